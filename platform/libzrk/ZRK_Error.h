@@ -1,0 +1,47 @@
+#pragma once
+// Error codes of the system. A code below ZRK_ERR_BASE is an errno value of
+// the operating system; codes from ZRK_ERR_BASE up are the system's own.
+// ZRK_GetErrorDescr turns either kind into text; ZRK_ErrorFromErrno is the one
+// place where errno becomes an error code.
+#include <cstddef>
+#include <cstdint>
+
+enum : uint32_t {
+    ZRK_ERR_NONE = 0,
+    ZRK_ERR_BASE = 0x20000000,
+    ZRK_ERR_INVALID_ARG = ZRK_ERR_BASE + 1, // a null or malformed argument
+    ZRK_ERR_NO_MEMORY,                      // an allocation failed
+    ZRK_ERR_TIMEOUT,                        // a wait ended before its event
+    ZRK_ERR_NOT_FOUND,                      // a named item does not exist
+    ZRK_ERR_ALREADY_RUNNING,                // a worker was started twice
+    ZRK_ERR_NOT_RUNNING,                    // a worker was stopped while idle
+    ZRK_ERR_PATH_TOO_LONG,                  // a path does not fit its buffer and is refused, never cut
+    ZRK_ERR_TEXT_TOO_LONG,                  // a text does not fit its buffer
+    ZRK_ERR_BAD_FORMAT,                     // a file or message is not of the expected kind (magic)
+    ZRK_ERR_BAD_VERSION,                    // a file or message of an unknown format version
+    ZRK_ERR_TRUNCATED,                      // a file or message ends early
+    ZRK_ERR_CHECKSUM,                       // a checksum does not match: the data was changed
+    ZRK_ERR_TOO_LARGE,                      // a size limit was passed
+    ZRK_ERR_TOO_DEEP,                       // a nesting limit was passed
+    ZRK_ERR_TOO_MANY,                       // a count limit was passed
+    ZRK_ERR_DECRYPT,                        // wrong key or changed cipher text
+    ZRK_ERR_ENCRYPT,                        // the cipher could not be set up
+    ZRK_ERR_NOT_SUPPORTED,                  // the operation is not supported here
+    ZRK_ERR_CANCELED,                       // the operation was stopped
+    ZRK_ERR_PROTOCOL,                       // a peer broke the protocol
+    ZRK_ERR_DISCONNECTED,                   // the connection is closed
+    ZRK_ERR_CERT_CHANGED,                   // a server's certificate differs from the pinned one
+    ZRK_ERR_TLS,                            // the TLS layer failed
+    ZRK_ERR_INTERNAL,                       // a broken invariant
+    ZRK_ERR_LAST
+};
+
+// The error code of the current errno (ZRK_ERR_INTERNAL when errno is 0).
+uint32_t ZRK_ErrorFromErrno();
+uint32_t ZRK_ErrorFromErrno(int errnoValue);
+
+// Writes the text of err into text (size bytes, always NUL-terminated);
+// returns 1 for a known code, 0 for an unknown one (the text then says so).
+int ZRK_GetErrorDescr(uint32_t err, char* text, size_t size);
+// The same text in a buffer of the calling thread, valid until its next call.
+const char* ZRK_GetErrorDescr(uint32_t err);
