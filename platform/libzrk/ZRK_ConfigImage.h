@@ -48,9 +48,9 @@ class ZRK_ConfigImage
     static constexpr uint16_t kVersion = 1;
     static constexpr char kMagic[4] = {'V', 'C', 'F', 'G'};
 
-    // Replaces out with the image of root (its name, value
-    // and subtree). 1 on success; 0 with err set when a limit is passed (the
-    // same limits a reader would apply) or memory runs out.
+    // Replaces out with the image of root (its name, value and subtree),
+    // reusing out's capacity. 1 on success; 0 with err set and out empty when a
+    // limit is passed (the same limits a reader would apply).
     static int Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
                      uint32_t* err);
 

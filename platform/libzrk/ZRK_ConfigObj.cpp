@@ -49,8 +49,8 @@ ZRK_ConfigObj& ZRK_ConfigObj::operator=(const ZRK_ConfigObj& other)
         return *this;
     }
     TakeContents(copy);
-    ZRK_Field::TakeTexts(copy);
-    m_kind = ZRK_FIELD_OBJECT;
+    std::swap(m_name, copy.m_name);
+    std::swap(m_nameSize, copy.m_nameSize);
     return *this;
 }
 
