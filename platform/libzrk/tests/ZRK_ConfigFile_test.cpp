@@ -169,6 +169,15 @@ TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(deep.Save(path.c_str(), nullptr, &err), 0);
     EXPECT_EQ(err, ZRK_ERR_TOO_DEEP);
     EXPECT_EQ(Read(path), before);
+    ZRK_ConfigLimits deeper;
+    deeper.maxDepth = 1000;
+    std::string deepPath = Path("deep.qzc");
+    ASSERT_EQ(deep.Save(deepPath.c_str(), nullptr, &err, deeper), 1) << "the caller may raise the limits";
+    ZRK_ConfigObj loaded("C");
+    EXPECT_EQ(loaded.Load(deepPath.c_str(), nullptr, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_DEEP);
+    EXPECT_EQ(loaded.Load(deepPath.c_str(), nullptr, &err, deeper), 1);
+    unlink(deepPath.c_str());
 
     EXPECT_EQ(first.Save(Path("no/such/folder/x.qzc").c_str(), nullptr, &err), 0);
     EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));
