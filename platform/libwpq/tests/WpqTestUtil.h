@@ -4,6 +4,7 @@
 #include "ZRK_Time.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -55,4 +56,14 @@ inline bool ThroughImage(const ZRK_ConfigObj& obj, ZRK_ConfigObj* back)
     uint32_t err = 0;
     if (!obj.SaveToBuffer(image, &err)) return false;
     return back->LoadFromBuffer(image.data(), image.size(), &err) == 1;
+}
+
+// The scratch folder of the tests (VANDRA_HOME, else /tmp), made when missing.
+inline std::string TestHome()
+{
+    const char* home = getenv("VANDRA_HOME");
+    std::string dir = home && home[0] ? home : "/tmp";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return dir;
 }

@@ -17,8 +17,7 @@ constexpr uint64_t GB = 1ULL << 30;
 
 std::string TestDir()
 {
-    const char* home = getenv("VANDRA_HOME");
-    return home && home[0] ? home : "/tmp";
+    return TestHome();
 }
 
 ZRK_SpaceMonAction Action(uint32_t type, uint32_t value, uint32_t units)
