@@ -78,9 +78,11 @@ template <class T> class ZRK_ListItem : public ZRK_Object
   private:
     friend class ZRK_List<T>;
 
+    // The id first: it fills the room after the valid flag, so an item of a
+    // pointer list takes 48 bytes, not 56; file lists hold millions of them.
+    uint32_t m_id;
     ZRK_ListItem* m_next = nullptr;
     ZRK_ListItem* m_prev = nullptr;
-    uint32_t m_id;
     T m_value;
     char* m_name = nullptr;
 };

@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 
+template class ZRK_NameHashTable<uint32_t>;
+template class ZRK_IdHashTable<ZRK_ListItem<uint32_t>*>;
+
 TEST(NameHashTable, BucketIsTheByteSumOfTheKey)
 {
     struct Case {
