@@ -1,13 +1,8 @@
 #pragma once
-// One failed operation of a run as its error log keeps it: local date and time,
-// the name of what failed (a file, a directory) and a description of why.
-//
-// Ownership: the operation owns its name and description (heap copies).
-// Copies are deep. Not thread-safe: the process log guards its operations.
+// One operation of a process log: date, time, name and description. The
+// name and description are the object's own heap texts; copies duplicate
+// them, so a copy and its source may both be destroyed.
 #include "ZRK_Object.h"
-#include "ZRK_String.h"
-
-#include <cstdint>
 
 class ZRK_ProcessOp : public ZRK_Object
 {
@@ -18,18 +13,18 @@ class ZRK_ProcessOp : public ZRK_Object
     ~ZRK_ProcessOp() override;
 
     const char* GetDate() const { return m_date; }
-    void SetDate(const char* date) { ZRK_SetText(m_date, date); }
+    // "YYYY/MM/DD" fits; a longer text is refused (0, unchanged).
+    int SetDate(const char* date);
     const char* GetTime() const { return m_time; }
-    void SetTime(const char* time) { ZRK_SetText(m_time, time); }
+    int SetTime(const char* time);
     // "" when there is none.
     const char* GetName() const { return m_name ? m_name : ""; }
+    // Replaces the name; with mask non-zero every ASCII letter becomes 'X'
+    // (other bytes stay). A null or empty name leaves none. 0 (and a level 5
+    // report) when the copy cannot be allocated.
+    int SetName(const char* name, int mask);
     const char* GetDescription() const { return m_description ? m_description : ""; }
-    // Replaces the name; null or "" leaves none. With mask non-zero every ASCII
-    // letter is stored as 'X' (digits, blanks, punctuation and other bytes
-    // stay), so a log can show where a failure was without the names. When no
-    // memory is left the name stays empty and the failure is reported.
-    void SetName(const char* name, int mask);
-    void SetDescription(const char* text);
+    int SetDescription(const char* text);
 
   private:
     char m_date[12] = {};

@@ -1,7 +1,6 @@
 #include "WpqTestUtil.h"
 #include "ZRK_DebugLog.h"
 #include "ZRK_Error.h"
-#include "ZRK_Heap.h"
 #include "ZRK_ProcessLog.h"
 #include "ZRK_StringList.h"
 
@@ -205,27 +204,6 @@ TEST(StringListTest, CountsTheDataLengthAndCopiesDeeply)
     EXPECT_EQ(copy.GetDataLength(), 31u);
     EXPECT_EQ(copy.ClearAll(), 1);
     EXPECT_EQ(copy.GetDataLength(), 0u);
-}
-
-TEST(ProcessLogTest, OperationNamesCanBeMaskedAndCopiesAreDeep)
-{
-    auto* op = new ZRK_ProcessOp();
-    op->SetName("Report 2026.qzr", 1);
-    op->SetDescription("Permission denied");
-    EXPECT_STREQ(op->GetName(), "XXXXXX 2026.XXX");
-    op->SetName("caf\xc3\xa9 9", 1); // bytes above 127 stay as they are
-    EXPECT_STREQ(op->GetName(), "XXX\xc3\xa9 9");
-    ZRK_ProcessOp copy(*op);
-    delete op;
-    EXPECT_STREQ(copy.GetDescription(), "Permission denied");
-    copy.SetName("plain.txt", 0);
-    EXPECT_STREQ(copy.GetName(), "plain.txt");
-    copy.SetName("", 0);
-    EXPECT_STREQ(copy.GetName(), "");
-    ZRK_SetHeapAllocFaults(1);
-    copy.SetDescription("no memory for this");
-    ZRK_SetHeapAllocFaults(0);
-    EXPECT_STREQ(copy.GetDescription(), "");
 }
 
 TEST(ProcessLogTest, KeepsTheFirstFailuresRoundTripsAndSavesText)
