@@ -13,9 +13,11 @@
 
 #include <libexif/exif-data.h>
 
+#include <grp.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -563,12 +565,33 @@ TEST_F(RuleTree, UnreadableContentIsAnErrorNeverAMatch)
         EXPECT_EQ(list.Evaluate(&*gone, nullptr, 0, &err), 0);
         EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));
     }
-    // Without privileges an unreadable file is reported the same way.
+    // Without privileges an unreadable file is reported the same way: the
+    // check runs in a child that has dropped to nobody.
     std::string secret = *dir + "/secret.txt";
     ruletest::WriteFile(secret, "needle");
     chmod(secret.c_str(), 0600);
-    std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups cat '" + secret + "' >/dev/null 2>&1";
-    EXPECT_NE(system(command.c_str()), 0) << "nobody must not read the file";
+    FileRecord hidden(secret);
+    ZRK_SearchRuleList list;
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(list.AddRule(nullptr, ZRK_RULE_TEXT, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetOperator(ZRK_RULE_OP_CS);
+    rule->SetValue("needle");
+    ASSERT_TRUE(list.Init(nullptr, nullptr, nullptr));
+    uint32_t err = 0;
+    ASSERT_EQ(list.Evaluate(&*hidden, nullptr, 0, &err), 1) << "readable with privileges";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+            _exit(2);
+        uint32_t childErr = 0;
+        int matched = list.Evaluate(&*hidden, nullptr, 0, &childErr);
+        _exit(matched == 0 && childErr == static_cast<uint32_t>(EACCES) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "as nobody the file must be an error (EACCES), not a match";
 }
 
 TEST(SearchRuleVocabulary, OperatorTexts)
