@@ -542,6 +542,14 @@ TEST_F(RuleTree, ListsCombineWithAndOrNestingAndNegation)
     EXPECT_EQ(unknown.GetMatchRequired(), 1);
     EXPECT_STREQ(unknown.GetRuleLogicDescr(), "AND");
 
+    // A list on directories alone lets a scanner decide once per directory.
+    ZRK_SearchRuleList byDirectory;
+    ASSERT_TRUE(byDirectory.AddRule(nullptr, ZRK_RULE_FILE_PATH, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    ASSERT_TRUE(byDirectory.AddRule(nullptr, ZRK_RULE_DIRECTORY, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    EXPECT_EQ(byDirectory.IsForDirsOnly(), 1);
+    ASSERT_TRUE(byDirectory.AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    EXPECT_EQ(byDirectory.IsForDirsOnly(), 0);
+
     // An empty list admits every file.
     ZRK_SearchRuleList empty;
     ASSERT_TRUE(empty.Init(nullptr, nullptr, nullptr));
