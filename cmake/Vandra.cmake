@@ -44,6 +44,7 @@ function(vandra_tests target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   set(home ${CMAKE_BINARY_DIR}/test-home/${target})
+  file(MAKE_DIRECTORY ${home})
   gtest_discover_tests(${target}
     PROPERTIES ENVIRONMENT "VANDRA_HOME=${home};VANDRA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VANDRA_BINARY_DIR=${CMAKE_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
