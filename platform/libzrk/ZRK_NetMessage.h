@@ -37,14 +37,16 @@ public:
     uint32_t GetControlFlags() const { return m_controlFlags; }
     void SetControlFlags(uint32_t flags) { m_controlFlags = flags; }
 
-    // Wire form: control code u32, control flags u32, name length u8, name
-    // bytes, then the binary image of the field object. Encode appends to
-    // out; 0 with err when the tree cannot be imaged.
-    int Encode(std::vector<uint8_t>* out, uint32_t* err);
+    // Wire form: the binary image of the field object, then the name bytes,
+    // the name length u8, the control flags u32 and the control code u32
+    // (little-endian; the trailer lets a large image be written in place).
+    // Encode replaces out; 0 with err when the tree cannot be imaged within
+    // maxSize bytes.
+    int Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize);
     // Replaces name, code, flags and fields with those of a wire form; 0 with
     // err (ZRK_ERR_TRUNCATED, ZRK_ERR_BAD_FORMAT, the image's own errors) when
     // the bytes are not a whole message, and the message is then empty.
-    int Decode(const uint8_t* data, size_t size, uint32_t* err);
+    int Decode(const uint8_t* data, size_t size, uint32_t* err, size_t maxSize);
 
 private:
     uint32_t m_controlCode = 0;

@@ -279,13 +279,9 @@ int ZRK_NetTransport::SendMessageA(uint32_t flags, ZRK_NetMessage* msg)
     }
     std::vector<uint8_t> out;
     uint32_t code = 0;
-    if (!msg || !msg->Encode(&out, &code)) {
+    if (!msg || !msg->Encode(&out, &code, m_maxMessage)) {
         m_lastErr = msg ? code : ZRK_ERR_INVALID_ARG;
         return 0; // nothing was sent: the connection stays as it was
-    }
-    if (out.size() > m_maxMessage) {
-        m_lastErr = ZRK_ERR_TOO_LARGE;
-        return 0;
     }
     uint8_t type = m_serverEnd ? ZRK_FRAME_REPLY : ZRK_FRAME_REQUEST;
     uint32_t id = m_serverEnd ? m_replyTo : ++m_nextId;
@@ -322,7 +318,7 @@ int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
                                                       frame.correlationId);
             continue;
         }
-        if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code)) return Fail(code);
+        if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_maxMessage)) return Fail(code);
         msg->SetControlCode(ZRK_FRAME_REPLY);
         return 1;
     }
@@ -336,7 +332,7 @@ int ZRK_NetTransport::ReceiveServer(uint32_t ms, ZRK_NetMessage* msg)
         if (!m_link->ReadMessage(ms, m_maxMessage, &frame, &code)) return Fail(code);
         switch (frame.type) {
         case ZRK_FRAME_REQUEST:
-            if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code)) return Fail(code);
+            if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_maxMessage)) return Fail(code);
             msg->SetControlCode(ZRK_FRAME_REQUEST);
             m_replyTo = frame.correlationId;
             return 1;

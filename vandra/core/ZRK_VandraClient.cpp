@@ -93,7 +93,9 @@ void HandOver(ZRK_ConfigObj*, const F&)
 // Step 6: every lent object leaves the request again, whatever the outcome.
 void Unlend(ZRK_ConfigObj* data, const InObj& f)
 {
-    if (f.value && f.value->GetParent() == data) data->GetFieldList()->RemoveListItem(f.value);
+    if (!f.value || f.value->GetParent() != data) return;
+    data->GetFieldList()->RemoveListItem(f.value);
+    f.value->SetParent(nullptr);
 }
 template <class F>
 void Unlend(ZRK_ConfigObj*, const F&)
@@ -129,6 +131,8 @@ int ZRK_VandraClient::Exchange(const char* request, Fields... fields)
     m_reply.Init("ERR");
     ZRK_ConfigObj* sent = m_request.GetData();
     ZRK_ConfigObj* got = m_reply.GetData();
+    (void)sent; // requests without fields use neither
+    (void)got;
     int ok = (Add(sent, fields) && ...);
     ok = ok && m_transport.SendMessageA(0, &m_request) &&
          m_transport.WaitForMessage(m_replyTimeout, &m_reply);
