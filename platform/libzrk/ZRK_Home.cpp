@@ -8,7 +8,8 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 void SetErr(uint32_t* err, uint32_t code)
 {
@@ -45,7 +46,8 @@ int ZRK_GetConfigDir(char* buffer, size_t size, uint32_t* err)
         SetErr(err, ZRK_ERR_NOT_FOUND);
         return 0;
     }
-    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
     if (!ZRK_StrCpyWhole(buffer, dir.c_str(), size)) {
         SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         return 0;

@@ -17,7 +17,8 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace
+{
 
 void SetErr(uint32_t* err, uint32_t code)
 {
@@ -30,8 +31,9 @@ using Pins = std::vector<std::pair<std::string, std::string>>;
 // (flock locks of one process on separate descriptors would not).
 std::mutex g_lock;
 
-class Session {
-public:
+class Session
+{
+  public:
     Session(uint32_t* err) : m_guard(g_lock)
     {
         if (!ZRK_GetConfigFile(ZRK_KNOWN_SERVERS_FILE, m_path, sizeof m_path, err)) return;
@@ -71,7 +73,8 @@ public:
             return false;
         }
         bool ok = true;
-        for (const auto& pin : pins) ok = fprintf(file, "%s %s\n", pin.first.c_str(), pin.second.c_str()) > 0 && ok;
+        for (const auto& pin : pins)
+            ok = fprintf(file, "%s %s\n", pin.first.c_str(), pin.second.c_str()) > 0 && ok;
         ok = fflush(file) == 0 && ok;
         ok = fsync(fileno(file)) == 0 && ok;
         ok = fclose(file) == 0 && ok;
@@ -83,7 +86,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::lock_guard<std::mutex> m_guard;
     char m_path[ZRK_PATH_SIZE] = "";
     int m_fd = -1;
@@ -122,8 +125,8 @@ int ZRK_NetKnownHosts::Check(const char* server, const char* fingerprint, uint32
     }
     pins.emplace_back(server, fingerprint);
     if (!session.Write(pins, err)) return 0;
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "ZRK_NetKnownHosts::Check: pinned server %s - %s",
-                                              server, fingerprint);
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "ZRK_NetKnownHosts::Check: pinned server %s - %s", server,
+                                              fingerprint);
     return 1;
 }
 

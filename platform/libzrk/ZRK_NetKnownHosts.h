@@ -8,8 +8,9 @@
 
 #define ZRK_KNOWN_SERVERS_FILE "known_servers"
 
-class ZRK_NetKnownHosts {
-public:
+class ZRK_NetKnownHosts
+{
+  public:
     // 1 when the server is new (its fingerprint is recorded) or presents its
     // recorded fingerprint; 0 with ZRK_ERR_CERT_CHANGED when it presents
     // another one (reported at level 5), or with the error of the file.

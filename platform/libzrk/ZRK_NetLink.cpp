@@ -19,7 +19,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 const uint8_t kMagic[4] = {'V', 'N', 'D', '1'};
 constexpr size_t kReadBlock = 256 * 1024;
@@ -37,7 +38,8 @@ int64_t NowMs()
 
 void PutU32(uint8_t* p, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 uint32_t GetU32(const uint8_t* p)
@@ -112,6 +114,47 @@ int ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
     }
 }
 
+// A socket BIO whose writes never raise SIGPIPE: a peer that went away must
+// fail one write, not end the process, and a library may not change the
+// process's signal handling.
+int QuietWrite(BIO* bio, const char* data, int length)
+{
+    int fd = -1;
+    BIO_get_fd(bio, &fd);
+    BIO_clear_retry_flags(bio);
+    ssize_t r = send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL);
+    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) BIO_set_retry_write(bio);
+    return static_cast<int>(r);
+}
+
+BIO_METHOD* QuietSocketMethod()
+{
+    static BIO_METHOD* method = [] {
+        const BIO_METHOD* base = BIO_s_socket();
+        BIO_METHOD* m = BIO_meth_new(BIO_TYPE_SOCKET, "vandra socket");
+        if (!m) return m;
+        BIO_meth_set_write(m, QuietWrite);
+        BIO_meth_set_read(m, BIO_meth_get_read(base));
+        BIO_meth_set_puts(m, BIO_meth_get_puts(base));
+        BIO_meth_set_ctrl(m, BIO_meth_get_ctrl(base));
+        BIO_meth_set_create(m, BIO_meth_get_create(base));
+        BIO_meth_set_destroy(m, BIO_meth_get_destroy(base));
+        return m;
+    }();
+    return method;
+}
+
+// Gives ssl the socket through the quiet BIO; 1 on success.
+int AttachSocket(SSL* ssl, int fd)
+{
+    BIO_METHOD* method = QuietSocketMethod();
+    BIO* bio = method ? BIO_new(method) : nullptr;
+    if (!bio) return 0;
+    BIO_set_fd(bio, fd, BIO_NOCLOSE);
+    SSL_set_bio(ssl, bio, bio);
+    return 1;
+}
+
 } // namespace
 
 ZRK_NetLink::ZRK_NetLink(int fd, SSL* ssl) : m_fd(fd), m_ssl(ssl)
@@ -158,12 +201,13 @@ ZRK_NetLink* ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t conn
     int64_t deadline = NowMs() + connectMs;
     int fd = -1;
     SetErr(err, ZRK_ERR_NOT_FOUND);
-    for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next) fd = ConnectOne(ai, deadline, err);
+    for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next)
+        fd = ConnectOne(ai, deadline, err);
     freeaddrinfo(list);
     if (fd < 0) return nullptr;
     SetNoDelay(fd);
     SSL* ssl = SSL_new(tls->GetContext());
-    if (!ssl || SSL_set_fd(ssl, fd) != 1) {
+    if (!ssl || AttachSocket(ssl, fd) != 1) {
         if (ssl) SSL_free(ssl);
         close(fd);
         SetErr(err, ZRK_ERR_TLS);
@@ -181,7 +225,7 @@ ZRK_NetLink* ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t conn
 ZRK_NetLink* ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err)
 {
     SSL* ssl = tls ? SSL_new(tls->GetContext()) : nullptr;
-    if (!ssl || !SetNonBlocking(fd) || SSL_set_fd(ssl, fd) != 1) {
+    if (!ssl || !SetNonBlocking(fd) || AttachSocket(ssl, fd) != 1) {
         if (ssl) SSL_free(ssl);
         close(fd);
         SetErr(err, ZRK_ERR_TLS);
@@ -329,8 +373,7 @@ int ZRK_NetLink::Fill(int64_t deadlineMs, uint32_t* err)
 int ZRK_NetLink::ParseHeader(ZRK_NetFrame* frame, uint32_t* length, uint32_t* err)
 {
     const uint8_t* h = m_in.data() + m_inStart;
-    if (memcmp(h, kMagic, 4) != 0 || h[6] != 0 || h[7] != 0 || h[4] > ZRK_FRAME_LAST ||
-        (h[5] & ~ZRK_FRAME_MORE) != 0) {
+    if (memcmp(h, kMagic, 4) != 0 || h[6] != 0 || h[7] != 0 || h[4] > ZRK_FRAME_LAST || (h[5] & ~ZRK_FRAME_MORE) != 0) {
         m_broken = true;
         SetErr(err, ZRK_ERR_PROTOCOL);
         return 0;

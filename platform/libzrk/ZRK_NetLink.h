@@ -48,8 +48,9 @@ struct ZRK_NetFrame {
     std::vector<uint8_t> payload;
 };
 
-class ZRK_NetLink : public ZRK_Object {
-public:
+class ZRK_NetLink : public ZRK_Object
+{
+  public:
     ~ZRK_NetLink() override;
     ZRK_NetLink(const ZRK_NetLink&) = delete;
     ZRK_NetLink& operator=(const ZRK_NetLink&) = delete;
@@ -100,7 +101,7 @@ public:
     uint32_t GetFrameLimit() const { return m_frameLimit; }
     void SetSendTimeout(uint32_t ms) { m_sendTimeoutMs = ms; }
 
-private:
+  private:
     ZRK_NetLink(int fd, SSL* ssl);
     int Handshake(bool server, uint32_t timeoutMs, uint32_t* err);
     // Waits until the TLS layer can go on after a WANT_READ / WANT_WRITE.

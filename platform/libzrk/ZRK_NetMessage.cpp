@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 constexpr size_t kTrailer = 1 + 4 + 4; // name length, flags, code
 
@@ -73,8 +74,10 @@ int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxS
     if (!m_data.SaveToBuffer(*out, err, LimitsFor(maxSize - kTrailer - nameLength))) return 0;
     out->insert(out->end(), m_name, m_name + nameLength);
     out->push_back(static_cast<uint8_t>(nameLength));
-    for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(m_controlFlags >> (8 * i)));
-    for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(m_controlCode >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out->push_back(static_cast<uint8_t>(m_controlFlags >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out->push_back(static_cast<uint8_t>(m_controlCode >> (8 * i)));
     return 1;
 }
 
@@ -88,8 +91,10 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, size
     const uint8_t* t = data + size - kTrailer;
     size_t nameLength = t[0];
     uint32_t flags = 0, code = 0;
-    for (int i = 0; i < 4; ++i) flags |= uint32_t(t[1 + i]) << (8 * i);
-    for (int i = 0; i < 4; ++i) code |= uint32_t(t[5 + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        flags |= uint32_t(t[1 + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        code |= uint32_t(t[5 + i]) << (8 * i);
     if (nameLength >= ZRK_COMMAND_NAME_SIZE || size < kTrailer + nameLength) {
         SetErr(err, ZRK_ERR_BAD_FORMAT);
         return 0;

@@ -15,8 +15,9 @@
 
 constexpr size_t ZRK_COMMAND_NAME_SIZE = 64;
 
-class ZRK_NetMessage : public ZRK_Object {
-public:
+class ZRK_NetMessage : public ZRK_Object
+{
+  public:
     ZRK_NetMessage();
     ZRK_NetMessage(ZRK_NetMessage& source);
     ZRK_NetMessage& operator=(ZRK_NetMessage& source);
@@ -48,7 +49,7 @@ public:
     // the bytes are not a whole message, and the message is then empty.
     int Decode(const uint8_t* data, size_t size, uint32_t* err, size_t maxSize);
 
-private:
+  private:
     uint32_t m_controlCode = 0;
     uint32_t m_controlFlags = 0;
     char m_name[ZRK_COMMAND_NAME_SIZE] = "";

@@ -19,9 +19,9 @@
 
 #include <cstdint>
 
-template <class T>
-class ZRK_NetServer : public ZRK_VirtualCmdServer {
-public:
+template <class T> class ZRK_NetServer : public ZRK_VirtualCmdServer
+{
+  public:
     using Handler = int (T::*)(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage*);
 
     // Builds the server base, then starts the process thread (which accepts
@@ -79,7 +79,7 @@ public:
 
     const ZRK_NameHashTable<Handler>& GetHandlerTable() const { return m_handlers; }
 
-private:
+  private:
     T* m_server = nullptr;
     ZRK_NameHashTable<Handler> m_handlers;
 };

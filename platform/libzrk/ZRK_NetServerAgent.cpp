@@ -8,7 +8,8 @@
 
 #include <system_error>
 
-namespace {
+namespace
+{
 constexpr uint32_t kPollMs = 100; // how soon a stop is seen by an idle connection
 }
 
@@ -79,15 +80,14 @@ void ZRK_NetServerAgent::Serve()
     uint32_t err = 0;
     if (!m_transport->GetLink() || !m_transport->GetLink()->AcceptHandshake(m_server->GetHandshakeMs(), &err) ||
         !m_transport->ReadHello(m_server->GetHandshakeMs(), &err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG,
-                                                  "ZRK_NetServerAgent: handshake failed - %s (ERR:%u)",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG, "ZRK_NetServerAgent: handshake failed - %s (ERR:%u)",
                                                   m_transport->GetPeerName(), err);
         return;
     }
     if (!m_server->ConnectEvent(this)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                                  "ZRK_NetServerAgent: no session for connection %u - %s; closed",
-                                                  m_id, m_transport->GetPeerName());
+                                                  "ZRK_NetServerAgent: no session for connection %u - %s; closed", m_id,
+                                                  m_transport->GetPeerName());
         m_server->DisconnectEvent(this);
         return;
     }
@@ -98,9 +98,9 @@ void ZRK_NetServerAgent::Serve()
                 if (m_transport->GetLastError() == ZRK_ERR_TIMEOUT) continue;
                 uint32_t why = m_transport->GetLastError();
                 if (why != ZRK_ERR_DISCONNECTED && why != ZRK_ERR_CANCELED)
-                    ZRK_GetReportFunction(__FILE__, __LINE__)(
-                        ZRK_LEVEL_WARNING, "ZRK_NetServerAgent: connection %u closed - %s: %s", m_id,
-                        m_transport->GetPeerName(), ZRK_GetErrorDescr(why));
+                    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                              "ZRK_NetServerAgent: connection %u closed - %s: %s", m_id,
+                                                              m_transport->GetPeerName(), ZRK_GetErrorDescr(why));
                 break;
             }
             reply.Init("ERR");

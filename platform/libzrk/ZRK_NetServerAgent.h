@@ -15,15 +15,16 @@
 #include "ZRK_Object.h"
 
 #include <atomic>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 class ZRK_NetTransport;
 class ZRK_VirtualCmdServer;
 
-class ZRK_NetServerAgent : public ZRK_Object {
-public:
+class ZRK_NetServerAgent : public ZRK_Object
+{
+  public:
     // transport: the server end of the accepted connection (owned from now on).
     ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, ZRK_NetTransport* transport);
     ~ZRK_NetServerAgent() override; // stops the thread, frees the transport
@@ -58,7 +59,7 @@ public:
     // The body of the connection thread.
     uint32_t ThreadFunc();
 
-private:
+  private:
     void Serve();
 
     uint32_t m_id = 0;

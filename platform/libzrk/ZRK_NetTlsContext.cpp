@@ -22,7 +22,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 void SetErr(uint32_t* err, uint32_t code)
 {
@@ -37,8 +38,7 @@ bool FileExists(const char* path)
 
 // Writes one PEM object to path through a temporary file of the same folder,
 // flushed and renamed, so a reader never sees half a key.
-template <class Writer>
-bool WritePemFile(const char* path, mode_t mode, Writer write, uint32_t* err)
+template <class Writer> bool WritePemFile(const char* path, mode_t mode, Writer write, uint32_t* err)
 {
     std::string temp = std::string(path) + ".tmp." + std::to_string(getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
@@ -68,8 +68,9 @@ bool WritePemFile(const char* path, mode_t mode, Writer write, uint32_t* err)
 
 // Holds an exclusive lock on "<path>.lock" so that two servers starting at
 // once over one configuration folder make one certificate, not two halves.
-class FileLock {
-public:
+class FileLock
+{
+  public:
     explicit FileLock(const char* path)
     {
         std::string lock = std::string(path) + ".lock";
@@ -81,7 +82,7 @@ public:
         if (m_fd >= 0) close(m_fd); // closing releases the lock
     }
 
-private:
+  private:
     int m_fd;
 };
 
@@ -112,8 +113,7 @@ ZRK_NetTlsContext::~ZRK_NetTlsContext()
     if (m_ctx) SSL_CTX_free(m_ctx);
 }
 
-int ZRK_NetTlsContext::MakeSelfSigned(const char* certFile, const char* keyFile, const char* commonName,
-                                      uint32_t* err)
+int ZRK_NetTlsContext::MakeSelfSigned(const char* certFile, const char* keyFile, const char* commonName, uint32_t* err)
 {
     EVP_PKEY* key = EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256");
     X509* cert = X509_new();
@@ -142,7 +142,8 @@ int ZRK_NetTlsContext::MakeSelfSigned(const char* certFile, const char* keyFile,
         ok = WritePemFile(
                  keyFile, 0600,
                  [&](FILE* f) { return PEM_write_PrivateKey(f, key, nullptr, nullptr, 0, nullptr, nullptr); }, err) &&
-             WritePemFile(certFile, 0644, [&](FILE* f) { return PEM_write_X509(f, cert); }, err);
+             WritePemFile(
+                 certFile, 0644, [&](FILE* f) { return PEM_write_X509(f, cert); }, err);
     }
     X509_free(cert);
     EVP_PKEY_free(key);
@@ -163,9 +164,8 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::CreateServer(const char* certFile, const c
             char host[256] = "vandra";
             gethostname(host, sizeof host - 1);
             if (!MakeSelfSigned(certFile, keyFile, host, err)) return nullptr;
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO,
-                                                      "ZRK_NetTlsContext: made a self-signed certificate - %s",
-                                                      certFile);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                ZRK_LEVEL_INFO, "ZRK_NetTlsContext: made a self-signed certificate - %s", certFile);
         }
     } else if (!certFile || !keyFile) {
         SetErr(err, ZRK_ERR_INVALID_ARG);

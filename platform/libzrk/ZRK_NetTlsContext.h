@@ -17,8 +17,9 @@ typedef struct ssl_st SSL;
 #define ZRK_SERVER_CERT_FILE "server_cert.pem"
 #define ZRK_SERVER_KEY_FILE "server_key.pem"
 
-class ZRK_NetTlsContext : public ZRK_Object {
-public:
+class ZRK_NetTlsContext : public ZRK_Object
+{
+  public:
     ~ZRK_NetTlsContext() override;
     ZRK_NetTlsContext(const ZRK_NetTlsContext&) = delete;
     ZRK_NetTlsContext& operator=(const ZRK_NetTlsContext&) = delete;
@@ -45,7 +46,7 @@ public:
     // (DER). 1 on success; 0 when the peer sent none or text is too small.
     static int GetPeerFingerprint(SSL* ssl, char* text, size_t size);
 
-private:
+  private:
     explicit ZRK_NetTlsContext(SSL_CTX* ctx) : m_ctx(ctx) {}
     SSL_CTX* m_ctx;
 };

@@ -15,7 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kHandshakeMs = 10000;
 constexpr uint32_t kFileFrameMs = 60000; // the longest pause inside a file transfer
@@ -28,17 +29,20 @@ void SetErr(uint32_t* err, uint32_t code)
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 void PutU64(std::vector<uint8_t>& out, uint64_t v)
 {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 // Reads little-endian values from a frame payload; any read past its end
 // makes Ok() false.
-class Reader {
-public:
+class Reader
+{
+  public:
     explicit Reader(const std::vector<uint8_t>& data) : m_p(data.data()), m_left(data.size()) {}
     uint32_t U32() { return static_cast<uint32_t>(Take(4)); }
     uint64_t U64() { return Take(8); }
@@ -51,7 +55,7 @@ public:
     bool Ok() const { return m_ok; }
     bool AtEnd() const { return m_left == 0; }
 
-private:
+  private:
     uint64_t Take(size_t n)
     {
         if (m_left < n) {
@@ -60,7 +64,8 @@ private:
             return 0;
         }
         uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v |= uint64_t(m_p[i]) << (8 * i);
+        for (size_t i = 0; i < n; ++i)
+            v |= uint64_t(m_p[i]) << (8 * i);
         m_p += n;
         m_left -= n;
         return v;
@@ -313,9 +318,8 @@ int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
         if (!m_link->ReadMessage(left, m_maxMessage, &frame, &code)) return Fail(code);
         if (frame.type != ZRK_FRAME_REPLY) return Fail(ZRK_ERR_PROTOCOL);
         if (frame.correlationId != m_nextId) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG,
-                                                      "ZRK_NetTransport::WaitForMessage: late reply %u dropped",
-                                                      frame.correlationId);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                ZRK_LEVEL_DEBUG, "ZRK_NetTransport::WaitForMessage: late reply %u dropped", frame.correlationId);
             continue;
         }
         if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_maxMessage)) return Fail(code);
@@ -447,8 +451,7 @@ int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
     std::vector<uint8_t> end;
     PutU32(end, readErr);
     PutU64(end, sent);
-    if (!m_link->SendFrame(ZRK_FRAME_FILE_END, request.correlationId, end.data(), end.size(), &code))
-        return Fail(code);
+    if (!m_link->SendFrame(ZRK_FRAME_FILE_END, request.correlationId, end.data(), end.size(), &code)) return Fail(code);
     return 1;
 }
 
@@ -512,9 +515,8 @@ int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* 
 {
     for (;;) {
         if (!m_link->ReadFrame(kFileFrameMs, frame, err)) return 0;
-        if (frame->correlationId == id &&
-            (frame->type == ZRK_FRAME_FILE_DATA || frame->type == ZRK_FRAME_FILE_END ||
-             frame->type == ZRK_FRAME_FILE_STATUS))
+        if (frame->correlationId == id && (frame->type == ZRK_FRAME_FILE_DATA || frame->type == ZRK_FRAME_FILE_END ||
+                                           frame->type == ZRK_FRAME_FILE_STATUS))
             return 1;
         // The client may still receive the late reply of a request that timed out.
         if (!m_serverEnd && frame->type == ZRK_FRAME_REPLY && !(frame->flags & ZRK_FRAME_MORE)) continue;

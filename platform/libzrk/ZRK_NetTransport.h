@@ -26,8 +26,9 @@ class ZRK_ProgressObj;
 constexpr uint32_t ZRK_NET_PROTOCOL_VERSION = 1;
 constexpr size_t ZRK_NET_DEFAULT_MESSAGE_LIMIT = 256u << 20; // bytes of one message
 
-class ZRK_NetTransport : public ZRK_Object {
-public:
+class ZRK_NetTransport : public ZRK_Object
+{
+  public:
     // Takes ownership of link; null makes an unconnected (client) transport.
     explicit ZRK_NetTransport(ZRK_NetLink* link = nullptr, bool serverEnd = false);
     ~ZRK_NetTransport() override; // ends the connection
@@ -100,7 +101,7 @@ public:
     uint64_t GetClientConnectTime() const { return m_clientConnect; }
     void SetClientConnectTime(uint64_t t) { m_clientConnect = t; }
 
-private:
+  private:
     int Fail(uint32_t err);
     int ReceiveClient(uint32_t ms, ZRK_NetMessage* msg);
     int ReceiveServer(uint32_t ms, ZRK_NetMessage* msg);
@@ -113,9 +114,9 @@ private:
 
     ZRK_NetLink* m_link;
     bool m_serverEnd;
-    bool m_closed = false; // server end: the link failed and only waits for its owner to end it
-    uint32_t m_nextId = 0;   // client: id of the last request sent
-    uint32_t m_replyTo = 0;  // server: id of the last request received
+    bool m_closed = false;  // server end: the link failed and only waits for its owner to end it
+    uint32_t m_nextId = 0;  // client: id of the last request sent
+    uint32_t m_replyTo = 0; // server: id of the last request received
     uint32_t m_lastErr = 0;
     size_t m_maxMessage = ZRK_NET_DEFAULT_MESSAGE_LIMIT;
     std::string m_fileFolder;

@@ -17,7 +17,8 @@
 #include <system_error>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 constexpr int kPollMs = 100; // how soon the process thread sees a stop
 
 void SetErr(uint32_t* err, uint32_t code)
@@ -176,7 +177,8 @@ void ZRK_VirtualCmdServer::OpenConnections()
 uint32_t ZRK_VirtualCmdServer::ThreadFunc()
 {
     std::vector<pollfd> polls;
-    for (int fd : m_listeners) polls.push_back({fd, POLLIN, 0});
+    for (int fd : m_listeners)
+        polls.push_back({fd, POLLIN, 0});
     while (!m_stop.load()) {
         ReapFinished();
         if (!m_open.load()) {
@@ -213,8 +215,8 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
     uint32_t id = m_nextId.fetch_add(1) + 1;
     agent->SetId(id);
     if (!ZRK_IsCreated(agent) || !agent->Lock(&err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_VirtualCmdServer: Cannot create connection thread (ERR:%u)", err);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: Cannot create connection thread (ERR:%u)", err);
         delete agent;
         return;
     }
@@ -239,7 +241,8 @@ void ZRK_VirtualCmdServer::ReapFinished()
             item = next;
         }
     }
-    for (ZRK_NetServerAgent* agent : done) delete agent; // joins a thread that has ended
+    for (ZRK_NetServerAgent* agent : done)
+        delete agent; // joins a thread that has ended
 }
 
 void ZRK_VirtualCmdServer::StopAll()
@@ -250,12 +253,16 @@ void ZRK_VirtualCmdServer::StopAll()
     std::vector<ZRK_NetServerAgent*> all;
     {
         std::lock_guard<std::mutex> guard(m_agentsLock);
-        for (auto* item = m_agents.GetHead(); item; item = item->GetNext()) all.push_back(item->GetValue());
+        for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
+            all.push_back(item->GetValue());
         m_agents.Clear();
     }
-    for (ZRK_NetServerAgent* agent : all) agent->RequestStop(); // all connections end in parallel
-    for (ZRK_NetServerAgent* agent : all) delete agent;
-    for (int fd : m_listeners) close(fd);
+    for (ZRK_NetServerAgent* agent : all)
+        agent->RequestStop(); // all connections end in parallel
+    for (ZRK_NetServerAgent* agent : all)
+        delete agent;
+    for (int fd : m_listeners)
+        close(fd);
     m_listeners.clear();
 }
 

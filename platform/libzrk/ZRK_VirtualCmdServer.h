@@ -38,8 +38,9 @@ struct ZRK_NetServerOptions {
     uint32_t handshakeMs = 10000;     // TLS handshake and greeting of a new connection
 };
 
-class ZRK_VirtualCmdServer : public ZRK_Object {
-public:
+class ZRK_VirtualCmdServer : public ZRK_Object
+{
+  public:
     // Keeps the version text, binds and listens on the port (0: a free port,
     // see GetPort) and loads the TLS certificate. Valid flag 1 on success;
     // 0 with err (and a level 5 report) otherwise.
@@ -77,7 +78,7 @@ public:
 
     uint32_t GetHandshakeMs() const { return m_options.handshakeMs; }
 
-private:
+  private:
     int Listen(const char* address, uint16_t port, uint32_t* err);
     void AcceptOne(int listenFd);
     void ReapFinished();

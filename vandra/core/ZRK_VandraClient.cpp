@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // The fields of one request, in the order of the request's table: inputs are
 // added to the request, outputs read from the reply.
@@ -38,40 +39,51 @@ struct OutObj {
     ZRK_ConfigObj** value;
 };
 
-template <class F>
-constexpr bool IsOutput = false;
-template <>
-constexpr bool IsOutput<OutU32> = true;
-template <>
-constexpr bool IsOutput<OutU64> = true;
-template <>
-constexpr bool IsOutput<OutText> = true;
-template <>
-constexpr bool IsOutput<OutObj> = true;
+template <class F> constexpr bool IsOutput = false;
+template <> constexpr bool IsOutput<OutU32> = true;
+template <> constexpr bool IsOutput<OutU64> = true;
+template <> constexpr bool IsOutput<OutText> = true;
+template <> constexpr bool IsOutput<OutObj> = true;
 
 // Step 2: inputs. Outputs add nothing.
-int Add(ZRK_ConfigObj* data, const InText& f) { return data->AddField(f.name, f.value ? f.value : "", 0); }
-int Add(ZRK_ConfigObj* data, const InU32& f) { return data->AddField(f.name, f.value, 0); }
-int Add(ZRK_ConfigObj* data, const InObj& f) { return f.value && data->AddField(f.name, f.value, 0); }
-template <class F>
-int Add(ZRK_ConfigObj*, const F&)
+int Add(ZRK_ConfigObj* data, const InText& f)
+{
+    return data->AddField(f.name, f.value ? f.value : "", 0);
+}
+int Add(ZRK_ConfigObj* data, const InU32& f)
+{
+    return data->AddField(f.name, f.value, 0);
+}
+int Add(ZRK_ConfigObj* data, const InObj& f)
+{
+    return f.value && data->AddField(f.name, f.value, 0);
+}
+template <class F> int Add(ZRK_ConfigObj*, const F&)
 {
     static_assert(IsOutput<F>);
     return 1;
 }
 
 // Step 5a: numbers and texts, each written to the caller's output as it is read.
-int Read(ZRK_ConfigObj* data, const OutU32& f) { return f.value && data->GetField(f.name, f.value); }
-int Read(ZRK_ConfigObj* data, const OutU64& f) { return f.value && data->GetField(f.name, f.value); }
-int Read(ZRK_ConfigObj* data, const OutText& f) { return f.value && data->GetField(f.name, f.value, ZRK_NAME_SIZE); }
+int Read(ZRK_ConfigObj* data, const OutU32& f)
+{
+    return f.value && data->GetField(f.name, f.value);
+}
+int Read(ZRK_ConfigObj* data, const OutU64& f)
+{
+    return f.value && data->GetField(f.name, f.value);
+}
+int Read(ZRK_ConfigObj* data, const OutText& f)
+{
+    return f.value && data->GetField(f.name, f.value, ZRK_NAME_SIZE);
+}
 // Objects are only looked for here; they are handed over once every output is there.
 int Read(ZRK_ConfigObj* data, const OutObj& f)
 {
     ZRK_ConfigObj* found = nullptr;
     return f.value && data->GetField(f.name, &found) && found;
 }
-template <class F>
-int Read(ZRK_ConfigObj*, const F&)
+template <class F> int Read(ZRK_ConfigObj*, const F&)
 {
     static_assert(!IsOutput<F>);
     return 1;
@@ -85,10 +97,7 @@ void HandOver(ZRK_ConfigObj* data, const OutObj& f)
     data->RemoveField(f.name);
     *f.value = found;
 }
-template <class F>
-void HandOver(ZRK_ConfigObj*, const F&)
-{
-}
+template <class F> void HandOver(ZRK_ConfigObj*, const F&) {}
 
 // Step 6: every lent object leaves the request again, whatever the outcome.
 void Unlend(ZRK_ConfigObj* data, const InObj& f)
@@ -97,10 +106,7 @@ void Unlend(ZRK_ConfigObj* data, const InObj& f)
     data->GetFieldList()->RemoveListItem(f.value);
     f.value->SetParent(nullptr);
 }
-template <class F>
-void Unlend(ZRK_ConfigObj*, const F&)
-{
-}
+template <class F> void Unlend(ZRK_ConfigObj*, const F&) {}
 
 } // namespace
 
@@ -124,8 +130,7 @@ int ZRK_VandraClient::Connect(const char* host, uint16_t port, uint32_t limit, u
     return 1;
 }
 
-template <class... Fields>
-int ZRK_VandraClient::Exchange(const char* request, Fields... fields)
+template <class... Fields> int ZRK_VandraClient::Exchange(const char* request, Fields... fields)
 {
     m_request.Init(request);
     m_reply.Init("ERR");
@@ -134,8 +139,7 @@ int ZRK_VandraClient::Exchange(const char* request, Fields... fields)
     (void)sent; // requests without fields use neither
     (void)got;
     int ok = (Add(sent, fields) && ...);
-    ok = ok && m_transport.SendMessageA(0, &m_request) &&
-         m_transport.WaitForMessage(m_replyTimeout, &m_reply);
+    ok = ok && m_transport.SendMessageA(0, &m_request) && m_transport.WaitForMessage(m_replyTimeout, &m_reply);
     ok = ok && memcmp(m_reply.GetCommandName(), "ERR", 4) != 0;
     ok = ok && (Read(got, fields) && ...);
     if (ok) (HandOver(got, fields), ...);
@@ -143,9 +147,11 @@ int ZRK_VandraClient::Exchange(const char* request, Fields... fields)
     return ok;
 }
 
-int ZRK_VandraClient::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId, ZRK_ConfigObj** debugLogObj)
+int ZRK_VandraClient::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId,
+                                  ZRK_ConfigObj** debugLogObj)
 {
-    return Exchange("GetDebugLog", InU32{"LastMessageId", lastMessageId}, InU32{"Count", count}, OutU32{"LogSessionId", logSessionId}, OutObj{"DebugLogObj", debugLogObj});
+    return Exchange("GetDebugLog", InU32{"LastMessageId", lastMessageId}, InU32{"Count", count},
+                    OutU32{"LogSessionId", logSessionId}, OutObj{"DebugLogObj", debugLogObj});
 }
 
 int ZRK_VandraClient::ClearDebugLog()
@@ -168,29 +174,37 @@ int ZRK_VandraClient::GetStatusObj(ZRK_ConfigObj** statusObj)
     return Exchange("GetStatusObj", OutObj{"StatusObj", statusObj});
 }
 
-int ZRK_VandraClient::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** commandsStatus, ZRK_ConfigObj** monitorsStatus)
+int ZRK_VandraClient::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** commandsStatus,
+                                  ZRK_ConfigObj** monitorsStatus)
 {
-    return Exchange("GetStatusEx", OutObj{"ServerStatus", serverStatus}, OutObj{"CommandsStatus", commandsStatus}, OutObj{"MonitorsStatus", monitorsStatus});
+    return Exchange("GetStatusEx", OutObj{"ServerStatus", serverStatus}, OutObj{"CommandsStatus", commandsStatus},
+                    OutObj{"MonitorsStatus", monitorsStatus});
 }
 
 int ZRK_VandraClient::GetServerInfo(uint32_t* serverProductType, char* serverVersion, char* serverHostName)
 {
-    return Exchange("GetServerInfo", OutU32{"ServerProductType", serverProductType}, OutText{"ServerVersion", serverVersion}, OutText{"ServerHostName", serverHostName});
+    return Exchange("GetServerInfo", OutU32{"ServerProductType", serverProductType},
+                    OutText{"ServerVersion", serverVersion}, OutText{"ServerHostName", serverHostName});
 }
 
-int ZRK_VandraClient::GetServerInfoEx(uint32_t* serverProductType, char* serverVersion, char* serverHostName, uint32_t* enableOsLogon, uint32_t* serverLogonMode)
+int ZRK_VandraClient::GetServerInfoEx(uint32_t* serverProductType, char* serverVersion, char* serverHostName,
+                                      uint32_t* enableOsLogon, uint32_t* serverLogonMode)
 {
-    return Exchange("GetServerInfoEx", OutU32{"ServerProductType", serverProductType}, OutText{"ServerVersion", serverVersion}, OutText{"ServerHostName", serverHostName}, OutU32{"EnableOsLogon", enableOsLogon}, OutU32{"ServerLogonMode", serverLogonMode});
+    return Exchange("GetServerInfoEx", OutU32{"ServerProductType", serverProductType},
+                    OutText{"ServerVersion", serverVersion}, OutText{"ServerHostName", serverHostName},
+                    OutU32{"EnableOsLogon", enableOsLogon}, OutU32{"ServerLogonMode", serverLogonMode});
 }
 
 int ZRK_VandraClient::GetServerCounters(uint32_t* totalErrors, uint32_t* totalFiles, uint64_t* totalSpace)
 {
-    return Exchange("GetServerCounters", OutU32{"TotalErrors", totalErrors}, OutU32{"TotalFiles", totalFiles}, OutU64{"TotalSpace", totalSpace});
+    return Exchange("GetServerCounters", OutU32{"TotalErrors", totalErrors}, OutU32{"TotalFiles", totalFiles},
+                    OutU64{"TotalSpace", totalSpace});
 }
 
 int ZRK_VandraClient::GetServiceInfo(char* serviceHostName, char* serviceUserName)
 {
-    return Exchange("GetServiceInfo", OutText{"ServiceHostName", serviceHostName}, OutText{"ServiceUserName", serviceUserName});
+    return Exchange("GetServiceInfo", OutText{"ServiceHostName", serviceHostName},
+                    OutText{"ServiceUserName", serviceUserName});
 }
 
 int ZRK_VandraClient::ResetTasksStatistics()
@@ -228,9 +242,14 @@ int ZRK_VandraClient::SetCustomRulesObj(ZRK_ConfigObj* ruleSetObj)
     return Exchange("SetCustomRulesObj", InObj{"RuleSetObj", ruleSetObj});
 }
 
-int ZRK_VandraClient::SetupSmtpServer(const char* serverName, const char* userName, const char* password, const char* sourceAddress, uint32_t port, uint32_t connectMode, uint32_t secureConnect, uint32_t doLogin, uint32_t doVerify, uint32_t* status)
+int ZRK_VandraClient::SetupSmtpServer(const char* serverName, const char* userName, const char* password,
+                                      const char* sourceAddress, uint32_t port, uint32_t connectMode,
+                                      uint32_t secureConnect, uint32_t doLogin, uint32_t doVerify, uint32_t* status)
 {
-    return Exchange("SetupSmtpServer", InText{"ServerName", serverName}, InText{"UserName", userName}, InText{"Password", password}, InText{"SourceAddress", sourceAddress}, InU32{"Port", port}, InU32{"ConnectMode", connectMode}, InU32{"SecureConnect", secureConnect}, InU32{"DoLogin", doLogin}, InU32{"DoVerify", doVerify}, OutU32{"Status", status});
+    return Exchange("SetupSmtpServer", InText{"ServerName", serverName}, InText{"UserName", userName},
+                    InText{"Password", password}, InText{"SourceAddress", sourceAddress}, InU32{"Port", port},
+                    InU32{"ConnectMode", connectMode}, InU32{"SecureConnect", secureConnect}, InU32{"DoLogin", doLogin},
+                    InU32{"DoVerify", doVerify}, OutU32{"Status", status});
 }
 
 int ZRK_VandraClient::GetSmtpServerSetup(ZRK_ConfigObj** configObj)
@@ -273,9 +292,12 @@ int ZRK_VandraClient::GetDiskVolumeList(ZRK_ConfigObj** diskListObj)
     return Exchange("GetDiskVolumeList", OutObj{"DiskListObj", diskListObj});
 }
 
-int ZRK_VandraClient::GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level, uint32_t updateAttributes, uint32_t* statusCode, ZRK_ConfigObj** directoryObj)
+int ZRK_VandraClient::GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level,
+                                   uint32_t updateAttributes, uint32_t* statusCode, ZRK_ConfigObj** directoryObj)
 {
-    return Exchange("GetDirectory", InText{"Path", path}, InText{"Filter", filter}, InU32{"Flags", flags}, InU32{"Level", level}, InU32{"UpdateAttributes", updateAttributes}, OutU32{"StatusCode", statusCode}, OutObj{"DirectoryObj", directoryObj});
+    return Exchange("GetDirectory", InText{"Path", path}, InText{"Filter", filter}, InU32{"Flags", flags},
+                    InU32{"Level", level}, InU32{"UpdateAttributes", updateAttributes},
+                    OutU32{"StatusCode", statusCode}, OutObj{"DirectoryObj", directoryObj});
 }
 
 int ZRK_VandraClient::GetCommandCount(uint32_t* commandCount)
@@ -293,14 +315,22 @@ int ZRK_VandraClient::GetCommandStatus(const char* name, uint32_t* status, uint3
     return Exchange("GetCommandStatus", InText{"Name", name}, OutU32{"Status", status}, OutU32{"TaskId", taskId});
 }
 
-int ZRK_VandraClient::GetCommandStatusEx(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount)
+int ZRK_VandraClient::GetCommandStatusEx(const char* name, uint32_t* status, uint32_t* lastTaskId,
+                                         uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount)
 {
-    return Exchange("GetCommandStatusEx", InText{"Name", name}, OutU32{"Status", status}, OutU32{"LastTaskId", lastTaskId}, OutU32{"LastReportId", lastReportId}, OutU32{"TotalFiles", totalFiles}, OutU32{"ErrorCount", errorCount});
+    return Exchange("GetCommandStatusEx", InText{"Name", name}, OutU32{"Status", status},
+                    OutU32{"LastTaskId", lastTaskId}, OutU32{"LastReportId", lastReportId},
+                    OutU32{"TotalFiles", totalFiles}, OutU32{"ErrorCount", errorCount});
 }
 
-int ZRK_VandraClient::GetCommandStatusFull(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount, uint32_t* perfMode, ZRK_ConfigObj** statusList)
+int ZRK_VandraClient::GetCommandStatusFull(const char* name, uint32_t* status, uint32_t* lastTaskId,
+                                           uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount,
+                                           uint32_t* perfMode, ZRK_ConfigObj** statusList)
 {
-    return Exchange("GetCommandStatusFull", InText{"Name", name}, OutU32{"Status", status}, OutU32{"LastTaskId", lastTaskId}, OutU32{"LastReportId", lastReportId}, OutU32{"TotalFiles", totalFiles}, OutU32{"ErrorCount", errorCount}, OutU32{"PerfMode", perfMode}, OutObj{"StatusList", statusList});
+    return Exchange("GetCommandStatusFull", InText{"Name", name}, OutU32{"Status", status},
+                    OutU32{"LastTaskId", lastTaskId}, OutU32{"LastReportId", lastReportId},
+                    OutU32{"TotalFiles", totalFiles}, OutU32{"ErrorCount", errorCount}, OutU32{"PerfMode", perfMode},
+                    OutObj{"StatusList", statusList});
 }
 
 int ZRK_VandraClient::GetCommandDebugStatus(const char* name, ZRK_ConfigObj** statusObj)
@@ -335,7 +365,8 @@ int ZRK_VandraClient::GetCommandInfoList(ZRK_ConfigObj** commandListObj)
 
 int ZRK_VandraClient::GetCommandStatusList(uint32_t* commandsStatusId, ZRK_ConfigObj** statusListObj)
 {
-    return Exchange("GetCommandStatusList", OutU32{"CommandsStatusId", commandsStatusId}, OutObj{"StatusListObj", statusListObj});
+    return Exchange("GetCommandStatusList", OutU32{"CommandsStatusId", commandsStatusId},
+                    OutObj{"StatusListObj", statusListObj});
 }
 
 int ZRK_VandraClient::AddCommand(const char* name)
@@ -370,7 +401,8 @@ int ZRK_VandraClient::SetCommandObj(const char* name, ZRK_ConfigObj* commandObj)
 
 int ZRK_VandraClient::StartCommand(const char* name, uint32_t startMode, uint32_t debugLevel, uint32_t* taskId)
 {
-    return Exchange("StartCommand", InText{"Name", name}, InU32{"StartMode", startMode}, InU32{"DebugLevel", debugLevel}, OutU32{"TaskId", taskId});
+    return Exchange("StartCommand", InText{"Name", name}, InU32{"StartMode", startMode},
+                    InU32{"DebugLevel", debugLevel}, OutU32{"TaskId", taskId});
 }
 
 int ZRK_VandraClient::PauseCommand(const char* name)
@@ -445,7 +477,8 @@ int ZRK_VandraClient::GetReportInfoObj(uint32_t reportId, ZRK_ConfigObj** report
 
 int ZRK_VandraClient::GetReportObj(uint32_t reportsMode, uint32_t reportId, ZRK_ConfigObj** reportObj)
 {
-    return Exchange("GetReportObj", InU32{"ReportsMode", reportsMode}, InU32{"ReportId", reportId}, OutObj{"ReportObj", reportObj});
+    return Exchange("GetReportObj", InU32{"ReportsMode", reportsMode}, InU32{"ReportId", reportId},
+                    OutObj{"ReportObj", reportObj});
 }
 
 int ZRK_VandraClient::GetReportFileName(uint32_t reportId, char* reportFileName)
@@ -458,24 +491,33 @@ int ZRK_VandraClient::GetNextReportFileName(char* reportFileName)
     return Exchange("GetNextReportFileName", OutText{"ReportFileName", reportFileName});
 }
 
-int ZRK_VandraClient::IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName, const char* label, const char* inputSignature, uint32_t* reportId)
+int ZRK_VandraClient::IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName,
+                                     const char* label, const char* inputSignature, uint32_t* reportId)
 {
-    return Exchange("IsReportExists", InU32{"ReportsMode", reportsMode}, InText{"Date", date}, InText{"Time", time}, InText{"HostName", hostName}, InText{"Label", label}, InText{"InputSignature", inputSignature}, OutU32{"ReportId", reportId});
+    return Exchange("IsReportExists", InU32{"ReportsMode", reportsMode}, InText{"Date", date}, InText{"Time", time},
+                    InText{"HostName", hostName}, InText{"Label", label}, InText{"InputSignature", inputSignature},
+                    OutU32{"ReportId", reportId});
 }
 
-int ZRK_VandraClient::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time, uint32_t* totalFiles)
+int ZRK_VandraClient::GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time,
+                                    uint32_t* totalFiles)
 {
-    return Exchange("GetReportInfo", InU32{"ReportsMode", reportsMode}, InU32{"ReportId", reportId}, OutU32{"Status", status}, OutText{"Date", date}, OutText{"Time", time}, OutU32{"TotalFiles", totalFiles});
+    return Exchange("GetReportInfo", InU32{"ReportsMode", reportsMode}, InU32{"ReportId", reportId},
+                    OutU32{"Status", status}, OutText{"Date", date}, OutText{"Time", time},
+                    OutU32{"TotalFiles", totalFiles});
 }
 
-int ZRK_VandraClient::AddReportObj(uint32_t reportsMode, ZRK_ConfigObj* reportObj, uint32_t* pStatus, uint32_t* pReportId)
+int ZRK_VandraClient::AddReportObj(uint32_t reportsMode, ZRK_ConfigObj* reportObj, uint32_t* pStatus,
+                                   uint32_t* pReportId)
 {
-    return Exchange("AddReportObj", InU32{"ReportsMode", reportsMode}, InObj{"ReportObj", reportObj}, OutU32{"pStatus", pStatus}, OutU32{"pReportId", pReportId});
+    return Exchange("AddReportObj", InU32{"ReportsMode", reportsMode}, InObj{"ReportObj", reportObj},
+                    OutU32{"pStatus", pStatus}, OutU32{"pReportId", pReportId});
 }
 
 int ZRK_VandraClient::ImportReport(uint32_t reportsMode, const char* fileName, uint32_t* pStatus, uint32_t* pReportId)
 {
-    return Exchange("ImportReport", InU32{"ReportsMode", reportsMode}, InText{"FileName", fileName}, OutU32{"pStatus", pStatus}, OutU32{"pReportId", pReportId});
+    return Exchange("ImportReport", InU32{"ReportsMode", reportsMode}, InText{"FileName", fileName},
+                    OutU32{"pStatus", pStatus}, OutU32{"pReportId", pReportId});
 }
 
 int ZRK_VandraClient::DeleteReport(uint32_t reportsMode, uint32_t reportId)
@@ -483,9 +525,12 @@ int ZRK_VandraClient::DeleteReport(uint32_t reportsMode, uint32_t reportId)
     return Exchange("DeleteReport", InU32{"ReportsMode", reportsMode}, InU32{"ReportId", reportId});
 }
 
-int ZRK_VandraClient::AddReportView(uint32_t reportsMode, uint32_t filterActive, uint32_t filterMode, uint32_t filterOperator, const char* filterValue, uint32_t* viewId)
+int ZRK_VandraClient::AddReportView(uint32_t reportsMode, uint32_t filterActive, uint32_t filterMode,
+                                    uint32_t filterOperator, const char* filterValue, uint32_t* viewId)
 {
-    return Exchange("AddReportView", InU32{"ReportsMode", reportsMode}, InU32{"FilterActive", filterActive}, InU32{"FilterMode", filterMode}, InU32{"FilterOperator", filterOperator}, InText{"FilterValue", filterValue}, OutU32{"ViewId", viewId});
+    return Exchange("AddReportView", InU32{"ReportsMode", reportsMode}, InU32{"FilterActive", filterActive},
+                    InU32{"FilterMode", filterMode}, InU32{"FilterOperator", filterOperator},
+                    InText{"FilterValue", filterValue}, OutU32{"ViewId", viewId});
 }
 
 int ZRK_VandraClient::AnalyzeReports(uint32_t viewId, uint32_t analysisMode)
@@ -503,14 +548,19 @@ int ZRK_VandraClient::DeleteReportView(uint32_t viewId)
     return Exchange("DeleteReportView", InU32{"ViewId", viewId});
 }
 
-int ZRK_VandraClient::ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName, const char* password, uint32_t* status, char* errorMessage)
+int ZRK_VandraClient::ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
+                                          const char* password, uint32_t* status, char* errorMessage)
 {
-    return Exchange("ConnectNetworkDrive", InText{"LocalName", localName}, InText{"RemoteName", remoteName}, InText{"UserName", userName}, InText{"Password", password}, OutU32{"Status", status}, OutText{"ErrorMessage", errorMessage});
+    return Exchange("ConnectNetworkDrive", InText{"LocalName", localName}, InText{"RemoteName", remoteName},
+                    InText{"UserName", userName}, InText{"Password", password}, OutU32{"Status", status},
+                    OutText{"ErrorMessage", errorMessage});
 }
 
-int ZRK_VandraClient::DisconnectNetworkDrive(const char* resourceName, uint32_t force, uint32_t* status, char* errorMessage)
+int ZRK_VandraClient::DisconnectNetworkDrive(const char* resourceName, uint32_t force, uint32_t* status,
+                                             char* errorMessage)
 {
-    return Exchange("DisconnectNetworkDrive", InText{"ResourceName", resourceName}, InU32{"Force", force}, OutU32{"Status", status}, OutText{"ErrorMessage", errorMessage});
+    return Exchange("DisconnectNetworkDrive", InText{"ResourceName", resourceName}, InU32{"Force", force},
+                    OutU32{"Status", status}, OutText{"ErrorMessage", errorMessage});
 }
 
 int ZRK_VandraClient::GetAvailableDiskLetters(ZRK_ConfigObj** letters)
@@ -603,9 +653,14 @@ int ZRK_VandraClient::GetBatchCommandTasks(const char* commandName, ZRK_ConfigOb
     return Exchange("GetBatchCommandTasks", InText{"CommandName", commandName}, OutObj{"TaskListObj", taskListObj});
 }
 
-int ZRK_VandraClient::GetBatchCommandStatus(const char* commandName, uint32_t* sessionId, uint32_t* processStatus, uint32_t* tasksStatus, uint32_t* submittedTasks, uint32_t* completedTasks, uint32_t* errorTasks)
+int ZRK_VandraClient::GetBatchCommandStatus(const char* commandName, uint32_t* sessionId, uint32_t* processStatus,
+                                            uint32_t* tasksStatus, uint32_t* submittedTasks, uint32_t* completedTasks,
+                                            uint32_t* errorTasks)
 {
-    return Exchange("GetBatchCommandStatus", InText{"CommandName", commandName}, OutU32{"SessionId", sessionId}, OutU32{"ProcessStatus", processStatus}, OutU32{"TasksStatus", tasksStatus}, OutU32{"SubmittedTasks", submittedTasks}, OutU32{"CompletedTasks", completedTasks}, OutU32{"ErrorTasks", errorTasks});
+    return Exchange("GetBatchCommandStatus", InText{"CommandName", commandName}, OutU32{"SessionId", sessionId},
+                    OutU32{"ProcessStatus", processStatus}, OutU32{"TasksStatus", tasksStatus},
+                    OutU32{"SubmittedTasks", submittedTasks}, OutU32{"CompletedTasks", completedTasks},
+                    OutU32{"ErrorTasks", errorTasks});
 }
 
 int ZRK_VandraClient::DeleteBatchCommand(const char* commandName)
@@ -670,7 +725,8 @@ int ZRK_VandraClient::IsUserExists(const char* userName, uint32_t* status)
 
 int ZRK_VandraClient::AddUser(const char* userName, const char* password, uint32_t permissions, uint32_t* userId)
 {
-    return Exchange("AddUser", InText{"UserName", userName}, InText{"Password", password}, InU32{"Permissions", permissions}, OutU32{"UserId", userId});
+    return Exchange("AddUser", InText{"UserName", userName}, InText{"Password", password},
+                    InU32{"Permissions", permissions}, OutU32{"UserId", userId});
 }
 
 int ZRK_VandraClient::GetUserObj(const char* userName, ZRK_ConfigObj** userObj)

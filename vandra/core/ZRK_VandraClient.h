@@ -20,8 +20,9 @@
 
 constexpr uint32_t ZRK_VANDRA_REPLY_TIMEOUT = 60000;
 
-class ZRK_VandraClient : public ZRK_VandraVirtual {
-public:
+class ZRK_VandraClient : public ZRK_VandraVirtual
+{
+  public:
     ZRK_VandraClient();
     ~ZRK_VandraClient() override = default;
     ZRK_VandraClient(const ZRK_VandraClient&) = delete;
@@ -40,14 +41,17 @@ public:
     uint32_t GetReplyTimeout() const { return m_replyTimeout; }
 
     // Server status, configuration and control.
-    int GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId, ZRK_ConfigObj** debugLogObj) override;
+    int GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId,
+                    ZRK_ConfigObj** debugLogObj) override;
     int ClearDebugLog() override;
     int LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginResults) override;
     int GetStatus(uint32_t* status) override;
     int GetStatusObj(ZRK_ConfigObj** statusObj) override;
-    int GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** commandsStatus, ZRK_ConfigObj** monitorsStatus) override;
+    int GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** commandsStatus,
+                    ZRK_ConfigObj** monitorsStatus) override;
     int GetServerInfo(uint32_t* serverProductType, char* serverVersion, char* serverHostName) override;
-    int GetServerInfoEx(uint32_t* serverProductType, char* serverVersion, char* serverHostName, uint32_t* enableOsLogon, uint32_t* serverLogonMode) override;
+    int GetServerInfoEx(uint32_t* serverProductType, char* serverVersion, char* serverHostName, uint32_t* enableOsLogon,
+                        uint32_t* serverLogonMode) override;
     int GetServerCounters(uint32_t* totalErrors, uint32_t* totalFiles, uint64_t* totalSpace) override;
     int GetServiceInfo(char* serviceHostName, char* serviceUserName) override;
     int ResetTasksStatistics() override;
@@ -57,7 +61,9 @@ public:
     int SetUserConfig(ZRK_ConfigObj* config, uint32_t flags) override;
     int GetCustomRulesObj(ZRK_ConfigObj** ruleSetObj) override;
     int SetCustomRulesObj(ZRK_ConfigObj* ruleSetObj) override;
-    int SetupSmtpServer(const char* serverName, const char* userName, const char* password, const char* sourceAddress, uint32_t port, uint32_t connectMode, uint32_t secureConnect, uint32_t doLogin, uint32_t doVerify, uint32_t* status) override;
+    int SetupSmtpServer(const char* serverName, const char* userName, const char* password, const char* sourceAddress,
+                        uint32_t port, uint32_t connectMode, uint32_t secureConnect, uint32_t doLogin,
+                        uint32_t doVerify, uint32_t* status) override;
     int GetSmtpServerSetup(ZRK_ConfigObj** configObj) override;
     int TestSmtpServer(uint32_t* status) override;
     int StopServer() override;
@@ -66,14 +72,18 @@ public:
     int StartWebServer() override;
     int StopWebServer() override;
     int GetDiskVolumeList(ZRK_ConfigObj** diskListObj) override;
-    int GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level, uint32_t updateAttributes, uint32_t* statusCode, ZRK_ConfigObj** directoryObj) override;
+    int GetDirectory(const char* path, const char* filter, uint32_t flags, uint32_t level, uint32_t updateAttributes,
+                     uint32_t* statusCode, ZRK_ConfigObj** directoryObj) override;
 
     // Commands and tasks.
     int GetCommandCount(uint32_t* commandCount) override;
     int GetCommandInfo(uint32_t index, char* name, uint32_t* status) override;
     int GetCommandStatus(const char* name, uint32_t* status, uint32_t* taskId) override;
-    int GetCommandStatusEx(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount) override;
-    int GetCommandStatusFull(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount, uint32_t* perfMode, ZRK_ConfigObj** statusList) override;
+    int GetCommandStatusEx(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId,
+                           uint32_t* totalFiles, uint32_t* errorCount) override;
+    int GetCommandStatusFull(const char* name, uint32_t* status, uint32_t* lastTaskId, uint32_t* lastReportId,
+                             uint32_t* totalFiles, uint32_t* errorCount, uint32_t* perfMode,
+                             ZRK_ConfigObj** statusList) override;
     int GetCommandDebugStatus(const char* name, ZRK_ConfigObj** statusObj) override;
     int IsCommandExists(const char* name, uint32_t* status, uint32_t* commandId) override;
     int CopyCommand(const char* name, const char* newName) override;
@@ -107,18 +117,22 @@ public:
     int GetReportObj(uint32_t reportsMode, uint32_t reportId, ZRK_ConfigObj** reportObj) override;
     int GetReportFileName(uint32_t reportId, char* reportFileName) override;
     int GetNextReportFileName(char* reportFileName) override;
-    int IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName, const char* label, const char* inputSignature, uint32_t* reportId) override;
-    int GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time, uint32_t* totalFiles) override;
+    int IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName,
+                       const char* label, const char* inputSignature, uint32_t* reportId) override;
+    int GetReportInfo(uint32_t reportsMode, uint32_t reportId, uint32_t* status, char* date, char* time,
+                      uint32_t* totalFiles) override;
     int AddReportObj(uint32_t reportsMode, ZRK_ConfigObj* reportObj, uint32_t* pStatus, uint32_t* pReportId) override;
     int ImportReport(uint32_t reportsMode, const char* fileName, uint32_t* pStatus, uint32_t* pReportId) override;
     int DeleteReport(uint32_t reportsMode, uint32_t reportId) override;
-    int AddReportView(uint32_t reportsMode, uint32_t filterActive, uint32_t filterMode, uint32_t filterOperator, const char* filterValue, uint32_t* viewId) override;
+    int AddReportView(uint32_t reportsMode, uint32_t filterActive, uint32_t filterMode, uint32_t filterOperator,
+                      const char* filterValue, uint32_t* viewId) override;
     int AnalyzeReports(uint32_t viewId, uint32_t analysisMode) override;
     int GetReportViewObj(uint32_t viewId, ZRK_ConfigObj** viewObj) override;
     int DeleteReportView(uint32_t viewId) override;
 
     // Network drives, shares and periodic jobs.
-    int ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName, const char* password, uint32_t* status, char* errorMessage) override;
+    int ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName, const char* password,
+                            uint32_t* status, char* errorMessage) override;
     int DisconnectNetworkDrive(const char* resourceName, uint32_t force, uint32_t* status, char* errorMessage) override;
     int GetAvailableDiskLetters(ZRK_ConfigObj** letters) override;
     int GetNetShareList(ZRK_ConfigObj** netShareListObj) override;
@@ -140,7 +154,9 @@ public:
     int StartBatchCommand(const char* commandName, ZRK_ConfigObj** taskListObj) override;
     int StopBatchCommand(const char* commandName) override;
     int GetBatchCommandTasks(const char* commandName, ZRK_ConfigObj** taskListObj) override;
-    int GetBatchCommandStatus(const char* commandName, uint32_t* sessionId, uint32_t* processStatus, uint32_t* tasksStatus, uint32_t* submittedTasks, uint32_t* completedTasks, uint32_t* errorTasks) override;
+    int GetBatchCommandStatus(const char* commandName, uint32_t* sessionId, uint32_t* processStatus,
+                              uint32_t* tasksStatus, uint32_t* submittedTasks, uint32_t* completedTasks,
+                              uint32_t* errorTasks) override;
     int DeleteBatchCommand(const char* commandName) override;
     int DeleteAllBatchCommands() override;
     int GetSpaceMonitorListObj(ZRK_ConfigObj** spaceMonListObj) override;
@@ -161,16 +177,15 @@ public:
     int DeleteUser(const char* userName) override;
     int DeleteAllUsers() override;
 
-protected:
+  protected:
     // The exchange of one request; the arguments describe its fields in order
     // (ZRK_VandraClient.cpp).
-    template <class... Fields>
-    int Exchange(const char* request, Fields... fields);
+    template <class... Fields> int Exchange(const char* request, Fields... fields);
 
     // Tests may shorten the wait; the programs keep 60000 ms.
     void SetReplyTimeout(uint32_t ms) { m_replyTimeout = ms; }
 
-private:
+  private:
     uint32_t m_replyTimeout = ZRK_VANDRA_REPLY_TIMEOUT;
     ZRK_NetTransport m_transport;
     ZRK_NetMessage m_request;

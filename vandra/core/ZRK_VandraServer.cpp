@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Input fields, read from the request before the session is asked.
-template <size_t Size>
-struct ArgText {
+template <size_t Size> struct ArgText {
     explicit ArgText(const char* n) : name(n) {}
     // A text longer than the buffer is refused, never cut: a cut name or path
     // could name another item.
@@ -256,7 +256,8 @@ int ZRK_VandraServer::Serve(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, 
 
 int ZRK_VandraServer::GetDebugLog(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetDebugLog, ArgU32("LastMessageId"), ArgU32("Count"), ResU32("LogSessionId"), ResObj("DebugLogObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetDebugLog, ArgU32("LastMessageId"), ArgU32("Count"),
+                 ResU32("LogSessionId"), ResObj("DebugLogObj"));
 }
 
 int ZRK_VandraServer::ClearDebugLog(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -281,27 +282,33 @@ int ZRK_VandraServer::GetStatusObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* re
 
 int ZRK_VandraServer::GetStatusEx(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetStatusEx, ResObj("ServerStatus"), ResObj("CommandsStatus"), ResObj("MonitorsStatus"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetStatusEx, ResObj("ServerStatus"),
+                 ResObj("CommandsStatus"), ResObj("MonitorsStatus"));
 }
 
 int ZRK_VandraServer::GetServerInfo(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServerInfo, ResU32("ServerProductType"), ResText("ServerVersion"), ResText("ServerHostName"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServerInfo, ResU32("ServerProductType"),
+                 ResText("ServerVersion"), ResText("ServerHostName"));
 }
 
 int ZRK_VandraServer::GetServerInfoEx(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServerInfoEx, ResU32("ServerProductType"), ResText("ServerVersion"), ResText("ServerHostName"), ResU32("EnableOsLogon"), ResU32("ServerLogonMode"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServerInfoEx, ResU32("ServerProductType"),
+                 ResText("ServerVersion"), ResText("ServerHostName"), ResU32("EnableOsLogon"),
+                 ResU32("ServerLogonMode"));
 }
 
 int ZRK_VandraServer::GetServerCounters(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServerCounters, ResU32("TotalErrors"), ResU32("TotalFiles"), ResU64("TotalSpace"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServerCounters, ResU32("TotalErrors"),
+                 ResU32("TotalFiles"), ResU64("TotalSpace"));
 }
 
 int ZRK_VandraServer::GetServiceInfo(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServiceInfo, ResText("ServiceHostName"), ResText("ServiceUserName"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetServiceInfo, ResText("ServiceHostName"),
+                 ResText("ServiceUserName"));
 }
 
 int ZRK_VandraServer::ResetTasksStatistics(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -341,7 +348,10 @@ int ZRK_VandraServer::SetCustomRulesObj(ZRK_NetServerAgent* agent, ZRK_NetMessag
 
 int ZRK_VandraServer::SetupSmtpServer(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetupSmtpServer, ArgText<ZRK_NAME_SIZE>("ServerName"), ArgText<ZRK_NAME_SIZE>("UserName"), ArgText<ZRK_NAME_SIZE>("Password"), ArgText<ZRK_NAME_SIZE>("SourceAddress"), ArgU32("Port"), ArgU32("ConnectMode"), ArgU32("SecureConnect"), ArgU32("DoLogin"), ArgU32("DoVerify"), ResU32("Status"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetupSmtpServer, ArgText<ZRK_NAME_SIZE>("ServerName"),
+                 ArgText<ZRK_NAME_SIZE>("UserName"), ArgText<ZRK_NAME_SIZE>("Password"),
+                 ArgText<ZRK_NAME_SIZE>("SourceAddress"), ArgU32("Port"), ArgU32("ConnectMode"),
+                 ArgU32("SecureConnect"), ArgU32("DoLogin"), ArgU32("DoVerify"), ResU32("Status"));
 }
 
 int ZRK_VandraServer::GetSmtpServerSetup(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -386,7 +396,9 @@ int ZRK_VandraServer::GetDiskVolumeList(ZRK_NetServerAgent* agent, ZRK_NetMessag
 
 int ZRK_VandraServer::GetDirectory(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetDirectory, ArgText<ZRK_PATH_SIZE>("Path"), ArgText<ZRK_NAME_SIZE>("Filter"), ArgU32("Flags"), ArgU32("Level"), ArgU32("UpdateAttributes"), ResU32("StatusCode"), ResObj("DirectoryObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetDirectory, ArgText<ZRK_PATH_SIZE>("Path"),
+                 ArgText<ZRK_NAME_SIZE>("Filter"), ArgU32("Flags"), ArgU32("Level"), ArgU32("UpdateAttributes"),
+                 ResU32("StatusCode"), ResObj("DirectoryObj"));
 }
 
 int ZRK_VandraServer::GetCommandCount(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -396,42 +408,52 @@ int ZRK_VandraServer::GetCommandCount(ZRK_NetServerAgent* agent, ZRK_NetMessage*
 
 int ZRK_VandraServer::GetCommandInfo(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandInfo, ArgU32("Index"), ResText("Name"), ResU32("Status"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandInfo, ArgU32("Index"), ResText("Name"),
+                 ResU32("Status"));
 }
 
 int ZRK_VandraServer::GetCommandStatus(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatus, ArgText<ZRK_NAME_SIZE>("Name"), ResU32("Status"), ResU32("TaskId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatus, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ResU32("Status"), ResU32("TaskId"));
 }
 
 int ZRK_VandraServer::GetCommandStatusEx(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatusEx, ArgText<ZRK_NAME_SIZE>("Name"), ResU32("Status"), ResU32("LastTaskId"), ResU32("LastReportId"), ResU32("TotalFiles"), ResU32("ErrorCount"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatusEx, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ResU32("Status"), ResU32("LastTaskId"), ResU32("LastReportId"), ResU32("TotalFiles"),
+                 ResU32("ErrorCount"));
 }
 
 int ZRK_VandraServer::GetCommandStatusFull(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatusFull, ArgText<ZRK_NAME_SIZE>("Name"), ResU32("Status"), ResU32("LastTaskId"), ResU32("LastReportId"), ResU32("TotalFiles"), ResU32("ErrorCount"), ResU32("PerfMode"), ResObj("StatusList"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatusFull, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ResU32("Status"), ResU32("LastTaskId"), ResU32("LastReportId"), ResU32("TotalFiles"),
+                 ResU32("ErrorCount"), ResU32("PerfMode"), ResObj("StatusList"));
 }
 
 int ZRK_VandraServer::GetCommandDebugStatus(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandDebugStatus, ArgText<ZRK_NAME_SIZE>("Name"), ResObj("StatusObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandDebugStatus, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ResObj("StatusObj"));
 }
 
 int ZRK_VandraServer::IsCommandExists(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsCommandExists, ArgText<ZRK_NAME_SIZE>("Name"), ResU32("Status"), ResU32("CommandId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsCommandExists, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ResU32("Status"), ResU32("CommandId"));
 }
 
 int ZRK_VandraServer::CopyCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::CopyCommand, ArgText<ZRK_NAME_SIZE>("Name"), ArgText<ZRK_NAME_SIZE>("NewName"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::CopyCommand, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ArgText<ZRK_NAME_SIZE>("NewName"));
 }
 
 int ZRK_VandraServer::RenameCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::RenameCommand, ArgText<ZRK_NAME_SIZE>("Name"), ArgText<ZRK_NAME_SIZE>("NewName"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::RenameCommand, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ArgText<ZRK_NAME_SIZE>("NewName"));
 }
 
 int ZRK_VandraServer::GetCommandList(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -446,7 +468,8 @@ int ZRK_VandraServer::GetCommandInfoList(ZRK_NetServerAgent* agent, ZRK_NetMessa
 
 int ZRK_VandraServer::GetCommandStatusList(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatusList, ResU32("CommandsStatusId"), ResObj("StatusListObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandStatusList, ResU32("CommandsStatusId"),
+                 ResObj("StatusListObj"));
 }
 
 int ZRK_VandraServer::AddCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -471,17 +494,20 @@ int ZRK_VandraServer::MoveCommandDown(ZRK_NetServerAgent* agent, ZRK_NetMessage*
 
 int ZRK_VandraServer::GetCommandObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandObj, ArgText<ZRK_NAME_SIZE>("Name"), ResObj("CommandObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandObj, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ResObj("CommandObj"));
 }
 
 int ZRK_VandraServer::SetCommandObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetCommandObj, ArgText<ZRK_NAME_SIZE>("Name"), ArgObj("CommandObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetCommandObj, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ArgObj("CommandObj"));
 }
 
 int ZRK_VandraServer::StartCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::StartCommand, ArgText<ZRK_NAME_SIZE>("Name"), ArgU32("StartMode"), ArgU32("DebugLevel"), ResU32("TaskId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::StartCommand, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ArgU32("StartMode"), ArgU32("DebugLevel"), ResU32("TaskId"));
 }
 
 int ZRK_VandraServer::PauseCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -501,12 +527,14 @@ int ZRK_VandraServer::StopCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* req
 
 int ZRK_VandraServer::SetCommandPerfMode(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetCommandPerfMode, ArgText<ZRK_NAME_SIZE>("Name"), ArgU32("PerfMode"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetCommandPerfMode, ArgText<ZRK_NAME_SIZE>("Name"),
+                 ArgU32("PerfMode"));
 }
 
 int ZRK_VandraServer::GetTaskStatusLabels(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetTaskStatusLabels, ArgU32("TaskId"), ResObj("StatusLabels"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetTaskStatusLabels, ArgU32("TaskId"),
+                 ResObj("StatusLabels"));
 }
 
 int ZRK_VandraServer::PauseTask(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -531,37 +559,44 @@ int ZRK_VandraServer::StopAllTasks(ZRK_NetServerAgent* agent, ZRK_NetMessage* re
 
 int ZRK_VandraServer::GetCommandResultsObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandResultsObj, ArgText<ZRK_NAME_SIZE>("CommandName"), ResObj("ResultsObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandResultsObj, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ResObj("ResultsObj"));
 }
 
 int ZRK_VandraServer::GetCommandErrorsObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandErrorsObj, ArgText<ZRK_NAME_SIZE>("CommandName"), ResObj("ErrorsObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandErrorsObj, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ResObj("ErrorsObj"));
 }
 
 int ZRK_VandraServer::GetCommandReportObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandReportObj, ArgText<ZRK_NAME_SIZE>("CommandName"), ResObj("ReportObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetCommandReportObj, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ResObj("ReportObj"));
 }
 
 int ZRK_VandraServer::GetReportIndexObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportIndexObj, ArgU32("ReportsMode"), ResObj("ReportIndexObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportIndexObj, ArgU32("ReportsMode"),
+                 ResObj("ReportIndexObj"));
 }
 
 int ZRK_VandraServer::GetReportInfoObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportInfoObj, ArgU32("ReportId"), ResObj("ReportInfoObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportInfoObj, ArgU32("ReportId"),
+                 ResObj("ReportInfoObj"));
 }
 
 int ZRK_VandraServer::GetReportObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportObj, ArgU32("ReportsMode"), ArgU32("ReportId"), ResObj("ReportObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportObj, ArgU32("ReportsMode"), ArgU32("ReportId"),
+                 ResObj("ReportObj"));
 }
 
 int ZRK_VandraServer::GetReportFileName(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportFileName, ArgU32("ReportId"), ResText("ReportFileName"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportFileName, ArgU32("ReportId"),
+                 ResText("ReportFileName"));
 }
 
 int ZRK_VandraServer::GetNextReportFileName(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -571,22 +606,27 @@ int ZRK_VandraServer::GetNextReportFileName(ZRK_NetServerAgent* agent, ZRK_NetMe
 
 int ZRK_VandraServer::IsReportExists(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsReportExists, ArgU32("ReportsMode"), ArgText<ZRK_NAME_SIZE>("Date"), ArgText<ZRK_NAME_SIZE>("Time"), ArgText<ZRK_NAME_SIZE>("HostName"), ArgText<ZRK_NAME_SIZE>("Label"), ArgText<ZRK_NAME_SIZE>("InputSignature"), ResU32("ReportId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsReportExists, ArgU32("ReportsMode"),
+                 ArgText<ZRK_NAME_SIZE>("Date"), ArgText<ZRK_NAME_SIZE>("Time"), ArgText<ZRK_NAME_SIZE>("HostName"),
+                 ArgText<ZRK_NAME_SIZE>("Label"), ArgText<ZRK_NAME_SIZE>("InputSignature"), ResU32("ReportId"));
 }
 
 int ZRK_VandraServer::GetReportInfo(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportInfo, ArgU32("ReportsMode"), ArgU32("ReportId"), ResU32("Status"), ResText("Date"), ResText("Time"), ResU32("TotalFiles"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetReportInfo, ArgU32("ReportsMode"), ArgU32("ReportId"),
+                 ResU32("Status"), ResText("Date"), ResText("Time"), ResU32("TotalFiles"));
 }
 
 int ZRK_VandraServer::AddReportObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddReportObj, ArgU32("ReportsMode"), ArgObj("ReportObj"), ResU32("pStatus"), ResU32("pReportId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddReportObj, ArgU32("ReportsMode"), ArgObj("ReportObj"),
+                 ResU32("pStatus"), ResU32("pReportId"));
 }
 
 int ZRK_VandraServer::ImportReport(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::ImportReport, ArgU32("ReportsMode"), ArgText<ZRK_NAME_SIZE>("FileName"), ResU32("pStatus"), ResU32("pReportId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::ImportReport, ArgU32("ReportsMode"),
+                 ArgText<ZRK_NAME_SIZE>("FileName"), ResU32("pStatus"), ResU32("pReportId"));
 }
 
 int ZRK_VandraServer::DeleteReport(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -596,7 +636,9 @@ int ZRK_VandraServer::DeleteReport(ZRK_NetServerAgent* agent, ZRK_NetMessage* re
 
 int ZRK_VandraServer::AddReportView(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddReportView, ArgU32("ReportsMode"), ArgU32("FilterActive"), ArgU32("FilterMode"), ArgU32("FilterOperator"), ArgText<ZRK_NAME_SIZE>("FilterValue"), ResU32("ViewId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddReportView, ArgU32("ReportsMode"),
+                 ArgU32("FilterActive"), ArgU32("FilterMode"), ArgU32("FilterOperator"),
+                 ArgText<ZRK_NAME_SIZE>("FilterValue"), ResU32("ViewId"));
 }
 
 int ZRK_VandraServer::AnalyzeReports(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -616,12 +658,15 @@ int ZRK_VandraServer::DeleteReportView(ZRK_NetServerAgent* agent, ZRK_NetMessage
 
 int ZRK_VandraServer::ConnectNetworkDrive(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::ConnectNetworkDrive, ArgText<ZRK_NAME_SIZE>("LocalName"), ArgText<ZRK_NAME_SIZE>("RemoteName"), ArgText<ZRK_NAME_SIZE>("UserName"), ArgText<ZRK_NAME_SIZE>("Password"), ResU32("Status"), ResText("ErrorMessage"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::ConnectNetworkDrive, ArgText<ZRK_NAME_SIZE>("LocalName"),
+                 ArgText<ZRK_NAME_SIZE>("RemoteName"), ArgText<ZRK_NAME_SIZE>("UserName"),
+                 ArgText<ZRK_NAME_SIZE>("Password"), ResU32("Status"), ResText("ErrorMessage"));
 }
 
 int ZRK_VandraServer::DisconnectNetworkDrive(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::DisconnectNetworkDrive, ArgText<ZRK_NAME_SIZE>("ResourceName"), ArgU32("Force"), ResU32("Status"), ResText("ErrorMessage"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::DisconnectNetworkDrive,
+                 ArgText<ZRK_NAME_SIZE>("ResourceName"), ArgU32("Force"), ResU32("Status"), ResText("ErrorMessage"));
 }
 
 int ZRK_VandraServer::GetAvailableDiskLetters(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -641,7 +686,8 @@ int ZRK_VandraServer::SetNetShareList(ZRK_NetServerAgent* agent, ZRK_NetMessage*
 
 int ZRK_VandraServer::IsPeriodicJobExists(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsPeriodicJobExists, ArgText<ZRK_NAME_SIZE>("JobName"), ResU32("Status"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsPeriodicJobExists, ArgText<ZRK_NAME_SIZE>("JobName"),
+                 ResU32("Status"));
 }
 
 int ZRK_VandraServer::GetPeriodicJobsObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -651,7 +697,8 @@ int ZRK_VandraServer::GetPeriodicJobsObj(ZRK_NetServerAgent* agent, ZRK_NetMessa
 
 int ZRK_VandraServer::AddPeriodicJobObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddPeriodicJobObj, ArgText<ZRK_NAME_SIZE>("JobName"), ArgObj("PeriodicJob"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddPeriodicJobObj, ArgText<ZRK_NAME_SIZE>("JobName"),
+                 ArgObj("PeriodicJob"));
 }
 
 int ZRK_VandraServer::GetPeriodicJobObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -681,27 +728,32 @@ int ZRK_VandraServer::GetBatchCommandsIndex(ZRK_NetServerAgent* agent, ZRK_NetMe
 
 int ZRK_VandraServer::IsBatchCommandExists(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsBatchCommandExists, ArgText<ZRK_NAME_SIZE>("CommandName"), ResU32("Status"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsBatchCommandExists, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ResU32("Status"));
 }
 
 int ZRK_VandraServer::AddBatchCommandObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddBatchCommandObj, ArgText<ZRK_NAME_SIZE>("CommandName"), ArgObj("BatchCommand"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddBatchCommandObj, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ArgObj("BatchCommand"));
 }
 
 int ZRK_VandraServer::GetBatchCommandObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetBatchCommandObj, ArgText<ZRK_NAME_SIZE>("CommandName"), ResObj("BatchCommand"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetBatchCommandObj, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ResObj("BatchCommand"));
 }
 
 int ZRK_VandraServer::SetBatchCommandObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetBatchCommandObj, ArgText<ZRK_NAME_SIZE>("CommandName"), ArgObj("BatchCommand"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetBatchCommandObj, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ArgObj("BatchCommand"));
 }
 
 int ZRK_VandraServer::StartBatchCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::StartBatchCommand, ArgText<ZRK_NAME_SIZE>("CommandName"), ResObj("TaskListObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::StartBatchCommand, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ResObj("TaskListObj"));
 }
 
 int ZRK_VandraServer::StopBatchCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -711,12 +763,15 @@ int ZRK_VandraServer::StopBatchCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage
 
 int ZRK_VandraServer::GetBatchCommandTasks(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetBatchCommandTasks, ArgText<ZRK_NAME_SIZE>("CommandName"), ResObj("TaskListObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetBatchCommandTasks, ArgText<ZRK_NAME_SIZE>("CommandName"),
+                 ResObj("TaskListObj"));
 }
 
 int ZRK_VandraServer::GetBatchCommandStatus(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetBatchCommandStatus, ArgText<ZRK_NAME_SIZE>("CommandName"), ResU32("SessionId"), ResU32("ProcessStatus"), ResU32("TasksStatus"), ResU32("SubmittedTasks"), ResU32("CompletedTasks"), ResU32("ErrorTasks"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetBatchCommandStatus,
+                 ArgText<ZRK_NAME_SIZE>("CommandName"), ResU32("SessionId"), ResU32("ProcessStatus"),
+                 ResU32("TasksStatus"), ResU32("SubmittedTasks"), ResU32("CompletedTasks"), ResU32("ErrorTasks"));
 }
 
 int ZRK_VandraServer::DeleteBatchCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -741,12 +796,14 @@ int ZRK_VandraServer::AddSpaceMonitorObj(ZRK_NetServerAgent* agent, ZRK_NetMessa
 
 int ZRK_VandraServer::SetSpaceMonitorObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetSpaceMonitorObj, ArgU32("MonitorId"), ArgObj("SpaceMonObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetSpaceMonitorObj, ArgU32("MonitorId"),
+                 ArgObj("SpaceMonObj"));
 }
 
 int ZRK_VandraServer::GetSpaceMonitorObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetSpaceMonitorObj, ArgU32("MonitorId"), ResObj("SpaceMonObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetSpaceMonitorObj, ArgU32("MonitorId"),
+                 ResObj("SpaceMonObj"));
 }
 
 int ZRK_VandraServer::MoveSpaceMonitorUp(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
@@ -776,22 +833,26 @@ int ZRK_VandraServer::GetUserListObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* 
 
 int ZRK_VandraServer::IsUserExists(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsUserExists, ArgText<ZRK_NAME_SIZE>("UserName"), ResU32("Status"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::IsUserExists, ArgText<ZRK_NAME_SIZE>("UserName"),
+                 ResU32("Status"));
 }
 
 int ZRK_VandraServer::AddUser(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddUser, ArgText<ZRK_NAME_SIZE>("UserName"), ArgText<ZRK_NAME_SIZE>("Password"), ArgU32("Permissions"), ResU32("UserId"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::AddUser, ArgText<ZRK_NAME_SIZE>("UserName"),
+                 ArgText<ZRK_NAME_SIZE>("Password"), ArgU32("Permissions"), ResU32("UserId"));
 }
 
 int ZRK_VandraServer::GetUserObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetUserObj, ArgText<ZRK_NAME_SIZE>("UserName"), ResObj("UserObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::GetUserObj, ArgText<ZRK_NAME_SIZE>("UserName"),
+                 ResObj("UserObj"));
 }
 
 int ZRK_VandraServer::SetUserObj(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
 {
-    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetUserObj, ArgText<ZRK_NAME_SIZE>("UserName"), ArgObj("UserObj"));
+    return Serve(agent, request, reply, &ZRK_VandraVirtual::SetUserObj, ArgText<ZRK_NAME_SIZE>("UserName"),
+                 ArgObj("UserObj"));
 }
 
 int ZRK_VandraServer::MoveUserUp(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)

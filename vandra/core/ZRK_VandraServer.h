@@ -22,8 +22,9 @@
 
 #define ZRK_VANDRA_VERSION "11.9.16"
 
-class ZRK_VandraServer : public ZRK_NetServer<ZRK_VandraServer> {
-public:
+class ZRK_VandraServer : public ZRK_NetServer<ZRK_VandraServer>
+{
+  public:
     // Listens on port (options: bind address, certificate, file folder, see
     // ZRK_NetServerOptions), registers the 112 requests and only then accepts
     // connections. Valid flag 1 on success; err receives the listener's error.
@@ -167,7 +168,7 @@ public:
     int DeleteUser(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply);
     int DeleteAllUsers(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply);
 
-private:
+  private:
     // One handler's work; the arguments after the operation describe its
     // fields in order (ZRK_VandraServer.cpp).
     template <class Op, class... Fields>

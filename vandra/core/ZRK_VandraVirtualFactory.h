@@ -20,8 +20,9 @@
 class ZRK_NetServerAgent;
 class ZRK_VandraVirtual;
 
-class ZRK_VandraVirtualFactory {
-public:
+class ZRK_VandraVirtualFactory
+{
+  public:
     virtual ~ZRK_VandraVirtualFactory() = default;
     // Deletes the factory; nothing on a null object.
     static void Destroy(ZRK_VandraVirtualFactory* factory) { delete factory; }
