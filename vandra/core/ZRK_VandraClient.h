@@ -184,6 +184,9 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
 
     // Tests may shorten the wait; the programs keep 60000 ms.
     void SetReplyTimeout(uint32_t ms) { m_replyTimeout = ms; }
+    // The messages of the last exchange, as it left them.
+    ZRK_NetMessage* GetRequestMessage() { return &m_request; }
+    ZRK_NetMessage* GetReplyMessage() { return &m_reply; }
 
   private:
     uint32_t m_replyTimeout = ZRK_VANDRA_REPLY_TIMEOUT;
