@@ -32,16 +32,15 @@ template <class T> class ZRK_NetServer : public ZRK_VirtualCmdServer
         : ZRK_VirtualCmdServer(version, port, err, options)
     {
         if (!IsValidObject()) return;
-        m_valid = 0;
         m_server = server;
         uint32_t threadErr = 0;
+        // The flag stays 1 while the thread starts: the thread base refuses an invalid object.
         if (!Lock(&threadErr)) {
+            m_valid = 0;
             ZRK_GetReportFunction(__FILE__, __LINE__)(
                 ZRK_LEVEL_ERROR, "ZRK_NetServer::ZRK_NetServer: Cannot start process thread (ERR:%lu)",
                 static_cast<unsigned long>(threadErr));
-            return;
         }
-        m_valid = 1;
     }
     ~ZRK_NetServer() override { StopAll(); }
     ZRK_NetServer(const ZRK_NetServer&) = delete;

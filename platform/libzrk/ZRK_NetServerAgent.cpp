@@ -6,38 +6,27 @@
 #include "ZRK_Report.h"
 #include "ZRK_VirtualCmdServer.h"
 
-#include <system_error>
-
 namespace
 {
 constexpr uint32_t kPollMs = 100; // how soon a stop is seen by an idle connection
 }
 
 ZRK_NetServerAgent::ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, ZRK_NetTransport* transport)
-    : m_transport(transport), m_server(server)
+    : ZRK_ThreadObj(0), m_transport(transport), m_server(server)
 {
-    m_valid = m_startEvent.IsValidObject() && transport ? 1 : 0;
+    if (!m_startEvent.IsValidObject() || !transport) m_valid = 0;
+}
+
+bool ZRK_NetServerAgent::Stopping() const
+{
+    return GetStopEvent()->Wait(0) == ZRK_WAIT_OK;
 }
 
 ZRK_NetServerAgent::~ZRK_NetServerAgent()
 {
+    RequestStop();
     Unlock(__FILE__);
     delete m_transport;
-}
-
-int ZRK_NetServerAgent::Lock(uint32_t* err)
-{
-    if (m_thread.joinable()) {
-        if (err) *err = ZRK_ERR_ALREADY_RUNNING;
-        return 0;
-    }
-    try {
-        m_thread = std::thread([this] { ThreadFunc(); });
-    } catch (const std::system_error& e) {
-        if (err) *err = ZRK_ErrorFromErrno(e.code().value());
-        return 0;
-    }
-    return 1;
 }
 
 int ZRK_NetServerAgent::Start()
@@ -48,25 +37,16 @@ int ZRK_NetServerAgent::Start()
 
 void ZRK_NetServerAgent::RequestStop()
 {
-    m_stop.store(true);
+    GetStopEvent()->Set();
     m_startEvent.Set();
     std::lock_guard<std::mutex> guard(m_linkLock);
     m_transport->Shutdown();
 }
 
-int ZRK_NetServerAgent::Unlock(const char* caller)
-{
-    (void)caller;
-    if (!m_thread.joinable()) return 0;
-    RequestStop();
-    m_thread.join();
-    return 1;
-}
-
 uint32_t ZRK_NetServerAgent::ThreadFunc()
 {
     m_startEvent.Wait(ZRK_INFINITE);
-    if (!m_stop.load()) Serve();
+    if (!Stopping()) Serve();
     {
         std::lock_guard<std::mutex> guard(m_linkLock);
         m_transport->Disconnect();
@@ -93,7 +73,7 @@ void ZRK_NetServerAgent::Serve()
     }
     if (m_transport->SendWelcome(m_server->GetServerLoginMode(), &err)) {
         ZRK_NetMessage request, reply;
-        while (!m_stop.load()) {
+        while (!Stopping()) {
             if (!m_transport->WaitForMessage(kPollMs, &request)) {
                 if (m_transport->GetLastError() == ZRK_ERR_TIMEOUT) continue;
                 uint32_t why = m_transport->GetLastError();

@@ -12,17 +12,16 @@
 // Ownership: the server (ZRK_VirtualCmdServer) makes, starts, stops and
 // deletes its agents; the agent owns its transport.
 #include "ZRK_Event.h"
-#include "ZRK_Object.h"
+#include "ZRK_ThreadObj.h"
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 class ZRK_NetTransport;
 class ZRK_VirtualCmdServer;
 
-class ZRK_NetServerAgent : public ZRK_Object
+class ZRK_NetServerAgent : public ZRK_ThreadObj
 {
   public:
     // transport: the server end of the accepted connection (owned from now on).
@@ -43,31 +42,27 @@ class ZRK_NetServerAgent : public ZRK_Object
     // (greeting and file transfer), which never reach DoCommand.
     static int IsInternalCommand(uint32_t code) { return code >= 2 && code <= 10 ? 1 : 0; }
 
-    // Starts the connection thread, which waits for Start before it serves.
-    // 1 on success; 0 with err when the thread cannot start.
-    int Lock(uint32_t* err);
-    // Lets the started thread serve the connection.
+    // Lock (of ZRK_ThreadObj) starts the connection thread, which waits for
+    // Start before it serves; Unlock ends the connection and waits for the
+    // thread, and DisconnectEvent has been reported when it returns (if
+    // ConnectEvent was).
     int Start();
-    // Ends the connection and waits for the thread; DisconnectEvent has been
-    // reported when it returns (if ConnectEvent was).
-    int Unlock(const char* caller);
     // Asks the thread to end without waiting (any thread).
     void RequestStop();
     // 1 once the thread has ended (the server then reaps the agent).
     int IsFinished() const { return m_finished.load() ? 1 : 0; }
 
     // The body of the connection thread.
-    uint32_t ThreadFunc();
+    uint32_t ThreadFunc() override;
 
   private:
     void Serve();
+    bool Stopping() const;
 
     uint32_t m_id = 0;
     ZRK_Event m_startEvent{1, 0};
     ZRK_NetTransport* m_transport;
     ZRK_VirtualCmdServer* m_server;
-    std::thread m_thread;
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finished{false};
     std::mutex m_linkLock; // a stop from another thread against the end of the connection
 };

@@ -3,6 +3,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_NetKnownHosts.h"
 #include "ZRK_NetMessage.h"
+#include "ZRK_ProgressObj.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
@@ -131,6 +132,16 @@ bool FinishTemp(int fd, const std::string& temp, const std::string& path, bool k
     if (keep) SetErr(err, ZRK_ErrorFromErrno());
     unlink(temp.c_str());
     return false;
+}
+
+// Progress of a transfer in percent, told only when it changes.
+void Tell(ZRK_ProgressObj* progress, uint64_t done, uint64_t total, uint32_t* last)
+{
+    if (!progress) return;
+    uint32_t percent = total ? static_cast<uint32_t>(done >= total ? 100 : done * 100 / total) : 100;
+    if (percent == *last) return;
+    *last = percent;
+    progress->SetProgress(percent);
 }
 
 } // namespace
@@ -534,7 +545,7 @@ int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* 
 int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int replace, uint32_t* err,
                                    ZRK_ProgressObj* progress)
 {
-    (void)progress;
+    uint32_t told = 0xFFFFFFFF;
     if (!m_link || m_serverEnd) {
         SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
@@ -585,6 +596,7 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
         if (frame.type == ZRK_FRAME_FILE_DATA) {
             if (!localErr && !WriteAll(fd, frame.payload.data(), frame.payload.size())) localErr = ZRK_ErrorFromErrno();
             got += frame.payload.size();
+            Tell(progress, got, size, &told);
             continue;
         }
         Reader end(frame.payload);
@@ -615,7 +627,7 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
 int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int replace, uint32_t* err,
                                  ZRK_ProgressObj* progress)
 {
-    (void)progress;
+    uint32_t told = 0xFFFFFFFF;
     if (!m_link || m_serverEnd) {
         SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
@@ -671,6 +683,7 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
             return Fail(code);
         }
         sent += uint64_t(r);
+        Tell(progress, sent, uint64_t(st.st_size), &told);
     }
     close(fd);
     std::vector<uint8_t> end;

@@ -14,7 +14,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace
@@ -29,7 +28,9 @@ void SetErr(uint32_t* err, uint32_t code)
 
 ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, uint32_t* err,
                                            const ZRK_NetServerOptions* options)
+    : ZRK_ThreadObj(0)
 {
+    if (!IsValidObject()) return;
     m_valid = 0;
     if (options) m_options = *options;
     ZRK_SetText(m_version, version);
@@ -144,31 +145,6 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
     return 1;
 }
 
-int ZRK_VirtualCmdServer::Lock(uint32_t* err)
-{
-    if (m_thread.joinable()) {
-        SetErr(err, ZRK_ERR_ALREADY_RUNNING);
-        return 0;
-    }
-    m_stop.store(false);
-    try {
-        m_thread = std::thread([this] { ThreadFunc(); });
-    } catch (const std::system_error& e) {
-        SetErr(err, ZRK_ErrorFromErrno(e.code().value()));
-        return 0;
-    }
-    return 1;
-}
-
-int ZRK_VirtualCmdServer::Unlock(const char* caller)
-{
-    (void)caller;
-    if (!m_thread.joinable()) return 0;
-    m_stop.store(true);
-    m_thread.join();
-    return 1;
-}
-
 void ZRK_VirtualCmdServer::OpenConnections()
 {
     m_open.store(true);
@@ -179,11 +155,11 @@ uint32_t ZRK_VirtualCmdServer::ThreadFunc()
     std::vector<pollfd> polls;
     for (int fd : m_listeners)
         polls.push_back({fd, POLLIN, 0});
-    while (!m_stop.load()) {
+    while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
         ReapFinished();
         if (!m_open.load()) {
             // Connections wait in the listen queue until the server is whole.
-            usleep(kPollMs * 1000 / 10);
+            GetStopEvent()->Wait(kPollMs / 10);
             continue;
         }
         int r = poll(polls.data(), polls.size(), kPollMs);

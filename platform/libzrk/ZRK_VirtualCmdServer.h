@@ -14,14 +14,13 @@
 // on connection threads, several at once; DoCommand of one connection runs
 // one request at a time.
 #include "ZRK_List.h"
-#include "ZRK_Object.h"
+#include "ZRK_ThreadObj.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 class ZRK_NetMessage;
@@ -38,7 +37,7 @@ struct ZRK_NetServerOptions {
     uint32_t handshakeMs = 10000;     // TLS handshake and greeting of a new connection
 };
 
-class ZRK_VirtualCmdServer : public ZRK_Object
+class ZRK_VirtualCmdServer : public ZRK_ThreadObj
 {
   public:
     // Keeps the version text, binds and listens on the port (0: a free port,
@@ -50,10 +49,7 @@ class ZRK_VirtualCmdServer : public ZRK_Object
     ZRK_VirtualCmdServer(const ZRK_VirtualCmdServer&) = delete;
     ZRK_VirtualCmdServer& operator=(const ZRK_VirtualCmdServer&) = delete;
 
-    // Starts the process thread; 1 on success, 0 with err.
-    int Lock(uint32_t* err);
-    // Stops the process thread (no further connections are accepted).
-    int Unlock(const char* caller);
+    // Lock and Unlock (of ZRK_ThreadObj) start and stop the process thread.
     // Lets the process thread accept connections (see the construction window).
     void OpenConnections();
     // Stops the listener and every connection; each open connection's
@@ -74,7 +70,7 @@ class ZRK_VirtualCmdServer : public ZRK_Object
     virtual uint32_t GetServerLoginMode() = 0;
 
     // The body of the process thread.
-    uint32_t ThreadFunc();
+    uint32_t ThreadFunc() override;
 
     uint32_t GetHandshakeMs() const { return m_options.handshakeMs; }
 
@@ -92,9 +88,7 @@ class ZRK_VirtualCmdServer : public ZRK_Object
     std::unique_ptr<ZRK_NetTlsContext> m_tls;
     std::vector<int> m_listeners;
 
-    std::thread m_thread;
     std::atomic<bool> m_open{false};
-    std::atomic<bool> m_stop{false};
     std::atomic<uint32_t> m_nextId{0};
     std::mutex m_agentsLock;
     ZRK_List<ZRK_NetServerAgent*> m_agents; // item id = session id
