@@ -24,23 +24,29 @@ template <class T> class ZRK_NetServer : public ZRK_VirtualCmdServer
   public:
     using Handler = int (T::*)(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage*);
 
-    // Builds the server base, then starts the process thread (which accepts
-    // nothing until OpenConnections). Valid flag 1 when both worked; err
-    // receives only the base's error.
+    // Builds the server base; valid flag as the base's, err receives only the
+    // base's error. The process thread starts in OpenConnections.
     ZRK_NetServer(T* server, const char* version, uint16_t port, uint32_t* err,
                   const ZRK_NetServerOptions* options = nullptr)
         : ZRK_VirtualCmdServer(version, port, err, options)
     {
         if (!IsValidObject()) return;
         m_server = server;
+    }
+
+    // Starts the process thread, which accepts and serves connections: the
+    // last step of T's constructor, so that no thread ever sees a half-built
+    // server. On failure the level 5 report and valid flag 0; 1 on success.
+    int OpenConnections()
+    {
+        if (!IsValidObject()) return 0;
         uint32_t threadErr = 0;
-        // The flag stays 1 while the thread starts: the thread base refuses an invalid object.
-        if (!Lock(&threadErr)) {
-            m_valid = 0;
-            ZRK_GetReportFunction(__FILE__, __LINE__)(
-                ZRK_LEVEL_ERROR, "ZRK_NetServer::ZRK_NetServer: Cannot start process thread (ERR:%lu)",
-                static_cast<unsigned long>(threadErr));
-        }
+        if (Lock(&threadErr)) return 1;
+        m_valid = 0;
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_NetServer::ZRK_NetServer: Cannot start process thread (ERR:%lu)",
+                                                  static_cast<unsigned long>(threadErr));
+        return 0;
     }
     ~ZRK_NetServer() override { StopAll(); }
     ZRK_NetServer(const ZRK_NetServer&) = delete;

@@ -180,13 +180,11 @@ int ZRK_NetTransport::Fail(uint32_t err)
     switch (err) {
     case ZRK_ERR_TIMEOUT: return 0; // the connection stays usable
     default:
-        // The server end keeps its link object until its owner ends it: a stop
-        // from another thread may still reach it through Shutdown.
-        if (m_serverEnd && m_link) {
+        // The link object stays until Connect, Disconnect or the destructor
+        // replace it: a Shutdown from another thread may still reach it.
+        if (m_link) {
             m_link->Shutdown();
             m_closed = true;
-        } else {
-            Disconnect();
         }
         return 0;
     }
@@ -546,7 +544,7 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
                                    ZRK_ProgressObj* progress)
 {
     uint32_t told = 0xFFFFFFFF;
-    if (!m_link || m_serverEnd) {
+    if (!IsConnected() || m_serverEnd) {
         SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
     }
@@ -628,7 +626,7 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
                                  ZRK_ProgressObj* progress)
 {
     uint32_t told = 0xFFFFFFFF;
-    if (!m_link || m_serverEnd) {
+    if (!IsConnected() || m_serverEnd) {
         SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
     }

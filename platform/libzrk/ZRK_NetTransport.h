@@ -13,7 +13,8 @@
 // After a connect both ends hold the same four time stamps (client start and
 // connect, server start and connect) and the server's login mode.
 //
-// Threads: one thread at a time; Shutdown may come from any thread.
+// Threads: one thread at a time; Shutdown may come from any thread while
+// no other thread runs Connect, Disconnect or the destructor.
 #include "ZRK_NetLink.h"
 #include "ZRK_Object.h"
 

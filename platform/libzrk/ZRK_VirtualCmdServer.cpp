@@ -145,11 +145,6 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
     return 1;
 }
 
-void ZRK_VirtualCmdServer::OpenConnections()
-{
-    m_open.store(true);
-}
-
 uint32_t ZRK_VirtualCmdServer::ThreadFunc()
 {
     std::vector<pollfd> polls;
@@ -157,11 +152,6 @@ uint32_t ZRK_VirtualCmdServer::ThreadFunc()
         polls.push_back({fd, POLLIN, 0});
     while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
         ReapFinished();
-        if (!m_open.load()) {
-            // Connections wait in the listen queue until the server is whole.
-            GetStopEvent()->Wait(kPollMs / 10);
-            continue;
-        }
         int r = poll(polls.data(), polls.size(), kPollMs);
         if (r <= 0) continue;
         for (const pollfd& p : polls)
@@ -225,7 +215,6 @@ void ZRK_VirtualCmdServer::StopAll()
 {
     std::lock_guard<std::mutex> stopGuard(m_stopLock);
     Unlock(__FILE__);
-    m_open.store(false);
     std::vector<ZRK_NetServerAgent*> all;
     {
         std::lock_guard<std::mutex> guard(m_agentsLock);

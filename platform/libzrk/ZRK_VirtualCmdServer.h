@@ -4,11 +4,11 @@
 // a connection object (ZRK_NetServerAgent) with a thread of its own, whose
 // requests reach the concrete server's DoCommand.
 //
-// Construction window: the constructor binds the port and Lock starts the
-// process thread, but no connection is accepted before the concrete server
-// calls OpenConnections at the end of its own constructor, so no event or
-// request ever reaches a half-built server. The concrete server's destructor
-// calls StopAll first for the same reason.
+// Construction window: the constructor binds the port (clients that come
+// early wait in the listen queue); the process thread starts only when the
+// concrete server calls OpenConnections at the end of its own constructor, so
+// no thread, event or request ever meets a half-built server. The concrete
+// server's destructor calls StopAll first for the same reason.
 //
 // Threads: ConnectEvent, DisconnectEvent, GetServerLoginMode and DoCommand run
 // on connection threads, several at once; DoCommand of one connection runs
@@ -49,9 +49,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     ZRK_VirtualCmdServer(const ZRK_VirtualCmdServer&) = delete;
     ZRK_VirtualCmdServer& operator=(const ZRK_VirtualCmdServer&) = delete;
 
-    // Lock and Unlock (of ZRK_ThreadObj) start and stop the process thread.
-    // Lets the process thread accept connections (see the construction window).
-    void OpenConnections();
+    // Lock and Unlock (of ZRK_ThreadObj) start and stop the process thread;
+    // the concrete server starts it last (ZRK_NetServer::OpenConnections).
     // Stops the listener and every connection; each open connection's
     // DisconnectEvent has run when it returns. Idempotent.
     void StopAll();
@@ -88,7 +87,6 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     std::unique_ptr<ZRK_NetTlsContext> m_tls;
     std::vector<int> m_listeners;
 
-    std::atomic<bool> m_open{false};
     std::atomic<uint32_t> m_nextId{0};
     std::mutex m_agentsLock;
     ZRK_List<ZRK_NetServerAgent*> m_agents; // item id = session id

@@ -103,9 +103,9 @@ TEST(NetMessage, BrokenWireFormsAreRefusedAndLeaveTheMessageEmpty)
     };
     std::vector<uint8_t> shortImage(wire.begin() + 5, wire.end());
     std::vector<uint8_t> longName = wire;
-    longName[wire.size() - 9] = 200;
+    longName.at(wire.size() - 9) = 200;
     std::vector<uint8_t> nulName = wire;
-    nulName[wire.size() - trailer + 1] = 0;
+    nulName.at(wire.size() - trailer + 1) = 0;
     std::vector<uint8_t> tooBig = wire;
     Case cases[] = {
         {"shorter than a trailer", {1, 2, 3}, ZRK_ERR_TRUNCATED},
