@@ -14,7 +14,10 @@
 // and text consistent (a text setter makes the field a text).
 //
 // Copies are deep: a copy owns its own name and value and is not linked into
-// any list. Not thread-safe: a tree is used by one thread at a time.
+// any list. A field linked into an object belongs to it and is destroyed
+// through it (a delete operation, or RemoveField first); Destroy() on a linked
+// field would leave its object pointing at freed memory.
+// Not thread-safe: a tree is used by one thread at a time.
 #include "ZRK_Object.h"
 
 #include <cstdint>
@@ -108,8 +111,6 @@ class ZRK_Field : public ZRK_Object
     int StoreName(const char* data, uint32_t length);
     // Stores length bytes as the value and sets the kind (objects stay objects).
     int StoreValue(const char* data, uint32_t length, ZRK_FieldKind kind);
-    // Moves name, value and kind of other into this field (other keeps nothing).
-    void TakeTexts(ZRK_Field& other);
 
     uint32_t m_kind = ZRK_FIELD_TEXT;
     ZRK_ConfigObj* m_parent = nullptr;
