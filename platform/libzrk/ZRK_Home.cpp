@@ -16,13 +16,14 @@ void SetErr(uint32_t* err, uint32_t code)
     if (err) *err = code;
 }
 
-// mkdir -p with 0700 for the folders that it makes.
+// mkdir -p; the folders are 0755 (less the umask): what is secret in them
+// (keys) is protected by its own file mode 0600.
 bool MakeFolders(const std::string& path)
 {
     for (size_t pos = 1; pos <= path.size(); ++pos) {
         if (pos != path.size() && path[pos] != '/') continue;
         std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

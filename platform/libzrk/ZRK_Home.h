@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Writes the folder into buffer (size bytes) and creates it (mode 0700) when
+// Writes the folder into buffer (size bytes) and creates it (mode 0755) when
 // it does not exist. 1 on success; 0 with err set when no folder can be named,
 // the path does not fit, or it cannot be created.
 int ZRK_GetConfigDir(char* buffer, size_t size, uint32_t* err);
