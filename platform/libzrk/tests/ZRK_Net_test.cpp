@@ -544,3 +544,41 @@ TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
     ZRK_NetMessage reply;
     EXPECT_EQ(Call(*client, "Echo", reply), "OK") << "requests go on after transfers";
 }
+
+TEST(NetServer, RegistrationKeepsTheFirstHandlerAndRefusesANullOne)
+{
+    struct TwiceServer : ZRK_NetServer<TwiceServer> {
+        explicit TwiceServer(uint32_t* err) : ZRK_NetServer<TwiceServer>(this, "1.0", 0, err)
+        {
+            results[0] = RegisterCommand("Echo", &TwiceServer::First);
+            results[1] = RegisterCommand("Echo", &TwiceServer::Second);
+            results[2] = RegisterCommand(nullptr, &TwiceServer::Second);
+            results[3] = RegisterCommand("Null", nullptr);
+            OpenConnections();
+        }
+        ~TwiceServer() override { StopAll(); }
+        int First(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage* reply) { return reply->SetCommandName("OK"); }
+        int Second(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage* reply)
+        {
+            return reply->SetCommandName("SECOND");
+        }
+        uint32_t GetLoginMode() { return 0; }
+        int ConnectEvent(ZRK_NetServerAgent*) override { return 1; }
+        int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
+        int results[4] = {};
+    };
+    CaptureSink sink;
+    uint32_t err = 0;
+    TwiceServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    EXPECT_EQ(server.results[0], 1);
+    EXPECT_EQ(server.results[1], 1);
+    EXPECT_EQ(server.results[2], 1) << "a null name registers nothing and is no error";
+    EXPECT_EQ(server.results[3], 0);
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Invalid callback function !!!"));
+    ZRK_NetTransport client;
+    ASSERT_EQ(client.Connect("127.0.0.1", server.GetPort(), 5000, &err), 1);
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(client, "Echo", reply), "OK") << "the first registration answers";
+    EXPECT_EQ(Call(client, "Null", reply), "ERR");
+}
