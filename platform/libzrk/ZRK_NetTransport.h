@@ -56,7 +56,7 @@ class ZRK_NetTransport : public ZRK_Object
 
     // Client: copies the server file remote to the local path through a
     // temporary file of the same folder, renamed when whole. replace 0 keeps
-    // an existing local file (ZRK_ERR_... EEXIST). progress may be null.
+    // an existing local file (err EEXIST). progress may be null.
     int DownloadFile(const char* remote, const char* local, int replace, uint32_t* err, ZRK_ProgressObj* progress);
     // Client: copies the local file to the server path remote; the server
     // writes a temporary file and renames it when whole. replace 0 keeps an
