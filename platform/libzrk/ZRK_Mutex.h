@@ -1,0 +1,26 @@
+#pragma once
+// The mutex that the system's code holds: a thin owner of one platform mutex.
+//
+// Contract: valid flag 1 once the platform mutex exists. When it could not be
+// made, the constructor reports "Cannot create ZRK_VirtualMutex" at level 5,
+// the flag stays 0, and Lock and Unlock return 0. Copying is not offered: a
+// copy would share the platform mutex and delete it a second time.
+#include "ZRK_Sync.h"
+
+class ZRK_Mutex : public ZRK_VirtualMutex
+{
+  public:
+    ZRK_Mutex();
+    ~ZRK_Mutex() override;
+    ZRK_Mutex(const ZRK_Mutex&) = delete;
+    ZRK_Mutex& operator=(const ZRK_Mutex&) = delete;
+
+    // 1 when acquired within ms (ZRK_INFINITE: no limit), 0 on time-out.
+    // Recursive: the holder may lock again and unlocks as often.
+    int Lock(uint32_t ms) override;
+    // 1 when released; 0 when the calling thread does not hold it.
+    int Unlock() override;
+
+  private:
+    ZRK_VirtualMutex* m_inner;
+};
