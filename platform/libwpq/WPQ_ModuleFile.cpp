@@ -11,7 +11,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 const uint32_t kMaxFileSize = 16u * 1024u * 1024u;
 const size_t kMaxText = ZRK_NAME_SIZE - 1; // every text lands in a 260-byte field
@@ -44,8 +45,8 @@ std::vector<std::string> Words(const std::string& text)
 // Mode words are the mode names of the module description, read in any case.
 int ModeFromWord(const std::string& word, uint32_t* mode)
 {
-    static const char* const names[] = {"manual", "auto-extension", "auto-user",
-                                        "auto-cdate", "auto-mdate", "auto-adate"};
+    static const char* const names[] = {"manual",     "auto-extension", "auto-user",
+                                        "auto-cdate", "auto-mdate",     "auto-adate"};
     std::string w = Lower(word);
     for (uint32_t i = 0; i < sizeof(names) / sizeof(names[0]); ++i)
         if (w == names[i]) {
@@ -58,10 +59,14 @@ int ModeFromWord(const std::string& word, uint32_t* mode)
 int PlatformFromWord(const std::string& word, uint32_t* platform)
 {
     std::string w = Lower(word);
-    if (w == "all") *platform = 0;
-    else if (w == "windows") *platform = 1;
-    else if (w == "unix") *platform = 2;
-    else return 0;
+    if (w == "all")
+        *platform = 0;
+    else if (w == "windows")
+        *platform = 1;
+    else if (w == "unix")
+        *platform = 2;
+    else
+        return 0;
     return 1;
 }
 
@@ -87,7 +92,10 @@ bool HasControl(const std::string& text)
 
 } // namespace
 
-const char* WPQ_ModuleFile::PlatformVersion() { return "11.9.16"; }
+const char* WPQ_ModuleFile::PlatformVersion()
+{
+    return "11.9.16";
+}
 
 uint32_t WPQ_ModuleFile::VersionNumber(const char* text)
 {
@@ -156,14 +164,22 @@ int WPQ_ModuleFile::ParseHeaderLine(uint32_t line, const std::string& keyword, c
         if (seen == keyword) return Fail(line, "'%s' is given twice", keyword.c_str());
     m_seenHeader.push_back(keyword);
     Header& h = m_header;
-    if (keyword == "module") h.name = value;
-    else if (keyword == "version") h.version = value;
-    else if (keyword == "platform-version") h.platformVersion = value;
-    else if (keyword == "date") h.date = value;
-    else if (keyword == "time") h.time = value;
-    else if (keyword == "status") h.status = value;
-    else if (keyword == "author") h.author = value;
-    else if (keyword == "icon") h.icon = value;
+    if (keyword == "module")
+        h.name = value;
+    else if (keyword == "version")
+        h.version = value;
+    else if (keyword == "platform-version")
+        h.platformVersion = value;
+    else if (keyword == "date")
+        h.date = value;
+    else if (keyword == "time")
+        h.time = value;
+    else if (keyword == "status")
+        h.status = value;
+    else if (keyword == "author")
+        h.author = value;
+    else if (keyword == "icon")
+        h.icon = value;
     else if (keyword == "id") {
         if (!NumberFromWord(value, &h.id)) return Fail(line, "the id '%s' is not a number", value.c_str());
     } else if (keyword == "min-version-type") {
@@ -179,9 +195,12 @@ int WPQ_ModuleFile::ParseHeaderLine(uint32_t line, const std::string& keyword, c
             return Fail(line, "unknown platform '%s' (all, windows or unix)", value.c_str());
     } else if (keyword == "protected") {
         std::string v = Lower(value);
-        if (v == "yes") h.isProtected = 1;
-        else if (v == "no") h.isProtected = 0;
-        else return Fail(line, "'protected' takes yes or no, not '%s'", value.c_str());
+        if (v == "yes")
+            h.isProtected = 1;
+        else if (v == "no")
+            h.isProtected = 0;
+        else
+            return Fail(line, "'protected' takes yes or no, not '%s'", value.c_str());
     }
     if ((keyword == "version" || keyword == "platform-version") && VersionNumber(value.c_str()) == 0)
         return Fail(line, "the version '%s' is not of the form 1.2.3", value.c_str());
@@ -228,8 +247,8 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
         std::string value = split == std::string::npos ? std::string() : Trim(content.substr(split));
 
         static const char* const headerWords[] = {
-            "module", "version",  "platform-version", "date", "time", "status", "author", "icon",
-            "id",     "mode",     "platform",         "protected", "min-version-type"};
+            "module",   "version",   "platform-version", "date", "time", "status", "author", "icon", "id", "mode",
+            "platform", "protected", "min-version-type"};
         bool isHeader = false;
         for (const char* w : headerWords)
             if (keyword == w) isHeader = true;
@@ -295,11 +314,13 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
             }
         } else if (keyword == "end") {
             if (!value.empty()) return Fail(line, "'end' takes no value");
-            if (cls) cls = nullptr;
+            if (cls)
+                cls = nullptr;
             else if (!groups.empty()) {
                 groups.pop_back();
                 groupLines.pop_back();
-            } else return Fail(line, "'end' without an open group or class");
+            } else
+                return Fail(line, "'end' without an open group or class");
         } else {
             return Fail(line, "unknown keyword '%s'", keyword.c_str());
         }

@@ -11,8 +11,9 @@
 #include <unordered_map>
 #include <vector>
 
-class WPQ_ModuleFile {
-public:
+class WPQ_ModuleFile
+{
+  public:
     struct ClassDef {
         std::string name;
         uint32_t line = 0;
@@ -52,7 +53,7 @@ public:
     // Platform version of this build; modules made for a newer one are refused.
     static const char* PlatformVersion();
 
-private:
+  private:
     int Fail(uint32_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
     int ParseHeaderLine(uint32_t line, const std::string& keyword, const std::string& value);
     int CheckStructure();
@@ -67,6 +68,6 @@ private:
         std::string className;
         uint32_t line;
     };
-    std::unordered_map<std::string, Owner> m_extOwners;    // extension -> class that claims it
+    std::unordered_map<std::string, Owner> m_extOwners;     // extension -> class that claims it
     std::unordered_map<std::string, uint32_t> m_classLines; // class name -> its line
 };
