@@ -22,8 +22,9 @@ enum : uint32_t {
     ZRK_VOLUME_OPTICAL = 5,   // CD, DVD or Blu-ray file system
 };
 
-class ZRK_DiskVolume : public ZRK_Object {
-public:
+class ZRK_DiskVolume : public ZRK_Object
+{
+  public:
     ZRK_DiskVolume() = default;
 
     // The volume as fields of obj, and back (missing fields keep defaults;
@@ -56,7 +57,7 @@ public:
     uint64_t GetFreeDiskSpace() const { return m_freeDiskSpace; }
     void SetFreeDiskSpace(uint64_t v) { m_freeDiskSpace = v; }
 
-private:
+  private:
     uint32_t m_type = ZRK_VOLUME_UNKNOWN;
     uint32_t m_status = 0;
     int m_readOnly = 0;

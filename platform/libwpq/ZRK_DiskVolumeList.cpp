@@ -16,7 +16,8 @@
 #include <sys/statvfs.h>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // mountinfo escapes blanks, tabs, newlines and backslashes as \ooo.
 std::string Unescape(const std::string& text)
@@ -36,8 +37,8 @@ std::string Unescape(const std::string& text)
 
 bool IsNetworkFs(const std::string& fs)
 {
-    static const char* const names[] = {"cifs",      "smb3",  "smbfs", "nfs",         "nfs4",
-                                        "ncpfs",     "afs",   "ceph",  "glusterfs",   "fuse.glusterfs",
+    static const char* const names[] = {"cifs",       "smb3",  "smbfs", "nfs",         "nfs4",
+                                        "ncpfs",      "afs",   "ceph",  "glusterfs",   "fuse.glusterfs",
                                         "fuse.sshfs", "sshfs", "davfs", "fuse.davfs2", "9p"};
     for (const char* n : names)
         if (fs == n) return true;
@@ -45,9 +46,15 @@ bool IsNetworkFs(const std::string& fs)
 }
 
 // File systems on block devices that are images of other media, not disks.
-bool IsImageFs(const std::string& fs) { return fs == "squashfs" || fs == "erofs"; }
+bool IsImageFs(const std::string& fs)
+{
+    return fs == "squashfs" || fs == "erofs";
+}
 
-bool IsOpticalFs(const std::string& fs) { return fs == "iso9660" || fs == "udf"; }
+bool IsOpticalFs(const std::string& fs)
+{
+    return fs == "iso9660" || fs == "udf";
+}
 
 std::string FirstLine(const std::string& path)
 {
@@ -131,7 +138,10 @@ uint32_t TypeOf(const std::string& fs, const std::string& source, unsigned major
 
 } // namespace
 
-ZRK_DiskVolumeList::~ZRK_DiskVolumeList() { ClearAll(); }
+ZRK_DiskVolumeList::~ZRK_DiskVolumeList()
+{
+    ClearAll();
+}
 
 ZRK_DiskVolumeList::ZRK_DiskVolumeList(const ZRK_DiskVolumeList& source) : ZRK_List<ZRK_DiskVolume*>()
 {

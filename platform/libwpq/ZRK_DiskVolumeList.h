@@ -15,8 +15,9 @@
 
 class ZRK_ConfigObj;
 
-class ZRK_DiskVolumeList : public ZRK_List<ZRK_DiskVolume*> {
-public:
+class ZRK_DiskVolumeList : public ZRK_List<ZRK_DiskVolume*>
+{
+  public:
     ZRK_DiskVolumeList() = default;
     ~ZRK_DiskVolumeList() override;
     ZRK_DiskVolumeList(const ZRK_DiskVolumeList& source);
@@ -41,6 +42,6 @@ public:
     int Serialize(ZRK_ConfigObj* obj) const;
     int Deserialize(ZRK_ConfigObj* obj);
 
-private:
+  private:
     int CopyItemsOf(const ZRK_DiskVolumeList& source);
 };

@@ -8,7 +8,8 @@
 #include <set>
 #include <string>
 
-namespace {
+namespace
+{
 
 // findmnt -r escapes blanks and other bytes as \xNN.
 std::string UnescapeFindmnt(const std::string& text)
@@ -69,17 +70,16 @@ TEST(DiskVolumeList, MatchesFindmntBlockDeviceFileSystems)
 
 TEST(DiskVolumeList, MountTableCases)
 {
-    const std::string table =
-        "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
-        "25 23 0:23 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
-        "27 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sdz1 rw\n"
-        "28 27 8:2 / /mnt/my\\040data ro,relatime - xfs /dev/sdz2 ro\n"
-        "29 27 8:1 /srv/sub /bound rw - ext4 /dev/sdz1 rw\n"
-        "30 27 0:50 / /mnt/share rw - cifs //nas/public rw\n"
-        "31 27 7:0 / /snap/core squashfs ro - squashfs /dev/loop0 ro\n"
-        "32 27 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n"
-        "33 27 0:60 / /var/lib/docker/overlay rw - overlay overlay rw\n"
-        "garbage line\n";
+    const std::string table = "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+                              "25 23 0:23 / /dev/shm rw,relatime - tmpfs tmpfs rw\n"
+                              "27 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sdz1 rw\n"
+                              "28 27 8:2 / /mnt/my\\040data ro,relatime - xfs /dev/sdz2 ro\n"
+                              "29 27 8:1 /srv/sub /bound rw - ext4 /dev/sdz1 rw\n"
+                              "30 27 0:50 / /mnt/share rw - cifs //nas/public rw\n"
+                              "31 27 7:0 / /snap/core squashfs ro - squashfs /dev/loop0 ro\n"
+                              "32 27 11:0 / /media/cd ro - iso9660 /dev/sr0 ro\n"
+                              "33 27 0:60 / /var/lib/docker/overlay rw - overlay overlay rw\n"
+                              "garbage line\n";
     ZRK_DiskVolumeList list;
     ASSERT_EQ(list.UpdateFromMountInfo(table), 1);
     struct {
