@@ -21,7 +21,9 @@ namespace
 std::string MakeTree()
 {
     const char* home = getenv("VANDRA_HOME");
-    std::string root = std::string(home ? home : "/tmp/vandra-test-home") + "/scratch/ZRK_Directory";
+    // One tree per test: CTest runs the tests in parallel processes.
+    std::string root = std::string(home ? home : "/tmp/vandra-test-home") + "/scratch/ZRK_Directory." +
+                       testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root + "/sub/deeper");
     std::filesystem::create_directories(root + "/Alpha");
