@@ -27,6 +27,8 @@ ZRK_ClsClass& ZRK_ClsClass::operator=(const ZRK_ClsClass& source)
     SetClassName(source.m_name);
     m_classId = source.m_classId;
     m_classType = source.m_classType;
+    m_rules = source.m_rules;
+    if (!m_rules.IsValidObject()) m_valid = 0;
     m_hashed = source.m_hashed;
     return *this;
 }

@@ -4,6 +4,8 @@
 #include "ZRK_ClsClassGroup.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "ZRK_SearchRuleExt.h"
+#include "ZRK_SearchRuleName.h"
 
 #include <cstring>
 #include <fnmatch.h>
@@ -145,7 +147,7 @@ int ZRK_ClsModule::BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassG
             if (!m_classes.GetListItem(cls->GetClassId())) delete cls;
             return 0;
         }
-        if (!group->AddClass(cls)) return 0;
+        if (!group->AddClass(cls) || !BuildClassRules(c, cls)) return 0;
         for (const std::string& e : c.extensions)
             if (!AddMatch(e, false, cls)) return 0;
         for (const std::string& p : c.patterns)
@@ -159,6 +161,44 @@ int ZRK_ClsModule::BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassG
         }
         if (!group->AddGroup(child)) return 0;
     }
+    return 1;
+}
+
+// The class's rules say the same as its extensions and patterns, so that a
+// rule editor shows them and a rule evaluation agrees with FindClass for a
+// file that only one class claims.
+int ZRK_ClsModule::BuildClassRules(const WPQ_ModuleFile::ClassDef& def, ZRK_ClsClass* cls)
+{
+    ZRK_SearchRuleList* rules = cls->GetRuleList();
+    rules->SetRuleLogic(0);
+    std::string batch;
+    uint32_t inBatch = 0;
+    auto flushBatch = [&]() {
+        if (inBatch == 0) return 1;
+        ZRK_SearchRule* rule = nullptr;
+        if (!rules->AddRule(nullptr, ZRK_RULE_EXTENSION, &rule, 0xFFFFFFFF, 0xFFFFFFFF)) return 0;
+        rule->SetOperator(ZRK_RULE_OP_EQ);
+        inBatch = 0;
+        return static_cast<ZRK_SearchRuleExt*>(rule)->SetExtData(batch.c_str());
+    };
+    auto nameRule = [&](uint32_t op, const std::string& text) {
+        ZRK_SearchRule* rule = nullptr;
+        if (!rules->AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF)) return 0;
+        rule->SetOperator(op);
+        rule->SetFlags(ZRK_RULE_FLAG_IGNORE_CASE);
+        return static_cast<ZRK_SearchRuleName*>(rule)->SetName(text.c_str());
+    };
+    for (const std::string& e : def.extensions) {
+        if (e.find('.') != std::string::npos) { // "tar.gz": the extension rule sees only the last part
+            if (!nameRule(ZRK_RULE_OP_EW, "." + e)) return 0;
+            continue;
+        }
+        batch = inBatch == 0 ? e : batch + " " + e;
+        if (++inBatch == ZRK_SearchRuleExt::MAX_EXTENSIONS && !flushBatch()) return 0;
+    }
+    if (!flushBatch()) return 0;
+    for (const std::string& p : def.patterns)
+        if (!nameRule(HasWildcard(p) ? ZRK_RULE_OP_WILDCARD : ZRK_RULE_OP_EQ, p)) return 0;
     return 1;
 }
 

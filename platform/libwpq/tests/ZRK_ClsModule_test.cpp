@@ -1,5 +1,6 @@
 // Classification modules: the file format, the built-in modules, lookups and
 // copies of loaded modules.
+#include "WPQ_FileView.h"
 #include "WPQ_ModuleFile.h"
 #include "WPQ_TestPaths.h"
 #include "ZRK_ClsClass.h"
@@ -123,6 +124,20 @@ TEST(ClsModule, LoadsGroupsClassesAndFindsFiles)
         if (f.cls && found) {
             EXPECT_STREQ(cls->GetClassName(), f.cls) << f.file;
         }
+    }
+
+    // The class's rules say what its extensions and patterns say.
+    ZRK_ClsClass* archives = nullptr;
+    ASSERT_EQ(module.GetClass("Archives", &archives), 1); // the module's list holds every class
+    ZRK_SearchRuleList* rules = archives->GetRuleList();
+    ASSERT_EQ(rules->Init(nullptr, nullptr, nullptr), 1);
+    for (const char* name : {"x.GZ", "x.tar.gz", "README.txt", "MAKEFILE", "x.jpg", "Makefile.am"}) {
+        WPQ_FileView view;
+        WPQ_SetFileViewPath(&view, "/data", name);
+        uint32_t evalErr = 0;
+        int viaRules = rules->Evaluate(&view, nullptr, 0, &evalErr);
+        int viaFind = module.FindClass(name, &cls) && cls == archives;
+        EXPECT_EQ(viaRules, viaFind) << name;
     }
 
     // A deep copy answers alike and outlives its source.
