@@ -2,6 +2,7 @@
 
 #include "WPQ_ModuleFile.h"
 #include "ZRK_ClsModule.h"
+#include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 
@@ -135,5 +136,33 @@ int ZRK_ClsModuleList::LoadModule(const char* name, ZRK_ClsModule* module, uint3
     }
     if (!module->Load(info->GetFileName(), err)) return 0;
     module->SetModuleId(info->GetModuleId());
+    return 1;
+}
+
+int ZRK_ClsModuleList::Serialize(ZRK_ConfigObj* obj) const
+{
+    if (!obj) return 0;
+    for (auto* item = GetHead(); item; item = item->GetNext()) {
+        ZRK_ConfigObj* child = obj->AddConfigObj("Module");
+        if (!child || !item->GetValue()->Serialize(child)) return 0;
+    }
+    return 1;
+}
+
+int ZRK_ClsModuleList::Deserialize(ZRK_ConfigObj* obj)
+{
+    if (!obj) return 0;
+    ClearAll();
+    for (uint32_t i = 0; i < obj->GetFieldCount(); ++i) {
+        ZRK_Field* field = nullptr;
+        obj->GetFieldByIndex(i, &field);
+        ZRK_ConfigObj* child = field->AsConfigObj();
+        if (!child || !field->GetName() || strcmp(field->GetName(), "Module") != 0) continue;
+        ZRK_ClsModuleInfo info;
+        if (!info.Deserialize(child) || !AddModule(info)) {
+            ClearAll();
+            return 0;
+        }
+    }
     return 1;
 }

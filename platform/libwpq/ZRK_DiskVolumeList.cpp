@@ -1,5 +1,6 @@
 #include "ZRK_DiskVolumeList.h"
 
+#include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 
 #include <cerrno>
@@ -267,4 +268,34 @@ void ZRK_DiskVolumeList::BuildStatusString(char* buffer, size_t size) const
     FormatSize(free, freeText, sizeof(freeText));
     ZRK_Format(buffer, size, "%" PRIu32 " Disk%s, Total: %s, Free: %s", disks, disks == 1 ? "" : "s", totalText,
                freeText);
+}
+
+int ZRK_DiskVolumeList::Serialize(ZRK_ConfigObj* obj) const
+{
+    if (!obj) return 0;
+    for (auto* item = GetHead(); item; item = item->GetNext()) {
+        ZRK_ConfigObj* child = obj->AddConfigObj("DiskVolume");
+        if (!child || !item->GetValue()->Serialize(child)) return 0;
+    }
+    return 1;
+}
+
+int ZRK_DiskVolumeList::Deserialize(ZRK_ConfigObj* obj)
+{
+    if (!obj) return 0;
+    ClearAll();
+    uint32_t id = 1;
+    for (uint32_t i = 0; i < obj->GetFieldCount(); ++i) {
+        ZRK_Field* field = nullptr;
+        obj->GetFieldByIndex(i, &field);
+        ZRK_ConfigObj* child = field->AsConfigObj();
+        if (!child || !field->GetName() || strcmp(field->GetName(), "DiskVolume") != 0) continue;
+        ZRK_DiskVolume* volume = new (std::nothrow) ZRK_DiskVolume();
+        if (!volume || !volume->Deserialize(child) || !AddItemToTail(volume, volume->GetPath(), id++)) {
+            delete volume;
+            ClearAll();
+            return 0;
+        }
+    }
+    return 1;
 }

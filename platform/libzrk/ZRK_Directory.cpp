@@ -1,5 +1,6 @@
 #include "ZRK_Directory.h"
 
+#include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_Time.h"
@@ -275,4 +276,116 @@ uint16_t ZRK_Directory::GetDateTimeValue(char* buffer, uint32_t pos)
     uint16_t value = static_cast<uint16_t>(atoi(buffer + pos));
     buffer[pos] = '\0';
     return value;
+}
+
+namespace
+{
+
+void HexOf(const unsigned char* bytes, size_t n, char* out)
+{
+    static const char digits[] = "0123456789abcdef";
+    for (size_t i = 0; i < n; ++i) {
+        out[2 * i] = digits[bytes[i] >> 4];
+        out[2 * i + 1] = digits[bytes[i] & 0xF];
+    }
+    out[2 * n] = '\0';
+}
+
+int FromHex(const char* text, unsigned char* bytes, size_t n)
+{
+    if (strlen(text) != 2 * n) return 0;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned v = 0;
+        for (int k = 0; k < 2; ++k) {
+            char c = text[2 * i + k];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= static_cast<unsigned>(c - 'a' + 10);
+            else
+                return 0;
+        }
+        bytes[i] = static_cast<unsigned char>(v);
+    }
+    return 1;
+}
+
+} // namespace
+
+int ZRK_Directory::Serialize(ZRK_ConfigObj* obj) const
+{
+    if (!obj) return 0;
+    char signature[65];
+    HexOf(m_signature, sizeof(m_signature), signature);
+    int ok = obj->AddField("Path", m_fullPath, 0) && obj->AddField("Filter", m_fileFilter, 0) &&
+             obj->AddField("Flags", m_parseFlags, 0) && obj->AddField("Attributes", m_attributes, 0) &&
+             obj->AddField("UserName", m_userName, 0) && obj->AddField("CreationTime", m_date.creationTime, 0) &&
+             obj->AddField("LastAccessTime", m_date.lastAccessTime, 0) &&
+             obj->AddField("LastWriteTime", m_date.lastWriteTime, 0) && obj->AddField("Signature", signature, 0);
+    if (!ok) return 0;
+    for (const tagZRK_DIR_LIST* list : {&m_dirList, &m_fileList}) {
+        for (const tagZRK_DIR_ITEM* item = list->first; item; item = item->next) {
+            ZRK_ConfigObj* entry = obj->AddConfigObj(list == &m_dirList ? "Dir" : "File");
+            if (!entry || !entry->AddField("Name", item->name, 0) || !entry->AddField("Size", item->size, 0) ||
+                !entry->AddField("Time", item->time, 0) || !entry->AddField("Attributes", item->attributes, 0))
+                return 0;
+            if (item->subDir) {
+                ZRK_ConfigObj* sub = entry->AddConfigObj("Directory");
+                if (!sub || !item->subDir->Serialize(sub)) return 0;
+            }
+        }
+    }
+    return 1;
+}
+
+int ZRK_Directory::Deserialize(ZRK_ConfigObj* obj)
+{
+    Clear();
+    if (!obj) return 0;
+    char path[ZRK_PATH_SIZE] = "";
+    if (!obj->GetField("Path", path, sizeof(path))) return 0;
+    SetFullPath(path);
+    obj->GetField("Filter", m_fileFilter, sizeof(m_fileFilter));
+    obj->GetField("Flags", &m_parseFlags);
+    obj->GetField("Attributes", &m_attributes);
+    obj->GetField("UserName", m_userName, sizeof(m_userName));
+    obj->GetField("CreationTime", &m_date.creationTime);
+    obj->GetField("LastAccessTime", &m_date.lastAccessTime);
+    obj->GetField("LastWriteTime", &m_date.lastWriteTime);
+    char signature[80] = "";
+    if (obj->GetField("Signature", signature, sizeof(signature))) FromHex(signature, m_signature, sizeof(m_signature));
+    for (uint32_t i = 0; i < obj->GetFieldCount(); ++i) {
+        ZRK_Field* field = nullptr;
+        obj->GetFieldByIndex(i, &field);
+        ZRK_ConfigObj* entry = field->AsConfigObj();
+        const char* kind = field->GetName();
+        if (!entry || !kind || (strcmp(kind, "Dir") != 0 && strcmp(kind, "File") != 0)) continue;
+        char name[ZRK_PATH_SIZE] = "";
+        if (!entry->GetField("Name", name, sizeof(name)) || !name[0] || strchr(name, '/')) {
+            Clear();
+            return 0;
+        }
+        tagZRK_DIR_ITEM* item = NewItem(name);
+        if (!item) {
+            Clear();
+            return 0;
+        }
+        entry->GetField("Size", &item->size);
+        entry->GetField("Time", &item->time);
+        entry->GetField("Attributes", &item->attributes);
+        bool isDir = strcmp(kind, "Dir") == 0;
+        if (ZRK_ConfigObj* sub = isDir ? entry->GetConfigObj("Directory") : nullptr) {
+            item->subDir = new (std::nothrow) ZRK_Directory(this);
+            if (!item->subDir || !item->subDir->Deserialize(sub)) {
+                delete item->subDir;
+                item->subDir = nullptr;
+                Append(&m_dirList, item); // freed with the others
+                Clear();
+                return 0;
+            }
+        }
+        Append(isDir ? &m_dirList : &m_fileList, item);
+    }
+    return 1;
 }

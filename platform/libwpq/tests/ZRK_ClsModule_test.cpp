@@ -7,6 +7,7 @@
 #include "ZRK_ClsClassGroup.h"
 #include "ZRK_ClsModule.h"
 #include "ZRK_ClsModuleList.h"
+#include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 
 #include <gtest/gtest.h>
@@ -274,6 +275,18 @@ TEST(ClsModuleList, FolderLoadSkipsBrokenFilesAndUserFolderOverrides)
     EXPECT_EQ(module.GetModuleId(), 7u);
     EXPECT_EQ(list.LoadModule("No Such Plugin", &module, &err), 0);
     EXPECT_EQ(err, ZRK_ERR_NOT_FOUND);
+
+    ZRK_ConfigObj obj("Plugins");
+    ASSERT_EQ(list.Serialize(&obj), 1);
+    ZRK_ClsModuleList back;
+    ASSERT_EQ(back.Deserialize(&obj), 1);
+    ASSERT_EQ(back.Count(), list.Count());
+    for (auto *a = list.GetHead(), *b = back.GetHead(); a; a = a->GetNext(), b = b->GetNext()) {
+        EXPECT_STREQ(a->GetName(), b->GetName());
+        EXPECT_EQ(a->GetId(), b->GetId());
+        EXPECT_EQ(a->GetValue()->GetMode(), b->GetValue()->GetMode());
+        EXPECT_STREQ(a->GetValue()->GetIconName(), b->GetValue()->GetIconName());
+    }
 
     ZRK_ClsModuleList copy(list);
     list.ClearAll();

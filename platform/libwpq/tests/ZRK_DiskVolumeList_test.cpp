@@ -1,5 +1,6 @@
 // The volume list: this machine's mount table against findmnt, and a fixed
 // mount table with the cases findmnt cannot be made to show here.
+#include "ZRK_ConfigObj.h"
 #include "ZRK_DiskVolumeList.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,19 @@ TEST(DiskVolumeList, MatchesFindmntBlockDeviceFileSystems)
 
     ZRK_DiskVolume* root = nullptr;
     ASSERT_EQ(list.GetDiskVolume("/", &root), 1);
+    // The list travels in an object and comes back whole.
+    ZRK_ConfigObj obj("DiskListObj");
+    ASSERT_EQ(list.Serialize(&obj), 1);
+    ZRK_DiskVolumeList back;
+    ASSERT_EQ(back.Deserialize(&obj), 1);
+    ASSERT_EQ(back.Count(), list.Count());
+    for (auto *a = list.GetHead(), *b = back.GetHead(); a; a = a->GetNext(), b = b->GetNext()) {
+        EXPECT_STREQ(a->GetName(), b->GetName());
+        EXPECT_EQ(a->GetValue()->GetTotalDiskSpace(), b->GetValue()->GetTotalDiskSpace());
+        EXPECT_EQ(a->GetValue()->GetType(), b->GetValue()->GetType());
+        EXPECT_STREQ(a->GetValue()->GetFileSystem(), b->GetValue()->GetFileSystem());
+    }
+
     char status[260];
     list.BuildStatusString(status, sizeof(status));
     EXPECT_NE(std::string(status).find("Total: "), std::string::npos) << status;

@@ -1,5 +1,6 @@
 // Directory listings on real trees: filters, flags, depth, lookups, errors
 // (including a folder the listing account may not read).
+#include "ZRK_ConfigObj.h"
 #include "ZRK_Directory.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
@@ -120,6 +121,24 @@ TEST(Directory, DepthCallbackAndErrors)
     ASSERT_NE(deeper->subDir, nullptr);
     EXPECT_EQ(deeper->subDir->IsFileExists("far.txt"), 1);
     EXPECT_EQ(seen, 5); // a.TXT, b.txt, c.pdf, inner.txt, far.txt
+
+    // The listing travels as an object named "Directory", depth included.
+    ZRK_ConfigObj obj("Directory");
+    ASSERT_EQ(dir.Serialize(&obj), 1);
+    ZRK_Directory copy;
+    ASSERT_EQ(copy.Deserialize(&obj), 1);
+    EXPECT_STREQ(copy.GetFullPath(), root.c_str());
+    EXPECT_EQ(Names(copy.GetFileList()), Names(dir.GetFileList()));
+    EXPECT_EQ(copy.GetTotalSize(), dir.GetTotalSize());
+    EXPECT_EQ(memcmp(copy.GetSignature(), dir.GetSignature(), 32), 0);
+    ASSERT_EQ(copy.GetDir("sub", &sub), 1);
+    ASSERT_NE(sub->subDir, nullptr);
+    EXPECT_EQ(sub->subDir->IsFileExists("inner.txt"), 1);
+    // An entry name with a '/' would name another file: refused.
+    ZRK_ConfigObj* evil = obj.AddConfigObj("File");
+    evil->AddField("Name", "../../etc/passwd", 0);
+    EXPECT_EQ(copy.Deserialize(&obj), 0);
+    EXPECT_EQ(copy.GetFileList()->count, 0u);
 
     struct {
         std::string path;
