@@ -47,7 +47,7 @@ int ZRK_SearchRuleAge::Compile(char* error, size_t size)
     }
     int64_t a = static_cast<int64_t>(m_number1 * factor);
     int64_t b = static_cast<int64_t>(m_number2 * factor);
-    if (b < a) {
+    if (b < a && (m_operator == ZRK_RULE_OP_IN || m_operator == ZRK_RULE_OP_NI)) {
         int64_t t = a;
         a = b;
         b = t;
