@@ -9,8 +9,9 @@
 class WPQ_Config;
 class WPQ_ConfigUser;
 
-class ZRK_CrashLog : public ZRK_Object {
-public:
+class ZRK_CrashLog : public ZRK_Object
+{
+  public:
     ZRK_CrashLog();
     ZRK_CrashLog(const ZRK_CrashLog&) = delete;
     ZRK_CrashLog& operator=(const ZRK_CrashLog&) = delete;
@@ -23,7 +24,7 @@ public:
     const char* GetText() const { return m_text; }
     ZRK_Event* GetEvent() { return &m_event; }
 
-private:
+  private:
     ZRK_Event m_event;
     char m_text[ZRK_PATH_SIZE] = {};
 };

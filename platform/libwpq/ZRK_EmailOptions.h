@@ -8,8 +8,9 @@
 
 class ZRK_ConfigObj;
 
-class ZRK_EmailOptions : public ZRK_Object {
-public:
+class ZRK_EmailOptions : public ZRK_Object
+{
+  public:
     // format: the report format code; supportedFlags, supportedFormats: the
     // bit sets the kind of mail offers. Subject empty, flags 0.
     ZRK_EmailOptions(uint32_t format = 0, uint32_t supportedFlags = 0, uint32_t supportedFormats = 0);
@@ -38,7 +39,7 @@ public:
     int Serialize(ZRK_ConfigObj* object) const;
     int Deserialize(ZRK_ConfigObj* object);
 
-private:
+  private:
     char m_subject[ZRK_NAME_SIZE] = {};
     uint32_t m_format;
     uint32_t m_flags = 0;

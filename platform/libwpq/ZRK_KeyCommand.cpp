@@ -4,11 +4,12 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 const char* const kNames[ZRK_KEY_ACTION_COUNT] = {
-    "ABOUT", "START",  "PAUSE", "CONTINUE", "STOP",    "SAVE",    "LOAD",   "VIEW",
-    "CHARTS", "REPORTS", "DATABASE", "NETWORK", "EDIT", "COPY", "INV",  "RENAME",
-    "DELETE", "OPTIONS", "CONSOLE", "ERRORS", "LAYOUT", "HELP", "EXIT",
+    "ABOUT",  "START",   "PAUSE",    "CONTINUE", "STOP",   "SAVE", "LOAD", "VIEW",
+    "CHARTS", "REPORTS", "DATABASE", "NETWORK",  "EDIT",   "COPY", "INV",  "RENAME",
+    "DELETE", "OPTIONS", "CONSOLE",  "ERRORS",   "LAYOUT", "HELP", "EXIT",
 };
 } // namespace
 

@@ -35,8 +35,9 @@ enum ZRK_KeyAction : uint32_t {
     ZRK_KEY_ACTION_COUNT,
 };
 
-class ZRK_KeyCommand : public ZRK_Object {
-public:
+class ZRK_KeyCommand : public ZRK_Object
+{
+  public:
     explicit ZRK_KeyCommand(uint32_t cmdId = 0, const char* key = nullptr);
     ZRK_KeyCommand(const ZRK_KeyCommand&) = default;
     ZRK_KeyCommand& operator=(const ZRK_KeyCommand&) = default;
@@ -55,7 +56,7 @@ public:
     int Serialize(ZRK_ConfigObj* object) const;
     int Deserialize(ZRK_ConfigObj* object);
 
-private:
+  private:
     uint32_t m_cmdId;
     char m_key[ZRK_NAME_SIZE] = {};
 };

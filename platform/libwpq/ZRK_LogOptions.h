@@ -7,8 +7,9 @@
 
 class ZRK_ConfigObj;
 
-class ZRK_LogOptions : public ZRK_Object {
-public:
+class ZRK_LogOptions : public ZRK_Object
+{
+  public:
     // Defaults: mode 0, a text log (format 1), 10 runs kept.
     ZRK_LogOptions(uint32_t mode = 0, uint32_t format = 1, uint32_t history = 10)
         : m_mode(mode), m_format(format), m_history(history)
@@ -27,7 +28,7 @@ public:
     int Serialize(ZRK_ConfigObj* object) const;
     int Deserialize(ZRK_ConfigObj* object);
 
-private:
+  private:
     uint32_t m_mode;
     uint32_t m_format;
     uint32_t m_history;

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 int Fits(const char* text, size_t size)
 {
     return !text || strlen(text) < size;

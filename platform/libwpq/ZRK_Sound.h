@@ -15,8 +15,9 @@ enum : uint32_t {
     ZRK_SOUND_SPACE_ALARM = 2,
 };
 
-class ZRK_Sound : public ZRK_Object {
-public:
+class ZRK_Sound : public ZRK_Object
+{
+  public:
     ZRK_Sound(uint32_t type = 0, int enabled = 0, const char* fileName = nullptr, const char* description = nullptr);
     ZRK_Sound(const ZRK_Sound&) = default;
     ZRK_Sound& operator=(const ZRK_Sound&) = default;
@@ -35,7 +36,7 @@ public:
     int Serialize(ZRK_ConfigObj* object) const;
     int Deserialize(ZRK_ConfigObj* object);
 
-private:
+  private:
     uint32_t m_type;
     int m_enabled;
     char m_fileName[ZRK_PATH_SIZE] = {};

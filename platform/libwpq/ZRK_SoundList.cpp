@@ -23,7 +23,8 @@ ZRK_SoundList::~ZRK_SoundList()
 
 int ZRK_SoundList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext()) ZRK_Object::DestroyObject(item->GetValue());
+    for (auto* item = GetHead(); item; item = item->GetNext())
+        ZRK_Object::DestroyObject(item->GetValue());
     return Clear();
 }
 

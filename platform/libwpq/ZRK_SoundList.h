@@ -6,8 +6,9 @@
 
 class WPQ_Config;
 
-class ZRK_SoundList : public ZRK_List<ZRK_Sound*> {
-public:
+class ZRK_SoundList : public ZRK_List<ZRK_Sound*>
+{
+  public:
     ZRK_SoundList() = default;
     ZRK_SoundList(const ZRK_SoundList& other);
     ZRK_SoundList& operator=(const ZRK_SoundList& other);

@@ -8,8 +8,9 @@
 
 class ZRK_ConfigObj;
 
-class ZRK_UserInfo : public ZRK_Object {
-public:
+class ZRK_UserInfo : public ZRK_Object
+{
+  public:
     explicit ZRK_UserInfo(const char* name = nullptr);
     ZRK_UserInfo(const ZRK_UserInfo&) = default;
     ZRK_UserInfo& operator=(const ZRK_UserInfo&) = default;
@@ -34,7 +35,7 @@ public:
     int Serialize(ZRK_ConfigObj* object) const;
     int Deserialize(ZRK_ConfigObj* object);
 
-private:
+  private:
     char m_userName[ZRK_NAME_SIZE] = {};
     uint32_t m_userId = 0;
     uint32_t m_totalFiles = 0;

@@ -23,7 +23,8 @@ ZRK_UserList::~ZRK_UserList()
 
 int ZRK_UserList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext()) ZRK_Object::DestroyObject(item->GetValue());
+    for (auto* item = GetHead(); item; item = item->GetNext())
+        ZRK_Object::DestroyObject(item->GetValue());
     return Clear();
 }
 

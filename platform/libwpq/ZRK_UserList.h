@@ -4,8 +4,9 @@
 #include "ZRK_List.h"
 #include "ZRK_UserInfo.h"
 
-class ZRK_UserList : public ZRK_List<ZRK_UserInfo*> {
-public:
+class ZRK_UserList : public ZRK_List<ZRK_UserInfo*>
+{
+  public:
     ZRK_UserList() = default;
     ZRK_UserList(const ZRK_UserList& other);
     ZRK_UserList& operator=(const ZRK_UserList& other);
@@ -29,6 +30,6 @@ public:
     int Serialize(ZRK_ConfigObj* object) const;
     int Deserialize(ZRK_ConfigObj* object);
 
-private:
+  private:
     uint32_t m_reportId = 0;
 };

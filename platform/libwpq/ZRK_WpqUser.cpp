@@ -8,11 +8,12 @@
 
 #include <cstring>
 
-namespace {
+namespace
+{
 const char* const kPermissionNames[] = {
-    "View Reports",        "Add Reports",   "Delete Reports",  nullptr,
-    "Modify Configuration", "Manage Server", "Manage Users",    "Add Commands",
-    "Modify Commands",     "Delete Commands", "Control Commands", "Add Periodic Jobs",
+    "View Reports",         "Add Reports",          "Delete Reports",   nullptr,
+    "Modify Configuration", "Manage Server",        "Manage Users",     "Add Commands",
+    "Modify Commands",      "Delete Commands",      "Control Commands", "Add Periodic Jobs",
     "Modify Periodic Jobs", "Delete Periodic Jobs",
 };
 
@@ -96,9 +97,8 @@ int ZRK_WpqUser::Serialize(ZRK_ConfigObj* object) const
     if (!secret || !secret->AddField("Password", m_password, 0) || !secret->Encrypt(ZRK_GetDck(), 0, &err)) {
         // Never leave the password behind in the clear.
         if (secret) secret->Clear();
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_WpqUser::Serialize: cannot protect the password of %s",
-                                                  m_userName);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_WpqUser::Serialize: cannot protect the password of %s", m_userName);
         return 0;
     }
     return 1;
@@ -121,8 +121,7 @@ int ZRK_WpqUser::Deserialize(ZRK_ConfigObj* object)
              ReadText(&secret, "Password", password, sizeof password);
         if (!ok)
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                      "ZRK_WpqUser::Deserialize: cannot read the password of %s",
-                                                      name);
+                                                      "ZRK_WpqUser::Deserialize: cannot read the password of %s", name);
     }
     if (ok) {
         memcpy(m_userName, name, sizeof name);

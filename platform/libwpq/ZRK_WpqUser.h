@@ -37,8 +37,9 @@ enum ZRK_UserPermission : uint32_t {
 // Display name of one permission bit, or null for any other value.
 const char* WPQ_GetUserPermissionName(uint32_t bit);
 
-class ZRK_WpqUser : public ZRK_Object {
-public:
+class ZRK_WpqUser : public ZRK_Object
+{
+  public:
     ZRK_WpqUser(const char* name = nullptr, const char* password = nullptr, uint32_t permissions = 0);
     ZRK_WpqUser(const ZRK_WpqUser& other);
     ZRK_WpqUser& operator=(const ZRK_WpqUser& other);
@@ -64,7 +65,7 @@ public:
     // cannot be deciphered.
     int Deserialize(ZRK_ConfigObj* object);
 
-private:
+  private:
     int SerializeFields(ZRK_ConfigObj* object) const;
 
     uint32_t m_userId = 0;

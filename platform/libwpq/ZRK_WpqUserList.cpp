@@ -26,15 +26,16 @@ ZRK_WpqUserList::~ZRK_WpqUserList()
 
 int ZRK_WpqUserList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext()) ZRK_Object::DestroyObject(item->GetValue());
+    for (auto* item = GetHead(); item; item = item->GetNext())
+        ZRK_Object::DestroyObject(item->GetValue());
     ++m_stamp;
     return Clear();
 }
 
 int ZRK_WpqUserList::Append(ZRK_WpqUser* user, uint32_t id)
 {
-    int ok = id == ZRK_NO_ID ? AddItemToTail(user, user->GetUserName(), &id)
-                             : AddItemToTail(user, user->GetUserName(), id);
+    int ok =
+        id == ZRK_NO_ID ? AddItemToTail(user, user->GetUserName(), &id) : AddItemToTail(user, user->GetUserName(), id);
     if (!ok) return 0;
     if (id >= GetNextItemId()) SetNextItemId(id + 1);
     user->SetUserId(id);

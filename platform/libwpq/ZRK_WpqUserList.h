@@ -5,8 +5,9 @@
 #include "ZRK_List.h"
 #include "ZRK_WpqUser.h"
 
-class ZRK_WpqUserList : public ZRK_List<ZRK_WpqUser*> {
-public:
+class ZRK_WpqUserList : public ZRK_List<ZRK_WpqUser*>
+{
+  public:
     ZRK_WpqUserList() : ZRK_List(1) {}
     ZRK_WpqUserList(const ZRK_WpqUserList& other);
     ZRK_WpqUserList& operator=(const ZRK_WpqUserList& other);
@@ -34,7 +35,7 @@ public:
 
     uint32_t GetStamp() const { return m_stamp; }
 
-private:
+  private:
     int Append(ZRK_WpqUser* user, uint32_t id);
 
     uint32_t m_stamp = 0; // grows with every change, so callers can tell that the accounts changed
