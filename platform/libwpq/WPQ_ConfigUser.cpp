@@ -323,11 +323,11 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
 
     SetServerUserName("");
     SetServerPassword("");
-    uint16_t control = m_config ? m_config->GetControlPort() : WPQ_DEFAULT_CONTROL_PORT;
+    uint16_t control = m_config ? m_config->GetControlPort() : static_cast<uint16_t>(WPQ_DEFAULT_CONTROL_PORT);
     m_ServerControlPort = control;
     m_ServerLogonMode = 1;
     m_EnableOsLogon = 1;
-    m_WebAccessPort = m_config ? m_config->GetWebAccessPort() : WPQ_DEFAULT_WEB_PORT;
+    m_WebAccessPort = m_config ? m_config->GetWebAccessPort() : static_cast<uint16_t>(WPQ_DEFAULT_WEB_PORT);
     m_EnableWebServer = 0;
     SetConnectHostName("localhost");
     SetConnectUserName("");
