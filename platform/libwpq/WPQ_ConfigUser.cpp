@@ -125,6 +125,18 @@ const DefaultKey kDefaultKeys[] = {
 
 } // namespace
 
+int WPQ_ConfigUser::AddMissingDefaultShortcuts(uint32_t actionCount)
+{
+    for (const DefaultKey& k : kDefaultKeys) {
+        if (k.action >= actionCount || IsKeyboardShortcutExists(k.action)) continue;
+        bool taken = false;
+        for (auto* item = m_shortcuts.GetHead(); item && !taken; item = item->GetNext())
+            taken = strcmp(item->GetValue()->GetKey(), k.key) == 0;
+        if (!taken && !AddShortcut(k.action, k.key)) return 0;
+    }
+    return 1;
+}
+
 WPQ_ConfigUser::WPQ_ConfigUser(WPQ_Config* config, ZRK_ConfigObj* options)
     : m_config(config), m_options(options), m_rules(this)
 {
@@ -674,12 +686,13 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
         if (err) *err = code ? code : ZRK_ERR_BAD_FORMAT;
         return 0;
     }
-    if (!InitDefConfig(m_config) || !ReadParts(&obj, WPQ_CFG_PART_ALL)) return 0;
+    if (!InitDefConfig(m_config)) return 0;
+    // The plug-ins are those installed now (InitDefConfig read them); the
+    // stored list stands only when no modules folder gave any.
+    ZRK_ClsModuleList installed(m_plugins);
+    if (!ReadParts(&obj, WPQ_CFG_PART_ALL)) return 0;
+    if (installed.Count() > 0) m_plugins = installed;
     m_firstStart = 0;
-    // The plug-ins are those installed now; a stored list stands only when
-    // no modules folder can be found.
-    ZRK_ClsModuleList stored(m_plugins);
-    if (!LoadPlugins(m_config) || m_plugins.Count() == 0) m_plugins = stored;
     return 1;
 }
 

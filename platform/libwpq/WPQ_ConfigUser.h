@@ -338,6 +338,9 @@ class WPQ_ConfigUser : public ZRK_Object
     virtual int ReadParts(ZRK_ConfigObj* obj, uint32_t parts);
     void ClearShortcuts();
     int AddShortcut(uint32_t command, const char* key);
+    // Binds every action below actionCount that has no key to its default
+    // key, when no other action holds that key. 1 on success.
+    int AddMissingDefaultShortcuts(uint32_t actionCount);
 
     WPQ_Config* m_config;
     ZRK_ConfigObj* m_options;

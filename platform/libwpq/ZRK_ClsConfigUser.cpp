@@ -95,15 +95,7 @@ int ZRK_ClsConfigUser::ValidateShortcuts(uint32_t actionCount, int fix)
         item = next;
     }
     if (!fix) return valid ? 1 : 0;
-    // Missing actions get their default keys when those are still free.
-    ZRK_ClsConfigUser defaults(m_config, m_options);
-    if (!defaults.InitBaseDefaults(nullptr)) return 0;
-    for (auto* d = defaults.GetKeyboardShortcuts()->GetHead(); d; d = d->GetNext()) {
-        ZRK_KeyCommand* k = d->GetValue();
-        if (k->GetCmdId() < actionCount && !actions.count(k->GetCmdId()) && !keys.count(k->GetKey()))
-            if (!AddShortcut(k->GetCmdId(), k->GetKey())) return 0;
-    }
-    return 1;
+    return AddMissingDefaultShortcuts(actionCount);
 }
 
 int ZRK_ClsConfigUser::InitDefConfig(WPQ_Config* config)
