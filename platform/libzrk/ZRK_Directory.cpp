@@ -362,7 +362,8 @@ int ZRK_Directory::Deserialize(ZRK_ConfigObj* obj)
         const char* kind = field->GetName();
         if (!entry || !kind || (strcmp(kind, "Dir") != 0 && strcmp(kind, "File") != 0)) continue;
         char name[ZRK_PATH_SIZE] = "";
-        if (!entry->GetField("Name", name, sizeof(name)) || !name[0] || strchr(name, '/')) {
+        if (!entry->GetField("Name", name, sizeof(name)) || !name[0] || strchr(name, '/') || strcmp(name, ".") == 0 ||
+            strcmp(name, "..") == 0) {
             Clear();
             return 0;
         }
