@@ -40,14 +40,14 @@ function(vandra_tests target)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources})
+  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/cmake/VandraTestMain.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)
   set(home ${CMAKE_BINARY_DIR}/test-home/${target})
   file(MAKE_DIRECTORY ${home})
-  gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "VANDRA_HOME=${home};VANDRA_SOURCE_DIR=${PROJECT_SOURCE_DIR};VANDRA_BINARY_DIR=${CMAKE_BINARY_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  target_compile_definitions(${target} PRIVATE VANDRA_TEST_HOME="${home}"
+    VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # vandra_benchmarks([LINKS libs...])
