@@ -1,0 +1,49 @@
+#pragma once
+// The mutex and the counting semaphore of a guarded queue. The semaphore
+// counts the values that consumers may take, starting at 0, up to the
+// queue's capacity + 1.
+//
+// Ownership: the guard owns both objects; it is not copyable, as a copy would
+// delete them a second time. IsValid() is true only when both were made; a
+// failed creation has been reported as "Cannot create ZRK_VirtualMutex" or
+// "Cannot create ZRK_VirtualSemaphore" at level 5.
+#include "ZRK_Mutex.h"
+#include "ZRK_Semaphore.h"
+#include "ZRK_Sync.h"
+
+#include <cstdint>
+#include <new>
+
+class ZRK_QueueGuard {
+public:
+    explicit ZRK_QueueGuard(uint32_t capacity)
+    {
+        m_mutex = new (std::nothrow) ZRK_Mutex();
+        if (!m_mutex) ZRK_ReportSyncCreateFailure("ZRK_VirtualMutex");
+        // A capacity of 0xFFFFFFFF must not wrap the maximum to 0.
+        uint32_t maximum = capacity == 0xFFFFFFFF ? capacity : capacity + 1;
+        m_semaphore = new (std::nothrow) ZRK_Semaphore(0, maximum);
+        if (!m_semaphore) ZRK_ReportSyncCreateFailure("ZRK_VirtualSemaphore");
+    }
+    ~ZRK_QueueGuard()
+    {
+        delete m_mutex;
+        delete m_semaphore;
+    }
+    ZRK_QueueGuard(const ZRK_QueueGuard&) = delete;
+    ZRK_QueueGuard& operator=(const ZRK_QueueGuard&) = delete;
+
+    bool IsValid() const { return ZRK_IsCreated(m_mutex) && ZRK_IsCreated(m_semaphore); }
+
+    // Requires IsValid(). Lock waits without limit; 1 when held.
+    int Lock() { return m_mutex->Lock(ZRK_INFINITE); }
+    void Unlock() { m_mutex->Unlock(); }
+    // 1 when a count was returned, 0 when the semaphore is at its maximum.
+    int Signal() { return m_semaphore->Release(); }
+    // True when a count was taken within ms.
+    bool WaitForValue(uint32_t ms) { return m_semaphore->Wait(ms) == ZRK_WAIT_OK; }
+
+private:
+    ZRK_Mutex* m_mutex = nullptr;
+    ZRK_Semaphore* m_semaphore = nullptr;
+};
