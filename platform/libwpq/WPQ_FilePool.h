@@ -19,6 +19,8 @@ class WPQ_FilePool : public ZRK_FilePoolEx
 {
   public:
     // pool: the report's page pool; not owned, must outlive this file pool.
+    // Destroying the file pool leaves the entries' blocks to the page pool's
+    // owner; ClearAll gives them back for reuse.
     explicit WPQ_FilePool(ZRK_MemPool* pool);
     ~WPQ_FilePool() override;
     WPQ_FilePool(const WPQ_FilePool&) = delete;
