@@ -258,6 +258,7 @@ int ZRK_BatchCommand::Deserialize(ZRK_ConfigObj* obj)
             ZRK_BatchHost parsed;
             ZRK_BatchHost* host = nullptr;
             if (!parsed.Deserialize(hostObj) || read.IsHostExists(parsed.GetHostName())) return 0;
+            if (parsed.GetHostId() != 0xFFFFFFFF && read.m_hosts.GetListItem(parsed.GetHostId())) return 0;
             if (!read.AddHost(parsed.GetHostName(), &host)) return 0;
             uint32_t id = host->GetHostId();
             *host = parsed;

@@ -347,6 +347,25 @@ int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_F
     return 1;
 }
 
+int ZRK_ConfigImage::GetImageSize(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint64_t* total,
+                                  uint32_t* err)
+{
+    if (!data || !total) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    size_t magicPart = size < sizeof kMagic ? size : sizeof kMagic;
+    if (memcmp(data, kMagic, magicPart) != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (size < kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    Reader header(data, kHeaderSize);
+    header.Take(sizeof kMagic);
+    if (header.U16() != kVersion) return SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (header.U16() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    uint64_t body = header.U64();
+    if (limits.maxImageSize < kHeaderSize || body > limits.maxImageSize - kHeaderSize) {
+        return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    }
+    *total = kHeaderSize + body;
+    return 1;
+}
+
 int ZRK_ConfigImage::Read(const uint8_t* data, size_t size, ZRK_ConfigObj& target, const ZRK_ConfigLimits& limits,
                           uint32_t* err)
 {

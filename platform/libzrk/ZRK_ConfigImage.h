@@ -60,6 +60,13 @@ class ZRK_ConfigImage
     static int Read(const uint8_t* data, size_t size, ZRK_ConfigObj& target, const ZRK_ConfigLimits& limits,
                     uint32_t* err);
 
+    // The whole image's size from its first kHeaderSize bytes, for readers
+    // that take an image from a stream: 1 and *total when the header is one of
+    // ours and the image fits limits.maxImageSize; 0 with err otherwise
+    // (ZRK_ERR_TRUNCATED when fewer than kHeaderSize bytes are given).
+    static int GetImageSize(const uint8_t* header, size_t size, const ZRK_ConfigLimits& limits, uint64_t* total,
+                            uint32_t* err);
+
     // True when data begins with the image magic.
     static bool HasMagic(const uint8_t* data, size_t size);
 };

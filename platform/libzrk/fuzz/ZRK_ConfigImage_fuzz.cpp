@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 ZRK_ConfigLimits Limits()
 {
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::vector<uint8_t> fixed(data, data + size);
         const size_t body = ZRK_ConfigImage::kHeaderSize;
         uint32_t crc = static_cast<uint32_t>(crc32_z(0, fixed.data() + body, fixed.size() - body));
-        for (int i = 0; i < 4; ++i) fixed[20 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            fixed[20 + i] = static_cast<uint8_t>(crc >> (8 * i));
         Try(fixed.data(), fixed.size());
     }
     return 0;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <string>
@@ -31,7 +32,7 @@ struct FileFixture : ::testing::Test {
     {
         const char* home = getenv("VANDRA_HOME");
         std::string base = home && *home ? home : "/tmp";
-        mkdir(base.c_str(), 0755);
+        std::filesystem::create_directories(base);
         std::string pattern = base + "/cfgXXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
@@ -144,7 +145,16 @@ TEST_F(FileFixture, KeyMismatchesAndChangedBytesAreDecryptErrors)
     Write(changed, {'n', 'o', 't', ' ', 'a', ' ', 'c', 'o', 'n', 'f', 'i', 'g'});
     EXPECT_EQ(LoadCode(changed, "right key"), ZRK_ERR_BAD_FORMAT);
     EXPECT_EQ(LoadCode(Path("absent.qzc"), nullptr), static_cast<uint32_t>(ENOENT));
+    ZRK_ConfigLimits small;
+    small.maxImageSize = 100; // a file larger than the limit is refused before it is read
+    ZRK_ConfigObj target("T");
+    uint32_t err = 0;
+    EXPECT_EQ(target.Load(keyed.c_str(), "right key", &err, small), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
     EXPECT_EQ(LoadCode(dir, nullptr), ZRK_ERR_BAD_FORMAT) << "a folder is not a file";
+    std::string fifo = Path("fifo.qzc");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_BAD_FORMAT) << "a FIFO neither hangs the reader nor loads";
 }
 
 TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
@@ -162,6 +172,15 @@ TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(deep.Save(path.c_str(), nullptr, &err), 0);
     EXPECT_EQ(err, ZRK_ERR_TOO_DEEP);
     EXPECT_EQ(Read(path), before);
+    ZRK_ConfigLimits deeper;
+    deeper.maxDepth = 1000;
+    std::string deepPath = Path("deep.qzc");
+    ASSERT_EQ(deep.Save(deepPath.c_str(), nullptr, &err, deeper), 1) << "the caller may raise the limits";
+    ZRK_ConfigObj loaded("C");
+    EXPECT_EQ(loaded.Load(deepPath.c_str(), nullptr, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_DEEP);
+    EXPECT_EQ(loaded.Load(deepPath.c_str(), nullptr, &err, deeper), 1);
+    unlink(deepPath.c_str());
 
     EXPECT_EQ(first.Save(Path("no/such/folder/x.qzc").c_str(), nullptr, &err), 0);
     EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));

@@ -58,7 +58,9 @@ TEST(ConfigObj, DuplicateCheckRefusesAndReportsButCheckZeroAppends)
     ASSERT_EQ(root.GetFieldByName("Name", &first), 1);
     EXPECT_STREQ(first->GetValue(), "one");
     EXPECT_EQ(root.GetFieldByName("name", &first), 0) << "case-sensitive";
-    EXPECT_EQ(root.AddField(static_cast<const char*>(nullptr), new ZRK_Field(), 0), 0);
+    ZRK_Field unnamed;
+    EXPECT_EQ(root.AddField(static_cast<const char*>(nullptr), &unnamed, 0), 0);
+    EXPECT_EQ(unnamed.GetParent(), nullptr);
 }
 
 TEST(ConfigObj, SizesAndCounts)
