@@ -45,8 +45,13 @@ int WPQ_ReportFileReader::FailSection(uint32_t code, const char* what, uint32_t*
 {
     char name[8];
     char text[260];
-    ZRK_Format(text, sizeof text, "section %" PRIu32 " (%s) at offset %" PRIu64 ": %s", m_sequence - 1,
-               SectionName(m_sectionType, name), m_sectionOffset, what);
+    // Before its frame is read a section has no known type.
+    if (m_sectionType)
+        ZRK_Format(text, sizeof text, "section %" PRIu32 " (%s) at offset %" PRIu64 ": %s", m_sequence - 1,
+                   SectionName(m_sectionType, name), m_sectionOffset, what);
+    else
+        ZRK_Format(text, sizeof text, "section %" PRIu32 " at offset %" PRIu64 ": %s", m_sequence - 1, m_sectionOffset,
+                   what);
     return Fail(code, text, err);
 }
 

@@ -110,6 +110,8 @@ const char* SectionName(uint32_t type, char buffer[8])
         buffer[i] = (c >= 0x20 && c < 0x7F) ? c : '?';
     }
     buffer[4] = 0;
+    for (int i = 3; i > 0 && buffer[i] == ' '; --i)
+        buffer[i] = 0;
     return buffer;
 }
 
