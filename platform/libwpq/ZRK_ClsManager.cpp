@@ -111,7 +111,13 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     WPQ_Paths::GetUserModulesDir(user, sizeof user);
     ZRK_ClsModuleList modules;
     uint32_t err = 0;
-    if (!modules.LoadModules(installed, user, &err) || !modules.LoadModule(plugin, &m_module, &err)) {
+    if (!modules.LoadModules(installed, user, &err)) {
+        // A user folder that cannot be read must not stop a run: the installed modules serve.
+        report(4, "ZRK_ClsManager::Init: user classification plugins not loaded (ERR:%lu)", (unsigned long)err);
+        modules.ClearAll();
+        modules.LoadFolder(installed, 1, nullptr, &err);
+    }
+    if (!modules.LoadModule(plugin, &m_module, &err)) {
         report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)", plugin, (unsigned long)err);
         return 0;
     }
@@ -200,6 +206,7 @@ int ZRK_ClsManager::StartProcess()
         SetStatusText("Operation Failed");
         return 0;
     }
+    m_scanner.Continue();
     m_processStatus = ZRK_STATUS_RUNNING;
     uint32_t err = 0;
     if (!Lock(&err)) {

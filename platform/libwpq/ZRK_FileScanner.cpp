@@ -139,7 +139,6 @@ uint32_t ZRK_FileScanner::GetProgress() const
 void ZRK_FileScanner::ResetCounters()
 {
     m_stop = false;
-    m_paused = false;
     m_aborted = false;
     m_abortStatusCode = 0;
     m_totalDirs = 0;
