@@ -151,7 +151,8 @@ int WPQ_ResultsBuilder::NodeForKey(const char* key, Node** node)
     return 1;
 }
 
-int WPQ_ResultsBuilder::AddFile(const Placement& where, const WPQ_ScanEntry& entry, uint32_t dirId, uint32_t userId)
+int WPQ_ResultsBuilder::AddFile(const Placement& where, const WPQ_ScanEntry& entry, uint32_t dirId, uint32_t userId,
+                                ZRK_ClsResultsClass** placed)
 {
     Node* node = nullptr;
     if (!(where.moduleClass ? NodeForModuleClass(where.moduleClass, &node) : NodeForKey(where.key, &node))) return 0;
@@ -172,6 +173,8 @@ int WPQ_ResultsBuilder::AddFile(const Placement& where, const WPQ_ScanEntry& ent
     ZRK_ClsResultsModule* root = m_report->GetResultsModule();
     root->SetTotalFiles(root->GetTotalFiles() + 1);
     root->SetTotalSpace(root->GetTotalSpace() + entry.size);
+    if (placed)
+        *placed = node->cls;
     return 1;
 }
 

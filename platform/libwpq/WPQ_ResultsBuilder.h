@@ -47,8 +47,9 @@ class WPQ_ResultsBuilder
     void ClassOf(const WPQ_ScanEntry& entry, Placement* out) const;
     // Adds the entry (already interned as dirId, owner userId) to the class of
     // its placement and the counters of the class, its groups and the module.
-    // 0 when memory runs out.
-    int AddFile(const Placement& where, const WPQ_ScanEntry& entry, uint32_t dirId, uint32_t userId);
+    // 0 when memory runs out. placed (when not null) receives the class.
+    int AddFile(const Placement& where, const WPQ_ScanEntry& entry, uint32_t dirId, uint32_t userId,
+                ZRK_ClsResultsClass** placed = nullptr);
     // Forgets the nodes made so far (the report was cleared).
     void Reset();
 

@@ -374,7 +374,9 @@ void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* en
 {
     thread_local std::vector<WPQ_ResultsBuilder::Placement> places;
     thread_local std::vector<uint32_t> accepted;
+    thread_local std::vector<ZRK_ClsResultsClass*> classes;
     places.resize(count);
+    classes.assign(count, nullptr);
     accepted.clear();
     uint32_t excluded = 0;
     uint64_t excludedBytes = 0;
@@ -416,7 +418,7 @@ void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* en
         for (uint32_t i : accepted) {
             const WPQ_ScanEntry& e = entries[i];
             uint32_t userId = m_showUsers ? UserIdOf(e.uid, e.size) : 0;
-            if (!m_builder->AddFile(places[i], e, dirId, userId)) {
+            if (!m_builder->AddFile(places[i], e, dirId, userId, &classes[i])) {
                 m_errorFiles.fetch_add(1);
                 continue;
             }
@@ -429,10 +431,12 @@ void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* en
     m_processedSpace.fetch_add(addedBytes);
     if (m_fileCallback)
         for (uint32_t i : accepted)
-            CallFileCallback(dir, entries[i]);
+            CallFileCallback(dir, entries[i], classes[i]);
 }
 
-void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& e)
+// The task's user data carries the results class of the file (read only:
+// the class lives in the report, which only the pipeline changes).
+void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& e, ZRK_ClsResultsClass* cls)
 {
     thread_local std::unique_ptr<ZRK_FileTask> task;
     if (!task) task = std::make_unique<ZRK_FileTask>(ZRK_FILE_TASK_SCAN);
@@ -452,6 +456,7 @@ void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     task->SetDirAttributes(dir.attributes);
     task->SetDirDate(&dir.dirDate);
     task->SetScanRoot(dir.root);
+    task->SetUserData(cls);
     if (m_showUsers) {
         char name[kTextSize];
         WPQ_GetOwnerName(e.uid, name, sizeof name);

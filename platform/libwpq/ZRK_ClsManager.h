@@ -2,7 +2,8 @@
 // Runs one classification command: walks its inputs with the file scanner,
 // keeps the files its rules accept, sorts them into the results tree of its
 // plug-in (module), fills the run's report and process log, and calls the
-// file callback once per classified file. One pipeline (the scanner's sink
+// file callback once per classified file (the task's user data points at the
+// results class the file went to). One pipeline (the scanner's sink
 // below) feeds every consumer.
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
@@ -122,7 +123,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void FillReportHeader();
     void FillResults();
     uint32_t UserIdOf(uint32_t uid, uint64_t size);
-    void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry);
+    void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls);
     void SetStatusText(const char* text);
 
     WPQ_Config* m_config;
