@@ -173,8 +173,7 @@ int WPQ_ResultsBuilder::AddFile(const Placement& where, const WPQ_ScanEntry& ent
     ZRK_ClsResultsModule* root = m_report->GetResultsModule();
     root->SetTotalFiles(root->GetTotalFiles() + 1);
     root->SetTotalSpace(root->GetTotalSpace() + entry.size);
-    if (placed)
-        *placed = node->cls;
+    if (placed) *placed = node->cls;
     return 1;
 }
 

@@ -16,7 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 const char* const kTimeWords[] = {"Created", "Last Modified", "Last Accessed"};
@@ -40,8 +41,14 @@ struct AgeClass {
     const char* text;
 };
 const AgeClass kAges[] = {
-    {0, "Today"},           {1, "Yesterday"},        {6, "2 - 6 Days"},     {29, "7 - 29 Days"},
-    {89, "30 - 89 Days"},   {179, "90 - 179 Days"},  {364, "180 - 364 Days"}, {730, "1 - 2 Years"},
+    {0, "Today"},
+    {1, "Yesterday"},
+    {6, "2 - 6 Days"},
+    {29, "7 - 29 Days"},
+    {89, "30 - 89 Days"},
+    {179, "90 - 179 Days"},
+    {364, "180 - 364 Days"},
+    {730, "1 - 2 Years"},
     {INT64_MAX, "More Than 2 Years"},
 };
 
@@ -154,11 +161,10 @@ ZRK_ClsClassifier::~ZRK_ClsClassifier()
 const char* ZRK_ClsClassifier::GetClsModeDescription(uint32_t mode)
 {
     static const char* const texts[] = {
-        "File Extension",    "Category",          "File Size",         "File Owner",
-        "Creation Time",     "Modification Time", "Last Access Time",  "Creation Date",
-        "Modification Date", "Last Access Date",  "Creation Days",     "Modification Days",
-        "Last Access Days",  "Category",          "Category",          "File Attribute",
-        "Directory",         "Creation Year",     "Modification Year", "Last Access Year",
+        "File Extension",    "Category",          "File Size",         "File Owner",        "Creation Time",
+        "Modification Time", "Last Access Time",  "Creation Date",     "Modification Date", "Last Access Date",
+        "Creation Days",     "Modification Days", "Last Access Days",  "Category",          "Category",
+        "File Attribute",    "Directory",         "Creation Year",     "Modification Year", "Last Access Year",
         "Category",          "Creation Hour",     "Modification Hour", "Last Access Hour",
     };
     return mode < sizeof texts / sizeof texts[0] ? texts[mode] : "Category";
@@ -189,8 +195,10 @@ int ZRK_ClsClassifier::ClearAll()
 int ZRK_ClsClassifier::StopProcess()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsClassifier::StopProcess");
-    if (m_processStatus.load() == 11) m_processStatus = 0;
-    else if (m_processStatus.load() != 10) m_processStatus = 10;
+    if (m_processStatus.load() == 11)
+        m_processStatus = 0;
+    else if (m_processStatus.load() != 10)
+        m_processStatus = 10;
     return 1;
 }
 
@@ -268,10 +276,12 @@ uint32_t ZRK_ClsClassifier::BuildCategories(uint32_t mode, const WPQ_CategoryFil
     case 12: {
         int64_t days = AgeInDays(TimeOf(mode - 10, file.fileDate), now);
         const char* word = kTimeWords[mode - 10];
-        if (days < 0) ZRK_Format(names[0], n, "%s in the Future", word);
+        if (days < 0)
+            ZRK_Format(names[0], n, "%s in the Future", word);
         else if (m_historyDays && days > int64_t(m_historyDays))
             ZRK_Format(names[0], n, "%s More Than %u Days Ago", word, m_historyDays);
-        else ZRK_Format(names[0], n, "%s %lld Days Ago", word, (long long)days);
+        else
+            ZRK_Format(names[0], n, "%s %lld Days Ago", word, (long long)days);
         return 1;
     }
     case 13: ZRK_StrnCpy(names[0], CustomCategory(file), n); return 1;
@@ -288,9 +298,12 @@ uint32_t ZRK_ClsClassifier::BuildCategories(uint32_t mode, const WPQ_CategoryFil
     case 19: {
         WPQ_LocalDate d = WPQ_GetLocalDate(TimeOf(mode - 17, file.fileDate));
         const char* word = kTimeWords[mode - 17];
-        if (m_minYear && uint32_t(d.year) < m_minYear) ZRK_Format(names[0], n, "%s Before %u", word, m_minYear);
-        else if (m_maxYear && uint32_t(d.year) > m_maxYear) ZRK_Format(names[0], n, "%s After %u", word, m_maxYear);
-        else ZRK_Format(names[0], n, "%s %04d", word, d.year);
+        if (m_minYear && uint32_t(d.year) < m_minYear)
+            ZRK_Format(names[0], n, "%s Before %u", word, m_minYear);
+        else if (m_maxYear && uint32_t(d.year) > m_maxYear)
+            ZRK_Format(names[0], n, "%s After %u", word, m_maxYear);
+        else
+            ZRK_Format(names[0], n, "%s %04d", word, d.year);
         return 1;
     }
     case 21:

@@ -55,8 +55,8 @@ class ZRK_SearchRuleSet;
 class ZRK_SearchRuleList;
 
 struct tagZRK_CLS_CATEGORY {
-    char* name;   // owned by the classifier
-    char* key;    // file-type text for an icon (extensions), or null
+    char* name; // owned by the classifier
+    char* key;  // file-type text for an icon (extensions), or null
     uint32_t files;
     uint64_t space;
     int selected; // written by the categories pane
@@ -121,8 +121,7 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     // The category texts of one file in a mode, as the table above; now is
     // the reference time of the ages. Returns the number written (0..12); a
     // text longer than 259 bytes is cut.
-    uint32_t BuildCategories(uint32_t mode, const WPQ_CategoryFile& file, uint64_t now,
-                             char names[][260]) const;
+    uint32_t BuildCategories(uint32_t mode, const WPQ_CategoryFile& file, uint64_t now, char names[][260]) const;
 
     uint32_t ThreadFunc() override;
 
