@@ -137,8 +137,10 @@ int Flush(WPQ_ReportFileWriter& writer, uint32_t type, WPQ_ByteWriter& buffer, u
         *err = ZRK_ERR_TOO_LARGE;
         return 0;
     }
-    int ok = writer.WriteSection(type, buffer.Data(), buffer.Size(), err);
-    buffer.Clear();
+    size_t capacity = buffer.Buffer().capacity();
+    int ok = writer.WriteSection(type, std::move(buffer.Buffer()), err);
+    buffer.Buffer() = std::vector<uint8_t>();
+    buffer.Reserve(capacity);
     return ok;
 }
 
