@@ -50,7 +50,7 @@ uint64_t Fill(ZRK_ClsReport& report, uint32_t entries)
     for (uint32_t u = 0; u < 8; ++u) {
         char name[32];
         snprintf(name, sizeof name, "user%u", u);
-        report.GetUserList()->AddUser(name, nullptr);
+        report.GetUserList()->FindOrAdd(name);
     }
     uint64_t nameBytes = 0;
     uint32_t dirId = 0;

@@ -65,6 +65,11 @@ TEST(ClsReportCounters, TotalsPreferProcessedAndNeverWrapBelowZero)
     EXPECT_EQ(report.GetTotalFiles(), 0u);
     EXPECT_EQ(report.GetTotalSpace(), 0u);
 
+    // Entries use owner id 0 for "no owner": the report's owners start at 1.
+    EXPECT_EQ(report.GetUserList()->FindOrAdd("alice")->GetUserId(), 1u);
+    report.ClearAll();
+    EXPECT_EQ(report.GetUserList()->FindOrAdd("bob")->GetUserId(), 1u);
+
     EXPECT_FALSE(report.IsPersistent());
     report.SetLoaded(1);
     EXPECT_TRUE(report.IsPersistent());
