@@ -60,25 +60,29 @@ uint32_t WPQ_PathHash::GetPathId(const char* path)
 
 int WPQ_PathHash::AddPath(uint32_t id, const char* path)
 {
-    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (!path) {
-        report(ZRK_LEVEL_ERROR, "WPQ_PathHash::AddPath: cannot add path to the hash");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "WPQ_PathHash::AddPath: cannot add path to the hash");
         return 0;
     }
+    // The reserved id names no path, and restoring it would wrap the next id onto id 0.
     if (id == ZRK_NO_ID) {
-        report(ZRK_LEVEL_ERROR, "WPQ_PathHash::AddPath: invalid path ID - %" PRIu32, id);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "WPQ_PathHash::AddPath: invalid path ID - %" PRIu32,
+                                                  id);
         return 0;
     }
     // Every id held is below the next id, so ids in ascending order (as a
     // stored report lists them) cost no lookup.
     PathItem* held;
     if (id < m_nextId && m_ids.GetItem(id, &held)) {
-        report(ZRK_LEVEL_ERROR, "WPQ_PathHash::AddPath: duplicate path ID - %" PRIu32, id);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "WPQ_PathHash::AddPath: duplicate path ID - %" PRIu32, id);
         return 0;
     }
     PathItem* item = nullptr;
     if (!m_names.AddItem(id, path, &item)) {
-        report(ZRK_LEVEL_ERROR, "WPQ_PathHash::AddPath: cannot add path to the hash");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "WPQ_PathHash::AddPath: cannot add path to the hash");
         return 0;
     }
     if (!m_ids.AddItem(item, id)) {

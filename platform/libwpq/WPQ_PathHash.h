@@ -22,8 +22,9 @@
 
 #include <cstdint>
 
-class WPQ_PathHash : public ZRK_Object {
-public:
+class WPQ_PathHash : public ZRK_Object
+{
+  public:
     WPQ_PathHash() = default;
     ~WPQ_PathHash() override = default;
     WPQ_PathHash(const WPQ_PathHash& source);
@@ -49,12 +50,12 @@ public:
     // The id the next new path will get.
     uint32_t GetNextPathId() const { return m_nextId; }
 
-private:
+  private:
     using PathItem = ZRK_ListItem<uint32_t>;
 
     void CopyFrom(const WPQ_PathHash& source);
 
-    ZRK_NameHashTable<uint32_t> m_names;   // path -> id; its items own the path texts
-    ZRK_IdHashTable<PathItem*> m_ids;      // id -> the name-table item of the path, or null
+    ZRK_NameHashTable<uint32_t> m_names; // path -> id; its items own the path texts
+    ZRK_IdHashTable<PathItem*> m_ids;    // id -> the name-table item of the path, or null
     uint32_t m_nextId = 0;
 };

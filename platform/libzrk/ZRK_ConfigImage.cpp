@@ -35,7 +35,10 @@ class Writer
     {
         size_t need = m_pos + more;
         if (need > m_limit || need < m_pos) return false;
-        if (need > m_out.size()) m_out.resize(need > 2 * m_out.size() ? need : 2 * m_out.size());
+        if (need > m_out.size()) {
+            size_t grown = 2 * m_out.size() < m_limit ? 2 * m_out.size() : static_cast<size_t>(m_limit);
+            m_out.resize(need > grown ? need : grown);
+        }
         return true;
     }
     void U8(uint8_t v) { m_out[m_pos++] = v; }
@@ -235,9 +238,14 @@ bool ZRK_ConfigImage::HasMagic(const uint8_t* data, size_t size)
 int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
                            uint32_t* err)
 {
-    std::vector<uint8_t> image;
+    // Written straight into out, reusing its capacity (a transport that sends
+    // many messages keeps one buffer).
+    std::vector<uint8_t>& image = out;
+    image.clear();
+    if (image.capacity() < (64u << 10)) image.reserve(64u << 10);
+    image.resize(image.capacity());
     Writer w(image, limits.maxImageSize);
-    if (!w.Reserve(kHeaderSize)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    if (!w.Reserve(kHeaderSize)) return SetErr(err, ZRK_ERR_TOO_LARGE), out.clear(), 0;
     w.Bytes(kMagic, sizeof kMagic);
     w.U16(kVersion);
     w.U16(0);
@@ -247,7 +255,7 @@ int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out,
 
     // Pre-order walk without recursion: one "next sibling" per open level.
     uint64_t count = 1;
-    if (!WriteRecord(w, root, limits, err)) return 0;
+    if (!WriteRecord(w, root, limits, err)) return out.clear(), 0;
     std::vector<const ZRK_Field*> open;
     if (root.GetFieldList()->GetHead()) open.push_back(root.GetFieldList()->GetHead());
     while (!open.empty()) {
@@ -257,13 +265,13 @@ int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out,
             continue;
         }
         open.back() = field->GetNext();
-        if (open.size() > limits.maxDepth) return SetErr(err, ZRK_ERR_TOO_DEEP), 0;
-        if (++count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), 0;
-        if (!WriteRecord(w, *field, limits, err)) return 0;
+        if (open.size() > limits.maxDepth) return SetErr(err, ZRK_ERR_TOO_DEEP), out.clear(), 0;
+        if (++count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
+        if (!WriteRecord(w, *field, limits, err)) return out.clear(), 0;
         const ZRK_ConfigObj* object = field->AsConfigObj();
         if (object && object->GetFieldList()->GetHead()) open.push_back(object->GetFieldList()->GetHead());
     }
-    if (count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), 0;
+    if (count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
 
     size_t bodyLength = w.Pos() - kHeaderSize;
     w.Finish();
@@ -275,7 +283,6 @@ int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out,
     header.U64(bodyLength);
     header.U32(static_cast<uint32_t>(count));
     header.U32(Crc(image.data() + kHeaderSize, bodyLength));
-    out.swap(image);
     return 1;
 }
 
@@ -337,6 +344,25 @@ int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_F
         return SetErr(err, ZRK_ERR_NO_MEMORY), 0;
     }
     *node = field;
+    return 1;
+}
+
+int ZRK_ConfigImage::GetImageSize(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint64_t* total,
+                                  uint32_t* err)
+{
+    if (!data || !total) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    size_t magicPart = size < sizeof kMagic ? size : sizeof kMagic;
+    if (memcmp(data, kMagic, magicPart) != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (size < kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    Reader header(data, kHeaderSize);
+    header.Take(sizeof kMagic);
+    if (header.U16() != kVersion) return SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (header.U16() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    uint64_t body = header.U64();
+    if (limits.maxImageSize < kHeaderSize || body > limits.maxImageSize - kHeaderSize) {
+        return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    }
+    *total = kHeaderSize + body;
     return 1;
 }
 

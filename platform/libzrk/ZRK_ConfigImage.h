@@ -48,9 +48,9 @@ class ZRK_ConfigImage
     static constexpr uint16_t kVersion = 1;
     static constexpr char kMagic[4] = {'V', 'C', 'F', 'G'};
 
-    // Replaces out with the image of root (its name, value
-    // and subtree). 1 on success; 0 with err set when a limit is passed (the
-    // same limits a reader would apply) or memory runs out.
+    // Replaces out with the image of root (its name, value and subtree),
+    // reusing out's capacity. 1 on success; 0 with err set and out empty when a
+    // limit is passed (the same limits a reader would apply).
     static int Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
                      uint32_t* err);
 
@@ -59,6 +59,13 @@ class ZRK_ConfigImage
     // name is only checked). 1 on success; 0 with err set otherwise, target unchanged.
     static int Read(const uint8_t* data, size_t size, ZRK_ConfigObj& target, const ZRK_ConfigLimits& limits,
                     uint32_t* err);
+
+    // The whole image's size from its first kHeaderSize bytes, for readers
+    // that take an image from a stream: 1 and *total when the header is one of
+    // ours and the image fits limits.maxImageSize; 0 with err otherwise
+    // (ZRK_ERR_TRUNCATED when fewer than kHeaderSize bytes are given).
+    static int GetImageSize(const uint8_t* header, size_t size, const ZRK_ConfigLimits& limits, uint64_t* total,
+                            uint32_t* err);
 
     // True when data begins with the image magic.
     static bool HasMagic(const uint8_t* data, size_t size);

@@ -49,8 +49,8 @@ ZRK_ConfigObj& ZRK_ConfigObj::operator=(const ZRK_ConfigObj& other)
         return *this;
     }
     TakeContents(copy);
-    ZRK_Field::TakeTexts(copy);
-    m_kind = ZRK_FIELD_OBJECT;
+    std::swap(m_name, copy.m_name);
+    std::swap(m_nameSize, copy.m_nameSize);
     return *this;
 }
 
@@ -402,7 +402,9 @@ int ZRK_ConfigObj::Load(const char* file, const char* key, uint32_t* err, const 
     std::vector<uint8_t> data;
     int ok = file && *file ? 1 : (code = ZRK_ERR_INVALID_ARG, 0);
     // A sealed image is a little larger than the image inside it.
-    ok = ok && ZRK_ReadWholeFile(file, limits.maxImageSize + ZRK_ConfigCipher::kOverhead, data, &code);
+    uint64_t maxFile = limits.maxImageSize + ZRK_ConfigCipher::kOverhead;
+    if (maxFile < limits.maxImageSize) maxFile = UINT64_MAX;
+    ok = ok && ZRK_ReadWholeFile(file, maxFile, data, &code);
     if (ok) {
         bool sealed = ZRK_ConfigCipher::IsSealed(data.data(), data.size());
         bool secret = key && *key;

@@ -18,9 +18,9 @@
 
 #include <cstdint>
 
-template <class T>
-class ZRK_DataQueue : public ZRK_Object {
-public:
+template <class T> class ZRK_DataQueue : public ZRK_Object
+{
+  public:
     explicit ZRK_DataQueue(uint32_t capacity) : m_guard(capacity) { m_valid = m_guard.IsValid() ? 1 : 0; }
     ZRK_DataQueue(const ZRK_DataQueue&) = delete;
     ZRK_DataQueue& operator=(const ZRK_DataQueue&) = delete;
@@ -63,7 +63,7 @@ public:
         return count;
     }
 
-private:
+  private:
     ZRK_QueueGuard m_guard;
     ZRK_Queue<T> m_queue;
     uint32_t m_unsignalled = 0; // values in the list that the semaphore could not count

@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
-template <class T>
-class ZRK_FastDataQueue : public ZRK_Object {
-public:
+template <class T> class ZRK_FastDataQueue : public ZRK_Object
+{
+  public:
     explicit ZRK_FastDataQueue(uint32_t capacity) : m_ring(capacity), m_guard(capacity)
     {
         m_valid = m_ring.IsValidObject() && m_guard.IsValid() ? 1 : 0;
@@ -62,7 +62,7 @@ public:
         return count;
     }
 
-private:
+  private:
     ZRK_FastQueue<T> m_ring;
     ZRK_QueueGuard m_guard;
 };

@@ -15,16 +15,13 @@
 
 #include <cstdint>
 
-template <class T>
-class ZRK_FastQueue : public ZRK_Object {
-public:
+template <class T> class ZRK_FastQueue : public ZRK_Object
+{
+  public:
     explicit ZRK_FastQueue(uint32_t capacity) : m_capacity(capacity) { Allocate(); }
     ~ZRK_FastQueue() override { ZRK_HeapFree(m_buffer); }
 
-    ZRK_FastQueue(const ZRK_FastQueue& source) : ZRK_Object(source), m_capacity(source.m_capacity)
-    {
-        CopyFrom(source);
-    }
+    ZRK_FastQueue(const ZRK_FastQueue& source) : ZRK_Object(source), m_capacity(source.m_capacity) { CopyFrom(source); }
     ZRK_FastQueue& operator=(const ZRK_FastQueue& source)
     {
         if (this == &source) return *this;
@@ -60,7 +57,7 @@ public:
     uint32_t GetCapacity() const { return m_capacity; }
     bool IsFull() const { return m_count >= m_capacity; }
 
-private:
+  private:
     uint32_t Next(uint32_t pos) const { return pos + 1 == m_capacity ? 0 : pos + 1; }
 
     void Allocate()

@@ -153,21 +153,6 @@ void ZRK_Field::ClearValue()
     if (m_kind != ZRK_FIELD_OBJECT) m_kind = ZRK_FIELD_TEXT;
 }
 
-void ZRK_Field::TakeTexts(ZRK_Field& other)
-{
-    free(m_name);
-    free(m_value);
-    m_name = other.m_name;
-    m_nameSize = other.m_nameSize;
-    m_value = other.m_value;
-    m_valueSize = other.m_valueSize;
-    if (m_kind != ZRK_FIELD_OBJECT) m_kind = other.m_kind == ZRK_FIELD_OBJECT ? ZRK_FIELD_TEXT : other.m_kind;
-    other.m_name = nullptr;
-    other.m_value = nullptr;
-    other.m_nameSize = 0;
-    other.m_valueSize = 0;
-}
-
 int ZRK_Field::SetValue(int value)
 {
     char text[16];

@@ -108,8 +108,6 @@ class ZRK_Field : public ZRK_Object
     int StoreName(const char* data, uint32_t length);
     // Stores length bytes as the value and sets the kind (objects stay objects).
     int StoreValue(const char* data, uint32_t length, ZRK_FieldKind kind);
-    // Moves name, value and kind of other into this field (other keeps nothing).
-    void TakeTexts(ZRK_Field& other);
 
     uint32_t m_kind = ZRK_FIELD_TEXT;
     ZRK_ConfigObj* m_parent = nullptr;

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <new>
 
-template <class T, uint32_t N>
-class ZRK_HashBuckets : public ZRK_Object {
-public:
+template <class T, uint32_t N> class ZRK_HashBuckets : public ZRK_Object
+{
+  public:
     static constexpr uint32_t BUCKETS = N;
 
     ZRK_HashBuckets() = default;
@@ -36,7 +36,7 @@ public:
     // The list of a bucket, or null while the bucket is unused or index >= N.
     const ZRK_List<T>* GetBucket(uint32_t index) const { return index < N ? m_buckets[index] : nullptr; }
 
-protected:
+  protected:
     // The bucket's list, made when missing; null when it cannot be allocated.
     ZRK_List<T>* UseBucket(uint32_t index)
     {
@@ -49,7 +49,7 @@ protected:
     }
     ZRK_List<T>* FindBucket(uint32_t index) const { return m_buckets[index]; }
 
-private:
+  private:
     void DeleteBuckets()
     {
         for (ZRK_List<T>*& bucket : m_buckets) {

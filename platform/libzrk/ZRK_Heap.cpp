@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 std::atomic<uint32_t> g_faults{0};
 
 // Consumes one armed fault, if any; true when this allocation must fail.

@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-template <class T>
-class ZRK_IdHashTable : public ZRK_HashBuckets<T, 1024> {
-public:
+template <class T> class ZRK_IdHashTable : public ZRK_HashBuckets<T, 1024>
+{
+  public:
     static uint32_t GetBucketIndex(uint32_t id) { return id & 0x3FF; }
 
     // Appends an entry (no name, the id as item id, the value). 0 when the

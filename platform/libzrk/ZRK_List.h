@@ -29,9 +29,9 @@
 #include <cstring>
 #include <new>
 
-template <class T>
-class ZRK_List : public ZRK_Object {
-public:
+template <class T> class ZRK_List : public ZRK_Object
+{
+  public:
     using Item = ZRK_ListItem<T>;
 
     // One entry of the array that SortItems hands to its comparison: the item,
@@ -80,12 +80,18 @@ public:
     // ---- adding ----------------------------------------------------------
     int AddItemToHead(T value) { return LinkHead(NewItem(value, nullptr, ZRK_NO_ID)); }
     int AddItemToHead(T value, const char* name) { return LinkHead(NewItem(value, name, ZRK_NO_ID)); }
-    int AddItemToHead(T value, uint32_t* newId) { return HandOutId(LinkHead(NewItem(value, nullptr, m_nextId)), newId); }
+    int AddItemToHead(T value, uint32_t* newId)
+    {
+        return HandOutId(LinkHead(NewItem(value, nullptr, m_nextId)), newId);
+    }
     int AddItemToHead(T value, uint32_t id) { return LinkHead(NewItem(value, nullptr, id)); }
 
     int AddItemToTail(T value) { return LinkTail(NewItem(value, nullptr, ZRK_NO_ID)); }
     int AddItemToTail(T value, const char* name) { return LinkTail(NewItem(value, name, ZRK_NO_ID)); }
-    int AddItemToTail(T value, uint32_t* newId) { return HandOutId(LinkTail(NewItem(value, nullptr, m_nextId)), newId); }
+    int AddItemToTail(T value, uint32_t* newId)
+    {
+        return HandOutId(LinkTail(NewItem(value, nullptr, m_nextId)), newId);
+    }
     int AddItemToTail(T value, uint32_t id) { return LinkTail(NewItem(value, nullptr, id)); }
     int AddItemToTail(T value, const char* name, uint32_t* newId)
     {
@@ -279,7 +285,8 @@ public:
         auto* entries = static_cast<SortEntry*>(ZRK_HeapAlloc(sizeof(SortEntry) * m_count));
         if (!entries) return 0;
         uint32_t n = 0;
-        for (Item* item = m_head; item; item = item->m_next) entries[n++] = SortEntry{item, item->m_name};
+        for (Item* item = m_head; item; item = item->m_next)
+            entries[n++] = SortEntry{item, item->m_name};
         qsort(entries, n, sizeof(SortEntry), compare);
         m_head = m_tail = nullptr;
         m_count = 0;
@@ -293,7 +300,7 @@ public:
     // Sorts by name with the system's name order (zrk_compare_items).
     int SortItemsByName() { return SortItems(zrk_compare_items); }
 
-private:
+  private:
     Item* NewItem(T value, const char* name, uint32_t id)
     {
         Item* item = name ? new (std::nothrow) Item(value, name, id) : new (std::nothrow) Item(value, id);
@@ -429,7 +436,8 @@ private:
     {
         if (pos >= m_count) return nullptr;
         Item* item = m_head;
-        while (pos--) item = item->m_next;
+        while (pos--)
+            item = item->m_next;
         return item;
     }
 
@@ -486,4 +494,3 @@ private:
     uint32_t m_baseId;
     uint32_t m_count = 0;
 };
-

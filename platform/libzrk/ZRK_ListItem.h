@@ -19,12 +19,11 @@ enum : uint32_t {
     ZRK_NO_ID = 0xFFFFFFFF, // an item id that marks "no id"; also "not found" for positions and ids
 };
 
-template <class T>
-class ZRK_List;
+template <class T> class ZRK_List;
 
-template <class T>
-class ZRK_ListItem : public ZRK_Object {
-public:
+template <class T> class ZRK_ListItem : public ZRK_Object
+{
+  public:
     // An item without a name; its valid flag stays 0, as no list reads it.
     explicit ZRK_ListItem(T value, uint32_t id = ZRK_NO_ID) : m_id(id), m_value(value) { m_valid = 0; }
 
@@ -76,12 +75,14 @@ public:
         return m_name && text && m_name[0] == text[0] && strcmp(m_name, text) == 0;
     }
 
-private:
+  private:
     friend class ZRK_List<T>;
 
+    // The id first: it fills the room after the valid flag, so an item of a
+    // pointer list takes 48 bytes, not 56; file lists hold millions of them.
+    uint32_t m_id;
     ZRK_ListItem* m_next = nullptr;
     ZRK_ListItem* m_prev = nullptr;
-    uint32_t m_id;
     T m_value;
     char* m_name = nullptr;
 };

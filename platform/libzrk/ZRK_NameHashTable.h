@@ -11,14 +11,15 @@
 
 #include <cstdint>
 
-template <class T>
-class ZRK_NameHashTable : public ZRK_HashBuckets<T, 256> {
-public:
+template <class T> class ZRK_NameHashTable : public ZRK_HashBuckets<T, 256>
+{
+  public:
     // The byte sum of key modulo 256: "abc" lies in 38, "" in 0.
     static uint32_t GetBucketIndex(const char* key)
     {
         uint8_t sum = 0;
-        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; ++p) sum += *p;
+        for (const unsigned char* p = reinterpret_cast<const unsigned char*>(key); *p; ++p)
+            sum += *p;
         return sum;
     }
 

@@ -71,6 +71,13 @@ int ZRK_PosixFile::Open(const char* path, uint32_t mode, uint32_t* err)
         m_path[0] = '\0';
         return FailErrno(err);
     }
+    // open(2) lets a directory be opened for reading; as a file it is of no use.
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        m_path[0] = '\0';
+        return Fail(err, EISDIR);
+    }
     if (mode & ZRK_FILE_SEQUENTIAL) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     m_fd = fd;
     m_mode = mode;

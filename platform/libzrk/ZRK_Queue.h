@@ -7,9 +7,9 @@
 // ZRK_DataQueue for the guarded form). Copies are deep, as for ZRK_List.
 #include "ZRK_List.h"
 
-template <class T>
-class ZRK_Queue : public ZRK_List<T> {
-public:
+template <class T> class ZRK_Queue : public ZRK_List<T>
+{
+  public:
     ZRK_Queue() : ZRK_List<T>(0) {}
 
     // 1 once the value is queued; 0 (queue unchanged) when no item can be allocated.

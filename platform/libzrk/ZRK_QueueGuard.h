@@ -14,8 +14,9 @@
 #include <cstdint>
 #include <new>
 
-class ZRK_QueueGuard {
-public:
+class ZRK_QueueGuard
+{
+  public:
     explicit ZRK_QueueGuard(uint32_t capacity)
     {
         m_mutex = new (std::nothrow) ZRK_Mutex();
@@ -43,7 +44,7 @@ public:
     // True when a count was taken within ms.
     bool WaitForValue(uint32_t ms) { return m_semaphore->Wait(ms) == ZRK_WAIT_OK; }
 
-private:
+  private:
     ZRK_Mutex* m_mutex = nullptr;
     ZRK_Semaphore* m_semaphore = nullptr;
 };

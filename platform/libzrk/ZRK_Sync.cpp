@@ -48,13 +48,14 @@ class StdMutex : public ZRK_VirtualMutex
         return 1;
     }
 
+    // Notifies under the lock, as the event does, so that a woken thread may
+    // free the object at once.
     int Unlock() override
     {
         std::unique_lock lock(m_lock);
         if (m_depth == 0 || m_owner != std::this_thread::get_id()) return 0;
         if (--m_depth == 0) {
             m_owner = std::thread::id();
-            lock.unlock();
             m_freed.notify_one();
         }
         return 1;
@@ -82,10 +83,10 @@ class StdEvent : public ZRK_VirtualEvent
 
     int Set() override
     {
-        {
-            std::lock_guard lock(m_lock);
-            m_set = true;
-        }
+        // Notified under the lock: a waiter that wakes may free the event at
+        // once, so nothing here may touch it after the lock is released.
+        std::lock_guard lock(m_lock);
+        m_set = true;
         // An auto-reset event lets one waiter pass; waking all would only
         // send the others back to sleep.
         if (m_manual)
@@ -130,11 +131,9 @@ class StdSemaphore : public ZRK_VirtualSemaphore
 
     int Release() override
     {
-        {
-            std::lock_guard lock(m_lock);
-            if (m_count >= m_maximum) return 0;
-            ++m_count;
-        }
+        std::lock_guard lock(m_lock);
+        if (m_count >= m_maximum) return 0;
+        ++m_count;
         m_released.notify_one();
         return 1;
     }

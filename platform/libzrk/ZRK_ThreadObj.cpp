@@ -5,13 +5,14 @@
 
 #include <cinttypes>
 #include <exception>
+#include <new>
 #include <system_error>
 
 ZRK_ThreadObj::ZRK_ThreadObj(int needsCom) : m_waitObject(nullptr), m_stopEvent(nullptr), m_needsCom(needsCom)
 {
     m_valid = 0;
-    m_waitObject = new ZRK_Event(1, 1);
-    m_stopEvent = new ZRK_Event(1, 0);
+    m_waitObject = new (std::nothrow) ZRK_Event(1, 1);
+    m_stopEvent = new (std::nothrow) ZRK_Event(1, 0);
     if (!ZRK_IsCreated(m_waitObject) || !ZRK_IsCreated(m_stopEvent)) return;
     m_valid = 1;
 }
@@ -32,7 +33,9 @@ ZRK_ThreadObj::~ZRK_ThreadObj()
 
 int ZRK_ThreadObj::Lock(uint32_t* err)
 {
-    if (!IsValidObject()) {
+    // The events are tested themselves: a derived worker sets the valid flag
+    // of this part on its own, after its constructor.
+    if (!IsValidObject() || !ZRK_IsCreated(m_waitObject) || !ZRK_IsCreated(m_stopEvent)) {
         if (err) *err = ZRK_ERR_INTERNAL;
         return 0;
     }

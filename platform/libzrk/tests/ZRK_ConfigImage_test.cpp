@@ -164,6 +164,30 @@ TEST(ConfigImage, EachLimitHasItsOwnCode)
     EXPECT_EQ(LoadCode(image, exact), 0u);
 }
 
+TEST(ConfigImage, SizeFromTheHeaderForStreamReaders)
+{
+    ZRK_ConfigObj root("R");
+    FillSample(root);
+    std::vector<uint8_t> image = ImageOf(root);
+    uint64_t total = 0;
+    uint32_t err = 0;
+    ZRK_ConfigLimits limits;
+    ASSERT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), ZRK_ConfigImage::kHeaderSize, limits, &total, &err), 1);
+    EXPECT_EQ(total, image.size());
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), 10, limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TRUNCATED);
+    limits.maxImageSize = image.size() - 1;
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), image.size(), limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
+    std::fill(image.begin() + 8, image.begin() + 16, 0xFF); // a forged body length cannot wrap the sum
+    limits.maxImageSize = UINT64_MAX;
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), image.size(), limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
+    image[0] = 'X';
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), image.size(), limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_BAD_FORMAT);
+}
+
 TEST(ConfigImage, EveryTruncationIsRefused)
 {
     ZRK_ConfigObj root("R");

@@ -58,7 +58,7 @@ class FileTest : public ::testing::Test
 
 TEST_F(FileTest, OpenModes)
 {
-    const std::string existing = PathOf("existing"), missing = PathOf("missing");
+    const std::string existing = PathOf("existing"), missing = PathOf("missing"), folder = m_dir;
     WriteText(existing, "old content");
     EXPECT_EQ(ZRK_FILE_MODE_NEW, 1556u);
     struct Case {
@@ -82,6 +82,7 @@ TEST_F(FileTest, OpenModes)
         {&missing, ZRK_FILE_READ, 0, ENOENT, nullptr},
         {&missing, ZRK_FILE_WRITE, 0, ENOENT, nullptr},
         {&missing, ZRK_FILE_WRITE | ZRK_FILE_CREATE_NEW, 1, 0, "new"},
+        {&folder, ZRK_FILE_READ, 0, EISDIR, "<cannot open>"},
     };
     for (const Case& c : cases) {
         WriteText(existing, "old content");

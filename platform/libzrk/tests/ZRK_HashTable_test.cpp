@@ -9,6 +9,9 @@
 #include <set>
 #include <string>
 
+template class ZRK_NameHashTable<uint32_t>;
+template class ZRK_IdHashTable<ZRK_ListItem<uint32_t>*>;
+
 TEST(NameHashTable, BucketIsTheByteSumOfTheKey)
 {
     struct Case {
@@ -17,7 +20,8 @@ TEST(NameHashTable, BucketIsTheByteSumOfTheKey)
     } cases[] = {
         {"abc", 38}, {"", 0}, {"ab", 195}, {"ba", 195}, {"\xff\x01", 0}, {"\x80\x80\x80", 128},
     };
-    for (const Case& c : cases) EXPECT_EQ(ZRK_NameHashTable<int>::GetBucketIndex(c.key), c.bucket) << c.key;
+    for (const Case& c : cases)
+        EXPECT_EQ(ZRK_NameHashTable<int>::GetBucketIndex(c.key), c.bucket) << c.key;
 }
 
 TEST(NameHashTable, KeysAreExactAndTheFirstEntryWins)

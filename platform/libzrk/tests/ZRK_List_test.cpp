@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using List = ZRK_List<uint32_t>;
 
@@ -20,8 +21,10 @@ using List = ZRK_List<uint32_t>;
 std::string Order(const List& list)
 {
     std::string forward, backward;
-    for (auto* item = list.GetHead(); item; item = item->GetNext()) forward += static_cast<char>(item->GetValue());
-    for (auto* item = list.GetTail(); item; item = item->GetPrev()) backward.insert(0, 1, static_cast<char>(item->GetValue()));
+    for (auto* item = list.GetHead(); item; item = item->GetNext())
+        forward += static_cast<char>(item->GetValue());
+    for (auto* item = list.GetTail(); item; item = item->GetPrev())
+        backward.insert(0, 1, static_cast<char>(item->GetValue()));
     EXPECT_EQ(forward, backward) << "next and prev links disagree";
     EXPECT_EQ(forward.size(), list.Count());
     if (list.GetHead()) {
@@ -35,7 +38,8 @@ std::string Ids(const List& list)
 {
     std::string ids;
     for (auto* item = list.GetHead(); item; item = item->GetNext())
-        ids += (ids.empty() ? "" : ",") + (item->GetId() == ZRK_NO_ID ? std::string("-") : std::to_string(item->GetId()));
+        ids +=
+            (ids.empty() ? "" : ",") + (item->GetId() == ZRK_NO_ID ? std::string("-") : std::to_string(item->GetId()));
     return ids;
 }
 
@@ -74,12 +78,16 @@ TEST(List, EveryAddFormPlacesNamesAndNumbersItsItem)
     } cases[] = {
         {"head", [](List& l, uint32_t*) { return l.AddItemToHead('X'); }, "XAB", "-,10,11", "-,a,b", 99, 7},
         {"head named", [](List& l, uint32_t*) { return l.AddItemToHead('X', "x"); }, "XAB", "-,10,11", "x,a,b", 99, 7},
-        {"head new id", [](List& l, uint32_t* id) { return l.AddItemToHead('X', id); }, "XAB", "7,10,11", "-,a,b", 7, 8},
-        {"head given id", [](List& l, uint32_t*) { return l.AddItemToHead('X', 42u); }, "XAB", "42,10,11", "-,a,b", 99, 7},
+        {"head new id", [](List& l, uint32_t* id) { return l.AddItemToHead('X', id); }, "XAB", "7,10,11", "-,a,b", 7,
+         8},
+        {"head given id", [](List& l, uint32_t*) { return l.AddItemToHead('X', 42u); }, "XAB", "42,10,11", "-,a,b", 99,
+         7},
         {"tail", [](List& l, uint32_t*) { return l.AddItemToTail('X'); }, "ABX", "10,11,-", "a,b,-", 99, 7},
         {"tail named", [](List& l, uint32_t*) { return l.AddItemToTail('X', "x"); }, "ABX", "10,11,-", "a,b,x", 99, 7},
-        {"tail new id", [](List& l, uint32_t* id) { return l.AddItemToTail('X', id); }, "ABX", "10,11,7", "a,b,-", 7, 8},
-        {"tail given id", [](List& l, uint32_t*) { return l.AddItemToTail('X', 42u); }, "ABX", "10,11,42", "a,b,-", 99, 7},
+        {"tail new id", [](List& l, uint32_t* id) { return l.AddItemToTail('X', id); }, "ABX", "10,11,7", "a,b,-", 7,
+         8},
+        {"tail given id", [](List& l, uint32_t*) { return l.AddItemToTail('X', 42u); }, "ABX", "10,11,42", "a,b,-", 99,
+         7},
         {"tail named new id", [](List& l, uint32_t* id) { return l.AddItemToTail('X', "x", id); }, "ABX", "10,11,7",
          "a,b,x", 7, 8},
         {"tail named given id", [](List& l, uint32_t*) { return l.AddItemToTail('X', "x", 42u); }, "ABX", "10,11,42",
@@ -91,20 +99,33 @@ TEST(List, EveryAddFormPlacesNamesAndNumbersItsItem)
              return r && item == l.GetTail() ? r : -1;
          },
          "ABX", "10,11,-", "a,b,x", 99, 7},
-        {"tail named null item out", [](List& l, uint32_t*) { return l.AddItemToTail('X', "x", (ZRK_ListItem<uint32_t>**)nullptr); },
-         "ABX", "10,11,-", "a,b,x", 99, 7},
-        {"before tail", [](List& l, uint32_t*) { return l.AddItemBefore('X', l.GetTail()); }, "AXB", "10,-,11", "a,-,b", 99, 7},
-        {"before head", [](List& l, uint32_t*) { return l.AddItemBefore('X', l.GetHead()); }, "XAB", "-,10,11", "-,a,b", 99, 7},
-        {"after head", [](List& l, uint32_t*) { return l.AddItemAfter('X', l.GetHead()); }, "AXB", "10,-,11", "a,-,b", 99, 7},
-        {"after tail", [](List& l, uint32_t*) { return l.AddItemAfter('X', l.GetTail()); }, "ABX", "10,11,-", "a,b,-", 99, 7},
-        {"before null", [](List& l, uint32_t*) { return l.AddItemBefore('X', nullptr) == 0; }, "AB", "10,11", "a,b", 99, 7},
-        {"after null", [](List& l, uint32_t*) { return l.AddItemAfter('X', nullptr) == 0; }, "AB", "10,11", "a,b", 99, 7},
-        {"pos 1 named", [](List& l, uint32_t*) { return l.AddItemByPos('X', 1, "x"); }, "AXB", "10,-,11", "a,x,b", 99, 7},
-        {"pos 1 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 1, id); }, "AXB", "10,7,11", "a,-,b", 7, 8},
-        {"pos 0 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 0, id); }, "XAB", "7,10,11", "-,a,b", 7, 8},
-        {"pos 2 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 2, id); }, "ABX", "10,11,7", "a,b,-", 7, 8},
-        {"pos 2 given id", [](List& l, uint32_t*) { return l.AddItemByPos('X', 2, 42u); }, "ABX", "10,11,42", "a,b,-", 99, 7},
-        {"pos 3 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 3, id) == 0; }, "AB", "10,11", "a,b", 99, 7},
+        {"tail named null item out",
+         [](List& l, uint32_t*) { return l.AddItemToTail('X', "x", (ZRK_ListItem<uint32_t>**)nullptr); }, "ABX",
+         "10,11,-", "a,b,x", 99, 7},
+        {"before tail", [](List& l, uint32_t*) { return l.AddItemBefore('X', l.GetTail()); }, "AXB", "10,-,11", "a,-,b",
+         99, 7},
+        {"before head", [](List& l, uint32_t*) { return l.AddItemBefore('X', l.GetHead()); }, "XAB", "-,10,11", "-,a,b",
+         99, 7},
+        {"after head", [](List& l, uint32_t*) { return l.AddItemAfter('X', l.GetHead()); }, "AXB", "10,-,11", "a,-,b",
+         99, 7},
+        {"after tail", [](List& l, uint32_t*) { return l.AddItemAfter('X', l.GetTail()); }, "ABX", "10,11,-", "a,b,-",
+         99, 7},
+        {"before null", [](List& l, uint32_t*) { return l.AddItemBefore('X', nullptr) == 0; }, "AB", "10,11", "a,b", 99,
+         7},
+        {"after null", [](List& l, uint32_t*) { return l.AddItemAfter('X', nullptr) == 0; }, "AB", "10,11", "a,b", 99,
+         7},
+        {"pos 1 named", [](List& l, uint32_t*) { return l.AddItemByPos('X', 1, "x"); }, "AXB", "10,-,11", "a,x,b", 99,
+         7},
+        {"pos 1 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 1, id); }, "AXB", "10,7,11", "a,-,b", 7,
+         8},
+        {"pos 0 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 0, id); }, "XAB", "7,10,11", "-,a,b", 7,
+         8},
+        {"pos 2 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 2, id); }, "ABX", "10,11,7", "a,b,-", 7,
+         8},
+        {"pos 2 given id", [](List& l, uint32_t*) { return l.AddItemByPos('X', 2, 42u); }, "ABX", "10,11,42", "a,b,-",
+         99, 7},
+        {"pos 3 new id", [](List& l, uint32_t* id) { return l.AddItemByPos('X', 3, id) == 0; }, "AB", "10,11", "a,b",
+         99, 7},
         {"empty name", [](List& l, uint32_t*) { return l.AddItemToTail('X', ""); }, "ABX", "10,11,-", "a,b,", 99, 7},
     };
     for (const Case& c : cases) {
@@ -129,12 +150,13 @@ TEST(List, AddByPosition)
         int result;
         const char* order;
     } cases[] = {
-        {"", 0, 1, "X"}, {"", 1, 0, ""},        {"ABC", 0, 1, "XABC"}, {"ABC", 1, 1, "AXBC"},
+        {"", 0, 1, "X"},       {"", 1, 0, ""},        {"ABC", 0, 1, "XABC"}, {"ABC", 1, 1, "AXBC"},
         {"ABC", 2, 1, "ABXC"}, {"ABC", 3, 1, "ABCX"}, {"ABC", 4, 0, "ABC"},
     };
     for (const Case& c : cases) {
         List list;
-        for (const char* p = c.start; *p; ++p) list.AddItemToTail(static_cast<uint32_t>(*p));
+        for (const char* p = c.start; *p; ++p)
+            list.AddItemToTail(static_cast<uint32_t>(*p));
         EXPECT_EQ(list.AddItemByPos('X', c.pos), c.result) << c.start << " at " << c.pos;
         EXPECT_EQ(Order(list), c.order) << c.start << " at " << c.pos;
     }

@@ -20,7 +20,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,8 +40,9 @@ uintptr_t AsNumber(void* value)
     return reinterpret_cast<uintptr_t>(value);
 }
 
-class CaptureSink : public ZRK_ReportSink {
-public:
+class CaptureSink : public ZRK_ReportSink
+{
+  public:
     CaptureSink() { m_previous = ZRK_SetReportSink(this); }
     ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
     void OnReport(const ZRK_ReportMessage& message) override
@@ -54,15 +56,14 @@ public:
         return m_texts;
     }
 
-private:
+  private:
     ZRK_ReportSink* m_previous;
     std::mutex m_lock;
     std::vector<std::string> m_texts;
 };
 
 // Pushes and pops through a guarded queue of either kind.
-template <class Q>
-struct Guarded {
+template <class Q> struct Guarded {
     static int Push(Q& q, uintptr_t n) { return q.PushItem(AsValue(n)); }
     static int Pop(Q& q, uintptr_t* n, uint32_t ms)
     {
@@ -76,8 +77,7 @@ struct Guarded {
 // Several producers push disjoint ranges while several consumers pop until
 // every value arrived; each value must arrive exactly once, and the values of
 // one producer in the order it pushed them when a single consumer takes them.
-template <class Q>
-void RunProducersAndConsumers(Q& queue, uint32_t producers, uint32_t consumers, uint32_t perProducer)
+template <class Q> void RunProducersAndConsumers(Q& queue, uint32_t producers, uint32_t consumers, uint32_t perProducer)
 {
     const uint32_t total = producers * perProducer;
     std::vector<std::atomic<uint32_t>> seen(total);
@@ -107,8 +107,10 @@ void RunProducersAndConsumers(Q& queue, uint32_t producers, uint32_t consumers, 
             }
         });
     }
-    for (std::thread& t : threads) t.join();
-    for (uint32_t n = 0; n < total; ++n) ASSERT_EQ(seen[n].load(), 1u) << "value " << n;
+    for (std::thread& t : threads)
+        t.join();
+    for (uint32_t n = 0; n < total; ++n)
+        ASSERT_EQ(seen[n].load(), 1u) << "value " << n;
     for (const std::vector<uintptr_t>& values : taken) {
         std::vector<uintptr_t> last(producers, 0);
         std::vector<bool> any(producers, false);
@@ -130,7 +132,8 @@ void RunProducersAndConsumers(Q& queue, uint32_t producers, uint32_t consumers, 
 TEST(Queue, ListQueueIsFirstInFirstOut)
 {
     ZRK_Queue<void*> queue;
-    for (uintptr_t n : {1, 2, 3}) ASSERT_EQ(queue.PushItem(AsValue(n)), 1);
+    for (uintptr_t n : {1, 2, 3})
+        ASSERT_EQ(queue.PushItem(AsValue(n)), 1);
     EXPECT_EQ(AsNumber(queue.GetHead()->GetValue()), 3u) << "pushed at the head";
     EXPECT_EQ(queue.GetHead()->GetId(), ZRK_NO_ID);
 
@@ -159,7 +162,8 @@ TEST(Queue, RingRefusesWhenFullAndKeepsOrderOverManyLaps)
         uintptr_t pushed = 0, popped = 0;
         // Fill, overflow, then move the window round the ring for several laps,
         // one value in and one out, so the positions pass the end many times.
-        for (uint32_t i = 0; i < c.capacity; ++i) ASSERT_EQ(ring.PushItem(AsValue(++pushed)), 1);
+        for (uint32_t i = 0; i < c.capacity; ++i)
+            ASSERT_EQ(ring.PushItem(AsValue(++pushed)), 1);
         EXPECT_EQ(ring.PushItem(AsValue(999)), 0) << "capacity " << c.capacity << " is full";
         EXPECT_TRUE(ring.IsFull());
         for (uint32_t step = 0; step < 5 * c.capacity + 7 && c.capacity > 0; ++step) {
@@ -171,12 +175,14 @@ TEST(Queue, RingRefusesWhenFullAndKeepsOrderOverManyLaps)
         }
         ZRK_FastQueue<void*> copy(ring);
         void* value = nullptr;
-        while (ring.PopItem(&value)) EXPECT_EQ(AsNumber(value), ++popped);
+        while (ring.PopItem(&value))
+            EXPECT_EQ(AsNumber(value), ++popped);
         EXPECT_EQ(popped, pushed) << "capacity " << c.capacity;
         EXPECT_EQ(ring.Count(), 0u);
         EXPECT_EQ(copy.Count(), c.capacity) << "a copy has its own ring";
         uintptr_t expect = pushed - c.capacity;
-        while (copy.PopItem(&value)) EXPECT_EQ(AsNumber(value), ++expect);
+        while (copy.PopItem(&value))
+            EXPECT_EQ(AsNumber(value), ++expect);
     }
 }
 
@@ -293,7 +299,8 @@ TEST(Queue, ListQueueDeliversValuesBeyondItsSemaphoreMaximum)
 {
     // Capacity 2: the semaphore stops at 3 counts, the list takes every push.
     ZRK_DataQueue<void*> queue(2);
-    for (uintptr_t n = 1; n <= 10; ++n) ASSERT_EQ(queue.PushItem(AsValue(n)), 1);
+    for (uintptr_t n = 1; n <= 10; ++n)
+        ASSERT_EQ(queue.PushItem(AsValue(n)), 1);
     EXPECT_EQ(queue.Count(), 10u);
     uintptr_t n = 0;
     for (uintptr_t expect = 1; expect <= 10; ++expect) {

@@ -166,6 +166,17 @@ TEST(ThreadObj, WithoutEventsItCannotStartAndWaitAnswersZero)
     uint32_t err = 0;
     EXPECT_EQ(worker.Lock(&err), 0);
     EXPECT_EQ(worker.GetStatus(), ZRK_THREAD_IDLE);
+
+    // A worker that is also a progress object sets this part's flag itself at
+    // the end of its constructor; the missing events still keep it from starting.
+    struct FlagSettingWorker : CountingWorker {
+        FlagSettingWorker() { m_valid = 1; }
+    };
+    ZRK_SetSyncCreateFaults(ZRK_SYNC_FAULT_EVENT);
+    FlagSettingWorker flagged;
+    ZRK_SetSyncCreateFaults(0);
+    EXPECT_EQ(flagged.Lock(&err), 0);
+    EXPECT_EQ(err, ZRK_ERR_INTERNAL);
 }
 
 TEST(ProgressObj, ReportedStatusTables)
