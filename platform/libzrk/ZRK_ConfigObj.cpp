@@ -372,11 +372,16 @@ int ZRK_ConfigObj::LoadFromBuffer(const uint8_t* data, size_t size, uint32_t* er
 
 int ZRK_ConfigObj::Save(const char* file, const char* key, uint32_t* err) const
 {
+    return Save(file, key, err, ZRK_ConfigLimits());
+}
+
+int ZRK_ConfigObj::Save(const char* file, const char* key, uint32_t* err, const ZRK_ConfigLimits& limits) const
+{
     uint32_t code = ZRK_ERR_NONE;
     std::vector<uint8_t> image;
     bool secret = key && *key;
     int ok = file && *file ? 1 : (code = ZRK_ERR_INVALID_ARG, 0);
-    ok = ok && SaveToBuffer(image, &code);
+    ok = ok && SaveToBuffer(image, &code, limits);
     if (ok && secret) {
         std::vector<uint8_t> sealed;
         ok = ZRK_ConfigCipher::Seal(image.data(), image.size(), key, sealed, &code);

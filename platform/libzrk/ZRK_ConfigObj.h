@@ -132,6 +132,7 @@ class ZRK_ConfigObj : public ZRK_Field
     // encrypted under it (AES-256-GCM) and gets mode 0600; without a key it is a
     // plain image with mode 0644.
     int Save(const char* file, const char* key, uint32_t* err = nullptr) const;
+    int Save(const char* file, const char* key, uint32_t* err, const ZRK_ConfigLimits& limits) const;
     // Reads a file written by Save into this object (as LoadFromBuffer). A file
     // saved with a key needs the same key (else ZRK_ERR_DECRYPT); a plain file
     // needs no key (one given is then ZRK_ERR_DECRYPT too, so a swapped plain file

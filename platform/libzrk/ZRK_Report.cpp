@@ -8,8 +8,7 @@
 #include <shared_mutex>
 #include <vector>
 
-namespace
-{
+namespace {
 
 ZRK_ConsoleSink& DefaultSink()
 {

@@ -6,9 +6,8 @@
 
 uint64_t ZRK_UnixToAbsTime(int64_t seconds, int64_t nanoseconds)
 {
-    int64_t ticks =
-        (seconds + static_cast<int64_t>(ZRK_UNIX_EPOCH_SECONDS)) * static_cast<int64_t>(ZRK_TICKS_PER_SECOND) +
-        nanoseconds / 100;
+    int64_t ticks = (seconds + static_cast<int64_t>(ZRK_UNIX_EPOCH_SECONDS)) * static_cast<int64_t>(ZRK_TICKS_PER_SECOND) +
+                    nanoseconds / 100;
     return ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
 }
 

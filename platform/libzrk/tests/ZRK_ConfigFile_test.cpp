@@ -152,6 +152,9 @@ TEST_F(FileFixture, KeyMismatchesAndChangedBytesAreDecryptErrors)
     EXPECT_EQ(target.Load(keyed.c_str(), "right key", &err, small), 0);
     EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
     EXPECT_EQ(LoadCode(dir, nullptr), ZRK_ERR_BAD_FORMAT) << "a folder is not a file";
+    std::string fifo = Path("fifo.qzc");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_BAD_FORMAT) << "a FIFO neither hangs the reader nor loads";
 }
 
 TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
@@ -169,6 +172,15 @@ TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(deep.Save(path.c_str(), nullptr, &err), 0);
     EXPECT_EQ(err, ZRK_ERR_TOO_DEEP);
     EXPECT_EQ(Read(path), before);
+    ZRK_ConfigLimits deeper;
+    deeper.maxDepth = 1000;
+    std::string deepPath = Path("deep.qzc");
+    ASSERT_EQ(deep.Save(deepPath.c_str(), nullptr, &err, deeper), 1) << "the caller may raise the limits";
+    ZRK_ConfigObj loaded("C");
+    EXPECT_EQ(loaded.Load(deepPath.c_str(), nullptr, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_DEEP);
+    EXPECT_EQ(loaded.Load(deepPath.c_str(), nullptr, &err, deeper), 1);
+    unlink(deepPath.c_str());
 
     EXPECT_EQ(first.Save(Path("no/such/folder/x.qzc").c_str(), nullptr, &err), 0);
     EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));
