@@ -146,8 +146,7 @@ int ZRK_SortCategories(tagZRK_CLS_CATEGORY** array, uint32_t count, uint32_t mod
 
 ZRK_ClsClassifier::ZRK_ClsClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                      ZRK_SearchRuleSet* customRules)
-    : m_config(config), m_userConfig(userConfig), m_params(params), m_customRules(customRules),
-      m_catHash(std::make_unique<ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>>())
+    : m_config(config), m_userConfig(userConfig), m_params(params), m_customRules(customRules), m_command(userConfig)
 {
     m_valid = ZRK_ThreadObj::IsValidObject() ? 1 : 0;
 }
@@ -156,18 +155,6 @@ ZRK_ClsClassifier::~ZRK_ClsClassifier()
 {
     StopProcess();
     FreeCategories();
-}
-
-const char* ZRK_ClsClassifier::GetClsModeDescription(uint32_t mode)
-{
-    static const char* const texts[] = {
-        "File Extension",    "Category",          "File Size",         "File Owner",        "Creation Time",
-        "Modification Time", "Last Access Time",  "Creation Date",     "Modification Date", "Last Access Date",
-        "Creation Days",     "Modification Days", "Last Access Days",  "Category",          "Category",
-        "File Attribute",    "Directory",         "Creation Year",     "Modification Year", "Last Access Year",
-        "Category",          "Creation Hour",     "Modification Hour", "Last Access Hour",
-    };
-    return mode < sizeof texts / sizeof texts[0] ? texts[mode] : "Category";
 }
 
 void ZRK_ClsClassifier::FreeCategories()
@@ -184,11 +171,8 @@ int ZRK_ClsClassifier::ClearAll()
 {
     if (m_processStatus.load() == 11) return 0;
     FreeCategories();
-    m_catHash = std::make_unique<ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>>();
-    m_catCount = 0;
-    m_totalFiles = 0;
-    m_totalSpace = 0;
-    m_progress = 0;
+    m_catHash = ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>(); // the table has no removal: assigning empties it
+    ResetCounters();
     return 1;
 }
 
@@ -329,9 +313,9 @@ uint32_t ZRK_ClsClassifier::BuildCategories(uint32_t mode, const WPQ_CategoryFil
 int ZRK_ClsClassifier::AddToCategory(const char* name, const char* key, uint64_t size)
 {
     tagZRK_CLS_CATEGORY* c = nullptr;
-    if (!m_catHash->GetItem(name, &c)) {
+    if (!m_catHash.GetItem(name, &c)) {
         c = new (std::nothrow) tagZRK_CLS_CATEGORY{strdup(name), key ? strdup(key) : nullptr, 0, 0, 0};
-        if (!c || !c->name || (key && !c->key) || !m_catHash->AddItem(c, name)) {
+        if (!c || !c->name || (key && !c->key) || !m_catHash.AddItem(c, name)) {
             if (c) {
                 free(c->name);
                 free(c->key);
@@ -341,21 +325,20 @@ int ZRK_ClsClassifier::AddToCategory(const char* name, const char* key, uint64_t
             return 0;
         }
         m_records.push_back(c);
-        ++m_catCount;
+        AddCategory();
     }
     ++c->files;
     c->space += size;
     return 1;
 }
 
-int ZRK_ClsClassifier::AddFile(uint32_t mode, const WPQ_CategoryFile& file)
+int ZRK_ClsClassifier::AddCategoryFile(uint32_t mode, const WPQ_CategoryFile& file)
 {
     char names[kMaxCategoriesPerFile][260];
     uint32_t count = BuildCategories(mode, file, m_now, names);
     for (uint32_t i = 0; i < count; ++i)
         if (!AddToCategory(names[i], mode == 0 ? names[i] : nullptr, file.size)) return 0;
-    ++m_totalFiles;
-    m_totalSpace += file.size;
+    AddFile(file.size);
     return 1;
 }
 
@@ -374,7 +357,7 @@ int ZRK_ClsClassifier::ClassifyFile(ZRK_FileTask* task, uint32_t mode)
     f.owner = task->GetUserName();
     auto* cls = static_cast<ZRK_ClsResultsClass*>(task->GetUserData());
     f.className = cls ? cls->GetClassName() : nullptr;
-    return AddFile(mode, f);
+    return AddCategoryFile(mode, f);
 }
 
 int ZRK_ClsClassifier::ClassifyClass(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, const char* groupName,
@@ -402,7 +385,7 @@ int ZRK_ClsClassifier::ClassifyClass(ZRK_ClsReport* report, ZRK_ClsResultsClass*
         f.fileDate = e->fileDate;
         f.attributes = e->attributes;
         f.owner = mode == 3 ? OwnerOf(report, e->userId) : nullptr;
-        if (!AddFile(mode, f)) return 0;
+        if (!AddCategoryFile(mode, f)) return 0;
     }
     return 1;
 }

@@ -35,13 +35,17 @@
 // serialises ClassifyFile calls (the desktop holds its category lock), and
 // stops the classifier before ClearAll. Not copyable.
 #include "WPQ_CategoryFile.h"
+#include "ZRK_ClsCommand.h"
+#include "ZRK_ClsEngineModes.h"
+#include "ZRK_ClsModule.h"
+#include "ZRK_MemPool1.h"
+#include "ZRK_Mutex.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_ThreadObj.h"
 #include "ZRK_ViewClassifier.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 class WPQ_Config;
@@ -52,7 +56,6 @@ class ZRK_ClsResultsGroup;
 class ZRK_ClsResultsClass;
 class ZRK_FileTask;
 class ZRK_SearchRuleSet;
-class ZRK_SearchRuleList;
 
 struct tagZRK_CLS_CATEGORY {
     char* name; // owned by the classifier
@@ -72,6 +75,7 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
   public:
     enum : uint32_t { kMaxCategoriesPerFile = 12 };
 
+    // All four are kept, not owned; any may be null.
     ZRK_ClsClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                       ZRK_SearchRuleSet* customRules);
     ~ZRK_ClsClassifier() override;
@@ -92,31 +96,61 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int ClassifyFile(ZRK_FileTask* task, uint32_t mode);
     // Drops every category (stop a running classification first).
     int ClearAll();
+    // Ends a running classification (its status becomes 0) and returns the
+    // classifier to idle (10).
     int StopProcess();
 
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
+    void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
     uint32_t GetProgress() override { return m_progress.load(); }
+    void SetProgress(uint32_t progress) { m_progress.store(progress > 100 ? 100 : progress); }
+
     uint32_t GetClsMode() const { return m_clsMode; }
-    const char* GetClsModeDescription() const { return GetClsModeDescription(m_clsMode); }
-    static const char* GetClsModeDescription(uint32_t mode);
+    void SetClsMode(uint32_t mode) { m_clsMode = mode; }
+    const char* GetClsModeDescription() const { return ZRK_GetClsModeDescription(m_clsMode); }
+    static const char* GetClsModeDescription(uint32_t mode) { return ZRK_GetClsModeDescription(mode); }
     uint32_t GetHistoryDays() const { return m_historyDays; }
     void SetHistoryDays(uint32_t days) { m_historyDays = days; }
     int GetFetchUserNames() const { return m_fetchUserNames; }
-    void SetFetchUserNames(int flag) { m_fetchUserNames = flag; }
+    void SetFetchUserNames(int value) { m_fetchUserNames = value; }
     int GetBuildShortNames() const { return m_buildShortNames; }
-    void SetBuildShortNames(int flag) { m_buildShortNames = flag; }
+    void SetBuildShortNames(int value) { m_buildShortNames = value; }
     int GetPreBuildCategories() const { return m_preBuildCategories; }
-    void SetPreBuildCategories(int flag) { m_preBuildCategories = flag; }
+    void SetPreBuildCategories(int value) { m_preBuildCategories = value; }
     uint32_t GetMinYear() const { return m_minYear; }
     void SetMinYear(uint32_t year) { m_minYear = year; }
     uint32_t GetMaxYear() const { return m_maxYear; }
     void SetMaxYear(uint32_t year) { m_maxYear = year; }
-    uint32_t GetCatCount() const { return m_catCount; }
-    uint32_t GetTotalFiles() const { return m_totalFiles; }
-    uint64_t GetTotalSpace() const { return m_totalSpace; }
-    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return m_catHash.get(); }
+
+    uint32_t GetCatCount() const { return m_catCount.load(); }
+    uint32_t GetTotalFiles() const { return m_totalFiles.load(); }
+    uint64_t GetTotalSpace() const { return m_totalSpace.load(); }
+    // Counted as files enter the categories.
+    void AddCategory() { ++m_catCount; }
+    void AddFile(uint64_t size)
+    {
+        ++m_totalFiles;
+        m_totalSpace += size;
+    }
+    void ResetCounters()
+    {
+        m_catCount = 0;
+        m_totalFiles = 0;
+        m_totalSpace = 0;
+        m_progress = 0;
+    }
+
+    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return &m_catHash; }
     // Every category in a new array the caller frees with delete[]; count gets their number.
     tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const;
+    ZRK_ClsModule* GetModule() { return &m_module; }
+    ZRK_ClsCommand* GetCommand() { return &m_command; }
+    ZRK_MemPool1* GetMemPool() { return &m_memPool; }
+    ZRK_Mutex* GetLock() { return &m_lock; }
+    WPQ_Config* GetConfig() const { return m_config; }
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZRK_ConfigObj* GetParams() const { return m_params; }
+    ZRK_SearchRuleSet* GetCustomRules() const { return m_customRules; }
 
     // The category texts of one file in a mode, as the table above; now is
     // the reference time of the ages. Returns the number written (0..12); a
@@ -126,9 +160,9 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     uint32_t ThreadFunc() override;
 
   private:
-    int AddFile(uint32_t mode, const WPQ_CategoryFile& file);
-    int ClassifyReport(ZRK_ClsReport* report, uint32_t mode, int filtered);
+    int AddCategoryFile(uint32_t mode, const WPQ_CategoryFile& file);
     int AddToCategory(const char* name, const char* key, uint64_t size);
+    int ClassifyReport(ZRK_ClsReport* report, uint32_t mode, int filtered);
     int ClassifyClass(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, const char* groupName, uint32_t mode,
                       int filtered);
     int ClassifyGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, const char* topName, uint32_t mode,
@@ -140,7 +174,6 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     ZRK_SearchRuleSet* m_customRules;
-    int m_customReady = 0;
     std::atomic<uint32_t> m_processStatus{10};
     uint32_t m_clsMode = 0;
     uint32_t m_historyDays = 30;
@@ -149,12 +182,17 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int m_preBuildCategories = 0;
     uint32_t m_minYear = 0;
     uint32_t m_maxYear = 0;
+    ZRK_ClsModule m_module;
+    ZRK_ClsCommand m_command;
     std::atomic<uint32_t> m_progress{0};
-    uint32_t m_catCount = 0;
-    uint32_t m_totalFiles = 0;
-    uint64_t m_totalSpace = 0;
+    std::atomic<uint32_t> m_catCount{0};
+    std::atomic<uint32_t> m_totalFiles{0};
+    std::atomic<uint64_t> m_totalSpace{0};
+    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*> m_catHash;
+    ZRK_MemPool1 m_memPool;
+    ZRK_Mutex m_lock;
+    int m_customReady = 0;
     uint64_t m_now = 0;
-    std::unique_ptr<ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>> m_catHash;
     std::vector<tagZRK_CLS_CATEGORY*> m_records; // owned
     // What the thread works on (set by ClassifyModule).
     ZRK_ClsReport* m_workReport = nullptr;

@@ -17,9 +17,9 @@ ZRK_ClsFilter::~ZRK_ClsFilter()
     StopProcess();
 }
 
-uint32_t ZRK_ClsFilter::CalcDays(const uint16_t* date)
+uint32_t ZRK_ClsFilter::CalcDays(const tagZRK_DATE* date)
 {
-    return uint32_t(date[0]) * 365 + uint32_t(date[1]) * 30 + uint32_t(date[2]);
+    return uint32_t(date->year) * 365u + uint32_t(date->month) * 30u + uint32_t(date->day);
 }
 
 int ZRK_ClsFilter::SetClsFilter(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls,
@@ -32,9 +32,7 @@ int ZRK_ClsFilter::SetClsFilter(ZRK_ClsReport* report, ZRK_ClsResultsGroup* grou
     m_rules = rules;
     m_ruleFlags = 0;
     rules->GetFileInfoFlags(&m_ruleFlags);
-    m_totalFiles = 0;
-    m_totalSpace = 0;
-    m_progress = 0;
+    ResetCounters();
     m_processStatus = 11;
     uint32_t err = 0;
     if (!Lock(&err)) {

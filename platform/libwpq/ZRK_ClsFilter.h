@@ -9,6 +9,7 @@
 // filter. The caller polls GetProcessStatus (11 while running, then 1, or 0 on
 // a failure or a stop) and reads the report only after it has left 11; it
 // keeps the report and the rule list alive and unchanged meanwhile.
+#include "ZRK_DateRecord.h"
 #include "ZRK_ThreadObj.h"
 #include "ZRK_ViewClassifier.h"
 
@@ -22,7 +23,6 @@ class ZRK_ClsReport;
 class ZRK_ClsResultsGroup;
 class ZRK_ClsResultsClass;
 class ZRK_SearchRuleList;
-struct tagZRK_DATE;
 
 class ZRK_ClsFilter : public ZRK_ThreadObj, public ZRK_ViewClassifier
 {
@@ -39,12 +39,29 @@ class ZRK_ClsFilter : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int StopProcess();
 
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
+    void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
     uint32_t GetProgress() override { return m_progress.load(); }
-    uint32_t GetTotalFiles() const { return m_totalFiles; }
-    uint64_t GetTotalSpace() const { return m_totalSpace; }
+    void SetProgress(uint32_t progress) { m_progress.store(progress > 100 ? 100 : progress); }
+    uint32_t GetTotalFiles() const { return m_totalFiles.load(); }
+    uint64_t GetTotalSpace() const { return m_totalSpace.load(); }
+    void AddFile(uint64_t size)
+    {
+        ++m_totalFiles;
+        m_totalSpace += size;
+    }
+    void ResetCounters()
+    {
+        m_totalFiles = 0;
+        m_totalSpace = 0;
+        m_progress = 0;
+    }
+    WPQ_Config* GetConfig() const { return m_config; }
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZRK_ConfigObj* GetParams() const { return m_params; }
 
-    // year * 365 + month * 30 + day of the first three fields of a date.
-    static uint32_t CalcDays(const uint16_t* date);
+    // year x 365 + month x 30 + day, as the filter's day arithmetic counts;
+    // month and day are taken as they are.
+    static uint32_t CalcDays(const tagZRK_DATE* date);
 
     uint32_t ThreadFunc() override;
 
@@ -57,8 +74,8 @@ class ZRK_ClsFilter : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_ConfigObj* m_params;
     std::atomic<uint32_t> m_processStatus{10};
     std::atomic<uint32_t> m_progress{0};
-    uint32_t m_totalFiles = 0;
-    uint64_t m_totalSpace = 0;
+    std::atomic<uint32_t> m_totalFiles{0};
+    std::atomic<uint64_t> m_totalSpace{0};
     ZRK_ClsReport* m_report = nullptr;
     ZRK_ClsResultsGroup* m_group = nullptr;
     ZRK_ClsResultsClass* m_class = nullptr;

@@ -363,7 +363,8 @@ uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
     }
     char name[kTextSize];
     WPQ_GetOwnerName(uid, name, sizeof name);
-    if (!m_report.GetUserList()->GetUserInfo(name, &user) && !m_report.GetUserList()->AddUser(name, &user)) return 0;
+    user = m_report.GetUserList()->FindOrAdd(name);
+    if (!user) return 0;
     user->AddFile(size);
     m_userIds.emplace(uid, user->GetUserId());
     return user->GetUserId();

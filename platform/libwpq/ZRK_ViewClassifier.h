@@ -1,6 +1,6 @@
 #pragma once
-// What a progress dialog polls of a classifier or a filter: the process
-// status (10 idle, 11 running, 1 completed, 0 failed) and the progress 0..100.
+// What a progress dialog watches of a running classifier or filter: its
+// process status (a command status code) and its progress (0 to 100).
 #include <cstdint>
 
 class ZRK_ViewClassifier
@@ -9,6 +9,6 @@ class ZRK_ViewClassifier
     virtual ~ZRK_ViewClassifier() = default;
     virtual uint32_t GetProcessStatus() = 0;
     virtual uint32_t GetProgress() = 0;
-    // Deletes the object; does nothing on a null pointer.
+    // Deletes the object; nothing on null.
     static void Destroy(ZRK_ViewClassifier* object) { delete object; }
 };

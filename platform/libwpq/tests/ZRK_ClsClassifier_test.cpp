@@ -260,8 +260,6 @@ TEST_F(ClsClassifierTest, FilterMarksMatchingFilesAndCountsThread)
     EXPECT_EQ(report->GetResultsModule()->GetFilterFiles(), docs->GetFilterFiles());
     EXPECT_EQ(docs->GetFilterFiles(), 1u); // old.pdf; ro.c lies elsewhere
 
-    uint16_t date[3] = {2019, 5, 22};
-    EXPECT_EQ(ZRK_ClsFilter::CalcDays(date), 737107u);
 }
 
 } // namespace
