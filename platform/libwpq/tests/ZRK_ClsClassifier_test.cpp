@@ -4,6 +4,7 @@
 #include "WPQ_FileAttributes.h"
 #include "ZRK_ClsClassifier.h"
 #include "ZRK_ClsFilter.h"
+#include "ZRK_ClsFinder.h"
 #include "ZRK_SearchRuleExt.h"
 #include "ZRK_SearchRuleFactory.h"
 #include "ZRK_SearchRuleList.h"
@@ -11,6 +12,7 @@
 #include "ZRK_SearchRuleSize.h"
 
 #include <map>
+#include <set>
 
 namespace
 {
@@ -259,7 +261,54 @@ TEST_F(ClsClassifierTest, FilterMarksMatchingFilesAndCountsThread)
     partial.StopProcess();
     EXPECT_EQ(report->GetResultsModule()->GetFilterFiles(), docs->GetFilterFiles());
     EXPECT_EQ(docs->GetFilterFiles(), 1u); // old.pdf; ro.c lies elsewhere
+}
 
+} // namespace
+
+namespace
+{
+
+TEST_F(ClsClassifierTest, FinderSearchesTheGivenPartsThread)
+{
+    ZRK_SearchRuleList rules(nullptr);
+    ZRK_SearchRuleFactory factory(nullptr, 1);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(rules.AddRule(&factory, ZRK_RULE_EXTENSION, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    ASSERT_TRUE(static_cast<ZRK_SearchRuleExt*>(rule)->SetExtData("PDF C"));
+    ASSERT_TRUE(rules.Init(nullptr, nullptr, nullptr));
+    ZRK_ClsReport* report = s_manager->GetClsReport();
+
+    auto search = [&](ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes) {
+        std::set<std::string> names;
+        ZRK_ClsFinder finder(nullptr, nullptr, nullptr);
+        ZRK_List<tagWPQ_FILE_EX*> found;
+        EXPECT_TRUE(finder.StartSearch(report, groups, classes, &rules, &found));
+        while (finder.GetProcessStatus() == 11)
+            usleep(1000);
+        EXPECT_EQ(finder.GetProcessStatus(), 1u);
+        EXPECT_EQ(finder.GetTotalFiles(), found.Count());
+        for (auto* it = found.GetHead(); it; it = it->GetNext())
+            names.insert(it->GetValue()->fileName);
+        return names;
+    };
+    EXPECT_EQ(search(nullptr, nullptr), (std::set<std::string>{"old.pdf", "ro.c"}));
+
+    ZRK_ClsResultsGroup* docs = nullptr;
+    ASSERT_TRUE(report->GetResultsModule()->GetGroup("Documents", &docs));
+    ZRK_List<ZRK_ClsResultsGroup*> groups;
+    groups.AddItemToTail(docs);
+    // The PDF class named again beside its group is searched once.
+    std::vector<ZRK_ClsResultsGroup*> stack{docs};
+    ZRK_List<ZRK_ClsResultsClass*> classes;
+    while (!stack.empty()) {
+        ZRK_ClsResultsGroup* g = stack.back();
+        stack.pop_back();
+        for (auto* it = g->GetGroupList()->GetHead(); it; it = it->GetNext())
+            stack.push_back(it->GetValue());
+        for (auto* it = g->GetClassList()->GetHead(); it; it = it->GetNext())
+            classes.AddItemToTail(it->GetValue());
+    }
+    EXPECT_EQ(search(&groups, &classes), (std::set<std::string>{"old.pdf"}));
 }
 
 } // namespace
