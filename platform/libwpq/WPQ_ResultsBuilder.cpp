@@ -76,7 +76,17 @@ void WPQ_ResultsBuilder::ClassOf(const WPQ_ScanEntry& entry, Placement* out) con
         return;
     }
     case ZRK_CLS_MODE_AUTO_EXTENSION: ExtensionKey(entry.name, out->key, sizeof out->key); return;
-    case ZRK_CLS_MODE_AUTO_USER: WPQ_GetOwnerName(entry.uid, out->key, sizeof out->key); return;
+    case ZRK_CLS_MODE_AUTO_USER: {
+        // Files of one folder mostly share an owner: the last name is kept per thread.
+        thread_local uint32_t lastUid = 0xFFFFFFFF;
+        thread_local char lastName[260];
+        if (entry.uid != lastUid) {
+            WPQ_GetOwnerName(entry.uid, lastName, sizeof lastName);
+            lastUid = entry.uid;
+        }
+        ZRK_StrnCpy(out->key, lastName, sizeof out->key);
+        return;
+    }
     default: {
         WPQ_LocalDate d = WPQ_GetLocalDate(DateOf(m_mode, entry));
         ZRK_Format(out->key, sizeof out->key, "%04d\t%s-%04d", d.year, kMonths[(d.month - 1) % 12], d.year);

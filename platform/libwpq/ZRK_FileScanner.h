@@ -3,7 +3,7 @@
 // with a bounded pool of worker threads and hands every directory's entries,
 // as one batch, to a WPQ_ScanSink.
 //
-// Walk: a worker opens a directory, reads its names (d_type tells directories
+// Walk: a worker opens a directory, reads its names with getdents64 (d_type tells directories
 // apart without a stat), examines the other entries with statx relative to the
 // open directory (never following a link, never triggering an automount),
 // hands the batch to the sink and closes the directory before its
