@@ -12,18 +12,6 @@
 namespace
 {
 
-class Guard
-{
-  public:
-    explicit Guard(ZRK_Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(ZRK_INFINITE); }
-    ~Guard() { m_mutex.Unlock(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-  private:
-    ZRK_Mutex& m_mutex;
-};
-
 // A new session id per log and per clear, so readers can tell a restarted log.
 uint32_t NewSessionId(uint32_t previous)
 {
@@ -63,62 +51,62 @@ void ZRK_DebugLog::DropOldest()
 
 uint32_t ZRK_DebugLog::GetMessageCount()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_messages.Count();
 }
 
 uint32_t ZRK_DebugLog::GetMaxDebugMessage()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_maxMessages;
 }
 
 void ZRK_DebugLog::SetMaxDebugMessage(uint32_t maximum)
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     m_maxMessages = maximum;
     DropOldest();
 }
 
 uint32_t ZRK_DebugLog::GetErrorCount()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_errorCount;
 }
 
 void ZRK_DebugLog::SetErrorCount(uint32_t count)
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     m_errorCount = count;
 }
 
 uint32_t ZRK_DebugLog::GetLastMessageId()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_lastMessageId;
 }
 
 uint32_t ZRK_DebugLog::GetSessionId()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_sessionId;
 }
 
 void ZRK_DebugLog::SetSessionId(uint32_t id)
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     m_sessionId = id;
 }
 
 int ZRK_DebugLog::GetMessageByPos(uint32_t pos, tagZRK_ERROR_DESCR** message)
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return message ? m_messages.GetItemByPos(pos, message) : 0;
 }
 
 int ZRK_DebugLog::CopyMessageByPos(uint32_t pos, tagZRK_ERROR_DESCR* message, uint32_t* id)
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     auto* item = m_messages.GetListItemByPos(pos);
     if (!item || !message) return 0;
     *message = *item->GetValue();
@@ -129,7 +117,7 @@ int ZRK_DebugLog::CopyMessageByPos(uint32_t pos, tagZRK_ERROR_DESCR* message, ui
 int ZRK_DebugLog::AddMessage(const tagZRK_ERROR_DESCR* message, uint32_t id)
 {
     if (!message) return 0;
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     auto* copy = new tagZRK_ERROR_DESCR(*message);
     // Texts from outside may lack their terminator.
     copy->date[sizeof copy->date - 1] = '\0';
@@ -149,7 +137,7 @@ int ZRK_DebugLog::AddMessage(const tagZRK_ERROR_DESCR* message, uint32_t id)
 
 int ZRK_DebugLog::Clear()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     DeleteAll();
     m_errorCount = 0;
     m_sessionId = NewSessionId(m_sessionId);
@@ -159,7 +147,7 @@ int ZRK_DebugLog::Clear()
 int ZRK_DebugLog::Serialize(ZRK_ConfigObj* obj, uint32_t count, uint32_t lastMessageId)
 {
     if (!obj) return 0;
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     if (!obj->AddField("SessionId", m_sessionId, 0) || !obj->AddField("LastMessageId", m_lastMessageId, 0) ||
         !obj->AddField("ErrorCount", m_errorCount, 0) || !obj->AddField("MaxMessages", m_maxMessages, 0))
         return 0;
@@ -197,7 +185,7 @@ int ZRK_DebugLog::Deserialize(ZRK_ConfigObj* obj)
         delete copy;
         return 0;
     });
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     if (!ok) {
         for (auto* item = read.GetHead(); item; item = item->GetNext())
             delete item->GetValue();
@@ -219,7 +207,7 @@ int ZRK_DebugLog::Deserialize(ZRK_ConfigObj* obj)
 int ZRK_DebugLog::SaveTextReport(const char* file, uint32_t* err)
 {
     return WPQ_WriteTextFile(file, err, [this](FILE* out) {
-        Guard guard(m_mutex);
+        ZRK_MutexLock guard(m_mutex);
         for (auto* item = m_messages.GetHead(); item; item = item->GetNext()) {
             const tagZRK_ERROR_DESCR* m = item->GetValue();
             fprintf(out, "%s %s %s %s\n", ZRK_GetLevelTag(m->level), m->date, m->time, m->text);
@@ -229,7 +217,7 @@ int ZRK_DebugLog::SaveTextReport(const char* file, uint32_t* err)
 
 void ZRK_DebugLog::Show()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     for (auto* item = m_messages.GetHead(); item; item = item->GetNext()) {
         const tagZRK_ERROR_DESCR* m = item->GetValue();
         printf("%s %s %s %s\n", ZRK_GetLevelTag(m->level), m->date, m->time, m->text);

@@ -8,23 +8,6 @@
 
 #include <cstdio>
 
-namespace
-{
-
-class Guard
-{
-  public:
-    explicit Guard(ZRK_Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(ZRK_INFINITE); }
-    ~Guard() { m_mutex.Unlock(); }
-    Guard(const Guard&) = delete;
-    Guard& operator=(const Guard&) = delete;
-
-  private:
-    ZRK_Mutex& m_mutex;
-};
-
-} // namespace
-
 ZRK_ProcessLog::ZRK_ProcessLog(uint32_t maximum) : m_maxOperations(maximum)
 {
     m_valid = m_mutex.IsValidObject() ? 1 : 0;
@@ -44,25 +27,25 @@ void ZRK_ProcessLog::DeleteAll()
 
 uint32_t ZRK_ProcessLog::GetMaxOperation()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_maxOperations;
 }
 
 void ZRK_ProcessLog::SetMaxOperation(uint32_t maximum)
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     m_maxOperations = maximum;
 }
 
 uint32_t ZRK_ProcessLog::GetErrorCount()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_operations.Count();
 }
 
 uint32_t ZRK_ProcessLog::GetDroppedCount()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     return m_dropped;
 }
 
@@ -84,7 +67,7 @@ int ZRK_ProcessLog::AddOperation(const char* name, const char* description, int 
     char date[ZRK_DATE_SIZE], time[ZRK_DATE_SIZE];
     ZRK_FormatLocalDate(now, date, sizeof date);
     ZRK_FormatLocalTime(now, time, sizeof time);
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     if (m_operations.Count() >= m_maxOperations) {
         ++m_dropped;
         return 0;
@@ -94,7 +77,7 @@ int ZRK_ProcessLog::AddOperation(const char* name, const char* description, int 
 
 int ZRK_ProcessLog::Clear()
 {
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     DeleteAll();
     m_dropped = 0;
     return 1;
@@ -103,7 +86,7 @@ int ZRK_ProcessLog::Clear()
 int ZRK_ProcessLog::Serialize(ZRK_ConfigObj* obj)
 {
     if (!obj) return 0;
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     if (!obj->AddField("MaxOperations", m_maxOperations, 0) || !obj->AddField("Dropped", m_dropped, 0)) return 0;
     for (auto* item = m_operations.GetHead(); item; item = item->GetNext()) {
         const ZRK_ProcessOp* op = item->GetValue();
@@ -121,7 +104,7 @@ int ZRK_ProcessLog::Deserialize(ZRK_ConfigObj* obj)
     uint32_t maximum = 0, dropped = 0;
     if (!obj->GetField("MaxOperations", &maximum)) return 0;
     obj->GetField("Dropped", &dropped);
-    Guard guard(m_mutex);
+    ZRK_MutexLock guard(m_mutex);
     ZRK_List<ZRK_ProcessOp*> kept;
     // Read into the log itself after parking the current operations, so a
     // failure can put them back untouched.
@@ -157,7 +140,7 @@ int ZRK_ProcessLog::Deserialize(ZRK_ConfigObj* obj)
 int ZRK_ProcessLog::SaveTextReport(const char* file, uint32_t* err)
 {
     return WPQ_WriteTextFile(file, err, [this](FILE* out) {
-        Guard guard(m_mutex);
+        ZRK_MutexLock guard(m_mutex);
         for (auto* item = m_operations.GetHead(); item; item = item->GetNext()) {
             const ZRK_ProcessOp* op = item->GetValue();
             fprintf(out, "%s %s %s - %s\n", op->GetDate(), op->GetTime(), op->GetName(), op->GetDescription());

@@ -8,7 +8,10 @@
 // serves AllocBuffer again. No lock: the owner serialises all use. Not
 // copyable: a copy would share the pages and free them a second time.
 #include "ZRK_Event.h"
+#include "ZRK_Heap.h"
+#include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "ZRK_Report.h"
 
 #include <cstdint>
 
@@ -37,6 +40,68 @@ class ZRK_MemPool : public ZRK_Object
   protected:
     // Rounds a block's length up so that the next block stays 8-aligned.
     static uint32_t AlignedLength(uint32_t length) { return (length + 7u) & ~7u; }
+
+    // The page chain both pool kinds keep. A Page has data[], pageId,
+    // usedBytes and freeBytes.
+
+    // Allocates a fresh, empty page at the tail of pages; null (reported)
+    // when no memory.
+    template <class Page> static Page* AppendPage(ZRK_List<Page*>& pages)
+    {
+        auto* page = static_cast<Page*>(ZRK_HeapAlloc(sizeof(Page)));
+        uint32_t id = 0;
+        if (page && !pages.AddItemToTail(page, &id)) {
+            ZRK_HeapFree(page);
+            page = nullptr;
+        }
+        if (!page) {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot alloc %ld bytes of memory",
+                                                      static_cast<long>(sizeof(Page)));
+            return nullptr;
+        }
+        page->pageId = id;
+        EmptyPage(page);
+        return page;
+    }
+
+    template <class Page> static void EmptyPage(Page* page)
+    {
+        page->usedBytes = 0;
+        page->freeBytes = sizeof page->data;
+    }
+
+    template <class Page> static void FreePages(ZRK_List<Page*>& pages)
+    {
+        for (auto* item = pages.GetHead(); item; item = item->GetNext())
+            ZRK_HeapFree(item->GetValue());
+        pages.Clear();
+    }
+
+    // Frees every page but the first and empties that one; null when there
+    // is no page.
+    template <class Page> static Page* KeepFirstPage(ZRK_List<Page*>& pages)
+    {
+        auto* first = pages.GetHead();
+        if (!first) return nullptr;
+        while (first->GetNext()) {
+            ZRK_HeapFree(first->GetNext()->GetValue());
+            pages.DeleteListItem(first->GetNext());
+        }
+        EmptyPage(first->GetValue());
+        return first->GetValue();
+    }
+
+    // Takes span bytes, rounded up so that the next span starts 8 bytes on,
+    // from a page that has at least span bytes free; the last span of a page
+    // may end the page without the padding. Returns where the span starts.
+    template <class Page> static unsigned char* TakeSpan(Page* page, uint32_t span)
+    {
+        unsigned char* start = page->data + page->usedBytes;
+        const uint32_t step = AlignedLength(span) < page->freeBytes ? AlignedLength(span) : page->freeBytes;
+        page->usedBytes += step;
+        page->freeBytes -= step;
+        return start;
+    }
 
   private:
     ZRK_Event m_ready;

@@ -3,7 +3,6 @@
 #include "ZRK_Heap.h"
 #include "ZRK_Report.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -25,20 +24,8 @@ uint32_t ZRK_MemPool2::StoredLength(const void* block)
 
 int ZRK_MemPool2::AddPage()
 {
-    auto* page = static_cast<tagZRK_QUIL_MEMPOOL2_PAGE*>(ZRK_HeapAlloc(sizeof(tagZRK_QUIL_MEMPOOL2_PAGE)));
-    uint32_t id = 0;
-    if (page && !m_pages.AddItemToTail(page, &id)) {
-        ZRK_HeapFree(page);
-        page = nullptr;
-    }
-    if (!page) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot alloc %ld bytes of memory",
-                                                  static_cast<long>(sizeof(tagZRK_QUIL_MEMPOOL2_PAGE)));
-        return 0;
-    }
-    page->pageId = id;
-    page->usedBytes = 0;
-    page->freeBytes = kPageData;
+    auto* page = AppendPage(m_pages);
+    if (!page) return 0;
     m_current = page;
     return 1;
 }
@@ -57,13 +44,10 @@ unsigned char* ZRK_MemPool2::AllocBuffer(uint32_t length)
         return block;
     }
     if ((!m_current || m_current->freeBytes < length + 4) && !AddPage()) return nullptr;
-    unsigned char* prefix = m_current->data + m_current->usedBytes;
+    // The page's data starts at 4 mod 8, so 8-byte steps keep every prefix
+    // there and every block 8-aligned.
+    unsigned char* prefix = TakeSpan(m_current, 4 + length);
     memcpy(prefix, &length, sizeof length);
-    // Padding keeps the next prefix at 4 mod 8; the last block of a page may
-    // end the page without it.
-    const uint32_t step = std::min(AlignedLength(4 + length), m_current->freeBytes);
-    m_current->usedBytes += step;
-    m_current->freeBytes -= step;
     m_allocatedLength += length;
     ++m_allocCount;
     return prefix + 4;
@@ -190,9 +174,7 @@ void ZRK_MemPool2::DropReleasedLists()
 int ZRK_MemPool2::ClearAll()
 {
     DropReleasedLists();
-    for (auto* item = m_pages.GetHead(); item; item = item->GetNext())
-        ZRK_HeapFree(item->GetValue());
-    m_pages.Clear();
+    FreePages(m_pages);
     m_current = nullptr;
     m_allocCount = m_reuseCount = 0;
     m_allocatedLength = 0;
@@ -201,16 +183,9 @@ int ZRK_MemPool2::ClearAll()
 
 int ZRK_MemPool2::Reset()
 {
-    auto* first = m_pages.GetHead();
-    if (!first) return ClearAll();
+    if (!m_pages.GetHead()) return ClearAll();
     DropReleasedLists();
-    while (first->GetNext()) {
-        ZRK_HeapFree(first->GetNext()->GetValue());
-        m_pages.DeleteListItem(first->GetNext());
-    }
-    m_current = first->GetValue();
-    m_current->usedBytes = 0;
-    m_current->freeBytes = kPageData;
+    m_current = KeepFirstPage(m_pages);
     m_allocCount = m_reuseCount = 0;
     m_allocatedLength = 0;
     return 1;

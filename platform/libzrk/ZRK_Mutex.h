@@ -24,3 +24,17 @@ class ZRK_Mutex : public ZRK_VirtualMutex
   private:
     ZRK_VirtualMutex* m_inner;
 };
+
+// Holds a mutex for the life of a scope: locks it without limit on
+// construction and unlocks it on destruction.
+class ZRK_MutexLock
+{
+  public:
+    explicit ZRK_MutexLock(ZRK_Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(ZRK_INFINITE); }
+    ~ZRK_MutexLock() { m_mutex.Unlock(); }
+    ZRK_MutexLock(const ZRK_MutexLock&) = delete;
+    ZRK_MutexLock& operator=(const ZRK_MutexLock&) = delete;
+
+  private:
+    ZRK_Mutex& m_mutex;
+};

@@ -487,33 +487,12 @@ int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
         unlink(temp.c_str());
         return 0;
     }
-    // Take the whole stream even after a write error, so the connection stays in step.
     uint64_t got = 0;
-    uint32_t writeErr = 0;
-    for (;;) {
-        ZRK_NetFrame frame;
-        uint32_t err = 0;
-        if (!ReadFileFrame(request.correlationId, &frame, &err)) {
-            close(fd);
-            unlink(temp.c_str());
-            return Fail(err);
-        }
-        if (frame.type == ZRK_FRAME_FILE_DATA) {
-            if (!writeErr && !WriteAll(fd, frame.payload.data(), frame.payload.size())) writeErr = ZRK_ErrorFromErrno();
-            got += frame.payload.size();
-            continue;
-        }
-        Reader end(frame.payload);
-        uint32_t senderErr = end.U32();
-        uint64_t total = end.U64();
-        if (frame.type != ZRK_FRAME_FILE_END || !end.Ok()) {
-            close(fd);
-            unlink(temp.c_str());
-            return Fail(ZRK_ERR_PROTOCOL);
-        }
-        if (!writeErr && senderErr) writeErr = senderErr;
-        if (!writeErr && (total != got || got != size)) writeErr = ZRK_ERR_TRUNCATED;
-        break;
+    uint32_t writeErr = 0, err = 0;
+    if (!ReceiveFileData(request.correlationId, fd, size, &writeErr, &got, &err, nullptr)) {
+        close(fd);
+        unlink(temp.c_str());
+        return Fail(err);
     }
     uint32_t finishErr = 0;
     if (!FinishTemp(fd, temp, real, writeErr == 0, replace != 0, &finishErr) && !writeErr) writeErr = finishErr;
@@ -540,10 +519,36 @@ int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* 
     }
 }
 
+int ZRK_NetTransport::ReceiveFileData(uint32_t id, int fd, uint64_t size, uint32_t* fileErr, uint64_t* got,
+                                      uint32_t* linkErr, ZRK_ProgressObj* progress)
+{
+    // Take the whole stream even after a write error, so the connection stays in step.
+    uint32_t told = 0xFFFFFFFF;
+    for (;;) {
+        ZRK_NetFrame frame;
+        if (!ReadFileFrame(id, &frame, linkErr)) return 0;
+        if (frame.type == ZRK_FRAME_FILE_DATA) {
+            if (!*fileErr && !WriteAll(fd, frame.payload.data(), frame.payload.size())) *fileErr = ZRK_ErrorFromErrno();
+            *got += frame.payload.size();
+            Tell(progress, *got, size, &told);
+            continue;
+        }
+        Reader end(frame.payload);
+        uint32_t senderErr = end.U32();
+        uint64_t total = end.U64();
+        if (frame.type != ZRK_FRAME_FILE_END || !end.Ok()) {
+            SetErr(linkErr, ZRK_ERR_PROTOCOL);
+            return 0;
+        }
+        if (!*fileErr && senderErr) *fileErr = senderErr;
+        if (!*fileErr && (total != *got || *got != size)) *fileErr = ZRK_ERR_TRUNCATED;
+        return 1;
+    }
+}
+
 int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int replace, uint32_t* err,
                                    ZRK_ProgressObj* progress)
 {
-    uint32_t told = 0xFFFFFFFF;
     if (!IsConnected() || m_serverEnd) {
         SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
@@ -584,31 +589,11 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
     int fd = OpenTemp(temp);
     uint32_t localErr = fd < 0 ? ZRK_ErrorFromErrno() : 0;
     uint64_t got = 0;
-    for (;;) {
-        if (!ReadFileFrame(id, &frame, &code)) {
-            if (fd >= 0) close(fd);
-            unlink(temp.c_str());
-            SetErr(err, code);
-            return Fail(code);
-        }
-        if (frame.type == ZRK_FRAME_FILE_DATA) {
-            if (!localErr && !WriteAll(fd, frame.payload.data(), frame.payload.size())) localErr = ZRK_ErrorFromErrno();
-            got += frame.payload.size();
-            Tell(progress, got, size, &told);
-            continue;
-        }
-        Reader end(frame.payload);
-        uint32_t senderErr = end.U32();
-        uint64_t total = end.U64();
-        if (frame.type != ZRK_FRAME_FILE_END || !end.Ok()) {
-            if (fd >= 0) close(fd);
-            unlink(temp.c_str());
-            SetErr(err, ZRK_ERR_PROTOCOL);
-            return Fail(ZRK_ERR_PROTOCOL);
-        }
-        if (!localErr && senderErr) localErr = senderErr;
-        if (!localErr && (total != got || got != size)) localErr = ZRK_ERR_TRUNCATED;
-        break;
+    if (!ReceiveFileData(id, fd, size, &localErr, &got, &code, progress)) {
+        if (fd >= 0) close(fd);
+        unlink(temp.c_str());
+        SetErr(err, code);
+        return Fail(code);
     }
     if (fd < 0) {
         SetErr(err, localErr);

@@ -110,6 +110,13 @@ class ZRK_NetTransport : public ZRK_Object
     int ServeUpload(const ZRK_NetFrame& request);
     int SendStatus(uint32_t id, uint32_t code, uint64_t size);
     int ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err);
+    // Takes a file's data frames and its end frame, writing the data to fd
+    // unless *fileErr is already set. *fileErr gets the first write or sender
+    // error, or ZRK_ERR_TRUNCATED when the data do not add up to size; *got
+    // counts the bytes received. 0 with *linkErr when the link failed or the
+    // stream was malformed: the connection is then out of step.
+    int ReceiveFileData(uint32_t id, int fd, uint64_t size, uint32_t* fileErr, uint64_t* got, uint32_t* linkErr,
+                        ZRK_ProgressObj* progress);
     // A path of the file folder for a transfer: resolved and confined.
     int ConfinePath(const char* path, bool forWrite, std::string* resolved, uint32_t* code);
 

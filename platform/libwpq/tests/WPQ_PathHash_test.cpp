@@ -3,6 +3,7 @@
 #include "WPQ_PathHash.h"
 #include "ZRK_Heap.h"
 #include "ZRK_Report.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,28 +14,6 @@
 
 namespace
 {
-
-class CaptureSink : public ZRK_ReportSink
-{
-  public:
-    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
-    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
-    void OnReport(const ZRK_ReportMessage& message) override
-    {
-        std::lock_guard lock(m_lock);
-        m_messages.push_back(message);
-    }
-    std::vector<ZRK_ReportMessage> Messages()
-    {
-        std::lock_guard lock(m_lock);
-        return m_messages;
-    }
-
-  private:
-    ZRK_ReportSink* m_previous;
-    std::mutex m_lock;
-    std::vector<ZRK_ReportMessage> m_messages;
-};
 
 // Brings a fresh table to the next id n by interning n paths.
 void InternUpTo(WPQ_PathHash& table, uint32_t n)
@@ -140,7 +119,7 @@ TEST(PathHash, RestoresThatWouldCorruptTheTableAreRefused)
         ASSERT_EQ(table.AddPath(3, "/three"), 1);
         ASSERT_EQ(table.GetPathId("/four"), 4u);
         ASSERT_EQ(table.GetPathId(nullptr), 5u);
-        CaptureSink sink;
+        zrktest::CaptureSink sink;
         EXPECT_EQ(table.AddPath(c.id, c.path), 0) << c.what;
         std::vector<ZRK_ReportMessage> messages = sink.Messages();
         ASSERT_EQ(messages.size(), 1u) << c.what;
@@ -155,7 +134,7 @@ TEST(PathHash, RestoresThatWouldCorruptTheTableAreRefused)
 
 TEST(PathHash, FailedEntryConsumesNoRestoredIdButAnInternedOne)
 {
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     WPQ_PathHash table;
     ZRK_SetHeapAllocFaults(1);
     EXPECT_EQ(table.AddPath(7, "/seven"), 0);

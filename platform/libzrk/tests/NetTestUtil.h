@@ -4,6 +4,7 @@
 #include "ZRK_NetServer.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_Report.h"
+#include "ZrkTestSupport.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,62 +18,8 @@
 namespace nettest
 {
 
-class CaptureSink : public ZRK_ReportSink
-{
-  public:
-    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
-    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
-    void OnReport(const ZRK_ReportMessage& message) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_messages.push_back({message.level, message.text});
-    }
-    // 1 when a message of that level with exactly that text was reported.
-    bool Has(uint32_t level, const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (auto& m : m_messages)
-            if (m.first == level && m.second == text) return true;
-        return false;
-    }
-    bool Contains(uint32_t level, const std::string& part)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (auto& m : m_messages)
-            if (m.first == level && m.second.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-  private:
-    ZRK_ReportSink* m_previous;
-    std::mutex m_lock;
-    std::vector<std::pair<uint32_t, std::string>> m_messages;
-};
-
-// A folder of its own under VANDRA_HOME (or /tmp), removed at the end.
-class ScratchDir
-{
-  public:
-    ScratchDir()
-    {
-        const char* home = getenv("VANDRA_HOME");
-        std::string base = home && *home ? home : "/tmp";
-        std::string pattern = base + "/scratch-XXXXXX";
-        system(("mkdir -p '" + base + "'").c_str());
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back(0);
-        m_path = mkdtemp(buf.data()) ? buf.data() : "";
-    }
-    ~ScratchDir()
-    {
-        if (!m_path.empty()) system(("rm -rf '" + m_path + "'").c_str());
-    }
-    const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
-
-  private:
-    std::string m_path;
-};
+using zrktest::CaptureSink;
+using zrktest::ScratchDir;
 
 inline void WriteFile(const std::string& path, const std::string& content)
 {

@@ -4,6 +4,7 @@
 #include "ZRK_MemPool1.h"
 #include "ZRK_MemPool2.h"
 #include "ZRK_Report.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +14,6 @@
 
 namespace
 {
-
-class CaptureSink : public ZRK_ReportSink
-{
-  public:
-    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
-    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
-    void OnReport(const ZRK_ReportMessage& message) override { texts.push_back(message.text); }
-    std::vector<std::string> texts;
-
-  private:
-    ZRK_ReportSink* m_previous;
-};
 
 // Allocates blocks of many lengths, fills each with its own byte and checks
 // that every block is 8-aligned and that no block overwrote another.
@@ -70,10 +59,10 @@ TEST(MemPool1, PagesLimitsAndAbandonedRest)
 
     EXPECT_NE(pool.AllocBuffer(32768), nullptr) << "a whole page";
     EXPECT_EQ(pool.GetPageCount(), 3u);
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     EXPECT_EQ(pool.AllocBuffer(32769), nullptr);
-    ASSERT_EQ(sink.texts.size(), 1u);
-    EXPECT_EQ(sink.texts[0], "ZRK_MemPool1: Unsupported buffer length - 32769");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], "ZRK_MemPool1: Unsupported buffer length - 32769");
     EXPECT_EQ(pool.GetAllocatedLength(), 40000u + 32768u);
 }
 
@@ -82,12 +71,12 @@ TEST(MemPool1, FailedPageKeepsTheOldPageCurrent)
     ZRK_MemPool1 pool;
     unsigned char* big = pool.AllocBuffer(32000);
     ASSERT_NE(big, nullptr);
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     ZRK_SetHeapAllocFaults(1);
     EXPECT_EQ(pool.AllocBuffer(1000), nullptr);
     ZRK_SetHeapAllocFaults(0);
-    ASSERT_EQ(sink.texts.size(), 1u);
-    EXPECT_EQ(sink.texts[0], "Cannot alloc " + std::to_string(sizeof(tagZRK_QUIL_MEM_PAGE)) + " bytes of memory");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], "Cannot alloc " + std::to_string(sizeof(tagZRK_QUIL_MEM_PAGE)) + " bytes of memory");
     EXPECT_EQ(pool.GetPageCount(), 1u);
     EXPECT_EQ(pool.AllocBuffer(8), big + 32000) << "the old page still serves what fits";
 }
@@ -105,10 +94,10 @@ TEST(MemPool2, LimitsAndPageGrowth)
 {
     ZRK_MemPool2 pool;
     EXPECT_NE(pool.AllocBuffer(16380), nullptr) << "fills a page with its length";
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     EXPECT_EQ(pool.AllocBuffer(16381), nullptr);
-    ASSERT_EQ(sink.texts.size(), 1u);
-    EXPECT_EQ(sink.texts[0], "ZRK_MemPool2: Unsupported buffer length - 16381");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], "ZRK_MemPool2: Unsupported buffer length - 16381");
 
     ZRK_MemPool2 grow;
     for (int i = 0; i < 100; ++i)
@@ -178,12 +167,12 @@ TEST(MemPool2, ReleasePageFailureLosesOnlyTheFiling)
 {
     ZRK_MemPool2 pool;
     unsigned char* block = pool.AllocBuffer(24);
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     ZRK_SetHeapAllocFaults(1);
     EXPECT_EQ(pool.ReleaseBuffer(block), 0);
     ZRK_SetHeapAllocFaults(0);
-    ASSERT_EQ(sink.texts.size(), 1u);
-    EXPECT_EQ(sink.texts[0], "Cannot alloc released buffer page (2056)");
+    ASSERT_EQ(sink.Texts().size(), 1u);
+    EXPECT_EQ(sink.Texts()[0], "Cannot alloc released buffer page (2056)");
     uint32_t classes = 9, pages = 9;
     pool.GetReleasedCounts(&classes, &pages);
     EXPECT_EQ(classes, 0u);

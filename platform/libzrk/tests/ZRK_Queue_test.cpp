@@ -8,6 +8,7 @@
 #include "ZRK_Queue.h"
 #include "ZRK_Report.h"
 #include "ZRK_Sync.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,28 +40,6 @@ uintptr_t AsNumber(void* value)
 {
     return reinterpret_cast<uintptr_t>(value);
 }
-
-class CaptureSink : public ZRK_ReportSink
-{
-  public:
-    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
-    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
-    void OnReport(const ZRK_ReportMessage& message) override
-    {
-        std::lock_guard lock(m_lock);
-        m_texts.push_back(message.text);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard lock(m_lock);
-        return m_texts;
-    }
-
-  private:
-    ZRK_ReportSink* m_previous;
-    std::mutex m_lock;
-    std::vector<std::string> m_texts;
-};
 
 // Pushes and pops through a guarded queue of either kind.
 template <class Q> struct Guarded {
@@ -188,7 +167,7 @@ TEST(Queue, RingRefusesWhenFullAndKeepsOrderOverManyLaps)
 
 TEST(Queue, RingThatCannotBeAllocatedIsReportedAndRefusesPushes)
 {
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     ZRK_SetHeapAllocFaults(1);
     ZRK_FastQueue<void*> ring(8);
     ZRK_FastDataQueue<void*> guarded(8);
@@ -213,7 +192,7 @@ TEST(Queue, GuardedQueuesWithoutMutexOrSemaphoreAreInvalid)
         {ZRK_SYNC_FAULT_SEMAPHORE, "Cannot create ZRK_VirtualSemaphore"},
     };
     for (const Case& c : cases) {
-        CaptureSink sink;
+        zrktest::CaptureSink sink;
         ZRK_SetSyncCreateFaults(c.fault);
         ZRK_DataQueue<void*> list(4);
         ZRK_FastDataQueue<void*> ring(4);

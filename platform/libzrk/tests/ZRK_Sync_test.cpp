@@ -4,6 +4,7 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
 #include "ZRK_Semaphore.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,29 +26,6 @@ long ElapsedMs(Clock::time_point start)
 {
     return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
-
-// Keeps every message reported while it is installed.
-class CaptureSink : public ZRK_ReportSink
-{
-  public:
-    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
-    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
-    void OnReport(const ZRK_ReportMessage& message) override
-    {
-        std::lock_guard lock(m_lock);
-        m_messages.push_back(message);
-    }
-    std::vector<ZRK_ReportMessage> Messages()
-    {
-        std::lock_guard lock(m_lock);
-        return m_messages;
-    }
-
-  private:
-    ZRK_ReportSink* m_previous;
-    std::mutex m_lock;
-    std::vector<ZRK_ReportMessage> m_messages;
-};
 
 } // namespace
 
@@ -152,7 +130,7 @@ TEST(SyncSemaphore, CountsAndRefusesPastItsMaximum)
     EXPECT_EQ(semaphore.Wait(30), ZRK_WAIT_TIMEOUT);
     EXPECT_GE(ElapsedMs(start), 30);
 
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     ZRK_Semaphore bad(3, 2);
     EXPECT_EQ(bad.GetValidFlag(), 0u) << "an initial count above the maximum is refused";
     EXPECT_EQ(sink.Messages().size(), 1u);
@@ -202,7 +180,7 @@ TEST(SyncCreation, FailedPlatformObjectLeavesWrapperInvalid)
          }},
     };
     for (const Case& c : cases) {
-        CaptureSink sink;
+        zrktest::CaptureSink sink;
         ZRK_SetSyncCreateFaults(c.fault);
         std::unique_ptr<ZRK_Object> object = c.make();
         ZRK_SetSyncCreateFaults(0);

@@ -4,6 +4,7 @@
 #include "ZRK_ProgressObj.h"
 #include "ZRK_Report.h"
 #include "ZRK_ThreadObj.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -58,28 +59,6 @@ class ThrowingWorker : public ZRK_ThreadObj
     uint32_t ThreadFunc() override { throw std::runtime_error("disk gone"); }
 };
 
-class CaptureSink : public ZRK_ReportSink
-{
-  public:
-    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
-    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
-    void OnReport(const ZRK_ReportMessage& message) override
-    {
-        std::lock_guard lock(m_lock);
-        m_texts.push_back(message.text);
-    }
-    std::vector<std::string> Texts()
-    {
-        std::lock_guard lock(m_lock);
-        return m_texts;
-    }
-
-  private:
-    ZRK_ReportSink* m_previous;
-    std::mutex m_lock;
-    std::vector<std::string> m_texts;
-};
-
 } // namespace
 
 TEST(ThreadObj, StartStopAndRestart)
@@ -125,7 +104,7 @@ TEST(ThreadObj, WorkerThatEndsOnItsOwnStaysRunningUntilCollected)
 
 TEST(ThreadObj, SlowWorkerIsWaitedForNeverAbandoned)
 {
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     SlowWorker worker;
     worker.SetThreadExitTimeout(20);
     uint32_t err = 0;
@@ -141,7 +120,7 @@ TEST(ThreadObj, SlowWorkerIsWaitedForNeverAbandoned)
 
 TEST(ThreadObj, ExceptionInWorkerIsReportedNotFatal)
 {
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     ThrowingWorker worker;
     uint32_t err = 0;
     ASSERT_EQ(worker.Lock(&err), 1);
@@ -155,7 +134,7 @@ TEST(ThreadObj, ExceptionInWorkerIsReportedNotFatal)
 
 TEST(ThreadObj, WithoutEventsItCannotStartAndWaitAnswersZero)
 {
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     ZRK_SetSyncCreateFaults(ZRK_SYNC_FAULT_EVENT);
     CountingWorker worker;
     ZRK_SetSyncCreateFaults(0);

@@ -6,6 +6,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_VandraClient.h"
 #include "ZRK_VandraServer.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,30 +34,6 @@ template <class Pred> bool WaitFor(Pred pred, int ms = 5000)
     }
     return pred();
 }
-
-class CaptureSink : public ZRK_ReportSink
-{
-  public:
-    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
-    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
-    void OnReport(const ZRK_ReportMessage& m) override
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_messages.push_back({m.level, m.text});
-    }
-    bool Has(uint32_t level, const std::string& text)
-    {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (auto& m : m_messages)
-            if (m.first == level && m.second == text) return true;
-        return false;
-    }
-
-  private:
-    ZRK_ReportSink* m_previous;
-    std::mutex m_lock;
-    std::vector<std::pair<uint32_t, std::string>> m_messages;
-};
 
 // A client whose wait and messages the tests may reach.
 class TestClient : public ZRK_VandraClient
@@ -425,7 +402,7 @@ TEST_F(Protocol, EveryRefusedRequestFailsAtOnceAndHandsNothingOver)
 
 TEST_F(Protocol, UnknownAndBadlyFormedRequestsAreRefused)
 {
-    CaptureSink sink;
+    zrktest::CaptureSink sink;
     auto client = Connect();
     ASSERT_TRUE(client);
     ZRK_NetTransport* t = client->GetNetTransport();

@@ -1,0 +1,96 @@
+#pragma once
+// Helpers every test program may use: a report sink that keeps what is
+// reported while it is installed, and a scratch folder of a test's own.
+#include "ZRK_Report.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace zrktest
+{
+
+// Installs itself as the report sink for its lifetime and keeps every message;
+// reports may come from any thread.
+class CaptureSink : public ZRK_ReportSink
+{
+  public:
+    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
+    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
+    CaptureSink(const CaptureSink&) = delete;
+    CaptureSink& operator=(const CaptureSink&) = delete;
+
+    void OnReport(const ZRK_ReportMessage& message) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_messages.push_back(message);
+    }
+    std::vector<ZRK_ReportMessage> Messages()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_messages;
+    }
+    std::vector<std::string> Texts()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::vector<std::string> texts;
+        for (const auto& m : m_messages)
+            texts.push_back(m.text);
+        return texts;
+    }
+    // True when a message of that level with exactly that text was reported.
+    bool Has(uint32_t level, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const auto& m : m_messages)
+            if (m.level == level && m.text == text) return true;
+        return false;
+    }
+    // True when a message of that level contains part.
+    bool Contains(uint32_t level, const std::string& part)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const auto& m : m_messages)
+            if (m.level == level && m.text.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+  private:
+    ZRK_ReportSink* m_previous;
+    std::mutex m_lock;
+    std::vector<ZRK_ReportMessage> m_messages;
+};
+
+// A folder of its own under VANDRA_HOME (or /tmp), removed with everything in
+// it at the end. Path() is empty when the folder could not be made.
+class ScratchDir
+{
+  public:
+    ScratchDir()
+    {
+        const char* home = getenv("VANDRA_HOME");
+        std::string base = home && *home ? home : "/tmp";
+        std::string pattern = base + "/scratch-XXXXXX";
+        system(("mkdir -p '" + base + "'").c_str());
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back(0);
+        m_path = mkdtemp(buf.data()) ? buf.data() : "";
+    }
+    ~ScratchDir()
+    {
+        if (!m_path.empty()) system(("rm -rf '" + m_path + "'").c_str());
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
+};
+
+} // namespace zrktest
