@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 namespace
@@ -190,9 +191,13 @@ int WPQ_FileAction::Begin(uint32_t* err)
         if (!value[0] || !ZRK_NormalizePath(value, normal, sizeof normal, 1)) return Fail(err, ZRK_ERR_INVALID_ARG);
         std::string archive = normal;
         struct stat st;
-        // An output folder (as the command line gives it) gets an archive
+        // A value that does not name a ".zip" file is an output folder (as the
+        // command line and the copy dialogs give it), which gets an archive
         // named after the moment of the run.
-        if (stat(normal, &st) == 0 && S_ISDIR(st.st_mode)) {
+        const size_t len = archive.size();
+        const bool zipName = len > 4 && strcasecmp(archive.c_str() + len - 4, ".zip") == 0;
+        if (!zipName && !MakeFolders(archive, err)) return 0;
+        if (!zipName || (stat(normal, &st) == 0 && S_ISDIR(st.st_mode))) {
             char date[ZRK_DATE_SIZE], time[ZRK_DATE_SIZE];
             uint64_t now = ZRK_GetAbsTime();
             ZRK_FormatLocalDate(now, date, sizeof date);

@@ -16,6 +16,10 @@
 // - The compressed move removes its sources only after the archive has taken
 //   its final name, each checked once more to be the file archived.
 //
+// Action value: the output folder (modes 1 to 4), the program and its words
+// (5), the archive (8, 9: a path ending in ".zip", else a folder that gets
+// "classified_files_<date>-<time>.zip"); modes 6 and 7 need none.
+//
 // Threads: Begin and End on the owner's thread; Apply from any number of
 // workers at once. Per-file errors and notes go to the process log.
 #include "WPQ_CommandRunner.h"

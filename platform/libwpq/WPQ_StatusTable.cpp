@@ -23,3 +23,8 @@ const char* WPQ_GetStatusIcon(const tagWPQ_STATUS_ROW* rows, uint32_t count, uin
 {
     return index < count ? rows[index].icon : "ask_16px.png";
 }
+
+const tagWPQ_STATUS_ROW WPQ_FILE_OP_ROWS[6] = {
+    {"Total Dirs", "folder_16px.png"}, {"Total Files", "file_attr_16px.png"},   {"Total Space", "hard_disk_16px.png"},
+    {"Process Time", "time_16px.png"}, {"Performance", "performance_16px.png"}, {"Errors", "file_action_16px.png"},
+};

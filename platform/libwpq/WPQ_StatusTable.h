@@ -16,3 +16,7 @@ int WPQ_GetStatusInfo(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t in
 const char* WPQ_GetStatusIcon(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t index);
 // Writes "NA" and returns 0: the value of a row beyond the table.
 int WPQ_SetStatusNA(char* value);
+
+// The six rows of the copy and delete managers.
+extern const tagWPQ_STATUS_ROW WPQ_FILE_OP_ROWS[6];
+enum : uint32_t { WPQ_FILE_OP_ROW_COUNT = 6 };

@@ -37,7 +37,8 @@ void MakeScene(Scene& s, const std::string& root)
     for (const char* name : kNames) {
         for (const std::string& dir : {s.in, s.in + "/sub dir"}) {
             std::string path = dir + "/" + name;
-            std::string content(size_t(5 + 3 * n++), char('a' + n % 26));
+            std::string content(size_t(5 + 3 * n), char('a' + n % 26));
+            ++n;
             WPQ_TestWriteFile(path, content);
             s.files[path] = content;
             s.bytes += content.size();
