@@ -11,7 +11,17 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+// The record getdents64 fills (the C library declares no type for it).
+struct linux_dirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
 
 namespace
 {
@@ -75,6 +85,7 @@ struct ZRK_FileScanner::Worker {
     std::vector<uint32_t> fileOffsets;   // offsets of non-directory names
     std::vector<uint32_t> subDirOffsets; // offsets of sub-directory names
     std::vector<WPQ_ScanEntry> entries;
+    std::vector<char> dents; // getdents64 buffer
     std::string scratch;
     uint32_t filesSinceDelay = 0;
     uint32_t dirsSinceDelay = 0;
@@ -139,7 +150,6 @@ uint32_t ZRK_FileScanner::GetProgress() const
 void ZRK_FileScanner::ResetCounters()
 {
     m_stop = false;
-    m_paused = false;
     m_aborted = false;
     m_abortStatusCode = 0;
     m_totalDirs = 0;
@@ -378,36 +388,37 @@ int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint32_
     w.names.clear();
     w.fileOffsets.clear();
     w.subDirOffsets.clear();
-    int dupFd = dup(fd);
-    if (dupFd < 0) return 0;
-    DIR* dir = fdopendir(dupFd);
-    if (!dir) {
-        close(dupFd);
-        return 0;
-    }
-    errno = 0;
+    w.dents.resize(64 * 1024);
     int ok = 1;
-    while (struct dirent* de = readdir(dir)) {
-        const char* name = de->d_name;
-        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-        unsigned char type = de->d_type;
-        if (type == DT_UNKNOWN) {
-            struct stat st;
-            if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
-                type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+    for (;;) {
+        // getdents64 straight into the worker's buffer: no DIR stream to allocate per directory.
+        long got = syscall(SYS_getdents64, fd, w.dents.data(), w.dents.size());
+        if (got == 0) break;
+        if (got < 0) {
+            ok = 0;
+            break;
         }
-        if (type == DT_DIR && IsExcluded(task.path, name)) {
-            m_excludedDirs.fetch_add(1);
-            continue;
+        for (long pos = 0; pos < got;) {
+            auto* de = reinterpret_cast<struct linux_dirent64*>(w.dents.data() + pos);
+            pos += de->d_reclen;
+            const char* name = de->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            unsigned char type = de->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st;
+                if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            }
+            if (type == DT_DIR && IsExcluded(task.path, name)) {
+                m_excludedDirs.fetch_add(1);
+                continue;
+            }
+            size_t len = strlen(name);
+            uint32_t offset = uint32_t(w.names.size());
+            w.names.insert(w.names.end(), name, name + len + 1);
+            (type == DT_DIR ? w.subDirOffsets : w.fileOffsets).push_back(offset);
         }
-        size_t len = strlen(name);
-        uint32_t offset = uint32_t(w.names.size());
-        w.names.insert(w.names.end(), name, name + len + 1);
-        (type == DT_DIR ? w.subDirOffsets : w.fileOffsets).push_back(offset);
-        errno = 0;
     }
-    if (errno != 0) ok = 0;
-    closedir(dir);
     *subDirs = uint32_t(w.subDirOffsets.size());
     return ok;
 }

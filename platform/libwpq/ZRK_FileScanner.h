@@ -3,7 +3,7 @@
 // with a bounded pool of worker threads and hands every directory's entries,
 // as one batch, to a WPQ_ScanSink.
 //
-// Walk: a worker opens a directory, reads its names (d_type tells directories
+// Walk: a worker opens a directory, reads its names with getdents64 (d_type tells directories
 // apart without a stat), examines the other entries with statx relative to the
 // open directory (never following a link, never triggering an automount),
 // hands the batch to the sink and closes the directory before its
@@ -12,7 +12,7 @@
 // entries are reported to the sink and counted, never fatal.
 //
 // Pacing: the file delay pauses a worker that many milliseconds after every
-// 1000 entries, the block delay after every 100 directories (the performance
+// 100 entries, the block delay after every 10 directories (the performance
 // modes of a command). Pause and stop are seen within 100 ms.
 //
 // Threads: configure, then Start from one owning thread; Pause, Continue, Stop
@@ -37,8 +37,8 @@ class ZRK_FileScanner : public ZRK_Object
     typedef int (*TaskCallback)(ZRK_FileScanTask* task, uint32_t kind, void* data);
     enum : uint32_t {
         kMaxThreads = 64,
-        kFilesPerDelay = 1000,
-        kDirsPerDelay = 100,
+        kFilesPerDelay = 100,
+        kDirsPerDelay = 10,
     };
 
     ZRK_FileScanner();
@@ -79,6 +79,7 @@ class ZRK_FileScanner : public ZRK_Object
     int Wait(uint32_t ms);
     // Start and Wait without limit.
     int Run(uint32_t* err);
+    // A pause asked for before Start holds the walk from its beginning.
     void Pause() { m_paused.store(true); }
     void Continue() { m_paused.store(false); }
     int IsPaused() const { return m_paused.load(); }

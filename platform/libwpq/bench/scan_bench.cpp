@@ -6,6 +6,7 @@
 //        (scan, classify, build the report) through ZRK_ClsManager.
 // Prints one line with the wall time, files, bytes, peak memory and the
 // machine's core count; scripts/bench-scan.sh runs it beside du, find, ncdu, gdu.
+#include "ZRK_ClsManager.h"
 #include "ZRK_FileScanner.h"
 
 #include <atomic>
@@ -79,8 +80,26 @@ int main(int argc, char** argv)
     return 2;
 }
 
-int RunClassify(const char*, uint32_t)
+int RunClassify(const char* tree, uint32_t threads)
 {
-    fprintf(stderr, "classify mode not built yet\n");
-    return 1;
+    ZRK_ClsCommand command;
+    command.SetName("Benchmark");
+    command.AddInput(0, tree);
+    command.SetDirScanThreads(threads);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    if (!manager.Init(&command) || !manager.StartProcess()) {
+        fprintf(stderr, "classification did not start\n");
+        return 1;
+    }
+    while (manager.GetProcessStatus() == 11)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    manager.StopProcess(0);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ZRK_ClsReport* report = manager.GetClsReport();
+    printf("vandra classify  threads=%-2u %7.3f s  files=%u bytes=%llu groups=%u status=%u peak=%ld MB cores=%u\n",
+           threads, s, report->GetTotalFiles(), (unsigned long long)report->GetTotalSpace(),
+           report->GetResultsModule()->GetGroupList()->Count(), manager.GetProcessStatus(), PeakKb() / 1024,
+           std::thread::hardware_concurrency());
+    return manager.GetProcessStatus() == 1 ? 0 : 1;
 }
