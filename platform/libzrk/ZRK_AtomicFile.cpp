@@ -1,0 +1,111 @@
+#include "ZRK_AtomicFile.h"
+
+#include "ZRK_Error.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+void SetErr(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size) {
+        ssize_t done = write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += done;
+        size -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+// The folder of path, for the temporary file and the folder sync.
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+} // namespace
+
+int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_t mode, uint32_t* err)
+{
+    if (!path || !*path || (!data && size)) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    std::string target(path);
+    std::string temp = target + ".tmpXXXXXX";
+    int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return SetErr(err, ZRK_ErrorFromErrno()), 0;
+    bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, static_cast<const uint8_t*>(data), size) &&
+              fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        return SetErr(err, ZRK_ErrorFromErrno(saved)), 0;
+    }
+    // The rename is durable only once the folder itself is on disk.
+    int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 1;
+}
+
+int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& out, uint32_t* err)
+{
+    if (!path || !*path) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SetErr(err, ZRK_ErrorFromErrno()), 0;
+    struct stat st;
+    uint32_t code = ZRK_ERR_NONE;
+    if (fstat(fd, &st) != 0) {
+        code = ZRK_ErrorFromErrno();
+    } else if (!S_ISREG(st.st_mode)) {
+        code = ZRK_ERR_BAD_FORMAT;
+    } else if (static_cast<uint64_t>(st.st_size) > maxSize) {
+        code = ZRK_ERR_TOO_LARGE;
+    }
+    std::vector<uint8_t> data;
+    if (code == ZRK_ERR_NONE) {
+        data.resize(static_cast<size_t>(st.st_size));
+        size_t have = 0;
+        while (have < data.size()) {
+            ssize_t got = read(fd, data.data() + have, data.size() - have);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) {
+                code = ZRK_ErrorFromErrno();
+                break;
+            }
+            if (got == 0) break; // the file shrank while it was read
+            have += static_cast<size_t>(got);
+        }
+        data.resize(have);
+    }
+    close(fd);
+    if (code != ZRK_ERR_NONE) return SetErr(err, code), 0;
+    out.swap(data);
+    return 1;
+}

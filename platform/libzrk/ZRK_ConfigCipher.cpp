@@ -1,0 +1,150 @@
+#include "ZRK_ConfigCipher.h"
+
+#include "ZRK_Error.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+constexpr char kMagic[4] = {'V', 'C', 'F', 'X'};
+constexpr uint16_t kVersion = 1;
+constexpr uint16_t kKdfPbkdf2Sha256 = 1;
+constexpr size_t kSaltSize = 16;
+constexpr size_t kNonceSize = 12;
+constexpr size_t kKeySize = 32;
+
+void SetErr(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+}
+
+void PutU16(uint8_t* p, uint16_t v)
+{
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void PutU32(uint8_t* p, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint16_t GetU16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t GetU32(const uint8_t* p)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<uint32_t>(p[i]) << (8 * i);
+    return v;
+}
+
+// Wipes the derived key when it goes out of scope.
+struct Key {
+    uint8_t bytes[kKeySize];
+    ~Key() { OPENSSL_cleanse(bytes, sizeof bytes); }
+};
+
+bool DeriveKey(const char* text, const uint8_t* salt, uint32_t iterations, Key& key)
+{
+    return PKCS5_PBKDF2_HMAC(text, static_cast<int>(strlen(text)), salt, kSaltSize, static_cast<int>(iterations),
+                             EVP_sha256(), kKeySize, key.bytes) == 1;
+}
+
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+// GCM takes int lengths: feed large images in pieces.
+constexpr size_t kChunk = size_t(1) << 30;
+
+} // namespace
+
+bool ZRK_ConfigCipher::IsSealed(const uint8_t* data, size_t size)
+{
+    return data && size >= sizeof kMagic && memcmp(data, kMagic, sizeof kMagic) == 0;
+}
+
+int ZRK_ConfigCipher::Seal(const uint8_t* data, size_t size, const char* key, std::vector<uint8_t>& out, uint32_t* err)
+{
+    if (!key || !*key || (!data && size)) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    std::vector<uint8_t> sealed(kOverhead + size);
+    uint8_t* header = sealed.data();
+    memcpy(header, kMagic, sizeof kMagic);
+    PutU16(header + 4, kVersion);
+    PutU16(header + 6, kKdfPbkdf2Sha256);
+    PutU32(header + 8, kIterations);
+    uint8_t* salt = header + 12;
+    uint8_t* nonce = salt + kSaltSize;
+    if (RAND_bytes(salt, kSaltSize) != 1 || RAND_bytes(nonce, kNonceSize) != 1) {
+        return SetErr(err, ZRK_ERR_ENCRYPT), 0;
+    }
+    Key derived;
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int length = 0;
+    bool ok = ctx && DeriveKey(key, salt, kIterations, derived) &&
+              EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+              EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, derived.bytes, nonce) == 1 &&
+              EVP_EncryptUpdate(ctx.get(), nullptr, &length, header, kHeaderSize) == 1;
+    uint8_t* cipher = header + kHeaderSize;
+    for (size_t done = 0; ok && done < size; done += kChunk) {
+        size_t piece = size - done < kChunk ? size - done : kChunk;
+        ok = EVP_EncryptUpdate(ctx.get(), cipher + done, &length, data + done, static_cast<int>(piece)) == 1;
+    }
+    ok = ok && EVP_EncryptFinal_ex(ctx.get(), cipher + size, &length) == 1 &&
+         EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, cipher + size) == 1;
+    if (!ok) return SetErr(err, ZRK_ERR_ENCRYPT), 0;
+    out.swap(sealed);
+    return 1;
+}
+
+int ZRK_ConfigCipher::Open(const uint8_t* data, size_t size, const char* key, std::vector<uint8_t>& out, uint32_t* err)
+{
+    if (!key || !*key) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!IsSealed(data, size) || size < kOverhead) return SetErr(err, ZRK_ERR_DECRYPT), 0;
+    const uint8_t* header = data;
+    uint32_t iterations = GetU32(header + 8);
+    if (GetU16(header + 4) != kVersion || GetU16(header + 6) != kKdfPbkdf2Sha256 || iterations == 0 ||
+        iterations > kMaxIterations) {
+        return SetErr(err, ZRK_ERR_DECRYPT), 0;
+    }
+    const uint8_t* salt = header + 12;
+    const uint8_t* nonce = salt + kSaltSize;
+    const uint8_t* cipher = header + kHeaderSize;
+    size_t cipherSize = size - kOverhead;
+    uint8_t tag[kTagSize];
+    memcpy(tag, cipher + cipherSize, kTagSize);
+
+    std::vector<uint8_t> plain(cipherSize);
+    uint8_t tail[kTagSize]; // GCM's final step writes nothing; it only checks the tag
+    Key derived;
+    CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+    int length = 0;
+    bool ok = ctx && DeriveKey(key, salt, iterations, derived) &&
+              EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+              EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
+              EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, derived.bytes, nonce) == 1 &&
+              EVP_DecryptUpdate(ctx.get(), nullptr, &length, header, kHeaderSize) == 1;
+    for (size_t done = 0; ok && done < cipherSize; done += kChunk) {
+        size_t piece = cipherSize - done < kChunk ? cipherSize - done : kChunk;
+        ok = EVP_DecryptUpdate(ctx.get(), plain.data() + done, &length, cipher + done, static_cast<int>(piece)) == 1;
+    }
+    ok = ok && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagSize, tag) == 1 &&
+         EVP_DecryptFinal_ex(ctx.get(), tail, &length) == 1;
+    if (!ok) {
+        // Nothing of an unauthenticated plain text is handed out.
+        OPENSSL_cleanse(plain.data(), plain.size());
+        return SetErr(err, ZRK_ERR_DECRYPT), 0;
+    }
+    out.swap(plain);
+    return 1;
+}

@@ -1,0 +1,438 @@
+#include "ZRK_ConfigImage.h"
+
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
+
+#include <zlib.h>
+
+#include <charconv>
+#include <cstring>
+#include <new>
+
+namespace
+{
+
+constexpr uint32_t kNoText = 0xFFFFFFFFu;
+
+void SetErr(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+}
+
+uint32_t Crc(const uint8_t* data, size_t size)
+{
+    return static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data, size));
+}
+
+// ---- writing --------------------------------------------------------------
+
+class Writer
+{
+  public:
+    Writer(std::vector<uint8_t>& out, uint64_t limit) : m_out(out), m_limit(limit) {}
+
+    bool Reserve(size_t more)
+    {
+        size_t need = m_pos + more;
+        if (need > m_limit || need < m_pos) return false;
+        if (need > m_out.size()) {
+            size_t grown = 2 * m_out.size() < m_limit ? 2 * m_out.size() : static_cast<size_t>(m_limit);
+            m_out.resize(need > grown ? need : grown);
+        }
+        return true;
+    }
+    void U8(uint8_t v) { m_out[m_pos++] = v; }
+    void U16(uint16_t v)
+    {
+        for (int i = 0; i < 2; ++i)
+            m_out[m_pos++] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void U32(uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_out[m_pos++] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void U64(uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i)
+            m_out[m_pos++] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void Bytes(const void* data, size_t size)
+    {
+        if (size) memcpy(&m_out[m_pos], data, size);
+        m_pos += size;
+    }
+    size_t Pos() const { return m_pos; }
+    void Finish() { m_out.resize(m_pos); }
+    uint8_t* At(size_t pos) { return &m_out[pos]; }
+
+  private:
+    std::vector<uint8_t>& m_out;
+    uint64_t m_limit;
+    size_t m_pos = 0;
+};
+
+// The kind a field is written with and its number: a numeric field whose text
+// no longer reads as its kind is written as text, so nothing is ever lost.
+struct Typed {
+    ZRK_FieldKind kind;
+    uint64_t bits;
+};
+
+Typed TypeOf(const ZRK_Field& field)
+{
+    Typed typed{field.GetKind(), 0};
+    switch (field.GetKind()) {
+    case ZRK_FIELD_TEXT:
+    case ZRK_FIELD_OBJECT: return typed;
+    case ZRK_FIELD_INT: {
+        int v;
+        if (field.GetInt(&v)) return {typed.kind, static_cast<uint32_t>(v)};
+        break;
+    }
+    case ZRK_FIELD_U32: {
+        uint32_t v;
+        if (field.GetU32(&v)) return {typed.kind, v};
+        break;
+    }
+    case ZRK_FIELD_U64: {
+        uint64_t v;
+        if (field.GetU64(&v)) return {typed.kind, v};
+        break;
+    }
+    case ZRK_FIELD_DOUBLE: {
+        double v;
+        if (field.GetDouble(&v)) {
+            uint64_t bits;
+            memcpy(&bits, &v, sizeof bits);
+            return {typed.kind, bits};
+        }
+        break;
+    }
+    }
+    return {ZRK_FIELD_TEXT, 0};
+}
+
+// Writes one text as length + bytes; 0 with err when it passes a limit.
+int WriteText(Writer& w, const char* text, uint32_t length, const ZRK_ConfigLimits& limits, uint32_t* err)
+{
+    if (!text) {
+        if (!w.Reserve(4)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        w.U32(kNoText);
+        return 1;
+    }
+    if (length > limits.maxTextSize || length == kNoText) return SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
+    if (!w.Reserve(4 + static_cast<size_t>(length))) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    w.U32(length);
+    w.Bytes(text, length);
+    return 1;
+}
+
+int WriteRecord(Writer& w, const ZRK_Field& field, const ZRK_ConfigLimits& limits, uint32_t* err)
+{
+    Typed typed = TypeOf(field);
+    if (!w.Reserve(1)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    w.U8(static_cast<uint8_t>(typed.kind));
+    const char* name = field.GetName();
+    if (!WriteText(w, name, name ? field.GetNameSize() - 2 : 0, limits, err)) return 0;
+    switch (typed.kind) {
+    case ZRK_FIELD_TEXT: return WriteText(w, field.GetValue(), field.GetValueLength(), limits, err);
+    case ZRK_FIELD_INT:
+    case ZRK_FIELD_U32:
+        if (!w.Reserve(4)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        w.U32(static_cast<uint32_t>(typed.bits));
+        return 1;
+    case ZRK_FIELD_U64:
+    case ZRK_FIELD_DOUBLE:
+        if (!w.Reserve(8)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        w.U64(typed.bits);
+        return 1;
+    case ZRK_FIELD_OBJECT: {
+        if (!WriteText(w, field.GetValue(), field.GetValueLength(), limits, err)) return 0;
+        if (!w.Reserve(4)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        const ZRK_ConfigObj* object = field.AsConfigObj();
+        w.U32(object ? object->GetFieldCount() : 0);
+        return 1;
+    }
+    }
+    return SetErr(err, ZRK_ERR_INTERNAL), 0;
+}
+
+// ---- reading --------------------------------------------------------------
+
+class Reader
+{
+  public:
+    Reader(const uint8_t* data, size_t size) : m_p(data), m_end(data + size) {}
+
+    bool Has(size_t n) const { return static_cast<size_t>(m_end - m_p) >= n; }
+    size_t Left() const { return static_cast<size_t>(m_end - m_p); }
+    uint8_t U8() { return *m_p++; }
+    uint16_t U16()
+    {
+        uint16_t v = static_cast<uint16_t>(m_p[0] | (m_p[1] << 8));
+        m_p += 2;
+        return v;
+    }
+    uint32_t U32()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<uint32_t>(m_p[i]) << (8 * i);
+        m_p += 4;
+        return v;
+    }
+    uint64_t U64()
+    {
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<uint64_t>(m_p[i]) << (8 * i);
+        m_p += 8;
+        return v;
+    }
+    const char* Take(size_t n)
+    {
+        const char* at = reinterpret_cast<const char*>(m_p);
+        m_p += n;
+        return at;
+    }
+
+  private:
+    const uint8_t* m_p;
+    const uint8_t* m_end;
+};
+
+// A text as it lies in the image; data is null for "no text".
+struct Span {
+    const char* data;
+    uint32_t length;
+};
+
+int ReadText(Reader& r, const ZRK_ConfigLimits& limits, Span* text, uint32_t* err)
+{
+    if (!r.Has(4)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    uint32_t length = r.U32();
+    if (length == kNoText) {
+        *text = {nullptr, 0};
+        return 1;
+    }
+    if (length > limits.maxTextSize) return SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
+    if (!r.Has(length)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    *text = {r.Take(length), length};
+    return 1;
+}
+
+} // namespace
+
+// One record of the body, read into a new node. Kept as a class-level helper
+// so it may use the fields' raw setters.
+struct ZRK_ConfigImageRecord {
+    static int Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_Field** node, uint32_t* childCount, uint32_t* err);
+};
+
+bool ZRK_ConfigImage::HasMagic(const uint8_t* data, size_t size)
+{
+    return data && size >= sizeof kMagic && memcmp(data, kMagic, sizeof kMagic) == 0;
+}
+
+int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
+                           uint32_t* err)
+{
+    // Written straight into out, reusing its capacity (a transport that sends
+    // many messages keeps one buffer).
+    std::vector<uint8_t>& image = out;
+    image.clear();
+    if (image.capacity() < (64u << 10)) image.reserve(64u << 10);
+    image.resize(image.capacity());
+    Writer w(image, limits.maxImageSize);
+    if (!w.Reserve(kHeaderSize)) return SetErr(err, ZRK_ERR_TOO_LARGE), out.clear(), 0;
+    w.Bytes(kMagic, sizeof kMagic);
+    w.U16(kVersion);
+    w.U16(0);
+    w.U64(0); // body length, set below
+    w.U32(0); // node count, set below
+    w.U32(0); // checksum, set below
+
+    // Pre-order walk without recursion: one "next sibling" per open level.
+    uint64_t count = 1;
+    if (!WriteRecord(w, root, limits, err)) return out.clear(), 0;
+    std::vector<const ZRK_Field*> open;
+    if (root.GetFieldList()->GetHead()) open.push_back(root.GetFieldList()->GetHead());
+    while (!open.empty()) {
+        const ZRK_Field* field = open.back();
+        if (!field) {
+            open.pop_back();
+            continue;
+        }
+        open.back() = field->GetNext();
+        if (open.size() > limits.maxDepth) return SetErr(err, ZRK_ERR_TOO_DEEP), out.clear(), 0;
+        if (++count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
+        if (!WriteRecord(w, *field, limits, err)) return out.clear(), 0;
+        const ZRK_ConfigObj* object = field->AsConfigObj();
+        if (object && object->GetFieldList()->GetHead()) open.push_back(object->GetFieldList()->GetHead());
+    }
+    if (count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
+
+    size_t bodyLength = w.Pos() - kHeaderSize;
+    w.Finish();
+    Writer header(image, kHeaderSize);
+    header.Reserve(kHeaderSize); // already there; positions the header writer at 0
+    header.Bytes(kMagic, sizeof kMagic);
+    header.U16(kVersion);
+    header.U16(0);
+    header.U64(bodyLength);
+    header.U32(static_cast<uint32_t>(count));
+    header.U32(Crc(image.data() + kHeaderSize, bodyLength));
+    return 1;
+}
+
+int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_Field** node, uint32_t* childCount,
+                                uint32_t* err)
+{
+    if (!r.Has(1)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    uint8_t kind = r.U8();
+    if (kind > ZRK_FIELD_OBJECT) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    Span name;
+    if (!ReadText(r, limits, &name, err)) return 0;
+    if (name.data && memchr(name.data, 0, name.length)) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+
+    Span value{nullptr, 0};
+    char number[40];
+    *childCount = 0;
+    switch (static_cast<ZRK_FieldKind>(kind)) {
+    case ZRK_FIELD_TEXT:
+        if (!ReadText(r, limits, &value, err)) return 0;
+        break;
+    case ZRK_FIELD_INT:
+    case ZRK_FIELD_U32: {
+        if (!r.Has(4)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        uint32_t bits = r.U32();
+        auto res = kind == ZRK_FIELD_INT ? std::to_chars(number, number + sizeof number, static_cast<int32_t>(bits))
+                                         : std::to_chars(number, number + sizeof number, bits);
+        value = {number, static_cast<uint32_t>(res.ptr - number)};
+        break;
+    }
+    case ZRK_FIELD_U64:
+    case ZRK_FIELD_DOUBLE: {
+        if (!r.Has(8)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        uint64_t bits = r.U64();
+        std::to_chars_result res;
+        if (kind == ZRK_FIELD_U64) {
+            res = std::to_chars(number, number + sizeof number, bits);
+        } else {
+            double d;
+            memcpy(&d, &bits, sizeof d);
+            res = std::to_chars(number, number + sizeof number, d);
+        }
+        value = {number, static_cast<uint32_t>(res.ptr - number)};
+        break;
+    }
+    case ZRK_FIELD_OBJECT:
+        if (!ReadText(r, limits, &value, err)) return 0;
+        if (!r.Has(4)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        *childCount = r.U32();
+        break;
+    }
+
+    ZRK_Field* field =
+        kind == ZRK_FIELD_OBJECT ? new (std::nothrow) ZRK_ConfigObj(nullptr) : new (std::nothrow) ZRK_Field();
+    if (!field) return SetErr(err, ZRK_ERR_NO_MEMORY), 0;
+    bool ok = !name.data || field->StoreName(name.data, name.length);
+    ok = ok && (!value.data || field->StoreValue(value.data, value.length, static_cast<ZRK_FieldKind>(kind)));
+    if (!ok) {
+        delete field;
+        return SetErr(err, ZRK_ERR_NO_MEMORY), 0;
+    }
+    *node = field;
+    return 1;
+}
+
+int ZRK_ConfigImage::GetImageSize(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint64_t* total,
+                                  uint32_t* err)
+{
+    if (!data || !total) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    size_t magicPart = size < sizeof kMagic ? size : sizeof kMagic;
+    if (memcmp(data, kMagic, magicPart) != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (size < kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    Reader header(data, kHeaderSize);
+    header.Take(sizeof kMagic);
+    if (header.U16() != kVersion) return SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (header.U16() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    uint64_t body = header.U64();
+    if (limits.maxImageSize < kHeaderSize || body > limits.maxImageSize - kHeaderSize) {
+        return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    }
+    *total = kHeaderSize + body;
+    return 1;
+}
+
+int ZRK_ConfigImage::Read(const uint8_t* data, size_t size, ZRK_ConfigObj& target, const ZRK_ConfigLimits& limits,
+                          uint32_t* err)
+{
+    if (!data && size) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (size > limits.maxImageSize) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    size_t magicPart = size < sizeof kMagic ? size : sizeof kMagic;
+    if (magicPart && memcmp(data, kMagic, magicPart) != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (size < kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+
+    Reader header(data, kHeaderSize);
+    header.Take(sizeof kMagic);
+    if (header.U16() != kVersion) return SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (header.U16() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    uint64_t bodyLength = header.U64();
+    uint32_t nodeCount = header.U32();
+    uint32_t checksum = header.U32();
+    if (bodyLength > size - kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    if (bodyLength < size - kHeaderSize) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (nodeCount == 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (nodeCount > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), 0;
+    if (Crc(data + kHeaderSize, bodyLength) != checksum) return SetErr(err, ZRK_ERR_CHECKSUM), 0;
+
+    Reader r(data + kHeaderSize, bodyLength);
+    ZRK_Field* node = nullptr;
+    uint32_t children = 0;
+    if (!ZRK_ConfigImageRecord::Read(r, limits, &node, &children, err)) return 0;
+    ZRK_ConfigObj* root = node->AsConfigObj();
+    if (!root) {
+        delete node;
+        return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    }
+    ZRK_ConfigObj tree(nullptr);
+    tree.TakeContents(*root);
+    delete root;
+
+    struct Level {
+        ZRK_ConfigObj* object;
+        uint32_t remaining;
+    };
+    std::vector<Level> open;
+    uint32_t count = 1;
+    // Children promised so far, all levels together. They must fit the
+    // header's count, so a forged count is refused before any work is done.
+    uint32_t promised = 0;
+    auto openLevel = [&](ZRK_ConfigObj* object, uint32_t children) {
+        if (children > nodeCount - 1 - promised) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+        promised += children;
+        if (children) open.push_back({object, children});
+        return 1;
+    };
+    if (!openLevel(&tree, children)) return 0;
+    while (!open.empty()) {
+        Level& level = open.back();
+        if (level.remaining == 0) {
+            open.pop_back();
+            continue;
+        }
+        --level.remaining;
+        ZRK_ConfigObj* parent = level.object;
+        if (open.size() > limits.maxDepth) return SetErr(err, ZRK_ERR_TOO_DEEP), 0;
+        if (!ZRK_ConfigImageRecord::Read(r, limits, &node, &children, err)) return 0;
+        ++count;
+        parent->GetFieldList()->AddItemToTail(node);
+        node->SetParent(parent);
+        if (!openLevel(node->AsConfigObj(), children)) return 0;
+    }
+    if (count != nodeCount || r.Left() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    target.TakeContents(tree);
+    return 1;
+}

@@ -1,0 +1,341 @@
+// The binary image of configuration trees: round trips, limits, and refusal
+// of truncated, changed and forged images.
+#include "ConfigTreeUtil.h"
+#include "ZRK_ConfigImage.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+using namespace cfgtest;
+
+namespace
+{
+
+// Loads image into a fresh object holding a marker; checks that a failure
+// leaves the marker in place and returns the error code (0 on success).
+uint32_t LoadCode(const std::vector<uint8_t>& image, const ZRK_ConfigLimits& limits = ZRK_ConfigLimits())
+{
+    ZRK_ConfigObj target("Target");
+    target.AddField("Marker", 1, 0);
+    uint32_t err = 0;
+    int ok = target.LoadFromBuffer(image.data(), image.size(), &err, limits);
+    if (ok) return 0;
+    EXPECT_NE(err, 0u);
+    EXPECT_EQ(target.GetFieldCount(), 1u) << "a failed load changed the object";
+    EXPECT_TRUE(target.IsFieldExists("Marker"));
+    return err;
+}
+
+} // namespace
+
+TEST(ConfigImage, RoundTripKeepsEveryKindOrderAndDuplicate)
+{
+    ZRK_ConfigObj root("Root");
+    FillSample(root);
+    root.SetValue("root value");
+    std::vector<uint8_t> image = ImageOf(root);
+    ASSERT_GT(image.size(), ZRK_ConfigImage::kHeaderSize);
+
+    ZRK_ConfigObj loaded("Other");
+    loaded.AddField("Stale", "gone after load", 0);
+    uint32_t err = 0;
+    ASSERT_EQ(loaded.LoadFromBuffer(image.data(), image.size(), &err), 1) << ZRK_GetErrorDescr(err);
+    EXPECT_EQ(DiffContents(root, loaded), "");
+    EXPECT_STREQ(loaded.GetName(), "Other") << "a load keeps the object's own name";
+    loaded.SetName("Root");
+    EXPECT_EQ(ImageOf(loaded), image) << "the image is a function of the tree";
+
+    // Values read back exactly as stored, through the typed reads.
+    int i = 0;
+    uint32_t u = 0;
+    uint64_t q = 0;
+    double d = 0;
+    EXPECT_TRUE(loaded.GetField("IntMin", &i) && i == INT32_MIN);
+    EXPECT_TRUE(loaded.GetField("U32Max", &u) && u == UINT32_MAX);
+    EXPECT_TRUE(loaded.GetField("U64Max", &q) && q == UINT64_MAX);
+    EXPECT_TRUE(loaded.GetField("Double", &d) && d == 0.1);
+    const char* data = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(loaded.GetFieldData("Bytes", &data, &length));
+    EXPECT_EQ(std::string(data, length), AllBytes());
+    ZRK_Field* missing = nullptr;
+    ASSERT_TRUE(loaded.GetFieldByName("Missing", &missing));
+    EXPECT_EQ(missing->GetValue(), nullptr);
+    ZRK_Field* dup = nullptr;
+    ASSERT_TRUE(loaded.GetFieldByName("Dup", &dup));
+    EXPECT_STREQ(dup->GetValue(), "first");
+    EXPECT_STREQ(dup->GetNext()->GetValue(), "second");
+}
+
+TEST(ConfigImage, SpecialDoublesAndLargeTexts)
+{
+    ZRK_ConfigObj root("R");
+    root.AddField("Inf", INFINITY, 0);
+    root.AddField("Nan", NAN, 0);
+    root.AddField("Tiny", 5e-324, 0);
+    std::string big(4u << 20, '\0');
+    for (size_t k = 0; k < big.size(); ++k)
+        big[k] = static_cast<char>(k * 131 + 7);
+    root.AddFieldData("Big", big.data(), static_cast<uint32_t>(big.size()), 0);
+    root.AddField("Empty", "", 0);
+
+    ZRK_ConfigObj loaded("R");
+    std::vector<uint8_t> image = ImageOf(root);
+    ASSERT_EQ(loaded.LoadFromBuffer(image.data(), image.size(), nullptr), 1);
+    EXPECT_EQ(DiffContents(root, loaded), "");
+    double d = 0;
+    EXPECT_TRUE(loaded.GetField("Nan", &d) && std::isnan(d));
+    EXPECT_TRUE(loaded.GetField("Tiny", &d) && d == 5e-324);
+}
+
+TEST(ConfigImage, DepthAtTheLimitPassesAndBeyondIsRefusedOnBothSides)
+{
+    ZRK_ConfigLimits limits;
+    limits.maxDepth = 40;
+    ZRK_ConfigObj atLimit("R");
+    MakeChain(atLimit, 40);
+    std::vector<uint8_t> image;
+    uint32_t err = 0;
+    ASSERT_EQ(atLimit.SaveToBuffer(image, &err, limits), 1);
+    EXPECT_EQ(LoadCode(image, limits), 0u);
+
+    ZRK_ConfigObj beyond("R");
+    MakeChain(beyond, 41);
+    EXPECT_EQ(beyond.SaveToBuffer(image, &err, limits), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_DEEP);
+    image = ImageOf(beyond);
+    EXPECT_EQ(LoadCode(image, limits), ZRK_ERR_TOO_DEEP);
+}
+
+TEST(ConfigImage, VeryDeepTreeLoadsCopiesAndFreesWithoutRecursion)
+{
+    // Far deeper than any call stack would allow for recursive code.
+    ZRK_ConfigLimits limits;
+    limits.maxDepth = 200000;
+    ZRK_ConfigObj root("R");
+    MakeChain(root, 100000);
+    std::vector<uint8_t> image = ImageOf(root, limits);
+    ASSERT_FALSE(image.empty());
+    ZRK_ConfigObj loaded("R");
+    ASSERT_EQ(loaded.LoadFromBuffer(image.data(), image.size(), nullptr, limits), 1);
+    ZRK_ConfigObj copy(loaded);
+    EXPECT_EQ(ImageOf(copy, limits), image);
+    EXPECT_EQ(loaded.DeleteFieldByIndex(0), 1);
+}
+
+TEST(ConfigImage, EachLimitHasItsOwnCode)
+{
+    ZRK_ConfigObj root("R");
+    FillSample(root);
+    std::vector<uint8_t> image = ImageOf(root);
+    struct Case {
+        const char* what;
+        ZRK_ConfigLimits limits;
+        uint32_t code;
+    };
+    ZRK_ConfigLimits size, count, text, depth;
+    size.maxImageSize = image.size() - 1;
+    count.maxFieldCount = root.GetTotalFieldCount() - 1;
+    text.maxTextSize = 255; // the 256-byte field
+    depth.maxDepth = 2;
+    Case cases[] = {
+        {"size", size, ZRK_ERR_TOO_LARGE},
+        {"count", count, ZRK_ERR_TOO_MANY},
+        {"text", text, ZRK_ERR_TEXT_TOO_LONG},
+        {"depth", depth, ZRK_ERR_TOO_DEEP},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadCode(image, c.limits), c.code) << c.what;
+        std::vector<uint8_t> out;
+        uint32_t err = 0;
+        EXPECT_EQ(root.SaveToBuffer(out, &err, c.limits), 0) << c.what;
+        EXPECT_EQ(err, c.code) << c.what;
+    }
+    ZRK_ConfigLimits exact;
+    exact.maxImageSize = image.size();
+    exact.maxFieldCount = root.GetTotalFieldCount();
+    exact.maxTextSize = 256;
+    exact.maxDepth = 3;
+    EXPECT_EQ(LoadCode(image, exact), 0u);
+}
+
+TEST(ConfigImage, SizeFromTheHeaderForStreamReaders)
+{
+    ZRK_ConfigObj root("R");
+    FillSample(root);
+    std::vector<uint8_t> image = ImageOf(root);
+    uint64_t total = 0;
+    uint32_t err = 0;
+    ZRK_ConfigLimits limits;
+    ASSERT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), ZRK_ConfigImage::kHeaderSize, limits, &total, &err), 1);
+    EXPECT_EQ(total, image.size());
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), 10, limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TRUNCATED);
+    limits.maxImageSize = image.size() - 1;
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), image.size(), limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
+    std::fill(image.begin() + 8, image.begin() + 16, 0xFF); // a forged body length cannot wrap the sum
+    limits.maxImageSize = UINT64_MAX;
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), image.size(), limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
+    image[0] = 'X';
+    EXPECT_EQ(ZRK_ConfigImage::GetImageSize(image.data(), image.size(), limits, &total, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_BAD_FORMAT);
+}
+
+TEST(ConfigImage, EveryTruncationIsRefused)
+{
+    ZRK_ConfigObj root("R");
+    FillSample(root);
+    std::vector<uint8_t> image = ImageOf(root);
+    for (size_t cut = 0; cut < image.size(); ++cut) {
+        std::vector<uint8_t> part(image.begin(), image.begin() + cut);
+        ASSERT_EQ(LoadCode(part), ZRK_ERR_TRUNCATED) << "cut at " << cut;
+    }
+}
+
+TEST(ConfigImage, EverySingleBitFlipIsRefused)
+{
+    ZRK_ConfigObj root("R");
+    FillSample(root);
+    std::vector<uint8_t> image = ImageOf(root);
+    for (size_t at = 0; at < image.size(); ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<uint8_t> changed = image;
+            changed[at] ^= static_cast<uint8_t>(1 << bit);
+            uint32_t code = LoadCode(changed);
+            ASSERT_NE(code, 0u) << "byte " << at << " bit " << bit;
+            if (at >= ZRK_ConfigImage::kHeaderSize) {
+                ASSERT_EQ(code, ZRK_ERR_CHECKSUM);
+            }
+        }
+    }
+    std::vector<uint8_t> version = image;
+    version[4] = 2;
+    EXPECT_EQ(LoadCode(version), ZRK_ERR_BAD_VERSION);
+    std::vector<uint8_t> other = image;
+    other[0] = 'X';
+    EXPECT_EQ(LoadCode(other), ZRK_ERR_BAD_FORMAT);
+}
+
+TEST(ConfigImage, ForgedImagesWithValidChecksumAreRefused)
+{
+    // Root "R" with one text child "a" = "b": header, then
+    // [5][1]['R'][FFFFFFFF][1] [0][1]['a'][1]['b'].
+    ZRK_ConfigObj root("R");
+    root.AddField("a", "b", 0);
+    const std::vector<uint8_t> image = ImageOf(root);
+    const size_t body = ZRK_ConfigImage::kHeaderSize;
+    const size_t child = body + 1 + 4 + 1 + 4 + 4;
+    ASSERT_EQ(image.size(), child + 1 + 4 + 1 + 4 + 1);
+
+    auto patch = [&](size_t at, std::vector<uint8_t> bytes) {
+        std::vector<uint8_t> forged = image;
+        std::copy(bytes.begin(), bytes.end(), forged.begin() + at);
+        FixChecksum(forged);
+        return forged;
+    };
+    auto withTail = [&](std::vector<uint8_t> tail) {
+        std::vector<uint8_t> forged = image;
+        forged.insert(forged.end(), tail.begin(), tail.end());
+        uint64_t length = forged.size() - body;
+        for (int i = 0; i < 8; ++i)
+            forged[8 + i] = static_cast<uint8_t>(length >> (8 * i));
+        FixChecksum(forged);
+        return forged;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+        uint32_t code;
+    };
+    Case cases[] = {
+        {"root is not an object", patch(body, {0}), ZRK_ERR_BAD_FORMAT},
+        {"unknown kind", patch(child, {9}), ZRK_ERR_BAD_FORMAT},
+        {"NUL inside a name", patch(child + 5, {0}), ZRK_ERR_BAD_FORMAT},
+        {"more children than records", patch(child - 4, {2, 0, 0, 0}), ZRK_ERR_BAD_FORMAT},
+        {"huge child count", patch(child - 4, {0xFF, 0xFF, 0xFF, 0x7F}), ZRK_ERR_BAD_FORMAT},
+        {"fewer records than counted", patch(16, {3, 0, 0, 0}), ZRK_ERR_BAD_FORMAT},
+        {"zero records", patch(16, {0, 0, 0, 0}), ZRK_ERR_BAD_FORMAT},
+        {"value runs past the end", patch(child + 6, {2, 0, 0, 0}), ZRK_ERR_TRUNCATED},
+        {"name length past the end", patch(child + 1, {0xF0, 0xFF, 0xFF, 0xFF}), ZRK_ERR_TEXT_TOO_LONG},
+        {"flags set", patch(6, {1, 0}), ZRK_ERR_BAD_FORMAT},
+        {"bytes after the tree", withTail({0}), ZRK_ERR_BAD_FORMAT},
+        {"image longer than its header says",
+         [&] {
+             std::vector<uint8_t> v = image;
+             v.push_back(0);
+             return v;
+         }(),
+         ZRK_ERR_BAD_FORMAT},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadCode(c.image), c.code) << c.what;
+}
+
+TEST(ConfigImage, RandomAndMutatedInputNeverCrashes)
+{
+    // The parser's contract under hostile input: an error code or a tree that
+    // saves back to an image that loads again, within the limits, never a
+    // crash or an over-read (ASan watches the latter).
+    uint32_t seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    ZRK_ConfigObj sample("R");
+    FillSample(sample);
+    const std::vector<uint8_t> valid = ImageOf(sample);
+    ZRK_ConfigLimits limits;
+    limits.maxFieldCount = 10000;
+    limits.maxTextSize = 1 << 16;
+    limits.maxDepth = 16;
+
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(900);
+    size_t runs = 0, accepted = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::vector<uint8_t> input;
+        switch (rng() % 3) {
+        case 0: // random bytes behind a valid header prefix
+            input.resize(rng() % 200);
+            for (uint8_t& b : input)
+                b = static_cast<uint8_t>(rng());
+            if (input.size() >= 4) std::copy(valid.begin(), valid.begin() + 4, input.begin());
+            break;
+        default: { // a valid image with a few changed, inserted or removed bytes
+            input = valid;
+            int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits && !input.empty(); ++e) {
+                size_t at = rng() % input.size();
+                switch (rng() % 3) {
+                case 0: input[at] = static_cast<uint8_t>(rng()); break;
+                case 1: input.insert(input.begin() + at, static_cast<uint8_t>(rng())); break;
+                case 2: input.erase(input.begin() + at); break;
+                }
+            }
+            FixChecksum(input); // get past the checksum into the parser
+            break;
+        }
+        }
+        ZRK_ConfigObj target("T");
+        uint32_t err = 0;
+        ++runs;
+        if (!target.LoadFromBuffer(input.data(), input.size(), &err, limits)) {
+            ASSERT_NE(err, 0u);
+            ASSERT_EQ(target.GetFieldCount(), 0u);
+            continue;
+        }
+        ++accepted;
+        std::vector<uint8_t> again;
+        ASSERT_EQ(target.SaveToBuffer(again, &err, limits), 1) << ZRK_GetErrorDescr(err);
+        ZRK_ConfigObj reloaded("T");
+        ASSERT_EQ(reloaded.LoadFromBuffer(again.data(), again.size(), &err, limits), 1);
+        ASSERT_EQ(DiffContents(target, reloaded), "");
+    }
+    EXPECT_GT(runs, 100u);
+    RecordProperty("runs", static_cast<int>(runs));
+    RecordProperty("accepted", static_cast<int>(accepted));
+}
