@@ -1,0 +1,59 @@
+#pragma once
+// Writes a native report file section by section, so that a report of
+// millions of files never needs its whole image in memory.
+//
+// A file is written to a temporary file in the target's folder, flushed to the
+// disk and renamed over the target only by Commit: a reader sees the old file
+// or the whole new one, never a part. Without Commit (an error, or the writer
+// destroyed early) the temporary file is removed and the target is untouched.
+// The memory form (OpenMemory) builds the same image in a caller's buffer.
+//
+// Results are 1 on success and 0 on failure with err set; after a failure
+// only Abort and the destructor may be called. One thread at a time.
+#include "WPQ_ReportFormat.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef struct ZSTD_CCtx_s ZSTD_CCtx;
+
+class WPQ_ReportFileWriter
+{
+  public:
+    WPQ_ReportFileWriter();
+    ~WPQ_ReportFileWriter();
+    WPQ_ReportFileWriter(const WPQ_ReportFileWriter&) = delete;
+    WPQ_ReportFileWriter& operator=(const WPQ_ReportFileWriter&) = delete;
+
+    int OpenFile(const char* path, uint32_t* err);
+    // Appends the image to *image (the caller keeps the buffer).
+    int OpenMemory(std::vector<uint8_t>* image, uint32_t* err);
+
+    // Writes one section of raw payload (at most kMaxRawSection bytes),
+    // compressed when that makes it smaller.
+    int WriteSection(uint32_t type, const void* raw, size_t length, uint32_t* err);
+    // Seals the file with the END section and makes it visible.
+    int Commit(uint32_t* err);
+    // Drops what was written (removes the temporary file).
+    void Abort();
+
+    // zstd level; 1 favours speed, which is what a server saving large
+    // reports needs. Set before the first section.
+    void SetLevel(int level) { m_level = level; }
+
+  private:
+    int Emit(const void* data, size_t length, uint32_t* err);
+    int Fail(uint32_t code, uint32_t* err);
+
+    ZSTD_CCtx* m_cctx = nullptr;
+    int m_level = 1;
+    std::vector<uint8_t> m_stored;
+    int m_fd = -1;
+    std::string m_path;
+    std::string m_tempPath;
+    std::vector<uint8_t>* m_memory = nullptr;
+    uint32_t m_sequence = 0;
+    uint32_t m_chainCrc = 0;
+    bool m_open = false;
+};
