@@ -105,7 +105,7 @@ void ZRK_PdfDocument::DrawHeaderFooter()
     DrawTextRight(GetRight() - 4, top, m_headerFont, 9, m_headerRight);
     HPDF_Page_SetRGBFill(page, 0.3f, 0.3f, 0.3f);
     DrawText(GetLeft(), 28, m_defaultFont, 8, m_footerLeft, 330);
-    char number[64];
+    char number[300];
     snprintf(number, sizeof number, "%s%sPage %u", m_footerRight, *m_footerRight ? "  " : "", m_pages.Count());
     DrawTextRight(GetRight(), 28, m_defaultFont, 8, number);
     HPDF_Page_SetRGBFill(page, 0, 0, 0);
