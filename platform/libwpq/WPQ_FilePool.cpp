@@ -19,9 +19,12 @@ WPQ_FilePool::WPQ_FilePool(ZRK_MemPool* pool) : m_pool(pool)
     m_valid = pool ? 1 : 0;
 }
 
+// The entries' blocks stay with the page pool, whose owner frees them in one go
+// (a report drops its whole pool when it is cleared or destroyed): releasing a
+// million blocks one by one just before that would only cost time.
 WPQ_FilePool::~WPQ_FilePool()
 {
-    ClearAll();
+    ReleaseFileItemList();
 }
 
 void* WPQ_FilePool::AllocRecord(ZRK_MemPool* pool, uint32_t payload)

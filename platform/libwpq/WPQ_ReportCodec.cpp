@@ -137,8 +137,10 @@ int Flush(WPQ_ReportFileWriter& writer, uint32_t type, WPQ_ByteWriter& buffer, u
         *err = ZRK_ERR_TOO_LARGE;
         return 0;
     }
-    int ok = writer.WriteSection(type, buffer.Data(), buffer.Size(), err);
-    buffer.Clear();
+    size_t capacity = buffer.Buffer().capacity();
+    int ok = writer.WriteSection(type, std::move(buffer.Buffer()), err);
+    buffer.Buffer() = std::vector<uint8_t>();
+    buffer.Reserve(capacity);
     return ok;
 }
 
@@ -459,7 +461,7 @@ bool ReadUsers(ReadState& st)
     for (uint64_t i = 0; ok && i < count; ++i) {
         uint32_t id = in.U32();
         const char* itemName = st.String(in.Varint32(), ok);
-        char name[ZRK_UserInfo::kNameSize];
+        char name[260];
         ReadText(st, in, name, ok);
         ZRK_UserInfo fields(name);
         fields.SetUserId(in.U32());
@@ -467,7 +469,7 @@ bool ReadUsers(ReadState& st)
         fields.SetTotalSpace(in.U64());
         if (in.Failed() || !ok) break;
         ZRK_UserInfo* user = new (std::nothrow) ZRK_UserInfo(fields);
-        if (!user || !users->AttachUser(user, itemName, id)) {
+        if (!user || !users->AddItemToTail(user, itemName, id)) {
             delete user;
             return st.Fail(ZRK_ERR_NO_MEMORY, "cannot store a user");
         }

@@ -7,17 +7,51 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zstd.h>
 
 using namespace WPQ_ReportFormat;
 
-WPQ_ReportFileWriter::WPQ_ReportFileWriter() = default;
+namespace
+{
+
+// Compresses (when that makes the payload smaller) and checksums one section.
+std::unique_ptr<WPQ_ReportFileWriter::Job> Prepare(std::unique_ptr<WPQ_ReportFileWriter::Job> job, int level)
+{
+    const std::vector<uint8_t>& raw = job->raw;
+    if (raw.size() > 64) {
+        try {
+            job->stored.resize(ZSTD_compressBound(raw.size()));
+        } catch (const std::bad_alloc&) {
+            job->err = ZRK_ERR_NO_MEMORY;
+            return job;
+        }
+        size_t n = ZSTD_compress(job->stored.data(), job->stored.size(), raw.data(), raw.size(), level);
+        if (ZSTD_isError(n)) {
+            job->err = ZRK_ERR_INTERNAL;
+            return job;
+        }
+        // Incompressible data is kept as it is.
+        job->compressed = n < raw.size();
+        job->stored.resize(job->compressed ? n : 0);
+    }
+    const std::vector<uint8_t>& stored = job->compressed ? job->stored : raw;
+    job->crc = Crc32(stored.data(), stored.size());
+    return job;
+}
+
+} // namespace
+
+WPQ_ReportFileWriter::WPQ_ReportFileWriter()
+{
+    unsigned cores = std::thread::hardware_concurrency();
+    m_threads = cores == 0 ? 1 : (cores > 4 ? 4 : cores);
+}
 
 WPQ_ReportFileWriter::~WPQ_ReportFileWriter()
 {
     Abort();
-    ZSTD_freeCCtx(m_cctx);
 }
 
 int WPQ_ReportFileWriter::Fail(uint32_t code, uint32_t* err)
@@ -91,35 +125,65 @@ int WPQ_ReportFileWriter::Emit(const void* data, size_t length, uint32_t* err)
 
 int WPQ_ReportFileWriter::WriteSection(uint32_t type, const void* raw, size_t length, uint32_t* err)
 {
-    if (!m_open) return Fail(ZRK_ERR_INVALID_ARG, err);
     if (length > kMaxRawSection) return Fail(ZRK_ERR_TOO_LARGE, err);
-    Frame frame;
-    frame.type = type;
-    frame.rawLength = uint32_t(length);
-    frame.sequence = m_sequence;
-    const void* stored = raw;
-    size_t storedLength = length;
-    if (length > 64) {
-        if (!m_cctx) m_cctx = ZSTD_createCCtx();
-        if (!m_cctx) return Fail(ZRK_ERR_NO_MEMORY, err);
-        m_stored.resize(ZSTD_compressBound(length));
-        size_t n = ZSTD_compressCCtx(m_cctx, m_stored.data(), m_stored.size(), raw, length, m_level);
-        if (ZSTD_isError(n)) return Fail(ZRK_ERR_INTERNAL, err);
-        // Incompressible data is kept as it is.
-        if (n < length) {
-            frame.flags = kFlagCompressed;
-            stored = m_stored.data();
-            storedLength = n;
+    std::vector<uint8_t> copy;
+    try {
+        copy.assign(static_cast<const uint8_t*>(raw), static_cast<const uint8_t*>(raw) + length);
+    } catch (const std::bad_alloc&) {
+        return Fail(ZRK_ERR_NO_MEMORY, err);
+    }
+    return WriteSection(type, std::move(copy), err);
+}
+
+int WPQ_ReportFileWriter::WriteSection(uint32_t type, std::vector<uint8_t>&& raw, uint32_t* err)
+{
+    if (!m_open) return Fail(ZRK_ERR_INVALID_ARG, err);
+    if (raw.size() > kMaxRawSection) return Fail(ZRK_ERR_TOO_LARGE, err);
+    auto job = std::make_unique<Job>();
+    job->type = type;
+    job->raw = std::move(raw);
+    if (m_threads > 1) {
+        try {
+            m_pending.push_back(std::async(std::launch::async, Prepare, std::move(job), m_level));
+        } catch (const std::exception&) {
+            // No thread to spare: the section is prepared right here.
         }
     }
-    frame.storedLength = storedLength;
-    frame.storedCrc = Crc32(stored, storedLength);
+    if (job) {
+        std::promise<std::unique_ptr<Job>> done;
+        done.set_value(Prepare(std::move(job), m_level));
+        m_pending.push_back(done.get_future());
+    }
+    return Drain(m_threads, err);
+}
+
+int WPQ_ReportFileWriter::Drain(size_t keep, uint32_t* err)
+{
+    while (m_pending.size() > keep) {
+        std::unique_ptr<Job> job = m_pending.front().get();
+        m_pending.pop_front();
+        if (job->err) return Fail(job->err, err);
+        if (!EmitJob(*job, err)) return 0;
+    }
+    return 1;
+}
+
+int WPQ_ReportFileWriter::EmitJob(Job& job, uint32_t* err)
+{
+    const std::vector<uint8_t>& stored = job.compressed ? job.stored : job.raw;
+    Frame frame;
+    frame.type = job.type;
+    frame.flags = job.compressed ? kFlagCompressed : 0;
+    frame.rawLength = uint32_t(job.raw.size());
+    frame.storedLength = stored.size();
+    frame.storedCrc = job.crc;
+    frame.sequence = m_sequence;
     uint8_t encoded[kFrameSize];
     EncodeFrame(frame, encoded);
     m_chainCrc = Crc32(encoded, sizeof encoded, m_chainCrc);
     ++m_sequence;
     if (!Emit(encoded, sizeof encoded, err)) return 0;
-    return Emit(stored, storedLength, err);
+    return Emit(stored.data(), stored.size(), err);
 }
 
 int WPQ_ReportFileWriter::Commit(uint32_t* err)
@@ -127,10 +191,11 @@ int WPQ_ReportFileWriter::Commit(uint32_t* err)
     if (!m_open) return Fail(ZRK_ERR_INVALID_ARG, err);
     // END seals the chain of frames: a dropped, repeated or reordered section
     // changes the count or the chain checksum even when each frame is intact.
+    if (!Drain(0, err)) return 0;
     WPQ_ByteWriter end;
     end.U32(m_sequence);
     end.U32(m_chainCrc);
-    if (!WriteSection(kEnd, end.Data(), end.Size(), err)) return 0;
+    if (!WriteSection(kEnd, end.Data(), end.Size(), err) || !Drain(0, err)) return 0;
     if (m_memory) {
         m_memory = nullptr;
         m_open = false;
@@ -158,6 +223,11 @@ int WPQ_ReportFileWriter::Commit(uint32_t* err)
 
 void WPQ_ReportFileWriter::Abort()
 {
+    // Workers still compressing are waited for: they own nothing of ours.
+    while (!m_pending.empty()) {
+        m_pending.front().wait();
+        m_pending.pop_front();
+    }
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;

@@ -13,10 +13,11 @@
 #include "WPQ_ReportFormat.h"
 
 #include <cstdint>
+#include <deque>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
-
-typedef struct ZSTD_CCtx_s ZSTD_CCtx;
 
 class WPQ_ReportFileWriter
 {
@@ -31,8 +32,12 @@ class WPQ_ReportFileWriter
     int OpenMemory(std::vector<uint8_t>* image, uint32_t* err);
 
     // Writes one section of raw payload (at most kMaxRawSection bytes),
-    // compressed when that makes it smaller.
+    // compressed when that makes it smaller. Sections are compressed on up to
+    // SetThreads() worker threads while the caller prepares the next ones; they
+    // reach the file in the order they were given.
     int WriteSection(uint32_t type, const void* raw, size_t length, uint32_t* err);
+    // The same, taking the payload over (the caller's vector is left empty).
+    int WriteSection(uint32_t type, std::vector<uint8_t>&& raw, uint32_t* err);
     // Seals the file with the END section and makes it visible.
     int Commit(uint32_t* err);
     // Drops what was written (removes the temporary file).
@@ -41,14 +46,30 @@ class WPQ_ReportFileWriter
     // zstd level; 1 favours speed, which is what a server saving large
     // reports needs. Set before the first section.
     void SetLevel(int level) { m_level = level; }
+    // Compression threads (1: in the caller's thread). Defaults to the
+    // machine's cores, at most 4.
+    void SetThreads(uint32_t threads) { m_threads = threads ? threads : 1; }
+
+    // One section on its way: compressed and checksummed by a worker.
+    struct Job {
+        uint32_t type = 0;
+        std::vector<uint8_t> raw;
+        std::vector<uint8_t> stored;
+        bool compressed = false;
+        uint32_t crc = 0;
+        uint32_t err = 0;
+    };
 
   private:
     int Emit(const void* data, size_t length, uint32_t* err);
+    int EmitJob(Job& job, uint32_t* err);
+    // Writes finished sections until at most keep are in flight.
+    int Drain(size_t keep, uint32_t* err);
     int Fail(uint32_t code, uint32_t* err);
 
-    ZSTD_CCtx* m_cctx = nullptr;
     int m_level = 1;
-    std::vector<uint8_t> m_stored;
+    uint32_t m_threads;
+    std::deque<std::future<std::unique_ptr<Job>>> m_pending;
     int m_fd = -1;
     std::string m_path;
     std::string m_tempPath;

@@ -20,12 +20,16 @@ namespace
 {
 
 const char kImageField[] = "ReportImage";
+// File entries refer to owners by item id and use 0 for "no owner", so the
+// user list hands out ids from 1.
+constexpr uint32_t kFirstUserId = 1;
 
 } // namespace
 
 ZRK_ClsReport::ZRK_ClsReport(WPQ_Config* config, WPQ_ConfigUser* userConfig)
     : m_config(config), m_userConfig(userConfig)
 {
+    m_users.SetNextItemId(kFirstUserId);
     m_valid = m_results.GetValidFlag() == 1 && m_memPool.GetValidFlag() == 1 ? 1 : 0;
 }
 
@@ -55,6 +59,7 @@ int ZRK_ClsReport::ClearAll()
     m_memPool.ClearAll();
     m_pathHash = WPQ_PathHash();
     m_users.ClearAll();
+    m_users.SetNextItemId(kFirstUserId);
     m_users.SetReportId(0);
     m_inputs.Clear();
     m_results.Clear();

@@ -75,6 +75,7 @@ class ZRK_ClsReport : public ZRK_Object
     ZRK_ConfigObj* GetResults() { return &m_results; }
     // Item names are the input paths, values the input kinds (0 directory, 1 file).
     ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
+    // File entries name their owner by item id; ids start at 1, as 0 means "no owner".
     ZRK_UserList* GetUserList() { return &m_users; }
     ZRK_ClsResultsModule* GetResultsModule() { return &m_resultsModule; }
     WPQ_PathHash* GetPathHash() { return &m_pathHash; }

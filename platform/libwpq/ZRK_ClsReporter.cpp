@@ -2,6 +2,7 @@
 
 #include "WPQ_ReportExport.h"
 #include "WPQ_SqlReportStore.h"
+#include "ZRK_ClsEngineModes.h"
 #include "ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
@@ -25,22 +26,11 @@ void ZRK_ClsReporter::SetStatusString(const char* text)
 
 const char* ZRK_ClsReporter::GetCatModeDescription() const
 {
-    switch (m_catMode) {
-    case 0: return "File Extension";
-    case 2: return "File Size";
-    case 3: return "User Name";
-    case 4: return "Creation Time";
-    case 5: return "Modification Time";
-    case 6: return "Last Access Time";
-    case 7: return "Creation Date";
-    case 8: return "Modification Date";
-    case 9: return "Last Access Date";
-    case 10: return "Creation Days";
-    case 11: return "Modification Days";
-    case 12: return "Last Access Days";
-    case 16: return "Directory";
-    default: return "Category";
-    }
+    // The reporter names fewer modes than the classifier and calls owners users.
+    if (m_catMode == ZRK_CLS_MODE_OWNER) return "User Name";
+    bool shared = m_catMode == ZRK_CLS_MODE_EXTENSION || m_catMode == ZRK_CLS_MODE_SIZE ||
+                  (m_catMode >= 4 && m_catMode <= 12) || m_catMode == ZRK_CLS_MODE_DIRECTORY;
+    return shared ? ZRK_GetClsModeDescription(m_catMode) : "Category";
 }
 
 int ZRK_ClsReporter::Begin(const char* operation)

@@ -1,48 +1,102 @@
 #include "ZRK_UserList.h"
 
+#include "ZRK_ConfigObj.h"
+
+#include <cstring>
 #include <new>
 
-int ZRK_UserList::AddUser(const char* name, ZRK_UserInfo** user)
+ZRK_UserList::ZRK_UserList(const ZRK_UserList& other) : ZRK_List()
 {
-    ZRK_UserInfo* made = new (std::nothrow) ZRK_UserInfo(name);
-    if (!made) return 0;
-    uint32_t id = GetNextItemId();
-    if (!AttachUser(made, name, id)) {
-        delete made;
-        return 0;
-    }
-    SetNextItemId(id + 1);
-    made->SetUserId(id);
-    if (user) *user = made;
-    return 1;
+    if (!SetContent(&other)) m_valid = 0;
 }
 
-int ZRK_UserList::AttachUser(ZRK_UserInfo* user, const char* itemName, uint32_t itemId)
+ZRK_UserList& ZRK_UserList::operator=(const ZRK_UserList& other)
 {
-    if (!user) return 0;
-    return AddItemToTail(user, itemName, itemId);
+    if (this != &other && !SetContent(&other)) m_valid = 0;
+    return *this;
 }
 
-void ZRK_UserList::ClearAll()
+ZRK_UserList::~ZRK_UserList()
+{
+    ClearAll();
+}
+
+int ZRK_UserList::ClearAll()
 {
     for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+        ZRK_Object::DestroyObject(item->GetValue());
+    return Clear();
+}
+
+ZRK_UserInfo* ZRK_UserList::FindOrAdd(const char* name)
+{
+    ZRK_UserInfo* info = nullptr;
+    if (GetItem(name ? name : "", &info)) return info;
+    info = new (std::nothrow) ZRK_UserInfo(name);
+    uint32_t id = 0;
+    if (!info || !AddItemToTail(info, info->GetUserName(), &id)) {
+        ZRK_Object::DestroyObject(info);
+        return nullptr;
+    }
+    info->SetUserId(id);
+    return info;
+}
+
+int ZRK_UserList::SetContent(const ZRK_UserList* other)
+{
+    if (!other) return 0;
+    if (other == this) return 1;
+    ClearAll();
+    m_reportId = other->m_reportId;
+    for (auto* item = other->GetHead(); item; item = item->GetNext()) {
+        auto* copy = item->GetValue() ? new (std::nothrow) ZRK_UserInfo(*item->GetValue()) : nullptr;
+        if (!copy || !AddItemToTail(copy, copy->GetUserName(), item->GetId())) {
+            ZRK_Object::DestroyObject(copy);
+            ClearAll();
+            return 0;
+        }
+    }
+    SetNextItemId(other->GetNextItemId());
+    return 1;
 }
 
 ZRK_UserList* ZRK_UserList::Clone() const
 {
-    ZRK_UserList* copy = new (std::nothrow) ZRK_UserList();
-    if (!copy) return nullptr;
-    copy->m_reportId = m_reportId;
-    for (auto* item = GetHead(); item; item = item->GetNext()) {
-        ZRK_UserInfo* user = new (std::nothrow) ZRK_UserInfo(*item->GetValue());
-        if (!user || !copy->AttachUser(user, item->GetName(), item->GetId())) {
-            delete user;
-            delete copy;
-            return nullptr;
-        }
+    auto* copy = new (std::nothrow) ZRK_UserList(*this);
+    if (copy && !copy->IsValid()) {
+        copy->Destroy();
+        return nullptr;
     }
-    copy->SetNextItemId(GetNextItemId());
     return copy;
+}
+
+int ZRK_UserList::Serialize(ZRK_ConfigObj* object) const
+{
+    if (!object || !object->AddField("ReportId", m_reportId, 0)) return 0;
+    for (auto* item = GetHead(); item; item = item->GetNext()) {
+        ZRK_ConfigObj* child = object->AddConfigObj("User");
+        if (!child || !item->GetValue() || !item->GetValue()->Serialize(child)) return 0;
+    }
+    return 1;
+}
+
+int ZRK_UserList::Deserialize(ZRK_ConfigObj* object)
+{
+    ClearAll();
+    if (!object) return 0;
+    object->GetField("ReportId", &m_reportId);
+    for (ZRK_Field* field = object->GetFieldList()->GetHead(); field; field = field->GetNext()) {
+        ZRK_ConfigObj* child = field->AsConfigObj();
+        if (!child || !field->GetName() || strcmp(field->GetName(), "User") != 0) continue;
+        auto* info = new (std::nothrow) ZRK_UserInfo();
+        uint32_t id = ZRK_NO_ID;
+        child->GetField("UserId", &id);
+        if (!info || !info->Deserialize(child) || !AddItemToTail(info, info->GetUserName(), id)) {
+            ZRK_Object::DestroyObject(info);
+            ClearAll();
+            return 0;
+        }
+        if (id != ZRK_NO_ID && id >= GetNextItemId()) SetNextItemId(id + 1);
+    }
+    return 1;
 }

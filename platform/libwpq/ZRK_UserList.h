@@ -1,40 +1,34 @@
 #pragma once
-// The owners of the files of one report with their totals. Item names are the
-// owners' names and item ids their user ids (file entries refer to them).
-//
-// Ownership: the list owns its records and deletes them with itself or on
-// ClearAll. Not copyable (the records would be freed twice); Clone makes an
-// independent copy. No lock.
+// The owner totals of one report input: one ZRK_UserInfo per owner, named by
+// the owner's name. The list owns the records; copies are deep.
 #include "ZRK_List.h"
 #include "ZRK_UserInfo.h"
-
-#include <cstdint>
 
 class ZRK_UserList : public ZRK_List<ZRK_UserInfo*>
 {
   public:
-    ZRK_UserList() : ZRK_List<ZRK_UserInfo*>(1) {}
-    ~ZRK_UserList() override { ClearAll(); }
-    ZRK_UserList(const ZRK_UserList&) = delete;
-    ZRK_UserList& operator=(const ZRK_UserList&) = delete;
+    ZRK_UserList() = default;
+    ZRK_UserList(const ZRK_UserList& other);
+    ZRK_UserList& operator=(const ZRK_UserList& other);
+    ~ZRK_UserList() override;
 
     uint32_t GetReportId() const { return m_reportId; }
     void SetReportId(uint32_t id) { m_reportId = id; }
-
-    int GetUserInfo(uint32_t id, ZRK_UserInfo** user) const { return GetItem(id, user); }
-    int GetUserInfo(const char* name, ZRK_UserInfo** user) const { return name ? GetItem(name, user) : 0; }
+    int GetUserInfo(uint32_t id, ZRK_UserInfo** info) const { return GetItem(id, info); }
+    int GetUserInfo(const char* name, ZRK_UserInfo** info) const { return GetItem(name, info); }
     int IsUserExists(const char* name) const { return name && GetListItem(name) ? 1 : 0; }
 
-    // Appends a record of that name under the next item id (ids start at 1,
-    // 0 meaning "no owner"); the record's user id is set to the item id.
-    int AddUser(const char* name, ZRK_UserInfo** user);
-    // Appends a record under a given item name (may be null) and item id, as a
-    // loader restores it; the list owns the record only on success.
-    int AttachUser(ZRK_UserInfo* user, const char* itemName, uint32_t itemId);
-
-    void ClearAll();
+    // The record of that owner, made (with zero totals) when missing; null on no memory.
+    ZRK_UserInfo* FindOrAdd(const char* name);
+    int ClearAll();
+    int SetContent(const ZRK_UserList* other);
+    // A new copy owned by the caller, or null.
     ZRK_UserList* Clone() const;
     int IsValid() const { return m_valid == 1; }
+
+    // "ReportId" and one child "User" per record.
+    int Serialize(ZRK_ConfigObj* object) const;
+    int Deserialize(ZRK_ConfigObj* object);
 
   private:
     uint32_t m_reportId = 0;

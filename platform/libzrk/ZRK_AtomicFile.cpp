@@ -77,7 +77,9 @@ int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_
 int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& out, uint32_t* err)
 {
     if (!path || !*path) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO or device put in a file's place must not hang the
+    // reader; it is refused below as not a regular file.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return SetErr(err, ZRK_ErrorFromErrno()), 0;
     struct stat st;
     uint32_t code = ZRK_ERR_NONE;

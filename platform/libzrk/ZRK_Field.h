@@ -14,7 +14,10 @@
 // and text consistent (a text setter makes the field a text).
 //
 // Copies are deep: a copy owns its own name and value and is not linked into
-// any list. Not thread-safe: a tree is used by one thread at a time.
+// any list. A field linked into an object belongs to it and is destroyed
+// through it (a delete operation, or RemoveField first); Destroy() on a linked
+// field would leave its object pointing at freed memory.
+// Not thread-safe: a tree is used by one thread at a time.
 #include "ZRK_Object.h"
 
 #include <cstdint>

@@ -104,10 +104,8 @@ inline void FillReportFromTree(ZRK_ClsReport& report, const std::string& root)
             char owner[64];
             struct passwd* pw = getpwuid(st.st_uid);
             snprintf(owner, sizeof owner, "%s", pw ? pw->pw_name : "unknown");
-            ZRK_UserInfo* user = nullptr;
-            if (!report.GetUserList()->GetUserInfo(owner, &user)) {
-                ASSERT_TRUE(report.GetUserList()->AddUser(owner, &user));
-            }
+            ZRK_UserInfo* user = report.GetUserList()->FindOrAdd(owner);
+            ASSERT_NE(user, nullptr);
             user->AddFile(uint64_t(st.st_size));
             tagWPQ_FILE_EX entry{};
             entry.fileName = e->d_name;

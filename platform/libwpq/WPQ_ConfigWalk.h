@@ -1,0 +1,59 @@
+#pragma once
+// Reading the repeated children of a configuration object: the one walk that
+// every Deserialize of the product data classes uses.
+//
+// The walks visit the direct children of obj named name in order and stop at
+// the first callback that returns 0. A child of that name of the wrong kind (a
+// plain field where an object is expected) is malformed input and fails the
+// walk as well.
+#include "ZRK_ConfigObj.h"
+
+#include <cstdint>
+#include <cstring>
+
+template <class F> int WPQ_ForEachField(const ZRK_ConfigObj* obj, const char* name, F&& callback)
+{
+    if (!obj) return 0;
+    for (ZRK_Field* field = obj->GetFieldList()->GetHead(); field; field = field->GetNext()) {
+        if (!field->HasName(name)) continue;
+        if (field->AsConfigObj() || !callback(field)) return 0;
+    }
+    return 1;
+}
+
+template <class F> int WPQ_ForEachChildObj(const ZRK_ConfigObj* obj, const char* name, F&& callback)
+{
+    if (!obj) return 0;
+    for (ZRK_Field* field = obj->GetFieldList()->GetHead(); field; field = field->GetNext()) {
+        if (!field->HasName(name)) continue;
+        ZRK_ConfigObj* child = field->AsConfigObj();
+        if (!child || !callback(child)) return 0;
+    }
+    return 1;
+}
+
+inline int WPQ_ReadU32(const ZRK_Field* field, uint32_t* value)
+{
+    return field ? field->GetU32(value) : 0;
+}
+
+// A text value copied whole into buffer; 0 when it does not fit with its
+// terminator or holds a NUL (a cut or split text could name something else).
+inline int WPQ_ReadText(const ZRK_Field* field, char* buffer, uint32_t size)
+{
+    if (!field || !buffer || size == 0) return 0;
+    const char* value = field->GetValue();
+    uint32_t length = field->GetValueLength();
+    if (length >= size || (value && memchr(value, 0, length))) return 0;
+    if (length) memcpy(buffer, value, length);
+    buffer[length] = '\0';
+    return 1;
+}
+
+// The text of the first direct child of that name, whole (as WPQ_ReadText).
+inline int WPQ_GetWholeText(const ZRK_ConfigObj* obj, const char* name, char* buffer, uint32_t size)
+{
+    ZRK_Field* field = nullptr;
+    if (!obj || !obj->GetFieldByName(name, &field) || field->AsConfigObj()) return 0;
+    return WPQ_ReadText(field, buffer, size);
+}

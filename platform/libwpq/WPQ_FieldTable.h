@@ -1,0 +1,34 @@
+#pragma once
+// The plain fields of a data class described once, and read and written in
+// its two forms: fields of a configuration object and attributes of an XML
+// element. Texts are refused (never cut) when they do not fit their buffer;
+// a read either takes every field or, on 0, changes nothing.
+#include <cstddef>
+#include <cstdint>
+
+class ZRK_ConfigObj;
+namespace pugi
+{
+class xml_node;
+}
+
+enum WPQ_FieldKind : uint8_t { WPQ_FIELD_U32, WPQ_FIELD_INT, WPQ_FIELD_U64, WPQ_FIELD_TEXT };
+
+struct WPQ_FieldDesc {
+    const char* key;
+    WPQ_FieldKind kind;
+    uint32_t size;            // buffer size of a text field
+    void* (*addr)(void* obj); // the field inside the object
+};
+
+#define WPQ_FIELD(Class, key, kind, member)                                                                            \
+    WPQ_FieldDesc                                                                                                      \
+    {                                                                                                                  \
+        key, kind, static_cast<uint32_t>(sizeof(static_cast<Class*>(nullptr)->member)),                                \
+            [](void* o) -> void* { return &static_cast<Class*>(o)->member; }                                           \
+    }
+
+int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object);
+int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
+int WPQ_ExportFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, pugi::xml_node& element);
+int WPQ_ImportFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const pugi::xml_node& element);

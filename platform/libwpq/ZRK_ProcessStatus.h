@@ -1,0 +1,16 @@
+#pragma once
+// Command status codes shared by the programs, the protocol and the web pages.
+// 1 and 22 count as success.
+#include <cstdint>
+
+enum : uint32_t {
+    ZRK_STATUS_FAILED = 0,
+    ZRK_STATUS_COMPLETED = 1,
+    ZRK_STATUS_IDLE = 10,
+    ZRK_STATUS_RUNNING = 11,
+    ZRK_STATUS_PAUSED = 12,
+    ZRK_STATUS_PENDING = 14,
+    ZRK_STATUS_CANCELED = 17,
+    ZRK_STATUS_COMPLETED_WITH_ERRORS = 22,
+    ZRK_STATUS_ABORTED = 24,
+};

@@ -1,0 +1,140 @@
+// Rule sets and the text forms of rules: descriptors, configuration objects,
+// XML, and copies that own their rules.
+#include "ZRK_ConfigObj.h"
+#include "ZRK_SearchRuleFactory.h"
+#include "ZRK_SearchRuleSet.h"
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<uint8_t> ImageOf(ZRK_SearchRule& rule)
+{
+    ZRK_ConfigObj object("Rule");
+    EXPECT_TRUE(rule.Serialize(&object));
+    std::vector<uint8_t> image;
+    uint32_t err = 0;
+    EXPECT_TRUE(object.SaveToBuffer(image, &err));
+    return image;
+}
+
+void AddSample(ZRK_SearchRuleList& list)
+{
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(list.AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetOperator(ZRK_RULE_OP_WILDCARD);
+    rule->SetValue("*.txt;a=b%c;\"<&>\"\xff");
+    ASSERT_TRUE(list.AddRule(nullptr, ZRK_RULE_SIZE, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetOperator(ZRK_RULE_OP_IN);
+    rule->SetNumber1(1);
+    rule->SetNumber2(~0ull);
+    rule->SetUnits(ZRK_RULE_UNIT_GB);
+}
+} // namespace
+
+TEST(SearchRuleForms, DescriptorTextRoundTrip)
+{
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(ZRK_SearchRuleFactory::CreateRule(ZRK_RULE_MODIFICATION_DATE, &rule));
+    rule->SetRuleName("when;=%");
+    rule->SetOperator(ZRK_RULE_OP_IN);
+    rule->SetValue("2019/03/00");
+    rule->SetValue2("2020/00/00\n");
+    rule->SetFlags(5);
+    char text[ZRK_PATH_SIZE];
+    ASSERT_TRUE(rule->BuildRuleDescriptor(text, sizeof text));
+    ZRK_SearchRule* read = nullptr;
+    ASSERT_TRUE(ZRK_SearchRuleFactory::CreateRule(ZRK_RULE_MODIFICATION_DATE, &read));
+    ASSERT_TRUE(read->Init(text));
+    EXPECT_EQ(ImageOf(*read), ImageOf(*rule));
+    EXPECT_STREQ(read->GetRuleName(), "when;=%");
+    for (const char* bad : {"RuleType=16;Nope=1", "RuleType=7", "Operator=ZZ", "Value=%4", "Value=%00", "Units=-1"})
+        EXPECT_FALSE(read->Init(bad)) << bad;
+    EXPECT_EQ(ImageOf(*read), ImageOf(*rule)) << "a refused descriptor changes nothing";
+    rule->Destroy();
+    read->Destroy();
+}
+
+TEST(SearchRuleForms, NestedListThroughObjectAndXml)
+{
+    ZRK_SearchRuleList list;
+    list.SetRuleLogic(0);
+    list.SetRuleName("top & <all>");
+    AddSample(list);
+    ZRK_SearchRule* nested = nullptr;
+    ASSERT_TRUE(list.AddRule(nullptr, ZRK_RULE_NESTED, &nested, 0, 40));
+    static_cast<ZRK_SearchRuleList*>(nested)->SetNegative(1);
+    AddSample(*static_cast<ZRK_SearchRuleList*>(nested));
+
+    ZRK_ConfigObj object("Rules");
+    ASSERT_TRUE(list.Serialize(&object));
+    std::vector<uint8_t> image;
+    uint32_t err = 0;
+    ASSERT_TRUE(object.SaveToBuffer(image, &err));
+    ZRK_ConfigObj loaded;
+    ASSERT_TRUE(loaded.LoadFromBuffer(image.data(), image.size(), &err));
+    ZRK_SearchRuleList fromObject;
+    ASSERT_TRUE(fromObject.Deserialize(&loaded));
+    EXPECT_EQ(ImageOf(fromObject), ImageOf(list));
+    ZRK_SearchRule* found = nullptr;
+    ASSERT_TRUE(fromObject.GetRuleById("R.40.1", 0, &found)) << "ids survive the round trip";
+    EXPECT_EQ(found->GetRuleType(), static_cast<uint32_t>(ZRK_RULE_FILE_NAME));
+
+    pugi::xml_document document;
+    ASSERT_TRUE(list.ExportXml(document));
+    std::ostringstream xml;
+    document.save(xml);
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_string(xml.str().c_str()));
+    ZRK_SearchRuleList fromXml;
+    ASSERT_TRUE(fromXml.ImportXml(parsed.child("RuleList")));
+    EXPECT_EQ(ImageOf(fromXml), ImageOf(list));
+
+    // An unknown kind inside refuses the whole list.
+    ZRK_ConfigObj* child = loaded.GetConfigObj("Rule");
+    delete child->RemoveField("RuleType");
+    child->AddField("RuleType", 27u, 0);
+    ZRK_SearchRuleList refused;
+    EXPECT_FALSE(refused.Deserialize(&loaded));
+    EXPECT_EQ(refused.GetRuleCount(), 0u);
+}
+
+TEST(SearchRuleSets, NamedListsOwnTheirCopies)
+{
+    ZRK_SearchRuleSet set;
+    ZRK_SearchRuleList documents;
+    AddSample(documents);
+    ASSERT_TRUE(set.AddRuleList("Documents", &documents));
+    ZRK_SearchRule* single = nullptr;
+    ASSERT_TRUE(ZRK_SearchRuleFactory::CreateRule(ZRK_RULE_OWNER, &single));
+    single->SetValue("ALICE");
+    ASSERT_TRUE(set.AddRuleList("Alice's & <files>", nullptr, single));
+    single->Destroy();
+    documents.ClearAll(); // the set holds its own copies
+    EXPECT_EQ(set.IsRuleListExists("Documents"), 1);
+    EXPECT_EQ(set.IsRuleListExists("documents"), 0);
+    EXPECT_EQ(set.IsRuleListExists(nullptr), 0);
+    ZRK_SearchRuleList* list = nullptr;
+    ASSERT_TRUE(set.GetRuleList("Documents", &list));
+    EXPECT_EQ(list->GetRuleCount(), 2u);
+    ASSERT_TRUE(set.GetRuleList("Alice's & <files>", &list));
+    ASSERT_EQ(list->GetRuleCount(), 1u);
+    EXPECT_STREQ(list->GetRuleList()->GetHead()->GetValue()->GetValue(), "ALICE");
+
+    auto* copy = new ZRK_SearchRuleSet(set);
+    ZRK_ConfigObj object("CustomRules");
+    ASSERT_TRUE(copy->Serialize(&object));
+    delete copy;
+    ZRK_SearchRuleSet read;
+    ASSERT_TRUE(read.Deserialize(&object));
+    ASSERT_EQ(read.Count(), 2u);
+    EXPECT_STREQ(read.GetItemNameByPos(1), "Alice's & <files>");
+    ASSERT_TRUE(read.DeleteRuleList("Documents"));
+    EXPECT_EQ(read.Count(), 1u);
+}
