@@ -11,7 +11,8 @@
 #include <cstring>
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 const char* kProductVersion = "11.9.16";
 
@@ -24,7 +25,10 @@ bool IsPlainName(const char* name)
 
 } // namespace
 
-WPQ_Config::WPQ_Config(uint32_t productType) : m_productType(productType) { InitDefaults(); }
+WPQ_Config::WPQ_Config(uint32_t productType) : m_productType(productType)
+{
+    InitDefaults();
+}
 
 void WPQ_Config::InitDefaults()
 {

@@ -23,8 +23,9 @@ enum : uint32_t {
     WPQ_DEFAULT_WEB_PORT = 9192,
 };
 
-class WPQ_Config : public ZRK_Object {
-public:
+class WPQ_Config : public ZRK_Object
+{
+  public:
     explicit WPQ_Config(uint32_t productType = WPQ_PRODUCT_VANDRA);
     WPQ_Config(const WPQ_Config&) = default;
     WPQ_Config& operator=(const WPQ_Config&) = default;
@@ -94,7 +95,7 @@ public:
     const char* GetOemVendorUrl() const { return m_oemVendorUrl; }
     void SetOemVendorUrl(const char* t) { ZRK_SetText(m_oemVendorUrl, t); }
 
-private:
+  private:
     void Describe(WPQ_MemberTable& table);
 
     uint32_t m_productType;

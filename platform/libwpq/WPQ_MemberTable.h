@@ -14,18 +14,15 @@
 
 class ZRK_ConfigObj;
 
-class WPQ_MemberTable {
-public:
+class WPQ_MemberTable
+{
+  public:
     WPQ_MemberTable& U32(const char* name, uint32_t* member);
     WPQ_MemberTable& Int(const char* name, int* member);
     WPQ_MemberTable& U16(const char* name, uint16_t* member);
     WPQ_MemberTable& U64(const char* name, uint64_t* member);
     WPQ_MemberTable& Text(const char* name, char* member, size_t size);
-    template <size_t N>
-    WPQ_MemberTable& Text(const char* name, char (&member)[N])
-    {
-        return Text(name, member, N);
-    }
+    template <size_t N> WPQ_MemberTable& Text(const char* name, char (&member)[N]) { return Text(name, member, N); }
 
     // 1 when every field was added.
     int Write(ZRK_ConfigObj* obj) const;
@@ -34,7 +31,7 @@ public:
     // new values, so callers read into a scratch object).
     int Read(const ZRK_ConfigObj* obj) const;
 
-private:
+  private:
     enum Kind { KIND_U32, KIND_INT, KIND_U16, KIND_U64, KIND_TEXT };
     struct Entry {
         const char* name;

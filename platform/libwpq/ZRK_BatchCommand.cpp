@@ -190,6 +190,21 @@ int ZRK_BatchCommand::ExpandTasks(const ZRK_CommandResolver& resolve, uint32_t* 
     return 1;
 }
 
+int ZRK_BatchCommand::ExpandTasks(const ZRK_ClsCommandList* commands, uint32_t* nextTaskId, uint32_t* err)
+{
+    if (!commands) {
+        if (err) *err = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    auto resolve = [commands](const char* name, uint32_t* id) {
+        ZRK_ClsCommand* command = nullptr;
+        if (!commands->GetCommand(name, &command)) return 0;
+        *id = command->GetId();
+        return 1;
+    };
+    return ExpandTasks(resolve, nextTaskId, err);
+}
+
 int ZRK_BatchCommand::EndTask(uint32_t batchTaskId, uint32_t finalStatus, uint32_t reportId)
 {
     ZRK_BatchTask* task = nullptr;
@@ -258,6 +273,7 @@ int ZRK_BatchCommand::Deserialize(ZRK_ConfigObj* obj)
             ZRK_BatchHost parsed;
             ZRK_BatchHost* host = nullptr;
             if (!parsed.Deserialize(hostObj) || read.IsHostExists(parsed.GetHostName())) return 0;
+            if (parsed.GetHostId() != 0xFFFFFFFF && read.m_hosts.GetListItem(parsed.GetHostId())) return 0;
             if (!read.AddHost(parsed.GetHostName(), &host)) return 0;
             uint32_t id = host->GetHostId();
             *host = parsed;

@@ -12,6 +12,7 @@
 // Not thread-safe: the task manager and the agents serialise access.
 #include "ZRK_BatchHost.h"
 #include "ZRK_BatchTaskList.h"
+#include "ZRK_ClsCommandList.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
@@ -95,6 +96,8 @@ class ZRK_BatchCommand : public ZRK_Object
     // status + 1, process status 11, or 10 when no task was made. 0 with err
     // ZRK_ERR_INVALID_ARG for another process mode; 0 leaves no tasks.
     int ExpandTasks(const ZRK_CommandResolver& resolve, uint32_t* nextTaskId, uint32_t* err);
+    // The same with the names looked up in a command list (exact names).
+    int ExpandTasks(const ZRK_ClsCommandList* commands, uint32_t* nextTaskId, uint32_t* err);
     // Records the end of a task of this run with its final status and report
     // id: completed + 1, error tasks + 1 unless the status is a success (1,
     // 22), tasks status + 1, then UpdateProcessStatus. 0 when the task is not

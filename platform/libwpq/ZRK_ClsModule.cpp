@@ -49,6 +49,7 @@ void ZRK_ClsModule::ClearAll()
     m_extensions.clear();
     m_exactNames.clear();
     m_patterns.clear();
+    m_patternEnds.clear();
     m_nextGroupId = 1;
 }
 
@@ -75,23 +76,7 @@ int ZRK_ClsModule::Build(const WPQ_ModuleFile& parsed, const char* file, uint32_
 {
     ClearAll();
     m_loadMessage.clear();
-    const WPQ_ModuleFile::Header& h = parsed.GetHeader();
-    SetModuleName(h.name.c_str());
-    SetModuleVersion(h.version.c_str());
-    SetQuilVersion(h.platformVersion.c_str());
-    SetAbsModuleVersion(WPQ_ModuleFile::VersionNumber(h.version.c_str()));
-    SetAbsQuilVersion(WPQ_ModuleFile::VersionNumber(h.platformVersion.c_str()));
-    SetModuleDate(h.date.c_str());
-    SetModuleTime(h.time.c_str());
-    SetModuleStatus(h.status.c_str());
-    SetModuleAuthor(h.author.c_str());
-    SetIconName(h.icon.c_str());
-    SetFileName(file);
-    SetPlatform(h.platform);
-    SetMode(h.mode);
-    SetProtected(h.isProtected);
-    SetMinVersionType(h.minVersionType);
-    SetModuleId(h.id);
+    SetFromHeader(parsed.GetHeader(), file);
     for (const WPQ_ModuleFile::GroupDef& def : parsed.GetGroups()) {
         ZRK_ClsClassGroup* group = nullptr;
         if (!BuildGroup(def, nullptr, &group) ||
@@ -125,6 +110,11 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
     }
     if (HasWildcard(text)) {
         m_patterns.emplace_back(text, cls);
+        std::string lower = LowerAscii(text.c_str());
+        size_t first = lower.find_first_of("*?[");
+        size_t last = lower.find_last_of("*?]");
+        // A "]" can be literal only outside a set; ends stop at any wildcard.
+        m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1)});
         return 1;
     }
     std::string lower = LowerAscii(text.c_str());
@@ -305,11 +295,19 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
     if (fileName[n]) return 0; // longer than any file name can be
     lower[n] = '\0';
     if (!m_exactNames.empty() && m_exactNameHash.GetItem(lower, cls)) return 1;
-    for (const auto& p : m_patterns)
-        if (fnmatch(p.first.c_str(), fileName, FNM_CASEFOLD) == 0) {
-            *cls = p.second;
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        const PatternEnds& ends = m_patternEnds[i];
+        if (ends.prefix.size() + ends.suffix.size() > n ||
+            lower[0] != (ends.prefix.empty() ? lower[0] : ends.prefix[0]))
+            continue;
+        if (ends.prefix.compare(0, ends.prefix.size(), lower, ends.prefix.size()) != 0 ||
+            ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0)
+            continue;
+        if (fnmatch(m_patterns[i].first.c_str(), fileName, FNM_CASEFOLD) == 0) {
+            *cls = m_patterns[i].second;
             return 1;
         }
+    }
     // A leading dot marks a hidden file, not an extension.
     for (size_t i = 1; i < n; ++i)
         if (lower[i] == '.' && lower[i + 1] && m_extensionHash.GetItem(lower + i + 1, cls)) return 1;

@@ -80,6 +80,12 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_extensions;
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_exactNames;
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_patterns;
+    // Lower-case literal text before the first and after the last wildcard of
+    // each pattern: most names fail these before the full match is tried.
+    struct PatternEnds {
+        std::string prefix, suffix;
+    };
+    std::vector<PatternEnds> m_patternEnds;
     uint32_t m_nextGroupId = 1;
     std::string m_loadMessage;
 };

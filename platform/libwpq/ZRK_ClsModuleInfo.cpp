@@ -70,3 +70,23 @@ int ZRK_ClsModuleInfo::Deserialize(ZRK_ConfigObj* obj)
     obj->GetField("Protected", &m_protected);
     return 1;
 }
+
+void ZRK_ClsModuleInfo::SetFromHeader(const WPQ_ModuleFile::Header& h, const char* file)
+{
+    SetModuleName(h.name.c_str());
+    SetModuleVersion(h.version.c_str());
+    SetQuilVersion(h.platformVersion.c_str());
+    SetAbsModuleVersion(WPQ_ModuleFile::VersionNumber(h.version.c_str()));
+    SetAbsQuilVersion(WPQ_ModuleFile::VersionNumber(h.platformVersion.c_str()));
+    SetModuleDate(h.date.c_str());
+    SetModuleTime(h.time.c_str());
+    SetModuleStatus(h.status.c_str());
+    SetModuleAuthor(h.author.c_str());
+    SetIconName(h.icon.c_str());
+    SetFileName(file);
+    SetPlatform(h.platform);
+    SetMode(h.mode);
+    SetProtected(h.isProtected);
+    SetMinVersionType(h.minVersionType);
+    SetModuleId(h.id);
+}

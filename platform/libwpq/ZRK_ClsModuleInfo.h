@@ -5,6 +5,7 @@
 //
 // Text setters cut at the field's 259 characters; getters return the field.
 // Copies are whole (every field is a value). No lock.
+#include "WPQ_ModuleFile.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
 
@@ -32,6 +33,8 @@ class ZRK_ClsModuleInfo : public ZRK_Object
     // and a platform version (when given) not newer than this build's.
     virtual int Validate();
 
+    // Takes the description from a parsed module file read from file.
+    void SetFromHeader(const WPQ_ModuleFile::Header& header, const char* file);
     // Copies the description part of another module (no groups or classes).
     void SetInfo(const ZRK_ClsModuleInfo& source) { ZRK_ClsModuleInfo::operator=(source); }
 

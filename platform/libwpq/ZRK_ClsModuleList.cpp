@@ -100,15 +100,19 @@ int ZRK_ClsModuleList::LoadFolder(const char* folder, int mustExist, uint32_t* r
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
         std::string path = std::string(folder) + "/" + name;
-        ZRK_ClsModule module;
+        // The whole file is checked; only its description is kept here.
+        WPQ_ModuleFile parsed;
         uint32_t code = ZRK_ERR_NONE;
-        if (!module.Load(path.c_str(), &code)) { // Load reports the file and line
-            if (refused) ++*refused;
-            continue;
-        }
-        if (module.GetFileName()[0] == '\0') {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(
-                ZRK_LEVEL_ERROR, "ZRK_ClsModuleList::LoadFolder: path too long - %s", path.c_str());
+        ZRK_ClsModuleInfo module;
+        if (parsed.ParseFile(path.c_str(), &code)) module.SetFromHeader(parsed.GetHeader(), path.c_str());
+        const char* problem = code != ZRK_ERR_NONE              ? parsed.GetMessage().c_str()
+                              : module.GetFileName()[0] == '\0' ? "the path of the module file is too long"
+                              : !module.Validate()              ? "the module does not validate"
+                                                                : nullptr;
+        if (problem) {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsModuleList::LoadFolder: %s%s%s", problem,
+                                                      code != ZRK_ERR_NONE ? "" : " - ",
+                                                      code != ZRK_ERR_NONE ? "" : path.c_str());
             if (refused) ++*refused;
             continue;
         }

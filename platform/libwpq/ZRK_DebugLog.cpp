@@ -1,11 +1,11 @@
 #include "ZRK_DebugLog.h"
 
 #include "WPQ_ConfigWalk.h"
+#include "WPQ_TextFile.h"
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -218,30 +218,13 @@ int ZRK_DebugLog::Deserialize(ZRK_ConfigObj* obj)
 
 int ZRK_DebugLog::SaveTextReport(const char* file, uint32_t* err)
 {
-    uint32_t unused = 0;
-    uint32_t& error = err ? *err : unused;
-    if (!file || !file[0]) {
-        error = ZRK_ERR_INVALID_ARG;
-        return 0;
-    }
-    FILE* out = fopen(file, "w");
-    if (!out) {
-        error = ZRK_ErrorFromErrno();
-        return 0;
-    }
-    {
+    return WPQ_WriteTextFile(file, err, [this](FILE* out) {
         Guard guard(m_mutex);
         for (auto* item = m_messages.GetHead(); item; item = item->GetNext()) {
             const tagZRK_ERROR_DESCR* m = item->GetValue();
             fprintf(out, "%s %s %s %s\n", ZRK_GetLevelTag(m->level), m->date, m->time, m->text);
         }
-    }
-    int failed = ferror(out);
-    if (fclose(out) != 0 || failed) {
-        error = ZRK_ErrorFromErrno(errno ? errno : EIO);
-        return 0;
-    }
-    return 1;
+    });
 }
 
 void ZRK_DebugLog::Show()

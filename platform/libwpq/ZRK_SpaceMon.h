@@ -80,7 +80,8 @@ class ZRK_SpaceMon : public ZRK_Object
     // count; 1 when the measurement succeeded.
     int Measure(uint64_t now);
     // Measures, then evaluates every action; the actions to carry out now are
-    // appended to due (may be null). 1 when the measurement succeeded.
+    // appended to due (may be null): they are the monitor's own, valid while
+    // it lives unchanged. 1 when the measurement succeeded.
     int Check(uint64_t now, ZRK_List<ZRK_SpaceMonAction*>* due);
 
     // withState 0 writes the settings and actions only; 1 also the measured

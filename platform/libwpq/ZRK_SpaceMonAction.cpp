@@ -2,6 +2,8 @@
 
 #include "ZRK_Time.h"
 
+#include <cstdint>
+
 namespace
 {
 
@@ -36,13 +38,16 @@ int ZRK_SpaceMonAction::IsConditionMet(uint64_t total, uint64_t free) const
 
 uint64_t ZRK_SpaceMonAction::RepeatInterval() const
 {
-    const uint64_t minute = 60ULL * ZRK_TICKS_PER_SECOND;
+    uint64_t minutes = 0;
     switch (m_repeatTimeUnits) {
-    case 1: return m_repeatTimeValue * minute;
-    case 2: return m_repeatTimeValue * 60 * minute;
-    case 3: return m_repeatTimeValue * 1440 * minute;
+    case 1: minutes = 1; break;
+    case 2: minutes = 60; break;
+    case 3: minutes = 1440; break;
     default: return 0;
     }
+    // Saturated: an interval beyond the tick range simply never comes round.
+    unsigned __int128 ticks = static_cast<unsigned __int128>(m_repeatTimeValue) * minutes * 60 * ZRK_TICKS_PER_SECOND;
+    return ticks > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(ticks);
 }
 
 int ZRK_SpaceMonAction::Evaluate(uint64_t total, uint64_t free, uint64_t now)
@@ -56,7 +61,7 @@ int ZRK_SpaceMonAction::Evaluate(uint64_t total, uint64_t free, uint64_t now)
     bool fire = !m_triggered;
     if (!fire && m_repeatAction) {
         uint64_t interval = RepeatInterval();
-        fire = interval && now >= m_triggerTime + interval;
+        fire = interval && now >= m_triggerTime && now - m_triggerTime >= interval;
     }
     m_triggered = 1;
     m_repStatus = ZRK_REP_STATUS_WARNING;

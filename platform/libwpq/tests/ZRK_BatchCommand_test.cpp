@@ -113,6 +113,20 @@ TEST(BatchCommandTest, ExpansionSkipsUnknownCommandsAndRefusesBadModes)
     EXPECT_EQ(batch.GetSessionId(), 2u);
 }
 
+TEST(BatchCommandTest, ExpansionFindsCommandsInACommandList)
+{
+    ZRK_ClsCommandList commands;
+    uint32_t documents = 0, other = 0;
+    ASSERT_EQ(commands.AddCommand("Other", &other), 1);
+    ASSERT_EQ(commands.AddCommand("Documents", &documents), 1);
+    ZRK_BatchCommand batch = MakeBatch(ZRK_BATCH_REPORT_PER_SERVER); // "Media" is not in the list
+    uint32_t next = 0, err = 0;
+    ASSERT_EQ(batch.ExpandTasks(&commands, &next, &err), 1);
+    ASSERT_EQ(batch.GetTaskList()->Count(), 2u);
+    EXPECT_EQ(batch.GetTaskList()->GetHead()->GetValue()->GetParentCommandId(), documents);
+    EXPECT_EQ(batch.ExpandTasks(static_cast<const ZRK_ClsCommandList*>(nullptr), &next, &err), 0);
+}
+
 TEST(BatchCommandTest, ProcessStatusRule)
 {
     struct {

@@ -9,8 +9,12 @@
 #include "ZRK_ClsModuleList.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
+#include "ZRK_Report.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -260,8 +264,18 @@ TEST(ClsModuleList, FolderLoadSkipsBrokenFilesAndUserFolderOverrides)
     WPQ_TestWriteFile(user + "/user.vcm", edited);
     WPQ_TestWriteFile(user + "/mine.vcm", std::string(kSmallModule));
     WPQ_TestWriteFile(user + "/broken.vcm", "module Broken\nmode manual\ngroup G\n");
+    struct Sink : ZRK_ReportSink {
+        std::vector<std::string> texts;
+        void OnReport(const ZRK_ReportMessage& m) override { texts.push_back(m.text); }
+    } sink;
+    ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
     uint32_t refused = 0;
-    ASSERT_EQ(list.LoadFolder(user.c_str(), 1, &refused, &err), 1);
+    int loaded = list.LoadFolder(user.c_str(), 1, &refused, &err);
+    ZRK_SetReportSink(previous);
+    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(sink.texts.size(), 1u);
+    EXPECT_NE(sink.texts[0].find(user + "/broken.vcm:3: the group 'G' has no 'end'"), std::string::npos)
+        << sink.texts[0];
     EXPECT_EQ(refused, 1u);
     EXPECT_EQ(list.Count(), 7u);
     ASSERT_EQ(list.GetModule("User-Based Classification Plugin", &info), 1);

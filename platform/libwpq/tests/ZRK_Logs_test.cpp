@@ -1,6 +1,7 @@
 #include "WpqTestUtil.h"
 #include "ZRK_DebugLog.h"
 #include "ZRK_Error.h"
+#include "ZRK_ProcessLog.h"
 #include "ZRK_StringList.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,73 @@ TEST(StringListTest, CountsTheDataLengthAndCopiesDeeply)
     EXPECT_EQ(copy.GetDataLength(), 31u);
     EXPECT_EQ(copy.ClearAll(), 1);
     EXPECT_EQ(copy.GetDataLength(), 0u);
+}
+
+TEST(ProcessLogTest, KeepsTheFirstFailuresRoundTripsAndSavesText)
+{
+    ZRK_ProcessLog log(2);
+    ASSERT_TRUE(ZRK_IsCreated(&log));
+    EXPECT_EQ(log.AddOperation("/data/a.doc", "Permission denied"), 1);
+    EXPECT_EQ(log.AddOperation("/data/b.doc", "No such file or directory"), 1);
+    EXPECT_EQ(log.AddOperation("/data/c.doc", "I/O error"), 0);
+    EXPECT_EQ(log.GetErrorCount(), 2u);
+    EXPECT_EQ(log.GetErrorCount(), log.GetOperationList()->Count());
+    EXPECT_EQ(log.GetDroppedCount(), 1u);
+
+    ZRK_ConfigObj obj("ProcessLog");
+    ASSERT_EQ(log.Serialize(&obj), 1);
+    ZRK_ConfigObj back;
+    ASSERT_TRUE(ThroughImage(obj, &back));
+    ZRK_ProcessLog read(100);
+    ASSERT_EQ(read.Deserialize(&back), 1);
+    EXPECT_EQ(read.GetErrorCount(), 2u);
+    EXPECT_EQ(read.GetMaxOperation(), 2u);
+    EXPECT_EQ(read.GetDroppedCount(), 1u);
+    ZRK_ProcessOp* first = read.GetOperationList()->GetHead()->GetValue();
+    EXPECT_STREQ(first->GetName(), "/data/a.doc");
+    EXPECT_STREQ(first->GetDescription(), "Permission denied");
+    EXPECT_STREQ(first->GetDate(), log.GetOperationList()->GetHead()->GetValue()->GetDate());
+    EXPECT_EQ(strlen(first->GetTime()), 8u);
+
+    ZRK_ConfigObj broken("ProcessLog");
+    broken.AddField("MaxOperations", uint32_t{5}, 0);
+    broken.AddField("Operation", "not an object", 0);
+    EXPECT_EQ(read.Deserialize(&broken), 0);
+    EXPECT_EQ(read.GetErrorCount(), 2u);
+    EXPECT_STREQ(read.GetOperationList()->GetHead()->GetValue()->GetName(), "/data/a.doc");
+
+    std::string file = TestHome() + "/process_log.txt";
+    ASSERT_EQ(log.SaveTextReport(file.c_str()), 1);
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(" /data/a.doc - Permission denied"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[2], "... 1 more failed operations not kept");
+    EXPECT_EQ(log.Clear(), 1);
+    EXPECT_EQ(log.GetErrorCount(), 0u);
+    EXPECT_EQ(log.GetDroppedCount(), 0u);
+}
+
+TEST(ProcessLogTest, ThreadsAddWhileAReaderSerializes)
+{
+    ZRK_ProcessLog log(10000);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&log, t] {
+            for (int i = 0; i < 200; ++i)
+                log.AddOperation(("file " + std::to_string(t * 1000 + i)).c_str(), "failed");
+        });
+    threads.emplace_back([&log] {
+        for (int i = 0; i < 20; ++i) {
+            ZRK_ConfigObj obj("ProcessLog");
+            EXPECT_EQ(log.Serialize(&obj), 1);
+        }
+    });
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(log.GetErrorCount(), 800u);
 }
 
 } // namespace

@@ -31,7 +31,9 @@ ZRK_PeriodicJob MakeJob(uint32_t units, uint32_t value, uint32_t day, const char
 }
 
 // 2026-12-14 is a Monday. Berlin changes to summer time on 2026-03-29 at 02:00
-// CET and back on 2026-10-25 at 03:00 CEST.
+// CET and back on 2026-10-25 at 03:00 CEST. Its rules are given as a POSIX TZ
+// text, which needs no time zone database on the machine.
+constexpr const char* BERLIN = "CET-1CEST,M3.5.0,M10.5.0/3";
 const ScheduleCase kSchedules[] = {
     {"every 15 minutes", "UTC", 1, 15, 1, "00:00", UtcAbs(2026, 12, 14, 10, 0), UtcAbs(2026, 12, 14, 10, 15)},
     {"every 2 hours", "UTC", 2, 2, 1, "00:00", UtcAbs(2026, 12, 14, 10, 7), UtcAbs(2026, 12, 14, 12, 7)},
@@ -48,24 +50,20 @@ const ScheduleCase kSchedules[] = {
     {"weekly on Sunday from a Monday", "UTC", 4, 1, 1, "23:59", UtcAbs(2026, 12, 14, 9, 0),
      UtcAbs(2026, 12, 20, 23, 59)},
     // Daily at noon across spring forward: 23 hours later, still at noon local.
-    {"daily across spring forward", "Europe/Berlin", 3, 1, 1, "12:00", UtcAbs(2026, 3, 28, 11, 0),
-     UtcAbs(2026, 3, 29, 10, 0)},
+    {"daily across spring forward", BERLIN, 3, 1, 1, "12:00", UtcAbs(2026, 3, 28, 11, 0), UtcAbs(2026, 3, 29, 10, 0)},
     // Daily at noon across fall back: 25 hours later.
-    {"daily across fall back", "Europe/Berlin", 3, 1, 1, "12:00", UtcAbs(2026, 10, 24, 10, 0),
-     UtcAbs(2026, 10, 25, 11, 0)},
+    {"daily across fall back", BERLIN, 3, 1, 1, "12:00", UtcAbs(2026, 10, 24, 10, 0), UtcAbs(2026, 10, 25, 11, 0)},
     // 02:30 does not exist on 2026-03-29 in Berlin: it runs at 03:30 CEST.
-    {"skipped time of day", "Europe/Berlin", 3, 1, 1, "02:30", UtcAbs(2026, 3, 28, 2, 0), UtcAbs(2026, 3, 29, 1, 30)},
+    {"skipped time of day", BERLIN, 3, 1, 1, "02:30", UtcAbs(2026, 3, 28, 2, 0), UtcAbs(2026, 3, 29, 1, 30)},
     // 02:30 occurs twice on 2026-10-25: the first one (CEST) is taken...
-    {"repeated time of day, first occurrence", "Europe/Berlin", 3, 1, 1, "02:30", UtcAbs(2026, 10, 24, 22, 0),
+    {"repeated time of day, first occurrence", BERLIN, 3, 1, 1, "02:30", UtcAbs(2026, 10, 24, 22, 0),
      UtcAbs(2026, 10, 25, 0, 30)},
     // ...and after running then, the second one is not: next is the day after.
-    {"repeated time of day, no second run", "Europe/Berlin", 3, 1, 1, "02:30", UtcAbs(2026, 10, 25, 0, 30),
+    {"repeated time of day, no second run", BERLIN, 3, 1, 1, "02:30", UtcAbs(2026, 10, 25, 0, 30),
      UtcAbs(2026, 10, 26, 1, 30)},
     // Hours are elapsed time: one hour after 01:30 CET is 03:30 CEST.
-    {"hourly across spring forward", "Europe/Berlin", 2, 1, 1, "00:00", UtcAbs(2026, 3, 29, 0, 30),
-     UtcAbs(2026, 3, 29, 1, 30)},
-    {"weekly across fall back", "Europe/Berlin", 4, 1, 1, "12:00", UtcAbs(2026, 10, 18, 11, 0),
-     UtcAbs(2026, 10, 25, 11, 0)},
+    {"hourly across spring forward", BERLIN, 2, 1, 1, "00:00", UtcAbs(2026, 3, 29, 0, 30), UtcAbs(2026, 3, 29, 1, 30)},
+    {"weekly across fall back", BERLIN, 4, 1, 1, "12:00", UtcAbs(2026, 10, 18, 11, 0), UtcAbs(2026, 10, 25, 11, 0)},
 };
 
 TEST(PeriodicJobTest, ScheduleTable)
@@ -84,7 +82,7 @@ TEST(PeriodicJobTest, ScheduleTable)
 
 TEST(PeriodicJobTest, DailyJobKeepsLocalTimeOverADaylightSavingWeek)
 {
-    ScopedTimeZone zone("Europe/Berlin");
+    ScopedTimeZone zone(BERLIN);
     ZRK_PeriodicJob job = MakeJob(3, 1, 1, "06:15");
     uint64_t now = UtcAbs(2026, 3, 26, 12, 0);
     ASSERT_EQ(job.ResetAt(now), 1);

@@ -116,6 +116,7 @@ TEST(Directory, DepthCallbackAndErrors)
     ASSERT_NE(sub->subDir, nullptr);
     EXPECT_EQ(sub->subDir->GetParent(), &dir);
     EXPECT_EQ(sub->subDir->IsFileExists("inner.txt"), 1);
+    tagZRK_DIR_ITEM* item = nullptr;
     tagZRK_DIR_ITEM* deeper = nullptr;
     ASSERT_EQ(sub->subDir->GetDir("deeper", &deeper), 1);
     ASSERT_NE(deeper->subDir, nullptr);
@@ -134,6 +135,19 @@ TEST(Directory, DepthCallbackAndErrors)
     ASSERT_EQ(copy.GetDir("sub", &sub), 1);
     ASSERT_NE(sub->subDir, nullptr);
     EXPECT_EQ(sub->subDir->IsFileExists("inner.txt"), 1);
+    // Names are bytes: a newline and a byte that is not UTF-8 travel unchanged.
+    const std::string hostile = std::string("odd\nname\xff") + ".txt";
+    std::ofstream(root + "/" + hostile) << "xy";
+    ZRK_Directory odd;
+    ASSERT_EQ(odd.Parse(root.c_str(), "*.txt", ZRK_PARSE_DETAILS, 0, 0, &err), 1);
+    ASSERT_EQ(odd.IsFileExists(hostile.c_str()), 1);
+    ZRK_ConfigObj oddObj("Directory");
+    ASSERT_EQ(odd.Serialize(&oddObj), 1);
+    ZRK_Directory oddBack;
+    ASSERT_EQ(oddBack.Deserialize(&oddObj), 1);
+    EXPECT_EQ(oddBack.GetFile(hostile.c_str(), &item), 1);
+    EXPECT_EQ(item->size, 2u);
+
     // An entry name with a '/' would name another file: refused.
     ZRK_ConfigObj* evil = obj.AddConfigObj("File");
     evil->AddField("Name", "../../etc/passwd", 0);
