@@ -84,7 +84,8 @@ double Run(const ZRK_SearchRuleList& list, const Records& r, unsigned threads, s
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             size_t n = 0;
-            for (size_t i = t; i < kRecords; i += threads)
+            const size_t begin = kRecords * t / threads, end = kRecords * (t + 1) / threads;
+            for (size_t i = begin; i < end; ++i)
                 n += list.Evaluate(&r.views[i], nullptr, 0, nullptr);
             counts[t] = n;
         });
