@@ -1,17 +1,21 @@
 #pragma once
 // A PDF document being drawn: its fonts, pages, page header and footer texts.
-// This is the data part; drawing (Init, AddPage, Save) belongs to the PDF
-// drawing layer over libharu, whose font handles the document keeps.
+// Drawing (Init, AddPage, Save) goes through the drawing layer over libharu
+// (ZRK_PdfCanvas), whose font handles the document keeps.
 //
 // Copies take every field; the page list copy holds the same page pointers
-// (pages belong to the drawing layer). Text setters cut to 259 bytes. No lock.
+// (pages belong to the drawing layer) and a copy shares the canvas, which
+// lives until the last document that uses it. Text setters cut to 259 bytes.
+// No lock.
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 
 #include <cstdint>
+#include <memory>
 
 struct _HPDF_Dict_Rec;
 class ZRK_PdfPage;
+class ZRK_PdfCanvas;
 
 class ZRK_PdfDocument : public ZRK_Object
 {
@@ -60,7 +64,23 @@ class ZRK_PdfDocument : public ZRK_Object
     const char* GetFooterRight() const { return m_footerRight; }
     void SetFooterRight(const char* text);
 
+    // ---- drawing ------------------------------------------------------
+    // Creates the canvas and its fonts (flags bit 0: compressed streams);
+    // title, author and subject go into the document information. 0 when
+    // libharu or the font cannot be set up.
+    int Init(uint32_t flags, const char* title, const char* author, const char* subject);
+    // A new page with this document's header and footer; page may be null.
+    int AddPage(ZRK_PdfPage** page);
+    // Writes the document to file (callers pass a temporary name).
+    int Save(const char* file);
+    // Makes sure height points fit below the canvas cursor, adding a page
+    // (with header and footer) when they do not.
+    int EnsureSpace(float height);
+    // Null before Init.
+    ZRK_PdfCanvas* GetCanvas() const { return m_canvas.get(); }
+
   private:
+    std::shared_ptr<ZRK_PdfCanvas> m_canvas;
     _HPDF_Dict_Rec* m_defaultFont = nullptr;
     _HPDF_Dict_Rec* m_captionFont = nullptr;
     _HPDF_Dict_Rec* m_headerFont = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // A line chart drawn on a PDF document: legend width, margins, title text, the
 // legend fields, two value series, the Y label suffix and the value range.
-// Data part only; drawing belongs to the PDF drawing layer.
+// AddValue appends to the first series with its X label; Close draws the
+// chart at the document's cursor through its canvas (a range of 0 to 0 is
+// taken from the values).
 //
 // Copies are deep: the legend object and both value lists are copied (doubles
 // by value). Text setters cut to the buffer. No lock.
@@ -10,6 +12,8 @@
 #include "ZRK_Object.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ZRK_PdfDocument;
 
@@ -43,7 +47,12 @@ class ZRK_PdfLineChart : public ZRK_Object
     double GetMaxValue() const { return m_maxValue; }
     void SetMaxValue(double value) { m_maxValue = value; }
 
+    int AddLegendField(const char* name, const char* text);
+    int AddValue(double value, const char* label);
+    int Close();
+
   private:
+    std::vector<std::string> m_labels;
     ZRK_PdfDocument* m_document;
     uint32_t m_height;
     uint32_t m_legendWidth = 0;

@@ -1,14 +1,19 @@
 #pragma once
 // A pie chart drawn on a PDF document: margins, value label, title text,
-// legend size and values. Data part only; drawing belongs to the PDF drawing
-// layer. Copies take every field; the value list copy holds the same pointers.
+// legend size and values. AddValue collects the slices and Close draws the
+// chart at the document's cursor through its canvas; values beyond the
+// maximum number of legend items are drawn together as "Others".
+// Copies take every field; the value list copy holds the same pointers and the
+// drawing state is shared.
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZRK_PdfDocument;
 struct tagZRK_PDF_CHART_VALUE;
+struct ZRK_PdfPieState;
 
 class ZRK_PdfPieChart : public ZRK_Object
 {
@@ -35,7 +40,13 @@ class ZRK_PdfPieChart : public ZRK_Object
     void SetMaxLegendItems(uint32_t value) { m_maxLegendItems = value; }
     ZRK_List<tagZRK_PDF_CHART_VALUE*>* GetValues() { return &m_values; }
 
+    // A slice: its label, its value (slices are drawn by share of the sum)
+    // and the percentage shown in the legend.
+    int AddValue(const char* label, double value, double percent);
+    int Close();
+
   private:
+    std::shared_ptr<ZRK_PdfPieState> m_state;
     ZRK_PdfDocument* m_document;
     uint32_t m_width;
     uint32_t m_height;

@@ -1,14 +1,22 @@
 #pragma once
 // A table drawn on a PDF document: its id, margins, title text, columns and
-// rows. Data part only; the drawing operations belong to the PDF drawing layer.
-// Copies take every field; list copies hold the same row pointers.
+// rows. The drawing operations draw through the document's canvas: a caption,
+// a header row of column titles and data rows, broken over pages (the header
+// row repeats on each new page); one column of width 0 takes the room the
+// others leave. Use: OpenHeader, AddColumn..., CloseHeader, then per row
+// OpenRow, one AddData... per column, CloseRow; Close. Every operation but
+// the constructor gives 1 or 0.
+// Copies take every field; list copies hold the same row pointers and the
+// drawing state is shared.
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZRK_PdfDocument;
 struct tagZRK_PDF_TABLE_DATA;
+struct ZRK_PdfTableState;
 
 class ZRK_PdfTable : public ZRK_Object
 {
@@ -33,7 +41,23 @@ class ZRK_PdfTable : public ZRK_Object
     ZRK_List<uint32_t>* GetColumns() { return &m_columns; }
     ZRK_List<tagZRK_PDF_TABLE_DATA*>* GetData() { return &m_data; }
 
+    // rowHeight: the height of every row in points (callers pass 18).
+    int OpenHeader(uint32_t rowHeight);
+    int AddColumn(uint32_t width, const char* title);
+    int CloseHeader();
+    int OpenRow();
+    // Left-aligned text.
+    int AddDataText(const char* text);
+    // Right-aligned text (numbers, sizes).
+    int AddDataString(const char* text);
+    // A bar of percent (0 to 100) in a palette colour, with its value.
+    int AddDataProgress(uint32_t color, double percent);
+    int CloseRow();
+    int Close();
+
   private:
+    int DrawHeaderRow();
+    std::shared_ptr<ZRK_PdfTableState> m_state;
     ZRK_PdfDocument* m_document;
     uint32_t m_tableId = 0;
     uint32_t m_marginTop = 0;
