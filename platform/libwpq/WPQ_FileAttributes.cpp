@@ -12,29 +12,11 @@ struct AttributeName {
     const char* name;
 };
 const AttributeName kNames[] = {
-    {WPQ_FILE_ATTRIBUTE_READONLY, "Read-only"},    {WPQ_FILE_ATTRIBUTE_HIDDEN, "Hidden"},
-    {WPQ_FILE_ATTRIBUTE_SYSTEM, "System"},         {WPQ_FILE_ATTRIBUTE_DIRECTORY, "Directory"},
-    {WPQ_FILE_ATTRIBUTE_ARCHIVE, "Archive"},       {WPQ_FILE_ATTRIBUTE_SPARSE, "Sparse"},
-    {WPQ_FILE_ATTRIBUTE_REPARSE, "Reparse Point"}, {WPQ_FILE_ATTRIBUTE_COMPRESSED, "Compressed"},
+    {ZRK_ATTR_READONLY, "Read-only"},    {ZRK_ATTR_HIDDEN, "Hidden"},         {ZRK_ATTR_SYSTEM, "System"},
+    {ZRK_ATTR_DIRECTORY, "Directory"},   {ZRK_ATTR_ARCHIVE, "Archive"},       {ZRK_ATTR_SPARSE, "Sparse"},
+    {ZRK_ATTR_REPARSE, "Reparse Point"}, {ZRK_ATTR_COMPRESSED, "Compressed"},
 };
 } // namespace
-
-uint32_t WPQ_GetFileAttributes(mode_t mode, const char* name, uint64_t size, uint64_t allocated, int compressed)
-{
-    uint32_t bits = 0;
-    if (!(mode & S_IWUSR)) bits |= WPQ_FILE_ATTRIBUTE_READONLY;
-    if (name && name[0] == '.') bits |= WPQ_FILE_ATTRIBUTE_HIDDEN;
-    if (S_ISDIR(mode))
-        bits |= WPQ_FILE_ATTRIBUTE_DIRECTORY;
-    else if (S_ISREG(mode))
-        bits |= WPQ_FILE_ATTRIBUTE_ARCHIVE;
-    else
-        bits |= WPQ_FILE_ATTRIBUTE_SYSTEM;
-    if (S_ISLNK(mode)) bits |= WPQ_FILE_ATTRIBUTE_REPARSE;
-    if (S_ISREG(mode) && allocated < size) bits |= WPQ_FILE_ATTRIBUTE_SPARSE;
-    if (compressed) bits |= WPQ_FILE_ATTRIBUTE_COMPRESSED;
-    return bits;
-}
 
 const char* WPQ_GetFileAttributeName(uint32_t bit)
 {

@@ -1,26 +1,14 @@
 #pragma once
-// The one table of file attribute bits: the system's attribute codes and how
-// a Linux file maps onto them. Scanners, rules and reports all go through it.
+// Display names of the file attribute bits (the bits and how a Linux file
+// maps onto them are ZRK_FileAttributes.h).
+#include "ZRK_FileAttributes.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <sys/stat.h>
 
-enum : uint32_t {
-    WPQ_FILE_ATTRIBUTE_READONLY = 0x1,   // no owner write bit
-    WPQ_FILE_ATTRIBUTE_HIDDEN = 0x2,     // name begins with "."
-    WPQ_FILE_ATTRIBUTE_SYSTEM = 0x4,     // neither regular file nor directory
-    WPQ_FILE_ATTRIBUTE_DIRECTORY = 0x10, // directory
-    WPQ_FILE_ATTRIBUTE_ARCHIVE = 0x20,   // regular file
-    WPQ_FILE_ATTRIBUTE_SPARSE = 0x200,   // allocated < size
-    WPQ_FILE_ATTRIBUTE_REPARSE = 0x400,  // symbolic link
-    WPQ_FILE_ATTRIBUTE_COMPRESSED = 0x800,
-    WPQ_FILE_ATTRIBUTE_ALL = 0xE37,
-};
-
-// The attribute bits of an entry from its lstat mode, name and sizes;
-// compressed is the file system's compression flag (FS_COMPR_FL), which the
-// caller reads only when it needs it.
-uint32_t WPQ_GetFileAttributes(mode_t mode, const char* name, uint64_t size, uint64_t allocated, int compressed);
+// Every bit of the table in ZRK_FileAttributes.h.
+constexpr uint32_t WPQ_ATTR_KNOWN = ZRK_ATTR_READONLY | ZRK_ATTR_HIDDEN | ZRK_ATTR_SYSTEM | ZRK_ATTR_DIRECTORY |
+                                    ZRK_ATTR_ARCHIVE | ZRK_ATTR_SPARSE | ZRK_ATTR_REPARSE | ZRK_ATTR_COMPRESSED;
 
 // Display name of one attribute bit ("Read-only", "Hidden", ...), or null.
 const char* WPQ_GetFileAttributeName(uint32_t bit);

@@ -41,7 +41,7 @@ struct WPQ_FileView {
     uint64_t accessTime = 0;    // 100-ns ticks since 1601 UTC (ZRK_Time)
     uint64_t creationTime = 0;
     uint64_t modificationTime = 0;
-    uint32_t attributes = 0; // WPQ_FILE_ATTRIBUTE_* bits (WPQ_FileAttributes.h)
+    uint32_t attributes = 0; // ZRK_ATTR_* bits (ZRK_FileAttributes.h)
     uid_t uid = 0;
     const char* owner = nullptr;    // the owner's name when the scanner has it; else resolved from uid
     const char* category = nullptr; // the category the plug-in gave the file, when classified

@@ -14,7 +14,7 @@ int ZRK_SearchRuleAttr::Compile(char* error, size_t size)
         ZRK_Format(error, size, "The operator is not valid for this rule");
         return 0;
     }
-    if (m_number1 == 0 || (m_number1 & ~static_cast<uint64_t>(WPQ_FILE_ATTRIBUTE_ALL))) {
+    if (m_number1 == 0 || (m_number1 & ~static_cast<uint64_t>(WPQ_ATTR_KNOWN))) {
         ZRK_Format(error, size, "Select one or more file attributes");
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "ZRK_SearchRuleHour.h"
 #include "ZRK_SearchRuleList.h"
 #include "ZRK_SearchRuleName.h"
+#include "ZRK_SearchRuleNameLength.h"
 #include "ZRK_SearchRuleSize.h"
 #include "ZRK_SearchRuleUser.h"
 
@@ -30,7 +31,7 @@ template <class T> ZRK_SearchRule* MakeKind(uint32_t kind)
     {                                                                                                                  \
         kind, nullptr, maker                                                                                           \
     }
-tagZRK_SEARCH_RULE_FACTORY g_catalogue[] = {
+tagZRK_SEARCH_RULE_FACTORY g_records[] = {
     RULE_RECORD(ZRK_RULE_NESTED, Make<ZRK_SearchRuleList>),
     RULE_RECORD(ZRK_RULE_FILE_NAME, MakeKind<ZRK_SearchRuleName>),
     RULE_RECORD(ZRK_RULE_FILE_PATH, MakeKind<ZRK_SearchRuleName>),
@@ -60,13 +61,21 @@ tagZRK_SEARCH_RULE_FACTORY g_catalogue[] = {
 };
 #undef RULE_RECORD
 
-const tagZRK_SEARCH_RULE_FACTORY* FindRecord(uint32_t kind)
-{
-    for (tagZRK_SEARCH_RULE_FACTORY& record : g_catalogue) {
-        if (record.kind != kind) continue;
-        if (!record.label) record.label = WPQ_GetRuleTypeLabel(kind); // a constant text: a benign race
-        return &record;
+// The records with their labels, filled once (thread-safe static
+// initialisation) before any caller sees them.
+struct Catalogue {
+    Catalogue()
+    {
+        for (tagZRK_SEARCH_RULE_FACTORY& record : g_records)
+            record.label = WPQ_GetRuleTypeLabel(record.kind);
     }
+};
+
+tagZRK_SEARCH_RULE_FACTORY* FindRecord(uint32_t kind)
+{
+    static const Catalogue labelled;
+    for (tagZRK_SEARCH_RULE_FACTORY& record : g_records)
+        if (record.kind == kind) return &record;
     return nullptr;
 }
 } // namespace
@@ -74,10 +83,8 @@ const tagZRK_SEARCH_RULE_FACTORY* FindRecord(uint32_t kind)
 ZRK_SearchRuleFactory::ZRK_SearchRuleFactory(WPQ_ConfigUser* userConfig, uint32_t flags)
     : m_userConfig(userConfig), m_flags(flags)
 {
-    for (tagZRK_SEARCH_RULE_FACTORY& record : g_catalogue) {
-        FindRecord(record.kind);
-        if (!m_records.AddItemToTail(&record, record.kind)) m_valid = 0;
-    }
+    for (tagZRK_SEARCH_RULE_FACTORY& record : g_records)
+        if (!m_records.AddItemToTail(FindRecord(record.kind), record.kind)) m_valid = 0;
 }
 
 int ZRK_SearchRuleFactory::IsKnownKind(uint32_t kind)

@@ -46,8 +46,7 @@ void Generate(Records& r)
         v.modificationTime = now - (i % 2000) * 864000000000ULL / 3;
         v.accessTime = v.modificationTime;
         v.creationTime = v.modificationTime;
-        v.attributes =
-            WPQ_FILE_ATTRIBUTE_ARCHIVE | ((i % 17) == 0 ? static_cast<uint32_t>(WPQ_FILE_ATTRIBUTE_HIDDEN) : 0u);
+        v.attributes = ZRK_ATTR_ARCHIVE | ((i % 17) == 0 ? static_cast<uint32_t>(ZRK_ATTR_HIDDEN) : 0u);
         v.uid = static_cast<uid_t>(i % 3);
         v.owner = (i % 3) == 0 ? "root" : "alice";
     }
@@ -69,7 +68,7 @@ void BuildRules(ZRK_SearchRuleList& list)
     add(ZRK_RULE_EXTENSION, ZRK_RULE_OP_EQ, "txt jpg doc log gz cpp", 0, 0, 0);
     add(ZRK_RULE_SIZE, ZRK_RULE_OP_IN, "", 1, 60, ZRK_RULE_UNIT_MB);
     add(ZRK_RULE_MODIFICATION_AGE, ZRK_RULE_OP_LE, "", 5, 0, ZRK_RULE_UNIT_YEARS);
-    add(ZRK_RULE_ATTRIBUTES, ZRK_RULE_OP_NC, "", WPQ_FILE_ATTRIBUTE_SYSTEM, 0, 0);
+    add(ZRK_RULE_ATTRIBUTES, ZRK_RULE_OP_NC, "", ZRK_ATTR_SYSTEM, 0, 0);
     add(ZRK_RULE_NAME_LENGTH, ZRK_RULE_OP_GT, "", 5, 0, 0);
     add(ZRK_RULE_DIRECTORY, ZRK_RULE_OP_BW, "/data/projects", 0, 0, 0);
     add(ZRK_RULE_PATH_COMPONENT, ZRK_RULE_OP_NE, "TMP", 0, 0, 0);
@@ -85,7 +84,8 @@ double Run(const ZRK_SearchRuleList& list, const Records& r, unsigned threads, s
     for (unsigned t = 0; t < threads; ++t)
         workers.emplace_back([&, t] {
             size_t n = 0;
-            for (size_t i = t; i < kRecords; i += threads)
+            const size_t begin = kRecords * t / threads, end = kRecords * (t + 1) / threads;
+            for (size_t i = begin; i < end; ++i)
                 n += list.Evaluate(&r.views[i], nullptr, 0, nullptr);
             counts[t] = n;
         });

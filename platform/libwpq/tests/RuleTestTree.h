@@ -105,7 +105,10 @@ inline FileRecord::FileRecord(const std::string& path)
     r.view.modificationTime = ZRK_UnixToAbsTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
     r.view.creationTime = (sx.stx_mask & STATX_BTIME) ? ZRK_UnixToAbsTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
                                                       : r.view.modificationTime;
-    r.view.attributes = WPQ_GetFileAttributes(sx.stx_mode, r.name.c_str(), r.view.size, r.view.allocated, 0);
+    struct stat st {
+    };
+    EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+    r.view.attributes = ZRK_GetFileAttributes(st, path.c_str(), -1);
     r.view.uid = sx.stx_uid;
 }
 

@@ -138,3 +138,27 @@ TEST(SearchRuleSets, NamedListsOwnTheirCopies)
     ASSERT_TRUE(read.DeleteRuleList("Documents"));
     EXPECT_EQ(read.Count(), 1u);
 }
+
+TEST(SearchRuleFactory, CatalogueOfKinds)
+{
+    ZRK_SearchRuleFactory factory(nullptr, 1);
+    ASSERT_TRUE(factory.IsValidObject());
+    const uint32_t known[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                              13, 14, 15, 16, 17, 18, 21, 24, 25, 26, 28, 29, 30};
+    EXPECT_EQ(factory.GetRuleList()->Count(), sizeof known / sizeof known[0]);
+    for (uint32_t kind : known) {
+        ZRK_SearchRule* rule = nullptr;
+        ASSERT_TRUE(factory.NewRule(kind, &rule)) << kind;
+        EXPECT_EQ(rule->GetRuleType(), kind);
+        tagZRK_SEARCH_RULE_FACTORY* record = nullptr;
+        ASSERT_TRUE(factory.GetRuleList()->GetItem(kind, &record));
+        EXPECT_STREQ(record->label, WPQ_GetRuleTypeLabel(kind));
+        rule->Destroy();
+    }
+    EXPECT_STREQ(WPQ_GetRuleTypeLabel(7), "File Size");
+    EXPECT_STREQ(WPQ_GetRuleTypeLabel(24), "Directory");
+    EXPECT_STREQ(WPQ_GetRuleTypeLabel(19), "Rule Value");
+    ZRK_SearchRule* rule = nullptr;
+    for (uint32_t kind : {19u, 20u, 22u, 23u, 27u, 31u, 0xFFFFFFFFu})
+        EXPECT_FALSE(factory.NewRule(kind, &rule)) << kind;
+}

@@ -13,9 +13,11 @@
 
 #include <libexif/exif-data.h>
 
+#include <grp.h>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -272,38 +274,22 @@ TEST_F(RuleTree, EveryKindAndOperatorOnRealFiles)
          ZRK_RULE_FLAG_SIZE_ON_DISK,
          {{"sparse.img", 0}}},
         // attributes (the platform's table)
+        {ZRK_RULE_ATTRIBUTES, ZRK_RULE_OP_CS, "", "", ZRK_ATTR_HIDDEN, 0, 0, KEEP, {{".hidden", 1}, {"report.TXT", 0}}},
         {ZRK_RULE_ATTRIBUTES,
          ZRK_RULE_OP_CS,
          "",
          "",
-         WPQ_FILE_ATTRIBUTE_HIDDEN,
-         0,
-         0,
-         KEEP,
-         {{".hidden", 1}, {"report.TXT", 0}}},
-        {ZRK_RULE_ATTRIBUTES,
-         ZRK_RULE_OP_CS,
-         "",
-         "",
-         WPQ_FILE_ATTRIBUTE_READONLY,
+         ZRK_ATTR_READONLY,
          0,
          0,
          KEEP,
          {{"readonly.dat", 1}, {"report.TXT", 0}}},
+        {ZRK_RULE_ATTRIBUTES, ZRK_RULE_OP_CS, "", "", ZRK_ATTR_REPARSE, 0, 0, KEEP, {{"link", 1}, {"report.TXT", 0}}},
         {ZRK_RULE_ATTRIBUTES,
          ZRK_RULE_OP_CS,
          "",
          "",
-         WPQ_FILE_ATTRIBUTE_REPARSE,
-         0,
-         0,
-         KEEP,
-         {{"link", 1}, {"report.TXT", 0}}},
-        {ZRK_RULE_ATTRIBUTES,
-         ZRK_RULE_OP_CS,
-         "",
-         "",
-         WPQ_FILE_ATTRIBUTE_SYSTEM,
+         ZRK_ATTR_SYSTEM,
          0,
          0,
          KEEP,
@@ -312,7 +298,7 @@ TEST_F(RuleTree, EveryKindAndOperatorOnRealFiles)
          ZRK_RULE_OP_CS,
          "",
          "",
-         WPQ_FILE_ATTRIBUTE_SPARSE,
+         ZRK_ATTR_SPARSE,
          0,
          0,
          KEEP,
@@ -321,7 +307,7 @@ TEST_F(RuleTree, EveryKindAndOperatorOnRealFiles)
          ZRK_RULE_OP_NC,
          "",
          "",
-         WPQ_FILE_ATTRIBUTE_HIDDEN | WPQ_FILE_ATTRIBUTE_SYSTEM,
+         ZRK_ATTR_HIDDEN | ZRK_ATTR_SYSTEM,
          0,
          0,
          KEEP,
@@ -330,7 +316,7 @@ TEST_F(RuleTree, EveryKindAndOperatorOnRealFiles)
          ZRK_RULE_OP_EQ,
          "",
          "",
-         WPQ_FILE_ATTRIBUTE_HIDDEN | WPQ_FILE_ATTRIBUTE_ARCHIVE,
+         ZRK_ATTR_HIDDEN | ZRK_ATTR_ARCHIVE,
          0,
          0,
          KEEP,
@@ -514,7 +500,7 @@ TEST_F(RuleTree, ListsCombineWithAndOrNestingAndNegation)
     auto* none = static_cast<ZRK_SearchRuleList*>(nested);
     none->SetNegative(1);
     ASSERT_TRUE(none->AddRule(&factory, ZRK_RULE_ATTRIBUTES, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
-    static_cast<ZRK_SearchRuleAttr*>(rule)->SetAttributes(WPQ_FILE_ATTRIBUTE_HIDDEN);
+    static_cast<ZRK_SearchRuleAttr*>(rule)->SetAttributes(ZRK_ATTR_HIDDEN);
     ASSERT_TRUE(none->AddRule(&factory, ZRK_RULE_TEXT, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
     rule->SetOperator(ZRK_RULE_OP_CS);
     rule->SetValue("needle");
@@ -556,6 +542,14 @@ TEST_F(RuleTree, ListsCombineWithAndOrNestingAndNegation)
     EXPECT_EQ(unknown.GetMatchRequired(), 1);
     EXPECT_STREQ(unknown.GetRuleLogicDescr(), "AND");
 
+    // A list on directories alone lets a scanner decide once per directory.
+    ZRK_SearchRuleList byDirectory;
+    ASSERT_TRUE(byDirectory.AddRule(nullptr, ZRK_RULE_FILE_PATH, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    ASSERT_TRUE(byDirectory.AddRule(nullptr, ZRK_RULE_DIRECTORY, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    EXPECT_EQ(byDirectory.IsForDirsOnly(), 1);
+    ASSERT_TRUE(byDirectory.AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    EXPECT_EQ(byDirectory.IsForDirsOnly(), 0);
+
     // An empty list admits every file.
     ZRK_SearchRuleList empty;
     ASSERT_TRUE(empty.Init(nullptr, nullptr, nullptr));
@@ -579,12 +573,33 @@ TEST_F(RuleTree, UnreadableContentIsAnErrorNeverAMatch)
         EXPECT_EQ(list.Evaluate(&*gone, nullptr, 0, &err), 0);
         EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));
     }
-    // Without privileges an unreadable file is reported the same way.
+    // Without privileges an unreadable file is reported the same way: the
+    // check runs in a child that has dropped to nobody.
     std::string secret = *dir + "/secret.txt";
     ruletest::WriteFile(secret, "needle");
     chmod(secret.c_str(), 0600);
-    std::string command = "setpriv --reuid=nobody --regid=nogroup --clear-groups cat '" + secret + "' >/dev/null 2>&1";
-    EXPECT_NE(system(command.c_str()), 0) << "nobody must not read the file";
+    FileRecord hidden(secret);
+    ZRK_SearchRuleList list;
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(list.AddRule(nullptr, ZRK_RULE_TEXT, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetOperator(ZRK_RULE_OP_CS);
+    rule->SetValue("needle");
+    ASSERT_TRUE(list.Init(nullptr, nullptr, nullptr));
+    uint32_t err = 0;
+    ASSERT_EQ(list.Evaluate(&*hidden, nullptr, 0, &err), 1) << "readable with privileges";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)
+            _exit(2);
+        uint32_t childErr = 0;
+        int matched = list.Evaluate(&*hidden, nullptr, 0, &childErr);
+        _exit(matched == 0 && childErr == static_cast<uint32_t>(EACCES) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "as nobody the file must be an error (EACCES), not a match";
 }
 
 TEST(SearchRuleVocabulary, OperatorTexts)

@@ -185,6 +185,15 @@ TEST(Shortcuts, NamesTablesAndOptions)
         log.SetFormat(e.format);
         EXPECT_STREQ(log.GetFileExtension(), e.ext) << e.format;
     }
+    log.SetMode(2);
+    log.SetHistory(30);
+    ZRK_ConfigObj logObject("Log");
+    ASSERT_TRUE(log.Serialize(&logObject));
+    ZRK_LogOptions readLog;
+    ASSERT_TRUE(readLog.Deserialize(&logObject));
+    EXPECT_EQ(readLog.GetMode(), 2u);
+    EXPECT_EQ(readLog.GetHistory(), 30u);
+    EXPECT_EQ(readLog.GetFormat(), 99u);
     ZRK_EmailOptions mail(0, 0, 0x6);
     EXPECT_EQ(mail.IsFormatSupported(2), 4);
     EXPECT_EQ(mail.IsFormatSupported(33), 2) << "format 33 tests bit 1";
