@@ -1,0 +1,105 @@
+#pragma once
+// Exports a report in one of the system's report formats on its own thread,
+// or runs an operation on the SQL report database; callers start it and poll
+// GetProcessStatus() (11 while running, 1 success, 0 failure).
+//
+// Threads: the worker writes progress, status and texts; the caller reads
+// them through the accessors while the status is 11 and reads results only
+// after it has left 11. The report and the file name given to StartExport
+// must stay unchanged until then.
+//
+// Formats handled here: 3 (native report file). The other writers (HTML,
+// text, CSV, XML, PDF, Excel, SQL) belong to the report writers and are
+// refused here with ZRK_ERR_NOT_SUPPORTED.
+#include "ZRK_NameHashTable.h"
+#include "ZRK_ProgressObj.h"
+#include "ZRK_ThreadObj.h"
+
+#include <atomic>
+#include <cstdint>
+
+class WPQ_Config;
+class WPQ_ConfigUser;
+class ZRK_ConfigObj;
+class ZRK_ClsReport;
+class ZRK_SqlManager;
+struct tagZRK_CLS_CATEGORY;
+
+enum : uint32_t {
+    ZRK_REPORT_FORMAT_NATIVE = 3,
+};
+
+class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
+{
+  public:
+    ZRK_ClsReporter(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params);
+    ~ZRK_ClsReporter() override;
+
+    uint32_t GetProgress() override { return m_progress.load(); }
+    void SetProgress(uint32_t progress) override { m_progress.store(progress > 100 ? 100 : progress); }
+    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
+    void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
+    const char* GetStatusString() override { return m_statusString; }
+    void SetStatusString(const char* text);
+    virtual const char* GetOperationName() { return m_operationName; }
+    void Destroy() override { delete this; }
+
+    int GetManageReports() const { return m_manageReports; }
+    void SetManageReports(int value) { m_manageReports = value; }
+    WPQ_Config* GetConfig() const { return m_config; }
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZRK_ConfigObj* GetParams() const { return m_params; }
+    uint32_t GetReportId() const { return m_reportId; }
+    void SetReportId(uint32_t id) { m_reportId = id; }
+    int GetCompress() const { return m_compress; }
+    void SetCompress(int value) { m_compress = value; }
+    int IsFilterActive() const { return m_filterActive; }
+    void SetFilterActive(int value) { m_filterActive = value; }
+    uint32_t GetExportLevels() const { return m_exportLevels; }
+    void SetExportLevels(uint32_t value) { m_exportLevels = value; }
+    uint32_t GetFilesPerClass() const { return m_filesPerClass; }
+    void SetFilesPerClass(uint32_t value) { m_filesPerClass = value; }
+    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCategories() const { return m_categories; }
+    void SetCategories(ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* categories) { m_categories = categories; }
+    uint64_t GetCatSpace() const { return m_catSpace; }
+    void SetCatSpace(uint64_t value) { m_catSpace = value; }
+    uint32_t GetCatFiles() const { return m_catFiles; }
+    void SetCatFiles(uint32_t value) { m_catFiles = value; }
+    uint32_t GetCatMode() const { return m_catMode; }
+    void SetCatMode(uint32_t value) { m_catMode = value; }
+    // Name of the category mode: 0 "File Extension", 2 "File Size", 3 "User
+    // Name", 4 to 12 the time, date and day modes, 16 "Directory", else "Category".
+    const char* GetCatModeDescription() const;
+
+    // Starts writing report in format to file. 0 when a run is under way or the
+    // arguments are missing; an unsupported format fails the run (status 0).
+    int StartExport(ZRK_ClsReport* report, uint32_t format, const char* file);
+    // Operations on the SQL report database belong to the database writers.
+    int StartProcess(ZRK_SqlManager* manager, ZRK_ClsReport* report, uint32_t id, uint32_t operation);
+    // Stops the worker and sets the status back to 10.
+    int StopAll();
+
+    uint32_t ThreadFunc() override;
+
+  private:
+    std::atomic<uint32_t> m_progress{0};
+    std::atomic<uint32_t> m_processStatus{10};
+    char m_statusString[260] = "";
+    char m_operationName[260] = "";
+    int m_manageReports = 0;
+    WPQ_Config* m_config;
+    WPQ_ConfigUser* m_userConfig;
+    ZRK_ConfigObj* m_params;
+    ZRK_ClsReport* m_report = nullptr;
+    uint32_t m_format = 0;
+    char m_file[4096] = "";
+    uint32_t m_reportId = 0;
+    int m_compress = 0;
+    int m_filterActive = 0;
+    uint32_t m_exportLevels = 0;
+    uint32_t m_filesPerClass = 0;
+    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* m_categories = nullptr;
+    uint64_t m_catSpace = 0;
+    uint32_t m_catFiles = 0;
+    uint32_t m_catMode = 0;
+};
