@@ -14,6 +14,7 @@ PACKAGES=(
   libsmbclient-dev libavahi-client-dev libsystemd-dev
   qt6-base-dev shared-mime-info
   python3 poppler-utils unzip util-linux procps
+  ncdu gdu time
 )
 
 missing=()

@@ -1,14 +1,40 @@
 #pragma once
-// Sorts files, or a whole report, into categories by a classification mode
-// and keeps the categories by name. This is the classifier's data part:
-// settings, counters, the category table and the module and command it
-// classifies with. The thread body and the classify operations are the
-// engine's (a class derived by the engine supplies ThreadFunc).
+// Sorts files into categories by a classification mode and counts files and
+// bytes per category: a whole report (DoClassify, on the caller's thread), a
+// part of a report (ClassifyModule, on the classifier's own thread, which the
+// caller polls) or one live file task (ClassifyFile).
 //
-// Threads: while a run is under way its worker writes the progress, status and
-// counters (atomics) and the caller polls them; the category table is read
-// only after the status has left 11. Not copyable: the worker thread, the
-// lock and the page pool cannot be shared.
+// Category texts by mode (the filter builders parse them back):
+//  0 the extension in upper case, "NOEXT" without one (key: the same text);
+//  2 "Zero-Length Files", "Tiny Files (1 Byte ... 1 KB)", "Small Files (1 KB
+//    ... 100 KB)", "Medium-Sized Files (100 KB ... 10 MB)", "Large Files (10 MB
+//    ... 100 MB)", "Very Large Files (100 MB ... 1 GB)", "Huge Files (More
+//    Than 1 GB)";
+//  3 the owner name ("Unknown" when the report keeps none);
+//  4, 5, 6 the age in calendar days of the creation, modification or last
+//    access time, after "Created", "Last Modified" or "Last Accessed":
+//    "Today", "Yesterday", "2 - 6 Days", "7 - 29 Days", "30 - 89 Days",
+//    "90 - 179 Days", "180 - 364 Days", "1 - 2 Years", "More Than 2 Years",
+//    "in the Future";
+//  7, 8, 9 the month, "Created Mar-2019" (prefixes as above);
+//  10, 11, 12 the age in days, "Created 5 Days Ago", older than the history
+//    days "Created More Than 30 Days Ago";
+//  13 the name of the first custom rule list the file matches, else
+//    "Unknown Files";
+//  15 one category per attribute bit set, by its display name;
+//  16 the top directory: the first folder below the file's input (the
+//    input's own name for files directly in it);
+//  17, 18, 19 the year, "Created 2019"; outside the minimum and maximum
+//    year (when set) "Created Before 1990" / "Created After 2030";
+//  21, 22, 23 the hour of day, "Created At 14:00 - 14:59";
+//  1, 14, 20 and above: the class of the plug-in that holds the file (14:
+//    its top-level group); a live task without one falls back to mode 0.
+//
+// Threads: ClassifyModule runs on the classifier's thread; the caller polls
+// GetProcessStatus and reads the categories after it has left 11. The caller
+// serialises ClassifyFile calls (the desktop holds its category lock), and
+// stops the classifier before ClearAll. Not copyable.
+#include "WPQ_CategoryFile.h"
 #include "ZRK_ClsCommand.h"
 #include "ZRK_ClsEngineModes.h"
 #include "ZRK_ClsModule.h"
@@ -20,20 +46,59 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class WPQ_Config;
 class WPQ_ConfigUser;
 class ZRK_ConfigObj;
+class ZRK_ClsReport;
+class ZRK_ClsResultsGroup;
+class ZRK_ClsResultsClass;
+class ZRK_FileTask;
 class ZRK_SearchRuleSet;
-struct tagZRK_CLS_CATEGORY;
+
+struct tagZRK_CLS_CATEGORY {
+    char* name; // owned by the classifier
+    char* key;  // file-type text for an icon (extensions), or null
+    uint32_t files;
+    uint64_t space;
+    int selected; // written by the categories pane
+};
+
+// Orders categories in place: sorting modes of the results (0 space
+// descending, 1 files descending, 2 space ascending, 3 files ascending; ties
+// by name). 0 for another mode (order unchanged).
+int ZRK_SortCategories(tagZRK_CLS_CATEGORY** array, uint32_t count, uint32_t mode);
 
 class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
 {
   public:
+    enum : uint32_t { kMaxCategoriesPerFile = 12 };
+
     // All four are kept, not owned; any may be null.
     ZRK_ClsClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                       ZRK_SearchRuleSet* customRules);
     ~ZRK_ClsClassifier() override;
+    ZRK_ClsClassifier(const ZRK_ClsClassifier&) = delete;
+    ZRK_ClsClassifier& operator=(const ZRK_ClsClassifier&) = delete;
+
+    int Init() { return 1; }
+    // Prepares the custom rule lists for mode 13; 0 when one cannot be initialised.
+    int InitCustomRules();
+    // Adds every file of the report (filtered files only when filtered) to the
+    // categories; returns when done. Several reports may be added in turn.
+    int DoClassify(ZRK_ClsReport* report, uint32_t mode, int filtered = 0);
+    // Starts classifying one part of a report (a class, else a group, else the
+    // whole report) on the classifier's thread; 0 when it cannot start.
+    int ClassifyModule(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls, uint32_t mode,
+                       int filtered);
+    // Adds one file task (its user data may point at its ZRK_ClsResultsClass).
+    int ClassifyFile(ZRK_FileTask* task, uint32_t mode);
+    // Drops every category (stop a running classification first).
+    int ClearAll();
+    // Ends a running classification (its status becomes 0) and returns the
+    // classifier to idle (10).
+    int StopProcess();
 
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
     void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
@@ -43,6 +108,7 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     uint32_t GetClsMode() const { return m_clsMode; }
     void SetClsMode(uint32_t mode) { m_clsMode = mode; }
     const char* GetClsModeDescription() const { return ZRK_GetClsModeDescription(m_clsMode); }
+    static const char* GetClsModeDescription(uint32_t mode) { return ZRK_GetClsModeDescription(mode); }
     uint32_t GetHistoryDays() const { return m_historyDays; }
     void SetHistoryDays(uint32_t days) { m_historyDays = days; }
     int GetFetchUserNames() const { return m_fetchUserNames; }
@@ -59,7 +125,7 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     uint32_t GetCatCount() const { return m_catCount.load(); }
     uint32_t GetTotalFiles() const { return m_totalFiles.load(); }
     uint64_t GetTotalSpace() const { return m_totalSpace.load(); }
-    // Counted by the engine as files enter the categories.
+    // Counted as files enter the categories.
     void AddCategory() { ++m_catCount; }
     void AddFile(uint64_t size)
     {
@@ -75,6 +141,8 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     }
 
     ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return &m_catHash; }
+    // Every category in a new array the caller frees with delete[]; count gets their number.
+    tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const;
     ZRK_ClsModule* GetModule() { return &m_module; }
     ZRK_ClsCommand* GetCommand() { return &m_command; }
     ZRK_MemPool1* GetMemPool() { return &m_memPool; }
@@ -84,15 +152,32 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_ConfigObj* GetParams() const { return m_params; }
     ZRK_SearchRuleSet* GetCustomRules() const { return m_customRules; }
 
+    // The category texts of one file in a mode, as the table above; now is
+    // the reference time of the ages. Returns the number written (0..12); a
+    // text longer than 259 bytes is cut.
+    uint32_t BuildCategories(uint32_t mode, const WPQ_CategoryFile& file, uint64_t now, char names[][260]) const;
+
+    uint32_t ThreadFunc() override;
+
   private:
+    int AddCategoryFile(uint32_t mode, const WPQ_CategoryFile& file);
+    int AddToCategory(const char* name, const char* key, uint64_t size);
+    int ClassifyReport(ZRK_ClsReport* report, uint32_t mode, int filtered);
+    int ClassifyClass(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, const char* groupName, uint32_t mode,
+                      int filtered);
+    int ClassifyGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, const char* topName, uint32_t mode,
+                      int filtered);
+    const char* CustomCategory(const WPQ_CategoryFile& file) const;
+    void FreeCategories();
+
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     ZRK_SearchRuleSet* m_customRules;
     std::atomic<uint32_t> m_processStatus{10};
     uint32_t m_clsMode = 0;
-    uint32_t m_historyDays = 0;
-    int m_fetchUserNames = 0;
+    uint32_t m_historyDays = 30;
+    int m_fetchUserNames = 1;
     int m_buildShortNames = 0;
     int m_preBuildCategories = 0;
     uint32_t m_minYear = 0;
@@ -106,4 +191,14 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_NameHashTable<tagZRK_CLS_CATEGORY*> m_catHash;
     ZRK_MemPool1 m_memPool;
     ZRK_Mutex m_lock;
+    int m_customReady = 0;
+    uint64_t m_now = 0;
+    std::vector<tagZRK_CLS_CATEGORY*> m_records; // owned
+    // What the thread works on (set by ClassifyModule).
+    ZRK_ClsReport* m_workReport = nullptr;
+    ZRK_ClsResultsGroup* m_workGroup = nullptr;
+    ZRK_ClsResultsClass* m_workClass = nullptr;
+    int m_workFiltered = 0;
+    uint32_t m_workDone = 0;
+    uint32_t m_workTotal = 0;
 };

@@ -1,9 +1,14 @@
 #pragma once
-// Marks the files of a report that pass a rule list. This is the filter's
-// data part: status, progress and the totals of the files that passed; the
-// thread body and SetClsFilter are the engine's (a derived class supplies
-// ThreadFunc). Status, progress and totals are atomics written by the worker
-// and polled by the caller. Not copyable (the worker cannot be shared).
+// Marks the files of a report that pass a rule list (their entry's filtered
+// flag) and writes the filter counters of the classes, groups and the results
+// module, on the filter's own thread.
+//
+// SetClsFilter covers one part of the report: a class, else a group, else the
+// whole report. Entries outside that part are unmarked and every filter
+// counter outside it is 0, so the tree's filter totals always describe one
+// filter. The caller polls GetProcessStatus (11 while running, then 1, or 0 on
+// a failure or a stop) and reads the report only after it has left 11; it
+// keeps the report and the rule list alive and unchanged meanwhile.
 #include "ZRK_DateRecord.h"
 #include "ZRK_ThreadObj.h"
 #include "ZRK_ViewClassifier.h"
@@ -14,11 +19,24 @@
 class WPQ_Config;
 class WPQ_ConfigUser;
 class ZRK_ConfigObj;
+class ZRK_ClsReport;
+class ZRK_ClsResultsGroup;
+class ZRK_ClsResultsClass;
+class ZRK_SearchRuleList;
 
 class ZRK_ClsFilter : public ZRK_ThreadObj, public ZRK_ViewClassifier
 {
   public:
     ZRK_ClsFilter(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params);
+    ~ZRK_ClsFilter() override;
+    ZRK_ClsFilter(const ZRK_ClsFilter&) = delete;
+    ZRK_ClsFilter& operator=(const ZRK_ClsFilter&) = delete;
+
+    // rules must be initialised (ZRK_SearchRuleList::Init). 0 when a filter
+    // runs already or an argument is missing.
+    int SetClsFilter(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls,
+                     ZRK_SearchRuleList* rules);
+    int StopProcess();
 
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
     void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
@@ -45,7 +63,12 @@ class ZRK_ClsFilter : public ZRK_ThreadObj, public ZRK_ViewClassifier
     // month and day are taken as they are.
     static uint32_t CalcDays(const tagZRK_DATE* date);
 
+    uint32_t ThreadFunc() override;
+
   private:
+    int MarkGroup(ZRK_ClsResultsGroup* group, bool inside);
+    int MarkClass(ZRK_ClsResultsClass* cls, bool inside, uint32_t* files, uint64_t* space);
+
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
@@ -53,4 +76,11 @@ class ZRK_ClsFilter : public ZRK_ThreadObj, public ZRK_ViewClassifier
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
+    ZRK_ClsReport* m_report = nullptr;
+    ZRK_ClsResultsGroup* m_group = nullptr;
+    ZRK_ClsResultsClass* m_class = nullptr;
+    ZRK_SearchRuleList* m_rules = nullptr;
+    uint32_t m_ruleFlags = 0;
+    uint32_t m_done = 0;
+    uint32_t m_all = 0;
 };

@@ -1,0 +1,160 @@
+#pragma once
+// Runs one classification command: walks its inputs with the file scanner,
+// keeps the files its rules accept, sorts them into the results tree of its
+// plug-in (module), fills the run's report and process log, and calls the
+// file callback once per classified file (the task's user data points at the
+// results class the file went to). One pipeline (the scanner's sink
+// below) feeds every consumer.
+//
+// Lifecycle: Init(command) prepares a run of the manager's own copy of the
+// command; StartProcess starts it on the manager's thread (status 11 until the
+// run ends, also while paused); Pause/Continue suspend and resume the scanner;
+// StopProcess(1) cancels, StopProcess(0) collects a run that ended. After the
+// run GetProcessStatus gives 1 (completed), 22 (completed with errors in the
+// process log), 17 (canceled), 24 (aborted: no input could be read; the status
+// string says why) or 0 (failed to start).
+//
+// Threads: one owning thread calls Init, Start, Pause, Continue, Stop, ClearAll.
+// The file callback runs on scanner threads, several at once. The results
+// tree grows while the run goes on: readers on other threads hold
+// LockResults()/UnlockResults() around every read of the report during a run;
+// after the run it is read freely. Counters and status are readable any time.
+#include "WPQ_ProcManager.h"
+#include "WPQ_ScanEntry.h"
+#include "ZRK_ClsCommand.h"
+#include "ZRK_ClsModule.h"
+#include "ZRK_ClsReport.h"
+#include "ZRK_FileScanner.h"
+#include "ZRK_Mutex.h"
+#include "ZRK_ProcessLog.h"
+#include "ZRK_ThreadObj.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+class WPQ_Config;
+class WPQ_ConfigUser;
+class WPQ_ResultsBuilder;
+class ZRK_FileTask;
+
+class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ_ScanSink
+{
+  public:
+    typedef int (*FileCallback)(ZRK_FileTask* task, void* data);
+    enum : uint32_t {
+        kStatusRows = 9,
+        kMaxLoggedErrors = 10000,
+    };
+
+    ZRK_ClsManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params);
+    ~ZRK_ClsManager() override;
+    ZRK_ClsManager(const ZRK_ClsManager&) = delete;
+    ZRK_ClsManager& operator=(const ZRK_ClsManager&) = delete;
+
+    // Copies the command and loads its plug-in ("Default File Classification
+    // Plugin" when it names none) from the installed and the user's modules.
+    // 0 (reported at level 5) when a run is active, the copy fails, the command
+    // has no input or the plug-in cannot be loaded.
+    int Init(ZRK_ClsCommand* command);
+    // Drops the results and the state of the previous run (not while one runs).
+    int ClearAll();
+    int ResetAll();
+
+    // WPQ_ProcManager
+    int StartProcess() override;
+    int Pause() override;
+    int Continue() override;
+    int StopProcess(int reason) override;
+    int IsProgressReported() override { return 0; }
+    uint32_t GetProgress() override { return 0; }
+    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
+    const char* GetStatusString() override { return m_statusString; }
+    int UpdateStatusString() override;
+    ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
+    WPQ_Command* GetCommand() override { return &m_command; }
+    ZRK_ConfigObj* GetResults() override { return m_report.GetResults(); }
+    uint32_t GetTotalFiles() override { return m_processedFiles.load(); }
+    uint64_t GetTotalSpace() override { return m_processedSpace.load(); }
+    uint32_t GetStatusCount() override { return kStatusRows; }
+    int GetStatusInfo(uint32_t index, char* name, char* value) override;
+    int GetStatusValue(uint32_t index, char* value) override;
+    const char* GetStatusIcon(uint32_t index) override;
+    void Destroy() override { delete this; }
+
+    ZRK_ClsReport* GetClsReport() { return &m_report; }
+    ZRK_ClsCommand* GetClsCommand() { return &m_command; }
+    ZRK_FileScanner* GetFileScanner() { return &m_scanner; }
+    ZRK_ClsModule* GetModule() { return &m_module; }
+    void SetFileCallback(FileCallback callback, void* data)
+    {
+        m_fileCallback = callback;
+        m_fileCallbackData = data;
+    }
+    void LockResults() { m_reportLock.lock(); }
+    void UnlockResults() { m_reportLock.unlock(); }
+
+    uint32_t GetDebugLevel() const { return m_debugLevel; }
+    void SetDebugLevel(uint32_t level) { m_debugLevel = level; }
+    int GetShowUsers() const { return m_showUsers; }
+    void SetShowUsers(int show) { m_showUsers = show; }
+    int GetCanceled() const { return m_canceled.load(); }
+    uint32_t GetAbortStatusCode() const { return m_abortStatusCode; }
+    uint32_t GetTotalDirs() const { return m_scanner.GetTotalDirs(); }
+    uint32_t GetProcessedDirs() const { return m_processedDirs.load(); }
+    uint32_t GetProcessedFiles() const { return m_processedFiles.load(); }
+    uint64_t GetProcessedSpace() const { return m_processedSpace.load(); }
+    uint32_t GetExcludedDirs() const { return m_scanner.GetExcludedDirs(); }
+    uint32_t GetExcludedFiles() const { return m_excludedFiles.load(); }
+    uint64_t GetExcludedSpace() const { return m_excludedSpace.load(); }
+    uint32_t GetErrorFiles() const { return m_errorFiles.load(); }
+    uint64_t GetProcessTime() const { return m_processTime.load(); } // milliseconds
+    double GetFilesPerSec() const { return m_filesPerSec.load(); }
+
+    uint32_t ThreadFunc() override;
+
+  private:
+    void OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count) override;
+    void OnScanError(const char* path, uint32_t err, const char* what) override;
+    int ConfigureScanner();
+    void FinishRun(uint64_t startMs);
+    void UpdateRates(uint64_t startMs);
+    void FillReportHeader();
+    void FillResults();
+    uint32_t UserIdOf(uint32_t uid, uint64_t size);
+    void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls);
+    void SetStatusText(const char* text);
+
+    WPQ_Config* m_config;
+    WPQ_ConfigUser* m_userConfig;
+    ZRK_ConfigObj* m_params;
+    uint32_t m_debugLevel = 0;
+    ZRK_ClsReport m_report;
+    int m_showUsers = 0;
+    std::atomic<uint32_t> m_processStatus{10};
+    char m_statusString[260] = "";
+    std::atomic<int> m_canceled{0};
+    int m_initialised = 0;
+    std::atomic<uint32_t> m_errorFiles{0};
+    std::atomic<uint32_t> m_processedDirs{0};
+    std::atomic<uint32_t> m_processedFiles{0};
+    std::atomic<uint64_t> m_processedSpace{0};
+    std::atomic<uint32_t> m_excludedFiles{0};
+    std::atomic<uint64_t> m_excludedSpace{0};
+    std::atomic<uint64_t> m_processTime{0};
+    std::atomic<double> m_filesPerSec{0};
+    uint32_t m_abortStatusCode = 0;
+    ZRK_ClsCommand m_command;
+    ZRK_FileScanner m_scanner;
+    ZRK_ProcessLog m_processLog{kMaxLoggedErrors};
+    std::mutex m_logLock;
+    ZRK_ClsModule m_module;
+    std::unique_ptr<WPQ_ResultsBuilder> m_builder;
+    int m_useRules = 0;
+    uint32_t m_ruleFlags = 0;
+    std::mutex m_reportLock;                          // guards the report and the owner table during a run
+    std::unordered_map<uint32_t, uint32_t> m_userIds; // uid -> report user id
+    FileCallback m_fileCallback = nullptr;
+    void* m_fileCallbackData = nullptr;
+};

@@ -1,0 +1,105 @@
+// Scanner and classification benchmark on a generated tree (scripts/gen-tree.py).
+//
+// usage: scan_bench TREE MODE THREADS
+//   MODE scan: walk only, counting files and bytes in the sink;
+//   MODE classify: a full classification run with the default plug-in
+//        (scan, classify, build the report) through ZRK_ClsManager.
+// Prints one line with the wall time, files, bytes, peak memory and the
+// machine's core count; scripts/bench-scan.sh runs it beside du, find, ncdu, gdu.
+#include "ZRK_ClsManager.h"
+#include "ZRK_FileScanner.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sys/resource.h>
+#include <thread>
+
+namespace
+{
+
+class CountingSink : public WPQ_ScanSink
+{
+  public:
+    void OnDirectory(const WPQ_ScanDir&, const WPQ_ScanEntry* entries, uint32_t count) override
+    {
+        uint64_t bytes = 0;
+        for (uint32_t i = 0; i < count; ++i)
+            bytes += entries[i].size;
+        files += count;
+        space += bytes;
+    }
+    void OnScanError(const char*, uint32_t, const char*) override { ++errors; }
+    std::atomic<uint64_t> files{0}, space{0}, errors{0};
+};
+
+long PeakKb()
+{
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss;
+}
+
+int RunScan(const char* tree, uint32_t threads)
+{
+    CountingSink sink;
+    ZRK_FileScanner scanner;
+    scanner.AddInput(tree);
+    scanner.SetSink(&sink);
+    scanner.SetDirScanThreads(threads);
+    auto t0 = std::chrono::steady_clock::now();
+    uint32_t err = 0;
+    if (!scanner.Run(&err)) {
+        fprintf(stderr, "scan failed (%u)\n", err);
+        return 1;
+    }
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    printf("vandra scan      threads=%-2u %7.3f s  files=%llu bytes=%llu dirs=%u errors=%llu peak=%ld MB cores=%u\n",
+           threads, s, (unsigned long long)sink.files.load(), (unsigned long long)sink.space.load(),
+           scanner.GetTotalDirs(), (unsigned long long)sink.errors.load(), PeakKb() / 1024,
+           std::thread::hardware_concurrency());
+    return 0;
+}
+
+} // namespace
+
+int RunClassify(const char* tree, uint32_t threads);
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        fprintf(stderr, "usage: %s TREE scan|classify THREADS\n", argv[0]);
+        return 2;
+    }
+    uint32_t threads = uint32_t(atoi(argv[3]));
+    if (strcmp(argv[2], "scan") == 0) return RunScan(argv[1], threads);
+    if (strcmp(argv[2], "classify") == 0) return RunClassify(argv[1], threads);
+    fprintf(stderr, "unknown mode %s\n", argv[2]);
+    return 2;
+}
+
+int RunClassify(const char* tree, uint32_t threads)
+{
+    ZRK_ClsCommand command;
+    command.SetName("Benchmark");
+    command.AddInput(0, tree);
+    command.SetDirScanThreads(threads);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    auto t0 = std::chrono::steady_clock::now();
+    if (!manager.Init(&command) || !manager.StartProcess()) {
+        fprintf(stderr, "classification did not start\n");
+        return 1;
+    }
+    while (manager.GetProcessStatus() == 11)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    manager.StopProcess(0);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ZRK_ClsReport* report = manager.GetClsReport();
+    printf("vandra classify  threads=%-2u %7.3f s  files=%u bytes=%llu groups=%u status=%u peak=%ld MB cores=%u\n",
+           threads, s, report->GetTotalFiles(), (unsigned long long)report->GetTotalSpace(),
+           report->GetResultsModule()->GetGroupList()->Count(), manager.GetProcessStatus(), PeakKb() / 1024,
+           std::thread::hardware_concurrency());
+    return manager.GetProcessStatus() == 1 ? 0 : 1;
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Small real trees for the engine tests: files with set sizes and times, and
+// helpers that ask find and du for the reference figures.
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ZRK_ClsManager.h"
+
+// Writes size bytes to path (parents made) and sets its access and
+// modification times (Unix seconds; 0 keeps the current time).
+inline void EngineWriteFile(const std::string& path, size_t size, time_t mtime = 0, time_t atime = 0)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    std::string data(size, 'x');
+    ASSERT_EQ(write(fd, data.data(), size), ssize_t(size));
+    close(fd);
+    if (mtime) {
+        struct timespec ts[2] = {{atime ? atime : mtime, 0}, {mtime, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), ts, AT_SYMLINK_NOFOLLOW), 0);
+    }
+}
+
+// A fresh world-readable folder under /tmp (tests that drop privileges need
+// one that nobody can reach, which the build tree may not be).
+inline std::string EngineTempDir()
+{
+    char tmpl[] = "/tmp/vandra-engine-XXXXXX";
+    char* dir = mkdtemp(tmpl);
+    EXPECT_NE(dir, nullptr);
+    chmod(tmpl, 0755);
+    return tmpl;
+}
+
+// The output of a shell command (trimmed).
+inline std::string EngineShell(const std::string& command)
+{
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// Runs a command to its end on a manager; the final status.
+inline uint32_t EngineRun(ZRK_ClsManager& manager, ZRK_ClsCommand& command)
+{
+    if (!manager.Init(&command) || !manager.StartProcess()) return 0xFFFFFFFF;
+    while (manager.GetProcessStatus() == 11)
+        usleep(2000);
+    manager.StopProcess(0);
+    return manager.GetProcessStatus();
+}
+
+// "group/sub/class count bytes" lines of a results tree, sorted.
+inline void EngineDumpGroup(ZRK_ClsResultsGroup* group, const std::string& prefix, std::vector<std::string>* out)
+{
+    std::string path = prefix + group->GetGroupName() + "/";
+    for (auto* it = group->GetClassList()->GetHead(); it; it = it->GetNext())
+        out->push_back(path + it->GetValue()->GetClassName() + " " + std::to_string(it->GetValue()->GetFileCount()) +
+                       " " + std::to_string(it->GetValue()->GetTotalSize()));
+    for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())
+        EngineDumpGroup(it->GetValue(), path, out);
+}
+
+inline std::vector<std::string> EngineDump(ZRK_ClsReport* report)
+{
+    std::vector<std::string> out;
+    ZRK_ClsResultsModule* m = report->GetResultsModule();
+    for (auto* it = m->GetClassList()->GetHead(); it; it = it->GetNext())
+        out.push_back(std::string(it->GetValue()->GetClassName()) + " " +
+                      std::to_string(it->GetValue()->GetFileCount()));
+    for (auto* it = m->GetGroupList()->GetHead(); it; it = it->GetNext())
+        EngineDumpGroup(it->GetValue(), "", &out);
+    std::sort(out.begin(), out.end());
+    return out;
+}

@@ -1,0 +1,314 @@
+// Categories of every classification mode, and the filter, on a real tree
+// with set sizes, times, owners and attributes.
+#include "EngineTestTree.h"
+#include "WPQ_FileAttributes.h"
+#include "ZRK_ClsClassifier.h"
+#include "ZRK_ClsFilter.h"
+#include "ZRK_ClsFinder.h"
+#include "ZRK_SearchRuleExt.h"
+#include "ZRK_SearchRuleFactory.h"
+#include "ZRK_SearchRuleList.h"
+#include "ZRK_SearchRuleSet.h"
+#include "ZRK_SearchRuleSize.h"
+
+#include <map>
+#include <set>
+
+namespace
+{
+
+time_t LocalTime(int y, int mon, int d, int h, int min)
+{
+    struct tm tm = {};
+    tm.tm_year = y - 1900;
+    tm.tm_mon = mon - 1;
+    tm.tm_mday = d;
+    tm.tm_hour = h;
+    tm.tm_min = min;
+    tm.tm_isdst = -1;
+    return mktime(&tm);
+}
+
+std::map<std::string, uint32_t> Categories(ZRK_ClsClassifier& c)
+{
+    std::map<std::string, uint32_t> out;
+    uint32_t count = 0;
+    tagZRK_CLS_CATEGORY** all = c.GetCategoryArray(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        out[all[i]->name] = all[i]->files;
+    delete[] all;
+    return out;
+}
+
+class ClsClassifierTest : public ::testing::Test
+{
+  protected:
+    // Five files: old.pdf (empty, 2019-03-19), new.txt (2000 bytes,
+    // modified now, read yesterday; old.pdf at an hour of its own), .hidden (5 MB, owned by nobody, 10 days
+    // old), ro.c (150 MB sparse, read-only, two days ahead), root.txt (1 byte,
+    // 400 days old, directly in the input).
+    static void SetUpTestSuite()
+    {
+        s_root = EngineTempDir();
+        time_t now = time(nullptr);
+        struct tm local;
+        localtime_r(&now, &local);
+        s_oldHour = (local.tm_hour + 3) % 24; // an hour no other file has
+        EngineWriteFile(s_root + "/top1/old.pdf", 0, LocalTime(2019, 3, 19, s_oldHour, 30));
+        EngineWriteFile(s_root + "/top1/new.txt", 2000, now - 60, now - 86400);
+        EngineWriteFile(s_root + "/top2/.hidden", 5000000, now - 10 * 86400);
+        ASSERT_EQ(chown((s_root + "/top2/.hidden").c_str(), 65534, 65534), 0);
+        EngineWriteFile(s_root + "/top2/ro.c", 0);
+        ASSERT_EQ(truncate((s_root + "/top2/ro.c").c_str(), 150000000), 0);
+        struct timespec ts[2] = {{now + 2 * 86400, 0}, {now + 2 * 86400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (s_root + "/top2/ro.c").c_str(), ts, 0), 0);
+        ASSERT_EQ(chmod((s_root + "/top2/ro.c").c_str(), 0444), 0);
+        EngineWriteFile(s_root + "/root.txt", 1, now - 400 * 86400);
+        s_manager = new ZRK_ClsManager(nullptr, nullptr, nullptr);
+        ZRK_ClsCommand command;
+        command.AddInput(0, s_root.c_str());
+        command.SetShowUsers(1);
+        ASSERT_EQ(EngineRun(*s_manager, command), 1u);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_manager;
+        std::filesystem::remove_all(s_root);
+    }
+    static std::string s_root;
+    static ZRK_ClsManager* s_manager;
+    static int s_oldHour;
+};
+int ClsClassifierTest::s_oldHour;
+
+std::string ClsClassifierTest::s_root;
+ZRK_ClsManager* ClsClassifierTest::s_manager;
+
+TEST_F(ClsClassifierTest, EveryModeOnAReport)
+{
+    std::string rootName = std::filesystem::path(s_root).filename().string();
+    std::string owner = EngineShell("id -un");
+    std::string nobody = EngineShell("id -un 65534");
+    const char* archive = WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_ARCHIVE);
+    struct Case {
+        uint32_t mode;
+        std::map<std::string, uint32_t> expected; // empty: only the total of 5 is checked
+    } cases[] = {
+        {0, {{"C", 1}, {"NOEXT", 1}, {"PDF", 1}, {"TXT", 2}}},
+        {2,
+         {{"Zero-Length Files", 1},
+          {"Tiny Files (1 Byte ... 1 KB)", 1},
+          {"Small Files (1 KB ... 100 KB)", 1},
+          {"Medium-Sized Files (100 KB ... 10 MB)", 1},
+          {"Very Large Files (100 MB ... 1 GB)", 1}}},
+        {3, {{owner, 4}, {nobody, 1}}},
+        {5,
+         {{"Last Modified More Than 2 Years", 1},
+          {"Last Modified Today", 1},
+          {"Last Modified 7 - 29 Days", 1},
+          {"Last Modified in the Future", 1},
+          {"Last Modified 1 - 2 Years", 1}}},
+        {6,
+         {{"Last Accessed More Than 2 Years", 1},
+          {"Last Accessed Yesterday", 1},
+          {"Last Accessed 7 - 29 Days", 1},
+          {"Last Accessed in the Future", 1},
+          {"Last Accessed 1 - 2 Years", 1}}},
+        {11, {}},
+        {15,
+         {{archive, 5},
+          {WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_HIDDEN), 1},
+          {WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_READONLY), 1},
+          {WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_SPARSE), 1}}},
+        {16, {{"top1", 2}, {"top2", 2}, {rootName, 1}}},
+        {1, {}},
+        {14, {}},
+        {4, {}},
+        {7, {}},
+        {10, {}},
+        {17, {}},
+        {21, {}},
+        {8, {}},
+        {18, {}},
+        {22, {}},
+        {9, {}},
+        {19, {}},
+        {23, {}},
+        {12, {}},
+        {20, {}},
+        {24, {}},
+    };
+    for (const Case& c : cases) {
+        ZRK_ClsClassifier classifier(nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(classifier.DoClassify(s_manager->GetClsReport(), c.mode)) << c.mode;
+        EXPECT_EQ(classifier.GetTotalFiles(), 5u) << c.mode;
+        EXPECT_EQ(classifier.GetClsMode(), c.mode);
+        std::map<std::string, uint32_t> got = Categories(classifier);
+        EXPECT_EQ(classifier.GetCatCount(), got.size());
+        if (!c.expected.empty()) {
+            EXPECT_EQ(got, c.expected) << "mode " << c.mode;
+            continue;
+        }
+        uint32_t sum = 0;
+        for (auto& kv : got)
+            sum += kv.second;
+        EXPECT_EQ(sum, 5u) << "mode " << c.mode;
+    }
+    // The fixed times give fixed months, years, hours and day counts.
+    ZRK_ClsClassifier byMonth(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(byMonth.DoClassify(s_manager->GetClsReport(), 8));
+    EXPECT_EQ(Categories(byMonth)["Last Modified Mar-2019"], 1u);
+    ZRK_ClsClassifier byYear(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(byYear.DoClassify(s_manager->GetClsReport(), 18));
+    EXPECT_EQ(Categories(byYear)["Last Modified 2019"], 1u);
+    ZRK_ClsClassifier byHour(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(byHour.DoClassify(s_manager->GetClsReport(), 22));
+    char hour[64];
+    snprintf(hour, sizeof hour, "Last Modified At %02d:00 - %02d:59", s_oldHour, s_oldHour);
+    EXPECT_EQ(Categories(byHour)[hour], 1u);
+    ZRK_ClsClassifier byDays(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(byDays.DoClassify(s_manager->GetClsReport(), 11));
+    EXPECT_EQ(Categories(byDays)["Last Modified 10 Days Ago"], 1u);
+    EXPECT_EQ(Categories(byDays)["Last Modified More Than 30 Days Ago"], 2u);
+    ZRK_ClsClassifier byClass(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(byClass.DoClassify(s_manager->GetClsReport(), 1));
+    EXPECT_EQ(Categories(byClass)["PDF document"], 1u);
+}
+
+TEST_F(ClsClassifierTest, ModeNamesAndSorting)
+{
+    EXPECT_STREQ(ZRK_ClsClassifier::GetClsModeDescription(0), "File Extension");
+    for (uint32_t mode : {1u, 13u, 14u, 20u, 24u, 99u})
+        EXPECT_STREQ(ZRK_ClsClassifier::GetClsModeDescription(mode), "Category");
+    EXPECT_STREQ(ZRK_ClsClassifier::GetClsModeDescription(3), "File Owner");
+    EXPECT_STREQ(ZRK_ClsClassifier::GetClsModeDescription(15), "File Attribute");
+    EXPECT_STREQ(ZRK_ClsClassifier::GetClsModeDescription(23), "Last Access Hour");
+
+    tagZRK_CLS_CATEGORY a{(char*)"a", nullptr, 3, 10, 0}, b{(char*)"b", nullptr, 1, 30, 0},
+        c{(char*)"c", nullptr, 3, 10, 0};
+    tagZRK_CLS_CATEGORY* array[] = {&a, &b, &c};
+    ASSERT_TRUE(ZRK_SortCategories(array, 3, 0));
+    EXPECT_EQ(array[0], &b);
+    EXPECT_EQ(array[1], &a); // ties by name
+    ASSERT_TRUE(ZRK_SortCategories(array, 3, 3));
+    EXPECT_EQ(array[0], &b);
+    EXPECT_EQ(ZRK_SortCategories(array, 3, 4), 0);
+}
+
+TEST_F(ClsClassifierTest, CustomRulesAndTheThreadedRunAgree)
+{
+    ZRK_SearchRuleSet rules(nullptr);
+    ZRK_SearchRuleList docs(nullptr);
+    ZRK_SearchRuleFactory factory(nullptr, 1);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(docs.AddRule(&factory, ZRK_RULE_EXTENSION, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    ASSERT_TRUE(static_cast<ZRK_SearchRuleExt*>(rule)->SetExtData("PDF TXT"));
+    ASSERT_TRUE(rules.AddRuleList("Documents", &docs));
+
+    ZRK_ClsClassifier classifier(nullptr, nullptr, nullptr, &rules);
+    ASSERT_TRUE(classifier.InitCustomRules());
+    ASSERT_TRUE(classifier.ClassifyModule(s_manager->GetClsReport(), nullptr, nullptr, 13, 0));
+    while (classifier.GetProcessStatus() == 11)
+        usleep(1000);
+    EXPECT_EQ(classifier.GetProcessStatus(), 1u);
+    classifier.StopProcess();
+    EXPECT_EQ(classifier.GetProcessStatus(), 10u);
+    std::map<std::string, uint32_t> expected = {{"Documents", 3}, {"Unknown Files", 2}};
+    EXPECT_EQ(Categories(classifier), expected);
+    ASSERT_TRUE(classifier.ClearAll());
+    EXPECT_EQ(classifier.GetCatCount(), 0u);
+    EXPECT_EQ(classifier.GetTotalFiles(), 0u);
+}
+
+TEST_F(ClsClassifierTest, FilterMarksMatchingFilesAndCountsThread)
+{
+    // Zero-length or at least 1 GB or at least 100 MB: the empty file and the sparse one.
+    ZRK_SearchRuleList rules(nullptr);
+    rules.SetRuleLogic(0);
+    ZRK_SearchRuleFactory factory(nullptr, 1);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(rules.AddRule(&factory, ZRK_RULE_SIZE, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    static_cast<ZRK_SearchRuleSize*>(rule)->SetSize(ZRK_RULE_OP_EQ, 0, 0, 0);
+    ASSERT_TRUE(rules.AddRule(&factory, ZRK_RULE_SIZE, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    static_cast<ZRK_SearchRuleSize*>(rule)->SetSize(ZRK_RULE_OP_GE, 104857600, 0, 0);
+    ASSERT_TRUE(rules.Init(nullptr, nullptr, nullptr));
+
+    ZRK_ClsReport* report = s_manager->GetClsReport();
+    ZRK_ClsFilter filter(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(filter.SetClsFilter(report, nullptr, nullptr, &rules));
+    while (filter.GetProcessStatus() == 11)
+        usleep(1000);
+    ASSERT_EQ(filter.GetProcessStatus(), 1u);
+    filter.StopProcess();
+    EXPECT_EQ(filter.GetTotalFiles(), 2u);
+    EXPECT_EQ(filter.GetTotalSpace(), 150000000u);
+    EXPECT_EQ(report->GetResultsModule()->GetFilterFiles(), 2u);
+    EXPECT_EQ(report->GetResultsModule()->GetFilterSpace(), 150000000u);
+
+    // The classifier's filtered pass sees exactly the marked files.
+    ZRK_ClsClassifier classifier(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(classifier.DoClassify(report, 0, 1));
+    std::map<std::string, uint32_t> expected = {{"C", 1}, {"PDF", 1}};
+    EXPECT_EQ(Categories(classifier), expected);
+
+    // A filter on one group leaves the rest unmarked and counted as 0.
+    ZRK_ClsResultsGroup* docs = nullptr;
+    ASSERT_TRUE(report->GetResultsModule()->GetGroup("Documents", &docs));
+    ZRK_ClsFilter partial(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(partial.SetClsFilter(report, docs, nullptr, &rules));
+    while (partial.GetProcessStatus() == 11)
+        usleep(1000);
+    partial.StopProcess();
+    EXPECT_EQ(report->GetResultsModule()->GetFilterFiles(), docs->GetFilterFiles());
+    EXPECT_EQ(docs->GetFilterFiles(), 1u); // old.pdf; ro.c lies elsewhere
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(ClsClassifierTest, FinderSearchesTheGivenPartsThread)
+{
+    ZRK_SearchRuleList rules(nullptr);
+    ZRK_SearchRuleFactory factory(nullptr, 1);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(rules.AddRule(&factory, ZRK_RULE_EXTENSION, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    ASSERT_TRUE(static_cast<ZRK_SearchRuleExt*>(rule)->SetExtData("PDF C"));
+    ASSERT_TRUE(rules.Init(nullptr, nullptr, nullptr));
+    ZRK_ClsReport* report = s_manager->GetClsReport();
+
+    auto search = [&](ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes) {
+        std::set<std::string> names;
+        ZRK_ClsFinder finder(nullptr, nullptr, nullptr);
+        ZRK_List<tagWPQ_FILE_EX*> found;
+        EXPECT_TRUE(finder.StartSearch(report, groups, classes, &rules, &found));
+        while (finder.GetProcessStatus() == 11)
+            usleep(1000);
+        EXPECT_EQ(finder.GetProcessStatus(), 1u);
+        EXPECT_EQ(finder.GetTotalFiles(), found.Count());
+        for (auto* it = found.GetHead(); it; it = it->GetNext())
+            names.insert(it->GetValue()->fileName);
+        return names;
+    };
+    EXPECT_EQ(search(nullptr, nullptr), (std::set<std::string>{"old.pdf", "ro.c"}));
+
+    ZRK_ClsResultsGroup* docs = nullptr;
+    ASSERT_TRUE(report->GetResultsModule()->GetGroup("Documents", &docs));
+    ZRK_List<ZRK_ClsResultsGroup*> groups;
+    groups.AddItemToTail(docs);
+    // The PDF class named again beside its group is searched once.
+    std::vector<ZRK_ClsResultsGroup*> stack{docs};
+    ZRK_List<ZRK_ClsResultsClass*> classes;
+    while (!stack.empty()) {
+        ZRK_ClsResultsGroup* g = stack.back();
+        stack.pop_back();
+        for (auto* it = g->GetGroupList()->GetHead(); it; it = it->GetNext())
+            stack.push_back(it->GetValue());
+        for (auto* it = g->GetClassList()->GetHead(); it; it = it->GetNext())
+            classes.AddItemToTail(it->GetValue());
+    }
+    EXPECT_EQ(search(&groups, &classes), (std::set<std::string>{"old.pdf"}));
+}
+
+} // namespace

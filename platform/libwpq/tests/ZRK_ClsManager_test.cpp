@@ -1,0 +1,277 @@
+// End-to-end runs of the classification manager on real trees.
+#include "EngineTestTree.h"
+#include "ZRK_FileTask.h"
+#include "ZRK_ProcessLog.h"
+
+#include <grp.h>
+#include <mutex>
+#include <set>
+#include <sys/wait.h>
+
+namespace
+{
+
+const char* const kExts[] = {"pdf", "jpg", "txt", "zzq", "", "tar.gz", "MP3", "c"};
+
+// dirs x files files of assorted names and sizes, an empty folder and a link.
+std::string MakeTree(int dirs, int files)
+{
+    std::string root = EngineTempDir();
+    for (int d = 0; d < dirs; ++d) {
+        std::string dir = root + "/d" + std::to_string(d % 5) + "/s" + std::to_string(d);
+        for (int f = 0; f < files; ++f) {
+            const char* ext = kExts[(d + f) % 8];
+            std::string name = "f" + std::to_string(f) + (*ext ? std::string(".") + ext : "");
+            EngineWriteFile(dir + "/" + name, size_t((d * 131 + f * 17) % 3000));
+        }
+    }
+    std::filesystem::create_directories(root + "/empty");
+    EXPECT_EQ(symlink("d0/s0/f0.pdf", (root + "/link.pdf").c_str()), 0);
+    return root;
+}
+
+ZRK_ClsCommand Command(const std::string& input, uint32_t threads, const char* plugin = "")
+{
+    ZRK_ClsCommand command;
+    command.SetName("Engine Test");
+    command.AddInput(0, input.c_str());
+    command.SetDirScanThreads(threads);
+    command.SetPluginName(plugin);
+    command.SetShowUsers(1);
+    return command;
+}
+
+class ClsManagerTest : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        for (const std::string& d : m_dirs) {
+            EngineShell("chmod -R u+rwx '" + d + "' 2>/dev/null");
+            std::filesystem::remove_all(d);
+        }
+    }
+    std::string Tree(int dirs, int files)
+    {
+        m_dirs.push_back(MakeTree(dirs, files));
+        return m_dirs.back();
+    }
+    std::vector<std::string> m_dirs;
+};
+
+TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
+{
+    std::string root = Tree(12, 25);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 4);
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+
+    uint32_t files = uint32_t(std::stoul(EngineShell("find '" + root + "' ! -type d | wc -l")));
+    uint64_t bytes =
+        std::stoull(EngineShell("find '" + root + "' ! -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'"));
+    uint64_t dirBytes =
+        std::stoull(EngineShell("find '" + root + "' -type d -printf '%s\\n' | awk '{s+=$1} END {print s+0}'"));
+    uint64_t du = std::stoull(EngineShell("du -sb --apparent-size '" + root + "' | cut -f1"));
+    uint32_t dirs = uint32_t(std::stoul(EngineShell("find '" + root + "' -type d | wc -l")));
+
+    ZRK_ClsReport* report = manager.GetClsReport();
+    EXPECT_EQ(report->GetTotalFiles(), files);
+    EXPECT_EQ(report->GetTotalSpace(), bytes);
+    EXPECT_EQ(report->GetTotalSpace(), du - dirBytes);
+    EXPECT_EQ(report->GetTotalDirs(), dirs);
+    EXPECT_EQ(manager.GetTotalFiles(), files);
+    EXPECT_EQ(report->GetResultsModule()->GetTotalFiles(), files);
+    EXPECT_EQ(report->GetResultsModule()->GetTotalSpace(), bytes);
+    // Every entry is in the report once, with its directory interned.
+    uint32_t entries = 0;
+    std::vector<ZRK_ClsResultsGroup*> stack;
+    for (auto* it = report->GetResultsModule()->GetGroupList()->GetHead(); it; it = it->GetNext())
+        stack.push_back(it->GetValue());
+    while (!stack.empty()) {
+        ZRK_ClsResultsGroup* g = stack.back();
+        stack.pop_back();
+        for (auto* it = g->GetGroupList()->GetHead(); it; it = it->GetNext())
+            stack.push_back(it->GetValue());
+        for (auto* it = g->GetClassList()->GetHead(); it; it = it->GetNext()) {
+            ZRK_FilePoolEx* pool = it->GetValue()->GetFilePool();
+            entries += pool->GetFileCount();
+            tagWPQ_FILE_EX* e = nullptr;
+            ASSERT_TRUE(pool->GetFileItem(0, &e));
+            std::string full = std::string(report->GetPathHash()->GetPath(e->dirId)) + "/" + e->fileName;
+            struct stat st;
+            ASSERT_EQ(lstat(full.c_str(), &st), 0) << full;
+            EXPECT_EQ(uint64_t(st.st_size), e->size);
+        }
+    }
+    EXPECT_EQ(entries, files);
+    char value[260];
+    ASSERT_TRUE(manager.GetStatusValue(1, value));
+    EXPECT_EQ(std::to_string(files), value);
+    EXPECT_EQ(manager.GetStatusValue(9, value), 0);
+    EXPECT_STREQ(value, "NA");
+    EXPECT_STREQ(manager.GetStatusIcon(9), "ask_16px.png");
+}
+
+TEST_F(ClsManagerTest, ResultsIdenticalWithOneTwoAndEightThreads)
+{
+    std::string root = Tree(10, 12);
+    std::vector<std::string> first;
+    for (uint32_t threads : {1u, 2u, 8u}) {
+        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+        ZRK_ClsCommand command = Command(root, threads);
+        ASSERT_EQ(EngineRun(manager, command), 1u) << threads;
+        std::vector<std::string> dump = EngineDump(manager.GetClsReport());
+        if (first.empty())
+            first = dump;
+        else
+            EXPECT_EQ(dump, first) << threads << " threads";
+    }
+    EXPECT_FALSE(first.empty());
+}
+
+TEST_F(ClsManagerTest, EveryPluginBuildsItsGroups)
+{
+    std::string root = EngineTempDir();
+    m_dirs.push_back(root);
+    time_t march2019 = 1552996800; // 2019-03-19 12:00 UTC
+    EngineWriteFile(root + "/doc/report.pdf", 100, march2019);
+    EngineWriteFile(root + "/doc/odd.zzq", 7, march2019);
+    EngineWriteFile(root + "/plainfile", 3, march2019);
+    std::string owner = EngineShell("id -un");
+    struct Case {
+        const char* plugin;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"", {"Documents/Office Documents/PDF document 1 100", "Unknown Files/NOEXT 1 3", "Unknown Files/ZZQ 1 7"}},
+        {"Extension-Based Classification Plugin",
+         {"File Extensions/NOEXT 1 3", "File Extensions/PDF 1 100", "File Extensions/ZZQ 1 7"}},
+        {"User-Based Classification Plugin", {}},
+        {"Modification Date-Based Classification Plugin", {"2019/Mar-2019 3 110"}},
+        {"Last Access Date-Based Classification Plugin", {"2019/Mar-2019 3 110"}},
+    };
+    for (Case& c : cases) {
+        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+        ZRK_ClsCommand command = Command(root, 2, c.plugin);
+        ASSERT_EQ(EngineRun(manager, command), 1u) << c.plugin;
+        std::vector<std::string> dump = EngineDump(manager.GetClsReport());
+        if (c.expected.empty()) { // the owner plug-in: one class, the running user
+            ASSERT_EQ(dump.size(), 1u);
+            EXPECT_NE(dump[0].find("/" + owner + " 3 110"), std::string::npos) << dump[0];
+        } else {
+            EXPECT_EQ(dump, c.expected) << c.plugin;
+        }
+    }
+    // Creation dates are birth times: today's year on file systems that keep them.
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 1, "Creation Date-Based Classification Plugin");
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+    EXPECT_EQ(manager.GetClsReport()->GetResultsModule()->GetTotalFiles(), 3u);
+}
+
+TEST_F(ClsManagerTest, UnreadableDirectoryAndLinkLoopGoToTheProcessLog)
+{
+    std::string root = Tree(2, 3);
+    std::filesystem::create_directories(root + "/locked/inner");
+    EngineWriteFile(root + "/locked/inner/hidden.txt", 10);
+    chmod((root + "/locked").c_str(), 0700);
+    ASSERT_EQ(symlink("loop-b", (root + "/loop-a").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a", (root + "/loop-b").c_str()), 0);
+    uint32_t visible = uint32_t(std::stoul(EngineShell("find '" + root + "' ! -type d ! -path '*/locked/*' | wc -l")));
+
+    // Root reads everything: the walk runs as nobody in a child process.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
+        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+        ZRK_ClsCommand command = Command(root, 2);
+        if (EngineRun(manager, command) != 22) _exit(11);
+        if (manager.GetTotalFiles() != visible) _exit(12);
+        ZRK_ProcessLog* log = manager.GetProcessLog();
+        if (log->GetErrorCount() != 3) _exit(13); // the folder and both links of the loop
+        int locked = 0, loop = 0;
+        for (auto* it = log->GetOperationList()->GetHead(); it; it = it->GetNext()) {
+            std::string line = std::string(it->GetValue()->GetName()) + " " + it->GetValue()->GetDescription();
+            locked +=
+                line.find("/locked") != std::string::npos && line.find("cannot open directory") != std::string::npos;
+            loop += line.find("/loop-") != std::string::npos && line.find("symbolic link loop") != std::string::npos;
+        }
+        _exit(locked == 1 && loop == 2 ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10 privileges, 11 status, 12 totals, 13 error count, 14 log lines";
+}
+
+TEST_F(ClsManagerTest, PauseContinueAndStopThread)
+{
+    std::string root = Tree(40, 30);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 2);
+    command.SetFileDelay(500); // pauses of 500 ms every 100 files keep the walk running below
+    ASSERT_TRUE(manager.Init(&command));
+    ASSERT_TRUE(manager.StartProcess());
+    EXPECT_EQ(manager.StartProcess(), 0); // a second start is refused
+    ASSERT_TRUE(manager.Pause());
+    usleep(250000);
+    uint32_t frozen = manager.GetProcessedDirs();
+    usleep(300000);
+    EXPECT_EQ(manager.GetProcessStatus(), 11u);
+    EXPECT_EQ(manager.GetProcessedDirs(), frozen);
+    ASSERT_TRUE(manager.Continue());
+    usleep(300000);
+    ASSERT_TRUE(manager.StopProcess(1));
+    EXPECT_EQ(manager.GetProcessStatus(), 17u);
+    EXPECT_LT(manager.GetTotalFiles(), 40u * 30u + 1u);
+    // A stopped run can be started again and then completes.
+    command.SetFileDelay(0);
+    EXPECT_EQ(EngineRun(manager, command), 1u);
+    EXPECT_EQ(manager.GetTotalFiles(), 40u * 30u + 1u);
+}
+
+TEST_F(ClsManagerTest, FileCallbackSeesEveryFileOnceConcurrency)
+{
+    std::string root = Tree(6, 10);
+    struct Seen {
+        std::mutex lock;
+        std::set<std::string> names;
+        uint64_t bytes = 0;
+    } seen;
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    manager.SetFileCallback(
+        [](ZRK_FileTask* task, void* data) {
+            auto* s = static_cast<Seen*>(data);
+            std::lock_guard<std::mutex> lock(s->lock);
+            s->names.insert(task->GetFullName());
+            s->bytes += task->GetSize();
+            return 1;
+        },
+        &seen);
+    ZRK_ClsCommand command = Command(root, 4);
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+    EXPECT_EQ(seen.names.size(), manager.GetTotalFiles());
+    EXPECT_EQ(seen.bytes, manager.GetTotalSpace());
+    EXPECT_TRUE(seen.names.count(root + "/d0/s0/f0.pdf"));
+}
+
+TEST_F(ClsManagerTest, InputsThatCannotBeReadAbortAndSingleFilesCount)
+{
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand missing = Command("/nonexistent/vandra/input", 1);
+    EXPECT_EQ(EngineRun(manager, missing), 24u);
+    EXPECT_NE(std::string(manager.GetStatusString()).find("No such file"), std::string::npos);
+
+    std::string root = Tree(1, 4);
+    ZRK_ClsCommand single = Command(root + "/d0/s0/f1.jpg", 1);
+    ASSERT_EQ(EngineRun(manager, single), 1u);
+    EXPECT_EQ(manager.GetTotalFiles(), 1u);
+
+    ZRK_ClsCommand excluded = Command(root, 1);
+    excluded.AddExcludeDir((root + "/d0").c_str());
+    ASSERT_EQ(EngineRun(manager, excluded), 1u);
+    EXPECT_EQ(manager.GetTotalFiles(), 1u); // only the link at the top is left
+    EXPECT_EQ(manager.GetExcludedDirs(), 1u);
+}
+
+} // namespace
