@@ -36,6 +36,9 @@ const char* OwnText(uint32_t err)
     case ZRK_ERR_CERT_CHANGED: return "Server certificate has changed";
     case ZRK_ERR_TLS: return "Secure connection failed";
     case ZRK_ERR_INTERNAL: return "Internal error";
+    case ZRK_ERR_FILE_CHANGED: return "File changed since it was scanned";
+    case ZRK_ERR_UNSAFE_PATH: return "Unsafe path";
+    case ZRK_ERR_CHILD_FAILED: return "Program ended with a failure status";
     default: return nullptr;
     }
 }

@@ -33,6 +33,9 @@ enum : uint32_t {
     ZRK_ERR_CERT_CHANGED,                   // a server's certificate differs from the pinned one
     ZRK_ERR_TLS,                            // the TLS layer failed
     ZRK_ERR_INTERNAL,                       // a broken invariant
+    ZRK_ERR_FILE_CHANGED,                   // a file differs from what a report recorded of it
+    ZRK_ERR_UNSAFE_PATH,                    // a path passes through a symbolic link or names no plain entry
+    ZRK_ERR_CHILD_FAILED,                   // a started program ended with a failure status
     ZRK_ERR_LAST
 };
 

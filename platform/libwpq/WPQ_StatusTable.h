@@ -1,0 +1,22 @@
+#pragma once
+// The row tables that process dialogs show for a running operation: one
+// place for the "NA" rule beyond a table and for the 260-byte value texts.
+#include <cstdint>
+
+struct tagWPQ_STATUS_ROW {
+    const char* label;
+    const char* icon;
+};
+
+enum : uint32_t { WPQ_STATUS_TEXT_SIZE = 260 };
+
+// Writes the row's label and "0" (1), or "NA" into both beyond the table (0).
+int WPQ_GetStatusInfo(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t index, char* name, char* value);
+// The row's icon, or "ask_16px.png" beyond the table.
+const char* WPQ_GetStatusIcon(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t index);
+// Writes "NA" and returns 0: the value of a row beyond the table.
+int WPQ_SetStatusNA(char* value);
+
+// The six rows of the copy and delete managers.
+extern const tagWPQ_STATUS_ROW WPQ_FILE_OP_ROWS[6];
+enum : uint32_t { WPQ_FILE_OP_ROW_COUNT = 6 };
