@@ -8,9 +8,12 @@
 // after it has left 11. The report and the file name given to StartExport
 // must stay unchanged until then.
 //
-// Formats handled here: 3 (native report file). The other writers (HTML,
-// text, CSV, XML, PDF, Excel, SQL) belong to the report writers and are
-// refused here with ZRK_ERR_NOT_SUPPORTED.
+// Formats: 3 (native report file) and every format of WPQ_ReportWriter (HTML,
+// text, CSV, XML, PDF, Excel reports and summaries), optionally packed into a
+// zip archive (SetCompress). The output file appears only when complete; a
+// failed or stopped export leaves no file. Database operations (StartProcess):
+// 16 stores the report in the SQL report database (one transaction), 8 loads
+// the stored report id into the report.
 #include "ZRK_NameHashTable.h"
 #include "ZRK_ProgressObj.h"
 #include "ZRK_ThreadObj.h"
@@ -27,6 +30,8 @@ struct tagZRK_CLS_CATEGORY;
 
 enum : uint32_t {
     ZRK_REPORT_FORMAT_NATIVE = 3,
+    ZRK_REPORTER_SQL_LOAD = 8,
+    ZRK_REPORTER_SQL_SAVE = 16,
 };
 
 class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
@@ -74,7 +79,11 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     // Starts writing report in format to file. 0 when a run is under way or the
     // arguments are missing; an unsupported format fails the run (status 0).
     int StartExport(ZRK_ClsReport* report, uint32_t format, const char* file);
-    // Operations on the SQL report database belong to the database writers.
+    // Runs operation 16 (save report into the database; id is not used and the
+    // new database id is kept in GetReportId) or 8 (load report id into
+    // report) on the manager's connection, which must stay open and unused by
+    // others until the run ends. 0 when a run is under way, an argument is
+    // missing or the operation is unknown.
     int StartProcess(ZRK_SqlManager* manager, ZRK_ClsReport* report, uint32_t id, uint32_t operation);
     // Stops the worker and sets the status back to 10.
     int StopAll();
@@ -82,6 +91,13 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     uint32_t ThreadFunc() override;
 
   private:
+    int Begin(const char* operation);
+    int RunExport(uint32_t* err);
+    int RunDatabase(uint32_t* err);
+    int IsStopRequested();
+
+    ZRK_SqlManager* m_manager = nullptr;
+    uint32_t m_operation = 0; // 0 file export, else the database operation
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_processStatus{10};
     char m_statusString[260] = "";

@@ -1,0 +1,36 @@
+#pragma once
+// Saves a classification report into the SQL report database and loads it
+// back: the report row, its results tree as node rows, its directories as
+// path rows, its file entries as file rows and its owners in its own users
+// table. A save is one transaction: a failure rolls everything back, so the
+// database never holds half a report.
+//
+// Texts of the file system go through WPQ_SqlText; every value is bound.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class ZRK_ClsReport;
+class ZRK_SqlManager;
+
+class WPQ_SqlReportStore
+{
+  public:
+    // Called now and then with the progress (0 to 100); returns 0 to stop.
+    using Progress = std::function<int(uint32_t)>;
+
+    explicit WPQ_SqlReportStore(ZRK_SqlManager* manager) : m_manager(manager) {}
+
+    // Stores the report; levels limits the depth of the tree stored (0: all),
+    // filesPerClass the file entries stored per class (0xFFFFFFFF: all). id
+    // receives the report's database id. 1 on success; 0 with the reason in
+    // the manager's GetLastError (nothing stored).
+    int SaveReport(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, uint32_t* id,
+                   const Progress& progress = Progress());
+    // Replaces the report's contents with the stored report id. 1 on success;
+    // 0 with the report left empty and the reason in GetLastError.
+    int LoadReport(uint32_t id, ZRK_ClsReport* report, const Progress& progress = Progress());
+
+  private:
+    ZRK_SqlManager* m_manager;
+};

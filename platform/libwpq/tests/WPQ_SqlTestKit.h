@@ -1,0 +1,83 @@
+#pragma once
+// Database backends of the report database tests: SQLite through its ODBC
+// driver in a scratch file, and the throwaway PostgreSQL server whose
+// connection string .ci/run (scripts/pg-test-server.sh) puts into
+// VANDRA_TEST_PG. Without that variable the PostgreSQL cases skip.
+#include "WPQ_ReportTestKit.h"
+#include "ZRK_SqlManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace WPQ_SqlTestKit
+{
+enum Backend { kSqlite, kPostgres };
+
+inline const char* BackendName(const testing::TestParamInfo<Backend>& info)
+{
+    return info.param == kSqlite ? "SQLite" : "PostgreSQL";
+}
+
+// The connection string of a backend, or "" (with the test skipped) when the
+// backend is not available.
+inline std::string DataSource(Backend backend, const std::string& scratch)
+{
+    if (backend == kSqlite) {
+        char text[4096];
+        EXPECT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(scratch.c_str(), text, sizeof text));
+        return text;
+    }
+    const char* pg = getenv("VANDRA_TEST_PG");
+    return pg ? pg : "";
+}
+
+// Drops every report table so that each test starts from an empty database.
+inline void DropAll(ZRK_SqlManager& db)
+{
+    for (uint32_t id = 0; id < 200; ++id) {
+        char users[64];
+        ZRK_SqlManager::BuildUsersTableName(id, users, sizeof users);
+        if (db.IsTableExists(users)) {
+            char sql[256];
+            db.FormatSqlString(sql, sizeof sql, "DROP TABLE {0}", users);
+            db.ExecuteQuery(sql);
+        }
+    }
+    for (const char* t : {ZRK_SQL_TABLE_FILES, ZRK_SQL_TABLE_NODES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_REPORTS}) {
+        char sql[256];
+        db.FormatSqlString(sql, sizeof sql, "DROP TABLE {0}", t);
+        if (db.IsTableExists(t)) {
+            EXPECT_TRUE(db.ExecuteQuery(sql)) << db.GetLastError();
+        }
+    }
+}
+
+// A connected manager on a fresh schema, or null with the test skipped.
+inline std::unique_ptr<ZRK_SqlManager> Connect(Backend backend, const std::string& scratch)
+{
+    std::string source = DataSource(backend, scratch);
+    if (source.empty()) return nullptr;
+    auto db = std::make_unique<ZRK_SqlManager>(nullptr, nullptr, nullptr);
+    char err[4096];
+    if (!db->Connect(source.c_str(), nullptr, nullptr, err, sizeof err)) {
+        ADD_FAILURE() << "connect: " << err;
+        return nullptr;
+    }
+    DropAll(*db);
+    if (!db->CreateSchema()) {
+        ADD_FAILURE() << db->GetLastError();
+        return nullptr;
+    }
+    return db;
+}
+} // namespace WPQ_SqlTestKit
+
+#define VANDRA_SKIP_WITHOUT_BACKEND(backend)                                                                           \
+    do {                                                                                                               \
+        if ((backend) == WPQ_SqlTestKit::kPostgres && !getenv("VANDRA_TEST_PG"))                                       \
+            GTEST_SKIP() << "VANDRA_TEST_PG is not set: start scripts/pg-test-server.sh to run the PostgreSQL "        \
+                            "cases";                                                                                   \
+    } while (0)

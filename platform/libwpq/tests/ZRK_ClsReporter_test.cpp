@@ -1,0 +1,281 @@
+// Every report format written by the reporter from a real report with hostile
+// names, read back by the format's own readers (Python's html.parser, xml,
+// csv and zipfile; pdftotext), and the failure paths of the writers.
+#include "WPQ_ReportExport.h"
+#include "WPQ_SqlTestKit.h"
+#include "ZRK_ClsReporter.h"
+
+#include <dirent.h>
+
+using namespace WPQ_ReportTestKit;
+
+namespace
+{
+const char* const kHostileNames[] = {
+    "a&b <script>alert(1)<\\script>.txt", "=cmd|' -C calc'!A0",          "quote\"d, comma's.csv", "new\nline\r.txt",
+    "bad\xff\xfe utf8 \xc3(.bin",         "\xe6\x97\xa5\xe6\x9c\xac.txt"};
+
+// The system's Python (a version manager's shim costs a second per start).
+const char* Python()
+{
+    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+std::string PyBytes(const std::string& raw)
+{
+    std::string out = "b'";
+    char hex[8];
+    for (unsigned char c : raw) {
+        snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += hex;
+    }
+    return out + "'";
+}
+
+std::vector<std::string> FilesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..")) names.push_back(e->d_name);
+    if (d) closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int RunExport(ZRK_ClsReport& report, uint32_t format, const std::string& path, int compress = 0,
+              uint32_t filesPerClass = 1000000)
+{
+    ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
+    reporter.SetExportLevels(1000000);
+    reporter.SetFilesPerClass(filesPerClass);
+    reporter.SetCompress(compress);
+    if (!reporter.StartExport(&report, format, path.c_str())) return -1;
+    while (reporter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+        usleep(5000);
+    return int(reporter.GetProcessStatus());
+}
+
+class ReportFormats : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        root = new std::string(ScratchDir("report-formats"));
+        std::string tree = *root + "/tree";
+        ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
+        MakeHostileTree(tree);
+        for (const char* name : kHostileNames)
+            WriteFile(tree + "/sub/" + name, "data");
+        report = new ZRK_ClsReport();
+        FillReportFromTree(*report, tree);
+        report->SetReportTitle("Hostile <b>&amp; \"report\"");
+        report->SetHostName("host,=1+1");
+        report->SetCommandName("cmd <script>");
+        report->GetInputs()->AddItemToTail(0, tree.c_str(), 1u);
+    }
+    static void TearDownTestSuite()
+    {
+        delete report;
+        delete root;
+    }
+    // Runs the checker of the kind on path.
+    static std::string Check(const std::string& kind, const std::string& path)
+    {
+        std::string cmd = std::string(Python()) + " '" + getenv("VANDRA_SOURCE_DIR") +
+                          "/platform/libwpq/tests/data/check_report.py' " + kind + " '" + path + "' " +
+                          std::to_string(report->GetTotalFiles()) + " " + std::to_string(report->GetTotalSpace());
+        if (kind != "pdf" && kind != "zip:pdf")
+            for (const char* name : kHostileNames)
+                cmd += " \"" + PyBytes(name) + "\"";
+        FILE* p = popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[512];
+        while (p && fgets(buf, sizeof buf, p))
+            out += buf;
+        if (p) pclose(p);
+        while (!out.empty() && out.back() == '\n')
+            out.pop_back();
+        return out;
+    }
+    static std::string* root;
+    static ZRK_ClsReport* report;
+};
+std::string* ReportFormats::root;
+ZRK_ClsReport* ReportFormats::report;
+
+TEST_F(ReportFormats, EveryFormatReadsBackWithItsReader)
+{
+    struct Case {
+        uint32_t format;
+        const char* kind;
+    } cases[] = {{0, "html"}, {11, "html"}, {5, "xml"},   {14, "xml"},  {2, "csv"},  {13, "csv"},
+                 {6, "pdf"},  {10, "pdf"},  {15, "xlsx"}, {16, "xlsx"}, {1, "text"}, {12, "text"}};
+    for (const Case& c : cases) {
+        std::string dir = *root + "/out" + std::to_string(c.format);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        std::string path = dir + "/report." + WPQ_ReportWriter::GetFileExtension(c.format);
+        ASSERT_EQ(RunExport(*report, c.format, path), 1) << c.format;
+        EXPECT_EQ(FilesIn(dir),
+                  std::vector<std::string>{"report." + std::string(WPQ_ReportWriter::GetFileExtension(c.format))})
+            << "no temporary file stays";
+        bool summary = WPQ_ReportWriter::IsSummaryFormat(c.format);
+        if (std::string(c.kind) == "text") {
+            FILE* f = fopen(path.c_str(), "rb");
+            std::string text;
+            char buf[4096];
+            size_t n;
+            while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+                text.append(buf, n);
+            fclose(f);
+            EXPECT_NE(text.find("Total Files       : " + std::to_string(report->GetTotalFiles())), std::string::npos);
+            EXPECT_EQ(text.find('\r'), std::string::npos) << "no raw control bytes of names";
+            EXPECT_EQ(text.find("new\\x0Aline\\x0D.txt") != std::string::npos, !summary);
+            continue;
+        }
+        if (summary && std::string(c.kind) != "pdf") {
+            // A summary lists no files: the checker gets no names to find.
+            std::string cmd = std::string(Python()) + " '" + getenv("VANDRA_SOURCE_DIR") +
+                              "/platform/libwpq/tests/data/check_report.py' " + c.kind + " '" + path + "' " +
+                              std::to_string(report->GetTotalFiles()) + " " + std::to_string(report->GetTotalSpace());
+            EXPECT_EQ(system((cmd + " >/dev/null").c_str()), 0) << c.format;
+            continue;
+        }
+        EXPECT_EQ(Check(c.kind, path), "OK") << "format " << c.format;
+    }
+}
+
+TEST_F(ReportFormats, CompressedExportHoldsOneCheckedEntry)
+{
+    for (uint32_t format : {0u, 6u, 15u}) {
+        std::string dir = *root + "/zip" + std::to_string(format);
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        std::string path = dir + "/report.zip";
+        ASSERT_EQ(RunExport(*report, format, path, 1), 1);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"report.zip"});
+        std::string kind = std::string("zip:") + (format == 0 ? "html" : format == 6 ? "pdf" : "xlsx");
+        EXPECT_EQ(Check(kind, path), "OK") << format;
+    }
+}
+
+TEST_F(ReportFormats, FailedWriteIsReportedAndLeavesNoFile)
+{
+    // A folder that does not exist, and one the writer may not write to.
+    EXPECT_EQ(RunExport(*report, 0, *root + "/missing/report.html"), 0);
+    std::string locked = *root + "/locked";
+    ASSERT_EQ(mkdir(locked.c_str(), 0755), 0);
+    std::string path = locked + "/report.csv";
+    // As root every folder is writable: run the export as nobody through a
+    // child that drops its rights first.
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+        ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
+        reporter.SetFilesPerClass(10);
+        if (!reporter.StartExport(report, 2, path.c_str())) _exit(4);
+        while (reporter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+            usleep(5000);
+        _exit(reporter.GetProcessStatus() == ZRK_CMD_STATUS_FAILED ? 0 : 5);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(FilesIn(locked).empty());
+    EXPECT_EQ(RunExport(*report, 7, *root + "/report.bad"), 0) << "an unknown format fails the run";
+}
+
+TEST_F(ReportFormats, StoppedExportLeavesNoFile)
+{
+    ZRK_ClsReport big;
+    ZRK_ClsResultsClass* cls = nullptr;
+    ASSERT_TRUE(big.GetResultsModule()->AddClass("All", &cls));
+    ASSERT_TRUE(cls->CreateFilePool(big.GetMemPool()));
+    uint32_t dir = big.GetPathHash()->GetPathId("/data");
+    for (uint32_t i = 0; i < 300000; ++i) {
+        tagWPQ_FILE_EX e{};
+        std::string name = "file" + std::to_string(i);
+        e.fileName = name.c_str();
+        e.dirId = dir;
+        e.size = i;
+        ASSERT_TRUE(cls->GetFilePool()->AddFileItem(&e, nullptr));
+    }
+    cls->SetFileCount(300000);
+    std::string dirPath = *root + "/stopped";
+    ASSERT_EQ(mkdir(dirPath.c_str(), 0755), 0);
+    ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
+    reporter.SetFilesPerClass(1000000);
+    ASSERT_TRUE(reporter.StartExport(&big, 0, (dirPath + "/big.html").c_str()));
+    reporter.StopAll();
+    EXPECT_NE(reporter.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_COMPLETED));
+    EXPECT_TRUE(FilesIn(dirPath).empty() || FilesIn(dirPath) == std::vector<std::string>{"big.html"})
+        << "a stop before the end leaves no partial file";
+    for (const std::string& name : FilesIn(dirPath))
+        EXPECT_EQ(name.find(".tmp."), std::string::npos);
+}
+
+TEST_F(ReportFormats, FilesPerClassAndFilterLimitTheListedFiles)
+{
+    WPQ_ReportModel all(report, 0, 1000000, 0);
+    WPQ_ReportModel two(report, 0, 2, 0);
+    WPQ_ReportModel filtered(report, 0, 1000000, 1);
+    WPQ_ReportModel top(report, 1, 0, 0);
+    uint64_t listedTwo = 0, classes = 0;
+    for (const WPQ_ReportRow& row : two.GetRows()) {
+        uint32_t n = 0;
+        two.ForEachFile(row, [&](const tagWPQ_FILE_EX*, const char*, const char*) { return ++n, 1; });
+        EXPECT_LE(n, 2u);
+        listedTwo += n;
+        classes += row.cls ? 1 : 0;
+    }
+    EXPECT_EQ(listedTwo, two.GetListedFiles());
+    EXPECT_EQ(all.GetListedFiles(), report->GetTotalFiles());
+    for (const WPQ_ReportRow& row : filtered.GetRows())
+        filtered.ForEachFile(row, [&](const tagWPQ_FILE_EX* e, const char*, const char*) {
+            EXPECT_NE(e->filtered, 0u);
+            return 1;
+        });
+    EXPECT_LT(filtered.GetTotalFiles(), all.GetTotalFiles());
+    for (const WPQ_ReportRow& row : top.GetRows())
+        EXPECT_EQ(row.depth, 1u);
+}
+
+TEST(ReportDatabase, ReporterSavesAndLoadsThroughTheDatabase)
+{
+    std::string scratch = ScratchDir("reporter-sql");
+    auto db = WPQ_SqlTestKit::Connect(WPQ_SqlTestKit::kSqlite, scratch);
+    ASSERT_NE(db, nullptr);
+    std::string tree = scratch + "/tree";
+    ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
+    MakeHostileTree(tree);
+    ZRK_ClsReport report;
+    FillReportFromTree(report, tree);
+    FillReportFields(report);
+
+    ZRK_ClsReporter saver(nullptr, nullptr, nullptr);
+    saver.SetExportLevels(1000000);
+    saver.SetFilesPerClass(1000000);
+    ASSERT_TRUE(saver.StartProcess(db.get(), &report, 0xFFFFFFFF, 16));
+    while (saver.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+        usleep(5000);
+    ASSERT_EQ(saver.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_COMPLETED)) << db->GetLastError();
+    uint32_t id = 0;
+    ASSERT_TRUE(db->IsReportExists(203, report.GetDate(), report.GetTime(), report.GetHostName(), &id));
+    EXPECT_EQ(id, saver.GetReportId());
+
+    ZRK_ClsReport loaded;
+    ZRK_ClsReporter loader(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(loader.StartProcess(db.get(), &loaded, id, 8));
+    while (loader.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+        usleep(5000);
+    ASSERT_EQ(loader.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_COMPLETED));
+    EXPECT_EQ(DumpReport(loaded), DumpReport(report));
+
+    ZRK_ClsReporter bad(nullptr, nullptr, nullptr);
+    EXPECT_FALSE(bad.StartProcess(db.get(), &loaded, id, 9)) << "unknown operation";
+    ASSERT_TRUE(bad.StartProcess(db.get(), &loaded, id + 100, 8));
+    while (bad.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+        usleep(5000);
+    EXPECT_EQ(bad.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_FAILED)) << "a missing report fails the load";
+}
+} // namespace

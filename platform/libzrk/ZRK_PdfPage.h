@@ -1,0 +1,20 @@
+#pragma once
+// One page of a ZRK_PdfDocument: the libharu page and its number. Pages
+// belong to their document.
+#include "ZRK_Object.h"
+
+#include <cstdint>
+
+struct _HPDF_Dict_Rec;
+
+class ZRK_PdfPage : public ZRK_Object
+{
+  public:
+    ZRK_PdfPage(_HPDF_Dict_Rec* page, uint32_t number) : m_page(page), m_number(number) {}
+    _HPDF_Dict_Rec* GetHandle() const { return m_page; }
+    uint32_t GetPageNumber() const { return m_number; }
+
+  private:
+    _HPDF_Dict_Rec* m_page;
+    uint32_t m_number;
+};

@@ -1,0 +1,284 @@
+#include "ZRK_SqlInterface.h"
+
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstring>
+
+namespace
+{
+// A part of a connection string must not be able to open another key.
+bool IsPlainPart(const char* text, bool allowEquals)
+{
+    for (const char* p = text; *p; ++p) {
+        if (*p == ';' || *p == '{' || *p == '}') return false;
+        if (!allowEquals && *p == '=') return false;
+    }
+    return true;
+}
+} // namespace
+
+ZRK_SqlInterface::ZRK_SqlInterface() = default;
+
+ZRK_SqlInterface::~ZRK_SqlInterface()
+{
+    Disconnect();
+}
+
+void ZRK_SqlInterface::SetDriverName(const char* text)
+{
+    ZRK_SetText(m_driverName, text);
+}
+
+void ZRK_SqlInterface::SetDbmsName(const char* text)
+{
+    ZRK_SetText(m_dbmsName, text);
+}
+
+void ZRK_SqlInterface::SetDbmsVersion(const char* text)
+{
+    ZRK_SetText(m_dbmsVersion, text);
+}
+
+uint32_t ZRK_SqlInterface::ServerTypeOf(const char* dbmsName)
+{
+    if (!dbmsName) return ZRK_SQL_SERVER_OTHER;
+    if (strstr(dbmsName, "Microsoft SQL Server")) return ZRK_SQL_SERVER_MSSQL;
+    if (strstr(dbmsName, "MySQL") || strstr(dbmsName, "MariaDB")) return ZRK_SQL_SERVER_MYSQL;
+    if (strstr(dbmsName, "PostgreSQL")) return ZRK_SQL_SERVER_POSTGRESQL;
+    if (strstr(dbmsName, "SQLite")) return ZRK_SQL_SERVER_SQLITE;
+    return ZRK_SQL_SERVER_OTHER;
+}
+
+int ZRK_SqlInterface::BuildConnectString(const char* dataSource, const char* user, const char* password,
+                                         std::string& out, std::string& why)
+{
+    out.clear();
+    if (!dataSource || !*dataSource) {
+        why = "no ODBC data source given";
+        return 0;
+    }
+    bool isConnectString = strchr(dataSource, '=') != nullptr;
+    if (isConnectString) {
+        // Settings of the administrator: every "key=value" pair must stay one pair.
+        if (strchr(dataSource, '{') || strchr(dataSource, '}')) {
+            why = "the ODBC connection string holds a brace";
+            return 0;
+        }
+        out = dataSource;
+    } else {
+        if (!IsPlainPart(dataSource, false)) {
+            why = "the ODBC data source name holds ';', '=', '{' or '}'";
+            return 0;
+        }
+        out = std::string("DSN=") + dataSource;
+    }
+    if (user && *user) {
+        if (!IsPlainPart(user, true)) {
+            why = "the ODBC user name holds ';', '{' or '}'";
+            return 0;
+        }
+        if (!out.empty() && out.back() != ';') out += ';';
+        out += std::string("UID=") + user;
+    }
+    if (password && *password) {
+        if (!IsPlainPart(password, true)) {
+            why = "the ODBC password holds ';', '{' or '}'";
+            return 0;
+        }
+        if (!out.empty() && out.back() != ';') out += ';';
+        out += std::string("PWD=") + password;
+    }
+    return 1;
+}
+
+void ZRK_SqlInterface::CollectDiagnostics(int16_t handleType, void* handle)
+{
+    m_lastError.clear();
+    SQLCHAR state[8];
+    SQLCHAR text[1024];
+    SQLINTEGER native = 0;
+    SQLSMALLINT length = 0;
+    for (SQLSMALLINT rec = 1; rec <= 4; ++rec) {
+        SQLRETURN rc = SQLGetDiagRec(handleType, handle, rec, state, &native, text, sizeof text, &length);
+        if (!SQL_SUCCEEDED(rc)) break;
+        if (!m_lastError.empty()) m_lastError += "; ";
+        m_lastError += reinterpret_cast<const char*>(state);
+        m_lastError += ": ";
+        m_lastError += reinterpret_cast<const char*>(text);
+    }
+    if (m_lastError.empty()) m_lastError = "ODBC call failed without diagnostics";
+}
+
+void ZRK_SqlInterface::ReportError(const char* operation)
+{
+    if (m_reportErrors) ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s: %s", operation, m_lastError.c_str());
+}
+
+int ZRK_SqlInterface::Connect(const char* dataSource, const char* user, const char* password, char* errText,
+                              uint32_t errSize)
+{
+    Disconnect();
+    if (errText && errSize) errText[0] = '\0';
+    std::string connect;
+    std::string why;
+    auto fail = [&](const std::string& text) {
+        m_lastError = text;
+        if (errText && errSize) ZRK_StrnCpy(errText, text.c_str(), errSize);
+        Disconnect();
+        return 0;
+    };
+    if (!BuildConnectString(dataSource, user, password, connect, why)) return fail(why);
+
+    SQLHENV env = SQL_NULL_HENV;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return fail("cannot allocate ODBC environment");
+    m_env = env;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) return fail("cannot allocate ODBC connection");
+    SQLCHAR outText[1024];
+    SQLSMALLINT outLength = 0;
+    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, outText, sizeof outText,
+                                    &outLength, SQL_DRIVER_NOPROMPT);
+    // The connection string holds the password: wipe our copy at once.
+    std::fill(connect.begin(), connect.end(), '\0');
+    memset(outText, 0, sizeof outText);
+    if (!SQL_SUCCEEDED(rc)) {
+        CollectDiagnostics(SQL_HANDLE_DBC, dbc);
+        std::string text = m_lastError;
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        return fail(text);
+    }
+    m_dbc = dbc;
+    char info[260] = "";
+    SQLSMALLINT len = 0;
+    if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, info, sizeof info, &len))) SetDbmsName(info);
+    if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_VER, info, sizeof info, &len))) SetDbmsVersion(info);
+    if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, info, sizeof info, &len))) SetDriverName(info);
+    m_serverType = ServerTypeOf(m_dbmsName);
+    m_lastError.clear();
+    return 1;
+}
+
+void ZRK_SqlInterface::Disconnect()
+{
+    if (m_dbc) {
+        if (m_inTransaction) Rollback();
+        SQLDisconnect(m_dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+        m_dbc = nullptr;
+    }
+    if (m_env) {
+        SQLFreeHandle(SQL_HANDLE_ENV, m_env);
+        m_env = nullptr;
+    }
+    m_inTransaction = 0;
+}
+
+int ZRK_SqlInterface::ExecuteDirect(const char* sql)
+{
+    if (!m_dbc || !sql) {
+        m_lastError = "not connected";
+        return 0;
+    }
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) {
+        CollectDiagnostics(SQL_HANDLE_DBC, m_dbc);
+        return 0;
+    }
+    SQLRETURN rc = SQLExecDirect(stmt, (SQLCHAR*)sql, SQL_NTS);
+    int ok = SQL_SUCCEEDED(rc) || rc == SQL_NO_DATA;
+    if (!ok) CollectDiagnostics(SQL_HANDLE_STMT, stmt);
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return ok;
+}
+
+int ZRK_SqlInterface::BeginTransaction()
+{
+    if (!m_dbc) return 0;
+    if (m_inTransaction) {
+        m_lastError = "a transaction is already open";
+        return 0;
+    }
+    SQLRETURN rc = SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
+    if (!SQL_SUCCEEDED(rc)) {
+        CollectDiagnostics(SQL_HANDLE_DBC, m_dbc);
+        return 0;
+    }
+    m_inTransaction = 1;
+    return 1;
+}
+
+static int EndTransaction(ZRK_SqlInterface* db, SQLSMALLINT how)
+{
+    SQLHDBC dbc = db->GetDbcHandle();
+    if (!dbc) return 0;
+    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, how);
+    int ok = SQL_SUCCEEDED(rc);
+    if (!ok) db->CollectDiagnostics(SQL_HANDLE_DBC, dbc);
+    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    return ok;
+}
+
+int ZRK_SqlInterface::Commit()
+{
+    if (!m_inTransaction) return 0;
+    m_inTransaction = 0;
+    return EndTransaction(this, SQL_COMMIT);
+}
+
+int ZRK_SqlInterface::Rollback()
+{
+    if (!m_inTransaction) return 0;
+    m_inTransaction = 0;
+    return EndTransaction(this, SQL_ROLLBACK);
+}
+
+int ZRK_SqlInterface::IsValidName(const char* name)
+{
+    if (!name) return 0;
+    size_t n = 0;
+    for (const char* p = name; *p; ++p, ++n) {
+        char c = *p;
+        bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        bool digit = c >= '0' && c <= '9';
+        if (!(letter || (digit && n > 0))) return 0;
+    }
+    return n >= 1 && n <= 128 ? 1 : 0;
+}
+
+int ZRK_SqlInterface::QuoteName(const char* name, char* out, uint32_t size) const
+{
+    if (!IsValidName(name)) return 0;
+    char quote = m_serverType == ZRK_SQL_SERVER_MYSQL ? '`' : '"';
+    return ZRK_Format(out, size, "%c%s%c", quote, name, quote);
+}
+
+int ZRK_SqlInterface::IsTableExists(const char* name)
+{
+    if (!m_dbc || !IsValidName(name)) return 0;
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) return 0;
+    int found = 0;
+    // The catalogue function takes the name as data, not as SQL text.
+    SQLRETURN rc = SQLTables(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)name, SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
+    if (SQL_SUCCEEDED(rc)) {
+        while (SQL_SUCCEEDED(SQLFetch(stmt))) {
+            char table[260] = "";
+            SQLLEN ind = 0;
+            if (SQL_SUCCEEDED(SQLGetData(stmt, 3, SQL_C_CHAR, table, sizeof table, &ind)) &&
+                strcasecmp(table, name) == 0) {
+                found = 1;
+                break;
+            }
+        }
+    } else {
+        CollectDiagnostics(SQL_HANDLE_STMT, stmt);
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return found;
+}
