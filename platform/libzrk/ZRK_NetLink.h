@@ -1,0 +1,121 @@
+#pragma once
+// One TLS stream of the control protocol and its framing.
+//
+// Wire format: every frame is a 16-byte header, little-endian,
+//   magic "VND1" | type u8 | flags u8 | reserved u16 (0) | correlation id u32 | length u32
+// followed by length bytes of payload, at most the link's frame limit. A
+// message longer than one frame travels as several frames of its type, all
+// but the last with ZRK_FRAME_MORE set. A frame with another magic, a
+// reserved value other than 0, an unknown type or a length over the limit is
+// a protocol violation: the reader fails and its owner closes the link.
+//
+// Threads: one thread reads and writes at a time (the link takes no lock);
+// Shutdown may be called from any thread to end a blocked read or write.
+#include "ZRK_Object.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class ZRK_NetTlsContext;
+typedef struct ssl_st SSL;
+
+enum : uint8_t {
+    // User messages: a request and its reply.
+    ZRK_FRAME_REQUEST = 0,
+    ZRK_FRAME_REPLY = 1,
+    // Internal frames (the codes 2 to 10 of ZRK_NetServerAgent::IsInternalCommand).
+    ZRK_FRAME_HELLO = 2,       // client -> server: version, client start and connect times
+    ZRK_FRAME_WELCOME = 3,     // server -> client: version, login mode, server start and connect times
+    ZRK_FRAME_FILE_GET = 4,    // client -> server: path of a file to download
+    ZRK_FRAME_FILE_PUT = 5,    // client -> server: path and size of a file to upload
+    ZRK_FRAME_FILE_DATA = 6,   // either way: a block of file content
+    ZRK_FRAME_FILE_END = 7,    // either way: end of the content, with its size
+    ZRK_FRAME_FILE_STATUS = 8, // server -> client: error code (0 = ready / done), size
+    ZRK_FRAME_LAST = ZRK_FRAME_FILE_STATUS,
+
+    ZRK_FRAME_MORE = 0x01, // flag: more frames of this message follow
+};
+
+constexpr uint32_t ZRK_FRAME_HEADER_SIZE = 16;
+constexpr uint32_t ZRK_FRAME_DEFAULT_LIMIT = 1u << 20; // payload bytes of one frame
+
+struct ZRK_NetFrame {
+    uint8_t type = 0;
+    uint8_t flags = 0;
+    uint32_t correlationId = 0;
+    std::vector<uint8_t> payload;
+};
+
+class ZRK_NetLink : public ZRK_Object
+{
+  public:
+    ~ZRK_NetLink() override;
+    ZRK_NetLink(const ZRK_NetLink&) = delete;
+    ZRK_NetLink& operator=(const ZRK_NetLink&) = delete;
+
+    // Connects to host:port over TCP (IPv4 or IPv6, as the name resolves)
+    // within connectMs, then runs the TLS handshake within handshakeMs.
+    // Null with err set on failure. The caller owns the result.
+    static ZRK_NetLink* Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t handshakeMs,
+                                uint32_t* err);
+
+    // Takes an accepted socket for the server side; the link owns it from
+    // now on, also when null is returned (err set: TLS cannot be set up).
+    // AcceptHandshake then runs the TLS handshake; Shutdown ends it early.
+    static ZRK_NetLink* FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err);
+    int AcceptHandshake(uint32_t timeoutMs, uint32_t* err);
+
+    // Sends one frame; data longer than the frame limit is split into frames
+    // with ZRK_FRAME_MORE. 1 when everything was written within the send
+    // time-out; 0 with err set otherwise (the link is then unusable).
+    int SendFrame(uint8_t type, uint32_t correlationId, const void* data, size_t size, uint32_t* err);
+
+    // Reads the next frame within timeoutMs. 1 with the frame; 0 with err:
+    // ZRK_ERR_TIMEOUT (nothing lost: a frame begun is kept for the next call),
+    // ZRK_ERR_DISCONNECTED (the peer closed between frames), ZRK_ERR_TRUNCATED
+    // (closed inside a frame), ZRK_ERR_PROTOCOL or ZRK_ERR_TOO_LARGE (a bad
+    // header; the link is then unusable).
+    int ReadFrame(uint32_t timeoutMs, ZRK_NetFrame* frame, uint32_t* err);
+
+    // Reads the frames of one message (a first frame and its ZRK_FRAME_MORE
+    // followers, whose type and id must match) into one payload of at most
+    // maxSize bytes. Errors as ReadFrame, and ZRK_ERR_TOO_LARGE over maxSize.
+    int ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err);
+
+    // Writes bytes as they are, without a frame: for peers that build their
+    // own frames (and for tests that send broken ones).
+    int WriteRaw(const void* data, size_t size, uint32_t* err);
+
+    // Ends blocked and later reads and writes of this link; safe from any thread.
+    void Shutdown();
+
+    // SHA-256 fingerprint of the peer's certificate (see ZRK_NetTlsContext).
+    int GetPeerFingerprint(char* text, size_t size) const;
+
+    // Text "address:port" of the peer, for messages.
+    const char* GetPeerName() const { return m_peer; }
+
+    void SetFrameLimit(uint32_t bytes) { m_frameLimit = bytes; }
+    uint32_t GetFrameLimit() const { return m_frameLimit; }
+    void SetSendTimeout(uint32_t ms) { m_sendTimeoutMs = ms; }
+
+  private:
+    ZRK_NetLink(int fd, SSL* ssl);
+    int Handshake(bool server, uint32_t timeoutMs, uint32_t* err);
+    // Waits until the TLS layer can go on after a WANT_READ / WANT_WRITE.
+    int WaitSocket(int sslError, int64_t deadlineMs, uint32_t* err);
+    int Fill(int64_t deadlineMs, uint32_t* err);
+    int ParseHeader(ZRK_NetFrame* frame, uint32_t* length, uint32_t* err);
+
+    int m_fd;
+    SSL* m_ssl;
+    std::atomic<bool> m_shutdown{false};
+    bool m_broken = false;
+    std::vector<uint8_t> m_in; // bytes read but not yet taken as frames
+    size_t m_inStart = 0;
+    uint32_t m_frameLimit = ZRK_FRAME_DEFAULT_LIMIT;
+    uint32_t m_sendTimeoutMs = 60000;
+    char m_peer[80] = "";
+};

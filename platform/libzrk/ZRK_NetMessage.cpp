@@ -1,0 +1,114 @@
+#include "ZRK_NetMessage.h"
+
+#include "ZRK_Error.h"
+#include "ZRK_String.h"
+
+#include <cstring>
+
+namespace
+{
+
+constexpr size_t kTrailer = 1 + 4 + 4; // name length, flags, code
+
+void SetErr(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+}
+
+ZRK_ConfigLimits LimitsFor(size_t maxSize)
+{
+    ZRK_ConfigLimits limits;
+    if (maxSize < limits.maxImageSize) limits.maxImageSize = maxSize;
+    return limits;
+}
+
+} // namespace
+
+ZRK_NetMessage::ZRK_NetMessage()
+{
+    m_valid = m_data.IsValidObject() ? 1 : 0;
+}
+
+ZRK_NetMessage::ZRK_NetMessage(ZRK_NetMessage& source)
+    : ZRK_Object(source), m_controlCode(source.m_controlCode), m_controlFlags(source.m_controlFlags),
+      m_data(source.m_data)
+{
+    memcpy(m_name, source.m_name, sizeof m_name);
+    if (!m_data.IsValidObject()) m_valid = 0;
+}
+
+ZRK_NetMessage& ZRK_NetMessage::operator=(ZRK_NetMessage& source)
+{
+    if (this == &source) return *this;
+    ZRK_Object::operator=(source);
+    m_controlCode = source.m_controlCode;
+    m_controlFlags = source.m_controlFlags;
+    memcpy(m_name, source.m_name, sizeof m_name);
+    m_data = source.m_data;
+    return *this;
+}
+
+int ZRK_NetMessage::Init(const char* name)
+{
+    m_data.Clear();
+    m_controlCode = 0;
+    m_controlFlags = 0;
+    return SetCommandName(name);
+}
+
+int ZRK_NetMessage::SetCommandName(const char* name)
+{
+    char copy[ZRK_COMMAND_NAME_SIZE];
+    if (!ZRK_StrCpyWhole(copy, name ? name : "", sizeof copy)) return 0;
+    memcpy(m_name, copy, sizeof m_name);
+    return 1;
+}
+
+int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize)
+{
+    size_t nameLength = strlen(m_name);
+    if (maxSize < kTrailer + nameLength) {
+        SetErr(err, ZRK_ERR_TOO_LARGE);
+        return 0;
+    }
+    if (!m_data.SaveToBuffer(*out, err, LimitsFor(maxSize - kTrailer - nameLength))) return 0;
+    out->insert(out->end(), m_name, m_name + nameLength);
+    out->push_back(static_cast<uint8_t>(nameLength));
+    for (int i = 0; i < 4; ++i)
+        out->push_back(static_cast<uint8_t>(m_controlFlags >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out->push_back(static_cast<uint8_t>(m_controlCode >> (8 * i)));
+    return 1;
+}
+
+int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, size_t maxSize)
+{
+    Init("");
+    if (size < kTrailer) {
+        SetErr(err, ZRK_ERR_TRUNCATED);
+        return 0;
+    }
+    const uint8_t* t = data + size - kTrailer;
+    size_t nameLength = t[0];
+    uint32_t flags = 0, code = 0;
+    for (int i = 0; i < 4; ++i)
+        flags |= uint32_t(t[1 + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        code |= uint32_t(t[5 + i]) << (8 * i);
+    if (nameLength >= ZRK_COMMAND_NAME_SIZE || size < kTrailer + nameLength) {
+        SetErr(err, ZRK_ERR_BAD_FORMAT);
+        return 0;
+    }
+    const uint8_t* name = t - nameLength;
+    if (memchr(name, 0, nameLength)) {
+        SetErr(err, ZRK_ERR_BAD_FORMAT);
+        return 0;
+    }
+    size_t imageSize = size - kTrailer - nameLength;
+    if (!m_data.LoadFromBuffer(data, imageSize, err, LimitsFor(maxSize))) return 0;
+    memcpy(m_name, name, nameLength);
+    m_name[nameLength] = 0;
+    m_controlFlags = flags;
+    m_controlCode = code;
+    return 1;
+}

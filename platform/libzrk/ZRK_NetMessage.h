@@ -1,0 +1,57 @@
+#pragma once
+// One message of the control protocol: a name of at most 63 characters (the
+// request's name, or "OK" / "ERR" in a reply), a control code and flags, and
+// a field object whose direct children are the message's fields.
+//
+// Ownership: the message owns its field object and everything linked into it.
+// A copy is deep (own field tree), so a copy and its source may both be
+// destroyed. No lock: one thread at a time.
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Object.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr size_t ZRK_COMMAND_NAME_SIZE = 64;
+
+class ZRK_NetMessage : public ZRK_Object
+{
+  public:
+    ZRK_NetMessage();
+    ZRK_NetMessage(ZRK_NetMessage& source);
+    ZRK_NetMessage& operator=(ZRK_NetMessage& source);
+    ~ZRK_NetMessage() override = default;
+
+    // Names the message and empties its field object; called before every
+    // exchange so that nothing of an earlier one is carried over.
+    int Init(const char* name);
+
+    const char* GetCommandName() const { return m_name; }
+    // Copies the name; a name longer than 63 characters is refused (0, the
+    // old name stays): a cut name could name another request.
+    int SetCommandName(const char* name);
+    ZRK_ConfigObj* GetData() { return &m_data; }
+
+    uint32_t GetControlCode() const { return m_controlCode; }
+    void SetControlCode(uint32_t code) { m_controlCode = code; }
+    uint32_t GetControlFlags() const { return m_controlFlags; }
+    void SetControlFlags(uint32_t flags) { m_controlFlags = flags; }
+
+    // Wire form: the binary image of the field object, then the name bytes,
+    // the name length u8, the control flags u32 and the control code u32
+    // (little-endian; the trailer lets a large image be written in place).
+    // Encode replaces out; 0 with err when the tree cannot be imaged within
+    // maxSize bytes.
+    int Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize);
+    // Replaces name, code, flags and fields with those of a wire form; 0 with
+    // err (ZRK_ERR_TRUNCATED, ZRK_ERR_BAD_FORMAT, the image's own errors) when
+    // the bytes are not a whole message, and the message is then empty.
+    int Decode(const uint8_t* data, size_t size, uint32_t* err, size_t maxSize);
+
+  private:
+    uint32_t m_controlCode = 0;
+    uint32_t m_controlFlags = 0;
+    char m_name[ZRK_COMMAND_NAME_SIZE] = "";
+    ZRK_ConfigObj m_data;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The server's object for one accepted connection: its session id, its end of
+// the connection and the thread that serves it.
+//
+// The connection thread runs the TLS handshake and the greeting, reports the
+// connection to the server (ConnectEvent; a connection the server refuses is
+// closed), then takes one request at a time: the reply is named "ERR" before
+// the server's DoCommand runs and is sent whatever DoCommand returns, so a
+// refused or unknown request is answered at once. When the connection ends,
+// the thread reports it (DisconnectEvent) exactly once.
+//
+// Ownership: the server (ZRK_VirtualCmdServer) makes, starts, stops and
+// deletes its agents; the agent owns its transport.
+#include "ZRK_Event.h"
+#include "ZRK_ThreadObj.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+class ZRK_NetTransport;
+class ZRK_VirtualCmdServer;
+
+class ZRK_NetServerAgent : public ZRK_ThreadObj
+{
+  public:
+    // transport: the server end of the accepted connection (owned from now on).
+    ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, ZRK_NetTransport* transport);
+    ~ZRK_NetServerAgent() override; // stops the thread, frees the transport
+    ZRK_NetServerAgent(const ZRK_NetServerAgent&) = delete;
+    ZRK_NetServerAgent& operator=(const ZRK_NetServerAgent&) = delete;
+
+    uint32_t GetId() const { return m_id; }
+    int SetId(uint32_t id)
+    {
+        m_id = id;
+        return 1;
+    }
+    ZRK_NetTransport* GetTransport() const { return m_transport; }
+
+    // 1 for the codes 2 to 10: the internal frames of the transport
+    // (greeting and file transfer), which never reach DoCommand.
+    static int IsInternalCommand(uint32_t code) { return code >= 2 && code <= 10 ? 1 : 0; }
+
+    // Lock (of ZRK_ThreadObj) starts the connection thread, which waits for
+    // Start before it serves; Unlock ends the connection and waits for the
+    // thread, and DisconnectEvent has been reported when it returns (if
+    // ConnectEvent was).
+    int Start();
+    // Asks the thread to end without waiting (any thread).
+    void RequestStop();
+    // 1 once the thread has ended (the server then reaps the agent).
+    int IsFinished() const { return m_finished.load() ? 1 : 0; }
+
+    // The body of the connection thread.
+    uint32_t ThreadFunc() override;
+
+  private:
+    void Serve();
+    bool Stopping() const;
+
+    uint32_t m_id = 0;
+    ZRK_Event m_startEvent{1, 0};
+    ZRK_NetTransport* m_transport;
+    ZRK_VirtualCmdServer* m_server;
+    std::atomic<bool> m_finished{false};
+    std::mutex m_linkLock; // a stop from another thread against the end of the connection
+};

@@ -1,0 +1,706 @@
+#include "ZRK_NetTransport.h"
+
+#include "ZRK_Error.h"
+#include "ZRK_NetKnownHosts.h"
+#include "ZRK_NetMessage.h"
+#include "ZRK_ProgressObj.h"
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
+#include "ZRK_Time.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr uint32_t kHandshakeMs = 10000;
+constexpr uint32_t kFileFrameMs = 60000; // the longest pause inside a file transfer
+constexpr size_t kFileBlock = 256 * 1024;
+
+void SetErr(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutU64(std::vector<uint8_t>& out, uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Reads little-endian values from a frame payload; any read past its end
+// makes Ok() false.
+class Reader
+{
+  public:
+    explicit Reader(const std::vector<uint8_t>& data) : m_p(data.data()), m_left(data.size()) {}
+    uint32_t U32() { return static_cast<uint32_t>(Take(4)); }
+    uint64_t U64() { return Take(8); }
+    std::string Rest()
+    {
+        std::string s(reinterpret_cast<const char*>(m_p), m_left);
+        m_left = 0;
+        return s;
+    }
+    bool Ok() const { return m_ok; }
+    bool AtEnd() const { return m_left == 0; }
+
+  private:
+    uint64_t Take(size_t n)
+    {
+        if (m_left < n) {
+            m_ok = false;
+            m_left = 0;
+            return 0;
+        }
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i)
+            v |= uint64_t(m_p[i]) << (8 * i);
+        m_p += n;
+        m_left -= n;
+        return v;
+    }
+    const uint8_t* m_p;
+    size_t m_left;
+    bool m_ok = true;
+};
+
+// A path of a request names a file: no NUL inside, not empty, fits a path buffer.
+bool IsPathText(const std::string& path)
+{
+    return !path.empty() && path.size() < ZRK_PATH_SIZE && path.find('\0') == std::string::npos;
+}
+
+bool IsWithin(const std::string& path, const std::string& folder)
+{
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+           (folder == "/" || path[folder.size()] == '/');
+}
+
+std::string TempNameFor(const std::string& path)
+{
+    static std::atomic<uint32_t> counter{0};
+    return path + ".part." + std::to_string(getpid()) + "." + std::to_string(++counter);
+}
+
+// Writes the whole block; false with errno on failure.
+bool WriteAll(int fd, const uint8_t* p, size_t n)
+{
+    while (n > 0) {
+        ssize_t r = write(fd, p, n);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+// Creates path's temporary twin for writing; the content goes there and is
+// renamed over path only when whole.
+int OpenTemp(const std::string& temp)
+{
+    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
+bool FinishTemp(int fd, const std::string& temp, const std::string& path, bool keep, bool replace, uint32_t* err)
+{
+    bool ok = keep && fsync(fd) == 0;
+    if (close(fd) != 0) ok = false;
+    if (ok && !replace) {
+        // link refuses an existing target where rename would replace it.
+        if (link(temp.c_str(), path.c_str()) != 0) {
+            SetErr(err, ZRK_ErrorFromErrno());
+            unlink(temp.c_str());
+            return false;
+        }
+        unlink(temp.c_str());
+        return true;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (keep) SetErr(err, ZRK_ErrorFromErrno());
+    unlink(temp.c_str());
+    return false;
+}
+
+// Progress of a transfer in percent, told only when it changes.
+void Tell(ZRK_ProgressObj* progress, uint64_t done, uint64_t total, uint32_t* last)
+{
+    if (!progress) return;
+    uint32_t percent = total ? static_cast<uint32_t>(done >= total ? 100 : done * 100 / total) : 100;
+    if (percent == *last) return;
+    *last = percent;
+    progress->SetProgress(percent);
+}
+
+} // namespace
+
+uint64_t ZRK_NetTransport::GetProcessStartTime()
+{
+    static const uint64_t start = ZRK_GetAbsTime();
+    return start;
+}
+
+ZRK_NetTransport::ZRK_NetTransport(ZRK_NetLink* link, bool serverEnd) : m_link(link), m_serverEnd(serverEnd)
+{
+    m_clientStart = serverEnd ? 0 : GetProcessStartTime();
+}
+
+ZRK_NetTransport::~ZRK_NetTransport()
+{
+    Disconnect();
+}
+
+void ZRK_NetTransport::Disconnect()
+{
+    delete m_link;
+    m_link = nullptr;
+    m_closed = false;
+}
+
+void ZRK_NetTransport::Shutdown()
+{
+    if (m_link) m_link->Shutdown();
+}
+
+int ZRK_NetTransport::Fail(uint32_t err)
+{
+    m_lastErr = err;
+    switch (err) {
+    case ZRK_ERR_TIMEOUT: return 0; // the connection stays usable
+    default:
+        // The link object stays until Connect, Disconnect or the destructor
+        // replace it: a Shutdown from another thread may still reach it.
+        if (m_link) {
+            m_link->Shutdown();
+            m_closed = true;
+        }
+        return 0;
+    }
+}
+
+int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t* err)
+{
+    uint32_t code = 0;
+    ZRK_NetLink* link = ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code);
+    if (!link) {
+        SetErr(err, code);
+        m_lastErr = code;
+        return 0;
+    }
+    char server[ZRK_NAME_SIZE], print[160];
+    ZRK_Format(server, sizeof server, strchr(host, ':') ? "[%s]:%u" : "%s:%u", host, unsigned(port));
+    if (!link->GetPeerFingerprint(print, sizeof print) || !ZRK_NetKnownHosts::Check(server, print, &code)) {
+        if (code == 0) code = ZRK_ERR_TLS;
+        delete link;
+        SetErr(err, code);
+        m_lastErr = code;
+        return 0;
+    }
+    uint64_t clientStart = GetProcessStartTime();
+    uint64_t clientConnect = ZRK_GetAbsTime();
+    std::vector<uint8_t> hello;
+    PutU32(hello, ZRK_NET_PROTOCOL_VERSION);
+    PutU64(hello, clientStart);
+    PutU64(hello, clientConnect);
+    ZRK_NetFrame welcome;
+    bool ok = link->SendFrame(ZRK_FRAME_HELLO, 0, hello.data(), hello.size(), &code) &&
+              link->ReadFrame(kHandshakeMs, &welcome, &code);
+    Reader in(welcome.payload);
+    uint32_t version = 0, mode = 0;
+    uint64_t serverStart = 0, serverConnect = 0;
+    if (ok) {
+        version = in.U32();
+        mode = in.U32();
+        serverStart = in.U64();
+        serverConnect = in.U64();
+        if (welcome.type != ZRK_FRAME_WELCOME || !in.Ok() || !in.AtEnd() || version != ZRK_NET_PROTOCOL_VERSION) {
+            ok = false;
+            code = ZRK_ERR_PROTOCOL;
+        }
+    }
+    if (!ok) {
+        delete link;
+        SetErr(err, code);
+        m_lastErr = code;
+        return 0;
+    }
+    Disconnect(); // a connection made earlier gives way only to a working one
+    m_link = link;
+    m_serverEnd = false;
+    m_loginMode = mode;
+    m_serverStart = serverStart;
+    m_serverConnect = serverConnect;
+    m_clientStart = clientStart;
+    m_clientConnect = clientConnect;
+    m_lastErr = 0;
+    return 1;
+}
+
+int ZRK_NetTransport::ReadHello(uint32_t ms, uint32_t* err)
+{
+    uint32_t code = ZRK_ERR_DISCONNECTED;
+    ZRK_NetFrame hello;
+    if (!m_link || !m_link->ReadFrame(ms, &hello, &code)) {
+        SetErr(err, code);
+        return Fail(code == ZRK_ERR_TIMEOUT ? ZRK_ERR_PROTOCOL : code);
+    }
+    Reader in(hello.payload);
+    uint32_t version = in.U32();
+    uint64_t start = in.U64(), connect = in.U64();
+    if (hello.type != ZRK_FRAME_HELLO || !in.Ok() || !in.AtEnd() || version != ZRK_NET_PROTOCOL_VERSION) {
+        SetErr(err, ZRK_ERR_PROTOCOL);
+        return Fail(ZRK_ERR_PROTOCOL);
+    }
+    m_clientStart = start;
+    m_clientConnect = connect;
+    m_serverConnect = ZRK_GetAbsTime();
+    return 1;
+}
+
+int ZRK_NetTransport::SendWelcome(uint32_t loginMode, uint32_t* err)
+{
+    m_loginMode = loginMode;
+    std::vector<uint8_t> out;
+    PutU32(out, ZRK_NET_PROTOCOL_VERSION);
+    PutU32(out, loginMode);
+    PutU64(out, m_serverStart);
+    PutU64(out, m_serverConnect);
+    uint32_t code = ZRK_ERR_DISCONNECTED;
+    if (!m_link || !m_link->SendFrame(ZRK_FRAME_WELCOME, 0, out.data(), out.size(), &code)) {
+        SetErr(err, code);
+        return Fail(code);
+    }
+    return 1;
+}
+
+int ZRK_NetTransport::SendMessageA(uint32_t flags, ZRK_NetMessage* msg)
+{
+    if (!IsConnected()) {
+        m_lastErr = ZRK_ERR_DISCONNECTED;
+        return 0;
+    }
+    std::vector<uint8_t> out;
+    uint32_t code = 0;
+    if (!msg || !msg->Encode(&out, &code, m_maxMessage)) {
+        m_lastErr = msg ? code : ZRK_ERR_INVALID_ARG;
+        return 0; // nothing was sent: the connection stays as it was
+    }
+    uint8_t type = m_serverEnd ? ZRK_FRAME_REPLY : ZRK_FRAME_REQUEST;
+    uint32_t id = m_serverEnd ? m_replyTo : ++m_nextId;
+    if (!m_link->SendFrame(type, id, out.data(), out.size(), &code)) return Fail(code);
+    return 1;
+}
+
+int ZRK_NetTransport::WaitForMessage(uint32_t ms, ZRK_NetMessage* msg)
+{
+    if (!IsConnected()) {
+        m_lastErr = ZRK_ERR_DISCONNECTED;
+        return 0;
+    }
+    if (!msg) {
+        m_lastErr = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    return m_serverEnd ? ReceiveServer(ms, msg) : ReceiveClient(ms, msg);
+}
+
+int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
+{
+    uint64_t deadline = ZRK_GetAbsTime() + uint64_t(ms) * 10000;
+    for (;;) {
+        uint64_t now = ZRK_GetAbsTime();
+        uint32_t left = now >= deadline ? 0 : static_cast<uint32_t>((deadline - now) / 10000);
+        ZRK_NetFrame frame;
+        uint32_t code = 0;
+        if (!m_link->ReadMessage(left, m_maxMessage, &frame, &code)) return Fail(code);
+        if (frame.type != ZRK_FRAME_REPLY) return Fail(ZRK_ERR_PROTOCOL);
+        if (frame.correlationId != m_nextId) {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                ZRK_LEVEL_DEBUG, "ZRK_NetTransport::WaitForMessage: late reply %u dropped", frame.correlationId);
+            continue;
+        }
+        if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_maxMessage)) return Fail(code);
+        msg->SetControlCode(ZRK_FRAME_REPLY);
+        return 1;
+    }
+}
+
+int ZRK_NetTransport::ReceiveServer(uint32_t ms, ZRK_NetMessage* msg)
+{
+    for (;;) {
+        ZRK_NetFrame frame;
+        uint32_t code = 0;
+        if (!m_link->ReadMessage(ms, m_maxMessage, &frame, &code)) return Fail(code);
+        switch (frame.type) {
+        case ZRK_FRAME_REQUEST:
+            if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_maxMessage)) return Fail(code);
+            msg->SetControlCode(ZRK_FRAME_REQUEST);
+            m_replyTo = frame.correlationId;
+            return 1;
+        case ZRK_FRAME_FILE_GET:
+            if (!ServeDownload(frame)) return 0;
+            continue;
+        case ZRK_FRAME_FILE_PUT:
+            if (!ServeUpload(frame)) return 0;
+            continue;
+        default: return Fail(ZRK_ERR_PROTOCOL);
+        }
+    }
+}
+
+void ZRK_NetTransport::SetFileFolder(const char* folder)
+{
+    m_fileFolder.clear();
+    if (!folder || !*folder) return;
+    char* real = realpath(folder, nullptr);
+    if (real) {
+        m_fileFolder = real;
+        free(real);
+    }
+}
+
+int ZRK_NetTransport::ConfinePath(const char* path, bool forWrite, std::string* resolved, uint32_t* code)
+{
+    *code = EACCES;
+    if (m_fileFolder.empty() || !path || path[0] != '/') return 0;
+    std::string text = path;
+    if (!forWrite) {
+        char* real = realpath(path, nullptr);
+        if (!real) {
+            *code = ZRK_ErrorFromErrno();
+            return 0;
+        }
+        *resolved = real;
+        free(real);
+        if (!IsWithin(*resolved, m_fileFolder)) return 0;
+        *code = 0;
+        return 1;
+    }
+    // An upload names a file that may not exist yet: resolve its folder, and
+    // take only a plain last name (no "..", no link to elsewhere).
+    size_t slash = text.find_last_of('/');
+    std::string dir = slash == 0 ? "/" : text.substr(0, slash);
+    std::string name = text.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return 0;
+    char* real = realpath(dir.c_str(), nullptr);
+    if (!real) {
+        *code = ZRK_ErrorFromErrno();
+        return 0;
+    }
+    std::string folder = real;
+    free(real);
+    if (folder != m_fileFolder && !IsWithin(folder, m_fileFolder)) return 0;
+    *resolved = folder + "/" + name;
+    struct stat st;
+    if (lstat(resolved->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
+    *code = 0;
+    return 1;
+}
+
+int ZRK_NetTransport::SendStatus(uint32_t id, uint32_t code, uint64_t size)
+{
+    std::vector<uint8_t> out;
+    PutU32(out, code);
+    PutU64(out, size);
+    uint32_t err = 0;
+    if (!m_link->SendFrame(ZRK_FRAME_FILE_STATUS, id, out.data(), out.size(), &err)) return Fail(err);
+    return 1;
+}
+
+int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
+{
+    std::string path = std::string(request.payload.begin(), request.payload.end());
+    std::string real;
+    uint32_t code = 0;
+    if (!IsPathText(path) || !ConfinePath(path.c_str(), false, &real, &code)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                  "ZRK_NetTransport::DownloadFile: refused - %s (ERR:%u)",
+                                                  IsPathText(path) ? path.c_str() : "?", code);
+        return SendStatus(request.correlationId, code ? code : EACCES, 0);
+    }
+    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        code = fd < 0 ? ZRK_ErrorFromErrno() : EISDIR;
+        if (fd >= 0) close(fd);
+        return SendStatus(request.correlationId, code, 0);
+    }
+    uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (!SendStatus(request.correlationId, 0, size)) {
+        close(fd);
+        return 0;
+    }
+    std::vector<uint8_t> block(kFileBlock);
+    uint64_t sent = 0;
+    uint32_t readErr = 0;
+    for (;;) {
+        ssize_t r = read(fd, block.data(), block.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) readErr = ZRK_ErrorFromErrno();
+        if (r <= 0) break;
+        if (!m_link->SendFrame(ZRK_FRAME_FILE_DATA, request.correlationId, block.data(), size_t(r), &code)) {
+            close(fd);
+            return Fail(code);
+        }
+        sent += uint64_t(r);
+    }
+    close(fd);
+    std::vector<uint8_t> end;
+    PutU32(end, readErr);
+    PutU64(end, sent);
+    if (!m_link->SendFrame(ZRK_FRAME_FILE_END, request.correlationId, end.data(), end.size(), &code)) return Fail(code);
+    return 1;
+}
+
+int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
+{
+    Reader in(request.payload);
+    uint64_t size = in.U64();
+    uint32_t replace = in.U32();
+    std::string path = in.Rest();
+    if (!in.Ok()) return Fail(ZRK_ERR_PROTOCOL);
+    std::string real;
+    uint32_t code = 0;
+    if (!IsPathText(path) || !ConfinePath(path.c_str(), true, &real, &code)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                  "ZRK_NetTransport::UploadFile: refused - %s (ERR:%u)",
+                                                  IsPathText(path) ? path.c_str() : "?", code);
+        return SendStatus(request.correlationId, code ? code : EACCES, 0);
+    }
+    std::string temp = TempNameFor(real);
+    int fd = OpenTemp(temp);
+    if (fd < 0) return SendStatus(request.correlationId, ZRK_ErrorFromErrno(), 0);
+    if (!SendStatus(request.correlationId, 0, 0)) {
+        close(fd);
+        unlink(temp.c_str());
+        return 0;
+    }
+    // Take the whole stream even after a write error, so the connection stays in step.
+    uint64_t got = 0;
+    uint32_t writeErr = 0;
+    for (;;) {
+        ZRK_NetFrame frame;
+        uint32_t err = 0;
+        if (!ReadFileFrame(request.correlationId, &frame, &err)) {
+            close(fd);
+            unlink(temp.c_str());
+            return Fail(err);
+        }
+        if (frame.type == ZRK_FRAME_FILE_DATA) {
+            if (!writeErr && !WriteAll(fd, frame.payload.data(), frame.payload.size())) writeErr = ZRK_ErrorFromErrno();
+            got += frame.payload.size();
+            continue;
+        }
+        Reader end(frame.payload);
+        uint32_t senderErr = end.U32();
+        uint64_t total = end.U64();
+        if (frame.type != ZRK_FRAME_FILE_END || !end.Ok()) {
+            close(fd);
+            unlink(temp.c_str());
+            return Fail(ZRK_ERR_PROTOCOL);
+        }
+        if (!writeErr && senderErr) writeErr = senderErr;
+        if (!writeErr && (total != got || got != size)) writeErr = ZRK_ERR_TRUNCATED;
+        break;
+    }
+    uint32_t finishErr = 0;
+    if (!FinishTemp(fd, temp, real, writeErr == 0, replace != 0, &finishErr) && !writeErr) writeErr = finishErr;
+    return SendStatus(request.correlationId, writeErr, got);
+}
+
+int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err)
+{
+    for (;;) {
+        if (!m_link->ReadFrame(kFileFrameMs, frame, err)) return 0;
+        if (frame->correlationId == id && (frame->type == ZRK_FRAME_FILE_DATA || frame->type == ZRK_FRAME_FILE_END ||
+                                           frame->type == ZRK_FRAME_FILE_STATUS))
+            return 1;
+        // The client may still receive the late reply of a request that timed out.
+        if (!m_serverEnd && frame->type == ZRK_FRAME_REPLY && !(frame->flags & ZRK_FRAME_MORE)) continue;
+        if (!m_serverEnd && frame->type == ZRK_FRAME_REPLY) {
+            // Skip the rest of a long late reply.
+            while (frame->flags & ZRK_FRAME_MORE)
+                if (!m_link->ReadFrame(kFileFrameMs, frame, err)) return 0;
+            continue;
+        }
+        SetErr(err, ZRK_ERR_PROTOCOL);
+        return 0;
+    }
+}
+
+int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int replace, uint32_t* err,
+                                   ZRK_ProgressObj* progress)
+{
+    uint32_t told = 0xFFFFFFFF;
+    if (!IsConnected() || m_serverEnd) {
+        SetErr(err, ZRK_ERR_DISCONNECTED);
+        return 0;
+    }
+    if (!remote || !local || !IsPathText(remote) || !IsPathText(local)) {
+        SetErr(err, ZRK_ERR_INVALID_ARG);
+        return 0;
+    }
+    struct stat st;
+    if (!replace && lstat(local, &st) == 0) {
+        SetErr(err, EEXIST);
+        return 0;
+    }
+    uint32_t id = ++m_nextId;
+    uint32_t code = 0;
+    if (!m_link->SendFrame(ZRK_FRAME_FILE_GET, id, remote, strlen(remote), &code)) {
+        SetErr(err, code);
+        return Fail(code);
+    }
+    ZRK_NetFrame frame;
+    if (!ReadFileFrame(id, &frame, &code)) {
+        SetErr(err, code);
+        return Fail(code);
+    }
+    Reader status(frame.payload);
+    uint32_t serverErr = status.U32();
+    uint64_t size = status.U64();
+    if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
+        SetErr(err, ZRK_ERR_PROTOCOL);
+        return Fail(ZRK_ERR_PROTOCOL);
+    }
+    if (serverErr) {
+        SetErr(err, serverErr);
+        m_lastErr = serverErr;
+        return 0;
+    }
+    std::string temp = TempNameFor(local);
+    int fd = OpenTemp(temp);
+    uint32_t localErr = fd < 0 ? ZRK_ErrorFromErrno() : 0;
+    uint64_t got = 0;
+    for (;;) {
+        if (!ReadFileFrame(id, &frame, &code)) {
+            if (fd >= 0) close(fd);
+            unlink(temp.c_str());
+            SetErr(err, code);
+            return Fail(code);
+        }
+        if (frame.type == ZRK_FRAME_FILE_DATA) {
+            if (!localErr && !WriteAll(fd, frame.payload.data(), frame.payload.size())) localErr = ZRK_ErrorFromErrno();
+            got += frame.payload.size();
+            Tell(progress, got, size, &told);
+            continue;
+        }
+        Reader end(frame.payload);
+        uint32_t senderErr = end.U32();
+        uint64_t total = end.U64();
+        if (frame.type != ZRK_FRAME_FILE_END || !end.Ok()) {
+            if (fd >= 0) close(fd);
+            unlink(temp.c_str());
+            SetErr(err, ZRK_ERR_PROTOCOL);
+            return Fail(ZRK_ERR_PROTOCOL);
+        }
+        if (!localErr && senderErr) localErr = senderErr;
+        if (!localErr && (total != got || got != size)) localErr = ZRK_ERR_TRUNCATED;
+        break;
+    }
+    if (fd < 0) {
+        SetErr(err, localErr);
+        return 0;
+    }
+    uint32_t finishErr = 0;
+    if (!FinishTemp(fd, temp, local, localErr == 0, replace != 0, &finishErr)) {
+        SetErr(err, localErr ? localErr : finishErr);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int replace, uint32_t* err,
+                                 ZRK_ProgressObj* progress)
+{
+    uint32_t told = 0xFFFFFFFF;
+    if (!IsConnected() || m_serverEnd) {
+        SetErr(err, ZRK_ERR_DISCONNECTED);
+        return 0;
+    }
+    if (!remote || !local || !IsPathText(remote) || !IsPathText(local)) {
+        SetErr(err, ZRK_ERR_INVALID_ARG);
+        return 0;
+    }
+    int fd = open(local, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        SetErr(err, fd < 0 ? ZRK_ErrorFromErrno() : EISDIR);
+        if (fd >= 0) close(fd);
+        return 0;
+    }
+    uint32_t id = ++m_nextId;
+    std::vector<uint8_t> put;
+    PutU64(put, uint64_t(st.st_size));
+    PutU32(put, replace ? 1 : 0);
+    put.insert(put.end(), remote, remote + strlen(remote));
+    uint32_t code = 0;
+    ZRK_NetFrame frame;
+    if (!m_link->SendFrame(ZRK_FRAME_FILE_PUT, id, put.data(), put.size(), &code) ||
+        !ReadFileFrame(id, &frame, &code)) {
+        close(fd);
+        SetErr(err, code);
+        return Fail(code);
+    }
+    Reader status(frame.payload);
+    uint32_t serverErr = status.U32();
+    if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
+        close(fd);
+        SetErr(err, ZRK_ERR_PROTOCOL);
+        return Fail(ZRK_ERR_PROTOCOL);
+    }
+    if (serverErr) {
+        close(fd);
+        SetErr(err, serverErr);
+        m_lastErr = serverErr;
+        return 0;
+    }
+    std::vector<uint8_t> block(kFileBlock);
+    uint64_t sent = 0;
+    uint32_t readErr = 0;
+    for (;;) {
+        ssize_t r = read(fd, block.data(), block.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) readErr = ZRK_ErrorFromErrno();
+        if (r <= 0) break;
+        if (!m_link->SendFrame(ZRK_FRAME_FILE_DATA, id, block.data(), size_t(r), &code)) {
+            close(fd);
+            SetErr(err, code);
+            return Fail(code);
+        }
+        sent += uint64_t(r);
+        Tell(progress, sent, uint64_t(st.st_size), &told);
+    }
+    close(fd);
+    std::vector<uint8_t> end;
+    PutU32(end, readErr);
+    PutU64(end, sent);
+    if (!m_link->SendFrame(ZRK_FRAME_FILE_END, id, end.data(), end.size(), &code) ||
+        !ReadFileFrame(id, &frame, &code)) {
+        SetErr(err, code);
+        return Fail(code);
+    }
+    Reader done(frame.payload);
+    serverErr = done.U32();
+    if (frame.type != ZRK_FRAME_FILE_STATUS || !done.Ok()) {
+        SetErr(err, ZRK_ERR_PROTOCOL);
+        return Fail(ZRK_ERR_PROTOCOL);
+    }
+    if (serverErr || readErr) {
+        SetErr(err, readErr ? readErr : serverErr);
+        return 0;
+    }
+    return 1;
+}

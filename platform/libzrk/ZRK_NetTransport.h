@@ -1,0 +1,132 @@
+#pragma once
+// One end of a control-protocol connection: sends and receives messages over a
+// ZRK_NetLink and moves files over it.
+//
+// Client end (made without a link, then Connect): every SendMessageA is a
+// request with a new correlation id, and WaitForMessage takes only the reply
+// that carries that id, so the late reply of a request that timed out is
+// dropped and never taken for the next request's. Server end (made by the
+// server with an accepted link): WaitForMessage returns the next request and
+// serves file downloads and uploads on the way; SendMessageA answers the last
+// request.
+//
+// After a connect both ends hold the same four time stamps (client start and
+// connect, server start and connect) and the server's login mode.
+//
+// Threads: one thread at a time; Shutdown may come from any thread while
+// no other thread runs Connect, Disconnect or the destructor.
+#include "ZRK_NetLink.h"
+#include "ZRK_Object.h"
+
+#include <cstdint>
+#include <string>
+
+class ZRK_NetMessage;
+class ZRK_ProgressObj;
+
+constexpr uint32_t ZRK_NET_PROTOCOL_VERSION = 1;
+constexpr size_t ZRK_NET_DEFAULT_MESSAGE_LIMIT = 256u << 20; // bytes of one message
+
+class ZRK_NetTransport : public ZRK_Object
+{
+  public:
+    // Takes ownership of link; null makes an unconnected (client) transport.
+    explicit ZRK_NetTransport(ZRK_NetLink* link = nullptr, bool serverEnd = false);
+    ~ZRK_NetTransport() override; // ends the connection
+    // Not copyable: a copy would share the link and close it twice.
+    ZRK_NetTransport(const ZRK_NetTransport&) = delete;
+    ZRK_NetTransport& operator=(const ZRK_NetTransport&) = delete;
+
+    // Connects to host:port: TCP within connectMs (0: 10000), TLS, the pin of
+    // the server's certificate (ZRK_ERR_CERT_CHANGED when it changed), and the
+    // greeting that brings the server's login mode and time stamps. 1 when
+    // connected; 0 with err, and a connection made earlier stays as it was.
+    int Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t* err);
+    int IsConnected() const { return m_link != nullptr && !m_closed ? 1 : 0; }
+
+    // Client: sends msg as a new request. Server: sends msg as the reply to
+    // the last request. flags is kept for the callers' form and unused.
+    // 1 when sent; 0 otherwise (GetLastError tells why).
+    int SendMessageA(uint32_t flags, ZRK_NetMessage* msg);
+    // Fills msg with the next message within ms milliseconds (see above).
+    // 1 when it arrived; 0 on time-out (ZRK_ERR_TIMEOUT, the connection stays
+    // usable) or when the connection failed or broke the protocol (it is
+    // then closed).
+    int WaitForMessage(uint32_t ms, ZRK_NetMessage* msg);
+
+    // Client: copies the server file remote to the local path through a
+    // temporary file of the same folder, renamed when whole. replace 0 keeps
+    // an existing local file (err EEXIST). progress may be null.
+    int DownloadFile(const char* remote, const char* local, int replace, uint32_t* err, ZRK_ProgressObj* progress);
+    // Client: copies the local file to the server path remote; the server
+    // writes a temporary file and renames it when whole. replace 0 keeps an
+    // existing server file.
+    int UploadFile(const char* local, const char* remote, int replace, uint32_t* err, ZRK_ProgressObj* progress);
+
+    // Server: the folder that file transfers are confined to (resolved when
+    // set); no transfer is served while none is set.
+    void SetFileFolder(const char* folder);
+
+    // Server: reads the client's greeting within ms and answers it with the
+    // login mode and the server's times. 1 when the connection is set up.
+    int ReadHello(uint32_t ms, uint32_t* err);
+    int SendWelcome(uint32_t loginMode, uint32_t* err);
+
+    // Closes the connection now; the transport is then unconnected.
+    void Disconnect();
+    // Ends blocked and later reads and writes; safe from any thread.
+    void Shutdown();
+
+    uint32_t GetLastError() const { return m_lastErr; }
+    ZRK_NetLink* GetLink() const { return m_link; }
+    const char* GetPeerName() const { return m_link ? m_link->GetPeerName() : ""; }
+
+    void SetMaxMessageSize(size_t bytes) { m_maxMessage = bytes; }
+    size_t GetMaxMessageSize() const { return m_maxMessage; }
+    // The server's start time of this process's servers, and the time this
+    // process first made a transport (the client start time).
+    static uint64_t GetProcessStartTime();
+
+    uint32_t GetMsgControlFlags() const { return m_msgControlFlags; }
+    void SetMsgControlFlags(uint32_t flags) { m_msgControlFlags = flags; }
+    uint32_t GetBlockRetryCount() const { return m_blockRetryCount; }
+    void SetBlockRetryCount(uint32_t count) { m_blockRetryCount = count; }
+    uint32_t GetServerLoginMode() const { return m_loginMode; }
+    void SetServerLoginMode(uint32_t mode) { m_loginMode = mode; }
+    uint64_t GetServerStartTime() const { return m_serverStart; }
+    void SetServerStartTime(uint64_t t) { m_serverStart = t; }
+    uint64_t GetServerConnectTime() const { return m_serverConnect; }
+    void SetServerConnectTime(uint64_t t) { m_serverConnect = t; }
+    uint64_t GetClientStartTime() const { return m_clientStart; }
+    void SetClientStartTime(uint64_t t) { m_clientStart = t; }
+    uint64_t GetClientConnectTime() const { return m_clientConnect; }
+    void SetClientConnectTime(uint64_t t) { m_clientConnect = t; }
+
+  private:
+    int Fail(uint32_t err);
+    int ReceiveClient(uint32_t ms, ZRK_NetMessage* msg);
+    int ReceiveServer(uint32_t ms, ZRK_NetMessage* msg);
+    int ServeDownload(const ZRK_NetFrame& request);
+    int ServeUpload(const ZRK_NetFrame& request);
+    int SendStatus(uint32_t id, uint32_t code, uint64_t size);
+    int ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err);
+    // A path of the file folder for a transfer: resolved and confined.
+    int ConfinePath(const char* path, bool forWrite, std::string* resolved, uint32_t* code);
+
+    ZRK_NetLink* m_link;
+    bool m_serverEnd;
+    bool m_closed = false;  // server end: the link failed and only waits for its owner to end it
+    uint32_t m_nextId = 0;  // client: id of the last request sent
+    uint32_t m_replyTo = 0; // server: id of the last request received
+    uint32_t m_lastErr = 0;
+    size_t m_maxMessage = ZRK_NET_DEFAULT_MESSAGE_LIMIT;
+    std::string m_fileFolder;
+
+    uint32_t m_loginMode = 0;
+    uint64_t m_serverStart = 0;
+    uint64_t m_serverConnect = 0;
+    uint64_t m_clientStart = 0;
+    uint64_t m_clientConnect = 0;
+    uint32_t m_msgControlFlags = 0;
+    uint32_t m_blockRetryCount = 0;
+};

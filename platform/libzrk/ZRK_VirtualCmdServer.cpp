@@ -1,0 +1,238 @@
+#include "ZRK_VirtualCmdServer.h"
+
+#include "ZRK_Error.h"
+#include "ZRK_NetServerAgent.h"
+#include "ZRK_NetTlsContext.h"
+#include "ZRK_NetTransport.h"
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
+#include "ZRK_Time.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kPollMs = 100; // how soon the process thread sees a stop
+
+void SetErr(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+}
+} // namespace
+
+ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, uint32_t* err,
+                                           const ZRK_NetServerOptions* options)
+    : ZRK_ThreadObj(0)
+{
+    if (!IsValidObject()) return;
+    m_valid = 0;
+    if (options) m_options = *options;
+    ZRK_SetText(m_version, version);
+    gethostname(m_hostName, sizeof m_hostName - 1);
+    m_startTime = ZRK_GetAbsTime();
+    if (m_options.fileFolder) m_fileFolder = m_options.fileFolder;
+    m_options.bindAddress = nullptr; // the pointers of the caller are not kept
+    m_options.certFile = m_options.keyFile = m_options.fileFolder = nullptr;
+
+    uint32_t code = 0;
+    m_tls.reset(ZRK_NetTlsContext::CreateServer(options ? options->certFile : nullptr,
+                                                options ? options->keyFile : nullptr, &code));
+    if (!m_tls) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot load the server certificate (ERR:%u)", code);
+        SetErr(err, code);
+        return;
+    }
+    if (!Listen(options ? options->bindAddress : nullptr, port, &code)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_VirtualCmdServer: cannot listen on port %u - %s (ERR:%u)",
+                                                  unsigned(port), ZRK_GetErrorDescr(code), code);
+        SetErr(err, code);
+        return;
+    }
+    m_valid = 1;
+}
+
+ZRK_VirtualCmdServer::~ZRK_VirtualCmdServer()
+{
+    StopAll();
+}
+
+int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* err)
+{
+    // One socket per family, IPv6 first: the IPv4 socket then takes the port
+    // that the IPv6 one got when port 0 asked for any free port.
+    struct Want {
+        int family;
+        bool any;
+    };
+    std::vector<Want> wants;
+    sockaddr_storage fixed{};
+    socklen_t fixedLen = 0;
+    if (address) {
+        auto* a6 = reinterpret_cast<sockaddr_in6*>(&fixed);
+        auto* a4 = reinterpret_cast<sockaddr_in*>(&fixed);
+        if (inet_pton(AF_INET6, address, &a6->sin6_addr) == 1) {
+            a6->sin6_family = AF_INET6;
+            fixedLen = sizeof *a6;
+        } else if (inet_pton(AF_INET, address, &a4->sin_addr) == 1) {
+            a4->sin_family = AF_INET;
+            fixedLen = sizeof *a4;
+        } else {
+            SetErr(err, ZRK_ERR_INVALID_ARG);
+            return 0;
+        }
+        wants.push_back({fixed.ss_family, false});
+    } else {
+        wants = {{AF_INET6, true}, {AF_INET, true}};
+    }
+    uint16_t bound = port;
+    for (const Want& want : wants) {
+        int fd = socket(want.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            if (want.any && want.family == AF_INET6) continue; // a host without IPv6
+            SetErr(err, ZRK_ErrorFromErrno());
+            return 0;
+        }
+        int one = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_storage addr{};
+        socklen_t len;
+        if (!want.any) {
+            addr = fixed;
+            len = fixedLen;
+        } else if (want.family == AF_INET6) {
+            setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
+            auto* a6 = reinterpret_cast<sockaddr_in6*>(&addr);
+            a6->sin6_family = AF_INET6;
+            a6->sin6_addr = in6addr_any;
+            len = sizeof *a6;
+        } else {
+            auto* a4 = reinterpret_cast<sockaddr_in*>(&addr);
+            a4->sin_family = AF_INET;
+            a4->sin_addr.s_addr = htonl(INADDR_ANY);
+            len = sizeof *a4;
+        }
+        if (addr.ss_family == AF_INET6)
+            reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = htons(bound);
+        else
+            reinterpret_cast<sockaddr_in*>(&addr)->sin_port = htons(bound);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 128) != 0) {
+            int e = errno;
+            close(fd);
+            if (want.any && want.family == AF_INET6 && (e == EADDRNOTAVAIL || e == EAFNOSUPPORT)) continue;
+            SetErr(err, ZRK_ErrorFromErrno(e));
+            return 0;
+        }
+        sockaddr_storage got{};
+        socklen_t gotLen = sizeof got;
+        getsockname(fd, reinterpret_cast<sockaddr*>(&got), &gotLen);
+        bound = ntohs(got.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&got)->sin6_port
+                                                : reinterpret_cast<sockaddr_in*>(&got)->sin_port);
+        m_listeners.push_back(fd);
+    }
+    if (m_listeners.empty()) {
+        SetErr(err, ZRK_ERR_NOT_SUPPORTED);
+        return 0;
+    }
+    m_port = bound;
+    return 1;
+}
+
+uint32_t ZRK_VirtualCmdServer::ThreadFunc()
+{
+    std::vector<pollfd> polls;
+    for (int fd : m_listeners)
+        polls.push_back({fd, POLLIN, 0});
+    while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
+        ReapFinished();
+        int r = poll(polls.data(), polls.size(), kPollMs);
+        if (r <= 0) continue;
+        for (const pollfd& p : polls)
+            if (p.revents & POLLIN) AcceptOne(p.fd);
+    }
+    return 0;
+}
+
+void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
+{
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return; // another thread took it, or the client gave up
+    if (GetAgentCount() >= m_options.maxConnections) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                  "ZRK_VirtualCmdServer: connection refused - limit of %u reached",
+                                                  m_options.maxConnections);
+        close(fd);
+        return;
+    }
+    uint32_t err = 0;
+    ZRK_NetLink* link = ZRK_NetLink::FromAccepted(fd, m_tls.get(), &err);
+    if (!link) return;
+    ZRK_NetTransport* transport = new ZRK_NetTransport(link, true);
+    transport->SetServerStartTime(m_startTime);
+    transport->SetFileFolder(m_fileFolder.c_str());
+    ZRK_NetServerAgent* agent = new ZRK_NetServerAgent(this, transport);
+    uint32_t id = m_nextId.fetch_add(1) + 1;
+    agent->SetId(id);
+    if (!ZRK_IsCreated(agent) || !agent->Lock(&err)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: Cannot create connection thread (ERR:%u)", err);
+        delete agent;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_agentsLock);
+        m_agents.AddItemToTail(agent, id);
+    }
+    agent->Start();
+}
+
+void ZRK_VirtualCmdServer::ReapFinished()
+{
+    std::vector<ZRK_NetServerAgent*> done;
+    {
+        std::lock_guard<std::mutex> guard(m_agentsLock);
+        for (auto* item = m_agents.GetHead(); item;) {
+            auto* next = item->GetNext();
+            if (item->GetValue()->IsFinished()) {
+                done.push_back(item->GetValue());
+                m_agents.DeleteListItem(item);
+            }
+            item = next;
+        }
+    }
+    for (ZRK_NetServerAgent* agent : done)
+        delete agent; // joins a thread that has ended
+}
+
+void ZRK_VirtualCmdServer::StopAll()
+{
+    std::lock_guard<std::mutex> stopGuard(m_stopLock);
+    Unlock(__FILE__);
+    std::vector<ZRK_NetServerAgent*> all;
+    {
+        std::lock_guard<std::mutex> guard(m_agentsLock);
+        for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
+            all.push_back(item->GetValue());
+        m_agents.Clear();
+    }
+    for (ZRK_NetServerAgent* agent : all)
+        agent->RequestStop(); // all connections end in parallel
+    for (ZRK_NetServerAgent* agent : all)
+        delete agent;
+    for (int fd : m_listeners)
+        close(fd);
+    m_listeners.clear();
+}
+
+uint32_t ZRK_VirtualCmdServer::GetAgentCount()
+{
+    std::lock_guard<std::mutex> guard(m_agentsLock);
+    return m_agents.Count();
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The listening server base of the control protocol: it listens on a TCP port
+// (IPv6 and IPv4), accepts each connection on its process thread and gives it
+// a connection object (ZRK_NetServerAgent) with a thread of its own, whose
+// requests reach the concrete server's DoCommand.
+//
+// Construction window: the constructor binds the port (clients that come
+// early wait in the listen queue); the process thread starts only when the
+// concrete server calls OpenConnections at the end of its own constructor, so
+// no thread, event or request ever meets a half-built server. The concrete
+// server's destructor calls StopAll first for the same reason.
+//
+// Threads: ConnectEvent, DisconnectEvent, GetServerLoginMode and DoCommand run
+// on connection threads, several at once; DoCommand of one connection runs
+// one request at a time.
+#include "ZRK_List.h"
+#include "ZRK_ThreadObj.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class ZRK_NetMessage;
+class ZRK_NetServerAgent;
+class ZRK_NetTlsContext;
+
+// What a server may set beyond its port; the defaults serve a normal start.
+struct ZRK_NetServerOptions {
+    const char* bindAddress = nullptr; // null: every address (IPv6 and IPv4); else one numeric address
+    const char* certFile = nullptr;    // both null: the self-signed certificate of the configuration folder
+    const char* keyFile = nullptr;
+    const char* fileFolder = nullptr; // folder that file transfers are confined to; null: none served
+    uint32_t maxConnections = 1000;   // further connections are closed at once
+    uint32_t handshakeMs = 10000;     // TLS handshake and greeting of a new connection
+};
+
+class ZRK_VirtualCmdServer : public ZRK_ThreadObj
+{
+  public:
+    // Keeps the version text, binds and listens on the port (0: a free port,
+    // see GetPort) and loads the TLS certificate. Valid flag 1 on success;
+    // 0 with err (and a level 5 report) otherwise.
+    ZRK_VirtualCmdServer(const char* version, uint16_t port, uint32_t* err,
+                         const ZRK_NetServerOptions* options = nullptr);
+    ~ZRK_VirtualCmdServer() override;
+    ZRK_VirtualCmdServer(const ZRK_VirtualCmdServer&) = delete;
+    ZRK_VirtualCmdServer& operator=(const ZRK_VirtualCmdServer&) = delete;
+
+    // Lock and Unlock (of ZRK_ThreadObj) start and stop the process thread;
+    // the concrete server starts it last (ZRK_NetServer::OpenConnections).
+    // Stops the listener and every connection; each open connection's
+    // DisconnectEvent has run when it returns. Idempotent.
+    void StopAll();
+
+    uint32_t GetAgentCount();
+    const char* GetServerHostName() const { return m_hostName; }
+    const char* GetServerVersion() const { return m_version; }
+    uint16_t GetPort() const { return m_port; }
+    uint64_t GetServerStartTime() const { return m_startTime; }
+    const char* GetFileFolder() const { return m_fileFolder.c_str(); }
+
+    virtual int DoCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply) = 0;
+    // 0 refuses the connection, which is then closed.
+    virtual int ConnectEvent(ZRK_NetServerAgent* agent) = 0;
+    virtual int DisconnectEvent(ZRK_NetServerAgent* agent) = 0;
+    virtual uint32_t GetServerLoginMode() = 0;
+
+    // The body of the process thread.
+    uint32_t ThreadFunc() override;
+
+    uint32_t GetHandshakeMs() const { return m_options.handshakeMs; }
+
+  private:
+    int Listen(const char* address, uint16_t port, uint32_t* err);
+    void AcceptOne(int listenFd);
+    void ReapFinished();
+
+    char m_hostName[260] = "";
+    char m_version[64] = "";
+    uint16_t m_port = 0;
+    uint64_t m_startTime = 0;
+    ZRK_NetServerOptions m_options;
+    std::string m_fileFolder;
+    std::unique_ptr<ZRK_NetTlsContext> m_tls;
+    std::vector<int> m_listeners;
+
+    std::atomic<uint32_t> m_nextId{0};
+    std::mutex m_agentsLock;
+    ZRK_List<ZRK_NetServerAgent*> m_agents; // item id = session id
+    std::mutex m_stopLock;
+};

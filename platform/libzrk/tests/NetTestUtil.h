@@ -1,0 +1,164 @@
+#pragma once
+// Helpers of the transport tests: a report sink that keeps messages, a scratch
+// folder, and a small request server over the real transport.
+#include "ZRK_NetServer.h"
+#include "ZRK_NetTransport.h"
+#include "ZRK_Report.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace nettest
+{
+
+class CaptureSink : public ZRK_ReportSink
+{
+  public:
+    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
+    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
+    void OnReport(const ZRK_ReportMessage& message) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_messages.push_back({message.level, message.text});
+    }
+    // 1 when a message of that level with exactly that text was reported.
+    bool Has(uint32_t level, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto& m : m_messages)
+            if (m.first == level && m.second == text) return true;
+        return false;
+    }
+    bool Contains(uint32_t level, const std::string& part)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto& m : m_messages)
+            if (m.first == level && m.second.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+  private:
+    ZRK_ReportSink* m_previous;
+    std::mutex m_lock;
+    std::vector<std::pair<uint32_t, std::string>> m_messages;
+};
+
+// A folder of its own under VANDRA_HOME (or /tmp), removed at the end.
+class ScratchDir
+{
+  public:
+    ScratchDir()
+    {
+        const char* home = getenv("VANDRA_HOME");
+        std::string base = home && *home ? home : "/tmp";
+        std::string pattern = base + "/scratch-XXXXXX";
+        system(("mkdir -p '" + base + "'").c_str());
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back(0);
+        m_path = mkdtemp(buf.data()) ? buf.data() : "";
+    }
+    ~ScratchDir()
+    {
+        if (!m_path.empty()) system(("rm -rf '" + m_path + "'").c_str());
+    }
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
+};
+
+inline void WriteFile(const std::string& path, const std::string& content)
+{
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return;
+    fwrite(content.data(), 1, content.size(), f);
+    fclose(f);
+}
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::string content;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return "<missing>";
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        content.append(buf, n);
+    fclose(f);
+    return content;
+}
+
+template <class Pred> bool WaitFor(Pred pred, int ms = 5000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pred();
+}
+
+// A request server with three requests: "Echo" answers "OK" with the request's
+// fields, "Sleep" waits the request's Ms field first, "Refuse" fails.
+class EchoServer : public ZRK_NetServer<EchoServer>
+{
+  public:
+    EchoServer(uint32_t* err, const ZRK_NetServerOptions* options = nullptr, uint16_t port = 0)
+        : ZRK_NetServer<EchoServer>(this, "1.0", port, err, options)
+    {
+        if (!IsValidObject()) return;
+        RegisterCommand("Echo", &EchoServer::Echo);
+        RegisterCommand("Sleep", &EchoServer::Sleep);
+        RegisterCommand("Refuse", &EchoServer::Refuse);
+        OpenConnections();
+    }
+    ~EchoServer() override { StopAll(); }
+
+    int Echo(ZRK_NetServerAgent*, ZRK_NetMessage* request, ZRK_NetMessage* reply)
+    {
+        ++requests;
+        *reply->GetData() = *request->GetData();
+        reply->SetCommandName("OK");
+        return 1;
+    }
+    int Sleep(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
+    {
+        uint32_t ms = 0;
+        request->GetData()->GetField("Ms", &ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return Echo(agent, request, reply);
+    }
+    int Refuse(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage* reply)
+    {
+        reply->GetData()->AddField("Partial", "x", 0);
+        return 0;
+    }
+
+    uint32_t GetLoginMode() { return loginMode; }
+    int ConnectEvent(ZRK_NetServerAgent* agent) override
+    {
+        ++connects;
+        lastTransport = agent->GetTransport();
+        return refuseSessions ? 0 : 1;
+    }
+    int DisconnectEvent(ZRK_NetServerAgent*) override
+    {
+        ++disconnects;
+        return 1;
+    }
+
+    std::atomic<uint32_t> loginMode{2};
+    std::atomic<bool> refuseSessions{false};
+    std::atomic<int> connects{0};
+    std::atomic<int> disconnects{0};
+    std::atomic<int> requests{0};
+    std::atomic<ZRK_NetTransport*> lastTransport{nullptr};
+};
+
+} // namespace nettest

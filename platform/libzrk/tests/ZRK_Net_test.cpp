@@ -1,0 +1,584 @@
+// Messages, framing, the transport and the request server template over real
+// TLS connections on loopback.
+#include "NetTestUtil.h"
+#include "ZRK_Error.h"
+#include "ZRK_NetKnownHosts.h"
+#include "ZRK_NetLink.h"
+#include "ZRK_NetMessage.h"
+#include "ZRK_NetServerAgent.h"
+#include "ZRK_NetTlsContext.h"
+#include "ZRK_NetTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace nettest;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+long ElapsedMs(Clock::time_point since)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+std::unique_ptr<ZRK_NetTransport> ConnectTo(EchoServer& server, uint32_t* err = nullptr)
+{
+    auto t = std::make_unique<ZRK_NetTransport>();
+    uint32_t code = 0;
+    if (!t->Connect("127.0.0.1", server.GetPort(), 5000, &code)) {
+        if (err) *err = code;
+        return nullptr;
+    }
+    return t;
+}
+
+// One request and its reply; the reply's name, or "<none>" when none came.
+std::string Call(ZRK_NetTransport& t, const char* name, ZRK_NetMessage& reply, uint32_t waitMs = 5000,
+                 uint32_t sleepMs = 0)
+{
+    ZRK_NetMessage request;
+    request.Init(name);
+    request.GetData()->AddField("Ms", sleepMs, 0);
+    request.GetData()->AddField("Tag", name, 0);
+    reply.Init("ERR");
+    if (!t.SendMessageA(0, &request) || !t.WaitForMessage(waitMs, &reply)) return "<none>";
+    return reply.GetCommandName();
+}
+
+} // namespace
+
+TEST(NetMessage, WireFormRoundTripsAndCopiesAreDeep)
+{
+    ZRK_NetMessage message;
+    message.Init("GetCommandInfo");
+    message.SetControlCode(7);
+    message.SetControlFlags(0x8001);
+    message.GetData()->AddField("Index", 5u, 0);
+    message.GetData()->AddConfigObj("Obj")->AddField("Inner", "x", 0);
+    std::vector<uint8_t> wire;
+    uint32_t err = 0;
+    ASSERT_EQ(message.Encode(&wire, &err, 1 << 20), 1);
+
+    ZRK_NetMessage copy(message);
+    message.Init("Other"); // the copy must not share the fields it empties
+
+    ZRK_NetMessage back;
+    ASSERT_EQ(back.Decode(wire.data(), wire.size(), &err, 1 << 20), 1);
+    for (ZRK_NetMessage* m : {&back, &copy}) {
+        EXPECT_STREQ(m->GetCommandName(), "GetCommandInfo");
+        EXPECT_EQ(m->GetControlCode(), 7u);
+        EXPECT_EQ(m->GetControlFlags(), 0x8001u);
+        uint32_t index = 0;
+        char inner[8] = "";
+        ZRK_ConfigObj* obj = nullptr;
+        EXPECT_EQ(m->GetData()->GetField("Index", &index), 1);
+        EXPECT_EQ(index, 5u);
+        ASSERT_EQ(m->GetData()->GetField("Obj", &obj), 1);
+        EXPECT_EQ(obj->GetField("Inner", inner, sizeof inner), 1);
+        EXPECT_STREQ(inner, "x");
+    }
+}
+
+TEST(NetMessage, BrokenWireFormsAreRefusedAndLeaveTheMessageEmpty)
+{
+    ZRK_NetMessage good;
+    good.Init("Echo");
+    good.GetData()->AddField("A", "b", 0);
+    std::vector<uint8_t> wire;
+    uint32_t err = 0;
+    ASSERT_EQ(good.Encode(&wire, &err, 1 << 20), 1);
+    const size_t trailer = 9 + 4; // name "Echo" and the trailer
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        uint32_t err;
+    };
+    std::vector<uint8_t> shortImage(wire.begin() + 5, wire.end());
+    std::vector<uint8_t> longName = wire;
+    longName.at(wire.size() - 9) = 200;
+    std::vector<uint8_t> nulName = wire;
+    nulName.at(wire.size() - trailer + 1) = 0;
+    std::vector<uint8_t> tooBig = wire;
+    Case cases[] = {
+        {"shorter than a trailer", {1, 2, 3}, ZRK_ERR_TRUNCATED},
+        {"name longer than the buffer", longName, ZRK_ERR_BAD_FORMAT},
+        {"NUL inside the name", nulName, ZRK_ERR_BAD_FORMAT},
+        {"image cut at its start", shortImage, 0},
+    };
+    for (const Case& c : cases) {
+        ZRK_NetMessage m;
+        m.Init("Previous");
+        m.GetData()->AddField("Old", 1u, 0);
+        err = 0;
+        EXPECT_EQ(m.Decode(c.bytes.data(), c.bytes.size(), &err, 1 << 20), 0) << c.what;
+        if (c.err) {
+            EXPECT_EQ(err, c.err) << c.what;
+        }
+        EXPECT_NE(err, 0u) << c.what;
+        EXPECT_STREQ(m.GetCommandName(), "") << c.what;
+        EXPECT_EQ(m.GetData()->GetFieldCount(), 0u) << c.what;
+    }
+    ZRK_NetMessage m;
+    EXPECT_EQ(m.Decode(wire.data(), wire.size(), &err, 16), 0) << "over the size limit";
+}
+
+TEST(NetMessage, NamesAreRefusedNotCutAndInternalCodesAreTwoToTen)
+{
+    ZRK_NetMessage m;
+    m.Init("Keep");
+    std::string long64(64, 'A');
+    EXPECT_EQ(m.SetCommandName(long64.c_str()), 0);
+    EXPECT_STREQ(m.GetCommandName(), "Keep");
+    EXPECT_EQ(m.SetCommandName(std::string(63, 'B').c_str()), 1);
+    for (uint32_t code : {0u, 1u, 11u, 0xFFFFFFFFu})
+        EXPECT_EQ(ZRK_NetServerAgent::IsInternalCommand(code), 0) << code;
+    for (uint32_t code : {2u, 5u, 10u})
+        EXPECT_EQ(ZRK_NetServerAgent::IsInternalCommand(code), 1) << code;
+}
+
+TEST(NetTransport, ConnectSharesTimeStampsAndLoginModeAndCarriesLargeMessages)
+{
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject()) << err;
+    server.loginMode = 1;
+    auto client = ConnectTo(server, &err);
+    ASSERT_TRUE(client) << ZRK_GetErrorDescr(err);
+    ASSERT_TRUE(WaitFor([&] { return server.lastTransport.load() != nullptr; }));
+    ZRK_NetMessage reply;
+    ASSERT_EQ(Call(*client, "Echo", reply), "OK"); // the server end is set up once a request was served
+
+    ZRK_NetTransport* serverEnd = server.lastTransport;
+    EXPECT_EQ(client->GetServerLoginMode(), 1u);
+    EXPECT_EQ(client->GetServerStartTime(), serverEnd->GetServerStartTime());
+    EXPECT_EQ(client->GetServerConnectTime(), serverEnd->GetServerConnectTime());
+    EXPECT_EQ(client->GetClientStartTime(), serverEnd->GetClientStartTime());
+    EXPECT_EQ(client->GetClientConnectTime(), serverEnd->GetClientConnectTime());
+    EXPECT_NE(client->GetServerConnectTime(), 0u);
+    EXPECT_NE(client->GetClientConnectTime(), 0u);
+
+    // Three frames' worth: the message is cut into frames and put together again.
+    std::string big(3u << 20, 'q');
+    big[12345] = '\x01';
+    ZRK_NetMessage request;
+    request.Init("Echo");
+    request.GetData()->AddField("Big", big.c_str(), 0);
+    ASSERT_EQ(client->SendMessageA(0, &request), 1);
+    ASSERT_EQ(client->WaitForMessage(10000, &reply), 1);
+    const char* data = nullptr;
+    uint32_t length = 0;
+    ASSERT_EQ(reply.GetData()->GetFieldData("Big", &data, &length), 1);
+    EXPECT_EQ(std::string(data, length), big);
+}
+
+TEST(NetTransport, IPv6LoopbackConnects)
+{
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    ZRK_NetTransport client;
+    if (!client.Connect("::1", server.GetPort(), 5000, &err)) GTEST_SKIP() << "no IPv6 loopback here";
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(client, "Echo", reply), "OK");
+}
+
+TEST(NetTransport, RefusedAndUnknownRequestsAreAnsweredErrAtOnce)
+{
+    CaptureSink sink;
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    auto client = ConnectTo(server);
+    ASSERT_TRUE(client);
+    for (const char* name : {"Refuse", "echo", "NoSuchRequest", ""}) {
+        auto start = Clock::now();
+        ZRK_NetMessage reply;
+        EXPECT_EQ(Call(*client, name, reply, 60000), "ERR") << name;
+        EXPECT_LT(ElapsedMs(start), 2000) << name;
+        EXPECT_EQ(reply.GetData()->GetFieldCount(), 0u) << "a refusal carries nothing of a half-done reply";
+    }
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - echo"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - NoSuchRequest"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - "));
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(*client, "Echo", reply), "OK") << "the connection goes on after refusals";
+}
+
+TEST(NetTransport, LateReplyIsDroppedNotTakenForTheNextOne)
+{
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    auto client = ConnectTo(server);
+    ASSERT_TRUE(client);
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(*client, "Sleep", reply, 100, 600), "<none>");
+    EXPECT_EQ(client->GetLastError(), ZRK_ERR_TIMEOUT);
+    EXPECT_EQ(client->IsConnected(), 1);
+    // The late "Sleep" reply arrives first and must be passed over.
+    ASSERT_EQ(Call(*client, "Echo", reply), "OK");
+    char tag[32] = "";
+    EXPECT_EQ(reply.GetData()->GetField("Tag", tag, sizeof tag), 1);
+    EXPECT_STREQ(tag, "Echo");
+}
+
+TEST(NetTransport, SessionThatCannotBeMadeClosesTheConnection)
+{
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    server.refuseSessions = true;
+    EXPECT_FALSE(ConnectTo(server, &err));
+    EXPECT_TRUE(WaitFor([&] { return server.disconnects.load() == 1; }));
+    EXPECT_EQ(server.connects.load(), 1);
+    EXPECT_TRUE(WaitFor([&] { return server.GetAgentCount() == 0; }));
+}
+
+TEST(NetTransport, BadFramesCloseOnlyTheirOwnConnection)
+{
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    auto good = ConnectTo(server);
+    ASSERT_TRUE(good);
+
+    auto header = [](uint8_t type, uint32_t length, const char* magic = "VND1") {
+        std::string h(magic, 4);
+        h += static_cast<char>(type);
+        h += std::string(3, '\0');
+        h += std::string("\x01\0\0\0", 4);
+        for (int i = 0; i < 4; ++i)
+            h += static_cast<char>(length >> (8 * i));
+        return h;
+    };
+    struct Case {
+        const char* what;
+        bool hello;        // send a proper greeting first
+        std::string bytes; // then these, then close when truncate
+        bool truncate;
+    };
+    Case cases[] = {
+        {"garbage instead of a greeting", false, "GET / HTTP/1.0\r\n\r\n", false},
+        {"request before the greeting", false, header(ZRK_FRAME_REQUEST, 0), false},
+        {"wrong magic", true, header(ZRK_FRAME_REQUEST, 4, "XXXX") + "abcd", false},
+        {"unknown frame type", true, header(99, 0), false},
+        {"frame over the size limit", true, header(ZRK_FRAME_REQUEST, 64u << 20), false},
+        {"request that is no message", true, header(ZRK_FRAME_REQUEST, 5) + "hello", false},
+        {"truncated frame", true, header(ZRK_FRAME_REQUEST, 100) + "only a part", true},
+        {"reply sent to the server", true, header(ZRK_FRAME_REPLY, 0), false},
+    };
+    for (const Case& c : cases) {
+        int before = server.disconnects.load();
+        std::unique_ptr<ZRK_NetLink> link(ZRK_NetLink::Connect("127.0.0.1", server.GetPort(), 5000, 5000, &err));
+        ASSERT_TRUE(link) << c.what;
+        if (c.hello) {
+            std::string hello(20, '\0');
+            hello[0] = 1;
+            ASSERT_EQ(link->SendFrame(ZRK_FRAME_HELLO, 0, hello.data(), hello.size(), &err), 1);
+            ZRK_NetFrame welcome;
+            ASSERT_EQ(link->ReadFrame(5000, &welcome, &err), 1) << c.what;
+            EXPECT_EQ(welcome.type, ZRK_FRAME_WELCOME);
+        }
+        ASSERT_EQ(link->WriteRaw(c.bytes.data(), c.bytes.size(), &err), 1) << c.what;
+        if (c.truncate) {
+            link.reset(); // the peer goes away inside the frame
+            EXPECT_TRUE(WaitFor([&] { return server.disconnects.load() == before + 1; })) << c.what;
+        } else {
+            ZRK_NetFrame frame;
+            err = 0;
+            EXPECT_EQ(link->ReadFrame(5000, &frame, &err), 0) << c.what;
+            EXPECT_EQ(err, ZRK_ERR_DISCONNECTED) << c.what << ": the server closes the connection";
+        }
+        ZRK_NetMessage reply;
+        EXPECT_EQ(Call(*good, "Echo", reply), "OK") << "after " << c.what;
+    }
+    EXPECT_TRUE(WaitFor([&] { return server.GetAgentCount() == 1; }));
+}
+
+TEST(NetTransport, ThreadClientGoneMidRequestEndsOnlyItsConnection)
+{
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    {
+        auto doomed = ConnectTo(server);
+        ASSERT_TRUE(doomed);
+        ZRK_NetMessage request;
+        request.Init("Sleep");
+        request.GetData()->AddField("Ms", 300u, 0);
+        ASSERT_EQ(doomed->SendMessageA(0, &request), 1);
+        ASSERT_TRUE(WaitFor([&] { return server.connects.load() == 1; }));
+    } // the client vanishes while the server works on its request
+    EXPECT_TRUE(WaitFor([&] { return server.disconnects.load() == 1; }));
+    auto next = ConnectTo(server);
+    ASSERT_TRUE(next);
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(*next, "Echo", reply), "OK");
+    EXPECT_TRUE(WaitFor([&] { return server.GetAgentCount() == 1; }));
+    EXPECT_EQ(server.disconnects.load(), 1);
+}
+
+TEST(NetTransport, ThreadServerStopsWithClientsConnected)
+{
+    uint32_t err = 0;
+    auto server = std::make_unique<EchoServer>(&err);
+    ASSERT_TRUE(server->IsValidObject());
+    std::vector<std::unique_ptr<ZRK_NetTransport>> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(ConnectTo(*server));
+        ASSERT_TRUE(clients.back());
+    }
+    ZRK_NetMessage busy;
+    busy.Init("Sleep");
+    busy.GetData()->AddField("Ms", 200u, 0);
+    ASSERT_EQ(clients[0]->SendMessageA(0, &busy), 1);
+    ASSERT_TRUE(WaitFor([&] { return server->connects.load() == 8; }));
+
+    auto start = Clock::now();
+    int connects = server->connects.load();
+    server->StopAll();
+    EXPECT_EQ(server->disconnects.load(), connects) << "every open connection reported its end once";
+    EXPECT_EQ(server->GetAgentCount(), 0u);
+    server.reset();
+    EXPECT_LT(ElapsedMs(start), 3000);
+
+    for (auto& client : clients) {
+        start = Clock::now();
+        ZRK_NetMessage reply;
+        EXPECT_EQ(Call(*client, "Echo", reply, 60000), "<none>");
+        EXPECT_LT(ElapsedMs(start), 2000) << "a closed server fails a request at once";
+    }
+}
+
+TEST(NetTransport, ConcurrencyManyClientsAtOnce)
+{
+    uint32_t err = 0;
+    EchoServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    const int kClients = 50, kRequests = 20;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i)
+        threads.emplace_back([&, i] {
+            auto client = ConnectTo(server);
+            if (!client) return;
+            for (int r = 0; r < kRequests; ++r) {
+                ZRK_NetMessage request, reply;
+                request.Init("Echo");
+                request.GetData()->AddField("N", uint32_t(i * 1000 + r), 0);
+                uint32_t n = 0;
+                if (client->SendMessageA(0, &request) && client->WaitForMessage(10000, &reply) &&
+                    reply.GetData()->GetField("N", &n) && n == uint32_t(i * 1000 + r))
+                    ++ok;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(ok.load(), kClients * kRequests);
+    EXPECT_TRUE(WaitFor([&] { return server.disconnects.load() == kClients; }));
+    EXPECT_EQ(server.connects.load(), kClients);
+}
+
+TEST(NetTransport, ThreadNoConnectionIsServedBeforeTheServerIsWhole)
+{
+    struct SlowServer : ZRK_NetServer<SlowServer> {
+        explicit SlowServer(uint32_t* err, std::atomic<uint16_t>* port) : ZRK_NetServer<SlowServer>(this, "1.0", 0, err)
+        {
+            *port = GetPort();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a client knocks meanwhile
+            whole = true;
+            OpenConnections();
+        }
+        ~SlowServer() override { StopAll(); }
+        uint32_t GetLoginMode() { return 0; }
+        int ConnectEvent(ZRK_NetServerAgent*) override
+        {
+            sawHalfBuilt = sawHalfBuilt || !whole;
+            return 1;
+        }
+        int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
+        std::atomic<bool> whole{false};
+        std::atomic<bool> sawHalfBuilt{false};
+    };
+    std::atomic<uint16_t> port{0};
+    std::atomic<int> connected{-1};
+    std::thread knocker([&] {
+        while (port.load() == 0)
+            std::this_thread::yield();
+        ZRK_NetTransport client;
+        uint32_t err = 0;
+        connected = client.Connect("127.0.0.1", port, 5000, &err);
+    });
+    uint32_t err = 0;
+    SlowServer server(&err, &port);
+    knocker.join();
+    EXPECT_EQ(connected.load(), 1) << "the client waits in the listen queue, it is not turned away";
+    EXPECT_FALSE(server.sawHalfBuilt.load());
+}
+
+TEST(NetTransport, ChangedServerCertificateIsRefused)
+{
+    CaptureSink sink;
+    ScratchDir dir;
+    uint32_t err = 0;
+    ASSERT_EQ(ZRK_NetTlsContext::MakeSelfSigned((dir / "a.pem").c_str(), (dir / "a.key").c_str(), "a", &err), 1);
+    ASSERT_EQ(ZRK_NetTlsContext::MakeSelfSigned((dir / "b.pem").c_str(), (dir / "b.key").c_str(), "b", &err), 1);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "a.key").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a private key is readable by its owner only";
+
+    ZRK_NetServerOptions a, b;
+    std::string aCert = dir / "a.pem", aKey = dir / "a.key", bCert = dir / "b.pem", bKey = dir / "b.key";
+    a.certFile = aCert.c_str();
+    a.keyFile = aKey.c_str();
+    b.certFile = bCert.c_str();
+    b.keyFile = bKey.c_str();
+    uint16_t port = 0;
+    {
+        EchoServer first(&err, &a);
+        ASSERT_TRUE(first.IsValidObject());
+        port = first.GetPort();
+        ZRK_NetTransport client;
+        ASSERT_EQ(client.Connect("127.0.0.1", port, 5000, &err), 1) << "first contact pins the certificate";
+        ZRK_NetTransport again;
+        ASSERT_EQ(again.Connect("127.0.0.1", port, 5000, &err), 1) << "the same certificate passes";
+    }
+    EchoServer impostor(&err, &b, port);
+    ASSERT_TRUE(impostor.IsValidObject()) << ZRK_GetErrorDescr(err);
+    ZRK_NetTransport client;
+    err = 0;
+    EXPECT_EQ(client.Connect("127.0.0.1", port, 5000, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_CERT_CHANGED);
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "has changed - refused"));
+    EXPECT_EQ(impostor.requests.load(), 0);
+
+    std::string server = "127.0.0.1:" + std::to_string(port);
+    ASSERT_EQ(ZRK_NetKnownHosts::Forget(server.c_str(), &err), 1);
+    EXPECT_EQ(client.Connect("127.0.0.1", port, 5000, &err), 1) << "an administrator may accept the new key";
+}
+
+TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
+{
+    ScratchDir dir;
+    std::string folder = dir / "reports", outside = dir / "private", local = dir / "local";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "/sub' '" + outside + "' '" + local + "'").c_str()), 0);
+    WriteFile(folder + "/r1.qzr", "report one");
+    WriteFile(folder + "/sub/r2.qzr", "report two");
+    WriteFile(outside + "/secret", "secret");
+    ASSERT_EQ(symlink((outside + "/secret").c_str(), (folder + "/link").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (folder + "/dirlink").c_str()), 0);
+
+    ZRK_NetServerOptions options;
+    options.fileFolder = folder.c_str();
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+    auto client = ConnectTo(server);
+    ASSERT_TRUE(client);
+
+    struct Down {
+        std::string remote;
+        bool ok;
+    } downs[] = {
+        {folder + "/r1.qzr", true},
+        {folder + "/sub/r2.qzr", true},
+        {folder + "/../private/secret", false},
+        {outside + "/secret", false},
+        {folder + "/link", false},
+        {folder + "/dirlink/secret", false},
+        {folder + "/missing", false},
+        {folder, false},
+        {"relative/r1.qzr", false},
+    };
+    for (const Down& d : downs) {
+        std::string target = local + "/got";
+        unlink(target.c_str());
+        err = 0;
+        EXPECT_EQ(client->DownloadFile(d.remote.c_str(), target.c_str(), 1, &err, nullptr), d.ok ? 1 : 0) << d.remote;
+        if (d.ok) {
+            EXPECT_EQ(ReadFile(target), ReadFile(d.remote)) << d.remote;
+        } else {
+            EXPECT_NE(err, 0u) << d.remote;
+            EXPECT_EQ(ReadFile(target), "<missing>") << d.remote;
+        }
+        EXPECT_EQ(client->IsConnected(), 1) << "a refused transfer keeps the connection: " << d.remote;
+    }
+
+    WriteFile(local + "/up", "uploaded report");
+    struct Up {
+        std::string remote;
+        int replace;
+        bool ok;
+    } ups[] = {
+        {folder + "/new.qzr", 0, true},          {folder + "/r1.qzr", 0, false}, // kept: not to be replaced
+        {folder + "/sub/r2.qzr", 1, true},       {folder + "/../private/planted", 1, false},
+        {folder + "/dirlink/planted", 1, false}, {folder + "/link", 1, false},
+        {folder + "/nofolder/x", 1, false},
+    };
+    for (const Up& u : ups) {
+        err = 0;
+        EXPECT_EQ(client->UploadFile((local + "/up").c_str(), u.remote.c_str(), u.replace, &err, nullptr), u.ok ? 1 : 0)
+            << u.remote;
+        if (u.ok) {
+            EXPECT_EQ(ReadFile(u.remote), "uploaded report") << u.remote;
+        }
+    }
+    EXPECT_EQ(ReadFile(folder + "/r1.qzr"), "report one");
+    EXPECT_EQ(ReadFile(outside + "/secret"), "secret");
+    EXPECT_EQ(ReadFile(outside + "/planted"), "<missing>");
+    EXPECT_EQ(system(("ls -a '" + folder + "' | grep -q part").c_str()) != 0, true) << "no temporary file is left";
+
+    // A server that names no folder serves no file at all.
+    EchoServer closed(&err);
+    auto other = ConnectTo(closed);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->DownloadFile((folder + "/r1.qzr").c_str(), (local + "/x").c_str(), 1, &err, nullptr), 0);
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(*client, "Echo", reply), "OK") << "requests go on after transfers";
+}
+
+TEST(NetServer, RegistrationKeepsTheFirstHandlerAndRefusesANullOne)
+{
+    struct TwiceServer : ZRK_NetServer<TwiceServer> {
+        explicit TwiceServer(uint32_t* err) : ZRK_NetServer<TwiceServer>(this, "1.0", 0, err)
+        {
+            results[0] = RegisterCommand("Echo", &TwiceServer::First);
+            results[1] = RegisterCommand("Echo", &TwiceServer::Second);
+            results[2] = RegisterCommand(nullptr, &TwiceServer::Second);
+            results[3] = RegisterCommand("Null", nullptr);
+            OpenConnections();
+        }
+        ~TwiceServer() override { StopAll(); }
+        int First(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage* reply) { return reply->SetCommandName("OK"); }
+        int Second(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage* reply)
+        {
+            return reply->SetCommandName("SECOND");
+        }
+        uint32_t GetLoginMode() { return 0; }
+        int ConnectEvent(ZRK_NetServerAgent*) override { return 1; }
+        int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
+        int results[4] = {};
+    };
+    CaptureSink sink;
+    uint32_t err = 0;
+    TwiceServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    EXPECT_EQ(server.results[0], 1);
+    EXPECT_EQ(server.results[1], 1);
+    EXPECT_EQ(server.results[2], 1) << "a null name registers nothing and is no error";
+    EXPECT_EQ(server.results[3], 0);
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Invalid callback function !!!"));
+    ZRK_NetTransport client;
+    ASSERT_EQ(client.Connect("127.0.0.1", server.GetPort(), 5000, &err), 1);
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(client, "Echo", reply), "OK") << "the first registration answers";
+    EXPECT_EQ(Call(client, "Null", reply), "ERR");
+}

@@ -1,0 +1,619 @@
+// The control protocol end to end: the client proxy and the request server
+// over real TLS connections on loopback, with a session object of the tests.
+#include "VandraTestSession.h"
+#include "ZRK_Error.h"
+#include "ZRK_NetMessage.h"
+#include "ZRK_Report.h"
+#include "ZRK_VandraClient.h"
+#include "ZRK_VandraServer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <tuple>
+#include <utility>
+
+using namespace vdrtest;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+long ElapsedMs(Clock::time_point since)
+{
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+template <class Pred> bool WaitFor(Pred pred, int ms = 5000)
+{
+    for (int waited = 0; waited < ms; waited += 10) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return pred();
+}
+
+class CaptureSink : public ZRK_ReportSink
+{
+  public:
+    CaptureSink() { m_previous = ZRK_SetReportSink(this); }
+    ~CaptureSink() override { ZRK_SetReportSink(m_previous); }
+    void OnReport(const ZRK_ReportMessage& m) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_messages.push_back({m.level, m.text});
+    }
+    bool Has(uint32_t level, const std::string& text)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (auto& m : m_messages)
+            if (m.first == level && m.second == text) return true;
+        return false;
+    }
+
+  private:
+    ZRK_ReportSink* m_previous;
+    std::mutex m_lock;
+    std::vector<std::pair<uint32_t, std::string>> m_messages;
+};
+
+// A client whose wait and messages the tests may reach.
+class TestClient : public ZRK_VandraClient
+{
+  public:
+    using ZRK_VandraClient::GetReplyMessage;
+    using ZRK_VandraClient::GetRequestMessage;
+    using ZRK_VandraClient::SetReplyTimeout;
+};
+
+std::vector<std::string> Split(const std::string& words)
+{
+    std::vector<std::string> out;
+    std::istringstream in(words);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// Names of the direct children of an object, in order.
+std::vector<std::string> ChildNames(ZRK_ConfigObj* data)
+{
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < data->GetFieldCount(); ++i) {
+        ZRK_Field* f = nullptr;
+        data->GetFieldByIndex(i, &f);
+        names.push_back(f->GetName() ? f->GetName() : "");
+    }
+    return names;
+}
+
+// One argument of a request call, made from its type and position: inputs
+// carry values the session can tell apart, outputs are checked afterwards.
+template <class T> struct Arg;
+template <> struct Arg<uint32_t> {
+    explicit Arg(size_t p) : pos(int(p)) {}
+    uint32_t Get() { return InU32(pos); }
+    std::string Log() { return std::to_string(InU32(pos)) + ";"; }
+    bool Check(const std::string&, bool, std::string*) { return true; }
+    bool IsObject() { return false; }
+    int pos;
+};
+template <> struct Arg<const char*> {
+    explicit Arg(size_t p) : pos(int(p)), text(InText(pos)) {}
+    const char* Get() { return text.c_str(); }
+    std::string Log() { return text + ";"; }
+    bool Check(const std::string&, bool, std::string*) { return true; }
+    bool IsObject() { return false; }
+    int pos;
+    std::string text;
+};
+template <> struct Arg<ZRK_ConfigObj*> {
+    explicit Arg(size_t p) : pos(int(p)), object(new ZRK_ConfigObj("CallersOwnName"))
+    {
+        object->AddField("Mark", InText(pos).c_str(), 0);
+    }
+    ZRK_ConfigObj* Get() { return object.get(); }
+    std::string Log() { return "obj:" + InText(pos) + ";"; }
+    bool Check(const std::string& field, bool, std::string* why)
+    {
+        if (object->GetParent()) *why += " lent object still linked;";
+        if (std::string(object->GetName()) != field) *why += " lent object not named " + field + ";";
+        return !object->GetParent() && std::string(object->GetName()) == field;
+    }
+    bool IsObject() { return true; }
+    int pos;
+    std::unique_ptr<ZRK_ConfigObj> object;
+};
+template <> struct Arg<uint32_t*> {
+    explicit Arg(size_t p) : pos(int(p)) {}
+    uint32_t* Get() { return &value; }
+    std::string Log() { return ""; }
+    bool Check(const std::string& field, bool ok, std::string* why)
+    {
+        if (ok && value != OutU32(pos)) *why += " " + field + "=" + std::to_string(value) + ";";
+        return !ok || value == OutU32(pos);
+    }
+    bool IsObject() { return false; }
+    int pos;
+    uint32_t value = 0;
+};
+template <> struct Arg<uint64_t*> {
+    explicit Arg(size_t p) : pos(int(p)) {}
+    uint64_t* Get() { return &value; }
+    std::string Log() { return ""; }
+    bool Check(const std::string& field, bool ok, std::string* why)
+    {
+        if (ok && value != OutU64(pos)) *why += " " + field + " lost its upper half;";
+        return !ok || value == OutU64(pos);
+    }
+    bool IsObject() { return false; }
+    int pos;
+    uint64_t value = 0;
+};
+template <> struct Arg<char*> {
+    explicit Arg(size_t p) : pos(int(p)) {}
+    char* Get() { return text; }
+    std::string Log() { return ""; }
+    bool Check(const std::string& field, bool ok, std::string* why)
+    {
+        if (ok && OutText(pos) != text) *why += " " + field + "=" + text + ";";
+        return !ok || OutText(pos) == text;
+    }
+    bool IsObject() { return false; }
+    int pos;
+    char text[ZRK_NAME_SIZE] = "";
+};
+template <> struct Arg<ZRK_ConfigObj**> {
+    explicit Arg(size_t p) : pos(int(p)) {}
+    ~Arg() { delete object; }
+    ZRK_ConfigObj** Get() { return &object; }
+    std::string Log() { return ""; }
+    bool Check(const std::string& field, bool ok, std::string* why)
+    {
+        if (!ok) {
+            if (object) *why += " object handed over on failure;";
+            return !object;
+        }
+        char tag[32] = "";
+        bool good = object && std::string(object->GetName()) == field && object->GetField("Tag", tag, sizeof tag) &&
+                    OutText(pos) == tag && !object->GetParent();
+        if (!good) *why += " object " + field + " not handed over whole;";
+        return good;
+    }
+    bool IsObject() { return true; }
+    int pos;
+    ZRK_ConfigObj* object = nullptr;
+};
+
+template <class T>
+constexpr bool IsInput =
+    std::is_same_v<T, uint32_t> || std::is_same_v<T, const char*> || std::is_same_v<T, ZRK_ConfigObj*>;
+
+struct Outcome {
+    int result = 0;
+    std::string expectedLog;                            // what the session should have recorded
+    std::string problems;                               // what the argument checks found wrong
+    std::vector<std::string> plainInputs, plainOutputs; // field names that stay in the messages
+};
+
+template <class... A, size_t... I>
+Outcome RunCall(TestClient& client, int (ZRK_VandraVirtual::*op)(A...), const std::vector<std::string>& fields,
+                std::index_sequence<I...>)
+{
+    std::tuple<Arg<A>...> args(I...);
+    (void)args; // requests without fields
+    Outcome out;
+    out.result = (client.*op)(std::get<I>(args).Get()...);
+    ((out.expectedLog += std::get<I>(args).Log()), ...);
+    constexpr size_t inputs = ((IsInput<A> ? 1 : 0) + ... + 0);
+    (std::get<I>(args).Check(I < fields.size() ? fields[I] : "?", out.result == 1, &out.problems), ...);
+    ((std::get<I>(args).IsObject() ? void() : (I < inputs ? out.plainInputs : out.plainOutputs).push_back(fields[I])),
+     ...);
+    return out;
+}
+
+template <class... A>
+Outcome Run(TestClient& client, int (ZRK_VandraVirtual::*op)(A...), const std::vector<std::string>& fields)
+{
+    return RunCall(client, op, fields, std::index_sequence_for<A...>{});
+}
+
+struct Request {
+    const char* name;
+    const char* sent;
+    const char* replied;
+    Outcome (*call)(TestClient&, const std::vector<std::string>&);
+};
+
+#define CALL(op) [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); }
+
+// Every request in interface order with the fields it sends and receives.
+const Request kRequests[] = {
+    {"GetDebugLog", "LastMessageId Count", "LogSessionId DebugLogObj", CALL(GetDebugLog)},
+    {"ClearDebugLog", "", "", CALL(ClearDebugLog)},
+    {"LoginEx2", "LoginData", "LoginResults", CALL(LoginEx2)},
+    {"GetStatus", "", "Status", CALL(GetStatus)},
+    {"GetStatusObj", "", "StatusObj", CALL(GetStatusObj)},
+    {"GetStatusEx", "", "ServerStatus CommandsStatus MonitorsStatus", CALL(GetStatusEx)},
+    {"GetServerInfo", "", "ServerProductType ServerVersion ServerHostName", CALL(GetServerInfo)},
+    {"GetServerInfoEx", "", "ServerProductType ServerVersion ServerHostName EnableOsLogon ServerLogonMode",
+     CALL(GetServerInfoEx)},
+    {"GetServerCounters", "", "TotalErrors TotalFiles TotalSpace", CALL(GetServerCounters)},
+    {"GetServiceInfo", "", "ServiceHostName ServiceUserName", CALL(GetServiceInfo)},
+    {"ResetTasksStatistics", "", "", CALL(ResetTasksStatistics)},
+    {"GetProductConfig", "", "Config", CALL(GetProductConfig)},
+    {"SetProductConfig", "Config", "", CALL(SetProductConfig)},
+    {"GetUserConfig", "", "Config", CALL(GetUserConfig)},
+    {"SetUserConfig", "Config Flags", "", CALL(SetUserConfig)},
+    {"GetCustomRulesObj", "", "RuleSetObj", CALL(GetCustomRulesObj)},
+    {"SetCustomRulesObj", "RuleSetObj", "", CALL(SetCustomRulesObj)},
+    {"SetupSmtpServer", "ServerName UserName Password SourceAddress Port ConnectMode SecureConnect DoLogin DoVerify",
+     "Status", CALL(SetupSmtpServer)},
+    {"GetSmtpServerSetup", "", "ConfigObj", CALL(GetSmtpServerSetup)},
+    {"TestSmtpServer", "", "Status", CALL(TestSmtpServer)},
+    {"StopServer", "", "", CALL(StopServer)},
+    {"RestartServer", "", "", CALL(RestartServer)},
+    {"Suspend", "", "", CALL(Suspend)},
+    {"StartWebServer", "", "", CALL(StartWebServer)},
+    {"StopWebServer", "", "", CALL(StopWebServer)},
+    {"GetDiskVolumeList", "", "DiskListObj", CALL(GetDiskVolumeList)},
+    {"GetDirectory", "Path Filter Flags Level UpdateAttributes", "StatusCode DirectoryObj", CALL(GetDirectory)},
+    {"GetCommandCount", "", "CommandCount", CALL(GetCommandCount)},
+    {"GetCommandInfo", "Index", "Name Status", CALL(GetCommandInfo)},
+    {"GetCommandStatus", "Name", "Status TaskId", CALL(GetCommandStatus)},
+    {"GetCommandStatusEx", "Name", "Status LastTaskId LastReportId TotalFiles ErrorCount", CALL(GetCommandStatusEx)},
+    {"GetCommandStatusFull", "Name", "Status LastTaskId LastReportId TotalFiles ErrorCount PerfMode StatusList",
+     CALL(GetCommandStatusFull)},
+    {"GetCommandDebugStatus", "Name", "StatusObj", CALL(GetCommandDebugStatus)},
+    {"IsCommandExists", "Name", "Status CommandId", CALL(IsCommandExists)},
+    {"CopyCommand", "Name NewName", "", CALL(CopyCommand)},
+    {"RenameCommand", "Name NewName", "", CALL(RenameCommand)},
+    {"GetCommandList", "", "CommandListObj", CALL(GetCommandList)},
+    {"GetCommandInfoList", "", "CommandListObj", CALL(GetCommandInfoList)},
+    {"GetCommandStatusList", "", "CommandsStatusId StatusListObj", CALL(GetCommandStatusList)},
+    {"AddCommand", "Name", "", CALL(AddCommand)},
+    {"DeleteCommand", "Name", "", CALL(DeleteCommand)},
+    {"MoveCommandUp", "Name", "", CALL(MoveCommandUp)},
+    {"MoveCommandDown", "Name", "", CALL(MoveCommandDown)},
+    {"GetCommandObj", "Name", "CommandObj", CALL(GetCommandObj)},
+    {"SetCommandObj", "Name CommandObj", "", CALL(SetCommandObj)},
+    {"StartCommand", "Name StartMode DebugLevel", "TaskId", CALL(StartCommand)},
+    {"PauseCommand", "Name", "", CALL(PauseCommand)},
+    {"ResumeCommand", "Name", "", CALL(ResumeCommand)},
+    {"StopCommand", "Name", "", CALL(StopCommand)},
+    {"SetCommandPerfMode", "Name PerfMode", "", CALL(SetCommandPerfMode)},
+    {"GetTaskStatusLabels", "TaskId", "StatusLabels", CALL(GetTaskStatusLabels)},
+    {"PauseTask", "TaskId", "", CALL(PauseTask)},
+    {"ResumeTask", "TaskId", "", CALL(ResumeTask)},
+    {"StopTask", "TaskId", "", CALL(StopTask)},
+    {"StopAllTasks", "", "", CALL(StopAllTasks)},
+    {"GetCommandResultsObj", "CommandName", "ResultsObj", CALL(GetCommandResultsObj)},
+    {"GetCommandErrorsObj", "CommandName", "ErrorsObj", CALL(GetCommandErrorsObj)},
+    {"GetCommandReportObj", "CommandName", "ReportObj", CALL(GetCommandReportObj)},
+    {"GetReportIndexObj", "ReportsMode", "ReportIndexObj", CALL(GetReportIndexObj)},
+    {"GetReportInfoObj", "ReportId", "ReportInfoObj", CALL(GetReportInfoObj)},
+    {"GetReportObj", "ReportsMode ReportId", "ReportObj", CALL(GetReportObj)},
+    {"GetReportFileName", "ReportId", "ReportFileName", CALL(GetReportFileName)},
+    {"GetNextReportFileName", "", "ReportFileName", CALL(GetNextReportFileName)},
+    {"IsReportExists", "ReportsMode Date Time HostName Label InputSignature", "ReportId", CALL(IsReportExists)},
+    {"GetReportInfo", "ReportsMode ReportId", "Status Date Time TotalFiles", CALL(GetReportInfo)},
+    {"AddReportObj", "ReportsMode ReportObj", "pStatus pReportId", CALL(AddReportObj)},
+    {"ImportReport", "ReportsMode FileName", "pStatus pReportId", CALL(ImportReport)},
+    {"DeleteReport", "ReportsMode ReportId", "", CALL(DeleteReport)},
+    {"AddReportView", "ReportsMode FilterActive FilterMode FilterOperator FilterValue", "ViewId", CALL(AddReportView)},
+    {"AnalyzeReports", "ViewId AnalysisMode", "", CALL(AnalyzeReports)},
+    {"GetReportViewObj", "ViewId", "ViewObj", CALL(GetReportViewObj)},
+    {"DeleteReportView", "ViewId", "", CALL(DeleteReportView)},
+    {"ConnectNetworkDrive", "LocalName RemoteName UserName Password", "Status ErrorMessage", CALL(ConnectNetworkDrive)},
+    {"DisconnectNetworkDrive", "ResourceName Force", "Status ErrorMessage", CALL(DisconnectNetworkDrive)},
+    {"GetAvailableDiskLetters", "", "Letters", CALL(GetAvailableDiskLetters)},
+    {"GetNetShareList", "", "NetShareListObj", CALL(GetNetShareList)},
+    {"SetNetShareList", "NetShareListObj", "", CALL(SetNetShareList)},
+    {"IsPeriodicJobExists", "JobName", "Status", CALL(IsPeriodicJobExists)},
+    {"GetPeriodicJobsObj", "", "PeriodicJobs", CALL(GetPeriodicJobsObj)},
+    {"AddPeriodicJobObj", "JobName PeriodicJob", "", CALL(AddPeriodicJobObj)},
+    {"GetPeriodicJobObj", "JobId", "PeriodicJob", CALL(GetPeriodicJobObj)},
+    {"SetPeriodicJobObj", "JobId PeriodicJob", "", CALL(SetPeriodicJobObj)},
+    {"DeletePeriodicJob", "JobId", "", CALL(DeletePeriodicJob)},
+    {"DeleteAllPeriodicJobs", "", "", CALL(DeleteAllPeriodicJobs)},
+    {"GetBatchCommandsIndex", "", "BatchCommandsIndex", CALL(GetBatchCommandsIndex)},
+    {"IsBatchCommandExists", "CommandName", "Status", CALL(IsBatchCommandExists)},
+    {"AddBatchCommandObj", "CommandName BatchCommand", "", CALL(AddBatchCommandObj)},
+    {"GetBatchCommandObj", "CommandName", "BatchCommand", CALL(GetBatchCommandObj)},
+    {"SetBatchCommandObj", "CommandName BatchCommand", "", CALL(SetBatchCommandObj)},
+    {"StartBatchCommand", "CommandName", "TaskListObj", CALL(StartBatchCommand)},
+    {"StopBatchCommand", "CommandName", "", CALL(StopBatchCommand)},
+    {"GetBatchCommandTasks", "CommandName", "TaskListObj", CALL(GetBatchCommandTasks)},
+    {"GetBatchCommandStatus", "CommandName",
+     "SessionId ProcessStatus TasksStatus SubmittedTasks CompletedTasks ErrorTasks", CALL(GetBatchCommandStatus)},
+    {"DeleteBatchCommand", "CommandName", "", CALL(DeleteBatchCommand)},
+    {"DeleteAllBatchCommands", "", "", CALL(DeleteAllBatchCommands)},
+    {"GetSpaceMonitorListObj", "", "SpaceMonListObj", CALL(GetSpaceMonitorListObj)},
+    {"AddSpaceMonitorObj", "SpaceMonObj", "", CALL(AddSpaceMonitorObj)},
+    {"SetSpaceMonitorObj", "MonitorId SpaceMonObj", "", CALL(SetSpaceMonitorObj)},
+    {"GetSpaceMonitorObj", "MonitorId", "SpaceMonObj", CALL(GetSpaceMonitorObj)},
+    {"MoveSpaceMonitorUp", "MonitorId", "", CALL(MoveSpaceMonitorUp)},
+    {"MoveSpaceMonitorDown", "MonitorId", "", CALL(MoveSpaceMonitorDown)},
+    {"DeleteSpaceMonitor", "MonitorId", "", CALL(DeleteSpaceMonitor)},
+    {"DeleteAllSpaceMonitors", "", "", CALL(DeleteAllSpaceMonitors)},
+    {"GetUserListObj", "", "UserListObj", CALL(GetUserListObj)},
+    {"IsUserExists", "UserName", "Status", CALL(IsUserExists)},
+    {"AddUser", "UserName Password Permissions", "UserId", CALL(AddUser)},
+    {"GetUserObj", "UserName", "UserObj", CALL(GetUserObj)},
+    {"SetUserObj", "UserName UserObj", "", CALL(SetUserObj)},
+    {"MoveUserUp", "UserName", "", CALL(MoveUserUp)},
+    {"MoveUserDown", "UserName", "", CALL(MoveUserDown)},
+    {"DeleteUser", "UserName", "", CALL(DeleteUser)},
+    {"DeleteAllUsers", "", "", CALL(DeleteAllUsers)},
+};
+
+class Protocol : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        uint32_t err = 0;
+        server = std::make_unique<ZRK_VandraServer>(&factory, 0, &err);
+        ASSERT_TRUE(server->IsValidObject()) << ZRK_GetErrorDescr(err);
+    }
+    void TearDown() override { server.reset(); }
+
+    std::unique_ptr<TestClient> Connect()
+    {
+        auto client = std::make_unique<TestClient>();
+        uint32_t err = 0;
+        if (!client->Connect("127.0.0.1", server->GetPort(), 5000, &err)) return nullptr;
+        return client;
+    }
+
+    TestFactory factory;
+    std::unique_ptr<ZRK_VandraServer> server;
+};
+
+} // namespace
+
+TEST_F(Protocol, EveryRequestReachesItsSessionOperationWithItsFields)
+{
+    ASSERT_EQ(sizeof kRequests / sizeof kRequests[0], 112u);
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(WaitFor([&] { return factory.Only() != nullptr; }));
+    TestSession* session = factory.Only();
+    for (const Request& r : kRequests) {
+        std::vector<std::string> sent = Split(r.sent), replied = Split(r.replied), fields = sent;
+        fields.insert(fields.end(), replied.begin(), replied.end());
+        session->ClearCalls();
+        Outcome out = r.call(*client, fields);
+        EXPECT_EQ(out.result, 1) << r.name;
+        EXPECT_EQ(out.problems, "") << r.name;
+        auto calls = session->Calls();
+        ASSERT_EQ(calls.size(), 1u) << r.name;
+        EXPECT_EQ(calls[0], std::string(r.name) + "(" + out.expectedLog + ")");
+        // What stays in the messages: the plain fields under their names, in order.
+        EXPECT_STREQ(client->GetRequestMessage()->GetCommandName(), r.name);
+        EXPECT_EQ(ChildNames(client->GetRequestMessage()->GetData()), out.plainInputs) << r.name;
+        EXPECT_STREQ(client->GetReplyMessage()->GetCommandName(), "OK") << r.name;
+        EXPECT_EQ(ChildNames(client->GetReplyMessage()->GetData()), out.plainOutputs) << r.name;
+    }
+    // The handler table: every name once, spread as the byte sums spread them.
+    EXPECT_EQ(server->GetHandlerTable().GetUsedBuckets(), 92u);
+    uint32_t entries = 0;
+    for (uint32_t b = 0; b < 256; ++b)
+        if (auto* list = server->GetHandlerTable().GetBucket(b)) entries += list->Count();
+    EXPECT_EQ(entries, 112u);
+}
+
+TEST_F(Protocol, EveryRefusedRequestFailsAtOnceAndHandsNothingOver)
+{
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(WaitFor([&] { return factory.Only() != nullptr; }));
+    factory.Only()->result = 0;
+    auto start = Clock::now();
+    for (const Request& r : kRequests) {
+        std::vector<std::string> fields = Split(r.sent), replied = Split(r.replied);
+        fields.insert(fields.end(), replied.begin(), replied.end());
+        Outcome out = r.call(*client, fields);
+        EXPECT_EQ(out.result, 0) << r.name;
+        EXPECT_EQ(out.problems, "") << r.name;
+        EXPECT_STREQ(client->GetReplyMessage()->GetCommandName(), "ERR") << r.name;
+        EXPECT_EQ(client->GetReplyMessage()->GetData()->GetFieldCount(), 0u) << r.name;
+    }
+    EXPECT_LT(ElapsedMs(start), 10000) << "refusals are answered, not left to the 60 s wait";
+}
+
+TEST_F(Protocol, UnknownAndBadlyFormedRequestsAreRefused)
+{
+    CaptureSink sink;
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    ZRK_NetTransport* t = client->GetNetTransport();
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(ZRK_ConfigObj*)> fill;
+        const char* report; // the level 5 message, when one is due
+    } cases[] = {
+        {"lower-case name", "getcommandcount", [](ZRK_ConfigObj*) {},
+         "ZRK_NetServer::DoCommand: Invalid command - getcommandcount"},
+        {"unknown name", "GetEverything", [](ZRK_ConfigObj*) {},
+         "ZRK_NetServer::DoCommand: Invalid command - GetEverything"},
+        {"empty name", "", [](ZRK_ConfigObj*) {}, "ZRK_NetServer::DoCommand: Invalid command - "},
+        {"missing input field", "GetCommandInfo", [](ZRK_ConfigObj*) {}, nullptr},
+        {"number that is text", "GetCommandInfo", [](ZRK_ConfigObj* d) { d->AddField("Index", "seven", 0); }, nullptr},
+        {"text longer than its buffer", "GetCommandStatus",
+         [](ZRK_ConfigObj* d) { d->AddField("Name", std::string(260, 'n').c_str(), 0); }, nullptr},
+        {"object field that is text", "SetProductConfig", [](ZRK_ConfigObj* d) { d->AddField("Config", "x", 0); },
+         nullptr},
+        {"SetUserConfig without Flags", "SetUserConfig", [](ZRK_ConfigObj* d) { d->AddConfigObj("Config"); }, nullptr},
+    };
+    ASSERT_TRUE(WaitFor([&] { return factory.Only() != nullptr; }));
+    for (const Case& c : cases) {
+        factory.Only()->ClearCalls();
+        ZRK_NetMessage request, reply;
+        request.Init(c.name);
+        c.fill(request.GetData());
+        auto start = Clock::now();
+        ASSERT_EQ(t->SendMessageA(0, &request), 1) << c.what;
+        ASSERT_EQ(t->WaitForMessage(5000, &reply), 1) << c.what;
+        EXPECT_STREQ(reply.GetCommandName(), "ERR") << c.what;
+        EXPECT_LT(ElapsedMs(start), 2000) << c.what;
+        EXPECT_TRUE(factory.Only()->Calls().empty()) << c.what << ": the session is not asked";
+        if (c.report) {
+            EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, c.report)) << c.what;
+        }
+    }
+    // Text up to its buffer passes whole, the 4095-character path of GetDirectory included.
+    std::string path = "/" + std::string(4094, 'p');
+    uint32_t status = 0;
+    ZRK_ConfigObj* dir = nullptr;
+    factory.Only()->ClearCalls();
+    ASSERT_EQ(client->GetDirectory(path.c_str(), "*", 4, 0, 1, &status, &dir), 1);
+    delete dir;
+    EXPECT_EQ(factory.Only()->Calls()[0], "GetDirectory(" + path + ";*;4;0;1;)");
+}
+
+TEST_F(Protocol, ConnectKeepsHostAndPortOnlyFromASuccessfulConnect)
+{
+    TestClient client;
+    EXPECT_EQ(client.GetPort(), 0xFFFF);
+    EXPECT_STREQ(client.GetName(), "");
+    EXPECT_STREQ(client.GetFullName(), "");
+    uint32_t status = 0;
+    EXPECT_EQ(client.GetStatus(&status), 0) << "no connection: the request fails at once";
+    uint32_t err = 0;
+    ASSERT_EQ(client.Connect("127.0.0.1", server->GetPort(), 5000, &err), 1);
+    std::string full = "127.0.0.1:" + std::to_string(server->GetPort());
+    EXPECT_EQ(client.GetFullName(), full);
+    EXPECT_EQ(client.GetPort(), server->GetPort());
+    EXPECT_EQ(client.Connect("127.0.0.1", 1, 2000, &err), 0);
+    EXPECT_NE(err, 0u);
+    EXPECT_EQ(client.GetFullName(), full);
+    EXPECT_EQ(client.Connect(std::string(40, 'h').c_str(), 1, 2000, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_TEXT_TOO_LONG);
+    EXPECT_EQ(client.GetStatus(&status), 1) << "the first connection still serves";
+    EXPECT_EQ(client.IsServerSide(), 0);
+}
+
+TEST_F(Protocol, LateReplyOfATimedOutRequestIsDropped)
+{
+    factory.onCreate = [](TestSession& s) {
+        s.onCall = [](const std::string& name) {
+            if (name == "GetStatus") std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        };
+    };
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    client->SetReplyTimeout(150);
+    uint32_t status = 0, count = 0;
+    EXPECT_EQ(client->GetStatus(&status), 0);
+    client->SetReplyTimeout(5000);
+    ASSERT_EQ(client->GetCommandCount(&count), 1) << "the late GetStatus reply was taken for this one";
+    EXPECT_EQ(count, OutU32(0));
+}
+
+TEST_F(Protocol, ThreadConcurrencyFiftyClientsInParallel)
+{
+    const int kClients = 50, kRounds = 10;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kClients; ++i)
+        threads.emplace_back([&, i] {
+            auto client = Connect();
+            if (!client) return;
+            std::string name = "command " + std::to_string(i);
+            for (int r = 0; r < kRounds; ++r) {
+                uint32_t status = 0, task = 0;
+                ZRK_ConfigObj sent("x");
+                sent.AddField("Mark", name.c_str(), 0);
+                if (client->GetCommandStatus(name.c_str(), &status, &task) && status == OutU32(1) &&
+                    task == OutU32(2) && client->SetCommandObj(name.c_str(), &sent) && !sent.GetParent())
+                    ++ok;
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(ok.load(), kClients * kRounds);
+    EXPECT_TRUE(WaitFor([&] { return factory.deletes.load() == kClients; }));
+    EXPECT_EQ(factory.creates.load(), kClients);
+    EXPECT_EQ(factory.Live(), 0u);
+}
+
+TEST_F(Protocol, ThreadClientKilledMidRequestLeavesTheServerServing)
+{
+    std::atomic<bool> inside{false};
+    factory.onCreate = [&](TestSession& s) {
+        s.onCall = [&](const std::string& name) {
+            if (name != "StartCommand") return;
+            inside = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+    };
+    {
+        auto doomed = Connect();
+        ASSERT_TRUE(doomed);
+        std::thread caller([&] {
+            uint32_t task = 0;
+            doomed->StartCommand("c", 0, 0, &task);
+        });
+        ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+        doomed->GetNetTransport()->Shutdown(); // the client dies; its socket closes under the request
+        caller.join();
+    }
+    EXPECT_TRUE(WaitFor([&] { return factory.deletes.load() == 1; }));
+    auto next = Connect();
+    ASSERT_TRUE(next);
+    uint32_t count = 0;
+    EXPECT_EQ(next->GetCommandCount(&count), 1);
+    EXPECT_EQ(factory.deletes.load(), 1);
+}
+
+TEST_F(Protocol, ThreadServerDeletedWithClientsConnected)
+{
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.push_back(Connect());
+        ASSERT_TRUE(clients.back());
+    }
+    ASSERT_TRUE(WaitFor([&] { return factory.Live() == 5; }));
+    auto start = Clock::now();
+    server.reset();
+    EXPECT_LT(ElapsedMs(start), 3000);
+    EXPECT_EQ(factory.deletes.load(), 5) << "each session is deleted while the factory still exists";
+    EXPECT_EQ(factory.Live(), 0u);
+    for (auto& client : clients) {
+        uint32_t status = 0;
+        start = Clock::now();
+        EXPECT_EQ(client->GetStatus(&status), 0);
+        EXPECT_LT(ElapsedMs(start), 2000);
+    }
+}
+
+TEST_F(Protocol, ConnectionWithoutSessionIsClosed)
+{
+    factory.failCreate = true;
+    TestClient client;
+    uint32_t err = 0;
+    EXPECT_EQ(client.Connect("127.0.0.1", server->GetPort(), 5000, &err), 0);
+    EXPECT_TRUE(WaitFor([&] { return factory.deletes.load() == 1; })) << "its end is reported once all the same";
+    EXPECT_EQ(factory.creates.load(), 1);
+}
+
+TEST(ProtocolServer, ServerThatCannotListenIsInvalidAndLeavesTheFactory)
+{
+    TestFactory factory;
+    uint32_t err = 0;
+    ZRK_VandraServer first(&factory, 0, &err);
+    ASSERT_TRUE(first.IsValidObject());
+    ZRK_NetServerOptions options;
+    options.bindAddress = "127.0.0.1";
+    err = 0;
+    auto second = std::make_unique<ZRK_VandraServer>(&factory, first.GetPort(), &err, &options);
+    EXPECT_FALSE(second->IsValidObject());
+    EXPECT_NE(err, 0u);
+    EXPECT_EQ(second->GetHandlerTable().GetUsedBuckets(), 0u) << "nothing is registered";
+    EXPECT_EQ(second->GetFactory(), nullptr);
+    second.reset();
+    EXPECT_EQ(factory.creates.load(), 0);
+}
