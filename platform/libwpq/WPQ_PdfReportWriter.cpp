@@ -4,6 +4,7 @@
 #include "WPQ_ReportOutput.h"
 #include "ZRK_ClsReport.h"
 #include "ZRK_Error.h"
+#include "ZRK_PdfCanvas.h"
 #include "ZRK_PdfDocument.h"
 #include "ZRK_PdfPieChart.h"
 #include "ZRK_PdfTable.h"
@@ -19,6 +20,8 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     std::string title = WPQ_Escape::Printable(model.GetInfo().front().second.c_str());
     if (title.empty()) title = "File Classification Report";
     ZRK_PdfDocument doc;
+    doc.ShowHeaderBackground(1);
+    doc.SetHeaderBackground(0.23f, 0.37f, 0.56f);
     auto fail = [&](uint32_t code) {
         if (err) *err = code;
         return 0;
@@ -46,7 +49,7 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     }
     info.Close();
 
-    ZRK_PdfPieChart pie(&doc, "Space by Top Level", 515, 170, 1);
+    ZRK_PdfPieChart pie(&doc, "Space by Top Level", 515, 170, 10);
     for (const WPQ_ReportRow& row : model.GetRows())
         if (row.depth == 1) pie.AddValue(WPQ_Escape::Printable(row.name).c_str(), double(row.space), row.percent);
     pie.Close();
@@ -114,6 +117,6 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
         users.CloseRow();
     }
     users.Close();
-    if (doc.GetLastError() || !doc.Save(file.GetTempPath())) return fail(ZRK_ERR_INTERNAL);
+    if (!doc.Save(file.GetTempPath())) return fail(ZRK_ERR_INTERNAL);
     return file.Commit(err);
 }

@@ -516,7 +516,7 @@ int WPQ_SqlReportStore::LoadReport(uint32_t id, ZRK_ClsReport* report, const Pro
             user->SetTotalFiles(files);
             user->SetTotalSpace(space);
             std::string name = Decode(itemName);
-            if (!report->GetUserList()->AttachUser(user, noName ? nullptr : name.c_str(), itemId)) {
+            if (!report->GetUserList()->AddItemToTail(user, noName ? nullptr : name.c_str(), itemId)) {
                 delete user;
                 db->SetLastError("cannot restore the report's users");
                 return fail();

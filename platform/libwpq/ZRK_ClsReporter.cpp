@@ -1,8 +1,8 @@
 #include "ZRK_ClsReporter.h"
 
-#include "ZRK_ClsEngineModes.h"
 #include "WPQ_ReportExport.h"
 #include "WPQ_SqlReportStore.h"
+#include "ZRK_ClsEngineModes.h"
 #include "ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"

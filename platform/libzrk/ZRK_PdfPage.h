@@ -1,6 +1,6 @@
 #pragma once
-// One page of a ZRK_PdfDocument: the libharu page and its number. Pages
-// belong to their document.
+// One page of a PDF being drawn: the libharu page and its number. Pages
+// belong to the ZRK_PdfCanvas that made them.
 #include "ZRK_Object.h"
 
 #include <cstdint>

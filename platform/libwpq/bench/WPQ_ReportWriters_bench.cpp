@@ -30,8 +30,7 @@ void MakeReport(ZRK_ClsReport& report, uint32_t files)
     report.SetDate("2026/12/14");
     report.SetTime("12:00:00");
     for (int u = 0; u < 20; ++u) {
-        ZRK_UserInfo* user = nullptr;
-        report.GetUserList()->AddUser(("user" + std::to_string(u)).c_str(), &user);
+        report.GetUserList()->FindOrAdd(("user" + std::to_string(u)).c_str());
     }
     ZRK_ClsResultsClass* classes[100];
     for (int g = 0; g < 10; ++g) {
@@ -89,7 +88,8 @@ void BenchExport(ZRK_ClsReport& report, uint32_t format, const char* label, cons
     auto start = std::chrono::steady_clock::now();
     int ok = WPQ_ReportExport::Export(&report, format, path.c_str(), options, nullptr, &err);
     double s = Seconds(start);
-    struct stat st {};
+    struct stat st {
+    };
     stat(path.c_str(), &st);
     double mb = double(st.st_size) / 1e6;
     printf("%-5s export, 1,000,000 files: %s, %.1f MB in %.2f s = %.1f MB/s (%.0f files/s)\n", label,

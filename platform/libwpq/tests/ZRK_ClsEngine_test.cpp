@@ -104,7 +104,7 @@ TEST(ClsReporterThread, ExportsNativeReportAndRefusesOtherFormats)
     ASSERT_TRUE(loaded.Load(file.c_str(), 1));
     EXPECT_EQ(WPQ_ReportTestKit::DumpReport(loaded), WPQ_ReportTestKit::DumpReport(report));
 
-    ASSERT_TRUE(reporter.StartExport(&report, 0, (dir + "/export.html").c_str()));
+    ASSERT_TRUE(reporter.StartExport(&report, 7, (dir + "/export.bad").c_str()));
     EXPECT_EQ(WaitWhileRunning(reporter), 0u);
     EXPECT_STREQ(reporter.GetStatusString(), "Operation Failed");
     reporter.StopAll();

@@ -1,14 +1,16 @@
 #pragma once
-// A PDF document drawn with libharu: A4 pages with a header line (left and
-// right texts over an optional coloured band) and a footer line with the page
-// number, and a text cursor that tables and charts move down the page.
+// The PDF drawing layer on libharu: one document with A4 pages, a header
+// line (left and right texts over an optional coloured band), a footer line
+// with the page number, and a text cursor that tables and charts move down
+// the page. ZRK_PdfDocument and its tables and charts draw through it.
 //
 // Texts: every text is UTF-8 drawn with DejaVu Sans; bytes that are not
 // valid UTF-8 or are control characters are drawn as "\xHH" (SafeText), so
 // no outside name can upset the encoder. Texts wider than their room are cut
 // with "...".
 //
-// Not copyable: the libharu document would be freed twice. One thread.
+// Not copyable: the libharu document would be freed twice (documents share
+// one canvas through a shared_ptr). One thread.
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_PdfPage.h"
@@ -19,13 +21,13 @@
 struct _HPDF_Doc_Rec;
 struct _HPDF_Dict_Rec;
 
-class ZRK_PdfDocument : public ZRK_Object
+class ZRK_PdfCanvas : public ZRK_Object
 {
   public:
-    ZRK_PdfDocument();
-    ~ZRK_PdfDocument() override;
-    ZRK_PdfDocument(const ZRK_PdfDocument&) = delete;
-    ZRK_PdfDocument& operator=(const ZRK_PdfDocument&) = delete;
+    ZRK_PdfCanvas();
+    ~ZRK_PdfCanvas() override;
+    ZRK_PdfCanvas(const ZRK_PdfCanvas&) = delete;
+    ZRK_PdfCanvas& operator=(const ZRK_PdfCanvas&) = delete;
 
     // Creates the document; flags bit 0 turns on compression. title, author
     // and subject go into the document information (may be null). 0 when
@@ -40,21 +42,9 @@ class ZRK_PdfDocument : public ZRK_Object
     _HPDF_Dict_Rec* GetCaptionFont() const { return m_captionFont; }
     _HPDF_Dict_Rec* GetHeaderFont() const { return m_headerFont; }
     ZRK_PdfPage* GetCurrentPage() const { return m_currentPage; }
-    void ShowHeaderBackground(int show) { m_showHeaderBackground = show; }
-    void SetHeaderBackground(float red, float green, float blue)
-    {
-        m_headerRed = red;
-        m_headerGreen = green;
-        m_headerBlue = blue;
-    }
-    const char* GetHeaderLeft() const { return m_headerLeft; }
-    void SetHeaderLeft(const char* text);
-    const char* GetHeaderRight() const { return m_headerRight; }
-    void SetHeaderRight(const char* text);
-    const char* GetFooterLeft() const { return m_footerLeft; }
-    void SetFooterLeft(const char* text);
-    const char* GetFooterRight() const { return m_footerRight; }
-    void SetFooterRight(const char* text);
+    // Page header and footer of the pages that follow.
+    void SetHeader(const char* left, const char* right, int showBackground, float red, float green, float blue);
+    void SetFooter(const char* left, const char* right);
 
     // ---- drawing services for tables and charts -------------------------
     float GetPageWidth() const { return 595.0f; }
@@ -63,8 +53,8 @@ class ZRK_PdfDocument : public ZRK_Object
     // The cursor: the y where the next block starts (PDF y grows upwards).
     float GetCursorY() const { return m_cursorY; }
     void SetCursorY(float y) { m_cursorY = y; }
-    // Makes sure height points fit below the cursor, starting a page if not.
-    int EnsureSpace(float height);
+    // 1 when height points fit below the cursor on the current page.
+    int HasSpace(float height) const;
     // Draws text with its baseline at (x, y), cut with "..." to width (0: no limit).
     int DrawText(float x, float y, _HPDF_Dict_Rec* font, float size, const char* text, float width = 0);
     // Draws text right-aligned to the x given.
@@ -74,6 +64,11 @@ class ZRK_PdfDocument : public ZRK_Object
     void SetTextColor(float r, float g, float b);
     void FillRect(float x, float y, float w, float h, float r, float g, float b);
     void StrokeRect(float x, float y, float w, float h, float r, float g, float b);
+    // A pie slice (degrees clockwise from twelve o'clock); a sweep of 360 or
+    // more is the whole circle, one too small to see is not drawn.
+    void FillSlice(float cx, float cy, float radius, double start, double sweep, float r, float g, float b);
+    // A line through n points (xy holds x and y of each).
+    void StrokePolyline(const float* xy, size_t n, float width, float r, float g, float b);
     // The page handle of the current page, or null.
     _HPDF_Dict_Rec* GetPageHandle() const;
     // A colour of the chart palette.
@@ -100,9 +95,9 @@ class ZRK_PdfDocument : public ZRK_Object
     float m_headerRed = 0.23f;
     float m_headerGreen = 0.37f;
     float m_headerBlue = 0.56f;
-    char m_headerLeft[260] = "";
-    char m_headerRight[260] = "";
-    char m_footerLeft[260] = "";
-    char m_footerRight[260] = "";
+    std::string m_headerLeft;
+    std::string m_headerRight;
+    std::string m_footerLeft;
+    std::string m_footerRight;
     float m_cursorY = 0;
 };

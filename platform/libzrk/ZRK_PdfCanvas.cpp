@@ -1,10 +1,11 @@
-#include "ZRK_PdfDocument.h"
+#include "ZRK_PdfCanvas.h"
 
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 
 #include <hpdf.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -17,15 +18,15 @@ const float kBottom = 50.0f;
 
 void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* user)
 {
-    static_cast<ZRK_PdfDocument*>(user)->SetLastError(uint32_t(error));
-    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_PdfDocument: PDF library error 0x%04X (detail %u)",
-                                              unsigned(error), unsigned(detail));
+    static_cast<ZRK_PdfCanvas*>(user)->SetLastError(uint32_t(error));
+    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_PdfCanvas: PDF library error 0x%04X (detail %u)", unsigned(error),
+                                              unsigned(detail));
 }
 } // namespace
 
-ZRK_PdfDocument::ZRK_PdfDocument() = default;
+ZRK_PdfCanvas::ZRK_PdfCanvas() = default;
 
-ZRK_PdfDocument::~ZRK_PdfDocument()
+ZRK_PdfCanvas::~ZRK_PdfCanvas()
 {
     for (auto* item = m_pages.GetHead(); item; item = item->GetNext())
         delete item->GetValue();
@@ -33,24 +34,24 @@ ZRK_PdfDocument::~ZRK_PdfDocument()
     if (m_doc) HPDF_Free(m_doc);
 }
 
-void ZRK_PdfDocument::SetHeaderLeft(const char* text)
+void ZRK_PdfCanvas::SetHeader(const char* left, const char* right, int showBackground, float red, float green,
+                              float blue)
 {
-    ZRK_SetText(m_headerLeft, text);
-}
-void ZRK_PdfDocument::SetHeaderRight(const char* text)
-{
-    ZRK_SetText(m_headerRight, text);
-}
-void ZRK_PdfDocument::SetFooterLeft(const char* text)
-{
-    ZRK_SetText(m_footerLeft, text);
-}
-void ZRK_PdfDocument::SetFooterRight(const char* text)
-{
-    ZRK_SetText(m_footerRight, text);
+    m_headerLeft = left ? left : "";
+    m_headerRight = right ? right : "";
+    m_showHeaderBackground = showBackground;
+    m_headerRed = red;
+    m_headerGreen = green;
+    m_headerBlue = blue;
 }
 
-int ZRK_PdfDocument::Init(uint32_t flags, const char* title, const char* author, const char* subject)
+void ZRK_PdfCanvas::SetFooter(const char* left, const char* right)
+{
+    m_footerLeft = left ? left : "";
+    m_footerRight = right ? right : "";
+}
+
+int ZRK_PdfCanvas::Init(uint32_t flags, const char* title, const char* author, const char* subject)
 {
     if (m_doc) return 0;
     m_flags = flags;
@@ -73,7 +74,7 @@ int ZRK_PdfDocument::Init(uint32_t flags, const char* title, const char* author,
     return m_lastError == 0;
 }
 
-int ZRK_PdfDocument::AddPage(ZRK_PdfPage** page)
+int ZRK_PdfCanvas::AddPage(ZRK_PdfPage** page)
 {
     if (!m_doc) return 0;
     HPDF_Page handle = HPDF_AddPage(m_doc);
@@ -91,7 +92,7 @@ int ZRK_PdfDocument::AddPage(ZRK_PdfPage** page)
     return m_lastError == 0;
 }
 
-void ZRK_PdfDocument::DrawHeaderFooter()
+void ZRK_PdfCanvas::DrawHeaderFooter()
 {
     float top = kPageHeight - 30;
     if (m_showHeaderBackground)
@@ -101,28 +102,27 @@ void ZRK_PdfDocument::DrawHeaderFooter()
         HPDF_Page_SetRGBFill(page, 1, 1, 1);
     else
         HPDF_Page_SetRGBFill(page, 0, 0, 0);
-    DrawText(GetLeft() + 4, top, m_headerFont, 9, m_headerLeft, 330);
-    DrawTextRight(GetRight() - 4, top, m_headerFont, 9, m_headerRight);
+    DrawText(GetLeft() + 4, top, m_headerFont, 9, m_headerLeft.c_str(), 330);
+    DrawTextRight(GetRight() - 4, top, m_headerFont, 9, m_headerRight.c_str());
     HPDF_Page_SetRGBFill(page, 0.3f, 0.3f, 0.3f);
-    DrawText(GetLeft(), 28, m_defaultFont, 8, m_footerLeft, 330);
-    char number[300];
-    snprintf(number, sizeof number, "%s%sPage %u", m_footerRight, *m_footerRight ? "  " : "", m_pages.Count());
-    DrawTextRight(GetRight(), 28, m_defaultFont, 8, number);
+    DrawText(GetLeft(), 28, m_defaultFont, 8, m_footerLeft.c_str(), 330);
+    std::string number =
+        m_footerRight + (m_footerRight.empty() ? "" : "  ") + "Page " + std::to_string(m_pages.Count());
+    DrawTextRight(GetRight(), 28, m_defaultFont, 8, number.c_str());
     HPDF_Page_SetRGBFill(page, 0, 0, 0);
 }
 
-int ZRK_PdfDocument::EnsureSpace(float height)
+int ZRK_PdfCanvas::HasSpace(float height) const
 {
-    if (m_currentPage && m_cursorY - height >= kBottom) return 1;
-    return AddPage(nullptr);
+    return m_currentPage && m_cursorY - height >= kBottom ? 1 : 0;
 }
 
-HPDF_Page ZRK_PdfDocument::GetPageHandle() const
+HPDF_Page ZRK_PdfCanvas::GetPageHandle() const
 {
     return m_currentPage ? m_currentPage->GetHandle() : nullptr;
 }
 
-std::string ZRK_PdfDocument::SafeText(const char* text)
+std::string ZRK_PdfCanvas::SafeText(const char* text)
 {
     static const char digits[] = "0123456789ABCDEF";
     std::string out;
@@ -155,14 +155,14 @@ std::string ZRK_PdfDocument::SafeText(const char* text)
     return out;
 }
 
-float ZRK_PdfDocument::TextWidth(HPDF_Font font, float size, const char* text)
+float ZRK_PdfCanvas::TextWidth(HPDF_Font font, float size, const char* text)
 {
     if (!font || !text || !*text) return 0;
     HPDF_TextWidth tw = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(text), HPDF_UINT(strlen(text)));
     return float(tw.width) * size / 1000.0f;
 }
 
-std::string ZRK_PdfDocument::FitText(HPDF_Font font, float size, const std::string& text, float width)
+std::string ZRK_PdfCanvas::FitText(HPDF_Font font, float size, const std::string& text, float width)
 {
     if (width <= 0 || TextWidth(font, size, text.c_str()) <= width) return text;
     // Cut at character boundaries until the text and the ellipsis fit.
@@ -178,7 +178,7 @@ std::string ZRK_PdfDocument::FitText(HPDF_Font font, float size, const std::stri
     return "";
 }
 
-int ZRK_PdfDocument::DrawText(float x, float y, HPDF_Font font, float size, const char* text, float width)
+int ZRK_PdfCanvas::DrawText(float x, float y, HPDF_Font font, float size, const char* text, float width)
 {
     HPDF_Page page = GetPageHandle();
     if (!page || !font) return 0;
@@ -191,18 +191,18 @@ int ZRK_PdfDocument::DrawText(float x, float y, HPDF_Font font, float size, cons
     return m_lastError == 0;
 }
 
-int ZRK_PdfDocument::DrawTextRight(float right, float y, HPDF_Font font, float size, const char* text)
+int ZRK_PdfCanvas::DrawTextRight(float right, float y, HPDF_Font font, float size, const char* text)
 {
     std::string safe = SafeText(text);
     return DrawText(right - TextWidth(font, size, safe.c_str()), y, font, size, safe.c_str());
 }
 
-void ZRK_PdfDocument::SetTextColor(float r, float g, float b)
+void ZRK_PdfCanvas::SetTextColor(float r, float g, float b)
 {
     if (HPDF_Page page = GetPageHandle()) HPDF_Page_SetRGBFill(page, r, g, b);
 }
 
-void ZRK_PdfDocument::FillRect(float x, float y, float w, float h, float r, float g, float b)
+void ZRK_PdfCanvas::FillRect(float x, float y, float w, float h, float r, float g, float b)
 {
     HPDF_Page page = GetPageHandle();
     if (!page) return;
@@ -212,7 +212,7 @@ void ZRK_PdfDocument::FillRect(float x, float y, float w, float h, float r, floa
     HPDF_Page_SetRGBFill(page, 0, 0, 0);
 }
 
-void ZRK_PdfDocument::StrokeRect(float x, float y, float w, float h, float r, float g, float b)
+void ZRK_PdfCanvas::StrokeRect(float x, float y, float w, float h, float r, float g, float b)
 {
     HPDF_Page page = GetPageHandle();
     if (!page) return;
@@ -223,7 +223,7 @@ void ZRK_PdfDocument::StrokeRect(float x, float y, float w, float h, float r, fl
     HPDF_Page_SetRGBStroke(page, 0, 0, 0);
 }
 
-void ZRK_PdfDocument::PaletteColor(uint32_t index, float* r, float* g, float* b)
+void ZRK_PdfCanvas::PaletteColor(uint32_t index, float* r, float* g, float* b)
 {
     static const float colors[][3] = {{0.29f, 0.50f, 0.76f}, {0.89f, 0.45f, 0.18f}, {0.35f, 0.67f, 0.33f},
                                       {0.84f, 0.26f, 0.26f}, {0.58f, 0.42f, 0.74f}, {0.55f, 0.34f, 0.29f},
@@ -235,9 +235,42 @@ void ZRK_PdfDocument::PaletteColor(uint32_t index, float* r, float* g, float* b)
     *b = c[2];
 }
 
-int ZRK_PdfDocument::Save(const char* file)
+int ZRK_PdfCanvas::Save(const char* file)
 {
     if (!m_doc || !file) return 0;
     if (!m_currentPage && !AddPage(nullptr)) return 0;
     return HPDF_SaveToFile(m_doc, file) == HPDF_OK && m_lastError == 0 ? 1 : 0;
+}
+
+void ZRK_PdfCanvas::FillSlice(float cx, float cy, float radius, double start, double sweep, float r, float g, float b)
+{
+    HPDF_Page page = GetPageHandle();
+    // libharu draws arcs of a tiny sweep with broken numbers: such a slice
+    // cannot be seen anyway.
+    if (!page || sweep < 0.5) return;
+    HPDF_Page_SetRGBFill(page, r, g, b);
+    if (sweep >= 359.999) {
+        HPDF_Page_Circle(page, cx, cy, radius);
+    } else {
+        double a = start * M_PI / 180.0;
+        HPDF_Page_MoveTo(page, cx, cy);
+        HPDF_Page_LineTo(page, float(cx + radius * std::sin(a)), float(cy + radius * std::cos(a)));
+        HPDF_Page_Arc(page, cx, cy, radius, float(start), float(start + sweep));
+        HPDF_Page_LineTo(page, cx, cy);
+    }
+    HPDF_Page_Fill(page);
+    HPDF_Page_SetRGBFill(page, 0, 0, 0);
+}
+
+void ZRK_PdfCanvas::StrokePolyline(const float* xy, size_t n, float width, float r, float g, float b)
+{
+    HPDF_Page page = GetPageHandle();
+    if (!page || n < 2) return;
+    HPDF_Page_SetRGBStroke(page, r, g, b);
+    HPDF_Page_SetLineWidth(page, width);
+    HPDF_Page_MoveTo(page, xy[0], xy[1]);
+    for (size_t i = 1; i < n; ++i)
+        HPDF_Page_LineTo(page, xy[2 * i], xy[2 * i + 1]);
+    HPDF_Page_Stroke(page);
+    HPDF_Page_SetRGBStroke(page, 0, 0, 0);
 }
