@@ -183,7 +183,8 @@ void WPQ_ConfigUser::ClearShortcuts()
 int WPQ_ConfigUser::AddShortcut(uint32_t command, const char* key)
 {
     ZRK_KeyCommand* shortcut = new (std::nothrow) ZRK_KeyCommand(command, key);
-    if (shortcut && m_shortcuts.AddItemToTail(shortcut, shortcut->GetName(), &command)) return 1;
+    uint32_t id = 0;
+    if (shortcut && m_shortcuts.AddItemToTail(shortcut, shortcut->GetName(), &id)) return 1;
     delete shortcut;
     return 0;
 }
@@ -457,7 +458,8 @@ int WPQ_ConfigUser::DeserializeShortcuts(ZRK_ConfigObj* obj)
         ZRK_ConfigObj* child = field->AsConfigObj();
         if (!child || !field->GetName() || strcmp(field->GetName(), "KeyCommand") != 0) continue;
         ZRK_KeyCommand* shortcut = new (std::nothrow) ZRK_KeyCommand();
-        ok = shortcut && shortcut->Deserialize(child) && read.AddItemToTail(shortcut, shortcut->GetName());
+        uint32_t id = 0;
+        ok = shortcut && shortcut->Deserialize(child) && read.AddItemToTail(shortcut, shortcut->GetName(), &id);
         if (!ok) delete shortcut;
     }
     if (!ok) {

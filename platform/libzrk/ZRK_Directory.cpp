@@ -22,8 +22,6 @@
 namespace
 {
 
-const size_t kBlockSize = 32768;
-
 struct Entry {
     std::string name;
     struct stat st;
@@ -57,26 +55,14 @@ void ZRK_Directory::Clear()
         delete item->subDir;
     m_dirList = {nullptr, nullptr, 0};
     m_fileList = {nullptr, nullptr, 0};
-    m_blocks.clear();
-    m_blockUsed = 0;
+    m_pool.ClearAll();
     memset(m_signature, 0, sizeof(m_signature));
 }
 
 void* ZRK_Directory::Allocate(size_t size)
 {
-    size = (size + 7) & ~static_cast<size_t>(7);
-    if (size > kBlockSize) { // a single large name gets a block of its own
-        m_blocks.emplace(m_blocks.begin(), new (std::nothrow) char[size]);
-        return m_blocks.front().get();
-    }
-    if (m_blocks.empty() || m_blockUsed + size > kBlockSize) {
-        m_blocks.emplace_back(new (std::nothrow) char[kBlockSize]);
-        if (!m_blocks.back()) return nullptr;
-        m_blockUsed = 0;
-    }
-    void* p = m_blocks.back().get() + m_blockUsed;
-    m_blockUsed += size;
-    return p;
+    // Names are at most a path long, far below a pool page.
+    return size <= ZRK_MemPool1::kPageData ? m_pool.AllocBuffer(static_cast<uint32_t>(size)) : nullptr;
 }
 
 tagZRK_DIR_ITEM* ZRK_Directory::NewItem(const char* name)

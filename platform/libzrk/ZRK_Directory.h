@@ -3,10 +3,11 @@
 // sub-directories and its files (each list sorted by name, byte order), read
 // on request with a name filter and optionally sub-directories to a depth.
 //
-// Ownership: the directory owns its entries and their names (one arena,
+// Ownership: the directory owns its entries and their names (one page pool,
 // freed with the object) and the listings of its sub-directories. Not
 // copyable: a member-wise copy would free the entries twice.
 // No lock: a listing belongs to the request or dialog that made it.
+#include "ZRK_MemPool1.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
 
@@ -138,8 +139,7 @@ class ZRK_Directory : public ZRK_Object
     uint32_t m_level = 0;
     tagZRK_DIR_LIST m_dirList = {nullptr, nullptr, 0};
     tagZRK_DIR_LIST m_fileList = {nullptr, nullptr, 0};
-    std::vector<std::unique_ptr<char[]>> m_blocks; // the entries' arena
-    size_t m_blockUsed = 0;
+    ZRK_MemPool1 m_pool; // the entries and their names
     ZRK_Directory* m_parent;
     ZRK_FileMatchCallback m_callback = nullptr;
     void* m_userData = nullptr;
