@@ -143,6 +143,7 @@ int ZRK_ClsManager::ClearAll()
     m_builder.reset();
     m_report.ClearAll();
     m_userIds.clear();
+    m_dirIds.clear();
     {
         std::lock_guard<std::mutex> logLock(m_logLock);
         m_processLog.Clear();
@@ -351,6 +352,22 @@ void ZRK_ClsManager::FillResults()
     r->AddField("FilesPerSec", m_filesPerSec.load(), 0);
 }
 
+// The report's path id of a directory, under the report lock. A walk yields
+// most directories once, so the path table is filled in ascending ids without
+// its own lookup; this map still catches the directories that come twice
+// (overlapping inputs, several single files of one folder).
+uint32_t ZRK_ClsManager::DirIdOf(const char* path, uint32_t length)
+{
+    std::string key(path, length);
+    auto it = m_dirIds.find(key);
+    if (it != m_dirIds.end()) return it->second;
+    WPQ_PathHash* paths = m_report.GetPathHash();
+    uint32_t id = paths->GetNextPathId();
+    if (!paths->AddPath(id, key.c_str())) id = paths->GetPathId(key.c_str());
+    m_dirIds.emplace(std::move(key), id);
+    return id;
+}
+
 // Owner ids of the report, made on the first file of each owner; called
 // under the report lock.
 uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
@@ -415,7 +432,7 @@ void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* en
     uint64_t addedBytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_reportLock);
-        uint32_t dirId = m_report.GetPathHash()->GetPathId(dir.path);
+        uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
         for (uint32_t i : accepted) {
             const WPQ_ScanEntry& e = entries[i];
             uint32_t userId = m_showUsers ? UserIdOf(e.uid, e.size) : 0;

@@ -32,6 +32,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 
 class WPQ_Config;
@@ -123,6 +124,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void FillReportHeader();
     void FillResults();
     uint32_t UserIdOf(uint32_t uid, uint64_t size);
+    uint32_t DirIdOf(const char* path, uint32_t length);
     void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls);
     void SetStatusText(const char* text);
 
@@ -153,8 +155,9 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::unique_ptr<WPQ_ResultsBuilder> m_builder;
     int m_useRules = 0;
     uint32_t m_ruleFlags = 0;
-    std::mutex m_reportLock;                          // guards the report and the owner table during a run
-    std::unordered_map<uint32_t, uint32_t> m_userIds; // uid -> report user id
+    std::mutex m_reportLock;                            // guards the report and the owner table during a run
+    std::unordered_map<uint32_t, uint32_t> m_userIds;   // uid -> report user id
+    std::unordered_map<std::string, uint32_t> m_dirIds; // directory -> report path id
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
 };

@@ -6,6 +6,7 @@
 // null for an input's task; the scanner reports no other tasks, but a consumer
 // that must tell them apart tests it. Read the fields only inside the callback
 // or after the scan has ended.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,15 +28,15 @@ class ZRK_FileScanTask
     // 0, a system error code (the input could not be read) or ZRK_SCAN_TASK_CANCELED.
     uint32_t GetErrorCode() const { return m_errorCode; }
     void SetErrorCode(uint32_t code) { m_errorCode = code; }
-    // Directories not readable below this input.
-    uint32_t GetErrors() const { return m_errors; }
-    void AddError() { ++m_errors; }
+    // Directories not readable below this input (counted by several workers).
+    uint32_t GetErrors() const { return m_errors.load(); }
+    void AddError() { m_errors.fetch_add(1); }
     ZRK_FileScanTask* GetParent() const { return m_parent; }
 
   private:
     std::string m_path;
     uint32_t m_status = 10;
     uint32_t m_errorCode = 0;
-    uint32_t m_errors = 0;
+    std::atomic<uint32_t> m_errors{0};
     ZRK_FileScanTask* m_parent = nullptr;
 };
