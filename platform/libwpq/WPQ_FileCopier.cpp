@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/acl.h>
@@ -102,8 +103,14 @@ int WriteAll(int fd, const unsigned char* data, size_t n, uint32_t* err)
 } // namespace
 
 WPQ_FileCopier::WPQ_FileCopier(uint32_t copyFlags, uint32_t overwriteMode, uint32_t bufferSize)
-    : m_flags(copyFlags), m_overwrite(overwriteMode), m_buffer(bufferSize ? bufferSize : 1 << 20)
+    : m_flags(copyFlags), m_overwrite(overwriteMode), m_bufferSize(bufferSize ? bufferSize : 1 << 20)
 {
+}
+
+unsigned char* WPQ_FileCopier::Buffer(std::unique_ptr<unsigned char[]>& buffer)
+{
+    if (!buffer) buffer.reset(new (std::nothrow) unsigned char[m_bufferSize]);
+    return buffer.get();
 }
 
 int WPQ_FileCopier::CheckFile(const struct stat& st, const tagWPQ_FILE_EXPECT* expect, uint32_t* err)
@@ -167,7 +174,7 @@ int WPQ_FileCopier::Publish(int dstDir, const char* tmpName, const char* name, c
 int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* digest, uint32_t* err)
 {
     uint64_t done = 0;
-    const size_t block = m_buffer.size();
+    const size_t block = m_bufferSize;
     // The kernel copies (and may share extents) unless the data must pass
     // through here for its digest; file systems that cannot fall back.
     bool kernel = digest == nullptr;
@@ -182,7 +189,8 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
                 continue;
             }
         } else {
-            n = read(in, m_buffer.data(), block);
+            if (!Buffer(m_buffer)) return Fail(err, ZRK_ERR_NO_MEMORY);
+            n = read(in, m_buffer.get(), block);
         }
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -190,8 +198,8 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
         }
         if (n == 0) break;
         if (!kernel) {
-            if (digest) sha.Update(m_buffer.data(), static_cast<size_t>(n));
-            if (!WriteAll(out, m_buffer.data(), static_cast<size_t>(n), err)) return 0;
+            if (digest) sha.Update(m_buffer.get(), static_cast<size_t>(n));
+            if (!WriteAll(out, m_buffer.get(), static_cast<size_t>(n), err)) return 0;
         }
         done += static_cast<uint64_t>(n);
         if (m_blockDelay) std::this_thread::sleep_for(std::chrono::milliseconds(m_blockDelay));
@@ -204,16 +212,16 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
 int WPQ_FileCopier::DigestFile(int fd, unsigned char* digest, uint32_t* err)
 {
     Sha256 sha;
-    if (m_buffer2.size() != m_buffer.size()) m_buffer2.resize(m_buffer.size());
+    if (!Buffer(m_buffer2)) return Fail(err, ZRK_ERR_NO_MEMORY);
     off_t pos = 0;
     for (;;) {
-        ssize_t n = pread(fd, m_buffer2.data(), m_buffer2.size(), pos);
+        ssize_t n = pread(fd, m_buffer2.get(), m_bufferSize, pos);
         if (n < 0) {
             if (errno == EINTR) continue;
             return FailErrno(err);
         }
         if (n == 0) break;
-        sha.Update(m_buffer2.data(), static_cast<size_t>(n));
+        sha.Update(m_buffer2.get(), static_cast<size_t>(n));
         pos += n;
     }
     return sha.Final(digest) ? 1 : Fail(err, ZRK_ERR_INTERNAL);

@@ -23,6 +23,7 @@
 // settings and its buffer. The stop flag may be set from any thread.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct stat;
@@ -100,6 +101,10 @@ class WPQ_FileCopier
     uint32_t m_blockDelay = 0;
     int m_sync = 0;
     const std::atomic<int>* m_stop = nullptr;
-    std::vector<unsigned char> m_buffer;
-    std::vector<unsigned char> m_buffer2;
+    // Allocated on first use: most copies run in the kernel and need none.
+    unsigned char* Buffer(std::unique_ptr<unsigned char[]>& buffer);
+
+    uint32_t m_bufferSize;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    std::unique_ptr<unsigned char[]> m_buffer2;
 };
