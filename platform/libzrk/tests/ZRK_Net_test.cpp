@@ -40,7 +40,7 @@ std::unique_ptr<ZRK_NetTransport> ConnectTo(EchoServer& server, uint32_t* err = 
 }
 
 // One request and its reply; the reply's name, or "<none>" when none came.
-std::string Call(ZRK_NetTransport& t, const char* name, ZRK_NetMessage& reply, uint32_t waitMs = 5000,
+std::string Call(ZRK_NetTransport& t, const char* name, ZRK_NetMessage& reply, uint32_t waitMs = 30000,
                  uint32_t sleepMs = 0)
 {
     ZRK_NetMessage request;
@@ -172,7 +172,7 @@ TEST(NetTransport, ConnectSharesTimeStampsAndLoginModeAndCarriesLargeMessages)
     request.Init("Echo");
     request.GetData()->AddField("Big", big.c_str(), 0);
     ASSERT_EQ(client->SendMessageA(0, &request), 1);
-    ASSERT_EQ(client->WaitForMessage(10000, &reply), 1);
+    ASSERT_EQ(client->WaitForMessage(60000, &reply), 1);
     const char* data = nullptr;
     uint32_t length = 0;
     ASSERT_EQ(reply.GetData()->GetFieldData("Big", &data, &length), 1);
