@@ -26,6 +26,14 @@ constexpr uint32_t kMaxDepth = 256;
 // Path ids are handed out densely; a file whose ids stray far above its path
 // count is refused, which also bounds the walk over the ids when saving.
 constexpr uint32_t kPathIdSlack = 1024;
+// The pool holds the texts of the report, its owners, inputs and tree: far
+// fewer than this in any report.
+constexpr uint64_t kMaxStrings = 16u << 20;
+
+uint64_t PathIdLimit(uint32_t pathCount)
+{
+    return uint64_t(pathCount) * 2 + kPathIdSlack;
+}
 
 // ---------------------------------------------------------------- writing --
 
@@ -237,13 +245,23 @@ int WPQ_ReportCodec::Write(ZRK_ClsReport& report, WPQ_ReportFileWriter& writer, 
     chunk.Reserve(kChunkSize + 8192);
     uint32_t pathCount = paths.GetPathCount();
     uint32_t found = 0;
-    for (uint32_t id = 0; found < pathCount && id < paths.GetNextPathId(); ++id) {
+    for (uint32_t id = 0; found < pathCount && id < paths.GetNextPathId() && id <= PathIdLimit(pathCount); ++id) {
         const char* path = paths.GetPath(id);
         if (!path) continue;
+        // Never write a file that the reader would refuse.
+        if (id >= PathIdLimit(pathCount)) {
+            *err = ZRK_ERR_TOO_LARGE;
+            return 0;
+        }
         ++found;
         chunk.Varint(id);
         chunk.Text(path);
         if (chunk.Size() >= kChunkSize && !Flush(writer, kPaths, chunk, err)) return 0;
+    }
+    if (found < pathCount) {
+        // Ids too sparse for the reader's bound (see kPathIdSlack).
+        *err = ZRK_ERR_TOO_LARGE;
+        return 0;
     }
     if (chunk.Size() && !Flush(writer, kPaths, chunk, err)) return 0;
     if (!Flush(writer, kTree, state.tree, err)) return 0;
@@ -304,11 +322,11 @@ class ReadState
     const char* String(uint32_t index, bool& ok) const
     {
         if (index == 0) return nullptr;
-        if (index > m_strings.size()) {
+        if (index > m_stringOffsets.size()) {
             ok = false;
             return nullptr;
         }
-        return m_strings[index - 1].c_str();
+        return m_stringText.data() + m_stringOffsets[index - 1];
     }
 
     ZRK_ClsReport& m_report;
@@ -317,9 +335,10 @@ class ReadState
     uint32_t m_type = 0;
     const uint8_t* m_data = nullptr;
     uint32_t m_length = 0;
-    std::vector<std::string> m_strings;
-    std::vector<uint32_t> m_pathIds; // ascending
-    std::vector<uint32_t> m_userIds; // ascending
+    std::vector<char> m_stringText;        // the pooled texts, each with its NUL
+    std::vector<uint32_t> m_stringOffsets; // where each text starts
+    std::vector<uint32_t> m_pathIds;       // ascending
+    std::vector<uint32_t> m_userIds;       // ascending
     struct Target {
         WPQ_FilePool* pool;
         uint32_t remaining;
@@ -337,13 +356,17 @@ bool ReadStrings(ReadState& st)
     WPQ_ByteReader in(st.m_data, st.m_length);
     uint64_t count = in.Varint();
     // Each text takes at least one byte: a count above the payload is a lie.
-    if (in.Failed() || count > in.Remaining()) return st.Fail(ZRK_ERR_BAD_FORMAT, "string pool count out of range");
-    st.m_strings.reserve(size_t(count));
+    if (in.Failed() || count > in.Remaining() || count > kMaxStrings)
+        return st.Fail(ZRK_ERR_BAD_FORMAT, "string pool count out of range");
+    st.m_stringOffsets.reserve(size_t(count));
+    st.m_stringText.reserve(in.Remaining());
     for (uint64_t i = 0; i < count; ++i) {
         uint32_t length = 0;
         const char* text = in.TextRef(&length);
         if (in.Failed()) return st.Fail(ZRK_ERR_BAD_FORMAT, "string pool is damaged");
-        st.m_strings.emplace_back(text, length);
+        st.m_stringOffsets.push_back(uint32_t(st.m_stringText.size()));
+        st.m_stringText.insert(st.m_stringText.end(), text, text + length);
+        st.m_stringText.push_back(0);
     }
     if (!in.AtEnd()) return st.Fail(ZRK_ERR_BAD_FORMAT, "string pool has trailing data");
     return true;
@@ -485,7 +508,7 @@ bool ReadPaths(ReadState& st, bool keep)
 {
     WPQ_PathHash* paths = st.m_report.GetPathHash();
     WPQ_ByteReader in(st.m_data, st.m_length);
-    uint64_t limit = uint64_t(st.m_pathCount) * 2 + kPathIdSlack;
+    uint64_t limit = PathIdLimit(st.m_pathCount);
     while (!in.AtEnd()) {
         uint32_t id = in.Varint32();
         uint32_t length = 0;

@@ -50,14 +50,18 @@ std::vector<uint8_t> Pattern(size_t n, bool compressible)
 
 } // namespace
 
-TEST(ReportFileContainer, SectionsRoundTripInFileAndMemory)
+TEST(ReportFileContainer, SectionsRoundTripOnCompressionThreads)
 {
     std::vector<std::vector<uint8_t>> payloads = {{}, Pattern(10, true), Pattern(300000, true), Pattern(70000, false)};
+    // Enough sections to keep every compression thread busy; order must hold.
+    for (int i = 0; i < 12; ++i)
+        payloads.push_back(Pattern(size_t(20000 + i * 977), i % 2 == 0));
     std::string dir = ScratchDir("container");
     std::string path = dir + "/a.qzr";
     std::vector<uint8_t> image;
     for (int form = 0; form < 2; ++form) {
         WPQ_ReportFileWriter writer;
+        writer.SetThreads(form == 0 ? 4 : 1);
         uint32_t err = 0;
         ASSERT_TRUE(form == 0 ? writer.OpenFile(path.c_str(), &err) : writer.OpenMemory(&image, &err));
         for (size_t i = 0; i < payloads.size(); ++i)

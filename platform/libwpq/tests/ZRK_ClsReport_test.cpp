@@ -263,3 +263,14 @@ TEST_F(ReportFileTest, EntriesWithDanglingReferencesAreRefused)
         EXPECT_EQ(loaded.GetResultsModule()->GetClassList()->Count(), 0u);
     }
 }
+
+TEST_F(ReportFileTest, SaveRefusesAReportItCouldNotReadBack)
+{
+    ZRK_ClsReport report;
+    ASSERT_TRUE(report.GetPathHash()->AddPath(5000, "/far/away"));
+    std::ofstream(Path("kept.qzr")) << "previous report";
+    uint32_t err = 0;
+    EXPECT_FALSE(report.Save(Path("kept.qzr").c_str(), nullptr, &err));
+    EXPECT_EQ(err, uint32_t(ZRK_ERR_TOO_LARGE));
+    EXPECT_EQ(ReadAll(Path("kept.qzr")).size(), strlen("previous report")) << "the old file stays";
+}
