@@ -232,7 +232,8 @@ ZRK_Vandra::~ZRK_Vandra()
 
 int ZRK_Vandra::ShowHelp()
 {
-    for (const char* line : kHelpText) printf("%s", line);
+    for (const char* line : kHelpText)
+        printf("%s", line);
     return 1;
 }
 
@@ -257,8 +258,7 @@ int ZRK_Vandra::LoadConfigurations()
     if (!m_userConfig.LoadConfig(&m_config)) {
         REPORT(4, "User configuration file is corrupted.\nReseting the current user profile to the default "
                   "configuration.");
-        if (!m_userConfig.Init(&m_config, "") || !m_userConfig.InitDefConfig(&m_config) ||
-            !m_userConfig.SaveConfig()) {
+        if (!m_userConfig.Init(&m_config, "") || !m_userConfig.InitDefConfig(&m_config) || !m_userConfig.SaveConfig()) {
             REPORT(5, "Unable to reset user configuration file.");
             return 0;
         }

@@ -17,6 +17,7 @@ class ZRK_Vandra;
 class ZRK_ClsCommand;
 class ZRK_ClsReport;
 class ZRK_ClsResultsModule;
+class ZRK_SqlManager;
 
 struct tagZRK_TOOL_COMMAND {
     char name[264];

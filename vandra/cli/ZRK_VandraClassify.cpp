@@ -27,9 +27,12 @@ struct ActionOption {
 
 // First present wins, in this order; classify_command is looked at after them.
 const ActionOption kActions[] = {
-    {"classify", ZRK_PROCESS_CLASSIFY},   {"link", ZRK_PROCESS_LINK},
-    {"copy", ZRK_PROCESS_COPY},           {"move", ZRK_PROCESS_MOVE},
-    {"compressed_copy", ZRK_PROCESS_ZIP_COPY}, {"compressed_move", ZRK_PROCESS_ZIP_MOVE},
+    {"classify", ZRK_PROCESS_CLASSIFY},
+    {"link", ZRK_PROCESS_LINK},
+    {"copy", ZRK_PROCESS_COPY},
+    {"move", ZRK_PROCESS_MOVE},
+    {"compressed_copy", ZRK_PROCESS_ZIP_COPY},
+    {"compressed_move", ZRK_PROCESS_ZIP_MOVE},
     {"move_and_link", ZRK_PROCESS_MOVE_AND_LINK},
 };
 
@@ -106,7 +109,10 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
     }
     if (GetOption("perf", value, 260) && *value) {
         ZRK_VandraSupport::ToUpper(value);
-        uint32_t mode = strcmp(value, "FULL") == 0 ? 0 : strcmp(value, "MEDIUM") == 0 ? 1 : strcmp(value, "LOW") == 0 ? 2 : 3;
+        uint32_t mode = strcmp(value, "FULL") == 0     ? 0
+                        : strcmp(value, "MEDIUM") == 0 ? 1
+                        : strcmp(value, "LOW") == 0    ? 2
+                                                       : 3;
         if (mode == 3) {
             printf("The specified performance mode is invalid.\n");
             return 0;
@@ -141,7 +147,8 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
 {
     // A private copy: the command's own list is emptied between runs.
     std::vector<std::string> paths;
-    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) paths.emplace_back(item->GetName());
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
+        paths.emplace_back(item->GetName());
     for (size_t i = 0; i < paths.size(); ++i) {
         command->GetInputs()->Clear();
         command->AddInput(0, paths[i].c_str());
@@ -204,15 +211,18 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
         return 0;
     }
     printf("%zu - Accessible Network Share%s Detected:\n\n", shares.size(), shares.size() == 1 ? "" : "s");
-    for (const std::string& share : shares) printf("%s\n", share.c_str());
+    for (const std::string& share : shares)
+        printf("%s\n", share.c_str());
     printf("\n");
     command->GetInputs()->Clear();
     ZRK_List<uint32_t> inputs;
-    for (const std::string& share : shares) inputs.AddItemToTail(0u, share.c_str());
+    for (const std::string& share : shares)
+        inputs.AddItemToTail(0u, share.c_str());
     if (IsOption("batch")) return RunOneInputEach(command, &inputs, "Processing Network Share");
     WPQ_Command::CopyInputs(command->GetInputs(), &inputs);
     printf("Processing Network Shares:\n\n");
-    for (const std::string& share : shares) printf("%s\n", share.c_str());
+    for (const std::string& share : shares)
+        printf("%s\n", share.c_str());
     printf("\n");
     return ProcessCommand(command);
 }
@@ -276,8 +286,8 @@ int ZRK_Vandra::RunAction()
     printf("\nRunning the file action (%s) ...\n", command->GetProcessModeName());
     ZRK_ProcessLog log(ZRK_ClsManager::kMaxLoggedErrors);
     uint32_t err = 0;
-    int ok = ZRK_ClsProc::RunReportAction(&m_config, &m_userConfig, command, m_manager.GetClsReport(), &log,
-                                          nullptr, &err);
+    int ok =
+        ZRK_ClsProc::RunReportAction(&m_config, &m_userConfig, command, m_manager.GetClsReport(), &log, nullptr, &err);
     if (log.GetErrorCount()) ShowProcessErrors(&log);
     if (!ok) {
         printf("The file action failed (%s).\n", ZRK_GetErrorDescr(err));
@@ -301,8 +311,7 @@ int ZRK_Vandra::WaitProcess()
         if (!IsOption("no_results")) ShowClsResults(m_manager.GetClsReport());
         // A save that was asked for and failed fails the run: scripts must not
         // take a missing report for a saved one.
-        if (m_manager.GetTotalFiles() != 0 && ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports())
-            ok = 0;
+        if (m_manager.GetTotalFiles() != 0 && ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports()) ok = 0;
     } else if (m_manager.GetTotalFiles() != 0) {
         ok = RunAction();
     }

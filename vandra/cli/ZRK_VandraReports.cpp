@@ -27,10 +27,10 @@ struct tagZRK_SAVE_OPTION {
 };
 
 const tagZRK_SAVE_OPTION kSaveOptions[] = {
-    {"save_html_report", 0},   {"save_html_summary", 11}, {"save_text_report", 1},   {"save_text_summary", 12},
-    {"save_csv_report", 2},    {"save_csv_summary", 13},  {"save_xml_report", 5},    {"save_xml_summary", 14},
-    {"save_pdf_report", 6},    {"save_pdf_summary", 10},  {"save_excel_report", 15}, {"save_excel_summary", 16},
-    {"save_report", 3},        {"save_to_database", 4},   {"", uint32_t(-1)},
+    {"save_html_report", 0}, {"save_html_summary", 11}, {"save_text_report", 1},   {"save_text_summary", 12},
+    {"save_csv_report", 2},  {"save_csv_summary", 13},  {"save_xml_report", 5},    {"save_xml_summary", 14},
+    {"save_pdf_report", 6},  {"save_pdf_summary", 10},  {"save_excel_report", 15}, {"save_excel_summary", 16},
+    {"save_report", 3},      {"save_to_database", 4},   {"", uint32_t(-1)},
 };
 
 const uint32_t kReportType = ZRK_SQL_REPORT_TYPE_CLASSIFICATION;
@@ -99,7 +99,8 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         printf("Cannot start the report export.\n");
         return 0;
     }
-    while (reporter->GetProcessStatus() == 11) usleep(200 * 1000);
+    while (reporter->GetProcessStatus() == 11)
+        usleep(200 * 1000);
     if (reporter->GetProcessStatus() == 1) {
         printf("\nFile Classification Report Saved To:\n\n%s\n", path);
         return 1;
@@ -160,7 +161,8 @@ int ZRK_Vandra::SaveReportDatabase()
         return 0;
     }
     printf("\nExporting Report To the Database ...\n");
-    while (reporter->GetProcessStatus() == 11) usleep(100 * 1000);
+    while (reporter->GetProcessStatus() == 11)
+        usleep(100 * 1000);
     if (reporter->GetProcessStatus() == 1) {
         printf("\nExport Successfully Completed.\n");
         return 1;
@@ -278,7 +280,8 @@ int ZRK_Vandra::ShowPlugins()
         printf("No classification plugins defined in the product configuration.\n");
         return 1;
     }
-    for (auto* item = plugins->GetHead(); item; item = item->GetNext()) printf("%s\n", item->GetName());
+    for (auto* item = plugins->GetHead(); item; item = item->GetNext())
+        printf("%s\n", item->GetName());
     return 1;
 }
 

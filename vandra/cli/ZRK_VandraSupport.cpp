@@ -1,5 +1,6 @@
 #include "ZRK_VandraSupport.h"
 
+#include "WPQ_PathHash.h"
 #include "WPQ_Paths.h"
 #include "WPQ_ReportWriter.h"
 #include "ZRK_AtomicFile.h"
@@ -10,7 +11,6 @@
 #include "ZRK_FileScanner.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
-#include "WPQ_PathHash.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -231,7 +231,8 @@ int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scrambl
                 if (!pool->GetFileItem(i, &entry) || !entry) continue;
                 std::string full = std::string(report->GetPathHash()->GetPath(entry->dirId)) + "/" + entry->fileName;
                 if (scramble)
-                    for (size_t k = 0; k < full.size(); ++k) full[k] = Mask(full[k], k);
+                    for (size_t k = 0; k < full.size(); ++k)
+                        full[k] = Mask(full[k], k);
                 printf("        %s (%llu)\n", full.c_str(), static_cast<unsigned long long>(entry->size));
             }
         }

@@ -104,9 +104,9 @@ TEST_F(VandraClassify, EveryActionKind)
         bool zip = std::string(c.option).rfind("compressed", 0) == 0;
         if (zip) fs::create_directories(out);
         std::string target = zip ? out + "/all.zip" : out;
-        VandraResult r = RunVandra({"-" + std::string(c.option), "-dir", tree, "-output", target, "-save_html_report",
-                                    base + "/never.html"},
-                                   m_home);
+        VandraResult r = RunVandra(
+            {"-" + std::string(c.option), "-dir", tree, "-output", target, "-save_html_report", base + "/never.html"},
+            m_home);
         EXPECT_EQ(r.code, 0) << r.out;
         // A file action prints no results table and saves no report.
         EXPECT_EQ(r.out.find("File Classification Results"), std::string::npos) << r.out;
@@ -138,7 +138,8 @@ TEST_F(VandraClassify, BatchRunsSaveOneReportPerInput)
     EXPECT_NE(r.out.find("Processing Directory: " + m_tree + "\n"), std::string::npos);
     EXPECT_NE(r.out.find("Processing Directory: " + second + "\n"), std::string::npos);
     int csv = 0;
-    for (auto& e : fs::directory_iterator(reports)) csv += e.path().extension() == ".csv";
+    for (auto& e : fs::directory_iterator(reports))
+        csv += e.path().extension() == ".csv";
     EXPECT_EQ(csv, 2);
 
     // A failing input stops the batch before the inputs after it.
@@ -179,6 +180,7 @@ TEST_F(VandraClassify, UnknownExtensionsExportIsWellFormed)
     std::string text = "<classes>" + VandraRead(file) + "</classes>";
     ASSERT_TRUE(doc.load_string(text.c_str())) << text;
     std::string rules;
-    for (pugi::xml_node c : doc.child("classes").children("class")) rules += c.child_value("rule") + std::string("\n");
+    for (pugi::xml_node c : doc.child("classes").children("class"))
+        rules += c.child_value("rule") + std::string("\n");
     EXPECT_NE(rules.find("EXTENSION = ZZQ"), std::string::npos) << text;
 }

@@ -79,7 +79,8 @@ TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
     };
     for (const Case& c : cases) {
         std::string line;
-        for (const std::string& a : c.args) line += a + " ";
+        for (const std::string& a : c.args)
+            line += a + " ";
         SCOPED_TRACE(line);
         VandraResult r = RunVandra(c.args, s_home);
         EXPECT_EQ(r.code, c.code) << r.out;

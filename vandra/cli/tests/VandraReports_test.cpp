@@ -1,8 +1,8 @@
 // Reports saved after a run in every format, into the report database, and
 // the commands that read them back.
 #include "VandraRun.h"
-#include "ZRK_ClsConfigUser.h"
 #include "WPQ_Config.h"
+#include "ZRK_ClsConfigUser.h"
 
 #include <pugixml.hpp>
 
@@ -47,10 +47,12 @@ TEST_F(VandraReports, EverySaveOptionWritesAReadableFile)
     fs::create_directories(out);
     std::vector<std::string> args = {"-classify", "-dir", m_tree, "-title", "T<&>itle", "-label", "nightly"};
     const char* options[][2] = {
-        {"save_html_report", "report.html"}, {"save_html_summary", "summary.html"}, {"save_text_report", "report.txt"},
-        {"save_text_summary", "summary.txt"}, {"save_csv_report", "report.csv"},   {"save_csv_summary", "summary.csv"},
-        {"save_xml_report", "report.xml"},   {"save_xml_summary", "summary.xml"},  {"save_pdf_report", "report.pdf"},
-        {"save_pdf_summary", "summary.pdf"}, {"save_excel_report", "report.xlsx"}, {"save_excel_summary", "summary.xlsx"},
+        {"save_html_report", "report.html"},  {"save_html_summary", "summary.html"},
+        {"save_text_report", "report.txt"},   {"save_text_summary", "summary.txt"},
+        {"save_csv_report", "report.csv"},    {"save_csv_summary", "summary.csv"},
+        {"save_xml_report", "report.xml"},    {"save_xml_summary", "summary.xml"},
+        {"save_pdf_report", "report.pdf"},    {"save_pdf_summary", "summary.pdf"},
+        {"save_excel_report", "report.xlsx"}, {"save_excel_summary", "summary.xlsx"},
         {"save_report", "report.qzr"},
     };
     for (auto& o : options) {
@@ -106,9 +108,9 @@ TEST_F(VandraReports, FolderValuesCompressionAndCorruptReports)
 {
     std::string out = m_root + "/out";
     fs::create_directories(out);
-    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-compress", "-save_csv_report", out,
-                                "-save_report", out},
-                               m_home);
+    VandraResult r = RunVandra(
+        {"-classify", "-dir", m_tree, "-no_results", "-compress", "-save_csv_report", out, "-save_report", out},
+        m_home);
     ASSERT_EQ(r.code, 0) << r.out;
     std::string csv = Saved(r.out, 0);
     std::string native = Saved(r.out, r.out.find(csv) + csv.size());
@@ -184,9 +186,8 @@ TEST_F(VandraReports, DatabaseSaveAndDeleteOnEveryBackend)
         std::string home = VandraScratch("db");
         if (!source.empty()) UseDataSource(home, source);
         std::string label = "cli-test-" + std::to_string(getpid());
-        VandraResult r =
-            RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", label, "-levels", "0"},
-                      home);
+        VandraResult r = RunVandra(
+            {"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", label, "-levels", "0"}, home);
         ASSERT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find("\nExport Successfully Completed.\n"), std::string::npos) << r.out;
         if (source.empty()) {

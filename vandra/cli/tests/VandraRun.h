@@ -44,7 +44,8 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
     pid_t pid = fork();
     if (pid == 0) {
         setenv("VANDRA_HOME", home.c_str(), 1);
-        for (const std::string& e : env) putenv(strdup(e.c_str()));
+        for (const std::string& e : env)
+            putenv(strdup(e.c_str()));
         int null = open("/dev/null", O_RDONLY);
         dup2(null, 0);
         dup2(fds[1], 1);
@@ -54,7 +55,8 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
         words.push_back(VandraBinary());
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (std::string& w : words) argv.push_back(w.data());
+        for (std::string& w : words)
+            argv.push_back(w.data());
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
@@ -62,7 +64,8 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
     close(fds[1]);
     char buf[65536];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.out.append(buf, size_t(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        result.out.append(buf, size_t(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -91,7 +94,8 @@ inline std::string VandraShell(const std::string& command, int* status = nullptr
     if (!pipe) return out;
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
     int rc = pclose(pipe);
     if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
@@ -101,11 +105,12 @@ inline std::string VandraShell(const std::string& command, int* status = nullptr
 // name that XML and CSV must quote. Returns the number of files.
 inline int VandraMakeTree(const std::string& root)
 {
-    const char* names[] = {"docs/report.pdf", "docs/notes.txt",  "docs/deep/plan.txt",  "pics/a.jpg",
-                           "pics/b.png",      "src/main.c",      "src/util.h",          "odd/thing.zzq",
+    const char* names[] = {"docs/report.pdf", "docs/notes.txt",     "docs/deep/plan.txt", "pics/a.jpg",
+                           "pics/b.png",      "src/main.c",         "src/util.h",         "odd/thing.zzq",
                            "odd/<&\"x'>.zzq", "odd/comma, name.txt"};
     int i = 0;
-    for (const char* name : names) VandraWrite(root + "/" + name, std::string(size_t(100 + 37 * i++), 'v'));
+    for (const char* name : names)
+        VandraWrite(root + "/" + name, std::string(size_t(100 + 37 * i++), 'v'));
     return i;
 }
 
