@@ -1,6 +1,7 @@
 #include "ZRK_FileScanner.h"
 
 #include "WPQ_FileAttributes.h"
+#include "ZRK_FileAttributes.h"
 #include "ZRK_Error.h"
 #include "ZRK_Time.h"
 
@@ -25,6 +26,16 @@ struct linux_dirent64 {
 
 namespace
 {
+
+// The attribute bits from the statx fields the scanner has.
+uint32_t AttributesOf(uint32_t mode, const char* name, uint64_t size, uint64_t allocated)
+{
+    struct stat st = {};
+    st.st_mode = mode;
+    st.st_size = off_t(size);
+    st.st_blocks = blkcnt_t(allocated / 512);
+    return ZRK_GetFileAttributes(st, name, -1);
+}
 
 constexpr uint32_t kPathSize = 4096;
 constexpr uint32_t kStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_BLOCKS |
@@ -54,7 +65,7 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
     e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
     e->uid = sx.stx_uid;
     e->hardLinks = sx.stx_nlink;
-    e->attributes = WPQ_GetFileAttributes(sx.stx_mode, name, e->size, e->allocated, 0);
+    e->attributes = AttributesOf(sx.stx_mode, name, e->size, e->allocated);
 }
 
 int IsPattern(const char* text)
@@ -362,7 +373,7 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     d.inputIndex = index;
     d.root = path.c_str();
     d.fd = fd;
-    d.attributes = WPQ_FILE_ATTRIBUTE_DIRECTORY;
+    d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
     m_totalSpace.fetch_add(entry.size);
     m_sink->OnDirectory(d, &entry, 1);
@@ -527,11 +538,11 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     d.subDirs = subDirs;
     struct statx self;
     if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kStatxMask, &self) == 0) {
-        d.attributes = WPQ_GetFileAttributes(self.stx_mode, path, self.stx_size, self.stx_blocks * 512ULL, 0);
+        d.attributes = AttributesOf(self.stx_mode, path, self.stx_size, self.stx_blocks * 512ULL);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
         d.uid = self.stx_uid;
     } else {
-        d.attributes = WPQ_FILE_ATTRIBUTE_DIRECTORY;
+        d.attributes = ZRK_ATTR_DIRECTORY;
     }
     m_totalFiles.fetch_add(uint32_t(w.entries.size()));
     m_totalSpace.fetch_add(space);

@@ -149,12 +149,16 @@ int ZRK_Vandra::SaveReportDatabase()
         printf("This report is already in the database.\n");
         return 0;
     }
-    uint32_t levels = GetOptionNumber("levels", report->GetExportLevels());
+    // A run's report carries no export settings of its own (0): the file
+    // defaults stand in, so that the database gets the tree and its files.
+    uint32_t levels = GetOptionNumber("levels", report->GetExportLevels() ? report->GetExportLevels() : 3);
+    uint32_t perClass =
+        GetOptionNumber("files_per_class", report->GetFilesPerClass() ? report->GetFilesPerClass() : 20);
     auto reporter = std::make_unique<ZRK_ClsReporter>(&m_config, &m_userConfig, GetOptions());
     reporter->SetCompress(0);
     reporter->SetFilterActive(0);
     reporter->SetExportLevels(levels ? levels : 1);
-    reporter->SetFilesPerClass(GetOptionNumber("files_per_class", report->GetFilesPerClass()));
+    reporter->SetFilesPerClass(perClass);
     reporter->SetManageReports(1);
     if (!reporter->StartProcess(&manager, report, uint32_t(-1), ZRK_REPORTER_SQL_SAVE)) {
         printf("Cannot start the database export.\n");

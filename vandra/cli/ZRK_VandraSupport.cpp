@@ -51,6 +51,32 @@ char Mask(char c, size_t i)
     return char('a' + (uint8_t(c) * 7 + i * 13) % 26);
 }
 
+void PrintGroupFiles(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, int scramble, int depth)
+{
+    std::string indent(size_t(depth) * 4, ' ');
+    for (auto* c = group->GetClassList()->GetHead(); c; c = c->GetNext()) {
+        ZRK_ClsResultsClass* cls = c->GetValue();
+        if (!cls || !cls->GetFilePool()) continue;
+        printf("%s%s\n", indent.c_str(), cls->GetClassName());
+        ZRK_FilePoolEx* pool = cls->GetFilePool();
+        for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
+            tagWPQ_FILE_EX* entry = nullptr;
+            if (!pool->GetFileItem(i, &entry) || !entry) continue;
+            std::string full = std::string(report->GetPathHash()->GetPath(entry->dirId)) + "/" + entry->fileName;
+            if (scramble)
+                for (size_t k = 0; k < full.size(); ++k)
+                    full[k] = Mask(full[k], k);
+            printf("%s    %s (%llu)\n", indent.c_str(), full.c_str(), static_cast<unsigned long long>(entry->size));
+        }
+    }
+    // Sub-groups hold their own classes.
+    for (auto* g = group->GetGroupList()->GetHead(); g; g = g->GetNext()) {
+        if (!g->GetValue()) continue;
+        printf("%s%s\n", indent.c_str(), g->GetValue()->GetGroupName());
+        PrintGroupFiles(report, g->GetValue(), scramble, depth + 1);
+    }
+}
+
 } // namespace
 
 int ZRK_VandraSupport::BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage)
@@ -220,22 +246,7 @@ int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scrambl
         if (!group) continue;
         ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
         printf("%-44s - %u Files, %s\n", group->GetGroupName(), group->GetFileCount(), size);
-        if (!files) continue;
-        for (auto* c = group->GetClassList()->GetHead(); c; c = c->GetNext()) {
-            ZRK_ClsResultsClass* cls = c->GetValue();
-            if (!cls || !cls->GetFilePool()) continue;
-            printf("    %s\n", cls->GetClassName());
-            ZRK_FilePoolEx* pool = cls->GetFilePool();
-            for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
-                tagWPQ_FILE_EX* entry = nullptr;
-                if (!pool->GetFileItem(i, &entry) || !entry) continue;
-                std::string full = std::string(report->GetPathHash()->GetPath(entry->dirId)) + "/" + entry->fileName;
-                if (scramble)
-                    for (size_t k = 0; k < full.size(); ++k)
-                        full[k] = Mask(full[k], k);
-                printf("        %s (%llu)\n", full.c_str(), static_cast<unsigned long long>(entry->size));
-            }
-        }
+        if (files) PrintGroupFiles(report, group, scramble, 1);
     }
     return 1;
 }

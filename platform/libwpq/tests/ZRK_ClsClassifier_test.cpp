@@ -2,6 +2,7 @@
 // with set sizes, times, owners and attributes.
 #include "EngineTestTree.h"
 #include "WPQ_FileAttributes.h"
+#include "ZRK_FileAttributes.h"
 #include "ZRK_ClsClassifier.h"
 #include "ZRK_ClsFilter.h"
 #include "ZRK_ClsFinder.h"
@@ -89,7 +90,7 @@ TEST_F(ClsClassifierTest, EveryModeOnAReport)
     std::string rootName = std::filesystem::path(s_root).filename().string();
     std::string owner = EngineShell("id -un");
     std::string nobody = EngineShell("id -un 65534");
-    const char* archive = WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_ARCHIVE);
+    const char* archive = WPQ_GetFileAttributeName(ZRK_ATTR_ARCHIVE);
     struct Case {
         uint32_t mode;
         std::map<std::string, uint32_t> expected; // empty: only the total of 5 is checked
@@ -117,9 +118,9 @@ TEST_F(ClsClassifierTest, EveryModeOnAReport)
         {11, {}},
         {15,
          {{archive, 5},
-          {WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_HIDDEN), 1},
-          {WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_READONLY), 1},
-          {WPQ_GetFileAttributeName(WPQ_FILE_ATTRIBUTE_SPARSE), 1}}},
+          {WPQ_GetFileAttributeName(ZRK_ATTR_HIDDEN), 1},
+          {WPQ_GetFileAttributeName(ZRK_ATTR_READONLY), 1},
+          {WPQ_GetFileAttributeName(ZRK_ATTR_SPARSE), 1}}},
         {16, {{"top1", 2}, {"top2", 2}, {rootName, 1}}},
         {1, {}},
         {14, {}},

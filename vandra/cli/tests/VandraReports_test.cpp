@@ -129,8 +129,10 @@ TEST_F(VandraReports, FolderValuesCompressionAndCorruptReports)
     VandraWrite(bad, image);
     VandraResult v = RunVandra({"-validate_report", bad}, m_home);
     EXPECT_EQ(v.code, 0) << v.out;
-    EXPECT_NE(v.out.find("... Error.\n\n"), std::string::npos) << v.out;
-    EXPECT_EQ(std::count(v.out.begin(), v.out.end(), 'S') >= 2, true);
+    EXPECT_NE(v.out.find("Error.\n\n"), std::string::npos) << v.out;
+    size_t first = v.out.find("System Memory: ");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_NE(v.out.find("System Memory: ", first + 1), std::string::npos) << v.out;
     EXPECT_EQ(RunVandra({"-show_report", bad}, m_home).code, 1);
 }
 
@@ -186,8 +188,8 @@ TEST_F(VandraReports, DatabaseSaveAndDeleteOnEveryBackend)
         std::string home = VandraScratch("db");
         if (!source.empty()) UseDataSource(home, source);
         std::string label = "cli-test-" + std::to_string(getpid());
-        VandraResult r = RunVandra(
-            {"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", label, "-levels", "0"}, home);
+        VandraResult r =
+            RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", label}, home);
         ASSERT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find("\nExport Successfully Completed.\n"), std::string::npos) << r.out;
         if (source.empty()) {

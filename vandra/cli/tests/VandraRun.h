@@ -2,7 +2,9 @@
 // Runs the built vandra program in a child process on scratch trees.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +22,7 @@ struct VandraResult {
 inline std::string VandraBinary()
 {
     const char* dir = getenv("VANDRA_BINARY_DIR");
-    return std::string(dir ? dir : ".") + "/bin/vandra";
+    return dir ? std::string(dir) + "/bin/vandra" : std::string(VANDRA_CLI_PROGRAM);
 }
 
 inline std::string VandraScratch(const std::string& tag)
@@ -40,17 +42,17 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
 {
     int fds[2];
     VandraResult result;
-    if (pipe(fds) != 0) return result;
+    // Close-on-exec ends: the program gets only the dup2'ed copies.
+    if (pipe2(fds, O_CLOEXEC) != 0) return result;
     pid_t pid = fork();
     if (pid == 0) {
         setenv("VANDRA_HOME", home.c_str(), 1);
         for (const std::string& e : env)
             putenv(strdup(e.c_str()));
-        int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
+        int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
         dup2(fds[1], 1);
         dup2(fds[1], 2);
-        close(fds[0]);
+        dup2(null, 0);
         std::vector<std::string> words = prefix;
         words.push_back(VandraBinary());
         words.insert(words.end(), args.begin(), args.end());
@@ -59,6 +61,7 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
             argv.push_back(w.data());
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
+        dprintf(1, "cannot run %s: %s\n", argv[0], strerror(errno));
         _exit(127);
     }
     close(fds[1]);
