@@ -7,14 +7,17 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_SqlManager.h"
+#include "ZRK_SqlStatement.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -34,6 +37,31 @@ const tagZRK_SAVE_OPTION kSaveOptions[] = {
 };
 
 const uint32_t kReportType = ZRK_SQL_REPORT_TYPE_CLASSIFICATION;
+
+// Deletes the oldest classification reports while more than keep are stored.
+// 1 when the database holds at most keep of them afterwards.
+int PruneReports(ZRK_SqlManager* manager, uint32_t keep)
+{
+    char sql[256];
+    if (!manager->FormatSqlString(sql, sizeof sql, "SELECT id FROM {0} WHERE report_type = ? ORDER BY id DESC",
+                                  ZRK_SQL_TABLE_REPORTS))
+        return 0;
+    std::vector<uint32_t> old;
+    {
+        ZRK_SqlStatement st(manager);
+        if (!st.Prepare(sql) || !st.BindU32(1, kReportType) || !st.Execute()) return 0;
+        for (uint32_t n = 0; st.Fetch(); ++n) {
+            uint32_t id = 0;
+            if (!st.GetU32(1, &id)) return 0;
+            if (n >= keep) old.push_back(id);
+        }
+        if (st.HasFailed()) return 0;
+    }
+    for (uint32_t id : old)
+        if (!manager->DeleteReport(id)) return 0;
+    if (!old.empty()) printf("%zu - old database report%s deleted.\n", old.size(), old.size() == 1 ? "" : "s");
+    return 1;
+}
 
 } // namespace
 
@@ -169,6 +197,13 @@ int ZRK_Vandra::SaveReportDatabase()
         usleep(100 * 1000);
     if (reporter->GetProcessStatus() == 1) {
         printf("\nExport Successfully Completed.\n");
+        // The help promises that -max_database_reports limits what is kept.
+        char keep[64];
+        if (GetOption("max_database_reports", keep, sizeof keep) && *keep &&
+            !PruneReports(&manager, uint32_t(strtoul(keep, nullptr, 10)))) {
+            printf("Unable to delete old database reports.\n");
+            return 0;
+        }
         return 1;
     }
     REPORT(5, "%s", reporter->GetStatusString());

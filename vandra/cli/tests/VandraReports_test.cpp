@@ -199,9 +199,17 @@ TEST_F(VandraReports, DatabaseSaveAndDeleteOnEveryBackend)
                 VandraShell("sqlite3 '" + home + "/reports.db' \"SELECT COUNT(*) FROM VandraReportFiles\"");
             EXPECT_GT(std::stoi(files.empty() ? "0" : files), 0) << files;
         }
+        // A second and third save with a limit of two keep the two newest.
+        for (int i = 0; i < 2; ++i) {
+            sleep(1); // a report is known by its date and time
+            VandraResult more = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label",
+                                           label, "-max_database_reports", "2"},
+                                          home);
+            ASSERT_EQ(more.code, 0) << more.out;
+        }
         VandraResult d = RunVandra({"-delete_database_reports", "-label", label}, home);
         EXPECT_EQ(d.code, 0) << d.out;
-        EXPECT_NE(d.out.find("1 - database report deleted.\n"), std::string::npos) << d.out;
+        EXPECT_NE(d.out.find("2 - database reports deleted.\n"), std::string::npos) << d.out;
         VandraResult again = RunVandra({"-delete_database_reports", "-label", label}, home);
         EXPECT_NE(again.out.find("0 - database reports deleted.\n"), std::string::npos) << again.out;
         fs::remove_all(home);
