@@ -57,6 +57,7 @@ int WPQ_ReportFileReader::FailSection(uint32_t code, const char* what, uint32_t*
 
 int WPQ_ReportFileReader::ReadExact(void* buffer, size_t length)
 {
+    if (length == 0) return 1; // an empty section has no buffer to copy into
     if (length > m_size - m_offset) return 0;
     if (m_memory) {
         memcpy(buffer, m_memory + m_offset, length);

@@ -5,7 +5,7 @@
 //
 // Memory: file entries live in the report's page pool (GetMemPool) and name
 // their directory by a path id of the report's path table (GetPathHash), so a
-// report of millions of files costs about 72 bytes per file plus its name.
+// report of millions of files costs under 90 bytes per file beyond its name.
 //
 // Storage: Save/Load write and read the native report file (".qzr") and the
 // configuration-object form that the control protocol carries (one data field

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace WPQ_ReportFormat;
@@ -20,7 +21,9 @@ namespace
 
 std::string ScratchDir(const char* name)
 {
-    std::string dir = std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") + "/" + name;
+    // CTest runs the tests of one program in parallel processes: one folder each.
+    std::string dir = std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") + "/" + name + "-" +
+                      std::to_string(getpid());
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
     return dir;

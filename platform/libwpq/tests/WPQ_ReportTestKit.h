@@ -28,7 +28,8 @@ namespace WPQ_ReportTestKit
 inline std::string ScratchDir(const char* name)
 {
     const char* home = getenv("VANDRA_HOME");
-    std::string dir = std::string(home ? home : "/tmp") + "/" + name;
+    // CTest runs the tests of one program in parallel processes: one folder each.
+    std::string dir = std::string(home ? home : "/tmp") + "/" + name + "-" + std::to_string(getpid());
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "'";
     EXPECT_EQ(system(cmd.c_str()), 0);
     return dir;
