@@ -14,7 +14,7 @@
 struct WPQ_ScanEntry {
     const char* name;    // bytes, NUL-terminated, no '/'
     uint32_t nameLength; // strlen(name)
-    uint32_t attributes; // ZRK_ATTR_* bits
+    uint32_t attributes; // ZRK_ATTR_* bits (ZRK_FileAttributes.h)
     uint64_t size;       // bytes (st_size; a link's own length)
     uint64_t allocated;  // bytes on disk (st_blocks * 512)
     tagZRK_FILE_DATE fileDate;

@@ -6,6 +6,7 @@
 #include "WPQ_ResultsBuilder.h"
 #include "ZRK_ClsModuleList.h"
 #include "ZRK_Error.h"
+#include "ZRK_FileAttributes.h"
 #include "ZRK_FileTask.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
@@ -470,7 +471,7 @@ void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     task->SetFileDate(&e.fileDate);
     task->SetAttributes(e.attributes);
     task->SetHardLinks(e.hardLinks);
-    task->SetLinkFile(e.attributes & 0x400 ? 1 : 0);
+    task->SetLinkFile(e.attributes & ZRK_ATTR_REPARSE ? 1 : 0);
     task->SetDirAttributes(dir.attributes);
     task->SetDirDate(&dir.dirDate);
     task->SetScanRoot(dir.root);

@@ -1,8 +1,7 @@
 #include "ZRK_FileScanner.h"
 
-#include "WPQ_FileAttributes.h"
-#include "ZRK_FileAttributes.h"
 #include "ZRK_Error.h"
+#include "ZRK_FileAttributes.h"
 #include "ZRK_Time.h"
 
 #include <cerrno>
@@ -27,16 +26,6 @@ struct linux_dirent64 {
 namespace
 {
 
-// The attribute bits from the statx fields the scanner has.
-uint32_t AttributesOf(uint32_t mode, const char* name, uint64_t size, uint64_t allocated)
-{
-    struct stat st = {};
-    st.st_mode = mode;
-    st.st_size = off_t(size);
-    st.st_blocks = blkcnt_t(allocated / 512);
-    return ZRK_GetFileAttributes(st, name, -1);
-}
-
 constexpr uint32_t kPathSize = 4096;
 constexpr uint32_t kStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_BLOCKS |
                                 STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
@@ -56,6 +45,16 @@ uint64_t CreationTicks(const struct statx& sx)
     return change < modification ? change : modification;
 }
 
+// The attribute bits of a statx result through the one attribute table.
+uint32_t AttributesOf(const struct statx& sx, const char* name)
+{
+    struct stat st = {};
+    st.st_mode = sx.stx_mode;
+    st.st_size = off_t(sx.stx_size);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    return ZRK_GetFileAttributes(st, name, -1);
+}
+
 void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
 {
     e->size = sx.stx_size;
@@ -65,7 +64,7 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
     e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
     e->uid = sx.stx_uid;
     e->hardLinks = sx.stx_nlink;
-    e->attributes = AttributesOf(sx.stx_mode, name, e->size, e->allocated);
+    e->attributes = AttributesOf(sx, name);
 }
 
 int IsPattern(const char* text)
@@ -538,7 +537,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     d.subDirs = subDirs;
     struct statx self;
     if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kStatxMask, &self) == 0) {
-        d.attributes = AttributesOf(self.stx_mode, path, self.stx_size, self.stx_blocks * 512ULL);
+        d.attributes = AttributesOf(self, path);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
         d.uid = self.stx_uid;
     } else {

@@ -275,3 +275,39 @@ TEST_F(ClsManagerTest, InputsThatCannotBeReadAbortAndSingleFilesCount)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ClsManagerTest, ScanTaskEventsOfEveryInputConcurrency)
+{
+    std::string root = Tree(2, 2);
+    struct Events {
+        std::mutex lock;
+        std::vector<std::string> lines;
+    } events;
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    manager.GetFileScanner()->SetTaskCallback(
+        [](ZRK_FileScanTask* task, uint32_t kind, void* data) {
+            auto* e = static_cast<Events*>(data);
+            std::lock_guard<std::mutex> lock(e->lock);
+            e->lines.push_back(std::string(task->GetPath()) + " " + std::to_string(kind) + " " +
+                               std::to_string(task->GetStatus()) + " " + std::to_string(task->GetErrorCode()) +
+                               (task->GetParent() ? " child" : ""));
+            return 1;
+        },
+        &events);
+    ZRK_ClsCommand command = Command(root + "/d0", 2);
+    command.AddInput(0, (root + "/missing").c_str());
+    EXPECT_EQ(EngineRun(manager, command), 22u); // one input read, one missing: errors in the log
+    std::sort(events.lines.begin(), events.lines.end());
+    std::vector<std::string> expected = {
+        root + "/d0 0 11 0",
+        root + "/d0 1 1 0",
+        root + "/missing 0 11 0",
+        root + "/missing 1 0 " + std::to_string(ENOENT),
+    };
+    EXPECT_EQ(events.lines, expected);
+}
+
+} // namespace
