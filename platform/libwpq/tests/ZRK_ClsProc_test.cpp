@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <thread>
 
 using namespace FileActionTestKit;
 
@@ -353,4 +354,42 @@ TEST(ZRK_ClsProc, SelectionsAndStatusTable)
     s.command.SetProcessMode(ZRK_PROCESS_COPY);
     tagZRK_CLS_SELECT unset;
     EXPECT_EQ(second.Init(&s.command, s.report.GetPathHash(), &unset), 0);
+}
+
+// Pause holds the workers between files, Continue lets them go on, and a
+// stop ends the run early with the status back at idle and nothing partial.
+TEST(ZRK_ClsProc, PauseContinueAndStopThreads)
+{
+    Scene s;
+    MakeScene(s, WPQ_TestScratchDir());
+    s.command.SetProcessMode(ZRK_PROCESS_COPY);
+    s.command.SetActionValue(s.out.c_str());
+    s.command.SetFileDelay(20);
+    s.command.SetStreamCount(2);
+    ZRK_ClsProc proc(nullptr, nullptr);
+    ASSERT_EQ(proc.InitReport(&s.command, &s.report), 1);
+    ASSERT_EQ(proc.StartProcess(), 1);
+    EXPECT_EQ(proc.StartProcess(), 0) << "a second start is refused";
+    ASSERT_EQ(proc.Pause(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const uint32_t held = proc.GetDoneFiles() + proc.GetErrorFiles();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(proc.GetDoneFiles() + proc.GetErrorFiles(), held);
+    EXPECT_LT(held, s.files.size());
+    ASSERT_EQ(proc.Continue(), 1);
+    while (proc.GetDoneFiles() == held && proc.GetProcessStatus() == 11)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(proc.StopProcess(1), 1);
+    EXPECT_EQ(proc.GetProcessStatus(), 10u);
+    EXPECT_EQ(proc.IsCanceled(), 1);
+    // Whatever was copied is whole; no temporary name is left.
+    std::vector<std::string> stack{s.out};
+    while (!stack.empty()) {
+        std::string dir = stack.back();
+        stack.pop_back();
+        for (const std::string& name : List(dir)) {
+            EXPECT_NE(name.rfind(".vandra-", 0), 0u) << name;
+            if (S_ISDIR(Lstat(dir + "/" + name).st_mode)) stack.push_back(dir + "/" + name);
+        }
+    }
 }

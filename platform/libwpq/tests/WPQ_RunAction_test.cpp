@@ -1,0 +1,87 @@
+// The action stage after a real classification run: the engine classifies a
+// scratch tree, then the report's action runs on what it found.
+#include "EngineTestTree.h"
+#include "FileActionTestKit.h"
+#include "ZRK_ClsProc.h"
+#include "ZRK_Error.h"
+#include "ZRK_ProcessLog.h"
+
+using namespace FileActionTestKit;
+
+namespace
+{
+
+// Files of a few kinds with hostile names; returns their paths and contents.
+std::map<std::string, std::string> MakeInputs(const std::string& in)
+{
+    std::map<std::string, std::string> files;
+    const char* names[] = {"report.pdf", "photo one.jpg", "notes $(id).txt", "song \"q\".mp3", "data.tar.gz"};
+    for (int d = 0; d < 2; ++d) {
+        std::string dir = in + "/dir" + std::to_string(d);
+        mkdir(dir.c_str(), 0755);
+        for (const char* name : names) {
+            std::string path = dir + "/" + name;
+            std::string content = path + " content";
+            WPQ_TestWriteFile(path, content);
+            files[path] = content;
+        }
+    }
+    return files;
+}
+
+// Every regular file below dir, by content.
+void Contents(const std::string& dir, std::multiset<std::string>* out)
+{
+    for (const std::string& name : List(dir)) {
+        std::string path = dir + "/" + name;
+        struct stat st = Lstat(path);
+        if (S_ISDIR(st.st_mode))
+            Contents(path, out);
+        else if (S_ISREG(st.st_mode))
+            out->insert(WPQ_TestReadFile(path));
+    }
+}
+
+} // namespace
+
+TEST(WPQ_RunAction, ClassifiedRunMovesIntoClassHierarchy)
+{
+    const std::string root = WPQ_TestScratchDir();
+    const std::string in = root + "/in", out = root + "/out";
+    mkdir(in.c_str(), 0755);
+    std::map<std::string, std::string> files = MakeInputs(in);
+
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command;
+    command.SetName("Action Test");
+    command.AddInput(0, in.c_str());
+    command.SetDirScanThreads(2);
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+    ZRK_ClsReport* report = manager.GetClsReport();
+    ASSERT_EQ(report->GetTotalFiles(), files.size());
+
+    // A file changed after the scan is refused by the move; the rest go.
+    const std::string changed = in + "/dir1/report.pdf";
+    WPQ_TestWriteFile(changed, "changed after the scan");
+    command.SetProcessMode(ZRK_PROCESS_MOVE);
+    command.SetActionValue(out.c_str());
+    ZRK_ProcessLog log(100);
+    uint32_t err = 0;
+    ASSERT_EQ(ZRK_ClsProc::RunReportAction(nullptr, nullptr, &command, report, &log, nullptr, &err), 1) << err;
+    EXPECT_EQ(log.GetErrorCount(), 1u);
+    EXPECT_EQ(WPQ_TestReadFile(changed), "changed after the scan");
+
+    std::multiset<std::string> moved, expect;
+    Contents(out, &moved);
+    for (auto& [path, content] : files)
+        if (path != changed) expect.insert(content);
+    EXPECT_EQ(moved, expect);
+    for (auto& [path, content] : files)
+        EXPECT_EQ(Exists(path), path == changed) << path;
+    // Every moved file sits in a class folder below a group folder.
+    for (const std::string& group : List(out)) {
+        EXPECT_TRUE(S_ISDIR(Lstat(out + "/" + group).st_mode));
+        for (const std::string& cls : List(out + "/" + group))
+            EXPECT_TRUE(S_ISDIR(Lstat(out + "/" + group + "/" + cls).st_mode));
+    }
+}
