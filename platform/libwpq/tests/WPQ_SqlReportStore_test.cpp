@@ -3,6 +3,8 @@
 #include "WPQ_SqlReportStore.h"
 #include "WPQ_SqlTestKit.h"
 #include "WPQ_SqlText.h"
+#include "ZRK_ClsReporterSql.h"
+#include "ZRK_SqlReportList.h"
 #include "ZRK_SqlStatement.h"
 
 using namespace WPQ_ReportTestKit;
@@ -140,6 +142,63 @@ TEST_P(SqlReportStore, LevelsAndFilesPerClassLimitWhatIsStored)
             ADD_FAILURE() << "a class below the top level was stored";
     }
     EXPECT_EQ(loaded.GetTotalFiles(), report.GetTotalFiles()) << "totals stay whole";
+}
+
+TEST_P(SqlReportStore, ReportsDialogWorkerListsExportsImportsAndDeletes)
+{
+    ZRK_ClsReport report;
+    MakeReport(report);
+    report.SetDate("2026/12/14");
+    report.SetTime("13:45:59");
+    auto run = [&](ZRK_SqlReporter& worker, uint32_t op, ZRK_ClsReport* r, uint32_t id) {
+        EXPECT_TRUE(worker.StartProcess(op, r, id));
+        while (worker.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+            usleep(2000);
+        uint32_t status = worker.GetProcessStatus();
+        worker.StopAll();
+        return status;
+    };
+    ZRK_ClsReporterSql worker(nullptr, nullptr, nullptr, db.get());
+    ASSERT_EQ(run(worker, ZRK_SQL_OPERATION_EXPORT, &report, 0xFFFFFFFF), 1u) << db->GetLastError();
+    uint32_t id = worker.GetReportId();
+
+    ZRK_SqlReportList list;
+    ASSERT_TRUE(list.Load(db.get(), 203, 0, 0)) << db->GetLastError();
+    ASSERT_EQ(list.Count(), 1u);
+    ZRK_SqlReportInfo* info = list.GetHead()->GetValue();
+    EXPECT_EQ(info->GetReportId(), id);
+    EXPECT_STREQ(info->GetTypeDescription(), "File Classification");
+    EXPECT_STREQ(info->GetHostName(), report.GetHostName());
+    EXPECT_EQ(info->GetTotalFiles(), report.GetTotalFiles());
+    EXPECT_EQ(info->GetTotalSpace(), report.GetTotalSpace()) << "more than 4 GiB stays exact";
+    EXPECT_EQ(info->GetDate()->year, 2026);
+    EXPECT_EQ(info->GetTime()->second, 59);
+    ASSERT_TRUE(list.Load(db.get(), 202, 0, 0));
+    EXPECT_EQ(list.Count(), 0u);
+
+    ZRK_ClsReport imported;
+    ASSERT_EQ(run(worker, ZRK_SQL_OPERATION_IMPORT, &imported, id), 1u);
+    EXPECT_EQ(DumpReport(imported), DumpReport(report));
+    EXPECT_EQ(run(worker, ZRK_SQL_OPERATION_BACKUP, &imported, id), 0u) << "not supported";
+    EXPECT_STREQ(worker.GetOperationName(), "Backup");
+    ASSERT_EQ(run(worker, ZRK_SQL_OPERATION_DELETE, nullptr, id), 1u);
+    ASSERT_TRUE(list.Load(db.get(), 0, 0, 1));
+    EXPECT_EQ(list.Count(), 0u);
+}
+
+TEST(SqlReportInfo, TypeDescriptions)
+{
+    struct Case {
+        uint32_t type;
+        const char* text;
+    } cases[] = {{201, "Duplicate Files"},     {202, "Disk Space Analysis"}, {203, "File Classification"},
+                 {204, "Disk Change Monitor"}, {205, "Invalid Report Type"}, {207, "Invalid Report Type"},
+                 {208, "File Search"},         {0, "Invalid Report Type"}};
+    ZRK_SqlReportInfo info;
+    for (const Case& c : cases) {
+        info.SetReportType(c.type);
+        EXPECT_STREQ(info.GetTypeDescription(), c.text) << c.type;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SqlReportStore, testing::Values(kSqlite, kPostgres), BackendName);
