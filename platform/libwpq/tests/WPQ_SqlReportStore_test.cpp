@@ -18,7 +18,11 @@ class SqlReportStore : public testing::TestWithParam<Backend>
     void SetUp() override
     {
         VANDRA_SKIP_WITHOUT_BACKEND(GetParam());
-        scratch = ScratchDir(GetParam() == kSqlite ? "sql-sqlite" : "sql-pg");
+        // One folder per test: CTest runs the tests side by side.
+        std::string name = std::string("sql-") + testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        scratch = ScratchDir(name.c_str());
         db = Connect(GetParam(), scratch);
         ASSERT_NE(db, nullptr);
     }

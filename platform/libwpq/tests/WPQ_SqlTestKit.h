@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <strings.h>
+#include <unistd.h>
 
 namespace WPQ_SqlTestKit
 {
@@ -32,6 +35,29 @@ inline std::string DataSource(Backend backend, const std::string& scratch)
     }
     const char* pg = getenv("VANDRA_TEST_PG");
     return pg ? pg : "";
+}
+
+// Test programs run side by side under CTest: each process gets a database
+// of its own on the PostgreSQL server ("vt_<pid>"), made on first use.
+inline std::string OwnPostgresDatabase(const std::string& source)
+{
+    std::string name = "vt_" + std::to_string(getpid());
+    ZRK_SqlInterface admin;
+    char err[1024];
+    if (!admin.Connect(source.c_str(), nullptr, nullptr, err, sizeof err)) return source;
+    std::string create = "CREATE DATABASE " + name;
+    admin.ExecuteDirect(create.c_str()); // fails harmlessly when it exists
+    admin.Disconnect();
+    std::string out;
+    size_t start = 0;
+    while (start <= source.size()) {
+        size_t end = source.find(';', start);
+        if (end == std::string::npos) end = source.size();
+        std::string part = source.substr(start, end - start);
+        if (!part.empty() && strncasecmp(part.c_str(), "Database=", 9) != 0) out += part + ";";
+        start = end + 1;
+    }
+    return out + "Database=" + name;
 }
 
 // Drops every report table so that each test starts from an empty database.
@@ -60,6 +86,7 @@ inline std::unique_ptr<ZRK_SqlManager> Connect(Backend backend, const std::strin
 {
     std::string source = DataSource(backend, scratch);
     if (source.empty()) return nullptr;
+    if (backend == kPostgres) source = OwnPostgresDatabase(source);
     auto db = std::make_unique<ZRK_SqlManager>(nullptr, nullptr, nullptr);
     char err[4096];
     if (!db->Connect(source.c_str(), nullptr, nullptr, err, sizeof err)) {

@@ -61,7 +61,7 @@ class ReportFormats : public testing::Test
   protected:
     static void SetUpTestSuite()
     {
-        root = new std::string(ScratchDir("report-formats"));
+        root = new std::string(ScratchDir(("report-formats-" + std::to_string(getpid())).c_str()));
         std::string tree = *root + "/tree";
         ASSERT_EQ(mkdir(tree.c_str(), 0755), 0);
         MakeHostileTree(tree);
@@ -82,9 +82,9 @@ class ReportFormats : public testing::Test
     // Runs the checker of the kind on path.
     static std::string Check(const std::string& kind, const std::string& path)
     {
-        std::string cmd = std::string(Python()) + " '" + getenv("VANDRA_SOURCE_DIR") +
-                          "/platform/libwpq/tests/data/check_report.py' " + kind + " '" + path + "' " +
-                          std::to_string(report->GetTotalFiles()) + " " + std::to_string(report->GetTotalSpace());
+        std::string cmd = std::string(Python()) + " '" WPQ_TEST_DATA_DIR "/check_report.py' " + kind + " '" + path +
+                          "' " + std::to_string(report->GetTotalFiles()) + " " +
+                          std::to_string(report->GetTotalSpace());
         if (kind != "pdf" && kind != "zip:pdf")
             for (const char* name : kHostileNames)
                 cmd += " \"" + PyBytes(name) + "\"";
@@ -135,9 +135,9 @@ TEST_F(ReportFormats, EveryFormatReadsBackWithItsReader)
         }
         if (summary && std::string(c.kind) != "pdf") {
             // A summary lists no files: the checker gets no names to find.
-            std::string cmd = std::string(Python()) + " '" + getenv("VANDRA_SOURCE_DIR") +
-                              "/platform/libwpq/tests/data/check_report.py' " + c.kind + " '" + path + "' " +
-                              std::to_string(report->GetTotalFiles()) + " " + std::to_string(report->GetTotalSpace());
+            std::string cmd = std::string(Python()) + " '" WPQ_TEST_DATA_DIR "/check_report.py' " + c.kind + " '" +
+                              path + "' " + std::to_string(report->GetTotalFiles()) + " " +
+                              std::to_string(report->GetTotalSpace());
             EXPECT_EQ(system((cmd + " >/dev/null").c_str()), 0) << c.format;
             continue;
         }
