@@ -2,6 +2,7 @@
 // with set sizes, times, owners and attributes.
 #include "EngineTestTree.h"
 #include "WPQ_FileAttributes.h"
+#include "ZRK_FileAttributes.h"
 #include "ZRK_ClsClassifier.h"
 #include "ZRK_ClsFilter.h"
 #include "ZRK_ClsFinder.h"

@@ -1,0 +1,163 @@
+#include "ZRK_CmdTool.h"
+
+#include "WPQ_ProcManager.h"
+#include "ZRK_ProcessLog.h"
+#include "ZRK_ProcessOp.h"
+#include "ZRK_String.h"
+
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace
+{
+
+// Esc typed on the controlling terminal; never blocks and never consumes
+// input when standard input is not a terminal (scripts, pipes).
+bool EscPressed()
+{
+    if (!isatty(STDIN_FILENO)) return false;
+    termios saved;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0) return false;
+    termios raw = saved;
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    bool esc = false;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    while (poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN)) {
+        char c = 0;
+        if (read(STDIN_FILENO, &c, 1) != 1) break;
+        if (c == 27) esc = true;
+    }
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return esc;
+}
+
+bool IsCompleted(uint32_t status)
+{
+    return status == 1 || status == 22 || status == 23;
+}
+
+} // namespace
+
+ZRK_CmdTool::ZRK_CmdTool(const char* name)
+{
+    ZRK_SetText(m_toolName, name ? name : "");
+}
+
+ZRK_CmdTool::ZRK_CmdTool(const ZRK_CmdTool& other) : ZRK_Object(other), m_options(other.m_options)
+{
+    ZRK_SetText(m_toolName, other.m_toolName);
+}
+
+ZRK_CmdTool& ZRK_CmdTool::operator=(const ZRK_CmdTool& other)
+{
+    if (this == &other) return *this;
+    ZRK_Object::operator=(other);
+    ZRK_SetText(m_toolName, other.m_toolName);
+    m_options = other.m_options;
+    return *this;
+}
+
+int ZRK_CmdTool::ParseCommandLine(int argc, char** argv, ZRK_List<uint32_t>* inputs)
+{
+    bool inDirs = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (word[0] != '-') {
+            if (!inDirs || !inputs) {
+                printf("Unexpected command line argument - %s\n", word);
+                return 0;
+            }
+            char path[4096];
+            if (!ZRK_StrCpyWhole(path, word, sizeof path) || !inputs->AddItemToTail(0u, path)) {
+                printf("Input directory name is too long - %s\n", word);
+                return 0;
+            }
+            continue;
+        }
+        const char* name = word + 1;
+        if (!*name || strlen(name) >= 260) {
+            printf("Invalid option - %s\n", word);
+            return 0;
+        }
+        inDirs = strcmp(name, "dir") == 0;
+        const char* value = "";
+        if (!inDirs && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
+        if (strlen(value) >= 4096) {
+            printf("Option value is too long - %s\n", word);
+            return 0;
+        }
+        // The first occurrence of an option wins; a repeat is ignored.
+        if (!m_options.IsFieldExists(name) && !m_options.AddField(name, value, 0)) return 0;
+    }
+    return 1;
+}
+
+int ZRK_CmdTool::IsOption(const char* name) const
+{
+    ZRK_Field* field = nullptr;
+    return m_options.GetFieldByName(name, &field) && field ? 1 : 0;
+}
+
+int ZRK_CmdTool::GetOption(const char* name, char* buffer, uint32_t size) const
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = 0;
+    ZRK_Field* field = nullptr;
+    if (!m_options.GetFieldByName(name, &field) || !field) return 0;
+    const char* value = field->GetValue() ? field->GetValue() : "";
+    // Values name files and commands: a value that does not fit is refused, never cut.
+    return ZRK_StrCpyWhole(buffer, value, size);
+}
+
+int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
+{
+    if (!manager) return 0;
+    bool interactive = isatty(STDOUT_FILENO);
+    uint32_t ticks = 0;
+    while (manager->GetProcessStatus() == 11) {
+        usleep(200 * 1000);
+        if (EscPressed()) {
+            printf("\nCanceling ...\n");
+            manager->StopProcess(1);
+        }
+        // A terminal gets a live status line; a log gets one line every 10 s.
+        if (interactive || ++ticks % 50 == 0) {
+            manager->UpdateStatusString();
+            printf(interactive ? "\r%-78.78s" : "%s\n", manager->GetStatusString());
+            fflush(stdout);
+        }
+    }
+    manager->StopProcess(0);
+    if (interactive) printf("\r%-78s\r", "");
+    uint32_t status = manager->GetProcessStatus();
+    if (IsCompleted(status)) return 1;
+    printf("%s\n", *manager->GetStatusString() ? manager->GetStatusString() : "The operation failed.");
+    return 0;
+}
+
+int ZRK_CmdTool::ShowResults(ZRK_ConfigObj* results)
+{
+    if (!results) return 0;
+    printf("\n");
+    for (uint32_t i = 0; i < results->GetFieldCount(); ++i) {
+        ZRK_Field* field = nullptr;
+        if (!results->GetFieldByIndex(i, &field) || !field || field->AsConfigObj()) continue;
+        printf("%-28s: %s\n", field->GetName(), field->GetValue() ? field->GetValue() : "");
+    }
+    return 1;
+}
+
+int ZRK_CmdTool::ShowProcessErrors(ZRK_ProcessLog* log)
+{
+    if (!log) return 0;
+    printf("\nProcess Errors (%u):\n\n", log->GetErrorCount());
+    for (auto* item = log->GetOperationList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ProcessOp* op = item->GetValue();
+        if (op) printf("%s - %s\n", op->GetName(), op->GetDescription());
+    }
+    return 1;
+}

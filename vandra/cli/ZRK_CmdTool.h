@@ -1,0 +1,58 @@
+#pragma once
+// Base of the console programs: the tool name, the option object the command
+// line is parsed into, and the console side of a long operation (progress
+// while it runs, its results object and its process errors after it).
+//
+// Command line: a word "-name" starts an option field "name" (the dash
+// removed); the word after it, when it does not start with a dash, is the
+// value, else the value is empty. Every word after "-dir" up to the next
+// option is one input directory. The first option of a name wins; later
+// repeats keep the first value.
+//
+// Threads: one thread; DoProcess polls the manager every 200 ms and lets Esc
+// on a terminal cancel the run.
+#include "ZRK_ConfigObj.h"
+#include "ZRK_List.h"
+#include "ZRK_Object.h"
+
+#include <cstdint>
+
+class WPQ_ProcManager;
+class ZRK_ProcessLog;
+
+class ZRK_CmdTool : public ZRK_Object
+{
+  public:
+    explicit ZRK_CmdTool(const char* name);
+    ZRK_CmdTool(const ZRK_CmdTool& other);
+    ZRK_CmdTool& operator=(const ZRK_CmdTool& other);
+    ~ZRK_CmdTool() override = default;
+
+    // Fills the option object and, when inputs is given, the words after
+    // "-dir" (value 0 each). 0 for a word outside any option, an empty option
+    // name or a name or value that does not fit.
+    int ParseCommandLine(int argc, char** argv, ZRK_List<uint32_t>* inputs);
+    int ParseCommandLine(int argc, char** argv) { return ParseCommandLine(argc, argv, nullptr); }
+    virtual int Run(int argc, char** argv) = 0;
+
+    // Waits until the manager's run left status 11, printing its status line.
+    // 1 when the run ended completed (1, 22 or 23), 0 otherwise (its status
+    // text is printed).
+    int DoProcess(WPQ_ProcManager* manager);
+    // Prints the fields of a results object as "name: value" lines.
+    int ShowResults(ZRK_ConfigObj* results);
+    // Prints the failed operations of a process log.
+    int ShowProcessErrors(ZRK_ProcessLog* log);
+
+    const char* GetToolName() const { return m_toolName; }
+    ZRK_ConfigObj* GetOptions() { return &m_options; }
+    // 1 when the option is on the command line, whatever its value.
+    int IsOption(const char* name) const;
+    // The option's value into buffer; empty when absent. 0 when absent or the
+    // value does not fit.
+    int GetOption(const char* name, char* buffer, uint32_t size) const;
+
+  private:
+    char m_toolName[260] = "";
+    ZRK_ConfigObj m_options{"Options"};
+};

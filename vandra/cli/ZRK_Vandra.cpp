@@ -1,0 +1,300 @@
+#include "ZRK_Vandra.h"
+
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+
+#define REPORT(level, ...) ZRK_GetReportFunction("ZRK_Vandra", __LINE__)(level, __VA_ARGS__)
+
+// The option table in its order of priority: only the first present option
+// runs. Options that only modify a command (-dir, -output, -save_..., -host)
+// are not in it.
+void BuildCommandTable(tagZRK_TOOL_COMMAND* table, size_t size)
+{
+    struct Entry {
+        const char* name;
+        int (ZRK_Vandra::*handler)();
+    };
+    static const Entry entries[] = {
+        {"classify", &ZRK_Vandra::Classify},
+        {"link", &ZRK_Vandra::Classify},
+        {"copy", &ZRK_Vandra::Classify},
+        {"move", &ZRK_Vandra::Classify},
+        {"compressed_copy", &ZRK_Vandra::Classify},
+        {"compressed_move", &ZRK_Vandra::Classify},
+        {"move_and_link", &ZRK_Vandra::Classify},
+        {"classify_command", &ZRK_Vandra::Classify},
+        {"execute", &ZRK_Vandra::Execute},
+        {"delete_database_reports", &ZRK_Vandra::DeleteDatabaseReports},
+        {"test", &ZRK_Vandra::NotAvailable},
+        {"show_commands", &ZRK_Vandra::ShowCommands},
+        {"show_plugins", &ZRK_Vandra::ShowPlugins},
+        {"show_input_stats", &ZRK_Vandra::ShowInputStats},
+        {"clear_input_stats", &ZRK_Vandra::ClearInputStats},
+        {"validate_report", &ZRK_Vandra::ValidateReport},
+        {"show_report", &ZRK_Vandra::ShowReport},
+        {"help", &ZRK_Vandra::ShowHelp},
+        {"v", &ZRK_Vandra::ShowVersion},
+        {"server_about", &ZRK_Vandra::NotAvailable},
+        {"server_status", &ZRK_Vandra::NotAvailable},
+        {"server_debug_log", &ZRK_Vandra::NotAvailable},
+        {"server_clear_debug_log", &ZRK_Vandra::NotAvailable},
+        {"server_show_commands", &ZRK_Vandra::NotAvailable},
+        {"server_add_command", &ZRK_Vandra::NotAvailable},
+        {"server_command_status", &ZRK_Vandra::NotAvailable},
+        {"server_command_debug_status", &ZRK_Vandra::NotAvailable},
+        {"server_start_command", &ZRK_Vandra::NotAvailable},
+        {"server_pause_command", &ZRK_Vandra::NotAvailable},
+        {"server_resume_command", &ZRK_Vandra::NotAvailable},
+        {"server_stop_command", &ZRK_Vandra::NotAvailable},
+        {"server_execute_command", &ZRK_Vandra::NotAvailable},
+        {"server_delete_command", &ZRK_Vandra::NotAvailable},
+        {"server_export_reports", &ZRK_Vandra::NotAvailable},
+        {"server_import_reports", &ZRK_Vandra::NotAvailable},
+        {"server_analyze_hosts", &ZRK_Vandra::NotAvailable},
+        {"server_analyze_users", &ZRK_Vandra::NotAvailable},
+        {"server_map_network_share", &ZRK_Vandra::NotAvailable},
+        {"server_batch_classify", &ZRK_Vandra::NotAvailable},
+        {"server_batch_classify_test", &ZRK_Vandra::NotAvailable},
+        {"server_export_config", &ZRK_Vandra::NotAvailable},
+        {"server_import_config", &ZRK_Vandra::NotAvailable},
+        {"server_show_users", &ZRK_Vandra::NotAvailable},
+        {"server_add_user", &ZRK_Vandra::NotAvailable},
+        {"server_delete_user", &ZRK_Vandra::NotAvailable},
+        {"server_delete_all_users", &ZRK_Vandra::NotAvailable},
+        {"server_show_input_stats", &ZRK_Vandra::NotAvailable},
+        {"server_clear_input_stats", &ZRK_Vandra::ClearServerInputStats},
+        {"server_test", &ZRK_Vandra::NotAvailable},
+    };
+    static_assert(sizeof entries / sizeof entries[0] == 49, "the table has 49 commands");
+    size_t i = 0;
+    for (; i < sizeof entries / sizeof entries[0] && i + 1 < size; ++i) {
+        ZRK_StrnCpy(table[i].name, entries[i].name, sizeof table[i].name);
+        table[i].handler = entries[i].handler;
+    }
+    table[i].name[0] = 0;
+    table[i].handler = nullptr;
+}
+
+const char* const kHelpText[] = {
+    "\nCommand Line Syntax:\n\n\n",
+    "vandra -execute <Command Name>\n\n",
+    "\tExecutes the specified file classification command.\n\n\n",
+    "vandra -classify -dir <Directory 1> ... <Directory X>\n\n",
+    "\tClassifies the specified directories.\n\n\n",
+    "vandra -classify -server <Host name or IP address>\n\n",
+    "\tClassifies all network shares in the specified servers or NAS storage devices.\n",
+    "\tMultiple host names or IP addresses should be delimited by the ';' character.\n\n\n",
+    "vandra -classify -network\n\n",
+    "\tClassifies all network shares in all servers on the network.\n\n\n",
+    "vandra -link -dir <Directory 1> ... <Directory X> -output <Output Directory>\n\n",
+    "\tClassifies the specified directories and builds\n",
+    "\tan hierarchy of links in the output directory.\n\n\n",
+    "vandra -copy -dir <Directory 1> ... <Directory X> -output <Output Directory>\n\n",
+    "\tClassifies the specified directories and copies\n",
+    "\tfiles organized according to the selected file\n",
+    "\tclassification plugin to the output directory.\n\n\n",
+    "vandra -move -dir <Directory 1> ... <Directory X> -output <Output Directory>\n\n",
+    "\tClassifies the specified directories and moves\n",
+    "\tfiles organized according to the selected file\n",
+    "\tclassification plugin to the output directory.\n\n\n",
+    "vandra -compressed_copy -dir <Directory 1> ... <Directory X> -output <Output Directory>\n\n",
+    "\tClassifies the specified directories, compresses and copies\n",
+    "\tfiles organized according to the selected file\n",
+    "\tclassification plugin to the output directory.\n\n\n",
+    "vandra -compressed_move -dir <Directory 1> ... <Directory X> -output <Output Directory>\n\n",
+    "\tClassifies the specified directories, compresses and moves\n",
+    "\tfiles organized according to the selected file\n",
+    "\tclassification plugin to the output directory.\n\n\n",
+    "vandra -move_and_link -dir <Directory 1> ... <Directory X> -output <Output Directory>\n\n",
+    "\tClassifies the specified directories and moves\n",
+    "\tfiles organized according to the selected file\n",
+    "\tclassification plugin to the output directory\n",
+    "\treplacing original files with links pointing\n",
+    "\tto files located in the output directpry.\n\n\n",
+    // The help shows the custom-command option under the name the table knows.
+    "vandra -classify_command <Command> -dir <Directory 1> ... <Directory X>\n\n",
+    "\tClassifies the specified directories and executes\n",
+    "\tthe specified custom command with the group/class\n",
+    "\tname as an argument for each classified file.\n\n\n",
+    "vandra -delete_database_reports -host <Report Host Name | *> -label <Label | *> -title <Title | *>\n\n",
+    "\tDeletes file classification reports from the SQL database.\n\n\n",
+    "\nVandra Server Commands:\n\n\n",
+    "vandra -server_show_commands\n\n",
+    "\tShows file classification commands configured in Vandra Server.\n\n",
+    "vandra -server_start_command <Command Name> [ -active ]\n\n",
+    "\tStarts the specified file classification command.\n\n",
+    "vandra -server_stop_command <Command Name>\n\n",
+    "\tStops the specified file classification command.\n\n",
+    "vandra -server_command_status <Command Name>\n\n",
+    "\tShows the current status of a file classification command.\n\n",
+    "vandra -server_delete_command <Command Name>\n\n",
+    "\tDeletes the specified file classification command.\n\n",
+    "vandra -server_export_reports -reports_dir <Directory>\n\n",
+    "\tExports file classification reports to the specified directory.\n\n",
+    "vandra -server_import_reports -reports_dir <Directory>\n\n",
+    "\tImports file classification reports from the specified directory.\n\n",
+    "vandra -server_batch_classify -command <Command Name> -server <Server1;Server2;ServerX>\n\n",
+    "\tPerforms batch file classification operation.\n\n",
+    "vandra -server_map_network_share -drive_letter <Drive Letter> -share_name <Share Name> -share_user <User "
+    "Name> -share_password <Password>\n\n",
+    "\tMaps a network share for the Vandra service.\n\n\n",
+    "vandra -server_status\n\n",
+    "\tShows the current Vandra Server status.\n\n",
+    "vandra -server_debug_log\n\n",
+    "\tShows the Vandra Server debug log.\n\n",
+    "vandra -server_export_config <File Name>\n\n",
+    "\tExports the Vandra Server configuration to the specified file.\n\n\n",
+    "vandra -server_import_config <File Name>\n\n",
+    "\tImports the Vandra Server configuration from the specified file.\n\n\n",
+    "\nMiscellaneous Commands:\n\n\n",
+    "vandra -help\n\n",
+    "\tShows the command line usage information.\n\n\n",
+    "vandra -v\n\n",
+    "\tShows the major version, minor version and revision.\n\n",
+    "\nOptional arguments:\n\n",
+    "\t-save_html_report [ File Name or Directory Name ]\n\n",
+    "\tSaves an HTML report to the specified file.\n\n",
+    "\t-save_html_summary [ File Name or Directory Name ]\n\n",
+    "\tSaves an HTML summary to the specified file.\n\n",
+    "\t-save_text_report [ File Name or Directory Name ]\n\n",
+    "\tSaves a text report to the specified file.\n\n",
+    "\t-save_text_summary [ File Name or Directory Name ]\n\n",
+    "\tSaves a text summary to the specified file.\n\n",
+    "\t-save_csv_report [ File Name or Directory Name ]\n\n",
+    "\tSaves a CSV report to the specified file.\n\n",
+    "\t-save_csv_summary [ File Name or Directory Name ]\n\n",
+    "\tSaves a CSV summary to the specified file.\n\n",
+    "\t-save_xml_report [ File Name or Directory Name ]\n\n",
+    "\tSaves an XML report to the specified file.\n\n",
+    "\t-save_xml_summary [ File Name or Directory Name ]\n\n",
+    "\tSaves an XML summary to the specified file.\n\n",
+    "\t-save_pdf_report [ File Name or Directory Name ]\n\n",
+    "\tSaves a PDF report to the specified file.\n\n",
+    "\t-save_pdf_summary [ File Name or Directory Name ]\n\n",
+    "\tSaves a PDF summary to the specified file.\n\n",
+    "\t-save_excel_report [ File Name or Directory Name ]\n\n",
+    "\tSaves an Excel report to the specified file.\n\n",
+    "\t-save_excel_summary [ File Name or Directory Name ]\n\n",
+    "\tSaves an Excel summary to the specified file.\n\n",
+    "\t-save_report [ File or Directory Name ]\n\n",
+    "\tSaves the Vandra native report to the specified file or directory.\n\n",
+    "\t-save_to_database [ -max_database_reports <Number of Reports To Keep> ]\n\n",
+    "\tSaves file classification results to the specified SQL database.\n\n",
+    "\t-show_users\n\n",
+    "\tEnables processing and display of files user names.\n\n",
+    "\t-batch\n\n",
+    "\tEnables the batch file classification mode and generates\n",
+    "\tan individual report for each processed disk or network share.\n\n",
+    "\t-title <Report Title>\n\n",
+    "\tSets the report title.\n\n",
+    "\t-label <Report Label>\n\n",
+    "\tSets the report label.\n\n",
+    "\t-host <Report Host>\n\n",
+    "\tSets a custom report file host name.\n\n",
+    "\t-levels <Report Levels>\n\n",
+    "\tSets the number of class hierarchy levels to export.\n\n",
+    "\t-files_per_class <Report Files Per Class>\n\n",
+    "\tSets the number of files per class to export.\n\n",
+    "\t-output <Output Directory>\n\n",
+    "\tSets the output directory for categorized files.\n\n",
+    "\t-perf <FULL | MEDIUM | LOW>\n\n",
+    "\tFULL\t- Full-speed file classification\n",
+    "\tMEDIUM\t- Medium-speed file classification\n",
+    "\tLOW\t- Low-speed file file classification\n\n",
+    "\t-scanners <1 ... 16>\n\n",
+    "\tSpecifies the maximum number of parallel dir scanning threads.\n\n",
+    "\t-streams <1 ... 16>\n\n",
+    "\tSpecifies the number of parallel file classification threads.\n\n",
+    "\t-DACL\t - Instructs to copy DACL\n",
+    "\t-SACL\t - Instructs to copy SACL\n",
+    "\t-OWNER\t - Instructs to copy user/group information\n",
+};
+
+} // namespace
+
+ZRK_Vandra::ZRK_Vandra()
+    : ZRK_CmdTool("vandra"), m_userConfig(&m_config, GetOptions()), m_manager(&m_config, &m_userConfig, GetOptions())
+{
+    m_valid = 1;
+}
+
+ZRK_Vandra::~ZRK_Vandra()
+{
+    m_inputs.Clear();
+}
+
+int ZRK_Vandra::ShowHelp()
+{
+    for (const char* line : kHelpText)
+        printf("%s", line);
+    return 1;
+}
+
+int ZRK_Vandra::NotAvailable()
+{
+    printf("The option -%s is not available in this version of vandra: the server administration and "
+           "regression test commands are not built yet.\n",
+           m_chosenOption);
+    return 0;
+}
+
+int ZRK_Vandra::LoadConfigurations()
+{
+    if (!m_config.Init("vandrag") || !m_config.LoadConfig()) {
+        REPORT(5, "Unable to load product configuration.");
+        return 0;
+    }
+    if (!m_userConfig.Init(&m_config, "")) {
+        REPORT(5, "Unable to load user configuration file.");
+        return 0;
+    }
+    if (!m_userConfig.LoadConfig(&m_config)) {
+        REPORT(4, "User configuration file is corrupted.\nReseting the current user profile to the default "
+                  "configuration.");
+        if (!m_userConfig.Init(&m_config, "") || !m_userConfig.InitDefConfig(&m_config) || !m_userConfig.SaveConfig()) {
+            REPORT(5, "Unable to reset user configuration file.");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int ZRK_Vandra::Run(int argc, char** argv)
+{
+    tagZRK_TOOL_COMMAND table[50];
+    BuildCommandTable(table, sizeof table / sizeof table[0]);
+    printf("\nVandra Version %s (%s)\n\n", GetVersion(), __DATE__);
+    if (!ParseCommandLine(argc, argv, &m_inputs)) {
+        ShowHelp();
+        return 0;
+    }
+    if (!LoadConfigurations()) return 0;
+    GetOptions()->GetField("debug", &m_debugLevel);
+    // The debug level reaches the local engine too, not only the server.
+    m_manager.SetDebugLevel(m_debugLevel);
+    for (const tagZRK_TOOL_COMMAND* entry = table; entry->handler; ++entry) {
+        if (!IsOption(entry->name)) continue;
+        m_chosenOption = entry->name;
+        int ok = (this->*entry->handler)();
+        fflush(stdout);
+        return ok;
+    }
+    // A command line that asks for nothing is a failure for the caller's script.
+    printf("Invalid Command Line\n\n");
+    ShowHelp();
+    return 0;
+}
+
+uint32_t ZRK_Vandra::GetOptionNumber(const char* name, uint32_t defaultValue)
+{
+    char text[260];
+    if (!GetOption(name, text, sizeof text)) return defaultValue;
+    return uint32_t(strtoul(text, nullptr, 10));
+}

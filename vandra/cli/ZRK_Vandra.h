@@ -1,0 +1,89 @@
+#pragma once
+// The console program: one start runs one command, chosen by the first
+// option of a fixed table that is on the command line. Local classifications
+// and file actions run on the tool's own classification manager; reports of
+// a display-only run are saved in the formats the -save_ options ask for;
+// the report and configuration commands work without a run.
+//
+// Every handler returns 1 on success and 0 on failure (exit code 1); it prints
+// its own messages. Threads: the program's one thread; engines and reporters
+// are polled.
+#include "WPQ_Config.h"
+#include "ZRK_ClsConfigUser.h"
+#include "ZRK_ClsManager.h"
+#include "ZRK_CmdTool.h"
+
+class ZRK_Vandra;
+class ZRK_ClsCommand;
+class ZRK_ClsReport;
+class ZRK_ClsResultsModule;
+class ZRK_SqlManager;
+
+struct tagZRK_TOOL_COMMAND {
+    char name[264];
+    int (ZRK_Vandra::*handler)();
+};
+
+class ZRK_Vandra : public ZRK_CmdTool
+{
+  public:
+    ZRK_Vandra();
+    ~ZRK_Vandra() override;
+    ZRK_Vandra(const ZRK_Vandra&) = delete;
+    ZRK_Vandra& operator=(const ZRK_Vandra&) = delete;
+
+    // Banner, parse, configurations, then the handler of the first table
+    // option present. 1 when that handler succeeded (and for help, -v and a
+    // command line without a table option), 0 otherwise.
+    int Run(int argc, char** argv) override;
+    void Destroy() override { delete this; }
+
+    static const char* GetVersion() { return "11.9.16"; }
+
+    // Handlers.
+    int ShowHelp();
+    int ShowVersion() { return 1; }
+    int Classify();
+    int Execute();
+    int DeleteDatabaseReports();
+    int ValidateReport();
+    int ShowReport();
+    int ShowCommands();
+    int ShowPlugins();
+    int ShowInputStats();
+    int ClearInputStats();
+    int ClearServerInputStats() { return 1; }
+    int NotAvailable();
+
+    // Local classification.
+    int ApplyClsOptions(ZRK_ClsCommand* command);
+    int ClassifyInputs(ZRK_ClsCommand* command);
+    int ClassifyNetwork(ZRK_ClsCommand* command);
+    int ExecuteProfile(ZRK_List<uint32_t>* inputs);
+    int ExecuteProfileNetwork();
+    int ProcessCommand(ZRK_ClsCommand* command);
+    int WaitProcess();
+    int ShowClsResults(ZRK_ClsReport* report);
+    int ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char* path);
+
+    // Report saving.
+    int SaveReports();
+    int SaveReport(uint32_t format, const char* value);
+    int SaveReportFile(uint32_t format, const char* value);
+    int SaveReportDatabase();
+
+  private:
+    int LoadConfigurations();
+    int ConnectDatabase(ZRK_SqlManager* manager, const char* operation);
+    int RunAction();
+    int RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inputs, const char* label);
+    void ApplyReportFields(ZRK_ClsReport* report);
+    uint32_t GetOptionNumber(const char* name, uint32_t defaultValue);
+
+    WPQ_Config m_config;
+    ZRK_ClsConfigUser m_userConfig;
+    ZRK_ClsManager m_manager;
+    ZRK_List<uint32_t> m_inputs{1};
+    uint32_t m_debugLevel = 0;
+    const char* m_chosenOption = "";
+};

@@ -1,0 +1,380 @@
+// Local classification runs and their file actions.
+#include "WPQ_Command.h"
+#include "ZRK_ClsCommand.h"
+#include "ZRK_ClsProc.h"
+#include "ZRK_ClsReport.h"
+#include "ZRK_ClsResultsModule.h"
+#include "ZRK_Error.h"
+#include "ZRK_FileScanner.h"
+#include "ZRK_Format.h"
+#include "ZRK_String.h"
+#include "ZRK_Vandra.h"
+#include "ZRK_VandraSupport.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+struct ActionOption {
+    const char* name;
+    uint32_t kind;
+};
+
+// First present wins, in this order; classify_command is looked at after them.
+const ActionOption kActions[] = {
+    {"classify", ZRK_PROCESS_CLASSIFY},
+    {"link", ZRK_PROCESS_LINK},
+    {"copy", ZRK_PROCESS_COPY},
+    {"move", ZRK_PROCESS_MOVE},
+    {"compressed_copy", ZRK_PROCESS_ZIP_COPY},
+    {"compressed_move", ZRK_PROCESS_ZIP_MOVE},
+    {"move_and_link", ZRK_PROCESS_MOVE_AND_LINK},
+};
+
+enum : uint32_t {
+    kCopyOwner = 0x2,
+    kCopyDacl = 0x8,
+    kCopySacl = 0x20,
+    kCopyCompressed = 0x400,
+};
+
+} // namespace
+
+int ZRK_Vandra::Classify()
+{
+    ZRK_ClsCommand command(&m_userConfig);
+    command.SetName("File Classification");
+    WPQ_Command::CopyInputs(command.GetInputs(), &m_inputs);
+    if (IsOption("server") || IsOption("network")) {
+        // The options apply to network runs as well: a link or copy asked for
+        // with -server must run that action, not quietly classify only.
+        if (!ApplyClsOptions(&command)) return 0;
+        return ClassifyNetwork(&command);
+    }
+    return ClassifyInputs(&command);
+}
+
+int ZRK_Vandra::Execute()
+{
+    if (IsOption("server") || IsOption("network")) return ExecuteProfileNetwork();
+    return ExecuteProfile(&m_inputs);
+}
+
+int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
+{
+    uint32_t maxThreads = ZRK_VandraSupport::GetMaxProcThreads();
+    uint32_t kind = command->GetProcessMode();
+    bool found = false;
+    for (const ActionOption& action : kActions) {
+        if (IsOption(action.name)) {
+            kind = action.kind;
+            found = true;
+            break;
+        }
+    }
+    char value[4096];
+    if (!found && IsOption("classify_command")) {
+        kind = ZRK_PROCESS_EXECUTE;
+        if (!GetOption("classify_command", value, 260) || !command->SetActionValue(value)) {
+            printf("The custom classification command is too long.\n");
+            return 0;
+        }
+    }
+    command->SetProcessMode(kind);
+    if (kind != ZRK_PROCESS_CLASSIFY && !*command->GetActionValue()) {
+        if (kind == ZRK_PROCESS_EXECUTE) {
+            printf("Custom classification command is missing.\n");
+            return 0;
+        }
+        if (!GetOption("output", value, sizeof value) || !*value) {
+            printf("Output directory is missing.\n");
+            return 0;
+        }
+        if (!command->SetActionValue(value)) {
+            printf("Output directory name is too long.\n");
+            return 0;
+        }
+    }
+    if (GetOption("plugin", value, 260) && *value) {
+        if (!m_userConfig.GetPluginList()->IsModuleExists(value)) {
+            printf("Invalid plugin name - %s\n", value);
+            return 0;
+        }
+        command->SetPluginName(value);
+    }
+    if (GetOption("perf", value, 260) && *value) {
+        ZRK_VandraSupport::ToUpper(value);
+        uint32_t mode = strcmp(value, "FULL") == 0     ? 0
+                        : strcmp(value, "MEDIUM") == 0 ? 1
+                        : strcmp(value, "LOW") == 0    ? 2
+                                                       : 3;
+        if (mode == 3) {
+            printf("The specified performance mode is invalid.\n");
+            return 0;
+        }
+        command->SetPerfMode(mode);
+    }
+    if (GetOption("scan_mode", value, 260) && *value) {
+        ZRK_VandraSupport::ToUpper(value);
+        if (strcmp(value, "FT") != 0 && strcmp(value, "HP") != 0) {
+            printf("The specified dir scan mode is invalid.\n");
+            return 0;
+        }
+        command->SetDirScanMode(strcmp(value, "FT") == 0 ? 0 : 1);
+    }
+    auto threads = [maxThreads](uint32_t n) { return n == 0 ? 1 : n > maxThreads ? maxThreads : n; };
+    if (IsOption("scanners")) command->SetDirScanThreads(threads(GetOptionNumber("scanners", 0)));
+    if (IsOption("streams")) command->SetStreamCount(threads(GetOptionNumber("streams", 0)));
+    if (IsOption("show_users")) command->SetShowUsers(1);
+    uint32_t flags = command->GetCopyMetaData();
+    if (IsOption("DACL")) flags |= kCopyDacl;
+    if (IsOption("SACL")) flags |= kCopySacl;
+    if (IsOption("OWNER")) flags |= kCopyOwner;
+    if (kind == ZRK_PROCESS_ZIP_COPY || kind == ZRK_PROCESS_ZIP_MOVE)
+        flags |= kCopyCompressed;
+    else
+        flags &= ~uint32_t(kCopyCompressed);
+    command->GetCopyCommand()->SetCopyMetaData(flags);
+    return 1;
+}
+
+int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inputs, const char* label)
+{
+    // A private copy: the command's own list is emptied between runs.
+    std::vector<std::string> paths;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
+        paths.emplace_back(item->GetName());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        command->GetInputs()->Clear();
+        command->AddInput(0, paths[i].c_str());
+        printf("%s: %s\n\n", label, paths[i].c_str());
+        if (!ProcessCommand(command)) return 0;
+        if (i + 1 < paths.size()) usleep(1000 * 1000);
+    }
+    return 1;
+}
+
+int ZRK_Vandra::ClassifyInputs(ZRK_ClsCommand* command)
+{
+    if (command->GetInputs()->Count() == 0) {
+        printf("No input directories specified.\n");
+        return 0;
+    }
+    if (!ApplyClsOptions(command)) return 0;
+    if (!IsOption("batch")) return ProcessCommand(command);
+    ZRK_List<uint32_t> inputs;
+    WPQ_Command::CopyInputs(&inputs, command->GetInputs());
+    return RunOneInputEach(command, &inputs, "Processing Directory");
+}
+
+int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
+{
+    std::string hosts;
+    if (IsOption("network")) {
+        std::vector<std::string> found;
+        uint32_t err = 0;
+        if (!ZRK_VandraSupport::EnumHosts(&found, &err)) {
+            printf("Unable (%s) to enumerate hosts on the network.\n", ZRK_GetErrorDescr(err));
+            return 0;
+        }
+        if (found.empty()) {
+            printf("No servers detected on the network.\n");
+            return 0;
+        }
+        for (const std::string& host : found) {
+            std::string lower = ZRK_VandraSupport::ToLower(host);
+            // The joined list has a fixed budget: hosts that do not fit are left out, never cut.
+            if (hosts.size() + lower.size() + 1 >= 8192) break;
+            hosts += (hosts.empty() ? "" : ";") + lower;
+        }
+    } else {
+        char value[260];
+        if (!GetOption("server", value, sizeof value) || !*value) {
+            printf("Please, specify the server host name or an IP address.\n");
+            return 0;
+        }
+        hosts = value;
+    }
+    printf("Detecting Available Network Shares ...\n\n");
+    std::vector<std::string> shares;
+    for (const std::string& host : ZRK_VandraSupport::SplitHosts(hosts.c_str())) {
+        uint32_t err = 0;
+        ZRK_VandraSupport::EnumNetworkDrives(host.c_str(), &shares, &err);
+    }
+    if (shares.empty()) {
+        printf("No Accessible Network Shares Detected\n\n");
+        return 0;
+    }
+    printf("%zu - Accessible Network Share%s Detected:\n\n", shares.size(), shares.size() == 1 ? "" : "s");
+    for (const std::string& share : shares)
+        printf("%s\n", share.c_str());
+    printf("\n");
+    command->GetInputs()->Clear();
+    ZRK_List<uint32_t> inputs;
+    for (const std::string& share : shares)
+        inputs.AddItemToTail(0u, share.c_str());
+    if (IsOption("batch")) return RunOneInputEach(command, &inputs, "Processing Network Share");
+    WPQ_Command::CopyInputs(command->GetInputs(), &inputs);
+    printf("Processing Network Shares:\n\n");
+    for (const std::string& share : shares)
+        printf("%s\n", share.c_str());
+    printf("\n");
+    return ProcessCommand(command);
+}
+
+int ZRK_Vandra::ExecuteProfile(ZRK_List<uint32_t>* inputs)
+{
+    char name[260];
+    if (!GetOption("execute", name, sizeof name) || !*name) {
+        printf("Profile name is missing.\n");
+        return 0;
+    }
+    ZRK_ClsCommand* command = nullptr;
+    ZRK_ClsCommand imported(&m_userConfig);
+    if (!m_userConfig.GetCommand(name, &command) || !command) {
+        command = nullptr;
+        if (access(name, F_OK) == 0 && imported.ImportXml(&m_config, name)) command = &imported;
+    }
+    if (!command) {
+        printf("Invalid profile name - %s\n", name);
+        return 0;
+    }
+    if (!ApplyClsOptions(command)) return 0;
+    if (IsOption("batch")) {
+        if (inputs->Count() == 0) WPQ_Command::CopyInputs(inputs, command->GetInputs());
+        return RunOneInputEach(command, inputs, "Processing Directory");
+    }
+    if (inputs->Count() != 0) WPQ_Command::CopyInputs(command->GetInputs(), inputs);
+    return ProcessCommand(command);
+}
+
+int ZRK_Vandra::ExecuteProfileNetwork()
+{
+    char name[260];
+    if (!GetOption("execute", name, sizeof name) || !*name) {
+        printf("Profile name is missing.\n");
+        return 0;
+    }
+    ZRK_ClsCommand* command = nullptr;
+    if (!m_userConfig.GetCommand(name, &command) || !command) {
+        printf("Invalid profile name - %s\n", name);
+        return 0;
+    }
+    if (!ApplyClsOptions(command)) return 0;
+    return ClassifyNetwork(command);
+}
+
+int ZRK_Vandra::ProcessCommand(ZRK_ClsCommand* command)
+{
+    uint32_t flags = command->GetCopyMetaData();
+    if (flags & (kCopyOwner | kCopyDacl | kCopySacl)) {
+        uint32_t err = 0;
+        ZRK_VandraSupport::ElevatePermissions(flags, &err);
+    }
+    if (!m_manager.Init(command) || !m_manager.StartProcess()) return 0;
+    return WaitProcess();
+}
+
+int ZRK_Vandra::RunAction()
+{
+    ZRK_ClsCommand* command = m_manager.GetClsCommand();
+    printf("\nRunning the file action (%s) ...\n", command->GetProcessModeName());
+    ZRK_ProcessLog log(ZRK_ClsManager::kMaxLoggedErrors);
+    uint32_t err = 0;
+    int ok =
+        ZRK_ClsProc::RunReportAction(&m_config, &m_userConfig, command, m_manager.GetClsReport(), &log, nullptr, &err);
+    if (log.GetErrorCount()) ShowProcessErrors(&log);
+    if (!ok) {
+        printf("The file action failed (%s).\n", ZRK_GetErrorDescr(err));
+        return 0;
+    }
+    if (log.GetErrorCount()) {
+        printf("The file action could not process every file.\n");
+        return 0;
+    }
+    printf("File action completed.\n");
+    return 1;
+}
+
+int ZRK_Vandra::WaitProcess()
+{
+    if (!DoProcess(&m_manager)) return 0;
+    ShowResults(m_manager.GetResults());
+    int ok = 1;
+    ZRK_ClsCommand* command = m_manager.GetClsCommand();
+    if (command->GetProcessMode() == ZRK_PROCESS_CLASSIFY) {
+        if (!IsOption("no_results")) ShowClsResults(m_manager.GetClsReport());
+        // A save that was asked for and failed fails the run: scripts must not
+        // take a missing report for a saved one.
+        if (m_manager.GetTotalFiles() != 0 && ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports()) ok = 0;
+    } else if (m_manager.GetTotalFiles() != 0) {
+        ok = RunAction();
+    }
+    if (m_manager.GetProcessLog()->GetErrorCount() != 0) ShowProcessErrors(m_manager.GetProcessLog());
+    char path[260];
+    if (GetOption("exp_uns", path, sizeof path) && *path)
+        ExportUnknownExtensions(m_manager.GetClsReport()->GetResultsModule(), path);
+    printf("\n");
+    return ok;
+}
+
+int ZRK_Vandra::ShowClsResults(ZRK_ClsReport* report)
+{
+    ZRK_ClsResultsModule* module = report->GetResultsModule();
+    module->SortGroupList(report->GetSortingMode(), 0);
+    printf("\nFile Classification Results:\n\n");
+    uint64_t total = module->GetTotalSpace();
+    for (auto* item = module->GetGroupList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsGroup* group = item->GetValue();
+        if (!group || group->GetFileCount() == 0) continue;
+        double percent = total && group->GetTotalSize() ? double(group->GetTotalSize()) / double(total) * 100.0 : 0;
+        char count[64], size[260], pct[260];
+        snprintf(count, sizeof count, "%u File%s", group->GetFileCount(), group->GetFileCount() >= 2 ? "s" : "");
+        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
+        ZRK_VandraSupport::FormatPercent(percent, pct, sizeof pct);
+        printf("%-44s - %-14s %-14s %s\n", group->GetGroupName(), count, size, pct);
+    }
+    return 1;
+}
+
+int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char* path)
+{
+    const char* name = "Unknown Files";
+    ZRK_ClsResultsGroup* group = nullptr;
+    if (!module->GetGroup(name, &group) || !group) {
+        printf("Unable to access '%s' class group\n", name);
+        return 0;
+    }
+    if (group->GetClassCount() == 0) {
+        printf("%s class group is empty\n", name);
+        return 1;
+    }
+    printf("\nExporting %u unknown classes...\n\n", group->GetClassCount());
+    std::string text;
+    for (auto* item = group->GetClassList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsClass* cls = item->GetValue();
+        if (!cls || !cls->GetFilePool()) continue;
+        tagWPQ_FILE_EX* entry = nullptr;
+        if (!cls->GetFilePool()->GetFileItem(0, &entry) || !entry) {
+            printf("Cannot access first file in - %s\n", cls->GetClassName());
+            return 0;
+        }
+        std::string extension = ZRK_VandraSupport::ToUpper(ZRK_VandraSupport::GetExtension(entry->fileName));
+        printf("%s\n", entry->fileName);
+        // Names come from the disk: quoted for XML so the rule file stays well-formed.
+        text += "<class name='" + ZRK_VandraSupport::EscapeXml(cls->GetClassName()) + "'>\n";
+        text += "\t<rule>EXTENSION = " + ZRK_VandraSupport::EscapeXml(extension.c_str()) + "</rule>\n";
+        text += "</class>\n\n";
+    }
+    uint32_t err = 0;
+    if (!ZRK_VandraSupport::WriteWholeFile(path, text, &err)) {
+        printf("Cannot create file - %s\n", path);
+        return 0;
+    }
+    return 1;
+}

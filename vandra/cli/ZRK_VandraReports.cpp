@@ -1,0 +1,342 @@
+// Report saving after a run, and the commands that work on reports and on the
+// user configuration without a run.
+#include "WPQ_Paths.h"
+#include "ZRK_ClsCommand.h"
+#include "ZRK_ClsReport.h"
+#include "ZRK_ClsReporter.h"
+#include "ZRK_Format.h"
+#include "ZRK_Report.h"
+#include "ZRK_SqlManager.h"
+#include "ZRK_SqlStatement.h"
+#include "ZRK_String.h"
+#include "ZRK_Vandra.h"
+#include "ZRK_VandraSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+#define REPORT(level, ...) ZRK_GetReportFunction("ZRK_Vandra", __LINE__)(level, __VA_ARGS__)
+
+struct tagZRK_SAVE_OPTION {
+    char name[260];
+    uint32_t format;
+};
+
+const tagZRK_SAVE_OPTION kSaveOptions[] = {
+    {"save_html_report", 0}, {"save_html_summary", 11}, {"save_text_report", 1},   {"save_text_summary", 12},
+    {"save_csv_report", 2},  {"save_csv_summary", 13},  {"save_xml_report", 5},    {"save_xml_summary", 14},
+    {"save_pdf_report", 6},  {"save_pdf_summary", 10},  {"save_excel_report", 15}, {"save_excel_summary", 16},
+    {"save_report", 3},      {"save_to_database", 4},   {"", uint32_t(-1)},
+};
+
+const uint32_t kReportType = ZRK_SQL_REPORT_TYPE_CLASSIFICATION;
+
+// Deletes the oldest classification reports while more than keep are stored.
+// 1 when the database holds at most keep of them afterwards.
+int PruneReports(ZRK_SqlManager* manager, uint32_t keep)
+{
+    char sql[256];
+    if (!manager->FormatSqlString(sql, sizeof sql, "SELECT id FROM {0} WHERE report_type = ? ORDER BY id DESC",
+                                  ZRK_SQL_TABLE_REPORTS))
+        return 0;
+    std::vector<uint32_t> old;
+    {
+        ZRK_SqlStatement st(manager);
+        if (!st.Prepare(sql) || !st.BindU32(1, kReportType) || !st.Execute()) return 0;
+        for (uint32_t n = 0; st.Fetch(); ++n) {
+            uint32_t id = 0;
+            if (!st.GetU32(1, &id)) return 0;
+            if (n >= keep) old.push_back(id);
+        }
+        if (st.HasFailed()) return 0;
+    }
+    for (uint32_t id : old)
+        if (!manager->DeleteReport(id)) return 0;
+    if (!old.empty()) printf("%zu - old database report%s deleted.\n", old.size(), old.size() == 1 ? "" : "s");
+    return 1;
+}
+
+} // namespace
+
+int ZRK_Vandra::SaveReports()
+{
+    uint32_t saved = 0, asked = 0;
+    for (const tagZRK_SAVE_OPTION* option = kSaveOptions; option->name[0]; ++option) {
+        if (!IsOption(option->name)) continue;
+        ++asked;
+        char value[4096];
+        if (!GetOption(option->name, value, sizeof value)) {
+            printf("The file name of -%s is too long.\n", option->name);
+            continue;
+        }
+        if (SaveReport(option->format, value)) ++saved;
+    }
+    // Every report asked for must be there; one missing fails the run.
+    return asked != 0 && saved == asked;
+}
+
+int ZRK_Vandra::SaveReport(uint32_t format, const char* value)
+{
+    if (format == 4) return SaveReportDatabase();
+    if (format == 7 || format == 8 || format == 9 || format > 16) {
+        REPORT(5, "ZRK_Vandra::SaveReport: invalid report format (%lu)", static_cast<unsigned long>(format));
+        return 0;
+    }
+    return SaveReportFile(format, value);
+}
+
+void ZRK_Vandra::ApplyReportFields(ZRK_ClsReport* report)
+{
+    char text[260];
+    if (GetOption("title", text, sizeof text) && *text) report->SetReportTitle(text);
+    if (GetOption("label", text, sizeof text) && *text) report->SetLabel(text);
+    if (GetOption("host", text, sizeof text) && *text) report->SetHostName(text);
+}
+
+int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
+{
+    char path[4096];
+    int manage = 0;
+    if (!ZRK_VandraSupport::BuildReportFileName(format, value, path, sizeof path, &manage)) {
+        printf("Cannot build a report file name from '%s'.\n", value);
+        return 0;
+    }
+    ZRK_ClsReport* report = m_manager.GetClsReport();
+    ApplyReportFields(report);
+    uint32_t whole = 1000000;
+    uint32_t levels = GetOptionNumber("levels", format == 3 ? whole : 3);
+    uint32_t perClass = GetOptionNumber("files_per_class", format == 3 ? whole : 20);
+    int compress = IsOption("compress") && ZRK_VandraSupport::IsReportCompressible(format);
+    if (compress && strlen(path) + 4 >= sizeof path) return 0;
+    if (compress) strcat(path, ".zip");
+    auto reporter = std::make_unique<ZRK_ClsReporter>(&m_config, &m_userConfig, GetOptions());
+    reporter->SetCompress(compress);
+    reporter->SetFilterActive(0);
+    reporter->SetExportLevels(levels);
+    reporter->SetFilesPerClass(perClass);
+    reporter->SetManageReports(manage);
+    printf("\nSaving File Classification Report ...\n");
+    if (!reporter->StartExport(report, format, path)) {
+        printf("Cannot start the report export.\n");
+        return 0;
+    }
+    while (reporter->GetProcessStatus() == 11)
+        usleep(200 * 1000);
+    if (reporter->GetProcessStatus() == 1) {
+        printf("\nFile Classification Report Saved To:\n\n%s\n", path);
+        return 1;
+    }
+    printf("%s\n", reporter->GetStatusString());
+    return 0;
+}
+
+int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
+{
+    char source[4096];
+    const char* user = m_userConfig.GetOdbcUser();
+    const char* password = m_userConfig.GetOdbcPassword();
+    if (m_userConfig.GetEnableOdbc()) {
+        ZRK_StrCpyWhole(source, m_userConfig.GetOdbcDataSource(), sizeof source);
+    } else {
+        // Without a configured data source the embedded database in the
+        // user's data folder keeps the reports.
+        char data[4096];
+        unsigned int err = 0;
+        if (!WPQ_Paths::GetDataDir(data, sizeof data) || !WPQ_Paths::MakeDirs(data, &err) ||
+            !ZRK_SqlManager::BuildDefaultDataSource(data, source, sizeof source)) {
+            printf("In order to enable database %s, open the 'Options' dialog\n", operation);
+            printf("and specify a valid ODBC data source, user name and password.\n");
+            return 0;
+        }
+        user = password = "";
+    }
+    char errText[1024] = "";
+    if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, sizeof errText)) {
+        REPORT(5, "Unable to connect to the specified ODBC data source.");
+        if (*errText) printf("%s\n", errText);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_Vandra::SaveReportDatabase()
+{
+    ZRK_SqlManager manager(&m_config, &m_userConfig, GetOptions());
+    if (!ConnectDatabase(&manager, "export")) return 0;
+    ZRK_ClsReport* report = m_manager.GetClsReport();
+    ApplyReportFields(report);
+    uint32_t id = 0;
+    if (manager.IsReportExists(kReportType, report->GetDate(), report->GetTime(), report->GetHostName(), &id)) {
+        printf("This report is already in the database.\n");
+        return 0;
+    }
+    // A run's report carries no export settings of its own (0): the file
+    // defaults stand in, so that the database gets the tree and its files.
+    uint32_t levels = GetOptionNumber("levels", report->GetExportLevels() ? report->GetExportLevels() : 3);
+    uint32_t perClass =
+        GetOptionNumber("files_per_class", report->GetFilesPerClass() ? report->GetFilesPerClass() : 20);
+    auto reporter = std::make_unique<ZRK_ClsReporter>(&m_config, &m_userConfig, GetOptions());
+    reporter->SetCompress(0);
+    reporter->SetFilterActive(0);
+    reporter->SetExportLevels(levels ? levels : 1);
+    reporter->SetFilesPerClass(perClass);
+    reporter->SetManageReports(1);
+    if (!reporter->StartProcess(&manager, report, uint32_t(-1), ZRK_REPORTER_SQL_SAVE)) {
+        printf("Cannot start the database export.\n");
+        return 0;
+    }
+    printf("\nExporting Report To the Database ...\n");
+    while (reporter->GetProcessStatus() == 11)
+        usleep(100 * 1000);
+    if (reporter->GetProcessStatus() == 1) {
+        printf("\nExport Successfully Completed.\n");
+        // The help promises that -max_database_reports limits what is kept.
+        char keep[64];
+        if (GetOption("max_database_reports", keep, sizeof keep) && *keep &&
+            !PruneReports(&manager, uint32_t(strtoul(keep, nullptr, 10)))) {
+            printf("Unable to delete old database reports.\n");
+            return 0;
+        }
+        return 1;
+    }
+    REPORT(5, "%s", reporter->GetStatusString());
+    printf("%s\n", reporter->GetStatusString());
+    return 0;
+}
+
+int ZRK_Vandra::DeleteDatabaseReports()
+{
+    ZRK_SqlManager manager(&m_config, &m_userConfig, GetOptions());
+    if (!ConnectDatabase(&manager, "operations")) return 0;
+    char host[260], label[260], title[260];
+    int given = 0;
+    for (auto [name, buffer] : {std::pair{"host", host}, {"label", label}, {"title", title}}) {
+        if (GetOption(name, buffer, 260) && *buffer)
+            ++given;
+        else
+            strcpy(buffer, "*");
+    }
+    if (!given) {
+        printf("Please, specify a report host name, report label or report title.\n");
+        return 0;
+    }
+    uint32_t count = 0;
+    if (!manager.DeleteReports(kReportType, host, label, title, &count)) {
+        printf("\nUnable to delete database reports.\n");
+        return 0;
+    }
+    printf("%u - database report%s deleted.\n", count, count == 1 ? "" : "s");
+    return 1;
+}
+
+namespace
+{
+
+// The path of a report command's option: 0 with the message when it is
+// missing or names no file.
+int ReportFileOption(ZRK_Vandra* tool, const char* option, const char* what, char* path, uint32_t size)
+{
+    if (!tool->GetOption(option, path, size) || !*path) {
+        printf("Please, specify the name of the report file to %s.\n", what);
+        return 0;
+    }
+    if (access(path, F_OK) != 0) {
+        printf("The specified report file does not exist.\n");
+        return 0;
+    }
+    return 1;
+}
+
+int PrintMemory()
+{
+    uint64_t total = 0, available = 0;
+    uint32_t err = 0;
+    if (!ZRK_VandraSupport::GetMemoryStatus(&total, &available, &err)) {
+        REPORT(5, "ZRK_Vandra::ValidateReport: cannot get memory status (ERR=%lu)", static_cast<unsigned long>(err));
+        return 0;
+    }
+    char a[260], b[260];
+    ZRK_FormatSize(total, a, sizeof a);
+    ZRK_FormatSize(available, b, sizeof b);
+    printf("System Memory: %s Total, %s Free\n\n", a, b);
+    return 1;
+}
+
+} // namespace
+
+int ZRK_Vandra::ValidateReport()
+{
+    char path[4096];
+    if (!ReportFileOption(this, "validate_report", "validate", path, sizeof path)) return 0;
+    if (!PrintMemory()) return 0;
+    printf("Loading report file - %s ... ", path);
+    fflush(stdout);
+    auto report = std::make_unique<ZRK_ClsReport>();
+    int loaded = report->Load(path, 1);
+    printf(loaded ? "Ok.\n\n" : "Error.\n\n");
+    if (!PrintMemory()) return 0;
+    if (loaded) ZRK_VandraSupport::PrintReport(report.get(), 0, 0);
+    return 1;
+}
+
+int ZRK_Vandra::ShowReport()
+{
+    char path[4096];
+    if (!ReportFileOption(this, "show_report", "show", path, sizeof path)) return 0;
+    auto report = std::make_unique<ZRK_ClsReport>();
+    if (!report->Load(path, 1)) {
+        printf("Cannot load the report file - %s\n", path);
+        return 0;
+    }
+    return ZRK_VandraSupport::PrintReport(report.get(), IsOption("show_files"), IsOption("scramble"));
+}
+
+int ZRK_Vandra::ShowCommands()
+{
+    ZRK_ClsCommandList* commands = m_userConfig.GetCommandList();
+    if (commands->Count() == 0) {
+        printf("No classification commands defined in the product configuration.\n");
+        return 1;
+    }
+    for (auto* item = commands->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* command = item->GetValue();
+        if (command) printf("%-4u - %s\n", command->GetId(), command->GetName());
+    }
+    return 1;
+}
+
+int ZRK_Vandra::ShowPlugins()
+{
+    ZRK_ClsModuleList* plugins = m_userConfig.GetPluginList();
+    if (plugins->Count() == 0) {
+        printf("No classification plugins defined in the product configuration.\n");
+        return 1;
+    }
+    for (auto* item = plugins->GetHead(); item; item = item->GetNext())
+        printf("%s\n", item->GetName());
+    return 1;
+}
+
+int ZRK_Vandra::ShowInputStats()
+{
+    m_userConfig.GetInputStats()->Show();
+    return 1;
+}
+
+int ZRK_Vandra::ClearInputStats()
+{
+    m_userConfig.GetInputStats()->ClearAll();
+    // The statistics must stay cleared: a save that fails is a failure.
+    if (!m_userConfig.SaveConfig()) {
+        printf("Cannot save the user configuration.\n");
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,252 @@
+#include "ZRK_VandraSupport.h"
+
+#include "WPQ_PathHash.h"
+#include "WPQ_Paths.h"
+#include "WPQ_ReportWriter.h"
+#include "ZRK_AtomicFile.h"
+#include "ZRK_ClsReport.h"
+#include "ZRK_ClsResultsModule.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
+#include "ZRK_FileScanner.h"
+#include "ZRK_Format.h"
+#include "ZRK_String.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool IsDirectory(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A fresh name in folder; the counter keeps two reports of one second apart.
+int NewNameIn(const char* folder, const char* extension, char* path, uint32_t size)
+{
+    time_t now = time(nullptr);
+    tm local;
+    localtime_r(&now, &local);
+    char stamp[64];
+    strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+    for (uint32_t n = 1; n < 10000; ++n) {
+        int len = snprintf(path, size, "%s/vandra_report_%s_%u.%s", folder, stamp, n, extension);
+        if (len < 0 || uint32_t(len) >= size) return 0;
+        if (access(path, F_OK) != 0) return 1;
+    }
+    return 0;
+}
+
+char Mask(char c, size_t i)
+{
+    if (c == '.' || c == '/') return c;
+    return char('a' + (uint8_t(c) * 7 + i * 13) % 26);
+}
+
+void PrintGroupFiles(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, int scramble, int depth)
+{
+    std::string indent(size_t(depth) * 4, ' ');
+    for (auto* c = group->GetClassList()->GetHead(); c; c = c->GetNext()) {
+        ZRK_ClsResultsClass* cls = c->GetValue();
+        if (!cls || !cls->GetFilePool()) continue;
+        printf("%s%s\n", indent.c_str(), cls->GetClassName());
+        ZRK_FilePoolEx* pool = cls->GetFilePool();
+        for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
+            tagWPQ_FILE_EX* entry = nullptr;
+            if (!pool->GetFileItem(i, &entry) || !entry) continue;
+            std::string full = std::string(report->GetPathHash()->GetPath(entry->dirId)) + "/" + entry->fileName;
+            if (scramble)
+                for (size_t k = 0; k < full.size(); ++k)
+                    full[k] = Mask(full[k], k);
+            printf("%s    %s (%llu)\n", indent.c_str(), full.c_str(), static_cast<unsigned long long>(entry->size));
+        }
+    }
+    // Sub-groups hold their own classes.
+    for (auto* g = group->GetGroupList()->GetHead(); g; g = g->GetNext()) {
+        if (!g->GetValue()) continue;
+        printf("%s%s\n", indent.c_str(), g->GetValue()->GetGroupName());
+        PrintGroupFiles(report, g->GetValue(), scramble, depth + 1);
+    }
+}
+
+} // namespace
+
+int ZRK_VandraSupport::BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage)
+{
+    if (!path || size == 0) return 0;
+    path[0] = 0;
+    if (manage) *manage = 0;
+    const char* extension = WPQ_ReportWriter::GetFileExtension(format);
+    if (!*extension) return 0;
+    char folder[4096];
+    if (!value || !*value) {
+        char data[4096];
+        if (!WPQ_Paths::GetDataDir(data, sizeof data)) return 0;
+        if (snprintf(folder, sizeof folder, "%s/reports", data) >= int(sizeof folder)) return 0;
+        unsigned int err = 0;
+        if (!WPQ_Paths::MakeDirs(folder, &err)) return 0;
+    } else if (IsDirectory(value)) {
+        if (!ZRK_StrCpyWhole(folder, value, sizeof folder)) return 0;
+    } else {
+        return ZRK_StrCpyWhole(path, value, size);
+    }
+    if (!NewNameIn(folder, extension, path, size)) return 0;
+    if (manage) *manage = 1;
+    return 1;
+}
+
+int ZRK_VandraSupport::IsReportCompressible(uint32_t format)
+{
+    return WPQ_ReportWriter::IsCompressible(format);
+}
+
+int ZRK_VandraSupport::HasSaveOption(ZRK_ConfigObj* options)
+{
+    for (uint32_t i = 0; i < options->GetFieldCount(); ++i) {
+        ZRK_Field* field = nullptr;
+        if (options->GetFieldByIndex(i, &field) && field && strncmp(field->GetName(), "save_", 5) == 0) return 1;
+    }
+    return 0;
+}
+
+int ZRK_VandraSupport::GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* err)
+{
+    struct sysinfo info;
+    if (sysinfo(&info) != 0) {
+        if (err) *err = uint32_t(errno);
+        return 0;
+    }
+    if (total) *total = uint64_t(info.totalram) * info.mem_unit;
+    if (available) *available = (uint64_t(info.freeram) + info.bufferram) * info.mem_unit;
+    return 1;
+}
+
+uint32_t ZRK_VandraSupport::GetMaxProcThreads()
+{
+    return ZRK_FileScanner::kMaxThreads;
+}
+
+std::vector<std::string> ZRK_VandraSupport::SplitHosts(const char* list)
+{
+    std::vector<std::string> hosts;
+    std::string token;
+    for (const char* p = list ? list : "";; ++p) {
+        if (*p == 0 || *p == ';' || *p == ',' || *p == ' ') {
+            if (!token.empty() && token.size() < 260) hosts.push_back(token);
+            token.clear();
+            if (*p == 0) break;
+        } else {
+            token += *p;
+        }
+    }
+    return hosts;
+}
+
+int ZRK_VandraSupport::EnumHosts(std::vector<std::string>* hosts, uint32_t* err)
+{
+    // No browse service here to ask for the hosts of the network.
+    if (err) *err = ENOSYS;
+    return 0;
+}
+
+int ZRK_VandraSupport::EnumNetworkDrives(const char* host, std::vector<std::string>* shares, uint32_t* err)
+{
+    if (err) *err = ENOSYS;
+    return 0;
+}
+
+int ZRK_VandraSupport::ElevatePermissions(uint32_t flags, uint32_t* err)
+{
+    // Owners and ACLs of copies need the owner-change capability; a process
+    // either has it (root) or cannot gain it.
+    if (geteuid() == 0) return 1;
+    if (err) *err = EPERM;
+    return 0;
+}
+
+void ZRK_VandraSupport::ToUpper(char* text)
+{
+    for (; text && *text; ++text)
+        if (*text >= 'a' && *text <= 'z') *text = char(*text - 'a' + 'A');
+}
+
+std::string ZRK_VandraSupport::ToUpper(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return out;
+}
+
+std::string ZRK_VandraSupport::ToLower(const std::string& text)
+{
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+}
+
+std::string ZRK_VandraSupport::GetExtension(const char* fileName)
+{
+    const char* dot = fileName ? strrchr(fileName, '.') : nullptr;
+    return dot && dot != fileName ? std::string(dot + 1) : std::string();
+}
+
+std::string ZRK_VandraSupport::EscapeXml(const char* text)
+{
+    std::string out;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '\'': out += "&apos;"; break;
+        case '"': out += "&quot;"; break;
+        default:
+            // Control characters have no place in XML 1.0 text.
+            if (uint8_t(*p) < 0x20 && *p != '\t' && *p != '\n' && *p != '\r')
+                out += '?';
+            else
+                out += *p;
+        }
+    }
+    return out;
+}
+
+int ZRK_VandraSupport::FormatPercent(double percent, char* buffer, uint32_t size)
+{
+    int len = snprintf(buffer, size, "%.2f %%", percent);
+    return len >= 0 && uint32_t(len) < size;
+}
+
+int ZRK_VandraSupport::WriteWholeFile(const char* path, const std::string& text, uint32_t* err)
+{
+    return ZRK_WriteFileAtomic(path, text.data(), text.size(), 0644, err);
+}
+
+int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scramble)
+{
+    ZRK_ClsResultsModule* module = report->GetResultsModule();
+    char size[260];
+    ZRK_FormatSize(report->GetTotalSpace(), size, sizeof size);
+    printf("Report Title: %s\nLabel:        %s\nHost:         %s\nDate:         %s %s\n", report->GetReportTitle(),
+           report->GetLabel(), report->GetHostName(), report->GetDate(), report->GetTime());
+    printf("Total Files:  %u\nTotal Dirs:   %u\nTotal Space:  %s\n\n", report->GetTotalFiles(), report->GetTotalDirs(),
+           size);
+    for (auto* g = module->GetGroupList()->GetHead(); g; g = g->GetNext()) {
+        ZRK_ClsResultsGroup* group = g->GetValue();
+        if (!group) continue;
+        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
+        printf("%-44s - %u Files, %s\n", group->GetGroupName(), group->GetFileCount(), size);
+        if (files) PrintGroupFiles(report, group, scramble, 1);
+    }
+    return 1;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Small services of the console program that the platform libraries do not
+// offer: report file names, memory figures, host lists, text helpers and the
+// network enumeration of this platform. Stateless; any thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ZRK_ClsReport;
+class ZRK_ConfigObj;
+
+class ZRK_VandraSupport
+{
+  public:
+    // The output path of a report of format from an option value: empty
+    // means the reports folder of the user's data folder, an existing folder
+    // gets a new name "vandra_report_<date>_<time>_<n>.<ext>" in it, anything
+    // else is the file itself. manage is 1 for a name the program chose.
+    // 0 when the folder cannot be made or the path does not fit.
+    static int BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage);
+    // 1 for the file formats a zip archive may hold.
+    static int IsReportCompressible(uint32_t format);
+    // 1 when any -save_ option is on the command line.
+    static int HasSaveOption(ZRK_ConfigObj* options);
+
+    static int GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* err);
+    static uint32_t GetMaxProcThreads();
+    // The hosts of a list separated by ';', ',' or blanks (tokens of at most
+    // 259 bytes; longer ones are left out).
+    static std::vector<std::string> SplitHosts(const char* list);
+    // Host and share enumeration: 0 with err when this platform has none.
+    static int EnumHosts(std::vector<std::string>* hosts, uint32_t* err);
+    static int EnumNetworkDrives(const char* host, std::vector<std::string>* shares, uint32_t* err);
+    // Asks for the privileges a metadata copy needs; 1 when they are there.
+    static int ElevatePermissions(uint32_t flags, uint32_t* err);
+
+    static void ToUpper(char* text);
+    static std::string ToUpper(const std::string& text);
+    static std::string ToLower(const std::string& text);
+    static std::string GetExtension(const char* fileName);
+    static std::string EscapeXml(const char* text);
+    static int FormatPercent(double percent, char* buffer, uint32_t size);
+    // Writes the file whole through a temporary name; 0 with err.
+    static int WriteWholeFile(const char* path, const std::string& text, uint32_t* err);
+
+    // The report's header and group table; with files, every file by group
+    // and class; scramble masks the names of files and folders.
+    static int PrintReport(ZRK_ClsReport* report, int files, int scramble);
+};

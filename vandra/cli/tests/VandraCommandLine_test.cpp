@@ -1,0 +1,124 @@
+// The program's start-up, option table and the exit codes of bad command lines.
+#include "VandraRun.h"
+
+namespace
+{
+
+class VandraCommandLine : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_home = VandraScratch("home");
+        s_tree = VandraScratch("tree");
+        VandraMakeTree(s_tree);
+    }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove_all(s_home);
+        std::filesystem::remove_all(s_tree);
+    }
+    static std::string s_home, s_tree;
+};
+std::string VandraCommandLine::s_home, VandraCommandLine::s_tree;
+
+} // namespace
+
+TEST_F(VandraCommandLine, BannerHelpAndVersion)
+{
+    VandraResult v = RunVandra({"-v"}, s_home);
+    EXPECT_EQ(v.code, 0) << v.out;
+    EXPECT_EQ(v.out.rfind("\nVandra Version 11.9.16 (", 0), 0u) << v.out;
+    EXPECT_EQ(v.out.find("Command Line Syntax"), std::string::npos);
+
+    VandraResult help = RunVandra({"-help"}, s_home);
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("Command Line Syntax:"), std::string::npos);
+    EXPECT_NE(help.out.find("\t-OWNER\t - Instructs to copy user/group information\n"), std::string::npos);
+}
+
+// Each row: the command line, the exit code and a text the output must hold.
+TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string text;
+    };
+    const std::string tree = s_tree;
+    const std::vector<Case> cases = {
+        {{}, 1, "Invalid Command Line\n\n"},
+        {{"-dir", tree}, 1, "Invalid Command Line"},
+        {{"-command", "echo", "-dir", tree}, 1, "Invalid Command Line"},
+        {{"-server_command_errors", "x"}, 1, "Invalid Command Line"},
+        {{"stray"}, 1, "Command Line Syntax"},
+        {{"-server_status"}, 1, "-server_status is not available"},
+        {{"-server_status", "-server_about"}, 1, "-server_about is not available"},
+        {{"-test"}, 1, "-test is not available"},
+        {{"-server_clear_input_stats"}, 0, ""},
+        {{"-classify"}, 1, "No input directories specified.\n"},
+        {{"-link", "-dir", tree}, 1, "Output directory is missing.\n"},
+        {{"-copy", "-dir", tree, "-output", ""}, 1, "Output directory is missing.\n"},
+        {{"-classify_command", "-dir", tree}, 1, "Custom classification command is missing.\n"},
+        {{"-classify", "-dir", tree, "-perf", "FAST"}, 1, "The specified performance mode is invalid.\n"},
+        {{"-classify", "-dir", tree, "-scan_mode", "XX"}, 1, "The specified dir scan mode is invalid.\n"},
+        {{"-classify", "-dir", tree, "-plugin", "No Such Plugin"}, 1, "Invalid plugin name - No Such Plugin\n"},
+        {{"-classify", "-dir", tree + "/missing"}, 1, ""},
+        {{"-classify", "-server", ""}, 1, "Please, specify the server host name or an IP address.\n"},
+        {{"-classify", "-server", "host1;host2"}, 1, "No Accessible Network Shares Detected"},
+        {{"-classify", "-network"}, 1, "to enumerate hosts on the network"},
+        // A link asked for over the network is checked like a local one.
+        {{"-link", "-server", "host1"}, 1, "Output directory is missing.\n"},
+        {{"-execute"}, 1, "Profile name is missing.\n"},
+        {{"-execute", "No Such Command"}, 1, "Invalid profile name - No Such Command\n"},
+        {{"-execute", "No Such Command", "-server", "h"}, 1, "Invalid profile name - No Such Command\n"},
+        {{"-validate_report"}, 1, "Please, specify the name of the report file to validate.\n"},
+        {{"-validate_report", tree + "/none.qzr"}, 1, "The specified report file does not exist.\n"},
+        {{"-show_report"}, 1, "Please, specify the name of the report file to show.\n"},
+        {{"-delete_database_reports"}, 1, "Please, specify a report host name, report label or report title.\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a + " ";
+        SCOPED_TRACE(line);
+        VandraResult r = RunVandra(c.args, s_home);
+        EXPECT_EQ(r.code, c.code) << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(VandraCommandLine, FirstTableOptionWins)
+{
+    // classify comes before link: the run only classifies, so no -output is needed.
+    VandraResult r = RunVandra({"-link", "-classify", "-dir", s_tree, "-no_results"}, s_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    // help comes before v.
+    VandraResult h = RunVandra({"-v", "-help"}, s_home);
+    EXPECT_NE(h.out.find("Command Line Syntax"), std::string::npos);
+}
+
+TEST_F(VandraCommandLine, ConfigurationCommands)
+{
+    std::string home = VandraScratch("cfg");
+    VandraResult commands = RunVandra({"-show_commands"}, home);
+    EXPECT_EQ(commands.code, 0) << commands.out;
+    EXPECT_NE(commands.out.find(" - Default Profile\n"), std::string::npos) << commands.out;
+    VandraResult plugins = RunVandra({"-show_plugins"}, home);
+    EXPECT_EQ(plugins.code, 0) << plugins.out;
+    EXPECT_NE(plugins.out.find("Default File Classification Plugin"), std::string::npos) << plugins.out;
+    EXPECT_EQ(RunVandra({"-show_input_stats"}, home).code, 0);
+    EXPECT_EQ(RunVandra({"-clear_input_stats"}, home).code, 0);
+
+    // A damaged user configuration is reset and the command still runs.
+    std::string file;
+    for (auto& e : std::filesystem::directory_iterator(home))
+        if (e.path().string().find("_user.qzc") != std::string::npos && e.path().extension() == ".qzc")
+            file = e.path().string();
+    ASSERT_FALSE(file.empty());
+    VandraWrite(file, "garbage, not a configuration");
+    VandraResult reset = RunVandra({"-show_commands"}, home);
+    EXPECT_EQ(reset.code, 0) << reset.out;
+    EXPECT_NE(reset.out.find("Default Profile"), std::string::npos) << reset.out;
+    std::filesystem::remove_all(home);
+}

@@ -1,0 +1,126 @@
+#pragma once
+// Runs the built vandra program in a child process on scratch trees.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+struct VandraResult {
+    int code = -1;
+    std::string out;
+};
+
+inline std::string VandraBinary()
+{
+    const char* dir = getenv("VANDRA_BINARY_DIR");
+    return dir ? std::string(dir) + "/bin/vandra" : std::string(VANDRA_CLI_PROGRAM);
+}
+
+inline std::string VandraScratch(const std::string& tag)
+{
+    std::string templ = "/tmp/vandra-cli-" + tag + ".XXXXXX";
+    std::vector<char> buffer(templ.begin(), templ.end());
+    buffer.push_back(0);
+    const char* made = mkdtemp(buffer.data());
+    EXPECT_NE(made, nullptr);
+    chmod(made, 0755);
+    return made ? made : "";
+}
+
+// prefix: words run before the program (e.g. setpriv ...); env: NAME=VALUE.
+inline VandraResult RunVandra(const std::vector<std::string>& args, const std::string& home,
+                              const std::vector<std::string>& env = {}, const std::vector<std::string>& prefix = {})
+{
+    int fds[2];
+    VandraResult result;
+    // Close-on-exec ends: the program gets only the dup2'ed copies.
+    if (pipe2(fds, O_CLOEXEC) != 0) return result;
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("VANDRA_HOME", home.c_str(), 1);
+        for (const std::string& e : env)
+            putenv(strdup(e.c_str()));
+        int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        dup2(null, 0);
+        std::vector<std::string> words = prefix;
+        words.push_back(VandraBinary());
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        dprintf(1, "cannot run %s: %s\n", argv[0], strerror(errno));
+        _exit(127);
+    }
+    close(fds[1]);
+    char buf[65536];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+        result.out.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+inline void VandraWrite(const std::string& path, const std::string& content)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+inline std::string VandraRead(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string VandraShell(const std::string& command, int* status = nullptr)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, pipe)) > 0)
+        out.append(buf, n);
+    int rc = pclose(pipe);
+    if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+// A small tree: documents, pictures, sources, an unknown extension and a
+// name that XML and CSV must quote. Returns the number of files.
+inline int VandraMakeTree(const std::string& root)
+{
+    const char* names[] = {"docs/report.pdf", "docs/notes.txt",     "docs/deep/plan.txt", "pics/a.jpg",
+                           "pics/b.png",      "src/main.c",         "src/util.h",         "odd/thing.zzq",
+                           "odd/<&\"x'>.zzq", "odd/comma, name.txt"};
+    int i = 0;
+    for (const char* name : names)
+        VandraWrite(root + "/" + name, std::string(size_t(100 + 37 * i++), 'v'));
+    return i;
+}
+
+inline int VandraCountFiles(const std::string& root, bool links = false)
+{
+    int n = 0;
+    for (auto& e : std::filesystem::recursive_directory_iterator(root))
+        if (links ? e.is_symlink() : (e.is_regular_file() && !e.is_symlink())) ++n;
+    return n;
+}
