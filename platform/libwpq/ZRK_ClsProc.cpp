@@ -35,15 +35,14 @@ uint64_t NowMs()
 } // namespace
 
 ZRK_ClsProc::ZRK_ClsProc(WPQ_Config* config, WPQ_ConfigUser* userConfig)
-    : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(kLogMaximum),
-      m_pauseEvent(1, 1)
+    : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(kLogMaximum)
 {
-    m_valid = m_counterLock.IsValidObject() && m_pauseEvent.IsValidObject() && ZRK_ThreadObj::m_valid == 1 ? 1 : 0;
+    m_valid = m_counterLock.IsValidObject() && m_run.pauseEvent.IsValidObject() && ZRK_ThreadObj::m_valid == 1 ? 1 : 0;
 }
 
 ZRK_ClsProc::ZRK_ClsProc(const ZRK_ClsProc& other)
     : WPQ_ProcManager(other), ZRK_ThreadObj(), m_config(other.m_config), m_userConfig(other.m_userConfig),
-      m_results(other.m_results), m_processLog(kLogMaximum), m_pauseEvent(1, 1)
+      m_results(other.m_results), m_processLog(kLogMaximum)
 {
     CopyState(other);
     m_valid = other.m_valid;
@@ -62,9 +61,9 @@ ZRK_ClsProc& ZRK_ClsProc::operator=(const ZRK_ClsProc& other)
 
 void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
 {
-    m_processStatus.store(other.m_processStatus.load());
+    m_run.status.store(other.m_run.status.load());
     memcpy(m_statusString, other.m_statusString, sizeof m_statusString);
-    m_canceled.store(other.m_canceled.load());
+    m_run.canceled.store(other.m_run.canceled.load());
     m_abortStatusCode = other.m_abortStatusCode;
     m_totalFiles = other.m_totalFiles;
     m_totalSpace.store(other.m_totalSpace.load());
@@ -83,8 +82,8 @@ void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
 
 ZRK_ClsProc::~ZRK_ClsProc()
 {
-    m_stop.store(1);
-    m_pauseEvent.Set();
+    m_run.stop.store(1);
+    m_run.pauseEvent.Set();
     Unlock("ZRK_ClsProc::~ZRK_ClsProc");
 }
 
@@ -95,7 +94,7 @@ WPQ_Command* ZRK_ClsProc::GetCommand()
 
 int ZRK_ClsProc::Prepare(ZRK_ClsCommand* command)
 {
-    if (!command || m_processStatus.load() == ZRK_THREAD_RUNNING) return 0;
+    if (!command || m_run.IsRunning()) return 0;
     uint32_t mode = command->GetProcessMode();
     if (mode < ZRK_PROCESS_LINK || mode > ZRK_PROCESS_ZIP_MOVE) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32, mode);
@@ -164,19 +163,16 @@ int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig,
 
 int ZRK_ClsProc::StartProcess()
 {
-    if (m_processStatus.load() == ZRK_THREAD_RUNNING || GetStatus() == ZRK_THREAD_RUNNING) {
+    if (m_run.IsRunning() || GetStatus() == ZRK_THREAD_RUNNING) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::StartProcess: already running.");
         return 0;
     }
     if (!m_command) return 0;
-    m_stop.store(0);
-    m_canceled.store(0);
     m_next.store(0);
-    m_pauseEvent.Set();
-    m_processStatus.store(ZRK_THREAD_RUNNING);
+    m_run.Begin();
     uint32_t err = 0;
     if (!Lock(&err)) {
-        m_processStatus.store(ZRK_STATUS_FAILED);
+        m_run.status.store(ZRK_STATUS_FAILED);
         return 0;
     }
     return 1;
@@ -184,28 +180,25 @@ int ZRK_ClsProc::StartProcess()
 
 int ZRK_ClsProc::Pause()
 {
-    return m_processStatus.load() == ZRK_THREAD_RUNNING ? m_pauseEvent.Reset() : 0;
+    return m_run.Pause();
 }
 
 int ZRK_ClsProc::Continue()
 {
-    return m_pauseEvent.Set();
+    return m_run.Continue();
 }
 
 int ZRK_ClsProc::StopProcess(int canceled)
 {
-    if (canceled) m_canceled.store(1);
-    m_stop.store(1);
-    m_pauseEvent.Set();
+    m_run.RequestStop(canceled);
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsProc::StopProcess");
-    uint32_t running = ZRK_THREAD_RUNNING;
-    m_processStatus.compare_exchange_strong(running, ZRK_THREAD_IDLE);
+    m_run.EndIfRunning();
     return 1;
 }
 
 uint32_t ZRK_ClsProc::GetProgress()
 {
-    if (m_totalFiles == 0) return m_processStatus.load() == ZRK_STATUS_COMPLETED ? 100 : 0;
+    if (m_totalFiles == 0) return m_run.status.load() == ZRK_STATUS_COMPLETED ? 100 : 0;
     uint64_t done = uint64_t(m_doneFiles.load()) + m_errorFiles.load();
     return static_cast<uint32_t>(std::min<uint64_t>(100, done * 100 / m_totalFiles));
 }
@@ -265,10 +258,10 @@ void ZRK_ClsProc::AddErrorFile()
 
 int ZRK_ClsProc::WaitWhilePaused(ZRK_ThreadObj* worker)
 {
-    while (m_pauseEvent.Wait(100) != ZRK_WAIT_OK) {
-        if (m_stop.load() || worker->GetStopEvent()->Wait(0) == ZRK_WAIT_OK) return 0;
+    while (m_run.pauseEvent.Wait(100) != ZRK_WAIT_OK) {
+        if (m_run.stop.load() || worker->GetStopEvent()->Wait(0) == ZRK_WAIT_OK) return 0;
     }
-    return m_stop.load() || worker->GetStopEvent()->Wait(0) == ZRK_WAIT_OK ? 0 : 1;
+    return m_run.stop.load() || worker->GetStopEvent()->Wait(0) == ZRK_WAIT_OK ? 0 : 1;
 }
 
 void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
@@ -302,7 +295,7 @@ uint32_t ZRK_ClsProc::ThreadFunc()
     m_action = std::make_unique<WPQ_FileAction>(m_command, &m_processLog);
     for (const std::string& root : m_roots)
         m_action->AddTrustedRoot(root.c_str());
-    m_action->SetStopFlag(&m_stop);
+    m_action->SetStopFlag(&m_run.stop);
     uint32_t err = 0;
     int ok = m_action->Begin(&err);
     if (!ok) {
@@ -322,15 +315,15 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         if (m_workers.Count() == 0) WorkerRun(this);
         for (auto* item = m_workers.GetHead(); item; item = item->GetNext()) {
             while (item->GetValue()->Wait(100) != ZRK_WAIT_OK) {
-                if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_stop.store(1);
+                if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
                 UpdateRates(start);
             }
         }
         for (auto* item = m_workers.GetHead(); item; item = item->GetNext())
             delete item->GetValue();
         m_workers.Clear();
-        if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_stop.store(1);
-        ok = m_action->End(!m_stop.load(), &err);
+        if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
+        ok = m_action->End(!m_run.stop.load(), &err);
     }
     UpdateRates(start);
     UpdateStatusString();
@@ -341,8 +334,8 @@ uint32_t ZRK_ClsProc::ThreadFunc()
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("DoneSpace", m_doneSpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_stop.load()) return 0; // StopProcess sets the status
+    if (m_run.stop.load()) return 0; // StopProcess sets the status
     ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
-    m_processStatus.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
+    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 // Threads: the owner starts and stops; anyone may poll the counters and the
 // status table; the counter adders take the counter lock. A copy takes the
 // counters, texts, results and process log of its source, not its run.
+#include "WPQ_RunState.h"
 #include "WPQ_FileAction.h"
 #include "WPQ_ProcManager.h"
 #include "ZRK_ClsSelect.h"
@@ -66,8 +67,8 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     int StopProcess(int canceled) override;
     int IsProgressReported() override { return 1; }
     uint32_t GetProgress() override;
-    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
-    void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
+    uint32_t GetProcessStatus() override { return m_run.status.load(); }
+    void SetProcessStatus(uint32_t status) { m_run.status.store(status); }
     const char* GetStatusString() override { return m_statusString; }
     // The text must fit the 260-byte buffer whole; a longer one is refused (0).
     int SetStatusString(const char* text) { return ZRK_SetPath(m_statusString, text); }
@@ -84,8 +85,8 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     const char* GetStatusIcon(uint32_t index) override;
     void Destroy() override { delete this; }
 
-    int IsCanceled() const { return m_canceled.load(); }
-    void SetCanceled(int canceled) { m_canceled.store(canceled); }
+    int IsCanceled() const { return m_run.canceled.load(); }
+    void SetCanceled(int canceled) { m_run.canceled.store(canceled); }
     uint32_t GetAbortStatusCode() const { return m_abortStatusCode; }
     void SetAbortStatusCode(uint32_t code) { m_abortStatusCode = code; }
     uint64_t GetProcessTime() const { return m_processTime.load(); }
@@ -93,7 +94,7 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     uint32_t GetDoneFiles() const { return m_doneFiles.load(); }
     uint32_t GetErrorFiles() const { return m_errorFiles.load(); }
     uint64_t GetDoneSpace() const { return m_doneSpace.load(); }
-    ZRK_Event* GetPauseEvent() { return &m_pauseEvent; }
+    ZRK_Event* GetPauseEvent() { return &m_run.pauseEvent; }
     ZRK_ZipFile* GetZipFile() { return m_action ? m_action->GetZipFile() : nullptr; }
 
     void AddTotalSpace(uint64_t bytes);
@@ -114,10 +115,8 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_Mutex m_counterLock;
-    std::atomic<uint32_t> m_processStatus{ZRK_THREAD_IDLE};
     char m_statusString[ZRK_NAME_SIZE] = "";
     ZRK_ConfigObj m_results;
-    std::atomic<int> m_canceled{0};
     uint32_t m_abortStatusCode = 0;
     uint32_t m_totalFiles = 0;
     std::atomic<uint64_t> m_totalSpace{0};
@@ -127,8 +126,7 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<uint32_t> m_errorFiles{0};
     std::atomic<uint64_t> m_doneSpace{0};
     ZRK_ProcessLog m_processLog;
-    ZRK_Event m_pauseEvent; // set while the workers may go on
-    std::atomic<int> m_stop{0};
+    WPQ_RunState m_run;
     ZRK_ClsCommand* m_command = nullptr;
     std::vector<tagWPQ_ACTION_ITEM> m_items;
     std::vector<std::string> m_roots;

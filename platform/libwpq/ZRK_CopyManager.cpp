@@ -32,21 +32,21 @@ uint64_t NowMs()
 
 ZRK_CopyManager::ZRK_CopyManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
     : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_results("CopyResults"),
-      m_pauseEvent(1, 1), m_processLog(kLogMaximum)
+      m_processLog(kLogMaximum)
 {
-    m_valid = ZRK_ThreadObj::m_valid == 1 && m_pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
+    m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
 }
 
 ZRK_CopyManager::~ZRK_CopyManager()
 {
-    m_stop.store(1);
-    m_pauseEvent.Set();
+    m_run.stop.store(1);
+    m_run.pauseEvent.Set();
     Unlock("ZRK_CopyManager::~ZRK_CopyManager");
 }
 
 int ZRK_CopyManager::Init(ZRK_CopyCommand* command, ZRK_ConfigObj* results)
 {
-    if (!command || m_processStatus.load() == ZRK_STATUS_RUNNING) return 0;
+    if (!command || m_run.IsRunning()) return 0;
     if (command->GetInputs()->Count() == 0 || !command->GetDestDir()[0]) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_CopyManager::Init: no inputs or no destination.");
         return 0;
@@ -78,17 +78,14 @@ int ZRK_CopyManager::CreateDestDir(const char* root, const char* rel, uint32_t* 
 
 int ZRK_CopyManager::StartProcess()
 {
-    if (m_processStatus.load() == ZRK_STATUS_RUNNING || GetStatus() == ZRK_THREAD_RUNNING) {
+    if (m_run.IsRunning() || GetStatus() == ZRK_THREAD_RUNNING) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_CopyManager::StartProcess: already running.");
         return 0;
     }
-    m_stop.store(0);
-    m_canceled.store(0);
-    m_pauseEvent.Set();
-    m_processStatus.store(ZRK_STATUS_RUNNING);
+    m_run.Begin();
     uint32_t err = 0;
     if (!Lock(&err)) {
-        m_processStatus.store(ZRK_STATUS_FAILED);
+        m_run.status.store(ZRK_STATUS_FAILED);
         return 0;
     }
     return 1;
@@ -96,22 +93,19 @@ int ZRK_CopyManager::StartProcess()
 
 int ZRK_CopyManager::Pause()
 {
-    return m_processStatus.load() == ZRK_STATUS_RUNNING ? m_pauseEvent.Reset() : 0;
+    return m_run.Pause();
 }
 
 int ZRK_CopyManager::Continue()
 {
-    return m_pauseEvent.Set();
+    return m_run.Continue();
 }
 
 int ZRK_CopyManager::StopProcess(int canceled)
 {
-    if (canceled) m_canceled.store(1);
-    m_stop.store(1);
-    m_pauseEvent.Set();
+    m_run.RequestStop(canceled);
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_CopyManager::StopProcess");
-    uint32_t running = ZRK_STATUS_RUNNING;
-    m_processStatus.compare_exchange_strong(running, ZRK_STATUS_IDLE);
+    m_run.EndIfRunning();
     return 1;
 }
 
@@ -176,7 +170,7 @@ uint32_t ZRK_CopyManager::ThreadFunc()
     } else {
         WPQ_FileOpRun run(&action, &m_processLog, &m_dirScout, &m_stats);
         ok = run.Run(
-            m_copyCommand.GetInputs(), std::max<uint32_t>(1, m_copyCommand.GetStreamCount()), 0, &m_stop, &m_pauseEvent,
+            m_copyCommand.GetInputs(), std::max<uint32_t>(1, m_copyCommand.GetStreamCount()), 0, &m_run.stop, &m_run.pauseEvent,
             [&] { Tick(start); }, &err);
     }
     Tick(start);
@@ -187,9 +181,9 @@ uint32_t ZRK_CopyManager::ThreadFunc()
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("CopySpace", m_copySpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_stop.load()) return 0; // StopProcess sets the status
+    if (m_run.stop.load()) return 0; // StopProcess sets the status
     ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
-    m_processStatus.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
+    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 // Threads: the owner starts and stops; any thread polls. AddTotalSpace and
 // AddCopySpace take the counter lock. Not copyable: the manager owns a
 // running thread, its scout and its log.
+#include "WPQ_RunState.h"
 #include "WPQ_FileOpRun.h"
 #include "WPQ_ProcManager.h"
 #include "ZRK_ConfigObj.h"
@@ -45,7 +46,7 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
     int StopProcess(int canceled) override;
     int IsProgressReported() override { return m_copyCommand.GetShowProgress() ? 1 : 0; }
     uint32_t GetProgress() override { return m_progress.load(); }
-    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
+    uint32_t GetProcessStatus() override { return m_run.status.load(); }
     const char* GetStatusString() override { return m_statusString; }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
@@ -74,8 +75,8 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
     double GetMBPerSec() const { return m_mbPerSec.load(); }
     double GetFilesPerSec() const { return m_filesPerSec.load(); }
     uint64_t GetProcessTime() const { return m_processTime.load(); }
-    int IsCanceled() const { return m_canceled.load(); }
-    void SetCanceled(int canceled) { m_canceled.store(canceled); }
+    int IsCanceled() const { return m_run.canceled.load(); }
+    void SetCanceled(int canceled) { m_run.canceled.store(canceled); }
     ZRK_DirScout* GetDirScout() { return &m_dirScout; }
 
     void AddTotalSpace(uint64_t bytes);
@@ -102,11 +103,8 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<double> m_mbPerSec{0};
     std::atomic<double> m_filesPerSec{0};
     std::atomic<uint32_t> m_progress{0};
-    std::atomic<uint32_t> m_processStatus{ZRK_THREAD_IDLE};
     char m_statusString[ZRK_NAME_SIZE] = "";
-    std::atomic<int> m_canceled{0};
-    std::atomic<int> m_stop{0};
-    ZRK_Event m_pauseEvent;
+    WPQ_RunState m_run;
     ZRK_CopyCommand m_copyCommand;
     ZRK_ProcessLog m_processLog;
     ZRK_DirScout m_dirScout;

@@ -26,22 +26,22 @@ uint64_t NowMs()
 } // namespace
 
 ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_pauseEvent(1, 1),
+    : m_config(config), m_userConfig(userConfig), m_callerResults(results),
       m_results("DeleteResults"), m_processLog(kLogMaximum)
 {
-    m_valid = ZRK_ThreadObj::m_valid == 1 && m_pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
+    m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
 }
 
 ZRK_DelManager::~ZRK_DelManager()
 {
-    m_stop.store(1);
-    m_pauseEvent.Set();
+    m_run.stop.store(1);
+    m_run.pauseEvent.Set();
     Unlock("ZRK_DelManager::~ZRK_DelManager");
 }
 
 int ZRK_DelManager::Init(ZRK_DelCommand* command, ZRK_ConfigObj* results)
 {
-    if (!command || m_processStatus.load() == ZRK_STATUS_RUNNING) return 0;
+    if (!command || m_run.IsRunning()) return 0;
     if (command->GetInputs()->Count() == 0) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_DelManager::Init: no inputs.");
         return 0;
@@ -53,17 +53,14 @@ int ZRK_DelManager::Init(ZRK_DelCommand* command, ZRK_ConfigObj* results)
 
 int ZRK_DelManager::StartProcess()
 {
-    if (m_processStatus.load() == ZRK_STATUS_RUNNING || GetStatus() == ZRK_THREAD_RUNNING) {
+    if (m_run.IsRunning() || GetStatus() == ZRK_THREAD_RUNNING) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_DelManager::StartProcess: already running.");
         return 0;
     }
-    m_stop.store(0);
-    m_canceled.store(0);
-    m_pauseEvent.Set();
-    m_processStatus.store(ZRK_STATUS_RUNNING);
+    m_run.Begin();
     uint32_t err = 0;
     if (!Lock(&err)) {
-        m_processStatus.store(ZRK_STATUS_FAILED);
+        m_run.status.store(ZRK_STATUS_FAILED);
         return 0;
     }
     return 1;
@@ -71,22 +68,19 @@ int ZRK_DelManager::StartProcess()
 
 int ZRK_DelManager::Pause()
 {
-    return m_processStatus.load() == ZRK_STATUS_RUNNING ? m_pauseEvent.Reset() : 0;
+    return m_run.Pause();
 }
 
 int ZRK_DelManager::Continue()
 {
-    return m_pauseEvent.Set();
+    return m_run.Continue();
 }
 
 int ZRK_DelManager::StopProcess(int canceled)
 {
-    if (canceled) m_canceled.store(1);
-    m_stop.store(1);
-    m_pauseEvent.Set();
+    m_run.RequestStop(canceled);
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_DelManager::StopProcess");
-    uint32_t running = ZRK_STATUS_RUNNING;
-    m_processStatus.compare_exchange_strong(running, ZRK_STATUS_IDLE);
+    m_run.EndIfRunning();
     return 1;
 }
 
@@ -145,7 +139,7 @@ uint32_t ZRK_DelManager::ThreadFunc()
     WPQ_FileOpRun run(&action, &m_processLog, &m_dirScout, &m_stats);
     int ok = run.Run(
         m_delCommand.GetInputs(), std::max<uint32_t>(1, m_delCommand.GetStreamCount()),
-        m_delCommand.GetDeleteEmptyDirs(), &m_stop, &m_pauseEvent, [&] { Tick(start); }, &err);
+        m_delCommand.GetDeleteEmptyDirs(), &m_run.stop, &m_run.pauseEvent, [&] { Tick(start); }, &err);
     Tick(start);
     m_results.Clear();
     m_results.AddField("TotalFiles", m_totalFiles.load(), 0);
@@ -153,9 +147,9 @@ uint32_t ZRK_DelManager::ThreadFunc()
     m_results.AddField("ErrorFiles", GetErrorFiles(), 0);
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_stop.load()) return 0; // StopProcess sets the status
+    if (m_run.stop.load()) return 0; // StopProcess sets the status
     ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
-    m_processStatus.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
+    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : 1;
 }
 

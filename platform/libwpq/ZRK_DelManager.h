@@ -9,6 +9,7 @@
 // AddCounters take the counter lock; AddTotalFiles, AddCompletedTasks,
 // AddTotalSpace and the setters do not (one thread at a time uses them).
 // Not copyable: the manager owns a running thread, its scout and its log.
+#include "WPQ_RunState.h"
 #include "WPQ_FileOpRun.h"
 #include "WPQ_ProcManager.h"
 #include "ZRK_ConfigObj.h"
@@ -43,8 +44,8 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     int IsProgressReported() override { return 0; }
     uint32_t GetProgress() override { return m_progress.load(); }
     void SetProgress(uint32_t progress) { m_progress.store(progress); }
-    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
-    void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
+    uint32_t GetProcessStatus() override { return m_run.status.load(); }
+    void SetProcessStatus(uint32_t status) { m_run.status.store(status); }
     const char* GetStatusString() override { return m_statusString; }
     // The whole text must fit the 260-byte buffer; a longer one is refused (0).
     int SetStatusString(const char* text) { return ZRK_SetPath(m_statusString, text); }
@@ -73,8 +74,8 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     uint32_t GetCompletedTasks() const { return m_completedTasks.load(); }
     uint32_t GetErrorFiles() const { return m_stats.errorFiles.load() + m_errorFiles.load(); }
     uint32_t GetDeletedFiles() const { return m_stats.doneFiles.load(); }
-    int IsCanceled() const { return m_canceled.load(); }
-    void SetCanceled(int canceled) { m_canceled.store(canceled); }
+    int IsCanceled() const { return m_run.canceled.load(); }
+    void SetCanceled(int canceled) { m_run.canceled.store(canceled); }
     uint32_t GetScanMode() const { return m_scanMode; }
     void SetScanMode(uint32_t mode) { m_scanMode = mode; }
     double GetMBPerSec() const { return m_mbPerSec.load(); }
@@ -90,7 +91,7 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_callerResults;
-    ZRK_Event m_pauseEvent;
+    WPQ_RunState m_run;
     ZRK_ConfigObj m_results;
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_errorFiles{0};
@@ -101,10 +102,7 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<double> m_filesPerSec{0};
     std::atomic<uint64_t> m_processTime{0};
     std::atomic<uint32_t> m_completedTasks{0};
-    std::atomic<int> m_canceled{0};
-    std::atomic<int> m_stop{0};
     uint32_t m_scanMode = 0;
-    std::atomic<uint32_t> m_processStatus{ZRK_THREAD_IDLE};
     char m_statusString[ZRK_NAME_SIZE] = "";
     ZRK_Mutex m_counterLock;
     ZRK_ProcessLog m_processLog;

@@ -1,0 +1,48 @@
+#pragma once
+// The run controls that every file-operation worker shares: its process
+// status, the stop and canceled flags its workers test per file, and the
+// pause event they wait on. Any thread may call these; the worker's own
+// thread start and stop stay with the owner (Lock/Unlock).
+#include "ZRK_Event.h"
+#include "ZRK_ProcessStatus.h"
+
+#include <atomic>
+#include <cstdint>
+
+class WPQ_RunState
+{
+  public:
+    std::atomic<uint32_t> status{ZRK_STATUS_IDLE};
+    std::atomic<int> stop{0};
+    std::atomic<int> canceled{0};
+    ZRK_Event pauseEvent{1, 1}; // manual reset, set while the workers may go on
+
+    bool IsRunning() const { return status.load() == ZRK_STATUS_RUNNING; }
+
+    // Clears the flags of a previous run, lets the workers go and marks the run as running.
+    void Begin()
+    {
+        stop.store(0);
+        canceled.store(0);
+        pauseEvent.Set();
+        status.store(ZRK_STATUS_RUNNING);
+    }
+
+    int Pause() { return IsRunning() ? pauseEvent.Reset() : 0; }
+    int Continue() { return pauseEvent.Set(); }
+
+    // Asks the workers to stop and wakes paused ones so they see it.
+    void RequestStop(int cancel)
+    {
+        if (cancel) canceled.store(1);
+        stop.store(1);
+        pauseEvent.Set();
+    }
+
+    // After the worker thread has ended: a run still marked running becomes idle.
+    void EndIfRunning()
+    {
+        uint32_t running = ZRK_STATUS_RUNNING;
+        status.compare_exchange_strong(running, ZRK_STATUS_IDLE);
+    }
+};
