@@ -1,5 +1,7 @@
 #include "ZRK_ClsManager.h"
 
+#include "WPQ_DirBatch.h"
+#include "WPQ_DirBatchQueue.h"
 #include "WPQ_FileView.h"
 #include "WPQ_OwnerNames.h"
 #include "WPQ_Paths.h"
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace
 {
@@ -248,8 +251,9 @@ int ZRK_ClsManager::StopProcess(int reason)
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
     uint64_t start = NowMs();
-    uint32_t err = 0;
-    if (!m_scanner.Start(&err)) {
+    uint32_t err = StartStreams();
+    if (err || !m_scanner.Start(&err)) {
+        StopStreams();
         m_abortStatusCode = err;
         ZRK_Format(m_statusString, sizeof m_statusString, "Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
         m_processStatus = ZRK_STATUS_ABORTED;
@@ -259,8 +263,59 @@ uint32_t ZRK_ClsManager::ThreadFunc()
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
         UpdateRates(start);
     }
+    // The walk is over; the processing threads finish what it queued.
+    StopStreams();
     FinishRun(start);
     return 1;
+}
+
+// Starts the command's processing threads; 0, or the error when none could start.
+uint32_t ZRK_ClsManager::StartStreams()
+{
+    uint32_t count = m_command.GetStreamCount();
+    count = count == 0 ? 1 : (count > ZRK_FileScanner::kMaxThreads ? uint32_t(ZRK_FileScanner::kMaxThreads) : count);
+    // Enough batches that every scanner can fill one while every processing
+    // thread works on one and a few wait: the walk never stalls on a full queue
+    // unless processing is the slower stage.
+    uint32_t capacity = 4 * (count + m_scanner.GetDirScanThreads());
+    if (!m_batches) m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity);
+    m_batches->Open();
+    try {
+        for (uint32_t i = 0; i < count; ++i)
+            m_streams.emplace_back(&ZRK_ClsManager::StreamLoop, this);
+    } catch (const std::system_error& e) {
+        // Fewer threads than asked still do the work; none cannot.
+        if (m_streams.empty()) return uint32_t(e.code().value());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "ZRK_ClsManager: %lu of %lu processing threads started",
+                                                  (unsigned long)m_streams.size(), (unsigned long)count);
+    }
+    return 0;
+}
+
+void ZRK_ClsManager::StopStreams()
+{
+    if (m_batches) m_batches->Close();
+    for (std::thread& t : m_streams)
+        t.join();
+    m_streams.clear();
+}
+
+// Per processing thread: buffers reused from one directory to the next.
+struct ZRK_ClsManager::StreamState {
+    std::vector<WPQ_ResultsBuilder::Placement> places;
+    std::vector<uint32_t> accepted;
+    std::vector<ZRK_ClsResultsClass*> classes;
+    std::unique_ptr<ZRK_FileTask> task;
+};
+
+void ZRK_ClsManager::StreamLoop()
+{
+    StreamState state;
+    while (WPQ_DirBatch* batch = m_batches->Pop()) {
+        // A canceled run only drains the queue, so that waiting scanners are released.
+        if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), state);
+        m_batches->Recycle(batch);
+    }
 }
 
 void ZRK_ClsManager::UpdateRates(uint64_t startMs)
@@ -388,12 +443,28 @@ uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
     return user->GetUserId();
 }
 
-// The one per-entry pipeline: rules, placement, report, callback.
+// Scanner side of the pipeline: the directory is copied and queued, and the
+// scanner walks on. A directory that cannot be copied is processed right here.
 void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
 {
-    thread_local std::vector<WPQ_ResultsBuilder::Placement> places;
-    thread_local std::vector<uint32_t> accepted;
-    thread_local std::vector<ZRK_ClsResultsClass*> classes;
+    WPQ_DirBatch* batch = m_batches->Acquire();
+    bool readsContent = (m_ruleFlags & WPQ_FILE_INFO_CONTENT) != 0;
+    if (batch && batch->Assign(dir, entries, count, readsContent)) {
+        m_batches->Push(batch);
+        return;
+    }
+    m_batches->Recycle(batch);
+    StreamState state;
+    ProcessDirectory(dir, entries, count, state);
+}
+
+// The one per-entry pipeline: rules, placement, report, callback.
+void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count,
+                                      StreamState& state)
+{
+    std::vector<WPQ_ResultsBuilder::Placement>& places = state.places;
+    std::vector<uint32_t>& accepted = state.accepted;
+    std::vector<ZRK_ClsResultsClass*>& classes = state.classes;
     places.resize(count);
     classes.assign(count, nullptr);
     accepted.clear();
@@ -450,14 +521,15 @@ void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* en
     m_processedSpace.fetch_add(addedBytes);
     if (m_fileCallback)
         for (uint32_t i : accepted)
-            CallFileCallback(dir, entries[i], classes[i]);
+            CallFileCallback(dir, entries[i], classes[i], state);
 }
 
 // The task's user data carries the results class of the file (read only:
 // the class lives in the report, which only the pipeline changes).
-void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& e, ZRK_ClsResultsClass* cls)
+void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& e, ZRK_ClsResultsClass* cls,
+                                      StreamState& state)
 {
-    thread_local std::unique_ptr<ZRK_FileTask> task;
+    std::unique_ptr<ZRK_FileTask>& task = state.task;
     if (!task) task = std::make_unique<ZRK_FileTask>(ZRK_FILE_TASK_SCAN);
     task->Reset(ZRK_FILE_TASK_SCAN);
     std::string full(dir.path, dir.pathLength);
