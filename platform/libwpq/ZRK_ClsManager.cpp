@@ -146,6 +146,7 @@ int ZRK_ClsManager::ClearAll()
     std::lock_guard<std::mutex> lock(m_reportLock);
     m_builder.reset();
     m_report.ClearAll();
+    m_streamPools.clear();
     m_userIds.clear();
     m_dirIds.clear();
     {
@@ -281,8 +282,12 @@ uint32_t ZRK_ClsManager::StartStreams()
     if (!m_batches) m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity);
     m_batches->Open();
     try {
-        for (uint32_t i = 0; i < count; ++i)
-            m_streams.emplace_back(&ZRK_ClsManager::StreamLoop, this);
+        for (uint32_t i = 0; i < count; ++i) {
+            m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
+            m_streams.emplace_back(&ZRK_ClsManager::StreamLoop, this, m_streamPools.back().get());
+        }
+    } catch (const std::bad_alloc&) {
+        if (m_streams.empty()) return ZRK_ERR_NO_MEMORY;
     } catch (const std::system_error& e) {
         // Fewer threads than asked still do the work; none cannot.
         if (m_streams.empty()) return uint32_t(e.code().value());
@@ -298,19 +303,37 @@ void ZRK_ClsManager::StopStreams()
     for (std::thread& t : m_streams)
         t.join();
     m_streams.clear();
+    AdoptStreamPools();
+}
+
+// The report keeps its entries in its own pool once the run is over, so that
+// it stands alone (saved, copied, cleared) like a loaded one.
+void ZRK_ClsManager::AdoptStreamPools()
+{
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
+    for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
+        if (target && target->AdoptPages(it->get()))
+            it = m_streamPools.erase(it);
+        else
+            ++it;
+    }
 }
 
 // Per processing thread: buffers reused from one directory to the next.
 struct ZRK_ClsManager::StreamState {
+    ZRK_MemPool2* pool = nullptr; // the thread's entry pool; null: the report's, under the lock
     std::vector<WPQ_ResultsBuilder::Placement> places;
     std::vector<uint32_t> accepted;
+    std::vector<tagWPQ_FILE_EX*> made;
     std::vector<ZRK_ClsResultsClass*> classes;
     std::unique_ptr<ZRK_FileTask> task;
 };
 
-void ZRK_ClsManager::StreamLoop()
+void ZRK_ClsManager::StreamLoop(ZRK_MemPool2* pool)
 {
     StreamState state;
+    state.pool = pool;
     while (WPQ_DirBatch* batch = m_batches->Pop()) {
         // A canceled run only drains the queue, so that waiting scanners are released.
         if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), state);
@@ -500,15 +523,24 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         m_excludedFiles.fetch_add(excluded);
         m_excludedSpace.fetch_add(excludedBytes);
     }
+    // Entries are built before the lock is taken, so that processing threads
+    // fill their memory side by side and only link under the lock.
+    std::vector<tagWPQ_FILE_EX*>& made = state.made;
+    made.clear();
+    if (state.pool)
+        for (uint32_t i : accepted)
+            made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
     uint32_t added = 0;
     uint64_t addedBytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_reportLock);
         uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
-        for (uint32_t i : accepted) {
+        for (size_t k = 0; k < accepted.size(); ++k) {
+            uint32_t i = accepted[k];
             const WPQ_ScanEntry& e = entries[i];
+            tagWPQ_FILE_EX* entry = state.pool ? made[k] : WPQ_ResultsBuilder::MakeEntry(m_report.GetMemPool(), e);
             uint32_t userId = m_showUsers ? UserIdOf(e.uid, e.size) : 0;
-            if (!m_builder->AddFile(places[i], e, dirId, userId, &classes[i])) {
+            if (!entry || !m_builder->AddEntry(places[i], entry, dirId, userId, &classes[i])) {
                 m_errorFiles.fetch_add(1);
                 continue;
             }

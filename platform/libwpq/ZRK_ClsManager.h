@@ -132,7 +132,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     uint32_t UserIdOf(uint32_t uid, uint64_t size);
     uint32_t DirIdOf(const char* path, uint32_t length);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
-    void StreamLoop();
+    void StreamLoop(ZRK_MemPool2* pool);
+    void AdoptStreamPools();
     uint32_t StartStreams();
     void StopStreams();
     void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls,
@@ -143,6 +144,10 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     uint32_t m_debugLevel = 0;
+    // Entry pools of the processing threads; each is handed to the report's
+    // pool when the run ends. One that could not be handed over stays here:
+    // declared before the report, so that it outlives the entries in it.
+    std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools;
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
     std::atomic<uint32_t> m_processStatus{10};
