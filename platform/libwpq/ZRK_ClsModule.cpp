@@ -1,5 +1,6 @@
 #include "ZRK_ClsModule.h"
 
+#include "WPQ_Glob.h"
 #include "ZRK_ClsClass.h"
 #include "ZRK_ClsClassGroup.h"
 #include "ZRK_Error.h"
@@ -8,7 +9,6 @@
 #include "ZRK_SearchRuleName.h"
 
 #include <cstring>
-#include <fnmatch.h>
 #include <new>
 #include <unordered_set>
 
@@ -114,7 +114,7 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
         size_t first = lower.find_first_of("*?[");
         size_t last = lower.find_last_of("*?]");
         // A "]" can be literal only outside a set; ends stop at any wildcard.
-        m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1)});
+        m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1), lower});
         return 1;
     }
     std::string lower = LowerAscii(text.c_str());
@@ -303,7 +303,7 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
         if (ends.prefix.compare(0, ends.prefix.size(), lower, ends.prefix.size()) != 0 ||
             ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0)
             continue;
-        if (fnmatch(m_patterns[i].first.c_str(), fileName, FNM_CASEFOLD) == 0) {
+        if (WPQ_Glob::Match(ends.lower.c_str(), lower)) {
             *cls = m_patterns[i].second;
             return 1;
         }

@@ -82,8 +82,10 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_patterns;
     // Lower-case literal text before the first and after the last wildcard of
     // each pattern: most names fail these before the full match is tried.
+    // A pattern in lower case and its literal ends, which rule most names
+    // out before the pattern itself is matched.
     struct PatternEnds {
-        std::string prefix, suffix;
+        std::string prefix, suffix, lower;
     };
     std::vector<PatternEnds> m_patternEnds;
     uint32_t m_nextGroupId = 1;
