@@ -4,7 +4,10 @@
 
 #include <new>
 
-WPQ_DirBatchQueue::WPQ_DirBatchQueue(uint32_t capacity) : m_capacity(capacity ? capacity : 1) {}
+WPQ_DirBatchQueue::WPQ_DirBatchQueue(uint32_t capacity)
+    : m_capacity(capacity ? capacity : 1), m_wakeBatches(m_capacity / 4 ? m_capacity / 4 : 1)
+{
+}
 
 WPQ_DirBatchQueue::~WPQ_DirBatchQueue() = default;
 
@@ -12,6 +15,9 @@ WPQ_DirBatch* WPQ_DirBatchQueue::Acquire()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     if (m_free.empty() && m_all.size() >= m_capacity) {
+        // Whatever is queued must reach a consumer before this producer
+        // sleeps: it may be what the consumers are waiting for.
+        if (m_waitingConsumers > 0 && !m_queued.empty()) m_hasBatch.notify_all();
         ++m_waitingProducers;
         do
             m_hasRoom.wait(lock);
@@ -39,7 +45,10 @@ void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_queued.push_back(batch);
-        wake = m_waitingConsumers > 0;
+        // Waking a consumer costs a system call and a switch: an idle consumer
+        // is woken once a few batches wait, not for every one (Close and a
+        // producer about to wait wake it for the rest).
+        wake = m_waitingConsumers > 0 && m_queued.size() >= m_wakeBatches;
     }
     if (wake) m_hasBatch.notify_one();
 }

@@ -45,6 +45,7 @@ class WPQ_DirBatchQueue
 
   private:
     const uint32_t m_capacity;
+    const uint32_t m_wakeBatches; // queued batches that wake an idle consumer
     std::mutex m_lock;
     std::condition_variable m_hasBatch; // consumers wait here
     std::condition_variable m_hasRoom;  // producers wait here

@@ -7,6 +7,7 @@
 #include "WPQ_Paths.h"
 #include "WPQ_ResultsBuilder.h"
 #include "ZRK_ClsModuleList.h"
+#include "ZRK_ClsProc.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_FileTask.h"
@@ -276,11 +277,16 @@ uint32_t ZRK_ClsManager::StartStreams()
     uint32_t count = m_command.GetStreamCount();
     count = count == 0 ? 1 : (count > ZRK_FileScanner::kMaxThreads ? uint32_t(ZRK_FileScanner::kMaxThreads) : count);
     // Enough batches that every scanner can fill one while every processing
-    // thread works on one and a few wait: the walk never stalls on a full queue
-    // unless processing is the slower stage.
+    // thread works on one and several wait: the walk never stalls on a full
+    // queue unless processing is the slower stage, and idle processing threads
+    // are woken for a handful of batches at a time.
     uint32_t capacity = 4 * (count + m_scanner.GetDirScanThreads());
-    if (!m_batches) m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity);
-    m_batches->Open();
+    if (capacity < 32) capacity = 32;
+    try {
+        m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity);
+    } catch (const std::bad_alloc&) {
+        return ZRK_ERR_NO_MEMORY;
+    }
     try {
         for (uint32_t i = 0; i < count; ++i) {
             m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
@@ -366,11 +372,6 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         m_report.GetResultsModule()->SortClassList(m_command.GetSortingMode(), 0);
         FillResults();
     }
-    uint32_t errors;
-    {
-        std::lock_guard<std::mutex> lock(m_logLock);
-        errors = m_processLog.GetErrorCount();
-    }
     if (m_canceled.load()) {
         SetStatusText("Operation Canceled");
         m_processStatus = ZRK_STATUS_CANCELED;
@@ -379,13 +380,54 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         ZRK_Format(m_statusString, sizeof m_statusString, "Cannot access the input directories: %s",
                    ZRK_GetErrorDescr(firstError));
         m_processStatus = ZRK_STATUS_ABORTED;
-    } else if (errors) {
+    } else if (!RunFileAction()) {
+        // RunFileAction set the status.
+    } else if (LoggedErrors()) {
         SetStatusText("Operation Completed With Errors");
         m_processStatus = ZRK_STATUS_COMPLETED_WITH_ERRORS;
     } else {
         SetStatusText("Operation Successfully Completed");
         m_processStatus = ZRK_STATUS_COMPLETED;
     }
+}
+
+uint32_t ZRK_ClsManager::LoggedErrors()
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    return m_processLog.GetErrorCount();
+}
+
+// A command that organises files (link, copy, move, compress, delete, custom
+// command) acts on the classified files once the report is complete, still
+// within the run: status 11 lasts until the action is over, and a stop stops
+// it. Per-file failures join the run's process log. 0 when the action failed
+// or was stopped (the final status is then set here).
+int ZRK_ClsManager::RunFileAction()
+{
+    if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
+    ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
+               m_command.GetProcessModeName());
+    ZRK_ProcessLog log(kMaxLoggedErrors);
+    uint32_t err = 0;
+    int ok = ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err);
+    {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        ZRK_List<ZRK_ProcessOp*>* ops = log.GetOperationList();
+        for (auto* item = ops->GetHead(); item; item = item->GetNext())
+            if (item->GetValue())
+                m_processLog.AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
+    }
+    if (ok) return 1;
+    if (m_canceled.load() || err == ZRK_ERR_CANCELED) {
+        m_canceled = 1;
+        SetStatusText("Operation Canceled");
+        m_processStatus = ZRK_STATUS_CANCELED;
+        return 0;
+    }
+    m_abortStatusCode = err;
+    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s", ZRK_GetErrorDescr(err));
+    m_processStatus = ZRK_STATUS_FAILED;
+    return 0;
 }
 
 void ZRK_ClsManager::FillReportHeader()
@@ -627,11 +669,7 @@ int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
     case 5: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedDirs()); return 1;
     case 6: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedFiles()); return 1;
     case 7: FormatSize(GetExcludedSpace(), value, kTextSize); return 1;
-    case 8: {
-        std::lock_guard<std::mutex> lock(m_logLock);
-        ZRK_Format(value, kTextSize, "%lu", (unsigned long)m_processLog.GetErrorCount());
-        return 1;
-    }
+    case 8: ZRK_Format(value, kTextSize, "%lu", (unsigned long)LoggedErrors()); return 1;
     default: ZRK_StrnCpy(value, "NA", kTextSize); return 0;
     }
 }

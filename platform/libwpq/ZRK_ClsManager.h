@@ -3,7 +3,9 @@
 // keeps the files its rules accept, sorts them into the results tree of its
 // plug-in (module), fills the run's report and process log, and calls the
 // file callback once per classified file (the task's user data points at the
-// results class the file went to). One pipeline feeds every consumer: the
+// results class the file went to). A command that organises files then acts
+// on them (link, copy, move, compress, delete, custom command) before the run
+// ends, its per-file failures in the same process log. One pipeline feeds every consumer: the
 // scanner threads (the command's scanner count) read directories and queue
 // them whole; the processing threads (its stream count) apply the rules,
 // place the files and add them to the report.
@@ -126,6 +128,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void OnScanError(const char* path, uint32_t err, const char* what) override;
     int ConfigureScanner();
     void FinishRun(uint64_t startMs);
+    int RunFileAction();
+    uint32_t LoggedErrors();
     void UpdateRates(uint64_t startMs);
     void FillReportHeader();
     void FillResults();
