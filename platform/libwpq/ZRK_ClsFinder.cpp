@@ -249,8 +249,11 @@ uint32_t ZRK_ClsFinder::ThreadFunc()
     double rate = ms ? double(searched[0]) * 1000.0 / double(ms) : double(searched[0]);
     SetProcessTime(ms);
     SetFilesPerSec(rate);
+    // The report searched names its inputs in the search report too, so that
+    // the report is complete whatever the caller put in the command.
     if (m_searchReport && end != WalkEnd::Failed &&
-        !m_searchReport->UpdateResults(m_command, 0, uint32_t(searched[0]), searched[1], ms, rate)) {
+        (!WPQ_Command::AddInputs(m_searchReport->GetInputs(), m_report->GetInputs()) ||
+         !m_searchReport->UpdateResults(m_command, 0, uint32_t(searched[0]), searched[1], ms, rate))) {
         m_statusCode = ZRK_ERR_NO_MEMORY;
         end = WalkEnd::Failed;
     }

@@ -99,11 +99,9 @@ int ZRK_SearchReport::UpdateResults(ZRK_SearchCommand* command, uint32_t dirs, u
     if (command) {
         m_searchFlags = command->GetSearchFlags();
         m_maxDisplayResult = command->GetMaxDisplayResult();
-        if (command->GetInputs()->Count() && WPQ_Command::CopyInputs(&m_inputs, command->GetInputs())) {
-            char text[kTextSize];
-            WPQ_Command::BuildInputDescription(&m_inputs, 0, text, sizeof text);
-            SetInputDescription(text);
-        }
+        // The command names every input of its run (callers gather them
+        // there); without any, the report keeps the inputs the search added.
+        if (command->GetInputs()->Count()) WPQ_Command::CopyInputs(&m_inputs, command->GetInputs());
         command->SetTotalDirs(m_totalDirs);
         command->SetTotalFiles(m_totalFiles);
         command->SetTotalSpace(m_totalSpace);
@@ -113,6 +111,11 @@ int ZRK_SearchReport::UpdateResults(ZRK_SearchCommand* command, uint32_t dirs, u
         command->SetResultSpace(m_resultSpace);
         command->SetLastSearchDate(m_date);
         command->SetLastSearchTime(m_time);
+    }
+    if (m_inputs.Count()) {
+        char text[kTextSize];
+        WPQ_Command::BuildInputDescription(&m_inputs, 0, text, sizeof text);
+        SetInputDescription(text);
     }
     m_results.Clear();
     int ok = m_results.AddField("TotalDirs", m_totalDirs, 0);

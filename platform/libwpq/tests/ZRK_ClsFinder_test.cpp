@@ -220,6 +220,7 @@ TEST_F(ClsFinderTest, FillsSearchReportFromWholeGroupsAndClassesThread)
         EXPECT_STREQ(searchReport.GetCommandName(), "Find Sources");
         EXPECT_STRNE(searchReport.GetDate(), "");
         EXPECT_EQ(searchReport.GetMaxDisplayResult(), 25u);
+        EXPECT_STREQ(searchReport.GetInputDescription(), s_root.c_str()) << "the searched report's input";
         EXPECT_EQ(searchReport.GetProcessTime(), finder.GetProcessTime());
         uint32_t value = 0;
         ASSERT_TRUE(searchReport.GetResults()->GetField("ResultFiles", &value));
