@@ -3,8 +3,13 @@
 // totals searched, the results found, the result tree and records, the
 // directories of the results and the per-owner totals.
 //
+// The report owns everything its results name: the records and their file
+// names (file pool), the directory paths (path table) and the owners (user
+// list), so it stays valid after the searched reports are gone.
+//
 // Owns its file pool; not copyable (the pool, path table and owners would be
-// shared and freed twice). No lock.
+// shared and freed twice). No lock: a search fills it on its own thread and
+// the caller reads it after the search has ended.
 #include "WPQ_PathHash.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
@@ -13,6 +18,11 @@
 #include "ZRK_UserList.h"
 
 #include <cstdint>
+
+class WPQ_Config;
+class WPQ_ConfigUser;
+class ZRK_SearchCommand;
+struct tagWPQ_FILE_EX;
 
 enum : uint32_t {
     ZRK_SEARCH_REPORT_TYPE = 208,
@@ -23,7 +33,9 @@ class ZRK_SearchReport : public ZRK_Object
   public:
     enum : uint32_t { kTextSize = 260, kVersionSize = 64, kCommentSize = 4096 };
 
-    ZRK_SearchReport() = default;
+    // The configurations and parameters are not owned and may be null.
+    explicit ZRK_SearchReport(WPQ_Config* config = nullptr, WPQ_ConfigUser* userConfig = nullptr,
+                              ZRK_ConfigObj* params = nullptr);
     ~ZRK_SearchReport() override;
     ZRK_SearchReport(const ZRK_SearchReport&) = delete;
     ZRK_SearchReport& operator=(const ZRK_SearchReport&) = delete;
@@ -69,8 +81,30 @@ class ZRK_SearchReport : public ZRK_Object
     uint32_t GetResultFiles() const { return m_resultFiles; }
     uint32_t GetResultCount() const { return m_resultCount; }
     uint64_t GetResultSpace() const { return m_resultSpace; }
-    // Counts one more match: a file of size bytes, in a new directory when newDir.
-    void AddResult(uint64_t size, int newDir);
+    // Stores one found file: a record with its own copy of the entry's name,
+    // size, attributes and times, its directory interned in this report's path
+    // table, and its owner (when the report shows users and owner is not
+    // empty) counted in the user list; the result counters grow by it (the
+    // result directories when the directory is new to the report). The
+    // entry's own ids are not used. 1 on success; 0 with err
+    // ZRK_ERR_NO_MEMORY or ZRK_ERR_INVALID_ARG, the counters unchanged.
+    int AddResultFile(const char* dirPath, const tagWPQ_FILE_EX& entry, const char* owner, uint64_t position,
+                      uint32_t* err);
+    // The directory path of a result record, or null.
+    const char* GetResultDir(const tagZRK_SEARCH_FILE* record) const { return m_pathHash.GetPath(record->dirId); }
+
+    // Completes the report after a search run and records the run in the
+    // command (may be null): date, time, host, user, command name and title
+    // are filled where still empty; the totals searched (dirs, files, bytes)
+    // are taken from the arguments only where the search did not count them
+    // itself; process time and files per second are those given (a rate that
+    // is not a finite number becomes files per second of the totals and the
+    // time). The command's search flags, display limit and inputs are taken
+    // over, and the result tree and the command's last-run figures rebuilt, so
+    // the operation may be called again after every run. 1 on success; 0 when
+    // the result tree cannot be built.
+    int UpdateResults(ZRK_SearchCommand* command, uint32_t dirs, uint32_t files, uint64_t bytes, uint64_t processTime,
+                      double filesPerSec);
     uint64_t GetProcessTime() const { return m_processTime; }
     void SetProcessTime(uint64_t value) { m_processTime = value; }
     double GetFilesPerSec() const { return m_filesPerSec; }
@@ -80,6 +114,9 @@ class ZRK_SearchReport : public ZRK_Object
     uint32_t GetMaxDisplayResult() const { return m_maxDisplayResult; }
     void SetMaxDisplayResult(uint32_t value) { m_maxDisplayResult = value; }
 
+    WPQ_Config* GetConfig() const { return m_config; }
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZRK_ConfigObj* GetParams() const { return m_params; }
     ZRK_ConfigObj* GetResults() { return &m_results; }
     ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
     // Null until the search stores its first result record.
@@ -92,6 +129,11 @@ class ZRK_SearchReport : public ZRK_Object
     void SetShowUsers(int value) { m_showUsers = value; }
 
   private:
+    void FillHeader(ZRK_SearchCommand* command);
+
+    WPQ_Config* m_config;
+    WPQ_ConfigUser* m_userConfig;
+    ZRK_ConfigObj* m_params;
     int m_saved = 0;
     int m_loaded = 0;
     char m_date[kTextSize] = "";

@@ -1,6 +1,12 @@
 // Search commands, their actions and trend, and search reports.
+#include "WPQ_FileRecords.h"
+#include "ZRK_Error.h"
 #include "ZRK_SearchCommand.h"
 #include "ZRK_SearchReport.h"
+
+#include <cstring>
+#include <limits>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -85,14 +91,137 @@ TEST(SearchReport, TypePersistenceAndResults)
     EXPECT_TRUE(report.IsPersistent());
     report.AddTotalFiles();
     report.AddTotalSpace(uint64_t(6) << 30);
-    report.AddResult(10, 1);
-    report.AddResult(20, 0);
-    EXPECT_EQ(report.GetResultFiles(), 2u);
-    EXPECT_EQ(report.GetResultDirs(), 1u);
-    EXPECT_EQ(report.GetResultSpace(), 30u);
     EXPECT_EQ(report.GetTotalSpace(), uint64_t(6) << 30);
-    EXPECT_EQ(report.GetFilePool(), nullptr);
-    ASSERT_NE(report.UseFilePool(), nullptr);
-    EXPECT_NE(report.GetFilePool()->AddResult(40), nullptr);
-    EXPECT_EQ(report.GetFilePool()->GetResultCount(), 1u);
+    EXPECT_EQ(report.GetFilePool(), nullptr) << "no pool before the first result";
+}
+
+// Result records own their name, directory and owner; counters follow them.
+TEST(SearchReport, ResultRecordsPathsAndOwners)
+{
+    ZRK_SearchReport report;
+    report.SetShowUsers(1);
+    tagWPQ_FILE_EX entry{};
+    entry.dirId = 77; // the searched report's ids mean nothing here
+    entry.userId = 5;
+    uint32_t err = 1;
+    struct Add {
+        const char* dir;
+        const char* name;
+        uint64_t size;
+        const char* owner;
+    } adds[] = {{"/srv/a", "one.txt", 10, "alice"},
+                {"/srv/a", "two.txt", 20, "bob"},
+                {"/srv/b", "three.txt", 30, "alice"},
+                {"/srv/b", "four.txt", 40, ""}};
+    std::string name;
+    for (const Add& a : adds) {
+        name = a.name; // the report must copy it: the buffer is reused below
+        entry.fileName = name.c_str();
+        entry.size = a.size;
+        ASSERT_TRUE(report.AddResultFile(a.dir, entry, a.owner, a.size * 2, &err));
+        EXPECT_EQ(err, 0u);
+    }
+    name = "overwritten";
+    EXPECT_EQ(report.GetResultFiles(), 4u);
+    EXPECT_EQ(report.GetResultCount(), 4u);
+    EXPECT_EQ(report.GetResultDirs(), 2u);
+    EXPECT_EQ(report.GetResultSpace(), 100u);
+    ASSERT_NE(report.GetFilePool(), nullptr);
+    ASSERT_EQ(report.GetFilePool()->GetResultCount(), 4u);
+    EXPECT_EQ(report.GetPathHash()->GetPathCount(), 2u);
+    for (uint32_t i = 0; i < 4; ++i) {
+        tagZRK_SEARCH_FILE* r = nullptr;
+        ASSERT_TRUE(report.GetFilePool()->GetFile(i, &r));
+        EXPECT_STREQ(r->fileName, adds[i].name);
+        EXPECT_EQ(r->nameLength, strlen(adds[i].name));
+        EXPECT_STREQ(report.GetResultDir(r), adds[i].dir);
+        EXPECT_EQ(r->position, adds[i].size * 2);
+        ZRK_UserInfo* user = nullptr;
+        if (adds[i].owner[0]) {
+            ASSERT_TRUE(report.GetUserList()->GetUserInfo(r->userId, &user));
+            EXPECT_STREQ(user->GetUserName(), adds[i].owner);
+        } else {
+            EXPECT_EQ(r->userId, 0u) << "no owner, no user record";
+        }
+    }
+    tagZRK_SEARCH_FILE* none = nullptr;
+    EXPECT_FALSE(report.GetFilePool()->GetFile(4, &none));
+    ZRK_UserInfo* alice = nullptr;
+    ASSERT_TRUE(report.GetUserList()->GetUserInfo("alice", &alice));
+    EXPECT_EQ(alice->GetTotalFiles(), 2u);
+    EXPECT_EQ(alice->GetTotalSpace(), 40u);
+    EXPECT_EQ(report.GetUserList()->Count(), 2u);
+
+    // Without show users no owner is kept; a nameless entry is refused uncounted.
+    ZRK_SearchReport plain;
+    entry.fileName = "x";
+    ASSERT_TRUE(plain.AddResultFile("/d", entry, "alice", 0, &err));
+    EXPECT_EQ(plain.GetUserList()->Count(), 0u);
+    entry.fileName = nullptr;
+    EXPECT_FALSE(plain.AddResultFile("/d", entry, "alice", 0, &err));
+    EXPECT_EQ(err, uint32_t(ZRK_ERR_INVALID_ARG));
+    EXPECT_EQ(plain.GetResultCount(), 1u);
+}
+
+TEST(SearchReport, UpdateResultsCompletesOnceAndRecordsTheRun)
+{
+    ZRK_SearchReport report;
+    ZRK_SearchCommand command;
+    ASSERT_TRUE(command.SetName("Find Logs"));
+    command.SetSearchFlags(ZRK_SEARCH_SHOW_MATCHING_DATA);
+    command.SetMaxDisplayResult(50);
+    command.AddInputDir("/srv/one");
+    command.AddInputDir("/srv/two");
+    tagWPQ_FILE_EX entry{};
+    entry.fileName = "a.log";
+    entry.size = 300;
+    uint32_t err = 0;
+    ASSERT_TRUE(report.AddResultFile("/srv/one", entry, "", 0, &err));
+    report.AddTotalFiles();
+    report.AddTotalFiles();
+    report.AddTotalSpace(900);
+
+    // Counted totals win over the caller's; a total nobody counted is taken.
+    ASSERT_TRUE(report.UpdateResults(&command, 4, 99, 99999, 2000, 1.5));
+    EXPECT_EQ(report.GetTotalDirs(), 4u);
+    EXPECT_EQ(report.GetTotalFiles(), 2u);
+    EXPECT_EQ(report.GetTotalSpace(), 900u);
+    EXPECT_EQ(report.GetProcessTime(), 2000u);
+    EXPECT_DOUBLE_EQ(report.GetFilesPerSec(), 1.5);
+    EXPECT_STRNE(report.GetDate(), "");
+    EXPECT_STRNE(report.GetTime(), "");
+    EXPECT_STRNE(report.GetUserNameA(), "");
+    EXPECT_STREQ(report.GetCommandName(), "Find Logs");
+    EXPECT_STREQ(report.GetReportTitle(), "Find Logs") << "no title: the command's name";
+    EXPECT_EQ(report.GetSearchFlags(), uint32_t(ZRK_SEARCH_SHOW_MATCHING_DATA));
+    EXPECT_EQ(report.GetMaxDisplayResult(), 50u);
+    EXPECT_EQ(report.GetInputs()->Count(), 2u);
+    EXPECT_STREQ(report.GetInputDescription(), "/srv/one; /srv/two");
+    uint32_t value = 0;
+    uint64_t space = 0;
+    ASSERT_TRUE(report.GetResults()->GetField("ResultFiles", &value));
+    EXPECT_EQ(value, 1u);
+    ASSERT_TRUE(report.GetResults()->GetField("ResultSpace", &space));
+    EXPECT_EQ(space, 300u);
+    ASSERT_TRUE(report.GetResults()->GetField("TotalFiles", &value));
+    EXPECT_EQ(value, 2u);
+    EXPECT_EQ(command.GetResultFiles(), 1u);
+    EXPECT_EQ(command.GetResultDirs(), 1u);
+    EXPECT_EQ(command.GetResultSpace(), 300u);
+    EXPECT_EQ(command.GetTotalFiles(), 2u);
+    EXPECT_STREQ(command.GetLastSearchDate(), report.GetDate());
+
+    // A second call (the caller's after the finder's) changes no count and
+    // keeps the texts; an elapsed time of 0 gives a finite rate.
+    report.SetReportTitle("Kept");
+    ASSERT_TRUE(command.SetName("Renamed"));
+    ASSERT_TRUE(report.UpdateResults(&command, 0, 0, 0, 0, std::numeric_limits<double>::infinity()));
+    EXPECT_EQ(report.GetResultFiles(), 1u);
+    EXPECT_EQ(report.GetTotalFiles(), 2u);
+    EXPECT_STREQ(report.GetCommandName(), "Find Logs");
+    EXPECT_STREQ(report.GetReportTitle(), "Kept");
+    EXPECT_DOUBLE_EQ(report.GetFilesPerSec(), 2.0);
+    ASSERT_TRUE(report.GetResults()->GetField("ResultCount", &value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_EQ(report.GetResults()->GetFieldCount(), 9u) << "rebuilt, not appended";
 }
