@@ -57,6 +57,28 @@ const char* MatchSet(const char* p, unsigned char c, bool* matched)
     return p + 1;
 }
 
+// The number of name bytes the pattern p matches when it holds no '*' (each
+// byte, escape, '?' and closed set stands for one byte); -1 when it holds one.
+int FixedLength(const char* p)
+{
+    int length = 0;
+    while (*p) {
+        if (*p == '*') return -1;
+        if (*p == '[') {
+            bool ignored = false;
+            const char* next = MatchSet(p + 1, 0, &ignored);
+            if (next) {
+                p = next;
+                ++length;
+                continue;
+            }
+        }
+        p += *p == '\\' && p[1] ? 2 : 1;
+        ++length;
+    }
+    return length;
+}
+
 } // namespace
 
 int WPQ_Glob::Match(const char* pattern, const char* name)
@@ -72,6 +94,16 @@ int WPQ_Glob::Match(const char* pattern, const char* name)
             while (*p == '*')
                 ++p;
             if (!*p) return 1;
+            // A last star before a fixed-length tail ("*.[1-9]") leaves only
+            // one place for the tail: the end of the name.
+            int tail = FixedLength(p);
+            if (tail >= 0) {
+                size_t rest = strlen(n);
+                if (rest < size_t(tail)) return 0;
+                n += rest - size_t(tail);
+                starPattern = nullptr;
+                continue;
+            }
             starPattern = p;
             starName = n;
             continue;
