@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Classification through the vandra program beside gdu -n and du -s on one
-# tree, in one run (warm cache: every program reads the tree once first).
+# A full classification (scan, classify, build the report) through the vandra
+# program beside du, find, ncdu and gdu on one tree, in one run. Every program
+# reads the tree once first (warm cache) and runs three times; the best time
+# counts, with the peak memory of that run.
 #   scripts/bench-classify.sh [tree] [build dir]
-# The tree is made by scripts/gen-tree.py (500,000 files) when it is missing.
+# The tree is made by scripts/gen-tree.py (500,000 files in 25,000 folders)
+# when it is missing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 tree=${1:-/tmp/vandra-bench-tree}
@@ -13,25 +16,46 @@ vandra=$build/bin/vandra
 TIME=/usr/bin/time
 [ -x "$TIME" ] || { echo "bench-classify: GNU time is missing (apt-get install time)"; exit 1; }
 home=$(mktemp -d /tmp/vandra-bench-home.XXXXXX)
-trap 'rm -rf "$home"' EXIT
+out=$(mktemp /tmp/vandra-bench-out.XXXXXX)
+trap 'rm -rf "$home" "$out" "$out.time"' EXIT
 
-files=$(find "$tree" -type f | wc -l)
-echo "cores: $(nproc)   load: $(cut -d' ' -f1-3 /proc/loadavg)   tree: $tree ($files files)"
+cores=$(nproc)
+files=$(find "$tree" ! -type d | wc -l)
+echo "cores: $cores   load: $(cut -d' ' -f1-3 /proc/loadavg)   tree: $tree ($files files)"
 du -s "$tree" >/dev/null
 
-measure() { # label, command...
-    local label=$1
-    shift
-    "$TIME" -f "%e %M" -o /tmp/bench-classify.time "$@" >/tmp/bench-classify.out 2>&1 || {
-        echo "$label failed:"; tail -5 /tmp/bench-classify.out; return; }
-    read -r secs kb </tmp/bench-classify.time
-    printf "%-36s %7.2f s %7d MB %12.0f files/s\n" "$label" "$secs" $((kb / 1024)) \
-        "$(awk -v f="$files" -v s="$secs" 'BEGIN { print f / (s + 0.0001) }')"
+declare -A best
+measure() { # key, label, command...
+    local key=$1 label=$2 secs kb top=999999 topkb=0
+    shift 2
+    for _ in 1 2 3; do
+        "$TIME" -f "%e %M" -o "$out.time" "$@" >"$out" 2>&1 || {
+            echo "$label failed:"; tail -5 "$out"; return; }
+        read -r secs kb <"$out.time"
+        if awk -v a="$secs" -v b="$top" 'BEGIN { exit !(a < b) }'; then top=$secs; topkb=$kb; fi
+    done
+    best[$key]=$top
+    printf "%-44s %7.2f s %7d MB %12.0f files/s\n" "$label" "$top" $((topkb / 1024)) \
+        "$(awk -v f="$files" -v s="$top" 'BEGIN { print f / (s + 0.0001) }')"
 }
 
-measure "du -s" du -s "$tree"
-command -v gdu >/dev/null && measure "gdu -n" gdu -n "$tree"
-for threads in 1 8; do
-    measure "vandra -classify, $threads scanner(s)" env VANDRA_HOME="$home" "$vandra" -classify -dir "$tree" \
-        -scanners $threads -no_results
-done
+measure du "du -s" du -s "$tree"
+measure find "find -printf" find "$tree" -printf '%s %p\n'
+command -v ncdu >/dev/null && measure ncdu "ncdu -o" ncdu -o /dev/null "$tree"
+command -v gdu >/dev/null && measure gdu "gdu -n (parallel)" gdu -n "$tree"
+classify() { # scanners, processing threads
+    measure "v$1_$2" "vandra -classify, $1 scanner(s) + $2 processing" \
+        env VANDRA_HOME="$home" "$vandra" -classify -dir "$tree" -scanners "$1" -streams "$2" -no_results
+}
+classify 1 1
+classify "$cores" 2
+classify "$((cores > 2 ? cores - 2 : 1))" 2
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "single-threaded (1 + 1) against du -s: $(ratio "${best[v1_1]}" "${best[du]}") x its time (goal: 1.00 or less)"
+if [ -n "${best[gdu]:-}" ]; then
+    fastest=${best[v${cores}_2]}
+    other=${best[v$((cores > 2 ? cores - 2 : 1))_2]}
+    awk -v a="$other" -v b="$fastest" 'BEGIN { exit !(a < b) }' && fastest=$other
+    echo "parallel against gdu -n: $(ratio "${best[gdu]}" "$fastest") x as fast (goal: 2.00 or more)"
+fi

@@ -44,10 +44,11 @@ void WPQ_FilePool::FreeRecord(ZRK_MemPool* pool, void* record)
     if (record) pool->ReleaseBuffer(record);
 }
 
-tagWPQ_FILE_EX* WPQ_FilePool::AddEntry(const tagWPQ_FILE_EX& fields, const char* name, uint32_t length)
+tagWPQ_FILE_EX* WPQ_FilePool::MakeEntry(ZRK_MemPool* pool, const tagWPQ_FILE_EX& fields, const char* name,
+                                        uint32_t length)
 {
-    if (!name || length > kMaxName || m_entries.size() >= 0xFFFFFFFFu) return nullptr;
-    void* record = AllocRecord(m_pool, uint32_t(sizeof(tagWPQ_FILE_EX) + sizeof(uint32_t)) + length + 1);
+    if (!pool || !name || length > kMaxName) return nullptr;
+    void* record = AllocRecord(pool, uint32_t(sizeof(tagWPQ_FILE_EX) + sizeof(uint32_t)) + length + 1);
     if (!record) return nullptr;
     tagWPQ_FILE_EX* entry = static_cast<tagWPQ_FILE_EX*>(record);
     char* text = reinterpret_cast<char*>(entry + 1) + sizeof(uint32_t);
@@ -55,18 +56,31 @@ tagWPQ_FILE_EX* WPQ_FilePool::AddEntry(const tagWPQ_FILE_EX& fields, const char*
     text[length] = 0;
     *entry = fields;
     entry->fileName = text;
-    if (m_list && !m_list->AddItemToTail(entry)) {
-        FreeRecord(m_pool, entry);
-        return nullptr;
-    }
+    return entry;
+}
+
+int WPQ_FilePool::LinkEntry(tagWPQ_FILE_EX* entry)
+{
+    if (!entry || m_entries.size() >= 0xFFFFFFFFu) return 0;
+    if (m_list && !m_list->AddItemToTail(entry)) return 0;
     try {
         m_entries.push_back(entry);
     } catch (const std::bad_alloc&) {
         if (m_list) m_list->DeleteListItem(m_list->GetTail());
+        return 0;
+    }
+    Slot(entry) = uint32_t(m_entries.size() - 1);
+    return 1;
+}
+
+tagWPQ_FILE_EX* WPQ_FilePool::AddEntry(const tagWPQ_FILE_EX& fields, const char* name, uint32_t length)
+{
+    tagWPQ_FILE_EX* entry = MakeEntry(m_pool, fields, name, length);
+    if (!entry) return nullptr;
+    if (!LinkEntry(entry)) {
         FreeRecord(m_pool, entry);
         return nullptr;
     }
-    Slot(entry) = uint32_t(m_entries.size() - 1);
     return entry;
 }
 

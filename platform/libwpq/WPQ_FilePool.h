@@ -40,6 +40,17 @@ class WPQ_FilePool : public ZRK_FilePoolEx
     // the loader's path, which avoids a copy of the name.
     tagWPQ_FILE_EX* AddEntry(const tagWPQ_FILE_EX& fields, const char* name, uint32_t length);
 
+    // The two halves of AddEntry, for callers that build entries on several
+    // threads and link them under one lock. MakeEntry builds an entry (fields,
+    // then the name copied behind it) in pool, which may be another pool than
+    // this file pool's as long as that pool's pages end up with the report's
+    // pool (ZRK_MemPool2::AdoptPages) before any entry is released; null when
+    // the name is too long or memory runs out. LinkEntry appends a made entry:
+    // 0 when memory runs out (the entry is then not linked and stays unused).
+    static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const tagWPQ_FILE_EX& fields, const char* name,
+                                     uint32_t length);
+    int LinkEntry(tagWPQ_FILE_EX* entry);
+
     // An 8-aligned record of payload bytes from a report's page pool; null
     // when the pool is out of memory. FreeRecord gives it back.
     static void* AllocRecord(ZRK_MemPool* pool, uint32_t payload);

@@ -161,28 +161,34 @@ int WPQ_ResultsBuilder::NodeForKey(const char* key, Node** node)
     return 1;
 }
 
-int WPQ_ResultsBuilder::AddFile(const Placement& where, const WPQ_ScanEntry& entry, uint32_t dirId, uint32_t userId,
-                                ZRK_ClsResultsClass** placed)
+tagWPQ_FILE_EX* WPQ_ResultsBuilder::MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry)
 {
-    Node* node = nullptr;
-    if (!(where.moduleClass ? NodeForModuleClass(where.moduleClass, &node) : NodeForKey(where.key, &node))) return 0;
     tagWPQ_FILE_EX fields{};
-    fields.dirId = dirId;
-    fields.userId = userId;
     fields.attributes = entry.attributes;
     fields.size = entry.size;
     fields.fileDate = entry.fileDate;
+    return WPQ_FilePool::MakeEntry(pool, fields, entry.name, entry.nameLength);
+}
+
+int WPQ_ResultsBuilder::AddEntry(const Placement& where, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId,
+                                 ZRK_ClsResultsClass** placed)
+{
+    Node* node = nullptr;
+    if (!(where.moduleClass ? NodeForModuleClass(where.moduleClass, &node) : NodeForKey(where.key, &node))) return 0;
+    entry->dirId = dirId;
+    entry->userId = userId;
     auto* pool = static_cast<WPQ_FilePool*>(node->cls->GetFilePool());
-    if (!pool->AddEntry(fields, entry.name, entry.nameLength)) return 0;
+    if (!pool->LinkEntry(entry)) return 0;
+    const uint64_t size = entry->size;
     node->cls->SetFileCount(node->cls->GetFileCount() + 1);
-    node->cls->SetTotalSize(node->cls->GetTotalSize() + entry.size);
+    node->cls->SetTotalSize(node->cls->GetTotalSize() + size);
     for (ZRK_ClsResultsGroup* g : node->groups) {
         g->SetFileCount(g->GetFileCount() + 1);
-        g->SetTotalSize(g->GetTotalSize() + entry.size);
+        g->SetTotalSize(g->GetTotalSize() + size);
     }
     ZRK_ClsResultsModule* root = m_report->GetResultsModule();
     root->SetTotalFiles(root->GetTotalFiles() + 1);
-    root->SetTotalSpace(root->GetTotalSpace() + entry.size);
+    root->SetTotalSpace(root->GetTotalSpace() + size);
     if (placed) *placed = node->cls;
     return 1;
 }

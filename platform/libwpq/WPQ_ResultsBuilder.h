@@ -11,9 +11,9 @@
 // Groups and classes appear with their first file, so the tree holds no empty
 // nodes and does not depend on the order in which files arrive.
 //
-// Threads: Place and AddFile change the report and must be called under the
-// caller's report lock; ClassOf may run on many threads at once (it only reads
-// the module).
+// Threads: AddEntry changes the report and must be called under the caller's
+// report lock; ClassOf and MakeEntry may run on many threads at once (ClassOf
+// only reads the module).
 #include "WPQ_ScanEntry.h"
 
 #include <cstdint>
@@ -27,6 +27,8 @@ class ZRK_ClsClassGroup;
 class ZRK_ClsReport;
 class ZRK_ClsResultsClass;
 class ZRK_ClsResultsGroup;
+class ZRK_MemPool;
+struct tagWPQ_FILE_EX;
 
 class WPQ_ResultsBuilder
 {
@@ -45,11 +47,16 @@ class WPQ_ResultsBuilder
 
     // Where a file of that name, owner (uid) and times goes. Thread-safe.
     void ClassOf(const WPQ_ScanEntry& entry, Placement* out) const;
-    // Adds the entry (already interned as dirId, owner userId) to the class of
-    // its placement and the counters of the class, its groups and the module.
-    // 0 when memory runs out. placed (when not null) receives the class.
-    int AddFile(const Placement& where, const WPQ_ScanEntry& entry, uint32_t dirId, uint32_t userId,
-                ZRK_ClsResultsClass** placed = nullptr);
+    // The report entry of a scanned file, made in pool (WPQ_FilePool::MakeEntry
+    // says which pools may serve); null when memory runs out. Thread-safe for
+    // distinct pools. AddEntry sets its directory and owner.
+    static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry);
+    // Links a made entry (interned as dirId, owner userId) into the class of
+    // its placement and adds it to the counters of the class, its groups and
+    // the module. 0 when memory runs out (the entry is then left unlinked).
+    // placed (when not null) receives the class.
+    int AddEntry(const Placement& where, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId,
+                 ZRK_ClsResultsClass** placed = nullptr);
     // Forgets the nodes made so far (the report was cleared).
     void Reset();
 

@@ -75,7 +75,9 @@ int ZRK_ClsFilter::MarkClass(ZRK_ClsResultsClass* cls, bool inside, uint32_t* fi
         view.creationTime = e->fileDate.creationTime;
         view.modificationTime = e->fileDate.modificationTime;
         view.attributes = e->attributes;
-        view.owner = nullptr;
+        // An entry without a known owner has none: an empty name, never the
+        // name of uid 0 that the rules would fall back to.
+        view.owner = "";
         ZRK_UserInfo* user = nullptr;
         if ((m_ruleFlags & WPQ_FILE_INFO_OWNER) && e->userId && m_report->GetUserList()->GetUserInfo(e->userId, &user))
             view.owner = user->GetUserName();

@@ -1,10 +1,13 @@
 #include "ZRK_ClsManager.h"
 
+#include "WPQ_DirBatch.h"
+#include "WPQ_DirBatchQueue.h"
 #include "WPQ_FileView.h"
 #include "WPQ_OwnerNames.h"
 #include "WPQ_Paths.h"
 #include "WPQ_ResultsBuilder.h"
 #include "ZRK_ClsModuleList.h"
+#include "ZRK_ClsProc.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_FileTask.h"
@@ -16,6 +19,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <system_error>
 
 namespace
 {
@@ -143,6 +147,7 @@ int ZRK_ClsManager::ClearAll()
     std::lock_guard<std::mutex> lock(m_reportLock);
     m_builder.reset();
     m_report.ClearAll();
+    m_streamPools.clear();
     m_userIds.clear();
     m_dirIds.clear();
     {
@@ -248,8 +253,9 @@ int ZRK_ClsManager::StopProcess(int reason)
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
     uint64_t start = NowMs();
-    uint32_t err = 0;
-    if (!m_scanner.Start(&err)) {
+    uint32_t err = StartStreams();
+    if (err || !m_scanner.Start(&err)) {
+        StopStreams();
         m_abortStatusCode = err;
         ZRK_Format(m_statusString, sizeof m_statusString, "Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
         m_processStatus = ZRK_STATUS_ABORTED;
@@ -259,8 +265,86 @@ uint32_t ZRK_ClsManager::ThreadFunc()
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
         UpdateRates(start);
     }
+    // The walk is over; the processing threads finish what it queued.
+    StopStreams();
     FinishRun(start);
     return 1;
+}
+
+// Starts the command's processing threads; 0, or the error when none could start.
+uint32_t ZRK_ClsManager::StartStreams()
+{
+    uint32_t count = m_command.GetStreamCount();
+    count = count == 0 ? 1 : (count > ZRK_FileScanner::kMaxThreads ? uint32_t(ZRK_FileScanner::kMaxThreads) : count);
+    // Enough batches that every scanner can fill one while every processing
+    // thread works on one and several wait: the walk never stalls on a full
+    // queue unless processing is the slower stage, and idle processing threads
+    // are woken for a handful of batches at a time.
+    uint32_t capacity = 4 * (count + m_scanner.GetDirScanThreads());
+    if (capacity < 32) capacity = 32;
+    try {
+        m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity);
+    } catch (const std::bad_alloc&) {
+        return ZRK_ERR_NO_MEMORY;
+    }
+    try {
+        for (uint32_t i = 0; i < count; ++i) {
+            m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
+            m_streams.emplace_back(&ZRK_ClsManager::StreamLoop, this, m_streamPools.back().get());
+        }
+    } catch (const std::bad_alloc&) {
+        if (m_streams.empty()) return ZRK_ERR_NO_MEMORY;
+    } catch (const std::system_error& e) {
+        // Fewer threads than asked still do the work; none cannot.
+        if (m_streams.empty()) return uint32_t(e.code().value());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "ZRK_ClsManager: %lu of %lu processing threads started",
+                                                  (unsigned long)m_streams.size(), (unsigned long)count);
+    }
+    return 0;
+}
+
+void ZRK_ClsManager::StopStreams()
+{
+    if (m_batches) m_batches->Close();
+    for (std::thread& t : m_streams)
+        t.join();
+    m_streams.clear();
+    AdoptStreamPools();
+}
+
+// The report keeps its entries in its own pool once the run is over, so that
+// it stands alone (saved, copied, cleared) like a loaded one.
+void ZRK_ClsManager::AdoptStreamPools()
+{
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
+    for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
+        if (target && target->AdoptPages(it->get()))
+            it = m_streamPools.erase(it);
+        else
+            ++it;
+    }
+}
+
+// Per processing thread: buffers reused from one directory to the next.
+struct ZRK_ClsManager::StreamState {
+    ZRK_MemPool2* pool = nullptr; // the thread's entry pool; null: the report's, under the lock
+    std::vector<WPQ_ResultsBuilder::Placement> places;
+    std::vector<uint32_t> accepted;
+    std::vector<tagWPQ_FILE_EX*> made;
+    std::vector<ZRK_ClsResultsClass*> classes;
+    std::unique_ptr<ZRK_FileTask> task;
+};
+
+void ZRK_ClsManager::StreamLoop(ZRK_MemPool2* pool)
+{
+    StreamState state;
+    state.pool = pool;
+    while (WPQ_DirBatch* batch = m_batches->Pop()) {
+        // A canceled run only drains the queue, so that waiting scanners are released.
+        if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), state);
+        m_batches->Recycle(batch);
+    }
 }
 
 void ZRK_ClsManager::UpdateRates(uint64_t startMs)
@@ -288,11 +372,6 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         m_report.GetResultsModule()->SortClassList(m_command.GetSortingMode(), 0);
         FillResults();
     }
-    uint32_t errors;
-    {
-        std::lock_guard<std::mutex> lock(m_logLock);
-        errors = m_processLog.GetErrorCount();
-    }
     if (m_canceled.load()) {
         SetStatusText("Operation Canceled");
         m_processStatus = ZRK_STATUS_CANCELED;
@@ -301,13 +380,54 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         ZRK_Format(m_statusString, sizeof m_statusString, "Cannot access the input directories: %s",
                    ZRK_GetErrorDescr(firstError));
         m_processStatus = ZRK_STATUS_ABORTED;
-    } else if (errors) {
+    } else if (!RunFileAction()) {
+        // RunFileAction set the status.
+    } else if (LoggedErrors()) {
         SetStatusText("Operation Completed With Errors");
         m_processStatus = ZRK_STATUS_COMPLETED_WITH_ERRORS;
     } else {
         SetStatusText("Operation Successfully Completed");
         m_processStatus = ZRK_STATUS_COMPLETED;
     }
+}
+
+uint32_t ZRK_ClsManager::LoggedErrors()
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    return m_processLog.GetErrorCount();
+}
+
+// A command that organises files (link, copy, move, compress, delete, custom
+// command) acts on the classified files once the report is complete, still
+// within the run: status 11 lasts until the action is over, and a stop stops
+// it. Per-file failures join the run's process log. 0 when the action failed
+// or was stopped (the final status is then set here).
+int ZRK_ClsManager::RunFileAction()
+{
+    if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
+    ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
+               m_command.GetProcessModeName());
+    ZRK_ProcessLog log(kMaxLoggedErrors);
+    uint32_t err = 0;
+    int ok = ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err);
+    {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        ZRK_List<ZRK_ProcessOp*>* ops = log.GetOperationList();
+        for (auto* item = ops->GetHead(); item; item = item->GetNext())
+            if (item->GetValue())
+                m_processLog.AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
+    }
+    if (ok) return 1;
+    if (m_canceled.load() || err == ZRK_ERR_CANCELED) {
+        m_canceled = 1;
+        SetStatusText("Operation Canceled");
+        m_processStatus = ZRK_STATUS_CANCELED;
+        return 0;
+    }
+    m_abortStatusCode = err;
+    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s", ZRK_GetErrorDescr(err));
+    m_processStatus = ZRK_STATUS_FAILED;
+    return 0;
 }
 
 void ZRK_ClsManager::FillReportHeader()
@@ -388,12 +508,28 @@ uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
     return user->GetUserId();
 }
 
-// The one per-entry pipeline: rules, placement, report, callback.
+// Scanner side of the pipeline: the directory is copied and queued, and the
+// scanner walks on. A directory that cannot be copied is processed right here.
 void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
 {
-    thread_local std::vector<WPQ_ResultsBuilder::Placement> places;
-    thread_local std::vector<uint32_t> accepted;
-    thread_local std::vector<ZRK_ClsResultsClass*> classes;
+    WPQ_DirBatch* batch = m_batches->Acquire();
+    bool readsContent = (m_ruleFlags & WPQ_FILE_INFO_CONTENT) != 0;
+    if (batch && batch->Assign(dir, entries, count, readsContent)) {
+        m_batches->Push(batch);
+        return;
+    }
+    m_batches->Recycle(batch);
+    StreamState state;
+    ProcessDirectory(dir, entries, count, state);
+}
+
+// The one per-entry pipeline: rules, placement, report, callback.
+void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count,
+                                      StreamState& state)
+{
+    std::vector<WPQ_ResultsBuilder::Placement>& places = state.places;
+    std::vector<uint32_t>& accepted = state.accepted;
+    std::vector<ZRK_ClsResultsClass*>& classes = state.classes;
     places.resize(count);
     classes.assign(count, nullptr);
     accepted.clear();
@@ -429,15 +565,24 @@ void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* en
         m_excludedFiles.fetch_add(excluded);
         m_excludedSpace.fetch_add(excludedBytes);
     }
+    // Entries are built before the lock is taken, so that processing threads
+    // fill their memory side by side and only link under the lock.
+    std::vector<tagWPQ_FILE_EX*>& made = state.made;
+    made.clear();
+    if (state.pool)
+        for (uint32_t i : accepted)
+            made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
     uint32_t added = 0;
     uint64_t addedBytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_reportLock);
         uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
-        for (uint32_t i : accepted) {
+        for (size_t k = 0; k < accepted.size(); ++k) {
+            uint32_t i = accepted[k];
             const WPQ_ScanEntry& e = entries[i];
+            tagWPQ_FILE_EX* entry = state.pool ? made[k] : WPQ_ResultsBuilder::MakeEntry(m_report.GetMemPool(), e);
             uint32_t userId = m_showUsers ? UserIdOf(e.uid, e.size) : 0;
-            if (!m_builder->AddFile(places[i], e, dirId, userId, &classes[i])) {
+            if (!entry || !m_builder->AddEntry(places[i], entry, dirId, userId, &classes[i])) {
                 m_errorFiles.fetch_add(1);
                 continue;
             }
@@ -450,14 +595,15 @@ void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* en
     m_processedSpace.fetch_add(addedBytes);
     if (m_fileCallback)
         for (uint32_t i : accepted)
-            CallFileCallback(dir, entries[i], classes[i]);
+            CallFileCallback(dir, entries[i], classes[i], state);
 }
 
 // The task's user data carries the results class of the file (read only:
 // the class lives in the report, which only the pipeline changes).
-void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& e, ZRK_ClsResultsClass* cls)
+void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& e, ZRK_ClsResultsClass* cls,
+                                      StreamState& state)
 {
-    thread_local std::unique_ptr<ZRK_FileTask> task;
+    std::unique_ptr<ZRK_FileTask>& task = state.task;
     if (!task) task = std::make_unique<ZRK_FileTask>(ZRK_FILE_TASK_SCAN);
     task->Reset(ZRK_FILE_TASK_SCAN);
     std::string full(dir.path, dir.pathLength);
@@ -523,11 +669,7 @@ int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
     case 5: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedDirs()); return 1;
     case 6: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedFiles()); return 1;
     case 7: FormatSize(GetExcludedSpace(), value, kTextSize); return 1;
-    case 8: {
-        std::lock_guard<std::mutex> lock(m_logLock);
-        ZRK_Format(value, kTextSize, "%lu", (unsigned long)m_processLog.GetErrorCount());
-        return 1;
-    }
+    case 8: ZRK_Format(value, kTextSize, "%lu", (unsigned long)LoggedErrors()); return 1;
     default: ZRK_StrnCpy(value, "NA", kTextSize); return 0;
     }
 }

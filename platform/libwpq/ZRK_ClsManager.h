@@ -3,8 +3,12 @@
 // keeps the files its rules accept, sorts them into the results tree of its
 // plug-in (module), fills the run's report and process log, and calls the
 // file callback once per classified file (the task's user data points at the
-// results class the file went to). One pipeline (the scanner's sink
-// below) feeds every consumer.
+// results class the file went to). A command that organises files then acts
+// on them (link, copy, move, compress, delete, custom command) before the run
+// ends, its per-file failures in the same process log. One pipeline feeds every consumer: the
+// scanner threads (the command's scanner count) read directories and queue
+// them whole; the processing threads (its stream count) apply the rules,
+// place the files and add them to the report.
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
 // command; StartProcess starts it on the manager's thread (status 11 until the
@@ -15,7 +19,7 @@
 // string says why) or 0 (failed to start).
 //
 // Threads: one owning thread calls Init, Start, Pause, Continue, Stop, ClearAll.
-// The file callback runs on scanner threads, several at once. The results
+// The file callback runs on processing threads, several at once. The results
 // tree grows while the run goes on: readers on other threads hold
 // LockResults()/UnlockResults() around every read of the report during a run;
 // after the run it is read freely. Counters and status are readable any time.
@@ -33,10 +37,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 class WPQ_Config;
 class WPQ_ConfigUser;
+class WPQ_DirBatchQueue;
 class WPQ_ResultsBuilder;
 class ZRK_FileTask;
 
@@ -116,22 +123,35 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     uint32_t ThreadFunc() override;
 
   private:
+    struct StreamState;
     void OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count) override;
     void OnScanError(const char* path, uint32_t err, const char* what) override;
     int ConfigureScanner();
     void FinishRun(uint64_t startMs);
+    int RunFileAction();
+    uint32_t LoggedErrors();
     void UpdateRates(uint64_t startMs);
     void FillReportHeader();
     void FillResults();
     uint32_t UserIdOf(uint32_t uid, uint64_t size);
     uint32_t DirIdOf(const char* path, uint32_t length);
-    void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls);
+    void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
+    void StreamLoop(ZRK_MemPool2* pool);
+    void AdoptStreamPools();
+    uint32_t StartStreams();
+    void StopStreams();
+    void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls,
+                          StreamState& state);
     void SetStatusText(const char* text);
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     uint32_t m_debugLevel = 0;
+    // Entry pools of the processing threads; each is handed to the report's
+    // pool when the run ends. One that could not be handed over stays here:
+    // declared before the report, so that it outlives the entries in it.
+    std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools;
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
     std::atomic<uint32_t> m_processStatus{10};
@@ -160,4 +180,6 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::unordered_map<std::string, uint32_t> m_dirIds; // directory -> report path id
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
+    std::unique_ptr<WPQ_DirBatchQueue> m_batches; // scanner threads -> processing threads
+    std::vector<std::thread> m_streams;
 };

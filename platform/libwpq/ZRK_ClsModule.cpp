@@ -1,5 +1,6 @@
 #include "ZRK_ClsModule.h"
 
+#include "WPQ_Glob.h"
 #include "ZRK_ClsClass.h"
 #include "ZRK_ClsClassGroup.h"
 #include "ZRK_Error.h"
@@ -8,7 +9,6 @@
 #include "ZRK_SearchRuleName.h"
 
 #include <cstring>
-#include <fnmatch.h>
 #include <new>
 #include <unordered_set>
 
@@ -44,8 +44,9 @@ void ZRK_ClsModule::ClearAll()
         delete item->GetValue();
     m_classes.Clear();
     m_classHash = ZRK_NameHashTable<ZRK_ClsClass*>();
-    m_extensionHash = ZRK_NameHashTable<ZRK_ClsClass*>();
-    m_exactNameHash = ZRK_NameHashTable<ZRK_ClsClass*>();
+    m_extensionIndex.clear();
+    m_exactNameIndex.clear();
+    m_exactLengths.reset();
     m_extensions.clear();
     m_exactNames.clear();
     m_patterns.clear();
@@ -104,22 +105,28 @@ int ZRK_ClsModule::AddClassEntry(ZRK_ClsClass* cls)
 
 int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClass* cls)
 {
-    if (!isPattern) {
-        m_extensions.emplace_back(text, cls);
-        return m_extensionHash.AddItem(cls, text.c_str());
-    }
-    if (HasWildcard(text)) {
-        m_patterns.emplace_back(text, cls);
+    try {
+        if (!isPattern) {
+            m_extensions.emplace_back(text, cls);
+            m_extensionIndex.emplace(text, cls);
+            return 1;
+        }
         std::string lower = LowerAscii(text.c_str());
-        size_t first = lower.find_first_of("*?[");
-        size_t last = lower.find_last_of("*?]");
-        // A "]" can be literal only outside a set; ends stop at any wildcard.
-        m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1)});
+        if (HasWildcard(text)) {
+            m_patterns.emplace_back(text, cls);
+            size_t first = lower.find_first_of("*?[");
+            size_t last = lower.find_last_of("*?]");
+            // A "]" can be literal only outside a set; ends stop at any wildcard.
+            m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1), lower});
+            return 1;
+        }
+        m_exactNames.emplace_back(lower, cls);
+        m_exactNameIndex.emplace(lower, cls);
+        m_exactLengths.set(lower.size() < 255 ? lower.size() : 255);
         return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
-    std::string lower = LowerAscii(text.c_str());
-    m_exactNames.emplace_back(lower, cls);
-    return m_exactNameHash.AddItem(cls, lower.c_str());
 }
 
 int ZRK_ClsModule::BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassGroup* parent, ZRK_ClsClassGroup** made)
@@ -294,7 +301,13 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
     }
     if (fileName[n]) return 0; // longer than any file name can be
     lower[n] = '\0';
-    if (!m_exactNames.empty() && m_exactNameHash.GetItem(lower, cls)) return 1;
+    if (m_exactLengths.test(n < 255 ? n : 255)) {
+        auto found = m_exactNameIndex.find(std::string_view(lower, n));
+        if (found != m_exactNameIndex.end()) {
+            *cls = found->second;
+            return 1;
+        }
+    }
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         const PatternEnds& ends = m_patternEnds[i];
         if (ends.prefix.size() + ends.suffix.size() > n ||
@@ -303,13 +316,19 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
         if (ends.prefix.compare(0, ends.prefix.size(), lower, ends.prefix.size()) != 0 ||
             ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0)
             continue;
-        if (fnmatch(m_patterns[i].first.c_str(), fileName, FNM_CASEFOLD) == 0) {
+        if (WPQ_Glob::Match(ends.lower.c_str(), lower)) {
             *cls = m_patterns[i].second;
             return 1;
         }
     }
     // A leading dot marks a hidden file, not an extension.
     for (size_t i = 1; i < n; ++i)
-        if (lower[i] == '.' && lower[i + 1] && m_extensionHash.GetItem(lower + i + 1, cls)) return 1;
+        if (lower[i] == '.' && lower[i + 1]) {
+            auto found = m_extensionIndex.find(std::string_view(lower + i + 1, n - i - 1));
+            if (found != m_extensionIndex.end()) {
+                *cls = found->second;
+                return 1;
+            }
+        }
     return 0;
 }

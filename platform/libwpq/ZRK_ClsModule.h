@@ -12,7 +12,9 @@
 #include "ZRK_List.h"
 #include "ZRK_NameHashTable.h"
 
+#include <bitset>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -74,16 +76,28 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     ZRK_List<ZRK_ClsClassGroup*> m_groups;
     ZRK_List<ZRK_ClsClass*> m_classes;
     ZRK_NameHashTable<ZRK_ClsClass*> m_classHash;
-    ZRK_NameHashTable<ZRK_ClsClass*> m_extensionHash; // lower-case extension -> class
-    ZRK_NameHashTable<ZRK_ClsClass*> m_exactNameHash; // lower-case file name -> class
+    // Lookups of FindClass, which runs once per file of a run: flat hashing of
+    // the whole key (the byte-sum buckets of ZRK_NameHashTable put hundreds of
+    // short extensions into a few long chains). The first entry of a key wins.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    using KeyIndex = std::unordered_map<std::string, ZRK_ClsClass*, KeyHash, std::equal_to<>>;
+    KeyIndex m_extensionIndex; // lower-case extension -> class
+    KeyIndex m_exactNameIndex; // lower-case file name -> class
+    // Lengths (up to 255) of the exact names: most names skip their lookup.
+    std::bitset<256> m_exactLengths;
     // What the tables were built from, kept so that CopyFrom can rebuild them.
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_extensions;
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_exactNames;
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_patterns;
     // Lower-case literal text before the first and after the last wildcard of
     // each pattern: most names fail these before the full match is tried.
+    // A pattern in lower case and its literal ends, which rule most names
+    // out before the pattern itself is matched.
     struct PatternEnds {
-        std::string prefix, suffix;
+        std::string prefix, suffix, lower;
     };
     std::vector<PatternEnds> m_patternEnds;
     uint32_t m_nextGroupId = 1;

@@ -5,6 +5,17 @@
 
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
+
+namespace
+{
+
+enum : uint32_t {
+    kFromHeap = 0,
+    kFromChunk = 1,
+};
+
+} // namespace
 
 using ReleasedPage = tagZRK_QUIL_MEMPOOL2_RELEASED_PAGE;
 
@@ -24,10 +35,76 @@ uint32_t ZRK_MemPool2::StoredLength(const void* block)
 
 int ZRK_MemPool2::AddPage()
 {
-    auto* page = AppendPage(m_pages);
-    if (!page) return 0;
+    Page* page = NewPage();
+    uint32_t id = 0;
+    if (page && !m_pages.AddItemToTail(page, &id)) {
+        // A chunk page that cannot be listed stays unused until its chunk goes.
+        if (page->lead == kFromHeap) ZRK_HeapFree(page);
+        page = nullptr;
+    }
+    if (!page) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot alloc %ld bytes of memory",
+                                                  static_cast<long>(sizeof(Page)));
+        return 0;
+    }
+    page->pageId = id;
+    EmptyPage(page);
     m_current = page;
     return 1;
+}
+
+// A heap page while the pool is small, else the next page of a chunk; a chunk
+// that cannot be mapped leaves the pool on heap pages.
+ZRK_MemPool2::Page* ZRK_MemPool2::NewPage()
+{
+    Page* page = m_pages.Count() >= kHeapPages ? TakeChunkPage() : nullptr;
+    if (page) return page;
+    page = static_cast<Page*>(ZRK_HeapAlloc(sizeof(Page)));
+    if (page) page->lead = kFromHeap;
+    return page;
+}
+
+ZRK_MemPool2::Page* ZRK_MemPool2::TakeChunkPage()
+{
+    if (m_chunkPagesLeft == 0) {
+        const size_t bytes = size_t(kChunkPages) * sizeof(Page);
+        void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (base == MAP_FAILED) return nullptr;
+        try {
+            m_chunks.push_back({base, bytes});
+        } catch (const std::bad_alloc&) {
+            munmap(base, bytes);
+            return nullptr;
+        }
+        m_chunkPagesLeft = kChunkPages;
+    }
+    const Chunk& chunk = m_chunks.back();
+    // sizeof(Page) is a multiple of 8 and the chunk is page-aligned, so every
+    // page keeps the layout a heap page has.
+    auto* page = reinterpret_cast<Page*>(static_cast<unsigned char*>(chunk.base) +
+                                         size_t(kChunkPages - m_chunkPagesLeft) * sizeof(Page));
+    --m_chunkPagesLeft;
+    page->lead = kFromChunk;
+    return page;
+}
+
+// Frees every page but keep (which stays listed, or nothing when null) and
+// unmaps every chunk; keep must be a heap page.
+void ZRK_MemPool2::FreeAllPages(Page* keep)
+{
+    for (auto* item = m_pages.GetHead(); item;) {
+        auto* next = item->GetNext();
+        Page* page = item->GetValue();
+        if (page != keep) {
+            if (page->lead == kFromHeap) ZRK_HeapFree(page);
+            m_pages.DeleteListItem(item);
+        }
+        item = next;
+    }
+    for (const Chunk& chunk : m_chunks)
+        munmap(chunk.base, chunk.bytes);
+    m_chunks.clear();
+    m_chunkPagesLeft = 0;
 }
 
 unsigned char* ZRK_MemPool2::AllocBuffer(uint32_t length)
@@ -174,7 +251,7 @@ void ZRK_MemPool2::DropReleasedLists()
 int ZRK_MemPool2::ClearAll()
 {
     DropReleasedLists();
-    FreePages(m_pages);
+    FreeAllPages(nullptr);
     m_current = nullptr;
     m_allocCount = m_reuseCount = 0;
     m_allocatedLength = 0;
@@ -183,11 +260,45 @@ int ZRK_MemPool2::ClearAll()
 
 int ZRK_MemPool2::Reset()
 {
-    if (!m_pages.GetHead()) return ClearAll();
+    Page* first = m_pages.GetHead() ? m_pages.GetHead()->GetValue() : nullptr;
+    // A first page that lies in a chunk (taken over from another pool) goes
+    // with its chunk: the pool starts again from a fresh heap page.
+    if (!first) return ClearAll();
+    if (first->lead != kFromHeap) return ClearAll() && Init();
     DropReleasedLists();
-    m_current = KeepFirstPage(m_pages);
+    FreeAllPages(first);
+    EmptyPage(first);
+    m_current = first;
     m_allocCount = m_reuseCount = 0;
     m_allocatedLength = 0;
+    return 1;
+}
+
+int ZRK_MemPool2::AdoptPages(ZRK_MemPool2* other)
+{
+    if (!other || other == this) return 0;
+    try {
+        m_chunks.insert(m_chunks.end(), other->m_chunks.begin(), other->m_chunks.end());
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // The chunks are this pool's now; other's unused chunk pages go unused.
+    other->m_chunks.clear();
+    other->m_chunkPagesLeft = 0;
+    while (auto* item = other->m_pages.GetHead()) {
+        tagZRK_QUIL_MEMPOOL2_PAGE* page = item->GetValue();
+        uint32_t id = 0;
+        if (!m_pages.AddItemToTail(page, &id)) return 0;
+        page->pageId = id;
+        if (other->m_current == page) other->m_current = nullptr;
+        other->m_pages.DeleteListItem(item);
+    }
+    m_allocatedLength += other->m_allocatedLength;
+    m_allocCount += other->m_allocCount;
+    other->DropReleasedLists();
+    other->m_current = nullptr;
+    other->m_allocCount = other->m_reuseCount = 0;
+    other->m_allocatedLength = 0;
     return 1;
 }
 

@@ -8,13 +8,22 @@
 // block that is at least as long (a reused block keeps the length it was cut
 // with). Releasing a block twice files it twice: callers release each block
 // once. Blocks are padded so that every block starts 8-aligned.
+//
+// The first pages come from the heap; a pool that grows beyond them takes its
+// pages from chunks of about 1 MiB that are mapped with their memory already
+// populated. A report of millions of files then costs a few dozen mappings
+// instead of tens of thousands of page faults, which dominate the cost of
+// filling fresh memory (most of all in virtual machines); a small pool stays
+// small. Pages are only ever freed all together (ClearAll, Reset, destructor).
 #include "ZRK_List.h"
 #include "ZRK_MemPool.h"
 
 #include <cstddef>
+#include <vector>
 
 struct tagZRK_QUIL_MEMPOOL2_PAGE {
-    uint32_t lead;             // puts data at 4 mod 8, so each length prefix ends on an 8-aligned block
+    uint32_t lead;             // where the page came from (heap or chunk); also puts data at 4 mod 8,
+                               // so each length prefix ends on an 8-aligned block
     unsigned char data[16384]; // blocks: a 4-byte length, then that many bytes, padded to the next block
     uint32_t pageId;
     uint32_t usedBytes;
@@ -50,6 +59,13 @@ class ZRK_MemPool2 : public ZRK_MemPool
     // Files the block for reuse; 0 for null or when no room for filing can be
     // allocated (reported; the block then stays unused until the pool is cleared).
     int ReleaseBuffer(void* block) override;
+    // Takes over every page of other: the blocks other handed out stay where
+    // they are, belong to this pool from now on and are released into it.
+    // other keeps no page and forgets its released blocks. Lets several
+    // threads fill pools of their own and hand the result to one owner.
+    // 0 when other is this pool or null, or when a page could not be listed
+    // (the pages not taken then stay with other, which must outlive their blocks).
+    int AdoptPages(ZRK_MemPool2* other);
     // The sum of the stored lengths of the blocks handed out and not released.
     uint64_t GetAllocatedLength() override { return m_allocatedLength; }
 
@@ -69,8 +85,21 @@ class ZRK_MemPool2 : public ZRK_MemPool
     uint32_t SizeClassOf(uint32_t length) const { return (length / m_granularity) & 0xFF; }
     static uint32_t StoredLength(const void* block);
 
+    // Pages taken from the heap before chunks are mapped.
+    static constexpr uint32_t kHeapPages = 16;
+    // Pages per mapped chunk (64 pages, 1,049,600 bytes).
+    static constexpr uint32_t kChunkPages = 64;
+
   private:
+    using Page = tagZRK_QUIL_MEMPOOL2_PAGE;
+    struct Chunk {
+        void* base;
+        size_t bytes;
+    };
     void DropReleasedLists();
+    Page* NewPage();
+    Page* TakeChunkPage();
+    void FreeAllPages(Page* keep);
 
     ReleasedList* m_released[kClasses] = {};
     ZRK_List<tagZRK_QUIL_MEMPOOL2_PAGE*> m_pages;
@@ -79,6 +108,8 @@ class ZRK_MemPool2 : public ZRK_MemPool
     uint32_t m_allocCount = 0;
     uint32_t m_reuseCount = 0;
     uint64_t m_allocatedLength = 0;
+    std::vector<Chunk> m_chunks;
+    uint32_t m_chunkPagesLeft = 0; // unused pages at the end of the newest chunk
 };
 
 static_assert(offsetof(tagZRK_QUIL_MEMPOOL2_PAGE, data) % 8 == 4, "a block after its length prefix must be 8-aligned");

@@ -75,7 +75,7 @@ class ZRK_Vandra : public ZRK_CmdTool
   private:
     int LoadConfigurations();
     int ConnectDatabase(ZRK_SqlManager* manager, const char* operation);
-    int RunAction();
+    int ReportAction();
     int RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inputs, const char* label);
     void ApplyReportFields(ZRK_ClsReport* report);
     uint32_t GetOptionNumber(const char* name, uint32_t defaultValue);

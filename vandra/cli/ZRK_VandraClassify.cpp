@@ -1,12 +1,12 @@
 // Local classification runs and their file actions.
 #include "WPQ_Command.h"
 #include "ZRK_ClsCommand.h"
-#include "ZRK_ClsProc.h"
 #include "ZRK_ClsReport.h"
 #include "ZRK_ClsResultsModule.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileScanner.h"
 #include "ZRK_Format.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
@@ -280,24 +280,17 @@ int ZRK_Vandra::ProcessCommand(ZRK_ClsCommand* command)
     return WaitProcess();
 }
 
-int ZRK_Vandra::RunAction()
+// The manager ran the command's file action as the last stage of the run;
+// this tells how it went. Files the scan or the action could not process
+// fail the run, so that scripts never take a partial action for a whole one.
+int ZRK_Vandra::ReportAction()
 {
     ZRK_ClsCommand* command = m_manager.GetClsCommand();
-    printf("\nRunning the file action (%s) ...\n", command->GetProcessModeName());
-    ZRK_ProcessLog log(ZRK_ClsManager::kMaxLoggedErrors);
-    uint32_t err = 0;
-    int ok =
-        ZRK_ClsProc::RunReportAction(&m_config, &m_userConfig, command, m_manager.GetClsReport(), &log, nullptr, &err);
-    if (log.GetErrorCount()) ShowProcessErrors(&log);
-    if (!ok) {
-        printf("The file action failed (%s).\n", ZRK_GetErrorDescr(err));
+    if (m_manager.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
+        printf("The file action (%s) could not process every file.\n", command->GetProcessModeName());
         return 0;
     }
-    if (log.GetErrorCount()) {
-        printf("The file action could not process every file.\n");
-        return 0;
-    }
-    printf("File action completed.\n");
+    printf("File action (%s) completed.\n", command->GetProcessModeName());
     return 1;
 }
 
@@ -313,7 +306,7 @@ int ZRK_Vandra::WaitProcess()
         // take a missing report for a saved one.
         if (m_manager.GetTotalFiles() != 0 && ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports()) ok = 0;
     } else if (m_manager.GetTotalFiles() != 0) {
-        ok = RunAction();
+        ok = ReportAction();
     }
     if (m_manager.GetProcessLog()->GetErrorCount() != 0) ShowProcessErrors(m_manager.GetProcessLog());
     char path[260];

@@ -1,9 +1,10 @@
 // Scanner and classification benchmark on a generated tree (scripts/gen-tree.py).
 //
-// usage: scan_bench TREE MODE THREADS
+// usage: scan_bench TREE MODE THREADS [STREAMS]
 //   MODE scan: walk only, counting files and bytes in the sink;
 //   MODE classify: a full classification run with the default plug-in
-//        (scan, classify, build the report) through ZRK_ClsManager.
+//        (scan, classify, build the report) through ZRK_ClsManager, with
+//        THREADS scanner threads and STREAMS processing threads (default 2).
 // Prints one line with the wall time, files, bytes, peak memory and the
 // machine's core count; scripts/bench-scan.sh runs it beside du, find, ncdu, gdu.
 #include "ZRK_ClsManager.h"
@@ -65,27 +66,29 @@ int RunScan(const char* tree, uint32_t threads)
 
 } // namespace
 
-int RunClassify(const char* tree, uint32_t threads);
+int RunClassify(const char* tree, uint32_t threads, uint32_t streams);
 
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "usage: %s TREE scan|classify THREADS\n", argv[0]);
+        fprintf(stderr, "usage: %s TREE scan|classify THREADS [STREAMS]\n", argv[0]);
         return 2;
     }
     uint32_t threads = uint32_t(atoi(argv[3]));
     if (strcmp(argv[2], "scan") == 0) return RunScan(argv[1], threads);
-    if (strcmp(argv[2], "classify") == 0) return RunClassify(argv[1], threads);
+    uint32_t streams = argc > 4 ? uint32_t(atoi(argv[4])) : 2;
+    if (strcmp(argv[2], "classify") == 0) return RunClassify(argv[1], threads, streams);
     fprintf(stderr, "unknown mode %s\n", argv[2]);
     return 2;
 }
 
-int RunClassify(const char* tree, uint32_t threads)
+int RunClassify(const char* tree, uint32_t threads, uint32_t streams)
 {
     ZRK_ClsCommand command;
     command.SetName("Benchmark");
     command.AddInput(0, tree);
     command.SetDirScanThreads(threads);
+    command.SetStreamCount(streams);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
     auto t0 = std::chrono::steady_clock::now();
     if (!manager.Init(&command) || !manager.StartProcess()) {
@@ -97,8 +100,9 @@ int RunClassify(const char* tree, uint32_t threads)
     manager.StopProcess(0);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ZRK_ClsReport* report = manager.GetClsReport();
-    printf("vandra classify  threads=%-2u %7.3f s  files=%u bytes=%llu groups=%u status=%u peak=%ld MB cores=%u\n",
-           threads, s, report->GetTotalFiles(), (unsigned long long)report->GetTotalSpace(),
+    printf("vandra classify  threads=%-2u streams=%-2u %7.3f s  files=%u bytes=%llu groups=%u status=%u peak=%ld MB "
+           "cores=%u\n",
+           threads, streams, s, report->GetTotalFiles(), (unsigned long long)report->GetTotalSpace(),
            report->GetResultsModule()->GetGroupList()->Count(), manager.GetProcessStatus(), PeakKb() / 1024,
            std::thread::hardware_concurrency());
     return manager.GetProcessStatus() == 1 ? 0 : 1;

@@ -85,3 +85,35 @@ TEST(WPQ_RunAction, ClassifiedRunMovesIntoClassHierarchy)
             EXPECT_TRUE(S_ISDIR(Lstat(out + "/" + group + "/" + cls).st_mode));
     }
 }
+
+// A command that organises files acts within the manager's own run: the run
+// ends only once the copies are made, and an action that cannot start fails it.
+TEST(WPQ_RunAction, ManagerRunCopiesAndFailsWithItsAction)
+{
+    const std::string root = WPQ_TestScratchDir();
+    const std::string in = root + "/in", out = root + "/out";
+    mkdir(in.c_str(), 0755);
+    std::map<std::string, std::string> files = MakeInputs(in);
+
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command;
+    command.SetName("Copy Run");
+    command.AddInput(0, in.c_str());
+    command.SetProcessMode(ZRK_PROCESS_COPY);
+    command.SetActionValue(out.c_str());
+    ASSERT_EQ(EngineRun(manager, command), 1u) << manager.GetStatusString();
+    std::multiset<std::string> copied, expect;
+    Contents(out, &copied);
+    for (auto& [path, content] : files) {
+        expect.insert(content);
+        EXPECT_TRUE(Exists(path)) << path;
+    }
+    EXPECT_EQ(copied, expect);
+
+    // The destination is a plain file: no copy can be made.
+    const std::string blocked = root + "/blocked";
+    WPQ_TestWriteFile(blocked, "not a folder");
+    command.SetActionValue(blocked.c_str());
+    EXPECT_NE(EngineRun(manager, command), 1u);
+    EXPECT_EQ(WPQ_TestReadFile(blocked), "not a folder");
+}

@@ -1,6 +1,7 @@
 // The finder run by a search command over a report made by a real
 // classification of a small real tree, filling a search report.
 #include "EngineTestTree.h"
+#include "ZRK_ClsFilter.h"
 #include "ZRK_ClsFinder.h"
 #include "ZRK_Error.h"
 #include "ZRK_SearchCommand.h"
@@ -323,6 +324,14 @@ TEST_F(ClsFinderTest, OwnerRuleSeesOnlyKnownOwnersThread)
     ASSERT_EQ(RunSearch(finder, ownerless, nullptr, nullptr, &command, &none), 1u);
     EXPECT_EQ(none.GetResultCount(), 0u);
     EXPECT_EQ(none.GetTotalFiles(), 6u);
+
+    // The filter reads owners the same way.
+    ZRK_ClsFilter filter(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(filter.SetClsFilter(ownerless, nullptr, nullptr, command.GetSearchRules()));
+    while (filter.GetProcessStatus() == 11)
+        usleep(1000);
+    filter.StopProcess();
+    EXPECT_EQ(filter.GetTotalFiles(), 0u);
     delete ownerless;
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+// Hands scanned directories from the scanner threads to the processing
+// threads of a classification run, in the order they were pushed.
+//
+// Bounded: at most `capacity` batches exist; a producer that wants one more
+// waits until a consumer recycles one, so a fast walk cannot pile up memory
+// ahead of a slow classification. Batches are reused, never freed, until the
+// queue dies.
+//
+// Threads: any number of producers (Acquire, Push) and consumers (Pop,
+// Recycle). A consumer must keep popping until Pop returns null, or producers
+// waiting in Acquire are never released. Close and Open come from the
+// thread that runs the pipeline, Close after the last Push.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class WPQ_DirBatch;
+
+class WPQ_DirBatchQueue
+{
+  public:
+    explicit WPQ_DirBatchQueue(uint32_t capacity);
+    ~WPQ_DirBatchQueue();
+    WPQ_DirBatchQueue(const WPQ_DirBatchQueue&) = delete;
+    WPQ_DirBatchQueue& operator=(const WPQ_DirBatchQueue&) = delete;
+
+    // An empty batch to fill; waits while all batches are in use. Null when
+    // memory runs out.
+    WPQ_DirBatch* Acquire();
+    // Queues a filled batch from Acquire.
+    void Push(WPQ_DirBatch* batch);
+    // The oldest queued batch; waits for one. Null once the queue is closed
+    // and nothing is left in it.
+    WPQ_DirBatch* Pop();
+    // Gives a popped (or unused acquired) batch back for reuse.
+    void Recycle(WPQ_DirBatch* batch);
+    // No further pushes: consumers drain the queue, then Pop returns null.
+    void Close();
+    // Opens the queue again for the next run (nothing may be queued).
+    void Open();
+
+  private:
+    const uint32_t m_capacity;
+    const uint32_t m_wakeBatches; // queued batches that wake an idle consumer
+    std::mutex m_lock;
+    std::condition_variable m_hasBatch; // consumers wait here
+    std::condition_variable m_hasRoom;  // producers wait here
+    std::deque<WPQ_DirBatch*> m_queued;
+    std::vector<WPQ_DirBatch*> m_free;
+    std::vector<std::unique_ptr<WPQ_DirBatch>> m_all;
+    uint32_t m_waitingProducers = 0;
+    uint32_t m_waitingConsumers = 0;
+    bool m_closed = false;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// Shell wildcard patterns over file names as bytes: '*' any run of bytes,
+// '?' one byte, "[...]" one byte of a set (ranges "a-z", negation "[!...]" or
+// "[^...]", classes such as "[:digit:]"), '\' takes the next byte literally.
+// A '[' without its closing ']' is an ordinary byte. No byte is special
+// otherwise: '*' also matches '/' and a leading '.'.
+//
+// Matching does not depend on the process locale: a module's patterns sort a
+// file the same way in the server, the command-line tool and a test. Case is
+// folded for ASCII letters only when asked; callers that fold pass both texts
+// already in lower case.
+//
+// Threads: stateless; any number of threads may match at once.
+class WPQ_Glob
+{
+  public:
+    // 1 when the whole of name matches pattern (both NUL-terminated).
+    static int Match(const char* pattern, const char* name);
+};

@@ -1,0 +1,123 @@
+// The hand-over between scanner and processing threads: every batch pushed
+// reaches exactly one consumer with its contents intact, whatever the
+// capacity and however many threads wait on either side.
+#include "WPQ_DirBatch.h"
+#include "WPQ_DirBatchQueue.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+// A directory "/p<producer>/<serial>" with serial % 5 entries named after it.
+void Fill(WPQ_DirBatch* batch, int producer, int serial)
+{
+    std::string path = "/p" + std::to_string(producer) + "/" + std::to_string(serial);
+    std::vector<std::string> names;
+    std::vector<WPQ_ScanEntry> entries;
+    for (int i = 0; i < serial % 5; ++i)
+        names.push_back("f" + std::to_string(serial) + "_" + std::to_string(i));
+    for (const std::string& n : names) {
+        WPQ_ScanEntry e{};
+        e.name = n.c_str();
+        e.nameLength = uint32_t(n.size());
+        e.size = uint64_t(serial);
+        entries.push_back(e);
+    }
+    WPQ_ScanDir dir{};
+    dir.path = path.c_str();
+    dir.pathLength = uint32_t(path.size());
+    dir.fd = -1;
+    ASSERT_EQ(batch->Assign(dir, entries.data(), uint32_t(entries.size()), false), 1);
+}
+
+// Checks a popped batch against what Fill made; returns its serial.
+int Check(const WPQ_DirBatch& batch)
+{
+    std::string path(batch.Dir().path, batch.Dir().pathLength);
+    int serial = std::stoi(path.substr(path.rfind('/') + 1));
+    EXPECT_EQ(batch.Count(), uint32_t(serial % 5)) << path;
+    for (uint32_t i = 0; i < batch.Count(); ++i) {
+        EXPECT_EQ(std::string(batch.Entries()[i].name), "f" + std::to_string(serial) + "_" + std::to_string(i));
+        EXPECT_EQ(batch.Entries()[i].size, uint64_t(serial));
+    }
+    return serial;
+}
+
+} // namespace
+
+TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
+{
+    struct Shape {
+        uint32_t capacity, producers, consumers;
+    } shapes[] = {{1, 1, 1}, {1, 4, 3}, {2, 8, 1}, {32, 1, 1}, {32, 8, 2}, {48, 8, 8}};
+    for (const Shape& shape : shapes) {
+        WPQ_DirBatchQueue queue(shape.capacity);
+        const int perProducer = 100;
+        std::atomic<long> serialSum{0};
+        std::atomic<int> popped{0};
+        std::vector<std::thread> consumers;
+        for (uint32_t c = 0; c < shape.consumers; ++c)
+            consumers.emplace_back([&] {
+                while (WPQ_DirBatch* batch = queue.Pop()) {
+                    serialSum += Check(*batch);
+                    ++popped;
+                    queue.Recycle(batch);
+                }
+            });
+        std::vector<std::thread> producers;
+        for (uint32_t p = 0; p < shape.producers; ++p)
+            producers.emplace_back([&, p] {
+                for (int i = 0; i < perProducer; ++i) {
+                    WPQ_DirBatch* batch = queue.Acquire();
+                    ASSERT_NE(batch, nullptr);
+                    Fill(batch, int(p), i);
+                    queue.Push(batch);
+                }
+            });
+        for (std::thread& t : producers)
+            t.join();
+        queue.Close();
+        for (std::thread& t : consumers)
+            t.join();
+        EXPECT_EQ(popped.load(), int(shape.producers) * perProducer) << "capacity " << shape.capacity;
+        EXPECT_EQ(serialSum.load(), long(shape.producers) * perProducer * (perProducer - 1) / 2);
+    }
+}
+
+TEST(WPQ_DirBatchQueue, ClosedQueueEndsWaitingConsumersAndKeptDirectoryIsClosedThread)
+{
+    WPQ_DirBatchQueue queue(4);
+    std::thread consumer([&] { EXPECT_EQ(queue.Pop(), nullptr); });
+    queue.Close();
+    consumer.join();
+
+    // A batch that keeps its directory holds a descriptor of its own until recycled.
+    int dirFd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dirFd, 0);
+    queue.Open();
+    WPQ_DirBatch* batch = queue.Acquire();
+    WPQ_ScanDir dir{};
+    dir.path = "/";
+    dir.pathLength = 1;
+    dir.fd = dirFd;
+    ASSERT_EQ(batch->Assign(dir, nullptr, 0, true), 1);
+    int kept = batch->Dir().fd;
+    ASSERT_GE(kept, 0);
+    EXPECT_NE(kept, dirFd);
+    close(dirFd);
+    EXPECT_EQ(fcntl(kept, F_GETFD), FD_CLOEXEC);
+    queue.Push(batch);
+    queue.Close();
+    WPQ_DirBatch* got = queue.Pop();
+    ASSERT_EQ(got, batch);
+    queue.Recycle(got);
+    EXPECT_EQ(fcntl(kept, F_GETFD), -1);
+    EXPECT_EQ(queue.Pop(), nullptr);
+}
