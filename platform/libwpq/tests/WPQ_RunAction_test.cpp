@@ -42,20 +42,31 @@ void Contents(const std::string& dir, std::multiset<std::string>* out)
     }
 }
 
+// A scratch folder with the inputs in root/in, and a command over them.
+struct ActionFixture {
+    std::string root = WPQ_TestScratchDir();
+    std::string in = root + "/in", out = root + "/out";
+    std::map<std::string, std::string> files;
+    ZRK_ClsCommand command;
+    explicit ActionFixture(const char* name)
+    {
+        mkdir(in.c_str(), 0755);
+        files = MakeInputs(in);
+        command.SetName(name);
+        command.AddInput(0, in.c_str());
+        command.SetDirScanThreads(2);
+    }
+};
+
 } // namespace
 
 TEST(WPQ_RunAction, ClassifiedRunMovesIntoClassHierarchy)
 {
-    const std::string root = WPQ_TestScratchDir();
-    const std::string in = root + "/in", out = root + "/out";
-    mkdir(in.c_str(), 0755);
-    std::map<std::string, std::string> files = MakeInputs(in);
-
+    ActionFixture f("Action Test");
+    const std::string &in = f.in, &out = f.out;
+    std::map<std::string, std::string>& files = f.files;
+    ZRK_ClsCommand& command = f.command;
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-    ZRK_ClsCommand command;
-    command.SetName("Action Test");
-    command.AddInput(0, in.c_str());
-    command.SetDirScanThreads(2);
     ASSERT_EQ(EngineRun(manager, command), 1u);
     ZRK_ClsReport* report = manager.GetClsReport();
     ASSERT_EQ(report->GetTotalFiles(), files.size());
@@ -90,15 +101,11 @@ TEST(WPQ_RunAction, ClassifiedRunMovesIntoClassHierarchy)
 // ends only once the copies are made, and an action that cannot start fails it.
 TEST(WPQ_RunAction, ManagerRunCopiesAndFailsWithItsAction)
 {
-    const std::string root = WPQ_TestScratchDir();
-    const std::string in = root + "/in", out = root + "/out";
-    mkdir(in.c_str(), 0755);
-    std::map<std::string, std::string> files = MakeInputs(in);
-
+    ActionFixture f("Copy Run");
+    const std::string &root = f.root, &out = f.out;
+    std::map<std::string, std::string>& files = f.files;
+    ZRK_ClsCommand& command = f.command;
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-    ZRK_ClsCommand command;
-    command.SetName("Copy Run");
-    command.AddInput(0, in.c_str());
     command.SetProcessMode(ZRK_PROCESS_COPY);
     command.SetActionValue(out.c_str());
     ASSERT_EQ(EngineRun(manager, command), 1u) << manager.GetStatusString();
