@@ -65,26 +65,35 @@ int main()
     const char* name = "Default File Classification Plugin";
     printf("cores: %u\n", std::thread::hardware_concurrency());
 
-    {
+    auto loadConfigs = [] {
         WPQ_Config config;
         ZRK_ClsConfigUser user(&config, nullptr);
-        if (!config.Init("vandrag") || !config.LoadConfig() || !user.Init(&config, "") || !user.LoadConfig(&config))
-            return 1;
-    }
-    Line("product + user configuration load (as vandra does)", BestMs([] {
-             WPQ_Config config;
-             ZRK_ClsConfigUser user(&config, nullptr);
-             return config.Init("vandrag") && config.LoadConfig() && user.Init(&config, "") && user.LoadConfig(&config);
-         }));
+        return config.Init("vandrag") && config.LoadConfig() && user.Init(&config, "") && user.LoadConfig(&config);
+    };
+    if (!loadConfigs()) return 1; // writes the user configuration once
+    // A fresh scratch home per process would be needed for a second cold
+    // figure: the first read below is the one a program start pays.
+    auto t0 = std::chrono::steady_clock::now();
+    if (!loadConfigs()) return 1;
+    Line("product + user configuration load, first read",
+         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    Line("product + user configuration load, again (keys known)", BestMs(loadConfigs));
 
-    std::vector<uint8_t> sealed, plain;
+    // Every image its own salt: each open derives its key.
+    std::vector<std::vector<uint8_t>> sealed(kRounds);
+    std::vector<uint8_t> plain;
     uint32_t err = 0;
     const uint8_t text[] = "a small sealed image";
-    if (!ZRK_ConfigCipher::Seal(text, sizeof text, "bench key", sealed, &err)) return 1;
+    for (auto& image : sealed)
+        if (!ZRK_ConfigCipher::Seal(text, sizeof text, "bench key", image, &err)) return 1;
+    size_t next = 0;
     char what[128];
     snprintf(what, sizeof what, "one key derivation (PBKDF2-HMAC-SHA256, %u iterations)",
              ZRK_ConfigCipher::kIterations);
-    Line(what, BestMs([&] { return ZRK_ConfigCipher::Open(sealed.data(), sealed.size(), "bench key", plain, &err); }));
+    Line(what, BestMs([&] {
+             const std::vector<uint8_t>& image = sealed[next++ % sealed.size()];
+             return ZRK_ConfigCipher::Open(image.data(), image.size(), "bench key", plain, &err) == 1;
+         }));
 
     Line("parse default.vcm", BestMs([&] {
              WPQ_ModuleFile parsed;
