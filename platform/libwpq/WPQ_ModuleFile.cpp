@@ -90,6 +90,16 @@ bool HasControl(const std::string& text)
     return false;
 }
 
+bool IsHeaderWord(const std::string& keyword)
+{
+    static const char* const headerWords[] = {
+        "module",   "version",   "platform-version", "date", "time", "status", "author", "icon", "id", "mode",
+        "platform", "protected", "min-version-type"};
+    for (const char* w : headerWords)
+        if (keyword == w) return true;
+    return false;
+}
+
 } // namespace
 
 const char* WPQ_ModuleFile::PlatformVersion()
@@ -133,9 +143,8 @@ int WPQ_ModuleFile::Fail(uint32_t line, const char* format, ...)
     return 0;
 }
 
-int WPQ_ModuleFile::ParseFile(const char* file, uint32_t* err)
+int WPQ_ModuleFile::CheckFile(const char* file, uint32_t* err)
 {
-    m_file = file ? file : "";
     struct stat st;
     if (!file || stat(file, &st) != 0) {
         *err = ZRK_ErrorFromErrno(file ? errno : EINVAL);
@@ -147,6 +156,13 @@ int WPQ_ModuleFile::ParseFile(const char* file, uint32_t* err)
         m_message = m_file + ": not a module file (a regular file of at most 16 MB)";
         return 0;
     }
+    return 1;
+}
+
+int WPQ_ModuleFile::ParseFile(const char* file, uint32_t* err)
+{
+    m_file = file ? file : "";
+    if (!CheckFile(file, err)) return 0;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -207,7 +223,65 @@ int WPQ_ModuleFile::ParseHeaderLine(uint32_t line, const std::string& keyword, c
     return 1;
 }
 
-int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* err)
+int WPQ_ModuleFile::SplitLine(uint32_t line, std::string* raw, std::string* keyword, std::string* value)
+{
+    if (!raw->empty() && raw->back() == '\r') raw->pop_back();
+    std::string content = Trim(*raw);
+    if (content.empty() || content[0] == '#') return 0;
+    if (HasControl(content)) return Fail(line, "the line holds a control character"), -1;
+    size_t split = content.find_first_of(" \t");
+    *keyword = content.substr(0, split);
+    *value = split == std::string::npos ? std::string() : Trim(content.substr(split));
+    return 1;
+}
+
+int WPQ_ModuleFile::HeaderLine(uint32_t line, const std::string& keyword, const std::string& value)
+{
+    if (value.empty()) return Fail(line, "'%s' needs a value", keyword.c_str());
+    if (value.size() > kMaxText)
+        return Fail(line, "the value of '%s' is longer than %zu characters", keyword.c_str(), kMaxText);
+    return ParseHeaderLine(line, keyword, value);
+}
+
+int WPQ_ModuleFile::CheckHeader()
+{
+    const Header& h = m_header;
+    if (h.name.empty()) return Fail(1, "the module has no name: the file must hold a 'module' line");
+    if (!h.platformVersion.empty() && VersionNumber(h.platformVersion.c_str()) > VersionNumber(PlatformVersion()))
+        return Fail(1, "the module needs platform version %s; this is %s", h.platformVersion.c_str(),
+                    PlatformVersion());
+    return 1;
+}
+
+int WPQ_ModuleFile::ParseHeaderFile(const char* file, uint32_t* err)
+{
+    Reset(file);
+    if (!CheckFile(file, err)) return 0;
+    *err = ZRK_ERR_BAD_FORMAT;
+    std::ifstream in(file, std::ios::binary);
+    std::string raw;
+    uint32_t line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (raw.find('\0') != std::string::npos) return Fail(line, "the file holds a NUL byte; a module file is text");
+        std::string keyword, value;
+        int kind = SplitLine(line, &raw, &keyword, &value);
+        if (kind < 0) return 0;
+        if (kind == 0) continue;
+        if (!IsHeaderWord(keyword)) break; // the body: left to ParseFile
+        if (!HeaderLine(line, keyword, value)) return 0;
+    }
+    if (in.bad()) {
+        *err = ZRK_ErrorFromErrno(EIO);
+        m_message = m_file + ": cannot read the module file";
+        return 0;
+    }
+    if (!CheckHeader()) return 0;
+    *err = ZRK_ERR_NONE;
+    return 1;
+}
+
+void WPQ_ModuleFile::Reset(const char* file)
 {
     m_file = file ? file : "";
     m_header = Header();
@@ -216,6 +290,11 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
     m_seenHeader.clear();
     m_extOwners.clear();
     m_classLines.clear();
+}
+
+int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* err)
+{
+    Reset(file);
     *err = ZRK_ERR_BAD_FORMAT;
 
     if (text.size() > kMaxFileSize) return Fail(0, "the module file is larger than 16 MB");
@@ -238,28 +317,15 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
     uint32_t line = 0;
     while (std::getline(in, raw)) {
         ++line;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string content = Trim(raw);
-        if (content.empty() || content[0] == '#') continue;
-        if (HasControl(content)) return Fail(line, "the line holds a control character");
-        size_t split = content.find_first_of(" \t");
-        std::string keyword = content.substr(0, split);
-        std::string value = split == std::string::npos ? std::string() : Trim(content.substr(split));
+        std::string keyword, value;
+        int kind = SplitLine(line, &raw, &keyword, &value);
+        if (kind < 0) return 0;
+        if (kind == 0) continue;
 
-        static const char* const headerWords[] = {
-            "module",   "version",   "platform-version", "date", "time", "status", "author", "icon", "id", "mode",
-            "platform", "protected", "min-version-type"};
-        bool isHeader = false;
-        for (const char* w : headerWords)
-            if (keyword == w) isHeader = true;
-
-        if (isHeader) {
+        if (IsHeaderWord(keyword)) {
             if (bodyStarted)
                 return Fail(line, "'%s' belongs to the module header, before the first group", keyword.c_str());
-            if (value.empty()) return Fail(line, "'%s' needs a value", keyword.c_str());
-            if (value.size() > kMaxText)
-                return Fail(line, "the value of '%s' is longer than %zu characters", keyword.c_str(), kMaxText);
-            if (!ParseHeaderLine(line, keyword, value)) return 0;
+            if (!HeaderLine(line, keyword, value)) return 0;
         } else if (keyword == "group") {
             bodyStarted = true;
             if (cls) return Fail(line, "a group cannot be inside the class '%s'", cls->name.c_str());
@@ -346,10 +412,7 @@ int WPQ_ModuleFile::CheckClasses(const GroupDef& group)
 int WPQ_ModuleFile::CheckStructure()
 {
     const Header& h = m_header;
-    if (h.name.empty()) return Fail(1, "the module has no name: the file must hold a 'module' line");
-    if (!h.platformVersion.empty() && VersionNumber(h.platformVersion.c_str()) > VersionNumber(PlatformVersion()))
-        return Fail(1, "the module needs platform version %s; this is %s", h.platformVersion.c_str(),
-                    PlatformVersion());
+    if (!CheckHeader()) return 0;
     switch (h.mode) {
     case 0:
         if (m_groups.empty()) return Fail(1, "a manual module needs at least one group of classes");
