@@ -35,10 +35,12 @@ std::string Lower(std::string text)
 std::vector<std::string> Words(const std::string& text)
 {
     std::vector<std::string> words;
-    std::istringstream in(text);
-    std::string w;
-    while (in >> w)
-        words.push_back(w);
+    size_t at = 0;
+    while ((at = text.find_first_not_of(" \t", at)) != std::string::npos) {
+        size_t end = text.find_first_of(" \t", at);
+        words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end;
+    }
     return words;
 }
 
@@ -95,6 +97,14 @@ bool IsHeaderWord(const std::string& keyword)
     static const char* const headerWords[] = {
         "module",   "version",   "platform-version", "date", "time", "status", "author", "icon", "id", "mode",
         "platform", "protected", "min-version-type"};
+    // Most lines of a module are body lines: their words fail at the first byte.
+    static const std::string firstBytes = [] {
+        std::string bytes;
+        for (const char* w : headerWords)
+            if (bytes.find(w[0]) == std::string::npos) bytes += w[0];
+        return bytes;
+    }();
+    if (keyword.empty() || firstBytes.find(keyword[0]) == std::string::npos) return false;
     for (const char* w : headerWords)
         if (keyword == w) return true;
     return false;
@@ -310,14 +320,18 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
     std::vector<GroupDef*> groups;
     std::vector<uint32_t> groupLines;
     ClassDef* cls = nullptr;
+    const std::string* clsName = nullptr; // the open class's name, kept by m_classLines
     bool bodyStarted = false;
 
-    std::istringstream in(text);
-    std::string raw;
+    std::string raw, keyword, value;
     uint32_t line = 0;
-    while (std::getline(in, raw)) {
+    // Lines as std::getline gives them, without a stream per file.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        raw.assign(text, at, end - at);
+        at = end + 1;
         ++line;
-        std::string keyword, value;
         int kind = SplitLine(line, &raw, &keyword, &value);
         if (kind < 0) return 0;
         if (kind == 0) continue;
@@ -349,10 +363,11 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
             auto seen = m_classLines.find(value);
             if (seen != m_classLines.end())
                 return Fail(line, "the class '%s' is already defined at line %u", value.c_str(), seen->second);
-            m_classLines.emplace(value, line);
+            auto named = m_classLines.emplace(value, line).first;
             groups.back()->classes.push_back(ClassDef());
             cls = &groups.back()->classes.back();
             cls->name = value;
+            clsName = &named->first;
             cls->line = line;
         } else if (keyword == "extensions" || keyword == "patterns") {
             if (!cls) return Fail(line, "'%s' belongs inside a class", keyword.c_str());
@@ -374,8 +389,8 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
                 auto owner = m_extOwners.find(w);
                 if (owner != m_extOwners.end())
                     return Fail(line, "the extension '%s' already belongs to the class '%s' (line %u)", w.c_str(),
-                                owner->second.className.c_str(), owner->second.line);
-                m_extOwners.emplace(w, Owner{cls->name, line});
+                                owner->second.className->c_str(), owner->second.line);
+                m_extOwners.emplace(w, Owner{clsName, line});
                 cls->extensions.push_back(w);
             }
         } else if (keyword == "end") {

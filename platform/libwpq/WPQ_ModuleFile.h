@@ -76,7 +76,7 @@ class WPQ_ModuleFile
     std::string m_message;
     std::vector<std::string> m_seenHeader;
     struct Owner {
-        std::string className;
+        const std::string* className; // a key of m_classLines
         uint32_t line;
     };
     std::unordered_map<std::string, Owner> m_extOwners;     // extension -> class that claims it
