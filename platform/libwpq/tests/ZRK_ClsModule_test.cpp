@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -389,4 +391,40 @@ TEST(ClsModuleList, HeaderListLoadsTheAskedModuleAndRefusesABrokenBody)
         EXPECT_STREQ(a->GetName(), b->GetName());
         EXPECT_EQ(a->GetId(), b->GetId());
     }
+}
+
+// A class's rules are made on the first GetRuleList: threads that ask at
+// once get the one list, and a copy made before anyone asked gets its own.
+TEST(ClsModuleThreads, RuleListsAreMadeOnceOnFirstUse)
+{
+    std::string dir = WPQ_TestScratchDir();
+    WPQ_TestWriteFile(dir + "/small.vcm", kSmallModule);
+    ZRK_ClsModule module, copy;
+    uint32_t err = 0;
+    ASSERT_EQ(module.Load((dir + "/small.vcm").c_str(), &err), 1);
+    ASSERT_EQ(copy.CopyFrom(module), 1);
+
+    std::vector<const ZRK_ClsClass*> classes;
+    for (auto* item = module.GetClassList()->GetHead(); item; item = item->GetNext())
+        classes.push_back(item->GetValue());
+    std::vector<std::vector<const ZRK_SearchRuleList*>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& lists : seen)
+        threads.emplace_back([&classes, &lists] {
+            for (const ZRK_ClsClass* cls : classes)
+                lists.push_back(cls->GetRuleList());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& lists : seen)
+        EXPECT_EQ(lists, seen[0]);
+
+    ZRK_ClsClass *archives = nullptr, *copied = nullptr;
+    ASSERT_EQ(module.GetClass("Archives", &archives), 1);
+    ASSERT_EQ(copy.GetClass("Archives", &copied), 1);
+    ASSERT_NE(copied->GetRuleList(), nullptr);
+    EXPECT_NE(copied->GetRuleList(), archives->GetRuleList());
+    // gz and tar.gz (one extension rule, one name rule), README* and Makefile.
+    EXPECT_EQ(archives->GetRuleList()->GetRuleCount(), 4u);
+    EXPECT_EQ(copied->GetRuleList()->GetRuleCount(), 4u);
 }
