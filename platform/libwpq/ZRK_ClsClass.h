@@ -37,13 +37,15 @@ class ZRK_ClsClass : public ZRK_Object
     void SetClassId(uint32_t id) { m_classId = id; }
     uint32_t GetClassType() const { return m_classType; }
     void SetClassType(uint32_t type) { m_classType = type; }
-    // Null only when memory runs out.
+    // Null only when memory runs out (reported at level 5; a later call tries
+    // again).
     ZRK_SearchRuleList* GetRuleList() { return MakeRules(); }
     const ZRK_SearchRuleList* GetRuleList() const { return MakeRules(); }
     // Replaces the rules with an OR list that says what the extensions (lower
     // case, no leading dot) and the shell patterns on the whole file name say;
-    // the list is made when it is first asked for. A list that cannot be made
-    // then (no memory) is reported at level 5 and leaves the class invalid.
+    // the list is made when it is first asked for. Called before the class is
+    // shared between threads; a failed copy of the source leaves the class
+    // invalid.
     void SetRuleSource(const std::vector<std::string>& extensions, const std::vector<std::string>& patterns);
     int IsHashed() const { return m_hashed; }
     void SetHashed(int hashed) { m_hashed = hashed; }
