@@ -112,6 +112,11 @@ int main()
              ZRK_ClsModule module;
              return list.LoadModules(dir, userDir, &err) && list.LoadModule(name, &module, &err);
          }));
+    Line("run's module, header list then LoadModule", BestMs([&] {
+             ZRK_ClsModuleList list;
+             ZRK_ClsModule module;
+             return list.LoadModuleHeaders(dir, userDir, &err) && list.LoadModule(name, &module, &err);
+         }));
     std::string rm = std::string("rm -rf ") + home;
     return system(rm.c_str()) == 0 ? 0 : 1;
 }
