@@ -35,10 +35,12 @@ std::string Lower(std::string text)
 std::vector<std::string> Words(const std::string& text)
 {
     std::vector<std::string> words;
-    std::istringstream in(text);
-    std::string w;
-    while (in >> w)
-        words.push_back(w);
+    size_t at = 0;
+    while ((at = text.find_first_not_of(" \t", at)) != std::string::npos) {
+        size_t end = text.find_first_of(" \t", at);
+        words.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end;
+    }
     return words;
 }
 
@@ -90,6 +92,24 @@ bool HasControl(const std::string& text)
     return false;
 }
 
+bool IsHeaderWord(const std::string& keyword)
+{
+    static const char* const headerWords[] = {
+        "module",   "version",   "platform-version", "date", "time", "status", "author", "icon", "id", "mode",
+        "platform", "protected", "min-version-type"};
+    // Most lines of a module are body lines: their words fail at the first byte.
+    static const std::string firstBytes = [] {
+        std::string bytes;
+        for (const char* w : headerWords)
+            if (bytes.find(w[0]) == std::string::npos) bytes += w[0];
+        return bytes;
+    }();
+    if (keyword.empty() || firstBytes.find(keyword[0]) == std::string::npos) return false;
+    for (const char* w : headerWords)
+        if (keyword == w) return true;
+    return false;
+}
+
 } // namespace
 
 const char* WPQ_ModuleFile::PlatformVersion()
@@ -133,9 +153,8 @@ int WPQ_ModuleFile::Fail(uint32_t line, const char* format, ...)
     return 0;
 }
 
-int WPQ_ModuleFile::ParseFile(const char* file, uint32_t* err)
+int WPQ_ModuleFile::CheckFile(const char* file, uint32_t* err)
 {
-    m_file = file ? file : "";
     struct stat st;
     if (!file || stat(file, &st) != 0) {
         *err = ZRK_ErrorFromErrno(file ? errno : EINVAL);
@@ -147,6 +166,13 @@ int WPQ_ModuleFile::ParseFile(const char* file, uint32_t* err)
         m_message = m_file + ": not a module file (a regular file of at most 16 MB)";
         return 0;
     }
+    return 1;
+}
+
+int WPQ_ModuleFile::ParseFile(const char* file, uint32_t* err)
+{
+    m_file = file ? file : "";
+    if (!CheckFile(file, err)) return 0;
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -207,7 +233,65 @@ int WPQ_ModuleFile::ParseHeaderLine(uint32_t line, const std::string& keyword, c
     return 1;
 }
 
-int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* err)
+int WPQ_ModuleFile::SplitLine(uint32_t line, std::string* raw, std::string* keyword, std::string* value)
+{
+    if (!raw->empty() && raw->back() == '\r') raw->pop_back();
+    std::string content = Trim(*raw);
+    if (content.empty() || content[0] == '#') return 0;
+    if (HasControl(content)) return Fail(line, "the line holds a control character"), -1;
+    size_t split = content.find_first_of(" \t");
+    *keyword = content.substr(0, split);
+    *value = split == std::string::npos ? std::string() : Trim(content.substr(split));
+    return 1;
+}
+
+int WPQ_ModuleFile::HeaderLine(uint32_t line, const std::string& keyword, const std::string& value)
+{
+    if (value.empty()) return Fail(line, "'%s' needs a value", keyword.c_str());
+    if (value.size() > kMaxText)
+        return Fail(line, "the value of '%s' is longer than %zu characters", keyword.c_str(), kMaxText);
+    return ParseHeaderLine(line, keyword, value);
+}
+
+int WPQ_ModuleFile::CheckHeader()
+{
+    const Header& h = m_header;
+    if (h.name.empty()) return Fail(1, "the module has no name: the file must hold a 'module' line");
+    if (!h.platformVersion.empty() && VersionNumber(h.platformVersion.c_str()) > VersionNumber(PlatformVersion()))
+        return Fail(1, "the module needs platform version %s; this is %s", h.platformVersion.c_str(),
+                    PlatformVersion());
+    return 1;
+}
+
+int WPQ_ModuleFile::ParseHeaderFile(const char* file, uint32_t* err)
+{
+    Reset(file);
+    if (!CheckFile(file, err)) return 0;
+    *err = ZRK_ERR_BAD_FORMAT;
+    std::ifstream in(file, std::ios::binary);
+    std::string raw;
+    uint32_t line = 0;
+    while (std::getline(in, raw)) {
+        ++line;
+        if (raw.find('\0') != std::string::npos) return Fail(line, "the file holds a NUL byte; a module file is text");
+        std::string keyword, value;
+        int kind = SplitLine(line, &raw, &keyword, &value);
+        if (kind < 0) return 0;
+        if (kind == 0) continue;
+        if (!IsHeaderWord(keyword)) break; // the body: left to ParseFile
+        if (!HeaderLine(line, keyword, value)) return 0;
+    }
+    if (in.bad()) {
+        *err = ZRK_ErrorFromErrno(EIO);
+        m_message = m_file + ": cannot read the module file";
+        return 0;
+    }
+    if (!CheckHeader()) return 0;
+    *err = ZRK_ERR_NONE;
+    return 1;
+}
+
+void WPQ_ModuleFile::Reset(const char* file)
 {
     m_file = file ? file : "";
     m_header = Header();
@@ -216,6 +300,11 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
     m_seenHeader.clear();
     m_extOwners.clear();
     m_classLines.clear();
+}
+
+int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* err)
+{
+    Reset(file);
     *err = ZRK_ERR_BAD_FORMAT;
 
     if (text.size() > kMaxFileSize) return Fail(0, "the module file is larger than 16 MB");
@@ -231,35 +320,26 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
     std::vector<GroupDef*> groups;
     std::vector<uint32_t> groupLines;
     ClassDef* cls = nullptr;
+    const std::string* clsName = nullptr; // the open class's name, kept by m_classLines
     bool bodyStarted = false;
 
-    std::istringstream in(text);
-    std::string raw;
+    std::string raw, keyword, value;
     uint32_t line = 0;
-    while (std::getline(in, raw)) {
+    // Lines as std::getline gives them, without a stream per file.
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        raw.assign(text, at, end - at);
+        at = end + 1;
         ++line;
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        std::string content = Trim(raw);
-        if (content.empty() || content[0] == '#') continue;
-        if (HasControl(content)) return Fail(line, "the line holds a control character");
-        size_t split = content.find_first_of(" \t");
-        std::string keyword = content.substr(0, split);
-        std::string value = split == std::string::npos ? std::string() : Trim(content.substr(split));
+        int kind = SplitLine(line, &raw, &keyword, &value);
+        if (kind < 0) return 0;
+        if (kind == 0) continue;
 
-        static const char* const headerWords[] = {
-            "module",   "version",   "platform-version", "date", "time", "status", "author", "icon", "id", "mode",
-            "platform", "protected", "min-version-type"};
-        bool isHeader = false;
-        for (const char* w : headerWords)
-            if (keyword == w) isHeader = true;
-
-        if (isHeader) {
+        if (IsHeaderWord(keyword)) {
             if (bodyStarted)
                 return Fail(line, "'%s' belongs to the module header, before the first group", keyword.c_str());
-            if (value.empty()) return Fail(line, "'%s' needs a value", keyword.c_str());
-            if (value.size() > kMaxText)
-                return Fail(line, "the value of '%s' is longer than %zu characters", keyword.c_str(), kMaxText);
-            if (!ParseHeaderLine(line, keyword, value)) return 0;
+            if (!HeaderLine(line, keyword, value)) return 0;
         } else if (keyword == "group") {
             bodyStarted = true;
             if (cls) return Fail(line, "a group cannot be inside the class '%s'", cls->name.c_str());
@@ -283,10 +363,11 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
             auto seen = m_classLines.find(value);
             if (seen != m_classLines.end())
                 return Fail(line, "the class '%s' is already defined at line %u", value.c_str(), seen->second);
-            m_classLines.emplace(value, line);
+            auto named = m_classLines.emplace(value, line).first;
             groups.back()->classes.push_back(ClassDef());
             cls = &groups.back()->classes.back();
             cls->name = value;
+            clsName = &named->first;
             cls->line = line;
         } else if (keyword == "extensions" || keyword == "patterns") {
             if (!cls) return Fail(line, "'%s' belongs inside a class", keyword.c_str());
@@ -308,8 +389,8 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
                 auto owner = m_extOwners.find(w);
                 if (owner != m_extOwners.end())
                     return Fail(line, "the extension '%s' already belongs to the class '%s' (line %u)", w.c_str(),
-                                owner->second.className.c_str(), owner->second.line);
-                m_extOwners.emplace(w, Owner{cls->name, line});
+                                owner->second.className->c_str(), owner->second.line);
+                m_extOwners.emplace(w, Owner{clsName, line});
                 cls->extensions.push_back(w);
             }
         } else if (keyword == "end") {
@@ -346,10 +427,7 @@ int WPQ_ModuleFile::CheckClasses(const GroupDef& group)
 int WPQ_ModuleFile::CheckStructure()
 {
     const Header& h = m_header;
-    if (h.name.empty()) return Fail(1, "the module has no name: the file must hold a 'module' line");
-    if (!h.platformVersion.empty() && VersionNumber(h.platformVersion.c_str()) > VersionNumber(PlatformVersion()))
-        return Fail(1, "the module needs platform version %s; this is %s", h.platformVersion.c_str(),
-                    PlatformVersion());
+    if (!CheckHeader()) return 0;
     switch (h.mode) {
     case 0:
         if (m_groups.empty()) return Fail(1, "a manual module needs at least one group of classes");

@@ -42,6 +42,10 @@ class WPQ_ModuleFile
     // Reads and parses a file; a file that cannot be read gives its errno
     // code and a message naming it. Files above 16 MB are refused.
     int ParseFile(const char* file, uint32_t* err);
+    // Reads and checks only the header of a file (the lines before the first
+    // group), as ParseFile would; GetGroups() stays empty. A file that passes
+    // may still be refused by ParseFile for its body.
+    int ParseHeaderFile(const char* file, uint32_t* err);
 
     const Header& GetHeader() const { return m_header; }
     const std::vector<GroupDef>& GetGroups() const { return m_groups; }
@@ -55,7 +59,14 @@ class WPQ_ModuleFile
 
   private:
     int Fail(uint32_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void Reset(const char* file);
+    int CheckFile(const char* file, uint32_t* err);
+    // 1 for a keyword line (keyword and value set), 0 for a blank or comment
+    // line, -1 (message set) for a line that no module file may hold.
+    int SplitLine(uint32_t line, std::string* raw, std::string* keyword, std::string* value);
+    int HeaderLine(uint32_t line, const std::string& keyword, const std::string& value);
     int ParseHeaderLine(uint32_t line, const std::string& keyword, const std::string& value);
+    int CheckHeader();
     int CheckStructure();
     int CheckClasses(const GroupDef& group);
 
@@ -65,7 +76,7 @@ class WPQ_ModuleFile
     std::string m_message;
     std::vector<std::string> m_seenHeader;
     struct Owner {
-        std::string className;
+        const std::string* className; // a key of m_classLines
         uint32_t line;
     };
     std::unordered_map<std::string, Owner> m_extOwners;     // extension -> class that claims it

@@ -5,11 +5,10 @@
 #include "ZRK_ClsClassGroup.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
-#include "ZRK_SearchRuleExt.h"
-#include "ZRK_SearchRuleName.h"
 
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <unordered_set>
 
 namespace
@@ -26,6 +25,15 @@ std::string LowerAscii(const char* text)
 bool HasWildcard(const std::string& pattern)
 {
     return pattern.find_first_of("*?[") != std::string::npos;
+}
+
+// Every class name of the group and its sub-groups, in one walk.
+void CollectClassNames(const ZRK_ClsClassGroup* group, std::unordered_set<std::string_view>* names)
+{
+    for (auto* item = group->GetClassList()->GetHead(); item; item = item->GetNext())
+        if (item->GetName()) names->insert(item->GetName());
+    for (auto* item = group->GetGroupList()->GetHead(); item; item = item->GetNext())
+        CollectClassNames(item->GetValue(), names);
 }
 
 } // namespace
@@ -144,7 +152,9 @@ int ZRK_ClsModule::BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassG
             if (!m_classes.GetListItem(cls->GetClassId())) delete cls;
             return 0;
         }
-        if (!group->AddClass(cls) || !BuildClassRules(c, cls)) return 0;
+        if (!group->AddClass(cls)) return 0;
+        cls->SetRuleSource(c.extensions, c.patterns);
+        if (!cls->IsValidObject()) return 0;
         for (const std::string& e : c.extensions)
             if (!AddMatch(e, false, cls)) return 0;
         for (const std::string& p : c.patterns)
@@ -158,44 +168,6 @@ int ZRK_ClsModule::BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassG
         }
         if (!group->AddGroup(child)) return 0;
     }
-    return 1;
-}
-
-// The class's rules say the same as its extensions and patterns, so that a
-// rule editor shows them and a rule evaluation agrees with FindClass for a
-// file that only one class claims.
-int ZRK_ClsModule::BuildClassRules(const WPQ_ModuleFile::ClassDef& def, ZRK_ClsClass* cls)
-{
-    ZRK_SearchRuleList* rules = cls->GetRuleList();
-    rules->SetRuleLogic(0);
-    std::string batch;
-    uint32_t inBatch = 0;
-    auto flushBatch = [&]() {
-        if (inBatch == 0) return 1;
-        ZRK_SearchRule* rule = nullptr;
-        if (!rules->AddRule(nullptr, ZRK_RULE_EXTENSION, &rule, 0xFFFFFFFF, 0xFFFFFFFF)) return 0;
-        rule->SetOperator(ZRK_RULE_OP_EQ);
-        inBatch = 0;
-        return static_cast<ZRK_SearchRuleExt*>(rule)->SetExtData(batch.c_str());
-    };
-    auto nameRule = [&](uint32_t op, const std::string& text) {
-        ZRK_SearchRule* rule = nullptr;
-        if (!rules->AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF)) return 0;
-        rule->SetOperator(op);
-        rule->SetFlags(ZRK_RULE_FLAG_IGNORE_CASE);
-        return static_cast<ZRK_SearchRuleName*>(rule)->SetName(text.c_str());
-    };
-    for (const std::string& e : def.extensions) {
-        if (e.find('.') != std::string::npos) { // "tar.gz": the extension rule sees only the last part
-            if (!nameRule(ZRK_RULE_OP_EW, "." + e)) return 0;
-            continue;
-        }
-        batch = inBatch == 0 ? e : batch + " " + e;
-        if (++inBatch == ZRK_SearchRuleExt::MAX_EXTENSIONS && !flushBatch()) return 0;
-    }
-    if (!flushBatch()) return 0;
-    for (const std::string& p : def.patterns)
-        if (!nameRule(HasWildcard(p) ? ZRK_RULE_OP_WILDCARD : ZRK_RULE_OP_EQ, p)) return 0;
     return 1;
 }
 
@@ -259,14 +231,13 @@ int ZRK_ClsModule::CopyFrom(const ZRK_ClsModule& source)
 int ZRK_ClsModule::Validate()
 {
     if (!ZRK_ClsModuleInfo::Validate()) return 0;
-    std::unordered_set<std::string> names;
+    std::unordered_set<std::string_view> inGroups;
+    for (auto* g = m_groups.GetHead(); g; g = g->GetNext())
+        CollectClassNames(g->GetValue(), &inGroups);
+    std::unordered_set<std::string_view> names;
     for (auto* item = m_classes.GetHead(); item; item = item->GetNext()) {
         const char* name = item->GetValue()->GetClassName();
-        if (!name || !names.insert(name).second) return 0;
-        bool inGroup = false;
-        for (auto* g = m_groups.GetHead(); g && !inGroup; g = g->GetNext())
-            inGroup = g->GetValue()->IsClassInGroup(name);
-        if (!inGroup) return 0;
+        if (!name || !names.insert(name).second || inGroups.count(name) == 0) return 0;
     }
     switch (GetMode()) {
     case ZRK_CLS_MODE_MANUAL: return m_classes.Count() > 0 ? 1 : 0;

@@ -68,7 +68,6 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     int BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassGroup* parent, ZRK_ClsClassGroup** made);
     int AddClassEntry(ZRK_ClsClass* cls);
     int AddMatch(const std::string& text, bool isPattern, ZRK_ClsClass* cls);
-    static int BuildClassRules(const WPQ_ModuleFile::ClassDef& def, ZRK_ClsClass* cls);
     ZRK_ClsClassGroup* CopyGroup(const ZRK_ClsClassGroup* source, ZRK_ClsClassGroup* parent,
                                  const std::unordered_map<const ZRK_ClsClass*, ZRK_ClsClass*>& map);
     int Fail(uint32_t err, uint32_t* errOut);

@@ -42,6 +42,7 @@ int ZRK_ClsModuleList::CopyItemsOf(const ZRK_ClsModuleList& source)
         }
     }
     SetNextItemId(source.GetNextItemId());
+    m_unchecked = source.m_unchecked;
     return 1;
 }
 
@@ -50,9 +51,17 @@ void ZRK_ClsModuleList::ClearAll()
     for (auto* item = GetHead(); item; item = item->GetNext())
         delete item->GetValue();
     Clear();
+    m_unchecked.clear();
 }
 
 int ZRK_ClsModuleList::AddModule(const ZRK_ClsModuleInfo& info)
+{
+    // A module added whole replaces the files its name had.
+    m_unchecked.erase(info.GetModuleName());
+    return AddInfo(info);
+}
+
+int ZRK_ClsModuleList::AddInfo(const ZRK_ClsModuleInfo& info)
 {
     ZRK_ClsModuleInfo* copy = new (std::nothrow) ZRK_ClsModuleInfo();
     if (!copy) return 0;
@@ -78,9 +87,10 @@ int ZRK_ClsModuleList::AddModule(const ZRK_ClsModuleInfo& info)
     return 0;
 }
 
-int ZRK_ClsModuleList::LoadFolder(const char* folder, int mustExist, uint32_t* refused, uint32_t* err)
+int ZRK_ClsModuleList::ListModuleFiles(const char* folder, int mustExist, std::vector<std::string>* files,
+                                       uint32_t* err)
 {
-    if (refused) *refused = 0;
+    files->clear();
     DIR* dir = folder ? opendir(folder) : nullptr;
     if (!dir) {
         int e = folder ? errno : EINVAL;
@@ -98,8 +108,17 @@ int ZRK_ClsModuleList::LoadFolder(const char* folder, int mustExist, uint32_t* r
     }
     closedir(dir);
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        std::string path = std::string(folder) + "/" + name;
+    for (const std::string& name : names)
+        files->push_back(std::string(folder) + "/" + name);
+    return 1;
+}
+
+int ZRK_ClsModuleList::LoadFolder(const char* folder, int mustExist, uint32_t* refused, uint32_t* err)
+{
+    if (refused) *refused = 0;
+    std::vector<std::string> files;
+    if (!ListModuleFiles(folder, mustExist, &files, err)) return 0;
+    for (const std::string& path : files) {
         // The whole file is checked; only its description is kept here.
         WPQ_ModuleFile parsed;
         uint32_t code = ZRK_ERR_NONE;
@@ -131,6 +150,52 @@ int ZRK_ClsModuleList::LoadModules(const char* installedFolder, const char* user
     return userFolder ? LoadFolder(userFolder, 0, nullptr, err) : 1;
 }
 
+int ZRK_ClsModuleList::ReadFolderHeaders(const char* folder, std::unordered_map<uint32_t, std::string>* idOwners,
+                                         int* idsKnown, uint32_t* err)
+{
+    std::vector<std::string> files;
+    if (!ListModuleFiles(folder, 0, &files, err)) return 0;
+    for (const std::string& path : files) {
+        WPQ_ModuleFile parsed;
+        uint32_t code = ZRK_ERR_NONE;
+        ZRK_ClsModuleInfo module;
+        if (parsed.ParseHeaderFile(path.c_str(), &code)) module.SetFromHeader(parsed.GetHeader(), path.c_str());
+        // The same checks and reports as LoadFolder, short of the body.
+        const char* problem = code != ZRK_ERR_NONE              ? parsed.GetMessage().c_str()
+                              : module.GetFileName()[0] == '\0' ? "the path of the module file is too long"
+                              : !module.Validate()              ? "the module does not validate"
+                                                                : nullptr;
+        if (problem) {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsModuleList::LoadFolder: %s%s%s", problem,
+                                                      code != ZRK_ERR_NONE ? "" : " - ",
+                                                      code != ZRK_ERR_NONE ? "" : path.c_str());
+            continue;
+        }
+        // An id is the header's own unless it is missing or another module's:
+        // then it depends on which files load, which only the bodies tell.
+        uint32_t id = parsed.GetHeader().id;
+        auto owner = idOwners->emplace(id, module.GetModuleName());
+        if (id == 0xFFFFFFFF || owner.first->second != module.GetModuleName()) *idsKnown = 0;
+        if (!AddInfo(module)) {
+            if (err) *err = ZRK_ERR_NO_MEMORY;
+            return 0;
+        }
+        m_unchecked[module.GetModuleName()].push_back(path);
+    }
+    return 1;
+}
+
+int ZRK_ClsModuleList::LoadModuleHeaders(const char* installedFolder, const char* userFolder, uint32_t* err)
+{
+    ClearAll();
+    std::unordered_map<uint32_t, std::string> idOwners;
+    int idsKnown = 1;
+    for (const char* folder : {installedFolder, userFolder})
+        if (folder && !ReadFolderHeaders(folder, &idOwners, &idsKnown, err)) return 0;
+    if (idsKnown) return 1;
+    return LoadModules(installedFolder, userFolder, err);
+}
+
 int ZRK_ClsModuleList::LoadModule(const char* name, ZRK_ClsModule* module, uint32_t* err) const
 {
     ZRK_ClsModuleInfo* info = nullptr;
@@ -138,9 +203,19 @@ int ZRK_ClsModuleList::LoadModule(const char* name, ZRK_ClsModule* module, uint3
         if (err) *err = ZRK_ERR_NOT_FOUND;
         return 0;
     }
-    if (!module->Load(info->GetFileName(), err)) return 0;
-    module->SetModuleId(info->GetModuleId());
-    return 1;
+    auto unchecked = m_unchecked.find(name);
+    if (unchecked == m_unchecked.end()) {
+        if (!module->Load(info->GetFileName(), err)) return 0;
+        module->SetModuleId(info->GetModuleId());
+        return 1;
+    }
+    // A file refused for its body leaves the one read before it, as it would
+    // have been left out of a list of checked modules; each file's id is its
+    // header's (LoadModuleHeaders made sure of that).
+    const std::vector<std::string>& files = unchecked->second;
+    for (auto file = files.rbegin(); file != files.rend(); ++file)
+        if (module->Load(file->c_str(), err)) return 1;
+    return 0;
 }
 
 int ZRK_ClsModuleList::Serialize(ZRK_ConfigObj* obj) const

@@ -9,6 +9,9 @@
 #include "ZRK_List.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class ZRK_ClsModule;
 class ZRK_ConfigObj;
@@ -46,8 +49,22 @@ class ZRK_ClsModuleList : public ZRK_List<ZRK_ClsModuleInfo*>
     // folder (which replace installed modules of the same name).
     int LoadModules(const char* installedFolder, const char* userFolder, uint32_t* err);
 
+    // LoadModules for a program that is about to load one module by name: only
+    // the headers of the module files are read (a header with an error is
+    // reported and skipped as LoadFolder does), so the list may name modules
+    // whose body LoadModule then refuses. Ids are those LoadModules gives;
+    // when the headers cannot tell them (a file without an id, one id in files
+    // of two modules), the files are read in full as LoadModules does.
+    // Not a list to show or store: the list of installed modules comes from
+    // LoadModules.
+    int LoadModuleHeaders(const char* installedFolder, const char* userFolder, uint32_t* err);
+
     // Loads the full module of that name from the file its description
-    // names. 0 with err ZRK_ERR_NOT_FOUND when there is no such module.
+    // names. 0 with err ZRK_ERR_NOT_FOUND when there is no such module. In a
+    // list from LoadModuleHeaders the files of that name are tried from the
+    // last one read back (a refused file is reported with its line, as
+    // ZRK_ClsModule::Load does); when every one is refused, err is the code
+    // of the last.
     int LoadModule(const char* name, ZRK_ClsModule* module, uint32_t* err) const;
 
     // The descriptions as children "Module" of obj, and back (the list is
@@ -57,4 +74,20 @@ class ZRK_ClsModuleList : public ZRK_List<ZRK_ClsModuleInfo*>
 
   private:
     int CopyItemsOf(const ZRK_ClsModuleList& source);
+    // AddModule without forgetting the unchecked files of the name.
+    int AddInfo(const ZRK_ClsModuleInfo& info);
+    // The header pass of one folder: 0 for a folder that cannot be read.
+    // idOwners collects the module name of each id, and *idsKnown is cleared
+    // when a header gives no id or another module's.
+    int ReadFolderHeaders(const char* folder, std::unordered_map<uint32_t, std::string>* idOwners, int* idsKnown,
+                          uint32_t* err);
+    // Every "*.vcm" file of the folder in name order; 0 (err set, reported)
+    // when the folder cannot be read, 1 with nothing for a missing one unless
+    // mustExist.
+    static int ListModuleFiles(const char* folder, int mustExist, std::vector<std::string>* files, uint32_t* err);
+
+    // From LoadModuleHeaders: by module name, the files whose header names
+    // it, in the order read (the last one is the described one); their bodies
+    // are not checked yet. Empty for a list of checked modules.
+    std::unordered_map<std::string, std::vector<std::string>> m_unchecked;
 };

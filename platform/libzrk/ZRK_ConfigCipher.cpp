@@ -2,12 +2,14 @@
 
 #include "ZRK_Error.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -59,6 +61,74 @@ bool DeriveKey(const char* text, const uint8_t* salt, uint32_t iterations, Key& 
 {
     return PKCS5_PBKDF2_HMAC(text, static_cast<int>(strlen(text)), salt, kSaltSize, static_cast<int>(iterations),
                              EVP_sha256(), kKeySize, key.bytes) == 1;
+}
+
+// The keys of the images opened last. A reader opens one image more than
+// once (a configuration is checked in a scratch object, then read for real,
+// each pass opening every sealed secret): the same key text and salt give the
+// same key, so the repeat costs no second derivation. The strength against a
+// guessed key text is unchanged; the keys stay in memory as the key text
+// itself does. Entries are wiped when replaced.
+class KeyCache
+{
+  public:
+    bool Find(const uint8_t* digest, const uint8_t* salt, uint32_t iterations, Key& key)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const Entry& e : m_entries)
+            if (e.used && e.iterations == iterations && CRYPTO_memcmp(e.salt, salt, kSaltSize) == 0 &&
+                CRYPTO_memcmp(e.digest, digest, sizeof e.digest) == 0) {
+                memcpy(key.bytes, e.key, kKeySize);
+                return true;
+            }
+        return false;
+    }
+    void Add(const uint8_t* digest, const uint8_t* salt, uint32_t iterations, const Key& key)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Entry& e = m_entries[m_next];
+        m_next = (m_next + 1) % kEntries;
+        OPENSSL_cleanse(e.key, sizeof e.key);
+        memcpy(e.digest, digest, sizeof e.digest);
+        memcpy(e.salt, salt, kSaltSize);
+        memcpy(e.key, key.bytes, kKeySize);
+        e.iterations = iterations;
+        e.used = true;
+    }
+
+  private:
+    static constexpr size_t kEntries = 8;
+    struct Entry {
+        uint8_t digest[32];
+        uint8_t salt[kSaltSize];
+        uint8_t key[kKeySize];
+        uint32_t iterations;
+        bool used;
+    };
+    std::mutex m_lock;
+    Entry m_entries[kEntries] = {};
+    size_t m_next = 0;
+};
+
+KeyCache& Keys()
+{
+    // Never destroyed: an image may be opened while the program exits.
+    static KeyCache* cache = new KeyCache;
+    return *cache;
+}
+
+// DeriveKey for opening: served from the cache when the same key text and
+// salt were derived before.
+bool DeriveOpenKey(const char* text, const uint8_t* salt, uint32_t iterations, Key& key)
+{
+    uint8_t digest[32];
+    unsigned int digestSize = 0;
+    if (EVP_Digest(text, strlen(text), digest, &digestSize, EVP_sha256(), nullptr) != 1 || digestSize != 32)
+        return DeriveKey(text, salt, iterations, key);
+    if (Keys().Find(digest, salt, iterations, key)) return true;
+    if (!DeriveKey(text, salt, iterations, key)) return false;
+    Keys().Add(digest, salt, iterations, key);
+    return true;
 }
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -129,7 +199,7 @@ int ZRK_ConfigCipher::Open(const uint8_t* data, size_t size, const char* key, st
     Key derived;
     CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
-    bool ok = ctx && DeriveKey(key, salt, iterations, derived) &&
+    bool ok = ctx && DeriveOpenKey(key, salt, iterations, derived) &&
               EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
               EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, derived.bytes, nonce) == 1 &&

@@ -113,13 +113,22 @@ int ZRK_CmdTool::GetOption(const char* name, char* buffer, uint32_t size) const
     return ZRK_StrCpyWhole(buffer, value, size);
 }
 
+void ZRK_CmdTool::PollPause()
+{
+    usleep(kPollStepMs * 1000);
+}
+
 int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
 {
     if (!manager) return 0;
     bool interactive = isatty(STDOUT_FILENO);
-    uint32_t ticks = 0;
+    // The status is read every step, so that the program ends within a few ms
+    // of the run; the keyboard and the status line keep their own pace.
+    const uint32_t stepsPerTick = kTickMs / kPollStepMs;
+    uint32_t steps = 0, ticks = 0;
     while (manager->GetProcessStatus() == 11) {
-        usleep(200 * 1000);
+        PollPause();
+        if (++steps % stepsPerTick != 0) continue;
         if (EscPressed()) {
             printf("\nCanceling ...\n");
             manager->StopProcess(1);

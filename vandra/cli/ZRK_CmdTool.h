@@ -9,8 +9,9 @@
 // option is one input directory. The first option of a name wins; later
 // repeats keep the first value.
 //
-// Threads: one thread; DoProcess polls the manager every 200 ms and lets Esc
-// on a terminal cancel the run.
+// Threads: one thread; DoProcess reads the manager's status every few ms (so
+// that the end of a run is seen at once), and every 200 ms lets Esc on a
+// terminal cancel the run and refreshes the status line.
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
@@ -39,6 +40,9 @@ class ZRK_CmdTool : public ZRK_Object
     // 1 when the run ended completed (1, 22 or 23), 0 otherwise (its status
     // text is printed).
     int DoProcess(WPQ_ProcManager* manager);
+    // One step of a wait for a worker's status to change: short, so that
+    // the end of a run is noticed within a few ms, and a real sleep.
+    static void PollPause();
     // Prints the fields of a results object as "name: value" lines.
     int ShowResults(ZRK_ConfigObj* results);
     // Prints the failed operations of a process log.
@@ -51,6 +55,9 @@ class ZRK_CmdTool : public ZRK_Object
     // The option's value into buffer; empty when absent. 0 when absent or the
     // value does not fit.
     int GetOption(const char* name, char* buffer, uint32_t size) const;
+
+    static constexpr uint32_t kPollStepMs = 5;
+    static constexpr uint32_t kTickMs = 200;
 
   private:
     char m_toolName[260] = "";

@@ -128,7 +128,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         return 0;
     }
     while (reporter->GetProcessStatus() == 11)
-        usleep(200 * 1000);
+        PollPause();
     if (reporter->GetProcessStatus() == 1) {
         printf("\nFile Classification Report Saved To:\n\n%s\n", path);
         return 1;
@@ -194,7 +194,7 @@ int ZRK_Vandra::SaveReportDatabase()
     }
     printf("\nExporting Report To the Database ...\n");
     while (reporter->GetProcessStatus() == 11)
-        usleep(100 * 1000);
+        PollPause();
     if (reporter->GetProcessStatus() == 1) {
         printf("\nExport Successfully Completed.\n");
         // The help promises that -max_database_reports limits what is kept.

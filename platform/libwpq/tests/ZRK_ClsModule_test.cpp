@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -309,4 +311,120 @@ TEST(ClsModuleList, FolderLoadSkipsBrokenFilesAndUserFolderOverrides)
 
     EXPECT_EQ(list.LoadFolder((dir + "/absent").c_str(), 1, nullptr, &err), 0);
     EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));
+}
+
+// The list a run picks its module from reads only headers: the module asked
+// for loads as from a full list, a broken body is refused with its line when
+// that module is asked for, and the ids are those of the full list.
+TEST(ClsModuleList, HeaderListLoadsTheAskedModuleAndRefusesABrokenBody)
+{
+    std::string dir = WPQ_TestScratchDir();
+    std::string installed = dir + "/installed", user = dir + "/user";
+    std::filesystem::create_directories(installed);
+    std::filesystem::create_directories(user);
+    std::string good = std::string(kSmallModule).insert(std::string(kSmallModule).find("mode"), "id 10\n");
+    WPQ_TestWriteFile(installed + "/good.vcm", good);
+    WPQ_TestWriteFile(installed + "/broken.vcm", "module Broken Plugin\nid 11\nmode manual\ngroup G\n");
+    // A user's copy of the good module with a broken body leaves the installed one.
+    WPQ_TestWriteFile(user + "/override.vcm", good.substr(0, good.find("end\n")) + "bogus\nend\nend\n");
+
+    struct Sink : ZRK_ReportSink {
+        std::vector<std::string> texts;
+        void OnReport(const ZRK_ReportMessage& m) override { texts.push_back(m.text); }
+    } sink;
+    ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
+    ZRK_ClsModuleList list;
+    uint32_t err = 0;
+    ASSERT_EQ(list.LoadModuleHeaders(installed.c_str(), user.c_str(), &err), 1);
+    EXPECT_TRUE(sink.texts.empty()) << "bodies are not read yet";
+    EXPECT_EQ(list.Count(), 2u);
+
+    ZRK_ClsModule module, other;
+    int loaded = list.LoadModule("Test Plugin", &module, &err);
+    int brokenLoaded = list.LoadModule("Broken Plugin", &other, &err);
+    uint32_t brokenErr = err;
+    int missing = list.LoadModule("No Such Plugin", &other, &err);
+    ZRK_SetReportSink(previous);
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(brokenLoaded, 0);
+    EXPECT_EQ(brokenErr, ZRK_ERR_BAD_FORMAT);
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(err, ZRK_ERR_NOT_FOUND);
+    ASSERT_EQ(sink.texts.size(), 2u);
+    EXPECT_NE(sink.texts[0].find(user + "/override.vcm:9: unknown keyword 'bogus'"), std::string::npos)
+        << sink.texts[0];
+    EXPECT_NE(sink.texts[1].find(installed + "/broken.vcm:4: the group 'G' has no 'end'"), std::string::npos)
+        << sink.texts[1];
+
+    ZRK_ClsModule fromFull;
+    ZRK_ClsModuleList full;
+    ASSERT_EQ(full.LoadModules(installed.c_str(), user.c_str(), &err), 1);
+    ASSERT_EQ(full.LoadModule("Test Plugin", &fromFull, &err), 1);
+    EXPECT_EQ(module.GetModuleId(), 10u);
+    EXPECT_EQ(fromFull.GetModuleId(), 10u);
+    EXPECT_STREQ(module.GetFileName(), fromFull.GetFileName());
+    EXPECT_EQ(module.GetClassList()->Count(), fromFull.GetClassList()->Count());
+
+    // Headers that cannot tell the ids (no id; one id in two modules): the
+    // list is read in full and agrees with LoadModules.
+    for (const char* extra : {"module No Id\nmode auto-cdate\n", "module Same Id\nid 10\nmode auto-mdate\n"}) {
+        WPQ_TestWriteFile(user + "/extra.vcm", extra);
+        ZRK_ClsModuleList headers;
+        ASSERT_EQ(headers.LoadModuleHeaders(installed.c_str(), user.c_str(), &err), 1);
+        ASSERT_EQ(full.LoadModules(installed.c_str(), user.c_str(), &err), 1);
+        ASSERT_EQ(headers.Count(), full.Count()) << extra;
+        for (auto *a = headers.GetHead(), *b = full.GetHead(); a; a = a->GetNext(), b = b->GetNext()) {
+            EXPECT_STREQ(a->GetName(), b->GetName());
+            EXPECT_EQ(a->GetId(), b->GetId()) << a->GetName();
+        }
+        ASSERT_EQ(headers.LoadModule("Test Plugin", &module, &err), 1);
+        ASSERT_EQ(full.LoadModule("Test Plugin", &fromFull, &err), 1);
+        EXPECT_EQ(module.GetModuleId(), fromFull.GetModuleId()) << extra;
+    }
+
+    // The installed modules: the same names and ids as the full list.
+    ZRK_ClsModuleList builtIns, builtInsFull;
+    ASSERT_EQ(builtIns.LoadModuleHeaders(WPQ_TestBuildModulesDir().c_str(), nullptr, &err), 1);
+    ASSERT_EQ(builtInsFull.LoadModules(WPQ_TestBuildModulesDir().c_str(), nullptr, &err), 1);
+    ASSERT_EQ(builtIns.Count(), builtInsFull.Count());
+    for (auto *a = builtIns.GetHead(), *b = builtInsFull.GetHead(); a; a = a->GetNext(), b = b->GetNext()) {
+        EXPECT_STREQ(a->GetName(), b->GetName());
+        EXPECT_EQ(a->GetId(), b->GetId());
+    }
+}
+
+// A class's rules are made on the first GetRuleList: threads that ask at
+// once get the one list, and a copy made before anyone asked gets its own.
+TEST(ClsModuleThreads, RuleListsAreMadeOnceOnFirstUse)
+{
+    std::string dir = WPQ_TestScratchDir();
+    WPQ_TestWriteFile(dir + "/small.vcm", kSmallModule);
+    ZRK_ClsModule module, copy;
+    uint32_t err = 0;
+    ASSERT_EQ(module.Load((dir + "/small.vcm").c_str(), &err), 1);
+    ASSERT_EQ(copy.CopyFrom(module), 1);
+
+    std::vector<const ZRK_ClsClass*> classes;
+    for (auto* item = module.GetClassList()->GetHead(); item; item = item->GetNext())
+        classes.push_back(item->GetValue());
+    std::vector<std::vector<const ZRK_SearchRuleList*>> seen(4);
+    std::vector<std::thread> threads;
+    for (auto& lists : seen)
+        threads.emplace_back([&classes, &lists] {
+            for (const ZRK_ClsClass* cls : classes)
+                lists.push_back(cls->GetRuleList());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& lists : seen)
+        EXPECT_EQ(lists, seen[0]);
+
+    ZRK_ClsClass *archives = nullptr, *copied = nullptr;
+    ASSERT_EQ(module.GetClass("Archives", &archives), 1);
+    ASSERT_EQ(copy.GetClass("Archives", &copied), 1);
+    ASSERT_NE(copied->GetRuleList(), nullptr);
+    EXPECT_NE(copied->GetRuleList(), archives->GetRuleList());
+    // gz and tar.gz (one extension rule, one name rule), README* and Makefile.
+    EXPECT_EQ(archives->GetRuleList()->GetRuleCount(), 4u);
+    EXPECT_EQ(copied->GetRuleList()->GetRuleCount(), 4u);
 }

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -18,7 +20,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace cfgtest;
 
@@ -269,6 +273,35 @@ TEST(ConfigEncrypt, SealsDifferEachTimeForTheSameContent)
     ASSERT_EQ(a.Encrypt("k", 0, 0), 1);
     ASSERT_EQ(b.Encrypt("k", 0, 0), 1);
     EXPECT_NE(ImageOf(a), ImageOf(b)) << "salt and nonce are fresh per seal";
+}
+
+// A reader opens the same image more than once and the key it derived is
+// reused: that must never let another key text open it, from any thread.
+TEST(ConfigCipherThreads, ReopenedImageStillNeedsItsKeyText)
+{
+    const uint8_t text[] = "reopened image";
+    std::vector<uint8_t> sealed;
+    uint32_t err = 0;
+    ASSERT_EQ(ZRK_ConfigCipher::Seal(text, sizeof text, "session key", sealed, &err), 1);
+    std::atomic<int> opened{0}, refused{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 4; ++t)
+        readers.emplace_back([&] {
+            for (const char* key : {"session key", "session kez", "session key", "session key2", "session key"}) {
+                std::vector<uint8_t> plain;
+                uint32_t code = 0;
+                if (ZRK_ConfigCipher::Open(sealed.data(), sealed.size(), key, plain, &code) == 1) {
+                    if (strcmp(key, "session key") == 0 && plain == std::vector<uint8_t>(text, text + sizeof text))
+                        ++opened;
+                } else if (code == ZRK_ERR_DECRYPT && strcmp(key, "session key") != 0) {
+                    ++refused;
+                }
+            }
+        });
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(opened.load(), 12);
+    EXPECT_EQ(refused.load(), 8);
 }
 
 TEST(Dck, FollowsTheSettingElseTheBuiltInValue)

@@ -51,6 +51,9 @@ TEST_F(VandraClassify, ResultsTableCountsEveryFile)
     VandraResult quiet = RunVandra({"-classify", "-dir", m_tree, "-no_results"}, m_home);
     EXPECT_EQ(quiet.code, 0);
     EXPECT_EQ(quiet.out.find("File Classification Results"), std::string::npos);
+    // The run's status is read every few ms, but a log still gets a status
+    // line only every 10 s: none for a short run.
+    EXPECT_EQ(quiet.out.find("Total Files "), std::string::npos) << quiet.out;
 }
 
 TEST_F(VandraClassify, EveryActionKind)
