@@ -116,7 +116,7 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     WPQ_Paths::GetUserModulesDir(user, sizeof user);
     ZRK_ClsModuleList modules;
     uint32_t err = 0;
-    if (!modules.LoadModules(installed, user, &err)) {
+    if (!modules.LoadModuleHeaders(installed, user, &err)) {
         // A user folder that cannot be read must not stop a run: the installed modules serve.
         report(4, "ZRK_ClsManager::Init: user classification plugins not loaded (ERR:%lu)", (unsigned long)err);
         modules.ClearAll();
