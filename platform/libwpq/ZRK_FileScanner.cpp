@@ -210,8 +210,8 @@ int ZRK_FileScanner::Wait(uint32_t ms)
         std::unique_lock<std::mutex> lock(m_lock);
         auto done = [this] { return m_pending == 0; };
         if (ms == 0xFFFFFFFF)
-            m_wake.wait(lock, done);
-        else if (!m_wake.wait_for(lock, std::chrono::milliseconds(ms), done))
+            m_done.wait(lock, done);
+        else if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), done))
             return 0;
     }
     for (auto& t : m_threads)
@@ -236,6 +236,7 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     m_paused = false;
     std::lock_guard<std::mutex> lock(m_lock);
     m_wake.notify_all();
+    m_done.notify_all();
 }
 
 bool ZRK_FileScanner::TakeTask(DirTask** task)
@@ -258,7 +259,9 @@ bool ZRK_FileScanner::TakeTask(DirTask** task)
             return true;
         }
         if (m_pending == 0) return false;
+        ++m_idle;
         m_wake.wait(lock);
+        --m_idle;
     }
 }
 
@@ -271,10 +274,17 @@ void ZRK_FileScanner::FinishTask(DirTask* task)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         inputDone = --m_inputPending[input] == 0;
+        // The walk's last directory cannot be this one while its input is
+        // still open: the input's end is told before the walk's.
+        if (!inputDone) --m_pending;
     }
-    if (inputDone) InputDone(input);
+    if (!inputDone) return;
+    InputDone(input);
     std::lock_guard<std::mutex> lock(m_lock);
-    if (--m_pending == 0) m_wake.notify_all();
+    if (--m_pending == 0) {
+        m_wake.notify_all(); // idle workers leave
+        m_done.notify_all();
+    }
 }
 
 void ZRK_FileScanner::InputDone(uint32_t input)
@@ -487,10 +497,11 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
             m_queue.push_back(*it);
         m_pending += uint32_t(made.size());
         m_inputPending[task.input] += uint32_t(made.size());
-        if (made.size() == 1)
+        // A wake-up is a system call: only idle workers are woken, one per
+        // new directory.
+        uint32_t wake = m_idle < made.size() ? m_idle : uint32_t(made.size());
+        for (uint32_t i = 0; i < wake; ++i)
             m_wake.notify_one();
-        else if (!made.empty())
-            m_wake.notify_all();
     }
 
     w.entries.clear();

@@ -131,7 +131,9 @@ class ZRK_FileScanner : public ZRK_Object
     void* m_callbackData = nullptr;
 
     std::mutex m_lock; // guards the queue, the pending count and the per-input counts
-    std::condition_variable m_wake;
+    std::condition_variable m_wake; // idle workers wait here for directories
+    std::condition_variable m_done; // Wait waits here for the end of the walk
+    uint32_t m_idle = 0;            // workers waiting on m_wake
     std::vector<DirTask*> m_queue; // LIFO: depth first keeps the queue short
     uint32_t m_pending = 0;        // queued + being read
     std::vector<uint32_t> m_inputPending;
