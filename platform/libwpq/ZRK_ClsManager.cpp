@@ -163,6 +163,13 @@ int ZRK_ClsManager::ResetAll()
     m_processStatus = ZRK_STATUS_IDLE;
     m_canceled = 0;
     m_errorFiles = 0;
+    m_skippedFiles = 0;
+    m_doneFiles = 0;
+    m_doneSpace = 0;
+    m_totalDirs = 0;
+    m_totalFiles = 0;
+    m_totalSpace = 0;
+    m_excludedDirs = 0;
     m_processedDirs = 0;
     m_processedFiles = 0;
     m_processedSpace = 0;
@@ -347,8 +354,17 @@ void ZRK_ClsManager::StreamLoop(ZRK_MemPool2* pool)
     }
 }
 
+void ZRK_ClsManager::SyncScanTotals()
+{
+    m_totalDirs = m_scanner.GetTotalDirs();
+    m_totalFiles = m_scanner.GetTotalFiles();
+    m_totalSpace = m_scanner.GetTotalSpace();
+    m_excludedDirs = m_scanner.GetExcludedDirs();
+}
+
 void ZRK_ClsManager::UpdateRates(uint64_t startMs)
 {
+    SyncScanTotals();
     uint64_t ms = NowMs() - startMs;
     m_processTime = ms;
     m_filesPerSec = ms ? double(m_processedFiles.load()) * 1000.0 / double(ms) : 0.0;
@@ -409,7 +425,13 @@ int ZRK_ClsManager::RunFileAction()
                m_command.GetProcessModeName());
     ZRK_ProcessLog log(kMaxLoggedErrors);
     uint32_t err = 0;
-    int ok = ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err);
+    ZRK_ClsProc::ActionTotals done;
+    int ok =
+        ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err, &done);
+    // From here on "done" counts what the action finished, not the report's files.
+    m_doneFiles = done.doneFiles;
+    m_doneSpace = done.doneSpace;
+    m_errorFiles.fetch_add(done.errorFiles);
     {
         std::lock_guard<std::mutex> lock(m_logLock);
         ZRK_List<ZRK_ProcessOp*>* ops = log.GetOperationList();
@@ -451,21 +473,21 @@ void ZRK_ClsManager::FillReportHeader()
 
 void ZRK_ClsManager::FillResults()
 {
-    m_report.SetTotalDirs(m_scanner.GetTotalDirs());
+    m_report.SetTotalDirs(m_totalDirs.load());
     m_report.SetProcessedDirs(m_processedDirs.load());
-    m_report.SetTotalFiles(m_scanner.GetTotalFiles());
-    m_report.SetTotalSpace(m_scanner.GetTotalSpace());
+    m_report.SetTotalFiles(m_totalFiles.load());
+    m_report.SetTotalSpace(m_totalSpace.load());
     m_report.SetProcessedFiles(m_processedFiles.load());
     m_report.SetProcessedSpace(m_processedSpace.load());
     ZRK_ConfigObj* r = m_report.GetResults();
     r->Clear();
-    r->AddField("TotalDirs", m_scanner.GetTotalDirs(), 0);
-    r->AddField("TotalFiles", m_scanner.GetTotalFiles(), 0);
-    r->AddField("TotalSpace", m_scanner.GetTotalSpace(), 0);
+    r->AddField("TotalDirs", m_totalDirs.load(), 0);
+    r->AddField("TotalFiles", m_totalFiles.load(), 0);
+    r->AddField("TotalSpace", m_totalSpace.load(), 0);
     r->AddField("ProcessedDirs", m_processedDirs.load(), 0);
     r->AddField("ProcessedFiles", m_processedFiles.load(), 0);
     r->AddField("ProcessedSpace", m_processedSpace.load(), 0);
-    r->AddField("ExcludedDirs", m_scanner.GetExcludedDirs(), 0);
+    r->AddField("ExcludedDirs", m_excludedDirs.load(), 0);
     r->AddField("ExcludedFiles", m_excludedFiles.load(), 0);
     r->AddField("ExcludedSpace", m_excludedSpace.load(), 0);
     r->AddField("ScanErrors", m_scanner.GetScanErrors(), 0);
@@ -553,6 +575,12 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
             view.uid = e.uid;
             uint32_t err = 0;
             if (!m_command.GetSearchRules()->Evaluate(&view, nullptr, m_ruleFlags, &err)) {
+                // A file the rules could not read is skipped, not excluded:
+                // nothing was decided about it.
+                if (err) {
+                    AddSkippedFile();
+                    continue;
+                }
                 ++excluded;
                 excludedBytes += e.size;
                 continue;
@@ -593,6 +621,8 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     m_processedDirs.fetch_add(1);
     m_processedFiles.fetch_add(added);
     m_processedSpace.fetch_add(addedBytes);
+    m_doneFiles.fetch_add(added);
+    m_doneSpace.fetch_add(addedBytes);
     if (m_fileCallback)
         for (uint32_t i : accepted)
             CallFileCallback(dir, entries[i], classes[i], state);

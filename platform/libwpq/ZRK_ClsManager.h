@@ -83,8 +83,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
     WPQ_Command* GetCommand() override { return &m_command; }
     ZRK_ConfigObj* GetResults() override { return m_report.GetResults(); }
-    uint32_t GetTotalFiles() override { return m_processedFiles.load(); }
-    uint64_t GetTotalSpace() override { return m_processedSpace.load(); }
+    uint32_t GetTotalFiles() override { return m_totalFiles.load(); }
+    uint64_t GetTotalSpace() override { return m_totalSpace.load(); }
     uint32_t GetStatusCount() override { return kStatusRows; }
     int GetStatusInfo(uint32_t index, char* name, char* value) override;
     int GetStatusValue(uint32_t index, char* value) override;
@@ -107,18 +107,49 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void SetDebugLevel(uint32_t level) { m_debugLevel = level; }
     int GetShowUsers() const { return m_showUsers; }
     void SetShowUsers(int show) { m_showUsers = show; }
+    // Counters of the run. The totals of the walk (dirs, files and bytes
+    // seen, excluded dirs) follow the scanner every 100 ms and at the end;
+    // processed counts what went into the report, done what the run finished
+    // (the files of the report, or those its file action completed), error
+    // files what could be neither, skipped files what the rules could not
+    // read. Setters store their value as it is (a running walk refreshes the
+    // totals again).
     int GetCanceled() const { return m_canceled.load(); }
-    uint32_t GetAbortStatusCode() const { return m_abortStatusCode; }
-    uint32_t GetTotalDirs() const { return m_scanner.GetTotalDirs(); }
+    void SetCanceled(int canceled) { m_canceled = canceled; }
+    uint32_t GetAbortStatusCode() const { return m_abortStatusCode.load(); }
+    void SetAbortStatusCode(uint32_t code) { m_abortStatusCode = code; }
+    uint32_t GetTotalDirs() const { return m_totalDirs.load(); }
+    void SetTotalDirs(uint32_t n) { m_totalDirs = n; }
+    void SetTotalFiles(uint32_t n) { m_totalFiles = n; }
+    void SetTotalSpace(uint64_t bytes) { m_totalSpace = bytes; }
     uint32_t GetProcessedDirs() const { return m_processedDirs.load(); }
+    void SetProcessedDirs(uint32_t n) { m_processedDirs = n; }
     uint32_t GetProcessedFiles() const { return m_processedFiles.load(); }
+    void SetProcessedFiles(uint32_t n) { m_processedFiles = n; }
     uint64_t GetProcessedSpace() const { return m_processedSpace.load(); }
-    uint32_t GetExcludedDirs() const { return m_scanner.GetExcludedDirs(); }
+    void SetProcessedSpace(uint64_t bytes) { m_processedSpace = bytes; }
+    uint32_t GetExcludedDirs() const { return m_excludedDirs.load(); }
+    void SetExcludedDirs(uint32_t n) { m_excludedDirs = n; }
     uint32_t GetExcludedFiles() const { return m_excludedFiles.load(); }
+    void SetExcludedFiles(uint32_t n) { m_excludedFiles = n; }
     uint64_t GetExcludedSpace() const { return m_excludedSpace.load(); }
+    void SetExcludedSpace(uint64_t bytes) { m_excludedSpace = bytes; }
     uint32_t GetErrorFiles() const { return m_errorFiles.load(); }
+    void SetErrorFiles(uint32_t n) { m_errorFiles = n; }
+    void AddErrorFiles() { m_errorFiles.fetch_add(1); }
+    uint32_t GetSkippedFiles() const { return m_skippedFiles.load(); }
+    void SetSkippedFiles(uint32_t n) { m_skippedFiles = n; }
+    void AddSkippedFile() { m_skippedFiles.fetch_add(1); }
+    uint32_t GetDoneFiles() const { return m_doneFiles.load(); }
+    void SetDoneFiles(uint32_t n) { m_doneFiles = n; }
+    void AddDoneFiles() { m_doneFiles.fetch_add(1); }
+    uint64_t GetDoneSpace() const { return m_doneSpace.load(); }
+    void SetDoneSpace(uint64_t bytes) { m_doneSpace = bytes; }
+    void AddDoneSpace(uint64_t bytes) { m_doneSpace.fetch_add(bytes); }
     uint64_t GetProcessTime() const { return m_processTime.load(); } // milliseconds
+    void SetProcessTime(uint64_t ms) { m_processTime = ms; }
     double GetFilesPerSec() const { return m_filesPerSec.load(); }
+    void SetFilesPerSec(double rate) { m_filesPerSec = rate; }
 
     uint32_t ThreadFunc() override;
 
@@ -131,6 +162,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int RunFileAction();
     uint32_t LoggedErrors();
     void UpdateRates(uint64_t startMs);
+    void SyncScanTotals();
     void FillReportHeader();
     void FillResults();
     uint32_t UserIdOf(uint32_t uid, uint64_t size);
@@ -159,6 +191,13 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::atomic<int> m_canceled{0};
     int m_initialised = 0;
     std::atomic<uint32_t> m_errorFiles{0};
+    std::atomic<uint32_t> m_skippedFiles{0};
+    std::atomic<uint32_t> m_doneFiles{0};
+    std::atomic<uint64_t> m_doneSpace{0};
+    std::atomic<uint32_t> m_totalDirs{0};
+    std::atomic<uint32_t> m_totalFiles{0};
+    std::atomic<uint64_t> m_totalSpace{0};
+    std::atomic<uint32_t> m_excludedDirs{0};
     std::atomic<uint32_t> m_processedDirs{0};
     std::atomic<uint32_t> m_processedFiles{0};
     std::atomic<uint64_t> m_processedSpace{0};
@@ -166,7 +205,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::atomic<uint64_t> m_excludedSpace{0};
     std::atomic<uint64_t> m_processTime{0};
     std::atomic<double> m_filesPerSec{0};
-    uint32_t m_abortStatusCode = 0;
+    std::atomic<uint32_t> m_abortStatusCode{0};
     ZRK_ClsCommand m_command;
     ZRK_FileScanner m_scanner;
     ZRK_ProcessLog m_processLog{kMaxLoggedErrors};

@@ -141,7 +141,8 @@ int ZRK_ClsProc::InitReport(ZRK_ClsCommand* command, ZRK_ClsReport* report)
 }
 
 int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
-                                 ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err)
+                                 ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err,
+                                 ActionTotals* done)
 {
     ZRK_ClsProc proc(config, userConfig);
     if (!proc.InitReport(command, report) || !proc.StartProcess()) {
@@ -155,6 +156,11 @@ int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig,
         ZRK_List<ZRK_ProcessOp*>* ops = proc.GetProcessLog()->GetOperationList();
         for (auto* item = ops->GetHead(); item; item = item->GetNext())
             if (item->GetValue()) log->AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
+    }
+    if (done) {
+        done->doneFiles = proc.GetDoneFiles();
+        done->errorFiles = proc.GetErrorFiles();
+        done->doneSpace = proc.GetDoneSpace();
     }
     int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
     if (!ok && err) *err = proc.IsCanceled() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;

@@ -15,9 +15,9 @@
 // Threads: the owner starts and stops; anyone may poll the counters and the
 // status table; the counter adders take the counter lock. A copy takes the
 // counters, texts, results and process log of its source, not its run.
-#include "WPQ_RunState.h"
 #include "WPQ_FileAction.h"
 #include "WPQ_ProcManager.h"
+#include "WPQ_RunState.h"
 #include "ZRK_ClsSelect.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Event.h"
@@ -58,8 +58,16 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     // operations are copied into log (may be null). A set stopEvent (may be
     // null; the caller's own stop event) stops the action. 1 when the run
     // completed (per-file failures are in the log).
+    // done (may be null) receives the files and bytes the action completed and
+    // the files it could not process.
+    struct ActionTotals {
+        uint32_t doneFiles = 0;
+        uint32_t errorFiles = 0;
+        uint64_t doneSpace = 0;
+    };
     static int RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
-                               ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err);
+                               ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err,
+                               ActionTotals* done = nullptr);
 
     int StartProcess() override;
     int Pause() override;

@@ -304,8 +304,9 @@ int ZRK_Vandra::WaitProcess()
         if (!IsOption("no_results")) ShowClsResults(m_manager.GetClsReport());
         // A save that was asked for and failed fails the run: scripts must not
         // take a missing report for a saved one.
-        if (m_manager.GetTotalFiles() != 0 && ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports()) ok = 0;
-    } else if (m_manager.GetTotalFiles() != 0) {
+        if (m_manager.GetProcessedFiles() != 0 && ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports())
+            ok = 0;
+    } else if (m_manager.GetProcessedFiles() != 0) {
         ok = ReportAction();
     }
     if (m_manager.GetProcessLog()->GetErrorCount() != 0) ShowProcessErrors(m_manager.GetProcessLog());

@@ -109,6 +109,8 @@ TEST(WPQ_RunAction, ManagerRunCopiesAndFailsWithItsAction)
     command.SetProcessMode(ZRK_PROCESS_COPY);
     command.SetActionValue(out.c_str());
     ASSERT_EQ(EngineRun(manager, command), 1u) << manager.GetStatusString();
+    EXPECT_EQ(manager.GetDoneFiles(), files.size());
+    EXPECT_EQ(manager.GetErrorFiles(), 0u);
     std::multiset<std::string> copied, expect;
     Contents(out, &copied);
     for (auto& [path, content] : files) {
@@ -122,5 +124,6 @@ TEST(WPQ_RunAction, ManagerRunCopiesAndFailsWithItsAction)
     WPQ_TestWriteFile(blocked, "not a folder");
     command.SetActionValue(blocked.c_str());
     EXPECT_NE(EngineRun(manager, command), 1u);
+    EXPECT_EQ(manager.GetDoneFiles(), 0u);
     EXPECT_EQ(WPQ_TestReadFile(blocked), "not a folder");
 }

@@ -79,7 +79,14 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
     EXPECT_EQ(report->GetTotalSpace(), bytes);
     EXPECT_EQ(report->GetTotalSpace(), du - dirBytes);
     EXPECT_EQ(report->GetTotalDirs(), dirs);
+    // The run's counters: everything seen went into the report and is done.
     EXPECT_EQ(manager.GetTotalFiles(), files);
+    EXPECT_EQ(manager.GetTotalSpace(), bytes);
+    EXPECT_EQ(manager.GetTotalDirs(), dirs);
+    EXPECT_EQ(manager.GetProcessedFiles(), files);
+    EXPECT_EQ(manager.GetDoneFiles(), files);
+    EXPECT_EQ(manager.GetDoneSpace(), bytes);
+    EXPECT_EQ(manager.GetSkippedFiles() + manager.GetErrorFiles() + manager.GetExcludedFiles(), 0u);
     EXPECT_EQ(report->GetResultsModule()->GetTotalFiles(), files);
     EXPECT_EQ(report->GetResultsModule()->GetTotalSpace(), bytes);
     // Every entry is in the report once, with its directory interned.
