@@ -1,14 +1,8 @@
 #include "ZRK_ClsClassifier.h"
 
-#include "WPQ_FileAttributes.h"
-#include "WPQ_FileView.h"
-#include "WPQ_LocalTime.h"
-#include "WPQ_ResultsBuilder.h"
 #include "ZRK_ClsReport.h"
 #include "ZRK_FileTask.h"
 #include "ZRK_Report.h"
-#include "ZRK_SearchRuleList.h"
-#include "ZRK_SearchRuleSet.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 

@@ -139,7 +139,6 @@ void ZRK_SearchClassifier::Publish(uint32_t done, uint32_t total)
 
 int ZRK_SearchClassifier::Classify(ZRK_SearchReport* report, uint32_t mode, int onThread)
 {
-    m_clsMode = mode;
     m_now = ZRK_GetAbsTime();
     if (WPQ_CategoryNamer::IsModuleMode(mode)) MapTopGroups();
     ZRK_SearchFilePool* pool = report->GetFilePool();
@@ -165,6 +164,7 @@ int ZRK_SearchClassifier::Classify(ZRK_SearchReport* report, uint32_t mode, int 
 int ZRK_SearchClassifier::DoClassify(ZRK_SearchReport* report, uint32_t mode)
 {
     if (!report || m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
+    m_clsMode = mode;
     return Classify(report, mode, 0);
 }
 

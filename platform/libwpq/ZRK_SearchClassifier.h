@@ -53,6 +53,8 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_SearchClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                          ZRK_SearchRuleSet* customRules);
     ~ZRK_SearchClassifier() override;
+    ZRK_SearchClassifier(const ZRK_SearchClassifier&) = delete;
+    ZRK_SearchClassifier& operator=(const ZRK_SearchClassifier&) = delete;
 
     // Prepares the custom rule lists for mode 13; 0 when one cannot be initialised.
     int InitCustomRules() { return m_namer.InitCustomRules(); }

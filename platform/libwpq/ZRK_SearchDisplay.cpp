@@ -79,9 +79,14 @@ void ZRK_SearchDisplay::FreeResult(tagZRK_FILE_FIND_RESULT* result)
 int ZRK_SearchDisplay::SubmitResult(tagZRK_FILE_FIND_RESULT* result, uint32_t* err)
 {
     uint32_t code = ZRK_ERR_NONE;
-    if (!result)
-        code = ZRK_ERR_INVALID_ARG;
-    else if (m_endOfResults.load())
+    if (!result) {
+        if (err) *err = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    // Read before the push: from then on the thread may free the record.
+    const bool isDir = (result->file.attributes & ZRK_ATTR_DIRECTORY) != 0;
+    const uint64_t size = result->file.size;
+    if (m_endOfResults.load())
         code = ZRK_ERR_CANCELED;
     else if (!m_inputQueue.PushItem(result))
         code = ZRK_ERR_TOO_MANY;
@@ -89,12 +94,12 @@ int ZRK_SearchDisplay::SubmitResult(tagZRK_FILE_FIND_RESULT* result, uint32_t* e
         if (err) *err = code;
         return 0;
     }
-    if (result->file.attributes & ZRK_ATTR_DIRECTORY)
+    if (isDir)
         ++m_submittedDirs;
     else
         ++m_submittedFiles;
     ++m_submittedResults;
-    m_submittedSpace += result->file.size;
+    m_submittedSpace += size;
     return 1;
 }
 

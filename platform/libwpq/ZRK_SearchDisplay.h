@@ -64,6 +64,8 @@ class ZRK_SearchDisplay : public ZRK_ThreadObj
     ZRK_SearchDisplay(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                       uint32_t queueSize = kDefaultQueueSize);
     ~ZRK_SearchDisplay() override;
+    ZRK_SearchDisplay(const ZRK_SearchDisplay&) = delete;
+    ZRK_SearchDisplay& operator=(const ZRK_SearchDisplay&) = delete;
 
     // A new record with its own copies of the texts (null texts become "");
     // null when memory runs out or the name is null.
