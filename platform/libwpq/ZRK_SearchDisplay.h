@@ -88,6 +88,7 @@ class ZRK_SearchDisplay : public ZRK_ThreadObj
     // submitted (it stops at the first refusal, err says why).
     uint32_t SubmitReport(ZRK_SearchReport* report, uint32_t* err);
     // No more results follow: the thread completes once the input is empty.
+    // Holds until ClearResults, which readies the display for a new search.
     void EndOfResults() { m_endOfResults.store(1); }
 
     // 1 started; 0 while running or when the thread or the class filter

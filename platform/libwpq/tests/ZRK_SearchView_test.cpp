@@ -328,4 +328,34 @@ TEST_F(SearchViewTest, ClassifierOptions)
     ZRK_ViewClassifier::Destroy(view);
 }
 
+TEST(SearchClassifierStop, StopWhileRunningThread)
+{
+    // A large search report, so that the stop usually lands mid-run.
+    ZRK_SearchReport report;
+    report.SetShowUsers(1);
+    for (uint32_t i = 0; i < 50000; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "f%u.%s", i, i % 2 ? "txt" : "log");
+        tagWPQ_FILE_EX entry{};
+        entry.fileName = name;
+        entry.size = i;
+        uint32_t err = 0;
+        ASSERT_TRUE(report.AddResultFile(i % 3 ? "/data/a" : "/data/b", entry, i % 5 ? "alice" : "bob", 0, &err));
+    }
+    ZRK_SearchClassifier classifier(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(classifier.ClassifyResults(&report, 3));
+    classifier.StopProcess();
+    EXPECT_EQ(classifier.GetProcessStatus(), 10u);
+    EXPECT_LE(classifier.GetTotalFiles(), 50000u);
+    // Stopped, it starts over cleanly and completes.
+    ASSERT_TRUE(classifier.ClearAll());
+    ASSERT_TRUE(classifier.ClassifyResults(&report, 3));
+    ASSERT_EQ(WaitDone(classifier), 1u);
+    classifier.StopProcess();
+    std::map<std::string, CatFigures> got = Categories(classifier);
+    EXPECT_EQ(got["alice"].files, 40000u);
+    EXPECT_EQ(got["bob"].files, 10000u);
+    EXPECT_EQ(classifier.GetReadyResultCount(), 50000u);
+}
+
 } // namespace
