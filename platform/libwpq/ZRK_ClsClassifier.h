@@ -4,37 +4,14 @@
 // part of a report (ClassifyModule, on the classifier's own thread, which the
 // caller polls) or one live file task (ClassifyFile).
 //
-// Category texts by mode (the filter builders parse them back):
-//  0 the extension in upper case, "NOEXT" without one (key: the same text);
-//  2 "Zero-Length Files", "Tiny Files (1 Byte ... 1 KB)", "Small Files (1 KB
-//    ... 100 KB)", "Medium-Sized Files (100 KB ... 10 MB)", "Large Files (10 MB
-//    ... 100 MB)", "Very Large Files (100 MB ... 1 GB)", "Huge Files (More
-//    Than 1 GB)";
-//  3 the owner name ("Unknown" when the report keeps none);
-//  4, 5, 6 the age in calendar days of the creation, modification or last
-//    access time, after "Created", "Last Modified" or "Last Accessed":
-//    "Today", "Yesterday", "2 - 6 Days", "7 - 29 Days", "30 - 89 Days",
-//    "90 - 179 Days", "180 - 364 Days", "1 - 2 Years", "More Than 2 Years",
-//    "in the Future";
-//  7, 8, 9 the month, "Created Mar-2019" (prefixes as above);
-//  10, 11, 12 the age in days, "Created 5 Days Ago", older than the history
-//    days "Created More Than 30 Days Ago";
-//  13 the name of the first custom rule list the file matches, else
-//    "Unknown Files";
-//  15 one category per attribute bit set, by its display name;
-//  16 the top directory: the first folder below the file's input (the
-//    input's own name for files directly in it);
-//  17, 18, 19 the year, "Created 2019"; outside the minimum and maximum
-//    year (when set) "Created Before 1990" / "Created After 2030";
-//  21, 22, 23 the hour of day, "Created At 14:00 - 14:59";
-//  1, 14, 20 and above: the class of the plug-in that holds the file (14:
-//    its top-level group); a live task without one falls back to mode 0.
+// The category texts of each mode are WPQ_CategoryNamer's.
 //
 // Threads: ClassifyModule runs on the classifier's thread; the caller polls
 // GetProcessStatus and reads the categories after it has left 11. The caller
 // serialises ClassifyFile calls (the desktop holds its category lock), and
 // stops the classifier before ClearAll. Not copyable.
 #include "WPQ_CategoryFile.h"
+#include "WPQ_CategoryNamer.h"
 #include "ZRK_ClsCommand.h"
 #include "ZRK_ClsEngineModes.h"
 #include "ZRK_ClsModule.h"
@@ -73,7 +50,7 @@ int ZRK_SortCategories(tagZRK_CLS_CATEGORY** array, uint32_t count, uint32_t mod
 class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
 {
   public:
-    enum : uint32_t { kMaxCategoriesPerFile = 12 };
+    enum : uint32_t { kMaxCategoriesPerFile = WPQ_CategoryNamer::kMaxCategoriesPerFile };
 
     // All four are kept, not owned; any may be null.
     ZRK_ClsClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
@@ -84,7 +61,7 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
 
     int Init() { return 1; }
     // Prepares the custom rule lists for mode 13; 0 when one cannot be initialised.
-    int InitCustomRules();
+    int InitCustomRules() { return m_namer.InitCustomRules(); }
     // Adds every file of the report (filtered files only when filtered) to the
     // categories; returns when done. Several reports may be added in turn.
     int DoClassify(ZRK_ClsReport* report, uint32_t mode, int filtered = 0);
@@ -109,18 +86,18 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     void SetClsMode(uint32_t mode) { m_clsMode = mode; }
     const char* GetClsModeDescription() const { return ZRK_GetClsModeDescription(m_clsMode); }
     static const char* GetClsModeDescription(uint32_t mode) { return ZRK_GetClsModeDescription(mode); }
-    uint32_t GetHistoryDays() const { return m_historyDays; }
-    void SetHistoryDays(uint32_t days) { m_historyDays = days; }
+    uint32_t GetHistoryDays() const { return m_namer.GetHistoryDays(); }
+    void SetHistoryDays(uint32_t days) { m_namer.SetHistoryDays(days); }
     int GetFetchUserNames() const { return m_fetchUserNames; }
     void SetFetchUserNames(int value) { m_fetchUserNames = value; }
     int GetBuildShortNames() const { return m_buildShortNames; }
     void SetBuildShortNames(int value) { m_buildShortNames = value; }
     int GetPreBuildCategories() const { return m_preBuildCategories; }
     void SetPreBuildCategories(int value) { m_preBuildCategories = value; }
-    uint32_t GetMinYear() const { return m_minYear; }
-    void SetMinYear(uint32_t year) { m_minYear = year; }
-    uint32_t GetMaxYear() const { return m_maxYear; }
-    void SetMaxYear(uint32_t year) { m_maxYear = year; }
+    uint32_t GetMinYear() const { return m_namer.GetMinYear(); }
+    void SetMinYear(uint32_t year) { m_namer.SetMinYear(year); }
+    uint32_t GetMaxYear() const { return m_namer.GetMaxYear(); }
+    void SetMaxYear(uint32_t year) { m_namer.SetMaxYear(year); }
 
     uint32_t GetCatCount() const { return m_catCount.load(); }
     uint32_t GetTotalFiles() const { return m_totalFiles.load(); }
@@ -150,12 +127,15 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     WPQ_Config* GetConfig() const { return m_config; }
     WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
     ZRK_ConfigObj* GetParams() const { return m_params; }
-    ZRK_SearchRuleSet* GetCustomRules() const { return m_customRules; }
+    ZRK_SearchRuleSet* GetCustomRules() const { return m_namer.GetCustomRules(); }
+    const WPQ_CategoryNamer* GetNamer() const { return &m_namer; }
 
-    // The category texts of one file in a mode, as the table above; now is
-    // the reference time of the ages. Returns the number written (0..12); a
-    // text longer than 259 bytes is cut.
-    uint32_t BuildCategories(uint32_t mode, const WPQ_CategoryFile& file, uint64_t now, char names[][260]) const;
+    // The category texts of one file in a mode (WPQ_CategoryNamer); now is
+    // the reference time of the ages. Returns the number written (0..12).
+    uint32_t BuildCategories(uint32_t mode, const WPQ_CategoryFile& file, uint64_t now, char names[][260]) const
+    {
+        return m_namer.BuildCategories(mode, file, now, names);
+    }
 
     uint32_t ThreadFunc() override;
 
@@ -167,21 +147,16 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
                       int filtered);
     int ClassifyGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, const char* topName, uint32_t mode,
                       int filtered);
-    const char* CustomCategory(const WPQ_CategoryFile& file) const;
     void FreeCategories();
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
-    ZRK_SearchRuleSet* m_customRules;
     std::atomic<uint32_t> m_processStatus{10};
     uint32_t m_clsMode = 0;
-    uint32_t m_historyDays = 30;
     int m_fetchUserNames = 1;
     int m_buildShortNames = 0;
     int m_preBuildCategories = 0;
-    uint32_t m_minYear = 0;
-    uint32_t m_maxYear = 0;
     ZRK_ClsModule m_module;
     ZRK_ClsCommand m_command;
     std::atomic<uint32_t> m_progress{0};
@@ -191,7 +166,7 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_NameHashTable<tagZRK_CLS_CATEGORY*> m_catHash;
     ZRK_MemPool1 m_memPool;
     ZRK_Mutex m_lock;
-    int m_customReady = 0;
+    WPQ_CategoryNamer m_namer;
     uint64_t m_now = 0;
     std::vector<tagZRK_CLS_CATEGORY*> m_records; // owned
     // What the thread works on (set by ClassifyModule).
