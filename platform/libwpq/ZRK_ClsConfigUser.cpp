@@ -4,6 +4,7 @@
 #include "WPQ_MemberTable.h"
 #include "WPQ_Paths.h"
 #include "ZRK_ClsCommand.h"
+#include "ZRK_ClsModuleList.h"
 
 #include <memory>
 #include <new>
@@ -105,7 +106,7 @@ int ZRK_ClsConfigUser::InitDefConfig(WPQ_Config* config)
     ZRK_ClsCommand* profile = new (std::nothrow) ZRK_ClsCommand(this);
     uint32_t id = 0;
     if (!profile || !profile->SetName("Default Profile") ||
-        !profile->SetPluginName("Default File Classification Plugin") || !m_commands.AddCommand(profile, &id)) {
+        !profile->SetPluginName(ZRK_ClsModuleList::kDefaultPlugin) || !m_commands.AddCommand(profile, &id)) {
         delete profile;
         return 0;
     }

@@ -24,7 +24,6 @@
 namespace
 {
 
-const char* const kDefaultPlugin = "Default File Classification Plugin";
 const char* const kRowLabels[] = {"Processed Dirs", "Processed Files", "Processed Space", "Process Time", "Performance",
                                   "Excluded Dirs",  "Excluded Files",  "Excluded Space",  "Errors"};
 const char* const kRowIcons[] = {"folder_16px.png",    "file_attr_16px.png",   "hard_disk_16px.png",
@@ -110,19 +109,9 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
         report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
         return 0;
     }
-    const char* plugin = m_command.GetPluginName()[0] ? m_command.GetPluginName() : kDefaultPlugin;
-    char installed[4096] = "", user[4096] = "";
-    WPQ_Paths::GetModulesDir(installed, sizeof installed);
-    WPQ_Paths::GetUserModulesDir(user, sizeof user);
-    ZRK_ClsModuleList modules;
     uint32_t err = 0;
-    if (!modules.LoadModuleHeaders(installed, user, &err)) {
-        // A user folder that cannot be read must not stop a run: the installed modules serve.
-        report(4, "ZRK_ClsManager::Init: user classification plugins not loaded (ERR:%lu)", (unsigned long)err);
-        modules.ClearAll();
-        modules.LoadFolder(installed, 1, nullptr, &err);
-    }
-    if (!modules.LoadModule(plugin, &m_module, &err)) {
+    if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err)) {
+        const char* plugin = *m_command.GetPluginName() ? m_command.GetPluginName() : ZRK_ClsModuleList::kDefaultPlugin;
         report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)", plugin, (unsigned long)err);
         return 0;
     }

@@ -1,6 +1,7 @@
 #include "ZRK_ClsModuleList.h"
 
 #include "WPQ_ModuleFile.h"
+#include "WPQ_Paths.h"
 #include "ZRK_ClsModule.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
@@ -244,4 +245,22 @@ int ZRK_ClsModuleList::Deserialize(ZRK_ConfigObj* obj)
         }
     }
     return 1;
+}
+
+int ZRK_ClsModuleList::LoadPlugin(const char* name, ZRK_ClsModule* module, uint32_t* err)
+{
+    const char* plugin = name && *name ? name : kDefaultPlugin;
+    char installed[4096] = "", user[4096] = "";
+    WPQ_Paths::GetModulesDir(installed, sizeof installed);
+    WPQ_Paths::GetUserModulesDir(user, sizeof user);
+    ZRK_ClsModuleList modules;
+    uint32_t listErr = 0;
+    if (!modules.LoadModuleHeaders(installed, user, &listErr)) {
+        // A user folder that cannot be read must not stop a run: the installed modules serve.
+        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "user classification plugins not loaded (ERR:%lu)",
+                                                  (unsigned long)listErr);
+        modules.ClearAll();
+        modules.LoadFolder(installed, 1, nullptr, &listErr);
+    }
+    return modules.LoadModule(plugin, module, err);
 }

@@ -67,6 +67,14 @@ class ZRK_ClsModuleList : public ZRK_List<ZRK_ClsModuleInfo*>
     // of the last.
     int LoadModule(const char* name, ZRK_ClsModule* module, uint32_t* err) const;
 
+    // The plug-in a command names (name empty or null: kDefaultPlugin) from
+    // the installed modules and the user's (WPQ_Paths), for a run that needs
+    // just that one: only module headers are read before it is loaded. A
+    // user folder that cannot be read is reported at level 4 and the
+    // installed modules serve. 0 with err when the plug-in cannot be loaded.
+    static int LoadPlugin(const char* name, ZRK_ClsModule* module, uint32_t* err);
+    static constexpr const char* kDefaultPlugin = "Default File Classification Plugin";
+
     // The descriptions as children "Module" of obj, and back (the list is
     // replaced). 1 on success.
     int Serialize(ZRK_ConfigObj* obj) const;

@@ -1,5 +1,7 @@
 #include "ZRK_SearchClassifier.h"
 
+#include "ZRK_ClsModuleList.h"
+
 #include "ZRK_ClsClass.h"
 #include "ZRK_ClsClassGroup.h"
 #include "ZRK_Report.h"
@@ -161,10 +163,23 @@ int ZRK_SearchClassifier::Classify(ZRK_SearchReport* report, uint32_t mode, int 
     return 1;
 }
 
+// A module mode with an empty module loads the plug-in the embedded command
+// names (the default plug-in when it names none); when that fails the files
+// fall back to their extensions, as files no class claims do.
+void ZRK_SearchClassifier::EnsureModule(uint32_t mode)
+{
+    if (!WPQ_CategoryNamer::IsModuleMode(mode) || m_module.GetGroupList()->Count() != 0) return;
+    uint32_t err = 0;
+    if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err))
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            4, "ZRK_SearchClassifier: cannot load classification plugin (ERR:%lu)", (unsigned long)err);
+}
+
 int ZRK_SearchClassifier::DoClassify(ZRK_SearchReport* report, uint32_t mode)
 {
     if (!report || m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
     m_clsMode = mode;
+    EnsureModule(mode);
     return Classify(report, mode, 0);
 }
 
@@ -173,6 +188,7 @@ int ZRK_SearchClassifier::ClassifyResults(ZRK_SearchReport* report, uint32_t mod
     if (!report || m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
     m_workReport = report;
     m_clsMode = mode;
+    EnsureModule(mode);
     m_progress = 0;
     m_processStatus = 11;
     uint32_t err = 0;

@@ -4,9 +4,10 @@
 // category, as the report classifier does for a classification report: the
 // same modes and the same category texts (WPQ_CategoryNamer). The modes of
 // the plug-in's classes (1, 14, 20, 24 and up) place each file with the
-// embedded module's FindClass; a file no class claims, or every file while
-// the module is empty, falls back to its extension. The caller fills the
-// module (ZRK_ClsModule::Load or CopyFrom) before such a run.
+// embedded module's FindClass: the caller may fill it (ZRK_ClsModule::Load or
+// CopyFrom); left empty, the plug-in the embedded command names (the default
+// one when it names none) is loaded for such a run. A file no class claims,
+// or every file when no plug-in could be loaded, falls back to its extension.
 //
 // DoClassify runs on the caller's thread; ClassifyResults on the
 // classifier's own thread, which the caller polls (GetProcessStatus: 11
@@ -114,6 +115,7 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int AddResult(ZRK_SearchReport* report, const tagZRK_SEARCH_FILE* record, uint32_t mode);
     int AddToCategory(const char* name, const char* key, uint64_t size);
     void MapTopGroups();
+    void EnsureModule(uint32_t mode);
     void Publish(uint32_t done, uint32_t total);
 
     WPQ_Config* m_config;

@@ -259,16 +259,22 @@ TEST_F(SearchViewTest, DisplayStopWhileRunningKeepsEveryRecordThread)
 
 TEST_F(SearchViewTest, ClassifierAgreesWithReportClassifierThread)
 {
+    // ownModule: the plug-in is copied in; else the classifier loads the one
+    // its command names (none: the default plug-in the run used too).
     struct Case {
         uint32_t mode;
         bool threaded;
-    } cases[] = {{0, false}, {1, true}, {2, false}, {3, true}, {14, false}, {15, true}, {16, false}, {18, true}};
+        bool ownModule;
+    } cases[] = {{0, false, true},   {1, true, false}, {1, false, true},  {2, false, true}, {3, true, true},
+                 {14, false, false}, {15, true, true}, {16, false, true}, {18, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         ZRK_ClsClassifier reference(nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(reference.DoClassify(s_manager->GetClsReport(), c.mode));
         ZRK_SearchClassifier classifier(nullptr, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(classifier.GetModule()->CopyFrom(*s_manager->GetModule()));
+        if (c.ownModule) {
+            ASSERT_TRUE(classifier.GetModule()->CopyFrom(*s_manager->GetModule()));
+        }
         uint32_t update = classifier.GetUpdateId();
         if (c.threaded) {
             ASSERT_TRUE(classifier.ClassifyResults(s_search, c.mode));
@@ -311,8 +317,9 @@ TEST_F(SearchViewTest, ClassifierOptions)
     std::map<std::string, CatFigures> got = Categories(classifier);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got["Unknown"].files, 6u);
-    // An empty module: the modes of the classes fall back to extensions.
+    // A plug-in that cannot be loaded: the modes of the classes fall back to extensions.
     ASSERT_TRUE(classifier.ClearAll());
+    classifier.GetClsCommand()->SetPluginName("No Such Plugin");
     ASSERT_TRUE(classifier.DoClassify(s_search, 1));
     got = Categories(classifier);
     EXPECT_EQ(got["PDF"].files, 2u);
