@@ -4,9 +4,15 @@
 
 #include <new>
 
-WPQ_DirBatchQueue::WPQ_DirBatchQueue(uint32_t capacity)
-    : m_capacity(capacity ? capacity : 1), m_wakeBatches(m_capacity / 4 ? m_capacity / 4 : 1)
+WPQ_DirBatchQueue::WPQ_DirBatchQueue(uint32_t capacity, uint64_t maxEntries)
+    : m_capacity(capacity ? capacity : 1), m_wakeBatches(m_capacity / 4 ? m_capacity / 4 : 1),
+      m_maxEntries(maxEntries ? maxEntries : 1)
 {
+}
+
+bool WPQ_DirBatchQueue::IsFull() const
+{
+    return (m_free.empty() && m_all.size() >= m_capacity) || m_heldEntries >= m_maxEntries;
 }
 
 WPQ_DirBatchQueue::~WPQ_DirBatchQueue() = default;
@@ -14,14 +20,14 @@ WPQ_DirBatchQueue::~WPQ_DirBatchQueue() = default;
 WPQ_DirBatch* WPQ_DirBatchQueue::Acquire()
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    if (m_free.empty() && m_all.size() >= m_capacity) {
+    if (IsFull()) {
         // Whatever is queued must reach a consumer before this producer
         // sleeps: it may be what the consumers are waiting for.
         if (m_waitingConsumers > 0 && !m_queued.empty()) m_hasBatch.notify_all();
         ++m_waitingProducers;
         do
             m_hasRoom.wait(lock);
-        while (m_free.empty());
+        while (IsFull());
         --m_waitingProducers;
     }
     if (!m_free.empty()) {
@@ -45,10 +51,11 @@ void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_queued.push_back(batch);
+        m_heldEntries += batch->Count();
         // Waking a consumer costs a system call and a switch: an idle consumer
-        // is woken once a few batches wait, not for every one (Close and a
-        // producer about to wait wake it for the rest).
-        wake = m_waitingConsumers > 0 && m_queued.size() >= m_wakeBatches;
+        // is woken once a good part of the room is taken, not for every batch
+        // (Close and a producer about to wait wake it for the rest).
+        wake = m_waitingConsumers > 0 && (m_queued.size() >= m_wakeBatches || m_heldEntries >= m_maxEntries / 4);
     }
     if (wake) m_hasBatch.notify_one();
 }
@@ -72,15 +79,19 @@ WPQ_DirBatch* WPQ_DirBatchQueue::Pop()
 void WPQ_DirBatchQueue::Recycle(WPQ_DirBatch* batch)
 {
     if (!batch) return;
+    const uint64_t entries = batch->Count();
     batch->Clear();
     bool wake;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_free.push_back(batch);
+        // A batch acquired but never pushed holds no entries.
+        m_heldEntries -= entries < m_heldEntries ? entries : m_heldEntries;
         // Waking a producer costs a system call: waiting producers are woken
-        // together once half the batches are free, or at once when nothing is
-        // left to process (they could otherwise wait on an idle pipeline).
-        wake = m_waitingProducers > 0 && (m_free.size() >= m_capacity / 2 || m_queued.empty());
+        // together once half the room is free again, or at once when nothing
+        // is left to process (they could otherwise wait on an idle pipeline).
+        wake = m_waitingProducers > 0 && !IsFull() &&
+               ((m_free.size() >= m_capacity / 2 && m_heldEntries < m_maxEntries / 2) || m_queued.empty());
     }
     if (wake) m_hasRoom.notify_all();
 }

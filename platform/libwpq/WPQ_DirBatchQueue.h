@@ -2,10 +2,11 @@
 // Hands scanned directories from the scanner threads to the processing
 // threads of a classification run, in the order they were pushed.
 //
-// Bounded: at most `capacity` batches exist; a producer that wants one more
-// waits until a consumer recycles one, so a fast walk cannot pile up memory
-// ahead of a slow classification. Batches are reused, never freed, until the
-// queue dies.
+// Bounded: at most `capacity` batches exist, and while the batches pushed and
+// not yet recycled hold maxEntries entries or more no further batch is handed
+// out (a single larger directory still passes); a producer waits until a
+// consumer recycles, so a fast walk cannot pile up memory ahead of a slow
+// classification. Batches are reused, never freed, until the queue dies.
 //
 // Threads: any number of producers (Acquire, Push) and consumers (Pop,
 // Recycle). A consumer must keep popping until Pop returns null, or producers
@@ -23,7 +24,7 @@ class WPQ_DirBatch;
 class WPQ_DirBatchQueue
 {
   public:
-    explicit WPQ_DirBatchQueue(uint32_t capacity);
+    WPQ_DirBatchQueue(uint32_t capacity, uint64_t maxEntries);
     ~WPQ_DirBatchQueue();
     WPQ_DirBatchQueue(const WPQ_DirBatchQueue&) = delete;
     WPQ_DirBatchQueue& operator=(const WPQ_DirBatchQueue&) = delete;
@@ -44,8 +45,11 @@ class WPQ_DirBatchQueue
     void Open();
 
   private:
+    bool IsFull() const;
     const uint32_t m_capacity;
     const uint32_t m_wakeBatches; // queued batches that wake an idle consumer
+    const uint64_t m_maxEntries;
+    uint64_t m_heldEntries = 0; // entries of the batches pushed and not yet recycled
     std::mutex m_lock;
     std::condition_variable m_hasBatch; // consumers wait here
     std::condition_variable m_hasRoom;  // producers wait here

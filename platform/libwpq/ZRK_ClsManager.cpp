@@ -272,14 +272,15 @@ uint32_t ZRK_ClsManager::StartStreams()
 {
     uint32_t count = m_command.GetStreamCount();
     count = count == 0 ? 1 : (count > ZRK_FileScanner::kMaxThreads ? uint32_t(ZRK_FileScanner::kMaxThreads) : count);
-    // Enough batches that every scanner can fill one while every processing
-    // thread works on one and several wait: the walk never stalls on a full
-    // queue unless processing is the slower stage, and idle processing threads
-    // are woken for a handful of batches at a time.
-    uint32_t capacity = 4 * (count + m_scanner.GetDirScanThreads());
-    if (capacity < 32) capacity = 32;
+    // Room for many directories ahead of the processing threads: the walk and
+    // the processing run in bursts, and a wake-up is a system call, so idle
+    // processing threads are woken for many batches at a time. The entry
+    // bound keeps the memory of queued batches near 20 MB however large the
+    // directories are.
+    uint32_t capacity = 64 * (count + m_scanner.GetDirScanThreads());
+    if (capacity < 256) capacity = 256;
     try {
-        m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity);
+        m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity, kQueuedEntries);
     } catch (const std::bad_alloc&) {
         return ZRK_ERR_NO_MEMORY;
     }

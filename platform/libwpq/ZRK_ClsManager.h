@@ -54,6 +54,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     enum : uint32_t {
         kStatusRows = 9,
         kMaxLoggedErrors = 10000,
+        kQueuedEntries = 256 * 1024, // files waiting between the scanner and processing threads
     };
 
     ZRK_ClsManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params);

@@ -54,11 +54,14 @@ int Check(const WPQ_DirBatch& batch)
 
 TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
 {
+    // maxEntries 3: batches of up to 4 entries still pass one at a time.
     struct Shape {
         uint32_t capacity, producers, consumers;
-    } shapes[] = {{1, 1, 1}, {1, 4, 3}, {2, 8, 1}, {32, 1, 1}, {32, 8, 2}, {48, 8, 8}};
+        uint64_t maxEntries;
+    } shapes[] = {{1, 1, 1, 1000},  {1, 4, 3, 1000},  {2, 8, 1, 1000}, {32, 1, 1, 1000},
+                  {32, 8, 2, 1000}, {48, 8, 8, 1000}, {32, 4, 2, 3},   {256, 8, 2, 40}};
     for (const Shape& shape : shapes) {
-        WPQ_DirBatchQueue queue(shape.capacity);
+        WPQ_DirBatchQueue queue(shape.capacity, shape.maxEntries);
         const int perProducer = 100;
         std::atomic<long> serialSum{0};
         std::atomic<int> popped{0};
@@ -86,14 +89,15 @@ TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
         queue.Close();
         for (std::thread& t : consumers)
             t.join();
-        EXPECT_EQ(popped.load(), int(shape.producers) * perProducer) << "capacity " << shape.capacity;
+        EXPECT_EQ(popped.load(), int(shape.producers) * perProducer)
+            << "capacity " << shape.capacity << ", entries " << shape.maxEntries;
         EXPECT_EQ(serialSum.load(), long(shape.producers) * perProducer * (perProducer - 1) / 2);
     }
 }
 
 TEST(WPQ_DirBatchQueue, ClosedQueueEndsWaitingConsumersAndKeptDirectoryIsClosedThread)
 {
-    WPQ_DirBatchQueue queue(4);
+    WPQ_DirBatchQueue queue(4, 100);
     std::thread consumer([&] { EXPECT_EQ(queue.Pop(), nullptr); });
     queue.Close();
     consumer.join();
