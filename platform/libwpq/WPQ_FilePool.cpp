@@ -179,12 +179,8 @@ ZRK_List<tagWPQ_FILE_EX*>* WPQ_FilePool::GetFileItemList()
     return m_list;
 }
 
-int WPQ_FilePool::ReserveFileItems(uint32_t count)
+// A deque grows without copying: there is nothing to reserve.
+int WPQ_FilePool::ReserveFileItems(uint32_t)
 {
-    try {
-        m_entries.reserve(m_entries.size() + count);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
     return 1;
 }

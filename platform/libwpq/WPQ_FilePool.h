@@ -3,7 +3,7 @@
 //
 // Memory budget per entry: one pool block of 56 (tagWPQ_FILE_EX) + 4
 // (position slot) + name + NUL, plus the pool's 4-byte length, rounded up to
-// 8; and one 8-byte pointer in the position index. The list view costs one
+// 8; and one 8-byte pointer in the position index (a deque). The list view costs one
 // list item per entry only while someone holds it.
 //
 // The page pool hands out 8-aligned blocks, so an entry at the start of its
@@ -11,7 +11,7 @@
 #include "ZRK_FilePoolEx.h"
 
 #include <cstdint>
-#include <vector>
+#include <deque>
 
 class ZRK_MemPool;
 
@@ -62,7 +62,10 @@ class WPQ_FilePool : public ZRK_FilePoolEx
     void Compact();
 
     ZRK_MemPool* m_pool;
-    std::vector<tagWPQ_FILE_EX*> m_entries; // null where an entry was removed
+    // Null where an entry was removed. A deque: a class of a million files
+    // grows block by block while the report lock is held, never copying (and
+    // faulting in) its whole index again as a vector would.
+    std::deque<tagWPQ_FILE_EX*> m_entries;
     uint32_t m_holes = 0;
     ZRK_List<tagWPQ_FILE_EX*>* m_list = nullptr;
 };

@@ -251,7 +251,7 @@ uint32_t ZRK_ClsManager::ThreadFunc()
     uint64_t start = NowMs();
     uint32_t err = StartStreams();
     if (err || !m_scanner.Start(&err)) {
-        StopStreams();
+        StopStreams(0);
         m_abortStatusCode = err;
         ZRK_Format(m_statusString, sizeof m_statusString, "Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
         m_processStatus = ZRK_STATUS_ABORTED;
@@ -262,7 +262,7 @@ uint32_t ZRK_ClsManager::ThreadFunc()
         UpdateRates(start);
     }
     // The walk is over; the processing threads finish what it queued.
-    StopStreams();
+    StopStreams(m_scanner.GetDirScanThreads());
     FinishRun(start);
     return 1;
 }
@@ -300,9 +300,28 @@ uint32_t ZRK_ClsManager::StartStreams()
     return 0;
 }
 
-void ZRK_ClsManager::StopStreams()
+// Ends the processing stage once nothing more is pushed. The scanner threads
+// have just ended, so helpers (this thread and up to `helpers` more) drain
+// what the walk left queued side by side with the processing threads.
+void ZRK_ClsManager::StopStreams(uint32_t helpers)
 {
-    if (m_batches) m_batches->Close();
+    if (!m_batches) return;
+    m_batches->Close();
+    std::vector<std::thread> drain;
+    try {
+        for (uint32_t i = 0; i < helpers; ++i) {
+            m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
+            drain.emplace_back(&ZRK_ClsManager::StreamLoop, this, m_streamPools.back().get());
+        }
+        if (helpers) {
+            m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
+            StreamLoop(m_streamPools.back().get());
+        }
+    } catch (const std::exception&) {
+        // Fewer helpers: the processing threads drain the rest alone.
+    }
+    for (std::thread& t : drain)
+        t.join();
     for (std::thread& t : m_streams)
         t.join();
     m_streams.clear();

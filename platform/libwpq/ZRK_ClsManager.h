@@ -172,7 +172,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void StreamLoop(ZRK_MemPool2* pool);
     void AdoptStreamPools();
     uint32_t StartStreams();
-    void StopStreams();
+    void StopStreams(uint32_t helpers);
     void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls,
                           StreamState& state);
     void SetStatusText(const char* text);
