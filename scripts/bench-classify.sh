@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A full classification (scan, classify, build the report) through the vandra
 # program beside du, find, ncdu and gdu on one tree, in one run. Every program
-# reads the tree once first (warm cache) and runs three times; the best time
+# reads the tree once first (warm cache) and runs five times; the best time
 # counts, with the peak memory of that run.
 #   scripts/bench-classify.sh [tree] [build dir]
 # The tree is made by scripts/gen-tree.py (500,000 files in 25,000 folders)
@@ -28,7 +28,7 @@ declare -A best
 measure() { # key, label, command...
     local key=$1 label=$2 secs kb top=999999 topkb=0
     shift 2
-    for _ in 1 2 3; do
+    for _ in 1 2 3 4 5; do
         "$TIME" -f "%e %M" -o "$out.time" "$@" >"$out" 2>&1 || {
             echo "$label failed:"; tail -5 "$out"; return; }
         read -r secs kb <"$out.time"
