@@ -114,6 +114,26 @@ int ZRK_ClsModuleList::ListModuleFiles(const char* folder, int mustExist, std::v
     return 1;
 }
 
+namespace
+{
+
+// Whether a module file read for a list (whole or its header) may be listed;
+// a refused one is reported with its file and line, or its reason and path.
+bool Listable(const WPQ_ModuleFile& parsed, uint32_t code, ZRK_ClsModuleInfo& module, const std::string& path)
+{
+    const char* problem = code != ZRK_ERR_NONE              ? parsed.GetMessage().c_str()
+                          : module.GetFileName()[0] == '\0' ? "the path of the module file is too long"
+                          : !module.Validate()              ? "the module does not validate"
+                                                            : nullptr;
+    if (!problem) return true;
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsModuleList::LoadFolder: %s%s%s", problem,
+                                              code != ZRK_ERR_NONE ? "" : " - ",
+                                              code != ZRK_ERR_NONE ? "" : path.c_str());
+    return false;
+}
+
+} // namespace
+
 int ZRK_ClsModuleList::LoadFolder(const char* folder, int mustExist, uint32_t* refused, uint32_t* err)
 {
     if (refused) *refused = 0;
@@ -125,14 +145,7 @@ int ZRK_ClsModuleList::LoadFolder(const char* folder, int mustExist, uint32_t* r
         uint32_t code = ZRK_ERR_NONE;
         ZRK_ClsModuleInfo module;
         if (parsed.ParseFile(path.c_str(), &code)) module.SetFromHeader(parsed.GetHeader(), path.c_str());
-        const char* problem = code != ZRK_ERR_NONE              ? parsed.GetMessage().c_str()
-                              : module.GetFileName()[0] == '\0' ? "the path of the module file is too long"
-                              : !module.Validate()              ? "the module does not validate"
-                                                                : nullptr;
-        if (problem) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsModuleList::LoadFolder: %s%s%s", problem,
-                                                      code != ZRK_ERR_NONE ? "" : " - ",
-                                                      code != ZRK_ERR_NONE ? "" : path.c_str());
+        if (!Listable(parsed, code, module, path)) {
             if (refused) ++*refused;
             continue;
         }
@@ -162,16 +175,7 @@ int ZRK_ClsModuleList::ReadFolderHeaders(const char* folder, std::unordered_map<
         ZRK_ClsModuleInfo module;
         if (parsed.ParseHeaderFile(path.c_str(), &code)) module.SetFromHeader(parsed.GetHeader(), path.c_str());
         // The same checks and reports as LoadFolder, short of the body.
-        const char* problem = code != ZRK_ERR_NONE              ? parsed.GetMessage().c_str()
-                              : module.GetFileName()[0] == '\0' ? "the path of the module file is too long"
-                              : !module.Validate()              ? "the module does not validate"
-                                                                : nullptr;
-        if (problem) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsModuleList::LoadFolder: %s%s%s", problem,
-                                                      code != ZRK_ERR_NONE ? "" : " - ",
-                                                      code != ZRK_ERR_NONE ? "" : path.c_str());
-            continue;
-        }
+        if (!Listable(parsed, code, module, path)) continue;
         // An id is the header's own unless it is missing or another module's:
         // then it depends on which files load, which only the bodies tell.
         uint32_t id = parsed.GetHeader().id;
