@@ -66,7 +66,8 @@ void FormatDuration(uint64_t ms, char* text, size_t size)
 } // namespace
 
 ZRK_ClsManager::ZRK_ClsManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params)
-    : m_config(config), m_userConfig(userConfig), m_params(params), m_report(config, userConfig), m_command(userConfig)
+    : m_config(config), m_userConfig(userConfig), m_params(params), m_report(config, userConfig), m_command(userConfig),
+      m_scanner(userConfig)
 {
     m_valid = m_report.IsValidObject() && m_command.IsValidObject() && m_processLog.IsValidObject() &&
                       ZRK_ThreadObj::IsValidObject()
@@ -174,14 +175,16 @@ int ZRK_ClsManager::ResetAll()
 int ZRK_ClsManager::ConfigureScanner()
 {
     m_scanner.ClearInputs();
+    m_scanner.GetExcludeDirs()->Clear();
     for (auto* it = m_command.GetInputs()->GetHead(); it; it = it->GetNext())
         if (it->GetName() && !m_scanner.AddInput(it->GetName()))
             OnScanError(it->GetName(), ZRK_ERR_PATH_TOO_LONG, "input path too long");
     for (ZRK_Field* f = m_command.GetExcludeDirs()->GetFieldList()->GetHead(); f; f = f->GetNext())
         if (f->GetName()) m_scanner.AddExcludeDir(f->GetName());
     m_scanner.SetDirScanThreads(m_command.GetDirScanThreads());
-    m_scanner.SetFileDelay(m_command.GetFileDelay());
-    m_scanner.SetBlockDelay(m_command.GetBlockDelay());
+    m_scanner.SetDirScanMode(m_command.GetDirScanMode());
+    m_scanner.SetCommand(&m_command); // its delays pace the walk
+    m_scanner.SetParams(m_params);
     m_scanner.SetSink(this);
     return m_scanner.GetInputCount() > 0;
 }

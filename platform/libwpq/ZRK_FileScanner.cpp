@@ -1,7 +1,9 @@
 #include "ZRK_FileScanner.h"
 
+#include "WPQ_Command.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
+#include "ZRK_String.h"
 #include "ZRK_Time.h"
 
 #include <cerrno>
@@ -67,11 +69,6 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
     e->attributes = AttributesOf(sx, name);
 }
 
-int IsPattern(const char* text)
-{
-    return strpbrk(text, "*?[") != nullptr;
-}
-
 std::string TrimTrailingSlashes(const char* path)
 {
     std::string p(path);
@@ -101,7 +98,7 @@ struct ZRK_FileScanner::Worker {
     uint32_t dirsSinceDelay = 0;
 };
 
-ZRK_FileScanner::ZRK_FileScanner()
+ZRK_FileScanner::ZRK_FileScanner(WPQ_ConfigUser* userConfig) : m_userConfig(userConfig)
 {
     m_valid = 1;
 }
@@ -117,23 +114,38 @@ ZRK_FileScanner::~ZRK_FileScanner()
 int ZRK_FileScanner::AddInput(const char* path)
 {
     if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
-    m_tasks.push_back(std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str()));
+    auto task = std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str());
+    if (!m_taskList.AddItemToTail(task.get())) return 0;
+    m_tasks.push_back(std::move(task));
     return 1;
 }
 
-int ZRK_FileScanner::AddExcludeDir(const char* pathOrPattern)
+int ZRK_FileScanner::AddExcludeDir(const char* pathOrMask)
 {
-    if (!pathOrPattern || !*pathOrPattern || strlen(pathOrPattern) >= kPathSize || m_running.load()) return 0;
-    if (IsPattern(pathOrPattern))
-        m_excludePatterns.emplace_back(pathOrPattern);
-    else
-        m_excludePaths.push_back(TrimTrailingSlashes(pathOrPattern));
-    return 1;
+    if (!pathOrMask || !*pathOrMask || strlen(pathOrMask) >= kPathSize || m_running.load()) return 0;
+    return m_exclusions.AddDir(pathOrMask);
 }
 
 void ZRK_FileScanner::ClearInputs()
 {
-    if (!m_running.load()) m_tasks.clear();
+    if (m_running.load()) return;
+    m_taskList.Clear();
+    m_tasks.clear();
+}
+
+uint32_t ZRK_FileScanner::GetFileDelay() const
+{
+    return m_command ? m_command->GetFileDelay() : m_fileDelay;
+}
+
+uint32_t ZRK_FileScanner::GetBlockDelay() const
+{
+    return m_command ? m_command->GetBlockDelay() : m_blockDelay;
+}
+
+void ZRK_FileScanner::SetScanDescription(const char* text)
+{
+    ZRK_StrnCpy(m_scanDescription, text ? text : "", sizeof m_scanDescription);
 }
 
 ZRK_FileScanTask* ZRK_FileScanner::GetScanTask(uint32_t index) const
@@ -169,6 +181,8 @@ void ZRK_FileScanner::ResetCounters()
     m_excludedDirs = 0;
     m_scanErrors = 0;
     m_errorTasks = 0;
+    m_tasksDone = 0;
+    m_scanTasks = 0;
 }
 
 int ZRK_FileScanner::Start(uint32_t* err)
@@ -182,9 +196,12 @@ int ZRK_FileScanner::Start(uint32_t* err)
         return 0;
     }
     ResetCounters();
+    m_runFileDelay = GetFileDelay();
+    m_runBlockDelay = GetBlockDelay();
     m_queue.clear();
     m_inputPending.assign(m_tasks.size(), 1);
     m_pending = uint32_t(m_tasks.size());
+    m_scanTasks = uint32_t(m_tasks.size());
     // Inputs are queued in reverse so that the LIFO queue walks them in order.
     for (size_t i = m_tasks.size(); i-- > 0;) {
         m_tasks[i]->SetStatus(10);
@@ -316,6 +333,7 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
             ScanInput(w, task->input);
         else
             ScanDirectory(w, *task);
+        m_tasksDone.fetch_add(1);
         FinishTask(task);
     }
 }
@@ -391,14 +409,10 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
 
 bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) const
 {
-    for (const std::string& pattern : m_excludePatterns)
-        if (fnmatch(pattern.c_str(), name, 0) == 0) return true;
-    if (m_excludePaths.empty()) return false;
+    if (m_exclusions.GetCount() == 0) return false;
     std::string full;
     JoinPath(&full, parent, name, strlen(name));
-    for (const std::string& p : m_excludePaths)
-        if (p == full) return true;
-    return false;
+    return m_exclusions.IsExcluded(full.c_str(), full.size()) != 0;
 }
 
 // Reads the names of the open directory into the worker's buffers, sorting
@@ -496,6 +510,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             m_queue.push_back(*it);
         m_pending += uint32_t(made.size());
+        m_scanTasks.fetch_add(uint32_t(made.size()));
         m_inputPending[task.input] += uint32_t(made.size());
         // A wake-up is a system call: only idle workers are woken, one per
         // new directory.
@@ -533,9 +548,9 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         FillEntry(&e, sx, name);
         space += e.size;
         w.entries.push_back(e);
-        if (m_fileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
+        if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
             w.filesSinceDelay = 0;
-            PaceAndPause(m_fileDelay);
+            PaceAndPause(m_runFileDelay);
         }
     }
 
@@ -559,8 +574,8 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
     close(fd);
     m_processedDirs.fetch_add(1);
-    if (m_blockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
+    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
         w.dirsSinceDelay = 0;
-        PaceAndPause(m_blockDelay);
+        PaceAndPause(m_runBlockDelay);
     }
 }

@@ -279,6 +279,21 @@ TEST_F(ClsManagerTest, InputsThatCannotBeReadAbortAndSingleFilesCount)
     ASSERT_EQ(EngineRun(manager, excluded), 1u);
     EXPECT_EQ(manager.GetTotalFiles(), 1u); // only the link at the top is left
     EXPECT_EQ(manager.GetExcludedDirs(), 1u);
+
+    // A mask over the whole path leaves out every folder it names; the
+    // scanner keeps the run's command, exclusions and inputs to be read.
+    ZRK_ClsCommand masked = Command(root, 1);
+    masked.AddExcludeDir("*/d0/s*");
+    ASSERT_EQ(EngineRun(manager, masked), 1u);
+    EXPECT_EQ(manager.GetTotalFiles(), 1u);
+    EXPECT_EQ(manager.GetExcludedDirs(), 1u);
+    ZRK_FileScanner* scanner = manager.GetFileScanner();
+    EXPECT_EQ(scanner->GetCommand(), manager.GetCommand());
+    EXPECT_EQ(scanner->GetExcludeDirs()->GetCount(), 1u);
+    ASSERT_EQ(scanner->GetTaskList()->Count(), 1u);
+    EXPECT_STREQ(scanner->GetTaskList()->GetHead()->GetValue()->GetPath(), root.c_str());
+    EXPECT_EQ(scanner->GetTaskCount(), scanner->GetScanTasks());
+    EXPECT_EQ(scanner->GetScanTasks(), 3u); // the input, d0 and "empty"; the excluded s0 is never handed out
 }
 
 } // namespace
