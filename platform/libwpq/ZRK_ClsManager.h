@@ -5,10 +5,12 @@
 // file callback once per classified file (the task's user data points at the
 // results class the file went to). A command that organises files then acts
 // on them (link, copy, move, compress, delete, custom command) before the run
-// ends, its per-file failures in the same process log. One pipeline feeds every consumer: the
-// scanner threads (the command's scanner count) read directories and queue
-// them whole; the processing threads (its stream count) apply the rules,
-// place the files and add them to the report.
+// ends, its per-file failures in the same process log.
+//
+// One pipeline feeds every consumer: the scanner threads (the command's
+// scanner count) read directories and queue them whole; the processing
+// threads (its stream count) apply the rules, place the files and add them to
+// the report.
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
 // command; StartProcess starts it on the manager's thread (status 11 until the
@@ -16,7 +18,7 @@
 // StopProcess(1) cancels, StopProcess(0) collects a run that ended. After the
 // run GetProcessStatus gives 1 (completed), 22 (completed with errors in the
 // process log), 17 (canceled), 24 (aborted: no input could be read; the status
-// string says why) or 0 (failed to start).
+// string says why) or 0 (failed to start, or its file action failed).
 //
 // Threads: one owning thread calls Init, Start, Pause, Continue, Stop, ClearAll.
 // The file callback runs on processing threads, several at once. The results
