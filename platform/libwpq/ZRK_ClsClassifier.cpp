@@ -52,24 +52,12 @@ ZRK_ClsClassifier::ZRK_ClsClassifier(WPQ_Config* config, WPQ_ConfigUser* userCon
 ZRK_ClsClassifier::~ZRK_ClsClassifier()
 {
     StopProcess();
-    FreeCategories();
-}
-
-void ZRK_ClsClassifier::FreeCategories()
-{
-    for (tagZRK_CLS_CATEGORY* c : m_records) {
-        free(c->name);
-        free(c->key);
-        delete c;
-    }
-    m_records.clear();
 }
 
 int ZRK_ClsClassifier::ClearAll()
 {
     if (m_processStatus.load() == 11) return 0;
-    FreeCategories();
-    m_catHash = ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>(); // the table has no removal: assigning empties it
+    m_categories.Clear();
     ResetCounters();
     return 1;
 }
@@ -86,23 +74,9 @@ int ZRK_ClsClassifier::StopProcess()
 
 int ZRK_ClsClassifier::AddToCategory(const char* name, const char* key, uint64_t size)
 {
-    tagZRK_CLS_CATEGORY* c = nullptr;
-    if (!m_catHash.GetItem(name, &c)) {
-        c = new (std::nothrow) tagZRK_CLS_CATEGORY{strdup(name), key ? strdup(key) : nullptr, 0, 0, 0};
-        if (!c || !c->name || (key && !c->key) || !m_catHash.AddItem(c, name)) {
-            if (c) {
-                free(c->name);
-                free(c->key);
-                delete c;
-            }
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsClassifier: cannot alloc category - %s", name);
-            return 0;
-        }
-        m_records.push_back(c);
-        AddCategory();
-    }
-    ++c->files;
-    c->space += size;
+    bool created = false;
+    if (!m_categories.Add(name, key, size, "ZRK_ClsClassifier", &created)) return 0;
+    if (created) AddCategory();
     return 1;
 }
 
@@ -234,12 +208,4 @@ uint32_t ZRK_ClsClassifier::ThreadFunc()
     m_progress = 100;
     m_processStatus = ok ? 1 : 0;
     return ok ? 1 : 0;
-}
-
-tagZRK_CLS_CATEGORY** ZRK_ClsClassifier::GetCategoryArray(uint32_t* count) const
-{
-    *count = uint32_t(m_records.size());
-    auto** array = new (std::nothrow) tagZRK_CLS_CATEGORY*[m_records.size() ? m_records.size() : 1];
-    if (array) std::copy(m_records.begin(), m_records.end(), array);
-    return array;
 }

@@ -12,6 +12,7 @@
 // stops the classifier before ClearAll. Not copyable.
 #include "WPQ_CategoryFile.h"
 #include "WPQ_CategoryNamer.h"
+#include "WPQ_CategoryTable.h"
 #include "ZRK_ClsCommand.h"
 #include "ZRK_ClsEngineModes.h"
 #include "ZRK_ClsModule.h"
@@ -33,14 +34,6 @@ class ZRK_ClsResultsGroup;
 class ZRK_ClsResultsClass;
 class ZRK_FileTask;
 class ZRK_SearchRuleSet;
-
-struct tagZRK_CLS_CATEGORY {
-    char* name; // owned by the classifier
-    char* key;  // file-type text for an icon (extensions), or null
-    uint32_t files;
-    uint64_t space;
-    int selected; // written by the categories pane
-};
 
 // Orders categories in place: sorting modes of the results (0 space
 // descending, 1 files descending, 2 space ascending, 3 files ascending; ties
@@ -117,12 +110,12 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
         m_progress = 0;
     }
 
-    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return &m_catHash; }
+    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return m_categories.GetHash(); }
     // Every category in a new array the caller frees with delete[]; count gets their number.
-    tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const;
+    tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const { return m_categories.NewArray(count); }
     ZRK_ClsModule* GetModule() { return &m_module; }
     ZRK_ClsCommand* GetCommand() { return &m_command; }
-    ZRK_MemPool1* GetMemPool() { return &m_memPool; }
+    ZRK_MemPool1* GetMemPool() { return m_categories.GetPool(); }
     ZRK_Mutex* GetLock() { return &m_lock; }
     WPQ_Config* GetConfig() const { return m_config; }
     WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
@@ -147,7 +140,6 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
                       int filtered);
     int ClassifyGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, const char* topName, uint32_t mode,
                       int filtered);
-    void FreeCategories();
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
@@ -163,12 +155,10 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     std::atomic<uint32_t> m_catCount{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
-    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*> m_catHash;
-    ZRK_MemPool1 m_memPool;
+    WPQ_CategoryTable m_categories;
     ZRK_Mutex m_lock;
     WPQ_CategoryNamer m_namer;
     uint64_t m_now = 0;
-    std::vector<tagZRK_CLS_CATEGORY*> m_records; // owned
     // What the thread works on (set by ClassifyModule).
     ZRK_ClsReport* m_workReport = nullptr;
     ZRK_ClsResultsGroup* m_workGroup = nullptr;

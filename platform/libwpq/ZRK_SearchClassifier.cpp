@@ -54,9 +54,7 @@ int ZRK_SearchClassifier::StopProcess()
 int ZRK_SearchClassifier::ClearAll()
 {
     if (m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
-    m_records.clear();
-    m_catHash = ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>(); // the table has no removal: assigning empties it
-    m_memPool.ClearAll();
+    m_categories.Clear();
     m_resultsModule.ClearAll();
     m_totalCategories = 0;
     m_totalFiles = 0;
@@ -69,29 +67,9 @@ int ZRK_SearchClassifier::ClearAll()
 
 int ZRK_SearchClassifier::AddToCategory(const char* name, const char* key, uint64_t size)
 {
-    tagZRK_CLS_CATEGORY* c = nullptr;
-    if (!m_catHash.GetItem(name, &c)) {
-        // The record, its name and its key are cut from the page pool, which
-        // frees them all at once.
-        const size_t nameSize = strlen(name) + 1, keySize = key ? strlen(key) + 1 : 0;
-        unsigned char* block = m_memPool.AllocBuffer(uint32_t(sizeof(tagZRK_CLS_CATEGORY) + nameSize + keySize));
-        if (!block) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SearchClassifier: cannot alloc category - %s", name);
-            return 0;
-        }
-        char* text = reinterpret_cast<char*>(block + sizeof(tagZRK_CLS_CATEGORY));
-        memcpy(text, name, nameSize);
-        if (key) memcpy(text + nameSize, key, keySize);
-        c = new (block) tagZRK_CLS_CATEGORY{text, key ? text + nameSize : nullptr, 0, 0, 0};
-        if (!m_catHash.AddItem(c, name)) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SearchClassifier: cannot alloc category - %s", name);
-            return 0;
-        }
-        m_records.push_back(c);
-        ++m_totalCategories;
-    }
-    ++c->files;
-    c->space += size;
+    bool created = false;
+    if (!m_categories.Add(name, key, size, "ZRK_SearchClassifier", &created)) return 0;
+    if (created) ++m_totalCategories;
     return 1;
 }
 
@@ -204,12 +182,4 @@ uint32_t ZRK_SearchClassifier::ThreadFunc()
     int ok = Classify(m_workReport, m_clsMode, 1);
     m_processStatus = ok ? 1 : 0;
     return ok ? 1 : 0;
-}
-
-tagZRK_CLS_CATEGORY** ZRK_SearchClassifier::GetCategoryArray(uint32_t* count) const
-{
-    *count = uint32_t(m_records.size());
-    auto** array = new (std::nothrow) tagZRK_CLS_CATEGORY*[m_records.size() ? m_records.size() : 1];
-    if (array) std::copy(m_records.begin(), m_records.end(), array);
-    return array;
 }

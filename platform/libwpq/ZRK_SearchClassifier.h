@@ -25,11 +25,11 @@
 // copyable: the hash buckets, pool pages and module would be shared and
 // freed twice.
 #include "WPQ_CategoryNamer.h"
+#include "WPQ_CategoryTable.h"
 #include "ZRK_ClsClassifier.h"
 #include "ZRK_ClsCommand.h"
 #include "ZRK_ClsModule.h"
 #include "ZRK_ClsResultsModule.h"
-#include "ZRK_MemPool1.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_ThreadObj.h"
 #include "ZRK_ViewClassifier.h"
@@ -103,10 +103,10 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_ClsCommand* GetClsCommand() { return &m_command; }
     // The module name and the totals of what was classified.
     ZRK_ClsResultsModule* GetResultsModule() { return &m_resultsModule; }
-    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return &m_catHash; }
+    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return m_categories.GetHash(); }
     // Every category in a new array the caller frees with delete[]; count
     // gets their number. Sort it with ZRK_SortCategories.
-    tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const;
+    tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const { return m_categories.NewArray(count); }
 
     uint32_t ThreadFunc() override;
 
@@ -135,10 +135,8 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_ClsModule m_module;
     ZRK_ClsCommand m_command;
     ZRK_ClsResultsModule m_resultsModule;
-    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*> m_catHash;
-    ZRK_MemPool1 m_memPool;
+    WPQ_CategoryTable m_categories;
     WPQ_CategoryNamer m_namer;
-    std::vector<tagZRK_CLS_CATEGORY*> m_records; // in m_memPool
     // The top-level group of each class of the module (mode 14).
     std::unordered_map<const ZRK_ClsClass*, const char*> m_topGroups;
     uint64_t m_now = 0;
