@@ -112,8 +112,8 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     }
     uint32_t err = 0;
     if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err)) {
-        const char* plugin = *m_command.GetPluginName() ? m_command.GetPluginName() : ZRK_ClsModuleList::kDefaultPlugin;
-        report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)", plugin, (unsigned long)err);
+        report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
+               ZRK_ClsModuleList::PluginName(m_command.GetPluginName()), (unsigned long)err);
         return 0;
     }
     ZRK_SearchRuleList* rules = m_command.GetSearchRules();
@@ -288,10 +288,8 @@ uint32_t ZRK_ClsManager::StartStreams()
         return ZRK_ERR_NO_MEMORY;
     }
     try {
-        for (uint32_t i = 0; i < count; ++i) {
-            m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
-            m_streams.emplace_back(&ZRK_ClsManager::StreamLoop, this, m_streamPools.back().get());
-        }
+        for (uint32_t i = 0; i < count; ++i)
+            StartStream(&m_streams);
     } catch (const std::bad_alloc&) {
         if (m_streams.empty()) return ZRK_ERR_NO_MEMORY;
     } catch (const std::system_error& e) {
@@ -303,6 +301,19 @@ uint32_t ZRK_ClsManager::StartStreams()
     return 0;
 }
 
+// An entry pool for one processing thread; it stays listed until the report adopts it.
+ZRK_MemPool2* ZRK_ClsManager::NewStreamPool()
+{
+    m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
+    return m_streamPools.back().get();
+}
+
+// One more processing thread into threads; throws as std::thread and new do.
+void ZRK_ClsManager::StartStream(std::vector<std::thread>* threads)
+{
+    threads->emplace_back(&ZRK_ClsManager::StreamLoop, this, NewStreamPool());
+}
+
 // Ends the processing stage once nothing more is pushed. The scanner threads
 // have just ended, so helpers (this thread and up to `helpers` more) drain
 // what the walk left queued side by side with the processing threads.
@@ -312,14 +323,9 @@ void ZRK_ClsManager::StopStreams(uint32_t helpers)
     m_batches->Close();
     std::vector<std::thread> drain;
     try {
-        for (uint32_t i = 0; i < helpers; ++i) {
-            m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
-            drain.emplace_back(&ZRK_ClsManager::StreamLoop, this, m_streamPools.back().get());
-        }
-        if (helpers) {
-            m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
-            StreamLoop(m_streamPools.back().get());
-        }
+        for (uint32_t i = 0; i < helpers; ++i)
+            StartStream(&drain);
+        if (helpers) StreamLoop(NewStreamPool());
     } catch (const std::exception&) {
         // Fewer helpers: the processing threads drain the rest alone.
     }

@@ -172,6 +172,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     uint32_t DirIdOf(const char* path, uint32_t length);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
     void StreamLoop(ZRK_MemPool2* pool);
+    ZRK_MemPool2* NewStreamPool();
+    void StartStream(std::vector<std::thread>* threads);
     void AdoptStreamPools();
     uint32_t StartStreams();
     void StopStreams(uint32_t helpers);

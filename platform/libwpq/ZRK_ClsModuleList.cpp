@@ -253,7 +253,7 @@ int ZRK_ClsModuleList::Deserialize(ZRK_ConfigObj* obj)
 
 int ZRK_ClsModuleList::LoadPlugin(const char* name, ZRK_ClsModule* module, uint32_t* err)
 {
-    const char* plugin = name && *name ? name : kDefaultPlugin;
+    const char* plugin = PluginName(name);
     char installed[4096] = "", user[4096] = "";
     WPQ_Paths::GetModulesDir(installed, sizeof installed);
     WPQ_Paths::GetUserModulesDir(user, sizeof user);

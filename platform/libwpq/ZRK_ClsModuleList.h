@@ -74,6 +74,8 @@ class ZRK_ClsModuleList : public ZRK_List<ZRK_ClsModuleInfo*>
     // installed modules serve. 0 with err when the plug-in cannot be loaded.
     static int LoadPlugin(const char* name, ZRK_ClsModule* module, uint32_t* err);
     static constexpr const char* kDefaultPlugin = "Default File Classification Plugin";
+    // The plug-in a command's plug-in name stands for: kDefaultPlugin for none.
+    static const char* PluginName(const char* name) { return name && *name ? name : kDefaultPlugin; }
 
     // The descriptions as children "Module" of obj, and back (the list is
     // replaced). 1 on success.

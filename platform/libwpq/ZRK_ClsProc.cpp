@@ -169,19 +169,7 @@ int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig,
 
 int ZRK_ClsProc::StartProcess()
 {
-    if (m_run.IsRunning() || GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::StartProcess: already running.");
-        return 0;
-    }
-    if (!m_command) return 0;
-    m_next.store(0);
-    m_run.Begin();
-    uint32_t err = 0;
-    if (!Lock(&err)) {
-        m_run.status.store(ZRK_STATUS_FAILED);
-        return 0;
-    }
-    return 1;
+    return m_command ? m_run.Start(this, "ZRK_ClsProc") : 0;
 }
 
 int ZRK_ClsProc::Pause()
@@ -196,9 +184,7 @@ int ZRK_ClsProc::Continue()
 
 int ZRK_ClsProc::StopProcess(int canceled)
 {
-    m_run.RequestStop(canceled);
-    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsProc::StopProcess");
-    m_run.EndIfRunning();
+    m_run.Stop(this, canceled, "ZRK_ClsProc");
     return 1;
 }
 
@@ -297,6 +283,7 @@ void ZRK_ClsProc::UpdateRates(uint64_t startMs)
 
 uint32_t ZRK_ClsProc::ThreadFunc()
 {
+    m_next.store(0);
     const uint64_t start = NowMs();
     m_action = std::make_unique<WPQ_FileAction>(m_command, &m_processLog);
     for (const std::string& root : m_roots)

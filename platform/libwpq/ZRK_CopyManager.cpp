@@ -78,17 +78,7 @@ int ZRK_CopyManager::CreateDestDir(const char* root, const char* rel, uint32_t* 
 
 int ZRK_CopyManager::StartProcess()
 {
-    if (m_run.IsRunning() || GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_CopyManager::StartProcess: already running.");
-        return 0;
-    }
-    m_run.Begin();
-    uint32_t err = 0;
-    if (!Lock(&err)) {
-        m_run.status.store(ZRK_STATUS_FAILED);
-        return 0;
-    }
-    return 1;
+    return m_run.Start(this, "ZRK_CopyManager");
 }
 
 int ZRK_CopyManager::Pause()
@@ -103,9 +93,7 @@ int ZRK_CopyManager::Continue()
 
 int ZRK_CopyManager::StopProcess(int canceled)
 {
-    m_run.RequestStop(canceled);
-    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_CopyManager::StopProcess");
-    m_run.EndIfRunning();
+    m_run.Stop(this, canceled, "ZRK_CopyManager");
     return 1;
 }
 
@@ -170,8 +158,8 @@ uint32_t ZRK_CopyManager::ThreadFunc()
     } else {
         WPQ_FileOpRun run(&action, &m_processLog, &m_dirScout, &m_stats);
         ok = run.Run(
-            m_copyCommand.GetInputs(), std::max<uint32_t>(1, m_copyCommand.GetStreamCount()), 0, &m_run.stop, &m_run.pauseEvent,
-            [&] { Tick(start); }, &err);
+            m_copyCommand.GetInputs(), std::max<uint32_t>(1, m_copyCommand.GetStreamCount()), 0, &m_run.stop,
+            &m_run.pauseEvent, [&] { Tick(start); }, &err);
     }
     Tick(start);
     m_results.Clear();

@@ -26,8 +26,8 @@ uint64_t NowMs()
 } // namespace
 
 ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_config(config), m_userConfig(userConfig), m_callerResults(results),
-      m_results("DeleteResults"), m_processLog(kLogMaximum)
+    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_results("DeleteResults"),
+      m_processLog(kLogMaximum)
 {
     m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
 }
@@ -53,17 +53,7 @@ int ZRK_DelManager::Init(ZRK_DelCommand* command, ZRK_ConfigObj* results)
 
 int ZRK_DelManager::StartProcess()
 {
-    if (m_run.IsRunning() || GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_DelManager::StartProcess: already running.");
-        return 0;
-    }
-    m_run.Begin();
-    uint32_t err = 0;
-    if (!Lock(&err)) {
-        m_run.status.store(ZRK_STATUS_FAILED);
-        return 0;
-    }
-    return 1;
+    return m_run.Start(this, "ZRK_DelManager");
 }
 
 int ZRK_DelManager::Pause()
@@ -78,9 +68,7 @@ int ZRK_DelManager::Continue()
 
 int ZRK_DelManager::StopProcess(int canceled)
 {
-    m_run.RequestStop(canceled);
-    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_DelManager::StopProcess");
-    m_run.EndIfRunning();
+    m_run.Stop(this, canceled, "ZRK_DelManager");
     return 1;
 }
 

@@ -48,10 +48,16 @@ class ZRK_MemPool : public ZRK_Object
     // when no memory.
     template <class Page> static Page* AppendPage(ZRK_List<Page*>& pages)
     {
-        auto* page = static_cast<Page*>(ZRK_HeapAlloc(sizeof(Page)));
+        return ListPage(pages, static_cast<Page*>(ZRK_HeapAlloc(sizeof(Page))), true);
+    }
+    // Lists page (null: it could not be had) empty at the tail of pages and
+    // returns it; null (reported) when either fails. A page that cannot be
+    // listed is given back to the heap when it came from there (fromHeap).
+    template <class Page> static Page* ListPage(ZRK_List<Page*>& pages, Page* page, bool fromHeap)
+    {
         uint32_t id = 0;
         if (page && !pages.AddItemToTail(page, &id)) {
-            ZRK_HeapFree(page);
+            if (fromHeap) ZRK_HeapFree(page);
             page = nullptr;
         }
         if (!page) {
@@ -63,7 +69,6 @@ class ZRK_MemPool : public ZRK_Object
         EmptyPage(page);
         return page;
     }
-
     template <class Page> static void EmptyPage(Page* page)
     {
         page->usedBytes = 0;

@@ -35,20 +35,10 @@ uint32_t ZRK_MemPool2::StoredLength(const void* block)
 
 int ZRK_MemPool2::AddPage()
 {
-    Page* page = NewPage();
-    uint32_t id = 0;
-    if (page && !m_pages.AddItemToTail(page, &id)) {
-        // A chunk page that cannot be listed stays unused until its chunk goes.
-        if (page->lead == kFromHeap) ZRK_HeapFree(page);
-        page = nullptr;
-    }
-    if (!page) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot alloc %ld bytes of memory",
-                                                  static_cast<long>(sizeof(Page)));
-        return 0;
-    }
-    page->pageId = id;
-    EmptyPage(page);
+    // A chunk page that cannot be listed stays unused until its chunk goes.
+    Page* fresh = NewPage();
+    Page* page = ListPage(m_pages, fresh, fresh && fresh->lead == kFromHeap);
+    if (!page) return 0;
     m_current = page;
     return 1;
 }
