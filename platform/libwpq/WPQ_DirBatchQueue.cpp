@@ -104,9 +104,3 @@ void WPQ_DirBatchQueue::Close()
     }
     m_hasBatch.notify_all();
 }
-
-void WPQ_DirBatchQueue::Open()
-{
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_closed = false;
-}

@@ -10,8 +10,8 @@
 //
 // Threads: any number of producers (Acquire, Push) and consumers (Pop,
 // Recycle). A consumer must keep popping until Pop returns null, or producers
-// waiting in Acquire are never released. Close and Open come from the
-// thread that runs the pipeline, Close after the last Push.
+// waiting in Acquire are never released. Close comes from the thread that
+// runs the pipeline, after the last Push; a queue serves one run.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,8 +41,6 @@ class WPQ_DirBatchQueue
     void Recycle(WPQ_DirBatch* batch);
     // No further pushes: consumers drain the queue, then Pop returns null.
     void Close();
-    // Opens the queue again for the next run (nothing may be queued).
-    void Open();
 
   private:
     bool IsFull() const;

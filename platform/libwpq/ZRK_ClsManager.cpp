@@ -4,7 +4,6 @@
 #include "WPQ_DirBatchQueue.h"
 #include "WPQ_FileView.h"
 #include "WPQ_OwnerNames.h"
-#include "WPQ_Paths.h"
 #include "WPQ_ResultsBuilder.h"
 #include "ZRK_ClsModuleList.h"
 #include "ZRK_ClsProc.h"

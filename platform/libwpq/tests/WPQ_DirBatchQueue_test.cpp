@@ -97,15 +97,15 @@ TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
 
 TEST(WPQ_DirBatchQueue, ClosedQueueEndsWaitingConsumersAndKeptDirectoryIsClosedThread)
 {
-    WPQ_DirBatchQueue queue(4, 100);
-    std::thread consumer([&] { EXPECT_EQ(queue.Pop(), nullptr); });
-    queue.Close();
+    WPQ_DirBatchQueue closed(4, 100);
+    std::thread consumer([&] { EXPECT_EQ(closed.Pop(), nullptr); });
+    closed.Close();
     consumer.join();
 
     // A batch that keeps its directory holds a descriptor of its own until recycled.
     int dirFd = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(dirFd, 0);
-    queue.Open();
+    WPQ_DirBatchQueue queue(4, 100);
     WPQ_DirBatch* batch = queue.Acquire();
     WPQ_ScanDir dir{};
     dir.path = "/";
