@@ -1,8 +1,8 @@
 #include "ZRK_CmdTool.h"
 
-#include "WPQ_ProcManager.h"
-#include "ZRK_ProcessLog.h"
-#include "ZRK_ProcessOp.h"
+#include "run/WPQ_ProcManager.h"
+#include "run/ZRK_ProcessLog.h"
+#include "run/ZRK_ProcessOp.h"
 #include "ZRK_String.h"
 
 #include <cstdio>

@@ -1,12 +1,12 @@
 // Report saving after a run, and the commands that work on reports and on the
 // user configuration without a run.
-#include "WPQ_Paths.h"
-#include "ZRK_ClsCommand.h"
-#include "ZRK_ClsReport.h"
-#include "ZRK_ClsReporter.h"
+#include "base/WPQ_Paths.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "writers/ZRK_ClsReporter.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
-#include "ZRK_SqlManager.h"
+#include "sql/ZRK_SqlManager.h"
 #include "ZRK_SqlStatement.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"

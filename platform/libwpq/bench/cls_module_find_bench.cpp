@@ -1,8 +1,8 @@
 // How fast the default module finds the class of a file name: the per-file
 // cost that every classified file pays. Prints names per second on one core.
-#include "WPQ_Paths.h"
-#include "ZRK_ClsClass.h"
-#include "ZRK_ClsModule.h"
+#include "base/WPQ_Paths.h"
+#include "modules/ZRK_ClsClass.h"
+#include "modules/ZRK_ClsModule.h"
 
 #include <chrono>
 #include <cstdio>

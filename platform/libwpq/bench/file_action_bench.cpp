@@ -3,9 +3,9 @@
 // disk, and prints files/s and MB/s of both with the core count.
 //
 //   file_action_bench [work folder]   (default: ./file-action-bench)
-#include "ZRK_ClsCommand.h"
-#include "ZRK_ClsProc.h"
-#include "ZRK_ClsReport.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "actions/ZRK_ClsProc.h"
+#include "report/ZRK_ClsReport.h"
 #include "ZRK_Time.h"
 
 #include <chrono>

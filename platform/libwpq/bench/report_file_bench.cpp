@@ -2,7 +2,7 @@
 // save and load rates, file size, and the memory a loaded report costs per
 // entry beyond its name. Usage: report_file_bench [entries] [folder] [load]
 // ("load" only loads the file that an earlier run left, for profiling).
-#include "ZRK_ClsReport.h"
+#include "report/ZRK_ClsReport.h"
 
 #include <chrono>
 #include <cinttypes>

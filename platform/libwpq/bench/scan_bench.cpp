@@ -7,8 +7,8 @@
 //        THREADS scanner threads and STREAMS processing threads (default 2).
 // Prints one line with the wall time, files, bytes, peak memory and the
 // machine's core count; scripts/bench-scan.sh runs it beside du, find, ncdu, gdu.
-#include "ZRK_ClsManager.h"
-#include "ZRK_FileScanner.h"
+#include "engine/ZRK_ClsManager.h"
+#include "scan/ZRK_FileScanner.h"
 
 #include <atomic>
 #include <chrono>

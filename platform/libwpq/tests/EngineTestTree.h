@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ZRK_ClsManager.h"
+#include "engine/ZRK_ClsManager.h"
 
 // Writes size bytes to path (parents made) and sets its access and
 // modification times (Unix seconds; 0 keeps the current time).

@@ -1,7 +1,7 @@
 #pragma once
 // Test support for file actions: scratch trees, file contents and metadata.
-#include "WPQ_FileCopier.h"
-#include "WPQ_SafeDir.h"
+#include "actions/WPQ_FileCopier.h"
+#include "base/WPQ_SafeDir.h"
 #include "WPQ_TestPaths.h"
 #include "ZRK_Time.h"
 

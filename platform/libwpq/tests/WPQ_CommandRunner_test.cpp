@@ -1,4 +1,4 @@
-#include "WPQ_CommandRunner.h"
+#include "actions/WPQ_CommandRunner.h"
 #include "WPQ_TestPaths.h"
 #include "ZRK_Error.h"
 

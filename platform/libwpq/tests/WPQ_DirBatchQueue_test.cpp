@@ -1,8 +1,8 @@
 // The hand-over between scanner and processing threads: every batch pushed
 // reaches exactly one consumer with its contents intact, whatever the
 // capacity and however many threads wait on either side.
-#include "WPQ_DirBatch.h"
-#include "WPQ_DirBatchQueue.h"
+#include "scan/WPQ_DirBatch.h"
+#include "scan/WPQ_DirBatchQueue.h"
 
 #include <atomic>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 #include "FileActionTestKit.h"
-#include "ZRK_CopyCommand.h"
+#include "commands/ZRK_CopyCommand.h"
 #include "ZRK_Error.h"
 
 #include <acl/libacl.h>

@@ -1,6 +1,6 @@
 // Wildcard matching of file names, checked against the C library's fnmatch in
 // the C locale (bytes, no flags), which is the meaning the patterns have.
-#include "WPQ_Glob.h"
+#include "base/WPQ_Glob.h"
 
 #include <fnmatch.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Path interning: ids handed out, ids restored from a stored report, the next
 // id above the highest restored one, refused restores, deep copies.
-#include "WPQ_PathHash.h"
+#include "report/WPQ_PathHash.h"
 #include "ZRK_Heap.h"
 #include "ZRK_Report.h"
 #include "ZrkTestSupport.h"

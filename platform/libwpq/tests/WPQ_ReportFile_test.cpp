@@ -1,7 +1,7 @@
 // Section container of the native report file: round trip of sections in both
 // forms (file and memory) and the atomic replacement of the target.
-#include "WPQ_ReportFileReader.h"
-#include "WPQ_ReportFileWriter.h"
+#include "report/WPQ_ReportFileReader.h"
+#include "report/WPQ_ReportFileWriter.h"
 #include "ZRK_Error.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // scratch tree, then the report's action runs on what it found.
 #include "EngineTestTree.h"
 #include "FileActionTestKit.h"
-#include "ZRK_ClsProc.h"
+#include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
-#include "ZRK_ProcessLog.h"
+#include "run/ZRK_ProcessLog.h"
 
 using namespace FileActionTestKit;
 

@@ -1,10 +1,10 @@
 // The report database on real servers: save, load, duplicates, delete,
 // rollback, on SQLite and PostgreSQL.
-#include "WPQ_SqlReportStore.h"
+#include "sql/WPQ_SqlReportStore.h"
 #include "WPQ_SqlTestKit.h"
-#include "WPQ_SqlText.h"
-#include "ZRK_ClsReporterSql.h"
-#include "ZRK_SqlReportList.h"
+#include "sql/WPQ_SqlText.h"
+#include "sql/ZRK_ClsReporterSql.h"
+#include "sql/ZRK_SqlReportList.h"
 #include "ZRK_SqlStatement.h"
 
 using namespace WPQ_ReportTestKit;

@@ -4,7 +4,7 @@
 // connection string .ci/run (scripts/pg-test-server.sh) puts into
 // VANDRA_TEST_PG. Without that variable the PostgreSQL cases skip.
 #include "WPQ_ReportTestKit.h"
-#include "ZRK_SqlManager.h"
+#include "sql/ZRK_SqlManager.h"
 
 #include <gtest/gtest.h>
 

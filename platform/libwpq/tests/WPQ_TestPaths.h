@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WPQ_Paths.h"
+#include "base/WPQ_Paths.h"
 
 // The modules folder the library finds beside itself (the build tree's).
 inline std::string WPQ_TestBuildModulesDir()

@@ -1,6 +1,6 @@
 #include "WpqTestUtil.h"
-#include "ZRK_BatchCommand.h"
-#include "ZRK_BatchCommandList.h"
+#include "jobs/ZRK_BatchCommand.h"
+#include "jobs/ZRK_BatchCommandList.h"
 #include "ZRK_Error.h"
 
 #include <gtest/gtest.h>

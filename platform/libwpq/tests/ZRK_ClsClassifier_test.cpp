@@ -1,16 +1,16 @@
 // Categories of every classification mode, and the filter, on a real tree
 // with set sizes, times, owners and attributes.
 #include "EngineTestTree.h"
-#include "WPQ_FileAttributes.h"
+#include "base/WPQ_FileAttributes.h"
 #include "ZRK_FileAttributes.h"
-#include "ZRK_ClsClassifier.h"
-#include "ZRK_ClsFilter.h"
-#include "ZRK_ClsFinder.h"
-#include "ZRK_SearchRuleExt.h"
-#include "ZRK_SearchRuleFactory.h"
-#include "ZRK_SearchRuleList.h"
-#include "ZRK_SearchRuleSet.h"
-#include "ZRK_SearchRuleSize.h"
+#include "analysis/ZRK_ClsClassifier.h"
+#include "analysis/ZRK_ClsFilter.h"
+#include "analysis/ZRK_ClsFinder.h"
+#include "rules/ZRK_SearchRuleExt.h"
+#include "rules/ZRK_SearchRuleFactory.h"
+#include "rules/ZRK_SearchRuleList.h"
+#include "rules/ZRK_SearchRuleSet.h"
+#include "rules/ZRK_SearchRuleSize.h"
 
 #include <map>
 #include <set>

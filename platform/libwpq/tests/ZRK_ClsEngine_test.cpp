@@ -1,11 +1,11 @@
 // Inline part of the engine objects: mode names, day arithmetic, the
 // reporter's native export on its own thread.
 #include "WPQ_ReportTestKit.h"
-#include "ZRK_ClsClassifier.h"
-#include "ZRK_ClsFilter.h"
-#include "ZRK_ClsFinder.h"
-#include "ZRK_ClsReport.h"
-#include "ZRK_ClsReporter.h"
+#include "analysis/ZRK_ClsClassifier.h"
+#include "analysis/ZRK_ClsFilter.h"
+#include "analysis/ZRK_ClsFinder.h"
+#include "report/ZRK_ClsReport.h"
+#include "writers/ZRK_ClsReporter.h"
 
 #include <gtest/gtest.h>
 

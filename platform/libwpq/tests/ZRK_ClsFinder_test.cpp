@@ -1,14 +1,14 @@
 // The finder run by a search command over a report made by a real
 // classification of a small real tree, filling a search report.
 #include "EngineTestTree.h"
-#include "ZRK_ClsFilter.h"
-#include "ZRK_ClsFinder.h"
+#include "analysis/ZRK_ClsFilter.h"
+#include "analysis/ZRK_ClsFinder.h"
 #include "ZRK_Error.h"
-#include "ZRK_SearchCommand.h"
-#include "ZRK_SearchReport.h"
-#include "ZRK_SearchRuleExt.h"
-#include "ZRK_SearchRuleList.h"
-#include "ZRK_SearchRuleUser.h"
+#include "commands/ZRK_SearchCommand.h"
+#include "analysis/ZRK_SearchReport.h"
+#include "rules/ZRK_SearchRuleExt.h"
+#include "rules/ZRK_SearchRuleList.h"
+#include "rules/ZRK_SearchRuleUser.h"
 
 #include <chrono>
 #include <map>

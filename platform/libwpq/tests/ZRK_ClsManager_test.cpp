@@ -1,7 +1,7 @@
 // End-to-end runs of the classification manager on real trees.
 #include "EngineTestTree.h"
-#include "ZRK_FileTask.h"
-#include "ZRK_ProcessLog.h"
+#include "scan/ZRK_FileTask.h"
+#include "run/ZRK_ProcessLog.h"
 
 #include <grp.h>
 #include <mutex>

@@ -1,12 +1,12 @@
 // Classification modules: the file format, the built-in modules, lookups and
 // copies of loaded modules.
-#include "WPQ_FileView.h"
-#include "WPQ_ModuleFile.h"
+#include "rules/WPQ_FileView.h"
+#include "modules/WPQ_ModuleFile.h"
 #include "WPQ_TestPaths.h"
-#include "ZRK_ClsClass.h"
-#include "ZRK_ClsClassGroup.h"
-#include "ZRK_ClsModule.h"
-#include "ZRK_ClsModuleList.h"
+#include "modules/ZRK_ClsClass.h"
+#include "modules/ZRK_ClsClassGroup.h"
+#include "modules/ZRK_ClsModule.h"
+#include "modules/ZRK_ClsModuleList.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"

@@ -1,8 +1,8 @@
 #include "FileActionTestKit.h"
 #include "WPQ_ReportTestKit.h"
-#include "ZRK_ClsCommand.h"
-#include "ZRK_ClsProc.h"
-#include "ZRK_ClsReport.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "actions/ZRK_ClsProc.h"
+#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Every report format written by the reporter from a real report with hostile
 // names, read back by the format's own readers (Python's html.parser, xml,
 // csv and zipfile; pdftotext), and the failure paths of the writers.
-#include "WPQ_ReportExport.h"
+#include "writers/WPQ_ReportExport.h"
 #include "WPQ_SqlTestKit.h"
-#include "ZRK_ClsReporter.h"
+#include "writers/ZRK_ClsReporter.h"
 
 #include <dirent.h>
 

@@ -2,10 +2,10 @@
 // and its lookups, exclusion sets, and round trips of commands through
 // configuration objects and XML files.
 #include "RuleTestTree.h"
-#include "ZRK_ClsCommandList.h"
-#include "ZRK_ExcludeDirs.h"
-#include "ZRK_ProcessOp.h"
-#include "ZRK_SearchRuleFactory.h"
+#include "commands/ZRK_ClsCommandList.h"
+#include "commands/ZRK_ExcludeDirs.h"
+#include "run/ZRK_ProcessOp.h"
+#include "rules/ZRK_SearchRuleFactory.h"
 
 #include <fstream>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "FileActionTestKit.h"
-#include "ZRK_CopyBuffer.h"
-#include "ZRK_CopyManager.h"
-#include "ZRK_DelManager.h"
+#include "actions/ZRK_CopyBuffer.h"
+#include "actions/ZRK_CopyManager.h"
+#include "actions/ZRK_DelManager.h"
 #include "ZRK_Error.h"
-#include "ZRK_FileProcWorker.h"
-#include "ZRK_FileProcessor.h"
+#include "actions/ZRK_FileProcWorker.h"
+#include "actions/ZRK_FileProcessor.h"
 
 #include <cstdio>
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
 // The volume list: this machine's mount table against findmnt, and a fixed
 // mount table with the cases findmnt cannot be made to show here.
 #include "ZRK_ConfigObj.h"
-#include "ZRK_DiskVolumeList.h"
+#include "volumes/ZRK_DiskVolumeList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Input statistics: what a task adds for directories, servers and shares,
 // the totals, copies and the serialised form.
 #include "ZRK_ConfigObj.h"
-#include "ZRK_InputStats.h"
+#include "jobs/ZRK_InputStats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "WpqTestUtil.h"
-#include "ZRK_DebugLog.h"
+#include "jobs/ZRK_DebugLog.h"
 #include "ZRK_Error.h"
-#include "ZRK_ProcessLog.h"
-#include "ZRK_StringList.h"
+#include "run/ZRK_ProcessLog.h"
+#include "base/ZRK_StringList.h"
 
 #include <gtest/gtest.h>
 

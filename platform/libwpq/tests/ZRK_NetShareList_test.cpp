@@ -1,7 +1,7 @@
 // Network share lists: ids, lookups, copies and the serialised forms with and
 // without the stored passwords.
 #include "ZRK_ConfigObj.h"
-#include "ZRK_NetShareList.h"
+#include "volumes/ZRK_NetShareList.h"
 
 #include <gtest/gtest.h>
 

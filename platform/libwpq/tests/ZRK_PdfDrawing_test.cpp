@@ -2,10 +2,10 @@
 // read back with pdftotext.
 #include "WPQ_ReportTestKit.h"
 #include "ZRK_PdfCanvas.h"
-#include "ZRK_PdfDocument.h"
-#include "ZRK_PdfLineChart.h"
-#include "ZRK_PdfPieChart.h"
-#include "ZRK_PdfTable.h"
+#include "writers/ZRK_PdfDocument.h"
+#include "writers/ZRK_PdfLineChart.h"
+#include "writers/ZRK_PdfPieChart.h"
+#include "writers/ZRK_PdfTable.h"
 
 #include <gtest/gtest.h>
 

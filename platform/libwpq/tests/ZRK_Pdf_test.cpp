@@ -1,9 +1,9 @@
 // Data part of the PDF objects: copies keep page texts and colours, charts keep
 // their values exactly.
-#include "ZRK_PdfDocument.h"
-#include "ZRK_PdfLineChart.h"
-#include "ZRK_PdfPieChart.h"
-#include "ZRK_PdfTable.h"
+#include "writers/ZRK_PdfDocument.h"
+#include "writers/ZRK_PdfLineChart.h"
+#include "writers/ZRK_PdfPieChart.h"
+#include "writers/ZRK_PdfTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "WpqTestUtil.h"
-#include "ZRK_PeriodicJob.h"
-#include "ZRK_PeriodicJobs.h"
+#include "jobs/ZRK_PeriodicJob.h"
+#include "jobs/ZRK_PeriodicJobs.h"
 
 #include <gtest/gtest.h>
 

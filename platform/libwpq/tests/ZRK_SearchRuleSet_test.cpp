@@ -1,8 +1,8 @@
 // Rule sets and the text forms of rules: descriptors, configuration objects,
 // XML, and copies that own their rules.
 #include "ZRK_ConfigObj.h"
-#include "ZRK_SearchRuleFactory.h"
-#include "ZRK_SearchRuleSet.h"
+#include "rules/ZRK_SearchRuleFactory.h"
+#include "rules/ZRK_SearchRuleSet.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Rule kinds and operators against a tree of real files; lists, ids,
 // validity, evaluation errors and threads.
 #include "RuleTestTree.h"
-#include "WPQ_OwnerNames.h"
+#include "base/WPQ_OwnerNames.h"
 #include "ZRK_Error.h"
-#include "ZRK_SearchRuleAge.h"
-#include "ZRK_SearchRuleAttr.h"
-#include "ZRK_SearchRuleExt.h"
-#include "ZRK_SearchRuleFactory.h"
-#include "ZRK_SearchRuleList.h"
-#include "ZRK_SearchRuleName.h"
-#include "ZRK_SearchRuleUser.h"
+#include "rules/ZRK_SearchRuleAge.h"
+#include "rules/ZRK_SearchRuleAttr.h"
+#include "rules/ZRK_SearchRuleExt.h"
+#include "rules/ZRK_SearchRuleFactory.h"
+#include "rules/ZRK_SearchRuleList.h"
+#include "rules/ZRK_SearchRuleName.h"
+#include "rules/ZRK_SearchRuleUser.h"
 
 #include <libexif/exif-data.h>
 

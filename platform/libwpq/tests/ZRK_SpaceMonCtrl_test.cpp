@@ -1,5 +1,5 @@
 #include "WpqTestUtil.h"
-#include "ZRK_SpaceMonCtrl.h"
+#include "jobs/ZRK_SpaceMonCtrl.h"
 
 #include <gtest/gtest.h>
 

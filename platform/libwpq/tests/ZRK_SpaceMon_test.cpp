@@ -1,7 +1,7 @@
 #include "WpqTestUtil.h"
 #include "ZRK_Error.h"
-#include "ZRK_ProcessStatus.h"
-#include "ZRK_SpaceMonList.h"
+#include "run/ZRK_ProcessStatus.h"
+#include "jobs/ZRK_SpaceMonList.h"
 
 #include <gtest/gtest.h>
 

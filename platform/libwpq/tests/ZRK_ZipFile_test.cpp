@@ -1,6 +1,6 @@
 #include "FileActionTestKit.h"
 #include "ZRK_Error.h"
-#include "ZRK_ZipFile.h"
+#include "actions/ZRK_ZipFile.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Local classification runs end to end: the results table, every file action,
 // batch runs, command files and the unknown-extensions export.
 #include "VandraRun.h"
-#include "ZRK_ClsCommand.h"
+#include "commands/ZRK_ClsCommand.h"
 
 #include <pugixml.hpp>
 

@@ -1,8 +1,8 @@
 // Reports saved after a run in every format, into the report database, and
 // the commands that read them back.
 #include "VandraRun.h"
-#include "WPQ_Config.h"
-#include "ZRK_ClsConfigUser.h"
+#include "config/WPQ_Config.h"
+#include "config/ZRK_ClsConfigUser.h"
 
 #include <pugixml.hpp>
 

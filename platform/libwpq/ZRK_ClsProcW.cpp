@@ -1,9 +1,0 @@
-#include "ZRK_ClsProcW.h"
-
-#include "ZRK_ClsProc.h"
-
-uint32_t ZRK_ClsProcW::ThreadFunc()
-{
-    m_owner->WorkerRun(this);
-    return 0;
-}

@@ -1,0 +1,431 @@
+#include "actions/WPQ_FileAction.h"
+
+#include "report/WPQ_PathHash.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "ZRK_Error.h"
+#include "ZRK_FileSys.h"
+#include "run/ZRK_ProcessLog.h"
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
+#include "ZRK_Time.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+namespace
+{
+
+int Fail(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+    return 0;
+}
+
+// A class name as one folder name: '/' becomes '_', and "", "." and ".."
+// become "_", as group names do on their way to folders.
+std::string SafeComponent(const char* name)
+{
+    if (!name || !name[0] || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return "_";
+    std::string out(name);
+    for (char& c : out)
+        if (c == '/') c = '_';
+    return out;
+}
+
+std::string JoinPath(const char* dir, const char* name)
+{
+    std::string path = dir ? dir : "";
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + (name ? name : "");
+}
+
+int AddEntry(const tagWPQ_FILE_EX* entry, const std::string& classPath, WPQ_PathHash* paths,
+             std::vector<tagWPQ_ACTION_ITEM>* items)
+{
+    if (!entry) return 1;
+    tagWPQ_ACTION_ITEM item;
+    item.dirPath = paths ? paths->GetPath(entry->dirId) : nullptr;
+    item.fileName = entry->fileName;
+    item.classPath = classPath;
+    item.expect.size = entry->size;
+    item.expect.modificationTime = entry->fileDate.modificationTime;
+    items->push_back(std::move(item));
+    return 1;
+}
+
+int CollectClass(ZRK_ClsResultsClass* cls, const std::string& groupPath, int filter, WPQ_PathHash* paths,
+                 std::vector<tagWPQ_ACTION_ITEM>* items)
+{
+    if (!cls || !cls->GetFilePool()) return 1;
+    ZRK_List<tagWPQ_FILE_EX*>* files = cls->GetFilePool()->GetFileItemList();
+    if (!files) return 0;
+    const std::string classPath = groupPath + "/" + SafeComponent(cls->GetClassName());
+    for (auto* item = files->GetHead(); item; item = item->GetNext()) {
+        tagWPQ_FILE_EX* entry = item->GetValue();
+        if (filter && entry && !entry->filtered) continue;
+        AddEntry(entry, classPath, paths, items);
+    }
+    return 1;
+}
+
+std::string GroupFolder(ZRK_ClsResultsGroup* group)
+{
+    if (!group) return "";
+    char path[ZRK_PATH_SIZE];
+    if (!group->BuildFullFilePath(path, sizeof path, nullptr)) return "";
+    return path;
+}
+
+// Sub-groups first, then the group's own classes.
+int CollectGroup(ZRK_ClsResultsGroup* group, int filter, WPQ_PathHash* paths, std::vector<tagWPQ_ACTION_ITEM>* items)
+{
+    if (!group) return 1;
+    for (auto* item = group->GetGroupList()->GetHead(); item; item = item->GetNext())
+        if (!CollectGroup(item->GetValue(), filter, paths, items)) return 0;
+    const std::string folder = GroupFolder(group);
+    for (auto* item = group->GetClassList()->GetHead(); item; item = item->GetNext())
+        if (!CollectClass(item->GetValue(), folder, filter, paths, items)) return 0;
+    return 1;
+}
+
+// Makes path and its missing parents (the output folder the user named).
+int MakeFolders(const std::string& path, uint32_t* err)
+{
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/') continue;
+        std::string part = path.substr(0, pos);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return Fail(err, ZRK_ErrorFromErrno());
+    }
+    return 1;
+}
+
+} // namespace
+
+WPQ_FileAction::WPQ_FileAction(ZRK_ClsCommand* command, ZRK_ProcessLog* log) : m_command(command), m_log(log) {}
+
+WPQ_FileAction::~WPQ_FileAction()
+{
+    m_zip.Abort();
+}
+
+void WPQ_FileAction::AddTrustedRoot(const char* path)
+{
+    char normal[ZRK_PATH_SIZE];
+    if (path && path[0] && ZRK_NormalizePath(path, normal, sizeof normal, 1)) m_roots.emplace_back(normal);
+}
+
+int WPQ_FileAction::CollectSelection(tagZRK_CLS_SELECT* select, WPQ_PathHash* paths,
+                                     std::vector<tagWPQ_ACTION_ITEM>* items)
+{
+    if (!select || !items) return 0;
+    ZRK_ClsResultsGroup* group = nullptr;
+    ZRK_ClsResultsClass* cls = nullptr;
+    select->groups.GetHeadItem(&group);
+    select->classes.GetHeadItem(&cls);
+    switch (select->selectMode) {
+    case ZRK_SELECT_FILES: {
+        const std::string classPath = GroupFolder(group) + "/" + SafeComponent(cls ? cls->GetClassName() : nullptr);
+        for (auto* item = select->files.GetHead(); item; item = item->GetNext())
+            if (item->GetValue()) AddEntry(item->GetValue()->GetValue(), classPath, paths, items);
+        return 1;
+    }
+    case ZRK_SELECT_CLASSES: {
+        const std::string folder = GroupFolder(group);
+        for (auto* item = select->classes.GetHead(); item; item = item->GetNext())
+            if (!CollectClass(item->GetValue(), folder, select->filter, paths, items)) return 0;
+        return 1;
+    }
+    case ZRK_SELECT_GROUPS:
+        for (auto* item = select->groups.GetHead(); item; item = item->GetNext())
+            if (!CollectGroup(item->GetValue(), select->filter, paths, items)) return 0;
+        return 1;
+    default: return 0;
+    }
+}
+
+int WPQ_FileAction::CollectResults(ZRK_ClsResultsModule* module, WPQ_PathHash* paths, int filter,
+                                   std::vector<tagWPQ_ACTION_ITEM>* items)
+{
+    if (!module || !items) return 0;
+    for (auto* item = module->GetGroupList()->GetHead(); item; item = item->GetNext())
+        if (!CollectGroup(item->GetValue(), filter, paths, items)) return 0;
+    for (auto* item = module->GetClassList()->GetHead(); item; item = item->GetNext())
+        if (!CollectClass(item->GetValue(), "", filter, paths, items)) return 0;
+    return 1;
+}
+
+int WPQ_FileAction::Begin(uint32_t* err)
+{
+    if (!m_command) return Fail(err, ZRK_ERR_INVALID_ARG);
+    m_mode = m_command->GetProcessMode();
+    ZRK_CopyCommand* copy = m_command->GetCopyCommand();
+    m_copyFlags = copy->GetCopyMetaData();
+    m_overwrite = copy->GetOverwriteMode();
+    m_blockDelay = m_command->GetBlockDelay();
+    m_wipe = m_command->GetDelCommand()->GetWipe();
+    m_wipeMode = m_command->GetDelCommand()->GetWipeMode();
+    for (auto* item = m_command->GetInputs()->GetHead(); item; item = item->GetNext())
+        if (item->GetValue() == WPQ_INPUT_DIRECTORY) AddTrustedRoot(item->GetName());
+
+    const char* value = m_command->GetActionValue();
+    char normal[ZRK_PATH_SIZE];
+    switch (m_mode) {
+    case ZRK_PROCESS_LINK:
+    case ZRK_PROCESS_COPY:
+    case ZRK_PROCESS_MOVE:
+    case ZRK_PROCESS_MOVE_AND_LINK:
+        if (!value[0] || !ZRK_NormalizePath(value, normal, sizeof normal, 1)) return Fail(err, ZRK_ERR_INVALID_ARG);
+        if (!MakeFolders(normal, err)) return 0;
+        if (!m_output.Open(normal, normal, err)) return 0;
+        m_outputPath = normal;
+        return 1;
+    case ZRK_PROCESS_EXECUTE: return m_runner.Parse(value, err);
+    case ZRK_PROCESS_DELETE:
+    case ZRK_PROCESS_ZIP: return 1;
+    case ZRK_PROCESS_ZIP_COPY:
+    case ZRK_PROCESS_ZIP_MOVE: {
+        if (!value[0] || !ZRK_NormalizePath(value, normal, sizeof normal, 1)) return Fail(err, ZRK_ERR_INVALID_ARG);
+        std::string archive = normal;
+        struct stat st;
+        // A value that does not name a ".zip" file is an output folder (as the
+        // command line and the copy dialogs give it), which gets an archive
+        // named after the moment of the run.
+        const size_t len = archive.size();
+        const bool zipName = len > 4 && strcasecmp(archive.c_str() + len - 4, ".zip") == 0;
+        if (!zipName && !MakeFolders(archive, err)) return 0;
+        if (!zipName || (stat(normal, &st) == 0 && S_ISDIR(st.st_mode))) {
+            char date[ZRK_DATE_SIZE], time[ZRK_DATE_SIZE];
+            uint64_t now = ZRK_GetAbsTime();
+            ZRK_FormatLocalDate(now, date, sizeof date);
+            ZRK_FormatLocalTime(now, time, sizeof time);
+            std::string compact;
+            for (char c : std::string(date) + "-" + time)
+                if (c != '/' && c != ':') compact += c;
+            archive = JoinPath(normal, ("classified_files_" + compact + ".zip").c_str());
+        }
+        const char* name = nullptr;
+        if (!m_output.OpenParent(archive.c_str(), nullptr, &name, err)) {
+            size_t slash = archive.rfind('/');
+            std::string parent = slash == 0 ? "/" : archive.substr(0, slash);
+            if (!m_output.Open(parent.c_str(), parent.c_str(), err)) return 0;
+            name = archive.c_str() + slash + 1;
+        }
+        m_outputPath = archive;
+        return m_zip.Create(m_output.GetFd(), name, 1, err);
+    }
+    default: return Fail(err, ZRK_ERR_INVALID_ARG);
+    }
+}
+
+int WPQ_FileAction::OpenSource(const char* dirPath, int strict, WPQ_SafeDir* dir, uint32_t* err) const
+{
+    if (!dirPath) return Fail(err, ZRK_ERR_NOT_FOUND);
+    if (!strict) return dir->Open(dirPath, dirPath, err);
+    // The longest trusted root above the folder; below it no link is followed.
+    const std::string* best = nullptr;
+    size_t len = strlen(dirPath);
+    for (const std::string& root : m_roots) {
+        if (root.size() > len || strncmp(dirPath, root.c_str(), root.size()) != 0) continue;
+        if (root.size() < len && dirPath[root.size()] != '/' && root != "/") continue;
+        if (!best || root.size() > best->size()) best = &root;
+    }
+    return dir->Open(dirPath, best ? best->c_str() : nullptr, err);
+}
+
+int WPQ_FileAction::OpenClassDir(const std::string& classPath, int* fd, uint32_t* err)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto it = m_classDirs.find(classPath);
+    if (it == m_classDirs.end()) {
+        WPQ_SafeDir dir;
+        if (!dir.OpenBelow(m_output, classPath.c_str(), 1, err)) return 0;
+        it = m_classDirs.emplace(classPath, std::move(dir)).first;
+    }
+    *fd = it->second.GetFd();
+    return 1;
+}
+
+void WPQ_FileAction::LogNotes(const std::string& path, uint32_t notes)
+{
+    if (!m_log) return;
+    if (notes & WPQ_NOTE_SACL) m_log->AddOperation(path.c_str(), "Copy SACL: not supported");
+    if (notes & WPQ_NOTE_COMPRESSION) m_log->AddOperation(path.c_str(), "Copy compressed: not supported");
+}
+
+std::string WPQ_FileAction::UniqueEntry(const std::string& entry)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::string name = entry;
+    for (unsigned n = 2; !m_entries.insert(name).second; ++n) {
+        size_t slash = entry.rfind('/');
+        size_t dot = entry.rfind('.');
+        if (dot == std::string::npos || (slash != std::string::npos && dot <= slash + 1)) dot = entry.size();
+        name = entry.substr(0, dot) + " (" + std::to_string(n) + ")" + entry.substr(dot);
+    }
+    return name;
+}
+
+int WPQ_FileAction::CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
+{
+    WPQ_SafeDir dir;
+    if (!OpenSource(item.dirPath, 1, &dir, err)) return 0;
+    std::string archive = std::string(item.fileName) + ".zip";
+    if (archive.size() >= WPQ_MAX_NAME) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    int fd = openat(dir.GetFd(), item.fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_UNSAFE_PATH : ZRK_ErrorFromErrno());
+    struct stat st;
+    int ok = fstat(fd, &st) == 0 ? 1 : Fail(err, ZRK_ErrorFromErrno());
+    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_UNSAFE_PATH);
+    ZRK_ZipFile zip;
+    if (ok) ok = zip.Create(dir.GetFd(), archive.c_str(), 0, err);
+    if (ok) ok = zip.AddFile(fd, item.fileName, st, m_stop, err);
+    close(fd);
+    if (ok) ok = zip.Close(err);
+    if (ok && bytes) *bytes = static_cast<uint64_t>(st.st_size);
+    return ok;
+}
+
+int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
+{
+    const int move = m_mode == ZRK_PROCESS_ZIP_MOVE;
+    WPQ_SafeDir dir;
+    if (!OpenSource(item.dirPath, move, &dir, err)) return 0;
+    int fd = openat(dir.GetFd(), item.fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_UNSAFE_PATH : ZRK_ErrorFromErrno());
+    struct stat st;
+    int ok = fstat(fd, &st) == 0 ? 1 : Fail(err, ZRK_ErrorFromErrno());
+    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (ok && move) ok = WPQ_FileCopier::CheckFile(st, &item.expect, err);
+    std::string folder = item.classPath;
+    while (!folder.empty() && folder[0] == '/')
+        folder.erase(0, 1);
+    if (ok)
+        ok = m_zip.AddFile(fd, UniqueEntry(folder.empty() ? item.fileName : folder + "/" + item.fileName).c_str(), st,
+                           m_stop, err);
+    close(fd);
+    if (ok && move) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_archived.push_back(ZipSource{item.dirPath, item.fileName, st});
+    }
+    if (ok && bytes) *bytes = static_cast<uint64_t>(st.st_size);
+    return ok;
+}
+
+int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
+{
+    if (!item.dirPath || !item.fileName) return Fail(err, ZRK_ERR_NOT_FOUND);
+    if (!WPQ_SafeDir::IsPlainName(item.fileName)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    WPQ_FileCopier copier(m_copyFlags, m_overwrite, m_command->GetCopyCommand()->GetBufferSize());
+    copier.SetStopFlag(m_stop);
+    copier.SetBlockDelay(m_blockDelay);
+    const std::string path = JoinPath(item.dirPath, item.fileName);
+    WPQ_SafeDir src;
+    int classFd = -1;
+    char finalName[WPQ_MAX_NAME];
+    uint32_t notes = 0;
+    switch (m_mode) {
+    case ZRK_PROCESS_LINK: {
+        char target[ZRK_PATH_SIZE];
+        if (!ZRK_NormalizePath(path.c_str(), target, sizeof target, 1)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+        if (!OpenClassDir(item.classPath, &classFd, err)) return 0;
+        if (!copier.LinkFile(target, classFd, item.fileName, nullptr, err)) return 0;
+        if (bytes) *bytes = item.expect.size;
+        return 1;
+    }
+    case ZRK_PROCESS_COPY:
+        if (!OpenSource(item.dirPath, 0, &src, err) || !OpenClassDir(item.classPath, &classFd, err)) return 0;
+        if (!copier.CopyFile(src.GetFd(), item.fileName, nullptr, classFd, item.fileName, nullptr, bytes, &notes, err))
+            return 0;
+        LogNotes(path, notes);
+        return 1;
+    case ZRK_PROCESS_MOVE:
+    case ZRK_PROCESS_MOVE_AND_LINK:
+        if (!OpenSource(item.dirPath, 1, &src, err) || !OpenClassDir(item.classPath, &classFd, err)) return 0;
+        if (!copier.MoveFile(src.GetFd(), item.fileName, &item.expect, classFd, item.fileName, finalName, bytes, &notes,
+                             err))
+            return 0;
+        LogNotes(path, notes);
+        if (m_mode == ZRK_PROCESS_MOVE_AND_LINK) {
+            std::string target = m_outputPath + item.classPath;
+            while (!target.empty() && target.back() == '/')
+                target.pop_back();
+            target = JoinPath(target.c_str(), finalName);
+            // The original name now points at the moved file; a name taken in
+            // the meantime is left alone.
+            if (symlinkat(target.c_str(), src.GetFd(), item.fileName) != 0) return Fail(err, ZRK_ErrorFromErrno());
+        }
+        return 1;
+    case ZRK_PROCESS_EXECUTE: {
+        int status = 0;
+        if (!m_runner.Run(path.c_str(), m_stop, &status, err)) return 0;
+        if (bytes) *bytes = item.expect.size;
+        return 1;
+    }
+    case ZRK_PROCESS_DELETE:
+        if (!OpenSource(item.dirPath, 1, &src, err)) return 0;
+        if (!WPQ_FileCopier::DeleteFile(src.GetFd(), item.fileName, &item.expect, m_wipe, m_wipeMode, err)) return 0;
+        if (bytes) *bytes = item.expect.size;
+        return 1;
+    case ZRK_PROCESS_ZIP: return CompressInPlace(item, bytes, err);
+    case ZRK_PROCESS_ZIP_COPY:
+    case ZRK_PROCESS_ZIP_MOVE: return AddToArchive(item, bytes, err);
+    default: return Fail(err, ZRK_ERR_INVALID_ARG);
+    }
+}
+
+int WPQ_FileAction::Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
+{
+    uint32_t code = 0;
+    if (bytes) *bytes = 0;
+    if (ApplyToFile(item, bytes, &code)) return 1;
+    if (m_log) m_log->AddOperation(JoinPath(item.dirPath, item.fileName).c_str(), ZRK_GetErrorDescr(code));
+    return Fail(err, code);
+}
+
+int WPQ_FileAction::RemoveArchived(uint32_t* err)
+{
+    int all = 1;
+    for (const ZipSource& source : m_archived) {
+        const std::string path = JoinPath(source.dirPath.c_str(), source.fileName.c_str());
+        WPQ_SafeDir dir;
+        uint32_t code = 0;
+        struct stat now;
+        int ok = OpenSource(source.dirPath.c_str(), 1, &dir, &code);
+        if (ok && fstatat(dir.GetFd(), source.fileName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
+            ok = Fail(&code, ZRK_ErrorFromErrno());
+        if (ok &&
+            (now.st_ino != source.st.st_ino || now.st_dev != source.st.st_dev || now.st_size != source.st.st_size ||
+             now.st_mtim.tv_sec != source.st.st_mtim.tv_sec || now.st_mtim.tv_nsec != source.st.st_mtim.tv_nsec))
+            ok = Fail(&code, ZRK_ERR_FILE_CHANGED);
+        if (ok && unlinkat(dir.GetFd(), source.fileName.c_str(), 0) != 0) ok = Fail(&code, ZRK_ErrorFromErrno());
+        if (!ok) {
+            all = Fail(err, code);
+            if (m_log) m_log->AddOperation(path.c_str(), ZRK_GetErrorDescr(code));
+        }
+    }
+    m_archived.clear();
+    return all;
+}
+
+int WPQ_FileAction::End(int ok, uint32_t* err)
+{
+    int result = 1;
+    if (m_mode == ZRK_PROCESS_ZIP_COPY || m_mode == ZRK_PROCESS_ZIP_MOVE) {
+        if (ok && m_zip.Close(err)) {
+            if (m_mode == ZRK_PROCESS_ZIP_MOVE) result = RemoveArchived(err);
+        } else {
+            m_zip.Abort();
+            if (ok && m_log) m_log->AddOperation(m_outputPath.c_str(), ZRK_GetErrorDescr(err ? *err : 0));
+            m_archived.clear();
+            result = ok ? 0 : Fail(err, ZRK_ERR_CANCELED);
+        }
+    }
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_classDirs.clear();
+    m_entries.clear();
+    return result;
+}

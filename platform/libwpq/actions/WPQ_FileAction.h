@@ -1,0 +1,117 @@
+#pragma once
+// The action that follows a classification, applied file by file: link, copy,
+// move, move and link, custom command, delete, compress in place, compressed
+// copy and compressed move (process modes 1 to 9 of a classification
+// command). The report run's action stage and the file actions of the result
+// views both come here, so every file goes through one path.
+//
+// Safety contracts:
+// - Move, move and link, delete and compressed move check each file against
+//   the size and modification time the report recorded before they act and
+//   refuse a mismatch (ZRK_ERR_FILE_CHANGED); the file is left as it is.
+// - Source folders are opened without following symbolic links below the
+//   trusted roots (the inputs of the run); output goes only below the output
+//   folder (or the archive's folder) through WPQ_SafeDir.
+// - Names are bytes: newlines, quotes, "$(...)" and the like pass unchanged.
+// - The compressed move removes its sources only after the archive has taken
+//   its final name, each checked once more to be the file archived.
+//
+// Action value: the output folder (modes 1 to 4), the program and its words
+// (5), the archive (8, 9: a path ending in ".zip", else a folder that gets
+// "classified_files_<date>-<time>.zip"); modes 6 and 7 need none.
+//
+// Threads: Begin and End on the owner's thread; Apply from any number of
+// workers at once. Per-file errors and notes go to the process log.
+#include "actions/WPQ_CommandRunner.h"
+#include "actions/WPQ_FileCopier.h"
+#include "base/WPQ_SafeDir.h"
+#include "commands/ZRK_ClsSelect.h"
+#include "actions/ZRK_ZipFile.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+class WPQ_PathHash;
+class ZRK_ClsCommand;
+class ZRK_ClsResultsModule;
+class ZRK_ProcessLog;
+
+// One file of an action.
+struct tagWPQ_ACTION_ITEM {
+    const char* dirPath;   // source folder (the report's path table text)
+    const char* fileName;  // source name (the report's pool)
+    std::string classPath; // folder below the output folder: "/Group/Sub/Class"
+    tagWPQ_FILE_EXPECT expect;
+};
+
+class WPQ_FileAction
+{
+  public:
+    // command is borrowed and read in Begin; it must stay while the action runs.
+    WPQ_FileAction(ZRK_ClsCommand* command, ZRK_ProcessLog* log);
+    ~WPQ_FileAction();
+    WPQ_FileAction(const WPQ_FileAction&) = delete;
+    WPQ_FileAction& operator=(const WPQ_FileAction&) = delete;
+
+    void AddTrustedRoot(const char* path);
+    void SetStopFlag(const std::atomic<int>* stop) { m_stop = stop; }
+
+    // Prepares the output: the output folder, the archive or the program.
+    // 0 when the action cannot run at all (no output folder, mode 0, ...).
+    int Begin(uint32_t* err);
+    // Acts on one file. bytes receives the bytes it handled.
+    int Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
+    // Finishes the archive and, for the compressed move, removes the
+    // archived sources. ok 0 abandons the archive (nothing is removed).
+    int End(int ok, uint32_t* err);
+
+    uint32_t GetProcessMode() const { return m_mode; }
+    ZRK_ZipFile* GetZipFile() { return &m_zip; }
+
+    // The files of a selection (or of a whole results tree) with their class
+    // folders; only entries that pass the filter when the selection's filter
+    // flag is set. 0 when the selection mode is unknown.
+    static int CollectSelection(tagZRK_CLS_SELECT* select, WPQ_PathHash* paths, std::vector<tagWPQ_ACTION_ITEM>* items);
+    static int CollectResults(ZRK_ClsResultsModule* module, WPQ_PathHash* paths, int filter,
+                              std::vector<tagWPQ_ACTION_ITEM>* items);
+
+  private:
+    struct ZipSource {
+        std::string dirPath;
+        std::string fileName;
+        struct stat st;
+    };
+
+    int OpenSource(const char* dirPath, int strict, WPQ_SafeDir* dir, uint32_t* err) const;
+    int OpenClassDir(const std::string& classPath, int* fd, uint32_t* err);
+    int ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
+    int CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
+    int AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
+    int RemoveArchived(uint32_t* err);
+    void LogNotes(const std::string& path, uint32_t notes);
+    std::string UniqueEntry(const std::string& entry);
+
+    ZRK_ClsCommand* m_command;
+    ZRK_ProcessLog* m_log;
+    uint32_t m_mode = 0;
+    uint32_t m_copyFlags = 0;
+    uint32_t m_overwrite = 0;
+    uint32_t m_blockDelay = 0;
+    int m_wipe = 0;
+    uint32_t m_wipeMode = 0;
+    const std::atomic<int>* m_stop = nullptr;
+    std::vector<std::string> m_roots;
+    WPQ_SafeDir m_output;     // output folder, or the archive's folder
+    std::string m_outputPath; // its absolute path, for link targets
+    ZRK_ZipFile m_zip;
+    WPQ_CommandRunner m_runner;
+    std::mutex m_lock; // class folders, archive names and archived sources
+    std::map<std::string, WPQ_SafeDir> m_classDirs;
+    std::set<std::string> m_entries;
+    std::vector<ZipSource> m_archived;
+};

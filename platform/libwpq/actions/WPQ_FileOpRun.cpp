@@ -1,0 +1,208 @@
+#include "actions/WPQ_FileOpRun.h"
+
+#include "commands/ZRK_ClsCommand.h"
+#include "actions/ZRK_DirScout.h"
+#include "ZRK_Error.h"
+#include "ZRK_Event.h"
+#include "actions/ZRK_FileProcessor.h"
+#include "scan/ZRK_FileTask.h"
+#include "run/ZRK_ProcessLog.h"
+#include "ZRK_Sync.h"
+#include "ZRK_Time.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+const uint32_t kTasksPerWorker = 4;
+
+} // namespace
+
+WPQ_FileOpRun::WPQ_FileOpRun(ZRK_ClsCommand* action, ZRK_ProcessLog* log, ZRK_DirScout* scout,
+                             tagWPQ_FILE_OP_STATS* stats)
+    : m_action(action), m_log(log), m_scout(scout), m_stats(stats), m_fileAction(action, log)
+{
+}
+
+int WPQ_FileOpRun::OnEntry(uint32_t kind, const char* path, void* data)
+{
+    auto* run = static_cast<WPQ_FileOpRun*>(data);
+    const tagZRK_SCOUT_ENTRY* entry = run->m_scout->GetCurrentEntry();
+    switch (kind) {
+    case ZRK_SCOUT_DIR: run->m_dirs.emplace_back(path); break;
+    case ZRK_SCOUT_FILE: {
+        Job job;
+        job.dir = entry->dirPath;
+        job.name = entry->name;
+        job.classPath = entry->relPath[0] ? std::string("/") + entry->relPath : std::string();
+        job.expect.size = static_cast<uint64_t>(entry->st->st_size);
+        job.expect.modificationTime = ZRK_TimespecToAbsTime(entry->st->st_mtim);
+        run->m_jobs.push_back(std::move(job));
+        break;
+    }
+    case ZRK_SCOUT_OTHER:
+        run->m_stats->errorFiles.fetch_add(1);
+        if (run->m_log) run->m_log->AddOperation(path, "Not a regular file: not supported");
+        break;
+    case ZRK_SCOUT_ERROR:
+        run->m_stats->errorFiles.fetch_add(1);
+        if (run->m_log) run->m_log->AddOperation(path, ZRK_GetErrorDescr(entry->error));
+        break;
+    }
+    return run->m_stop && run->m_stop->load() ? 0 : 1;
+}
+
+int WPQ_FileOpRun::OnTask(ZRK_FileTask* task, void* data)
+{
+    auto* run = static_cast<WPQ_FileOpRun*>(data);
+    while (run->m_pause && run->m_pause->Wait(100) != ZRK_WAIT_OK)
+        if (run->m_stop && run->m_stop->load()) return 0;
+    if (run->m_stop && run->m_stop->load()) return 0;
+    const Job& job = run->m_jobs[task->GetId()];
+    tagWPQ_ACTION_ITEM item{job.dir.c_str(), job.name.c_str(), job.classPath, job.expect};
+    uint64_t bytes = 0;
+    uint32_t err = 0;
+    int ok = run->m_fileAction.Apply(item, &bytes, &err);
+    if (ok) {
+        run->m_stats->doneFiles.fetch_add(1);
+        run->m_stats->doneSpace.fetch_add(bytes);
+    } else {
+        run->m_stats->errorFiles.fetch_add(1);
+    }
+    uint32_t delay = run->m_action->GetFileDelay();
+    if (delay) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    return ok;
+}
+
+int WPQ_FileOpRun::Scout(ZRK_List<uint32_t>* inputs, const std::atomic<int>* stop, const std::function<void()>& tick)
+{
+    *m_scout->GetInputDirs() = *inputs;
+    m_scout->SetProcessCallback(OnEntry, this);
+    uint32_t err = 0;
+    if (!m_scout->Lock(&err)) return 0;
+    while (m_scout->Wait(100) != ZRK_WAIT_OK) {
+        if (stop && stop->load()) break;
+        if (tick) tick();
+    }
+    m_scout->Unlock("WPQ_FileOpRun::Scout");
+    return stop && stop->load() ? 0 : 1;
+}
+
+int WPQ_FileOpRun::Process(uint32_t workers, const std::atomic<int>* stop, const std::function<void()>& tick,
+                           uint32_t* err)
+{
+    if (m_jobs.empty()) return 1;
+    workers = std::max<uint32_t>(1, std::min<uint32_t>(workers, static_cast<uint32_t>(m_jobs.size())));
+    const uint32_t taskCount = workers * kTasksPerWorker;
+    ZRK_FileTaskQueue input(taskCount), output(taskCount);
+    std::vector<std::unique_ptr<ZRK_FileTask>> tasks;
+    std::vector<ZRK_FileTask*> free;
+    for (uint32_t i = 0; i < taskCount; ++i) {
+        tasks.emplace_back(new ZRK_FileTask(ZRK_FILE_TASK_SCAN));
+        free.push_back(tasks.back().get());
+    }
+    ZRK_FileProcessor processor;
+    processor.SetInputQueue(&input);
+    processor.SetOutputQueue(&output);
+    processor.SetWorkerCount(workers);
+    if (!processor.Start(OnTask, this, err)) return 0;
+    auto lastTick = std::chrono::steady_clock::now();
+    for (size_t index = 0; index < m_jobs.size();) {
+        if (stop && stop->load()) break;
+        ZRK_FileTask* task = nullptr;
+        if (!free.empty()) {
+            task = free.back();
+            free.pop_back();
+        } else if (!output.PopItem(&task, 100)) {
+            if (tick) tick();
+            continue;
+        }
+        task->SetId(static_cast<uint32_t>(index));
+        if (!input.PushItem(task)) {
+            free.push_back(task);
+            continue;
+        }
+        ++index;
+        if (tick && std::chrono::steady_clock::now() - lastTick > std::chrono::milliseconds(100)) {
+            tick();
+            lastTick = std::chrono::steady_clock::now();
+        }
+    }
+    processor.SetInputDone();
+    while (processor.Wait(100) != ZRK_WAIT_OK) {
+        if (stop && stop->load()) break;
+        if (tick) tick();
+        ZRK_FileTask* done = nullptr;
+        while (output.PopItem(&done, 0)) {
+        }
+    }
+    processor.Stop();
+    return 1;
+}
+
+void WPQ_FileOpRun::RemoveEmptyDirs()
+{
+    // Children were found after their parents: the reverse order empties
+    // the deepest folders first.
+    for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) {
+        WPQ_SafeDir parent;
+        const char* name = nullptr;
+        uint32_t err = 0;
+        size_t slash = it->rfind('/');
+        std::string parentPath = slash == std::string::npos ? "." : (slash == 0 ? "/" : it->substr(0, slash));
+        // Below an input no link is followed; the input itself is the user's.
+        const std::string* root = nullptr;
+        for (const std::string& r : m_roots)
+            if (it->compare(0, r.size(), r) == 0 && (it->size() == r.size() || (*it)[r.size()] == '/')) root = &r;
+        if (!root || *root == *it) {
+            if (!parent.Open(parentPath.c_str(), parentPath.c_str(), &err)) continue;
+            name = it->c_str() + slash + 1;
+        } else if (!parent.OpenParent(it->c_str(), root->c_str(), &name, &err)) {
+            continue;
+        }
+        if (unlinkat(parent.GetFd(), name, AT_REMOVEDIR) != 0 && errno != ENOTEMPTY && errno != EEXIST) {
+            m_stats->errorFiles.fetch_add(1);
+            if (m_log) m_log->AddOperation(it->c_str(), ZRK_GetErrorDescr(ZRK_ErrorFromErrno()));
+        }
+    }
+}
+
+int WPQ_FileOpRun::Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteEmptyDirs, const std::atomic<int>* stop,
+                       ZRK_Event* pause, const std::function<void()>& tick, uint32_t* err)
+{
+    if (!inputs || !m_action || !m_scout || !m_stats) {
+        if (err) *err = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    m_stop = stop;
+    m_pause = pause;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
+        if (!item->GetName()) continue;
+        std::string path = item->GetName();
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        if (item->GetValue() != WPQ_INPUT_DIRECTORY) {
+            size_t slash = path.rfind('/');
+            path = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+        }
+        m_roots.push_back(path);
+        m_fileAction.AddTrustedRoot(path.c_str());
+    }
+    m_fileAction.SetStopFlag(stop);
+    if (!m_fileAction.Begin(err)) {
+        if (m_log) m_log->AddOperation(m_action->GetActionValue(), ZRK_GetErrorDescr(err ? *err : 0));
+        return 0;
+    }
+    int ok = Scout(inputs, stop, tick) && Process(workers, stop, tick, err);
+    if (stop && stop->load()) ok = 0;
+    int ended = m_fileAction.End(ok, err);
+    if (ok && deleteEmptyDirs) RemoveEmptyDirs();
+    return ok && ended;
+}

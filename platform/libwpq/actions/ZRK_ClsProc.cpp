@@ -1,0 +1,334 @@
+#include "actions/ZRK_ClsProc.h"
+
+#include "run/WPQ_StatusTable.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "actions/ZRK_ClsProcW.h"
+#include "report/ZRK_ClsReport.h"
+#include "ZRK_Error.h"
+#include "ZRK_Format.h"
+#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_Report.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cinttypes>
+#include <cstring>
+#include <thread>
+
+namespace
+{
+
+const tagWPQ_STATUS_ROW kRows[] = {
+    {"Total Files", "file_attr_16px.png"},   {"Total Space", "hard_disk_16px.png"}, {"Process Time", "time_16px.png"},
+    {"Performance", "performance_16px.png"}, {"Errors", "file_action_16px.png"},
+};
+const uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
+const uint32_t kLogMaximum = 100000;
+
+uint64_t NowMs()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+} // namespace
+
+ZRK_ClsProc::ZRK_ClsProc(WPQ_Config* config, WPQ_ConfigUser* userConfig)
+    : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(kLogMaximum)
+{
+    m_valid = m_counterLock.IsValidObject() && m_run.pauseEvent.IsValidObject() && ZRK_ThreadObj::m_valid == 1 ? 1 : 0;
+}
+
+ZRK_ClsProc::ZRK_ClsProc(const ZRK_ClsProc& other)
+    : WPQ_ProcManager(other), ZRK_ThreadObj(), m_config(other.m_config), m_userConfig(other.m_userConfig),
+      m_results(other.m_results), m_processLog(kLogMaximum)
+{
+    CopyState(other);
+    m_valid = other.m_valid;
+}
+
+ZRK_ClsProc& ZRK_ClsProc::operator=(const ZRK_ClsProc& other)
+{
+    if (this != &other && GetStatus() != ZRK_THREAD_RUNNING) {
+        m_config = other.m_config;
+        m_userConfig = other.m_userConfig;
+        m_results = other.m_results;
+        CopyState(other);
+    }
+    return *this;
+}
+
+void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
+{
+    m_run.status.store(other.m_run.status.load());
+    memcpy(m_statusString, other.m_statusString, sizeof m_statusString);
+    m_run.canceled.store(other.m_run.canceled.load());
+    m_abortStatusCode = other.m_abortStatusCode;
+    m_totalFiles = other.m_totalFiles;
+    m_totalSpace.store(other.m_totalSpace.load());
+    m_processTime.store(other.m_processTime.load());
+    m_filesPerSec.store(other.m_filesPerSec.load());
+    m_doneFiles.store(other.m_doneFiles.load());
+    m_errorFiles.store(other.m_errorFiles.load());
+    m_doneSpace.store(other.m_doneSpace.load());
+    m_command = other.m_command;
+    m_items = other.m_items;
+    m_roots = other.m_roots;
+    ZRK_ConfigObj log("ProcessLog");
+    auto& source = const_cast<ZRK_ProcessLog&>(other.m_processLog);
+    if (source.Serialize(&log)) m_processLog.Deserialize(&log);
+}
+
+ZRK_ClsProc::~ZRK_ClsProc()
+{
+    m_run.stop.store(1);
+    m_run.pauseEvent.Set();
+    Unlock("ZRK_ClsProc::~ZRK_ClsProc");
+}
+
+WPQ_Command* ZRK_ClsProc::GetCommand()
+{
+    return m_command;
+}
+
+int ZRK_ClsProc::Prepare(ZRK_ClsCommand* command)
+{
+    if (!command || m_run.IsRunning()) return 0;
+    uint32_t mode = command->GetProcessMode();
+    if (mode < ZRK_PROCESS_LINK || mode > ZRK_PROCESS_ZIP_MOVE) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32, mode);
+        return 0;
+    }
+    m_command = command;
+    m_items.clear();
+    m_roots.clear();
+    m_totalFiles = 0;
+    m_totalSpace.store(0);
+    m_doneFiles.store(0);
+    m_errorFiles.store(0);
+    m_doneSpace.store(0);
+    m_processTime.store(0);
+    m_filesPerSec.store(0);
+    m_processLog.Clear();
+    return 1;
+}
+
+int ZRK_ClsProc::Init(ZRK_ClsCommand* command, WPQ_PathHash* paths, tagZRK_CLS_SELECT* select)
+{
+    if (!Prepare(command)) return 0;
+    if (!WPQ_FileAction::CollectSelection(select, paths, &m_items)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::Init: invalid select mode - %d",
+                                                  select ? select->selectMode : -1);
+        return 0;
+    }
+    m_totalFiles = static_cast<uint32_t>(m_items.size());
+    for (const tagWPQ_ACTION_ITEM& item : m_items)
+        AddTotalSpace(item.expect.size);
+    return 1;
+}
+
+int ZRK_ClsProc::InitReport(ZRK_ClsCommand* command, ZRK_ClsReport* report)
+{
+    if (!report || !Prepare(command)) return 0;
+    if (!WPQ_FileAction::CollectResults(report->GetResultsModule(), report->GetPathHash(), 0, &m_items)) return 0;
+    for (auto* item = report->GetInputs()->GetHead(); item; item = item->GetNext())
+        if (item->GetName()) m_roots.emplace_back(item->GetName());
+    m_totalFiles = static_cast<uint32_t>(m_items.size());
+    for (const tagWPQ_ACTION_ITEM& item : m_items)
+        AddTotalSpace(item.expect.size);
+    return 1;
+}
+
+int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
+                                 ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err,
+                                 ActionTotals* done)
+{
+    ZRK_ClsProc proc(config, userConfig);
+    if (!proc.InitReport(command, report) || !proc.StartProcess()) {
+        if (err) *err = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    while (proc.Wait(100) != ZRK_WAIT_OK) {
+        if (stopEvent && stopEvent->Wait(0) == ZRK_WAIT_OK) proc.StopProcess(1);
+    }
+    if (log) {
+        ZRK_List<ZRK_ProcessOp*>* ops = proc.GetProcessLog()->GetOperationList();
+        for (auto* item = ops->GetHead(); item; item = item->GetNext())
+            if (item->GetValue()) log->AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
+    }
+    if (done) {
+        done->doneFiles = proc.GetDoneFiles();
+        done->errorFiles = proc.GetErrorFiles();
+        done->doneSpace = proc.GetDoneSpace();
+    }
+    int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
+    if (!ok && err) *err = proc.IsCanceled() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
+    return ok;
+}
+
+int ZRK_ClsProc::StartProcess()
+{
+    return m_command ? m_run.Start(this, "ZRK_ClsProc") : 0;
+}
+
+int ZRK_ClsProc::Pause()
+{
+    return m_run.Pause();
+}
+
+int ZRK_ClsProc::Continue()
+{
+    return m_run.Continue();
+}
+
+int ZRK_ClsProc::StopProcess(int canceled)
+{
+    m_run.Stop(this, canceled, "ZRK_ClsProc");
+    return 1;
+}
+
+uint32_t ZRK_ClsProc::GetProgress()
+{
+    if (m_totalFiles == 0) return m_run.status.load() == ZRK_STATUS_COMPLETED ? 100 : 0;
+    uint64_t done = uint64_t(m_doneFiles.load()) + m_errorFiles.load();
+    return static_cast<uint32_t>(std::min<uint64_t>(100, done * 100 / m_totalFiles));
+}
+
+int ZRK_ClsProc::UpdateStatusString()
+{
+    ZRK_Format(m_statusString, sizeof m_statusString, "Total Files: %ld, Processed: %ld, Perf: %.2f Files/sec",
+               static_cast<long>(m_totalFiles), static_cast<long>(m_doneFiles.load()), m_filesPerSec.load());
+    return 1;
+}
+
+int ZRK_ClsProc::GetStatusInfo(uint32_t index, char* name, char* value)
+{
+    return WPQ_GetStatusInfo(kRows, kRowCount, index, name, value);
+}
+
+const char* ZRK_ClsProc::GetStatusIcon(uint32_t index)
+{
+    return WPQ_GetStatusIcon(kRows, kRowCount, index);
+}
+
+int ZRK_ClsProc::GetStatusValue(uint32_t index, char* value)
+{
+    if (!value) return 0;
+    switch (index) {
+    case 0: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles)); return 1;
+    case 1: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 2: ZRK_FormatTime(m_processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 3: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", m_filesPerSec.load()); return 1;
+    case 4:
+        ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
+        return 1;
+    default: return WPQ_SetStatusNA(value);
+    }
+}
+
+void ZRK_ClsProc::AddTotalSpace(uint64_t bytes)
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_totalSpace.fetch_add(bytes);
+    m_counterLock.Unlock();
+}
+
+void ZRK_ClsProc::AddDoneFile()
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_doneFiles.fetch_add(1);
+    m_counterLock.Unlock();
+}
+
+void ZRK_ClsProc::AddErrorFile()
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_errorFiles.fetch_add(1);
+    m_counterLock.Unlock();
+}
+
+int ZRK_ClsProc::WaitWhilePaused(ZRK_ThreadObj* worker)
+{
+    while (m_run.pauseEvent.Wait(100) != ZRK_WAIT_OK) {
+        if (m_run.stop.load() || worker->GetStopEvent()->Wait(0) == ZRK_WAIT_OK) return 0;
+    }
+    return m_run.stop.load() || worker->GetStopEvent()->Wait(0) == ZRK_WAIT_OK ? 0 : 1;
+}
+
+void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
+{
+    const uint32_t fileDelay = m_command->GetFileDelay();
+    while (WaitWhilePaused(worker)) {
+        size_t index = m_next.fetch_add(1);
+        if (index >= m_items.size()) break;
+        uint64_t bytes = 0;
+        uint32_t err = 0;
+        if (m_action->Apply(m_items[index], &bytes, &err)) {
+            AddDoneFile();
+            m_doneSpace.fetch_add(bytes);
+        } else {
+            AddErrorFile();
+        }
+        if (fileDelay) std::this_thread::sleep_for(std::chrono::milliseconds(fileDelay));
+    }
+}
+
+void ZRK_ClsProc::UpdateRates(uint64_t startMs)
+{
+    uint64_t elapsed = NowMs() - startMs;
+    m_processTime.store(elapsed);
+    m_filesPerSec.store(elapsed ? m_doneFiles.load() * 1000.0 / static_cast<double>(elapsed) : 0.0);
+}
+
+uint32_t ZRK_ClsProc::ThreadFunc()
+{
+    m_next.store(0);
+    const uint64_t start = NowMs();
+    m_action = std::make_unique<WPQ_FileAction>(m_command, &m_processLog);
+    for (const std::string& root : m_roots)
+        m_action->AddTrustedRoot(root.c_str());
+    m_action->SetStopFlag(&m_run.stop);
+    uint32_t err = 0;
+    int ok = m_action->Begin(&err);
+    if (!ok) {
+        m_processLog.AddOperation(m_command->GetActionValue(), ZRK_GetErrorDescr(err));
+    } else {
+        uint32_t count = std::max<uint32_t>(1, m_command->GetStreamCount());
+        count = std::min<uint32_t>(count, std::max<uint32_t>(1, m_totalFiles));
+        for (uint32_t i = 0; i < count; ++i) {
+            auto* worker = new ZRK_ClsProcW(this);
+            uint32_t startErr = 0;
+            if (!worker->Lock(&startErr)) {
+                delete worker;
+                break;
+            }
+            m_workers.AddItemToTail(worker);
+        }
+        if (m_workers.Count() == 0) WorkerRun(this);
+        for (auto* item = m_workers.GetHead(); item; item = item->GetNext()) {
+            while (item->GetValue()->Wait(100) != ZRK_WAIT_OK) {
+                if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
+                UpdateRates(start);
+            }
+        }
+        for (auto* item = m_workers.GetHead(); item; item = item->GetNext())
+            delete item->GetValue();
+        m_workers.Clear();
+        if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
+        ok = m_action->End(!m_run.stop.load(), &err);
+    }
+    UpdateRates(start);
+    UpdateStatusString();
+    m_results.Clear();
+    m_results.AddField("TotalFiles", m_totalFiles, 0);
+    m_results.AddField("DoneFiles", m_doneFiles.load(), 0);
+    m_results.AddField("ErrorFiles", m_errorFiles.load(), 0);
+    m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
+    m_results.AddField("DoneSpace", m_doneSpace.load(), 0);
+    m_results.AddField("ProcessTime", m_processTime.load(), 0);
+    if (m_run.stop.load()) return 0; // StopProcess sets the status
+    ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
+    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,232 @@
+#include "actions/ZRK_CopyManager.h"
+
+#include "base/WPQ_SafeDir.h"
+#include "run/WPQ_StatusTable.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "ZRK_Error.h"
+#include "ZRK_FileSys.h"
+#include "ZRK_Format.h"
+#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_Report.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+
+const uint32_t kLogMaximum = 100000;
+
+uint64_t NowMs()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+} // namespace
+
+ZRK_CopyManager::ZRK_CopyManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
+    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_results("CopyResults"),
+      m_processLog(kLogMaximum)
+{
+    m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
+}
+
+ZRK_CopyManager::~ZRK_CopyManager()
+{
+    m_run.stop.store(1);
+    m_run.pauseEvent.Set();
+    Unlock("ZRK_CopyManager::~ZRK_CopyManager");
+}
+
+int ZRK_CopyManager::Init(ZRK_CopyCommand* command, ZRK_ConfigObj* results)
+{
+    if (!command || m_run.IsRunning()) return 0;
+    if (command->GetInputs()->Count() == 0 || !command->GetDestDir()[0]) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_CopyManager::Init: no inputs or no destination.");
+        return 0;
+    }
+    m_copyCommand = *command;
+    if (results) m_callerResults = results;
+    return 1;
+}
+
+int ZRK_CopyManager::CreateDestDir(const char* root, const char* rel, uint32_t* err)
+{
+    char normal[ZRK_PATH_SIZE];
+    if (!root || !ZRK_NormalizePath(root, normal, sizeof normal, 1)) {
+        if (err) *err = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    std::string path = normal;
+    for (size_t pos = 1; pos <= path.size(); ++pos) {
+        if (pos != path.size() && path[pos] != '/') continue;
+        if (mkdir(path.substr(0, pos).c_str(), 0777) != 0 && errno != EEXIST) {
+            if (err) *err = ZRK_ErrorFromErrno();
+            return 0;
+        }
+    }
+    WPQ_SafeDir base, dir;
+    if (!base.Open(normal, normal, err)) return 0;
+    return rel && rel[0] ? dir.OpenBelow(base, rel, 1, err) : 1;
+}
+
+int ZRK_CopyManager::StartProcess()
+{
+    return m_run.Start(this, "ZRK_CopyManager");
+}
+
+int ZRK_CopyManager::Pause()
+{
+    return m_run.Pause();
+}
+
+int ZRK_CopyManager::Continue()
+{
+    return m_run.Continue();
+}
+
+int ZRK_CopyManager::StopProcess(int canceled)
+{
+    m_run.Stop(this, canceled, "ZRK_CopyManager");
+    return 1;
+}
+
+void ZRK_CopyManager::AddTotalSpace(uint64_t bytes)
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_totalSpace.fetch_add(bytes);
+    m_counterLock.Unlock();
+}
+
+void ZRK_CopyManager::AddCopySpace(uint64_t bytes)
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_copySpace.fetch_add(bytes);
+    m_counterLock.Unlock();
+}
+
+void ZRK_CopyManager::Tick(uint64_t startMs)
+{
+    m_totalDirs.store(m_dirScout.GetTotalDirectories());
+    m_totalFiles.store(m_dirScout.GetTotalFiles());
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_totalSpace.store(m_dirScout.GetTotalSpace());
+    m_copySpace.store(m_stats.doneSpace.load());
+    m_counterLock.Unlock();
+    const uint64_t elapsed = NowMs() - startMs;
+    m_processTime.store(elapsed);
+    const double seconds = elapsed / 1000.0;
+    m_filesPerSec.store(seconds > 0 ? m_stats.doneFiles.load() / seconds : 0.0);
+    m_mbPerSec.store(seconds > 0 ? m_copySpace.load() / 1048576.0 / seconds : 0.0);
+    const uint32_t total = m_totalFiles.load();
+    const uint64_t done = uint64_t(m_stats.doneFiles.load()) + m_stats.errorFiles.load();
+    m_progress.store(total ? static_cast<uint32_t>(std::min<uint64_t>(100, done * 100 / total)) : 0);
+    UpdateStatusString();
+}
+
+uint32_t ZRK_CopyManager::ThreadFunc()
+{
+    const uint64_t start = NowMs();
+    m_stats.doneFiles.store(0);
+    m_stats.doneSpace.store(0);
+    m_stats.errorFiles.store(0);
+    m_dirScout.SetTotalDirectories(0);
+    m_dirScout.SetTotalFiles(0);
+    m_dirScout.SetTotalSpace(0);
+    m_processLog.Clear();
+
+    const int compressed = m_copyCommand.IsCompressedCopy() ? 1 : 0;
+    const int move = m_copyCommand.IsMove() ? 1 : 0;
+    ZRK_ClsCommand action;
+    action.SetProcessMode(compressed ? (move ? ZRK_PROCESS_ZIP_MOVE : ZRK_PROCESS_ZIP_COPY)
+                                     : (move ? ZRK_PROCESS_MOVE : ZRK_PROCESS_COPY));
+    *action.GetCopyCommand() = m_copyCommand;
+    action.GetCopyCommand()->SetCompressedCopy(0);
+    action.SetBlockDelay(m_copyCommand.GetBlockDelay());
+    action.SetFileDelay(m_copyCommand.GetFileDelay());
+    uint32_t err = 0;
+    int ok =
+        action.SetActionValue(m_copyCommand.GetDestDir()) && CreateDestDir(m_copyCommand.GetDestDir(), nullptr, &err);
+    if (!ok) {
+        m_processLog.AddOperation(m_copyCommand.GetDestDir(), ZRK_GetErrorDescr(err ? err : ZRK_ERR_PATH_TOO_LONG));
+    } else {
+        WPQ_FileOpRun run(&action, &m_processLog, &m_dirScout, &m_stats);
+        ok = run.Run(
+            m_copyCommand.GetInputs(), std::max<uint32_t>(1, m_copyCommand.GetStreamCount()), 0, &m_run.stop,
+            &m_run.pauseEvent, [&] { Tick(start); }, &err);
+    }
+    Tick(start);
+    m_results.Clear();
+    m_results.AddField("TotalFiles", m_totalFiles.load(), 0);
+    m_results.AddField("CopyFiles", m_stats.doneFiles.load(), 0);
+    m_results.AddField("ErrorFiles", m_stats.errorFiles.load(), 0);
+    m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
+    m_results.AddField("CopySpace", m_copySpace.load(), 0);
+    m_results.AddField("ProcessTime", m_processTime.load(), 0);
+    if (m_run.stop.load()) return 0; // StopProcess sets the status
+    ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
+    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
+    return ok ? 0 : 1;
+}
+
+int ZRK_CopyManager::UpdateStatusString()
+{
+    char size[ZRK_NAME_SIZE];
+    ZRK_FormatSize(m_totalSpace.load(), size, sizeof size);
+    ZRK_Format(m_statusString, sizeof m_statusString, "Total: %s, Files: %ld, Perf: %.0f Files/Sec, %.2f MB/sec", size,
+               static_cast<long>(m_totalFiles.load()), m_filesPerSec.load(), m_mbPerSec.load());
+    return 1;
+}
+
+int ZRK_CopyManager::BuildProgressString(char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return 0;
+    const uint32_t files = m_totalFiles.load();
+    ZRK_Format(buffer, size, "%s: %ld File%s, ", m_copyCommand.IsMove() ? "Moved" : "Copied", static_cast<long>(files),
+               files == 1 ? "" : "s");
+    size_t used = strlen(buffer);
+    if (used + 1 < size) ZRK_FormatSize(m_totalSpace.load(), buffer + used, static_cast<uint32_t>(size - used));
+    return 1;
+}
+
+int ZRK_CopyManager::GetStatusInfo(uint32_t index, char* name, char* value)
+{
+    return WPQ_GetStatusInfo(WPQ_FILE_OP_ROWS, WPQ_FILE_OP_ROW_COUNT, index, name, value);
+}
+
+const char* ZRK_CopyManager::GetStatusIcon(uint32_t index)
+{
+    return WPQ_GetStatusIcon(WPQ_FILE_OP_ROWS, WPQ_FILE_OP_ROW_COUNT, index);
+}
+
+int ZRK_CopyManager::GetStatusValue(uint32_t index, char* value)
+{
+    if (!value) return 0;
+    switch (index) {
+    case 0: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalDirs.load())); return 1;
+    case 1: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles.load())); return 1;
+    case 2: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 3: ZRK_FormatTime(m_processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 4: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.2f MB/Sec", m_mbPerSec.load()); return 1;
+    case 5:
+        ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
+        return 1;
+    default: return WPQ_SetStatusNA(value);
+    }
+}
+
+int ZRK_CopyManager::IsDiskRoot(const char* path)
+{
+    if (!path || !path[0]) return 0;
+    struct stat self, parent;
+    std::string up = std::string(path) + "/..";
+    if (stat(path, &self) != 0 || stat(up.c_str(), &parent) != 0) return 0;
+    // "/" is its own parent; a mount point sits on another device than its parent.
+    return self.st_dev != parent.st_dev || self.st_ino == parent.st_ino ? 1 : 0;
+}

@@ -1,0 +1,187 @@
+#include "actions/ZRK_DelManager.h"
+
+#include "run/WPQ_StatusTable.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "ZRK_Error.h"
+#include "ZRK_Format.h"
+#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_Report.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace
+{
+
+const uint32_t kLogMaximum = 100000;
+
+uint64_t NowMs()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+} // namespace
+
+ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
+    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_results("DeleteResults"),
+      m_processLog(kLogMaximum)
+{
+    m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
+}
+
+ZRK_DelManager::~ZRK_DelManager()
+{
+    m_run.stop.store(1);
+    m_run.pauseEvent.Set();
+    Unlock("ZRK_DelManager::~ZRK_DelManager");
+}
+
+int ZRK_DelManager::Init(ZRK_DelCommand* command, ZRK_ConfigObj* results)
+{
+    if (!command || m_run.IsRunning()) return 0;
+    if (command->GetInputs()->Count() == 0) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_DelManager::Init: no inputs.");
+        return 0;
+    }
+    m_delCommand = *command;
+    if (results) m_callerResults = results;
+    return 1;
+}
+
+int ZRK_DelManager::StartProcess()
+{
+    return m_run.Start(this, "ZRK_DelManager");
+}
+
+int ZRK_DelManager::Pause()
+{
+    return m_run.Pause();
+}
+
+int ZRK_DelManager::Continue()
+{
+    return m_run.Continue();
+}
+
+int ZRK_DelManager::StopProcess(int canceled)
+{
+    m_run.Stop(this, canceled, "ZRK_DelManager");
+    return 1;
+}
+
+void ZRK_DelManager::AddErrorFiles()
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_errorFiles.fetch_add(1);
+    m_counterLock.Unlock();
+}
+
+void ZRK_DelManager::AddCounters(uint32_t tasks, uint32_t files, uint64_t bytes)
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_completedTasks.fetch_add(tasks);
+    m_totalFiles.fetch_add(files);
+    m_totalSpace.fetch_add(bytes);
+    m_counterLock.Unlock();
+}
+
+void ZRK_DelManager::Tick(uint64_t startMs)
+{
+    m_counterLock.Lock(ZRK_INFINITE);
+    m_totalDirs.store(m_dirScout.GetTotalDirectories());
+    m_totalFiles.store(m_dirScout.GetTotalFiles());
+    m_totalSpace.store(m_dirScout.GetTotalSpace());
+    m_completedTasks.store(m_stats.doneFiles.load() + m_stats.errorFiles.load());
+    m_counterLock.Unlock();
+    const uint64_t elapsed = NowMs() - startMs;
+    m_processTime.store(elapsed);
+    const double seconds = elapsed / 1000.0;
+    m_filesPerSec.store(seconds > 0 ? m_stats.doneFiles.load() / seconds : 0.0);
+    m_mbPerSec.store(seconds > 0 ? m_stats.doneSpace.load() / 1048576.0 / seconds : 0.0);
+    const uint32_t total = m_totalFiles.load();
+    m_progress.store(
+        total ? static_cast<uint32_t>(std::min<uint64_t>(100, uint64_t(m_completedTasks.load()) * 100 / total)) : 0);
+    UpdateStatusString();
+}
+
+uint32_t ZRK_DelManager::ThreadFunc()
+{
+    const uint64_t start = NowMs();
+    m_stats.doneFiles.store(0);
+    m_stats.doneSpace.store(0);
+    m_stats.errorFiles.store(0);
+    m_dirScout.SetTotalDirectories(0);
+    m_dirScout.SetTotalFiles(0);
+    m_dirScout.SetTotalSpace(0);
+    m_processLog.Clear();
+
+    ZRK_ClsCommand action;
+    action.SetProcessMode(ZRK_PROCESS_DELETE);
+    *action.GetDelCommand() = m_delCommand;
+    action.SetBlockDelay(m_delCommand.GetBlockDelay());
+    action.SetFileDelay(m_delCommand.GetFileDelay());
+    uint32_t err = 0;
+    WPQ_FileOpRun run(&action, &m_processLog, &m_dirScout, &m_stats);
+    int ok = run.Run(
+        m_delCommand.GetInputs(), std::max<uint32_t>(1, m_delCommand.GetStreamCount()),
+        m_delCommand.GetDeleteEmptyDirs(), &m_run.stop, &m_run.pauseEvent, [&] { Tick(start); }, &err);
+    Tick(start);
+    m_results.Clear();
+    m_results.AddField("TotalFiles", m_totalFiles.load(), 0);
+    m_results.AddField("DeletedFiles", m_stats.doneFiles.load(), 0);
+    m_results.AddField("ErrorFiles", GetErrorFiles(), 0);
+    m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
+    m_results.AddField("ProcessTime", m_processTime.load(), 0);
+    if (m_run.stop.load()) return 0; // StopProcess sets the status
+    ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
+    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
+    return ok ? 0 : 1;
+}
+
+int ZRK_DelManager::UpdateStatusString()
+{
+    char size[ZRK_NAME_SIZE];
+    ZRK_FormatSize(m_totalSpace.load(), size, sizeof size);
+    ZRK_Format(m_statusString, sizeof m_statusString, "Total: %s, Files: %ld, Perf: %.2f MB/sec", size,
+               static_cast<long>(m_totalFiles.load()), m_mbPerSec.load());
+    return 1;
+}
+
+int ZRK_DelManager::BuildProgressString(char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return 0;
+    const uint32_t files = m_totalFiles.load();
+    ZRK_Format(buffer, size, "Deleted: %ld File%s, ", static_cast<long>(files), files == 1 ? "" : "s");
+    size_t used = strlen(buffer);
+    if (used + 1 < size) ZRK_FormatSize(m_totalSpace.load(), buffer + used, static_cast<uint32_t>(size - used));
+    return 1;
+}
+
+int ZRK_DelManager::GetStatusInfo(uint32_t index, char* name, char* value)
+{
+    return WPQ_GetStatusInfo(WPQ_FILE_OP_ROWS, WPQ_FILE_OP_ROW_COUNT, index, name, value);
+}
+
+const char* ZRK_DelManager::GetStatusIcon(uint32_t index)
+{
+    return WPQ_GetStatusIcon(WPQ_FILE_OP_ROWS, WPQ_FILE_OP_ROW_COUNT, index);
+}
+
+int ZRK_DelManager::GetStatusValue(uint32_t index, char* value)
+{
+    if (!value) return 0;
+    switch (index) {
+    case 0: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalDirs.load())); return 1;
+    case 1: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles.load())); return 1;
+    case 2: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 3: ZRK_FormatTime(m_processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 4: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", m_filesPerSec.load()); return 1;
+    case 5:
+        ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
+        return 1;
+    default: return WPQ_SetStatusNA(value);
+    }
+}

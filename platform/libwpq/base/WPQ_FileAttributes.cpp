@@ -1,0 +1,48 @@
+#include "base/WPQ_FileAttributes.h"
+
+#include "ZRK_String.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+struct AttributeName {
+    uint32_t bit;
+    const char* name;
+};
+const AttributeName kNames[] = {
+    {ZRK_ATTR_READONLY, "Read-only"},    {ZRK_ATTR_HIDDEN, "Hidden"},         {ZRK_ATTR_SYSTEM, "System"},
+    {ZRK_ATTR_DIRECTORY, "Directory"},   {ZRK_ATTR_ARCHIVE, "Archive"},       {ZRK_ATTR_SPARSE, "Sparse"},
+    {ZRK_ATTR_REPARSE, "Reparse Point"}, {ZRK_ATTR_COMPRESSED, "Compressed"},
+};
+} // namespace
+
+const char* WPQ_GetFileAttributeName(uint32_t bit)
+{
+    for (const AttributeName& a : kNames)
+        if (a.bit == bit) return a.name;
+    return nullptr;
+}
+
+uint32_t WPQ_GetFileAttrubute(const char* name)
+{
+    if (!name) return 0xFFFFFFFF;
+    for (const AttributeName& a : kNames)
+        if (strcmp(a.name, name) == 0) return a.bit;
+    return 0xFFFFFFFF;
+}
+
+int WPQ_BuildAttributesText(uint32_t attributes, char* buffer, size_t size)
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    size_t used = 0;
+    for (const AttributeName& a : kNames) {
+        if (!(attributes & a.bit)) continue;
+        int n = snprintf(buffer + used, size - used, "%s%s", used ? ", " : "", a.name);
+        if (n < 0 || static_cast<size_t>(n) >= size - used) return 0;
+        used += static_cast<size_t>(n);
+    }
+    return 1;
+}

@@ -1,0 +1,171 @@
+#include "base/WPQ_SafeDir.h"
+
+#include "ZRK_Error.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+const int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+int Fail(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+    return 0;
+}
+
+// Why an openat of a component without following links failed: a link in the
+// way is its own error, so callers can tell an attack or a moved tree from a
+// missing folder.
+uint32_t ComponentError(int dir, const char* name, int savedErrno)
+{
+    struct stat st;
+    if ((savedErrno == ELOOP || savedErrno == ENOTDIR) && fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(st.st_mode))
+        return ZRK_ERR_UNSAFE_PATH;
+    return ZRK_ErrorFromErrno(savedErrno);
+}
+
+// Length of root when it is a whole-component prefix of path, else 0.
+size_t RootPrefix(const char* path, const char* root)
+{
+    if (!root || !root[0]) return 0;
+    size_t n = strlen(root);
+    while (n > 1 && root[n - 1] == '/')
+        --n;
+    if (strncmp(path, root, n) != 0) return 0;
+    if (path[n] != '\0' && path[n] != '/' && !(n == 1 && root[0] == '/')) return 0;
+    return n;
+}
+
+} // namespace
+
+WPQ_SafeDir& WPQ_SafeDir::operator=(WPQ_SafeDir&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+void WPQ_SafeDir::Close()
+{
+    if (m_fd >= 0) close(m_fd);
+    m_fd = -1;
+}
+
+int WPQ_SafeDir::IsPlainName(const char* name)
+{
+    if (!name || !name[0] || strchr(name, '/')) return 0;
+    return strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
+}
+
+uint32_t WPQ_SafeDir::ProcessUmask()
+{
+    static const mode_t mask = [] {
+        mode_t m = umask(0);
+        umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+int WPQ_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
+{
+    char component[256];
+    // Every component is checked before the first folder is made, so a
+    // refused path leaves nothing behind.
+    for (const char* q = rel ? rel : ""; *q;) {
+        while (*q == '/')
+            ++q;
+        const char* end = strchr(q, '/');
+        size_t len = end ? static_cast<size_t>(end - q) : strlen(q);
+        if (len == 2 && q[0] == '.' && q[1] == '.') return Fail(err, ZRK_ERR_UNSAFE_PATH);
+        q += len;
+    }
+    int current = dup(dir);
+    if (current < 0) return Fail(err, ZRK_ErrorFromErrno());
+    const char* p = rel ? rel : "";
+    while (*p) {
+        while (*p == '/')
+            ++p;
+        if (!*p) break;
+        const char* end = strchr(p, '/');
+        size_t len = end ? static_cast<size_t>(end - p) : strlen(p);
+        if (len >= sizeof component) {
+            close(current);
+            return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+        }
+        memcpy(component, p, len);
+        component[len] = '\0';
+        p += len;
+        if (strcmp(component, ".") == 0) continue;
+        if (!IsPlainName(component)) {
+            close(current);
+            return Fail(err, ZRK_ERR_UNSAFE_PATH);
+        }
+        if (create && mkdirat(current, component, 0777) != 0 && errno != EEXIST) {
+            uint32_t code = ZRK_ErrorFromErrno();
+            close(current);
+            return Fail(err, code);
+        }
+        int next = openat(current, component, kDirFlags | O_NOFOLLOW);
+        if (next < 0) {
+            uint32_t code = ComponentError(current, component, errno);
+            close(current);
+            return Fail(err, code);
+        }
+        close(current);
+        current = next;
+    }
+    Close();
+    m_fd = current;
+    return 1;
+}
+
+int WPQ_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
+{
+    if (!path || !path[0]) return Fail(err, ZRK_ERR_INVALID_ARG);
+    size_t rootLen = RootPrefix(path, trustedRoot);
+    int base;
+    const char* rest;
+    if (rootLen) {
+        std::string root(path, rootLen);
+        base = open(root.c_str(), kDirFlags);
+        rest = path + rootLen;
+    } else {
+        base = open(path[0] == '/' ? "/" : ".", kDirFlags);
+        rest = path;
+    }
+    if (base < 0) return Fail(err, ZRK_ErrorFromErrno());
+    int ok = Walk(base, rest, 0, err);
+    close(base);
+    return ok;
+}
+
+int WPQ_SafeDir::OpenBelow(const WPQ_SafeDir& base, const char* rel, int create, uint32_t* err)
+{
+    if (base.m_fd < 0) return Fail(err, ZRK_ERR_INVALID_ARG);
+    return Walk(base.m_fd, rel, create, err);
+}
+
+int WPQ_SafeDir::OpenParent(const char* path, const char* trustedRoot, const char** name, uint32_t* err)
+{
+    if (!path || !name) return Fail(err, ZRK_ERR_INVALID_ARG);
+    const char* slash = strrchr(path, '/');
+    const char* last = slash ? slash + 1 : path;
+    if (!IsPlainName(last)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    std::string dir = slash ? std::string(path, static_cast<size_t>(slash - path)) : std::string(".");
+    if (dir.empty()) dir = "/";
+    if (!Open(dir.c_str(), trustedRoot, err)) return 0;
+    *name = last;
+    return 1;
+}

@@ -1,0 +1,279 @@
+#include "commands/WPQ_Command.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+const char* const kPerfNames[] = {"FULL", "MEDIUM", "LOW"};
+const char* const kFormatNames[] = {"HTML", "TEXT", "CSV", "QZR", "SQL", "XML", "PDF"};
+
+int Fits(const char* text, size_t size)
+{
+    return !text || strlen(text) < size;
+}
+} // namespace
+
+WPQ_Command::WPQ_Command(WPQ_ConfigUser* userConfig)
+    : m_searchRules(userConfig), m_excludeDirs("ExcludeDirs"), m_userConfig(userConfig)
+{
+}
+
+WPQ_Command::WPQ_Command(const WPQ_Command& other)
+    : ZRK_Object(other), m_searchRules(other.m_searchRules), m_excludeDirs(other.m_excludeDirs),
+      m_userConfig(other.m_userConfig)
+{
+    m_id = other.m_id;
+    memcpy(m_name, other.m_name, sizeof m_name);
+    memcpy(m_shortcut, other.m_shortcut, sizeof m_shortcut);
+    m_deleteAfterFinish = other.m_deleteAfterFinish;
+    if (!m_searchRules.IsValidObject() || !m_excludeDirs.IsValidObject()) m_valid = 0;
+}
+
+WPQ_Command& WPQ_Command::operator=(const WPQ_Command& other)
+{
+    if (this == &other) return *this;
+    ZRK_Object::operator=(other);
+    m_id = other.m_id;
+    memcpy(m_name, other.m_name, sizeof m_name);
+    memcpy(m_shortcut, other.m_shortcut, sizeof m_shortcut);
+    m_deleteAfterFinish = other.m_deleteAfterFinish;
+    m_searchRules = other.m_searchRules;
+    m_excludeDirs = other.m_excludeDirs;
+    m_userConfig = other.m_userConfig;
+    if (!m_searchRules.IsValidObject() || !m_excludeDirs.IsValidObject()) m_valid = 0;
+    return *this;
+}
+
+int WPQ_Command::SetName(const char* name)
+{
+    return Fits(name, sizeof m_name) && ZRK_SetText(m_name, name);
+}
+
+int WPQ_Command::SetShortcut(const char* key)
+{
+    return Fits(key, sizeof m_shortcut) && ZRK_SetText(m_shortcut, key);
+}
+
+int WPQ_Command::AddExcludeDir(const char* path)
+{
+    if (!path || !path[0] || !Fits(path, ZRK_PATH_SIZE)) return 0;
+    if (m_excludeDirs.IsFieldExists(path)) return 1;
+    return m_excludeDirs.AddField(path, "", 0);
+}
+
+const char* WPQ_Command::GetPerfModeName(uint32_t mode)
+{
+    return mode < 3 ? kPerfNames[mode] : "INV";
+}
+
+const char* WPQ_Command::GetReportFormatName(uint32_t format)
+{
+    return format < 7 ? kFormatNames[format] : "INV";
+}
+
+void WPQ_Command::GetPerfDelays(uint32_t mode, uint32_t mediumFileDelay, uint32_t* fileDelay, uint32_t* blockDelay)
+{
+    switch (mode) {
+    case WPQ_PERF_MEDIUM:
+        *fileDelay = mediumFileDelay;
+        *blockDelay = 1;
+        break;
+    case WPQ_PERF_LOW:
+        *fileDelay = 50;
+        *blockDelay = 20;
+        break;
+    default:
+        *fileDelay = 0;
+        *blockDelay = 0;
+        break;
+    }
+}
+
+int WPQ_Command::AddInput(ZRK_List<uint32_t>* inputs, uint32_t type, const char* path)
+{
+    if (!inputs || !Fits(path, ZRK_PATH_SIZE)) return 0;
+    return path ? inputs->AddItemToTail(type, path) : inputs->AddItemToTail(type);
+}
+
+int WPQ_Command::IsInputExists(const ZRK_List<uint32_t>* inputs, uint32_t type, const char* path)
+{
+    if (!inputs || !path) return 0;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
+        if (item->GetValue() == type && item->GetName() && strcmp(item->GetName(), path) == 0) return 1;
+    return 0;
+}
+
+int WPQ_Command::AddInputs(ZRK_List<uint32_t>* dst, const ZRK_List<uint32_t>* src)
+{
+    if (!dst || !src) return 0;
+    for (auto* item = src->GetHead(); item; item = item->GetNext()) {
+        if (IsInputExists(dst, item->GetValue(), item->GetName())) continue;
+        if (!AddInput(dst, item->GetValue(), item->GetName())) return 0;
+    }
+    return 1;
+}
+
+int WPQ_Command::CopyInputs(ZRK_List<uint32_t>* dst, const ZRK_List<uint32_t>* src)
+{
+    if (!dst || !src) return 0;
+    if (dst == src) return 1;
+    dst->Clear();
+    for (auto* item = src->GetHead(); item; item = item->GetNext())
+        if (!AddInput(dst, item->GetValue(), item->GetName())) return 0;
+    return 1;
+}
+
+int WPQ_Command::BuildInputDescription(const ZRK_List<uint32_t>* inputs, uint32_t maxInputs, char* buffer,
+                                       uint32_t size)
+{
+    if (!inputs || !buffer || size == 0) return 0;
+    std::string out;
+    uint32_t shown = 0;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
+        if (maxInputs && shown == maxInputs) {
+            out += "; ...";
+            break;
+        }
+        if (shown++) out += "; ";
+        out += item->GetName() ? item->GetName() : "";
+    }
+    return ZRK_StrnCpy(buffer, out.c_str(), size);
+}
+
+int WPQ_Command::SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj* object)
+{
+    if (!inputs || !object) return 0;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
+        ZRK_ConfigObj* child = object->AddConfigObj("Input");
+        if (!child || !child->AddField("Type", item->GetValue(), 0) ||
+            !child->AddField("Path", item->GetName() ? item->GetName() : "", 0))
+            return 0;
+    }
+    return 1;
+}
+
+int WPQ_Command::DeserializeInputs(ZRK_List<uint32_t>* inputs, const ZRK_ConfigObj* object)
+{
+    if (!inputs || !object) return 0;
+    ZRK_List<uint32_t> read;
+    for (ZRK_Field* field = object->GetFieldList()->GetHead(); field; field = field->GetNext()) {
+        ZRK_ConfigObj* child = field->AsConfigObj();
+        if (!child || !field->GetName() || strcmp(field->GetName(), "Input") != 0) continue;
+        uint32_t type = WPQ_INPUT_DIRECTORY;
+        const char* data = nullptr;
+        uint32_t length = 0;
+        child->GetField("Type", &type);
+        if (!child->GetFieldData("Path", &data, &length) || length >= ZRK_PATH_SIZE || memchr(data, '\0', length))
+            return 0;
+        if (!AddInput(&read, type, std::string(data, length).c_str())) return 0;
+    }
+    return CopyInputs(inputs, &read);
+}
+
+int WPQ_Command::ExportInputs(const ZRK_List<uint32_t>* inputs, pugi::xml_node& element)
+{
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
+        pugi::xml_node node = element.append_child("Input");
+        if (!node) return 0;
+        node.append_attribute("Type") = item->GetValue();
+        node.append_attribute("Path") = item->GetName() ? item->GetName() : "";
+    }
+    return 1;
+}
+
+int WPQ_Command::ImportInputs(ZRK_List<uint32_t>* inputs, const pugi::xml_node& element)
+{
+    ZRK_List<uint32_t> read;
+    for (pugi::xml_node node = element.child("Input"); node; node = node.next_sibling("Input")) {
+        pugi::xml_attribute type = node.attribute("Type");
+        const char* path = node.attribute("Path").value();
+        if (!type || strlen(path) >= ZRK_PATH_SIZE || !AddInput(&read, type.as_uint(), path)) return 0;
+    }
+    return CopyInputs(inputs, &read);
+}
+
+int WPQ_Command::Serialize(ZRK_ConfigObj* object)
+{
+    if (!object || !object->AddField("Id", m_id, 0) || !object->AddField("Name", m_name, 0) ||
+        !object->AddField("Shortcut", m_shortcut, 0) ||
+        !object->AddField("DeleteCommandAfterFinish", m_deleteAfterFinish, 0))
+        return 0;
+    ZRK_ConfigObj* rules = object->AddConfigObj("SearchRules");
+    ZRK_ConfigObj* excludes = object->AddConfigObj("ExcludeDirs");
+    if (!rules || !excludes || !m_searchRules.Serialize(rules)) return 0;
+    return excludes->CopyFrom(&m_excludeDirs) && excludes->SetName("ExcludeDirs");
+}
+
+int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
+{
+    if (!object) return 0;
+    char name[sizeof m_name];
+    char shortcut[sizeof m_shortcut];
+    memcpy(name, m_name, sizeof name);
+    memcpy(shortcut, m_shortcut, sizeof shortcut);
+    const auto readText = [&](const char* key, char* buffer, size_t size) {
+        const char* data = nullptr;
+        uint32_t length = 0;
+        if (!object->GetFieldData(key, &data, &length)) return 1;
+        if (length >= size || memchr(data, '\0', length)) return 0;
+        memcpy(buffer, data, length);
+        buffer[length] = '\0';
+        return 1;
+    };
+    if (!readText("Name", name, sizeof name) || !readText("Shortcut", shortcut, sizeof shortcut)) return 0;
+    ZRK_ConfigObj* rules = object->GetConfigObj("SearchRules");
+    ZRK_SearchRuleList readRules(m_userConfig);
+    if (rules && !readRules.Deserialize(rules)) return 0;
+    ZRK_ConfigObj* excludes = object->GetConfigObj("ExcludeDirs");
+    if (excludes) {
+        for (ZRK_Field* f = excludes->GetFieldList()->GetHead(); f; f = f->GetNext())
+            if (!f->GetName() || !Fits(f->GetName(), ZRK_PATH_SIZE)) return 0;
+        if (!m_excludeDirs.CopyFrom(excludes)) return 0;
+    }
+    if (rules) m_searchRules = readRules;
+    memcpy(m_name, name, sizeof name);
+    memcpy(m_shortcut, shortcut, sizeof shortcut);
+    object->GetField("Id", &m_id);
+    object->GetField("DeleteCommandAfterFinish", &m_deleteAfterFinish);
+    return 1;
+}
+
+int WPQ_Command::ExportBaseXml(pugi::xml_node& element)
+{
+    element.append_attribute("Id") = m_id;
+    element.append_attribute("Name") = m_name;
+    element.append_attribute("Shortcut") = m_shortcut;
+    element.append_attribute("DeleteCommandAfterFinish") = m_deleteAfterFinish;
+    pugi::xml_node rules = element.append_child("SearchRules");
+    if (!rules || !m_searchRules.ExportXml(rules)) return 0;
+    pugi::xml_node excludes = element.append_child("ExcludeDirs");
+    for (ZRK_Field* f = m_excludeDirs.GetFieldList()->GetHead(); f; f = f->GetNext())
+        excludes.append_child("Exclude").append_attribute("Path") = f->GetName() ? f->GetName() : "";
+    return 1;
+}
+
+int WPQ_Command::ImportBaseXml(const pugi::xml_node& element)
+{
+    const char* name = element.attribute("Name").value();
+    const char* shortcut = element.attribute("Shortcut").value();
+    if (!Fits(name, sizeof m_name) || !Fits(shortcut, sizeof m_shortcut)) return 0;
+    ZRK_SearchRuleList rules(m_userConfig);
+    pugi::xml_node list = element.child("SearchRules").child("RuleList");
+    if (list && !rules.ImportXml(list)) return 0;
+    ZRK_ConfigObj excludes("ExcludeDirs");
+    for (pugi::xml_node node = element.child("ExcludeDirs").child("Exclude"); node;
+         node = node.next_sibling("Exclude")) {
+        const char* path = node.attribute("Path").value();
+        if (!path[0] || !Fits(path, ZRK_PATH_SIZE) || !excludes.AddField(path, "", 0)) return 0;
+    }
+    m_searchRules = rules;
+    m_excludeDirs = excludes;
+    ZRK_SetText(m_name, name);
+    ZRK_SetText(m_shortcut, shortcut);
+    m_id = element.attribute("Id").as_uint(m_id);
+    m_deleteAfterFinish = element.attribute("DeleteCommandAfterFinish").as_int(m_deleteAfterFinish);
+    return 1;
+}

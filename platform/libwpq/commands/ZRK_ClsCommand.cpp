@@ -1,0 +1,290 @@
+#include "commands/ZRK_ClsCommand.h"
+
+#include "base/WPQ_FieldTable.h"
+#include "ZRK_AtomicFile.h"
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
+#include "ZRK_Time.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <new>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+const char* const kProcessModeNames[] = {"CLASSIFY", "LINK",   "COPY", "MOVE",     "MOVE-AND-LINK",
+                                         "EXECUTE",  "DELETE", "ZIP",  "ZIP-COPY", "ZIP-MOVE"};
+// A command file is small; anything larger is not one.
+constexpr uint64_t kMaxCommandFile = 64 * 1024 * 1024;
+
+template <size_t N> int SetWhole(char (&field)[N], const char* text)
+{
+    if (text && strlen(text) >= N) return 0;
+    return ZRK_SetPath(field, text);
+}
+} // namespace
+
+ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
+    : WPQ_Command(userConfig), m_sendReportOptions(0, 0, 0x7F), m_copyCommand(userConfig), m_delCommand(userConfig)
+{
+    ZRK_SetText(m_reportTitle, "File Classification Report");
+    char host[ZRK_NAME_SIZE] = {};
+    if (gethostname(host, sizeof host - 1) == 0) ZRK_SetText(m_hostName, host);
+}
+
+const WPQ_FieldDesc* ZRK_ClsCommand::Fields(size_t* count)
+{
+    using C = ZRK_ClsCommand;
+    static const WPQ_FieldDesc fields[] = {
+        WPQ_FIELD(C, "ProcessMode", WPQ_FIELD_U32, m_processMode),
+        WPQ_FIELD(C, "DirScanThreads", WPQ_FIELD_U32, m_dirScanThreads),
+        WPQ_FIELD(C, "DirScanMode", WPQ_FIELD_U32, m_dirScanMode),
+        WPQ_FIELD(C, "SortingMode", WPQ_FIELD_U32, m_sortingMode),
+        WPQ_FIELD(C, "DscMode", WPQ_FIELD_U32, m_dscMode),
+        WPQ_FIELD(C, "ReportLevels", WPQ_FIELD_U32, m_reportLevels),
+        WPQ_FIELD(C, "FilesPerClass", WPQ_FIELD_U32, m_filesPerClass),
+        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
+        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_perfMode),
+        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_fileDelay),
+        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_blockDelay),
+        WPQ_FIELD(C, "LastTaskId", WPQ_FIELD_U32, m_lastTaskId),
+        WPQ_FIELD(C, "LastReportId", WPQ_FIELD_U32, m_lastReportId),
+        WPQ_FIELD(C, "TotalFiles", WPQ_FIELD_U32, m_totalFiles),
+        WPQ_FIELD(C, "TotalSpace", WPQ_FIELD_U64, m_totalSpace),
+        WPQ_FIELD(C, "LastStartDate", WPQ_FIELD_TEXT, m_lastStartDate),
+        WPQ_FIELD(C, "LastStartTime", WPQ_FIELD_TEXT, m_lastStartTime),
+        WPQ_FIELD(C, "ShowUsers", WPQ_FIELD_INT, m_showUsers),
+        WPQ_FIELD(C, "SaveReport", WPQ_FIELD_INT, m_saveReport),
+        WPQ_FIELD(C, "SaveReportFormat", WPQ_FIELD_U32, m_saveReportFormat),
+        WPQ_FIELD(C, "SaveReportFile", WPQ_FIELD_TEXT, m_saveReportFile),
+        WPQ_FIELD(C, "SendReport", WPQ_FIELD_INT, m_sendReport),
+        WPQ_FIELD(C, "SendReportFormat", WPQ_FIELD_U32, m_sendReportFormat),
+        WPQ_FIELD(C, "SendReportAddress", WPQ_FIELD_TEXT, m_sendReportAddress),
+        WPQ_FIELD(C, "ReportHistory", WPQ_FIELD_U32, m_reportHistory),
+        WPQ_FIELD(C, "ExportLevels", WPQ_FIELD_U32, m_exportLevels),
+        WPQ_FIELD(C, "ExportPerLevel", WPQ_FIELD_U32, m_exportPerLevel),
+        WPQ_FIELD(C, "ReportTitle", WPQ_FIELD_TEXT, m_reportTitle),
+        WPQ_FIELD(C, "ActionValue", WPQ_FIELD_TEXT, m_actionValue),
+        WPQ_FIELD(C, "PluginName", WPQ_FIELD_TEXT, m_pluginName),
+        WPQ_FIELD(C, "HostName", WPQ_FIELD_TEXT, m_hostName),
+    };
+    *count = sizeof fields / sizeof fields[0];
+    return fields;
+}
+
+const char* ZRK_ClsCommand::GetProcessModeName(uint32_t mode)
+{
+    return mode < 10 ? kProcessModeNames[mode] : "INV";
+}
+
+void ZRK_ClsCommand::SetPerfMode(uint32_t mode)
+{
+    m_perfMode = mode;
+    GetPerfDelays(mode, 1, &m_fileDelay, &m_blockDelay);
+}
+
+int ZRK_ClsCommand::SetLastStartDate(const char* date)
+{
+    return SetWhole(m_lastStartDate, date);
+}
+int ZRK_ClsCommand::SetLastStartTime(const char* time)
+{
+    return SetWhole(m_lastStartTime, time);
+}
+int ZRK_ClsCommand::SetSaveReportFile(const char* path)
+{
+    return SetWhole(m_saveReportFile, path);
+}
+int ZRK_ClsCommand::SetSendReportAddress(const char* address)
+{
+    return SetWhole(m_sendReportAddress, address);
+}
+int ZRK_ClsCommand::SetReportTitle(const char* title)
+{
+    return SetWhole(m_reportTitle, title);
+}
+int ZRK_ClsCommand::SetActionValue(const char* value)
+{
+    return SetWhole(m_actionValue, value);
+}
+int ZRK_ClsCommand::SetPluginName(const char* name)
+{
+    return SetWhole(m_pluginName, name);
+}
+int ZRK_ClsCommand::SetHostName(const char* name)
+{
+    return SetWhole(m_hostName, name);
+}
+
+int ZRK_ClsCommand::IncludesNetworkLocations() const
+{
+    for (auto* item = m_inputs.GetHead(); item; item = item->GetNext()) {
+        const char* path = item->GetName();
+        if (path && (strncmp(path, "//", 2) == 0 || strncmp(path, "smb://", 6) == 0)) return 1;
+    }
+    return 0;
+}
+
+int ZRK_ClsCommand::GuessCommandName(char* buffer, uint32_t size) const
+{
+    const char* path = m_inputs.GetHead() ? m_inputs.GetHead()->GetName() : nullptr;
+    if (!path || !path[0]) return ZRK_StrnCpy(buffer, "New Command", size);
+    std::string p(path);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    size_t slash = p.rfind('/');
+    std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
+    if (last.empty()) last = "/";
+    return ZRK_Format(buffer, size, "Classify %s", last.c_str());
+}
+
+void ZRK_ClsCommand::UpdateTaskData(uint32_t taskId)
+{
+    uint64_t now = ZRK_GetAbsTime();
+    m_lastTaskId = taskId;
+    ZRK_FormatLocalDate(now, m_lastStartDate, sizeof m_lastStartDate);
+    ZRK_FormatLocalTime(now, m_lastStartTime, sizeof m_lastStartTime);
+}
+
+ZRK_ClsCommand* ZRK_ClsCommand::Clone() const
+{
+    auto* copy = new (std::nothrow) ZRK_ClsCommand(*this);
+    if (copy && !copy->IsValidObject()) {
+        copy->Destroy();
+        return nullptr;
+    }
+    return copy;
+}
+
+int ZRK_ClsCommand::SetContent(const ZRK_ClsCommand* other)
+{
+    if (!other) return 0;
+    if (other == this) return 1;
+    ZRK_ClsCommand copy(*other);
+    if (!copy.IsValidObject()) return 0;
+    *this = copy;
+    return IsValidObject();
+}
+
+int ZRK_ClsCommand::Serialize(ZRK_ConfigObj* object)
+{
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    if (!WPQ_Command::Serialize(object) || !WPQ_WriteFields(fields, count, this, object)) return 0;
+    ZRK_ConfigObj* options = object->AddConfigObj("SendReportOptions");
+    ZRK_ConfigObj* copy = object->AddConfigObj("CopyCommand");
+    ZRK_ConfigObj* del = object->AddConfigObj("DelCommand");
+    ZRK_ConfigObj* inputs = object->AddConfigObj("Inputs");
+    return options && copy && del && inputs && m_sendReportOptions.Serialize(options) &&
+           m_copyCommand.Serialize(copy) && m_delCommand.Serialize(del) && SerializeInputs(&m_inputs, inputs);
+}
+
+int ZRK_ClsCommand::Deserialize(ZRK_ConfigObj* object)
+{
+    if (!object) return 0;
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    ZRK_ClsCommand read(*this);
+    if (!read.WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, &read, object)) return 0;
+    ZRK_ConfigObj* child = nullptr;
+    if ((child = object->GetConfigObj("SendReportOptions")) && !read.m_sendReportOptions.Deserialize(child)) return 0;
+    if ((child = object->GetConfigObj("CopyCommand")) && !read.m_copyCommand.Deserialize(child)) return 0;
+    if ((child = object->GetConfigObj("DelCommand")) && !read.m_delCommand.Deserialize(child)) return 0;
+    if ((child = object->GetConfigObj("Inputs")) && !DeserializeInputs(&read.m_inputs, child)) return 0;
+    *this = read;
+    return 1;
+}
+
+int ZRK_ClsCommand::ExportXml(pugi::xml_node& parent)
+{
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    pugi::xml_node node = parent.append_child("ClsCommand");
+    if (!node || !ExportBaseXml(node) || !WPQ_ExportFields(fields, count, this, node)) return 0;
+    pugi::xml_node options = node.append_child("SendReportOptions");
+    options.append_attribute("Subject") = m_sendReportOptions.GetSubject();
+    options.append_attribute("Format") = m_sendReportOptions.GetFormat();
+    options.append_attribute("Flags") = m_sendReportOptions.GetFlags();
+    options.append_attribute("SupportedFlags") = m_sendReportOptions.GetSupportedFlags();
+    options.append_attribute("SupportedFormats") = m_sendReportOptions.GetSupportedFormats();
+    pugi::xml_node inputs = node.append_child("Inputs");
+    return m_copyCommand.ExportXml(node) && m_delCommand.ExportXml(node) && ExportInputs(&m_inputs, inputs);
+}
+
+int ZRK_ClsCommand::ImportXml(const pugi::xml_node& element)
+{
+    if (!element || strcmp(element.name(), "ClsCommand") != 0) return 0;
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    ZRK_ClsCommand read(*this);
+    if (!read.ImportBaseXml(element) || !WPQ_ImportFields(fields, count, &read, element)) return 0;
+    if (pugi::xml_node options = element.child("SendReportOptions")) {
+        ZRK_EmailOptions& o = read.m_sendReportOptions;
+        if (!o.SetSubject(options.attribute("Subject").value())) return 0;
+        o.SetFormat(options.attribute("Format").as_uint(o.GetFormat()));
+        o.SetFlags(options.attribute("Flags").as_uint(o.GetFlags()));
+        o.SetSupportedFlags(options.attribute("SupportedFlags").as_uint(o.GetSupportedFlags()));
+        o.SetSupportedFormats(options.attribute("SupportedFormats").as_uint(o.GetSupportedFormats()));
+    }
+    pugi::xml_node copy = element.child("CopyCommand");
+    pugi::xml_node del = element.child("DelCommand");
+    if ((copy && !read.m_copyCommand.ImportXml(copy)) || (del && !read.m_delCommand.ImportXml(del))) return 0;
+    if (!ImportInputs(&read.m_inputs, element.child("Inputs"))) return 0;
+    *this = read;
+    return 1;
+}
+
+int ZRK_ClsCommand::ExportXml(WPQ_Config*, const char* file)
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    if (!file) return 0;
+    pugi::xml_document document;
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "UTF-8";
+    if (!ExportXml(document)) {
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ExportXml: cannot build the command - %s", GetName());
+        return 0;
+    }
+    std::ostringstream out;
+    document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    std::string text = out.str();
+    uint32_t err = 0;
+    if (!ZRK_WriteFileAtomic(file, text.data(), text.size(), 0644, &err)) {
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ExportXml: cannot write %s (ERR:%u) %s", file, err,
+               ZRK_GetErrorDescr(err));
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_ClsCommand::ImportXml(WPQ_Config*, const char* file)
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    if (!file) return 0;
+    std::vector<uint8_t> bytes;
+    uint32_t err = 0;
+    if (!ZRK_ReadWholeFile(file, kMaxCommandFile, bytes, &err)) {
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ImportXml: cannot read %s (ERR:%u) %s", file, err,
+               ZRK_GetErrorDescr(err));
+        return 0;
+    }
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed) {
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ImportXml: %s at offset %lld - %s", parsed.description(),
+               static_cast<long long>(parsed.offset), file);
+        return 0;
+    }
+    if (!ImportXml(document.child("ClsCommand"))) {
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ImportXml: not a valid classification command - %s", file);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,213 @@
+#include "commands/ZRK_ClsCommandList.h"
+
+#include "ZRK_Report.h"
+#include "ZRK_Time.h"
+
+#include <cstring>
+#include <new>
+
+ZRK_ClsCommandList::ZRK_ClsCommandList(WPQ_ConfigUser* userConfig)
+    : ZRK_List(1), m_userConfig(userConfig),
+      // A stamp that differs from run to run, so a client never mistakes a
+      // restarted server's list for the one it saw.
+      m_commandsStatus(static_cast<uint32_t>(ZRK_GetAbsTime() / ZRK_TICKS_PER_SECOND))
+{
+}
+
+ZRK_ClsCommandList::ZRK_ClsCommandList(const ZRK_ClsCommandList& other)
+    : ZRK_List(1), m_userConfig(other.m_userConfig), m_commandsStatus(other.m_commandsStatus)
+{
+    if (!SetContent(&other)) m_valid = 0;
+}
+
+ZRK_ClsCommandList& ZRK_ClsCommandList::operator=(const ZRK_ClsCommandList& other)
+{
+    if (this != &other) {
+        m_userConfig = other.m_userConfig;
+        if (!SetContent(&other)) m_valid = 0;
+    }
+    return *this;
+}
+
+ZRK_ClsCommandList::~ZRK_ClsCommandList()
+{
+    for (auto* item = GetHead(); item; item = item->GetNext())
+        ZRK_Object::DestroyObject(item->GetValue());
+    Clear();
+}
+
+int ZRK_ClsCommandList::GetCommandByKey(const char* key, ZRK_ClsCommand** command) const
+{
+    if (!key || !key[0] || !command) return 0;
+    for (auto* item = GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* c = item->GetValue();
+        if (c && strcmp(c->GetShortcut(), key) == 0) {
+            *command = c;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int ZRK_ClsCommandList::CheckNewName(const char* name, const char* operation) const
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    if (!name || !name[0]) {
+        report(ZRK_LEVEL_WARNING, "ZRK_ClsCommandList::%s: empty command name", operation);
+        return 0;
+    }
+    if (strlen(name) >= ZRK_NAME_SIZE) {
+        report(ZRK_LEVEL_WARNING, "ZRK_ClsCommandList::%s: command name too long", operation);
+        return 0;
+    }
+    if (IsCommandExists(name)) {
+        report(ZRK_LEVEL_WARNING, "ZRK_ClsCommandList::%s: command already exists - %s", operation, name);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_ClsCommandList::Append(ZRK_ClsCommand* command, uint32_t id, uint32_t* newId)
+{
+    int ok = id == ZRK_NO_ID ? AddItemToTail(command, command->GetName(), &id)
+                             : AddItemToTail(command, command->GetName(), id);
+    if (!ok) return 0;
+    if (id >= GetNextItemId()) SetNextItemId(id + 1);
+    command->SetId(id);
+    if (newId) *newId = id;
+    Touch();
+    return 1;
+}
+
+int ZRK_ClsCommandList::AddCommand(const char* name, uint32_t* id)
+{
+    if (!CheckNewName(name, "AddCommand")) return 0;
+    auto* command = new (std::nothrow) ZRK_ClsCommand(m_userConfig);
+    if (!ZRK_IsCreated(command) || !command->SetName(name) || !Append(command, ZRK_NO_ID, id)) {
+        ZRK_Object::DestroyObject(command);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_ClsCommandList::AddCommand(ZRK_ClsCommand* command, uint32_t* id)
+{
+    if (!command || !CheckNewName(command->GetName(), "AddCommand")) return 0;
+    return Append(command, ZRK_NO_ID, id);
+}
+
+int ZRK_ClsCommandList::DeleteCommand(const char* name)
+{
+    auto* item = GetListItem(name);
+    if (!item) return 0;
+    ZRK_Object::DestroyObject(item->GetValue());
+    DeleteListItem(item);
+    Touch();
+    return 1;
+}
+
+int ZRK_ClsCommandList::DeleteCommand(uint32_t id)
+{
+    auto* item = GetListItem(id);
+    if (!item) return 0;
+    ZRK_Object::DestroyObject(item->GetValue());
+    DeleteListItem(item);
+    Touch();
+    return 1;
+}
+
+int ZRK_ClsCommandList::CopyCommand(const char* name, const char* newName)
+{
+    ZRK_ClsCommand* source = nullptr;
+    if (!GetCommand(name, &source) || !CheckNewName(newName, "CopyCommand")) return 0;
+    ZRK_ClsCommand* copy = source->Clone();
+    if (!copy || !copy->SetName(newName) || !Append(copy, ZRK_NO_ID, nullptr)) {
+        ZRK_Object::DestroyObject(copy);
+        return 0;
+    }
+    copy->SetLastTaskId(0xFFFFFFFF);
+    copy->SetLastReportId(0xFFFFFFFF);
+    return 1;
+}
+
+int ZRK_ClsCommandList::RenameCommand(const char* name, const char* newName)
+{
+    auto* item = GetListItem(name);
+    if (!item || !CheckNewName(newName, "RenameCommand")) return 0;
+    if (!item->SetName(newName)) return 0;
+    item->GetValue()->SetName(newName);
+    Touch();
+    return 1;
+}
+
+int ZRK_ClsCommandList::MoveCommandUp(const char* name)
+{
+    if (!MoveItemUp(name)) return 0;
+    Touch();
+    return 1;
+}
+
+int ZRK_ClsCommandList::MoveCommandDown(const char* name)
+{
+    if (!MoveItemDown(name)) return 0;
+    Touch();
+    return 1;
+}
+
+int ZRK_ClsCommandList::ClearAll()
+{
+    for (auto* item = GetHead(); item; item = item->GetNext())
+        ZRK_Object::DestroyObject(item->GetValue());
+    Clear();
+    Touch();
+    return 1;
+}
+
+int ZRK_ClsCommandList::SetContent(const ZRK_ClsCommandList* other)
+{
+    if (!other) return 0;
+    if (other == this) return 1;
+    ClearAll();
+    for (auto* item = other->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* copy = item->GetValue() ? item->GetValue()->Clone() : nullptr;
+        if (!copy || !Append(copy, item->GetId(), nullptr)) {
+            ZRK_Object::DestroyObject(copy);
+            ClearAll();
+            return 0;
+        }
+    }
+    SetNextItemId(other->GetNextItemId());
+    return 1;
+}
+
+int ZRK_ClsCommandList::Serialize(ZRK_ConfigObj* object) const
+{
+    if (!object) return 0;
+    for (auto* item = GetHead(); item; item = item->GetNext()) {
+        ZRK_ConfigObj* child = object->AddConfigObj("ClsCommand");
+        if (!child || !item->GetValue() || !item->GetValue()->Serialize(child)) return 0;
+    }
+    return 1;
+}
+
+int ZRK_ClsCommandList::Deserialize(ZRK_ConfigObj* object)
+{
+    if (!object) return 0;
+    ZRK_ClsCommandList read(m_userConfig);
+    for (ZRK_Field* field = object->GetFieldList()->GetHead(); field; field = field->GetNext()) {
+        ZRK_ConfigObj* child = field->AsConfigObj();
+        if (!child || !field->GetName() || strcmp(field->GetName(), "ClsCommand") != 0) continue;
+        auto* command = new (std::nothrow) ZRK_ClsCommand(m_userConfig);
+        uint32_t id = ZRK_NO_ID;
+        child->GetField("Id", &id);
+        if (!ZRK_IsCreated(command) || !command->Deserialize(child) ||
+            !read.CheckNewName(command->GetName(), "Deserialize") || !read.Append(command, id, nullptr)) {
+            ZRK_Object::DestroyObject(command);
+            return 0;
+        }
+    }
+    uint32_t stamp = m_commandsStatus;
+    if (!SetContent(&read)) return 0;
+    m_commandsStatus = stamp + 1;
+    return 1;
+}

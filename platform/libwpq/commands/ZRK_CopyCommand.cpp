@@ -1,0 +1,102 @@
+#include "commands/ZRK_CopyCommand.h"
+
+#include "base/WPQ_FieldTable.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+int WPQ_CountInputs(const ZRK_List<uint32_t>* inputs, uint32_t* dirs, uint32_t* files)
+{
+    uint32_t d = 0, f = 0;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
+        (item->GetValue() == 0 ? d : f)++;
+    if (dirs) *dirs = d;
+    if (files) *files = f;
+    return 1;
+}
+
+ZRK_CopyCommand::ZRK_CopyCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig) {}
+
+const WPQ_FieldDesc* ZRK_CopyCommand::Fields(size_t* count)
+{
+    using C = ZRK_CopyCommand;
+    static const WPQ_FieldDesc fields[] = {
+        WPQ_FIELD(C, "Move", WPQ_FIELD_INT, m_move),
+        WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_maxScanThreads),
+        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
+        WPQ_FIELD(C, "OverwriteMode", WPQ_FIELD_U32, m_overwriteMode),
+        WPQ_FIELD(C, "NamingMode", WPQ_FIELD_U32, m_namingMode),
+        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_blockDelay),
+        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_fileDelay),
+        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_perfMode),
+        WPQ_FIELD(C, "CopyMetaData", WPQ_FIELD_U32, m_copyMetaData),
+        WPQ_FIELD(C, "CopyMode", WPQ_FIELD_U32, m_copyMode),
+        WPQ_FIELD(C, "VerifyMode", WPQ_FIELD_U32, m_verifyMode),
+        WPQ_FIELD(C, "RetryCount", WPQ_FIELD_U32, m_retryCount),
+        WPQ_FIELD(C, "RetryDelay", WPQ_FIELD_U32, m_retryDelay),
+        WPQ_FIELD(C, "BufferSize", WPQ_FIELD_U32, m_bufferSize),
+        WPQ_FIELD(C, "BufferAlignment", WPQ_FIELD_U32, m_bufferAlignment),
+        WPQ_FIELD(C, "DestDir", WPQ_FIELD_TEXT, m_destDir),
+    };
+    *count = sizeof fields / sizeof fields[0];
+    return fields;
+}
+
+void ZRK_CopyCommand::SetPerfMode(uint32_t mode)
+{
+    m_perfMode = mode;
+    GetPerfDelays(mode, 5, &m_fileDelay, &m_blockDelay);
+}
+
+int ZRK_CopyCommand::GetInputCounts(uint32_t* dirs, uint32_t* files) const
+{
+    return WPQ_CountInputs(&m_inputs, dirs, files);
+}
+
+int ZRK_CopyCommand::SetDestDir(const char* path)
+{
+    if (path && strlen(path) >= sizeof m_destDir) return 0;
+    return ZRK_SetPath(m_destDir, path);
+}
+
+int ZRK_CopyCommand::Serialize(ZRK_ConfigObj* object)
+{
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    ZRK_ConfigObj* inputs = nullptr;
+    return WPQ_Command::Serialize(object) && WPQ_WriteFields(fields, count, this, object) &&
+           (inputs = object->AddConfigObj("Inputs")) && SerializeInputs(&m_inputs, inputs);
+}
+
+int ZRK_CopyCommand::Deserialize(ZRK_ConfigObj* object)
+{
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    ZRK_CopyCommand read(*this);
+    if (!read.WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, &read, object)) return 0;
+    ZRK_ConfigObj* inputs = object->GetConfigObj("Inputs");
+    if (inputs && !DeserializeInputs(&read.m_inputs, inputs)) return 0;
+    *this = read;
+    return 1;
+}
+
+int ZRK_CopyCommand::ExportXml(pugi::xml_node& parent)
+{
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    pugi::xml_node node = parent.append_child("CopyCommand");
+    return node && ExportBaseXml(node) && WPQ_ExportFields(fields, count, this, node) && ExportInputs(&m_inputs, node);
+}
+
+int ZRK_CopyCommand::ImportXml(const pugi::xml_node& element)
+{
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    ZRK_CopyCommand read(*this);
+    if (!element || !read.ImportBaseXml(element) || !WPQ_ImportFields(fields, count, &read, element) ||
+        !ImportInputs(&read.m_inputs, element))
+        return 0;
+    *this = read;
+    return 1;
+}

@@ -1,0 +1,109 @@
+#pragma once
+// Settings of a copy, move or compressed copy of files: inputs, destination,
+// threads, modes, metadata flags and the performance mode (medium: file
+// delay 5, block delay 1; low: 50 and 20; else 0 and 0). Copies are deep.
+#include "commands/WPQ_Command.h"
+
+// Copy flags.
+enum : uint32_t {
+    ZRK_COPY_ATTRIBUTES = 0x1,
+    ZRK_COPY_OWNER = 0x2,
+    ZRK_COPY_TIMESTAMPS = 0x4,
+    ZRK_COPY_DACL = 0x8,
+    ZRK_COPY_SACL = 0x20,
+    ZRK_COPY_SHOW_PROGRESS = 0x40,
+    ZRK_COPY_VERIFY = 0x80,
+    ZRK_COPY_COMPRESSED = 0x400,
+};
+
+class ZRK_CopyCommand : public WPQ_Command
+{
+  public:
+    explicit ZRK_CopyCommand(WPQ_ConfigUser* userConfig = nullptr);
+    ZRK_CopyCommand(const ZRK_CopyCommand& other) = default;
+    ZRK_CopyCommand& operator=(const ZRK_CopyCommand& other) = default;
+    ~ZRK_CopyCommand() override = default;
+
+    int IsMove() const { return m_move; }
+    void SetMove(int move) { m_move = move; }
+    uint32_t GetMaxScanThreads() const { return m_maxScanThreads; }
+    void SetMaxScanThreads(uint32_t n) { m_maxScanThreads = n; }
+    uint32_t GetStreamCount() const { return m_streamCount; }
+    void SetStreamCount(uint32_t n) { m_streamCount = n; }
+    uint32_t GetOverwriteMode() const { return m_overwriteMode; }
+    void SetOverwriteMode(uint32_t mode) { m_overwriteMode = mode; }
+    uint32_t GetNamingMode() const { return m_namingMode; }
+    void SetNamingMode(uint32_t mode) { m_namingMode = mode; }
+    uint32_t GetBlockDelay() override { return m_blockDelay; }
+    void SetBlockDelay(uint32_t delay) { m_blockDelay = delay; }
+    uint32_t GetFileDelay() override { return m_fileDelay; }
+    void SetFileDelay(uint32_t delay) { m_fileDelay = delay; }
+    void SetPerfMode(uint32_t mode) override;
+    uint32_t GetPerfMode() override { return m_perfMode; }
+
+    uint32_t GetCopyMetaData() const { return m_copyMetaData; }
+    void SetCopyMetaData(uint32_t flags) { m_copyMetaData = flags; }
+    void AddMetaDataFlags(uint32_t flags) { m_copyMetaData |= flags; }
+    uint32_t GetVerify() const { return m_copyMetaData & ZRK_COPY_VERIFY; }
+    void SetVerify(int on) { SetBit(ZRK_COPY_VERIFY, on); }
+    uint32_t GetShowProgress() const { return m_copyMetaData & ZRK_COPY_SHOW_PROGRESS; }
+    void SetShowProgress(int on) { SetBit(ZRK_COPY_SHOW_PROGRESS, on); }
+    uint32_t IsCompressedCopy() const { return m_copyMetaData & ZRK_COPY_COMPRESSED; }
+    void SetCompressedCopy(int on) { SetBit(ZRK_COPY_COMPRESSED, on); }
+    // 1 when owner, DACL or SACL are to be copied.
+    int AreAdminPrivilegesRequired() const
+    {
+        return (m_copyMetaData & (ZRK_COPY_OWNER | ZRK_COPY_DACL | ZRK_COPY_SACL)) ? 1 : 0;
+    }
+
+    uint32_t GetCopyMode() const { return m_copyMode; }
+    void SetCopyMode(uint32_t mode) { m_copyMode = mode; }
+    uint32_t GetVerifyMode() const { return m_verifyMode; }
+    void SetVerifyMode(uint32_t mode) { m_verifyMode = mode; }
+    uint32_t GetRetryCount() const { return m_retryCount; }
+    void SetRetryCount(uint32_t n) { m_retryCount = n; }
+    uint32_t GetRetryDelay() const { return m_retryDelay; }
+    void SetRetryDelay(uint32_t ms) { m_retryDelay = ms; }
+    uint32_t GetBufferSize() const { return m_bufferSize; }
+    void SetBufferSize(uint32_t bytes) { m_bufferSize = bytes; }
+    uint32_t GetBufferAlignment() const { return m_bufferAlignment; }
+    void SetBufferAlignment(uint32_t bytes) { m_bufferAlignment = bytes; }
+
+    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
+    int AddInputDir(const char* path) { return AddInput(&m_inputs, WPQ_INPUT_DIRECTORY, path); }
+    // Directories (type 0) and everything else; returns 1.
+    int GetInputCounts(uint32_t* dirs, uint32_t* files) const;
+    const char* GetDestDir() const { return m_destDir; }
+    // A path: refused (0, unchanged) when it does not fit, never cut.
+    int SetDestDir(const char* path);
+
+    int Serialize(ZRK_ConfigObj* object) override;
+    int Deserialize(ZRK_ConfigObj* object) override;
+    int ExportXml(pugi::xml_node& parent);
+    int ImportXml(const pugi::xml_node& element);
+
+  private:
+    static const WPQ_FieldDesc* Fields(size_t* count);
+    void SetBit(uint32_t bit, int on) { m_copyMetaData = on ? (m_copyMetaData | bit) : (m_copyMetaData & ~bit); }
+
+    int m_move = 0;
+    uint32_t m_maxScanThreads = 4;
+    uint32_t m_streamCount = 2;
+    uint32_t m_overwriteMode = 0;
+    uint32_t m_namingMode = 0;
+    uint32_t m_blockDelay = 0;
+    uint32_t m_fileDelay = 0;
+    uint32_t m_perfMode = WPQ_PERF_FULL;
+    uint32_t m_copyMetaData = ZRK_COPY_ATTRIBUTES | ZRK_COPY_TIMESTAMPS;
+    uint32_t m_copyMode = 0;
+    uint32_t m_verifyMode = 0;
+    uint32_t m_retryCount = 3;
+    uint32_t m_retryDelay = 1000;
+    uint32_t m_bufferSize = 1048576;
+    uint32_t m_bufferAlignment = 4096;
+    ZRK_List<uint32_t> m_inputs;
+    char m_destDir[ZRK_PATH_SIZE] = {};
+};
+
+// Counts the inputs of type 0 into dirs and all others into files.
+int WPQ_CountInputs(const ZRK_List<uint32_t>* inputs, uint32_t* dirs, uint32_t* files);

@@ -1,0 +1,53 @@
+#pragma once
+// Settings of a delete of files: inputs, empty directories, wiping, threads
+// and the performance mode (medium: file delay 5, block delay 1; low: 50 and
+// 20; else 0 and 0). Copies are deep.
+#include "commands/WPQ_Command.h"
+
+class ZRK_DelCommand : public WPQ_Command
+{
+  public:
+    explicit ZRK_DelCommand(WPQ_ConfigUser* userConfig = nullptr);
+    ZRK_DelCommand(const ZRK_DelCommand& other) = default;
+    ZRK_DelCommand& operator=(const ZRK_DelCommand& other) = default;
+    ~ZRK_DelCommand() override = default;
+
+    int GetDeleteEmptyDirs() const { return m_deleteEmptyDirs; }
+    void SetDeleteEmptyDirs(int flag) { m_deleteEmptyDirs = flag; }
+    int GetWipe() const { return m_wipe; }
+    void SetWipe(int flag) { m_wipe = flag; }
+    uint32_t GetWipeMode() const { return m_wipeMode; }
+    void SetWipeMode(uint32_t mode) { m_wipeMode = mode; }
+    uint32_t GetMaxScanThreads() const { return m_maxScanThreads; }
+    void SetMaxScanThreads(uint32_t n) { m_maxScanThreads = n; }
+    uint32_t GetStreamCount() const { return m_streamCount; }
+    void SetStreamCount(uint32_t n) { m_streamCount = n; }
+    uint32_t GetBlockDelay() override { return m_blockDelay; }
+    void SetBlockDelay(uint32_t delay) { m_blockDelay = delay; }
+    uint32_t GetFileDelay() override { return m_fileDelay; }
+    void SetFileDelay(uint32_t delay) { m_fileDelay = delay; }
+    void SetPerfMode(uint32_t mode) override;
+    uint32_t GetPerfMode() override { return m_perfMode; }
+
+    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
+    int AddInputDir(const char* path) { return AddInput(&m_inputs, WPQ_INPUT_DIRECTORY, path); }
+    int GetInputCounts(uint32_t* dirs, uint32_t* files) const;
+
+    int Serialize(ZRK_ConfigObj* object) override;
+    int Deserialize(ZRK_ConfigObj* object) override;
+    int ExportXml(pugi::xml_node& parent);
+    int ImportXml(const pugi::xml_node& element);
+
+  private:
+    static const WPQ_FieldDesc* Fields(size_t* count);
+
+    int m_deleteEmptyDirs = 0;
+    int m_wipe = 0;
+    uint32_t m_wipeMode = 0;
+    uint32_t m_maxScanThreads = 4;
+    uint32_t m_streamCount = 2;
+    uint32_t m_blockDelay = 0;
+    uint32_t m_fileDelay = 0;
+    uint32_t m_perfMode = WPQ_PERF_FULL;
+    ZRK_List<uint32_t> m_inputs;
+};

@@ -1,0 +1,47 @@
+#include "commands/ZRK_EmailOptions.h"
+
+#include "ZRK_ConfigObj.h"
+
+#include <cstring>
+
+ZRK_EmailOptions::ZRK_EmailOptions(uint32_t format, uint32_t supportedFlags, uint32_t supportedFormats)
+    : m_format(format), m_supportedFlags(supportedFlags), m_supportedFormats(supportedFormats)
+{
+}
+
+int ZRK_EmailOptions::SetSubject(const char* subject)
+{
+    if (subject && strlen(subject) >= sizeof m_subject) return 0;
+    return ZRK_SetText(m_subject, subject);
+}
+
+int ZRK_EmailOptions::SetContent(const ZRK_EmailOptions* other)
+{
+    if (!other) return 0;
+    *this = *other;
+    return 1;
+}
+
+int ZRK_EmailOptions::Serialize(ZRK_ConfigObj* object) const
+{
+    return object && object->AddField("Subject", m_subject, 0) && object->AddField("Format", m_format, 0) &&
+           object->AddField("Flags", m_flags, 0) && object->AddField("SupportedFlags", m_supportedFlags, 0) &&
+           object->AddField("SupportedFormats", m_supportedFormats, 0);
+}
+
+int ZRK_EmailOptions::Deserialize(ZRK_ConfigObj* object)
+{
+    if (!object) return 0;
+    const char* data = nullptr;
+    uint32_t length = 0;
+    if (object->GetFieldData("Subject", &data, &length)) {
+        if (length >= sizeof m_subject || memchr(data, '\0', length)) return 0;
+        memcpy(m_subject, data, length);
+        m_subject[length] = '\0';
+    }
+    object->GetField("Format", &m_format);
+    object->GetField("Flags", &m_flags);
+    object->GetField("SupportedFlags", &m_supportedFlags);
+    object->GetField("SupportedFormats", &m_supportedFormats);
+    return 1;
+}

@@ -1,0 +1,441 @@
+#pragma once
+// The user configuration common to every program: limits and modes, the
+// low-memory guard, proxy, mail and ODBC settings, report settings, running
+// totals, logs and notifications, window state, keyboard shortcuts, advanced
+// options, the classification plug-ins, rules, input statistics, server users
+// and the server and client connection settings.
+//
+// File: "<name><suffix>_user.qzc" in the configuration folder (WPQ_Paths),
+// a configuration-object image enciphered under the file key (ZRK_GetDck),
+// mode 0600, written atomically. The passwords (mail, ODBC, server, client
+// connection) are sealed again inside the serialised form, so that exports
+// and messages never carry them in the clear; SerializeParts can leave them
+// out altogether. A damaged file is kept beside it as "<file>.bak" before
+// anything overwrites it.
+//
+// Parts (WPQ_CFG_PART_*) select what Deserialize and SetConfig take; a part
+// missing from the object leaves that part unchanged. Deserialize either
+// takes every selected part or changes nothing.
+//
+// Ownership: the configuration owns its collections; it points at (never
+// owns) its product configuration and option object. Not copyable
+// member-wise (lists of owned objects, an event); Clone makes a deep copy.
+// No lock: the owner decides how threads share it.
+#include "modules/ZRK_ClsModuleList.h"
+#include "ZRK_ConfigObj.h"
+#include "config/ZRK_CrashLog.h"
+#include "commands/ZRK_EmailOptions.h"
+#include "jobs/ZRK_InputStats.h"
+#include "config/ZRK_KeyCommand.h"
+#include "ZRK_List.h"
+#include "commands/ZRK_LogOptions.h"
+#include "ZRK_Object.h"
+#include "rules/ZRK_SearchRuleList.h"
+#include "ZRK_String.h"
+#include "config/ZRK_WpqUserList.h"
+
+#include <cstdint>
+
+class WPQ_Command;
+class WPQ_Config;
+class WPQ_MemberTable;
+
+enum : uint32_t {
+    WPQ_CFG_PART_GENERAL = 0x0001, // limits, reports, totals, logs, notifications, window state, reports folder
+    WPQ_CFG_PART_EMAIL = 0x0002,   // SMTP account
+    WPQ_CFG_PART_ODBC = 0x0004,    // ODBC data source
+    WPQ_CFG_PART_SHORTCUTS = 0x0008,
+    WPQ_CFG_PART_ADVANCED = 0x0010, // advanced options, EXIF tags, excluded directories
+    WPQ_CFG_PART_PLUGINS = 0x0020,
+    WPQ_CFG_PART_RULES = 0x0040, // rules and custom rules
+    WPQ_CFG_PART_INPUT_STATS = 0x0080,
+    WPQ_CFG_PART_USERS = 0x0100,
+    WPQ_CFG_PART_SERVER = 0x0200, // server and client connection settings
+    WPQ_CFG_PART_COMMANDS = 0x0400,
+    WPQ_CFG_PART_JOBS = 0x0800,
+    WPQ_CFG_PART_MONITORS = 0x1000,
+    WPQ_CFG_PART_SHARES = 0x2000,
+    WPQ_CFG_PART_SOUNDS = 0x4000,
+    WPQ_CFG_PART_ALL = 0xFFFFFFFF,
+};
+
+// One advanced option with its default.
+struct tagWPQ_ADVANCED_OPTION {
+    const char* name;
+    int value;
+    const char* description;
+};
+
+class WPQ_ConfigUser : public ZRK_Object
+{
+  public:
+    WPQ_ConfigUser(WPQ_Config* config, ZRK_ConfigObj* options);
+    ~WPQ_ConfigUser() override;
+    WPQ_ConfigUser(const WPQ_ConfigUser&) = delete;
+    WPQ_ConfigUser& operator=(const WPQ_ConfigUser&) = delete;
+
+    // Names the file for the product configuration and the suffix ("" or
+    // "_client"). 1 on success; 0 for a suffix that is not a plain name part.
+    int Init(WPQ_Config* config, const char* suffix);
+    // Reads the file. A missing file is a first start: the defaults are set
+    // and saved (FirstStart 1). 0 when the file cannot be read or is damaged;
+    // the damaged file has then been kept as "<file>.bak" and the
+    // configuration is unchanged.
+    virtual int LoadConfig(WPQ_Config* config, uint32_t* err = nullptr);
+    virtual int SaveConfig();
+    int SaveConfig(uint32_t* err);
+    virtual int InitDefConfig(WPQ_Config* config) = 0;
+    // Checks the keyboard shortcuts: every action below actionCount bound at
+    // most once, every key text non-empty and used once. With fix != 0,
+    // bad and duplicate bindings are dropped and missing actions get their
+    // default keys; then 1. Without fix: 1 when all were valid.
+    virtual int ValidateShortcuts(uint32_t actionCount, int fix) = 0;
+    virtual int GetCommandByKey(const char* key, WPQ_Command** command);
+    // Copies up to max default options into options; *count gets how many
+    // there are in all. 1.
+    virtual int GetDefaultAdvancedOptions(uint32_t productType, tagWPQ_ADVANCED_OPTION* options, uint32_t max,
+                                          uint32_t* count);
+    virtual uint32_t GetCommandCount() = 0;
+    virtual const char* GetKeyDescription(uint32_t key);
+
+    // The start-up sequence of every program: load; on failure report the
+    // corruption at level 4, set the defaults and save them. 0 (reported at
+    // level 5) only when even that fails. *wasReset (may be null) tells.
+    int LoadOrReset(WPQ_Config* config, int* wasReset);
+
+    // Every part, passwords sealed.
+    int Serialize(ZRK_ConfigObj* obj) { return SerializeParts(obj, WPQ_CFG_PART_ALL, 1); }
+    int SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets);
+    int Deserialize(WPQ_Config* config, ZRK_ConfigObj* obj, uint32_t parts);
+    int SerializeShortcuts(ZRK_ConfigObj* obj);
+    int DeserializeShortcuts(ZRK_ConfigObj* obj);
+
+    // Inline lookups.
+    uint32_t GetProductType() const;
+    int GetAdvancedOption(const char* name) const;
+    int SetAdvancedOption(const char* name, int value);
+    int ToggleAdvancedOption(const char* name);
+    const char* GetExifTagDescription(uint32_t tag) const;
+    int IsKeyboardShortcutExists(uint32_t command) const;
+
+    WPQ_Config* GetProductConfig() const { return m_config; }
+    ZRK_ConfigObj* GetOptions() const { return m_options; }
+    int GetFirstStart() const { return m_firstStart; }
+    void SetFirstStart(int v) { m_firstStart = v; }
+    uint64_t GetSaveTime() const { return m_saveTime; }
+    void SetSaveTime(uint64_t v) { m_saveTime = v; }
+    const char* GetConfigFileName() const { return m_configFileName; }
+    void SetConfigFileName(const char* t) { ZRK_SetPath(m_configFileName, t); }
+    const char* GetSavedProductVersion() const { return m_savedProductVersion; }
+    void GetSavedProductVersion(const char* t) { ZRK_SetText(m_savedProductVersion, t); }
+
+#define WPQ_U32(Name)                                                                                                  \
+    uint32_t Get##Name() const                                                                                         \
+    {                                                                                                                  \
+        return m_##Name;                                                                                               \
+    }                                                                                                                  \
+    void Set##Name(uint32_t v)                                                                                         \
+    {                                                                                                                  \
+        m_##Name = v;                                                                                                  \
+    }
+#define WPQ_INT(Name)                                                                                                  \
+    int Get##Name() const                                                                                              \
+    {                                                                                                                  \
+        return m_##Name;                                                                                               \
+    }                                                                                                                  \
+    void Set##Name(int v)                                                                                              \
+    {                                                                                                                  \
+        m_##Name = v;                                                                                                  \
+    }
+#define WPQ_U16(Name)                                                                                                  \
+    uint16_t Get##Name() const                                                                                         \
+    {                                                                                                                  \
+        return m_##Name;                                                                                               \
+    }                                                                                                                  \
+    void Set##Name(uint16_t v)                                                                                         \
+    {                                                                                                                  \
+        m_##Name = v;                                                                                                  \
+    }
+#define WPQ_TEXT(Name)                                                                                                 \
+    const char* Get##Name() const                                                                                      \
+    {                                                                                                                  \
+        return m_##Name;                                                                                               \
+    }                                                                                                                  \
+    void Set##Name(const char* t)                                                                                      \
+    {                                                                                                                  \
+        ZRK_SetText(m_##Name, t);                                                                                      \
+    }
+#define WPQ_PATH(Name)                                                                                                 \
+    const char* Get##Name() const                                                                                      \
+    {                                                                                                                  \
+        return m_##Name;                                                                                               \
+    }                                                                                                                  \
+    void Set##Name(const char* t)                                                                                      \
+    {                                                                                                                  \
+        ZRK_SetPath(m_##Name, t);                                                                                      \
+    }
+
+    WPQ_U32(MaxLogMessage)
+    WPQ_U32(ErrorMode)
+    WPQ_U32(DebugLevel)
+    WPQ_INT(CheckFreeMemory)
+    WPQ_U32(MinFreeMemory)
+    WPQ_U32(MaxTotalErrors)
+    WPQ_U32(MaxConsErrors)
+    WPQ_U32(MaxBatchTasks)
+    WPQ_U32(MaxActiveTasks)
+    WPQ_U32(ConnectMode)
+    WPQ_TEXT(ProxyServer)
+    WPQ_U16(ProxyPort)
+    WPQ_INT(EnableEmail)
+    WPQ_TEXT(EmailServer)
+    WPQ_U16(EmailServerPort)
+    WPQ_TEXT(EmailAccount)
+    WPQ_PATH(EmailPassword)
+    WPQ_TEXT(EmailAddress)
+    WPQ_U32(EmailConnectMode)
+    WPQ_INT(EmailSecureConnect)
+    WPQ_INT(EmailLogin)
+    WPQ_INT(EnableOdbc)
+    WPQ_TEXT(OdbcDataSource)
+    WPQ_TEXT(OdbcUser)
+    WPQ_PATH(OdbcPassword)
+    WPQ_U32(MaxReportFiles)
+    WPQ_U32(MaxReportsInDatabase)
+    WPQ_U32(CsvReportsDelimiter)
+    WPQ_U32(ReportsDateFormat)
+    WPQ_INT(SaveCategories)
+    WPQ_INT(SaveCompressedReports)
+    WPQ_U32(TotalTasks)
+    WPQ_U32(TotalFiles)
+    uint64_t GetTotalSpace() const
+    {
+        return m_TotalSpace;
+    }
+    void SetTotalSpace(uint64_t v)
+    {
+        m_TotalSpace = v;
+    }
+    void AddTotalTasks()
+    {
+        ++m_TotalTasks;
+    }
+    void AddTotalFiles(uint32_t n)
+    {
+        m_TotalFiles += n;
+    }
+    void AddTotalSpace(uint64_t n)
+    {
+        m_TotalSpace += n;
+    }
+    WPQ_U32(DiskSpaceError)
+    WPQ_U32(DiskSpaceWarning)
+    WPQ_INT(SaveErrorLog)
+    WPQ_PATH(ErrorLogDirectory)
+    ZRK_LogOptions* GetErrorLogOptions()
+    {
+        return &m_errorLogOptions;
+    }
+    WPQ_INT(SaveTaskLog)
+    WPQ_PATH(TaskLogDirectory)
+    ZRK_LogOptions* GetTaskLogOptions()
+    {
+        return &m_taskLogOptions;
+    }
+    WPQ_INT(SendErrorNotifications)
+    WPQ_TEXT(ErrorNotificationsAddress)
+    ZRK_EmailOptions* GetErrorNotificationsOptions()
+    {
+        return &m_errorNotificationsOptions;
+    }
+    WPQ_INT(SendStatusNotifications)
+    WPQ_TEXT(StatusNotificationsAddress)
+    ZRK_EmailOptions* GetStatusNotificationsOptions()
+    {
+        return &m_statusNotificationsOptions;
+    }
+    WPQ_INT(SendStatusReports)
+    WPQ_U32(StatusReportsInterval)
+    WPQ_TEXT(StatusReportsAddress)
+    ZRK_EmailOptions* GetStatusReportsOptions()
+    {
+        return &m_statusReportsOptions;
+    }
+    WPQ_TEXT(GuiGeometry)
+    WPQ_U32(LayoutId)
+    WPQ_U32(LastCatMode)
+    WPQ_U32(LastRepFormat)
+    WPQ_U32(SearchColumns)
+    WPQ_U32(CurrentCommandId)
+
+    ZRK_List<ZRK_KeyCommand*>* GetKeyboardShortcuts()
+    {
+        return &m_shortcuts;
+    }
+    ZRK_ConfigObj* GetAdvancedOptions()
+    {
+        return &m_advancedOptions;
+    }
+    ZRK_ClsModuleList* GetPluginList()
+    {
+        return &m_plugins;
+    }
+    ZRK_ConfigObj* GetExifTags()
+    {
+        return &m_exifTags;
+    }
+    ZRK_SearchRuleList* GetRules()
+    {
+        return &m_rules;
+    }
+    ZRK_ConfigObj* GetExcludeDirs()
+    {
+        return &m_excludeDirs;
+    }
+    ZRK_InputStats* GetInputStats()
+    {
+        return &m_inputStats;
+    }
+    ZRK_WpqUserList* GetUserList()
+    {
+        return &m_users;
+    }
+
+    WPQ_TEXT(ServerUserName)
+    WPQ_PATH(ServerPassword)
+    WPQ_U16(ServerControlPort)
+    WPQ_U32(ServerLogonMode)
+    WPQ_INT(EnableOsLogon)
+    WPQ_U16(WebAccessPort)
+    WPQ_INT(EnableWebServer)
+    WPQ_TEXT(ConnectHostName)
+    WPQ_TEXT(ConnectUserName)
+    WPQ_PATH(ConnectPassword)
+    WPQ_U16(ConnectControlPort)
+    ZRK_CrashLog* GetCrashLog()
+    {
+        return &m_crashLog;
+    }
+
+#undef WPQ_U32
+#undef WPQ_INT
+#undef WPQ_U16
+#undef WPQ_TEXT
+#undef WPQ_PATH
+
+    // Reloads the plug-in list from the product's modules folder and the
+    // administrator's own modules folder. 1 unless a folder cannot be read.
+    int LoadPlugins(WPQ_Config* config);
+    // A fresh object of the same class for this configuration (Clone and the
+    // all-or-nothing Deserialize use it).
+    virtual WPQ_ConfigUser* NewEmpty() const = 0;
+
+  protected:
+    // The base defaults of every program.
+    int InitBaseDefaults(WPQ_Config* config);
+    // Parts of the base and of subclasses, in and out of the object.
+    virtual int WriteParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets);
+    virtual int ReadParts(ZRK_ConfigObj* obj, uint32_t parts);
+    void ClearShortcuts();
+    int AddShortcut(uint32_t command, const char* key);
+    // Binds every action below actionCount that has no key to its default
+    // key, when no other action holds that key. 1 on success.
+    int AddMissingDefaultShortcuts(uint32_t actionCount);
+
+    WPQ_Config* m_config;
+    ZRK_ConfigObj* m_options;
+
+  private:
+    void DescribeGeneral(WPQ_MemberTable& t);
+    void DescribeEmail(WPQ_MemberTable& t);
+    void DescribeOdbc(WPQ_MemberTable& t);
+    void DescribeServer(WPQ_MemberTable& t);
+    int KeepDamagedFile();
+
+    char m_suffix[ZRK_DATE_SIZE] = "";
+    int m_firstStart = 1;
+    uint64_t m_saveTime = 0;
+    char m_configFileName[ZRK_NAME_SIZE] = "";
+    char m_savedProductVersion[ZRK_NAME_SIZE] = "";
+
+    uint32_t m_MaxLogMessage = 500;
+    uint32_t m_ErrorMode = 0;
+    uint32_t m_DebugLevel = 3;
+    int m_CheckFreeMemory = 1;
+    uint32_t m_MinFreeMemory = 256;
+    uint32_t m_MaxTotalErrors = 1000;
+    uint32_t m_MaxConsErrors = 100;
+    uint32_t m_MaxBatchTasks = 4;
+    uint32_t m_MaxActiveTasks = 2;
+    uint32_t m_ConnectMode = 0;
+    char m_ProxyServer[ZRK_NAME_SIZE] = "";
+    uint16_t m_ProxyPort = 8080;
+    int m_EnableEmail = 0;
+    char m_EmailServer[ZRK_NAME_SIZE] = "";
+    uint16_t m_EmailServerPort = 587;
+    char m_EmailAccount[ZRK_NAME_SIZE] = "";
+    char m_EmailPassword[ZRK_NAME_SIZE] = "";
+    char m_EmailAddress[ZRK_NAME_SIZE] = "";
+    uint32_t m_EmailConnectMode = 0;
+    int m_EmailSecureConnect = 1;
+    int m_EmailLogin = 1;
+    int m_EnableOdbc = 0;
+    char m_OdbcDataSource[ZRK_NAME_SIZE] = "";
+    char m_OdbcUser[ZRK_NAME_SIZE] = "";
+    char m_OdbcPassword[ZRK_NAME_SIZE] = "";
+    uint32_t m_MaxReportFiles = 1000;
+    uint32_t m_MaxReportsInDatabase = 1000;
+    uint32_t m_CsvReportsDelimiter = ',';
+    uint32_t m_ReportsDateFormat = 0;
+    int m_SaveCategories = 1;
+    int m_SaveCompressedReports = 1;
+    uint32_t m_TotalTasks = 0;
+    uint32_t m_TotalFiles = 0;
+    uint64_t m_TotalSpace = 0;
+    uint32_t m_DiskSpaceError = 95;
+    uint32_t m_DiskSpaceWarning = 85;
+    int m_SaveErrorLog = 0;
+    char m_ErrorLogDirectory[ZRK_PATH_SIZE] = "";
+    ZRK_LogOptions m_errorLogOptions;
+    int m_SaveTaskLog = 0;
+    char m_TaskLogDirectory[ZRK_PATH_SIZE] = "";
+    ZRK_LogOptions m_taskLogOptions;
+    int m_SendErrorNotifications = 0;
+    char m_ErrorNotificationsAddress[ZRK_NAME_SIZE] = "";
+    ZRK_EmailOptions m_errorNotificationsOptions;
+    int m_SendStatusNotifications = 0;
+    char m_StatusNotificationsAddress[ZRK_NAME_SIZE] = "";
+    ZRK_EmailOptions m_statusNotificationsOptions;
+    int m_SendStatusReports = 0;
+    uint32_t m_StatusReportsInterval = 24;
+    char m_StatusReportsAddress[ZRK_NAME_SIZE] = "";
+    ZRK_EmailOptions m_statusReportsOptions;
+    char m_GuiGeometry[ZRK_NAME_SIZE] = "";
+    uint32_t m_LayoutId = 0;
+    uint32_t m_LastCatMode = 0;
+    uint32_t m_LastRepFormat = 0;
+    uint32_t m_SearchColumns = 0;
+    uint32_t m_CurrentCommandId = 0xFFFFFFFF;
+
+    ZRK_List<ZRK_KeyCommand*> m_shortcuts;
+    ZRK_ConfigObj m_advancedOptions{"AdvancedOptions"};
+    ZRK_ClsModuleList m_plugins;
+    ZRK_ConfigObj m_exifTags{"ExifTags"};
+    ZRK_SearchRuleList m_rules;
+    ZRK_ConfigObj m_excludeDirs{"ExcludeDirs"};
+    ZRK_InputStats m_inputStats;
+    ZRK_WpqUserList m_users;
+
+    char m_ServerUserName[ZRK_NAME_SIZE] = "";
+    char m_ServerPassword[ZRK_NAME_SIZE] = "";
+    uint16_t m_ServerControlPort = 0;
+    uint32_t m_ServerLogonMode = 1;
+    int m_EnableOsLogon = 1;
+    uint16_t m_WebAccessPort = 0;
+    int m_EnableWebServer = 0;
+    char m_ConnectHostName[ZRK_NAME_SIZE] = "";
+    char m_ConnectUserName[ZRK_NAME_SIZE] = "";
+    char m_ConnectPassword[ZRK_NAME_SIZE] = "";
+    uint16_t m_ConnectControlPort = 0;
+    ZRK_CrashLog m_crashLog;
+};

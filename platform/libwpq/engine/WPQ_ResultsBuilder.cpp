@@ -1,0 +1,200 @@
+#include "engine/WPQ_ResultsBuilder.h"
+
+#include "report/WPQ_FilePool.h"
+#include "base/WPQ_LocalTime.h"
+#include "base/WPQ_OwnerNames.h"
+#include "modules/ZRK_ClsClass.h"
+#include "modules/ZRK_ClsClassGroup.h"
+#include "modules/ZRK_ClsModule.h"
+#include "report/ZRK_ClsReport.h"
+#include "ZRK_String.h"
+
+#include <cstring>
+
+namespace
+{
+
+const char* const kUnknownGroup = "Unknown Files";
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+void CollectClassGroups(const ZRK_ClsClassGroup* group, std::vector<std::string>* path,
+                        std::unordered_map<const ZRK_ClsClass*, std::vector<std::string>>* out)
+{
+    path->push_back(group->GetGroupName());
+    for (auto* it = group->GetClassList()->GetHead(); it; it = it->GetNext())
+        out->emplace(it->GetValue(), *path);
+    for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())
+        CollectClassGroups(it->GetValue(), path, out);
+    path->pop_back();
+}
+
+uint64_t DateOf(uint32_t mode, const WPQ_ScanEntry& e)
+{
+    switch (mode) {
+    case ZRK_CLS_MODE_AUTO_CDATE: return e.fileDate.creationTime;
+    case ZRK_CLS_MODE_AUTO_ADATE: return e.fileDate.lastAccessTime;
+    default: return e.fileDate.modificationTime;
+    }
+}
+
+} // namespace
+
+WPQ_ResultsBuilder::WPQ_ResultsBuilder(const ZRK_ClsModule* module, ZRK_ClsReport* report)
+    : m_module(module), m_report(report), m_mode(module->GetMode())
+{
+    std::vector<std::string> path;
+    for (auto* it = module->GetGroupList()->GetHead(); it; it = it->GetNext())
+        CollectClassGroups(it->GetValue(), &path, &m_classGroups);
+    auto* first = module->GetGroupList()->GetHead();
+    if (first) m_masterGroup = first->GetValue()->GetGroupName();
+}
+
+void WPQ_ResultsBuilder::ExtensionKey(const char* name, char* key, size_t size)
+{
+    const char* dot = strrchr(name, '.');
+    if (!dot || dot == name || dot[1] == 0) {
+        ZRK_StrnCpy(key, "NOEXT", size);
+        return;
+    }
+    size_t i = 0;
+    for (const char* p = dot + 1; *p && i + 1 < size; ++p, ++i)
+        key[i] = (*p >= 'a' && *p <= 'z') ? char(*p - 32) : *p;
+    key[i] = 0;
+}
+
+void WPQ_ResultsBuilder::ClassOf(const WPQ_ScanEntry& entry, Placement* out) const
+{
+    out->moduleClass = nullptr;
+    out->key[0] = 0;
+    switch (m_mode) {
+    case ZRK_CLS_MODE_MANUAL: {
+        ZRK_ClsClass* cls = nullptr;
+        if (m_module->FindClass(entry.name, &cls))
+            out->moduleClass = cls;
+        else
+            ExtensionKey(entry.name, out->key, sizeof out->key);
+        return;
+    }
+    case ZRK_CLS_MODE_AUTO_EXTENSION: ExtensionKey(entry.name, out->key, sizeof out->key); return;
+    case ZRK_CLS_MODE_AUTO_USER: {
+        // Files of one folder mostly share an owner: the last name is kept per thread.
+        thread_local uint32_t lastUid = 0xFFFFFFFF;
+        thread_local char lastName[260];
+        if (entry.uid != lastUid) {
+            WPQ_GetOwnerName(entry.uid, lastName, sizeof lastName);
+            lastUid = entry.uid;
+        }
+        ZRK_StrnCpy(out->key, lastName, sizeof out->key);
+        return;
+    }
+    default: {
+        WPQ_LocalDate d = WPQ_GetLocalDate(DateOf(m_mode, entry));
+        ZRK_Format(out->key, sizeof out->key, "%04d\t%s-%04d", d.year, kMonths[(d.month - 1) % 12], d.year);
+        return;
+    }
+    }
+}
+
+int WPQ_ResultsBuilder::MakeNode(const std::vector<std::string>& groupPath, const char* className, Node* node)
+{
+    ZRK_ClsResultsModule* root = m_report->GetResultsModule();
+    ZRK_ClsResultsGroup* group = nullptr;
+    node->groups.clear();
+    for (const std::string& name : groupPath) {
+        ZRK_ClsResultsGroup* next = nullptr;
+        int found = group ? group->GetGroup(name.c_str(), &next) : root->GetGroup(name.c_str(), &next);
+        if (!found) {
+            int made = group ? group->AddGroup(name.c_str(), &next) : root->AddGroup(name.c_str(), &next);
+            if (!made) return 0;
+        }
+        group = next;
+        node->groups.push_back(group);
+    }
+    ZRK_ClsResultsClass* cls = nullptr;
+    int found = group ? group->GetClass(className, &cls) : root->GetClass(className, &cls);
+    if (!found && !(group ? group->AddClass(className, &cls) : root->AddClass(className, &cls))) return 0;
+    if (!cls->CreateFilePool(m_report->GetMemPool())) return 0;
+    node->cls = cls;
+    return 1;
+}
+
+int WPQ_ResultsBuilder::NodeForModuleClass(const ZRK_ClsClass* cls, Node** node)
+{
+    auto it = m_byClass.find(cls);
+    if (it != m_byClass.end()) {
+        *node = &it->second;
+        return 1;
+    }
+    Node made;
+    auto groups = m_classGroups.find(cls);
+    static const std::vector<std::string> kTop;
+    if (!MakeNode(groups == m_classGroups.end() ? kTop : groups->second, cls->GetClassName(), &made)) return 0;
+    *node = &m_byClass.emplace(cls, std::move(made)).first->second;
+    return 1;
+}
+
+int WPQ_ResultsBuilder::NodeForKey(const char* key, Node** node)
+{
+    auto it = m_byKey.find(key);
+    if (it != m_byKey.end()) {
+        *node = &it->second;
+        return 1;
+    }
+    Node made;
+    std::vector<std::string> groups;
+    std::string className = key;
+    switch (m_mode) {
+    case ZRK_CLS_MODE_MANUAL: groups.push_back(kUnknownGroup); break;
+    case ZRK_CLS_MODE_AUTO_EXTENSION:
+    case ZRK_CLS_MODE_AUTO_USER:
+        if (!m_masterGroup.empty()) groups.push_back(m_masterGroup);
+        break;
+    default: {
+        size_t tab = className.find('\t');
+        groups.push_back(className.substr(0, tab));
+        className = className.substr(tab + 1);
+        break;
+    }
+    }
+    if (!MakeNode(groups, className.c_str(), &made)) return 0;
+    *node = &m_byKey.emplace(key, std::move(made)).first->second;
+    return 1;
+}
+
+tagWPQ_FILE_EX* WPQ_ResultsBuilder::MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry)
+{
+    tagWPQ_FILE_EX fields{};
+    fields.attributes = entry.attributes;
+    fields.size = entry.size;
+    fields.fileDate = entry.fileDate;
+    return WPQ_FilePool::MakeEntry(pool, fields, entry.name, entry.nameLength);
+}
+
+int WPQ_ResultsBuilder::AddEntry(const Placement& where, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId,
+                                 ZRK_ClsResultsClass** placed)
+{
+    Node* node = nullptr;
+    if (!(where.moduleClass ? NodeForModuleClass(where.moduleClass, &node) : NodeForKey(where.key, &node))) return 0;
+    entry->dirId = dirId;
+    entry->userId = userId;
+    auto* pool = static_cast<WPQ_FilePool*>(node->cls->GetFilePool());
+    if (!pool->LinkEntry(entry)) return 0;
+    const uint64_t size = entry->size;
+    node->cls->SetFileCount(node->cls->GetFileCount() + 1);
+    node->cls->SetTotalSize(node->cls->GetTotalSize() + size);
+    for (ZRK_ClsResultsGroup* g : node->groups) {
+        g->SetFileCount(g->GetFileCount() + 1);
+        g->SetTotalSize(g->GetTotalSize() + size);
+    }
+    ZRK_ClsResultsModule* root = m_report->GetResultsModule();
+    root->SetTotalFiles(root->GetTotalFiles() + 1);
+    root->SetTotalSpace(root->GetTotalSpace() + size);
+    if (placed) *placed = node->cls;
+    return 1;
+}
+
+void WPQ_ResultsBuilder::Reset()
+{
+    m_byClass.clear();
+    m_byKey.clear();
+}

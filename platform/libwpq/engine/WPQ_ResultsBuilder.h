@@ -1,0 +1,83 @@
+#pragma once
+// Puts scanned files into the results tree of a report the way a
+// classification plug-in (module) says:
+// - a manual module: the class FindClass gives, under the results groups that
+//   mirror the module's groups; files no class claims go to the group
+//   "Unknown Files", one class per extension (upper case; "NOEXT" for none);
+// - by extension: one class per extension inside the module's master group;
+// - by owner: one class per owner name inside the master group;
+// - by creation, modification or last access date: one group per year
+//   ("2019"), one class per month ("Mar-2019") in it.
+// Groups and classes appear with their first file, so the tree holds no empty
+// nodes and does not depend on the order in which files arrive.
+//
+// Threads: AddEntry changes the report and must be called under the caller's
+// report lock; ClassOf and MakeEntry may run on many threads at once (ClassOf
+// only reads the module).
+#include "scan/WPQ_ScanEntry.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ZRK_ClsModule;
+class ZRK_ClsClass;
+class ZRK_ClsClassGroup;
+class ZRK_ClsReport;
+class ZRK_ClsResultsClass;
+class ZRK_ClsResultsGroup;
+class ZRK_MemPool;
+struct tagWPQ_FILE_EX;
+
+class WPQ_ResultsBuilder
+{
+  public:
+    // Where a file goes before the report lock is taken: a module class, or a
+    // key of an automatic plug-in (extension, owner, year and month).
+    struct Placement {
+        const ZRK_ClsClass* moduleClass = nullptr;
+        char key[264];
+    };
+
+    // module and report are not owned and must outlive the builder.
+    WPQ_ResultsBuilder(const ZRK_ClsModule* module, ZRK_ClsReport* report);
+    WPQ_ResultsBuilder(const WPQ_ResultsBuilder&) = delete;
+    WPQ_ResultsBuilder& operator=(const WPQ_ResultsBuilder&) = delete;
+
+    // Where a file of that name, owner (uid) and times goes. Thread-safe.
+    void ClassOf(const WPQ_ScanEntry& entry, Placement* out) const;
+    // The report entry of a scanned file, made in pool (WPQ_FilePool::MakeEntry
+    // says which pools may serve); null when memory runs out. Thread-safe for
+    // distinct pools. AddEntry sets its directory and owner.
+    static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry);
+    // Links a made entry (interned as dirId, owner userId) into the class of
+    // its placement and adds it to the counters of the class, its groups and
+    // the module. 0 when memory runs out (the entry is then left unlinked).
+    // placed (when not null) receives the class.
+    int AddEntry(const Placement& where, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId,
+                 ZRK_ClsResultsClass** placed = nullptr);
+    // Forgets the nodes made so far (the report was cleared).
+    void Reset();
+
+    // The extension key of a name: the text after the last '.', upper case
+    // (ASCII), "NOEXT" when there is none. Shared with the category classifier.
+    static void ExtensionKey(const char* name, char* key, size_t size);
+
+  private:
+    struct Node {
+        ZRK_ClsResultsClass* cls;
+        std::vector<ZRK_ClsResultsGroup*> groups; // from the top level down
+    };
+    int NodeForModuleClass(const ZRK_ClsClass* cls, Node** node);
+    int NodeForKey(const char* key, Node** node);
+    int MakeNode(const std::vector<std::string>& groupPath, const char* className, Node* node);
+
+    const ZRK_ClsModule* m_module;
+    ZRK_ClsReport* m_report;
+    uint32_t m_mode;
+    std::string m_masterGroup;
+    std::unordered_map<const ZRK_ClsClass*, std::vector<std::string>> m_classGroups;
+    std::unordered_map<const ZRK_ClsClass*, Node> m_byClass;
+    std::unordered_map<std::string, Node> m_byKey;
+};

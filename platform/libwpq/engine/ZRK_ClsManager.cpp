@@ -1,0 +1,727 @@
+#include "engine/ZRK_ClsManager.h"
+
+#include "scan/WPQ_DirBatch.h"
+#include "scan/WPQ_DirBatchQueue.h"
+#include "rules/WPQ_FileView.h"
+#include "base/WPQ_OwnerNames.h"
+#include "engine/WPQ_ResultsBuilder.h"
+#include "modules/ZRK_ClsModuleList.h"
+#include "actions/ZRK_ClsProc.h"
+#include "ZRK_Error.h"
+#include "ZRK_FileAttributes.h"
+#include "scan/ZRK_FileTask.h"
+#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
+#include "ZRK_System.h"
+#include "ZRK_Time.h"
+
+#include <chrono>
+#include <cstring>
+#include <system_error>
+
+namespace
+{
+
+const char* const kRowLabels[] = {"Processed Dirs", "Processed Files", "Processed Space", "Process Time", "Performance",
+                                  "Excluded Dirs",  "Excluded Files",  "Excluded Space",  "Errors"};
+const char* const kRowIcons[] = {"folder_16px.png",    "file_attr_16px.png",   "hard_disk_16px.png",
+                                 "time_16px.png",      "performance_16px.png", "lock_center_16px.png",
+                                 "file_attr_16px.png", "hard_disk_16px.png",   "file_action_16px.png"};
+constexpr uint32_t kTextSize = 260;
+
+uint64_t NowMs()
+{
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// Sizes as the status rows show them: bytes below 1 KB, else one decimal in
+// the largest binary unit that keeps the figure at 1 or more.
+void FormatSize(uint64_t bytes, char* text, size_t size)
+{
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    if (bytes < 1024) {
+        ZRK_Format(text, size, "%llu Bytes", (unsigned long long)bytes);
+        return;
+    }
+    double value = double(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 5) {
+        value /= 1024.0;
+        ++unit;
+    }
+    ZRK_Format(text, size, "%.1f %s", value, units[unit]);
+}
+
+void FormatDuration(uint64_t ms, char* text, size_t size)
+{
+    uint64_t s = ms / 1000;
+    ZRK_Format(text, size, "%02llu:%02llu:%02llu.%03llu", (unsigned long long)(s / 3600),
+               (unsigned long long)(s / 60 % 60), (unsigned long long)(s % 60), (unsigned long long)(ms % 1000));
+}
+
+} // namespace
+
+ZRK_ClsManager::ZRK_ClsManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params)
+    : m_config(config), m_userConfig(userConfig), m_params(params), m_report(config, userConfig), m_command(userConfig),
+      m_scanner(userConfig)
+{
+    m_valid = m_report.IsValidObject() && m_command.IsValidObject() && m_processLog.IsValidObject() &&
+                      ZRK_ThreadObj::IsValidObject()
+                  ? 1
+                  : 0;
+}
+
+ZRK_ClsManager::~ZRK_ClsManager()
+{
+    if (GetStatus() == ZRK_THREAD_RUNNING) {
+        m_canceled = 1;
+        m_scanner.Stop(ZRK_ERR_CANCELED);
+        Unlock("ZRK_ClsManager::~ZRK_ClsManager");
+    }
+}
+
+void ZRK_ClsManager::SetStatusText(const char* text)
+{
+    ZRK_StrnCpy(m_statusString, text, sizeof m_statusString);
+}
+
+int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    if (GetStatus() == ZRK_THREAD_RUNNING) {
+        report(5, "ZRK_ClsManager::Init: already running.");
+        return 0;
+    }
+    if (!command) {
+        report(5, "ZRK_ClsManager::Init: no command.");
+        return 0;
+    }
+    m_initialised = 0;
+    m_command = *command;
+    if (!m_command.IsValidObject()) {
+        report(5, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
+        return 0;
+    }
+    if (m_command.GetInputs()->Count() == 0) {
+        report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
+        return 0;
+    }
+    uint32_t err = 0;
+    if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err)) {
+        report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
+               ZRK_ClsModuleList::PluginName(m_command.GetPluginName()), (unsigned long)err);
+        return 0;
+    }
+    ZRK_SearchRuleList* rules = m_command.GetSearchRules();
+    m_useRules = rules->GetRuleCount() > 0 ? 1 : 0;
+    m_ruleFlags = 0;
+    if (m_useRules) {
+        if (!rules->Init(m_config, m_userConfig, m_params)) {
+            report(5, "ZRK_ClsManager::Init: invalid rules - %s", command->GetName());
+            return 0;
+        }
+        rules->GetFileInfoFlags(&m_ruleFlags);
+    }
+    m_showUsers = m_command.GetShowUsers();
+    m_initialised = 1;
+    return 1;
+}
+
+int ZRK_ClsManager::ClearAll()
+{
+    if (GetStatus() == ZRK_THREAD_RUNNING) return 0;
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    m_builder.reset();
+    m_report.ClearAll();
+    m_streamPools.clear();
+    m_userIds.clear();
+    m_dirIds.clear();
+    {
+        std::lock_guard<std::mutex> logLock(m_logLock);
+        m_processLog.Clear();
+    }
+    return 1;
+}
+
+int ZRK_ClsManager::ResetAll()
+{
+    if (GetStatus() == ZRK_THREAD_RUNNING) return 0;
+    m_processStatus = ZRK_STATUS_IDLE;
+    m_canceled = 0;
+    m_errorFiles = 0;
+    m_skippedFiles = 0;
+    m_doneFiles = 0;
+    m_doneSpace = 0;
+    m_totalDirs = 0;
+    m_totalFiles = 0;
+    m_totalSpace = 0;
+    m_excludedDirs = 0;
+    m_processedDirs = 0;
+    m_processedFiles = 0;
+    m_processedSpace = 0;
+    m_excludedFiles = 0;
+    m_excludedSpace = 0;
+    m_processTime = 0;
+    m_filesPerSec = 0;
+    m_abortStatusCode = 0;
+    m_statusString[0] = 0;
+    return 1;
+}
+
+int ZRK_ClsManager::ConfigureScanner()
+{
+    m_scanner.ClearInputs();
+    m_scanner.GetExcludeDirs()->Clear();
+    for (auto* it = m_command.GetInputs()->GetHead(); it; it = it->GetNext())
+        if (it->GetName() && !m_scanner.AddInput(it->GetName()))
+            OnScanError(it->GetName(), ZRK_ERR_PATH_TOO_LONG, "input path too long");
+    for (ZRK_Field* f = m_command.GetExcludeDirs()->GetFieldList()->GetHead(); f; f = f->GetNext())
+        if (f->GetName()) m_scanner.AddExcludeDir(f->GetName());
+    m_scanner.SetDirScanThreads(m_command.GetDirScanThreads());
+    m_scanner.SetDirScanMode(m_command.GetDirScanMode());
+    m_scanner.SetCommand(&m_command); // its delays pace the walk
+    m_scanner.SetParams(m_params);
+    m_scanner.SetSink(this);
+    return m_scanner.GetInputCount() > 0;
+}
+
+int ZRK_ClsManager::StartProcess()
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    if (GetStatus() == ZRK_THREAD_RUNNING || m_processStatus.load() == ZRK_STATUS_RUNNING) {
+        report(5, "ZRK_ClsManager::StartProcess: already running.");
+        return 0;
+    }
+    if (!m_initialised) {
+        report(5, "ZRK_ClsManager::StartProcess: not initialised.");
+        return 0;
+    }
+    ClearAll();
+    ResetAll();
+    {
+        std::lock_guard<std::mutex> lock(m_reportLock);
+        m_builder = std::make_unique<WPQ_ResultsBuilder>(&m_module, &m_report);
+        FillReportHeader();
+    }
+    if (!ConfigureScanner()) {
+        m_processStatus = ZRK_STATUS_FAILED;
+        SetStatusText("Operation Failed");
+        return 0;
+    }
+    m_scanner.Continue();
+    m_processStatus = ZRK_STATUS_RUNNING;
+    uint32_t err = 0;
+    if (!Lock(&err)) {
+        m_processStatus = ZRK_STATUS_FAILED;
+        SetStatusText("Operation Failed");
+        report(5, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_ClsManager::Pause()
+{
+    if (m_processStatus.load() != ZRK_STATUS_RUNNING) return 0;
+    m_scanner.Pause();
+    return 1;
+}
+
+int ZRK_ClsManager::Continue()
+{
+    if (m_processStatus.load() != ZRK_STATUS_RUNNING) return 0;
+    m_scanner.Continue();
+    return 1;
+}
+
+int ZRK_ClsManager::StopProcess(int reason)
+{
+    if (GetStatus() != ZRK_THREAD_RUNNING) return 1;
+    if (reason && m_processStatus.load() == ZRK_STATUS_RUNNING) {
+        m_canceled = 1;
+        m_scanner.Stop(ZRK_ERR_CANCELED);
+    }
+    Unlock("ZRK_ClsManager::StopProcess");
+    return 1;
+}
+
+uint32_t ZRK_ClsManager::ThreadFunc()
+{
+    uint64_t start = NowMs();
+    uint32_t err = StartStreams();
+    if (err || !m_scanner.Start(&err)) {
+        StopStreams(0);
+        m_abortStatusCode = err;
+        ZRK_Format(m_statusString, sizeof m_statusString, "Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
+        m_processStatus = ZRK_STATUS_ABORTED;
+        return 0;
+    }
+    while (!m_scanner.Wait(100)) {
+        if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
+        UpdateRates(start);
+    }
+    // The walk is over; the processing threads finish what it queued.
+    StopStreams(m_scanner.GetDirScanThreads());
+    FinishRun(start);
+    return 1;
+}
+
+// Starts the command's processing threads; 0, or the error when none could start.
+uint32_t ZRK_ClsManager::StartStreams()
+{
+    uint32_t count = m_command.GetStreamCount();
+    count = count == 0 ? 1 : (count > ZRK_FileScanner::kMaxThreads ? uint32_t(ZRK_FileScanner::kMaxThreads) : count);
+    // Room for many directories ahead of the processing threads: the walk and
+    // the processing run in bursts, and a wake-up is a system call, so idle
+    // processing threads are woken for many batches at a time. The entry
+    // bound keeps the memory of queued batches near 20 MB however large the
+    // directories are.
+    uint32_t capacity = 64 * (count + m_scanner.GetDirScanThreads());
+    if (capacity < 256) capacity = 256;
+    try {
+        m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity, kQueuedEntries);
+    } catch (const std::bad_alloc&) {
+        return ZRK_ERR_NO_MEMORY;
+    }
+    try {
+        for (uint32_t i = 0; i < count; ++i)
+            StartStream(&m_streams);
+    } catch (const std::bad_alloc&) {
+        if (m_streams.empty()) return ZRK_ERR_NO_MEMORY;
+    } catch (const std::system_error& e) {
+        // Fewer threads than asked still do the work; none cannot.
+        if (m_streams.empty()) return uint32_t(e.code().value());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "ZRK_ClsManager: %lu of %lu processing threads started",
+                                                  (unsigned long)m_streams.size(), (unsigned long)count);
+    }
+    return 0;
+}
+
+// An entry pool for one processing thread; it stays listed until the report adopts it.
+ZRK_MemPool2* ZRK_ClsManager::NewStreamPool()
+{
+    m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
+    return m_streamPools.back().get();
+}
+
+// One more processing thread into threads; throws as std::thread and new do.
+void ZRK_ClsManager::StartStream(std::vector<std::thread>* threads)
+{
+    threads->emplace_back(&ZRK_ClsManager::StreamLoop, this, NewStreamPool());
+}
+
+// Ends the processing stage once nothing more is pushed. The scanner threads
+// have just ended, so helpers (this thread and up to `helpers` more) drain
+// what the walk left queued side by side with the processing threads.
+void ZRK_ClsManager::StopStreams(uint32_t helpers)
+{
+    if (!m_batches) return;
+    m_batches->Close();
+    std::vector<std::thread> drain;
+    try {
+        for (uint32_t i = 0; i < helpers; ++i)
+            StartStream(&drain);
+        if (helpers) StreamLoop(NewStreamPool());
+    } catch (const std::exception&) {
+        // Fewer helpers: the processing threads drain the rest alone.
+    }
+    for (std::thread& t : drain)
+        t.join();
+    for (std::thread& t : m_streams)
+        t.join();
+    m_streams.clear();
+    AdoptStreamPools();
+}
+
+// The report keeps its entries in its own pool once the run is over, so that
+// it stands alone (saved, copied, cleared) like a loaded one.
+void ZRK_ClsManager::AdoptStreamPools()
+{
+    std::lock_guard<std::mutex> lock(m_reportLock);
+    auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
+    for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
+        if (target && target->AdoptPages(it->get()))
+            it = m_streamPools.erase(it);
+        else
+            ++it;
+    }
+}
+
+// Per processing thread: buffers reused from one directory to the next.
+struct ZRK_ClsManager::StreamState {
+    ZRK_MemPool2* pool = nullptr; // the thread's entry pool; null: the report's, under the lock
+    std::vector<WPQ_ResultsBuilder::Placement> places;
+    std::vector<uint32_t> accepted;
+    std::vector<tagWPQ_FILE_EX*> made;
+    std::vector<ZRK_ClsResultsClass*> classes;
+    std::unique_ptr<ZRK_FileTask> task;
+};
+
+void ZRK_ClsManager::StreamLoop(ZRK_MemPool2* pool)
+{
+    StreamState state;
+    state.pool = pool;
+    while (WPQ_DirBatch* batch = m_batches->Pop()) {
+        // A canceled run only drains the queue, so that waiting scanners are released.
+        if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), state);
+        m_batches->Recycle(batch);
+    }
+}
+
+void ZRK_ClsManager::SyncScanTotals()
+{
+    m_totalDirs = m_scanner.GetTotalDirs();
+    m_totalFiles = m_scanner.GetTotalFiles();
+    m_totalSpace = m_scanner.GetTotalSpace();
+    m_excludedDirs = m_scanner.GetExcludedDirs();
+}
+
+void ZRK_ClsManager::UpdateRates(uint64_t startMs)
+{
+    SyncScanTotals();
+    uint64_t ms = NowMs() - startMs;
+    m_processTime = ms;
+    m_filesPerSec = ms ? double(m_processedFiles.load()) * 1000.0 / double(ms) : 0.0;
+}
+
+void ZRK_ClsManager::FinishRun(uint64_t startMs)
+{
+    UpdateRates(startMs);
+    uint32_t inputsFailed = 0;
+    uint32_t firstError = 0;
+    for (uint32_t i = 0; i < m_scanner.GetInputCount(); ++i) {
+        ZRK_FileScanTask* task = m_scanner.GetScanTask(i);
+        if (task->GetStatus() == 0) {
+            ++inputsFailed;
+            if (!firstError) firstError = task->GetErrorCode();
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_reportLock);
+        m_report.GetResultsModule()->SortGroupList(m_command.GetSortingMode(), 0);
+        m_report.GetResultsModule()->SortClassList(m_command.GetSortingMode(), 0);
+        FillResults();
+    }
+    if (m_canceled.load()) {
+        SetStatusText("Operation Canceled");
+        m_processStatus = ZRK_STATUS_CANCELED;
+    } else if (inputsFailed && inputsFailed == m_scanner.GetInputCount()) {
+        m_abortStatusCode = firstError;
+        ZRK_Format(m_statusString, sizeof m_statusString, "Cannot access the input directories: %s",
+                   ZRK_GetErrorDescr(firstError));
+        m_processStatus = ZRK_STATUS_ABORTED;
+    } else if (!RunFileAction()) {
+        // RunFileAction set the status.
+    } else if (LoggedErrors()) {
+        SetStatusText("Operation Completed With Errors");
+        m_processStatus = ZRK_STATUS_COMPLETED_WITH_ERRORS;
+    } else {
+        SetStatusText("Operation Successfully Completed");
+        m_processStatus = ZRK_STATUS_COMPLETED;
+    }
+}
+
+uint32_t ZRK_ClsManager::LoggedErrors()
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    return m_processLog.GetErrorCount();
+}
+
+// A command that organises files (link, copy, move, compress, delete, custom
+// command) acts on the classified files once the report is complete, still
+// within the run: status 11 lasts until the action is over, and a stop stops
+// it. Per-file failures join the run's process log. 0 when the action failed
+// or was stopped (the final status is then set here).
+int ZRK_ClsManager::RunFileAction()
+{
+    if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
+    ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
+               m_command.GetProcessModeName());
+    ZRK_ProcessLog log(kMaxLoggedErrors);
+    uint32_t err = 0;
+    ZRK_ClsProc::ActionTotals done;
+    int ok =
+        ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err, &done);
+    // From here on "done" counts what the action finished, not the report's files.
+    m_doneFiles = done.doneFiles;
+    m_doneSpace = done.doneSpace;
+    m_errorFiles.fetch_add(done.errorFiles);
+    {
+        std::lock_guard<std::mutex> lock(m_logLock);
+        ZRK_List<ZRK_ProcessOp*>* ops = log.GetOperationList();
+        for (auto* item = ops->GetHead(); item; item = item->GetNext())
+            if (item->GetValue())
+                m_processLog.AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
+    }
+    if (ok) return 1;
+    if (m_canceled.load() || err == ZRK_ERR_CANCELED) {
+        m_canceled = 1;
+        SetStatusText("Operation Canceled");
+        m_processStatus = ZRK_STATUS_CANCELED;
+        return 0;
+    }
+    m_abortStatusCode = err;
+    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s", ZRK_GetErrorDescr(err));
+    m_processStatus = ZRK_STATUS_FAILED;
+    return 0;
+}
+
+void ZRK_ClsManager::FillReportHeader()
+{
+    uint64_t now = ZRK_GetAbsTime();
+    char text[kTextSize];
+    m_report.SetAbsTime(now);
+    ZRK_FormatLocalDate(now, text, sizeof text);
+    m_report.SetDate(text);
+    ZRK_FormatLocalTime(now, text, sizeof text);
+    m_report.SetTime(text);
+    if (ZRK_GetHostName(text, sizeof text)) m_report.SetHostName(text);
+    m_report.SetCommandName(m_command.GetName());
+    m_report.SetReportTitle(m_command.GetReportTitle()[0] ? m_command.GetReportTitle() : m_command.GetName());
+    m_report.SetPluginName(m_module.GetModuleName());
+    m_report.SetShowUsers(m_showUsers);
+    m_report.GetResultsModule()->SetModuleName(m_module.GetModuleName());
+    for (auto* it = m_command.GetInputs()->GetHead(); it; it = it->GetNext())
+        if (it->GetName()) m_report.GetInputs()->AddItemToTail(it->GetValue(), it->GetName());
+}
+
+void ZRK_ClsManager::FillResults()
+{
+    m_report.SetTotalDirs(m_totalDirs.load());
+    m_report.SetProcessedDirs(m_processedDirs.load());
+    m_report.SetTotalFiles(m_totalFiles.load());
+    m_report.SetTotalSpace(m_totalSpace.load());
+    m_report.SetProcessedFiles(m_processedFiles.load());
+    m_report.SetProcessedSpace(m_processedSpace.load());
+    ZRK_ConfigObj* r = m_report.GetResults();
+    r->Clear();
+    r->AddField("TotalDirs", m_totalDirs.load(), 0);
+    r->AddField("TotalFiles", m_totalFiles.load(), 0);
+    r->AddField("TotalSpace", m_totalSpace.load(), 0);
+    r->AddField("ProcessedDirs", m_processedDirs.load(), 0);
+    r->AddField("ProcessedFiles", m_processedFiles.load(), 0);
+    r->AddField("ProcessedSpace", m_processedSpace.load(), 0);
+    r->AddField("ExcludedDirs", m_excludedDirs.load(), 0);
+    r->AddField("ExcludedFiles", m_excludedFiles.load(), 0);
+    r->AddField("ExcludedSpace", m_excludedSpace.load(), 0);
+    r->AddField("ScanErrors", m_scanner.GetScanErrors(), 0);
+    r->AddField("ProcessTime", m_processTime.load(), 0);
+    r->AddField("FilesPerSec", m_filesPerSec.load(), 0);
+}
+
+// The report's path id of a directory, under the report lock. A walk yields
+// most directories once, so the path table is filled in ascending ids without
+// its own lookup; this map still catches the directories that come twice
+// (overlapping inputs, several single files of one folder).
+uint32_t ZRK_ClsManager::DirIdOf(const char* path, uint32_t length)
+{
+    std::string key(path, length);
+    auto it = m_dirIds.find(key);
+    if (it != m_dirIds.end()) return it->second;
+    WPQ_PathHash* paths = m_report.GetPathHash();
+    uint32_t id = paths->GetNextPathId();
+    if (!paths->AddPath(id, key.c_str())) id = paths->GetPathId(key.c_str());
+    m_dirIds.emplace(std::move(key), id);
+    return id;
+}
+
+// Owner ids of the report, made on the first file of each owner; called
+// under the report lock.
+uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
+{
+    ZRK_UserInfo* user = nullptr;
+    auto it = m_userIds.find(uid);
+    if (it != m_userIds.end()) {
+        if (m_report.GetUserList()->GetUserInfo(it->second, &user)) user->AddFile(size);
+        return it->second;
+    }
+    char name[kTextSize];
+    WPQ_GetOwnerName(uid, name, sizeof name);
+    user = m_report.GetUserList()->FindOrAdd(name);
+    if (!user) return 0;
+    user->AddFile(size);
+    m_userIds.emplace(uid, user->GetUserId());
+    return user->GetUserId();
+}
+
+// Scanner side of the pipeline: the directory is copied and queued, and the
+// scanner walks on. A directory that cannot be copied is processed right here.
+void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
+{
+    WPQ_DirBatch* batch = m_batches->Acquire();
+    bool readsContent = (m_ruleFlags & WPQ_FILE_INFO_CONTENT) != 0;
+    if (batch && batch->Assign(dir, entries, count, readsContent)) {
+        m_batches->Push(batch);
+        return;
+    }
+    m_batches->Recycle(batch);
+    StreamState state;
+    ProcessDirectory(dir, entries, count, state);
+}
+
+// The one per-entry pipeline: rules, placement, report, callback.
+void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count,
+                                      StreamState& state)
+{
+    std::vector<WPQ_ResultsBuilder::Placement>& places = state.places;
+    std::vector<uint32_t>& accepted = state.accepted;
+    std::vector<ZRK_ClsResultsClass*>& classes = state.classes;
+    places.resize(count);
+    classes.assign(count, nullptr);
+    accepted.clear();
+    uint32_t excluded = 0;
+    uint64_t excludedBytes = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const WPQ_ScanEntry& e = entries[i];
+        if (m_useRules) {
+            WPQ_FileView view;
+            view.name = e.name;
+            view.nameLength = e.nameLength;
+            view.dirPath = dir.pathLength == 1 && dir.path[0] == '/' ? "" : dir.path;
+            view.dirPathLength = uint32_t(strlen(view.dirPath));
+            view.dirFd = dir.fd;
+            view.size = e.size;
+            view.allocated = e.allocated;
+            view.accessTime = e.fileDate.lastAccessTime;
+            view.creationTime = e.fileDate.creationTime;
+            view.modificationTime = e.fileDate.modificationTime;
+            view.attributes = e.attributes;
+            view.uid = e.uid;
+            uint32_t err = 0;
+            if (!m_command.GetSearchRules()->Evaluate(&view, nullptr, m_ruleFlags, &err)) {
+                // A file the rules could not read is skipped, not excluded:
+                // nothing was decided about it.
+                if (err) {
+                    AddSkippedFile();
+                    continue;
+                }
+                ++excluded;
+                excludedBytes += e.size;
+                continue;
+            }
+        }
+        m_builder->ClassOf(e, &places[i]);
+        accepted.push_back(i);
+    }
+    if (excluded) {
+        m_excludedFiles.fetch_add(excluded);
+        m_excludedSpace.fetch_add(excludedBytes);
+    }
+    // Entries are built before the lock is taken, so that processing threads
+    // fill their memory side by side and only link under the lock.
+    std::vector<tagWPQ_FILE_EX*>& made = state.made;
+    made.clear();
+    if (state.pool)
+        for (uint32_t i : accepted)
+            made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
+    uint32_t added = 0;
+    uint64_t addedBytes = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_reportLock);
+        uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
+        for (size_t k = 0; k < accepted.size(); ++k) {
+            uint32_t i = accepted[k];
+            const WPQ_ScanEntry& e = entries[i];
+            tagWPQ_FILE_EX* entry = state.pool ? made[k] : WPQ_ResultsBuilder::MakeEntry(m_report.GetMemPool(), e);
+            uint32_t userId = m_showUsers ? UserIdOf(e.uid, e.size) : 0;
+            if (!entry || !m_builder->AddEntry(places[i], entry, dirId, userId, &classes[i])) {
+                m_errorFiles.fetch_add(1);
+                continue;
+            }
+            ++added;
+            addedBytes += e.size;
+        }
+    }
+    m_processedDirs.fetch_add(1);
+    m_processedFiles.fetch_add(added);
+    m_processedSpace.fetch_add(addedBytes);
+    m_doneFiles.fetch_add(added);
+    m_doneSpace.fetch_add(addedBytes);
+    if (m_fileCallback)
+        for (uint32_t i : accepted)
+            CallFileCallback(dir, entries[i], classes[i], state);
+}
+
+// The task's user data carries the results class of the file (read only:
+// the class lives in the report, which only the pipeline changes).
+void ZRK_ClsManager::CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& e, ZRK_ClsResultsClass* cls,
+                                      StreamState& state)
+{
+    std::unique_ptr<ZRK_FileTask>& task = state.task;
+    if (!task) task = std::make_unique<ZRK_FileTask>(ZRK_FILE_TASK_SCAN);
+    task->Reset(ZRK_FILE_TASK_SCAN);
+    std::string full(dir.path, dir.pathLength);
+    if (full.empty() || full.back() != '/') full.push_back('/');
+    full.append(e.name, e.nameLength);
+    if (!task->SetFullName(full.c_str()) || !task->SetDirName(dir.path)) return;
+    task->SetFileName(e.name);
+    task->ExtractFileExtension();
+    task->SetSize(e.size);
+    task->SetSizeOnDisk(e.allocated);
+    task->SetFileDate(&e.fileDate);
+    task->SetAttributes(e.attributes);
+    task->SetHardLinks(e.hardLinks);
+    task->SetLinkFile(e.attributes & ZRK_ATTR_REPARSE ? 1 : 0);
+    task->SetDirAttributes(dir.attributes);
+    task->SetDirDate(&dir.dirDate);
+    task->SetScanRoot(dir.root);
+    task->SetUserData(cls);
+    if (m_showUsers) {
+        char name[kTextSize];
+        WPQ_GetOwnerName(e.uid, name, sizeof name);
+        task->SetUserName(name);
+    }
+    m_fileCallback(task.get(), m_fileCallbackData);
+}
+
+void ZRK_ClsManager::OnScanError(const char* path, uint32_t err, const char* what)
+{
+    char text[kTextSize];
+    ZRK_Format(text, sizeof text, "%s: %s (ERR:%lu)", what, ZRK_GetErrorDescr(err), (unsigned long)err);
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_processLog.AddOperation(path, text);
+}
+
+int ZRK_ClsManager::UpdateStatusString()
+{
+    char size[kTextSize];
+    FormatSize(GetTotalSpace(), size, sizeof size);
+    ZRK_Format(m_statusString, sizeof m_statusString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
+    return 1;
+}
+
+int ZRK_ClsManager::GetStatusInfo(uint32_t index, char* name, char* value)
+{
+    if (index >= kStatusRows) {
+        ZRK_StrnCpy(name, "NA", kTextSize);
+        ZRK_StrnCpy(value, "NA", kTextSize);
+        return 0;
+    }
+    ZRK_StrnCpy(name, kRowLabels[index], kTextSize);
+    ZRK_StrnCpy(value, "0", kTextSize);
+    return 1;
+}
+
+int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
+{
+    switch (index) {
+    case 0: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetProcessedDirs()); return 1;
+    case 1: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetProcessedFiles()); return 1;
+    case 2: FormatSize(GetProcessedSpace(), value, kTextSize); return 1;
+    case 3: FormatDuration(GetProcessTime(), value, kTextSize); return 1;
+    case 4: ZRK_Format(value, kTextSize, "%.0f Files/Sec", GetFilesPerSec()); return 1;
+    case 5: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedDirs()); return 1;
+    case 6: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedFiles()); return 1;
+    case 7: FormatSize(GetExcludedSpace(), value, kTextSize); return 1;
+    case 8: ZRK_Format(value, kTextSize, "%lu", (unsigned long)LoggedErrors()); return 1;
+    default: ZRK_StrnCpy(value, "NA", kTextSize); return 0;
+    }
+}
+
+const char* ZRK_ClsManager::GetStatusIcon(uint32_t index)
+{
+    return index < kStatusRows ? kRowIcons[index] : "ask_16px.png";
+}

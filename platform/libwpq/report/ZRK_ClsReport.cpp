@@ -1,0 +1,262 @@
+#include "report/ZRK_ClsReport.h"
+
+#include "report/WPQ_ReportCodec.h"
+#include "report/WPQ_ReportFileReader.h"
+#include "report/WPQ_ReportFileWriter.h"
+#include "report/WPQ_ResultsSort.h"
+#include "writers/ZRK_ClsReporter.h"
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
+#include "ZRK_System.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+using WPQ_ResultsSort::SubClamp;
+
+namespace
+{
+
+const char kImageField[] = "ReportImage";
+// File entries refer to owners by item id and use 0 for "no owner", so the
+// user list hands out ids from 1.
+constexpr uint32_t kFirstUserId = 1;
+
+} // namespace
+
+ZRK_ClsReport::ZRK_ClsReport(WPQ_Config* config, WPQ_ConfigUser* userConfig)
+    : m_config(config), m_userConfig(userConfig)
+{
+    m_users.SetNextItemId(kFirstUserId);
+    m_valid = m_results.GetValidFlag() == 1 && m_memPool.GetValidFlag() == 1 ? 1 : 0;
+}
+
+ZRK_ClsReport::~ZRK_ClsReport()
+{
+    // The tree's file pools point into the page pool: drop the tree first.
+    m_resultsModule.ClearAll();
+}
+
+void ZRK_ClsReport::ClearFields()
+{
+    m_saved = m_loaded = m_showUsers = 0;
+    m_absTime = 0;
+    m_date[0] = m_time[0] = m_hostName[0] = m_userName[0] = m_reportTitle[0] = 0;
+    m_commandName[0] = m_label[0] = m_comment[0] = m_inputSignature[0] = m_inputDescription[0] = 0;
+    m_pluginName[0] = 0;
+    m_totalDirs = m_totalFiles = m_processedDirs = m_processedFiles = m_excludedDirs = m_excludedFiles = 0;
+    m_totalSpace = m_processedSpace = m_excludedSpace = m_processTime = 0;
+    m_filesPerSec = 0;
+    m_sortingMode = m_exportLevels = m_filesPerClass = 0;
+    m_exportGroup = nullptr;
+}
+
+int ZRK_ClsReport::ClearAll()
+{
+    m_resultsModule.ClearAll();
+    m_memPool.ClearAll();
+    m_pathHash = WPQ_PathHash();
+    m_users.ClearAll();
+    m_users.SetNextItemId(kFirstUserId);
+    m_users.SetReportId(0);
+    m_inputs.Clear();
+    m_results.Clear();
+    ClearFields();
+    return 1;
+}
+
+int ZRK_ClsReport::IsLocal() const
+{
+    char host[kNameSize];
+    if (!ZRK_GetHostName(host, sizeof host)) return 0;
+    return strcmp(host, m_hostName) == 0 ? 1 : 0;
+}
+
+void ZRK_ClsReport::DelTotalFiles(uint32_t count)
+{
+    m_totalFiles = SubClamp(m_totalFiles, count);
+    m_processedFiles = SubClamp(m_processedFiles, count);
+}
+
+void ZRK_ClsReport::DelTotalSpace(uint64_t size)
+{
+    m_totalSpace = SubClamp(m_totalSpace, size);
+    m_processedSpace = SubClamp(m_processedSpace, size);
+}
+
+void ZRK_ClsReport::SetDate(const char* text)
+{
+    ZRK_SetText(m_date, text);
+}
+void ZRK_ClsReport::SetTime(const char* text)
+{
+    ZRK_SetText(m_time, text);
+}
+void ZRK_ClsReport::SetHostName(const char* text)
+{
+    ZRK_SetText(m_hostName, text);
+}
+void ZRK_ClsReport::SetUserName(const char* text)
+{
+    ZRK_SetText(m_userName, text);
+}
+void ZRK_ClsReport::SetReportTitle(const char* text)
+{
+    ZRK_SetText(m_reportTitle, text);
+}
+void ZRK_ClsReport::SetCommandName(const char* text)
+{
+    ZRK_SetText(m_commandName, text);
+}
+void ZRK_ClsReport::SetLabel(const char* text)
+{
+    ZRK_SetText(m_label, text);
+}
+void ZRK_ClsReport::SetComment(const char* text)
+{
+    ZRK_SetText(m_comment, text);
+}
+void ZRK_ClsReport::SetInputSignature(const char* text)
+{
+    ZRK_SetText(m_inputSignature, text);
+}
+void ZRK_ClsReport::SetInputDescription(const char* text)
+{
+    ZRK_SetText(m_inputDescription, text);
+}
+void ZRK_ClsReport::SetPluginName(const char* text)
+{
+    ZRK_SetText(m_pluginName, text);
+}
+
+int ZRK_ClsReport::FailLoad(const char* source, uint32_t code, uint32_t* err)
+{
+    ClearAll();
+    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReport::Load: cannot load report - %s: %s (ERR:%lu)", source,
+                                              m_errorText, static_cast<unsigned long>(code));
+    if (err) *err = code;
+    return 0;
+}
+
+int ZRK_ClsReport::Load(const char* file, int loadFiles, uint32_t* err)
+{
+    ClearAll();
+    m_errorText[0] = 0;
+    WPQ_ReportFileReader reader;
+    uint32_t code = 0;
+    if (!reader.OpenFile(file, &code) || !WPQ_ReportCodec::Read(*this, reader, loadFiles, nullptr, &code)) {
+        ZRK_StrnCpy(m_errorText, reader.GetErrorText(), sizeof m_errorText);
+        return FailLoad(file ? file : "(null)", code, err);
+    }
+    m_loaded = 1;
+    return 1;
+}
+
+int ZRK_ClsReport::LoadImage(const uint8_t* data, size_t length, int loadFiles, uint32_t* err)
+{
+    ClearAll();
+    m_errorText[0] = 0;
+    WPQ_ReportFileReader reader;
+    uint32_t code = 0;
+    if (!reader.OpenMemory(data, length, &code) || !WPQ_ReportCodec::Read(*this, reader, loadFiles, nullptr, &code)) {
+        ZRK_StrnCpy(m_errorText, reader.GetErrorText(), sizeof m_errorText);
+        return FailLoad("configuration object", code, err);
+    }
+    m_loaded = 1;
+    return 1;
+}
+
+int ZRK_ClsReport::Load(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err)
+{
+    const char* data = nullptr;
+    uint32_t length = 0;
+    if (!object || !object->GetFieldData(kImageField, &data, &length)) {
+        ClearAll();
+        ZRK_StrnCpy(m_errorText, "no report image in the object", sizeof m_errorText);
+        return FailLoad("configuration object", ZRK_ERR_BAD_FORMAT, err);
+    }
+    if (!LoadImage(reinterpret_cast<const uint8_t*>(data), length, 1, err)) return 0;
+    if (reporter) reporter->SetProgress(100);
+    return 1;
+}
+
+int ZRK_ClsReport::Save(const char* file, ZRK_ClsReporter* reporter, uint32_t* err)
+{
+    m_errorText[0] = 0;
+    WPQ_ReportFileWriter writer;
+    uint32_t code = 0;
+    if (!writer.OpenFile(file, &code) || !WPQ_ReportCodec::Write(*this, writer, reporter, &code) ||
+        !writer.Commit(&code)) {
+        writer.Abort();
+        ZRK_StrnCpy(m_errorText, ZRK_GetErrorDescr(code), sizeof m_errorText);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReport::Save: cannot save report - %s: %s (ERR:%lu)",
+                                                  file ? file : "(null)", m_errorText,
+                                                  static_cast<unsigned long>(code));
+        if (err) *err = code;
+        return 0;
+    }
+    m_saved = 1;
+    return 1;
+}
+
+int ZRK_ClsReport::Save(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err)
+{
+    m_errorText[0] = 0;
+    std::vector<uint8_t> image;
+    WPQ_ReportFileWriter writer;
+    uint32_t code = ZRK_ERR_INVALID_ARG;
+    bool written = false;
+    if (object) {
+        try {
+            written = writer.OpenMemory(&image, &code) && WPQ_ReportCodec::Write(*this, writer, reporter, &code) &&
+                      writer.Commit(&code);
+        } catch (const std::bad_alloc&) {
+            code = ZRK_ERR_NO_MEMORY;
+        }
+    }
+    if (written && image.size() > 0xFFFFFFFFu) {
+        written = false;
+        code = ZRK_ERR_TOO_LARGE;
+    }
+    if (written) {
+        object->RemoveField(kImageField);
+        written =
+            object->AddFieldData(kImageField, reinterpret_cast<const char*>(image.data()), uint32_t(image.size()), 0);
+        if (!written) code = ZRK_ERR_NO_MEMORY;
+    }
+    if (!written) {
+        ZRK_StrnCpy(m_errorText, ZRK_GetErrorDescr(code), sizeof m_errorText);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5,
+                                                  "ZRK_ClsReport::Save: cannot save report to an object: %s (ERR:%lu)",
+                                                  m_errorText, static_cast<unsigned long>(code));
+        if (err) *err = code;
+        return 0;
+    }
+    return 1;
+}
+
+ZRK_ClsReport* ZRK_ClsReport::Clone()
+{
+    // The image is the one complete description of a report, so a copy goes
+    // through it rather than through a second, hand-kept list of members.
+    std::vector<uint8_t> image;
+    WPQ_ReportFileWriter writer;
+    uint32_t code = 0;
+    try {
+        if (!writer.OpenMemory(&image, &code) || !WPQ_ReportCodec::Write(*this, writer, nullptr, &code) ||
+            !writer.Commit(&code))
+            return nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    ZRK_ClsReport* copy = new (std::nothrow) ZRK_ClsReport(m_config, m_userConfig);
+    if (!ZRK_IsCreated(copy) || !copy->LoadImage(image.data(), image.size(), 1, &code)) {
+        delete copy;
+        return nullptr;
+    }
+    copy->m_saved = m_saved;
+    copy->m_loaded = m_loaded;
+    return copy;
+}

@@ -1,0 +1,214 @@
+#pragma once
+// One classification report in memory: the totals and texts of a run, its
+// inputs, the owners of its files, the results configuration object and the
+// results tree whose classes hold the file entries.
+//
+// Memory: file entries live in the report's page pool (GetMemPool) and name
+// their directory by a path id of the report's path table (GetPathHash), so a
+// report of millions of files costs under 90 bytes per file beyond its name.
+//
+// Storage: Save/Load write and read the native report file (".qzr") and the
+// configuration-object form that the control protocol carries (one data field
+// "ReportImage" holding the same image). A load that fails leaves the report
+// empty (as after ClearAll) with an error: never half-loaded. Save(file) is
+// atomic: the old file stays until the new one is complete on disk.
+//
+// Not copyable: the tree, the entries and the pools would be freed twice;
+// Clone makes an independent copy. No lock: one thread at a time.
+#include "report/WPQ_PathHash.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_List.h"
+#include "ZRK_MemPool2.h"
+#include "ZRK_Object.h"
+#include "report/ZRK_UserList.h"
+
+#include <cstdint>
+
+class WPQ_Config;
+class WPQ_ConfigUser;
+class ZRK_ClsReporter;
+class WPQ_ReportCodec;
+
+enum : uint32_t {
+    ZRK_CLS_REPORT_TYPE = 203, // "File Classification" in the SQL report index
+};
+
+class ZRK_ClsReport : public ZRK_Object
+{
+  public:
+    enum : uint32_t { kNameSize = 260, kDateSize = 64, kCommentSize = 4096 };
+
+    // config and userConfig are not owned and may be null.
+    explicit ZRK_ClsReport(WPQ_Config* config = nullptr, WPQ_ConfigUser* userConfig = nullptr);
+    ~ZRK_ClsReport() override;
+    ZRK_ClsReport(const ZRK_ClsReport&) = delete;
+    ZRK_ClsReport& operator=(const ZRK_ClsReport&) = delete;
+
+    // An independent copy (tree, entries, paths, users, results), or null.
+    ZRK_ClsReport* Clone();
+
+    // ---- storage ---------------------------------------------------------
+    // loadFiles 0 reads everything but the file entries and the path table
+    // (classes then keep no file pool): the fast way to read a report's header
+    // and totals. 1 on success; 0 with err and a level 5 message otherwise.
+    int Load(const char* file, int loadFiles, uint32_t* err = nullptr);
+    int Save(const char* file, ZRK_ClsReporter* reporter, uint32_t* err = nullptr);
+    int Load(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err = nullptr);
+    int Save(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err = nullptr);
+    // The last load or save error in words ("section 7 (FILE) ...: checksum mismatch").
+    const char* GetLastErrorText() const { return m_errorText; }
+
+    // Empties the report: tree, entries, paths, users, inputs, results, texts and counters.
+    int ClearAll();
+    // 1 when the report was made on this host.
+    int IsLocal() const;
+    // 1 when the report was made by a run of this process rather than loaded:
+    // its files were seen just now.
+    int IsCurrent() const { return m_loaded ? 0 : 1; }
+
+    uint32_t GetType() const { return ZRK_CLS_REPORT_TYPE; }
+
+    // ---- parts -----------------------------------------------------------
+    WPQ_Config* GetConfig() const { return m_config; }
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZRK_ConfigObj* GetResults() { return &m_results; }
+    // Item names are the input paths, values the input kinds (0 directory, 1 file).
+    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
+    // File entries name their owner by item id; ids start at 1, as 0 means "no owner".
+    ZRK_UserList* GetUserList() { return &m_users; }
+    ZRK_ClsResultsModule* GetResultsModule() { return &m_resultsModule; }
+    WPQ_PathHash* GetPathHash() { return &m_pathHash; }
+    ZRK_MemPool* GetMemPool() { return &m_memPool; }
+
+    // ---- flags -----------------------------------------------------------
+    int IsSaved() const { return m_saved; }
+    void SetSaved(int saved) { m_saved = saved; }
+    int IsLoaded() const { return m_loaded; }
+    void SetLoaded(int loaded) { m_loaded = loaded; }
+    int IsPersistent() const { return m_saved || m_loaded ? 1 : 0; }
+    int GetShowUsers() const { return m_showUsers; }
+    void SetShowUsers(int show) { m_showUsers = show; }
+
+    // ---- texts (setters cut to the buffer) -------------------------------
+    uint64_t GetAbsTime() const { return m_absTime; }
+    void SetAbsTime(uint64_t time) { m_absTime = time; }
+    const char* GetDate() const { return m_date; }
+    void SetDate(const char* text);
+    const char* GetTime() const { return m_time; }
+    void SetTime(const char* text);
+    const char* GetHostName() const { return m_hostName; }
+    void SetHostName(const char* text);
+    const char* GetUserName() const { return m_userName; }
+    const char* GetUserNameA() const { return m_userName; }
+    void SetUserName(const char* text);
+    const char* GetReportTitle() const { return m_reportTitle; }
+    char* GetReportTitle() { return m_reportTitle; }
+    void SetReportTitle(const char* text);
+    const char* GetCommandName() const { return m_commandName; }
+    void SetCommandName(const char* text);
+    const char* GetLabel() const { return m_label; }
+    void SetLabel(const char* text);
+    const char* GetComment() const { return m_comment; }
+    void SetComment(const char* text);
+    const char* GetInputSignature() const { return m_inputSignature; }
+    void SetInputSignature(const char* text);
+    const char* GetInputDescription() const { return m_inputDescription; }
+    void SetInputDescription(const char* text);
+    const char* GetPluginName() const { return m_pluginName; }
+    void SetPluginName(const char* text);
+
+    // ---- totals ----------------------------------------------------------
+    uint32_t GetTotalDirs() const { return m_totalDirs; }
+    void SetTotalDirs(uint32_t value) { m_totalDirs = value; }
+    // The processed files when not 0, else the total files.
+    uint32_t GetTotalFiles() const { return m_processedFiles ? m_processedFiles : m_totalFiles; }
+    void SetTotalFiles(uint32_t value) { m_totalFiles = value; }
+    // The processed space when not 0, else the total space.
+    uint64_t GetTotalSpace() const { return m_processedSpace ? m_processedSpace : m_totalSpace; }
+    void SetTotalSpace(uint64_t value) { m_totalSpace = value; }
+    // Subtract from both the total and the processed counter, stopping at 0.
+    void DelTotalFiles(uint32_t count);
+    void DelTotalSpace(uint64_t size);
+    void DelTotals(uint32_t count, uint64_t size)
+    {
+        DelTotalFiles(count);
+        DelTotalSpace(size);
+    }
+    uint32_t GetProcessedDirs() const { return m_processedDirs; }
+    void SetProcessedDirs(uint32_t value) { m_processedDirs = value; }
+    uint32_t GetProcessedFiles() const { return m_processedFiles; }
+    void SetProcessedFiles(uint32_t value) { m_processedFiles = value; }
+    uint64_t GetProcessedSpace() const { return m_processedSpace; }
+    void SetProcessedSpace(uint64_t value) { m_processedSpace = value; }
+    uint32_t GetExcludedDirs() const { return m_excludedDirs; }
+    void SetExcludedDirs(uint32_t value) { m_excludedDirs = value; }
+    uint32_t GetExcludedFiles() const { return m_excludedFiles; }
+    void SetExcludedFiles(uint32_t value) { m_excludedFiles = value; }
+    uint64_t GetExcludedSpace() const { return m_excludedSpace; }
+    void SetExcludedSpace(uint64_t value) { m_excludedSpace = value; }
+    uint64_t GetProcessTime() const { return m_processTime; }
+    void SetProcessTime(uint64_t value) { m_processTime = value; }
+    double GetFilesPerSec() const { return m_filesPerSec; }
+    void SetFilesPerSec(double value) { m_filesPerSec = value; }
+
+    // ---- export options --------------------------------------------------
+    uint32_t GetSortingMode() const { return m_sortingMode; }
+    void SetSortingMode(uint32_t value) { m_sortingMode = value; }
+    uint32_t GetExportLevels() const { return m_exportLevels; }
+    void SetExportLevels(uint32_t value) { m_exportLevels = value; }
+    uint32_t GetFilesPerClass() const { return m_filesPerClass; }
+    void SetFilesPerClass(uint32_t value) { m_filesPerClass = value; }
+    // A group of this report's tree chosen for export; not owned.
+    ZRK_ClsResultsGroup* GetExportGroup() const { return m_exportGroup; }
+    void SetExportGroup(ZRK_ClsResultsGroup* group) { m_exportGroup = group; }
+
+  private:
+    friend class WPQ_ReportCodec;
+
+    int LoadImage(const uint8_t* data, size_t length, int loadFiles, uint32_t* err);
+    int FailLoad(const char* source, uint32_t code, uint32_t* err);
+    void ClearFields();
+
+    WPQ_Config* m_config;
+    WPQ_ConfigUser* m_userConfig;
+    ZRK_ConfigObj m_results{"Results"};
+    ZRK_List<uint32_t> m_inputs;
+    ZRK_UserList m_users;
+    int m_saved = 0;
+    int m_loaded = 0;
+    int m_showUsers = 0;
+    uint64_t m_absTime = 0;
+    char m_date[kDateSize] = "";
+    char m_time[kDateSize] = "";
+    char m_hostName[kNameSize] = "";
+    char m_userName[kNameSize] = "";
+    char m_reportTitle[kNameSize] = "";
+    char m_commandName[kNameSize] = "";
+    char m_label[kNameSize] = "";
+    char m_comment[kCommentSize] = "";
+    char m_inputSignature[kNameSize] = "";
+    char m_inputDescription[kNameSize] = "";
+    char m_pluginName[kNameSize] = "";
+    uint32_t m_totalDirs = 0;
+    uint32_t m_totalFiles = 0;
+    uint64_t m_totalSpace = 0;
+    uint32_t m_processedDirs = 0;
+    uint32_t m_processedFiles = 0;
+    uint64_t m_processedSpace = 0;
+    uint32_t m_excludedDirs = 0;
+    uint32_t m_excludedFiles = 0;
+    uint64_t m_excludedSpace = 0;
+    uint64_t m_processTime = 0;
+    double m_filesPerSec = 0;
+    uint32_t m_sortingMode = 0;
+    uint32_t m_exportLevels = 0;
+    uint32_t m_filesPerClass = 0;
+    ZRK_ClsResultsGroup* m_exportGroup = nullptr;
+    // The tree's file pools point into m_memPool: the module is declared
+    // after the pool so that it is destroyed first.
+    ZRK_MemPool2 m_memPool;
+    WPQ_PathHash m_pathHash;
+    ZRK_ClsResultsModule m_resultsModule;
+    char m_errorText[kNameSize] = "";
+};

@@ -1,0 +1,30 @@
+#include "run/WPQ_StatusTable.h"
+
+#include "ZRK_String.h"
+
+int WPQ_SetStatusNA(char* value)
+{
+    if (value) ZRK_StrnCpy(value, "NA", WPQ_STATUS_TEXT_SIZE);
+    return 0;
+}
+
+int WPQ_GetStatusInfo(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t index, char* name, char* value)
+{
+    if (index >= count) {
+        WPQ_SetStatusNA(name);
+        return WPQ_SetStatusNA(value);
+    }
+    if (name) ZRK_StrnCpy(name, rows[index].label, WPQ_STATUS_TEXT_SIZE);
+    if (value) ZRK_StrnCpy(value, "0", WPQ_STATUS_TEXT_SIZE);
+    return 1;
+}
+
+const char* WPQ_GetStatusIcon(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t index)
+{
+    return index < count ? rows[index].icon : "ask_16px.png";
+}
+
+const tagWPQ_STATUS_ROW WPQ_FILE_OP_ROWS[6] = {
+    {"Total Dirs", "folder_16px.png"}, {"Total Files", "file_attr_16px.png"},   {"Total Space", "hard_disk_16px.png"},
+    {"Process Time", "time_16px.png"}, {"Performance", "performance_16px.png"}, {"Errors", "file_action_16px.png"},
+};

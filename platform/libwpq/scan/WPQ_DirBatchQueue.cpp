@@ -1,0 +1,106 @@
+#include "scan/WPQ_DirBatchQueue.h"
+
+#include "scan/WPQ_DirBatch.h"
+
+#include <new>
+
+WPQ_DirBatchQueue::WPQ_DirBatchQueue(uint32_t capacity, uint64_t maxEntries)
+    : m_capacity(capacity ? capacity : 1), m_wakeBatches(m_capacity / 4 ? m_capacity / 4 : 1),
+      m_maxEntries(maxEntries ? maxEntries : 1)
+{
+}
+
+bool WPQ_DirBatchQueue::IsFull() const
+{
+    return (m_free.empty() && m_all.size() >= m_capacity) || m_heldEntries >= m_maxEntries;
+}
+
+WPQ_DirBatchQueue::~WPQ_DirBatchQueue() = default;
+
+WPQ_DirBatch* WPQ_DirBatchQueue::Acquire()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (IsFull()) {
+        // Whatever is queued must reach a consumer before this producer
+        // sleeps: it may be what the consumers are waiting for.
+        if (m_waitingConsumers > 0 && !m_queued.empty()) m_hasBatch.notify_all();
+        ++m_waitingProducers;
+        do
+            m_hasRoom.wait(lock);
+        while (IsFull());
+        --m_waitingProducers;
+    }
+    if (!m_free.empty()) {
+        WPQ_DirBatch* batch = m_free.back();
+        m_free.pop_back();
+        return batch;
+    }
+    try {
+        m_all.push_back(std::make_unique<WPQ_DirBatch>());
+        // Room for every batch in the free list: Recycle then never allocates.
+        m_free.reserve(m_all.size());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return m_all.back().get();
+}
+
+void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
+{
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queued.push_back(batch);
+        m_heldEntries += batch->Count();
+        // Waking a consumer costs a system call and a switch: an idle consumer
+        // is woken once a good part of the room is taken, not for every batch
+        // (Close and a producer about to wait wake it for the rest).
+        wake = m_waitingConsumers > 0 && (m_queued.size() >= m_wakeBatches || m_heldEntries >= m_maxEntries / 4);
+    }
+    if (wake) m_hasBatch.notify_one();
+}
+
+WPQ_DirBatch* WPQ_DirBatchQueue::Pop()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_queued.empty() && !m_closed) {
+        ++m_waitingConsumers;
+        do
+            m_hasBatch.wait(lock);
+        while (m_queued.empty() && !m_closed);
+        --m_waitingConsumers;
+    }
+    if (m_queued.empty()) return nullptr;
+    WPQ_DirBatch* batch = m_queued.front();
+    m_queued.pop_front();
+    return batch;
+}
+
+void WPQ_DirBatchQueue::Recycle(WPQ_DirBatch* batch)
+{
+    if (!batch) return;
+    const uint64_t entries = batch->Count();
+    batch->Clear();
+    bool wake;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_free.push_back(batch);
+        // A batch acquired but never pushed holds no entries.
+        m_heldEntries -= entries < m_heldEntries ? entries : m_heldEntries;
+        // Waking a producer costs a system call: waiting producers are woken
+        // together once half the room is free again, or at once when nothing
+        // is left to process (they could otherwise wait on an idle pipeline).
+        wake = m_waitingProducers > 0 && !IsFull() &&
+               ((m_free.size() >= m_capacity / 2 && m_heldEntries < m_maxEntries / 2) || m_queued.empty());
+    }
+    if (wake) m_hasRoom.notify_all();
+}
+
+void WPQ_DirBatchQueue::Close()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_closed = true;
+    }
+    m_hasBatch.notify_all();
+}

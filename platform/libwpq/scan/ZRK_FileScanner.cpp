@@ -1,0 +1,580 @@
+#include "scan/ZRK_FileScanner.h"
+
+#include "commands/WPQ_Command.h"
+#include "ZRK_Error.h"
+#include "ZRK_FileAttributes.h"
+#include "ZRK_String.h"
+#include "ZRK_Time.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// The record getdents64 fills (the C library declares no type for it).
+struct linux_dirent64 {
+    ino64_t d_ino;
+    off64_t d_off;
+    unsigned short d_reclen;
+    unsigned char d_type;
+    char d_name[];
+};
+
+namespace
+{
+
+constexpr uint32_t kPathSize = 4096;
+constexpr uint32_t kStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_BLOCKS |
+                                STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
+
+uint64_t Ticks(const struct statx_timestamp& ts)
+{
+    return ZRK_UnixToAbsTime(ts.tv_sec, ts.tv_nsec);
+}
+
+// Creation time: the birth time where the file system keeps one, else the
+// older of the change and modification times (the closest a Linux file offers).
+uint64_t CreationTicks(const struct statx& sx)
+{
+    if (sx.stx_mask & STATX_BTIME) return Ticks(sx.stx_btime);
+    uint64_t change = Ticks(sx.stx_ctime);
+    uint64_t modification = Ticks(sx.stx_mtime);
+    return change < modification ? change : modification;
+}
+
+// The attribute bits of a statx result through the one attribute table.
+uint32_t AttributesOf(const struct statx& sx, const char* name)
+{
+    struct stat st = {};
+    st.st_mode = sx.stx_mode;
+    st.st_size = off_t(sx.stx_size);
+    st.st_blocks = blkcnt_t(sx.stx_blocks);
+    return ZRK_GetFileAttributes(st, name, -1);
+}
+
+void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
+{
+    e->size = sx.stx_size;
+    e->allocated = sx.stx_blocks * 512ULL;
+    e->fileDate.creationTime = CreationTicks(sx);
+    e->fileDate.modificationTime = Ticks(sx.stx_mtime);
+    e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
+    e->uid = sx.stx_uid;
+    e->hardLinks = sx.stx_nlink;
+    e->attributes = AttributesOf(sx, name);
+}
+
+std::string TrimTrailingSlashes(const char* path)
+{
+    std::string p(path);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
+}
+
+// dir + "/" + name without doubling the separator of the root.
+void JoinPath(std::string* out, const std::string& dir, const char* name, size_t nameLength)
+{
+    out->assign(dir);
+    if (out->empty() || out->back() != '/') out->push_back('/');
+    out->append(name, nameLength);
+}
+
+} // namespace
+
+struct ZRK_FileScanner::Worker {
+    std::vector<char> names;             // the directory's entry names, NUL-separated
+    std::vector<uint32_t> fileOffsets;   // offsets of non-directory names
+    std::vector<uint32_t> subDirOffsets; // offsets of sub-directory names
+    std::vector<WPQ_ScanEntry> entries;
+    std::vector<char> dents; // getdents64 buffer
+    std::string scratch;
+    uint32_t filesSinceDelay = 0;
+    uint32_t dirsSinceDelay = 0;
+};
+
+ZRK_FileScanner::ZRK_FileScanner(WPQ_ConfigUser* userConfig) : m_userConfig(userConfig)
+{
+    m_valid = 1;
+}
+
+ZRK_FileScanner::~ZRK_FileScanner()
+{
+    if (m_running.load()) {
+        Stop(ZRK_ERR_CANCELED);
+        Wait(0xFFFFFFFF);
+    }
+}
+
+int ZRK_FileScanner::AddInput(const char* path)
+{
+    if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
+    auto task = std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str());
+    if (!m_taskList.AddItemToTail(task.get())) return 0;
+    m_tasks.push_back(std::move(task));
+    return 1;
+}
+
+int ZRK_FileScanner::AddExcludeDir(const char* pathOrMask)
+{
+    if (!pathOrMask || !*pathOrMask || strlen(pathOrMask) >= kPathSize || m_running.load()) return 0;
+    return m_exclusions.AddDir(pathOrMask);
+}
+
+void ZRK_FileScanner::ClearInputs()
+{
+    if (m_running.load()) return;
+    m_taskList.Clear();
+    m_tasks.clear();
+}
+
+uint32_t ZRK_FileScanner::GetFileDelay() const
+{
+    return m_command ? m_command->GetFileDelay() : m_fileDelay;
+}
+
+uint32_t ZRK_FileScanner::GetBlockDelay() const
+{
+    return m_command ? m_command->GetBlockDelay() : m_blockDelay;
+}
+
+void ZRK_FileScanner::SetScanDescription(const char* text)
+{
+    ZRK_StrnCpy(m_scanDescription, text ? text : "", sizeof m_scanDescription);
+}
+
+ZRK_FileScanTask* ZRK_FileScanner::GetScanTask(uint32_t index) const
+{
+    return index < m_tasks.size() ? m_tasks[index].get() : nullptr;
+}
+
+void ZRK_FileScanner::SetDirScanThreads(uint32_t count)
+{
+    m_threadCount = count == 0 ? 1 : (count > kMaxThreads ? uint32_t(kMaxThreads) : count);
+}
+
+uint32_t ZRK_FileScanner::GetProgress() const
+{
+    uint32_t total = m_totalDirs.load();
+    if (total == 0) return m_running.load() ? 0 : 100;
+    uint64_t done = m_processedDirs.load();
+    uint32_t percent = uint32_t(done * 100 / total);
+    // Directories still unseen make any figure below 100 a guess; 100 only at the end.
+    if (percent >= 100 && m_running.load()) return 99;
+    return percent > 100 ? 100 : percent;
+}
+
+void ZRK_FileScanner::ResetCounters()
+{
+    m_stop = false;
+    m_aborted = false;
+    m_abortStatusCode = 0;
+    m_totalDirs = 0;
+    m_processedDirs = 0;
+    m_totalFiles = 0;
+    m_totalSpace = 0;
+    m_excludedDirs = 0;
+    m_scanErrors = 0;
+    m_errorTasks = 0;
+    m_tasksDone = 0;
+    m_scanTasks = 0;
+}
+
+int ZRK_FileScanner::Start(uint32_t* err)
+{
+    if (m_running.load()) {
+        if (err) *err = ZRK_ERR_ALREADY_RUNNING;
+        return 0;
+    }
+    if (!m_sink || m_tasks.empty()) {
+        if (err) *err = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    ResetCounters();
+    m_runFileDelay = GetFileDelay();
+    m_runBlockDelay = GetBlockDelay();
+    m_queue.clear();
+    m_inputPending.assign(m_tasks.size(), 1);
+    m_pending = uint32_t(m_tasks.size());
+    m_scanTasks = uint32_t(m_tasks.size());
+    // Inputs are queued in reverse so that the LIFO queue walks them in order.
+    for (size_t i = m_tasks.size(); i-- > 0;) {
+        m_tasks[i]->SetStatus(10);
+        m_tasks[i]->SetErrorCode(0);
+        m_queue.push_back(new DirTask{std::string(), uint32_t(i)});
+    }
+    m_running = true;
+    try {
+        for (uint32_t i = 0; i < m_threadCount; ++i)
+            m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
+    } catch (const std::system_error& e) {
+        Stop(ZRK_ERR_CANCELED);
+        Wait(0xFFFFFFFF);
+        if (err) *err = uint32_t(e.code().value());
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_FileScanner::Wait(uint32_t ms)
+{
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        auto done = [this] { return m_pending == 0; };
+        if (ms == 0xFFFFFFFF)
+            m_done.wait(lock, done);
+        else if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), done))
+            return 0;
+    }
+    for (auto& t : m_threads)
+        if (t.joinable()) t.join();
+    m_threads.clear();
+    m_running = false;
+    return 1;
+}
+
+int ZRK_FileScanner::Run(uint32_t* err)
+{
+    if (!Start(err)) return 0;
+    return Wait(0xFFFFFFFF);
+}
+
+void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
+{
+    if (!m_running.load()) return;
+    m_abortStatusCode = abortStatusCode;
+    m_aborted = true;
+    m_stop = true;
+    m_paused = false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_wake.notify_all();
+    m_done.notify_all();
+}
+
+bool ZRK_FileScanner::TakeTask(DirTask** task)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    for (;;) {
+        if (m_stop.load()) {
+            // Dropped directories still close their input's account.
+            while (!m_queue.empty()) {
+                DirTask* dropped = m_queue.back();
+                m_queue.pop_back();
+                lock.unlock();
+                FinishTask(dropped);
+                lock.lock();
+            }
+        }
+        if (!m_queue.empty()) {
+            *task = m_queue.back();
+            m_queue.pop_back();
+            return true;
+        }
+        if (m_pending == 0) return false;
+        ++m_idle;
+        m_wake.wait(lock);
+        --m_idle;
+    }
+}
+
+// Closes one directory's account: its input ends with its last directory.
+void ZRK_FileScanner::FinishTask(DirTask* task)
+{
+    uint32_t input = task->input;
+    delete task;
+    bool inputDone;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        inputDone = --m_inputPending[input] == 0;
+        // The walk's last directory cannot be this one while its input is
+        // still open: the input's end is told before the walk's.
+        if (!inputDone) --m_pending;
+    }
+    if (!inputDone) return;
+    InputDone(input);
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (--m_pending == 0) {
+        m_wake.notify_all(); // idle workers leave
+        m_done.notify_all();
+    }
+}
+
+void ZRK_FileScanner::InputDone(uint32_t input)
+{
+    ZRK_FileScanTask* task = m_tasks[input].get();
+    if (m_stop.load() && task->GetErrorCode() == 0) {
+        task->SetStatus(17);
+        task->SetErrorCode(ZRK_SCAN_TASK_CANCELED);
+    } else if (task->GetErrorCode() == 0) {
+        task->SetStatus(1);
+    } else {
+        task->SetStatus(0);
+    }
+    if (m_callback) m_callback(task, ZRK_SCAN_TASK_ENDED, m_callbackData);
+}
+
+void ZRK_FileScanner::WorkerLoop(uint32_t id)
+{
+    Worker w;
+    w.names.reserve(64 * 1024);
+    DirTask* task = nullptr;
+    while (TakeTask(&task)) {
+        PaceAndPause(0);
+        if (m_stop.load()) {
+            FinishTask(task);
+            continue;
+        }
+        if (task->path.empty())
+            ScanInput(w, task->input);
+        else
+            ScanDirectory(w, *task);
+        m_tasksDone.fetch_add(1);
+        FinishTask(task);
+    }
+}
+
+// Sleeps ms in 100 ms steps, then waits while paused; both end on a stop.
+void ZRK_FileScanner::PaceAndPause(uint32_t ms)
+{
+    while (ms > 0 && !m_stop.load()) {
+        uint32_t step = ms < 100 ? ms : 100;
+        std::this_thread::sleep_for(std::chrono::milliseconds(step));
+        ms -= step;
+    }
+    while (m_paused.load() && !m_stop.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void ZRK_FileScanner::ReportError(const char* path, uint32_t err, const char* what)
+{
+    m_scanErrors.fetch_add(1);
+    m_sink->OnScanError(path, err, what);
+}
+
+// An input: a directory is walked, anything else is one file in its directory.
+void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
+{
+    ZRK_FileScanTask* task = m_tasks[index].get();
+    task->SetStatus(11);
+    if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
+    const std::string path = task->GetPath();
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        uint32_t err = ZRK_ErrorFromErrno();
+        task->SetErrorCode(err);
+        m_errorTasks.fetch_add(1);
+        ReportError(path.c_str(), err, errno == ELOOP ? "symbolic link loop" : "cannot access input");
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        DirTask root{path, index};
+        ScanDirectory(w, root);
+        return;
+    }
+    // A single file: its directory is opened so the batch looks like any other.
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct statx sx;
+    if (fd < 0 || statx(fd, name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+        uint32_t err = ZRK_ErrorFromErrno();
+        if (fd >= 0) close(fd);
+        task->SetErrorCode(err);
+        m_errorTasks.fetch_add(1);
+        ReportError(path.c_str(), err, "cannot access input");
+        return;
+    }
+    WPQ_ScanEntry entry{};
+    entry.name = name;
+    entry.nameLength = uint32_t(strlen(name));
+    FillEntry(&entry, sx, name);
+    WPQ_ScanDir d{};
+    d.path = dir.c_str();
+    d.pathLength = uint32_t(dir.size());
+    d.inputIndex = index;
+    d.root = path.c_str();
+    d.fd = fd;
+    d.attributes = ZRK_ATTR_DIRECTORY;
+    m_totalFiles.fetch_add(1);
+    m_totalSpace.fetch_add(entry.size);
+    m_sink->OnDirectory(d, &entry, 1);
+    close(fd);
+}
+
+bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) const
+{
+    if (m_exclusions.GetCount() == 0) return false;
+    std::string full;
+    JoinPath(&full, parent, name, strlen(name));
+    return m_exclusions.IsExcluded(full.c_str(), full.size()) != 0;
+}
+
+// Reads the names of the open directory into the worker's buffers, sorting
+// sub-directories from the rest by d_type. 0 when reading failed half way.
+int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs)
+{
+    w.names.clear();
+    w.fileOffsets.clear();
+    w.subDirOffsets.clear();
+    w.dents.resize(64 * 1024);
+    int ok = 1;
+    for (;;) {
+        // getdents64 straight into the worker's buffer: no DIR stream to allocate per directory.
+        long got = syscall(SYS_getdents64, fd, w.dents.data(), w.dents.size());
+        if (got == 0) break;
+        if (got < 0) {
+            ok = 0;
+            break;
+        }
+        for (long pos = 0; pos < got;) {
+            auto* de = reinterpret_cast<struct linux_dirent64*>(w.dents.data() + pos);
+            pos += de->d_reclen;
+            const char* name = de->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            unsigned char type = de->d_type;
+            if (type == DT_UNKNOWN) {
+                struct stat st;
+                if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+            }
+            if (type == DT_DIR && IsExcluded(task.path, name)) {
+                m_excludedDirs.fetch_add(1);
+                continue;
+            }
+            size_t len = strlen(name);
+            uint32_t offset = uint32_t(w.names.size());
+            w.names.insert(w.names.end(), name, name + len + 1);
+            (type == DT_DIR ? w.subDirOffsets : w.fileOffsets).push_back(offset);
+        }
+    }
+    *subDirs = uint32_t(w.subDirOffsets.size());
+    return ok;
+}
+
+void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
+{
+    const char* path = task.path.c_str();
+    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    bool isRoot = task.path == input->GetPath();
+    m_totalDirs.fetch_add(isRoot ? 1 : 0);
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
+    int fd = open(path, flags);
+    if (fd < 0) {
+        uint32_t err = ZRK_ErrorFromErrno();
+        m_errorTasks.fetch_add(1);
+        m_processedDirs.fetch_add(1);
+        if (isRoot)
+            input->SetErrorCode(err);
+        else
+            input->AddError();
+        ReportError(path, err, errno == ELOOP ? "symbolic link loop" : "cannot open directory");
+        return;
+    }
+    uint32_t subDirs = 0;
+    if (!ReadEntries(w, fd, task, &subDirs)) {
+        uint32_t err = ZRK_ErrorFromErrno();
+        input->AddError();
+        ReportError(path, err, "cannot read directory");
+    }
+
+    // Sub-directories are queued first so that idle workers can take them
+    // while this one examines the files.
+    if (subDirs) {
+        m_totalDirs.fetch_add(subDirs);
+        std::vector<DirTask*> made;
+        made.reserve(subDirs);
+        for (uint32_t off : w.subDirOffsets) {
+            const char* name = &w.names[off];
+            size_t len = strlen(name);
+            if (task.path.size() + 1 + len >= kPathSize) {
+                std::string full;
+                JoinPath(&full, task.path, name, len);
+                m_processedDirs.fetch_add(1);
+                m_errorTasks.fetch_add(1);
+                input->AddError();
+                ReportError(full.c_str(), ZRK_ERR_PATH_TOO_LONG, "path too long");
+                continue;
+            }
+            DirTask* sub = new DirTask{std::string(), task.input};
+            JoinPath(&sub->path, task.path, name, len);
+            made.push_back(sub);
+        }
+        std::lock_guard<std::mutex> lock(m_lock);
+        // Reverse keeps the name order of the directory when the LIFO pops them.
+        for (auto it = made.rbegin(); it != made.rend(); ++it)
+            m_queue.push_back(*it);
+        m_pending += uint32_t(made.size());
+        m_scanTasks.fetch_add(uint32_t(made.size()));
+        m_inputPending[task.input] += uint32_t(made.size());
+        // A wake-up is a system call: only idle workers are woken, one per
+        // new directory.
+        uint32_t wake = m_idle < made.size() ? m_idle : uint32_t(made.size());
+        for (uint32_t i = 0; i < wake; ++i)
+            m_wake.notify_one();
+    }
+
+    w.entries.clear();
+    w.entries.reserve(w.fileOffsets.size());
+    uint64_t space = 0;
+    for (uint32_t off : w.fileOffsets) {
+        if ((w.entries.size() & 255) == 255) PaceAndPause(0);
+        if (m_stop.load()) break;
+        const char* name = &w.names[off];
+        struct statx sx;
+        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+            uint32_t err = ZRK_ErrorFromErrno();
+            if (err == ENOENT) continue; // removed since the names were read: not an error of the walk
+            JoinPath(&w.scratch, task.path, name, strlen(name));
+            ReportError(w.scratch.c_str(), err, "cannot examine file");
+            continue;
+        }
+        if (S_ISDIR(sx.stx_mode)) continue; // became a directory since the names were read
+        if (S_ISLNK(sx.stx_mode)) {
+            struct stat target;
+            if (fstatat(fd, name, &target, 0) != 0 && errno == ELOOP) {
+                JoinPath(&w.scratch, task.path, name, strlen(name));
+                ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "symbolic link loop");
+            }
+        }
+        WPQ_ScanEntry e;
+        e.name = name;
+        e.nameLength = uint32_t(strlen(name));
+        FillEntry(&e, sx, name);
+        space += e.size;
+        w.entries.push_back(e);
+        if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
+            w.filesSinceDelay = 0;
+            PaceAndPause(m_runFileDelay);
+        }
+    }
+
+    WPQ_ScanDir d{};
+    d.path = path;
+    d.pathLength = uint32_t(task.path.size());
+    d.inputIndex = task.input;
+    d.root = input->GetPath();
+    d.fd = fd;
+    d.subDirs = subDirs;
+    struct statx self;
+    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kStatxMask, &self) == 0) {
+        d.attributes = AttributesOf(self, path);
+        d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
+        d.uid = self.stx_uid;
+    } else {
+        d.attributes = ZRK_ATTR_DIRECTORY;
+    }
+    m_totalFiles.fetch_add(uint32_t(w.entries.size()));
+    m_totalSpace.fetch_add(space);
+    m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
+    close(fd);
+    m_processedDirs.fetch_add(1);
+    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
+        w.dirsSinceDelay = 0;
+        PaceAndPause(m_runBlockDelay);
+    }
+}

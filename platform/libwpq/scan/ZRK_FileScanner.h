@@ -1,0 +1,248 @@
+#pragma once
+// Parallel directory scanner: walks its inputs (directories or single files)
+// with a bounded pool of worker threads and hands every directory's entries,
+// as one batch, to a WPQ_ScanSink.
+//
+// Walk: a worker opens a directory, reads its names with getdents64 (d_type tells directories
+// apart without a stat), examines the other entries with statx relative to the
+// open directory (never following a link, never triggering an automount),
+// hands the batch to the sink and closes the directory before its
+// sub-directories are taken up. Links are entries, never descended; a link
+// whose target is a loop of links is reported. Unreadable directories and
+// entries are reported to the sink and counted, never fatal.
+//
+// Pacing: the file delay pauses a worker that many milliseconds after every
+// 100 entries, the block delay after every 10 directories (the performance
+// modes of a command). Pause and stop are seen within 100 ms.
+//
+// Threads: configure, then Start from one owning thread; Pause, Continue, Stop
+// and the counters may be called from any thread while it runs. The sink and
+// the task callback are called on the worker threads. Not copyable.
+#include "scan/WPQ_ScanEntry.h"
+#include "commands/ZRK_ExcludeDirs.h"
+#include "ZRK_FastDataQueue.h"
+#include "scan/ZRK_FileScanTask.h"
+#include "ZRK_List.h"
+#include "ZRK_Object.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class WPQ_Command;
+class WPQ_ConfigUser;
+class ZRK_ConfigObj;
+class ZRK_FileTask;
+class ZRK_ProcessLog;
+
+class ZRK_FileScanner : public ZRK_Object
+{
+  public:
+    typedef int (*TaskCallback)(ZRK_FileScanTask* task, uint32_t kind, void* data);
+    enum : uint32_t {
+        kMaxThreads = 64,
+        kFilesPerDelay = 100,
+        kDirsPerDelay = 10,
+    };
+
+    // userConfig: the user configuration of the run (not owned; may be null).
+    explicit ZRK_FileScanner(WPQ_ConfigUser* userConfig = nullptr);
+    ~ZRK_FileScanner() override; // stops and joins a running scan
+    ZRK_FileScanner(const ZRK_FileScanner&) = delete;
+    ZRK_FileScanner& operator=(const ZRK_FileScanner&) = delete;
+
+    // Inputs and exclusions; only while no scan runs. A path is used as given
+    // apart from trailing '/'; one that does not fit a 4096-byte path buffer
+    // is refused (0), never cut.
+    int AddInput(const char* path);
+    // A directory not to walk (with everything under it): a path, or a
+    // wildcard mask over the whole path (ZRK_ExcludeDirs decides). 0 for an
+    // empty text or a mask that does not compile.
+    int AddExcludeDir(const char* pathOrMask);
+    ZRK_ExcludeDirs* GetExcludeDirs() { return &m_exclusions; }
+    void ClearInputs();
+    uint32_t GetInputCount() const { return uint32_t(m_tasks.size()); }
+    ZRK_FileScanTask* GetScanTask(uint32_t index) const;
+    // The scan tasks (one per input) in input order; the scanner owns them.
+    ZRK_List<ZRK_FileScanTask*>* GetTaskList() { return &m_taskList; }
+
+    void SetSink(WPQ_ScanSink* sink) { m_sink = sink; }
+    // 0 becomes 1; more than kMaxThreads becomes kMaxThreads.
+    void SetDirScanThreads(uint32_t count);
+    uint32_t GetDirScanThreads() const { return m_threadCount; }
+    // The delays pace the workers: those of the attached command when one is
+    // set (SetCommand), else the ones set here.
+    void SetFileDelay(uint32_t ms) { m_fileDelay = ms; }
+    uint32_t GetFileDelay() const;
+    void SetBlockDelay(uint32_t ms) { m_blockDelay = ms; }
+    uint32_t GetBlockDelay() const;
+    void SetTaskCallback(TaskCallback callback, void* data)
+    {
+        m_callback = callback;
+        m_callbackData = data;
+    }
+
+    // Starts the walk; 1 when the workers run. 0 with ZRK_ERR_ALREADY_RUNNING,
+    // ZRK_ERR_INVALID_ARG (no sink or no input) or the system's code.
+    int Start(uint32_t* err);
+    // Waits up to ms (0xFFFFFFFF: no limit) for the walk to end; 1 when it has
+    // ended (the workers are then joined), 0 on time-out.
+    int Wait(uint32_t ms);
+    // Start and Wait without limit.
+    int Run(uint32_t* err);
+    // A pause asked for before Start holds the walk from its beginning.
+    void Pause() { m_paused.store(true); }
+    void Continue() { m_paused.store(false); }
+    int IsPaused() const { return m_paused.load(); }
+    // Asks the walk to end (queued directories are dropped); Wait collects it.
+    void Stop(uint32_t abortStatusCode);
+    int IsRunning() const { return m_running.load(); }
+
+    // Counters, readable at any time.
+    uint32_t GetTotalDirs() const { return m_totalDirs.load(); }
+    uint32_t GetProcessedDirs() const { return m_processedDirs.load(); }
+    uint32_t GetTotalFiles() const { return m_totalFiles.load(); }
+    uint64_t GetTotalSpace() const { return m_totalSpace.load(); }
+    uint32_t GetExcludedDirs() const { return m_excludedDirs.load(); }
+    uint32_t GetScanErrors() const { return m_scanErrors.load(); }
+    // Directories whose walk ended in an error (unreadable).
+    uint32_t GetErrorTasks() const { return m_errorTasks.load(); }
+    // 0 to 100: directories read against directories found so far.
+    uint32_t GetProgress() const;
+    int IsAborted() const { return m_aborted.load(); }
+    uint32_t GetAbortStatusCode() const { return m_abortStatusCode.load(); }
+    // Directory tasks the workers have finished (inputs included).
+    uint32_t GetTaskCount() const { return m_tasksDone.load(); }
+    // Directory tasks handed out so far (inputs and directories found).
+    uint32_t GetScanTasks() const { return m_scanTasks.load(); }
+    void AddScanError() { m_scanErrors.fetch_add(1); }
+    void AddExcludedDir() { m_excludedDirs.fetch_add(1); }
+    void SetTotalDirs(uint32_t n) { m_totalDirs = n; }
+    void AddTotalDir() { m_totalDirs.fetch_add(1); }
+    void SetProcessedDirs(uint32_t n) { m_processedDirs = n; }
+    void AddProcessedDir() { m_processedDirs.fetch_add(1); }
+    void AddDirs(uint32_t total, uint32_t processed)
+    {
+        m_totalDirs.fetch_add(total);
+        m_processedDirs.fetch_add(processed);
+    }
+
+    // What callers attach to a scan, stored as given. The walk itself uses
+    // the command (its delays) and none of the rest; the task queues, the
+    // sub-task figures and the options serve callers that hand file tasks on.
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZRK_ConfigObj* GetParams() const { return m_params; }
+    void SetParams(ZRK_ConfigObj* params) { m_params = params; }
+    WPQ_Command* GetCommand() const { return m_command; }
+    void SetCommand(WPQ_Command* command) { m_command = command; }
+    ZRK_ProcessLog* GetProcessLog() const { return m_processLog; }
+    void SetProcessLog(ZRK_ProcessLog* log) { m_processLog = log; }
+    ZRK_FastDataQueue<ZRK_FileTask*>* GetInputQueue() const { return m_inputQueue; }
+    void SetInputQueue(ZRK_FastDataQueue<ZRK_FileTask*>* queue) { m_inputQueue = queue; }
+    ZRK_FastDataQueue<ZRK_FileTask*>* GetOutputQueue() const { return m_outputQueue; }
+    void SetOutputQueue(ZRK_FastDataQueue<ZRK_FileTask*>* queue) { m_outputQueue = queue; }
+    void SetProcessStatus(uint32_t status) { m_processStatus = status; }
+    uint32_t GetProcessStatus() const { return m_processStatus.load(); }
+    uint32_t GetTotalSubTasks() const { return m_totalSubTasks; }
+    void SetTotalSubTasks(uint32_t n) { m_totalSubTasks = n; }
+    uint32_t GetPendingSubTasks() const { return m_pendingSubTasks; }
+    void SetPendingSubTasks(uint32_t n) { m_pendingSubTasks = n; }
+    uint32_t GetMaxPendingSubTasks() const { return m_maxPendingSubTasks; }
+    void SetMaxPendingSubTasks(uint32_t n) { m_maxPendingSubTasks = n; }
+    uint32_t GetDirScanMode() const { return m_dirScanMode; }
+    void SetDirScanMode(uint32_t mode) { m_dirScanMode = mode; }
+    uint32_t GetParseDirFlags() const { return m_parseDirFlags; }
+    void SetParseDirFlags(uint32_t flags) { m_parseDirFlags = flags; }
+    int GetSubmitDirs() const { return m_submitDirs; }
+    void SetSubmitDirs(int value) { m_submitDirs = value; }
+    int GetSubmitDirsComp() const { return m_submitDirsComp; }
+    void SetSubmitDirsComp(int value) { m_submitDirsComp = value; }
+    int GetUpdateSizeOnDisk() const { return m_updateSizeOnDisk; }
+    void SetUpdateSizeOnDisk(int value) { m_updateSizeOnDisk = value; }
+    int GetUpdateUserNames() const { return m_updateUserNames; }
+    void SetUpdateUserNames(int value) { m_updateUserNames = value; }
+    int GetUpdateDirUserNames() const { return m_updateDirUserNames; }
+    void SetUpdateDirUserNames(int value) { m_updateDirUserNames = value; }
+    const char* GetScanDescription() const { return m_scanDescription; }
+    // Cut to the 260-byte buffer.
+    void SetScanDescription(const char* text);
+
+  private:
+    struct DirTask {
+        std::string path;
+        uint32_t input;
+    };
+    struct Worker; // per-thread buffers
+
+    void WorkerLoop(uint32_t id);
+    bool TakeTask(DirTask** task);
+    void FinishTask(DirTask* task);
+    void ScanDirectory(Worker& w, const DirTask& task);
+    int ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs);
+    bool IsExcluded(const std::string& parent, const char* name) const;
+    void ScanInput(Worker& w, uint32_t index);
+    void ReportError(const char* path, uint32_t err, const char* what);
+    void InputDone(uint32_t input);
+    void PaceAndPause(uint32_t ms);
+    void ResetCounters();
+
+    std::vector<std::unique_ptr<ZRK_FileScanTask>> m_tasks;
+    ZRK_List<ZRK_FileScanTask*> m_taskList; // the same tasks, for GetTaskList
+    ZRK_ExcludeDirs m_exclusions;
+    WPQ_ScanSink* m_sink = nullptr;
+    uint32_t m_threadCount = 1;
+    uint32_t m_fileDelay = 0;
+    uint32_t m_blockDelay = 0;
+    uint32_t m_runFileDelay = 0; // the delays of the running walk
+    uint32_t m_runBlockDelay = 0;
+    TaskCallback m_callback = nullptr;
+    void* m_callbackData = nullptr;
+
+    std::mutex m_lock;              // guards the queue, the pending count and the per-input counts
+    std::condition_variable m_wake; // idle workers wait here for directories
+    std::condition_variable m_done; // Wait waits here for the end of the walk
+    uint32_t m_idle = 0;            // workers waiting on m_wake
+    std::vector<DirTask*> m_queue;  // LIFO: depth first keeps the queue short
+    uint32_t m_pending = 0;         // queued + being read
+    std::vector<uint32_t> m_inputPending;
+    std::vector<std::thread> m_threads;
+
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_aborted{false};
+    std::atomic<uint32_t> m_abortStatusCode{0};
+    std::atomic<uint32_t> m_totalDirs{0};
+    std::atomic<uint32_t> m_processedDirs{0};
+    std::atomic<uint32_t> m_totalFiles{0};
+    std::atomic<uint64_t> m_totalSpace{0};
+    std::atomic<uint32_t> m_excludedDirs{0};
+    std::atomic<uint32_t> m_scanErrors{0};
+    std::atomic<uint32_t> m_errorTasks{0};
+    std::atomic<uint32_t> m_tasksDone{0};
+    std::atomic<uint32_t> m_scanTasks{0};
+    std::atomic<uint32_t> m_processStatus{10};
+
+    WPQ_ConfigUser* m_userConfig;
+    ZRK_ConfigObj* m_params = nullptr;
+    WPQ_Command* m_command = nullptr;
+    ZRK_ProcessLog* m_processLog = nullptr;
+    ZRK_FastDataQueue<ZRK_FileTask*>* m_inputQueue = nullptr;
+    ZRK_FastDataQueue<ZRK_FileTask*>* m_outputQueue = nullptr;
+    uint32_t m_totalSubTasks = 0;
+    uint32_t m_pendingSubTasks = 0;
+    uint32_t m_maxPendingSubTasks = 0;
+    uint32_t m_dirScanMode = 0;
+    uint32_t m_parseDirFlags = 0;
+    int m_submitDirs = 0;
+    int m_submitDirsComp = 0;
+    int m_updateSizeOnDisk = 0;
+    int m_updateUserNames = 0;
+    int m_updateDirUserNames = 0;
+    char m_scanDescription[260] = "";
+};

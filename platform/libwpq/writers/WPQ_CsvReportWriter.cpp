@@ -1,0 +1,72 @@
+#include "writers/WPQ_CsvReportWriter.h"
+
+#include "base/WPQ_Escape.h"
+#include "writers/WPQ_ReportOutput.h"
+#include "ZRK_Error.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace
+{
+// Record, Path, Name, Directory, Files, Bytes, Percent, Created, Modified, Accessed, Owner
+void Record(std::string& out, const char* kind, const char* path, const char* name, const char* dir, const char* files,
+            const char* bytes, const char* percent, const char* created, const char* modified, const char* accessed,
+            const char* owner)
+{
+    const char* fields[] = {kind, path, name, dir, files, bytes, percent, created, modified, accessed, owner};
+    for (size_t i = 0; i < sizeof fields / sizeof fields[0]; ++i) {
+        if (i) out += ',';
+        WPQ_Escape::AppendCsvField(out, fields[i]);
+    }
+    out += "\r\n";
+}
+} // namespace
+
+int WPQ_CsvReportWriter::Write(const WPQ_ReportModel& model, const char* target, uint32_t* err)
+{
+    WPQ_ReportOutput file;
+    if (!file.Open(target, err)) return 0;
+    std::string out;
+    out.reserve(1 << 20);
+    Record(out, "Record", "Path", "Name", "Directory", "Files", "Bytes", "Percent", "Created", "Modified", "Accessed",
+           "Owner");
+    for (const auto& [label, value] : model.GetInfo())
+        Record(out, "Info", "", label.c_str(), value.c_str(), "", "", "", "", "", "", "");
+    char files[32], bytes[32];
+    for (const WPQ_ReportRow& row : model.GetRows()) {
+        snprintf(files, sizeof files, "%u", row.files);
+        snprintf(bytes, sizeof bytes, "%" PRIu64, row.space);
+        Record(out, row.isGroup ? "Group" : "Class", row.path.c_str(), row.name, "", files, bytes,
+               WPQ_ReportModel::FormatPercent(row.percent).c_str(), "", "", "", "");
+    }
+    if (!IsSummary() && model.GetFilesPerClass()) {
+        for (const WPQ_ReportRow& row : model.GetRows()) {
+            if (!row.cls || !row.files) continue;
+            int ok = model.ForEachFile(row, [&](const tagWPQ_FILE_EX* e, const char* dir, const char* owner) {
+                snprintf(bytes, sizeof bytes, "%" PRIu64, e->size);
+                Record(out, "File", row.path.c_str(), e->fileName, dir, "", bytes, "",
+                       WPQ_ReportModel::FormatTime(e->fileDate.creationTime).c_str(),
+                       WPQ_ReportModel::FormatTime(e->fileDate.modificationTime).c_str(),
+                       WPQ_ReportModel::FormatTime(e->fileDate.lastAccessTime).c_str(), owner);
+                if (out.size() > (1 << 20)) {
+                    file.Write(out);
+                    out.clear();
+                }
+                return StepFile(model);
+            });
+            if (!ok) {
+                if (err) *err = ZRK_ERR_CANCELED;
+                return 0;
+            }
+        }
+    }
+    for (const WPQ_ReportUser& user : model.GetUsers()) {
+        snprintf(files, sizeof files, "%u", user.files);
+        snprintf(bytes, sizeof bytes, "%" PRIu64, user.space);
+        Record(out, "User", "", user.name, "", files, bytes, WPQ_ReportModel::FormatPercent(user.percent).c_str(), "",
+               "", "", "");
+    }
+    file.Write(out);
+    return file.Commit(err);
+}

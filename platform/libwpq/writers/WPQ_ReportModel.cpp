@@ -1,0 +1,169 @@
+#include "writers/WPQ_ReportModel.h"
+
+#include "report/ZRK_ClsReport.h"
+#include "ZRK_Time.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
+
+WPQ_ReportModel::WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, int filterOnly)
+    : m_report(report), m_levels(levels), m_filesPerClass(filesPerClass), m_filterOnly(filterOnly ? 1 : 0)
+{
+    ZRK_ClsResultsModule* module = report->GetResultsModule();
+    ZRK_ClsResultsGroup* root = report->GetExportGroup();
+    if (root) {
+        m_totalFiles = m_filterOnly ? root->GetFilterFiles() : root->GetFileCount();
+        m_totalSpace = m_filterOnly ? root->GetFilterSpace() : root->GetTotalSize();
+    } else {
+        m_totalFiles = m_filterOnly ? module->GetFilterFiles() : report->GetTotalFiles();
+        m_totalSpace = m_filterOnly ? module->GetFilterSpace() : report->GetTotalSpace();
+    }
+    BuildInfo();
+    if (root)
+        AddRows(root->GetGroupList(), root->GetClassList(), 1, "");
+    else
+        AddRows(module->GetGroupList(), module->GetClassList(), 1, "");
+    for (auto* item = report->GetUserList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_UserInfo* user = item->GetValue();
+        double pct = m_totalSpace ? 100.0 * double(user->GetTotalSpace()) / double(m_totalSpace) : 0;
+        m_users.push_back({user->GetUserName(), user->GetTotalFiles(), user->GetTotalSpace(), pct > 100 ? 100 : pct});
+    }
+}
+
+void WPQ_ReportModel::BuildInfo()
+{
+    ZRK_ClsReport* r = m_report;
+    auto add = [&](const char* label, const std::string& value) { m_info.emplace_back(label, value); };
+    add("Title", static_cast<const ZRK_ClsReport*>(r)->GetReportTitle());
+    add("Command", r->GetCommandName());
+    std::string inputs;
+    for (auto* item = r->GetInputs()->GetHead(); item; item = item->GetNext()) {
+        if (!item->GetName()) continue;
+        if (!inputs.empty()) inputs += "; ";
+        inputs += item->GetName();
+    }
+    add("Inputs", inputs);
+    add("Host", r->GetHostName());
+    add("User", r->GetUserName());
+    add("Date", std::string(r->GetDate()) + " " + r->GetTime());
+    add("Label", r->GetLabel());
+    add("Plugin", r->GetPluginName());
+    if (r->GetExportGroup()) {
+        char path[4096] = "";
+        r->GetExportGroup()->BuildFullPath(path, sizeof path, nullptr);
+        add("Group", path);
+    }
+    if (m_filterOnly) add("Filter", "only the files selected by the filter");
+    char text[128];
+    snprintf(text, sizeof text, "%u", r->GetTotalDirs());
+    add("Total Directories", text);
+    snprintf(text, sizeof text, "%u", m_totalFiles);
+    add("Total Files", text);
+    snprintf(text, sizeof text, "%" PRIu64 " bytes (%s)", m_totalSpace, FormatSize(m_totalSpace).c_str());
+    add("Total Space", text);
+    snprintf(text, sizeof text, "%u files, %u directories, %s", r->GetExcludedFiles(), r->GetExcludedDirs(),
+             FormatSize(r->GetExcludedSpace()).c_str());
+    add("Excluded", text);
+    snprintf(text, sizeof text, "%.1f s, %.0f files/s", double(r->GetProcessTime()) / 1e7, r->GetFilesPerSec());
+    add("Process Time", text);
+}
+
+void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, const std::string& prefix)
+{
+    if (m_levels && depth > m_levels) return;
+    auto* groups = static_cast<ZRK_List<ZRK_ClsResultsGroup*>*>(groupList);
+    auto* classes = static_cast<ZRK_List<ZRK_ClsResultsClass*>*>(classList);
+    auto percent = [&](uint64_t space) {
+        double pct = m_totalSpace ? 100.0 * double(space) / double(m_totalSpace) : 0;
+        return pct > 100 ? 100 : pct;
+    };
+    for (auto* item = groups->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsGroup* g = item->GetValue();
+        uint32_t files = m_filterOnly ? g->GetFilterFiles() : g->GetFileCount();
+        uint64_t space = m_filterOnly ? g->GetFilterSpace() : g->GetTotalSize();
+        if (m_filterOnly && files == 0) continue;
+        std::string path = prefix + "/" + g->GetGroupName();
+        m_rows.push_back({depth, 1, g->GetGroupName(), path, files, space, percent(space), nullptr});
+        AddRows(g->GetGroupList(), g->GetClassList(), depth + 1, path);
+    }
+    for (auto* item = classes->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsClass* c = item->GetValue();
+        uint32_t files = m_filterOnly ? c->GetFilterFiles() : c->GetFileCount();
+        uint64_t space = m_filterOnly ? c->GetFilterSpace() : c->GetTotalSize();
+        if (m_filterOnly && files == 0) continue;
+        const char* name = c->GetClassName() ? c->GetClassName() : "";
+        m_rows.push_back({depth, 0, name, prefix + "/" + name, files, space, percent(space), c});
+        if (c->GetFilePool() && m_filesPerClass) {
+            uint32_t n = c->GetFilePool()->GetFileCount();
+            if (m_filterOnly) n = c->GetFilterFiles() < n ? c->GetFilterFiles() : n;
+            m_listedFiles += n < m_filesPerClass ? n : m_filesPerClass;
+        }
+    }
+}
+
+int WPQ_ReportModel::ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const
+{
+    if (!row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
+    ZRK_FilePoolEx* pool = row.cls->GetFilePool();
+    uint32_t listed = 0;
+    uint32_t count = pool->GetFileCount();
+    for (uint32_t n = 0; n < count && listed < m_filesPerClass; ++n) {
+        tagWPQ_FILE_EX* e = nullptr;
+        if (!pool->GetFileItem(n, &e) || !e) continue;
+        if (m_filterOnly && !e->filtered) continue;
+        const char* dir = m_report->GetPathHash()->GetPath(e->dirId);
+        ZRK_UserInfo* user = nullptr;
+        const char* owner =
+            e->userId && m_report->GetUserList()->GetUserInfo(e->userId, &user) && user ? user->GetUserName() : "";
+        if (!fn(e, dir ? dir : "", owner)) return 0;
+        ++listed;
+    }
+    return 1;
+}
+
+std::string WPQ_ReportModel::FormatSize(uint64_t bytes)
+{
+    static const char* units[] = {"B", "KB", "MB", "GB", "TB", "PB", "EB"};
+    double value = double(bytes);
+    int unit = 0;
+    while (value >= 1024 && unit < 6) {
+        value /= 1024;
+        ++unit;
+    }
+    char text[64];
+    if (unit == 0)
+        snprintf(text, sizeof text, "%" PRIu64 " B", bytes);
+    else
+        snprintf(text, sizeof text, "%.2f %s", value, units[unit]);
+    return text;
+}
+
+std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
+{
+    if (absTime == 0) return "";
+    // Reports list many files of the same few days: keep the last conversion
+    // of a whole minute, since localtime_r is the cost of a large export.
+    thread_local int64_t cachedMinute = INT64_MIN;
+    thread_local char cached[64];
+    int64_t seconds = ZRK_AbsTimeToUnix(absTime);
+    int64_t minute = seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
+    if (minute != cachedMinute) {
+        time_t t = time_t(minute * 60);
+        struct tm parts;
+        if (!localtime_r(&t, &parts)) return "";
+        snprintf(cached, sizeof cached, "%.4d-%.2d-%.2d %.2d:%.2d", parts.tm_year + 1900, parts.tm_mon + 1,
+                 parts.tm_mday, parts.tm_hour, parts.tm_min);
+        cachedMinute = minute;
+    }
+    char text[80];
+    snprintf(text, sizeof text, "%s:%.2d", cached, int(seconds - minute * 60));
+    return text;
+}
+
+std::string WPQ_ReportModel::FormatPercent(double percent)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.2f", percent);
+    return text;
+}

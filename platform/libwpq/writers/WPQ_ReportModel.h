@@ -1,0 +1,82 @@
+#pragma once
+// What every report writer shows, computed once from a report and the export
+// options: the header texts and totals, the groups and classes down to the
+// export levels with their files, space and share of the total, the files of
+// each class up to "files per class", and the owners.
+//
+// filterOnly counts only what the report's filter selected (the filter
+// counters of the tree and the entries whose filtered flag is set). An export
+// group of the report narrows the tree to that group. The model borrows the
+// report, which must not change while a writer uses it.
+#include "report/WPQ_FileRecords.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ZRK_ClsReport;
+class ZRK_ClsResultsClass;
+
+struct WPQ_ReportRow {
+    uint32_t depth;   // 1 for the top level
+    int isGroup;      // 1 group, 0 class
+    const char* name; // the raw name (bytes); "" for a class without a name
+    std::string path; // "/Group/Sub/Class" of the raw names
+    uint32_t files;
+    uint64_t space;
+    double percent;           // share of the model's total space, 0 to 100
+    ZRK_ClsResultsClass* cls; // the class of a class row, else null
+};
+
+struct WPQ_ReportUser {
+    const char* name;
+    uint32_t files;
+    uint64_t space;
+    double percent;
+};
+
+class WPQ_ReportModel
+{
+  public:
+    // levels 0 shows every level; filesPerClass 0 lists no files.
+    WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, int filterOnly);
+
+    ZRK_ClsReport* GetReport() const { return m_report; }
+    uint32_t GetFilesPerClass() const { return m_filesPerClass; }
+    int IsFilterOnly() const { return m_filterOnly; }
+    uint32_t GetTotalFiles() const { return m_totalFiles; }
+    uint64_t GetTotalSpace() const { return m_totalSpace; }
+    const std::vector<WPQ_ReportRow>& GetRows() const { return m_rows; }
+    const std::vector<WPQ_ReportUser>& GetUsers() const { return m_users; }
+    // Label and value pairs of the report's header (title, command, inputs,
+    // host, user, date, plugin, totals), values raw.
+    const std::vector<std::pair<std::string, std::string>>& GetInfo() const { return m_info; }
+    // The number of file rows the writers will emit.
+    uint64_t GetListedFiles() const { return m_listedFiles; }
+
+    // Calls fn for each listed file of a class row with its directory and
+    // owner (raw texts, "" when unknown); stops and returns 0 when fn does.
+    using FileFn = std::function<int(const tagWPQ_FILE_EX*, const char* dir, const char* owner)>;
+    int ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const;
+
+    // "1,234,567 B (1.18 MB)"-free short forms shared by the writers.
+    static std::string FormatSize(uint64_t bytes);    // "1.18 MB"
+    static std::string FormatTime(uint64_t absTime);  // "2026-12-14 13:45:59" local, "" for 0
+    static std::string FormatPercent(double percent); // "12.34"
+
+  private:
+    void BuildInfo();
+    void AddRows(void* groups, void* classes, uint32_t depth, const std::string& prefix);
+
+    ZRK_ClsReport* m_report;
+    uint32_t m_levels;
+    uint32_t m_filesPerClass;
+    int m_filterOnly;
+    uint32_t m_totalFiles = 0;
+    uint64_t m_totalSpace = 0;
+    uint64_t m_listedFiles = 0;
+    std::vector<WPQ_ReportRow> m_rows;
+    std::vector<WPQ_ReportUser> m_users;
+    std::vector<std::pair<std::string, std::string>> m_info;
+};
