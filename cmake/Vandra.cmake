@@ -14,6 +14,19 @@ elseif(NOT VANDRA_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "VANDRA_SANITIZE must be none, address or thread")
 endif()
 
+# A sanitizer build exists to run the tests: -O1 with line tables (-g1) keeps
+# every report's stack readable and compiles in about a third of the time of
+# -O2 -g, which matters most under UBSan's instrumentation.
+if(NOT VANDRA_SANITIZE STREQUAL "none")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
+
+# Test programs need no optimisation and little debug information; their
+# GoogleTest-heavy sources compile twice as fast this way. A developer who
+# steps through a test sets -DVANDRA_TEST_FLAGS="-O0 -g".
+set(VANDRA_TEST_FLAGS "-O1 -g1" CACHE STRING "Extra compile flags of the test programs (after the build type's)")
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
@@ -31,23 +44,96 @@ function(vandra_library target output)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# vandra_tests(<test target> [LINKS libs...])
-# One GoogleTest program from tests/*.cpp; every test runs under CTest with
-# VANDRA_HOME pointing at a scratch folder of the build tree.
+# main() of every test program, compiled once for all of them.
+function(vandra_test_main)
+  if(TARGET vandra_test_main)
+    return()
+  endif()
+  add_library(vandra_test_main OBJECT ${PROJECT_SOURCE_DIR}/cmake/VandraTestMain.cpp)
+  target_compile_definitions(vandra_test_main PRIVATE VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(vandra_test_main PUBLIC GTest::gtest)
+  separate_arguments(flags UNIX_COMMAND "${VANDRA_TEST_FLAGS}")
+  target_compile_options(vandra_test_main PRIVATE ${flags})
+endfunction()
+
+# vandra_tests(<target> [DIR folder] [LINKS libs...] [LABELS labels...]
+#              [INCLUDES folders...] [CONCURRENCY files...])
+# One GoogleTest program from DIR/*.cpp (DIR is relative to the current
+# folder, "tests" when not given). Every test it holds runs under CTest with
+# the labels LABELS (the target's name without "_tests" when not given) and
+# VANDRA_HOME pointing at the scratch folder test-home/<target> of the build
+# tree.
+#
+# CONCURRENCY names the files of DIR whose tests run threads. They go into a
+# second program, <target> with "_tests" replaced by "_concurrency_tests",
+# whose tests carry the label "concurrency" as well: the ThreadSanitizer run
+# builds only those programs (target concurrency_tests) and runs only that
+# label. Every test program is also part of the target all_tests.
 function(vandra_tests target)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;INCLUDES;CONCURRENCY" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+  endif()
+  if(NOT ARG_LABELS)
+    string(REGEX REPLACE "_tests$" "" ARG_LABELS ${target})
+  endif()
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(threaded)
+  foreach(file ${ARG_CONCURRENCY})
+    if(NOT EXISTS ${dir}/${file})
+      message(FATAL_ERROR "vandra_tests(${target}): CONCURRENCY names ${file}, which is not in ${dir}")
+    endif()
+    list(APPEND threaded ${dir}/${file})
+  endforeach()
+  list(REMOVE_ITEM sources ${threaded})
+  string(REGEX REPLACE "_tests$" "" base ${target})
+  vandra_test_program(${target} "${sources}" "${ARG_LABELS}")
+  vandra_test_program(${base}_concurrency_tests "${threaded}" "${ARG_LABELS};concurrency")
+endfunction()
+
+# One test program of vandra_tests (nothing when sources is empty); reads the
+# caller's ARG_ variables.
+function(vandra_test_program target sources labels)
   if(NOT sources)
     return()
   endif()
-  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/cmake/VandraTestMain.cpp)
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)
-  set(home ${CMAKE_BINARY_DIR}/test-home/${target})
-  file(MAKE_DIRECTORY ${home})
-  target_compile_definitions(${target} PRIVATE VANDRA_TEST_HOME="${home}"
-    VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+  vandra_test_main()
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR} ${ARG_INCLUDES}
+    ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
+  target_link_libraries(${target} PRIVATE vandra_test_main ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)
+  separate_arguments(flags UNIX_COMMAND "${VANDRA_TEST_FLAGS}")
+  target_compile_options(${target} PRIVATE ${flags})
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/${target})
+  # Discovered tests get their labels from a script CTest reads after the
+  # list of the program's tests (a list does not pass through PROPERTIES).
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+  file(WRITE ${script} "if(${target}_TESTS)\n"
+    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  set_property(GLOBAL APPEND PROPERTY VANDRA_TEST_TARGETS ${target})
+  if(labels MATCHES "concurrency")
+    set_property(GLOBAL APPEND PROPERTY VANDRA_CONCURRENCY_TEST_TARGETS ${target})
+  endif()
+endfunction()
+
+# The targets all_tests (every test program and what its tests run) and
+# concurrency_tests (the programs of the "concurrency" label); called once
+# every layer is added.
+function(vandra_test_targets)
+  get_property(all GLOBAL PROPERTY VANDRA_TEST_TARGETS)
+  get_property(threaded GLOBAL PROPERTY VANDRA_CONCURRENCY_TEST_TARGETS)
+  add_custom_target(all_tests)
+  add_custom_target(concurrency_tests)
+  if(all)
+    add_dependencies(all_tests ${all})
+  endif()
+  if(threaded)
+    add_dependencies(concurrency_tests ${threaded})
+  endif()
 endfunction()
 
 # vandra_benchmarks([LINKS libs...])
