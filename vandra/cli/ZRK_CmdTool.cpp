@@ -1,5 +1,6 @@
 #include "ZRK_CmdTool.h"
 
+#include "base/WPQ_Escape.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessOp.h"
@@ -111,6 +112,11 @@ int ZRK_CmdTool::GetOption(const char* name, char* buffer, uint32_t size) const
     const char* value = field->GetValue() ? field->GetValue() : "";
     // Values name files and commands: a value that does not fit is refused, never cut.
     return ZRK_StrCpyWhole(buffer, value, size);
+}
+
+std::string ZRK_CmdTool::Shown(const char* text)
+{
+    return WPQ_Escape::Printable(text);
 }
 
 void ZRK_CmdTool::PollPause()

@@ -2,6 +2,7 @@
 
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "ZRK_VandraOptions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +274,13 @@ int ZRK_Vandra::Run(int argc, char** argv)
     printf("\nVandra Version %s (%s)\n\n", GetVersion(), __DATE__);
     if (!ParseCommandLine(argc, argv, &m_inputs)) {
         ShowHelp();
+        return 0;
+    }
+    // Nothing runs on a command line that holds an option or value the
+    // program would otherwise drop or misread.
+    std::string why;
+    if (!ZRK_VandraOptions::Check(GetOptions(), &m_inputs, &why)) {
+        printf("Invalid Command Line - %s\n", Shown(why.c_str()).c_str());
         return 0;
     }
     if (!LoadConfigurations()) return 0;

@@ -38,10 +38,13 @@ const tagZRK_SAVE_OPTION kSaveOptions[] = {
 
 const uint32_t kReportType = ZRK_SQL_REPORT_TYPE_CLASSIFICATION;
 
-// Deletes the oldest classification reports while more than keep are stored.
-// 1 when the database holds at most keep of them afterwards.
-int PruneReports(ZRK_SqlManager* manager, uint32_t keep)
+// Deletes the oldest classification reports while more than keep (at least
+// 1) are stored. The report just saved (savedId) is one of those kept, never
+// one deleted, whatever ids the database handed out. 1 when the database
+// holds at most keep of them afterwards.
+int PruneReports(ZRK_SqlManager* manager, uint32_t keep, uint32_t savedId)
 {
+    if (keep == 0) return 0;
     char sql[256];
     if (!manager->FormatSqlString(sql, sizeof sql, "SELECT id FROM {0} WHERE report_type = ? ORDER BY id DESC",
                                   ZRK_SQL_TABLE_REPORTS))
@@ -50,10 +53,14 @@ int PruneReports(ZRK_SqlManager* manager, uint32_t keep)
     {
         ZRK_SqlStatement st(manager);
         if (!st.Prepare(sql) || !st.BindU32(1, kReportType) || !st.Execute()) return 0;
-        for (uint32_t n = 0; st.Fetch(); ++n) {
+        for (uint32_t kept = 1; st.Fetch();) {
             uint32_t id = 0;
             if (!st.GetU32(1, &id)) return 0;
-            if (n >= keep) old.push_back(id);
+            if (id == savedId) continue;
+            if (kept < keep)
+                ++kept;
+            else
+                old.push_back(id);
         }
         if (st.HasFailed()) return 0;
     }
@@ -173,7 +180,10 @@ int ZRK_Vandra::SaveReportDatabase()
     ZRK_ClsReport* report = m_manager.GetClsReport();
     ApplyReportFields(report);
     uint32_t id = 0;
-    if (manager.IsReportExists(kReportType, report->GetDate(), report->GetTime(), report->GetHostName(), &id)) {
+    // A report is known by the moment of its run, not by the second: two runs
+    // of one second are two reports.
+    if (manager.IsReportExists(kReportType, report->GetAbsTime(), report->GetHostName(), report->GetLabel(),
+                               report->GetInputSignature(), &id)) {
         printf("This report is already in the database.\n");
         return 0;
     }
@@ -197,10 +207,10 @@ int ZRK_Vandra::SaveReportDatabase()
         PollPause();
     if (reporter->GetProcessStatus() == 1) {
         printf("\nExport Successfully Completed.\n");
-        // The help promises that -max_database_reports limits what is kept.
-        char keep[64];
-        if (GetOption("max_database_reports", keep, sizeof keep) && *keep &&
-            !PruneReports(&manager, uint32_t(strtoul(keep, nullptr, 10)))) {
+        // The help promises that -max_database_reports limits what is kept;
+        // the command line check let only 1 to 4294967295 through.
+        if (IsOption("max_database_reports") &&
+            !PruneReports(&manager, GetOptionNumber("max_database_reports", 1), reporter->GetReportId())) {
             printf("Unable to delete old database reports.\n");
             return 0;
         }

@@ -438,6 +438,7 @@ uint32_t ZRK_ClsManager::LoggedErrors()
 int ZRK_ClsManager::RunFileAction()
 {
     if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
+    if (m_beforeAction) m_beforeAction(m_beforeActionData);
     ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
                m_command.GetProcessModeName());
     ZRK_ProcessLog log(kMaxLoggedErrors);

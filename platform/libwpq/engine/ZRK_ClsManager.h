@@ -103,6 +103,16 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
         m_fileCallback = callback;
         m_fileCallbackData = data;
     }
+    // Called on the manager's thread once the walk has ended and the report
+    // is complete, just before the command's file action starts (only for a
+    // command that has one). Tests change the tree here, between what the
+    // scan saw and what the action finds. Set before StartProcess.
+    typedef void (*ActionHook)(void* data);
+    void SetBeforeActionHook(ActionHook hook, void* data)
+    {
+        m_beforeAction = hook;
+        m_beforeActionData = data;
+    }
     void LockResults() { m_reportLock.lock(); }
     void UnlockResults() { m_reportLock.unlock(); }
 
@@ -224,6 +234,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::unordered_map<std::string, uint32_t> m_dirIds; // directory -> report path id
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
+    ActionHook m_beforeAction = nullptr;
+    void* m_beforeActionData = nullptr;
     std::unique_ptr<WPQ_DirBatchQueue> m_batches; // scanner threads -> processing threads
     std::vector<std::thread> m_streams;
 };
