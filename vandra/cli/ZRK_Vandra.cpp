@@ -257,8 +257,10 @@ int ZRK_Vandra::LoadConfigurations()
         return 0;
     }
     if (!m_userConfig.LoadConfig(&m_config)) {
-        REPORT(4, "User configuration file is corrupted.\nReseting the current user profile to the default "
-                  "configuration.");
+        // Two messages: the console shows a line break inside a message as
+        // "\x0A", like any control byte of a text from outside.
+        REPORT(4, "User configuration file is corrupted.");
+        REPORT(4, "Reseting the current user profile to the default configuration.");
         if (!m_userConfig.Init(&m_config, "") || !m_userConfig.InitDefConfig(&m_config) || !m_userConfig.SaveConfig()) {
             REPORT(5, "Unable to reset user configuration file.");
             return 0;

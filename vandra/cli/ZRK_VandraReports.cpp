@@ -112,7 +112,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
     char path[4096];
     int manage = 0;
     if (!ZRK_VandraSupport::BuildReportFileName(format, value, path, sizeof path, &manage)) {
-        printf("Cannot build a report file name from '%s'.\n", value);
+        printf("Cannot build a report file name from '%s'.\n", Shown(value).c_str());
         return 0;
     }
     ZRK_ClsReport* report = m_manager.GetClsReport();
@@ -137,10 +137,10 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
     while (reporter->GetProcessStatus() == 11)
         PollPause();
     if (reporter->GetProcessStatus() == 1) {
-        printf("\nFile Classification Report Saved To:\n\n%s\n", path);
+        printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(path).c_str());
         return 1;
     }
-    printf("%s\n", reporter->GetStatusString());
+    printf("%s\n", Shown(reporter->GetStatusString()).c_str());
     return 0;
 }
 
@@ -167,7 +167,7 @@ int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
     char errText[1024] = "";
     if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, sizeof errText)) {
         REPORT(5, "Unable to connect to the specified ODBC data source.");
-        if (*errText) printf("%s\n", errText);
+        if (*errText) printf("%s\n", Shown(errText).c_str());
         return 0;
     }
     return 1;
@@ -217,7 +217,7 @@ int ZRK_Vandra::SaveReportDatabase()
         return 1;
     }
     REPORT(5, "%s", reporter->GetStatusString());
-    printf("%s\n", reporter->GetStatusString());
+    printf("%s\n", Shown(reporter->GetStatusString()).c_str());
     return 0;
 }
 
@@ -286,7 +286,7 @@ int ZRK_Vandra::ValidateReport()
     char path[4096];
     if (!ReportFileOption(this, "validate_report", "validate", path, sizeof path)) return 0;
     if (!PrintMemory()) return 0;
-    printf("Loading report file - %s ... ", path);
+    printf("Loading report file - %s ... ", Shown(path).c_str());
     fflush(stdout);
     auto report = std::make_unique<ZRK_ClsReport>();
     int loaded = report->Load(path, 1);
@@ -302,7 +302,7 @@ int ZRK_Vandra::ShowReport()
     if (!ReportFileOption(this, "show_report", "show", path, sizeof path)) return 0;
     auto report = std::make_unique<ZRK_ClsReport>();
     if (!report->Load(path, 1)) {
-        printf("Cannot load the report file - %s\n", path);
+        printf("Cannot load the report file - %s\n", Shown(path).c_str());
         return 0;
     }
     return ZRK_VandraSupport::PrintReport(report.get(), IsOption("show_files"), IsOption("scramble"));
@@ -317,7 +317,7 @@ int ZRK_Vandra::ShowCommands()
     }
     for (auto* item = commands->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsCommand* command = item->GetValue();
-        if (command) printf("%-4u - %s\n", command->GetId(), command->GetName());
+        if (command) printf("%-4u - %s\n", command->GetId(), Shown(command->GetName()).c_str());
     }
     return 1;
 }
@@ -330,7 +330,7 @@ int ZRK_Vandra::ShowPlugins()
         return 1;
     }
     for (auto* item = plugins->GetHead(); item; item = item->GetNext())
-        printf("%s\n", item->GetName());
+        printf("%s\n", Shown(item->GetName()).c_str());
     return 1;
 }
 
