@@ -1,28 +1,15 @@
 // Entry of the console program: platform start-up, one command, exit code.
+#include "ZRK_System.h"
 #include "ZRK_Vandra.h"
 
-#include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
-namespace
-{
-
-// The platform start-up of a console program: a closed pipe (vandra | head)
-// must end writes with an error, not kill a run that is moving files.
-int InitSystem()
-{
-    if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) return 0;
-    setlocale(LC_CTYPE, "");
-    return 1;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    if (!InitSystem()) {
+    // A closed pipe (vandra | head) must end writes with an error, not kill a
+    // run that is moving files: the platform start-up sees to it.
+    if (!ZRK_InitSystem(0xFFFFFFFF)) {
         printf("Unable to initialize ZRK platform library.\n");
         return 1;
     }

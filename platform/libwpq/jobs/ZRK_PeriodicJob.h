@@ -20,6 +20,7 @@
 // Ownership: the job owns its scheduled-command list. Copies are deep. Not
 // thread-safe: the holder of the job list serialises access.
 #include "ZRK_ConfigObj.h"
+#include "ZRK_DateRecord.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
@@ -36,13 +37,6 @@ enum : uint32_t {
 enum : uint32_t {
     ZRK_JOB_START_SEQUENTIAL = 0,
     ZRK_JOB_START_PARALLEL = 1,
-};
-
-// A time of day as CalcAbsTime reads it.
-struct tagZRK_TIME {
-    uint16_t hour;
-    uint16_t minute;
-    uint16_t second;
 };
 
 class ZRK_PeriodicJob : public ZRK_Object
