@@ -32,9 +32,8 @@ int ZRK_ClsHistoryChart::Init(ZRK_SqlManager*)
     if (!m_reports.GetTailItem(&last)) return 0;
     ZRK_Format(m_title, sizeof m_title, "%s - History Chart", last->GetReportTitle());
     char date[ZRK_DATE_SIZE] = "", time[ZRK_DATE_SIZE] = "";
-    uint64_t now = ZRK_GetAbsTime();
-    ZRK_FormatLocalDate(now, date, sizeof date);
-    ZRK_FormatLocalTime(now, time, sizeof time);
+    ZRK_GetDateString(date, sizeof date);
+    ZRK_GetTimeString(time, sizeof time);
     ZRK_Format(m_footer, sizeof m_footer, "Date: %s | Time: %s | Host: %s | Dirs: %s | Label: %s", date, time,
                last->GetHostName(), last->GetInputDescription(), last->GetLabel());
     return 1;

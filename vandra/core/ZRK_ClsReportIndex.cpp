@@ -4,6 +4,7 @@
 #include "ZRK_Dck.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "base/WPQ_DateText.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
@@ -23,14 +24,6 @@ namespace
 // The index file stores the next report id beside the records, so that ids of
 // deleted reports are never handed out again.
 constexpr const char* kNextIdField = "NextReportId";
-
-void CopyUpper(const char* text, char (&out)[ZRK_NAME_SIZE])
-{
-    // Texts longer than the buffer are compared by their first 259 bytes.
-    ZRK_StrnCpy(out, text, sizeof out);
-    for (char* c = out; *c; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
-}
 
 void FillRecord(ZRK_ClsReportInfo* info, ZRK_ClsCommand* command, ZRK_ClsReport* report)
 {
@@ -289,9 +282,10 @@ int ZRK_ClsReportIndex::IsReportExists(uint32_t reportsMode, const char* date, c
 
 int ZRK_ClsReportIndex::FilterReport(uint32_t matchMode, const char* pattern, const char* value)
 {
+    // Texts longer than the buffers are compared by their first 259 bytes.
     char p[ZRK_NAME_SIZE], v[ZRK_NAME_SIZE];
-    CopyUpper(pattern, p);
-    CopyUpper(value, v);
+    ZRK_StrCopyToUpper(pattern, p, sizeof p);
+    ZRK_StrCopyToUpper(value, v, sizeof v);
     size_t pl = strlen(p), vl = strlen(v);
     switch (matchMode) {
     case ZRK_REPORT_MATCH_BEGINS: return strncmp(v, p, pl) == 0;
@@ -409,12 +403,9 @@ int ZRK_ClsReportIndex::AddSqlReportInfo(ZRK_SqlReportInfo* record)
     info->SetReportId(record->GetReportId());
     info->SetReportStatus(record->GetReportStatus());
     char text[ZRK_DATE_SIZE];
-    const tagZRK_DATE* date = record->GetDate();
-    ZRK_Format(text, sizeof text, "%04u/%02u/%02u", unsigned(date->year), unsigned(date->month), unsigned(date->day));
+    WPQ_BuildDateString(record->GetDate(), 3, "/", text, sizeof text);
     info->SetDate(text);
-    const tagZRK_TIME* time = record->GetTime();
-    ZRK_Format(text, sizeof text, "%02u:%02u:%02u", unsigned(time->hour), unsigned(time->minute),
-               unsigned(time->second));
+    WPQ_BuildTimeString(record->GetTime(), text, sizeof text);
     info->SetTime(text);
     info->SetTotalFiles(record->GetTotalFiles());
     info->SetTotalSpace(record->GetTotalSpace());
