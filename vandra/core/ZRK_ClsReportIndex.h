@@ -64,7 +64,8 @@ class ZRK_ClsReportIndex : public ZRK_List<ZRK_ClsReportInfo*>
   public:
     // The three pointers are borrowed and may be null on a client (which only
     // deserialises); Load, Save and the database list need them.
-    ZRK_ClsReportIndex(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* params);
+    ZRK_ClsReportIndex(WPQ_Config* config = nullptr, ZRK_ClsConfigUser* userConfig = nullptr,
+                       ZRK_ConfigObj* params = nullptr);
     ~ZRK_ClsReportIndex() override;
     ZRK_ClsReportIndex(const ZRK_ClsReportIndex&) = delete;
     ZRK_ClsReportIndex& operator=(const ZRK_ClsReportIndex&) = delete;
