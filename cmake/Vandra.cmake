@@ -33,6 +33,13 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
+# vandra_build_tool(<target>)
+# A program the build itself runs (a generator): never built with a
+# sanitizer, whose reports about uninstrumented libraries would stop the build.
+function(vandra_build_tool target)
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter" LINK_OPTIONS "")
+endfunction()
+
 # vandra_library(<target> <output name> [LINKS libs...])
 # A shared library from every .cpp at the top of the current folder.
 function(vandra_library target output)
@@ -58,7 +65,7 @@ function(vandra_test_main)
 endfunction()
 
 # vandra_tests(<target> [DIR folder] [LINKS libs...] [LABELS labels...]
-#              [INCLUDES folders...] [CONCURRENCY files...])
+#              [INCLUDES folders...] [CONCURRENCY files...] [SUPPORT files...])
 # One GoogleTest program from DIR/*.cpp (DIR is relative to the current
 # folder, "tests" when not given). Every test it holds runs under CTest with
 # the labels LABELS (the target's name without "_tests" when not given) and
@@ -70,8 +77,12 @@ endfunction()
 # whose tests carry the label "concurrency" as well: the ThreadSanitizer run
 # builds only those programs (target concurrency_tests) and runs only that
 # label. Every test program is also part of the target all_tests.
+#
+# SUPPORT names files of DIR that hold no tests but helpers of both programs;
+# they are compiled once, into <target> with "_tests" replaced by
+# "_test_support".
 function(vandra_tests target)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;INCLUDES;CONCURRENCY" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;INCLUDES;CONCURRENCY;SUPPORT" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -80,15 +91,27 @@ function(vandra_tests target)
   endif()
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
-  set(threaded)
-  foreach(file ${ARG_CONCURRENCY})
-    if(NOT EXISTS ${dir}/${file})
-      message(FATAL_ERROR "vandra_tests(${target}): CONCURRENCY names ${file}, which is not in ${dir}")
-    endif()
-    list(APPEND threaded ${dir}/${file})
+  foreach(kind CONCURRENCY SUPPORT)
+    set(${kind})
+    foreach(file ${ARG_${kind}})
+      if(NOT EXISTS ${dir}/${file})
+        message(FATAL_ERROR "vandra_tests(${target}): ${kind} names ${file}, which is not in ${dir}")
+      endif()
+      list(APPEND ${kind} ${dir}/${file})
+    endforeach()
+    list(REMOVE_ITEM sources ${${kind}})
   endforeach()
-  list(REMOVE_ITEM sources ${threaded})
+  set(threaded ${CONCURRENCY})
   string(REGEX REPLACE "_tests$" "" base ${target})
+  if(SUPPORT)
+    add_library(${base}_test_support OBJECT ${SUPPORT})
+    target_include_directories(${base}_test_support PRIVATE ${dir} ${ARG_INCLUDES}
+      ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
+    target_link_libraries(${base}_test_support PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+    separate_arguments(flags UNIX_COMMAND "${VANDRA_TEST_FLAGS}")
+    target_compile_options(${base}_test_support PRIVATE ${flags})
+    list(APPEND ARG_LINKS ${base}_test_support)
+  endif()
   vandra_test_program(${target} "${sources}" "${ARG_LABELS}")
   vandra_test_program(${base}_concurrency_tests "${threaded}" "${ARG_LABELS};concurrency")
 endfunction()

@@ -295,6 +295,21 @@ int ZRK_ConfigObj::GetField(const char* name, char* buffer, uint32_t size) const
     return 1;
 }
 
+int ZRK_ConfigObj::GetTextField(const char* name, char* buffer, uint32_t size) const
+{
+    if (!buffer || size == 0) return 0;
+    ZRK_Field* found = FindChild(name);
+    if (!found) return 0;
+    const char* value = found->GetValue();
+    if (!value) value = "";
+    // A NUL inside the value would end the text early: as much a cut as a long one.
+    if (strlen(value) != found->GetValueLength()) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return ZRK_StrCpyWhole(buffer, value, size);
+}
+
 int ZRK_ConfigObj::GetField(const char* name, int* value) const
 {
     ZRK_Field* found = FindChild(name);

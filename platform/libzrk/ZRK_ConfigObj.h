@@ -99,6 +99,10 @@ class ZRK_ConfigObj : public ZRK_Field
     // keep their defaults. The text form copies into buffer (size bytes,
     // always terminated, cut when longer; 0 for a null buffer or size 0).
     int GetField(const char* name, char* buffer, uint32_t size) const;
+    // The text form for names and paths: only a text that fits whole (with
+    // its terminator) is copied; a longer one, or one with a NUL inside,
+    // gives 0 and an empty buffer, since a cut name can name another item.
+    int GetTextField(const char* name, char* buffer, uint32_t size) const;
     int GetField(const char* name, int* value) const;
     int GetField(const char* name, uint32_t* value) const;
     int GetField(const char* name, uint16_t* value) const;

@@ -156,12 +156,12 @@ int ZRK_Directory::Parse(const char* path, const char* filter, uint32_t flags, u
         if (fstat(dirFd, &st) == 0) {
             m_attributes = ZRK_GetFileAttributes(st, path, dirFd);
             m_date.lastAccessTime = ZRK_TimespecToAbsTime(st.st_atim);
-            m_date.lastWriteTime = ZRK_TimespecToAbsTime(st.st_mtim);
+            m_date.modificationTime = ZRK_TimespecToAbsTime(st.st_mtim);
             struct statx sx;
             if (statx(dirFd, "", AT_EMPTY_PATH, STATX_BTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
                 m_date.creationTime = ZRK_UnixToAbsTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec);
             else
-                m_date.creationTime = m_date.lastWriteTime;
+                m_date.creationTime = m_date.modificationTime;
             OwnerName(st.st_uid, m_userName, sizeof(m_userName));
         }
     }
@@ -308,7 +308,7 @@ int ZRK_Directory::Serialize(ZRK_ConfigObj* obj) const
              obj->AddField("Flags", m_parseFlags, 0) && obj->AddField("Attributes", m_attributes, 0) &&
              obj->AddField("UserName", m_userName, 0) && obj->AddField("CreationTime", m_date.creationTime, 0) &&
              obj->AddField("LastAccessTime", m_date.lastAccessTime, 0) &&
-             obj->AddField("LastWriteTime", m_date.lastWriteTime, 0) && obj->AddField("Signature", signature, 0);
+             obj->AddField("LastWriteTime", m_date.modificationTime, 0) && obj->AddField("Signature", signature, 0);
     if (!ok) return 0;
     for (const tagZRK_DIR_LIST* list : {&m_dirList, &m_fileList}) {
         for (const tagZRK_DIR_ITEM* item = list->first; item; item = item->next) {
@@ -338,7 +338,7 @@ int ZRK_Directory::Deserialize(ZRK_ConfigObj* obj)
     obj->GetField("UserName", m_userName, sizeof(m_userName));
     obj->GetField("CreationTime", &m_date.creationTime);
     obj->GetField("LastAccessTime", &m_date.lastAccessTime);
-    obj->GetField("LastWriteTime", &m_date.lastWriteTime);
+    obj->GetField("LastWriteTime", &m_date.modificationTime);
     char signature[80] = "";
     if (obj->GetField("Signature", signature, sizeof(signature))) FromHex(signature, m_signature, sizeof(m_signature));
     for (uint32_t i = 0; i < obj->GetFieldCount(); ++i) {

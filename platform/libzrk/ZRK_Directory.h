@@ -7,6 +7,7 @@
 // freed with the object) and the listings of its sub-directories. Not
 // copyable: a member-wise copy would free the entries twice.
 // No lock: a listing belongs to the request or dialog that made it.
+#include "ZRK_FileDate.h"
 #include "ZRK_MemPool1.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
@@ -19,12 +20,6 @@
 class ZRK_ConfigObj;
 class ZRK_Directory;
 
-// Times of a file as 100-ns ticks since 1601 UTC.
-struct tagZRK_FILE_DATE {
-    uint64_t creationTime; // birth time, or the modification time where the file system has none
-    uint64_t lastAccessTime;
-    uint64_t lastWriteTime;
-};
 
 struct tagZRK_DIR_ITEM {
     char* name;

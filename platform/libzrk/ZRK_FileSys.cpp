@@ -5,6 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,4 +88,159 @@ int ZRK_NormalizePath(const char* path, char* out, uint32_t size, int absolute)
     }
     if (result.empty()) result = ".";
     return ZRK_StrCpyWhole(out, result.c_str(), size);
+}
+
+int ZRK_DeleteFileEx(const char* path, uint32_t attributes, uint32_t* err)
+{
+    (void)attributes;
+    return ZRK_DeleteFile(path, err);
+}
+
+int ZRK_IsFileExists(const char* path)
+{
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+int ZRK_IsPathExists(const char* path)
+{
+    struct stat st;
+    return path && *path && stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int ZRK_IsDiskRoot(const char* path)
+{
+    if (!path || !*path) return 0;
+    char normal[ZRK_PATH_SIZE];
+    if (!ZRK_NormalizePath(path, normal, sizeof normal, 1)) return 0;
+    if (strcmp(normal, "/") == 0) return 1;
+    std::string parent = std::string(normal) + "/..";
+    struct stat self, up;
+    if (stat(normal, &self) != 0 || stat(parent.c_str(), &up) != 0) return 0;
+    return self.st_dev != up.st_dev || self.st_ino == up.st_ino;
+}
+
+int ZRK_GetDirName(const char* path, char* out, uint32_t size)
+{
+    if (out && size) out[0] = '\0';
+    if (!path || !*path || !out || size == 0) return 0;
+    std::string text = path;
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    std::string::size_type slash = text.rfind('/');
+    if (slash == std::string::npos) return ZRK_StrCpyWhole(out, ".", size);
+    std::string dir = text.substr(0, slash);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    if (dir.empty()) dir = "/";
+    return ZRK_StrCpyWhole(out, dir.c_str(), size);
+}
+
+const char* ZRK_GetFileName(const char* path)
+{
+    if (!path) return "";
+    const char* slash = strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+const char* ZRK_GetExtension(const char* path)
+{
+    const char* name = ZRK_GetFileName(path);
+    const char* dot = strrchr(name, '.');
+    return dot && dot != name ? dot + 1 : name + strlen(name);
+}
+
+namespace
+{
+
+// The bytes a file name may not hold wherever the system keeps one.
+bool IsUnsafeFileNameByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F || strchr("\\/:*?\"<>|", c) != nullptr;
+}
+
+bool IsDotName(const char* name)
+{
+    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+} // namespace
+
+int ZRK_ValidateFileName(const char* name)
+{
+    if (!name || !*name || IsDotName(name)) return 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
+        if (IsUnsafeFileNameByte(*p)) return 0;
+    return 1;
+}
+
+int ZRK_NormalizeFileName(char* name, uint32_t size)
+{
+    if (!name || size < 2) return 0;
+    if (!*name || IsDotName(name)) {
+        strcpy(name, "_");
+        return 1;
+    }
+    for (unsigned char* p = reinterpret_cast<unsigned char*>(name); *p; ++p)
+        if (IsUnsafeFileNameByte(*p)) *p = '_';
+    return 1;
+}
+
+namespace
+{
+
+std::string HomeFolder()
+{
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/') return home;
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return std::string();
+}
+
+// The value of key in user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/Documents"
+// (an absolute path or one beginning with $HOME/).
+std::string UserDirsEntry(const std::string& home, const char* key)
+{
+    const char* configHome = getenv("XDG_CONFIG_HOME");
+    std::string file = (configHome && configHome[0] == '/') ? configHome : home + "/.config";
+    std::ifstream in(file + "/user-dirs.dirs");
+    std::string line;
+    const std::string prefix = std::string(key) + "=\"";
+    while (std::getline(in, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        std::string value = line.substr(prefix.size());
+        std::string::size_type quote = value.find('"');
+        if (quote == std::string::npos) return std::string();
+        value.resize(quote);
+        if (value.compare(0, 6, "$HOME/") == 0) return home + value.substr(5);
+        return value[0] == '/' ? value : std::string();
+    }
+    return std::string();
+}
+
+} // namespace
+
+int ZRK_GetXdgUserDir(const char* key, char* buffer, uint32_t size)
+{
+    if (buffer && size) buffer[0] = '\0';
+    std::string home = HomeFolder();
+    if (home.empty() || !key) return 0;
+    std::string named = UserDirsEntry(home, key);
+    const std::string& folder = !named.empty() && ZRK_IsPathExists(named.c_str()) ? named : home;
+    return ZRK_StrCpyWhole(buffer, folder.c_str(), size);
+}
+
+int ZRK_GetUserDir(char* buffer, uint32_t size)
+{
+    return ZRK_GetXdgUserDir("XDG_DOCUMENTS_DIR", buffer, size);
+}
+
+int ZRK_GetSystemDisk(char* buffer, uint32_t size)
+{
+    return ZRK_StrCpyWhole(buffer, "/", size);
 }

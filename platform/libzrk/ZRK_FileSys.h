@@ -7,6 +7,47 @@
 // Removes the file path (not a directory). 1 on success; 0 with the error in
 // *err (may be null), ENOENT when there is no such file.
 int ZRK_DeleteFile(const char* path, uint32_t* err);
+// The same for callers that ask to clear the file's attributes first: on this
+// system a read-only file is removed like any other (its folder's rights
+// decide), so attributes (a mask, 0xFFFFFFFF for all) needs no work.
+int ZRK_DeleteFileEx(const char* path, uint32_t attributes, uint32_t* err);
+
+// 1 when path names an existing file that is not a directory (links are
+// followed); ZRK_IsPathExists: 1 when it names an existing directory.
+int ZRK_IsFileExists(const char* path);
+int ZRK_IsPathExists(const char* path);
+// 1 when path is the root of a mounted file system ("/" or a mount point).
+int ZRK_IsDiskRoot(const char* path);
+
+// The folder part of a path: "/a/b/c.txt" -> "/a/b", "/c.txt" -> "/",
+// "c.txt" -> "."; trailing "/" of path are ignored. 0 when path is empty or
+// the result does not fit.
+int ZRK_GetDirName(const char* path, char* out, uint32_t size);
+// The name after the last "/" of path (a pointer into path; the whole text
+// when it has no "/").
+const char* ZRK_GetFileName(const char* path);
+// The extension of a path's file name without its dot ("a/b.tar.gz" ->
+// "gz"): a pointer into path, "" when the name has none. A name that only
+// begins with a dot (".profile") has none.
+const char* ZRK_GetExtension(const char* path);
+// 1 when name may be used as a file name everywhere the system keeps one
+// (command and profile files, shares): not empty, not "." or "..", no
+// control character and none of \ / : * ? " < > |.
+int ZRK_ValidateFileName(const char* name);
+// Makes name (a text in a buffer of size bytes) such a file name in place:
+// every byte ZRK_ValidateFileName refuses becomes '_', and an empty name, "."
+// or ".." becomes "_". 0 only for a null name or a buffer under 2 bytes.
+int ZRK_NormalizeFileName(char* name, uint32_t size);
+
+// The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs when it
+// exists), else the home folder: where file choosers start. 0 when the user
+// has no home folder or it does not fit.
+int ZRK_GetUserDir(char* buffer, uint32_t size);
+// The folder that key (XDG_DOCUMENTS_DIR, XDG_DESKTOP_DIR, ...) names in the
+// user's user-dirs.dirs when it exists, else the home folder.
+int ZRK_GetXdgUserDir(const char* key, char* buffer, uint32_t size);
+// The root of the system's file system ("/"), the choosers' fallback start.
+int ZRK_GetSystemDisk(char* buffer, uint32_t size);
 
 // Writes the process owner's private temporary folder into buffer: the folder
 // "vandra-<uid>" under $TMPDIR (when it is an absolute path) or /tmp, mode

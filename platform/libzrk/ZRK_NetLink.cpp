@@ -17,6 +17,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -159,7 +160,27 @@ int AttachSocket(SSL* ssl, int fd)
 
 ZRK_NetLink::ZRK_NetLink(int fd, SSL* ssl) : m_fd(fd), m_ssl(ssl)
 {
-    DescribePeer(fd, m_peer, sizeof m_peer);
+    sockaddr_storage self{};
+    socklen_t len = sizeof self;
+    m_local = getsockname(fd, reinterpret_cast<sockaddr*>(&self), &len) == 0 && self.ss_family == AF_UNIX;
+    if (!m_local) {
+        DescribePeer(fd, m_peer, sizeof m_peer);
+        return;
+    }
+    // The kernel records the connecting process's account; a peer cannot
+    // claim another one.
+    ucred cred{};
+    socklen_t credLen = sizeof cred;
+    m_hasPeerUid = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
+    m_peerUid = m_hasPeerUid ? uint32_t(cred.uid) : 0;
+    ZRK_Format(m_peer, sizeof m_peer, m_hasPeerUid ? "local uid %u" : "local", unsigned(m_peerUid));
+}
+
+int ZRK_NetLink::GetPeerUid(uint32_t* uid) const
+{
+    if (!m_local || !m_hasPeerUid || !uid) return 0;
+    *uid = m_peerUid;
+    return 1;
 }
 
 ZRK_NetLink::~ZRK_NetLink()
@@ -206,14 +227,43 @@ ZRK_NetLink* ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t conn
     freeaddrinfo(list);
     if (fd < 0) return nullptr;
     SetNoDelay(fd);
-    SSL* ssl = SSL_new(tls->GetContext());
+    return StartClient(fd, host, handshakeMs, err);
+}
+
+ZRK_NetLink* ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs, uint32_t* err)
+{
+    sockaddr_un addr{};
+    if (!path || !*path) {
+        SetErr(err, ZRK_ERR_INVALID_ARG);
+        return nullptr;
+    }
+    // A socket path that does not fit is refused, never cut.
+    if (!ZRK_StrCpyWhole(addr.sun_path, path, sizeof addr.sun_path)) {
+        SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        return nullptr;
+    }
+    addr.sun_family = AF_UNIX;
+    addrinfo ai{};
+    ai.ai_family = AF_UNIX;
+    ai.ai_socktype = SOCK_STREAM;
+    ai.ai_addr = reinterpret_cast<sockaddr*>(&addr);
+    ai.ai_addrlen = sizeof addr;
+    int fd = ConnectOne(&ai, NowMs() + connectMs, err);
+    if (fd < 0) return nullptr;
+    return StartClient(fd, nullptr, handshakeMs, err);
+}
+
+ZRK_NetLink* ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t handshakeMs, uint32_t* err)
+{
+    ZRK_NetTlsContext* tls = ZRK_NetTlsContext::GetClient(err);
+    SSL* ssl = tls ? SSL_new(tls->GetContext()) : nullptr;
     if (!ssl || AttachSocket(ssl, fd) != 1) {
         if (ssl) SSL_free(ssl);
         close(fd);
-        SetErr(err, ZRK_ERR_TLS);
+        if (tls) SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
-    SSL_set_tlsext_host_name(ssl, host);
+    if (serverName) SSL_set_tlsext_host_name(ssl, serverName);
     ZRK_NetLink* link = new ZRK_NetLink(fd, ssl);
     if (!link->Handshake(false, handshakeMs, err)) {
         delete link;

@@ -60,10 +60,14 @@ class ZRK_NetLink : public ZRK_Object
     // Null with err set on failure. The caller owns the result.
     static ZRK_NetLink* Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t handshakeMs,
                                 uint32_t* err);
+    // The same over the local (Unix domain) stream socket at path: the same
+    // TLS and framing, so that both kinds of connection speak one protocol.
+    static ZRK_NetLink* ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs, uint32_t* err);
 
     // Takes an accepted socket for the server side; the link owns it from
     // now on, also when null is returned (err set: TLS cannot be set up).
     // AcceptHandshake then runs the TLS handshake; Shutdown ends it early.
+    // A local socket's peer account is read here (see GetPeerUid).
     static ZRK_NetLink* FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err);
     int AcceptHandshake(uint32_t timeoutMs, uint32_t* err);
 
@@ -94,8 +98,15 @@ class ZRK_NetLink : public ZRK_Object
     // SHA-256 fingerprint of the peer's certificate (see ZRK_NetTlsContext).
     int GetPeerFingerprint(char* text, size_t size) const;
 
-    // Text "address:port" of the peer, for messages.
+    // Text "address:port" of the peer ("local uid N" over a local socket), for messages.
     const char* GetPeerName() const { return m_peer; }
+
+    // 1 when the link runs over a local (Unix domain) socket.
+    int IsLocal() const { return m_local ? 1 : 0; }
+    // Server end of a local socket: the account (uid) of the peer process, as
+    // the kernel recorded it when the peer connected (SO_PEERCRED). 0 over TCP,
+    // or when the kernel did not tell.
+    int GetPeerUid(uint32_t* uid) const;
 
     void SetFrameLimit(uint32_t bytes) { m_frameLimit = bytes; }
     uint32_t GetFrameLimit() const { return m_frameLimit; }
@@ -103,6 +114,8 @@ class ZRK_NetLink : public ZRK_Object
 
   private:
     ZRK_NetLink(int fd, SSL* ssl);
+    // Runs the client's TLS handshake on a connected socket (owned from now on).
+    static ZRK_NetLink* StartClient(int fd, const char* serverName, uint32_t handshakeMs, uint32_t* err);
     int Handshake(bool server, uint32_t timeoutMs, uint32_t* err);
     // Waits until the TLS layer can go on after a WANT_READ / WANT_WRITE.
     int WaitSocket(int sslError, int64_t deadlineMs, uint32_t* err);
@@ -118,4 +131,7 @@ class ZRK_NetLink : public ZRK_Object
     uint32_t m_frameLimit = ZRK_FRAME_DEFAULT_LIMIT;
     uint32_t m_sendTimeoutMs = 60000;
     char m_peer[80] = "";
+    bool m_local = false;
+    bool m_hasPeerUid = false;
+    uint32_t m_peerUid = 0;
 };

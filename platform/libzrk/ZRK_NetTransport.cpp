@@ -199,8 +199,35 @@ int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectM
         m_lastErr = code;
         return 0;
     }
-    char server[ZRK_NAME_SIZE], print[160];
+    char server[ZRK_NAME_SIZE];
     ZRK_Format(server, sizeof server, strchr(host, ':') ? "[%s]:%u" : "%s:%u", host, unsigned(port));
+    return Greet(link, server, err);
+}
+
+int ZRK_NetTransport::ConnectLocal(const char* path, uint32_t connectMs, uint32_t* err)
+{
+    uint32_t code = 0;
+    ZRK_NetLink* link = ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code);
+    if (!link) {
+        SetErr(err, code);
+        m_lastErr = code;
+        return 0;
+    }
+    // The pin is kept per socket path, as a TCP server's is per host and port.
+    char server[ZRK_PATH_SIZE];
+    if (!ZRK_Format(server, sizeof server, "local:%s", path)) {
+        delete link;
+        SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        m_lastErr = ZRK_ERR_PATH_TOO_LONG;
+        return 0;
+    }
+    return Greet(link, server, err);
+}
+
+int ZRK_NetTransport::Greet(ZRK_NetLink* link, const char* server, uint32_t* err)
+{
+    uint32_t code = 0;
+    char print[160];
     if (!link->GetPeerFingerprint(print, sizeof print) || !ZRK_NetKnownHosts::Check(server, print, &code)) {
         if (code == 0) code = ZRK_ERR_TLS;
         delete link;

@@ -42,6 +42,9 @@ class ZRK_NetTransport : public ZRK_Object
     // greeting that brings the server's login mode and time stamps. 1 when
     // connected; 0 with err, and a connection made earlier stays as it was.
     int Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t* err);
+    // The same over the server's local (Unix domain) socket at path; the pin
+    // is kept under "local:<path>".
+    int ConnectLocal(const char* path, uint32_t connectMs, uint32_t* err);
     int IsConnected() const { return m_link != nullptr && !m_closed ? 1 : 0; }
 
     // Client: sends msg as a new request. Server: sends msg as the reply to
@@ -80,6 +83,10 @@ class ZRK_NetTransport : public ZRK_Object
     uint32_t GetLastError() const { return m_lastErr; }
     ZRK_NetLink* GetLink() const { return m_link; }
     const char* GetPeerName() const { return m_link ? m_link->GetPeerName() : ""; }
+    // 1 when the connection runs over a local socket (see ZRK_NetLink).
+    int IsLocal() const { return m_link && m_link->IsLocal() ? 1 : 0; }
+    // Server end of a local socket: the peer process's account (ZRK_NetLink::GetPeerUid).
+    int GetPeerUid(uint32_t* uid) const { return m_link ? m_link->GetPeerUid(uid) : 0; }
 
     void SetMaxMessageSize(size_t bytes) { m_maxMessage = bytes; }
     size_t GetMaxMessageSize() const { return m_maxMessage; }
@@ -103,6 +110,9 @@ class ZRK_NetTransport : public ZRK_Object
     void SetClientConnectTime(uint64_t t) { m_clientConnect = t; }
 
   private:
+    // Pins the server's certificate under the name server, then exchanges
+    // the greeting; takes link and keeps it only on success.
+    int Greet(ZRK_NetLink* link, const char* server, uint32_t* err);
     int Fail(uint32_t err);
     int ReceiveClient(uint32_t ms, ZRK_NetMessage* msg);
     int ReceiveServer(uint32_t ms, ZRK_NetMessage* msg);

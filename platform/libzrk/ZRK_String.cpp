@@ -55,3 +55,72 @@ int zrk_compare_items(const void* a, const void* b)
     if (!nameA || !nameB) return (nameA != nullptr) - (nameB != nullptr);
     return strcmp(nameA, nameB);
 }
+
+int ZRK_StrCopyToUpper(const char* src, char* dst, size_t size)
+{
+    int whole = ZRK_StrnCpy(dst, src, size);
+    if (dst && size) ZRK_StrToUpper(dst);
+    return whole;
+}
+
+char* ZRK_StrToUpper(char* text)
+{
+    for (char* p = text; p && *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+    return text;
+}
+
+namespace
+{
+
+// Copies text[begin, end) into token, cut to fit.
+void CopyToken(const char* text, size_t begin, size_t end, char* token, size_t size)
+{
+    if (!token || size == 0) return;
+    size_t n = end - begin;
+    if (n >= size) n = size - 1;
+    memcpy(token, text + begin, n);
+    token[n] = '\0';
+}
+
+// The shared walk: skip leading separators (when asked), then take the run of
+// non-separators and step over the one separator that ended it.
+template <typename IsSep>
+int NextToken(const char* text, uint32_t* pos, char* token, size_t size, bool skipLeading, IsSep isSep)
+{
+    if (token && size) token[0] = '\0';
+    if (!text || !pos) return 0;
+    size_t length = strlen(text);
+    size_t i = *pos;
+    if (skipLeading)
+        while (i < length && isSep(text[i]))
+            ++i;
+    if (i >= length) {
+        *pos = static_cast<uint32_t>(length);
+        return 0;
+    }
+    size_t begin = i;
+    while (i < length && !isSep(text[i]))
+        ++i;
+    CopyToken(text, begin, i, token, size);
+    *pos = static_cast<uint32_t>(i < length ? i + 1 : length);
+    return 1;
+}
+
+} // namespace
+
+int ZRK_GetToken1(const char* text, uint32_t* pos, char* token, size_t size)
+{
+    return NextToken(text, pos, token, size, true, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+int ZRK_GetToken2(const char* text, uint32_t* pos, char* token, size_t size, char separator)
+{
+    return NextToken(text, pos, token, size, false, [separator](char c) { return c == separator; });
+}
+
+int ZRK_GetToken3(const char* text, uint32_t* pos, char* token, size_t size, const char* separators)
+{
+    const char* seps = separators ? separators : "";
+    return NextToken(text, pos, token, size, true, [seps](char c) { return c != '\0' && strchr(seps, c) != nullptr; });
+}

@@ -39,6 +39,27 @@ inline int ZRK_SetPath(char (&field)[N], const char* src)
 // was cut (the buffer then holds the cut, NUL-terminated text).
 int ZRK_Format(char* dst, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
+// Upper-case copies: only the bytes a to z change (names are bytes, not
+// always UTF-8; other letters stay as they are). ZRK_StrCopyToUpper copies
+// src into dst of size bytes like ZRK_StrnCpy; ZRK_StrToUpper works in place
+// and returns text.
+int ZRK_StrCopyToUpper(const char* src, char* dst, size_t size);
+char* ZRK_StrToUpper(char* text);
+
+// Token scanning from a running position *pos (a byte offset into text that
+// each call advances). Each writes the next token into token (size bytes; a
+// longer token is cut to fit, its rest skipped) and returns 1, or 0 with an
+// empty token when text has no further token.
+// ZRK_GetToken1: the next word between blanks and tabs.
+int ZRK_GetToken1(const char* text, uint32_t* pos, char* token, size_t size);
+// ZRK_GetToken2: the text up to the next separator character (or the end);
+// empty tokens between separators count ("a;;b" gives "a", "", "b"; a
+// trailing separator ends the text).
+int ZRK_GetToken2(const char* text, uint32_t* pos, char* token, size_t size, char separator);
+// ZRK_GetToken3: the next non-empty run of characters none of which is in
+// separators ("a, b;c" with ";, " gives "a", "b", "c").
+int ZRK_GetToken3(const char* text, uint32_t* pos, char* token, size_t size, const char* separators);
+
 // Orders two sort entries of a named list by their names (byte order;
 // entries without a name come first). The entry layout is the list's:
 // an item pointer followed by the item's name pointer.

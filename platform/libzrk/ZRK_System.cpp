@@ -1,8 +1,20 @@
 #include "ZRK_System.h"
 
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
 #include "ZRK_String.h"
 
+#include <cerrno>
+#include <chrono>
 #include <climits>
+#include <clocale>
+#include <csignal>
+#include <fstream>
+#include <linux/capability.h>
+#include <sched.h>
+#include <string>
+#include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 int ZRK_GetHostName(char* buffer, uint32_t size)
@@ -18,4 +30,104 @@ int ZRK_GetHostName(char* buffer, uint32_t size)
 uint32_t ZRK_GetProcId()
 {
     return static_cast<uint32_t>(getpid());
+}
+
+int ZRK_InitSystem(uint32_t flags)
+{
+    (void)flags;
+    if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) return 0;
+    setlocale(LC_CTYPE, "");
+    return 1;
+}
+
+void ZRK_Sleep(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+uint32_t ZRK_GetCpuCount()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        int n = CPU_COUNT(&set);
+        if (n > 0) return static_cast<uint32_t>(n);
+    }
+    long n = sysconf(_SC_NPROCESSORS_ONLN);
+    return n > 0 ? static_cast<uint32_t>(n) : 1u;
+}
+
+int ZRK_GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* err)
+{
+    std::ifstream in("/proc/meminfo");
+    if (!in) {
+        if (err) *err = ZRK_ErrorFromErrno();
+        return 0;
+    }
+    uint64_t totalKb = 0, availableKb = 0;
+    bool haveTotal = false, haveAvailable = false;
+    std::string key;
+    uint64_t value = 0;
+    std::string unit;
+    while (in >> key >> value) {
+        std::getline(in, unit);
+        if (key == "MemTotal:") totalKb = value, haveTotal = true;
+        if (key == "MemAvailable:") availableKb = value, haveAvailable = true;
+    }
+    if (!haveTotal || !haveAvailable) {
+        if (err) *err = ZRK_ERR_NOT_FOUND;
+        return 0;
+    }
+    if (total) *total = totalKb * 1024;
+    if (available) *available = availableKb * 1024;
+    return 1;
+}
+
+int ZRK_GetExeFileName(char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    char path[ZRK_PATH_SIZE];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof path - 1)) return 0;
+    path[n] = '\0';
+    return ZRK_StrCpyWhole(buffer, path, size);
+}
+
+int ZRK_IsGuiThemed()
+{
+    return 1;
+}
+
+namespace
+{
+
+// The effective capability set of this process (the first 64 bits).
+uint64_t EffectiveCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) return 0;
+    return uint64_t(data[0].effective) | uint64_t(data[1].effective) << 32;
+}
+
+} // namespace
+
+int ZRK_ElevatePermissions(uint32_t copyFlags, uint32_t* err)
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    uint64_t held = EffectiveCapabilities();
+    std::string missing;
+    if ((copyFlags & 0x2) && !(held & (uint64_t(1) << CAP_CHOWN))) missing += " CAP_CHOWN (owners)";
+    if ((copyFlags & 0x8) && !(held & (uint64_t(1) << CAP_FOWNER))) missing += " CAP_FOWNER (access lists)";
+    if (!missing.empty()) {
+        report(ZRK_LEVEL_WARNING, "ZRK_ElevatePermissions: missing capabilities -%s", missing.c_str());
+        if (err) *err = EPERM;
+        return 0;
+    }
+    if (copyFlags & 0x20) {
+        report(ZRK_LEVEL_WARNING, "ZRK_ElevatePermissions: audit entries (SACL) are not copied on this system");
+        if (err) *err = ZRK_ERR_NOT_SUPPORTED;
+        return 0;
+    }
+    return 1;
 }

@@ -8,3 +8,33 @@ int ZRK_GetHostName(char* buffer, uint32_t size);
 
 // The id of this process.
 uint32_t ZRK_GetProcId();
+
+// Platform start-up of every program, called first by main with -1 (all
+// services): a write to a closed pipe or socket ends with an error instead of
+// killing the process, and text handling follows the user's locale for
+// character types (file names stay bytes). 1 on success.
+int ZRK_InitSystem(uint32_t flags);
+
+// Blocks the calling thread for at least milliseconds.
+void ZRK_Sleep(uint32_t milliseconds);
+// The number of processors this process may run on (at least 1).
+uint32_t ZRK_GetCpuCount();
+// Physical memory in bytes: the total, and what is available to start new
+// work without swapping (MemAvailable). 1 on success; 0 with err when the
+// kernel's figures cannot be read.
+int ZRK_GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* err);
+// The full path of the running program. 0 when it cannot be read or does not fit.
+int ZRK_GetExeFileName(char* buffer, uint32_t size);
+// 1: the desktop's own style draws the widgets (always so on this system, so
+// the plain-look style sheets meant for an unstyled desktop are not applied).
+int ZRK_IsGuiThemed();
+
+// Copy flags whose work needs rights beyond the file owner's (2 owner,
+// 8 access control lists, 0x20 audit entries) are checked against the
+// process's Linux capabilities: CAP_CHOWN for owners, CAP_FOWNER for access
+// lists of files the user does not own. Nothing is raised (no setuid): 1 when
+// every right the flags need is held; otherwise a warning names what is
+// missing and 0 is returned with err EPERM (ZRK_ERR_NOT_SUPPORTED for audit
+// entries, which this system does not copy). Callers go on either way; the
+// copies then report each file they could not complete.
+int ZRK_ElevatePermissions(uint32_t copyFlags, uint32_t* err);

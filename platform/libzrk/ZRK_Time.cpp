@@ -6,8 +6,9 @@
 
 uint64_t ZRK_UnixToAbsTime(int64_t seconds, int64_t nanoseconds)
 {
-    int64_t ticks = (seconds + static_cast<int64_t>(ZRK_UNIX_EPOCH_SECONDS)) * static_cast<int64_t>(ZRK_TICKS_PER_SECOND) +
-                    nanoseconds / 100;
+    int64_t ticks =
+        (seconds + static_cast<int64_t>(ZRK_UNIX_EPOCH_SECONDS)) * static_cast<int64_t>(ZRK_TICKS_PER_SECOND) +
+        nanoseconds / 100;
     return ticks < 0 ? 0 : static_cast<uint64_t>(ticks);
 }
 
@@ -60,4 +61,80 @@ int ZRK_FormatLocalTime(uint64_t absTime, char* buffer, size_t size)
         return 0;
     }
     return ZRK_Format(buffer, size, "%.2d:%.2d:%.2d", t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+int ZRK_ConvertAbsTime(uint64_t absTime, tagZRK_DATE* date, tagZRK_TIME* time)
+{
+    struct tm t;
+    if (!LocalParts(absTime, &t)) return 0;
+    if (date) {
+        date->year = static_cast<uint16_t>(t.tm_year + 1900);
+        date->month = static_cast<uint16_t>(t.tm_mon + 1);
+        date->day = static_cast<uint16_t>(t.tm_mday);
+        date->dayOfWeek = static_cast<uint16_t>(t.tm_wday);
+    }
+    if (time) {
+        time->hour = static_cast<uint16_t>(t.tm_hour);
+        time->minute = static_cast<uint16_t>(t.tm_min);
+        time->second = static_cast<uint16_t>(t.tm_sec);
+    }
+    return 1;
+}
+
+int ZRK_GetCurrentDate(tagZRK_DATE* date)
+{
+    return ZRK_ConvertAbsTime(ZRK_GetAbsTime(), date, nullptr);
+}
+
+int ZRK_GetCurrentTime(tagZRK_TIME* time)
+{
+    return ZRK_ConvertAbsTime(ZRK_GetAbsTime(), nullptr, time);
+}
+
+int ZRK_FormatDateString(const tagZRK_DATE* date, uint32_t format, const char* separator, char* buffer, uint32_t size)
+{
+    (void)format;
+    if (!date) return ZRK_StrnCpy(buffer, "", size), 0;
+    const char* sep = separator ? separator : "";
+    return ZRK_Format(buffer, size, "%.4u%s%.2u%s%.2u", unsigned(date->year), sep, unsigned(date->month), sep,
+                      unsigned(date->day));
+}
+
+int ZRK_FormatTimeString(const tagZRK_TIME* time, char* buffer, uint32_t size)
+{
+    if (!time) return ZRK_StrnCpy(buffer, "", size), 0;
+    return ZRK_Format(buffer, size, "%.2u:%.2u:%.2u", unsigned(time->hour), unsigned(time->minute),
+                      unsigned(time->second));
+}
+
+int ZRK_GetDateString(char* buffer, uint32_t size)
+{
+    return ZRK_FormatLocalDate(ZRK_GetAbsTime(), buffer, size);
+}
+
+int ZRK_GetTimeString(char* buffer, uint32_t size)
+{
+    return ZRK_FormatLocalTime(ZRK_GetAbsTime(), buffer, size);
+}
+
+int ZRK_GetDateTimeStringEx(char* buffer, uint32_t size, const char* dateSeparator, const char* timeSeparator)
+{
+    tagZRK_DATE date;
+    tagZRK_TIME time;
+    if (!ZRK_ConvertAbsTime(ZRK_GetAbsTime(), &date, &time)) return ZRK_StrnCpy(buffer, "", size), 0;
+    const char* ts = timeSeparator ? timeSeparator : "";
+    char day[ZRK_DATE_SIZE];
+    ZRK_FormatDateString(&date, 0, dateSeparator, day, sizeof day);
+    return ZRK_Format(buffer, size, "%s %.2u%s%.2u%s%.2u", day, unsigned(time.hour), ts, unsigned(time.minute), ts,
+                      unsigned(time.second));
+}
+
+int ZRK_FormatAbsTime(uint64_t absTime, char* buffer, uint32_t size)
+{
+    if (absTime == 0) return ZRK_StrnCpy(buffer, "", size);
+    char day[ZRK_DATE_SIZE];
+    char clock[ZRK_DATE_SIZE];
+    if (!ZRK_FormatLocalDate(absTime, day, sizeof day) || !ZRK_FormatLocalTime(absTime, clock, sizeof clock))
+        return ZRK_StrnCpy(buffer, "", size), 0;
+    return ZRK_Format(buffer, size, "%s %s", day, clock);
 }

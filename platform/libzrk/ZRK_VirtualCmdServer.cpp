@@ -14,6 +14,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -37,8 +39,9 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
     gethostname(m_hostName, sizeof m_hostName - 1);
     m_startTime = ZRK_GetAbsTime();
     if (m_options.fileFolder) m_fileFolder = m_options.fileFolder;
+    const char* localSocket = m_options.localSocket;
     m_options.bindAddress = nullptr; // the pointers of the caller are not kept
-    m_options.certFile = m_options.keyFile = m_options.fileFolder = nullptr;
+    m_options.certFile = m_options.keyFile = m_options.fileFolder = m_options.localSocket = nullptr;
 
     uint32_t code = 0;
     m_tls.reset(ZRK_NetTlsContext::CreateServer(options ? options->certFile : nullptr,
@@ -53,6 +56,13 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                   "ZRK_VirtualCmdServer: cannot listen on port %u - %s (ERR:%u)",
                                                   unsigned(port), ZRK_GetErrorDescr(code), code);
+        SetErr(err, code);
+        return;
+    }
+    if (localSocket && !ListenLocal(localSocket, &code)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)",
+                                                  localSocket, ZRK_GetErrorDescr(code), code);
         SetErr(err, code);
         return;
     }
@@ -145,6 +155,64 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
     return 1;
 }
 
+int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (!*path || !ZRK_StrCpyWhole(addr.sun_path, path, sizeof addr.sun_path)) {
+        SetErr(err, *path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG);
+        return 0;
+    }
+    struct stat st{};
+    if (lstat(path, &st) == 0) {
+        // Only a socket nobody answers on is a leftover that may go.
+        if (!S_ISSOCK(st.st_mode)) {
+            SetErr(err, EEXIST);
+            return 0;
+        }
+        int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        bool answered = probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        int e = errno;
+        if (probe >= 0) close(probe);
+        if (answered || e != ECONNREFUSED) {
+            SetErr(err, answered ? EADDRINUSE : ZRK_ErrorFromErrno(e));
+            return 0;
+        }
+        unlink(path);
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        SetErr(err, ZRK_ErrorFromErrno());
+        return 0;
+    }
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        SetErr(err, ZRK_ErrorFromErrno());
+        close(fd);
+        return 0;
+    }
+    if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd, 128) != 0) {
+        SetErr(err, ZRK_ErrorFromErrno());
+        close(fd);
+        unlink(path);
+        return 0;
+    }
+    m_localSocket = path;
+    m_localSocketInode = uint64_t(st.st_ino);
+    m_listeners.push_back(fd);
+    return 1;
+}
+
+void ZRK_VirtualCmdServer::RemoveLocalSocket()
+{
+    // Removes the socket only while it is still the one this server made:
+    // a later server may already listen at the path.
+    struct stat st{};
+    if (!m_localSocket.empty() && lstat(m_localSocket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+        uint64_t(st.st_ino) == m_localSocketInode)
+        unlink(m_localSocket.c_str());
+    m_localSocketInode = 0;
+}
+
 uint32_t ZRK_VirtualCmdServer::ThreadFunc()
 {
     std::vector<pollfd> polls;
@@ -229,6 +297,7 @@ void ZRK_VirtualCmdServer::StopAll()
     for (int fd : m_listeners)
         close(fd);
     m_listeners.clear();
+    RemoveLocalSocket();
 }
 
 uint32_t ZRK_VirtualCmdServer::GetAgentCount()

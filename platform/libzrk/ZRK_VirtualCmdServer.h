@@ -33,6 +33,12 @@ struct ZRK_NetServerOptions {
     const char* certFile = nullptr;    // both null: the self-signed certificate of the configuration folder
     const char* keyFile = nullptr;
     const char* fileFolder = nullptr; // folder that file transfers are confined to; null: none served
+    // Path of a local (Unix domain) socket to listen on as well; null: none.
+    // Anyone on the machine may connect (mode 0666): what a peer may do is
+    // the login's business, which learns the peer's account from the kernel.
+    // A stale socket left by an ended server is replaced; any other file at
+    // the path, or a socket that a running server answers on, is refused.
+    const char* localSocket = nullptr;
     uint32_t maxConnections = 1000;   // further connections are closed at once
     uint32_t handshakeMs = 10000;     // TLS handshake and greeting of a new connection
 };
@@ -61,6 +67,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     uint16_t GetPort() const { return m_port; }
     uint64_t GetServerStartTime() const { return m_startTime; }
     const char* GetFileFolder() const { return m_fileFolder.c_str(); }
+    // The local socket's path; empty when none is served.
+    const char* GetLocalSocket() const { return m_localSocket.c_str(); }
 
     virtual int DoCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply) = 0;
     // 0 refuses the connection, which is then closed.
@@ -75,6 +83,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
 
   private:
     int Listen(const char* address, uint16_t port, uint32_t* err);
+    int ListenLocal(const char* path, uint32_t* err);
+    void RemoveLocalSocket();
     void AcceptOne(int listenFd);
     void ReapFinished();
 
@@ -84,6 +94,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     uint64_t m_startTime = 0;
     ZRK_NetServerOptions m_options;
     std::string m_fileFolder;
+    std::string m_localSocket;
+    uint64_t m_localSocketInode = 0; // the socket file this server made, removed when it stops
     std::unique_ptr<ZRK_NetTlsContext> m_tls;
     std::vector<int> m_listeners;
 

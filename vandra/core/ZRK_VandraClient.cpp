@@ -73,9 +73,11 @@ int Read(ZRK_ConfigObj* data, const OutU64& f)
 {
     return f.value && data->GetField(f.name, f.value);
 }
+// A text longer than the caller's 260 bytes fails the call: a cut name or
+// path could name another item.
 int Read(ZRK_ConfigObj* data, const OutText& f)
 {
-    return f.value && data->GetField(f.name, f.value, ZRK_NAME_SIZE);
+    return f.value && data->GetTextField(f.name, f.value, ZRK_NAME_SIZE);
 }
 // Objects are only looked for here; they are handed over once every output is there.
 int Read(ZRK_ConfigObj* data, const OutObj& f)
@@ -127,6 +129,20 @@ int ZRK_VandraClient::Connect(const char* host, uint16_t port, uint32_t limit, u
     m_port = port;
     ZRK_SetText(m_host, host);
     ZRK_Format(m_fullName, sizeof m_fullName, "%s:%u", host, unsigned(port));
+    return 1;
+}
+
+int ZRK_VandraClient::ConnectLocal(const char* path, uint32_t limit, uint32_t* err)
+{
+    char fullName[sizeof m_fullName];
+    if (!path || !ZRK_Format(fullName, sizeof fullName, "local:%s", path)) {
+        if (err) *err = path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
+    if (!m_transport.ConnectLocal(path, limit, err)) return 0;
+    m_port = 0xFFFF;
+    ZRK_SetText(m_host, "local");
+    ZRK_SetText(m_fullName, fullName);
     return 1;
 }
 

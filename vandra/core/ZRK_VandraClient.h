@@ -33,6 +33,12 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     // changes nothing and err tells why. A host longer than 31 characters is
     // refused before connecting (ZRK_ERR_TEXT_TOO_LONG).
     int Connect(const char* host, uint16_t port, uint32_t limit, uint32_t* err);
+    // Connects over the server's local socket at path (ZRK_NetServerOptions::
+    // localSocket), where the server learns this process's account from the
+    // kernel: the only connection on which login mode 0 is accepted. On 1
+    // the host is "local", the port 0xFFFF and the full name "local:<path>";
+    // on 0 nothing changes.
+    int ConnectLocal(const char* path, uint32_t limit, uint32_t* err);
 
     const char* GetName() const { return m_host; }
     const char* GetFullName() const { return m_fullName; }

@@ -12,14 +12,7 @@ template <size_t Size> struct ArgText {
     explicit ArgText(const char* n) : name(n) {}
     // A text longer than the buffer is refused, never cut: a cut name or path
     // could name another item.
-    int Read(ZRK_ConfigObj* data)
-    {
-        ZRK_Field* field = nullptr;
-        if (!data->GetFieldByName(name, &field) || !field) return 0;
-        const char* value = field->GetValue();
-        if (!value) value = "";
-        return ZRK_StrCpyWhole(text, value, Size);
-    }
+    int Read(ZRK_ConfigObj* data) { return data->GetTextField(name, text, Size); }
     const char* Arg() { return text; }
     int Write(ZRK_ConfigObj*) { return 1; }
     const char* name;

@@ -9,7 +9,7 @@
 // filter. The caller polls GetProcessStatus (11 while running, then 1, or 0 on
 // a failure or a stop) and reads the report only after it has left 11; it
 // keeps the report and the rule list alive and unchanged meanwhile.
-#include "base/ZRK_DateRecord.h"
+#include "ZRK_DateRecord.h"
 #include "ZRK_ThreadObj.h"
 #include "run/ZRK_ViewClassifier.h"
 

@@ -11,3 +11,11 @@ const char* ZRK_GetClsModeDescription(uint32_t mode)
     };
     return mode < sizeof names / sizeof names[0] ? names[mode] : "Category";
 }
+
+int WPQ_GetClsModeChartType(uint32_t mode)
+{
+    return mode == ZRK_CLS_MODE_SIZE || (mode >= 4 && mode <= 12) || (mode >= 17 && mode <= 19) ||
+                   (mode >= 21 && mode <= 23)
+               ? 1
+               : 0;
+}

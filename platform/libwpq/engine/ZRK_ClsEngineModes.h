@@ -15,3 +15,8 @@ enum : uint32_t {
 // "File Extension", "Category", ..., "Last Access Hour"; "Category" for 13,
 // 14, 20 and every mode from 24 up.
 const char* ZRK_GetClsModeDescription(uint32_t mode);
+
+// The chart that shows a mode's categories best: 1 (bars) for the modes whose
+// categories form a scale (file size, ages, dates, days, years and hours),
+// 0 (pie) for the others.
+int WPQ_GetClsModeChartType(uint32_t mode);

@@ -19,8 +19,8 @@
 //
 // Ownership: the job owns its scheduled-command list. Copies are deep. Not
 // thread-safe: the holder of the job list serialises access.
-#include "base/ZRK_TimeRecord.h"
 #include "ZRK_ConfigObj.h"
+#include "ZRK_DateRecord.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"

@@ -1,6 +1,7 @@
 #include "modules/WPQ_ModuleFile.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Format.h"
 #include "ZRK_String.h"
 
 #include <cerrno>
@@ -119,25 +120,7 @@ const char* WPQ_ModuleFile::PlatformVersion()
 
 uint32_t WPQ_ModuleFile::VersionNumber(const char* text)
 {
-    if (!text || !*text) return 0;
-    uint32_t parts[3] = {0, 0, 0};
-    int n = 0;
-    const char* p = text;
-    while (n < 3) {
-        if (*p < '0' || *p > '9') return 0;
-        uint32_t v = 0;
-        while (*p >= '0' && *p <= '9') {
-            v = v * 10 + static_cast<uint32_t>(*p - '0');
-            if (v >= 1000) return 0;
-            ++p;
-        }
-        parts[n++] = v;
-        if (*p == '\0') break;
-        if (*p != '.') return 0;
-        ++p;
-    }
-    if (*p != '\0') return 0;
-    return parts[0] * 1000000u + parts[1] * 1000u + parts[2];
+    return ZRK_GetAbsVersion(text);
 }
 
 int WPQ_ModuleFile::Fail(uint32_t line, const char* format, ...)

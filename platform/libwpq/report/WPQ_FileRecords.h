@@ -7,14 +7,9 @@
 // no texts of its own: its directory is a path id interned once per report
 // (WPQ_PathHash), its owner a user id of the report's user list, and its name
 // points at the bytes stored right behind the entry in the same pool block.
-#include <cstdint>
+#include "ZRK_FileDate.h"
 
-// Absolute times (100-ns ticks since 1601 UTC) of a file.
-struct tagZRK_FILE_DATE {
-    uint64_t creationTime;
-    uint64_t modificationTime;
-    uint64_t lastAccessTime;
-};
+#include <cstdint>
 
 enum : uint32_t {
     WPQ_FULL_NAME_SIZE = 4096,

@@ -1,8 +1,7 @@
 #pragma once
 // One report stored in the SQL report database, as the report lists show it.
 // Text setters cut to 259 bytes. Copies are member-wise (texts whole).
-#include "base/ZRK_DateRecord.h"
-#include "base/ZRK_TimeRecord.h"
+#include "ZRK_DateRecord.h"
 #include "ZRK_Object.h"
 
 #include <cstdint>

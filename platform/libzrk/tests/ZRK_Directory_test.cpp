@@ -60,7 +60,7 @@ TEST(Directory, ListsSortedWithFilterAndDetails)
     EXPECT_EQ(dir.GetTotalSize(), 11u);
     EXPECT_STREQ(dir.GetUserName(), "root");
     EXPECT_TRUE(dir.GetAttributes() & ZRK_ATTR_DIRECTORY);
-    EXPECT_GT(dir.GetDate()->lastWriteTime, 0u);
+    EXPECT_GT(dir.GetDate()->modificationTime, 0u);
 
     tagZRK_DIR_ITEM* item = nullptr;
     ASSERT_EQ(dir.GetFile("b.txt", &item), 1);

@@ -416,7 +416,7 @@ class TestFactory : public ZRK_VandraVirtualFactory
     {
         ++creates;
         if (failCreate) return nullptr;
-        auto* session = new TestSession;
+        TestSession* session = make ? make(agent) : new TestSession;
         if (onCreate) onCreate(*session);
         std::lock_guard<std::mutex> guard(m_lock);
         m_sessions[agent->GetId()] = session;
@@ -438,7 +438,7 @@ class TestFactory : public ZRK_VandraVirtualFactory
         m_sessions.erase(it);
         return 1;
     }
-    uint32_t GetServerLoginMode() override { return 2; }
+    uint32_t GetServerLoginMode() override { return loginMode.load(); }
 
     // The one session of a test that connects one client.
     TestSession* Only()
@@ -456,6 +456,9 @@ class TestFactory : public ZRK_VandraVirtualFactory
     std::atomic<int> creates{0};
     std::atomic<int> deletes{0};
     std::function<void(TestSession&)> onCreate; // set before clients connect
+    // Makes the session of a new connection (a session of the test's own kind); set before clients connect.
+    std::function<TestSession*(ZRK_NetServerAgent*)> make;
+    std::atomic<uint32_t> loginMode{2};
 
   private:
     std::mutex m_lock;

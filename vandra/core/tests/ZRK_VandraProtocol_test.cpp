@@ -53,14 +53,19 @@ std::vector<std::string> Split(const std::string& words)
     return out;
 }
 
-// Names of the direct children of an object, in order.
+std::string Described(const std::string& name, int kind)
+{
+    return name + ":" + std::to_string(kind);
+}
+
+// Names and kinds ("name:kind") of the direct children of an object, in order.
 std::vector<std::string> ChildNames(ZRK_ConfigObj* data)
 {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < data->GetFieldCount(); ++i) {
         ZRK_Field* f = nullptr;
         data->GetFieldByIndex(i, &f);
-        names.push_back(f->GetName() ? f->GetName() : "");
+        names.push_back(Described(f->GetName() ? f->GetName() : "", f->GetKind()));
     }
     return names;
 }
@@ -167,11 +172,43 @@ template <class T>
 constexpr bool IsInput =
     std::is_same_v<T, uint32_t> || std::is_same_v<T, const char*> || std::is_same_v<T, ZRK_ConfigObj*>;
 
+// The field kind that carries an argument of type T.
+template <class T> constexpr ZRK_FieldKind KindOf = ZRK_FIELD_OBJECT;
+template <> constexpr ZRK_FieldKind KindOf<uint32_t> = ZRK_FIELD_U32;
+template <> constexpr ZRK_FieldKind KindOf<uint32_t*> = ZRK_FIELD_U32;
+template <> constexpr ZRK_FieldKind KindOf<uint64_t*> = ZRK_FIELD_U64;
+template <> constexpr ZRK_FieldKind KindOf<const char*> = ZRK_FIELD_TEXT;
+template <> constexpr ZRK_FieldKind KindOf<char*> = ZRK_FIELD_TEXT;
+
+// One field of a request's table: its name, kind, side and argument position.
+struct FieldSpec {
+    std::string name;
+    ZRK_FieldKind kind;
+    bool input;
+    int pos;
+};
+
+// Adds a field of that kind holding the value the argument position stands
+// for (an input's value, or the value a session writes into an output).
+void AddFieldOf(ZRK_ConfigObj* data, const FieldSpec& f)
+{
+    switch (f.kind) {
+    case ZRK_FIELD_U32: data->AddField(f.name.c_str(), f.input ? InU32(f.pos) : OutU32(f.pos), 0); break;
+    case ZRK_FIELD_U64: data->AddField(f.name.c_str(), OutU64(f.pos), 0); break;
+    case ZRK_FIELD_TEXT:
+        data->AddField(f.name.c_str(), (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
+        break;
+    default:
+        data->AddConfigObj(f.name.c_str())->AddField(f.input ? "Mark" : "Tag", (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
+        break;
+    }
+}
+
 struct Outcome {
     int result = 0;
     std::string expectedLog;                            // what the session should have recorded
     std::string problems;                               // what the argument checks found wrong
-    std::vector<std::string> plainInputs, plainOutputs; // field names that stay in the messages
+    std::vector<std::string> plainInputs, plainOutputs; // fields ("name:kind") that stay in the messages
 };
 
 template <class... A, size_t... I>
@@ -185,9 +222,26 @@ Outcome RunCall(TestClient& client, int (ZRK_VandraVirtual::*op)(A...), const st
     ((out.expectedLog += std::get<I>(args).Log()), ...);
     constexpr size_t inputs = ((IsInput<A> ? 1 : 0) + ... + 0);
     (std::get<I>(args).Check(I < fields.size() ? fields[I] : "?", out.result == 1, &out.problems), ...);
-    ((std::get<I>(args).IsObject() ? void() : (I < inputs ? out.plainInputs : out.plainOutputs).push_back(fields[I])),
+    ((std::get<I>(args).IsObject()
+          ? void()
+          : (I < inputs ? out.plainInputs : out.plainOutputs).push_back(Described(fields[I], KindOf<A>))),
      ...);
     return out;
+}
+
+template <class... A, size_t... I>
+std::vector<FieldSpec> DescribeCall(int (ZRK_VandraVirtual::*)(A...), const std::vector<std::string>& fields,
+                                    std::index_sequence<I...>)
+{
+    std::vector<FieldSpec> specs;
+    (specs.push_back({I < fields.size() ? fields[I] : "?", KindOf<A>, IsInput<A>, int(I)}), ...);
+    return specs;
+}
+
+template <class... A>
+std::vector<FieldSpec> Describe(int (ZRK_VandraVirtual::*op)(A...), const std::vector<std::string>& fields)
+{
+    return DescribeCall(op, fields, std::index_sequence_for<A...>{});
 }
 
 template <class... A>
@@ -201,9 +255,20 @@ struct Request {
     const char* sent;
     const char* replied;
     Outcome (*call)(TestClient&, const std::vector<std::string>&);
+    std::vector<FieldSpec> (*describe)(const std::vector<std::string>&);
+
+    std::vector<std::string> Fields() const
+    {
+        std::vector<std::string> fields = Split(sent), more = Split(replied);
+        fields.insert(fields.end(), more.begin(), more.end());
+        return fields;
+    }
+    std::vector<FieldSpec> Specs() const { return describe(Fields()); }
 };
 
-#define CALL(op) [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); }
+#define CALL(op)                                                                                                      \
+    [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); },              \
+        [](const std::vector<std::string>& f) { return Describe(&ZRK_VandraVirtual::op, f); }
 
 // Every request in interface order with the fields it sends and receives.
 const Request kRequests[] = {
@@ -325,6 +390,44 @@ const Request kRequests[] = {
     {"DeleteAllUsers", "", "", CALL(DeleteAllUsers)},
 };
 
+// Answers every request of the table with the reply fields of its table row,
+// less the one the test drops.
+class PartialReplyServer : public ZRK_NetServer<PartialReplyServer>
+{
+  public:
+    explicit PartialReplyServer(uint32_t* err) : ZRK_NetServer<PartialReplyServer>(this, "1.0", 0, err)
+    {
+        if (!IsValidObject()) return;
+        for (const Request& r : kRequests)
+            RegisterCommand(r.name, &PartialReplyServer::Answer);
+        OpenConnections();
+    }
+    ~PartialReplyServer() override { StopAll(); }
+    uint32_t GetLoginMode() { return 2; }
+    int ConnectEvent(ZRK_NetServerAgent*) override { return 1; }
+    int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
+
+    void Script(std::vector<FieldSpec> fields, size_t drop)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_fields = std::move(fields);
+        m_drop = drop;
+    }
+    int Answer(ZRK_NetServerAgent*, ZRK_NetMessage*, ZRK_NetMessage* reply)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (size_t i = 0; i < m_fields.size(); ++i)
+            if (i != m_drop) AddFieldOf(reply->GetData(), m_fields[i]);
+        reply->SetCommandName("OK");
+        return 1;
+    }
+
+  private:
+    std::mutex m_lock;
+    std::vector<FieldSpec> m_fields;
+    size_t m_drop = 0;
+};
+
 class Protocol : public ::testing::Test
 {
   protected:
@@ -358,10 +461,8 @@ TEST_F(Protocol, EveryRequestReachesItsSessionOperationWithItsFields)
     ASSERT_TRUE(WaitFor([&] { return factory.Only() != nullptr; }));
     TestSession* session = factory.Only();
     for (const Request& r : kRequests) {
-        std::vector<std::string> sent = Split(r.sent), replied = Split(r.replied), fields = sent;
-        fields.insert(fields.end(), replied.begin(), replied.end());
         session->ClearCalls();
-        Outcome out = r.call(*client, fields);
+        Outcome out = r.call(*client, r.Fields());
         EXPECT_EQ(out.result, 1) << r.name;
         EXPECT_EQ(out.problems, "") << r.name;
         auto calls = session->Calls();
@@ -389,15 +490,65 @@ TEST_F(Protocol, EveryRefusedRequestFailsAtOnceAndHandsNothingOver)
     factory.Only()->result = 0;
     auto start = Clock::now();
     for (const Request& r : kRequests) {
-        std::vector<std::string> fields = Split(r.sent), replied = Split(r.replied);
-        fields.insert(fields.end(), replied.begin(), replied.end());
-        Outcome out = r.call(*client, fields);
+        Outcome out = r.call(*client, r.Fields());
         EXPECT_EQ(out.result, 0) << r.name;
         EXPECT_EQ(out.problems, "") << r.name;
         EXPECT_STREQ(client->GetReplyMessage()->GetCommandName(), "ERR") << r.name;
         EXPECT_EQ(client->GetReplyMessage()->GetData()->GetFieldCount(), 0u) << r.name;
     }
     EXPECT_LT(ElapsedMs(start), 10000) << "refusals are answered, not left to the 60 s wait";
+}
+
+TEST_F(Protocol, EveryRequestLackingOneOfItsFieldsIsRefusedBeforeTheSessionIsAsked)
+{
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(WaitFor([&] { return factory.Only() != nullptr; }));
+    TestSession* session = factory.Only();
+    ZRK_NetTransport* t = client->GetNetTransport();
+    for (const Request& r : kRequests) {
+        std::vector<FieldSpec> inputs;
+        for (const FieldSpec& f : r.Specs())
+            if (f.input) inputs.push_back(f);
+        // The last round drops nothing: the request built here is a good one.
+        for (size_t drop = 0; drop <= inputs.size(); ++drop) {
+            bool whole = drop == inputs.size();
+            std::string what = std::string(r.name) + " without " + (whole ? "nothing" : inputs[drop].name);
+            ZRK_NetMessage request, reply;
+            request.Init(r.name);
+            for (size_t i = 0; i < inputs.size(); ++i)
+                if (i != drop) AddFieldOf(request.GetData(), inputs[i]);
+            session->ClearCalls();
+            ASSERT_EQ(t->SendMessageA(0, &request), 1) << what;
+            ASSERT_EQ(t->WaitForMessage(5000, &reply), 1) << what;
+            EXPECT_STREQ(reply.GetCommandName(), whole ? "OK" : "ERR") << what;
+            EXPECT_EQ(session->Calls().size(), whole ? 1u : 0u) << what;
+        }
+    }
+}
+
+TEST(ProtocolReplies, EveryReplyLackingOneOfItsFieldsFailsTheCallAndHandsNothingOver)
+{
+    uint32_t err = 0;
+    PartialReplyServer server(&err);
+    ASSERT_TRUE(server.IsValidObject());
+    TestClient client;
+    ASSERT_EQ(client.Connect("127.0.0.1", server.GetPort(), 5000, &err), 1);
+    for (const Request& r : kRequests) {
+        std::vector<FieldSpec> outputs;
+        for (const FieldSpec& f : r.Specs())
+            if (!f.input) outputs.push_back(f);
+        for (size_t drop = 0; drop <= outputs.size(); ++drop) {
+            bool whole = drop == outputs.size();
+            std::string what = std::string(r.name) + " without " + (whole ? "nothing" : outputs[drop].name);
+            server.Script(outputs, drop);
+            // The checks of every argument: outputs as sent when whole, no object
+            // handed over otherwise, and every lent object unlinked either way.
+            Outcome out = r.call(client, r.Fields());
+            EXPECT_EQ(out.result, whole ? 1 : 0) << what;
+            EXPECT_EQ(out.problems, "") << what;
+        }
+    }
 }
 
 TEST_F(Protocol, UnknownAndBadlyFormedRequestsAreRefused)

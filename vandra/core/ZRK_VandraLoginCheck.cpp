@@ -1,0 +1,205 @@
+#include "ZRK_VandraLoginCheck.h"
+
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
+#include "ZRK_Logon.h"
+#include "ZRK_NetTransport.h"
+#include "ZRK_Report.h"
+#include "ZRK_VandraLogin.h"
+#include "base/WPQ_Signature.h"
+#include "config/ZRK_WpqUserList.h"
+
+#include <openssl/crypto.h>
+
+#include <cstring>
+#include <new>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* kTryAgain = "Please, login with a valid user name and password.";
+
+// A text field of the login data, read whole into a 260-byte buffer; a
+// missing, empty or too long one gives 0.
+int ReadText(ZRK_ConfigObj* data, const char* name, char* buffer)
+{
+    return data->GetTextField(name, buffer, ZRK_LOGIN_TEXT_SIZE) && buffer[0] != '\0';
+}
+
+// The login name of a local account, or an empty text.
+void AccountName(uint32_t uid, char* name, size_t size)
+{
+    name[0] = '\0';
+    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> work(hint > 0 ? size_t(hint) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(uid_t(uid), &entry, work.data(), work.size(), &found) == 0 && found)
+        ZRK_StrCpyWhole(name, found->pw_name, size);
+}
+
+} // namespace
+
+ZRK_VandraLoginCheck::ZRK_VandraLoginCheck(ZRK_NetTransport* transport, uint32_t loginMode,
+                                           const ZRK_WpqUserList* users, const char* serverUser,
+                                           const char* serverPassword)
+    : m_transport(transport), m_mode(loginMode), m_users(users), m_serverUser(serverUser),
+      m_serverPassword(serverPassword)
+{
+}
+
+int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
+{
+    m_accepted = 0;
+    m_userId = ZRK_LOGIN_NO_USER;
+    m_permissions = 0;
+    m_hostName[0] = m_userName[0] = '\0';
+    if (!loginData || !results || !m_transport) return 0;
+    char key[ZRK_LOGIN_KEY_SIZE];
+    int opened = ZRK_VandraLogin::MakeDataKey(m_transport, key, sizeof key) && loginData->Decrypt(key, 0, nullptr);
+    OPENSSL_cleanse(key, sizeof key);
+    if (!opened) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (incorrect format)");
+        return 0;
+    }
+    if (!ReadText(loginData, "HostName", m_hostName)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no host name)");
+        return 0;
+    }
+    if (!ReadText(loginData, "UserName", m_userName)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no user name)");
+        return 0;
+    }
+    int verdict = 0;
+    if (!Verify(loginData, &verdict)) {
+        m_userId = ZRK_LOGIN_NO_USER;
+        m_permissions = 0;
+        return 0;
+    }
+    if (!verdict) {
+        // A refused login carries no account, so nothing can take it for one.
+        m_userId = ZRK_LOGIN_NO_USER;
+        m_permissions = 0;
+    }
+    m_accepted = verdict;
+    return Seal(results);
+}
+
+int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
+{
+    switch (m_mode) {
+    case ZRK_LOGIN_MODE_OS_ACCOUNT:
+        *verdict = VerifyLocalPeer();
+        LookUpUser();
+        return 1;
+    case ZRK_LOGIN_MODE_OS_LOGON: {
+        char password[ZRK_LOGIN_TEXT_SIZE];
+        if (!ReadText(loginData, "Password", password)) {
+            OPENSSL_cleanse(password, sizeof password);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no password)");
+            return 0;
+        }
+        uint32_t err = 0;
+        *verdict = ZRK_LogonUser(m_userName, password, 0, &err);
+        OPENSSL_cleanse(password, sizeof password);
+        if (!*verdict) {
+            char text[260];
+            ZRK_GetErrorDescr(err, text, sizeof text);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "User authentication failed (%s)", text);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+        }
+        LookUpUser();
+        return 1;
+    }
+    case ZRK_LOGIN_MODE_SIGNATURE: return VerifySignature(loginData, verdict);
+    default:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: invalid server login mode - %lu", (unsigned long)m_mode);
+        return 0;
+    }
+}
+
+int ZRK_VandraLoginCheck::VerifyLocalPeer()
+{
+    // The client checked the account's password; only the kernel's word on
+    // who is at the other end of a local socket makes that worth anything.
+    uint32_t uid = 0;
+    if (!m_transport->IsLocal() || !m_transport->GetPeerUid(&uid)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: login mode 0 is accepted only over the local socket - %s",
+               m_transport->GetPeerName());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+        return 0;
+    }
+    char account[ZRK_LOGIN_TEXT_SIZE];
+    AccountName(uid, account, sizeof account);
+    if (strcmp(account, m_userName) != 0) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the local peer's account (%s) is not the login user (%s)",
+               account[0] ? account : "unknown", m_userName);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_VandraLoginCheck::VerifySignature(ZRK_ConfigObj* loginData, int* verdict)
+{
+    const char* name = m_serverUser;
+    const char* password = m_serverPassword;
+    ZRK_WpqUser* user = nullptr;
+    if (m_users && m_users->GetUser(m_userName, &user) && user) {
+        name = user->GetUserName();
+        password = user->GetPassword();
+        m_userId = user->GetUserId();
+        m_permissions = user->GetPermissions();
+    } else {
+        m_permissions = 0xFFFFFFFF; // the server's own account
+    }
+    char signature[ZRK_LOGIN_TEXT_SIZE];
+    if (!ReadText(loginData, "AuthSig", signature)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no signature)");
+        return 0;
+    }
+    // The server's account without a password would let anyone in under its name.
+    int usable = !user ? name && *name && password && *password : 1;
+    char expected[ZRK_LOGIN_TEXT_SIZE];
+    usable = usable && ZRK_VandraLogin::MakeSignature(m_transport, name, password, expected, sizeof expected);
+    *verdict = usable && strlen(signature) == strlen(expected) &&
+               CRYPTO_memcmp(signature, expected, strlen(expected)) == 0;
+    OPENSSL_cleanse(expected, sizeof expected);
+    if (!*verdict) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "User authentication failed.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+    }
+    return 1;
+}
+
+void ZRK_VandraLoginCheck::LookUpUser()
+{
+    ZRK_WpqUser* user = nullptr;
+    if (!m_users || !m_users->GetUser(m_userName, &user) || !user) return;
+    m_userId = user->GetUserId();
+    m_permissions = user->GetPermissions();
+}
+
+int ZRK_VandraLoginCheck::Seal(ZRK_ConfigObj** results)
+{
+    auto* object = new (std::nothrow) ZRK_ConfigObj("LoginResults");
+    if (!object || !object->IsValidObject() || !object->AddField("LoginStatus", uint32_t(m_accepted), 0) ||
+        !object->AddField("ClientUserId", m_userId, 0) || !object->AddField("Permissions", m_permissions, 0)) {
+        delete object;
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: cannot create login results object");
+        return 0;
+    }
+    char key[ZRK_LOGIN_KEY_SIZE];
+    int sealed = ZRK_VandraLogin::MakeResultsKey(m_transport, key, sizeof key) && object->Encrypt(key, 0, nullptr);
+    OPENSSL_cleanse(key, sizeof key);
+    if (!sealed) {
+        delete object;
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: cannot format login results");
+        return 0;
+    }
+    *results = object;
+    return 1;
+}

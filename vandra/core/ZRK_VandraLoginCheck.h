@@ -1,0 +1,75 @@
+#pragma once
+// The server's half of a login (the request LoginEx2): opens the sealed login
+// data, checks the login in the server's login mode, and seals the results.
+// The server's session object makes one check per LoginEx2 and keeps what it
+// learns (accepted, user id, permissions, host and user name) as its login.
+//
+// Modes:
+//   0: accepted only over the server's local socket, and only when the
+//      kernel's account of the peer process (SO_PEERCRED) bears the login's
+//      user name; the client has checked that account's password itself.
+//   1: the password travels sealed inside the TLS connection and is checked
+//      with an operating-system logon (ZRK_LogonUser, PAM).
+//   2: the signature over the password that the server keeps for the user
+//      (ZRK_VandraLogin::MakeSignature) must match. A name that is no server
+//      user is checked against the server's own account instead, which then
+//      gets every permission; with no password set for that account nobody
+//      logs in through it.
+// A user name that is no server user gets user id 0xFFFFFFFF and permissions
+// 0. Passwords are never reported.
+//
+// Threads: one check per connection thread; the user list is only read and
+// must not change during the check (the session guards it).
+#include <cstdint>
+
+class ZRK_ConfigObj;
+class ZRK_NetTransport;
+class ZRK_WpqUserList;
+
+constexpr uint32_t ZRK_LOGIN_NO_USER = 0xFFFFFFFF;
+
+class ZRK_VandraLoginCheck
+{
+  public:
+    // transport: the server end of the connection; users: the server's users
+    // (may be null: no listed users); serverUser/serverPassword: the server's
+    // own account of mode 2 (may be null or empty: none).
+    ZRK_VandraLoginCheck(ZRK_NetTransport* transport, uint32_t loginMode, const ZRK_WpqUserList* users,
+                         const char* serverUser, const char* serverPassword);
+    ZRK_VandraLoginCheck(const ZRK_VandraLoginCheck&) = delete;
+    ZRK_VandraLoginCheck& operator=(const ZRK_VandraLoginCheck&) = delete;
+
+    // Deciphers loginData in place (it stays the caller's), checks the login
+    // and hands out the sealed "LoginResults" object (the caller's to free).
+    // 1 when results were made, whether or not the login was accepted; 0
+    // (nothing handed out) for login data that cannot be opened or lacks the
+    // host or user name, a missing password or signature, an unknown login
+    // mode, or results that cannot be sealed.
+    int Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
+
+    // What the last Check found (all reset at its start).
+    int IsAccepted() const { return m_accepted; }
+    uint32_t GetClientUserId() const { return m_userId; }
+    uint32_t GetPermissions() const { return m_permissions; }
+    const char* GetHostName() const { return m_hostName; }
+    const char* GetUserName() const { return m_userName; }
+
+  private:
+    int Verify(ZRK_ConfigObj* loginData, int* verdict);
+    int VerifyLocalPeer();
+    int VerifySignature(ZRK_ConfigObj* loginData, int* verdict);
+    void LookUpUser();
+    int Seal(ZRK_ConfigObj** results);
+
+    ZRK_NetTransport* m_transport;
+    uint32_t m_mode;
+    const ZRK_WpqUserList* m_users;
+    const char* m_serverUser;
+    const char* m_serverPassword;
+
+    int m_accepted = 0;
+    uint32_t m_userId = ZRK_LOGIN_NO_USER;
+    uint32_t m_permissions = 0;
+    char m_hostName[260] = "";
+    char m_userName[260] = "";
+};
