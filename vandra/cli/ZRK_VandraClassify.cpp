@@ -7,6 +7,7 @@
 #include "scan/ZRK_FileScanner.h"
 #include "ZRK_Format.h"
 #include "run/ZRK_ProcessStatus.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
@@ -154,6 +155,7 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
         command->AddInput(0, paths[i].c_str());
         printf("%s: %s\n\n", label, Shown(paths[i].c_str()).c_str());
         if (!ProcessCommand(command)) return 0;
+        if (ZRK_StopSignals::Received()) return 0;
         if (i + 1 < paths.size()) usleep(1000 * 1000);
     }
     return 1;

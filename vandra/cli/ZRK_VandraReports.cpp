@@ -8,6 +8,7 @@
 #include "ZRK_Report.h"
 #include "sql/ZRK_SqlManager.h"
 #include "ZRK_SqlStatement.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
@@ -84,9 +85,27 @@ int ZRK_Vandra::SaveReports()
             continue;
         }
         if (SaveReport(option->format, value)) ++saved;
+        // After Ctrl-C or SIGTERM no further report is begun.
+        if (ZRK_StopSignals::Received()) break;
     }
     // Every report asked for must be there; one missing fails the run.
     return asked != 0 && saved == asked;
+}
+
+int ZRK_Vandra::WaitReporter(ZRK_ClsReporter* reporter)
+{
+    // Ctrl-C or SIGTERM stops the export: its unfinished file is removed,
+    // a database save rolls back.
+    ZRK_StopSignals signals;
+    while (reporter->GetProcessStatus() == 11) {
+        PollPause();
+        if (int signal = ZRK_StopSignals::Received()) {
+            reporter->StopAll();
+            printf("\nThe report was not saved: stopped by %s.\n", ZRK_StopSignals::Name(signal));
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int ZRK_Vandra::SaveReport(uint32_t format, const char* value)
@@ -134,8 +153,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         printf("Cannot start the report export.\n");
         return 0;
     }
-    while (reporter->GetProcessStatus() == 11)
-        PollPause();
+    if (!WaitReporter(reporter.get())) return 0;
     if (reporter->GetProcessStatus() == 1) {
         printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(path).c_str());
         return 1;
@@ -203,8 +221,7 @@ int ZRK_Vandra::SaveReportDatabase()
         return 0;
     }
     printf("\nExporting Report To the Database ...\n");
-    while (reporter->GetProcessStatus() == 11)
-        PollPause();
+    if (!WaitReporter(reporter.get())) return 0;
     if (reporter->GetProcessStatus() == 1) {
         printf("\nExport Successfully Completed.\n");
         // The help promises that -max_database_reports limits what is kept;

@@ -82,6 +82,11 @@ class WPQ_FileCopier
     // more than one name, whose data other names still show.
     static int DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPECT* expect, int wipe, uint32_t wipeMode,
                           uint32_t* err);
+    // Removes the temporary files (".vandra-<pid>-<n>.tmp") that copies,
+    // links and archives of a program that no longer runs left in dir: one
+    // killed outright cannot clean up after itself. Those of programs still
+    // running, and any other file, are left alone.
+    static void RemoveStaleTemps(int dir);
     // 1 when st (of a regular file or link) matches expect (null: any).
     static int CheckFile(const struct stat& st, const tagWPQ_FILE_EXPECT* expect, uint32_t* err);
 

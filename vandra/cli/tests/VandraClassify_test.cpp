@@ -4,6 +4,7 @@
 #include "commands/ZRK_ClsCommand.h"
 
 #include <pugixml.hpp>
+#include <csignal>
 #include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -330,4 +331,68 @@ TEST_F(VandraClassify, OverlappingInputsAndTheOutputFolderAreWalkedOnce)
             EXPECT_NE(r.out.find("The output folder " + out + " lies inside the input"), std::string::npos) << r.out;
         }
     }
+}
+
+// Ctrl-C and SIGTERM stop the run the way a stop does: the archive being
+// written and the copy under way are removed, and the program says so and
+// fails. The slow performance mode keeps the action long enough to be caught.
+TEST_F(VandraClassify, SignalsStopTheRunAndLeaveNoTemporaryFiles)
+{
+    std::string in = m_root + "/many";
+    for (int d = 0; d < 60; ++d)
+        for (int f = 0; f < 10; ++f)
+            VandraWrite(in + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", std::string(100, 'x'));
+    auto temporaries = [](const std::string& dir) {
+        int n = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            n += e.path().filename().string().find(".tmp") != std::string::npos;
+        return n;
+    };
+    struct Case {
+        const char* action;
+        int signal;
+    };
+    for (Case c : {Case{"compressed_copy", SIGTERM}, Case{"copy", SIGINT}}) {
+        SCOPED_TRACE(c.action);
+        std::string out = m_root + "/out-" + c.action;
+        fs::create_directories(out);
+        bool caught = false;
+        VandraResult r = RunVandra({std::string("-") + c.action, "-dir", in, "-output", out, "-perf", "LOW", "-streams",
+                                    "1"},
+                                   m_home, {}, {}, [&](pid_t pid) {
+                                       // The archive's temporary file, or the first copy, shows the action runs.
+                                       for (int i = 0; i < 3000 && !caught; ++i) {
+                                           caught = temporaries(out) > 0 || VandraCountFiles(out) > 0;
+                                           if (!caught) usleep(2000);
+                                       }
+                                       kill(pid, c.signal);
+                                   });
+        EXPECT_TRUE(caught);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(std::string("Stopping (") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM") + ")"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("Operation Canceled"), std::string::npos) << r.out;
+        EXPECT_EQ(temporaries(out), 0);
+        EXPECT_LT(VandraCountFiles(out), 600);
+    }
+
+    // What kill -9 leaves behind goes with the next run of the same output;
+    // a temporary file of a program that still runs stays.
+    std::string out = m_root + "/out-copy";
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    std::string sub;
+    for (auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_directory()) sub = e.path().string();
+    ASSERT_FALSE(sub.empty());
+    const std::string stale = ".vandra-" + std::to_string(dead), live = ".vandra-" + std::to_string(getpid());
+    for (const std::string& name : {out + "/" + stale + "-z1.tmp", sub + "/" + stale + "-9.tmp", sub + "/" + live + "-1.tmp"})
+        VandraWrite(name, "partial");
+    VandraResult again = RunVandra({"-copy", "-dir", in, "-output", out}, m_home);
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_FALSE(fs::exists(out + "/" + stale + "-z1.tmp"));
+    EXPECT_FALSE(fs::exists(sub + "/" + stale + "-9.tmp"));
+    EXPECT_TRUE(fs::exists(sub + "/" + live + "-1.tmp"));
 }
