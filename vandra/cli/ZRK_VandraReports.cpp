@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -274,8 +275,14 @@ int ReportFileOption(ZRK_Vandra* tool, const char* option, const char* what, cha
         printf("Please, specify the name of the report file to %s.\n", what);
         return 0;
     }
-    if (access(path, F_OK) != 0) {
+    struct stat st;
+    if (stat(path, &st) != 0) {
         printf("The specified report file does not exist.\n");
+        return 0;
+    }
+    // A FIFO or device would block the reader (or never end).
+    if (!S_ISREG(st.st_mode)) {
+        printf("The specified report file is not a regular file.\n");
         return 0;
     }
     return 1;
@@ -310,7 +317,8 @@ int ZRK_Vandra::ValidateReport()
     printf(loaded ? "Ok.\n\n" : "Error.\n\n");
     if (!PrintMemory()) return 0;
     if (loaded) ZRK_VandraSupport::PrintReport(report.get(), 0, 0);
-    return 1;
+    // A report that does not load fails the command, so scripts can tell.
+    return loaded;
 }
 
 int ZRK_Vandra::ShowReport()

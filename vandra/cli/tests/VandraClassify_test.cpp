@@ -149,11 +149,20 @@ TEST_F(VandraClassify, BatchRunsSaveOneReportPerInput)
         csv += e.path().extension() == ".csv";
     EXPECT_EQ(csv, 2);
 
-    // A failing input stops the batch before the inputs after it.
-    VandraResult stop =
-        RunVandra({"-classify", "-batch", "-dir", m_tree, m_root + "/missing", second, "-no_results"}, m_home);
-    EXPECT_EQ(stop.code, 1) << stop.out;
-    EXPECT_EQ(stop.out.find("Processing Directory: " + second), std::string::npos) << stop.out;
+    // A missing input stops neither the batch nor hides: the inputs after it
+    // run, and the batch fails naming it.
+    fs::remove_all(reports);
+    fs::create_directories(reports);
+    const std::string missing = m_root + "/missing";
+    VandraResult gap = RunVandra(
+        {"-classify", "-batch", "-dir", m_tree, missing, second, "-no_results", "-save_csv_report", reports}, m_home);
+    EXPECT_EQ(gap.code, 1) << gap.out;
+    EXPECT_NE(gap.out.find("Processing Directory: " + second + "\n"), std::string::npos) << gap.out;
+    EXPECT_NE(gap.out.find("1 input could not be accessed:\n" + missing + "\n"), std::string::npos) << gap.out;
+    csv = 0;
+    for (auto& e : fs::directory_iterator(reports))
+        csv += e.path().extension() == ".csv";
+    EXPECT_EQ(csv, 2);
 }
 
 TEST_F(VandraClassify, ExecutesACommandFileAndTheStoredProfile)
