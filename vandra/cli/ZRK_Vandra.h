@@ -74,6 +74,7 @@ class ZRK_Vandra : public ZRK_CmdTool
     int SaveReportDatabase();
     // Waits for an export to end; 0 when Ctrl-C or SIGTERM stopped it.
     int WaitReporter(ZRK_ClsReporter* reporter);
+    void PrintFailure(ZRK_ClsReporter* reporter);
 
   private:
     int LoadConfigurations();

@@ -159,8 +159,16 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(path).c_str());
         return 1;
     }
-    printf("%s\n", Shown(reporter->GetStatusString()).c_str());
+    PrintFailure(reporter.get());
     return 0;
+}
+
+// The status of a failed export with its reason, on stdout with the rest of
+// the result (the message log goes to stderr).
+void ZRK_Vandra::PrintFailure(ZRK_ClsReporter* reporter)
+{
+    const char* reason = reporter->GetFailureReason();
+    printf("%s%s%s\n", Shown(reporter->GetStatusString()).c_str(), *reason ? ": " : "", Shown(reason).c_str());
 }
 
 int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
@@ -235,7 +243,7 @@ int ZRK_Vandra::SaveReportDatabase()
         return 1;
     }
     REPORT(5, "%s", reporter->GetStatusString());
-    printf("%s\n", Shown(reporter->GetStatusString()).c_str());
+    PrintFailure(reporter.get());
     return 0;
 }
 

@@ -166,7 +166,10 @@ int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig,
         done->doneSpace = proc.GetDoneSpace();
     }
     int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
-    if (!ok && err) *err = proc.IsCanceled() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
+    if (!ok && err)
+        *err = proc.IsCanceled()             ? uint32_t(ZRK_ERR_CANCELED)
+               : proc.GetAbortStatusCode() ? proc.GetAbortStatusCode()
+                                           : uint32_t(ZRK_ERR_INTERNAL);
     return ok;
 }
 
@@ -298,8 +301,10 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         m_action->AddTrustedRoot(root.c_str());
     m_action->SetStopFlag(&m_run.stop);
     uint32_t err = 0;
+    m_abortStatusCode = 0;
     int ok = m_action->Begin(&err);
     if (!ok) {
+        m_abortStatusCode = err;
         m_processLog.AddOperation(m_command->GetActionValue(), ZRK_GetErrorDescr(err));
     } else {
         uint32_t count = std::max<uint32_t>(1, m_command->GetStreamCount());
@@ -325,6 +330,8 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         m_workers.Clear();
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
         ok = m_action->End(!m_run.stop.load(), &err);
+        // Why the archive could not be finished (a full disk, ...).
+        if (!ok) m_abortStatusCode = err;
     }
     UpdateRates(start);
     UpdateStatusString();

@@ -57,7 +57,8 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     // Runs a whole report's action and waits for it; the process log's
     // operations are copied into log (may be null). A set stopEvent (may be
     // null; the caller's own stop event) stops the action. 1 when the run
-    // completed (per-file failures are in the log).
+    // completed (per-file failures are in the log); else 0 with err saying
+    // why (the output could not be made, the archive not finished, stopped).
     // done (may be null) receives the files and bytes the action completed and
     // the files it could not process.
     // skippedFiles: files left alone without an error (links an earlier

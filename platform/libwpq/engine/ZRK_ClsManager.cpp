@@ -470,7 +470,10 @@ int ZRK_ClsManager::RunFileAction()
         return 0;
     }
     m_abortStatusCode = err;
-    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s", ZRK_GetErrorDescr(err));
+    // The reason and what it concerns (the output folder, the archive, the
+    // custom command), as the user gave it.
+    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s - %s", ZRK_GetErrorDescr(err),
+               m_command.GetActionValue());
     m_processStatus = ZRK_STATUS_FAILED;
     return 0;
 }

@@ -405,3 +405,73 @@ TEST_F(VandraClassify, SignalsStopTheRunAndLeaveNoTemporaryFiles)
     EXPECT_FALSE(fs::exists(sub + "/" + stale + "-9.tmp"));
     EXPECT_TRUE(fs::exists(sub + "/" + live + "-1.tmp"));
 }
+
+// Why an action or a save failed is printed with the result: the output that
+// is a file, the folder that may not be written, the unclosed quote, the name
+// that is too long, the full disk; a link or FIFO is named for what it is.
+TEST_F(VandraClassify, FailuresSayWhy)
+{
+    std::string file = m_root + "/plain-file";
+    VandraWrite(file, "x");
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;
+    };
+    const std::string longName = m_root + "/" + std::string(300, 'n');
+    const std::vector<Case> cases = {
+        {{"-copy", "-dir", m_tree, "-output", file + "/out"}, "The file action failed: Not a directory - " + file + "/out"},
+        {{"-classify_command", "echo 'open", "-dir", m_tree}, "The file action failed: A quote is not closed - echo 'open"},
+        // (the status line holds 260 bytes: the reason first, then as much of the name as fits)
+        {{"-move", "-dir", m_tree, "-output", longName},
+         "The file action failed: File name too long - " + longName.substr(0, 120)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        VandraResult r = RunVandra(c.args, m_home);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(VandraCountFiles(m_tree), m_files) << "nothing moved";
+
+    // As nobody, a folder only root may write to.
+    std::string locked = m_root + "/locked";
+    fs::create_directories(locked);
+    std::string home = VandraScratch("nobody");
+    chmod(home.c_str(), 0777);
+    VandraResult denied = RunVandra({"-copy", "-dir", m_tree, "-output", locked + "/out"}, home, {},
+                                    {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    EXPECT_EQ(denied.code, 1) << denied.out;
+    EXPECT_NE(denied.out.find("The file action failed: Permission denied - " + locked + "/out"), std::string::npos)
+        << denied.out;
+    fs::remove_all(home);
+
+    // A link and a FIFO are not copied, and the errors say which they are.
+    std::string odd = m_root + "/odd";
+    VandraWrite(odd + "/real.txt", "real");
+    fs::create_symlink("real.txt", odd + "/link.txt");
+    ASSERT_EQ(mkfifo((odd + "/pipe").c_str(), 0644), 0);
+    VandraResult special = RunVandra({"-copy", "-dir", odd, "-output", m_root + "/odd-out"}, m_home);
+    EXPECT_EQ(special.code, 1) << special.out;
+    EXPECT_NE(special.out.find(odd + "/link.txt - Symbolic link (not followed)"), std::string::npos) << special.out;
+    EXPECT_NE(special.out.find(odd + "/pipe - Not a regular file (FIFO, socket or device)"), std::string::npos)
+        << special.out;
+    EXPECT_EQ(special.out.find("Unsafe path"), std::string::npos) << special.out;
+
+    // A full disk, on a small file system of its own.
+    std::string full = m_root + "/full";
+    fs::create_directories(full);
+    int status = 0;
+    VandraShell("mount -t tmpfs -o size=64k tmpfs '" + full + "' 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    VandraShell("dd if=/dev/zero of='" + full + "/filler' bs=4k 2>/dev/null");
+    VandraResult zip = RunVandra({"-compressed_copy", "-dir", m_tree, "-output", full}, m_home);
+    VandraResult report = RunVandra({"-classify", "-dir", m_tree, "-save_html_report", full + "/r.html"}, m_home);
+    VandraShell("umount '" + full + "'");
+    EXPECT_EQ(zip.code, 1) << zip.out;
+    EXPECT_NE(zip.out.find("The file action failed: No space left on device - " + full), std::string::npos)
+        << zip.out;
+    EXPECT_EQ(report.code, 1) << report.out;
+    size_t line = report.out.find("Operation Failed: No space left on device\n");
+    EXPECT_NE(line, std::string::npos) << report.out;
+}
