@@ -194,7 +194,6 @@ int WPQ_FileAction::Begin(uint32_t* err)
     ZRK_CopyCommand* copy = m_command->GetCopyCommand();
     m_copyFlags = copy->GetCopyMetaData();
     m_overwrite = copy->GetOverwriteMode();
-    m_blockDelay = m_command->GetBlockDelay();
     m_wipe = m_command->GetDelCommand()->GetWipe();
     m_wipeMode = m_command->GetDelCommand()->GetWipeMode();
     // Below an input folder no link is followed; a single-file input's

@@ -9,7 +9,6 @@
 #include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +20,6 @@
 #include <openssl/rand.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -220,7 +218,6 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
             if (!WriteAll(out, m_buffer.get(), static_cast<size_t>(n), err)) return 0;
         }
         done += static_cast<uint64_t>(n);
-        if (m_blockDelay) std::this_thread::sleep_for(std::chrono::milliseconds(m_blockDelay));
     }
     if (done != size) return Fail(err, ZRK_ERR_FILE_CHANGED);
     if (digest && !sha.Final(digest)) return Fail(err, ZRK_ERR_INTERNAL);

@@ -58,8 +58,6 @@ class WPQ_FileCopier
     // A flag that, once non-zero, makes the copy in progress fail with
     // ZRK_ERR_CANCELED (its temporary file removed). Borrowed.
     void SetStopFlag(const std::atomic<int>* stop) { m_stop = stop; }
-    // Milliseconds of pause after each data block (performance mode).
-    void SetBlockDelay(uint32_t ms) { m_blockDelay = ms; }
     // fsync the data and the folder before the final name is visible.
     void SetSync(int sync) { m_sync = sync; }
 
@@ -103,7 +101,6 @@ class WPQ_FileCopier
 
     uint32_t m_flags;
     uint32_t m_overwrite;
-    uint32_t m_blockDelay = 0;
     int m_sync = 0;
     const std::atomic<int>* m_stop = nullptr;
     // Allocated on first use: most copies run in the kernel and need none.
