@@ -475,3 +475,30 @@ TEST_F(VandraClassify, FailuresSayWhy)
     size_t line = report.out.find("Operation Failed: No space left on device\n");
     EXPECT_NE(line, std::string::npos) << report.out;
 }
+
+// What the README says "Files", "Space" and "Dirs" count, on a tree with a
+// hard link, a symbolic link, a FIFO and a socket.
+TEST_F(VandraClassify, FilesCountEveryEntryButFoldersAsTheReadmeSays)
+{
+    std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/README.md");
+    EXPECT_NE(readme.find("counts every entry\n  that is not a directory: regular files, symbolic links"),
+              std::string::npos);
+    std::string tree = m_root + "/kinds";
+    VandraWrite(tree + "/a", "hello\n");
+    VandraWrite(tree + "/sub/b", "world\n");
+    ASSERT_EQ(link((tree + "/a").c_str(), (tree + "/c").c_str()), 0);
+    fs::create_symlink("a", tree + "/d");
+    ASSERT_EQ(mkfifo((tree + "/e").c_str(), 0644), 0);
+    int status = 0;
+    VandraShell("/usr/bin/python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' '" + tree +
+                    "/f'",
+                &status);
+    ASSERT_EQ(status, 0);
+    VandraResult r = RunVandra({"-classify", "-dir", tree, "-no_results"}, m_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    // a, b, the second name of a, the link, the FIFO and the socket; 6 + 6 +
+    // 6 bytes of data (a twice) and the link's one-byte target.
+    EXPECT_NE(r.out.find("TotalFiles                  : 6\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TotalSpace                  : 19\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TotalDirs                   : 2\n"), std::string::npos) << r.out;
+}
