@@ -58,9 +58,12 @@ function(vandra_tests target)
       return()
     endif()
     set(pam ${CMAKE_BINARY_DIR}/test-pam)
-    file(WRITE ${pam}/passdb "root:root-secret:vandra\nalice:wonderland:vandra\nbob:builder-2:vandra\n")
-    file(WRITE ${pam}/vandra "auth required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n"
-                             "account required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n")
+    file(WRITE ${pam}/passdb "root:root-secret:vandra\nalice:wonderland:vandra\nbob:builder-2:vandra\nnobody:nobody-secret:vandra\n")
+    # "other" is the fallback PAM always reads; it checks the same accounts.
+    foreach(service vandra other)
+      file(WRITE ${pam}/${service} "auth required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n"
+                                   "account required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n")
+    endforeach()
     # Deep binding off and the link order check off: the sanitizer runtimes
     # must still come first and see every call.
     set(environment "LD_PRELOAD=${PAM_WRAPPER_LIBRARY}" PAM_WRAPPER=1 "PAM_WRAPPER_SERVICE_DIR=${pam}"
