@@ -150,11 +150,39 @@ const char* ZRK_GetExtension(const char* path)
     return dot && dot != name ? dot + 1 : name + strlen(name);
 }
 
+namespace
+{
+
+// The bytes a file name may not hold wherever the system keeps one.
+bool IsUnsafeFileNameByte(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F || strchr("\\/:*?\"<>|", c) != nullptr;
+}
+
+bool IsDotName(const char* name)
+{
+    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+} // namespace
+
 int ZRK_ValidateFileName(const char* name)
 {
-    if (!name || !*name || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return 0;
+    if (!name || !*name || IsDotName(name)) return 0;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(name); *p; ++p)
-        if (*p < 0x20 || *p == 0x7F || strchr("\\/:*?\"<>|", *p)) return 0;
+        if (IsUnsafeFileNameByte(*p)) return 0;
+    return 1;
+}
+
+int ZRK_NormalizeFileName(char* name, uint32_t size)
+{
+    if (!name || size < 2) return 0;
+    if (!*name || IsDotName(name)) {
+        strcpy(name, "_");
+        return 1;
+    }
+    for (unsigned char* p = reinterpret_cast<unsigned char*>(name); *p; ++p)
+        if (IsUnsafeFileNameByte(*p)) *p = '_';
     return 1;
 }
 

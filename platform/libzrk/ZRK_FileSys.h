@@ -34,6 +34,10 @@ const char* ZRK_GetExtension(const char* path);
 // (command and profile files, shares): not empty, not "." or "..", no
 // control character and none of \ / : * ? " < > |.
 int ZRK_ValidateFileName(const char* name);
+// Makes name (a text in a buffer of size bytes) such a file name in place:
+// every byte ZRK_ValidateFileName refuses becomes '_', and an empty name, "."
+// or ".." becomes "_". 0 only for a null name or a buffer under 2 bytes.
+int ZRK_NormalizeFileName(char* name, uint32_t size);
 
 // The user's documents folder (XDG_DOCUMENTS_DIR of user-dirs.dirs when it
 // exists), else the home folder: where file choosers start. 0 when the user

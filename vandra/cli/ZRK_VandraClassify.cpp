@@ -102,7 +102,7 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
     }
     if (GetOption("plugin", value, 260) && *value) {
         if (!m_userConfig.GetPluginList()->IsModuleExists(value)) {
-            printf("Invalid plugin name - %s\n", value);
+            printf("Invalid plugin name - %s\n", Shown(value).c_str());
             return 0;
         }
         command->SetPluginName(value);
@@ -152,7 +152,7 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
     for (size_t i = 0; i < paths.size(); ++i) {
         command->GetInputs()->Clear();
         command->AddInput(0, paths[i].c_str());
-        printf("%s: %s\n\n", label, paths[i].c_str());
+        printf("%s: %s\n\n", label, Shown(paths[i].c_str()).c_str());
         if (!ProcessCommand(command)) return 0;
         if (i + 1 < paths.size()) usleep(1000 * 1000);
     }
@@ -212,7 +212,7 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
     }
     printf("%zu - Accessible Network Share%s Detected:\n\n", shares.size(), shares.size() == 1 ? "" : "s");
     for (const std::string& share : shares)
-        printf("%s\n", share.c_str());
+        printf("%s\n", Shown(share.c_str()).c_str());
     printf("\n");
     command->GetInputs()->Clear();
     ZRK_List<uint32_t> inputs;
@@ -222,7 +222,7 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
     WPQ_Command::CopyInputs(command->GetInputs(), &inputs);
     printf("Processing Network Shares:\n\n");
     for (const std::string& share : shares)
-        printf("%s\n", share.c_str());
+        printf("%s\n", Shown(share.c_str()).c_str());
     printf("\n");
     return ProcessCommand(command);
 }
@@ -241,7 +241,7 @@ int ZRK_Vandra::ExecuteProfile(ZRK_List<uint32_t>* inputs)
         if (access(name, F_OK) == 0 && imported.ImportXml(&m_config, name)) command = &imported;
     }
     if (!command) {
-        printf("Invalid profile name - %s\n", name);
+        printf("Invalid profile name - %s\n", Shown(name).c_str());
         return 0;
     }
     if (!ApplyClsOptions(command)) return 0;
@@ -262,7 +262,7 @@ int ZRK_Vandra::ExecuteProfileNetwork()
     }
     ZRK_ClsCommand* command = nullptr;
     if (!m_userConfig.GetCommand(name, &command) || !command) {
-        printf("Invalid profile name - %s\n", name);
+        printf("Invalid profile name - %s\n", Shown(name).c_str());
         return 0;
     }
     if (!ApplyClsOptions(command)) return 0;
@@ -331,7 +331,7 @@ int ZRK_Vandra::ShowClsResults(ZRK_ClsReport* report)
         snprintf(count, sizeof count, "%u File%s", group->GetFileCount(), group->GetFileCount() >= 2 ? "s" : "");
         ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
         ZRK_VandraSupport::FormatPercent(percent, pct, sizeof pct);
-        printf("%-44s - %-14s %-14s %s\n", group->GetGroupName(), count, size, pct);
+        printf("%-44s - %-14s %-14s %s\n", Shown(group->GetGroupName()).c_str(), count, size, pct);
     }
     return 1;
 }
@@ -355,11 +355,11 @@ int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char
         if (!cls || !cls->GetFilePool()) continue;
         tagWPQ_FILE_EX* entry = nullptr;
         if (!cls->GetFilePool()->GetFileItem(0, &entry) || !entry) {
-            printf("Cannot access first file in - %s\n", cls->GetClassName());
+            printf("Cannot access first file in - %s\n", Shown(cls->GetClassName()).c_str());
             return 0;
         }
         std::string extension = ZRK_VandraSupport::ToUpper(ZRK_VandraSupport::GetExtension(entry->fileName));
-        printf("%s\n", entry->fileName);
+        printf("%s\n", Shown(entry->fileName).c_str());
         // Names come from the disk: quoted for XML so the rule file stays well-formed.
         text += "<class name='" + ZRK_VandraSupport::EscapeXml(cls->GetClassName()) + "'>\n";
         text += "\t<rule>EXTENSION = " + ZRK_VandraSupport::EscapeXml(extension.c_str()) + "</rule>\n";
@@ -367,7 +367,7 @@ int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char
     }
     uint32_t err = 0;
     if (!ZRK_VandraSupport::WriteWholeFile(path, text, &err)) {
-        printf("Cannot create file - %s\n", path);
+        printf("Cannot create file - %s\n", Shown(path).c_str());
         return 0;
     }
     return 1;

@@ -115,7 +115,10 @@ unsigned char* WPQ_FileCopier::Buffer(std::unique_ptr<unsigned char[]>& buffer)
 
 int WPQ_FileCopier::CheckFile(const struct stat& st, const tagWPQ_FILE_EXPECT* expect, uint32_t* err)
 {
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(err, ZRK_ERR_FILE_CHANGED);
+    // A folder in a file's place is a change; a FIFO, socket or device was
+    // one already when it was scanned, and is not acted on.
+    if (S_ISDIR(st.st_mode)) return Fail(err, ZRK_ERR_FILE_CHANGED);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(err, ZRK_ERR_NOT_REGULAR);
     if (!expect) return 1;
     if (static_cast<uint64_t>(st.st_size) != expect->size || !SameTicks(st.st_mtim, expect->modificationTime))
         return Fail(err, ZRK_ERR_FILE_CHANGED);
@@ -270,11 +273,13 @@ int WPQ_FileCopier::CopyFile(int srcDir, const char* srcName, const tagWPQ_FILE_
 {
     if (srcDir < 0 || dstDir < 0 || !WPQ_SafeDir::IsPlainName(srcName) || !WPQ_SafeDir::IsPlainName(dstName))
         return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    // The name itself may be a link or a FIFO the scan found: neither is
+    // followed or read (O_NONBLOCK: opening a FIFO must not wait for a writer).
     int in = openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_UNSAFE_PATH : ZRK_ErrorFromErrno());
+    if (in < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
     struct stat st;
     int ok = fstat(in, &st) == 0 ? 1 : FailErrno(err);
-    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_NOT_REGULAR);
     if (ok) ok = CheckFile(st, expect, err);
     char tmpName[64];
     int out = ok ? OpenTemp(dstDir, tmpName, sizeof tmpName, err) : -1;

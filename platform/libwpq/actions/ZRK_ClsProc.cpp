@@ -71,6 +71,7 @@ void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
     m_filesPerSec.store(other.m_filesPerSec.load());
     m_doneFiles.store(other.m_doneFiles.load());
     m_errorFiles.store(other.m_errorFiles.load());
+    m_skippedFiles.store(other.m_skippedFiles.load());
     m_doneSpace.store(other.m_doneSpace.load());
     m_command = other.m_command;
     m_items = other.m_items;
@@ -107,6 +108,7 @@ int ZRK_ClsProc::Prepare(ZRK_ClsCommand* command)
     m_totalSpace.store(0);
     m_doneFiles.store(0);
     m_errorFiles.store(0);
+    m_skippedFiles.store(0);
     m_doneSpace.store(0);
     m_processTime.store(0);
     m_filesPerSec.store(0);
@@ -160,6 +162,7 @@ int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig,
     if (done) {
         done->doneFiles = proc.GetDoneFiles();
         done->errorFiles = proc.GetErrorFiles();
+        done->skippedFiles = proc.GetSkippedFiles();
         done->doneSpace = proc.GetDoneSpace();
     }
     int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
@@ -191,7 +194,7 @@ int ZRK_ClsProc::StopProcess(int canceled)
 uint32_t ZRK_ClsProc::GetProgress()
 {
     if (m_totalFiles == 0) return m_run.status.load() == ZRK_STATUS_COMPLETED ? 100 : 0;
-    uint64_t done = uint64_t(m_doneFiles.load()) + m_errorFiles.load();
+    uint64_t done = uint64_t(m_doneFiles.load()) + m_errorFiles.load() + m_skippedFiles.load();
     return static_cast<uint32_t>(std::min<uint64_t>(100, done * 100 / m_totalFiles));
 }
 
@@ -264,9 +267,14 @@ void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
         if (index >= m_items.size()) break;
         uint64_t bytes = 0;
         uint32_t err = 0;
-        if (m_action->Apply(m_items[index], &bytes, &err)) {
-            AddDoneFile();
-            m_doneSpace.fetch_add(bytes);
+        int skipped = 0;
+        if (m_action->Apply(m_items[index], &bytes, &err, &skipped)) {
+            if (skipped) {
+                m_skippedFiles.fetch_add(1);
+            } else {
+                AddDoneFile();
+                m_doneSpace.fetch_add(bytes);
+            }
         } else {
             AddErrorFile();
         }
@@ -324,6 +332,7 @@ uint32_t ZRK_ClsProc::ThreadFunc()
     m_results.AddField("TotalFiles", m_totalFiles, 0);
     m_results.AddField("DoneFiles", m_doneFiles.load(), 0);
     m_results.AddField("ErrorFiles", m_errorFiles.load(), 0);
+    m_results.AddField("SkippedFiles", m_skippedFiles.load(), 0);
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("DoneSpace", m_doneSpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);

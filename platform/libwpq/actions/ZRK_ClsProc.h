@@ -60,9 +60,12 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     // completed (per-file failures are in the log).
     // done (may be null) receives the files and bytes the action completed and
     // the files it could not process.
+    // skippedFiles: files left alone without an error (links an earlier
+    // move and link made).
     struct ActionTotals {
         uint32_t doneFiles = 0;
         uint32_t errorFiles = 0;
+        uint32_t skippedFiles = 0;
         uint64_t doneSpace = 0;
     };
     static int RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
@@ -101,6 +104,7 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     double GetFilesPerSec() const { return m_filesPerSec.load(); }
     uint32_t GetDoneFiles() const { return m_doneFiles.load(); }
     uint32_t GetErrorFiles() const { return m_errorFiles.load(); }
+    uint32_t GetSkippedFiles() const { return m_skippedFiles.load(); }
     uint64_t GetDoneSpace() const { return m_doneSpace.load(); }
     ZRK_Event* GetPauseEvent() { return &m_run.pauseEvent; }
     ZRK_ZipFile* GetZipFile() { return m_action ? m_action->GetZipFile() : nullptr; }
@@ -132,6 +136,7 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<double> m_filesPerSec{0};
     std::atomic<uint32_t> m_doneFiles{0};
     std::atomic<uint32_t> m_errorFiles{0};
+    std::atomic<uint32_t> m_skippedFiles{0};
     std::atomic<uint64_t> m_doneSpace{0};
     ZRK_ProcessLog m_processLog;
     WPQ_RunState m_run;

@@ -1,5 +1,6 @@
 #include "actions/ZRK_ZipFile.h"
 
+#include "base/WPQ_Escape.h"
 #include "base/WPQ_SafeDir.h"
 #include "ZRK_Error.h"
 
@@ -118,7 +119,7 @@ int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, c
     const uLong madeByUnix = (3 << 8) | 20;
     if (zipOpenNewFileInZip4_64(AsZip(m_zip), entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                madeByUnix, 0, zip64) != ZIP_OK)
+                                madeByUnix, WPQ_Escape::ZipNameFlags(entryName), zip64) != ZIP_OK)
         return Fail(err, ZRK_ERR_INTERNAL);
     int ok = 1;
     uint64_t total = 0;

@@ -5,6 +5,7 @@
 #include "rules/WPQ_FileView.h"
 #include "base/WPQ_OwnerNames.h"
 #include "engine/WPQ_ResultsBuilder.h"
+#include "engine/WPQ_RunInputs.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
@@ -105,6 +106,8 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
         report(5, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
+    m_outputExclusions.clear();
+    WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
         report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
         return 0;
@@ -180,6 +183,8 @@ int ZRK_ClsManager::ConfigureScanner()
             OnScanError(it->GetName(), ZRK_ERR_PATH_TOO_LONG, "input path too long");
     for (ZRK_Field* f = m_command.GetExcludeDirs()->GetFieldList()->GetHead(); f; f = f->GetNext())
         if (f->GetName()) m_scanner.AddExcludeDir(f->GetName());
+    for (const std::string& dir : m_outputExclusions)
+        m_scanner.GetExcludeDirs()->AddPath(dir.c_str());
     m_scanner.SetDirScanThreads(m_command.GetDirScanThreads());
     m_scanner.SetDirScanMode(m_command.GetDirScanMode());
     m_scanner.SetCommand(&m_command); // its delays pace the walk
@@ -438,6 +443,7 @@ uint32_t ZRK_ClsManager::LoggedErrors()
 int ZRK_ClsManager::RunFileAction()
 {
     if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
+    if (m_beforeAction) m_beforeAction(m_beforeActionData);
     ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
                m_command.GetProcessModeName());
     ZRK_ProcessLog log(kMaxLoggedErrors);

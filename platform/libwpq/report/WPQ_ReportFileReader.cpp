@@ -76,6 +76,41 @@ int WPQ_ReportFileReader::ReadExact(void* buffer, size_t length)
     return 1;
 }
 
+int WPQ_ReportFileReader::CheckEnds(const char* path, uint32_t* err)
+{
+    auto fail = [err](uint32_t code) {
+        if (err) *err = code;
+        return 0;
+    };
+    if (!path || !path[0]) return fail(ZRK_ERR_INVALID_ARG);
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return fail(ZRK_ErrorFromErrno());
+    // The END payload is two u32 and is never compressed (it would not shrink).
+    constexpr size_t kEndPayload = 8;
+    uint8_t header[kHeaderSize], tail[kFrameSize + kEndPayload];
+    struct stat st;
+    uint32_t code = 0;
+    if (fstat(fd, &st) != 0) {
+        code = ZRK_ErrorFromErrno();
+    } else if (!S_ISREG(st.st_mode)) {
+        code = ZRK_ERR_BAD_FORMAT;
+    } else if (uint64_t(st.st_size) < kHeaderSize + sizeof tail) {
+        code = ZRK_ERR_TRUNCATED;
+    } else if (pread(fd, header, sizeof header, 0) != ssize_t(sizeof header) ||
+               pread(fd, tail, sizeof tail, off_t(st.st_size) - off_t(sizeof tail)) != ssize_t(sizeof tail)) {
+        code = ZRK_ERR_TRUNCATED;
+    }
+    close(fd);
+    if (code) return fail(code);
+    if (!DecodeHeader(header, &code)) return fail(code);
+    Frame frame;
+    if (!DecodeFrame(tail, &frame, &code) || frame.type != kEnd || frame.flags != 0 ||
+        frame.storedLength != kEndPayload || frame.rawLength != kEndPayload ||
+        Crc32(tail + kFrameSize, kEndPayload) != frame.storedCrc)
+        return fail(ZRK_ERR_TRUNCATED);
+    return 1;
+}
+
 int WPQ_ReportFileReader::OpenFile(const char* path, uint32_t* err)
 {
     Close();

@@ -25,6 +25,11 @@ class WPQ_ReportFileReader
     WPQ_ReportFileReader& operator=(const WPQ_ReportFileReader&) = delete;
 
     int OpenFile(const char* path, uint32_t* err);
+    // A quick test of a whole file without reading its sections: the header
+    // and the END seal at its very end. It finds a cut or overwritten file
+    // (ZRK_ERR_TRUNCATED, ZRK_ERR_BAD_FORMAT, ZRK_ERR_CHECKSUM) in two reads;
+    // only a full read checks every section. 1 when both hold.
+    static int CheckEnds(const char* path, uint32_t* err);
     // Reads an image in memory; the caller keeps it alive while reading.
     int OpenMemory(const uint8_t* data, size_t length, uint32_t* err);
 

@@ -473,6 +473,56 @@ int LoadRow(ZRK_SqlManager* db, uint32_t id, ZRK_ClsReport* r, std::string& grou
 }
 } // namespace
 
+int WPQ_SqlReportStore::LoadUserList(uint32_t id, ZRK_UserList* list)
+{
+    ZRK_SqlManager* db = m_manager;
+    if (!db || !db->IsConnected() || !list) {
+        if (db) db->SetLastError("not connected");
+        return 0;
+    }
+    // The list's id counter is the report's (restored with the row): keep it.
+    uint32_t nextId = list->GetNextItemId();
+    list->ClearAll();
+    list->SetNextItemId(nextId);
+    char users[64], sql[1024];
+    ZRK_SqlStatement st(db);
+    if (!ZRK_SqlManager::BuildUsersTableName(id, users, sizeof users) ||
+        !db->FormatSqlString(sql, sizeof sql,
+                             "SELECT item_id, item_name, user_name, user_id, total_files, total_space FROM {0} "
+                             "ORDER BY item_id",
+                             users) ||
+        !st.ExecuteSql(sql))
+        return 0;
+    std::string itemName, userName;
+    while (st.Fetch()) {
+        uint32_t itemId = 0, userId = 0, files = 0;
+        uint64_t space = 0;
+        int noName = 0;
+        st.GetU32(1, &itemId);
+        st.GetText(2, itemName, &noName);
+        st.GetText(3, userName);
+        st.GetU32(4, &userId);
+        st.GetU32(5, &files);
+        st.GetU64(6, &space);
+        ZRK_UserInfo* user = new ZRK_UserInfo(Decode(userName).c_str());
+        user->SetUserId(userId);
+        user->SetTotalFiles(files);
+        user->SetTotalSpace(space);
+        std::string name = Decode(itemName);
+        if (!list->AddItemToTail(user, noName ? nullptr : name.c_str(), itemId)) {
+            delete user;
+            list->ClearAll();
+            db->SetLastError("cannot restore the report's users");
+            return 0;
+        }
+    }
+    if (st.HasFailed()) {
+        list->ClearAll();
+        return 0;
+    }
+    return 1;
+}
+
 int WPQ_SqlReportStore::LoadReport(uint32_t id, ZRK_ClsReport* report, const Progress& progress)
 {
     ZRK_SqlManager* db = m_manager;
@@ -490,40 +540,9 @@ int WPQ_SqlReportStore::LoadReport(uint32_t id, ZRK_ClsReport* report, const Pro
     std::string exportGroup;
     if (!LoadRow(db, id, report, exportGroup)) return fail();
 
-    char users[64], sql[1024];
-    ZRK_SqlManager::BuildUsersTableName(id, users, sizeof users);
-    {
-        ZRK_SqlStatement st(db);
-        if (!db->FormatSqlString(sql, sizeof sql,
-                                 "SELECT item_id, item_name, user_name, user_id, total_files, total_space FROM {0} "
-                                 "ORDER BY item_id",
-                                 users) ||
-            !st.ExecuteSql(sql))
-            return fail();
-        std::string itemName, userName;
-        while (st.Fetch()) {
-            uint32_t itemId = 0, userId = 0, files = 0;
-            uint64_t space = 0;
-            int noName = 0;
-            st.GetU32(1, &itemId);
-            st.GetText(2, itemName, &noName);
-            st.GetText(3, userName);
-            st.GetU32(4, &userId);
-            st.GetU32(5, &files);
-            st.GetU64(6, &space);
-            ZRK_UserInfo* user = new ZRK_UserInfo(Decode(userName).c_str());
-            user->SetUserId(userId);
-            user->SetTotalFiles(files);
-            user->SetTotalSpace(space);
-            std::string name = Decode(itemName);
-            if (!report->GetUserList()->AddItemToTail(user, noName ? nullptr : name.c_str(), itemId)) {
-                delete user;
-                db->SetLastError("cannot restore the report's users");
-                return fail();
-            }
-        }
-        if (st.HasFailed()) return fail();
-    }
+    if (!LoadUserList(id, report->GetUserList())) return fail();
+
+    char sql[1024];
     {
         ZRK_SqlStatement st(db);
         if (!db->FormatSqlString(sql, sizeof sql, "SELECT path_id, path FROM {0} WHERE report_id = ? ORDER BY path_id",

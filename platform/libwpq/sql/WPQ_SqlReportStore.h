@@ -11,6 +11,7 @@
 #include <functional>
 
 class ZRK_ClsReport;
+class ZRK_UserList;
 class ZRK_SqlManager;
 
 class WPQ_SqlReportStore
@@ -30,6 +31,10 @@ class WPQ_SqlReportStore
     // Replaces the report's contents with the stored report id. 1 on success;
     // 0 with the report left empty and the reason in GetLastError.
     int LoadReport(uint32_t id, ZRK_ClsReport* report, const Progress& progress = Progress());
+    // Replaces list's records with the owners of the stored report id (its
+    // users table). 1 on success; 0 with the list empty and the reason in
+    // GetLastError.
+    int LoadUserList(uint32_t id, ZRK_UserList* list);
 
   private:
     ZRK_SqlManager* m_manager;

@@ -4,6 +4,9 @@
 #include "commands/ZRK_ClsCommand.h"
 
 #include <pugixml.hpp>
+#include <set>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace fs = std::filesystem;
 
@@ -186,4 +189,145 @@ TEST_F(VandraClassify, UnknownExtensionsExportIsWellFormed)
     for (pugi::xml_node c : doc.child("classes").children("class"))
         rules += c.child_value("rule") + std::string("\n");
     EXPECT_NE(rules.find("EXTENSION = ZZQ"), std::string::npos) << text;
+}
+
+// A custom command gets regular files only: a FIFO would block it for ever
+// (as "wc -c" on one does), a device may never end; they are skipped with
+// the reason, and the run ends.
+TEST_F(VandraClassify, CustomCommandGetsRegularFilesOnly)
+{
+    std::string odd = m_tree + "/special";
+    fs::create_directories(odd);
+    ASSERT_EQ(mkfifo((odd + "/pipe.fifo").c_str(), 0644), 0);
+    ASSERT_EQ(mknod((odd + "/zero.dev").c_str(), S_IFCHR | 0644, makedev(1, 5)), 0);
+    int status = 0;
+    VandraShell("/usr/bin/python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' '" + odd +
+                    "/sock.socket'",
+                &status);
+    ASSERT_EQ(status, 0);
+    std::string recorder = m_root + "/rec.sh";
+    VandraWrite(recorder, "#!/bin/sh\nwc -c \"$1\" >> '" + m_root + "/args'\n");
+    chmod(recorder.c_str(), 0755);
+    VandraResult r = RunVandra({"-classify_command", recorder, "-dir", m_tree}, m_home, {}, {"timeout", "60"});
+    EXPECT_EQ(r.code, 1) << r.out; // not every file could be given to the command
+    for (const char* name : {"pipe.fifo", "zero.dev", "sock.socket"})
+        EXPECT_NE(r.out.find(odd + "/" + name + " - Not a regular file (FIFO, socket or device)"), std::string::npos)
+            << name << r.out;
+    std::string args = VandraRead(m_root + "/args");
+    EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), m_files) << args;
+    EXPECT_EQ(args.find("special"), std::string::npos) << args;
+}
+
+// Names with terminal controls are shown escaped in every line the program
+// prints: the process errors, the files of a report, the messages.
+TEST_F(VandraClassify, ControlBytesOfNamesNeverReachTheTerminal)
+{
+    std::string evil = m_root + "/evil";
+    const char* names[] = {"esc\x1b[2Jclear.txt", "cr\rname.txt", "lf\nname.txt", "bell\x07.txt", "back\\x0A.txt"};
+    for (const char* name : names)
+        VandraWrite(evil + "/" + name, "x");
+    auto clean = [](const std::string& out) {
+        EXPECT_EQ(out.find('\x1b'), std::string::npos);
+        EXPECT_EQ(out.find('\r'), std::string::npos);
+        EXPECT_EQ(out.find('\x07'), std::string::npos);
+        EXPECT_EQ(out.find("\nname.txt"), std::string::npos);
+    };
+    // A failing command puts every file into the process errors.
+    VandraResult errors = RunVandra({"-classify_command", "false", "-dir", evil}, m_home);
+    EXPECT_EQ(errors.code, 1);
+    clean(errors.out);
+    EXPECT_NE(errors.out.find("esc\\x1B[2Jclear.txt - Program ended"), std::string::npos) << errors.out;
+    EXPECT_NE(errors.out.find("lf\\x0Aname.txt - "), std::string::npos) << errors.out;
+    // A name holding the text "\x0A" is told apart from one holding a newline.
+    EXPECT_NE(errors.out.find("back\\x5Cx0A.txt - "), std::string::npos) << errors.out;
+
+    std::string saved = m_root + "/evil.qzr";
+    VandraResult save = RunVandra({"-classify", "-dir", evil, "-save_report", saved, "-title", "t\x1b]0;owned\x07"},
+                                  m_home);
+    ASSERT_EQ(save.code, 0) << save.out;
+    clean(save.out);
+    VandraResult shown = RunVandra({"-show_report", saved, "-show_files"}, m_home);
+    EXPECT_EQ(shown.code, 0) << shown.out;
+    clean(shown.out);
+    EXPECT_NE(shown.out.find("cr\\x0Dname.txt"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("Report Title: t\\x1B]0;owned\\x07"), std::string::npos) << shown.out;
+    // Messages of the libraries too.
+    VandraResult message = RunVandra({"-classify", "-dir", evil, evil + "/../evil", "-no_results"}, m_home);
+    clean(message.out);
+}
+
+// Move carries links as links to the same place; move and link leaves the
+// links it made where they are when it runs again, so they never chain.
+TEST_F(VandraClassify, MovedLinksKeepTheirTargetAndAreNeverChained)
+{
+    std::string in = m_root + "/linked", out = m_root + "/linked-out";
+    VandraWrite(in + "/data/target.txt", "target");
+    fs::create_directories(in + "/links");
+    fs::create_symlink("../data/target.txt", in + "/links/relative.lnk");
+    fs::create_symlink(in + "/data/target.txt", in + "/links/absolute.lnk");
+    auto linksResolve = [](const std::string& dir) {
+        int links = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir)) {
+            if (!e.is_symlink()) continue;
+            ++links;
+            EXPECT_EQ(VandraRead(e.path().string()), "target") << e.path() << " -> " << fs::read_symlink(e.path());
+        }
+        return links;
+    };
+
+    // A plain move: both links land in the output and still lead to the data.
+    std::string moved = m_root + "/moved";
+    VandraResult move = RunVandra({"-move", "-dir", in + "/links", "-output", moved}, m_home);
+    EXPECT_EQ(move.code, 0) << move.out;
+    EXPECT_EQ(linksResolve(moved), 2);
+    EXPECT_EQ(VandraCountFiles(in + "/links", true), 0);
+
+    // Move and link, twice: the second run finds only links the first made.
+    fs::rename(moved, in + "/links2");
+    VandraResult first = RunVandra({"-move_and_link", "-dir", in, "-output", out}, m_home);
+    EXPECT_EQ(first.code, 0) << first.out;
+    std::set<std::string> after;
+    for (auto& e : fs::recursive_directory_iterator(out))
+        after.insert(e.path().string() + (e.is_symlink() ? " -> " + fs::read_symlink(e.path()).string() : ""));
+    EXPECT_EQ(linksResolve(out), 2);
+    EXPECT_EQ(linksResolve(in), 3); // the data file and both links now lead into the output
+    VandraResult second = RunVandra({"-move_and_link", "-dir", in, "-output", out}, m_home);
+    EXPECT_EQ(second.code, 0) << second.out;
+    std::set<std::string> again;
+    for (auto& e : fs::recursive_directory_iterator(out))
+        again.insert(e.path().string() + (e.is_symlink() ? " -> " + fs::read_symlink(e.path()).string() : ""));
+    EXPECT_EQ(again, after);
+    EXPECT_EQ(linksResolve(in), 3);
+}
+
+// Overlapping inputs are walked once; an output folder inside the input is
+// no input of the next run.
+TEST_F(VandraClassify, OverlappingInputsAndTheOutputFolderAreWalkedOnce)
+{
+    auto totalFiles = [](const std::string& out) {
+        size_t at = out.find("TotalFiles                  : ");
+        return at == std::string::npos ? -1 : std::stoi(out.substr(at + 30));
+    };
+    VandraResult twice = RunVandra({"-classify", "-dir", m_tree, m_tree, "-no_results"}, m_home);
+    EXPECT_EQ(twice.code, 0) << twice.out;
+    EXPECT_EQ(totalFiles(twice.out), m_files) << twice.out;
+    EXPECT_NE(twice.out.find("is the same folder as the input"), std::string::npos) << twice.out;
+    VandraResult nested = RunVandra({"-classify", "-dir", m_tree + "/docs", m_tree, m_tree + "/./docs/deep", "-no_results"},
+                                    m_home);
+    EXPECT_EQ(nested.code, 0) << nested.out;
+    EXPECT_EQ(totalFiles(nested.out), m_files) << nested.out;
+    EXPECT_NE(nested.out.find("lies inside the input " + m_tree), std::string::npos) << nested.out;
+
+    // Copies into a folder of the input: the second run copies the tree
+    // again, not the first run's copies with it.
+    std::string out = m_tree + "/copies";
+    for (int run = 1; run <= 2; ++run) {
+        VandraResult r = RunVandra({"-copy", "-dir", m_tree, "-output", out}, m_home);
+        EXPECT_EQ(r.code, 0) << r.out;
+        EXPECT_EQ(totalFiles(r.out), m_files) << r.out;
+        EXPECT_EQ(VandraCountFiles(out), run * m_files);
+        if (run == 2) {
+            EXPECT_NE(r.out.find("The output folder " + out + " lies inside the input"), std::string::npos) << r.out;
+        }
+    }
 }

@@ -1,0 +1,158 @@
+#pragma once
+// A report view: a working copy of chosen report index records and what an
+// analysis derives from them: the hosts the reports come from with their
+// inputs (scanned sources), the reports and owner lists of each input, the
+// owners over all reports, the distinct inputs and labels, and the history
+// charts.
+//
+// Life: the report store makes a view over clones of the records that pass a
+// filter and numbers it; AnalyzeReports builds hosts (type 0), hosts and
+// users (1) or history charts and hosts (2); Serialize writes the payload of
+// GetReportViewObj, which a client reads with Deserialize into a view of its
+// own (no store). Callers switch the Selected flags of hosts, users, input
+// and label entries directly; the totals and chart selection follow them.
+//
+// Selection rule: an input of a selected host counts unless its input entry
+// exists and is unselected; a report counts only when its label entry exists
+// and is selected.
+//
+// Ownership: the view owns its records, hosts, users, entries and charts.
+// Ids: every list numbers its entries from 0 and keeps counting across
+// analyses (a second analysis numbers after the first).
+//
+// Not copyable (the lists would be freed twice). No lock: one thread at a
+// time; on the server the report store serialises the use of its views.
+#include "ZRK_ClsHistoryChart.h"
+#include "ZRK_ClsReportHost.h"
+#include "ZRK_ClsReportInfo.h"
+#include "ZRK_ClsReportUser.h"
+#include "ZRK_List.h"
+#include "ZRK_Object.h"
+#include "ZRK_String.h"
+
+#include <cstdint>
+
+class ZRK_CatList;
+class ZRK_ClsReportManager;
+class ZRK_ConfigObj;
+class ZRK_SqlManager;
+
+// One distinct input signature over all hosts of a view.
+struct tagZRK_CLS_INPUT_INFO {
+    uint32_t Id;
+    uint32_t Reports; // reports with this signature
+    int Selected;
+    char Signature[ZRK_NAME_SIZE];
+    char Description[ZRK_NAME_SIZE]; // of the first such report
+};
+
+// One distinct report label of a view.
+struct tagZRK_CLS_LABEL_INFO {
+    uint32_t Id;
+    uint32_t Reports; // reports with this label
+    int Selected;
+    char Value[ZRK_NAME_SIZE];
+};
+
+enum : uint32_t {
+    ZRK_ANALYSIS_HOSTS = 0,
+    ZRK_ANALYSIS_USERS = 1,
+    ZRK_ANALYSIS_HISTORY = 2,
+};
+
+class ZRK_ClsReportView : public ZRK_Object
+{
+  public:
+    // manager: the store that keeps the view (not owned; null on clients),
+    // needed by the users analysis of reports mode 0.
+    ZRK_ClsReportView(ZRK_ClsReportManager* manager = nullptr, uint32_t reportsMode = 0);
+    ~ZRK_ClsReportView() override;
+    ZRK_ClsReportView(const ZRK_ClsReportView&) = delete;
+    ZRK_ClsReportView& operator=(const ZRK_ClsReportView&) = delete;
+
+    uint32_t GetViewId() const { return m_viewId; }
+    void SetViewId(uint32_t id) { m_viewId = id; }
+    uint32_t GetReportsMode() const { return m_reportsMode; }
+    void SetReportsMode(uint32_t mode) { m_reportsMode = mode; }
+    ZRK_ClsReportManager* GetManager() const { return m_manager; }
+    ZRK_List<ZRK_ClsReportInfo*>* GetReports() { return &m_reports; }
+    ZRK_List<ZRK_ClsReportHost*>* GetHosts() { return &m_hosts; }
+    ZRK_List<ZRK_ClsReportUser*>* GetUsers() { return &m_users; }
+    ZRK_List<tagZRK_CLS_INPUT_INFO*>* GetInputs() { return &m_inputs; }
+    ZRK_List<tagZRK_CLS_LABEL_INFO*>* GetLabels() { return &m_labels; }
+    ZRK_List<ZRK_ClsHistoryChart*>* GetHistoryCharts() { return &m_charts; }
+
+    // Drops the results of any earlier analysis and runs the analysis of the
+    // type; sql serves the users analysis of reports mode 1 (null otherwise).
+    // 0 with a level 5 message when a step fails (what it built stays) or the
+    // type is unknown.
+    int AnalyzeReports(ZRK_SqlManager* sql, uint32_t type);
+    // Deletes the records, then ClearState; 1.
+    int ClearAll();
+    // Deletes hosts, users, input and label entries and charts (the id
+    // counters keep counting); 1.
+    int ClearState();
+
+    // Charts of two or more reports of one host, input and label; 1, or 0
+    // when a chart cannot be made.
+    int BuildHistoryCharts(ZRK_SqlManager* sql);
+    int ClearHistoryCharts();
+    // Selects the charts whose host, label and input entries all exist and are
+    // selected; the number selected.
+    uint32_t SelectHistoryCharts();
+    uint32_t GetSelectedInputCount() const;
+    uint32_t GetSelectedLabelCount() const;
+    // 1 when the selected totals make at least two categories.
+    int IsHostsReportValid();
+    int IsUsersReportValid();
+
+    // Selected totals per host (the last counting report of each counting
+    // input) and per user (the last user list of each counting input whose
+    // report counts), each non-zero one as a category named by its display
+    // name. 0 when a category cannot be added.
+    int BuildHostList(ZRK_CatList* list);
+    int BuildUserList(ZRK_CatList* list);
+
+    // The view payload: "ViewId", "ReportsMode" and the sections "Reports",
+    // "Hosts", "Users", "Inputs", "Labels" (charts are not carried). 0 at the
+    // first section that cannot be written.
+    int Serialize(ZRK_ConfigObj* obj);
+    // Replaces the view with a payload; a missing section is skipped. 0 at the
+    // first section that cannot be read (what was read stays).
+    int Deserialize(ZRK_ConfigObj* obj);
+
+    // The selection rule.
+    int IsInputCounted(const ZRK_ClsReportInput* input) const;
+    int IsReportCounted(const ZRK_ClsReportInfo* info) const;
+
+  protected:
+    int BuildUniqueHostList();
+    int BuildUniqueUserList(ZRK_SqlManager* sql);
+    int AddInput(ZRK_ClsReportInfo* info);
+    int AddLabel(ZRK_ClsReportInfo* info);
+
+    int SerializeReports(ZRK_ConfigObj* obj);
+    int SerializeHosts(ZRK_ConfigObj* obj);
+    int SerializeUsers(ZRK_ConfigObj* obj);
+    int SerializeInputs(ZRK_ConfigObj* obj);
+    int SerializeLabels(ZRK_ConfigObj* obj);
+    int DeserializeReports(ZRK_ConfigObj* obj);
+    int DeserializeHosts(ZRK_ConfigObj* obj);
+    int DeserializeUsers(ZRK_ConfigObj* obj);
+    int DeserializeInputs(ZRK_ConfigObj* obj);
+    int DeserializeLabels(ZRK_ConfigObj* obj);
+
+  private:
+    // Recomputes every user's selected totals (steps of BuildUserList).
+    void ComputeSelectedUsers();
+
+    ZRK_ClsReportManager* m_manager;
+    uint32_t m_viewId = 0xFFFFFFFF;
+    uint32_t m_reportsMode;
+    ZRK_List<ZRK_ClsReportInfo*> m_reports;
+    ZRK_List<ZRK_ClsReportHost*> m_hosts;
+    ZRK_List<ZRK_ClsReportUser*> m_users;
+    ZRK_List<tagZRK_CLS_INPUT_INFO*> m_inputs;
+    ZRK_List<tagZRK_CLS_LABEL_INFO*> m_labels;
+    ZRK_List<ZRK_ClsHistoryChart*> m_charts;
+};
