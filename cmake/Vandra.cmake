@@ -64,7 +64,7 @@ function(vandra_test_main)
   target_compile_options(vandra_test_main PRIVATE ${flags})
 endfunction()
 
-# vandra_tests(<target> [DIR folder] [LINKS libs...] [LABELS labels...]
+# vandra_tests(<target> [PAM] [DIR folder] [LINKS libs...] [LABELS labels...]
 #              [INCLUDES folders...] [CONCURRENCY files...] [SUPPORT files...])
 # One GoogleTest program from DIR/*.cpp (DIR is relative to the current
 # folder, "tests" when not given). Every test it holds runs under CTest with
@@ -81,13 +81,32 @@ endfunction()
 # SUPPORT names files of DIR that hold no tests but helpers of both programs;
 # they are compiled once, into <target> with "_tests" replaced by
 # "_test_support".
+#
+# With PAM the program is made of tests/pam/*.cpp (unless DIR says otherwise)
+# and runs as one CTest test under pam_wrapper (package libpam-wrapper): PAM
+# then reads the service "vandra" from test-pam/ of the build tree, where
+# pam_matrix checks the accounts of test-pam/passdb ("user:password:vandra"
+# lines; the tests find the folder as VANDRA_TEST_PAM_DIR) and the headers of
+# tests/. Without pam_wrapper it is not built.
 function(vandra_tests target)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS;LABELS;INCLUDES;CONCURRENCY;SUPPORT" ${ARGN})
+  cmake_parse_arguments(ARG "PAM" "DIR" "LINKS;LABELS;INCLUDES;CONCURRENCY;SUPPORT" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
+    if(ARG_PAM)
+      set(ARG_DIR tests/pam)
+    endif()
   endif()
   if(NOT ARG_LABELS)
     string(REGEX REPLACE "_tests$" "" ARG_LABELS ${target})
+  endif()
+  if(ARG_PAM)
+    vandra_pam_environment(environment)
+    if(NOT environment)
+      message(WARNING "${target} is not built: it needs pam_wrapper (scripts/install-deps.sh)")
+      return()
+    endif()
+    # They share the fixtures of the layer's other tests.
+    list(APPEND ARG_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
   set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -116,8 +135,32 @@ function(vandra_tests target)
   vandra_test_program(${base}_concurrency_tests "${threaded}" "${ARG_LABELS};concurrency")
 endfunction()
 
+# The environment of the PAM tests (empty without pam_wrapper) in <out>, after
+# writing their accounts and services into test-pam/ of the build tree.
+function(vandra_pam_environment out)
+  find_library(PAM_WRAPPER_LIBRARY pam_wrapper)
+  find_file(PAM_MATRIX_MODULE pam_matrix.so
+            PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pam_wrapper /usr/lib/pam_wrapper NO_DEFAULT_PATH)
+  if(NOT PAM_WRAPPER_LIBRARY OR NOT PAM_MATRIX_MODULE)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(pam ${CMAKE_BINARY_DIR}/test-pam)
+  file(WRITE ${pam}/passdb "root:root-secret:vandra\nalice:wonderland:vandra\nbob:builder-2:vandra\nnobody:nobody-secret:vandra\n")
+  # "other" is the fallback PAM always reads; it checks the same accounts.
+  foreach(service vandra other)
+    file(WRITE ${pam}/${service} "auth required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n"
+                                 "account required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n")
+  endforeach()
+  # Deep binding off: the sanitizer runtimes must still come first and see
+  # every call. (pam_wrapper 1.1.4 reads the switch under the uid_wrapper
+  # name; later releases under their own.)
+  set(${out} "LD_PRELOAD=${PAM_WRAPPER_LIBRARY}" PAM_WRAPPER=1 "PAM_WRAPPER_SERVICE_DIR=${pam}"
+      PAM_WRAPPER_DISABLE_DEEPBIND=1 UID_WRAPPER_DISABLE_DEEPBIND=1 PARENT_SCOPE)
+endfunction()
+
 # One test program of vandra_tests (nothing when sources is empty); reads the
-# caller's ARG_ variables.
+# caller's ARG_ variables (and its environment when ARG_PAM).
 function(vandra_test_program target sources labels)
   if(NOT sources)
     return()
@@ -129,14 +172,24 @@ function(vandra_test_program target sources labels)
   target_link_libraries(${target} PRIVATE vandra_test_main ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)
   separate_arguments(flags UNIX_COMMAND "${VANDRA_TEST_FLAGS}")
   target_compile_options(${target} PRIVATE ${flags})
+  target_compile_definitions(${target} PRIVATE VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" VANDRA_TEST_PAM_DIR="${CMAKE_BINARY_DIR}/test-pam")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/${target})
-  # Discovered tests get their labels from a script CTest reads after the
-  # list of the program's tests (a list does not pass through PROPERTIES).
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
-  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
-  file(WRITE ${script} "if(${target}_TESTS)\n"
-    "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  if(ARG_PAM)
+    # One CTest test for the whole program: test discovery cannot carry a
+    # list of variables into each test's environment.
+    add_test(NAME ${target} COMMAND ${target})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}"
+                         ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::verify_asan_link_order=0")
+  else()
+    # Discovered tests get their labels from a script CTest reads after the
+    # list of the program's tests (a list does not pass through PROPERTIES).
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+    file(WRITE ${script} "if(${target}_TESTS)\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
   set_property(GLOBAL APPEND PROPERTY VANDRA_TEST_TARGETS ${target})
   if(labels MATCHES "concurrency")
     set_property(GLOBAL APPEND PROPERTY VANDRA_CONCURRENCY_TEST_TARGETS ${target})

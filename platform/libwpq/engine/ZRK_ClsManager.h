@@ -212,6 +212,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::atomic<uint32_t> m_skippedFiles{0};
     std::atomic<uint32_t> m_doneFiles{0};
     std::atomic<uint64_t> m_doneSpace{0};
+    std::atomic<int> m_actionStage{0};         // 1 while the file action runs
+    std::atomic<uint64_t> m_actionStartMs{0}; // its start, for its rate
     std::atomic<uint32_t> m_totalDirs{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
