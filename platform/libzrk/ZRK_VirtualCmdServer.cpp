@@ -1,4 +1,5 @@
 #include "ZRK_VirtualCmdServer.h"
+#include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_NetServerAgent.h"
@@ -255,7 +256,7 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
         return;
     }
     {
-        std::lock_guard<std::mutex> guard(m_agentsLock);
+        ZRK_StdLock guard(m_agentsLock);
         m_agents.AddItemToTail(agent, id);
     }
     agent->Start();
@@ -265,7 +266,7 @@ void ZRK_VirtualCmdServer::ReapFinished()
 {
     std::vector<ZRK_NetServerAgent*> done;
     {
-        std::lock_guard<std::mutex> guard(m_agentsLock);
+        ZRK_StdLock guard(m_agentsLock);
         for (auto* item = m_agents.GetHead(); item;) {
             auto* next = item->GetNext();
             if (item->GetValue()->IsFinished()) {
@@ -281,11 +282,11 @@ void ZRK_VirtualCmdServer::ReapFinished()
 
 void ZRK_VirtualCmdServer::StopAll()
 {
-    std::lock_guard<std::mutex> stopGuard(m_stopLock);
+    ZRK_StdLock stopGuard(m_stopLock);
     Unlock(__FILE__);
     std::vector<ZRK_NetServerAgent*> all;
     {
-        std::lock_guard<std::mutex> guard(m_agentsLock);
+        ZRK_StdLock guard(m_agentsLock);
         for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
             all.push_back(item->GetValue());
         m_agents.Clear();
@@ -302,6 +303,6 @@ void ZRK_VirtualCmdServer::StopAll()
 
 uint32_t ZRK_VirtualCmdServer::GetAgentCount()
 {
-    std::lock_guard<std::mutex> guard(m_agentsLock);
+    ZRK_StdLock guard(m_agentsLock);
     return m_agents.Count();
 }
