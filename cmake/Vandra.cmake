@@ -65,9 +65,10 @@ function(vandra_tests target)
                                    "account required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n")
     endforeach()
     # Deep binding off and the link order check off: the sanitizer runtimes
-    # must still come first and see every call.
+    # must still come first and see every call. (pam_wrapper 1.1.4 reads the
+    # switch under the uid_wrapper name; later releases under their own.)
     set(environment "LD_PRELOAD=${PAM_WRAPPER_LIBRARY}" PAM_WRAPPER=1 "PAM_WRAPPER_SERVICE_DIR=${pam}"
-        PAM_WRAPPER_DISABLE_DEEPBIND=1)
+        PAM_WRAPPER_DISABLE_DEEPBIND=1 UID_WRAPPER_DISABLE_DEEPBIND=1)
   endif()
   add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/cmake/VandraTestMain.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
