@@ -78,8 +78,7 @@ std::string TempFileOf(uint32_t reportId)
 {
     char temp[ZRK_PATH_SIZE];
     EXPECT_TRUE(ZRK_GetTempDir(temp, sizeof temp, 1));
-    return std::string(temp) + "/" + std::to_string(ZRK_GetProcId()) + "_" + std::to_string(int32_t(reportId)) +
-           ".qzc";
+    return std::string(temp) + "/" + std::to_string(ZRK_GetProcId()) + "_" + std::to_string(int32_t(reportId)) + ".qzc";
 }
 
 class Facade : public ::testing::Test
@@ -182,7 +181,8 @@ TEST_F(Facade, SendingMethodsDeliverTheCallersObjectAndReceivingMethodsFillItBac
          [&] { return facade.GetProductConfig(&configBack); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return config.Serialize(o); }); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return configBack.Serialize(o); }); }, "GetProductConfig()"},
-        {"custom rules", [&] { return facade.SetCustomRules(&rules); }, [&] { return facade.GetCustomRules(&rulesBack); },
+        {"custom rules", [&] { return facade.SetCustomRules(&rules); },
+         [&] { return facade.GetCustomRules(&rulesBack); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return rules.Serialize(o); }); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return rulesBack.Serialize(o); }); }, "GetCustomRulesObj()"},
         {"command", [&] { return facade.SetCommand("Weekly", &command); },
@@ -268,9 +268,8 @@ TEST_F(Facade, UserConfigurationAndReportsTravelWhole)
 TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
 {
     ZRK_DiskVolumeList volumes;
-    ASSERT_TRUE(volumes.UpdateFromMountInfo(
-        "36 25 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "37 25 8:17 / /srv rw,relatime shared:2 - xfs /dev/sdb1 rw\n"));
+    ASSERT_TRUE(volumes.UpdateFromMountInfo("36 25 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                            "37 25 8:17 / /srv rw,relatime shared:2 - xfs /dev/sdb1 rw\n"));
     ZRK_ConfigObj object("Any");
     ASSERT_TRUE(volumes.Serialize(&object));
     session->Put("Volumes", object);
@@ -518,7 +517,8 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
         {[&] { return facade.GetUserList(&users); }, "ZRK_VandraInterface::GetUserList: cannot get user list"},
         {[&] { return facade.SetProductConfig(&config); }, "Error saving product configuration."},
         {[&] { return facade.SetUserConfig(&user, 0xFFFFFFFF); }, "Error saving configuration."},
-        {[&] { return facade.SetCustomRules(&rules); }, "ZRK_VandraInterface::SetCustomRules: Cannot set custom rules."},
+        {[&] { return facade.SetCustomRules(&rules); },
+         "ZRK_VandraInterface::SetCustomRules: Cannot set custom rules."},
         {[&] { return facade.SetCommand("c1", &command); }, "Cannot update command - c1"},
         {[&] { return facade.AddReport(0, &report, &u, &v); }, "ZRK_VandraInterface::AddReport: cannot add report"},
         {[&] { return facade.AddPeriodicJob("j1", &job); },

@@ -195,11 +195,10 @@ void AddFieldOf(ZRK_ConfigObj* data, const FieldSpec& f)
     switch (f.kind) {
     case ZRK_FIELD_U32: data->AddField(f.name.c_str(), f.input ? InU32(f.pos) : OutU32(f.pos), 0); break;
     case ZRK_FIELD_U64: data->AddField(f.name.c_str(), OutU64(f.pos), 0); break;
-    case ZRK_FIELD_TEXT:
-        data->AddField(f.name.c_str(), (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
-        break;
+    case ZRK_FIELD_TEXT: data->AddField(f.name.c_str(), (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0); break;
     default:
-        data->AddConfigObj(f.name.c_str())->AddField(f.input ? "Mark" : "Tag", (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
+        data->AddConfigObj(f.name.c_str())
+            ->AddField(f.input ? "Mark" : "Tag", (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
         break;
     }
 }
@@ -266,8 +265,8 @@ struct Request {
     std::vector<FieldSpec> Specs() const { return describe(Fields()); }
 };
 
-#define CALL(op)                                                                                                      \
-    [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); },              \
+#define CALL(op)                                                                                                       \
+    [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); },                \
         [](const std::vector<std::string>& f) { return Describe(&ZRK_VandraVirtual::op, f); }
 
 // Every request in interface order with the fields it sends and receives.
