@@ -192,8 +192,7 @@ int main(int argc, char** argv)
     vdrtest::FillReport(report, 1000000);
     BenchSession::reportFile = folder + "/report_000001.qzr";
     if (!report.Save(BenchSession::reportFile.c_str(), nullptr, &err)) return 1;
-    struct stat st {
-    };
+    struct stat st = {};
     stat(BenchSession::reportFile.c_str(), &st);
     printf("report of 1,000,000 entries: %.1f MB\n", double(st.st_size) / (1 << 20));
 
