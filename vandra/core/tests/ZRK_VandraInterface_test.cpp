@@ -624,7 +624,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     std::string stored = folder + "/report_000042.qzr";
     uint32_t err = 0;
     ASSERT_TRUE(report.Save(stored.c_str(), nullptr, &err));
-    session->reportFile = stored;
+    session->SetReportFile(stored);
 
     ZRK_ClsReport loaded;
     ASSERT_EQ(facade.GetLocalReport(42, &loaded), 1);
@@ -634,7 +634,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
 
     // A file that is no report: the load fails, names the temporary file, and the file goes.
     std::ofstream(folder + "/garbage.qzr") << "not a report";
-    session->reportFile = folder + "/garbage.qzr";
+    session->SetReportFile(folder + "/garbage.qzr");
     {
         zrktest::CaptureSink sink;
         ZRK_ClsReport failed;
@@ -645,7 +645,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     EXPECT_FALSE(FileExists(TempFileOf(42)));
 
     // A file the server cannot give: nothing downloaded, nothing left.
-    session->reportFile = folder + "/missing.qzr";
+    session->SetReportFile(folder + "/missing.qzr");
     {
         zrktest::CaptureSink sink;
         ZRK_ClsReport failed;
@@ -656,7 +656,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     EXPECT_FALSE(FileExists(TempFileOf(42)));
 
     // A command's last report, and a command without one (no download asked).
-    session->reportFile = stored;
+    session->SetReportFile(stored);
     session->lastReportId = 42;
     ZRK_ClsReport last;
     ASSERT_EQ(facade.GetCommandReport("Weekly", &last), 1);
@@ -677,7 +677,7 @@ TEST_F(Facade, MillionEntryReportRoundTripThroughTheDownload)
     std::string stored = folder + "/report_000007.qzr";
     uint32_t err = 0;
     ASSERT_TRUE(report.Save(stored.c_str(), nullptr, &err));
-    session->reportFile = stored;
+    session->SetReportFile(stored);
     ZRK_ClsReport loaded;
     ASSERT_EQ(facade.GetLocalReport(7, &loaded), 1);
     EXPECT_FALSE(FileExists(TempFileOf(7)));

@@ -640,6 +640,31 @@ TEST_F(Protocol, LateReplyOfATimedOutRequestIsDropped)
     EXPECT_EQ(count, OutU32(0));
 }
 
+TEST_F(Protocol, LentObjectIsUnlinkedAfterATimeOutAndOnADroppedConnection)
+{
+    factory.onCreate = [](TestSession& s) {
+        s.onCall = [](const std::string& name) {
+            if (name == "SetCommandObj") std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        };
+    };
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    client->SetReplyTimeout(100);
+    ZRK_ConfigObj command("Mine");
+    command.AddField("Mark", "m", 0);
+    EXPECT_EQ(client->SetCommandObj("c", &command), 0) << "the reply comes too late";
+    EXPECT_EQ(command.GetParent(), nullptr);
+    EXPECT_STREQ(command.GetName(), "CommandObj");
+    EXPECT_EQ(client->GetRequestMessage()->GetData()->GetConfigObj("CommandObj"), nullptr);
+
+    client->GetNetTransport()->Shutdown(); // the connection drops under the next request
+    uint32_t status = 0, id = 0;
+    EXPECT_EQ(client->AddReportObj(0, &command, &status, &id), 0);
+    EXPECT_EQ(command.GetParent(), nullptr);
+    EXPECT_STREQ(command.GetName(), "ReportObj");
+    EXPECT_EQ(client->GetRequestMessage()->GetData()->GetConfigObj("ReportObj"), nullptr);
+}
+
 TEST_F(Protocol, ThreadConcurrencyFiftyClientsInParallel)
 {
     const int kClients = 50, kRounds = 10;
