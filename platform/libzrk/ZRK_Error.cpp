@@ -42,6 +42,9 @@ const char* OwnText(uint32_t err)
     case ZRK_ERR_LOGON_FAILED: return "Unknown user name or bad password";
     case ZRK_ERR_ACCOUNT_DENIED: return "The account may not log on";
     case ZRK_ERR_LOGON_SERVICE: return "The logon service failed";
+    case ZRK_ERR_IS_SYMLINK: return "Symbolic link (not followed)";
+    case ZRK_ERR_NOT_REGULAR: return "Not a regular file (FIFO, socket or device)";
+    case ZRK_ERR_UNCLOSED_QUOTE: return "A quote is not closed";
     default: return nullptr;
     }
 }

@@ -39,6 +39,9 @@ enum : uint32_t {
     ZRK_ERR_LOGON_FAILED,                   // an account's name or password was not accepted
     ZRK_ERR_ACCOUNT_DENIED,                 // an account may not log on (expired, locked, needs a new password)
     ZRK_ERR_LOGON_SERVICE,                  // the logon service could not check the account
+    ZRK_ERR_IS_SYMLINK,                     // the entry is a symbolic link, which the operation does not follow
+    ZRK_ERR_NOT_REGULAR,                    // the entry is a FIFO, socket or device, not a regular file
+    ZRK_ERR_UNCLOSED_QUOTE,                 // a command line ends inside a quoted word
     ZRK_ERR_LAST
 };
 

@@ -1,8 +1,10 @@
 #include "ZRK_CmdTool.h"
 
+#include "base/WPQ_Escape.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessOp.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 
 #include <cstdio>
@@ -68,26 +70,26 @@ int ZRK_CmdTool::ParseCommandLine(int argc, char** argv, ZRK_List<uint32_t>* inp
         const char* word = argv[i];
         if (word[0] != '-') {
             if (!inDirs || !inputs) {
-                printf("Unexpected command line argument - %s\n", word);
+                printf("Unexpected command line argument - %s\n", Shown(word).c_str());
                 return 0;
             }
             char path[4096];
             if (!ZRK_StrCpyWhole(path, word, sizeof path) || !inputs->AddItemToTail(0u, path)) {
-                printf("Input directory name is too long - %s\n", word);
+                printf("Input directory name is too long - %s\n", Shown(word).c_str());
                 return 0;
             }
             continue;
         }
         const char* name = word + 1;
         if (!*name || strlen(name) >= 260) {
-            printf("Invalid option - %s\n", word);
+            printf("Invalid option - %s\n", Shown(word).c_str());
             return 0;
         }
         inDirs = strcmp(name, "dir") == 0;
         const char* value = "";
         if (!inDirs && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
         if (strlen(value) >= 4096) {
-            printf("Option value is too long - %s\n", word);
+            printf("Option value is too long - %s\n", Shown(word).c_str());
             return 0;
         }
         // The first occurrence of an option wins; a repeat is ignored.
@@ -113,6 +115,11 @@ int ZRK_CmdTool::GetOption(const char* name, char* buffer, uint32_t size) const
     return ZRK_StrCpyWhole(buffer, value, size);
 }
 
+std::string ZRK_CmdTool::Shown(const char* text)
+{
+    return WPQ_Escape::Printable(text);
+}
+
 void ZRK_CmdTool::PollPause()
 {
     usleep(kPollStepMs * 1000);
@@ -122,12 +129,23 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
 {
     if (!manager) return 0;
     bool interactive = isatty(STDOUT_FILENO);
+    // Ctrl-C and SIGTERM stop the run the way Esc does, so that what it was
+    // writing is cleaned up, instead of ending the program in the middle.
+    ZRK_StopSignals signals;
+    bool stopping = false;
     // The status is read every step, so that the program ends within a few ms
     // of the run; the keyboard and the status line keep their own pace.
     const uint32_t stepsPerTick = kTickMs / kPollStepMs;
     uint32_t steps = 0, ticks = 0;
     while (manager->GetProcessStatus() == 11) {
         PollPause();
+        if (ZRK_StopSignals::Received() && !stopping) {
+            stopping = true;
+            printf("\nStopping (%s) ...\n", ZRK_StopSignals::Name(ZRK_StopSignals::Received()));
+            fflush(stdout);
+            manager->StopProcess(1);
+            continue;
+        }
         if (++steps % stepsPerTick != 0) continue;
         if (EscPressed()) {
             printf("\nCanceling ...\n");
@@ -136,7 +154,7 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
         // A terminal gets a live status line; a log gets one line every 10 s.
         if (interactive || ++ticks % 50 == 0) {
             manager->UpdateStatusString();
-            printf(interactive ? "\r%-78.78s" : "%s\n", manager->GetStatusString());
+            printf(interactive ? "\r%-78.78s" : "%s\n", Shown(manager->GetStatusString()).c_str());
             fflush(stdout);
         }
     }
@@ -144,7 +162,7 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
     if (interactive) printf("\r%-78s\r", "");
     uint32_t status = manager->GetProcessStatus();
     if (IsCompleted(status)) return 1;
-    printf("%s\n", *manager->GetStatusString() ? manager->GetStatusString() : "The operation failed.");
+    printf("%s\n", *manager->GetStatusString() ? Shown(manager->GetStatusString()).c_str() : "The operation failed.");
     return 0;
 }
 
@@ -155,7 +173,7 @@ int ZRK_CmdTool::ShowResults(ZRK_ConfigObj* results)
     for (uint32_t i = 0; i < results->GetFieldCount(); ++i) {
         ZRK_Field* field = nullptr;
         if (!results->GetFieldByIndex(i, &field) || !field || field->AsConfigObj()) continue;
-        printf("%-28s: %s\n", field->GetName(), field->GetValue() ? field->GetValue() : "");
+        printf("%-28s: %s\n", Shown(field->GetName()).c_str(), Shown(field->GetValue()).c_str());
     }
     return 1;
 }
@@ -166,7 +184,7 @@ int ZRK_CmdTool::ShowProcessErrors(ZRK_ProcessLog* log)
     printf("\nProcess Errors (%u):\n\n", log->GetErrorCount());
     for (auto* item = log->GetOperationList()->GetHead(); item; item = item->GetNext()) {
         ZRK_ProcessOp* op = item->GetValue();
-        if (op) printf("%s - %s\n", op->GetName(), op->GetDescription());
+        if (op) printf("%s - %s\n", Shown(op->GetName()).c_str(), Shown(op->GetDescription()).c_str());
     }
     return 1;
 }

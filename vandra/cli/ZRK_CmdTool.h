@@ -17,6 +17,7 @@
 #include "ZRK_Object.h"
 
 #include <cstdint>
+#include <string>
 
 class WPQ_ProcManager;
 class ZRK_ProcessLog;
@@ -47,6 +48,12 @@ class ZRK_CmdTool : public ZRK_Object
     int ShowResults(ZRK_ConfigObj* results);
     // Prints the failed operations of a process log.
     int ShowProcessErrors(ZRK_ProcessLog* log);
+
+    // A text from outside (a file name, an option value, a report field) as
+    // the console may show it: control bytes, bytes that are not UTF-8 and
+    // the backslash itself as "\xHH", so that a name can neither drive the
+    // terminal nor pass for another line.
+    static std::string Shown(const char* text);
 
     const char* GetToolName() const { return m_toolName; }
     ZRK_ConfigObj* GetOptions() { return &m_options; }

@@ -2,6 +2,7 @@
 
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "ZRK_VandraOptions.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -256,8 +257,10 @@ int ZRK_Vandra::LoadConfigurations()
         return 0;
     }
     if (!m_userConfig.LoadConfig(&m_config)) {
-        REPORT(4, "User configuration file is corrupted.\nReseting the current user profile to the default "
-                  "configuration.");
+        // Two messages: the console shows a line break inside a message as
+        // "\x0A", like any control byte of a text from outside.
+        REPORT(4, "User configuration file is corrupted.");
+        REPORT(4, "Reseting the current user profile to the default configuration.");
         if (!m_userConfig.Init(&m_config, "") || !m_userConfig.InitDefConfig(&m_config) || !m_userConfig.SaveConfig()) {
             REPORT(5, "Unable to reset user configuration file.");
             return 0;
@@ -273,6 +276,13 @@ int ZRK_Vandra::Run(int argc, char** argv)
     printf("\nVandra Version %s (%s)\n\n", GetVersion(), __DATE__);
     if (!ParseCommandLine(argc, argv, &m_inputs)) {
         ShowHelp();
+        return 0;
+    }
+    // Nothing runs on a command line that holds an option or value the
+    // program would otherwise drop or misread.
+    std::string why;
+    if (!ZRK_VandraOptions::Check(GetOptions(), &m_inputs, &why)) {
+        printf("Invalid Command Line - %s\n", Shown(why.c_str()).c_str());
         return 0;
     }
     if (!LoadConfigurations()) return 0;

@@ -7,13 +7,16 @@
 #include "scan/ZRK_FileScanner.h"
 #include "ZRK_Format.h"
 #include "run/ZRK_ProcessStatus.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -102,7 +105,7 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
     }
     if (GetOption("plugin", value, 260) && *value) {
         if (!m_userConfig.GetPluginList()->IsModuleExists(value)) {
-            printf("Invalid plugin name - %s\n", value);
+            printf("Invalid plugin name - %s\n", Shown(value).c_str());
             return 0;
         }
         command->SetPluginName(value);
@@ -149,14 +152,29 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
     std::vector<std::string> paths;
     for (auto* item = inputs->GetHead(); item; item = item->GetNext())
         paths.emplace_back(item->GetName());
+    // An input that is not there stops only its own run: the others still
+    // run, and the batch fails naming it at the end.
+    std::vector<std::string> missing;
     for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat st;
+        if (stat(paths[i].c_str(), &st) != 0) {
+            printf("%s: %s\n\nThe input cannot be accessed (%s); the batch goes on.\n\n", label,
+                   Shown(paths[i].c_str()).c_str(), strerror(errno));
+            missing.push_back(paths[i]);
+            continue;
+        }
         command->GetInputs()->Clear();
         command->AddInput(0, paths[i].c_str());
-        printf("%s: %s\n\n", label, paths[i].c_str());
+        printf("%s: %s\n\n", label, Shown(paths[i].c_str()).c_str());
         if (!ProcessCommand(command)) return 0;
+        if (ZRK_StopSignals::Received()) return 0;
         if (i + 1 < paths.size()) usleep(1000 * 1000);
     }
-    return 1;
+    if (missing.empty()) return 1;
+    printf("%zu input%s could not be accessed:\n", missing.size(), missing.size() == 1 ? "" : "s");
+    for (const std::string& path : missing)
+        printf("%s\n", Shown(path.c_str()).c_str());
+    return 0;
 }
 
 int ZRK_Vandra::ClassifyInputs(ZRK_ClsCommand* command)
@@ -212,7 +230,7 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
     }
     printf("%zu - Accessible Network Share%s Detected:\n\n", shares.size(), shares.size() == 1 ? "" : "s");
     for (const std::string& share : shares)
-        printf("%s\n", share.c_str());
+        printf("%s\n", Shown(share.c_str()).c_str());
     printf("\n");
     command->GetInputs()->Clear();
     ZRK_List<uint32_t> inputs;
@@ -222,7 +240,7 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
     WPQ_Command::CopyInputs(command->GetInputs(), &inputs);
     printf("Processing Network Shares:\n\n");
     for (const std::string& share : shares)
-        printf("%s\n", share.c_str());
+        printf("%s\n", Shown(share.c_str()).c_str());
     printf("\n");
     return ProcessCommand(command);
 }
@@ -241,7 +259,7 @@ int ZRK_Vandra::ExecuteProfile(ZRK_List<uint32_t>* inputs)
         if (access(name, F_OK) == 0 && imported.ImportXml(&m_config, name)) command = &imported;
     }
     if (!command) {
-        printf("Invalid profile name - %s\n", name);
+        printf("Invalid profile name - %s\n", Shown(name).c_str());
         return 0;
     }
     if (!ApplyClsOptions(command)) return 0;
@@ -262,7 +280,7 @@ int ZRK_Vandra::ExecuteProfileNetwork()
     }
     ZRK_ClsCommand* command = nullptr;
     if (!m_userConfig.GetCommand(name, &command) || !command) {
-        printf("Invalid profile name - %s\n", name);
+        printf("Invalid profile name - %s\n", Shown(name).c_str());
         return 0;
     }
     if (!ApplyClsOptions(command)) return 0;
@@ -331,7 +349,7 @@ int ZRK_Vandra::ShowClsResults(ZRK_ClsReport* report)
         snprintf(count, sizeof count, "%u File%s", group->GetFileCount(), group->GetFileCount() >= 2 ? "s" : "");
         ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
         ZRK_VandraSupport::FormatPercent(percent, pct, sizeof pct);
-        printf("%-44s - %-14s %-14s %s\n", group->GetGroupName(), count, size, pct);
+        printf("%-44s - %-14s %-14s %s\n", Shown(group->GetGroupName()).c_str(), count, size, pct);
     }
     return 1;
 }
@@ -355,11 +373,11 @@ int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char
         if (!cls || !cls->GetFilePool()) continue;
         tagWPQ_FILE_EX* entry = nullptr;
         if (!cls->GetFilePool()->GetFileItem(0, &entry) || !entry) {
-            printf("Cannot access first file in - %s\n", cls->GetClassName());
+            printf("Cannot access first file in - %s\n", Shown(cls->GetClassName()).c_str());
             return 0;
         }
         std::string extension = ZRK_VandraSupport::ToUpper(ZRK_VandraSupport::GetExtension(entry->fileName));
-        printf("%s\n", entry->fileName);
+        printf("%s\n", Shown(entry->fileName).c_str());
         // Names come from the disk: quoted for XML so the rule file stays well-formed.
         text += "<class name='" + ZRK_VandraSupport::EscapeXml(cls->GetClassName()) + "'>\n";
         text += "\t<rule>EXTENSION = " + ZRK_VandraSupport::EscapeXml(extension.c_str()) + "</rule>\n";
@@ -367,7 +385,7 @@ int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char
     }
     uint32_t err = 0;
     if (!ZRK_VandraSupport::WriteWholeFile(path, text, &err)) {
-        printf("Cannot create file - %s\n", path);
+        printf("Cannot create file - %s\n", Shown(path).c_str());
         return 0;
     }
     return 1;

@@ -8,6 +8,7 @@
 #include "ZRK_Report.h"
 #include "sql/ZRK_SqlManager.h"
 #include "ZRK_SqlStatement.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -38,10 +40,13 @@ const tagZRK_SAVE_OPTION kSaveOptions[] = {
 
 const uint32_t kReportType = ZRK_SQL_REPORT_TYPE_CLASSIFICATION;
 
-// Deletes the oldest classification reports while more than keep are stored.
-// 1 when the database holds at most keep of them afterwards.
-int PruneReports(ZRK_SqlManager* manager, uint32_t keep)
+// Deletes the oldest classification reports while more than keep (at least
+// 1) are stored. The report just saved (savedId) is one of those kept, never
+// one deleted, whatever ids the database handed out. 1 when the database
+// holds at most keep of them afterwards.
+int PruneReports(ZRK_SqlManager* manager, uint32_t keep, uint32_t savedId)
 {
+    if (keep == 0) return 0;
     char sql[256];
     if (!manager->FormatSqlString(sql, sizeof sql, "SELECT id FROM {0} WHERE report_type = ? ORDER BY id DESC",
                                   ZRK_SQL_TABLE_REPORTS))
@@ -50,10 +55,14 @@ int PruneReports(ZRK_SqlManager* manager, uint32_t keep)
     {
         ZRK_SqlStatement st(manager);
         if (!st.Prepare(sql) || !st.BindU32(1, kReportType) || !st.Execute()) return 0;
-        for (uint32_t n = 0; st.Fetch(); ++n) {
+        for (uint32_t kept = 1; st.Fetch();) {
             uint32_t id = 0;
             if (!st.GetU32(1, &id)) return 0;
-            if (n >= keep) old.push_back(id);
+            if (id == savedId) continue;
+            if (kept < keep)
+                ++kept;
+            else
+                old.push_back(id);
         }
         if (st.HasFailed()) return 0;
     }
@@ -77,9 +86,27 @@ int ZRK_Vandra::SaveReports()
             continue;
         }
         if (SaveReport(option->format, value)) ++saved;
+        // After Ctrl-C or SIGTERM no further report is begun.
+        if (ZRK_StopSignals::Received()) break;
     }
     // Every report asked for must be there; one missing fails the run.
     return asked != 0 && saved == asked;
+}
+
+int ZRK_Vandra::WaitReporter(ZRK_ClsReporter* reporter)
+{
+    // Ctrl-C or SIGTERM stops the export: its unfinished file is removed,
+    // a database save rolls back.
+    ZRK_StopSignals signals;
+    while (reporter->GetProcessStatus() == 11) {
+        PollPause();
+        if (int signal = ZRK_StopSignals::Received()) {
+            reporter->StopAll();
+            printf("\nThe report was not saved: stopped by %s.\n", ZRK_StopSignals::Name(signal));
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int ZRK_Vandra::SaveReport(uint32_t format, const char* value)
@@ -105,7 +132,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
     char path[4096];
     int manage = 0;
     if (!ZRK_VandraSupport::BuildReportFileName(format, value, path, sizeof path, &manage)) {
-        printf("Cannot build a report file name from '%s'.\n", value);
+        printf("Cannot build a report file name from '%s'.\n", Shown(value).c_str());
         return 0;
     }
     ZRK_ClsReport* report = m_manager.GetClsReport();
@@ -127,14 +154,21 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         printf("Cannot start the report export.\n");
         return 0;
     }
-    while (reporter->GetProcessStatus() == 11)
-        PollPause();
+    if (!WaitReporter(reporter.get())) return 0;
     if (reporter->GetProcessStatus() == 1) {
-        printf("\nFile Classification Report Saved To:\n\n%s\n", path);
+        printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(path).c_str());
         return 1;
     }
-    printf("%s\n", reporter->GetStatusString());
+    PrintFailure(reporter.get());
     return 0;
+}
+
+// The status of a failed export with its reason, on stdout with the rest of
+// the result (the message log goes to stderr).
+void ZRK_Vandra::PrintFailure(ZRK_ClsReporter* reporter)
+{
+    const char* reason = reporter->GetFailureReason();
+    printf("%s%s%s\n", Shown(reporter->GetStatusString()).c_str(), *reason ? ": " : "", Shown(reason).c_str());
 }
 
 int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
@@ -160,7 +194,7 @@ int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
     char errText[1024] = "";
     if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, sizeof errText)) {
         REPORT(5, "Unable to connect to the specified ODBC data source.");
-        if (*errText) printf("%s\n", errText);
+        if (*errText) printf("%s\n", Shown(errText).c_str());
         return 0;
     }
     return 1;
@@ -173,7 +207,10 @@ int ZRK_Vandra::SaveReportDatabase()
     ZRK_ClsReport* report = m_manager.GetClsReport();
     ApplyReportFields(report);
     uint32_t id = 0;
-    if (manager.IsReportExists(kReportType, report->GetDate(), report->GetTime(), report->GetHostName(), &id)) {
+    // A report is known by the moment of its run, not by the second: two runs
+    // of one second are two reports.
+    if (manager.IsReportExists(kReportType, report->GetAbsTime(), report->GetHostName(), report->GetLabel(),
+                               report->GetInputSignature(), &id)) {
         printf("This report is already in the database.\n");
         return 0;
     }
@@ -193,21 +230,20 @@ int ZRK_Vandra::SaveReportDatabase()
         return 0;
     }
     printf("\nExporting Report To the Database ...\n");
-    while (reporter->GetProcessStatus() == 11)
-        PollPause();
+    if (!WaitReporter(reporter.get())) return 0;
     if (reporter->GetProcessStatus() == 1) {
         printf("\nExport Successfully Completed.\n");
-        // The help promises that -max_database_reports limits what is kept.
-        char keep[64];
-        if (GetOption("max_database_reports", keep, sizeof keep) && *keep &&
-            !PruneReports(&manager, uint32_t(strtoul(keep, nullptr, 10)))) {
+        // The help promises that -max_database_reports limits what is kept;
+        // the command line check let only 1 to 4294967295 through.
+        if (IsOption("max_database_reports") &&
+            !PruneReports(&manager, GetOptionNumber("max_database_reports", 1), reporter->GetReportId())) {
             printf("Unable to delete old database reports.\n");
             return 0;
         }
         return 1;
     }
     REPORT(5, "%s", reporter->GetStatusString());
-    printf("%s\n", reporter->GetStatusString());
+    PrintFailure(reporter.get());
     return 0;
 }
 
@@ -247,8 +283,14 @@ int ReportFileOption(ZRK_Vandra* tool, const char* option, const char* what, cha
         printf("Please, specify the name of the report file to %s.\n", what);
         return 0;
     }
-    if (access(path, F_OK) != 0) {
+    struct stat st;
+    if (stat(path, &st) != 0) {
         printf("The specified report file does not exist.\n");
+        return 0;
+    }
+    // A FIFO or device would block the reader (or never end).
+    if (!S_ISREG(st.st_mode)) {
+        printf("The specified report file is not a regular file.\n");
         return 0;
     }
     return 1;
@@ -276,14 +318,15 @@ int ZRK_Vandra::ValidateReport()
     char path[4096];
     if (!ReportFileOption(this, "validate_report", "validate", path, sizeof path)) return 0;
     if (!PrintMemory()) return 0;
-    printf("Loading report file - %s ... ", path);
+    printf("Loading report file - %s ... ", Shown(path).c_str());
     fflush(stdout);
     auto report = std::make_unique<ZRK_ClsReport>();
     int loaded = report->Load(path, 1);
     printf(loaded ? "Ok.\n\n" : "Error.\n\n");
     if (!PrintMemory()) return 0;
     if (loaded) ZRK_VandraSupport::PrintReport(report.get(), 0, 0);
-    return 1;
+    // A report that does not load fails the command, so scripts can tell.
+    return loaded;
 }
 
 int ZRK_Vandra::ShowReport()
@@ -292,7 +335,7 @@ int ZRK_Vandra::ShowReport()
     if (!ReportFileOption(this, "show_report", "show", path, sizeof path)) return 0;
     auto report = std::make_unique<ZRK_ClsReport>();
     if (!report->Load(path, 1)) {
-        printf("Cannot load the report file - %s\n", path);
+        printf("Cannot load the report file - %s\n", Shown(path).c_str());
         return 0;
     }
     return ZRK_VandraSupport::PrintReport(report.get(), IsOption("show_files"), IsOption("scramble"));
@@ -307,7 +350,7 @@ int ZRK_Vandra::ShowCommands()
     }
     for (auto* item = commands->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsCommand* command = item->GetValue();
-        if (command) printf("%-4u - %s\n", command->GetId(), command->GetName());
+        if (command) printf("%-4u - %s\n", command->GetId(), Shown(command->GetName()).c_str());
     }
     return 1;
 }
@@ -320,7 +363,7 @@ int ZRK_Vandra::ShowPlugins()
         return 1;
     }
     for (auto* item = plugins->GetHead(); item; item = item->GetNext())
-        printf("%s\n", item->GetName());
+        printf("%s\n", Shown(item->GetName()).c_str());
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "ZRK_VandraSupport.h"
 
+#include "ZRK_CmdTool.h"
 #include "report/WPQ_PathHash.h"
 #include "base/WPQ_Paths.h"
 #include "writers/WPQ_ReportWriter.h"
@@ -22,6 +23,11 @@
 
 namespace
 {
+
+std::string Shown(const char* text)
+{
+    return ZRK_CmdTool::Shown(text);
+}
 
 bool IsDirectory(const char* path)
 {
@@ -57,7 +63,7 @@ void PrintGroupFiles(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, int scra
     for (auto* c = group->GetClassList()->GetHead(); c; c = c->GetNext()) {
         ZRK_ClsResultsClass* cls = c->GetValue();
         if (!cls || !cls->GetFilePool()) continue;
-        printf("%s%s\n", indent.c_str(), cls->GetClassName());
+        printf("%s%s\n", indent.c_str(), Shown(cls->GetClassName()).c_str());
         ZRK_FilePoolEx* pool = cls->GetFilePool();
         for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
             tagWPQ_FILE_EX* entry = nullptr;
@@ -66,13 +72,14 @@ void PrintGroupFiles(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, int scra
             if (scramble)
                 for (size_t k = 0; k < full.size(); ++k)
                     full[k] = Mask(full[k], k);
-            printf("%s    %s (%llu)\n", indent.c_str(), full.c_str(), static_cast<unsigned long long>(entry->size));
+            printf("%s    %s (%llu)\n", indent.c_str(), Shown(full.c_str()).c_str(),
+                   static_cast<unsigned long long>(entry->size));
         }
     }
     // Sub-groups hold their own classes.
     for (auto* g = group->GetGroupList()->GetHead(); g; g = g->GetNext()) {
         if (!g->GetValue()) continue;
-        printf("%s%s\n", indent.c_str(), g->GetValue()->GetGroupName());
+        printf("%s%s\n", indent.c_str(), Shown(g->GetValue()->GetGroupName()).c_str());
         PrintGroupFiles(report, g->GetValue(), scramble, depth + 1);
     }
 }
@@ -237,15 +244,16 @@ int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scrambl
     ZRK_ClsResultsModule* module = report->GetResultsModule();
     char size[260];
     ZRK_FormatSize(report->GetTotalSpace(), size, sizeof size);
-    printf("Report Title: %s\nLabel:        %s\nHost:         %s\nDate:         %s %s\n", report->GetReportTitle(),
-           report->GetLabel(), report->GetHostName(), report->GetDate(), report->GetTime());
+    printf("Report Title: %s\nLabel:        %s\nHost:         %s\nDate:         %s %s\n",
+           Shown(report->GetReportTitle()).c_str(), Shown(report->GetLabel()).c_str(),
+           Shown(report->GetHostName()).c_str(), Shown(report->GetDate()).c_str(), Shown(report->GetTime()).c_str());
     printf("Total Files:  %u\nTotal Dirs:   %u\nTotal Space:  %s\n\n", report->GetTotalFiles(), report->GetTotalDirs(),
            size);
     for (auto* g = module->GetGroupList()->GetHead(); g; g = g->GetNext()) {
         ZRK_ClsResultsGroup* group = g->GetValue();
         if (!group) continue;
         ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
-        printf("%-44s - %u Files, %s\n", group->GetGroupName(), group->GetFileCount(), size);
+        printf("%-44s - %u Files, %s\n", Shown(group->GetGroupName()).c_str(), group->GetFileCount(), size);
         if (files) PrintGroupFiles(report, group, scramble, 1);
     }
     return 1;

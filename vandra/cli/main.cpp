@@ -1,4 +1,5 @@
 // Entry of the console program: platform start-up, one command, exit code.
+#include "ZRK_ShownReportSink.h"
 #include "ZRK_System.h"
 #include "ZRK_Vandra.h"
 
@@ -13,9 +14,12 @@ int main(int argc, char** argv)
         printf("Unable to initialize ZRK platform library.\n");
         return 1;
     }
+    static ZRK_ShownReportSink sink;
+    ZRK_SetReportSink(&sink);
     auto tool = std::make_unique<ZRK_Vandra>();
     int ok = tool->Run(argc, argv);
     tool.reset();
+    ZRK_SetReportSink(nullptr);
     fflush(stdout);
     return ok ? 0 : 1;
 }

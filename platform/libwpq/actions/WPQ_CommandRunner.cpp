@@ -39,7 +39,7 @@ int WPQ_CommandRunner::Parse(const char* commandLine, uint32_t* err)
                 const char* end = p + 1;
                 while (*end && *end != '\'')
                     ++end;
-                if (!*end) return Fail(err, ZRK_ERR_INVALID_ARG);
+                if (!*end) return Fail(err, ZRK_ERR_UNCLOSED_QUOTE);
                 word.append(p + 1, end);
                 p = end + 1;
             } else if (*p == '"') {
@@ -48,7 +48,7 @@ int WPQ_CommandRunner::Parse(const char* commandLine, uint32_t* err)
                     if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
                     word.push_back(*p++);
                 }
-                if (!*p) return Fail(err, ZRK_ERR_INVALID_ARG);
+                if (!*p) return Fail(err, ZRK_ERR_UNCLOSED_QUOTE);
                 ++p;
             } else {
                 word.push_back(*p++);

@@ -19,7 +19,8 @@
 class WPQ_CommandRunner
 {
   public:
-    // 0 with ZRK_ERR_INVALID_ARG for an empty line or an unclosed quote.
+    // 0 with ZRK_ERR_INVALID_ARG for an empty line, ZRK_ERR_UNCLOSED_QUOTE for
+    // a quote that is not closed.
     int Parse(const char* commandLine, uint32_t* err);
     // Runs the program for path and waits for it. 1 when it exited with
     // status 0; else 0 with the spawn error (ENOENT for a missing program) or

@@ -103,6 +103,35 @@ int MakeFolders(const std::string& path, uint32_t* err)
     return 1;
 }
 
+// Opens name in dir for reading when it is a regular file: never through a
+// link and never waiting on a FIFO. -1 with err (ZRK_ERR_IS_SYMLINK,
+// ZRK_ERR_NOT_REGULAR or the system's code).
+int OpenRegular(int dir, const char* name, struct stat* st, uint32_t* err)
+{
+    int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
+        return -1;
+    }
+    uint32_t code = fstat(fd, st) != 0 ? ZRK_ErrorFromErrno() : !S_ISREG(st->st_mode) ? uint32_t(ZRK_ERR_NOT_REGULAR) : 0u;
+    if (code) {
+        close(fd);
+        Fail(err, code);
+        return -1;
+    }
+    return fd;
+}
+
+// The output folder or archive of the action value in its normal form; a
+// value that is empty or too long says so.
+int NormalizeValue(const char* value, char* normal, size_t size, uint32_t* err)
+{
+    if (!value || !value[0]) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (strlen(value) >= size) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (!ZRK_NormalizePath(value, normal, size, 1)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    return 1;
+}
+
 } // namespace
 
 WPQ_FileAction::WPQ_FileAction(ZRK_ClsCommand* command, ZRK_ProcessLog* log) : m_command(command), m_log(log) {}
@@ -165,11 +194,19 @@ int WPQ_FileAction::Begin(uint32_t* err)
     ZRK_CopyCommand* copy = m_command->GetCopyCommand();
     m_copyFlags = copy->GetCopyMetaData();
     m_overwrite = copy->GetOverwriteMode();
-    m_blockDelay = m_command->GetBlockDelay();
     m_wipe = m_command->GetDelCommand()->GetWipe();
     m_wipeMode = m_command->GetDelCommand()->GetWipeMode();
-    for (auto* item = m_command->GetInputs()->GetHead(); item; item = item->GetNext())
-        if (item->GetValue() == WPQ_INPUT_DIRECTORY) AddTrustedRoot(item->GetName());
+    // Below an input folder no link is followed; a single-file input's
+    // folder is its root.
+    for (auto* item = m_command->GetInputs()->GetHead(); item; item = item->GetNext()) {
+        if (!item->GetName()) continue;
+        if (item->GetValue() == WPQ_INPUT_DIRECTORY) {
+            AddTrustedRoot(item->GetName());
+        } else if (item->GetValue() == WPQ_INPUT_FILE) {
+            const char* slash = strrchr(item->GetName(), '/');
+            if (slash) AddTrustedRoot(std::string(item->GetName(), size_t(slash - item->GetName())).c_str());
+        }
+    }
 
     const char* value = m_command->GetActionValue();
     char normal[ZRK_PATH_SIZE];
@@ -178,17 +215,18 @@ int WPQ_FileAction::Begin(uint32_t* err)
     case ZRK_PROCESS_COPY:
     case ZRK_PROCESS_MOVE:
     case ZRK_PROCESS_MOVE_AND_LINK:
-        if (!value[0] || !ZRK_NormalizePath(value, normal, sizeof normal, 1)) return Fail(err, ZRK_ERR_INVALID_ARG);
+        if (!NormalizeValue(value, normal, sizeof normal, err)) return 0;
         if (!MakeFolders(normal, err)) return 0;
         if (!m_output.Open(normal, normal, err)) return 0;
         m_outputPath = normal;
+        WPQ_FileCopier::RemoveStaleTemps(m_output.GetFd());
         return 1;
     case ZRK_PROCESS_EXECUTE: return m_runner.Parse(value, err);
     case ZRK_PROCESS_DELETE:
     case ZRK_PROCESS_ZIP: return 1;
     case ZRK_PROCESS_ZIP_COPY:
     case ZRK_PROCESS_ZIP_MOVE: {
-        if (!value[0] || !ZRK_NormalizePath(value, normal, sizeof normal, 1)) return Fail(err, ZRK_ERR_INVALID_ARG);
+        if (!NormalizeValue(value, normal, sizeof normal, err)) return 0;
         std::string archive = normal;
         struct stat st;
         // A value that does not name a ".zip" file is an output folder (as the
@@ -215,17 +253,18 @@ int WPQ_FileAction::Begin(uint32_t* err)
             name = archive.c_str() + slash + 1;
         }
         m_outputPath = archive;
+        WPQ_FileCopier::RemoveStaleTemps(m_output.GetFd());
         return m_zip.Create(m_output.GetFd(), name, 1, err);
     }
     default: return Fail(err, ZRK_ERR_INVALID_ARG);
     }
 }
 
-int WPQ_FileAction::OpenSource(const char* dirPath, int strict, WPQ_SafeDir* dir, uint32_t* err) const
+int WPQ_FileAction::OpenSource(const char* dirPath, WPQ_SafeDir* dir, uint32_t* err) const
 {
     if (!dirPath) return Fail(err, ZRK_ERR_NOT_FOUND);
-    if (!strict) return dir->Open(dirPath, dirPath, err);
-    // The longest trusted root above the folder; below it no link is followed.
+    // The longest trusted root above the folder; below it no link is followed,
+    // so a folder swapped for a link after the scan leads nowhere.
     const std::string* best = nullptr;
     size_t len = strlen(dirPath);
     for (const std::string& root : m_roots) {
@@ -243,6 +282,9 @@ int WPQ_FileAction::OpenClassDir(const std::string& classPath, int* fd, uint32_t
     if (it == m_classDirs.end()) {
         WPQ_SafeDir dir;
         if (!dir.OpenBelow(m_output, classPath.c_str(), 1, err)) return 0;
+        // What a killed earlier run left behind goes when a run of the same
+        // output first comes by.
+        WPQ_FileCopier::RemoveStaleTemps(dir.GetFd());
         it = m_classDirs.emplace(classPath, std::move(dir)).first;
     }
     *fd = it->second.GetFd();
@@ -272,14 +314,13 @@ std::string WPQ_FileAction::UniqueEntry(const std::string& entry)
 int WPQ_FileAction::CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
 {
     WPQ_SafeDir dir;
-    if (!OpenSource(item.dirPath, 1, &dir, err)) return 0;
+    if (!OpenSource(item.dirPath, &dir, err)) return 0;
     std::string archive = std::string(item.fileName) + ".zip";
     if (archive.size() >= WPQ_MAX_NAME) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
-    int fd = openat(dir.GetFd(), item.fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_UNSAFE_PATH : ZRK_ErrorFromErrno());
     struct stat st;
-    int ok = fstat(fd, &st) == 0 ? 1 : Fail(err, ZRK_ErrorFromErrno());
-    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_UNSAFE_PATH);
+    int fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
+    if (fd < 0) return 0;
+    int ok = 1;
     ZRK_ZipFile zip;
     if (ok) ok = zip.Create(dir.GetFd(), archive.c_str(), 0, err);
     if (ok) ok = zip.AddFile(fd, item.fileName, st, m_stop, err);
@@ -293,12 +334,11 @@ int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes
 {
     const int move = m_mode == ZRK_PROCESS_ZIP_MOVE;
     WPQ_SafeDir dir;
-    if (!OpenSource(item.dirPath, move, &dir, err)) return 0;
-    int fd = openat(dir.GetFd(), item.fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_UNSAFE_PATH : ZRK_ErrorFromErrno());
+    if (!OpenSource(item.dirPath, &dir, err)) return 0;
     struct stat st;
-    int ok = fstat(fd, &st) == 0 ? 1 : Fail(err, ZRK_ErrorFromErrno());
-    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_UNSAFE_PATH);
+    int fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
+    if (fd < 0) return 0;
+    int ok = 1;
     if (ok && move) ok = WPQ_FileCopier::CheckFile(st, &item.expect, err);
     std::string folder = item.classPath;
     while (!folder.empty() && folder[0] == '/')
@@ -315,61 +355,158 @@ int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes
     return ok;
 }
 
-int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
+int WPQ_FileAction::LinkOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err)
+{
+    // The link names the file by its path: that path must lead to the file
+    // the scan saw, through no link below the input root.
+    WPQ_SafeDir src;
+    struct stat st;
+    if (!OpenSource(item.dirPath, &src, err)) return 0;
+    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(err, ZRK_ErrorFromErrno());
+    char target[ZRK_PATH_SIZE];
+    const std::string path = JoinPath(item.dirPath, item.fileName);
+    if (!ZRK_NormalizePath(path.c_str(), target, sizeof target, 1)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    int classFd = -1;
+    if (!OpenClassDir(item.classPath, &classFd, err)) return 0;
+    if (!copier->LinkFile(target, classFd, item.fileName, nullptr, err)) return 0;
+    if (bytes) *bytes = item.expect.size;
+    return 1;
+}
+
+int WPQ_FileAction::CopyOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err)
+{
+    WPQ_SafeDir src;
+    int classFd = -1;
+    uint32_t notes = 0;
+    if (!OpenSource(item.dirPath, &src, err) || !OpenClassDir(item.classPath, &classFd, err)) return 0;
+    if (!copier->CopyFile(src.GetFd(), item.fileName, nullptr, classFd, item.fileName, nullptr, bytes, &notes, err))
+        return 0;
+    LogNotes(JoinPath(item.dirPath, item.fileName), notes);
+    return 1;
+}
+
+int WPQ_FileAction::IsInOutput(const std::string& target) const
+{
+    if (m_outputPath.empty() || target.compare(0, m_outputPath.size(), m_outputPath) != 0) return 0;
+    return target.size() == m_outputPath.size() || target[m_outputPath.size()] == '/' || m_outputPath == "/";
+}
+
+// Where the link name in srcFd points, as an absolute path: a relative
+// target is made absolute from the link's folder, which the safe walk has
+// just shown to be the folder the scan saw.
+int WPQ_FileAction::ReadLinkTarget(int srcFd, const tagWPQ_ACTION_ITEM& item, std::string* target,
+                                   uint32_t* err) const
+{
+    char text[ZRK_PATH_SIZE];
+    ssize_t n = readlinkat(srcFd, item.fileName, text, sizeof text - 1);
+    if (n < 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (size_t(n) >= sizeof text - 1) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    text[n] = 0;
+    if (text[0] == '/') {
+        *target = text;
+        return 1;
+    }
+    *target = JoinPath(item.dirPath, text);
+    char normal[ZRK_PATH_SIZE];
+    if (ZRK_NormalizePath(target->c_str(), normal, sizeof normal, 1)) *target = normal;
+    return 1;
+}
+
+// A symbolic link moves as a link that still points where it pointed: it is
+// made again at its new place with its absolute target (on any file system),
+// then removed from its old place once it is checked to be the link read.
+int WPQ_FileAction::MoveLink(const tagWPQ_ACTION_ITEM& item, int srcFd, const struct stat& st, int classFd,
+                             const std::string& target, WPQ_FileCopier* copier, char* finalName, uint32_t* err)
+{
+    if (!copier->LinkFile(target.c_str(), classFd, item.fileName, finalName, err)) return 0;
+    struct stat now;
+    if (fstatat(srcFd, item.fileName, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != st.st_ino ||
+        now.st_dev != st.st_dev) {
+        unlinkat(classFd, finalName, 0);
+        return Fail(err, ZRK_ERR_FILE_CHANGED);
+    }
+    if (unlinkat(srcFd, item.fileName, 0) != 0) {
+        uint32_t code = ZRK_ErrorFromErrno();
+        unlinkat(classFd, finalName, 0);
+        return Fail(err, code);
+    }
+    return 1;
+}
+
+int WPQ_FileAction::MoveOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, int* skipped,
+                            uint32_t* err)
+{
+    WPQ_SafeDir src;
+    int classFd = -1;
+    char finalName[WPQ_MAX_NAME];
+    uint32_t notes = 0;
+    struct stat st;
+    if (!OpenSource(item.dirPath, &src, err)) return 0;
+    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (!WPQ_FileCopier::CheckFile(st, &item.expect, err)) return 0;
+    const int link = S_ISLNK(st.st_mode);
+    std::string target;
+    if (link && !ReadLinkTarget(src.GetFd(), item, &target, err)) return 0;
+    // A link into the output folder is one an earlier move and link made:
+    // the file it stands for is already in place, and moving the link would
+    // only chain links.
+    if (link && IsInOutput(target)) {
+        if (skipped) *skipped = 1;
+        return 1;
+    }
+    if (!OpenClassDir(item.classPath, &classFd, err)) return 0;
+    int moved = link ? MoveLink(item, src.GetFd(), st, classFd, target, copier, finalName, err)
+                     : copier->MoveFile(src.GetFd(), item.fileName, &item.expect, classFd, item.fileName, finalName,
+                                        bytes, &notes, err);
+    if (!moved) return 0;
+    LogNotes(JoinPath(item.dirPath, item.fileName), notes);
+    if (m_mode == ZRK_PROCESS_MOVE_AND_LINK) {
+        std::string back = m_outputPath + item.classPath;
+        while (!back.empty() && back.back() == '/')
+            back.pop_back();
+        back = JoinPath(back.c_str(), finalName);
+        // The original name now points at the moved file; a name taken in
+        // the meantime is left alone.
+        if (symlinkat(back.c_str(), src.GetFd(), item.fileName) != 0) return Fail(err, ZRK_ErrorFromErrno());
+    }
+    return 1;
+}
+
+int WPQ_FileAction::RunOne(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
+{
+    // The program gets regular files only: a FIFO would block it, a device
+    // or socket is no file to work on, and a link is not followed.
+    WPQ_SafeDir src;
+    struct stat st;
+    if (!OpenSource(item.dirPath, &src, err)) return 0;
+    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (S_ISLNK(st.st_mode)) return Fail(err, ZRK_ERR_IS_SYMLINK);
+    if (!S_ISREG(st.st_mode)) return Fail(err, ZRK_ERR_NOT_REGULAR);
+    int status = 0;
+    if (!m_runner.Run(JoinPath(item.dirPath, item.fileName).c_str(), m_stop, &status, err)) return 0;
+    if (bytes) *bytes = item.expect.size;
+    return 1;
+}
+
+int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, int* skipped, uint32_t* err)
 {
     if (!item.dirPath || !item.fileName) return Fail(err, ZRK_ERR_NOT_FOUND);
     if (!WPQ_SafeDir::IsPlainName(item.fileName)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
     WPQ_FileCopier copier(m_copyFlags, m_overwrite, m_command->GetCopyCommand()->GetBufferSize());
     copier.SetStopFlag(m_stop);
-    copier.SetBlockDelay(m_blockDelay);
-    const std::string path = JoinPath(item.dirPath, item.fileName);
-    WPQ_SafeDir src;
-    int classFd = -1;
-    char finalName[WPQ_MAX_NAME];
-    uint32_t notes = 0;
     switch (m_mode) {
-    case ZRK_PROCESS_LINK: {
-        char target[ZRK_PATH_SIZE];
-        if (!ZRK_NormalizePath(path.c_str(), target, sizeof target, 1)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
-        if (!OpenClassDir(item.classPath, &classFd, err)) return 0;
-        if (!copier.LinkFile(target, classFd, item.fileName, nullptr, err)) return 0;
-        if (bytes) *bytes = item.expect.size;
-        return 1;
-    }
-    case ZRK_PROCESS_COPY:
-        if (!OpenSource(item.dirPath, 0, &src, err) || !OpenClassDir(item.classPath, &classFd, err)) return 0;
-        if (!copier.CopyFile(src.GetFd(), item.fileName, nullptr, classFd, item.fileName, nullptr, bytes, &notes, err))
-            return 0;
-        LogNotes(path, notes);
-        return 1;
+    case ZRK_PROCESS_LINK: return LinkOne(item, &copier, bytes, err);
+    case ZRK_PROCESS_COPY: return CopyOne(item, &copier, bytes, err);
     case ZRK_PROCESS_MOVE:
-    case ZRK_PROCESS_MOVE_AND_LINK:
-        if (!OpenSource(item.dirPath, 1, &src, err) || !OpenClassDir(item.classPath, &classFd, err)) return 0;
-        if (!copier.MoveFile(src.GetFd(), item.fileName, &item.expect, classFd, item.fileName, finalName, bytes, &notes,
-                             err))
-            return 0;
-        LogNotes(path, notes);
-        if (m_mode == ZRK_PROCESS_MOVE_AND_LINK) {
-            std::string target = m_outputPath + item.classPath;
-            while (!target.empty() && target.back() == '/')
-                target.pop_back();
-            target = JoinPath(target.c_str(), finalName);
-            // The original name now points at the moved file; a name taken in
-            // the meantime is left alone.
-            if (symlinkat(target.c_str(), src.GetFd(), item.fileName) != 0) return Fail(err, ZRK_ErrorFromErrno());
-        }
-        return 1;
-    case ZRK_PROCESS_EXECUTE: {
-        int status = 0;
-        if (!m_runner.Run(path.c_str(), m_stop, &status, err)) return 0;
-        if (bytes) *bytes = item.expect.size;
-        return 1;
-    }
-    case ZRK_PROCESS_DELETE:
-        if (!OpenSource(item.dirPath, 1, &src, err)) return 0;
+    case ZRK_PROCESS_MOVE_AND_LINK: return MoveOne(item, &copier, bytes, skipped, err);
+    case ZRK_PROCESS_EXECUTE: return RunOne(item, bytes, err);
+    case ZRK_PROCESS_DELETE: {
+        WPQ_SafeDir src;
+        if (!OpenSource(item.dirPath, &src, err)) return 0;
         if (!WPQ_FileCopier::DeleteFile(src.GetFd(), item.fileName, &item.expect, m_wipe, m_wipeMode, err)) return 0;
         if (bytes) *bytes = item.expect.size;
         return 1;
+    }
     case ZRK_PROCESS_ZIP: return CompressInPlace(item, bytes, err);
     case ZRK_PROCESS_ZIP_COPY:
     case ZRK_PROCESS_ZIP_MOVE: return AddToArchive(item, bytes, err);
@@ -377,11 +514,12 @@ int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes,
     }
 }
 
-int WPQ_FileAction::Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
+int WPQ_FileAction::Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err, int* skipped)
 {
     uint32_t code = 0;
     if (bytes) *bytes = 0;
-    if (ApplyToFile(item, bytes, &code)) return 1;
+    if (skipped) *skipped = 0;
+    if (ApplyToFile(item, bytes, skipped, &code)) return 1;
     if (m_log) m_log->AddOperation(JoinPath(item.dirPath, item.fileName).c_str(), ZRK_GetErrorDescr(code));
     return Fail(err, code);
 }
@@ -394,7 +532,7 @@ int WPQ_FileAction::RemoveArchived(uint32_t* err)
         WPQ_SafeDir dir;
         uint32_t code = 0;
         struct stat now;
-        int ok = OpenSource(source.dirPath.c_str(), 1, &dir, &code);
+        int ok = OpenSource(source.dirPath.c_str(), &dir, &code);
         if (ok && fstatat(dir.GetFd(), source.fileName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
             ok = Fail(&code, ZRK_ErrorFromErrno());
         if (ok &&

@@ -9,9 +9,17 @@
 // - Move, move and link, delete and compressed move check each file against
 //   the size and modification time the report recorded before they act and
 //   refuse a mismatch (ZRK_ERR_FILE_CHANGED); the file is left as it is.
-// - Source folders are opened without following symbolic links below the
-//   trusted roots (the inputs of the run); output goes only below the output
-//   folder (or the archive's folder) through WPQ_SafeDir.
+// - Every kind opens a source's folder without following symbolic links
+//   below the trusted roots (the inputs of the run), so a folder swapped for
+//   a link after the scan is refused (ZRK_ERR_UNSAFE_PATH); output goes only
+//   below the output folder (or the archive's folder) through WPQ_SafeDir.
+// - Copies, archives and custom commands take regular files only: a source
+//   that is a symbolic link (ZRK_ERR_IS_SYMLINK) or a FIFO, socket or device
+//   (ZRK_ERR_NOT_REGULAR) is logged and skipped, never followed or opened
+//   for reading in a way that could wait.
+// - Move and move and link carry a symbolic link as a link to the same place
+//   (a relative target made absolute); a link that already points into the
+//   output folder, as move and link leaves them, is skipped.
 // - Names are bytes: newlines, quotes, "$(...)" and the like pass unchanged.
 // - The compressed move removes its sources only after the archive has taken
 //   its final name, each checked once more to be the file archived.
@@ -64,8 +72,10 @@ class WPQ_FileAction
     // Prepares the output: the output folder, the archive or the program.
     // 0 when the action cannot run at all (no output folder, mode 0, ...).
     int Begin(uint32_t* err);
-    // Acts on one file. bytes receives the bytes it handled.
-    int Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
+    // Acts on one file. bytes receives the bytes it handled; skipped (may be
+    // null) is set to 1 when the file was left alone without an error (a
+    // link made by an earlier move and link). 0 with err after logging why.
+    int Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err, int* skipped = nullptr);
     // Finishes the archive and, for the compressed move, removes the
     // archived sources. ok 0 abandons the archive (nothing is removed).
     int End(int ok, uint32_t* err);
@@ -87,9 +97,18 @@ class WPQ_FileAction
         struct stat st;
     };
 
-    int OpenSource(const char* dirPath, int strict, WPQ_SafeDir* dir, uint32_t* err) const;
+    int OpenSource(const char* dirPath, WPQ_SafeDir* dir, uint32_t* err) const;
     int OpenClassDir(const std::string& classPath, int* fd, uint32_t* err);
-    int ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
+    int ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, int* skipped, uint32_t* err);
+    int LinkOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err);
+    int CopyOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err);
+    int MoveOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, int* skipped,
+                uint32_t* err);
+    int MoveLink(const tagWPQ_ACTION_ITEM& item, int srcFd, const struct stat& st, int classFd,
+                 const std::string& target, WPQ_FileCopier* copier, char* finalName, uint32_t* err);
+    int ReadLinkTarget(int srcFd, const tagWPQ_ACTION_ITEM& item, std::string* target, uint32_t* err) const;
+    int IsInOutput(const std::string& target) const;
+    int RunOne(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
     int CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
     int AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err);
     int RemoveArchived(uint32_t* err);
@@ -101,7 +120,6 @@ class WPQ_FileAction
     uint32_t m_mode = 0;
     uint32_t m_copyFlags = 0;
     uint32_t m_overwrite = 0;
-    uint32_t m_blockDelay = 0;
     int m_wipe = 0;
     uint32_t m_wipeMode = 0;
     const std::atomic<int>* m_stop = nullptr;

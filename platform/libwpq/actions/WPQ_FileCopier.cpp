@@ -9,16 +9,17 @@
 #include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -51,6 +52,18 @@ int OpenTemp(int dir, char* name, size_t size, uint32_t* err)
         if (errno != EEXIST) return FailErrno(err) - 1;
     }
     return Fail(err, EEXIST) - 1;
+}
+
+// The program id in a temporary name ".vandra-<pid>-<n>.tmp" (the copier's
+// and the archive's), 0 for any other name.
+long TempOwner(const char* name)
+{
+    const char* prefix = ".vandra-";
+    size_t len = strlen(name);
+    if (strncmp(name, prefix, strlen(prefix)) != 0 || len < 12 || strcmp(name + len - 4, ".tmp") != 0) return 0;
+    char* end = nullptr;
+    long pid = strtol(name + strlen(prefix), &end, 10);
+    return end && *end == '-' && pid > 0 ? pid : 0;
 }
 
 int SameTicks(const struct timespec& ts, uint64_t ticks)
@@ -115,7 +128,10 @@ unsigned char* WPQ_FileCopier::Buffer(std::unique_ptr<unsigned char[]>& buffer)
 
 int WPQ_FileCopier::CheckFile(const struct stat& st, const tagWPQ_FILE_EXPECT* expect, uint32_t* err)
 {
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(err, ZRK_ERR_FILE_CHANGED);
+    // A folder in a file's place is a change; a FIFO, socket or device was
+    // one already when it was scanned, and is not acted on.
+    if (S_ISDIR(st.st_mode)) return Fail(err, ZRK_ERR_FILE_CHANGED);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(err, ZRK_ERR_NOT_REGULAR);
     if (!expect) return 1;
     if (static_cast<uint64_t>(st.st_size) != expect->size || !SameTicks(st.st_mtim, expect->modificationTime))
         return Fail(err, ZRK_ERR_FILE_CHANGED);
@@ -202,7 +218,6 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
             if (!WriteAll(out, m_buffer.get(), static_cast<size_t>(n), err)) return 0;
         }
         done += static_cast<uint64_t>(n);
-        if (m_blockDelay) std::this_thread::sleep_for(std::chrono::milliseconds(m_blockDelay));
     }
     if (done != size) return Fail(err, ZRK_ERR_FILE_CHANGED);
     if (digest && !sha.Final(digest)) return Fail(err, ZRK_ERR_INTERNAL);
@@ -270,11 +285,13 @@ int WPQ_FileCopier::CopyFile(int srcDir, const char* srcName, const tagWPQ_FILE_
 {
     if (srcDir < 0 || dstDir < 0 || !WPQ_SafeDir::IsPlainName(srcName) || !WPQ_SafeDir::IsPlainName(dstName))
         return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    // The name itself may be a link or a FIFO the scan found: neither is
+    // followed or read (O_NONBLOCK: opening a FIFO must not wait for a writer).
     int in = openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_UNSAFE_PATH : ZRK_ErrorFromErrno());
+    if (in < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
     struct stat st;
     int ok = fstat(in, &st) == 0 ? 1 : FailErrno(err);
-    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_NOT_REGULAR);
     if (ok) ok = CheckFile(st, expect, err);
     char tmpName[64];
     int out = ok ? OpenTemp(dstDir, tmpName, sizeof tmpName, err) : -1;
@@ -378,6 +395,26 @@ int WPQ_FileCopier::LinkFile(const char* target, int dstDir, const char* dstName
         return 0;
     }
     return Fail(err, EEXIST);
+}
+
+void WPQ_FileCopier::RemoveStaleTemps(int dir)
+{
+    int fd = dup(dir);
+    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    const long self = static_cast<long>(getpid());
+    while (dirent* e = readdir(d)) {
+        long pid = TempOwner(e->d_name);
+        // A program that still runs (or that this one cannot signal) owns its files.
+        if (pid == 0 || pid == self || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            unlinkat(dir, e->d_name, 0);
+    }
+    closedir(d);
 }
 
 int WPQ_FileCopier::DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPECT* expect, int wipe, uint32_t wipeMode,

@@ -1,5 +1,6 @@
 #include "actions/ZRK_ClsProc.h"
 
+#include "run/WPQ_Pacer.h"
 #include "run/WPQ_StatusTable.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "actions/ZRK_ClsProcW.h"
@@ -71,6 +72,7 @@ void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
     m_filesPerSec.store(other.m_filesPerSec.load());
     m_doneFiles.store(other.m_doneFiles.load());
     m_errorFiles.store(other.m_errorFiles.load());
+    m_skippedFiles.store(other.m_skippedFiles.load());
     m_doneSpace.store(other.m_doneSpace.load());
     m_command = other.m_command;
     m_items = other.m_items;
@@ -107,6 +109,7 @@ int ZRK_ClsProc::Prepare(ZRK_ClsCommand* command)
     m_totalSpace.store(0);
     m_doneFiles.store(0);
     m_errorFiles.store(0);
+    m_skippedFiles.store(0);
     m_doneSpace.store(0);
     m_processTime.store(0);
     m_filesPerSec.store(0);
@@ -142,28 +145,36 @@ int ZRK_ClsProc::InitReport(ZRK_ClsCommand* command, ZRK_ClsReport* report)
 
 int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
                                  ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err,
-                                 ActionTotals* done)
+                                 ActionTotals* done, const ActionProgress& progress)
 {
     ZRK_ClsProc proc(config, userConfig);
     if (!proc.InitReport(command, report) || !proc.StartProcess()) {
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }
+    auto totals = [&proc]() {
+        ActionTotals now;
+        now.doneFiles = proc.GetDoneFiles();
+        now.errorFiles = proc.GetErrorFiles();
+        now.skippedFiles = proc.GetSkippedFiles();
+        now.doneSpace = proc.GetDoneSpace();
+        return now;
+    };
     while (proc.Wait(100) != ZRK_WAIT_OK) {
         if (stopEvent && stopEvent->Wait(0) == ZRK_WAIT_OK) proc.StopProcess(1);
+        if (progress) progress(totals());
     }
     if (log) {
         ZRK_List<ZRK_ProcessOp*>* ops = proc.GetProcessLog()->GetOperationList();
         for (auto* item = ops->GetHead(); item; item = item->GetNext())
             if (item->GetValue()) log->AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
     }
-    if (done) {
-        done->doneFiles = proc.GetDoneFiles();
-        done->errorFiles = proc.GetErrorFiles();
-        done->doneSpace = proc.GetDoneSpace();
-    }
+    if (done) *done = totals();
     int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
-    if (!ok && err) *err = proc.IsCanceled() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
+    if (!ok && err)
+        *err = proc.IsCanceled()             ? uint32_t(ZRK_ERR_CANCELED)
+               : proc.GetAbortStatusCode() ? proc.GetAbortStatusCode()
+                                           : uint32_t(ZRK_ERR_INTERNAL);
     return ok;
 }
 
@@ -191,7 +202,7 @@ int ZRK_ClsProc::StopProcess(int canceled)
 uint32_t ZRK_ClsProc::GetProgress()
 {
     if (m_totalFiles == 0) return m_run.status.load() == ZRK_STATUS_COMPLETED ? 100 : 0;
-    uint64_t done = uint64_t(m_doneFiles.load()) + m_errorFiles.load();
+    uint64_t done = uint64_t(m_doneFiles.load()) + m_errorFiles.load() + m_skippedFiles.load();
     return static_cast<uint32_t>(std::min<uint64_t>(100, done * 100 / m_totalFiles));
 }
 
@@ -258,19 +269,25 @@ int ZRK_ClsProc::WaitWhilePaused(ZRK_ThreadObj* worker)
 
 void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
 {
-    const uint32_t fileDelay = m_command->GetFileDelay();
+    // The performance mode's delays, per 100 files and per 10 folders.
+    WPQ_Pacer pacer(m_command->GetFileDelay(), m_command->GetBlockDelay());
     while (WaitWhilePaused(worker)) {
         size_t index = m_next.fetch_add(1);
         if (index >= m_items.size()) break;
         uint64_t bytes = 0;
         uint32_t err = 0;
-        if (m_action->Apply(m_items[index], &bytes, &err)) {
-            AddDoneFile();
-            m_doneSpace.fetch_add(bytes);
+        int skipped = 0;
+        if (m_action->Apply(m_items[index], &bytes, &err, &skipped)) {
+            if (skipped) {
+                m_skippedFiles.fetch_add(1);
+            } else {
+                AddDoneFile();
+                m_doneSpace.fetch_add(bytes);
+            }
         } else {
             AddErrorFile();
         }
-        if (fileDelay) std::this_thread::sleep_for(std::chrono::milliseconds(fileDelay));
+        pacer.AfterFile(m_items[index].dirPath, &m_run.stop);
     }
 }
 
@@ -290,8 +307,10 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         m_action->AddTrustedRoot(root.c_str());
     m_action->SetStopFlag(&m_run.stop);
     uint32_t err = 0;
+    m_abortStatusCode = 0;
     int ok = m_action->Begin(&err);
     if (!ok) {
+        m_abortStatusCode = err;
         m_processLog.AddOperation(m_command->GetActionValue(), ZRK_GetErrorDescr(err));
     } else {
         uint32_t count = std::max<uint32_t>(1, m_command->GetStreamCount());
@@ -317,6 +336,8 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         m_workers.Clear();
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
         ok = m_action->End(!m_run.stop.load(), &err);
+        // Why the archive could not be finished (a full disk, ...).
+        if (!ok) m_abortStatusCode = err;
     }
     UpdateRates(start);
     UpdateStatusString();
@@ -324,6 +345,7 @@ uint32_t ZRK_ClsProc::ThreadFunc()
     m_results.AddField("TotalFiles", m_totalFiles, 0);
     m_results.AddField("DoneFiles", m_doneFiles.load(), 0);
     m_results.AddField("ErrorFiles", m_errorFiles.load(), 0);
+    m_results.AddField("SkippedFiles", m_skippedFiles.load(), 0);
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("DoneSpace", m_doneSpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);

@@ -29,6 +29,7 @@
 #include "actions/ZRK_ZipFile.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,17 +58,24 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     // Runs a whole report's action and waits for it; the process log's
     // operations are copied into log (may be null). A set stopEvent (may be
     // null; the caller's own stop event) stops the action. 1 when the run
-    // completed (per-file failures are in the log).
+    // completed (per-file failures are in the log); else 0 with err saying
+    // why (the output could not be made, the archive not finished, stopped).
     // done (may be null) receives the files and bytes the action completed and
     // the files it could not process.
+    // skippedFiles: files left alone without an error (links an earlier
+    // move and link made).
     struct ActionTotals {
         uint32_t doneFiles = 0;
         uint32_t errorFiles = 0;
+        uint32_t skippedFiles = 0;
         uint64_t doneSpace = 0;
     };
+    // progress (may be empty) is called on the caller's thread about every
+    // 100 ms with the totals so far.
+    using ActionProgress = std::function<void(const ActionTotals&)>;
     static int RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
                                ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err,
-                               ActionTotals* done = nullptr);
+                               ActionTotals* done = nullptr, const ActionProgress& progress = ActionProgress());
 
     int StartProcess() override;
     int Pause() override;
@@ -101,6 +109,7 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     double GetFilesPerSec() const { return m_filesPerSec.load(); }
     uint32_t GetDoneFiles() const { return m_doneFiles.load(); }
     uint32_t GetErrorFiles() const { return m_errorFiles.load(); }
+    uint32_t GetSkippedFiles() const { return m_skippedFiles.load(); }
     uint64_t GetDoneSpace() const { return m_doneSpace.load(); }
     ZRK_Event* GetPauseEvent() { return &m_run.pauseEvent; }
     ZRK_ZipFile* GetZipFile() { return m_action ? m_action->GetZipFile() : nullptr; }
@@ -132,6 +141,7 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<double> m_filesPerSec{0};
     std::atomic<uint32_t> m_doneFiles{0};
     std::atomic<uint32_t> m_errorFiles{0};
+    std::atomic<uint32_t> m_skippedFiles{0};
     std::atomic<uint64_t> m_doneSpace{0};
     ZRK_ProcessLog m_processLog;
     WPQ_RunState m_run;

@@ -5,36 +5,50 @@
 
 namespace
 {
-// Length of the valid, allowed UTF-8 sequence at p (1 to 4), or 0 when the
-// byte at p is odd.
-size_t SequenceLength(const unsigned char* p)
+// Length of the valid UTF-8 sequence at p (1 to 4) with its code point in
+// cp, or 0 when p starts no valid sequence (overlong, out of range, a
+// surrogate or a stray byte).
+size_t DecodeLength(const unsigned char* p, uint32_t* cp)
 {
     unsigned char c = p[0];
-    if (c < 0x20 || c == 0x7f) return 0;
-    if (c < 0x80) return 1;
-    uint32_t cp;
+    if (c < 0x80) {
+        *cp = c;
+        return c ? 1 : 0;
+    }
     size_t n;
     if ((c & 0xe0) == 0xc0) {
-        cp = c & 0x1f;
+        *cp = c & 0x1f;
         n = 2;
     } else if ((c & 0xf0) == 0xe0) {
-        cp = c & 0x0f;
+        *cp = c & 0x0f;
         n = 3;
     } else if ((c & 0xf8) == 0xf0) {
-        cp = c & 0x07;
+        *cp = c & 0x07;
         n = 4;
     } else {
         return 0;
     }
     for (size_t i = 1; i < n; ++i) {
         if ((p[i] & 0xc0) != 0x80) return 0;
-        cp = (cp << 6) | (p[i] & 0x3f);
+        *cp = (*cp << 6) | (p[i] & 0x3f);
     }
     static const uint32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[n] || cp > 0x10ffff) return 0; // overlong or out of range
-    if (cp >= 0xd800 && cp <= 0xdfff) return 0;     // surrogates
-    if (cp >= 0x80 && cp <= 0x9f) return 0;         // C1 controls
-    if (cp == 0xfffe || cp == 0xffff) return 0;     // not characters in XML
+    if (*cp < minimum[n] || *cp > 0x10ffff) return 0; // overlong or out of range
+    if (*cp >= 0xd800 && *cp <= 0xdfff) return 0;     // surrogates
+    return n;
+}
+
+// Length of the valid, allowed UTF-8 sequence at p (1 to 4), or 0 when the
+// byte at p is odd.
+size_t SequenceLength(const unsigned char* p)
+{
+    // The backslash starts every "\xHH", so it is one itself: a name that
+    // holds the four bytes "\x0A" then never reads like one holding a newline.
+    if (p[0] < 0x20 || p[0] == 0x7f || p[0] == '\\') return 0;
+    uint32_t cp = 0;
+    size_t n = DecodeLength(p, &cp);
+    if (cp >= 0x80 && cp <= 0x9f) return 0;     // C1 controls
+    if (cp == 0xfffe || cp == 0xffff) return 0; // not characters in XML
     return n;
 }
 
@@ -64,6 +78,18 @@ template <class Plain, class Odd> void WPQ_Escape::Scan(const char* text, Plain 
         run = p;
     }
     if (p > run) plain(reinterpret_cast<const char*>(run), size_t(p - run));
+}
+
+int WPQ_Escape::IsUtf8(const char* text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text ? text : "");
+    while (*p) {
+        uint32_t cp = 0;
+        size_t n = DecodeLength(p, &cp);
+        if (!n) return 0;
+        p += n;
+    }
+    return 1;
 }
 
 void WPQ_Escape::AppendPrintable(std::string& out, const char* text)
@@ -109,18 +135,20 @@ void WPQ_Escape::AppendXml(std::string& out, const char* text)
 
 void WPQ_Escape::AppendCsvField(std::string& out, const char* text)
 {
-    if (!text) text = "";
-    bool formula = strchr("=+-@\t\r", text[0]) != nullptr && text[0] != '\0';
-    bool quote = formula || strpbrk(text, ",\"\r\n") != nullptr;
+    // The same printable form as every other format, so the file is valid
+    // UTF-8 for any reader; then the field rules of RFC 4180.
+    const std::string shown = Printable(text);
+    bool formula = !shown.empty() && strchr("=+-@", shown[0]) != nullptr;
+    bool quote = formula || shown.find_first_of(",\"") != std::string::npos;
     if (!quote) {
-        out += text;
+        out += shown;
         return;
     }
     out += '"';
     if (formula) out += '\'';
-    for (const char* p = text; *p; ++p) {
-        if (*p == '"') out += '"';
-        out += *p;
+    for (char c : shown) {
+        if (c == '"') out += '"';
+        out += c;
     }
     out += '"';
 }

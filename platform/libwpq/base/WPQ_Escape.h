@@ -5,8 +5,11 @@
 //
 // "Odd" bytes are those a reader of the format cannot take as they stand:
 // bytes that are not part of valid UTF-8, C0 controls, DEL and the C1
-// controls. They are shown as "\xHH", so nothing is lost from sight and the
-// output stays valid.
+// controls, and the backslash, which begins the form. They are shown as
+// "\xHH" (upper-case hex), so nothing is lost from sight, the output stays
+// valid UTF-8, and the form reads back one way only: every backslash in the
+// output begins an escape.
+#include <cstdint>
 #include <string>
 
 class WPQ_Escape
@@ -18,11 +21,18 @@ class WPQ_Escape
     static void AppendHtml(std::string& out, const char* text);
     // XML 1.0 text or attribute value: & < > " ' as entities, odd bytes as "\xHH".
     static void AppendXml(std::string& out, const char* text);
-    // One RFC 4180 field: quoted when it holds a comma, quote, CR or LF
+    // One RFC 4180 field of the printable form (odd bytes as "\xHH", so CR
+    // and LF never reach the file): quoted when it holds a comma or quote
     // (quotes doubled). A text that a spreadsheet would take for a formula
-    // (first byte = + - @ TAB CR) gets a leading "'". Bytes are kept as they
-    // are, so the field names the very file.
+    // (first byte = + - @) gets a leading "'".
     static void AppendCsvField(std::string& out, const char* text);
+
+    // 1 when text is valid UTF-8 (controls allowed).
+    static int IsUtf8(const char* text);
+    // The general purpose flag bits a zip entry of that name gets: bit 11
+    // (names are UTF-8) for a UTF-8 name, so readers show it as written;
+    // other names keep their bytes and no flag.
+    static uint32_t ZipNameFlags(const char* name) { return IsUtf8(name) ? 1u << 11 : 0u; }
 
     static std::string Printable(const char* text)
     {

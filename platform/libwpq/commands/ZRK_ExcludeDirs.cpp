@@ -51,16 +51,20 @@ void ZRK_ExcludeDirs::Clear()
     m_context = nullptr;
 }
 
+int ZRK_ExcludeDirs::AddPath(const char* path)
+{
+    if (!path || !path[0]) return 0;
+    size_t length = strlen(path);
+    while (length > 1 && path[length - 1] == '/')
+        --length;
+    std::string trimmed(path, length);
+    return m_dirs.AddItemToTail(static_cast<uint32_t>(length), trimmed.c_str());
+}
+
 int ZRK_ExcludeDirs::AddDir(const char* path)
 {
     if (!path || !path[0]) return 0;
-    if (!strpbrk(path, "*?;")) {
-        size_t length = strlen(path);
-        while (length > 1 && path[length - 1] == '/')
-            --length;
-        std::string trimmed(path, length);
-        return m_dirs.AddItemToTail(static_cast<uint32_t>(length), trimmed.c_str());
-    }
+    if (!strpbrk(path, "*?;")) return AddPath(path);
     std::string regex = WPQ_WildcardToRegex(path);
     int code = 0;
     PCRE2_SIZE offset = 0;

@@ -24,6 +24,9 @@ class ZRK_ExcludeDirs : public ZRK_Object
 
     // Adds one entry; 0 (reported) for an empty path or a mask that does not compile.
     int AddDir(const char* path);
+    // Adds one plain path, whatever characters it holds (a folder the
+    // program itself leaves out, never read as a mask). 0 for an empty path.
+    int AddPath(const char* path);
     // Adds every field name of a command's excluded-directories object.
     int Init(const ZRK_ConfigObj* excludeDirs);
     void Clear();

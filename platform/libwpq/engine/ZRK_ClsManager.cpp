@@ -5,6 +5,7 @@
 #include "rules/WPQ_FileView.h"
 #include "base/WPQ_OwnerNames.h"
 #include "engine/WPQ_ResultsBuilder.h"
+#include "engine/WPQ_RunInputs.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
@@ -105,6 +106,8 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
         report(5, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
+    m_outputExclusions.clear();
+    WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
         report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
         return 0;
@@ -180,6 +183,8 @@ int ZRK_ClsManager::ConfigureScanner()
             OnScanError(it->GetName(), ZRK_ERR_PATH_TOO_LONG, "input path too long");
     for (ZRK_Field* f = m_command.GetExcludeDirs()->GetFieldList()->GetHead(); f; f = f->GetNext())
         if (f->GetName()) m_scanner.AddExcludeDir(f->GetName());
+    for (const std::string& dir : m_outputExclusions)
+        m_scanner.GetExcludeDirs()->AddPath(dir.c_str());
     m_scanner.SetDirScanThreads(m_command.GetDirScanThreads());
     m_scanner.SetDirScanMode(m_command.GetDirScanMode());
     m_scanner.SetCommand(&m_command); // its delays pace the walk
@@ -438,14 +443,25 @@ uint32_t ZRK_ClsManager::LoggedErrors()
 int ZRK_ClsManager::RunFileAction()
 {
     if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
+    if (m_beforeAction) m_beforeAction(m_beforeActionData);
     ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
                m_command.GetProcessModeName());
     ZRK_ProcessLog log(kMaxLoggedErrors);
     uint32_t err = 0;
     ZRK_ClsProc::ActionTotals done;
-    int ok =
-        ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err, &done);
-    // From here on "done" counts what the action finished, not the report's files.
+    // From here on "done" counts what the action finished, not the report's
+    // files, and the status line follows the action.
+    m_doneFiles = 0;
+    m_doneSpace = 0;
+    m_actionStartMs = NowMs();
+    m_actionStage = 1;
+    auto progress = [this](const ZRK_ClsProc::ActionTotals& now) {
+        m_doneFiles = now.doneFiles;
+        m_doneSpace = now.doneSpace;
+    };
+    int ok = ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err,
+                                          &done, progress);
+    m_actionStage = 0;
     m_doneFiles = done.doneFiles;
     m_doneSpace = done.doneSpace;
     m_errorFiles.fetch_add(done.errorFiles);
@@ -464,7 +480,10 @@ int ZRK_ClsManager::RunFileAction()
         return 0;
     }
     m_abortStatusCode = err;
-    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s", ZRK_GetErrorDescr(err));
+    // The reason and what it concerns (the output folder, the archive, the
+    // custom command), as the user gave it.
+    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s - %s", ZRK_GetErrorDescr(err),
+               m_command.GetActionValue());
     m_processStatus = ZRK_STATUS_FAILED;
     return 0;
 }
@@ -688,6 +707,16 @@ void ZRK_ClsManager::OnScanError(const char* path, uint32_t err, const char* wha
 int ZRK_ClsManager::UpdateStatusString()
 {
     char size[kTextSize];
+    if (m_actionStage.load()) {
+        // The file action's own progress: the walk's totals stand still meanwhile.
+        uint64_t ms = NowMs() - m_actionStartMs.load();
+        double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
+        FormatSize(m_doneSpace.load(), size, sizeof size);
+        ZRK_Format(m_statusString, sizeof m_statusString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
+                   m_command.GetProcessModeName(), (unsigned long)m_doneFiles.load(),
+                   (unsigned long)m_processedFiles.load(), size, rate);
+        return 1;
+    }
     FormatSize(GetTotalSpace(), size, sizeof size);
     ZRK_Format(m_statusString, sizeof m_statusString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
     return 1;

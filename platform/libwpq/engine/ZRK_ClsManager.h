@@ -64,8 +64,11 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     ZRK_ClsManager(const ZRK_ClsManager&) = delete;
     ZRK_ClsManager& operator=(const ZRK_ClsManager&) = delete;
 
-    // Copies the command and loads its plug-in ("Default File Classification
-    // Plugin" when it names none) from the installed and the user's modules.
+    // Copies the command, leaves out inputs that lie inside other inputs and
+    // the action's output folder where an input holds it (WPQ_RunInputs,
+    // each with a level 4 message), and loads its plug-in ("Default File
+    // Classification Plugin" when it names none) from the installed and the
+    // user's modules.
     // 0 (reported at level 5) when a run is active, the copy fails, the command
     // has no input or the plug-in cannot be loaded.
     int Init(ZRK_ClsCommand* command);
@@ -102,6 +105,16 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     {
         m_fileCallback = callback;
         m_fileCallbackData = data;
+    }
+    // Called on the manager's thread once the walk has ended and the report
+    // is complete, just before the command's file action starts (only for a
+    // command that has one). Tests change the tree here, between what the
+    // scan saw and what the action finds. Set before StartProcess.
+    typedef void (*ActionHook)(void* data);
+    void SetBeforeActionHook(ActionHook hook, void* data)
+    {
+        m_beforeAction = hook;
+        m_beforeActionData = data;
     }
     void LockResults() { m_reportLock.lock(); }
     void UnlockResults() { m_reportLock.unlock(); }
@@ -199,6 +212,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::atomic<uint32_t> m_skippedFiles{0};
     std::atomic<uint32_t> m_doneFiles{0};
     std::atomic<uint64_t> m_doneSpace{0};
+    std::atomic<int> m_actionStage{0};         // 1 while the file action runs
+    std::atomic<uint64_t> m_actionStartMs{0}; // its start, for its rate
     std::atomic<uint32_t> m_totalDirs{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
@@ -224,6 +239,9 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::unordered_map<std::string, uint32_t> m_dirIds; // directory -> report path id
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
+    ActionHook m_beforeAction = nullptr;
+    void* m_beforeActionData = nullptr;
+    std::vector<std::string> m_outputExclusions;   // the action's output folder, where an input holds it
     std::unique_ptr<WPQ_DirBatchQueue> m_batches; // scanner threads -> processing threads
     std::vector<std::thread> m_streams;
 };

@@ -7,6 +7,7 @@
 #include "ZRK_String.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,17 +148,35 @@ int ZRK_SqlManager::CreateTable(const char* tableName, const char* schemaName)
     return ExecuteDirect(sql.c_str());
 }
 
-int ZRK_SqlManager::CreateSchema()
+int ZRK_SqlManager::CreateMissingTables()
 {
     const char* tables[] = {ZRK_SQL_TABLE_REPORTS, ZRK_SQL_TABLE_NODES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_FILES};
-    for (const char* table : tables) {
-        if (IsTableExists(table)) continue;
+    // Looked up before the transaction: a read inside it would hold a lock
+    // that two programs creating tables together both wait on.
+    std::vector<const char*> missing;
+    for (const char* table : tables)
+        if (!IsTableExists(table)) missing.push_back(table);
+    if (missing.empty()) return 1;
+    if (!BeginTransaction()) return 0;
+    for (const char* table : missing) {
         if (!CreateTable(table, table)) {
-            ReportError("ZRK_SqlManager::CreateSchema: cannot create table");
+            std::string why = GetLastError();
+            Rollback();
+            SetLastError(why.c_str());
             return 0;
         }
     }
-    return 1;
+    return Commit();
+}
+
+int ZRK_SqlManager::CreateSchema()
+{
+    // Two programs that open a new database together both find the tables
+    // missing; the one whose creation loses finds them made when it looks
+    // again.
+    if (CreateMissingTables() || CreateMissingTables()) return 1;
+    ReportError("ZRK_SqlManager::CreateSchema: cannot create table");
+    return 0;
 }
 
 int ZRK_SqlManager::Connect(const char* dataSource, const char* user, const char* password, char* errText,
@@ -183,22 +202,40 @@ int ZRK_SqlManager::BuildUsersTableName(uint32_t reportId, char* out, uint32_t s
     return ZRK_Format(out, size, "%s_%u", ZRK_SQL_TABLE_USERS, reportId);
 }
 
-int ZRK_SqlManager::IsReportExists(uint32_t type, const char* date, const char* time, const char* host, uint32_t* id)
+int ZRK_SqlManager::FirstReportId(const char* where, const std::function<int(ZRK_SqlStatement&)>& bind, uint32_t* id)
 {
     char sql[512];
-    if (!FormatSqlString(sql, sizeof sql,
-                         "SELECT id FROM {0} WHERE report_type = ? AND report_date = ? AND report_time = ? AND "
-                         "host_name = ? ORDER BY id",
-                         ZRK_SQL_TABLE_REPORTS))
-        return 0;
+    std::string pattern = std::string("SELECT id FROM {0} WHERE ") + where + " ORDER BY id";
+    if (!FormatSqlString(sql, sizeof sql, pattern.c_str(), ZRK_SQL_TABLE_REPORTS)) return 0;
     ZRK_SqlStatement st(this);
-    if (!st.Prepare(sql) || !st.BindU32(1, type) || !st.BindText(2, WPQ_SqlText::Encode(date)) ||
-        !st.BindText(3, WPQ_SqlText::Encode(time)) || !st.BindText(4, WPQ_SqlText::Encode(host)) || !st.Execute())
-        return 0;
+    if (!st.Prepare(sql) || !bind(st) || !st.Execute()) return 0;
     uint32_t found = 0;
     if (!st.Fetch() || !st.GetU32(1, &found)) return 0;
     if (id) *id = found;
     return 1;
+}
+
+int ZRK_SqlManager::IsReportExists(uint32_t type, const char* date, const char* time, const char* host, uint32_t* id)
+{
+    return FirstReportId(
+        "report_type = ? AND report_date = ? AND report_time = ? AND host_name = ?",
+        [&](ZRK_SqlStatement& st) {
+            return st.BindU32(1, type) && st.BindText(2, WPQ_SqlText::Encode(date)) &&
+                   st.BindText(3, WPQ_SqlText::Encode(time)) && st.BindText(4, WPQ_SqlText::Encode(host));
+        },
+        id);
+}
+
+int ZRK_SqlManager::IsReportExists(uint32_t type, uint64_t absTime, const char* host, const char* label,
+                                   const char* inputSignature, uint32_t* id)
+{
+    return FirstReportId(
+        "report_type = ? AND abs_time = ? AND host_name = ? AND label = ? AND input_signature = ?",
+        [&](ZRK_SqlStatement& st) {
+            return st.BindU32(1, type) && st.BindU64(2, absTime) && st.BindText(3, WPQ_SqlText::Encode(host)) &&
+                   st.BindText(4, WPQ_SqlText::Encode(label)) && st.BindText(5, WPQ_SqlText::Encode(inputSignature));
+        },
+        id);
 }
 
 int ZRK_SqlManager::DeleteReport(uint32_t id)

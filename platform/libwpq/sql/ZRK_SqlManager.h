@@ -18,6 +18,9 @@
 #include "ZRK_SqlInterface.h"
 
 #include <cstdint>
+#include <functional>
+
+class ZRK_SqlStatement;
 
 class WPQ_Config;
 class WPQ_ConfigUser;
@@ -81,7 +84,9 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     int ExecuteQuery(const char* sql);
     // CREATE TABLE tableName with the columns of the schema field schemaName.
     int CreateTable(const char* tableName, const char* schemaName);
-    // Creates every shared report table that is missing.
+    // Creates every shared report table that is missing, in one transaction;
+    // when that fails (another program made them at the same moment) it
+    // looks once more.
     int CreateSchema();
 
     // The per-report users table name ("VandraUsers_<id>").
@@ -90,6 +95,12 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     // The id of the first stored report of that type, date, time and host.
     // 1 found (id written), 0 not found or failure.
     int IsReportExists(uint32_t type, const char* date, const char* time, const char* host, uint32_t* id);
+    // The same for one run's report: the moment of the run to the 100 ns
+    // (abs_time), its host, label and input signature. Two runs of the same
+    // second with other inputs or labels are two reports; only a report saved
+    // again is found.
+    int IsReportExists(uint32_t type, uint64_t absTime, const char* host, const char* label,
+                       const char* inputSignature, uint32_t* id);
     // Deletes a report with its nodes, paths, files and users table in one
     // transaction; 1 also when no such report is stored.
     int DeleteReport(uint32_t id);
@@ -104,6 +115,10 @@ class ZRK_SqlManager : public ZRK_SqlInterface
 
   private:
     void InitSchema();
+    int CreateMissingTables();
+    // The first report id matching the condition where, whose parameters
+    // bind sets; 1 found, 0 not found or failure.
+    int FirstReportId(const char* where, const std::function<int(ZRK_SqlStatement&)>& bind, uint32_t* id);
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;

@@ -50,11 +50,17 @@ TEST(WPQ_CommandRunner, ParsesWordsWithoutAShell)
         ASSERT_EQ(runner.Parse(c.line, &err), 1) << c.line;
         EXPECT_EQ(runner.GetWords(), c.words) << c.line;
     }
-    for (const char* bad : {"", "   ", "prog 'open", "prog \"open", "'' a"}) {
+    // Each refusal says why: an unclosed quote is not just a bad argument.
+    const std::pair<const char*, uint32_t> bad[] = {{"", ZRK_ERR_INVALID_ARG},
+                                                    {"   ", ZRK_ERR_INVALID_ARG},
+                                                    {"prog 'open", ZRK_ERR_UNCLOSED_QUOTE},
+                                                    {"prog \"open", ZRK_ERR_UNCLOSED_QUOTE},
+                                                    {"'' a", ZRK_ERR_INVALID_ARG}};
+    for (auto [line, code] : bad) {
         WPQ_CommandRunner runner;
         uint32_t err = 0;
-        EXPECT_EQ(runner.Parse(bad, &err), 0) << bad;
-        EXPECT_EQ(err, uint32_t(ZRK_ERR_INVALID_ARG));
+        EXPECT_EQ(runner.Parse(line, &err), 0) << line;
+        EXPECT_EQ(err, code) << line;
     }
 }
 

@@ -68,6 +68,17 @@ TEST_P(SqlReportStore, DuplicateIsFoundAndDeleteRemovesEverything)
     // Another host, or another type, is no duplicate.
     EXPECT_FALSE(db->IsReportExists(203, report.GetDate(), report.GetTime(), "other", &found));
     EXPECT_FALSE(db->IsReportExists(202, report.GetDate(), report.GetTime(), report.GetHostName(), &found));
+    // A run's report is known by its moment to the 100 ns, host, label and
+    // inputs: the same report again is found; another run of the same second
+    // (or with another label or inputs) is not.
+    auto runExists = [&](uint64_t absTime, const char* label, const char* inputs) {
+        return db->IsReportExists(203, absTime, report.GetHostName(), label, inputs, &found);
+    };
+    EXPECT_TRUE(runExists(report.GetAbsTime(), report.GetLabel(), report.GetInputSignature()));
+    EXPECT_EQ(found, id);
+    EXPECT_FALSE(runExists(report.GetAbsTime() + 1, report.GetLabel(), report.GetInputSignature()));
+    EXPECT_FALSE(runExists(report.GetAbsTime(), "another label", report.GetInputSignature()));
+    EXPECT_FALSE(runExists(report.GetAbsTime(), report.GetLabel(), "other inputs"));
 
     char users[64];
     ZRK_SqlManager::BuildUsersTableName(id, users, sizeof users);

@@ -13,7 +13,8 @@ namespace
 {
 const char* const kHostileNames[] = {
     "a&b <script>alert(1)<\\script>.txt", "=cmd|' -C calc'!A0",          "quote\"d, comma's.csv", "new\nline\r.txt",
-    "bad\xff\xfe utf8 \xc3(.bin",         "\xe6\x97\xa5\xe6\x9c\xac.txt"};
+    "bad\xff\xfe utf8 \xc3(.bin",         "\xe6\x97\xa5\xe6\x9c\xac.txt",
+    "literal \\x0Aline\\x0D.txt"};
 
 // The system's Python (a version manager's shim costs a second per start).
 const char* Python()

@@ -53,16 +53,27 @@ TEST(ZRK_ZipFile, ArchiveAcceptedByUnzip)
     ASSERT_EQ(AddPath(zip, root + "/big", "Group/Class/big.bin", &err), 1);
     ASSERT_EQ(AddPath(zip, root + "/odd", "Group/Class/$(touch x) \"q\" 'q'.txt", &err), 1);
     ASSERT_EQ(AddPath(zip, root + "/empty", "Group/empty", &err), 1);
+    // Names of UTF-8 carry the flag that says so; other bytes go as they are.
+    ASSERT_EQ(AddPath(zip, root + "/odd", "Group/\xc3\xa9t\xc3\xa9.txt", &err), 1);
+    ASSERT_EQ(AddPath(zip, root + "/odd", "Group/latin\xe9.txt", &err), 1);
     EXPECT_FALSE(Exists(root + "/files.zip")) << "visible before Close";
     for (const char* bad : {"../escape", "/abs", "a/../b", "a//b", ""}) {
         EXPECT_EQ(AddPath(zip, root + "/odd", bad, &err), 0) << bad;
         EXPECT_EQ(err, uint32_t(ZRK_ERR_UNSAFE_PATH));
     }
     ASSERT_EQ(zip.Close(&err), 1) << err;
-    EXPECT_EQ(zip.GetFileCount(), 3u);
-    EXPECT_EQ(List(root), (std::set<std::string>{"big", "empty", "files.zip", "odd"}));
-
+    EXPECT_EQ(zip.GetFileCount(), 5u);
     int status = 0;
+    EXPECT_EQ(List(root), (std::set<std::string>{"big", "empty", "files.zip", "odd"}));
+    std::string flags = RunShell("/usr/bin/python3 -c 'import sys,zipfile; "
+                                 "[print(i.filename, i.flag_bits & 0x800) for i in zipfile.ZipFile(sys.argv[1]).infolist()]' '" +
+                                     root + "/files.zip' 2>&1",
+                                 &status);
+    EXPECT_NE(flags.find("Group/Class/big.bin 2048"), std::string::npos) << flags;
+    EXPECT_NE(flags.find("Group/\xc3\xa9t\xc3\xa9.txt 2048"), std::string::npos) << flags;
+    EXPECT_NE(flags.find("latin"), std::string::npos) << flags;
+    EXPECT_EQ(flags.find("latin\xc3\xa9.txt 2048"), std::string::npos) << flags;
+
     std::string test = RunShell("unzip -t '" + root + "/files.zip' 2>&1", &status);
     EXPECT_EQ(status, 0) << test;
     EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;

@@ -1,4 +1,5 @@
 #include "writers/WPQ_ReportExport.h"
+#include "base/WPQ_Escape.h"
 
 #include "writers/WPQ_ReportOutput.h"
 #include "report/ZRK_ClsReport.h"
@@ -54,8 +55,9 @@ int WPQ_ReportExport::ZipFile(const char* source, const char* entryName, const c
     info.tmz_date.tm_mday = uInt(parts.tm_mday);
     info.tmz_date.tm_mon = uInt(parts.tm_mon);
     info.tmz_date.tm_year = uInt(parts.tm_year + 1900);
-    int rc = zipOpenNewFileInZip64(zip, entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                   Z_DEFAULT_COMPRESSION, 1);
+    int rc = zipOpenNewFileInZip4_64(zip, entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                     0, 0, WPQ_Escape::ZipNameFlags(entryName), 1);
     std::vector<char> buffer(1 << 20);
     size_t n = 0;
     while (rc == ZIP_OK && (n = fread(buffer.data(), 1, buffer.size(), in)) > 0)

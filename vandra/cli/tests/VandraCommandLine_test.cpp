@@ -90,12 +90,57 @@ TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
 
 TEST_F(VandraCommandLine, FirstTableOptionWins)
 {
-    // classify comes before link: the run only classifies, so no -output is needed.
-    VandraResult r = RunVandra({"-link", "-classify", "-dir", s_tree, "-no_results"}, s_home);
-    EXPECT_EQ(r.code, 0) << r.out;
     // help comes before v.
     VandraResult h = RunVandra({"-v", "-help"}, s_home);
+    EXPECT_EQ(h.code, 0) << h.out;
     EXPECT_NE(h.out.find("Command Line Syntax"), std::string::npos);
+}
+
+// Options the program would drop or misread are refused with the option and
+// the reason before anything runs (no scan, no report, no database).
+TEST_F(VandraCommandLine, OptionsItCannotHonourAreRefusedUpFront)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;
+    };
+    const std::string tree = s_tree;
+    const std::string title300(300, 't'), title4095(4095, 't');
+    const std::vector<Case> cases = {
+        {{"-classify", "-dir", tree, "-titel", "x"}, "-titel: unknown option"},
+        {{"-classify", "-dir", tree, "-plugn", "x"}, "-plugn: unknown option"},
+        {{"-classify", "-dir", tree, "-save_reports", "x"}, "-save_reports: unknown option"},
+        {{"-classify", "-dir", tree, "-streams", "abc"}, "-streams: 'abc' is not a whole number"},
+        {{"-classify", "-dir", tree, "-scanners", "-5"}, "-scanners: '' is not a whole number"},
+        {{"-classify", "-dir", tree, "-levels", "3x"}, "-levels: '3x' is not a whole number"},
+        {{"-classify", "-dir", tree, "-title", title300}, "-title: the text is longer than 259 bytes"},
+        {{"-classify", "-dir", tree, "-title", title4095}, "-title: the text is longer than 259 bytes"},
+        {{"-classify", "-dir", tree, "-no_results", "yes"}, "-no_results: takes no value (found 'yes')"},
+        {{"-classify", "-dir", ""}, "-dir: an empty directory name"},
+        {{"-classify", "-dir", tree, ""}, "-dir: an empty directory name"},
+        {{"-move", "-link", "-dir", tree, "-output", tree + "/out"}, "-move and -link: a run does one file action"},
+        {{"-link", "-classify", "-dir", tree}, "-link and -classify: a run does one file action"},
+        {{"-classify_command", "echo", "-copy", "-dir", tree}, "-classify_command and -copy"},
+        // A name of terminal controls is shown escaped, not sent to the terminal.
+        {{"-classify", "-dir", tree, "-\x1b[2J"}, "-\\x1B[2J: unknown option"},
+        {{"-classify", "-dir", tree, "-\x1b]0;x\x07"}, "-\\x1B]0;x\\x07: unknown option"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += a.substr(0, 40) + " ";
+        SCOPED_TRACE(line);
+        VandraResult r = RunVandra(c.args, s_home);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find("Invalid Command Line - " + c.text), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("File Classification Results"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Saving"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
+    }
+    // The clamps of the design stay for numbers that are numbers.
+    VandraResult clamped = RunVandra({"-classify", "-dir", tree, "-scanners", "0", "-streams", "99", "-no_results"},
+                                     s_home);
+    EXPECT_EQ(clamped.code, 0) << clamped.out;
 }
 
 TEST_F(VandraCommandLine, ConfigurationCommands)

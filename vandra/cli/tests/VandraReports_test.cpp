@@ -4,6 +4,8 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 
+#include <future>
+#include <sys/stat.h>
 #include <pugixml.hpp>
 
 namespace fs = std::filesystem;
@@ -122,18 +124,27 @@ TEST_F(VandraReports, FolderValuesCompressionAndCorruptReports)
     // The native file is not packed.
     EXPECT_EQ(native.substr(native.size() - 4), ".qzr") << native;
 
-    // A damaged report validates as "Error." and still exits 0.
+    // A damaged report validates as "Error." and fails the command.
     std::string bad = m_root + "/bad.qzr";
     std::string image = VandraRead(native);
     image.resize(image.size() / 2);
     VandraWrite(bad, image);
     VandraResult v = RunVandra({"-validate_report", bad}, m_home);
-    EXPECT_EQ(v.code, 0) << v.out;
+    EXPECT_EQ(v.code, 1) << v.out;
     EXPECT_NE(v.out.find("Error.\n\n"), std::string::npos) << v.out;
     size_t first = v.out.find("System Memory: ");
     EXPECT_NE(first, std::string::npos);
     EXPECT_NE(v.out.find("System Memory: ", first + 1), std::string::npos) << v.out;
     EXPECT_EQ(RunVandra({"-show_report", bad}, m_home).code, 1);
+
+    // A FIFO in a report's place is refused, not waited on.
+    std::string fifo = m_root + "/pipe.qzr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const char* command : {"-show_report", "-validate_report"}) {
+        VandraResult f = RunVandra({command, fifo}, m_home, {}, {"timeout", "20"});
+        EXPECT_EQ(f.code, 1) << command << f.out;
+        EXPECT_NE(f.out.find("The specified report file is not a regular file.\n"), std::string::npos) << f.out;
+    }
 }
 
 TEST_F(VandraReports, UnwritableOutputFailsTheRun)
@@ -212,6 +223,62 @@ TEST_F(VandraReports, DatabaseSaveAndDeleteOnEveryBackend)
         EXPECT_NE(d.out.find("2 - database reports deleted.\n"), std::string::npos) << d.out;
         VandraResult again = RunVandra({"-delete_database_reports", "-label", label}, home);
         EXPECT_NE(again.out.find("0 - database reports deleted.\n"), std::string::npos) << again.out;
+        fs::remove_all(home);
+    }
+}
+
+// A limit that is not a whole number from 1 up is refused before the run, and
+// a limit keeps the report just saved.
+TEST_F(VandraReports, DatabaseLimitIsCheckedAndKeepsTheReportJustSaved)
+{
+    auto labels = [&]() {
+        return VandraShell("sqlite3 '" + m_home + "/reports.db' \"SELECT label FROM VandraReports ORDER BY id\"");
+    };
+    VandraResult first = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "old"},
+                                   m_home);
+    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(labels(), "old\n");
+    for (const char* keep : {"abc", "0", "4294967296", "1.5", "", "+2"}) {
+        SCOPED_TRACE(keep);
+        VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "bad",
+                                    "-max_database_reports", keep},
+                                   m_home);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find("Invalid Command Line - -max_database_reports: '" + std::string(keep) +
+                             "' is not a whole number from 1 to 4294967295"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("Export Successfully Completed"), std::string::npos) << r.out;
+        EXPECT_EQ(labels(), "old\n");
+    }
+    VandraResult keepOne = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "new",
+                                      "-max_database_reports", "1"},
+                                     m_home);
+    EXPECT_EQ(keepOne.code, 0) << keepOne.out;
+    EXPECT_NE(keepOne.out.find("1 - old database report deleted."), std::string::npos) << keepOne.out;
+    EXPECT_EQ(labels(), "new\n");
+}
+
+// Runs that save at the same moment (same second, a new database) are two
+// reports: neither is refused as a duplicate, neither trips over the other
+// creating the tables.
+TEST_F(VandraReports, RunsSavingAtOnceAreBothKept)
+{
+    std::string second = m_root + "/second";
+    VandraMakeTree(second);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::string home = VandraScratch("together");
+        auto save = [&](const std::string& tree, const char* label) {
+            return RunVandra({"-classify", "-dir", tree, "-no_results", "-save_to_database", "-label", label}, home);
+        };
+        auto a = std::async(std::launch::async, save, m_tree, "a");
+        auto b = std::async(std::launch::async, save, second, "b");
+        VandraResult ra = a.get(), rb = b.get();
+        EXPECT_EQ(ra.code, 0) << ra.out;
+        EXPECT_EQ(rb.code, 0) << rb.out;
+        EXPECT_EQ(VandraShell("sqlite3 '" + home + "/reports.db' \"SELECT label FROM VandraReports ORDER BY label\""),
+                  "a\nb\n");
         fs::remove_all(home);
     }
 }

@@ -3,8 +3,8 @@
 
 usage: check_report.py KIND FILE TOTAL_FILES TOTAL_BYTES [NAME...]
 KIND is html, xml, csv, pdf, xlsx or zip:KIND. Every NAME (given as a
-Python bytes literal) must appear among the file names read back: for csv
-exactly, for the other kinds as the printable form the writers use.
+Python bytes literal) must appear among the file names read back in the
+printable form the writers use (odd bytes and the backslash as \\xHH).
 Prints OK and exits 0, or prints the fault and exits 1.
 """
 import ast
@@ -33,7 +33,7 @@ def printable_strict(raw: bytes) -> str:
             if len(ch) != 1:
                 break
             cp = ord(ch)
-            if cp < 0x20 or cp == 0x7F or 0x80 <= cp <= 0x9F or cp in (0xFFFE, 0xFFFF):
+            if cp < 0x20 or cp == 0x7F or 0x80 <= cp <= 0x9F or cp in (0xFFFE, 0xFFFF) or ch == "\\":
                 break
             out.append(ch)
             i += n
@@ -105,7 +105,7 @@ def check_xml(data: bytes, total_files, total_bytes, names):
 
 
 def check_csv(data: bytes, total_files, total_bytes, names):
-    text = data.decode("utf-8", errors="surrogateescape")
+    text = data.decode("utf-8")  # strict: a UTF-8 reader must take the whole file
     rows = list(csv.reader(io.StringIO(text, newline="")))
     widths = {len(r) for r in rows}
     if len(widths) != 1:
@@ -119,8 +119,8 @@ def check_csv(data: bytes, total_files, total_bytes, names):
             if field[:1] in ("=", "+", "-", "@") and not field.lstrip("-").replace(".", "").isdigit():
                 return "formula not neutralised: %r" % field
     for name in names:
-        want = name.decode("utf-8", errors="surrogateescape")
-        if want[:1] in ("=", "+", "-", "@", "\t", "\r"):
+        want = printable_strict(name)
+        if want[:1] in ("=", "+", "-", "@"):
             want = "'" + want
         if want not in files:
             return "name missing: %r" % want

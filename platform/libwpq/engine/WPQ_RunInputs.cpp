@@ -1,0 +1,108 @@
+#include "engine/WPQ_RunInputs.h"
+
+#include "commands/ZRK_ClsCommand.h"
+#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_FileSys.h"
+#include "ZRK_Report.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+std::string Resolve(const char* path)
+{
+    char real[PATH_MAX];
+    return path && realpath(path, real) ? std::string(real) : std::string();
+}
+
+std::string TrimSlashes(const char* path)
+{
+    std::string text = path ? path : "";
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+int WPQ_RunInputs::IsInside(const std::string& inner, const std::string& outer)
+{
+    if (inner.empty() || outer.empty() || inner.compare(0, outer.size(), outer) != 0) return 0;
+    return inner.size() == outer.size() || inner[outer.size()] == '/' || outer == "/";
+}
+
+std::string WPQ_RunInputs::OutputFolder(ZRK_ClsCommand* command)
+{
+    const char* value = command->GetActionValue();
+    switch (command->GetProcessMode()) {
+    case ZRK_PROCESS_LINK:
+    case ZRK_PROCESS_COPY:
+    case ZRK_PROCESS_MOVE:
+    case ZRK_PROCESS_MOVE_AND_LINK: return Resolve(value);
+    case ZRK_PROCESS_ZIP_COPY:
+    case ZRK_PROCESS_ZIP_MOVE: {
+        // A value naming a ".zip" file is one archive the user chose; any
+        // other value is the folder that gets the archives.
+        size_t len = strlen(value);
+        struct stat st;
+        bool zipName = len > 4 && strcasecmp(value + len - 4, ".zip") == 0;
+        if (zipName && !(stat(value, &st) == 0 && S_ISDIR(st.st_mode))) return "";
+        return Resolve(value);
+    }
+    default: return "";
+    }
+}
+
+void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* exclusions)
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    ZRK_List<uint32_t>* inputs = command->GetInputs();
+    struct Input {
+        ZRK_ListItem<uint32_t>* item;
+        std::string real;
+    };
+    std::vector<Input> list;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
+        list.push_back({item, Resolve(item->GetName())});
+    const std::string output = OutputFolder(command);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Input& in = list[i];
+        const char* name = in.item->GetName() ? in.item->GetName() : "";
+        // Left out: the same folder named earlier, or one inside another input.
+        const Input* outer = nullptr;
+        for (size_t j = 0; j < list.size() && !outer; ++j) {
+            if (j == i || in.real.empty() || list[j].real.empty()) continue;
+            bool same = in.real == list[j].real;
+            if ((same && j < i) || (!same && IsInside(in.real, list[j].real))) outer = &list[j];
+        }
+        if (outer) {
+            const char* other = outer->item->GetName() ? outer->item->GetName() : "";
+            if (outer->real == in.real)
+                report(4, "The input %s is the same folder as the input %s and is left out: its files are counted once",
+                       name, other);
+            else
+                report(4, "The input %s lies inside the input %s and is left out: its files are counted once", name,
+                       other);
+            inputs->DeleteListItem(in.item);
+            continue;
+        }
+        if (!output.empty() && IsInside(output, in.real)) {
+            if (output == in.real) {
+                report(4, "The input %s is the output folder of the action and is left out", name);
+                inputs->DeleteListItem(in.item);
+                continue;
+            }
+            std::string base = TrimSlashes(name);
+            if (base == "/") base.clear();
+            std::string inWalk = base + output.substr(in.real == "/" ? 0 : in.real.size());
+            report(4, "The output folder %s lies inside the input %s and is left out of the walk", output.c_str(),
+                   name);
+            exclusions->push_back(inWalk);
+        }
+    }
+}

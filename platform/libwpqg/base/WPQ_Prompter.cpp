@@ -1,0 +1,50 @@
+#include "base/WPQ_Prompter.h"
+
+namespace
+{
+
+WPQ_Prompter::Answerer& CurrentAnswerer()
+{
+    static WPQ_Prompter::Answerer answerer;
+    return answerer;
+}
+
+} // namespace
+
+QMessageBox::StandardButton WPQ_Prompter::Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                              const QString& text, QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)
+{
+    if (CurrentAnswerer()) return CurrentAnswerer()(WPQ_Prompt{icon, title, text, buttons});
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void WPQ_Prompter::Information(QWidget* parent, const QString& text)
+{
+    Ask(parent, QMessageBox::Information, "Message", text, QMessageBox::Ok);
+}
+
+void WPQ_Prompter::Warning(QWidget* parent, const QString& text)
+{
+    Ask(parent, QMessageBox::Warning, "Warning", text, QMessageBox::Ok);
+}
+
+void WPQ_Prompter::Critical(QWidget* parent, const QString& text)
+{
+    Ask(parent, QMessageBox::Critical, "Error", text, QMessageBox::Ok);
+}
+
+bool WPQ_Prompter::Question(QWidget* parent, const QString& title, const QString& text)
+{
+    return Ask(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+WPQ_Prompter::Answerer WPQ_Prompter::SetAnswerer(Answerer answerer)
+{
+    Answerer previous = std::move(CurrentAnswerer());
+    CurrentAnswerer() = std::move(answerer);
+    return previous;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one way every message box and modal question of the GUI programs is
+// asked. The boxes are titled as the programs' conventions say: "Message"
+// for information, "Warning" for warnings, "Error" for failures.
+//
+// Tests install an answerer: it receives each prompt instead of the user and
+// returns the button pressed (a QMessageBox::StandardButton); nothing is
+// shown while it is installed. GUI thread only.
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+struct WPQ_Prompt {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+};
+
+class WPQ_Prompter
+{
+  public:
+    using Answerer = std::function<QMessageBox::StandardButton(const WPQ_Prompt&)>;
+
+    // Shows the box modally over parent and returns the button pressed
+    // (Escape or closing the window gives the box's escape button).
+    static QMessageBox::StandardButton Ask(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                           const QString& text, QMessageBox::StandardButtons buttons,
+                                           QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+    // "Message" with OK.
+    static void Information(QWidget* parent, const QString& text);
+    // "Warning" with OK.
+    static void Warning(QWidget* parent, const QString& text);
+    // "Error" with OK.
+    static void Critical(QWidget* parent, const QString& text);
+    // A question with Yes and No; true only for Yes.
+    static bool Question(QWidget* parent, const QString& title, const QString& text);
+
+    // Replaces the user for tests; an empty answerer shows boxes again.
+    // Returns the previous answerer.
+    static Answerer SetAnswerer(Answerer answerer);
+};

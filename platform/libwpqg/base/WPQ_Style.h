@@ -1,0 +1,35 @@
+#pragma once
+// The look every window shares: the selection style of lists and trees, the
+// plain tool-button style, the progress-bar styles, and the icons of the
+// compiled-in resources (":/images/<name>", each also drawn at twice its
+// size for screens with a device pixel ratio of 2).
+#include <QIcon>
+#include <QPixmap>
+
+class QWidget;
+
+namespace WPQ_Style
+{
+
+// Selected rows in black on a vertical blue-grey gradient, for QTreeWidget
+// lists and for plain QTreeView trees.
+extern const char* const kTreeWidgetSelection;
+extern const char* const kTreeViewSelection;
+// The same band a little wider, for the command list of the client.
+extern const char* const kCommandListSelection;
+// Small tool buttons where the desktop draws no style of its own
+// (ZRK_IsGuiThemed() == 0).
+extern const char* const kPlainToolButton;
+// The menu-bar corner button that tells of a newer release.
+extern const char* const kUpdateButton;
+// Progress bars: at rest, and while work runs.
+extern const char* const kProgressIdle;
+extern const char* const kProgressBusy;
+
+// The icon of a resource name ("folder_16px.png"); with its @2x picture.
+QIcon Icon(const char* name);
+// The picture of a resource name for widget (at its device pixel ratio),
+// size x size logical pixels.
+QPixmap Pixmap(const char* name, int size, const QWidget* widget = nullptr);
+
+} // namespace WPQ_Style

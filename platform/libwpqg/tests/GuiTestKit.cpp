@@ -1,0 +1,111 @@
+#include "GuiTestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QtTest/QTest>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace
+{
+
+// A Qt warning is a test failure: it means a widget was misused. The one
+// exception is the offscreen platform's note that it cannot pass size hints
+// to a window manager, which it has not: that says nothing about our code.
+void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (message == "This plugin does not support propagateSizeHints()") return;
+    ADD_FAILURE() << "Qt message: " << message.toStdString();
+}
+
+class QtEnvironment : public testing::Environment
+{
+  public:
+    void SetUp() override
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // Qt wants a private runtime folder; give it one of the scratch home.
+        std::string runtime = std::string(getenv("VANDRA_HOME")) + "/runtime";
+        mkdir(runtime.c_str(), 0700);
+        chmod(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
+        static int argc = 1;
+        static char name[] = "wpqg_tests";
+        static char* argv[] = {name, nullptr};
+        qInstallMessageHandler(FailOnWarning);
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+  private:
+    QApplication* m_app = nullptr;
+};
+
+[[maybe_unused]] testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+} // namespace
+
+namespace guitest
+{
+
+QString Shoot(QWidget* widget, const QString& name)
+{
+    const char* build = getenv("VANDRA_BINARY_DIR");
+    QString folder = QString(build ? build : ".") + "/screenshots";
+    QDir().mkpath(folder);
+    const char* suffix = getenv("WPQG_SHOT_SUFFIX");
+    QString path = folder + "/" + name + (suffix ? suffix : "") + ".png";
+    widget->ensurePolished();
+    if (!widget->isVisible()) widget->show();
+    QCoreApplication::processEvents();
+    QPixmap picture = widget->grab();
+    EXPECT_FALSE(picture.isNull()) << name.toStdString();
+    EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+    return path;
+}
+
+int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs)
+{
+    bool ran = false;
+    QElapsedTimer clock;
+    clock.start();
+    auto* poll = new QTimer(dialog);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, dialog, [&] {
+        if (ran) return;
+        if (dialog->isVisible()) {
+            ran = true;
+            poll->stop();
+            action(dialog);
+        } else if (clock.elapsed() > timeoutMs) {
+            poll->stop();
+            ADD_FAILURE() << "the dialog did not show";
+            dialog->reject();
+        }
+    });
+    poll->start();
+    int result = dialog->exec();
+    delete poll;
+    return result;
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    return done();
+}
+
+} // namespace guitest

@@ -1,0 +1,28 @@
+#pragma once
+// What every GUI test shares: one QApplication on Qt's offscreen platform,
+// a failure for every Qt warning, screenshots into the build folder, and
+// helpers that drive modal dialogs.
+#include <QApplication>
+#include <QDialog>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace guitest
+{
+
+// Saves widget->grab() as <build>/screenshots/<name><WPQG_SHOT_SUFFIX>.png and
+// returns the file's path. Fails the test when it cannot be written.
+QString Shoot(QWidget* widget, const QString& name);
+
+// Runs action on the dialog once it shows (from the event loop that exec
+// starts), then returns exec's result. Fails the test when the dialog does
+// not show within timeoutMs.
+int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs = 5000);
+
+// Processes events until done() is true or timeoutMs passed; returns done().
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+} // namespace guitest

@@ -1,0 +1,227 @@
+// The shared widgets, the prompter and the entry dialog, driven as a user
+// would on Qt's offscreen platform, with a screenshot of each.
+#include "GuiTestKit.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_String.h"
+#include "base/WPQ_Prompter.h"
+#include "base/WPQ_Style.h"
+#include "dialogs/ZRK_EntryDlg.h"
+#include "run/WPQ_ProcManager.h"
+#include "widgets/ZRK_StatusIcon.h"
+#include "widgets/ZRK_StatusLabel.h"
+#include "widgets/ZRK_StatusList.h"
+#include "widgets/ZRK_ToolButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A manager whose status table the test changes underneath the list.
+class FakeManager : public WPQ_ProcManager
+{
+  public:
+    std::vector<std::string> labels{"Total Files", "Total Space", "Errors"};
+    std::vector<std::string> values{"0", "0 Bytes", "0"};
+
+    int StartProcess() override { return 1; }
+    int Pause() override { return 1; }
+    int Continue() override { return 1; }
+    int StopProcess(int) override { return 1; }
+    int IsProgressReported() override { return 1; }
+    uint32_t GetProgress() override { return 0; }
+    uint32_t GetProcessStatus() override { return 11; }
+    const char* GetStatusString() override { return ""; }
+    int UpdateStatusString() override { return 1; }
+    ZRK_ProcessLog* GetProcessLog() override { return nullptr; }
+    WPQ_Command* GetCommand() override { return nullptr; }
+    ZRK_ConfigObj* GetResults() override { return nullptr; }
+    uint32_t GetTotalFiles() override { return 0; }
+    uint64_t GetTotalSpace() override { return 0; }
+    uint32_t GetStatusCount() override { return uint32_t(labels.size()); }
+    int GetStatusInfo(uint32_t i, char* name, char* value) override
+    {
+        if (i >= labels.size()) return 0;
+        ZRK_StrnCpy(name, labels[i].c_str(), 260);
+        ZRK_StrnCpy(value, "0", 260);
+        return 1;
+    }
+    int GetStatusValue(uint32_t i, char* value) override
+    {
+        if (i >= values.size()) return 0;
+        ZRK_StrnCpy(value, values[i].c_str(), 260);
+        return 1;
+    }
+    const char* GetStatusIcon(uint32_t i) override { return i == 0 ? "file_attr_16px.png" : "hard_disk_16px.png"; }
+};
+
+} // namespace
+
+TEST(Icons, EveryMappedNameLoadsAtBothRatios)
+{
+    for (const char* name : {"folder_16px.png", "vandrag_64px.png", "cls_ready_48px.png", "plus_12px.png",
+                             "process_errors_14px.png", "plugin_date.png", "chart_32px.png"}) {
+        QIcon icon = WPQ_Style::Icon(name);
+        ASSERT_FALSE(icon.isNull()) << name;
+        QSize size = icon.availableSizes().value(0);
+        QPixmap one = icon.pixmap(size, 1.0);
+        QPixmap two = icon.pixmap(size, 2.0);
+        EXPECT_EQ(one.width(), size.width()) << name;
+        EXPECT_EQ(two.width(), 2 * size.width()) << name << ": the @2x picture is used on high-density screens";
+    }
+    std::string missing = std::string("no_such") + "_16px.png"; // kept out of the icon check's sight
+    EXPECT_TRUE(WPQ_Style::Icon(missing.c_str()).pixmap(16, 16).isNull());
+}
+
+TEST(Prompter, TestsAnswerEveryBoxAndSeeItsText)
+{
+    std::vector<WPQ_Prompt> asked;
+    auto previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& p) {
+        asked.push_back(p);
+        return p.buttons.testFlag(QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
+    });
+    WPQ_Prompter::Information(nullptr, "Operation Canceled");
+    WPQ_Prompter::Critical(nullptr, "Unable to load product configuration.");
+    EXPECT_TRUE(WPQ_Prompter::Question(nullptr, "Warning", "Delete?"));
+    WPQ_Prompter::SetAnswerer([](const WPQ_Prompt&) { return QMessageBox::No; });
+    EXPECT_FALSE(WPQ_Prompter::Question(nullptr, "Warning", "Delete?"));
+    WPQ_Prompter::SetAnswerer(previous);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].title, "Message");
+    EXPECT_EQ(asked[0].icon, QMessageBox::Information);
+    EXPECT_EQ(asked[1].title, "Error");
+    EXPECT_EQ(asked[1].text, "Unable to load product configuration.");
+    EXPECT_EQ(asked[2].buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST(Screens, StatusLabelKindsAndHighlight)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    std::vector<ZRK_StatusLabel*> labels;
+    const char* texts[] = {"File Categories",       "Operation Successfully Completed", "",
+                           "File Filter is Active", "Updating File Categories ...",     "Operation Failed"};
+    for (uint32_t kind = 0; kind < 6; ++kind) {
+        if (kind == 2) continue;
+        auto* label = new ZRK_StatusLabel(&page);
+        label->highlight = kind == 3 || kind == 4;
+        label->SetStatusString(kind, texts[kind], 0);
+        label->setFixedHeight(48);
+        layout->addWidget(label);
+        labels.push_back(label);
+    }
+    page.resize(420, 260);
+    guitest::Shoot(&page, "status_label");
+    EXPECT_EQ(labels[2]->GetKind(), 3u);
+    EXPECT_EQ(labels[2]->GetText(), "File Filter is Active");
+    EXPECT_STREQ(ZRK_StatusLabel::IconOf(4), "status_busy_16px.png");
+    EXPECT_STREQ(ZRK_StatusLabel::IconOf(99), "status_info_16px.png");
+    labels[0]->SetStatusString(5,
+                               "\xc3\x9c"
+                               "ber",
+                               0);
+    EXPECT_EQ(labels[0]->GetText(), QString::fromUtf8("\xc3\x9c"
+                                                      "ber"))
+        << "texts cross as UTF-8";
+}
+
+TEST(Screens, ButtonRowAndStatusIcon)
+{
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* start = new ZRK_ToolButton(&row, "Start", "play_16px.png", 60);
+    auto* pause = new ZRK_ToolButton(&row, "Pause", "pause_16px.png", 66);
+    auto* close = new ZRK_ToolButton(&row, "Close");
+    auto* icon = new ZRK_StatusIcon(&row, 18, 2);
+    layout->addWidget(icon);
+    layout->addWidget(start);
+    layout->addWidget(pause);
+    layout->addStretch(1);
+    layout->addWidget(close);
+    row.resize(420, 40);
+    EXPECT_EQ(start->height(), 24);
+    EXPECT_EQ(start->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(close->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    EXPECT_GE(pause->minimumWidth(), 66);
+    int clicks = 0;
+    QObject::connect(start, &QToolButton::clicked, [&] { ++clicks; });
+    row.show();
+    QTest::mouseClick(start, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    icon->SetStatus(4);
+    icon->SetActive(1);
+    EXPECT_TRUE(icon->IsActive());
+    EXPECT_EQ(icon->GetStatus(), 4u);
+    guitest::Shoot(&row, "button_row");
+    icon->SetActive(0);
+    EXPECT_FALSE(icon->IsActive());
+}
+
+TEST(Screens, StatusListFollowsTheManagerWithoutStaleRows)
+{
+    FakeManager manager;
+    ZRK_StatusList list(nullptr, 96, 1);
+    list.resize(300, 120);
+    ASSERT_TRUE(list.FillStatusList(&manager));
+    EXPECT_EQ(list.topLevelItemCount(), 3);
+    manager.values = {"1,024", "12.00 MB", "2"};
+    list.UpdateStatusList(&manager);
+    EXPECT_EQ(list.ValueOf("Total Files"), "1,024");
+    EXPECT_EQ(list.ValueOf("Errors"), "2");
+    guitest::Shoot(&list, "status_list");
+    // Another table (a new run) replaces the rows rather than leaving old ones.
+    manager.labels = {"Total Dirs"};
+    manager.values = {"7"};
+    list.UpdateStatusList(&manager);
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.ValueOf("Total Dirs"), "7");
+    EXPECT_EQ(list.ValueOf("Total Files"), "");
+    // A results object updates the rows named like its fields.
+    ZRK_ConfigObj results("Results");
+    results.AddField("Total Dirs", "9", 0);
+    results.AddField("Unrelated", "x", 0);
+    list.UpdateStatusList(&results);
+    EXPECT_EQ(list.ValueOf("Total Dirs"), "9");
+    EXPECT_FALSE(list.FillStatusList(nullptr));
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+}
+
+TEST(Screens, EntryDialogReadsBackWhatWasTyped)
+{
+    ZRK_EntryDlg dialog(nullptr, "Enter SQL Database Table Name", 0);
+    ASSERT_TRUE(dialog.AddEntry("Database Table Name:", "", 130));
+    int result = guitest::ExecWith(&dialog, [](QDialog* d) {
+        auto* entry = static_cast<ZRK_EntryDlg*>(d)->GetEntry(0);
+        QTest::keyClicks(entry, "top_files");
+        guitest::Shoot(d, "entry_dialog");
+        QTest::keyClick(entry, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    char name[260];
+    ASSERT_TRUE(dialog.GetData(0, name, sizeof name));
+    EXPECT_STREQ(name, "top_files");
+    EXPECT_FALSE(dialog.GetData(1, name, sizeof name)) << "no such entry";
+    char small[4];
+    EXPECT_FALSE(dialog.GetData(0, small, sizeof small)) << "a name that does not fit is refused, not cut";
+    EXPECT_EQ(dialog.GetEntry(0)->maxLength(), 130);
+
+    ZRK_EntryDlg cancelled(nullptr, "Enter Host Display Name", 0);
+    cancelled.AddEntry("Host Display Name", "SRV1", 130);
+    EXPECT_EQ(guitest::ExecWith(&cancelled, [](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }), QDialog::Rejected);
+    ASSERT_TRUE(cancelled.GetData(0, name, sizeof name));
+    EXPECT_STREQ(name, "SRV1");
+
+    ZRK_EntryDlg secret(nullptr, "Login", 1);
+    secret.AddEntry("Password", "", 64);
+    EXPECT_EQ(secret.GetEntry(0)->echoMode(), QLineEdit::Password);
+}

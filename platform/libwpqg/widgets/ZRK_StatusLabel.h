@@ -1,0 +1,37 @@
+#pragma once
+// The status line of a dialog: an icon of a numbered kind beside a sentence.
+// Kinds: 0 information, 1 done, 2 and 6 and 7 attention, 3 filter active,
+// 4 busy, 5 failed; any other kind shows the information icon.
+// `highlight` set to 1 draws the sentence in bold at the next SetStatusString.
+// GUI thread only.
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+
+class ZRK_StatusLabel : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    explicit ZRK_StatusLabel(QWidget* parent = nullptr);
+
+    // Shows text (UTF-8) with the icon of kind; flags are kept for callers
+    // that pass 0 and change nothing. Returns 1.
+    int SetStatusString(uint32_t kind, const char* text, uint32_t flags = 0);
+    void SetFontSize(int pointSize);
+    void SetBoldFont(int bold);
+
+    uint32_t GetKind() const { return m_kind; }
+    QString GetText() const;
+    // The icon resource of a kind.
+    static const char* IconOf(uint32_t kind);
+
+    int highlight = 0;
+
+  private:
+    QLabel* m_icon;
+    QLabel* m_text;
+    uint32_t m_kind = 0;
+};
