@@ -374,6 +374,21 @@ TEST_F(ReportStore, InitDropsRecordsWhoseFileIsMissingOrDamaged)
     EXPECT_EQ(Add(), 3u);
 }
 
+TEST_F(ReportStore, ConcurrencyInitChecksTheFilesOfALargeStoreOnSeveralThreads)
+{
+    ASSERT_TRUE(store->Init());
+    for (int i = 0; i < 80; ++i)
+        Add("r", "10:00:" + std::to_string(10 + i % 50));
+    for (uint32_t id : {3u, 41u, 77u})
+        ASSERT_EQ(truncate(FileOf(id).c_str(), 100), 0);
+    Reopen();
+    ASSERT_TRUE(store->Init());
+    std::set<uint32_t> ids = Ids();
+    EXPECT_EQ(ids.size(), 77u);
+    for (uint32_t id : {3u, 41u, 77u})
+        EXPECT_EQ(ids.count(id), 0u) << id;
+}
+
 TEST_F(ReportStore, ADamagedIndexIsRebuiltFromTheReportFiles)
 {
     ASSERT_TRUE(store->Init());
