@@ -61,9 +61,9 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
         return;
     }
     if (localSocket && !ListenLocal(localSocket, &code)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)",
-                                                  localSocket, ZRK_GetErrorDescr(code), code);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)", localSocket,
+            ZRK_GetErrorDescr(code), code);
         SetErr(err, code);
         return;
     }
@@ -164,7 +164,7 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
         SetErr(err, *path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG);
         return 0;
     }
-    struct stat st{};
+    struct stat st = {};
     if (lstat(path, &st) == 0) {
         // Only a socket nobody answers on is a leftover that may go.
         if (!S_ISSOCK(st.st_mode)) {
@@ -207,7 +207,7 @@ void ZRK_VirtualCmdServer::RemoveLocalSocket()
 {
     // Removes the socket only while it is still the one this server made:
     // a later server may already listen at the path.
-    struct stat st{};
+    struct stat st = {};
     if (!m_localSocket.empty() && lstat(m_localSocket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
         uint64_t(st.st_ino) == m_localSocketInode)
         unlink(m_localSocket.c_str());

@@ -62,18 +62,20 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     ZRK_List<uint32_t>* inputs = command->GetInputs();
-    // Inputs left out are deleted once every input has been compared: a
-    // later input may lie inside one that is left out.
     struct Input {
         ZRK_ListItem<uint32_t>* item;
         std::string name;
         std::string real;
     };
     std::vector<Input> list;
-    std::vector<ZRK_ListItem<uint32_t>*> leftOut;
-    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
-        list.push_back({item, item->GetName() ? item->GetName() : "", Resolve(item->GetName())});
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
+        const char* name = item->GetName() ? item->GetName() : "";
+        list.push_back({item, name, Resolve(name)});
+    }
     const std::string output = OutputFolder(command);
+    // Items leave the list only at the end: an input left out may still be
+    // the one that a later input lies inside.
+    std::vector<ZRK_ListItem<uint32_t>*> leftOut;
     for (size_t i = 0; i < list.size(); ++i) {
         const Input& in = list[i];
         const char* name = in.name.c_str();
@@ -85,13 +87,12 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
             if ((same && j < i) || (!same && IsInside(in.real, list[j].real))) outer = &list[j];
         }
         if (outer) {
-            const char* other = outer->name.c_str();
             if (outer->real == in.real)
                 report(4, "The input %s is the same folder as the input %s and is left out: its files are counted once",
-                       name, other);
+                       name, outer->name.c_str());
             else
                 report(4, "The input %s lies inside the input %s and is left out: its files are counted once", name,
-                       other);
+                       outer->name.c_str());
             leftOut.push_back(in.item);
             continue;
         }
@@ -109,6 +110,6 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
             exclusions->push_back(inWalk);
         }
     }
-    for (auto* item : leftOut)
+    for (ZRK_ListItem<uint32_t>* item : leftOut)
         inputs->DeleteListItem(item);
 }

@@ -172,6 +172,7 @@ int ZRK_ClsManager::ResetAll()
     m_filesPerSec = 0;
     m_abortStatusCode = 0;
     m_statusString[0] = 0;
+    m_lineString[0] = 0;
     return 1;
 }
 
@@ -445,8 +446,6 @@ int ZRK_ClsManager::RunFileAction()
 {
     if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
     if (m_beforeAction) m_beforeAction(m_beforeActionData);
-    ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
-               m_command.GetProcessModeName());
     ZRK_ProcessLog log(kMaxLoggedErrors);
     uint32_t err = 0;
     ZRK_ClsProc::ActionTotals done;
@@ -713,13 +712,13 @@ int ZRK_ClsManager::UpdateStatusString()
         uint64_t ms = NowMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
-        ZRK_Format(m_statusString, sizeof m_statusString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
+        ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
                    m_command.GetProcessModeName(), (unsigned long)m_doneFiles.load(),
                    (unsigned long)m_processedFiles.load(), size, rate);
         return 1;
     }
     FormatSize(GetTotalSpace(), size, sizeof size);
-    ZRK_Format(m_statusString, sizeof m_statusString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
+    ZRK_Format(m_lineString, sizeof m_lineString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
     return 1;
 }
 
