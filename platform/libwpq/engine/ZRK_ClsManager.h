@@ -86,6 +86,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int IsProgressReported() override { return 0; }
     uint32_t GetProgress() override { return 0; }
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
+    // Returns as soon as the run's thread has ended (the final status is set by then).
+    void WaitProcess(uint32_t ms) override { Wait(ms); }
     // While the run is on (status 11): the progress line of the last
     // UpdateStatusString (the walk's totals, then the file action's files,
     // bytes and rate); after it, the final status text. The run's thread
