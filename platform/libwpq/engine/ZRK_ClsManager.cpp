@@ -1,6 +1,7 @@
 #include "engine/ZRK_ClsManager.h"
 #include "ZRK_StdMutex.h"
 
+#include "scan/WPQ_ScanPilot.h"
 #include "scan/WPQ_DirBatch.h"
 #include "scan/WPQ_DirBatchQueue.h"
 #include "rules/WPQ_FileView.h"
@@ -270,8 +271,10 @@ uint32_t ZRK_ClsManager::ThreadFunc()
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
         UpdateRates(start);
     }
-    // The walk is over; the processing threads finish what it queued.
-    StopStreams(m_scanner.GetDirScanThreads());
+    // The walk is over; the processing threads finish what it queued, helped
+    // by as many threads as the walk had cores.
+    uint32_t helpers = m_scanner.GetWorkerCount();
+    StopStreams(helpers < WPQ_ScanPilot::InitialWorkers() ? helpers : WPQ_ScanPilot::InitialWorkers());
     FinishRun(start);
     return 1;
 }
@@ -286,7 +289,8 @@ uint32_t ZRK_ClsManager::StartStreams()
     // processing threads are woken for many batches at a time. The entry
     // bound keeps the memory of queued batches near 20 MB however large the
     // directories are.
-    uint32_t capacity = 64 * (count + m_scanner.GetDirScanThreads());
+    uint32_t scanners = m_scanner.GetDirScanThreads() ? m_scanner.GetDirScanThreads() : WPQ_ScanPilot::InitialWorkers();
+    uint32_t capacity = 64 * (count + scanners);
     if (capacity < 256) capacity = 256;
     try {
         m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity, kQueuedEntries);
