@@ -42,8 +42,8 @@ ZRK_ClsReportSummaryExcel::ZRK_ClsReportSummaryExcel(WPQ_Config* config, ZRK_Cls
     : ZRK_ClsReportSummary(config, user, params, stop, "ZRK_ClsReportSummaryExcel")
 {
     // Names a report's sheet may never take.
-    m_names.AddField("summary", 0, 0);
-    m_names.AddField("history", 0, 0);
+    m_names.insert("summary");
+    m_names.insert("history");
 }
 
 lxw_format* ZRK_ClsReportSummaryExcel::Cell(ZRK_ClsXlsxBook::Format format, bool last) const
@@ -54,12 +54,14 @@ lxw_format* ZRK_ClsReportSummaryExcel::Cell(ZRK_ClsXlsxBook::Format format, bool
 std::string ZRK_ClsReportSummaryExcel::BuildWorksheetName(const char* name)
 {
     const std::string base = SheetBase(name);
+    const std::string key = Lower(base);
     std::string chosen = base;
-    for (unsigned long n = 1; m_names.IsFieldExists(Lower(chosen).c_str()); ++n) {
-        std::string suffix = "_" + std::to_string(n);
+    unsigned long& next = m_nextSuffix[key];
+    while (m_names.count(Lower(chosen))) {
+        std::string suffix = "_" + std::to_string(++next);
         chosen = base.substr(0, kSheetNameMax - suffix.size()) + suffix;
     }
-    m_names.AddField(Lower(chosen).c_str(), 0, 0);
+    m_names.insert(Lower(chosen));
     return chosen;
 }
 

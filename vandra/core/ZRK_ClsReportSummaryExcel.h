@@ -14,6 +14,8 @@
 #include "ZRK_ClsXlsxBook.h"
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 class ZRK_ClsReportSummaryExcel : public ZRK_ClsReportSummary
 {
@@ -53,6 +55,9 @@ class ZRK_ClsReportSummaryExcel : public ZRK_ClsReportSummary
     ZRK_ClsXlsxBook m_book;
     lxw_worksheet* m_summary = nullptr;
     uint32_t m_summaryRow = 1;
-    // The sheet names given out, lower-cased (names are compared without case).
-    ZRK_ConfigObj m_names{"WorksheetNames"};
+    // The sheet names given out, lower-cased (names are compared without
+    // case), and per lower-cased name the next suffix to try, so a thousand
+    // reports of one command cost a thousand look-ups, not a million.
+    std::unordered_set<std::string> m_names;
+    std::unordered_map<std::string, unsigned long> m_nextSuffix;
 };
