@@ -1,5 +1,8 @@
 #include "ZRK_VandraInterface.h"
 
+#include "ZRK_ClsReportIndex.h"
+#include "ZRK_ClsReportInfo.h"
+#include "ZRK_ClsReportView.h"
 #include "ZRK_Directory.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
@@ -104,9 +107,7 @@ int ZRK_VandraInterface::Login(const char* user, const char* password, uint32_t*
         login.AddField("AuthSig", signature, 0);
         break;
     }
-    default:
-        Error(__LINE__, "ZRK_VandraInterface::Login: invaid server login mode - %lu", Id(mode));
-        return 0;
+    default: Error(__LINE__, "ZRK_VandraInterface::Login: invaid server login mode - %lu", Id(mode)); return 0;
     }
     char key[ZRK_LOGIN_KEY_SIZE];
     int sealed = ZRK_VandraLogin::MakeDataKey(transport, key, sizeof key) && login.Encrypt(key, 0, nullptr);
@@ -169,7 +170,8 @@ int ZRK_VandraInterface::GetUserConfig(WPQ_Config* productConfig, ZRK_ClsConfigU
         Error(__LINE__, "Error receiving config object.");
         return 0;
     }
-    if (Take(object, [&](ZRK_ConfigObj* o) { return userConfig && userConfig->Deserialize(productConfig, o, 0xFFFFFFFF); }))
+    if (Take(object,
+             [&](ZRK_ConfigObj* o) { return userConfig && userConfig->Deserialize(productConfig, o, 0xFFFFFFFF); }))
         return 1;
     Error(__LINE__, "Error deserializing config object.");
     return 0;
@@ -213,8 +215,7 @@ int ZRK_VandraInterface::GetDirectory(const char* path, const char* filter, uint
     return 0;
 }
 
-int ZRK_VandraInterface::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId,
-                                     ZRK_DebugLog* log)
+int ZRK_VandraInterface::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId, ZRK_DebugLog* log)
 {
     ZRK_ConfigObj* object = nullptr;
     if (!ZRK_VandraClient::GetDebugLog(lastMessageId, count, logSessionId, &object)) {
@@ -245,6 +246,42 @@ int ZRK_VandraInterface::GetCommandResults(const char* name, ZRK_ConfigObj* resu
     if (Take(object, [&](ZRK_ConfigObj* o) { return results && results->CopyFrom(o); })) return 1;
     Error(__LINE__, "ZRK_VandraInterface::GetCommandResults: cannot deserialize results object for command - %s",
           name ? name : "");
+    return 0;
+}
+
+int ZRK_VandraInterface::GetReportIndex(uint32_t reportsMode, ZRK_ClsReportIndex* index)
+{
+    ZRK_ConfigObj* object = nullptr;
+    if (!GetReportIndexObj(reportsMode, &object)) {
+        Error(__LINE__, "ZRK_VandraInterface::GetReportIndex: cannot get report index");
+        return 0;
+    }
+    if (Take(object, [&](ZRK_ConfigObj* o) { return index && index->Deserialize(o); })) return 1;
+    Error(__LINE__, "ZRK_VandraInterface::GetReportIndex: cannot deserialize report index");
+    return 0;
+}
+
+int ZRK_VandraInterface::GetReportInfoObj(uint32_t reportId, ZRK_ClsReportInfo* info)
+{
+    ZRK_ConfigObj* object = nullptr;
+    if (!ZRK_VandraClient::GetReportInfoObj(reportId, &object)) {
+        Error(__LINE__, "ZRK_VandraInterface::GetReportInfo: cannot get report info - %lu", Id(reportId));
+        return 0;
+    }
+    if (Take(object, [&](ZRK_ConfigObj* o) { return info && info->Deserialize(o); })) return 1;
+    Error(__LINE__, "ZRK_VandraInterface::GetReport: cannot deserialize report info - %lu", Id(reportId));
+    return 0;
+}
+
+int ZRK_VandraInterface::GetReportView(uint32_t viewId, ZRK_ClsReportView* view)
+{
+    ZRK_ConfigObj* object = nullptr;
+    if (!GetReportViewObj(viewId, &object)) {
+        Error(__LINE__, "ZRK_VandraInterface::GetReportView: cannot get report view - %lu", Id(viewId));
+        return 0;
+    }
+    if (Take(object, [&](ZRK_ConfigObj* o) { return view && view->Deserialize(o); })) return 1;
+    Error(__LINE__, "ZRK_VandraInterface::GetReportView: cannot deserialize report view - %lu", Id(viewId));
     return 0;
 }
 
@@ -439,8 +476,7 @@ int ZRK_VandraInterface::SetCommand(const char* name, ZRK_ClsCommand* command)
     return 0;
 }
 
-int ZRK_VandraInterface::AddReport(uint32_t reportsMode, ZRK_ClsReport* report, uint32_t* status,
-                                   uint32_t* reportId)
+int ZRK_VandraInterface::AddReport(uint32_t reportsMode, ZRK_ClsReport* report, uint32_t* status, uint32_t* reportId)
 {
     ZRK_ConfigObj object("Report");
     if (!report || !report->Save(&object, nullptr)) {

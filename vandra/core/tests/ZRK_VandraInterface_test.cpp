@@ -3,6 +3,9 @@
 // with real data objects.
 #include "VandraDataSession.h"
 #include "VandraTestReports.h"
+#include "ZRK_ClsReportIndex.h"
+#include "ZRK_ClsReportInfo.h"
+#include "ZRK_ClsReportView.h"
 #include "ZRK_Directory.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_System.h"
@@ -75,8 +78,7 @@ std::string TempFileOf(uint32_t reportId)
 {
     char temp[ZRK_PATH_SIZE];
     EXPECT_TRUE(ZRK_GetTempDir(temp, sizeof temp, 1));
-    return std::string(temp) + "/" + std::to_string(ZRK_GetProcId()) + "_" + std::to_string(int32_t(reportId)) +
-           ".qzc";
+    return std::string(temp) + "/" + std::to_string(ZRK_GetProcId()) + "_" + std::to_string(int32_t(reportId)) + ".qzc";
 }
 
 class Facade : public ::testing::Test
@@ -179,7 +181,8 @@ TEST_F(Facade, SendingMethodsDeliverTheCallersObjectAndReceivingMethodsFillItBac
          [&] { return facade.GetProductConfig(&configBack); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return config.Serialize(o); }); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return configBack.Serialize(o); }); }, "GetProductConfig()"},
-        {"custom rules", [&] { return facade.SetCustomRules(&rules); }, [&] { return facade.GetCustomRules(&rulesBack); },
+        {"custom rules", [&] { return facade.SetCustomRules(&rules); },
+         [&] { return facade.GetCustomRules(&rulesBack); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return rules.Serialize(o); }); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return rulesBack.Serialize(o); }); }, "GetCustomRulesObj()"},
         {"command", [&] { return facade.SetCommand("Weekly", &command); },
@@ -265,9 +268,8 @@ TEST_F(Facade, UserConfigurationAndReportsTravelWhole)
 TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
 {
     ZRK_DiskVolumeList volumes;
-    ASSERT_TRUE(volumes.UpdateFromMountInfo(
-        "36 25 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "37 25 8:17 / /srv rw,relatime shared:2 - xfs /dev/sdb1 rw\n"));
+    ASSERT_TRUE(volumes.UpdateFromMountInfo("36 25 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                            "37 25 8:17 / /srv rw,relatime shared:2 - xfs /dev/sdb1 rw\n"));
     ZRK_ConfigObj object("Any");
     ASSERT_TRUE(volumes.Serialize(&object));
     session->Put("Volumes", object);
@@ -363,6 +365,67 @@ TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
     EXPECT_EQ(Tagged(results.GetConfigObj("Classes"), "Documents"), "7");
 }
 
+TEST_F(Facade, ReportIndexRecordsAndViewsOfTheStore)
+{
+    ZRK_ClsReportIndex index;
+    ZRK_ClsReport a, b;
+    FillReport(a, 10);
+    FillReport(b, 20);
+    uint32_t idA = 0, idB = 0;
+    ASSERT_TRUE(index.AddReport(nullptr, &a, "/srv/reports/report_000000.qzr", &idA));
+    ASSERT_TRUE(index.AddReport(nullptr, &b, "/srv/reports/report_000001.qzr", &idB));
+    ZRK_ConfigObj object("Any");
+    ASSERT_TRUE(index.Serialize(0, &object));
+    session->Put("Index", object);
+    ZRK_ClsReportIndex indexBack;
+    ASSERT_EQ(facade.GetReportIndex(0, &indexBack), 1);
+    EXPECT_EQ(LastCall(), "GetReportIndexObj(0;)");
+    EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return indexBack.Serialize(0, o); }),
+              ImageOf([&](ZRK_ConfigObj* o) { return index.Serialize(0, o); }));
+
+    ZRK_ClsReportInfo* record = nullptr;
+    ASSERT_TRUE(index.GetReportInfo(0, idB, &record));
+    object.Clear();
+    ASSERT_TRUE(record->Serialize(&object));
+    session->Put("Info", object);
+    ZRK_ClsReportInfo recordBack;
+    ASSERT_EQ(facade.GetReportInfoObj(idB, &recordBack), 1);
+    EXPECT_EQ(LastCall(), "GetReportInfoObj(" + std::to_string(idB) + ";)");
+    EXPECT_EQ(recordBack.GetTotalFiles(), 20u);
+    EXPECT_STREQ(recordBack.GetFileName(), "/srv/reports/report_000001.qzr");
+
+    ZRK_ClsReportView view;
+    view.SetViewId(5);
+    view.GetReports()->AddItemToTail(new ZRK_ClsReportInfo(*record), idB);
+    object.Clear();
+    ASSERT_TRUE(view.Serialize(&object));
+    session->Put("View", object);
+    ZRK_ClsReportView viewBack;
+    ASSERT_EQ(facade.GetReportView(5, &viewBack), 1);
+    EXPECT_EQ(LastCall(), "GetReportViewObj(5;)");
+    EXPECT_EQ(viewBack.GetViewId(), 5u);
+    EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return viewBack.Serialize(o); }),
+              ImageOf([&](ZRK_ConfigObj* o) { return view.Serialize(o); }));
+
+    session->result = 0;
+    struct Case {
+        std::function<int()> call;
+        const char* message;
+    } refused[] = {
+        {[&] { return facade.GetReportIndex(1, &indexBack); },
+         "ZRK_VandraInterface::GetReportIndex: cannot get report index"},
+        {[&] { return facade.GetReportInfoObj(8, &recordBack); },
+         "ZRK_VandraInterface::GetReportInfo: cannot get report info - 8"},
+        {[&] { return facade.GetReportView(9, &viewBack); },
+         "ZRK_VandraInterface::GetReportView: cannot get report view - 9"},
+    };
+    for (const Case& c : refused) {
+        zrktest::CaptureSink sink;
+        EXPECT_EQ(c.call(), 0) << c.message;
+        EXPECT_EQ(FacadeTexts(sink), std::vector<std::string>{c.message});
+    }
+}
+
 TEST_F(Facade, DirectoryListingAndItsStatusCodes)
 {
     std::string dir = folder + "/browse";
@@ -454,7 +517,8 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
         {[&] { return facade.GetUserList(&users); }, "ZRK_VandraInterface::GetUserList: cannot get user list"},
         {[&] { return facade.SetProductConfig(&config); }, "Error saving product configuration."},
         {[&] { return facade.SetUserConfig(&user, 0xFFFFFFFF); }, "Error saving configuration."},
-        {[&] { return facade.SetCustomRules(&rules); }, "ZRK_VandraInterface::SetCustomRules: Cannot set custom rules."},
+        {[&] { return facade.SetCustomRules(&rules); },
+         "ZRK_VandraInterface::SetCustomRules: Cannot set custom rules."},
         {[&] { return facade.SetCommand("c1", &command); }, "Cannot update command - c1"},
         {[&] { return facade.AddReport(0, &report, &u, &v); }, "ZRK_VandraInterface::AddReport: cannot add report"},
         {[&] { return facade.AddPeriodicJob("j1", &job); },
@@ -560,7 +624,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     std::string stored = folder + "/report_000042.qzr";
     uint32_t err = 0;
     ASSERT_TRUE(report.Save(stored.c_str(), nullptr, &err));
-    session->reportFile = stored;
+    session->SetReportFile(stored);
 
     ZRK_ClsReport loaded;
     ASSERT_EQ(facade.GetLocalReport(42, &loaded), 1);
@@ -570,7 +634,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
 
     // A file that is no report: the load fails, names the temporary file, and the file goes.
     std::ofstream(folder + "/garbage.qzr") << "not a report";
-    session->reportFile = folder + "/garbage.qzr";
+    session->SetReportFile(folder + "/garbage.qzr");
     {
         zrktest::CaptureSink sink;
         ZRK_ClsReport failed;
@@ -581,7 +645,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     EXPECT_FALSE(FileExists(TempFileOf(42)));
 
     // A file the server cannot give: nothing downloaded, nothing left.
-    session->reportFile = folder + "/missing.qzr";
+    session->SetReportFile(folder + "/missing.qzr");
     {
         zrktest::CaptureSink sink;
         ZRK_ClsReport failed;
@@ -592,7 +656,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     EXPECT_FALSE(FileExists(TempFileOf(42)));
 
     // A command's last report, and a command without one (no download asked).
-    session->reportFile = stored;
+    session->SetReportFile(stored);
     session->lastReportId = 42;
     ZRK_ClsReport last;
     ASSERT_EQ(facade.GetCommandReport("Weekly", &last), 1);
@@ -613,7 +677,7 @@ TEST_F(Facade, MillionEntryReportRoundTripThroughTheDownload)
     std::string stored = folder + "/report_000007.qzr";
     uint32_t err = 0;
     ASSERT_TRUE(report.Save(stored.c_str(), nullptr, &err));
-    session->reportFile = stored;
+    session->SetReportFile(stored);
     ZRK_ClsReport loaded;
     ASSERT_EQ(facade.GetLocalReport(7, &loaded), 1);
     EXPECT_FALSE(FileExists(TempFileOf(7)));
