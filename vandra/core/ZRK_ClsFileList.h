@@ -36,13 +36,14 @@ struct tagZRK_CLS_FILE {
     tagZRK_FILE_DATE fileDate;
 };
 
-// Report format codes of a top-files report.
+// Report format codes of the system that the top-files list and the
+// summaries are written in.
 enum : uint32_t {
-    ZRK_FILE_LIST_HTML = 0,
-    ZRK_FILE_LIST_TEXT = 1,
-    ZRK_FILE_LIST_CSV = 2,
-    ZRK_FILE_LIST_PDF = 6,
-    ZRK_FILE_LIST_XLSX = 15,
+    ZRK_REPORT_HTML = 0,
+    ZRK_REPORT_TEXT = 1,
+    ZRK_REPORT_CSV = 2,
+    ZRK_REPORT_PDF = 6,
+    ZRK_REPORT_XLSX = 15,
 };
 
 class ZRK_ClsFileList : public ZRK_List<tagZRK_CLS_FILE*>

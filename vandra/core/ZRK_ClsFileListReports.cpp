@@ -71,11 +71,11 @@ void ZRK_ClsFileList::BuildTitle(char* title, uint32_t size) const
 int ZRK_ClsFileList::SaveReport(uint32_t format, const char* file)
 {
     switch (format) {
-    case ZRK_FILE_LIST_HTML: return SaveReportHtml(file);
-    case ZRK_FILE_LIST_TEXT: return SaveReportText(file);
-    case ZRK_FILE_LIST_CSV: return SaveReportCsv(file);
-    case ZRK_FILE_LIST_PDF: return SaveReportPdf(file);
-    case ZRK_FILE_LIST_XLSX: return SaveReportXls(file);
+    case ZRK_REPORT_HTML: return SaveReportHtml(file);
+    case ZRK_REPORT_TEXT: return SaveReportText(file);
+    case ZRK_REPORT_CSV: return SaveReportCsv(file);
+    case ZRK_REPORT_PDF: return SaveReportPdf(file);
+    case ZRK_REPORT_XLSX: return SaveReportXls(file);
     default:
         REPORT(5, "ZRK_ClsFileList::SaveReport: unsupported report format - %lu", static_cast<unsigned long>(format));
         return 0;

@@ -217,7 +217,7 @@ class ClsFileListReports : public ::testing::Test
 TEST_F(ClsFileListReports, HtmlIsWellFormedAndShowsEveryNameAsText)
 {
     std::string file = Path("top.html");
-    ASSERT_TRUE(list.SaveReport(ZRK_FILE_LIST_HTML, file.c_str()));
+    ASSERT_TRUE(list.SaveReport(ZRK_REPORT_HTML, file.c_str()));
     std::vector<std::string> lines;
     ASSERT_TRUE(rekit::ReadBack("html", file, &lines)) << rekit::Join(lines);
     EXPECT_FALSE(rekit::Matching(lines, {"title\tVandra Top Files Report"}).empty());
@@ -237,8 +237,8 @@ TEST_F(ClsFileListReports, HtmlIsWellFormedAndShowsEveryNameAsText)
 TEST_F(ClsFileListReports, CsvAndTextKeepOneRecordPerFileAndNeutraliseFormulas)
 {
     std::string csvFile = Path("top.csv"), textFile = Path("top.txt");
-    ASSERT_TRUE(list.SaveReport(ZRK_FILE_LIST_CSV, csvFile.c_str()));
-    ASSERT_TRUE(list.SaveReport(ZRK_FILE_LIST_TEXT, textFile.c_str()));
+    ASSERT_TRUE(list.SaveReport(ZRK_REPORT_CSV, csvFile.c_str()));
+    ASSERT_TRUE(list.SaveReport(ZRK_REPORT_TEXT, textFile.c_str()));
     std::vector<std::string> rows;
     ASSERT_TRUE(rekit::ReadBack("csv", csvFile, &rows)) << rekit::Join(rows);
     ASSERT_EQ(rows.size(), list.Count());
@@ -260,8 +260,8 @@ TEST_F(ClsFileListReports, CsvAndTextKeepOneRecordPerFileAndNeutraliseFormulas)
 TEST_F(ClsFileListReports, PdfAndXlsxCarryTheListWithAnOwnerColumnOnlyWhenAReportKeptUsers)
 {
     std::string pdf = Path("top.pdf"), xlsx = Path("top.xlsx");
-    ASSERT_TRUE(list.SaveReport(ZRK_FILE_LIST_PDF, pdf.c_str()));
-    ASSERT_TRUE(list.SaveReport(ZRK_FILE_LIST_XLSX, xlsx.c_str()));
+    ASSERT_TRUE(list.SaveReport(ZRK_REPORT_PDF, pdf.c_str()));
+    ASSERT_TRUE(list.SaveReport(ZRK_REPORT_XLSX, xlsx.c_str()));
     std::vector<std::string> text, cells;
     ASSERT_TRUE(rekit::ReadBack("pdf", pdf, &text)) << rekit::Join(text);
     EXPECT_FALSE(rekit::Matching(text, {"File Name", "User Name", "File Size (%)"}).empty()) << rekit::Join(text);
@@ -285,11 +285,11 @@ TEST_F(ClsFileListReports, PdfAndXlsxCarryTheListWithAnOwnerColumnOnlyWhenARepor
     spec.groups = {{"G", {{"C", {{"x.bin", 7}}}}, {}}};
     rekit::Fill(noUsers, spec);
     ASSERT_TRUE(plain.DoProcess(&noUsers, noUsers.GetResultsModule()->GetGroupList(), nullptr, 0, nullptr));
-    ASSERT_TRUE(plain.SaveReport(ZRK_FILE_LIST_XLSX, xlsx.c_str()));
+    ASSERT_TRUE(plain.SaveReport(ZRK_REPORT_XLSX, xlsx.c_str()));
     ASSERT_TRUE(rekit::ReadBack("xlsx", xlsx, &cells)) << rekit::Join(cells);
     EXPECT_FALSE(rekit::Matching(cells, {"Top Files!5\t", "D=Last Modified", "E=File Name"}).empty());
     EXPECT_TRUE(rekit::Matching(cells, {"User Name"}).empty());
-    ASSERT_TRUE(plain.SaveReport(ZRK_FILE_LIST_PDF, pdf.c_str()));
+    ASSERT_TRUE(plain.SaveReport(ZRK_REPORT_PDF, pdf.c_str()));
     ASSERT_TRUE(rekit::ReadBack("pdf", pdf, &text));
     EXPECT_TRUE(rekit::Matching(text, {"User Name"}).empty());
     EXPECT_FALSE(rekit::Matching(text, {"Last Modified"}).empty());
@@ -303,32 +303,32 @@ TEST_F(ClsFileListReports, RefusalsLeaveNoFileAndNamedMessages)
         uint32_t format;
         const char* message;
     };
-    for (const Case& c : {Case{ZRK_FILE_LIST_TEXT, "ZRK_ClsFileList::SaveReportText: No data to save report"},
-                          Case{ZRK_FILE_LIST_CSV, "ZRK_ClsFileList::SaveReportCsv: No data to save report"},
-                          Case{ZRK_FILE_LIST_HTML, "ZRK_ClsFileList::SaveReportHtml: No data to save report"}}) {
+    for (const Case& c : {Case{ZRK_REPORT_TEXT, "ZRK_ClsFileList::SaveReportText: No data to save report"},
+                          Case{ZRK_REPORT_CSV, "ZRK_ClsFileList::SaveReportCsv: No data to save report"},
+                          Case{ZRK_REPORT_HTML, "ZRK_ClsFileList::SaveReportHtml: No data to save report"}}) {
         std::string file = Path("empty.out");
         EXPECT_FALSE(empty.SaveReport(c.format, file.c_str()));
         EXPECT_TRUE(sink.Has(5, c.message)) << c.message;
         EXPECT_FALSE(Exists(file));
     }
     // An empty list still makes a PDF and a workbook with the header row only.
-    EXPECT_TRUE(empty.SaveReport(ZRK_FILE_LIST_PDF, Path("empty.pdf").c_str()));
-    EXPECT_TRUE(empty.SaveReport(ZRK_FILE_LIST_XLSX, Path("empty.xlsx").c_str()));
+    EXPECT_TRUE(empty.SaveReport(ZRK_REPORT_PDF, Path("empty.pdf").c_str()));
+    EXPECT_TRUE(empty.SaveReport(ZRK_REPORT_XLSX, Path("empty.xlsx").c_str()));
 
     EXPECT_FALSE(list.SaveReport(3, Path("native.qzr").c_str()));
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsFileList::SaveReport: unsupported report format - 3"));
 
     // A folder that does not exist: nothing is written, every format says so.
-    for (uint32_t format : {ZRK_FILE_LIST_HTML, ZRK_FILE_LIST_TEXT, ZRK_FILE_LIST_CSV, ZRK_FILE_LIST_PDF,
-                            ZRK_FILE_LIST_XLSX})
+    for (uint32_t format : {ZRK_REPORT_HTML, ZRK_REPORT_TEXT, ZRK_REPORT_CSV, ZRK_REPORT_PDF,
+                            ZRK_REPORT_XLSX})
         EXPECT_FALSE(list.SaveReport(format, Path("missing/top.out").c_str())) << format;
     EXPECT_TRUE(sink.Contains(5, "ZRK_ClsFileList::SaveReportPdf: Cannot save PDF document"));
     EXPECT_TRUE(sink.Contains(5, "ZRK_ClsFileList::SaveReportXls: cannot create Excel workbook file"));
 
     // A report that fails to save leaves the earlier file as it was.
     std::string kept = Path("kept.csv");
-    ASSERT_TRUE(list.SaveReport(ZRK_FILE_LIST_CSV, kept.c_str()));
+    ASSERT_TRUE(list.SaveReport(ZRK_REPORT_CSV, kept.c_str()));
     std::string before = ReadFile(kept);
-    EXPECT_FALSE(empty.SaveReport(ZRK_FILE_LIST_CSV, kept.c_str()));
+    EXPECT_FALSE(empty.SaveReport(ZRK_REPORT_CSV, kept.c_str()));
     EXPECT_EQ(ReadFile(kept), before);
 }
