@@ -90,8 +90,11 @@ class ZRK_ClsFileList : public ZRK_List<tagZRK_CLS_FILE*>
                 ZRK_SearchRuleList* rules);
     int FilterFile(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, const tagWPQ_FILE_EX* entry, const char* dir,
                    ZRK_SearchRuleList* rules);
+    // A record of one block (reuse: a record whose block is resized for it);
+    // its size counts in the total. Null with a level 5 message when memory
+    // runs out (reuse is then left as it was).
     tagZRK_CLS_FILE* CreateFileObject(const char* userName, const char* path, uint64_t size,
-                                      const tagZRK_FILE_DATE& date);
+                                      const tagZRK_FILE_DATE& date, tagZRK_CLS_FILE* reuse = nullptr);
     int AddFileToHead(tagZRK_CLS_FILE* file);
     int AddFileAfter(tagZRK_CLS_FILE* file, ZRK_ListItem<tagZRK_CLS_FILE*>* anchor);
 
@@ -102,6 +105,12 @@ class ZRK_ClsFileList : public ZRK_List<tagZRK_CLS_FILE*>
     int SaveReportXls(const char* file);
 
   private:
+    // Where a file of that size goes: after *anchor, or at the head when
+    // *anchor is null. 0 with a level 5 message when the order is broken.
+    int FindPlace(uint64_t size, ZRK_ListItem<tagZRK_CLS_FILE*>** anchor) const;
+    // A full list: the smallest file leaves, this one takes its item and block.
+    int ReplaceSmallest(const char* userName, const char* path, uint64_t size, const tagZRK_FILE_DATE& date);
+    void InsertHead(ZRK_ListItem<tagZRK_CLS_FILE*>* item);
     // Drops the smallest file once the list holds more than N.
     void EvictOverflow();
     // The record leaves the list: its bytes out of the total, its block freed.
