@@ -231,8 +231,7 @@ int ZRK_ClsFileList::SaveReportXls(const char* file)
         REPORT(5, "ZRK_ClsFileList::SaveReportXls: cannot create Excel workbook file - %s", file ? file : "");
         return 0;
     }
-    book.SetProperties("Top 100 Files", "Top 100 Files", ProductName(), "Top 100 Files Report",
-                       "Top 100 Files Report");
+    book.SetProperties("Top 100 Files", "Top 100 Files", ProductName(), "Top 100 Files Report", "Top 100 Files Report");
     if (!book.InitFormats()) {
         REPORT(5, "ZRK_ClsFileList::SaveReportXls: cannot create Excel cell formats - %s", file);
         return 0;

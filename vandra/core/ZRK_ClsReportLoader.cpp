@@ -406,14 +406,13 @@ int ZRK_ClsReportLoader::FeedSummary(Exporter* exporter, int initialised, Finish
 int ZRK_ClsReportLoader::DoBuildTopFileList()
 {
     if (!m_fileList) return 0;
-    return ForEachFetched("DoBuildTopFileList", "cannot get temp directory",
-                          [this](ZRK_ClsReportInfo*, ZRK_ClsReport* report) {
-                              // Every file of every group; a file that cannot be added ends
-                              // only this report's part.
-                              m_fileList->DoProcess(report, report->GetResultsModule()->GetGroupList(), nullptr, 0,
-                                                    nullptr);
-                              return 1;
-                          });
+    return ForEachFetched(
+        "DoBuildTopFileList", "cannot get temp directory", [this](ZRK_ClsReportInfo*, ZRK_ClsReport* report) {
+            // Every file of every group; a file that cannot be added ends
+            // only this report's part.
+            m_fileList->DoProcess(report, report->GetResultsModule()->GetGroupList(), nullptr, 0, nullptr);
+            return 1;
+        });
 }
 
 int ZRK_ClsReportLoader::DoClassifyReports()

@@ -93,8 +93,8 @@ const std::vector<ZRK_ClsReportSummary::Section>& ZRK_ClsReportSummary::GetSecti
         {ZRK_SUMMARY_ACCESSED_YEAR_FILES, "Number Of Files Per Last Access Year", 19, ZRK_SUMMARY_KIND_FILES, 1, 0},
         {ZRK_SUMMARY_USER_SPACE, "Disk Space Usage Per User", 3, ZRK_SUMMARY_KIND_SPACE, 0, 0},
         {ZRK_SUMMARY_USER_FILES, "Number Of Files Per User", 3, ZRK_SUMMARY_KIND_FILES, 1, 0},
-        {ZRK_SUMMARY_CREATED_DAYS_SPACE, "Created Disk Space During Last %lu Days", 10, ZRK_SUMMARY_KIND_SPACE,
-         kNoSort, 1},
+        {ZRK_SUMMARY_CREATED_DAYS_SPACE, "Created Disk Space During Last %lu Days", 10, ZRK_SUMMARY_KIND_SPACE, kNoSort,
+         1},
         {ZRK_SUMMARY_CREATED_DAYS_FILES, "Number Of Created Files During Last %lu Days", 10, ZRK_SUMMARY_KIND_FILES,
          kNoSort, 1},
         {ZRK_SUMMARY_MODIFIED_DAYS_SPACE, "Modified Disk Space During Last %lu Days", 11, ZRK_SUMMARY_KIND_SPACE,
@@ -267,6 +267,8 @@ int ZRK_ClsReportSummary::BuildHistoryList(uint32_t kind, ZRK_List<uint64_t>* ca
 
 int ZRK_ClsReportSummary::FormatHistoryValue(uint32_t kind, double value, char* buf, uint32_t size)
 {
-    const char* format = kind == ZRK_SUMMARY_KIND_FILES ? "%.0f Files" : kind == ZRK_SUMMARY_KIND_SPACE ? "%.2f MB" : "%.2f";
+    const char* format = kind == ZRK_SUMMARY_KIND_FILES   ? "%.0f Files"
+                         : kind == ZRK_SUMMARY_KIND_SPACE ? "%.2f MB"
+                                                          : "%.2f";
     return ZRK_Format(buf, size, format, value);
 }

@@ -88,10 +88,10 @@ class ZRK_ClsReportSummary : public ZRK_Object
         char categoryCaption[ZRK_NAME_SIZE]; // the plug-in's or the single group's name
         uint32_t files;                      // of the report, or of its single group
         uint64_t space;
-        int hasCategories;         // the report has groups, or a single group with classes
-        int classes;               // the rows are the single group's classes
-        std::vector<Row> rows;     // the groups or classes with files, at most 25
-        ZRK_List<uint64_t> chart;  // every group or class with files, by bytes
+        int hasCategories;        // the report has groups, or a single group with classes
+        int classes;              // the rows are the single group's classes
+        std::vector<Row> rows;    // the groups or classes with files, at most 25
+        ZRK_List<uint64_t> chart; // every group or class with files, by bytes
     };
 
     // All four are borrowed; any may be null (no stop event: a running

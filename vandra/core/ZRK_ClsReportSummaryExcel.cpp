@@ -37,8 +37,8 @@ std::string SheetBase(const char* name)
 }
 } // namespace
 
-ZRK_ClsReportSummaryExcel::ZRK_ClsReportSummaryExcel(WPQ_Config* config, ZRK_ClsConfigUser* user,
-                                                     ZRK_ConfigObj* params, ZRK_Event* stop)
+ZRK_ClsReportSummaryExcel::ZRK_ClsReportSummaryExcel(WPQ_Config* config, ZRK_ClsConfigUser* user, ZRK_ConfigObj* params,
+                                                     ZRK_Event* stop)
     : ZRK_ClsReportSummary(config, user, params, stop, "ZRK_ClsReportSummaryExcel")
 {
     // Names a report's sheet may never take.
@@ -112,7 +112,8 @@ void ZRK_ClsReportSummaryExcel::AddSummary(lxw_worksheet* sheet, const char* cap
     ZRK_ClsXlsxBook::WriteText(sheet, *row + 2, 1, "Status", m_book.GetFormat(ZRK_ClsXlsxBook::kHeader));
     ZRK_ClsXlsxBook::WriteText(sheet, *row + 2, 2, "Value", m_book.GetFormat(ZRK_ClsXlsxBook::kHeader));
     uint32_t r = *row + 3;
-    for (ZRK_Field* field = object ? object->GetFieldList()->GetHead() : nullptr; field; field = field->GetNext(), ++r) {
+    for (ZRK_Field* field = object ? object->GetFieldList()->GetHead() : nullptr; field;
+         field = field->GetNext(), ++r) {
         lxw_format* text = Cell(ZRK_ClsXlsxBook::kText, field->GetNext() == nullptr);
         ZRK_ClsXlsxBook::WriteText(sheet, r, 1, field->GetName(), text);
         ZRK_ClsXlsxBook::WriteText(sheet, r, 2, field->GetValue(), text);
@@ -161,8 +162,7 @@ void ZRK_ClsReportSummaryExcel::AddHosts(ZRK_ClsStats* stats)
                                      Cell(ZRK_ClsXlsxBook::kDecimal, last));
     }
     if (stats->GetHostCount() > 1) {
-        m_book.InsertPieChart(m_summary, "Summary", "Disk Space Usage Per Server", row + 3, r - 1, 6, r + 1, 2.25,
-                              1.4);
+        m_book.InsertPieChart(m_summary, "Summary", "Disk Space Usage Per Server", row + 3, r - 1, 6, r + 1, 2.25, 1.4);
         m_summaryRow = r + 22;
     } else {
         m_summaryRow = r + 1;

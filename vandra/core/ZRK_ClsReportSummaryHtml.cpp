@@ -51,8 +51,8 @@ unsigned long Bar(double percent)
 }
 } // namespace
 
-ZRK_ClsReportSummaryHtml::ZRK_ClsReportSummaryHtml(WPQ_Config* config, ZRK_ClsConfigUser* user,
-                                                   ZRK_ConfigObj* params, ZRK_Event* stop)
+ZRK_ClsReportSummaryHtml::ZRK_ClsReportSummaryHtml(WPQ_Config* config, ZRK_ClsConfigUser* user, ZRK_ConfigObj* params,
+                                                   ZRK_Event* stop)
     : ZRK_ClsReportSummary(config, user, params, stop, "ZRK_ClsReportSummaryHtml")
 {
 }
@@ -87,7 +87,7 @@ int ZRK_ClsReportSummaryHtml::AddSummary(const char* caption, ZRK_ConfigObj* obj
     uint32_t index = 0;
     for (ZRK_Field* field = count ? object->GetFieldList()->GetHead() : nullptr; field;
          field = field->GetNext(), ++index) {
-        const char* style = index == 0                       ? " style='padding-top: 10px;'"
+        const char* style = index == 0                        ? " style='padding-top: 10px;'"
                             : index + 1 == count && count > 1 ? " style='padding-bottom: 10px;'"
                                                               : "";
         if (!m_page.LineF("<tr><td%s>%s</td><td%s>%s</td></tr>", style, H(field->GetName()).c_str(), style,
@@ -120,8 +120,7 @@ int ZRK_ClsReportSummaryHtml::AddReportIndex(ZRK_List<ZRK_ClsReportInfo*>* list)
         if (!m_page.LineF("<tr><td>%s</td><td>%s</td><td>%lu</td><td>%s</td><td>%s</td><td>%.2f %c</td><td><div "
                           "class='bar' style='width: %lupx;'></div></td></tr>",
                           H(host->GetHostName()).c_str(), H(when.c_str()).c_str(),
-                          static_cast<unsigned long>(host->GetReportCount()), files, space, percent, '%',
-                          Bar(percent)))
+                          static_cast<unsigned long>(host->GetReportCount()), files, space, percent, '%', Bar(percent)))
             return 0;
     }
     if (!m_page.Line("</table>")) return 0;

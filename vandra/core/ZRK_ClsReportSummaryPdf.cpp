@@ -136,8 +136,7 @@ int ZRK_ClsReportSummaryPdf::AddReportIndex(ZRK_List<ZRK_ClsReportInfo*>* list)
         ZRK_PdfPieChart pie(&m_doc, "Disk Space Usage Per Server", ZRK_PdfPieChart::kValueBytes, 0, 0);
         for (auto* item = stats.GetHostList()->GetHead(); item; item = item->GetNext())
             if (item->GetValue()->GetTotalSpace() &&
-                !pie.AddValue(P(item->GetValue()->GetHostName()).c_str(),
-                              double(item->GetValue()->GetTotalSpace()), 0))
+                !pie.AddValue(P(item->GetValue()->GetHostName()).c_str(), double(item->GetValue()->GetTotalSpace()), 0))
                 return 0;
         if (!pie.Close()) return fail("Cannot close hosts chart.");
     }
@@ -232,8 +231,7 @@ int ZRK_ClsReportSummaryPdf::AddLineChart(const char* caption, uint32_t kind, ui
     if (list->Count() < 2) return 1;
     ZRK_List<double> history;
     double minimum = 0, maximum = 0, average = 0, total = 0;
-    if (!BuildHistoryList(kind, list, &history, &minimum, &maximum, &average, &total) || history.Count() < 2)
-        return 0;
+    if (!BuildHistoryList(kind, list, &history, &minimum, &maximum, &average, &total) || history.Count() < 2) return 0;
     char totalText[ZRK_NAME_SIZE], minText[ZRK_NAME_SIZE], maxText[ZRK_NAME_SIZE], avgText[ZRK_NAME_SIZE];
     FormatHistoryValue(kind, total, totalText, sizeof totalText);
     FormatHistoryValue(kind, minimum, minText, sizeof minText);

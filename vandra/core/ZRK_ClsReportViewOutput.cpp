@@ -35,12 +35,12 @@ struct CategoryReport {
     const char* filesPie;   // "Number of Files Per Host"
 };
 
-const CategoryReport kHosts = {"Hosts Analysis Report",      "Number of Files Per Host",
-                               "ZRK_ClsReportView::SaveHostsReport", "hosts", "Host Name",
-                               "Disk Space Usage Per Host",  "Number of Files Per Host"};
-const CategoryReport kUsers = {"Users Analysis Report",      "Number of Files Per User",
-                               "ZRK_ClsReportView::SaveUsersReport", "users", "User Name",
-                               "Disk Space Usage Per User",  "Number of Files Per User"};
+const CategoryReport kHosts = {
+    "Hosts Analysis Report",     "Number of Files Per Host", "ZRK_ClsReportView::SaveHostsReport", "hosts", "Host Name",
+    "Disk Space Usage Per Host", "Number of Files Per Host"};
+const CategoryReport kUsers = {
+    "Users Analysis Report",     "Number of Files Per User", "ZRK_ClsReportView::SaveUsersReport", "users", "User Name",
+    "Disk Space Usage Per User", "Number of Files Per User"};
 
 // The four page texts every analysis report carries.
 void SetPageTexts(ZRK_PdfDocument* doc, WPQ_Config* config, const char* name)

@@ -37,9 +37,8 @@ void ZRK_ClsXlsxBook::SetProperties(const char* title, const char* subject, cons
                                     const char* keywords)
 {
     if (!m_book) return;
-    std::string texts[5] = {WPQ_Escape::Printable(title), WPQ_Escape::Printable(subject),
-                            WPQ_Escape::Printable(author), WPQ_Escape::Printable(category),
-                            WPQ_Escape::Printable(keywords)};
+    std::string texts[5] = {WPQ_Escape::Printable(title), WPQ_Escape::Printable(subject), WPQ_Escape::Printable(author),
+                            WPQ_Escape::Printable(category), WPQ_Escape::Printable(keywords)};
     lxw_doc_properties properties = {};
     properties.title = texts[0].data();
     properties.subject = texts[1].data();
@@ -94,8 +93,7 @@ lxw_worksheet* ZRK_ClsXlsxBook::AddWorksheet(const char* sheetName, const char* 
     return sheet;
 }
 
-void ZRK_ClsXlsxBook::WriteText(lxw_worksheet* sheet, uint32_t row, uint32_t col, const char* text,
-                                lxw_format* format)
+void ZRK_ClsXlsxBook::WriteText(lxw_worksheet* sheet, uint32_t row, uint32_t col, const char* text, lxw_format* format)
 {
     std::string safe = WPQ_Escape::Printable(text);
     if (safe.size() > kMaxCellText) safe.resize(kMaxCellText);
@@ -112,8 +110,7 @@ void ZRK_ClsXlsxBook::WriteBlank(lxw_worksheet* sheet, uint32_t row, uint32_t co
     worksheet_write_blank(sheet, row, lxw_col_t(col), format);
 }
 
-void ZRK_ClsXlsxBook::WriteDate(lxw_worksheet* sheet, uint32_t row, uint32_t col, uint64_t absTime,
-                                lxw_format* format)
+void ZRK_ClsXlsxBook::WriteDate(lxw_worksheet* sheet, uint32_t row, uint32_t col, uint64_t absTime, lxw_format* format)
 {
     tagZRK_DATE date;
     tagZRK_TIME time;
@@ -121,7 +118,7 @@ void ZRK_ClsXlsxBook::WriteDate(lxw_worksheet* sheet, uint32_t row, uint32_t col
         WriteBlank(sheet, row, col, format);
         return;
     }
-    lxw_datetime value = {int(date.year), int(date.month), int(date.day),
+    lxw_datetime value = {int(date.year), int(date.month),  int(date.day),
                           int(time.hour), int(time.minute), double(time.second)};
     worksheet_write_datetime(sheet, row, lxw_col_t(col), &value, format);
 }
@@ -133,9 +130,8 @@ std::string ZRK_ClsXlsxBook::ChartName(const char* text)
     return name;
 }
 
-int ZRK_ClsXlsxBook::InsertPieChart(lxw_worksheet* sheet, const char* sheetName, const char* caption,
-                                    uint32_t firstRow, uint32_t lastRow, uint32_t valueCol, uint32_t atRow,
-                                    double xScale, double yScale)
+int ZRK_ClsXlsxBook::InsertPieChart(lxw_worksheet* sheet, const char* sheetName, const char* caption, uint32_t firstRow,
+                                    uint32_t lastRow, uint32_t valueCol, uint32_t atRow, double xScale, double yScale)
 {
     if (!m_book || !sheet) return 0;
     lxw_chart* chart = workbook_add_chart(m_book, LXW_CHART_PIE);

@@ -1,13 +1,13 @@
 #include "analysis/WPQ_CategoryNamer.h"
 
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
 #include "base/WPQ_FileAttributes.h"
-#include "rules/WPQ_FileView.h"
 #include "base/WPQ_LocalTime.h"
 #include "engine/WPQ_ResultsBuilder.h"
-#include "ZRK_Report.h"
+#include "rules/WPQ_FileView.h"
 #include "rules/ZRK_SearchRuleList.h"
 #include "rules/ZRK_SearchRuleSet.h"
-#include "ZRK_String.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -32,8 +32,8 @@
 // Threads: BuildCategories only reads the settings and the initialised
 // custom rules, so one namer may serve several threads once set up; the
 // setters and InitCustomRules are for the owner while nothing classifies.
-#include "analysis/WPQ_CategoryFile.h"
 #include "ZRK_List.h"
+#include "analysis/WPQ_CategoryFile.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "analysis/ZRK_CatList.h"
 
-#include "base/WPQ_Escape.h"
 #include "ZRK_Format.h"
+#include "base/WPQ_Escape.h"
 
 #include <cstdio>
 #include <new>

@@ -8,9 +8,9 @@
 // except through RemoveFileItem.
 //
 // No lock: the owner of the report serialises every use.
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "report/WPQ_FileRecords.h"
 
 class ZRK_FilePoolEx : public ZRK_Object
 {

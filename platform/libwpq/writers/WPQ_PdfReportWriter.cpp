@@ -1,10 +1,10 @@
 #include "writers/WPQ_PdfReportWriter.h"
 
-#include "base/WPQ_Escape.h"
-#include "writers/WPQ_ReportOutput.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_PdfCanvas.h"
+#include "base/WPQ_Escape.h"
+#include "report/ZRK_ClsReport.h"
+#include "writers/WPQ_ReportOutput.h"
 #include "writers/ZRK_PdfDocument.h"
 #include "writers/ZRK_PdfPieChart.h"
 #include "writers/ZRK_PdfTable.h"

@@ -1,9 +1,9 @@
 #include "writers/ZRK_PdfPieChart.h"
 
-#include "ZRK_PdfCanvas.h"
-#include "writers/ZRK_PdfDocument.h"
 #include "ZRK_Format.h"
+#include "ZRK_PdfCanvas.h"
 #include "ZRK_String.h"
+#include "writers/ZRK_PdfDocument.h"
 
 #include <cmath>
 #include <cstdio>

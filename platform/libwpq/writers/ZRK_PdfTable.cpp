@@ -1,8 +1,8 @@
 #include "writers/ZRK_PdfTable.h"
 
 #include "ZRK_PdfCanvas.h"
-#include "writers/ZRK_PdfDocument.h"
 #include "ZRK_String.h"
+#include "writers/ZRK_PdfDocument.h"
 
 #include <cstdio>
 #include <string>

@@ -166,12 +166,12 @@ int main(int argc, char** argv)
             &index, reports, count);
         ZRK_ClsReportSummaryPdf p(&config, &user, nullptr, nullptr);
         double tp = Run(
-            p, [&] { return p.Init("Vandra Summary Report", flags, 30); },
-            [&] { return p.SaveReport(pdf.c_str()); }, &index, reports, count);
+            p, [&] { return p.Init("Vandra Summary Report", flags, 30); }, [&] { return p.SaveReport(pdf.c_str()); },
+            &index, reports, count);
         printf("%-14s HTML %.2f s (%.1f ms a report, %.1f MB)  XLSX %.2f s (%.1f ms a report, %.1f MB)  "
                "PDF %.2f s (%.1f MB)\n",
-               what, th, th * 1000 / count, SizeOf(html) / 1048576.0, tx, tx * 1000 / count,
-               SizeOf(xlsx) / 1048576.0, tp, SizeOf(pdf) / 1048576.0);
+               what, th, th * 1000 / count, SizeOf(html) / 1048576.0, tx, tx * 1000 / count, SizeOf(xlsx) / 1048576.0,
+               tp, SizeOf(pdf) / 1048576.0);
         unlink(html.c_str());
         unlink(xlsx.c_str());
         unlink(pdf.c_str());

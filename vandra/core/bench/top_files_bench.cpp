@@ -120,8 +120,8 @@ Run Measure(uint32_t reports, uint32_t entries, uint32_t count, int ascending)
     }
     for (auto* item = list.GetHead(); item; item = item->GetNext()) {
         const tagZRK_CLS_FILE* f = item->GetValue();
-        run.listBytes += sizeof *f + strlen(f->fileName) + 1 + (f->userName ? strlen(f->userName) + 1 : 0) +
-                         sizeof *item;
+        run.listBytes +=
+            sizeof *f + strlen(f->fileName) + 1 + (f->userName ? strlen(f->userName) + 1 : 0) + sizeof *item;
     }
     if (list.Count() != count) printf("!! the list holds %u files, not %u\n", list.Count(), count);
     return run;
@@ -144,10 +144,9 @@ int main(int argc, char** argv)
     uint32_t count = argc > 3 ? uint32_t(atoi(argv[3])) : 1000;
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
-    printf("cores %u, load average %.2f %.2f %.2f; one thread\n", std::thread::hardware_concurrency(), load[0],
-           load[1], load[2]);
-    printf("%u reports of %u entries, the %u largest files (goal: at least 20 M entries/s)\n", reports, entries,
-           count);
+    printf("cores %u, load average %.2f %.2f %.2f; one thread\n", std::thread::hardware_concurrency(), load[0], load[1],
+           load[2]);
+    printf("%u reports of %u entries, the %u largest files (goal: at least 20 M entries/s)\n", reports, entries, count);
     Run random = Measure(reports, entries, count, 0);
     Print("random", random, count);
     Run ascending = Measure(reports, entries, count, 1);

@@ -22,9 +22,8 @@ namespace rekit
 inline const std::vector<std::string>& HostileNames()
 {
     static const std::vector<std::string> names = {
-        "a&b <script>alert(1)</script>.txt", "=cmd|' -C calc'!A0", "quote\"d, comma's.csv",
-        "new\nline\r.txt",                    "bad\xff\xfe utf8 \xc3(.bin", "\xe6\x97\xa5\xe6\x9c\xac.txt",
-        "+SUM(A1) @x -1"};
+        "a&b <script>alert(1)</script>.txt", "=cmd|' -C calc'!A0",           "quote\"d, comma's.csv", "new\nline\r.txt",
+        "bad\xff\xfe utf8 \xc3(.bin",        "\xe6\x97\xa5\xe6\x9c\xac.txt", "+SUM(A1) @x -1"};
     return names;
 }
 
@@ -92,8 +91,8 @@ inline void FillClass(ZRK_ClsReport& report, ZRK_ClsResultsClass* cls, const Cla
     *space += cls->GetTotalSize();
 }
 
-template <class Parent> void FillGroup(ZRK_ClsReport& report, Parent* parent, const Group& spec, uint32_t* files,
-                                       uint64_t* space)
+template <class Parent>
+void FillGroup(ZRK_ClsReport& report, Parent* parent, const Group& spec, uint32_t* files, uint64_t* space)
 {
     ZRK_ClsResultsGroup* group = nullptr;
     ASSERT_TRUE(parent->AddGroup(spec.name.c_str(), &group));

@@ -7,8 +7,8 @@
 #include "ZrkTestSupport.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "rules/ZRK_SearchRuleFactory.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,7 @@ TEST(ClsFileList, KeepsTheLargestFilesWithTheirOrderAmongEqualSizes)
         uint64_t total;
     };
     const Case cases[] = {
-        {"the smallest is evicted, a file not above it is rejected", 3, {5, 7, 7, 9, 1},
-         {"f3:9", "f2:7", "f1:7"}, 23},
+        {"the smallest is evicted, a file not above it is rejected", 3, {5, 7, 7, 9, 1}, {"f3:9", "f2:7", "f1:7"}, 23},
         {"equal to a middle size: after the listed one", 10, {5, 7, 9, 7}, {"f2:9", "f1:7", "f3:7", "f0:5"}, 28},
         {"equal to the largest: before the listed one", 10, {5, 7, 9, 9}, {"f3:9", "f2:9", "f1:7", "f0:5"}, 30},
         {"equal to the smallest: after the listed one", 10, {5, 7, 9, 5}, {"f2:9", "f1:7", "f0:5", "f3:5"}, 26},
@@ -131,10 +130,8 @@ TEST(ClsFileList, RulesAndTheFilterFlagDecideWhatEntersAndWhatRaisesTheLargestSi
 {
     ZRK_ClsReport report;
     rekit::Report spec;
-    spec.groups = {{"G",
-                    {{"C",
-                      {{"keep.txt", 10}, {"skip.bin", 500}, {"unfiltered.txt", 900, "", "/srv/data", 0, 0}}}},
-                    {}}};
+    spec.groups = {
+        {"G", {{"C", {{"keep.txt", 10}, {"skip.bin", 500}, {"unfiltered.txt", 900, "", "/srv/data", 0, 0}}}}, {}}};
     rekit::Fill(report, spec);
     ZRK_SearchRuleList rules;
     ZRK_SearchRuleFactory factory(nullptr, 1);
@@ -319,8 +316,7 @@ TEST_F(ClsFileListReports, RefusalsLeaveNoFileAndNamedMessages)
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsFileList::SaveReport: unsupported report format - 3"));
 
     // A folder that does not exist: nothing is written, every format says so.
-    for (uint32_t format : {ZRK_REPORT_HTML, ZRK_REPORT_TEXT, ZRK_REPORT_CSV, ZRK_REPORT_PDF,
-                            ZRK_REPORT_XLSX})
+    for (uint32_t format : {ZRK_REPORT_HTML, ZRK_REPORT_TEXT, ZRK_REPORT_CSV, ZRK_REPORT_PDF, ZRK_REPORT_XLSX})
         EXPECT_FALSE(list.SaveReport(format, Path("missing/top.out").c_str())) << format;
     EXPECT_TRUE(sink.Contains(5, "ZRK_ClsFileList::SaveReportPdf: Cannot save PDF document"));
     EXPECT_TRUE(sink.Contains(5, "ZRK_ClsFileList::SaveReportXls: cannot create Excel workbook file"));

@@ -3,8 +3,8 @@
 // delete, classify and search over real files, the refused starts, the
 // worker's states and a stop between two reports.
 #include "ReportStoreTestKit.h"
-#include "ZRK_ClsFileList.h"
 #include "VandraTestSession.h"
+#include "ZRK_ClsFileList.h"
 #include "ZRK_ClsReportLoader.h"
 #include "ZRK_ClsReportView.h"
 #include "ZRK_FileSys.h"

@@ -238,15 +238,15 @@ TEST_F(Summary, ChartTablesGroupSharesOfAtMostOnePercentAsOthers)
     struct Case {
         std::vector<uint64_t> values;
         std::vector<std::string> html; // name and share per row
-        bool chart;                     // XLSX draws a pie
+        bool chart;                    // XLSX draws a pie
     };
     const Case cases[] = {
         {{90, 5, 3, 2}, {"c0\t90\t90.00 %", "c1\t5\t5.00 %", "c2\t3\t3.00 %", "c3\t2\t2.00 %"}, true},
         {{996, 1, 1, 1, 1}, {"c0\t996\t99.60 %", "Others (4)\t4\t0.40 %"}, true},
         {{99, 1}, {"c0\t99\t99.00 %", "Others (1)\t1\t1.00 %"}, true},
-        {{1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {{1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+          1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
          {"Others (100)\t100\t100.00 %"},
          false},
     };
@@ -279,7 +279,8 @@ TEST_F(Summary, ChartTablesGroupSharesOfAtMostOnePercentAsOthers)
         EXPECT_EQ(row, 5 + c.html.size() + (c.chart ? 18 : 0)) << n;
         ASSERT_TRUE(excel.Close());
         ASSERT_TRUE(rekit::ReadBack("xlsx", book, &lines)) << rekit::Join(lines);
-        EXPECT_EQ(rekit::Matching(lines, {"charts\tChart\t"}).front(), c.chart ? "charts\tChart\t1" : "charts\tChart\t0")
+        EXPECT_EQ(rekit::Matching(lines, {"charts\tChart\t"}).front(),
+                  c.chart ? "charts\tChart\t1" : "charts\tChart\t0")
             << n;
         EXPECT_EQ(rekit::Matching(lines, {"Chart!", "B="}).size(), 3 + c.html.size()) << rekit::Join(lines);
     }
@@ -342,11 +343,11 @@ TEST_F(Summary, PdfSummaryDrawsTheDaysOldestFirstFromTheFirstDayToToday)
     std::vector<std::string> text;
     ASSERT_TRUE(rekit::ReadBack("pdf", file, &text)) << rekit::Join(text);
     const std::string all = rekit::Join(text);
-    for (const char* want : {"Vandra Summary Report", "Servers and NAS Storage Devices", "Disk Space Usage Per Server",
-                             "File Classification Reports Included in the Summary", "Daily Scan - Nightly",
-                             "<b>Daily Scan</b> & =co - T\\xFF", "Modified Disk Space During Last 10 Days",
-                             "Number Of Created Files During Last 10 Days", "Disk Space Usage Per Category",
-                             "Property", "Value"})
+    for (const char* want :
+         {"Vandra Summary Report", "Servers and NAS Storage Devices", "Disk Space Usage Per Server",
+          "File Classification Reports Included in the Summary", "Daily Scan - Nightly",
+          "<b>Daily Scan</b> & =co - T\\xFF", "Modified Disk Space During Last 10 Days",
+          "Number Of Created Files During Last 10 Days", "Disk Space Usage Per Category", "Property", "Value"})
         EXPECT_NE(all.find(want), std::string::npos) << want << "\n" << all;
     char today[64], first[64];
     tagZRK_DATE d;
@@ -396,10 +397,11 @@ TEST_F(Summary, XlsxSummaryNamesEverySheetApartWithoutCase)
     ASSERT_TRUE(rekit::ReadBack("xlsx", file, &cells)) << rekit::Join(cells);
     auto sheets = rekit::Matching(cells, {"sheet\t"});
     EXPECT_EQ(sheets, (std::vector<std::string>{"sheet\tSummary", "sheet\tDaily Scan", "sheet\tdaily scan_1",
-                                                 "sheet\t_b_Daily Scan__b_ _ _co"}));
+                                                "sheet\t_b_Daily Scan__b_ _ _co"}));
     EXPECT_FALSE(rekit::Matching(cells, {"props\tVandra Summary Report"}).empty());
     EXPECT_FALSE(rekit::Matching(cells, {"charts\tSummary\t1"}).empty()) << "two hosts: a pie";
-    EXPECT_FALSE(rekit::Matching(cells, {"Summary!", "B=db", "D=1", "E=2", "F=976.56 KB"}).empty()) << rekit::Join(cells);
+    EXPECT_FALSE(rekit::Matching(cells, {"Summary!", "B=db", "D=1", "E=2", "F=976.56 KB"}).empty())
+        << rekit::Join(cells);
     EXPECT_FALSE(rekit::Matching(cells, {"Summary!", "C=<b>Daily Scan</b> & =co"}).empty());
     EXPECT_FALSE(rekit::Matching(cells, {"_b_Daily Scan__b_ _ _co!", "B=Hostile & <i>"}).empty());
     EXPECT_FALSE(rekit::Matching(cells, {"Daily Scan!", "B=Others (1)"}).empty());

@@ -131,8 +131,8 @@ TEST_F(ViewCharts, AllZeroSlicesKeepTheirNames)
     ZRK_List<double> slices;
     ASSERT_TRUE(view.BuildChartData(ZRK_ANALYSIS_HOSTS, ZRK_CHART_SPACE_PERCENT, &slices));
     EXPECT_EQ(Series(slices), (std::vector<std::pair<std::string, double>>{{"0.00 % of Disk Space - Host web", 0},
-                                                                            {"0.00 % of Disk Space - Host db", 0},
-                                                                            {"0.00 % of Disk Space - Host mail", 0}}));
+                                                                           {"0.00 % of Disk Space - Host db", 0},
+                                                                           {"0.00 % of Disk Space - Host mail", 0}}));
 }
 
 TEST(ViewHistory, SeriesOfTheChosenOrFirstSelectedChart)
@@ -153,7 +153,7 @@ TEST(ViewHistory, SeriesOfTheChosenOrFirstSelectedChart)
     char title[260];
     ASSERT_TRUE(view.BuildChartDataHistory(ZRK_FIRST_SELECTED_CHART, 0, &points, &min, &max, &avg, title, 260));
     EXPECT_EQ(Series(points), (std::vector<std::pair<std::string, double>>{{"2026/03/04 01:00:00", 1.5},
-                                                                            {"2026/03/04 02:00:00", 3.0}}));
+                                                                           {"2026/03/04 02:00:00", 3.0}}));
     EXPECT_EQ(min, 1.5);
     EXPECT_EQ(max, 3.0);
     EXPECT_EQ(avg, 2.25);

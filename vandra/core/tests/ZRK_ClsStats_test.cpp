@@ -124,9 +124,9 @@ TEST(ClsStats, SortsHostsByNameSpaceOrFilesAndRefusesOtherModes)
     ASSERT_TRUE(stats.AddReportList(&records.list));
     ASSERT_TRUE(stats.UpdateStats());
     const std::pair<uint32_t, std::vector<std::string>> orders[] = {
-        {ZRK_STATS_NAME_UP, {"Alpha", "alpha", "beta"}},   {ZRK_STATS_NAME_DOWN, {"beta", "alpha", "Alpha"}},
-        {ZRK_STATS_SPACE_UP, {"beta", "alpha", "Alpha"}},  {ZRK_STATS_SPACE_DOWN, {"Alpha", "alpha", "beta"}},
-        {ZRK_STATS_FILES_UP, {"Alpha", "alpha", "beta"}},  {ZRK_STATS_FILES_DOWN, {"beta", "alpha", "Alpha"}},
+        {ZRK_STATS_NAME_UP, {"Alpha", "alpha", "beta"}},  {ZRK_STATS_NAME_DOWN, {"beta", "alpha", "Alpha"}},
+        {ZRK_STATS_SPACE_UP, {"beta", "alpha", "Alpha"}}, {ZRK_STATS_SPACE_DOWN, {"Alpha", "alpha", "beta"}},
+        {ZRK_STATS_FILES_UP, {"Alpha", "alpha", "beta"}}, {ZRK_STATS_FILES_DOWN, {"beta", "alpha", "Alpha"}},
     };
     for (const auto& [mode, names] : orders) {
         ASSERT_TRUE(stats.SortHosts(mode)) << mode;
