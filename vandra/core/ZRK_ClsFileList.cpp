@@ -2,13 +2,13 @@
 
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "analysis/WPQ_EntryView.h"
 #include "base/WPQ_Escape.h"
 #include "report/WPQ_PathHash.h"
 #include "report/ZRK_ClsReport.h"
 #include "report/ZRK_ClsResultsClass.h"
 #include "report/ZRK_ClsResultsGroup.h"
 #include "report/ZRK_UserList.h"
-#include "rules/WPQ_FileView.h"
 #include "rules/ZRK_SearchRuleList.h"
 
 #include <cstdlib>
@@ -200,13 +200,7 @@ int ZRK_ClsFileList::FilterFile(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls,
                                 const char* dir, ZRK_SearchRuleList* rules)
 {
     WPQ_FileView view;
-    WPQ_SetFileViewPath(&view, dir, entry->fileName);
-    view.size = entry->size;
-    view.allocated = entry->size;
-    view.creationTime = entry->fileDate.creationTime;
-    view.modificationTime = entry->fileDate.modificationTime;
-    view.accessTime = entry->fileDate.lastAccessTime;
-    view.attributes = entry->attributes;
+    WPQ_SetFileViewEntry(&view, entry, dir);
     // An entry without a known owner has none, never the name of uid 0.
     view.owner = "";
     ZRK_UserInfo* user = nullptr;

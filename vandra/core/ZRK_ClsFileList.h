@@ -19,6 +19,8 @@
 #include "ZRK_List.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class WPQ_Config;
 class ZRK_ClsReport;
@@ -115,6 +117,9 @@ class ZRK_ClsFileList : public ZRK_List<tagZRK_CLS_FILE*>
     void EvictOverflow();
     // The record leaves the list: its bytes out of the total, its block freed.
     void FreeRecord(tagZRK_CLS_FILE* file);
+    // A text or CSV report: one line a file, largest first; writer names the
+    // messages. 0 for an empty list or a file that cannot be written.
+    int SaveLines(const char* file, const char* writer, const std::function<std::string(const tagZRK_CLS_FILE*)>& line);
     // "<family> Top Files Report".
     void BuildTitle(char* title, uint32_t size) const;
     const char* ProductName() const;

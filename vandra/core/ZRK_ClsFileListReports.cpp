@@ -19,6 +19,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #define REPORT ZRK_GetReportFunction(__FILE__, __LINE__)
@@ -82,49 +83,44 @@ int ZRK_ClsFileList::SaveReport(uint32_t format, const char* file)
     }
 }
 
-int ZRK_ClsFileList::SaveReportText(const char* file)
+int ZRK_ClsFileList::SaveLines(const char* file, const char* writer,
+                               const std::function<std::string(const tagZRK_CLS_FILE*)>& line)
 {
     if (!Count()) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportText: No data to save report");
+        REPORT(5, "ZRK_ClsFileList::%s: No data to save report", writer);
         return 0;
     }
     WPQ_ReportOutput out;
     uint32_t err = 0;
     if (!out.Open(file, &err)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportText: Cannot create report file - %s", file ? file : "");
+        REPORT(5, "ZRK_ClsFileList::%s: Cannot create report file - %s", writer, file ? file : "");
         return 0;
     }
-    for (auto* item = GetTail(); item; item = item->GetPrev()) {
-        const tagZRK_CLS_FILE* f = item->GetValue();
-        FileTexts t = TextsOf(f);
-        char line[ZRK_PATH_SIZE * 4 + 1024];
-        snprintf(line, sizeof line, "%s %-10s %-12s %s\r\n", t.time, WPQ_Escape::Printable(t.user).c_str(), t.size,
-                 WPQ_Escape::Printable(f->fileName).c_str());
-        out.Write(line);
-    }
+    for (auto* item = GetTail(); item; item = item->GetPrev())
+        out.Write(line(item->GetValue()));
     if (!out.Commit(&err)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportText: Cannot write file - %s", file);
+        REPORT(5, "ZRK_ClsFileList::%s: Cannot write file - %s", writer, file);
         return 0;
     }
     return 1;
 }
 
+int ZRK_ClsFileList::SaveReportText(const char* file)
+{
+    return SaveLines(file, "SaveReportText", [](const tagZRK_CLS_FILE* f) {
+        FileTexts t = TextsOf(f);
+        char line[ZRK_PATH_SIZE * 4 + 1024];
+        snprintf(line, sizeof line, "%s %-10s %-12s %s\r\n", t.time, WPQ_Escape::Printable(t.user).c_str(), t.size,
+                 WPQ_Escape::Printable(f->fileName).c_str());
+        return std::string(line);
+    });
+}
+
 int ZRK_ClsFileList::SaveReportCsv(const char* file)
 {
-    if (!Count()) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportCsv: No data to save report");
-        return 0;
-    }
-    WPQ_ReportOutput out;
-    uint32_t err = 0;
-    if (!out.Open(file, &err)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportCsv: Cannot create report file - %s", file ? file : "");
-        return 0;
-    }
     // The fields are separated by ", "; a field that needs it is quoted, and
     // one that a spreadsheet would take for a formula is neutralised.
-    for (auto* item = GetTail(); item; item = item->GetPrev()) {
-        const tagZRK_CLS_FILE* f = item->GetValue();
+    return SaveLines(file, "SaveReportCsv", [](const tagZRK_CLS_FILE* f) {
         FileTexts t = TextsOf(f);
         char size[32];
         snprintf(size, sizeof size, "%" PRIu64, f->size);
@@ -136,14 +132,8 @@ int ZRK_ClsFileList::SaveReportCsv(const char* file)
         line += size;
         line += ", ";
         WPQ_Escape::AppendCsvField(line, f->fileName);
-        line += "\r\n";
-        out.Write(line);
-    }
-    if (!out.Commit(&err)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportCsv: Cannot write file - %s", file);
-        return 0;
-    }
-    return 1;
+        return line + "\r\n";
+    });
 }
 
 int ZRK_ClsFileList::SaveReportHtml(const char* file)

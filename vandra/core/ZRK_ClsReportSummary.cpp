@@ -182,6 +182,19 @@ void ZRK_ClsReportSummary::BuildReportPart(ZRK_ClsReport* report, ReportPart* pa
     }
 }
 
+int ZRK_ClsReportSummary::WriteReportPart(ZRK_ClsReport* report, const PartWriter& writer)
+{
+    if (!report) return 0;
+    ReportPart part;
+    BuildReportPart(report, &part);
+    if (writer.begin && !writer.begin(report, part)) return 0;
+    if (!writer.summary(part)) return 0;
+    if (part.hasCategories && !writer.table(part)) return 0;
+    if (writer.chart && (m_flags & ZRK_SUMMARY_CATEGORY_CHART) && part.chart.Count() && !writer.chart(part)) return 0;
+    ForEachSection(report, writer.shown, writer.section);
+    return 1;
+}
+
 void ZRK_ClsReportSummary::ForEachSection(
     ZRK_ClsReport* report, uint32_t shown,
     const std::function<void(const Section&, const char* title, ZRK_List<uint64_t>*)>& write)

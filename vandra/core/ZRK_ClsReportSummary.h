@@ -131,6 +131,23 @@ class ZRK_ClsReportSummary : public ZRK_Object
     // One report's part: sorts its groups (and the classes of a single
     // group) by the report's sorting mode and fills part.
     void BuildReportPart(ZRK_ClsReport* report, ReportPart* part);
+    // How a format writes one report's part. begin (may be empty) comes
+    // first; chart (may be empty: the format draws none apart from its table)
+    // only with flag 0x4 and categories with files; shown is the mask of the
+    // section flags the format draws.
+    struct PartWriter {
+        std::function<int(ZRK_ClsReport*, ReportPart&)> begin;
+        std::function<int(ReportPart&)> summary;
+        std::function<int(ReportPart&)> table;
+        std::function<int(ReportPart&)> chart;
+        std::function<void(const Section&, const char* title, ZRK_List<uint64_t>*)> section;
+        uint32_t shown;
+    };
+    // One report's part in the order of every format: begin, the results,
+    // the category table (when the report has categories), the category
+    // chart, the sections. 0 when a step before the sections fails; a
+    // section that fails is left out.
+    int WriteReportPart(ZRK_ClsReport* report, const PartWriter& writer);
     // Runs the sections whose flag is set and which the format shows (the
     // mask of flags it draws; the user sections only for a report that keeps
     // users) and hands each non-empty category list to write, whose result

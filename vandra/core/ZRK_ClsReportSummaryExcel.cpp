@@ -195,23 +195,33 @@ void ZRK_ClsReportSummaryExcel::AddReports(ZRK_List<ZRK_ClsReportInfo*>* list)
 
 int ZRK_ClsReportSummaryExcel::AddReport(ZRK_ClsReport* report)
 {
-    if (!report) return 0;
-    ReportPart part;
-    BuildReportPart(report, &part);
-    const std::string sheetName = BuildWorksheetName(report->GetCommandName());
-    lxw_worksheet* sheet = AddWorksheet(part.caption, sheetName.c_str());
-    if (!sheet) return 0;
-    worksheet_set_column(sheet, 0, 0, 3, nullptr);
-    worksheet_set_column(sheet, 1, 1, 40, nullptr);
-    worksheet_set_column(sheet, 2, 4, 30, nullptr);
+    std::string sheetName;
+    lxw_worksheet* sheet = nullptr;
     uint32_t row = 2;
-    AddSummary(sheet, part.caption, part.results, &row);
-    if (part.hasCategories) AddCategoryTable(sheet, sheetName.c_str(), part, &row);
+    PartWriter writer;
+    writer.begin = [&](ZRK_ClsReport* r, ReportPart& part) {
+        sheetName = BuildWorksheetName(r->GetCommandName());
+        if (!(sheet = AddWorksheet(part.caption, sheetName.c_str()))) return 0;
+        worksheet_set_column(sheet, 0, 0, 3, nullptr);
+        worksheet_set_column(sheet, 1, 1, 40, nullptr);
+        worksheet_set_column(sheet, 2, 4, 30, nullptr);
+        return 1;
+    };
+    writer.summary = [&](ReportPart& part) {
+        AddSummary(sheet, part.caption, part.results, &row);
+        return 1;
+    };
+    // The category table draws its own pie, whatever flag 0x4 says.
+    writer.table = [&](ReportPart& part) {
+        AddCategoryTable(sheet, sheetName.c_str(), part, &row);
+        return 1;
+    };
     // This format shows the sections of the flags 0x1 to 0x800.
-    ForEachSection(report, 0xFFF, [&](const Section& s, const char* title, ZRK_List<uint64_t>* list) {
+    writer.section = [&](const Section& s, const char* title, ZRK_List<uint64_t>* list) {
         AddPieChart(sheet, sheetName.c_str(), title, s.kind, list, &row);
-    });
-    return 1;
+    };
+    writer.shown = 0xFFF;
+    return WriteReportPart(report, writer);
 }
 
 void ZRK_ClsReportSummaryExcel::AddCategoryTable(lxw_worksheet* sheet, const char* sheetName, const ReportPart& part,

@@ -165,19 +165,18 @@ int ZRK_ClsReportSummaryHtml::AddCategoryTable(const ReportPart& part)
 
 int ZRK_ClsReportSummaryHtml::AddReport(ZRK_ClsReport* report)
 {
-    if (!report) return 0;
-    ReportPart part;
-    BuildReportPart(report, &part);
-    if (!AddSummary(part.caption, part.results)) return 0;
-    if (part.hasCategories && !AddCategoryTable(part)) return 0;
-    if ((GetFlags() & ZRK_SUMMARY_CATEGORY_CHART) && part.chart.Count() &&
-        !AddChart("Disk Space Usage Per Category", ZRK_SUMMARY_KIND_SPACE, &part.chart))
-        return 0;
-    // This format shows the sections of the flags 0x1 to 0x800 as tables.
-    ForEachSection(report, 0xFFF, [this](const Section& s, const char* title, ZRK_List<uint64_t>* list) {
+    PartWriter writer;
+    writer.summary = [this](ReportPart& part) { return AddSummary(part.caption, part.results); };
+    writer.table = [this](ReportPart& part) { return AddCategoryTable(part); };
+    writer.chart = [this](ReportPart& part) {
+        return AddChart("Disk Space Usage Per Category", ZRK_SUMMARY_KIND_SPACE, &part.chart);
+    };
+    // This format shows the sections of the flags 0x1 to 0x800, as tables.
+    writer.section = [this](const Section& s, const char* title, ZRK_List<uint64_t>* list) {
         AddChart(title, s.kind, list);
-    });
-    return 1;
+    };
+    writer.shown = 0xFFF;
+    return WriteReportPart(report, writer);
 }
 
 int ZRK_ClsReportSummaryHtml::AddChart(const char* caption, uint32_t kind, ZRK_List<uint64_t>* list)

@@ -200,21 +200,21 @@ int ZRK_ClsReportSummaryPdf::AddCategoryTable(const ReportPart& part)
 
 int ZRK_ClsReportSummaryPdf::AddReport(ZRK_ClsReport* report)
 {
-    if (!report) return 0;
-    ReportPart part;
-    BuildReportPart(report, &part);
-    if (!AddSummary(part.caption, part.results)) return 0;
-    if (part.hasCategories && !AddCategoryTable(part)) return 0;
-    if ((GetFlags() & ZRK_SUMMARY_CATEGORY_CHART) && part.chart.Count() &&
-        !AddPieChart("Disk Space Usage Per Category", ZRK_SUMMARY_KIND_SPACE, &part.chart))
-        return 0;
-    ForEachSection(report, 0xFFFFFFFF, [this](const Section& s, const char* title, ZRK_List<uint64_t>* list) {
+    PartWriter writer;
+    writer.summary = [this](ReportPart& part) { return AddSummary(part.caption, part.results); };
+    writer.table = [this](ReportPart& part) { return AddCategoryTable(part); };
+    writer.chart = [this](ReportPart& part) {
+        return AddPieChart("Disk Space Usage Per Category", ZRK_SUMMARY_KIND_SPACE, &part.chart);
+    };
+    // Every section: pies, and line charts for the last days.
+    writer.section = [this](const Section& s, const char* title, ZRK_List<uint64_t>* list) {
         if (s.mode >= 10 && s.mode <= 12)
             AddLineChart(title, s.kind, GetDays(), list);
         else
             AddPieChart(title, s.kind, list);
-    });
-    return 1;
+    };
+    writer.shown = 0xFFFFFFFF;
+    return WriteReportPart(report, writer);
 }
 
 int ZRK_ClsReportSummaryPdf::AddPieChart(const char* caption, uint32_t kind, ZRK_List<uint64_t>* list)
