@@ -555,18 +555,17 @@ uint32_t ZRK_ClsManager::DirIdOf(const char* path, uint32_t length)
 // under the report lock.
 uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
 {
-    ZRK_UserInfo* user = nullptr;
     auto it = m_userIds.find(uid);
     if (it != m_userIds.end()) {
-        if (m_report.GetUserList()->GetUserInfo(it->second, &user)) user->AddFile(size);
-        return it->second;
+        it->second.second->AddFile(size);
+        return it->second.first;
     }
     char name[kTextSize];
     WPQ_GetOwnerName(uid, name, sizeof name);
-    user = m_report.GetUserList()->FindOrAdd(name);
+    ZRK_UserInfo* user = m_report.GetUserList()->FindOrAdd(name);
     if (!user) return 0;
     user->AddFile(size);
-    m_userIds.emplace(uid, user->GetUserId());
+    m_userIds.emplace(uid, std::make_pair(user->GetUserId(), user));
     return user->GetUserId();
 }
 

@@ -251,7 +251,9 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int m_useRules = 0;
     uint32_t m_ruleFlags = 0;
     ZRK_StdMutex m_reportLock; // guards the report and the owner table during a run
-    std::unordered_map<uint32_t, uint32_t> m_userIds ZRK_GUARDED_BY(m_reportLock);   // uid -> report user id
+    // uid -> the report's user (its id and record: the list owns the record
+    // and finds it by id only by walking, too slow for a file server's owners)
+    std::unordered_map<uint32_t, std::pair<uint32_t, ZRK_UserInfo*>> m_userIds ZRK_GUARDED_BY(m_reportLock);
     std::unordered_map<std::string, uint32_t> m_dirIds ZRK_GUARDED_BY(m_reportLock); // directory -> report path id
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
