@@ -7,9 +7,11 @@
 #include <QPixmap>
 #include <QtTest/QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -29,9 +31,27 @@ class QtEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // One screen of 1366 x 768 logical pixels, the smallest the programs
+        // must be usable on; WPQG_DPR=2 makes it a high-density one.
+        std::string home = getenv("VANDRA_HOME");
+        const char* dpr = getenv("WPQG_DPR");
+        int ratio = dpr && atoi(dpr) == 2 ? 2 : 1;
+        // Tests run in parallel processes: each writes its own copy and
+        // renames it into place, so no reader sees a half-written file.
+        std::string screen = home + "/screen-" + std::to_string(ratio) + ".json";
+        std::string draft = screen + "." + std::to_string(getpid());
+        FILE* json = fopen(draft.c_str(), "w");
+        if (json) {
+            fprintf(json,
+                    "{ \"screens\": [ { \"name\": \"S1\", \"x\": 0, \"y\": 0, \"width\": 1366, \"height\": 768, "
+                    "\"logicalDpi\": 96, \"logicalBpi\": 96, \"dpr\": %d } ] }\n",
+                    ratio);
+            fclose(json);
+            rename(draft.c_str(), screen.c_str());
+        }
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 0);
         // Qt wants a private runtime folder; give it one of the scratch home.
-        std::string runtime = std::string(getenv("VANDRA_HOME")) + "/runtime";
+        std::string runtime = home + "/runtime";
         mkdir(runtime.c_str(), 0700);
         chmod(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
@@ -82,15 +102,21 @@ int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int t
     auto* poll = new QTimer(dialog);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, dialog, [&] {
-        if (ran) return;
-        if (dialog->isVisible()) {
-            ran = true;
+        if (!ran) {
+            if (dialog->isVisible()) {
+                ran = true;
+                clock.restart();
+                action(dialog);
+            } else if (clock.elapsed() > timeoutMs) {
+                poll->stop();
+                ADD_FAILURE() << "the dialog did not show";
+                dialog->done(QDialog::Rejected);
+            }
+        } else if (dialog->isVisible() && clock.elapsed() > timeoutMs) {
+            // A test must never hang on a dialog that stayed open.
             poll->stop();
-            action(dialog);
-        } else if (clock.elapsed() > timeoutMs) {
-            poll->stop();
-            ADD_FAILURE() << "the dialog did not show";
-            dialog->reject();
+            ADD_FAILURE() << "the dialog did not close after the test's action";
+            dialog->done(QDialog::Rejected);
         }
     });
     poll->start();

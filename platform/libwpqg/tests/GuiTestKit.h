@@ -18,8 +18,9 @@ namespace guitest
 QString Shoot(QWidget* widget, const QString& name);
 
 // Runs action on the dialog once it shows (from the event loop that exec
-// starts), then returns exec's result. Fails the test when the dialog does
-// not show within timeoutMs.
+// starts), then returns exec's result. Fails the test (and ends the dialog)
+// when the dialog does not show within timeoutMs, or is still open timeoutMs
+// after the action.
 int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs = 5000);
 
 // Processes events until done() is true or timeoutMs passed; returns done().
