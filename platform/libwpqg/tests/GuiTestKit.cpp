@@ -16,13 +16,16 @@
 namespace
 {
 
-// A Qt warning is a test failure: it means a widget was misused. The one
-// exception is the offscreen platform's note that it cannot pass size hints
-// to a window manager, which it has not: that says nothing about our code.
+// A Qt warning is a test failure: it means a widget was misused. The
+// exceptions are the offscreen platform's notes that it has no window
+// manager to pass size hints to or to raise a window with: they say
+// nothing about our code.
 void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
-    if (message == "This plugin does not support propagateSizeHints()") return;
+    if (message == "This plugin does not support propagateSizeHints()" ||
+        message == "This plugin does not support raise()")
+        return;
     ADD_FAILURE() << "Qt message: " << message.toStdString();
 }
 
