@@ -46,6 +46,7 @@ void ZRK_ProgressDlg::Build()
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(18);
     layout->addWidget(m_bar);
+    layout->addStretch(1);
     auto* row = new QHBoxLayout();
     m_elapsed = new QLabel(this); // empty unless the percentage is shown
     row->addWidget(m_elapsed, 1);
