@@ -10,7 +10,7 @@ PACKAGES=(
   libpcre2-dev libpugixml-dev libexif-dev
   unixodbc-dev libsqliteodbc odbc-postgresql postgresql sqlite3
   libhpdf-dev libxlsxwriter-dev fonts-dejavu-core
-  libcurl4-openssl-dev libmicrohttpd-dev libpam0g-dev libacl1-dev
+  libcurl4-openssl-dev libmicrohttpd-dev libpam0g-dev libpam-wrapper libacl1-dev
   libsmbclient-dev libavahi-client-dev libsystemd-dev
   qt6-base-dev qt6-svg-dev tango-icon-theme shared-mime-info xdg-utils
   python3 poppler-utils unzip util-linux procps

@@ -4,6 +4,7 @@
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessOp.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 
 #include <cstdio>
@@ -128,12 +129,23 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
 {
     if (!manager) return 0;
     bool interactive = isatty(STDOUT_FILENO);
+    // Ctrl-C and SIGTERM stop the run the way Esc does, so that what it was
+    // writing is cleaned up, instead of ending the program in the middle.
+    ZRK_StopSignals signals;
+    bool stopping = false;
     // The status is read every step, so that the program ends within a few ms
     // of the run; the keyboard and the status line keep their own pace.
     const uint32_t stepsPerTick = kTickMs / kPollStepMs;
     uint32_t steps = 0, ticks = 0;
     while (manager->GetProcessStatus() == 11) {
         PollPause();
+        if (ZRK_StopSignals::Received() && !stopping) {
+            stopping = true;
+            printf("\nStopping (%s) ...\n", ZRK_StopSignals::Name(ZRK_StopSignals::Received()));
+            fflush(stdout);
+            manager->StopProcess(1);
+            continue;
+        }
         if (++steps % stepsPerTick != 0) continue;
         if (EscPressed()) {
             printf("\nCanceling ...\n");

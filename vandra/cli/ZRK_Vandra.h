@@ -16,6 +16,7 @@
 class ZRK_Vandra;
 class ZRK_ClsCommand;
 class ZRK_ClsReport;
+class ZRK_ClsReporter;
 class ZRK_ClsResultsModule;
 class ZRK_SqlManager;
 
@@ -71,6 +72,9 @@ class ZRK_Vandra : public ZRK_CmdTool
     int SaveReport(uint32_t format, const char* value);
     int SaveReportFile(uint32_t format, const char* value);
     int SaveReportDatabase();
+    // Waits for an export to end; 0 when Ctrl-C or SIGTERM stopped it.
+    int WaitReporter(ZRK_ClsReporter* reporter);
+    void PrintFailure(ZRK_ClsReporter* reporter);
 
   private:
     int LoadConfigurations();

@@ -7,13 +7,16 @@
 #include "scan/ZRK_FileScanner.h"
 #include "ZRK_Format.h"
 #include "run/ZRK_ProcessStatus.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -149,14 +152,29 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
     std::vector<std::string> paths;
     for (auto* item = inputs->GetHead(); item; item = item->GetNext())
         paths.emplace_back(item->GetName());
+    // An input that is not there stops only its own run: the others still
+    // run, and the batch fails naming it at the end.
+    std::vector<std::string> missing;
     for (size_t i = 0; i < paths.size(); ++i) {
+        struct stat st;
+        if (stat(paths[i].c_str(), &st) != 0) {
+            printf("%s: %s\n\nThe input cannot be accessed (%s); the batch goes on.\n\n", label,
+                   Shown(paths[i].c_str()).c_str(), strerror(errno));
+            missing.push_back(paths[i]);
+            continue;
+        }
         command->GetInputs()->Clear();
         command->AddInput(0, paths[i].c_str());
         printf("%s: %s\n\n", label, Shown(paths[i].c_str()).c_str());
         if (!ProcessCommand(command)) return 0;
+        if (ZRK_StopSignals::Received()) return 0;
         if (i + 1 < paths.size()) usleep(1000 * 1000);
     }
-    return 1;
+    if (missing.empty()) return 1;
+    printf("%zu input%s could not be accessed:\n", missing.size(), missing.size() == 1 ? "" : "s");
+    for (const std::string& path : missing)
+        printf("%s\n", Shown(path.c_str()).c_str());
+    return 0;
 }
 
 int ZRK_Vandra::ClassifyInputs(ZRK_ClsCommand* command)

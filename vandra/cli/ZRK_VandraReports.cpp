@@ -8,6 +8,7 @@
 #include "ZRK_Report.h"
 #include "sql/ZRK_SqlManager.h"
 #include "ZRK_SqlStatement.h"
+#include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -84,9 +86,27 @@ int ZRK_Vandra::SaveReports()
             continue;
         }
         if (SaveReport(option->format, value)) ++saved;
+        // After Ctrl-C or SIGTERM no further report is begun.
+        if (ZRK_StopSignals::Received()) break;
     }
     // Every report asked for must be there; one missing fails the run.
     return asked != 0 && saved == asked;
+}
+
+int ZRK_Vandra::WaitReporter(ZRK_ClsReporter* reporter)
+{
+    // Ctrl-C or SIGTERM stops the export: its unfinished file is removed,
+    // a database save rolls back.
+    ZRK_StopSignals signals;
+    while (reporter->GetProcessStatus() == 11) {
+        PollPause();
+        if (int signal = ZRK_StopSignals::Received()) {
+            reporter->StopAll();
+            printf("\nThe report was not saved: stopped by %s.\n", ZRK_StopSignals::Name(signal));
+            return 0;
+        }
+    }
+    return 1;
 }
 
 int ZRK_Vandra::SaveReport(uint32_t format, const char* value)
@@ -134,14 +154,21 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         printf("Cannot start the report export.\n");
         return 0;
     }
-    while (reporter->GetProcessStatus() == 11)
-        PollPause();
+    if (!WaitReporter(reporter.get())) return 0;
     if (reporter->GetProcessStatus() == 1) {
         printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(path).c_str());
         return 1;
     }
-    printf("%s\n", Shown(reporter->GetStatusString()).c_str());
+    PrintFailure(reporter.get());
     return 0;
+}
+
+// The status of a failed export with its reason, on stdout with the rest of
+// the result (the message log goes to stderr).
+void ZRK_Vandra::PrintFailure(ZRK_ClsReporter* reporter)
+{
+    const char* reason = reporter->GetFailureReason();
+    printf("%s%s%s\n", Shown(reporter->GetStatusString()).c_str(), *reason ? ": " : "", Shown(reason).c_str());
 }
 
 int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
@@ -203,8 +230,7 @@ int ZRK_Vandra::SaveReportDatabase()
         return 0;
     }
     printf("\nExporting Report To the Database ...\n");
-    while (reporter->GetProcessStatus() == 11)
-        PollPause();
+    if (!WaitReporter(reporter.get())) return 0;
     if (reporter->GetProcessStatus() == 1) {
         printf("\nExport Successfully Completed.\n");
         // The help promises that -max_database_reports limits what is kept;
@@ -217,7 +243,7 @@ int ZRK_Vandra::SaveReportDatabase()
         return 1;
     }
     REPORT(5, "%s", reporter->GetStatusString());
-    printf("%s\n", Shown(reporter->GetStatusString()).c_str());
+    PrintFailure(reporter.get());
     return 0;
 }
 
@@ -257,8 +283,14 @@ int ReportFileOption(ZRK_Vandra* tool, const char* option, const char* what, cha
         printf("Please, specify the name of the report file to %s.\n", what);
         return 0;
     }
-    if (access(path, F_OK) != 0) {
+    struct stat st;
+    if (stat(path, &st) != 0) {
         printf("The specified report file does not exist.\n");
+        return 0;
+    }
+    // A FIFO or device would block the reader (or never end).
+    if (!S_ISREG(st.st_mode)) {
+        printf("The specified report file is not a regular file.\n");
         return 0;
     }
     return 1;
@@ -293,7 +325,8 @@ int ZRK_Vandra::ValidateReport()
     printf(loaded ? "Ok.\n\n" : "Error.\n\n");
     if (!PrintMemory()) return 0;
     if (loaded) ZRK_VandraSupport::PrintReport(report.get(), 0, 0);
-    return 1;
+    // A report that does not load fails the command, so scripts can tell.
+    return loaded;
 }
 
 int ZRK_Vandra::ShowReport()

@@ -39,6 +39,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 class WPQ_Config;
 class ZRK_ClsCommand;
@@ -169,7 +170,16 @@ class ZRK_ClsReportManager : public ZRK_Object
     int CheckFolder(int rebuild);
     void RemoveUnfinishedFiles();
     int AddOrphans(int* changed);
+    // An index file written for a report before it is listed.
+    struct StagedIndex {
+        char path[ZRK_PATH_SIZE] = "";
+        uint64_t changes = 0;          // the index's change count it was built from
+        std::vector<uint32_t> retired; // the reports it leaves out for the maximum
+        bool written = false;
+    };
     int SaveAndList(ZRK_ClsCommand* command, ZRK_ClsReport* report, int retention, uint32_t* id);
+    void StageIndex(const ZRK_ClsReportInfo* record, int retention, StagedIndex* staged);
+    int CommitStagedIndex(const char* staged);
     void ApplyRetention(uint32_t newReportId);
     int ConnectSql(ZRK_SqlManager* manager, const char* caller);
     ZRK_List<ZRK_ClsReport*>* CacheOf(uint32_t reportsMode);

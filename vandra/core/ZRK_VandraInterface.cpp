@@ -1,5 +1,8 @@
 #include "ZRK_VandraInterface.h"
 
+#include "ZRK_ClsReportIndex.h"
+#include "ZRK_ClsReportInfo.h"
+#include "ZRK_ClsReportView.h"
 #include "ZRK_Directory.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
@@ -245,6 +248,42 @@ int ZRK_VandraInterface::GetCommandResults(const char* name, ZRK_ConfigObj* resu
     if (Take(object, [&](ZRK_ConfigObj* o) { return results && results->CopyFrom(o); })) return 1;
     Error(__LINE__, "ZRK_VandraInterface::GetCommandResults: cannot deserialize results object for command - %s",
           name ? name : "");
+    return 0;
+}
+
+int ZRK_VandraInterface::GetReportIndex(uint32_t reportsMode, ZRK_ClsReportIndex* index)
+{
+    ZRK_ConfigObj* object = nullptr;
+    if (!GetReportIndexObj(reportsMode, &object)) {
+        Error(__LINE__, "ZRK_VandraInterface::GetReportIndex: cannot get report index");
+        return 0;
+    }
+    if (Take(object, [&](ZRK_ConfigObj* o) { return index && index->Deserialize(o); })) return 1;
+    Error(__LINE__, "ZRK_VandraInterface::GetReportIndex: cannot deserialize report index");
+    return 0;
+}
+
+int ZRK_VandraInterface::GetReportInfoObj(uint32_t reportId, ZRK_ClsReportInfo* info)
+{
+    ZRK_ConfigObj* object = nullptr;
+    if (!ZRK_VandraClient::GetReportInfoObj(reportId, &object)) {
+        Error(__LINE__, "ZRK_VandraInterface::GetReportInfo: cannot get report info - %lu", Id(reportId));
+        return 0;
+    }
+    if (Take(object, [&](ZRK_ConfigObj* o) { return info && info->Deserialize(o); })) return 1;
+    Error(__LINE__, "ZRK_VandraInterface::GetReport: cannot deserialize report info - %lu", Id(reportId));
+    return 0;
+}
+
+int ZRK_VandraInterface::GetReportView(uint32_t viewId, ZRK_ClsReportView* view)
+{
+    ZRK_ConfigObj* object = nullptr;
+    if (!GetReportViewObj(viewId, &object)) {
+        Error(__LINE__, "ZRK_VandraInterface::GetReportView: cannot get report view - %lu", Id(viewId));
+        return 0;
+    }
+    if (Take(object, [&](ZRK_ConfigObj* o) { return view && view->Deserialize(o); })) return 1;
+    Error(__LINE__, "ZRK_VandraInterface::GetReportView: cannot deserialize report view - %lu", Id(viewId));
     return 0;
 }
 

@@ -30,6 +30,9 @@ class ZRK_BatchTaskList;
 class ZRK_ClsCommand;
 class ZRK_ClsConfigUser;
 class ZRK_ClsReport;
+class ZRK_ClsReportIndex;
+class ZRK_ClsReportInfo;
+class ZRK_ClsReportView;
 class ZRK_DebugLog;
 class ZRK_Directory;
 class ZRK_DiskVolumeList;
@@ -101,7 +104,10 @@ class ZRK_VandraInterface : public ZRK_VandraClient
     int GetCommand(const char* name, ZRK_ClsCommand* command);
     // The caller's object takes over the fields of the results object.
     int GetCommandResults(const char* name, ZRK_ConfigObj* results);
+    int GetReportIndex(uint32_t reportsMode, ZRK_ClsReportIndex* index);
+    int GetReportInfoObj(uint32_t reportId, ZRK_ClsReportInfo* info);
     int GetReport(uint32_t reportsMode, uint32_t reportId, ZRK_ClsReport* report);
+    int GetReportView(uint32_t viewId, ZRK_ClsReportView* view);
     int GetCommandErrors(const char* name, ZRK_ProcessLog* log);
     // Empties the caller's list first, so it is empty after a failed request.
     int GetPeriodicJobs(ZRK_PeriodicJobs* jobs);

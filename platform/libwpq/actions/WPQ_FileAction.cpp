@@ -194,7 +194,6 @@ int WPQ_FileAction::Begin(uint32_t* err)
     ZRK_CopyCommand* copy = m_command->GetCopyCommand();
     m_copyFlags = copy->GetCopyMetaData();
     m_overwrite = copy->GetOverwriteMode();
-    m_blockDelay = m_command->GetBlockDelay();
     m_wipe = m_command->GetDelCommand()->GetWipe();
     m_wipeMode = m_command->GetDelCommand()->GetWipeMode();
     // Below an input folder no link is followed; a single-file input's
@@ -220,6 +219,7 @@ int WPQ_FileAction::Begin(uint32_t* err)
         if (!MakeFolders(normal, err)) return 0;
         if (!m_output.Open(normal, normal, err)) return 0;
         m_outputPath = normal;
+        WPQ_FileCopier::RemoveStaleTemps(m_output.GetFd());
         return 1;
     case ZRK_PROCESS_EXECUTE: return m_runner.Parse(value, err);
     case ZRK_PROCESS_DELETE:
@@ -253,6 +253,7 @@ int WPQ_FileAction::Begin(uint32_t* err)
             name = archive.c_str() + slash + 1;
         }
         m_outputPath = archive;
+        WPQ_FileCopier::RemoveStaleTemps(m_output.GetFd());
         return m_zip.Create(m_output.GetFd(), name, 1, err);
     }
     default: return Fail(err, ZRK_ERR_INVALID_ARG);
@@ -281,6 +282,9 @@ int WPQ_FileAction::OpenClassDir(const std::string& classPath, int* fd, uint32_t
     if (it == m_classDirs.end()) {
         WPQ_SafeDir dir;
         if (!dir.OpenBelow(m_output, classPath.c_str(), 1, err)) return 0;
+        // What a killed earlier run left behind goes when a run of the same
+        // output first comes by.
+        WPQ_FileCopier::RemoveStaleTemps(dir.GetFd());
         it = m_classDirs.emplace(classPath, std::move(dir)).first;
     }
     *fd = it->second.GetFd();

@@ -120,7 +120,6 @@ class WPQ_FileAction
     uint32_t m_mode = 0;
     uint32_t m_copyFlags = 0;
     uint32_t m_overwrite = 0;
-    uint32_t m_blockDelay = 0;
     int m_wipe = 0;
     uint32_t m_wipeMode = 0;
     const std::atomic<int>* m_stop = nullptr;

@@ -9,16 +9,17 @@
 #include <acl/libacl.h>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 #include <sys/acl.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -51,6 +52,18 @@ int OpenTemp(int dir, char* name, size_t size, uint32_t* err)
         if (errno != EEXIST) return FailErrno(err) - 1;
     }
     return Fail(err, EEXIST) - 1;
+}
+
+// The program id in a temporary name ".vandra-<pid>-<n>.tmp" (the copier's
+// and the archive's), 0 for any other name.
+long TempOwner(const char* name)
+{
+    const char* prefix = ".vandra-";
+    size_t len = strlen(name);
+    if (strncmp(name, prefix, strlen(prefix)) != 0 || len < 12 || strcmp(name + len - 4, ".tmp") != 0) return 0;
+    char* end = nullptr;
+    long pid = strtol(name + strlen(prefix), &end, 10);
+    return end && *end == '-' && pid > 0 ? pid : 0;
 }
 
 int SameTicks(const struct timespec& ts, uint64_t ticks)
@@ -205,7 +218,6 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
             if (!WriteAll(out, m_buffer.get(), static_cast<size_t>(n), err)) return 0;
         }
         done += static_cast<uint64_t>(n);
-        if (m_blockDelay) std::this_thread::sleep_for(std::chrono::milliseconds(m_blockDelay));
     }
     if (done != size) return Fail(err, ZRK_ERR_FILE_CHANGED);
     if (digest && !sha.Final(digest)) return Fail(err, ZRK_ERR_INTERNAL);
@@ -383,6 +395,26 @@ int WPQ_FileCopier::LinkFile(const char* target, int dstDir, const char* dstName
         return 0;
     }
     return Fail(err, EEXIST);
+}
+
+void WPQ_FileCopier::RemoveStaleTemps(int dir)
+{
+    int fd = dup(dir);
+    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!d) {
+        if (fd >= 0) close(fd);
+        return;
+    }
+    const long self = static_cast<long>(getpid());
+    while (dirent* e = readdir(d)) {
+        long pid = TempOwner(e->d_name);
+        // A program that still runs (or that this one cannot signal) owns its files.
+        if (pid == 0 || pid == self || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            unlinkat(dir, e->d_name, 0);
+    }
+    closedir(d);
 }
 
 int WPQ_FileCopier::DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPECT* expect, int wipe, uint32_t wipeMode,

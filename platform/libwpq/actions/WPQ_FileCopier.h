@@ -58,8 +58,6 @@ class WPQ_FileCopier
     // A flag that, once non-zero, makes the copy in progress fail with
     // ZRK_ERR_CANCELED (its temporary file removed). Borrowed.
     void SetStopFlag(const std::atomic<int>* stop) { m_stop = stop; }
-    // Milliseconds of pause after each data block (performance mode).
-    void SetBlockDelay(uint32_t ms) { m_blockDelay = ms; }
     // fsync the data and the folder before the final name is visible.
     void SetSync(int sync) { m_sync = sync; }
 
@@ -82,6 +80,11 @@ class WPQ_FileCopier
     // more than one name, whose data other names still show.
     static int DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPECT* expect, int wipe, uint32_t wipeMode,
                           uint32_t* err);
+    // Removes the temporary files (".vandra-<pid>-<n>.tmp") that copies,
+    // links and archives of a program that no longer runs left in dir: one
+    // killed outright cannot clean up after itself. Those of programs still
+    // running, and any other file, are left alone.
+    static void RemoveStaleTemps(int dir);
     // 1 when st (of a regular file or link) matches expect (null: any).
     static int CheckFile(const struct stat& st, const tagWPQ_FILE_EXPECT* expect, uint32_t* err);
 
@@ -98,7 +101,6 @@ class WPQ_FileCopier
 
     uint32_t m_flags;
     uint32_t m_overwrite;
-    uint32_t m_blockDelay = 0;
     int m_sync = 0;
     const std::atomic<int>* m_stop = nullptr;
     // Allocated on first use: most copies run in the kernel and need none.

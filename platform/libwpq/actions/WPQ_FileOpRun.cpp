@@ -2,6 +2,7 @@
 
 #include "commands/ZRK_ClsCommand.h"
 #include "actions/ZRK_DirScout.h"
+#include "run/WPQ_Pacer.h"
 #include "ZRK_Error.h"
 #include "ZRK_Event.h"
 #include "actions/ZRK_FileProcessor.h"
@@ -76,8 +77,14 @@ int WPQ_FileOpRun::OnTask(ZRK_FileTask* task, void* data)
     } else {
         run->m_stats->errorFiles.fetch_add(1);
     }
-    uint32_t delay = run->m_action->GetFileDelay();
-    if (delay) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    // The performance mode's delays per 100 files and per 10 folders of each
+    // worker thread (the processor's workers call here, one file at a time).
+    thread_local std::pair<const WPQ_FileOpRun*, WPQ_Pacer> pacer{nullptr, WPQ_Pacer()};
+    if (pacer.first != run) {
+        pacer.first = run;
+        pacer.second.Reset(run->m_action->GetFileDelay(), run->m_action->GetBlockDelay());
+    }
+    pacer.second.AfterFile(job.dir.c_str(), run->m_stop);
     return ok;
 }
 

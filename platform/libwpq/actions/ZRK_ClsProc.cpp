@@ -1,5 +1,6 @@
 #include "actions/ZRK_ClsProc.h"
 
+#include "run/WPQ_Pacer.h"
 #include "run/WPQ_StatusTable.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "actions/ZRK_ClsProcW.h"
@@ -144,29 +145,36 @@ int ZRK_ClsProc::InitReport(ZRK_ClsCommand* command, ZRK_ClsReport* report)
 
 int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
                                  ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err,
-                                 ActionTotals* done)
+                                 ActionTotals* done, const ActionProgress& progress)
 {
     ZRK_ClsProc proc(config, userConfig);
     if (!proc.InitReport(command, report) || !proc.StartProcess()) {
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }
+    auto totals = [&proc]() {
+        ActionTotals now;
+        now.doneFiles = proc.GetDoneFiles();
+        now.errorFiles = proc.GetErrorFiles();
+        now.skippedFiles = proc.GetSkippedFiles();
+        now.doneSpace = proc.GetDoneSpace();
+        return now;
+    };
     while (proc.Wait(100) != ZRK_WAIT_OK) {
         if (stopEvent && stopEvent->Wait(0) == ZRK_WAIT_OK) proc.StopProcess(1);
+        if (progress) progress(totals());
     }
     if (log) {
         ZRK_List<ZRK_ProcessOp*>* ops = proc.GetProcessLog()->GetOperationList();
         for (auto* item = ops->GetHead(); item; item = item->GetNext())
             if (item->GetValue()) log->AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
     }
-    if (done) {
-        done->doneFiles = proc.GetDoneFiles();
-        done->errorFiles = proc.GetErrorFiles();
-        done->skippedFiles = proc.GetSkippedFiles();
-        done->doneSpace = proc.GetDoneSpace();
-    }
+    if (done) *done = totals();
     int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
-    if (!ok && err) *err = proc.IsCanceled() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
+    if (!ok && err)
+        *err = proc.IsCanceled()             ? uint32_t(ZRK_ERR_CANCELED)
+               : proc.GetAbortStatusCode() ? proc.GetAbortStatusCode()
+                                           : uint32_t(ZRK_ERR_INTERNAL);
     return ok;
 }
 
@@ -261,7 +269,8 @@ int ZRK_ClsProc::WaitWhilePaused(ZRK_ThreadObj* worker)
 
 void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
 {
-    const uint32_t fileDelay = m_command->GetFileDelay();
+    // The performance mode's delays, per 100 files and per 10 folders.
+    WPQ_Pacer pacer(m_command->GetFileDelay(), m_command->GetBlockDelay());
     while (WaitWhilePaused(worker)) {
         size_t index = m_next.fetch_add(1);
         if (index >= m_items.size()) break;
@@ -278,7 +287,7 @@ void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
         } else {
             AddErrorFile();
         }
-        if (fileDelay) std::this_thread::sleep_for(std::chrono::milliseconds(fileDelay));
+        pacer.AfterFile(m_items[index].dirPath, &m_run.stop);
     }
 }
 
@@ -298,8 +307,10 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         m_action->AddTrustedRoot(root.c_str());
     m_action->SetStopFlag(&m_run.stop);
     uint32_t err = 0;
+    m_abortStatusCode = 0;
     int ok = m_action->Begin(&err);
     if (!ok) {
+        m_abortStatusCode = err;
         m_processLog.AddOperation(m_command->GetActionValue(), ZRK_GetErrorDescr(err));
     } else {
         uint32_t count = std::max<uint32_t>(1, m_command->GetStreamCount());
@@ -325,6 +336,8 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         m_workers.Clear();
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
         ok = m_action->End(!m_run.stop.load(), &err);
+        // Why the archive could not be finished (a full disk, ...).
+        if (!ok) m_abortStatusCode = err;
     }
     UpdateRates(start);
     UpdateStatusString();

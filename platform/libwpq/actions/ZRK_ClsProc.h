@@ -29,6 +29,7 @@
 #include "actions/ZRK_ZipFile.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,7 +58,8 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     // Runs a whole report's action and waits for it; the process log's
     // operations are copied into log (may be null). A set stopEvent (may be
     // null; the caller's own stop event) stops the action. 1 when the run
-    // completed (per-file failures are in the log).
+    // completed (per-file failures are in the log); else 0 with err saying
+    // why (the output could not be made, the archive not finished, stopped).
     // done (may be null) receives the files and bytes the action completed and
     // the files it could not process.
     // skippedFiles: files left alone without an error (links an earlier
@@ -68,9 +70,12 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
         uint32_t skippedFiles = 0;
         uint64_t doneSpace = 0;
     };
+    // progress (may be empty) is called on the caller's thread about every
+    // 100 ms with the totals so far.
+    using ActionProgress = std::function<void(const ActionTotals&)>;
     static int RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ClsCommand* command,
                                ZRK_ClsReport* report, ZRK_ProcessLog* log, ZRK_Event* stopEvent, uint32_t* err,
-                               ActionTotals* done = nullptr);
+                               ActionTotals* done = nullptr, const ActionProgress& progress = ActionProgress());
 
     int StartProcess() override;
     int Pause() override;

@@ -25,6 +25,13 @@ int Fail(uint32_t* err, uint32_t code)
 
 std::atomic<uint64_t> g_zipCounter{0};
 
+// The error of a failed minizip call: the system's (a full disk, ...) when
+// the call says errno holds it.
+uint32_t ZipError(int rc)
+{
+    return rc == ZIP_ERRNO && errno ? ZRK_ErrorFromErrno() : uint32_t(ZRK_ERR_INTERNAL);
+}
+
 // An entry name is a relative path of plain components.
 int IsSafeEntry(const char* name)
 {
@@ -94,6 +101,7 @@ int ZRK_ZipFile::Create(int dir, const char* name, int replace, uint32_t* err)
     m_zip = reinterpret_cast<uintptr_t>(zip);
     m_fileCount = 0;
     m_broken = 0;
+    m_brokenCode = 0;
     return 1;
 }
 
@@ -102,7 +110,8 @@ int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, c
 {
     if (!IsSafeEntry(entryName)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
     std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_zip || m_broken) return Fail(err, ZRK_ERR_NOT_RUNNING);
+    if (!m_zip) return Fail(err, ZRK_ERR_NOT_RUNNING);
+    if (m_broken) return Fail(err, m_brokenCode);
     zip_fileinfo info;
     memset(&info, 0, sizeof info);
     struct tm local;
@@ -117,34 +126,42 @@ int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, c
     info.external_fa = static_cast<uLong>(st.st_mode & 0xFFFF) << 16;
     const int zip64 = static_cast<uint64_t>(st.st_size) >= 0xFFFFFFFFULL ? 1 : 0;
     const uLong madeByUnix = (3 << 8) | 20;
-    if (zipOpenNewFileInZip4_64(AsZip(m_zip), entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-                                madeByUnix, WPQ_Escape::ZipNameFlags(entryName), zip64) != ZIP_OK)
-        return Fail(err, ZRK_ERR_INTERNAL);
+    int rc = zipOpenNewFileInZip4_64(AsZip(m_zip), entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                     0, madeByUnix, WPQ_Escape::ZipNameFlags(entryName), zip64);
+    if (rc != ZIP_OK) return Fail(err, ZipError(rc));
     int ok = 1;
+    uint32_t code = 0;
     uint64_t total = 0;
     for (;;) {
         if (stop && stop->load()) {
-            ok = Fail(err, ZRK_ERR_CANCELED);
+            ok = Fail(&code, ZRK_ERR_CANCELED);
             break;
         }
         ssize_t n = read(fd, m_buffer.data(), m_buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            ok = Fail(err, ZRK_ErrorFromErrno());
+            ok = Fail(&code, ZRK_ErrorFromErrno());
             break;
         }
         if (n == 0) break;
-        if (zipWriteInFileInZip(AsZip(m_zip), m_buffer.data(), static_cast<unsigned>(n)) != ZIP_OK) {
-            ok = Fail(err, ZRK_ERR_INTERNAL);
+        rc = zipWriteInFileInZip(AsZip(m_zip), m_buffer.data(), static_cast<unsigned>(n));
+        if (rc != ZIP_OK) {
+            ok = Fail(&code, ZipError(rc));
             break;
         }
         total += static_cast<uint64_t>(n);
     }
-    if (ok && total != static_cast<uint64_t>(st.st_size)) ok = Fail(err, ZRK_ERR_FILE_CHANGED);
-    if (zipCloseFileInZip(AsZip(m_zip)) != ZIP_OK && ok) ok = Fail(err, ZRK_ERR_INTERNAL);
-    // An entry cut short stays in the archive; such an archive must not be published.
-    if (!ok) m_broken = 1;
+    if (ok && total != static_cast<uint64_t>(st.st_size)) ok = Fail(&code, ZRK_ERR_FILE_CHANGED);
+    rc = zipCloseFileInZip(AsZip(m_zip));
+    if (rc != ZIP_OK && ok) ok = Fail(&code, ZipError(rc));
+    // An entry cut short stays in the archive; such an archive must not be
+    // published, and its first failure says why.
+    if (!ok) {
+        m_broken = 1;
+        m_brokenCode = code;
+        return Fail(err, code);
+    }
     if (ok) ++m_fileCount;
     return ok;
 }
@@ -153,8 +170,9 @@ int ZRK_ZipFile::Close(uint32_t* err)
 {
     std::lock_guard<std::mutex> hold(m_lock);
     if (!m_zip) return Fail(err, ZRK_ERR_NOT_RUNNING);
-    int ok = m_broken ? Fail(err, ZRK_ERR_CANCELED) : 1;
-    if (zipClose(AsZip(m_zip), nullptr) != ZIP_OK && ok) ok = Fail(err, ZRK_ERR_INTERNAL);
+    int ok = m_broken ? Fail(err, m_brokenCode) : 1;
+    int rc = zipClose(AsZip(m_zip), nullptr);
+    if (rc != ZIP_OK && ok) ok = Fail(err, ZipError(rc));
     m_zip = 0;
     if (ok && fchmod(m_fd, 0666 & ~WPQ_SafeDir::ProcessUmask()) != 0) ok = Fail(err, ZRK_ErrorFromErrno());
     if (ok && fsync(m_fd) != 0) ok = Fail(err, ZRK_ErrorFromErrno());

@@ -1,6 +1,7 @@
 // Copies 10,000 files of 64 KiB from a generated tree into a class hierarchy
 // with the report action engine, and the same files with "cp -r" on the same
-// disk, and prints files/s and MB/s of both with the core count.
+// disk, and prints files/s and MB/s of both with the core count; then the
+// paced performance modes (MEDIUM, LOW) on one stream.
 //
 //   file_action_bench [work folder]   (default: ./file-action-bench)
 #include "commands/ZRK_ClsCommand.h"
@@ -128,10 +129,24 @@ int main(int argc, char** argv)
             Shell("rm -rf '" + work + "/cp-out' && sync");
         }
 
-        for (uint32_t streams : streamCounts) {
+        // The performance modes on one stream: FULL, then the paced MEDIUM
+        // and LOW (delays per 100 files and per 10 folders).
+        struct Run {
+            uint32_t streams;
+            uint32_t mode;
+        };
+        std::vector<Run> runs;
+        for (uint32_t streams : streamCounts)
+            runs.push_back({streams, 0});
+        if (!only)
+            for (uint32_t mode : {1u, 2u})
+                runs.push_back({1, mode});
+        for (const Run& run : runs) {
+            const uint32_t streams = run.streams;
             ZRK_ClsCommand command;
             command.SetProcessMode(ZRK_PROCESS_COPY);
             command.SetStreamCount(streams);
+            command.SetPerfMode(run.mode);
             command.SetActionValue((work + "/classes").c_str());
             ZRK_ClsProc proc(nullptr, nullptr);
             if (!proc.InitReport(&command, &report)) return 1;
@@ -145,7 +160,9 @@ int main(int argc, char** argv)
                 return 1;
             }
             char label[64];
-            snprintf(label, sizeof label, "class hierarchy copy, %u stream%s", streams, streams == 1 ? "" : "s");
+            static const char* const modes[] = {"", ", MEDIUM", ", LOW"};
+            snprintf(label, sizeof label, "class hierarchy copy, %u stream%s%s", streams, streams == 1 ? "" : "s",
+                     modes[run.mode]);
             Print(label, seconds);
             Shell("rm -rf '" + work + "/classes' && sync");
         }

@@ -4,7 +4,7 @@
 #include "base/WPQ_MemberTable.h"
 #include "base/WPQ_Paths.h"
 #include "base/WPQ_Secret.h"
-#include "engine/WPQ_Product.h"
+#include "base/WPQ_ProductVersion.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"

@@ -28,8 +28,3 @@ uint32_t WPQ_GetMaxProcThreads(uint32_t productCode)
     (void)productCode;
     return ZRK_FileScanner::kMaxThreads;
 }
-
-const char* WPQ_GetProductVersion()
-{
-    return "11.9.16";
-}

@@ -7,9 +7,6 @@ enum : uint32_t {
     WPQ_PRODUCT_SERVER = 116, // the server's product configuration
 };
 
-// The version of this release ("11.9.16"): what the programs show, stamp
-// into their files and compare with a newer release.
-const char* WPQ_GetProductVersion();
 // "Vandra Server" for the server, "Vandra" for the desktop and every other code.
 const char* WPQ_GetProductName(uint32_t productCode);
 // The family name that report titles and proposed file names carry: "Vandra"

@@ -171,6 +171,7 @@ int ZRK_ClsManager::ResetAll()
     m_filesPerSec = 0;
     m_abortStatusCode = 0;
     m_statusString[0] = 0;
+    m_lineString[0] = 0;
     return 1;
 }
 
@@ -444,14 +445,22 @@ int ZRK_ClsManager::RunFileAction()
 {
     if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
     if (m_beforeAction) m_beforeAction(m_beforeActionData);
-    ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
-               m_command.GetProcessModeName());
     ZRK_ProcessLog log(kMaxLoggedErrors);
     uint32_t err = 0;
     ZRK_ClsProc::ActionTotals done;
-    int ok =
-        ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err, &done);
-    // From here on "done" counts what the action finished, not the report's files.
+    // From here on "done" counts what the action finished, not the report's
+    // files, and the status line follows the action.
+    m_doneFiles = 0;
+    m_doneSpace = 0;
+    m_actionStartMs = NowMs();
+    m_actionStage = 1;
+    auto progress = [this](const ZRK_ClsProc::ActionTotals& now) {
+        m_doneFiles = now.doneFiles;
+        m_doneSpace = now.doneSpace;
+    };
+    int ok = ZRK_ClsProc::RunReportAction(m_config, m_userConfig, &m_command, &m_report, &log, GetStopEvent(), &err,
+                                          &done, progress);
+    m_actionStage = 0;
     m_doneFiles = done.doneFiles;
     m_doneSpace = done.doneSpace;
     m_errorFiles.fetch_add(done.errorFiles);
@@ -470,7 +479,10 @@ int ZRK_ClsManager::RunFileAction()
         return 0;
     }
     m_abortStatusCode = err;
-    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s", ZRK_GetErrorDescr(err));
+    // The reason and what it concerns (the output folder, the archive, the
+    // custom command), as the user gave it.
+    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s - %s", ZRK_GetErrorDescr(err),
+               m_command.GetActionValue());
     m_processStatus = ZRK_STATUS_FAILED;
     return 0;
 }
@@ -694,8 +706,18 @@ void ZRK_ClsManager::OnScanError(const char* path, uint32_t err, const char* wha
 int ZRK_ClsManager::UpdateStatusString()
 {
     char size[kTextSize];
+    if (m_actionStage.load()) {
+        // The file action's own progress: the walk's totals stand still meanwhile.
+        uint64_t ms = NowMs() - m_actionStartMs.load();
+        double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
+        FormatSize(m_doneSpace.load(), size, sizeof size);
+        ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
+                   m_command.GetProcessModeName(), (unsigned long)m_doneFiles.load(),
+                   (unsigned long)m_processedFiles.load(), size, rate);
+        return 1;
+    }
     FormatSize(GetTotalSpace(), size, sizeof size);
-    ZRK_Format(m_statusString, sizeof m_statusString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
+    ZRK_Format(m_lineString, sizeof m_lineString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
     return 1;
 }
 

@@ -26,6 +26,7 @@
 // LockResults()/UnlockResults() around every read of the report during a run;
 // after the run it is read freely. Counters and status are readable any time.
 #include "run/WPQ_ProcManager.h"
+#include "run/ZRK_ProcessStatus.h"
 #include "scan/WPQ_ScanEntry.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "modules/ZRK_ClsModule.h"
@@ -84,7 +85,16 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int IsProgressReported() override { return 0; }
     uint32_t GetProgress() override { return 0; }
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
-    const char* GetStatusString() override { return m_statusString; }
+    // While the run is on (status 11): the progress line of the last
+    // UpdateStatusString (the walk's totals, then the file action's files,
+    // bytes and rate); after it, the final status text. The run's thread
+    // writes the final text before it leaves status 11, and the progress line
+    // is written on the caller's thread only, so neither is read while the
+    // other thread writes it.
+    const char* GetStatusString() override
+    {
+        return m_processStatus.load() == ZRK_STATUS_RUNNING ? m_lineString : m_statusString;
+    }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
     WPQ_Command* GetCommand() override { return &m_command; }
@@ -205,13 +215,16 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
     std::atomic<uint32_t> m_processStatus{10};
-    char m_statusString[260] = "";
+    char m_statusString[260] = ""; // the run's thread (and the owner before and after it)
+    char m_lineString[260] = "";   // UpdateStatusString's caller
     std::atomic<int> m_canceled{0};
     int m_initialised = 0;
     std::atomic<uint32_t> m_errorFiles{0};
     std::atomic<uint32_t> m_skippedFiles{0};
     std::atomic<uint32_t> m_doneFiles{0};
     std::atomic<uint64_t> m_doneSpace{0};
+    std::atomic<int> m_actionStage{0};         // 1 while the file action runs
+    std::atomic<uint64_t> m_actionStartMs{0}; // its start, for its rate
     std::atomic<uint32_t> m_totalDirs{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};

@@ -1,6 +1,6 @@
 #include "modules/WPQ_ModuleFile.h"
 
-#include "engine/WPQ_Product.h"
+#include "base/WPQ_ProductVersion.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"

@@ -83,7 +83,8 @@ int WPQ_ReportFileReader::CheckEnds(const char* path, uint32_t* err)
         return 0;
     };
     if (!path || !path[0]) return fail(ZRK_ERR_INVALID_ARG);
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // O_NONBLOCK: a FIFO in a report's place is refused below, not waited on.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return fail(ZRK_ErrorFromErrno());
     // The END payload is two u32 and is never compressed (it would not shrink).
     constexpr size_t kEndPayload = 8;
@@ -115,7 +116,9 @@ int WPQ_ReportFileReader::OpenFile(const char* path, uint32_t* err)
 {
     Close();
     if (!path || !path[0]) return Fail(ZRK_ERR_INVALID_ARG, "no file name", err);
-    m_fd = open(path, O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO or device in a report's place is refused below
+    // instead of blocking the reader; reads of a regular file are unchanged.
+    m_fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) return Fail(ZRK_ErrorFromErrno(), strerror(errno), err);
     struct stat st;
     if (fstat(m_fd, &st) != 0) return Fail(ZRK_ErrorFromErrno(), strerror(errno), err);

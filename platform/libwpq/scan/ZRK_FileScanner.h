@@ -21,6 +21,7 @@
 #include "scan/WPQ_ScanEntry.h"
 #include "commands/ZRK_ExcludeDirs.h"
 #include "ZRK_FastDataQueue.h"
+#include "run/WPQ_Pacer.h"
 #include "scan/ZRK_FileScanTask.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
@@ -46,8 +47,8 @@ class ZRK_FileScanner : public ZRK_Object
     typedef int (*TaskCallback)(ZRK_FileScanTask* task, uint32_t kind, void* data);
     enum : uint32_t {
         kMaxThreads = 64,
-        kFilesPerDelay = 100,
-        kDirsPerDelay = 10,
+        kFilesPerDelay = WPQ_Pacer::kFilesPerDelay,
+        kDirsPerDelay = WPQ_Pacer::kDirsPerDelay,
     };
 
     // userConfig: the user configuration of the run (not owned; may be null).

@@ -7,6 +7,7 @@
 #include "ZRK_String.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ void ReplaceAll(std::string& text, const char* token, const char* value)
 } // namespace
 
 ZRK_SqlManager::ZRK_SqlManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params)
-    : m_config(config), m_userConfig(userConfig), m_params(params)
+    : m_config(config), m_userConfig(userConfig)
 {
     InitSchema();
 }
@@ -201,42 +202,40 @@ int ZRK_SqlManager::BuildUsersTableName(uint32_t reportId, char* out, uint32_t s
     return ZRK_Format(out, size, "%s_%u", ZRK_SQL_TABLE_USERS, reportId);
 }
 
-int ZRK_SqlManager::IsReportExists(uint32_t type, const char* date, const char* time, const char* host, uint32_t* id)
+int ZRK_SqlManager::FirstReportId(const char* where, const std::function<int(ZRK_SqlStatement&)>& bind, uint32_t* id)
 {
     char sql[512];
-    if (!FormatSqlString(sql, sizeof sql,
-                         "SELECT id FROM {0} WHERE report_type = ? AND report_date = ? AND report_time = ? AND "
-                         "host_name = ? ORDER BY id",
-                         ZRK_SQL_TABLE_REPORTS))
-        return 0;
+    std::string pattern = std::string("SELECT id FROM {0} WHERE ") + where + " ORDER BY id";
+    if (!FormatSqlString(sql, sizeof sql, pattern.c_str(), ZRK_SQL_TABLE_REPORTS)) return 0;
     ZRK_SqlStatement st(this);
-    if (!st.Prepare(sql) || !st.BindU32(1, type) || !st.BindText(2, WPQ_SqlText::Encode(date)) ||
-        !st.BindText(3, WPQ_SqlText::Encode(time)) || !st.BindText(4, WPQ_SqlText::Encode(host)) || !st.Execute())
-        return 0;
+    if (!st.Prepare(sql) || !bind(st) || !st.Execute()) return 0;
     uint32_t found = 0;
     if (!st.Fetch() || !st.GetU32(1, &found)) return 0;
     if (id) *id = found;
     return 1;
 }
 
+int ZRK_SqlManager::IsReportExists(uint32_t type, const char* date, const char* time, const char* host, uint32_t* id)
+{
+    return FirstReportId(
+        "report_type = ? AND report_date = ? AND report_time = ? AND host_name = ?",
+        [&](ZRK_SqlStatement& st) {
+            return st.BindU32(1, type) && st.BindText(2, WPQ_SqlText::Encode(date)) &&
+                   st.BindText(3, WPQ_SqlText::Encode(time)) && st.BindText(4, WPQ_SqlText::Encode(host));
+        },
+        id);
+}
+
 int ZRK_SqlManager::IsReportExists(uint32_t type, uint64_t absTime, const char* host, const char* label,
                                    const char* inputSignature, uint32_t* id)
 {
-    char sql[512];
-    if (!FormatSqlString(sql, sizeof sql,
-                         "SELECT id FROM {0} WHERE report_type = ? AND abs_time = ? AND host_name = ? AND label = ? "
-                         "AND input_signature = ? ORDER BY id",
-                         ZRK_SQL_TABLE_REPORTS))
-        return 0;
-    ZRK_SqlStatement st(this);
-    if (!st.Prepare(sql) || !st.BindU32(1, type) || !st.BindU64(2, absTime) ||
-        !st.BindText(3, WPQ_SqlText::Encode(host)) || !st.BindText(4, WPQ_SqlText::Encode(label)) ||
-        !st.BindText(5, WPQ_SqlText::Encode(inputSignature)) || !st.Execute())
-        return 0;
-    uint32_t found = 0;
-    if (!st.Fetch() || !st.GetU32(1, &found)) return 0;
-    if (id) *id = found;
-    return 1;
+    return FirstReportId(
+        "report_type = ? AND abs_time = ? AND host_name = ? AND label = ? AND input_signature = ?",
+        [&](ZRK_SqlStatement& st) {
+            return st.BindU32(1, type) && st.BindU64(2, absTime) && st.BindText(3, WPQ_SqlText::Encode(host)) &&
+                   st.BindText(4, WPQ_SqlText::Encode(label)) && st.BindText(5, WPQ_SqlText::Encode(inputSignature));
+        },
+        id);
 }
 
 int ZRK_SqlManager::DeleteReport(uint32_t id)

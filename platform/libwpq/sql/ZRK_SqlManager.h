@@ -18,6 +18,9 @@
 #include "ZRK_SqlInterface.h"
 
 #include <cstdint>
+#include <functional>
+
+class ZRK_SqlStatement;
 
 class WPQ_Config;
 class WPQ_ConfigUser;
@@ -113,10 +116,12 @@ class ZRK_SqlManager : public ZRK_SqlInterface
   private:
     void InitSchema();
     int CreateMissingTables();
+    // The first report id matching the condition where, whose parameters
+    // bind sets; 1 found, 0 not found or failure.
+    int FirstReportId(const char* where, const std::function<int(ZRK_SqlStatement&)>& bind, uint32_t* id);
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
-    ZRK_ConfigObj* m_params;
     uint32_t m_currentStatementId = 0;
     uint32_t m_nextGroupId = 0;
     uint32_t m_nextClassId = 0;

@@ -130,6 +130,8 @@ int ZRK_ClsReporter::RunDatabase(uint32_t* err)
         *err = IsStopRequested() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter: %s - %s", m_operationName,
                                                   m_manager->GetLastError());
+        // The database's own words say more than an internal error.
+        if (*err != ZRK_ERR_CANCELED) ZRK_StrnCpy(m_failureReason, m_manager->GetLastError(), sizeof m_failureReason);
     }
     return ok;
 }
@@ -137,10 +139,12 @@ int ZRK_ClsReporter::RunDatabase(uint32_t* err)
 uint32_t ZRK_ClsReporter::ThreadFunc()
 {
     uint32_t err = ZRK_ERR_NOT_SUPPORTED;
+    m_failureReason[0] = 0;
     int ok = m_operation ? RunDatabase(&err) : RunExport(&err);
     if (!ok && !m_operation)
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter: cannot write report file - %s (ERR:%lu) %s",
                                                   m_file, static_cast<unsigned long>(err), ZRK_GetErrorDescr(err));
+    if (!ok && !m_failureReason[0]) ZRK_StrnCpy(m_failureReason, ZRK_GetErrorDescr(err), sizeof m_failureReason);
     if (ok) SetProgress(100);
     SetStatusString(ok ? "Operation Successfully Completed" : "Operation Failed");
     SetProcessStatus(ok ? ZRK_CMD_STATUS_COMPLETED : ZRK_CMD_STATUS_FAILED);

@@ -45,6 +45,10 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
     void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
     const char* GetStatusString() override { return m_statusString; }
+    // Why the last run failed ("No space left on device", the database's
+    // message, ...); empty after a run that succeeded. Read once the status
+    // has left 11.
+    const char* GetFailureReason() const { return m_failureReason; }
     void SetStatusString(const char* text);
     virtual const char* GetOperationName() { return m_operationName; }
     void Destroy() override { delete this; }
@@ -102,6 +106,7 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     std::atomic<uint32_t> m_processStatus{10};
     char m_statusString[260] = "";
     char m_operationName[260] = "";
+    char m_failureReason[260] = "";
     int m_manageReports = 0;
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;

@@ -9,6 +9,7 @@
 #include "ZrkTestHttpServer.h"
 #include "base/WPQ_Prompter.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "base/WPQ_ProductVersion.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
 #include "widgets/ZRK_ClientLogView.h"

@@ -207,10 +207,11 @@ TEST(ProcessDialogConcurrency, ARealDeleteIsFollowedToItsEndWithFinalFigures)
 
 TEST(ProcessDialogConcurrency, StopEndsTheRunAndItsThreadBeforeTheDialogReturns)
 {
-    std::string root = ScratchTree("delete_stopped", 200);
+    // The delete pauses 150 ms after each 100 files: 1000 files take a while.
+    std::string root = ScratchTree("delete_stopped", 1000);
     ZRK_DelCommand command;
     ASSERT_TRUE(command.AddInputDir(root.c_str()));
-    command.SetFileDelay(20);
+    command.SetFileDelay(150);
     ZRK_DelManager manager(nullptr, nullptr, nullptr);
     ASSERT_TRUE(manager.Init(&command, nullptr));
     ASSERT_TRUE(manager.StartProcess());
@@ -218,11 +219,13 @@ TEST(ProcessDialogConcurrency, StopEndsTheRunAndItsThreadBeforeTheDialogReturns)
     dialog.keepOpen = 1;
     ASSERT_TRUE(dialog.StartProcess());
     int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
-        ASSERT_TRUE(guitest::WaitFor([&] { return CountFiles(root) < 195; }));
+        ASSERT_TRUE(guitest::WaitFor([&] { return CountFiles(root) < 1000; }));
         guitest::WaitFor([] { return false; }, 250);
-        EXPECT_EQ(manager.GetProcessStatus(), uint32_t(ZRK_STATUS_RUNNING));
+        ASSERT_EQ(manager.GetProcessStatus(), uint32_t(ZRK_STATUS_RUNNING));
         guitest::Shoot(d, "process_dialog");
-        Button(d, "Stop")->click();
+        QPushButton* stop = Button(d, "Stop");
+        ASSERT_NE(stop, nullptr);
+        stop->click();
     });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(dialog.WasStopped());

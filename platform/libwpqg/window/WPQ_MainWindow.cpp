@@ -10,6 +10,7 @@
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/WPQ_ConfigUser.h"
+#include "base/WPQ_ProductVersion.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
 #include "window/WPQ_GuiReportSink.h"

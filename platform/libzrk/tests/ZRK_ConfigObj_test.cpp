@@ -137,6 +137,23 @@ TEST(ConfigObj, TypedReadsAcceptOnlyWholeNumbersInRange)
     EXPECT_EQ(root.GetField("Number", text, 0), 0);
 }
 
+TEST(ConfigObj, TextFieldsForNamesAreTakenWholeOrNotAtAll)
+{
+    ZRK_ConfigObj root("R");
+    root.AddField("Fits", std::string(259, 'f').c_str(), 0);
+    root.AddField("Long", std::string(260, 'l').c_str(), 0);
+    root.AddFieldData("Nul", "abc\0def", 7, 0);
+    root.AddField("Empty", "", 0);
+    char text[260] = "old";
+    EXPECT_EQ(root.GetTextField("Fits", text, sizeof text), 1);
+    EXPECT_EQ(std::string(text), std::string(259, 'f'));
+    EXPECT_EQ(root.GetTextField("Long", text, sizeof text), 0);
+    EXPECT_STREQ(text, "") << "refused, never cut";
+    EXPECT_EQ(root.GetTextField("Nul", text, sizeof text), 0) << "a NUL inside would cut it as well";
+    EXPECT_EQ(root.GetTextField("Empty", text, sizeof text), 1);
+    EXPECT_EQ(root.GetTextField("Absent", text, sizeof text), 0);
+}
+
 TEST(ConfigObj, LookupsByIndexAndKind)
 {
     ZRK_ConfigObj root("R");

@@ -14,7 +14,9 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 
 using namespace nettest;
@@ -581,4 +583,86 @@ TEST(NetServer, RegistrationKeepsTheFirstHandlerAndRefusesANullOne)
     ZRK_NetMessage reply;
     EXPECT_EQ(Call(client, "Echo", reply), "OK") << "the first registration answers";
     EXPECT_EQ(Call(client, "Null", reply), "ERR");
+}
+
+TEST(NetTransport, LocalSocketCarriesThePeersAccountAndGoesWithItsServer)
+{
+    ScratchDir dir;
+    std::string path = dir.Path() + "/vandras.sock";
+    ZRK_NetServerOptions options;
+    options.localSocket = path.c_str();
+    uint32_t err = 0;
+    auto server = std::make_unique<EchoServer>(&err, &options);
+    ASSERT_TRUE(server->IsValidObject()) << ZRK_GetErrorDescr(err);
+    EXPECT_EQ(server->GetLocalSocket(), path);
+    struct stat st {};
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0666u) << "any account may connect; the login decides";
+
+    ZRK_NetTransport local;
+    ASSERT_EQ(local.ConnectLocal(path.c_str(), 5000, &err), 1) << ZRK_GetErrorDescr(err);
+    ZRK_NetMessage reply;
+    ASSERT_EQ(Call(local, "Echo", reply), "OK");
+    ZRK_NetTransport* serverEnd = server->lastTransport;
+    uint32_t uid = 12345;
+    EXPECT_EQ(serverEnd->IsLocal(), 1);
+    ASSERT_EQ(serverEnd->GetPeerUid(&uid), 1);
+    EXPECT_EQ(uid, uint32_t(getuid()));
+    EXPECT_EQ(local.GetServerStartTime(), serverEnd->GetServerStartTime()) << "the same greeting as over TCP";
+
+    auto tcp = ConnectTo(*server);
+    ASSERT_TRUE(tcp);
+    ASSERT_EQ(Call(*tcp, "Echo", reply), "OK");
+    serverEnd = server->lastTransport;
+    EXPECT_EQ(serverEnd->IsLocal(), 0);
+    EXPECT_EQ(serverEnd->GetPeerUid(&uid), 0) << "no account over TCP";
+
+    // A second server may not take the path while the first one answers on it.
+    EchoServer second(&err, &options);
+    EXPECT_FALSE(second.IsValidObject());
+    EXPECT_EQ(err, uint32_t(EADDRINUSE));
+    ASSERT_EQ(Call(local, "Echo", reply), "OK");
+
+    server.reset();
+    EXPECT_NE(lstat(path.c_str(), &st), 0) << "the socket goes with its server";
+}
+
+TEST(NetTransport, LocalSocketReplacesOnlyALeftSocket)
+{
+    ScratchDir dir;
+    std::string path = dir.Path() + "/vandras.sock";
+    ZRK_NetServerOptions options;
+    options.localSocket = path.c_str();
+    uint32_t err = 0;
+
+    WriteFile(path, "keep me");
+    {
+        EchoServer server(&err, &options);
+        EXPECT_FALSE(server.IsValidObject());
+        EXPECT_EQ(err, uint32_t(EEXIST));
+    }
+    EXPECT_EQ(ReadFile(path), "keep me");
+    unlink(path.c_str());
+
+    // The socket of a server that ended without removing it.
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    strcpy(addr.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject()) << ZRK_GetErrorDescr(err);
+    ZRK_NetTransport local;
+    EXPECT_EQ(local.ConnectLocal(path.c_str(), 5000, &err), 1);
+
+    std::string tooLong = dir.Path() + "/" + std::string(120, 's');
+    ZRK_NetServerOptions longOptions;
+    longOptions.localSocket = tooLong.c_str();
+    EchoServer refused(&err, &longOptions);
+    EXPECT_FALSE(refused.IsValidObject());
+    EXPECT_EQ(err, ZRK_ERR_PATH_TOO_LONG);
+    EXPECT_EQ(local.ConnectLocal(tooLong.c_str(), 5000, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_PATH_TOO_LONG);
 }

@@ -4,6 +4,7 @@
 #include "commands/ZRK_ClsCommand.h"
 
 #include <pugixml.hpp>
+#include <csignal>
 #include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -148,11 +149,20 @@ TEST_F(VandraClassify, BatchRunsSaveOneReportPerInput)
         csv += e.path().extension() == ".csv";
     EXPECT_EQ(csv, 2);
 
-    // A failing input stops the batch before the inputs after it.
-    VandraResult stop =
-        RunVandra({"-classify", "-batch", "-dir", m_tree, m_root + "/missing", second, "-no_results"}, m_home);
-    EXPECT_EQ(stop.code, 1) << stop.out;
-    EXPECT_EQ(stop.out.find("Processing Directory: " + second), std::string::npos) << stop.out;
+    // A missing input stops neither the batch nor hides: the inputs after it
+    // run, and the batch fails naming it.
+    fs::remove_all(reports);
+    fs::create_directories(reports);
+    const std::string missing = m_root + "/missing";
+    VandraResult gap = RunVandra(
+        {"-classify", "-batch", "-dir", m_tree, missing, second, "-no_results", "-save_csv_report", reports}, m_home);
+    EXPECT_EQ(gap.code, 1) << gap.out;
+    EXPECT_NE(gap.out.find("Processing Directory: " + second + "\n"), std::string::npos) << gap.out;
+    EXPECT_NE(gap.out.find("1 input could not be accessed:\n" + missing + "\n"), std::string::npos) << gap.out;
+    csv = 0;
+    for (auto& e : fs::directory_iterator(reports))
+        csv += e.path().extension() == ".csv";
+    EXPECT_EQ(csv, 2);
 }
 
 TEST_F(VandraClassify, ExecutesACommandFileAndTheStoredProfile)
@@ -330,4 +340,165 @@ TEST_F(VandraClassify, OverlappingInputsAndTheOutputFolderAreWalkedOnce)
             EXPECT_NE(r.out.find("The output folder " + out + " lies inside the input"), std::string::npos) << r.out;
         }
     }
+}
+
+// Ctrl-C and SIGTERM stop the run the way a stop does: the archive being
+// written and the copy under way are removed, and the program says so and
+// fails. The slow performance mode keeps the action long enough to be caught.
+TEST_F(VandraClassify, SignalsStopTheRunAndLeaveNoTemporaryFiles)
+{
+    std::string in = m_root + "/many";
+    for (int d = 0; d < 60; ++d)
+        for (int f = 0; f < 10; ++f)
+            VandraWrite(in + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", std::string(100, 'x'));
+    auto temporaries = [](const std::string& dir) {
+        int n = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir))
+            n += e.path().filename().string().find(".tmp") != std::string::npos;
+        return n;
+    };
+    struct Case {
+        const char* action;
+        int signal;
+    };
+    for (Case c : {Case{"compressed_copy", SIGTERM}, Case{"copy", SIGINT}}) {
+        SCOPED_TRACE(c.action);
+        std::string out = m_root + "/out-" + c.action;
+        fs::create_directories(out);
+        bool caught = false;
+        VandraResult r = RunVandra({std::string("-") + c.action, "-dir", in, "-output", out, "-perf", "LOW", "-streams",
+                                    "1"},
+                                   m_home, {}, {}, [&](pid_t pid) {
+                                       // The archive's temporary file, or the first copy, shows the action runs.
+                                       for (int i = 0; i < 3000 && !caught; ++i) {
+                                           caught = temporaries(out) > 0 || VandraCountFiles(out) > 0;
+                                           if (!caught) usleep(2000);
+                                       }
+                                       kill(pid, c.signal);
+                                   });
+        EXPECT_TRUE(caught);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(std::string("Stopping (") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM") + ")"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find("Operation Canceled"), std::string::npos) << r.out;
+        EXPECT_EQ(temporaries(out), 0);
+        EXPECT_LT(VandraCountFiles(out), 600);
+    }
+
+    // What kill -9 leaves behind goes with the next run of the same output;
+    // a temporary file of a program that still runs stays.
+    std::string out = m_root + "/out-copy";
+    pid_t dead = fork();
+    if (dead == 0) _exit(0);
+    waitpid(dead, nullptr, 0);
+    std::string sub;
+    for (auto& e : fs::recursive_directory_iterator(out))
+        if (e.is_directory()) sub = e.path().string();
+    ASSERT_FALSE(sub.empty());
+    const std::string stale = ".vandra-" + std::to_string(dead), live = ".vandra-" + std::to_string(getpid());
+    for (const std::string& name : {out + "/" + stale + "-z1.tmp", sub + "/" + stale + "-9.tmp", sub + "/" + live + "-1.tmp"})
+        VandraWrite(name, "partial");
+    VandraResult again = RunVandra({"-copy", "-dir", in, "-output", out}, m_home);
+    EXPECT_EQ(again.code, 0) << again.out;
+    EXPECT_FALSE(fs::exists(out + "/" + stale + "-z1.tmp"));
+    EXPECT_FALSE(fs::exists(sub + "/" + stale + "-9.tmp"));
+    EXPECT_TRUE(fs::exists(sub + "/" + live + "-1.tmp"));
+}
+
+// Why an action or a save failed is printed with the result: the output that
+// is a file, the folder that may not be written, the unclosed quote, the name
+// that is too long, the full disk; a link or FIFO is named for what it is.
+TEST_F(VandraClassify, FailuresSayWhy)
+{
+    std::string file = m_root + "/plain-file";
+    VandraWrite(file, "x");
+    struct Case {
+        std::vector<std::string> args;
+        std::string text;
+    };
+    const std::string longName = m_root + "/" + std::string(300, 'n');
+    const std::vector<Case> cases = {
+        {{"-copy", "-dir", m_tree, "-output", file + "/out"}, "The file action failed: Not a directory - " + file + "/out"},
+        {{"-classify_command", "echo 'open", "-dir", m_tree}, "The file action failed: A quote is not closed - echo 'open"},
+        // (the status line holds 260 bytes: the reason first, then as much of the name as fits)
+        {{"-move", "-dir", m_tree, "-output", longName},
+         "The file action failed: File name too long - " + longName.substr(0, 120)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        VandraResult r = RunVandra(c.args, m_home);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("Internal error"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(VandraCountFiles(m_tree), m_files) << "nothing moved";
+
+    // As nobody, a folder only root may write to.
+    std::string locked = m_root + "/locked";
+    fs::create_directories(locked);
+    std::string home = VandraScratch("nobody");
+    chmod(home.c_str(), 0777);
+    VandraResult denied = RunVandra({"-copy", "-dir", m_tree, "-output", locked + "/out"}, home, {},
+                                    {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+    EXPECT_EQ(denied.code, 1) << denied.out;
+    EXPECT_NE(denied.out.find("The file action failed: Permission denied - " + locked + "/out"), std::string::npos)
+        << denied.out;
+    fs::remove_all(home);
+
+    // A link and a FIFO are not copied, and the errors say which they are.
+    std::string odd = m_root + "/odd";
+    VandraWrite(odd + "/real.txt", "real");
+    fs::create_symlink("real.txt", odd + "/link.txt");
+    ASSERT_EQ(mkfifo((odd + "/pipe").c_str(), 0644), 0);
+    VandraResult special = RunVandra({"-copy", "-dir", odd, "-output", m_root + "/odd-out"}, m_home);
+    EXPECT_EQ(special.code, 1) << special.out;
+    EXPECT_NE(special.out.find(odd + "/link.txt - Symbolic link (not followed)"), std::string::npos) << special.out;
+    EXPECT_NE(special.out.find(odd + "/pipe - Not a regular file (FIFO, socket or device)"), std::string::npos)
+        << special.out;
+    EXPECT_EQ(special.out.find("Unsafe path"), std::string::npos) << special.out;
+
+    // A full disk, on a small file system of its own.
+    std::string full = m_root + "/full";
+    fs::create_directories(full);
+    int status = 0;
+    VandraShell("mount -t tmpfs -o size=64k tmpfs '" + full + "' 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    VandraShell("dd if=/dev/zero of='" + full + "/filler' bs=4k 2>/dev/null");
+    VandraResult zip = RunVandra({"-compressed_copy", "-dir", m_tree, "-output", full}, m_home);
+    VandraResult report = RunVandra({"-classify", "-dir", m_tree, "-save_html_report", full + "/r.html"}, m_home);
+    VandraShell("umount '" + full + "'");
+    EXPECT_EQ(zip.code, 1) << zip.out;
+    EXPECT_NE(zip.out.find("The file action failed: No space left on device - " + full), std::string::npos)
+        << zip.out;
+    EXPECT_EQ(report.code, 1) << report.out;
+    size_t line = report.out.find("Operation Failed: No space left on device\n");
+    EXPECT_NE(line, std::string::npos) << report.out;
+}
+
+// What the README says "Files", "Space" and "Dirs" count, on a tree with a
+// hard link, a symbolic link, a FIFO and a socket.
+TEST_F(VandraClassify, FilesCountEveryEntryButFoldersAsTheReadmeSays)
+{
+    std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/README.md");
+    EXPECT_NE(readme.find("counts every entry\n  that is not a directory: regular files, symbolic links"),
+              std::string::npos);
+    std::string tree = m_root + "/kinds";
+    VandraWrite(tree + "/a", "hello\n");
+    VandraWrite(tree + "/sub/b", "world\n");
+    ASSERT_EQ(link((tree + "/a").c_str(), (tree + "/c").c_str()), 0);
+    fs::create_symlink("a", tree + "/d");
+    ASSERT_EQ(mkfifo((tree + "/e").c_str(), 0644), 0);
+    int status = 0;
+    VandraShell("/usr/bin/python3 -c 'import socket,sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' '" + tree +
+                    "/f'",
+                &status);
+    ASSERT_EQ(status, 0);
+    VandraResult r = RunVandra({"-classify", "-dir", tree, "-no_results"}, m_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    // a, b, the second name of a, the link, the FIFO and the socket; 6 + 6 +
+    // 6 bytes of data (a twice) and the link's one-byte target.
+    EXPECT_NE(r.out.find("TotalFiles                  : 6\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TotalSpace                  : 19\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TotalDirs                   : 2\n"), std::string::npos) << r.out;
 }

@@ -5,6 +5,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 
 #include <future>
+#include <sys/stat.h>
 #include <pugixml.hpp>
 
 namespace fs = std::filesystem;
@@ -123,18 +124,27 @@ TEST_F(VandraReports, FolderValuesCompressionAndCorruptReports)
     // The native file is not packed.
     EXPECT_EQ(native.substr(native.size() - 4), ".qzr") << native;
 
-    // A damaged report validates as "Error." and still exits 0.
+    // A damaged report validates as "Error." and fails the command.
     std::string bad = m_root + "/bad.qzr";
     std::string image = VandraRead(native);
     image.resize(image.size() / 2);
     VandraWrite(bad, image);
     VandraResult v = RunVandra({"-validate_report", bad}, m_home);
-    EXPECT_EQ(v.code, 0) << v.out;
+    EXPECT_EQ(v.code, 1) << v.out;
     EXPECT_NE(v.out.find("Error.\n\n"), std::string::npos) << v.out;
     size_t first = v.out.find("System Memory: ");
     EXPECT_NE(first, std::string::npos);
     EXPECT_NE(v.out.find("System Memory: ", first + 1), std::string::npos) << v.out;
     EXPECT_EQ(RunVandra({"-show_report", bad}, m_home).code, 1);
+
+    // A FIFO in a report's place is refused, not waited on.
+    std::string fifo = m_root + "/pipe.qzr";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    for (const char* command : {"-show_report", "-validate_report"}) {
+        VandraResult f = RunVandra({command, fifo}, m_home, {}, {"timeout", "20"});
+        EXPECT_EQ(f.code, 1) << command << f.out;
+        EXPECT_NE(f.out.find("The specified report file is not a regular file.\n"), std::string::npos) << f.out;
+    }
 }
 
 TEST_F(VandraReports, UnwritableOutputFailsTheRun)

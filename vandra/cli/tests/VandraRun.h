@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -36,9 +37,12 @@ inline std::string VandraScratch(const std::string& tag)
     return made ? made : "";
 }
 
-// prefix: words run before the program (e.g. setpriv ...); env: NAME=VALUE.
+// prefix: words run before the program (e.g. setpriv ...); env: NAME=VALUE;
+// started (may be empty) is called with the program's pid while it runs
+// (its output is read once it returns, so the program must not fill the pipe).
 inline VandraResult RunVandra(const std::vector<std::string>& args, const std::string& home,
-                              const std::vector<std::string>& env = {}, const std::vector<std::string>& prefix = {})
+                              const std::vector<std::string>& env = {}, const std::vector<std::string>& prefix = {},
+                              const std::function<void(pid_t)>& started = {})
 {
     int fds[2];
     VandraResult result;
@@ -65,6 +69,7 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
         _exit(127);
     }
     close(fds[1]);
+    if (started) started(pid);
     char buf[65536];
     ssize_t n;
     while ((n = read(fds[0], buf, sizeof buf)) > 0)

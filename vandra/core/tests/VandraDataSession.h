@@ -110,6 +110,18 @@ class DataSession : public TestSession
     {
         return Answer(TestSession::GetReportObj(m, id, o), o, "Report");
     }
+    int GetReportIndexObj(uint32_t m, ZRK_ConfigObj** o) override
+    {
+        return Answer(TestSession::GetReportIndexObj(m, o), o, "Index");
+    }
+    int GetReportInfoObj(uint32_t id, ZRK_ConfigObj** o) override
+    {
+        return Answer(TestSession::GetReportInfoObj(id, o), o, "Info");
+    }
+    int GetReportViewObj(uint32_t id, ZRK_ConfigObj** o) override
+    {
+        return Answer(TestSession::GetReportViewObj(id, o), o, "View");
+    }
     int GetPeriodicJobsObj(ZRK_ConfigObj** o) override { return Answer(TestSession::GetPeriodicJobsObj(o), o, "Jobs"); }
     int GetPeriodicJobObj(uint32_t id, ZRK_ConfigObj** o) override
     {

@@ -395,7 +395,7 @@ TEST_F(ReportStore, InitRemovesUnfinishedUploadsAndWrites)
     ASSERT_TRUE(configs.user.GetReportsDir()[0]);
     system(("mkdir -p '" + configs.Reports() + "'").c_str());
     for (const char* name : {"upload_0123456789abcdef.qzr", "upload_0123456789abcdef.qzr.part.1.2",
-                             ".report_000004.qzr.Ab12Cd", ".import_7.qzr"})
+                             ".report_000004.qzr.Ab12Cd", ".import_7.qzr", "report_index.qzc.staged.7"})
         rptest::WriteText(configs.Reports() + "/" + name, "partial");
     rptest::WriteText(configs.Reports() + "/notes.txt", "kept");
     ASSERT_TRUE(store->Init());

@@ -3,6 +3,9 @@
 // with real data objects.
 #include "VandraDataSession.h"
 #include "VandraTestReports.h"
+#include "ZRK_ClsReportIndex.h"
+#include "ZRK_ClsReportInfo.h"
+#include "ZRK_ClsReportView.h"
 #include "ZRK_Directory.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_System.h"
@@ -361,6 +364,67 @@ TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
     EXPECT_TRUE(results.GetField("TotalFiles", &total));
     EXPECT_EQ(total, 12u);
     EXPECT_EQ(Tagged(results.GetConfigObj("Classes"), "Documents"), "7");
+}
+
+TEST_F(Facade, ReportIndexRecordsAndViewsOfTheStore)
+{
+    ZRK_ClsReportIndex index;
+    ZRK_ClsReport a, b;
+    FillReport(a, 10);
+    FillReport(b, 20);
+    uint32_t idA = 0, idB = 0;
+    ASSERT_TRUE(index.AddReport(nullptr, &a, "/srv/reports/report_000000.qzr", &idA));
+    ASSERT_TRUE(index.AddReport(nullptr, &b, "/srv/reports/report_000001.qzr", &idB));
+    ZRK_ConfigObj object("Any");
+    ASSERT_TRUE(index.Serialize(0, &object));
+    session->Put("Index", object);
+    ZRK_ClsReportIndex indexBack;
+    ASSERT_EQ(facade.GetReportIndex(0, &indexBack), 1);
+    EXPECT_EQ(LastCall(), "GetReportIndexObj(0;)");
+    EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return indexBack.Serialize(0, o); }),
+              ImageOf([&](ZRK_ConfigObj* o) { return index.Serialize(0, o); }));
+
+    ZRK_ClsReportInfo* record = nullptr;
+    ASSERT_TRUE(index.GetReportInfo(0, idB, &record));
+    object.Clear();
+    ASSERT_TRUE(record->Serialize(&object));
+    session->Put("Info", object);
+    ZRK_ClsReportInfo recordBack;
+    ASSERT_EQ(facade.GetReportInfoObj(idB, &recordBack), 1);
+    EXPECT_EQ(LastCall(), "GetReportInfoObj(" + std::to_string(idB) + ";)");
+    EXPECT_EQ(recordBack.GetTotalFiles(), 20u);
+    EXPECT_STREQ(recordBack.GetFileName(), "/srv/reports/report_000001.qzr");
+
+    ZRK_ClsReportView view;
+    view.SetViewId(5);
+    view.GetReports()->AddItemToTail(new ZRK_ClsReportInfo(*record), idB);
+    object.Clear();
+    ASSERT_TRUE(view.Serialize(&object));
+    session->Put("View", object);
+    ZRK_ClsReportView viewBack;
+    ASSERT_EQ(facade.GetReportView(5, &viewBack), 1);
+    EXPECT_EQ(LastCall(), "GetReportViewObj(5;)");
+    EXPECT_EQ(viewBack.GetViewId(), 5u);
+    EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return viewBack.Serialize(o); }),
+              ImageOf([&](ZRK_ConfigObj* o) { return view.Serialize(o); }));
+
+    session->result = 0;
+    struct Case {
+        std::function<int()> call;
+        const char* message;
+    } refused[] = {
+        {[&] { return facade.GetReportIndex(1, &indexBack); },
+         "ZRK_VandraInterface::GetReportIndex: cannot get report index"},
+        {[&] { return facade.GetReportInfoObj(8, &recordBack); },
+         "ZRK_VandraInterface::GetReportInfo: cannot get report info - 8"},
+        {[&] { return facade.GetReportView(9, &viewBack); },
+         "ZRK_VandraInterface::GetReportView: cannot get report view - 9"},
+    };
+    for (const Case& c : refused) {
+        zrktest::CaptureSink sink;
+        EXPECT_EQ(c.call(), 0) << c.message;
+        EXPECT_EQ(FacadeTexts(sink), std::vector<std::string>{c.message});
+    }
 }
 
 TEST_F(Facade, DirectoryListingAndItsStatusCodes)

@@ -7,6 +7,7 @@
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessStatus.h"
 
+#include <chrono>
 #include <cstring>
 
 using namespace FileActionTestKit;
@@ -209,4 +210,48 @@ TEST(WPQ_RunAction, FolderSwappedForALinkAfterTheScanIsNeverFollowed)
         EXPECT_EQ(unsafe, twins);
         EXPECT_EQ(manager.GetDoneFiles(), f.files.size() - twins);
     }
+}
+
+// While the action runs, the status line shows the action's files, bytes and
+// rate, not the walk's totals; the slow performance mode pauses per 100 files
+// and per 10 folders, never per file.
+TEST(WPQ_RunAction, ActionShowsItsProgressAndPacesByHundredsOfFiles)
+{
+    std::string root = WPQ_TestScratchDir();
+    std::string in = root + "/in", out = root + "/out";
+    const uint32_t folders = 60, perFolder = 10;
+    for (uint32_t d = 0; d < folders; ++d)
+        for (uint32_t f = 0; f < perFolder; ++f)
+            EngineWriteFile(in + "/d" + std::to_string(d) + "/f" + std::to_string(f) + ".txt", 10);
+    ZRK_ClsCommand command;
+    command.SetName("Paced Copy");
+    command.AddInput(0, in.c_str());
+    command.SetProcessMode(ZRK_PROCESS_COPY);
+    command.SetActionValue(out.c_str());
+    command.SetStreamCount(1);
+    command.SetPerfMode(2); // 50 ms per 100 files, 20 ms per 10 folders
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(manager.Init(&command) && manager.StartProcess());
+    std::string during;
+    // The status line as a console shows it, every few ms: once the walk is
+    // over it must follow the action.
+    std::string last;
+    while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING) {
+        manager.UpdateStatusString();
+        last = manager.GetStatusString();
+        if (during.empty() && last.rfind("COPY: ", 0) == 0 && last.find(" 0 of ") == std::string::npos)
+            during = last;
+        usleep(2000);
+    }
+    manager.StopProcess(0);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(manager.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED)) << manager.GetStatusString();
+    EXPECT_EQ(manager.GetDoneFiles(), folders * perFolder);
+    EXPECT_EQ(during.rfind("COPY: ", 0), 0u) << last;
+    EXPECT_NE(during.find(" of 600 Files, "), std::string::npos) << during;
+    EXPECT_NE(during.find(" Files/sec"), std::string::npos) << during;
+    // The walk and the action each pause 6 x 50 ms and 6 x 20 ms here; a
+    // delay per file would take 600 x 70 ms.
+    EXPECT_LT(seconds, 10.0);
 }

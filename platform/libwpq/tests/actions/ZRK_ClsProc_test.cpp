@@ -27,7 +27,8 @@ struct Scene {
 };
 
 // A tree of two folders and a report of it (classes by depth and size).
-void MakeScene(Scene& s, const std::string& root)
+// extra: that many more small files in "many", for runs that must last.
+void MakeScene(Scene& s, const std::string& root, int extra = 0)
 {
     s.root = root;
     s.in = root + "/in";
@@ -44,6 +45,15 @@ void MakeScene(Scene& s, const std::string& root)
             s.files[path] = content;
             s.bytes += content.size();
         }
+    }
+    if (extra) {
+        ASSERT_EQ(mkdir((s.in + "/many").c_str(), 0755), 0);
+    }
+    for (int i = 0; i < extra; ++i) {
+        std::string path = s.in + "/many/f" + std::to_string(i);
+        WPQ_TestWriteFile(path, "x");
+        s.files[path] = "x";
+        s.bytes += 1;
     }
     WPQ_ReportTestKit::FillReportFromTree(s.report, s.in);
     s.report.GetInputs()->AddItemToTail(0u, s.in.c_str());
@@ -360,11 +370,13 @@ TEST(ZRK_ClsProc, SelectionsAndStatusTable)
 // stop ends the run early with the status back at idle and nothing partial.
 TEST(ZRK_ClsProc, PauseContinueAndStopThreads)
 {
+    // The file delay pauses each worker after every 100 files: enough files
+    // for a run that lasts a while.
     Scene s;
-    MakeScene(s, WPQ_TestScratchDir());
+    MakeScene(s, WPQ_TestScratchDir(), 600);
     s.command.SetProcessMode(ZRK_PROCESS_COPY);
     s.command.SetActionValue(s.out.c_str());
-    s.command.SetFileDelay(20);
+    s.command.SetFileDelay(100);
     s.command.SetStreamCount(2);
     ZRK_ClsProc proc(nullptr, nullptr);
     ASSERT_EQ(proc.InitReport(&s.command, &s.report), 1);

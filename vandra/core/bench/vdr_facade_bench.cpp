@@ -1,0 +1,220 @@
+// Typed control-protocol round trips on loopback TLS, as the client programs
+// make them: GetStatusEx (the client's 500 ms poll, three status objects) and
+// GetCommandList of 1,000 commands deserialised into a command list, from 1
+// and from 16 clients; then the download of a stored 1,000,000-entry report
+// (GetLocalReport: download and load) beside a local copy of the same file.
+// Usage: vdr_facade_bench [seconds per figure]
+#include "../tests/VandraTestReports.h"
+#include "../tests/VandraTestSession.h"
+#include "ZRK_Error.h"
+#include "ZRK_VandraInterface.h"
+#include "ZRK_VandraServer.h"
+#include "commands/ZRK_ClsCommandList.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Answers GetStatusEx with status objects of a busy server (20 commands and
+// 4 monitors) and GetCommandList with the serialised 1,000-command list.
+class BenchSession : public vdrtest::TestSession
+{
+  public:
+    BenchSession(const ZRK_ConfigObj* commands, const ZRK_ConfigObj* status) : m_commands(commands), m_status(status)
+    {
+    }
+    int GetStatusEx(ZRK_ConfigObj** server, ZRK_ConfigObj** commands, ZRK_ConfigObj** monitors) override
+    {
+        *server = new ZRK_ConfigObj(*m_status->GetConfigObj("ServerStatus"));
+        *commands = new ZRK_ConfigObj(*m_status->GetConfigObj("CommandsStatus"));
+        *monitors = new ZRK_ConfigObj(*m_status->GetConfigObj("MonitorsStatus"));
+        return 1;
+    }
+    int GetCommandList(ZRK_ConfigObj** list) override
+    {
+        *list = new ZRK_ConfigObj(*m_commands);
+        return 1;
+    }
+    int GetReportFileName(uint32_t, char* name) override
+    {
+        snprintf(name, ZRK_NAME_SIZE, "%s", reportFile.c_str());
+        return 1;
+    }
+    static std::string reportFile;
+
+  private:
+    const ZRK_ConfigObj* m_commands;
+    const ZRK_ConfigObj* m_status;
+};
+std::string BenchSession::reportFile;
+
+void BuildStatus(ZRK_ConfigObj* status)
+{
+    ZRK_ConfigObj* server = status->AddConfigObj("ServerStatus");
+    for (const char* f : {"Status", "ActiveTasks", "PendingTasks", "TotalFiles", "TotalErrors", "FreeMemory"})
+        server->AddField(f, 12345u, 0);
+    server->AddField("StatusString", "Running - 3 active tasks", 0);
+    ZRK_ConfigObj* commands = status->AddConfigObj("CommandsStatus");
+    for (uint32_t i = 0; i < 20; ++i) {
+        ZRK_ConfigObj* c = commands->AddConfigObj(std::to_string(i).c_str());
+        c->AddField("Id", i, 0);
+        c->AddField("Name", ("Command " + std::to_string(i)).c_str(), 0);
+        c->AddField("LastStartDate", "2026/12/14", 0);
+        c->AddField("LastStartTime", "20:15:44", 0);
+        c->AddField("Status", 11u, 0);
+        c->AddField("TotalFiles", 1000000u + i, 0);
+        c->AddField("TotalSpace", uint64_t(5) << 40, 0);
+        c->AddField("Performance", 0u, 0);
+        c->AddField("StatusCode", 11u, 0);
+        c->AddField("StatusString", "Running", 0);
+    }
+    ZRK_ConfigObj* monitors = status->AddConfigObj("MonitorsStatus");
+    for (uint32_t i = 0; i < 4; ++i) {
+        ZRK_ConfigObj* m = monitors->AddConfigObj(std::to_string(i).c_str());
+        m->AddField("Path", ("/srv/volume" + std::to_string(i)).c_str(), 0);
+        m->AddField("FreeSpace", uint64_t(3) << 38, 0);
+        m->AddField("Status", 1u, 0);
+    }
+}
+
+double RoundTrips(uint16_t port, int clients, double seconds, const std::function<int(ZRK_VandraInterface&)>& call)
+{
+    std::vector<std::thread> threads;
+    std::vector<long> counts(clients, 0);
+    auto start = Clock::now();
+    for (int i = 0; i < clients; ++i)
+        threads.emplace_back([&, i] {
+            ZRK_VandraInterface facade;
+            uint32_t err = 0;
+            if (!facade.Connect("127.0.0.1", port, 5000, &err)) return;
+            while (Seconds(start) < seconds)
+                if (call(facade)) ++counts[i];
+        });
+    for (auto& t : threads)
+        t.join();
+    long total = 0;
+    for (long c : counts)
+        total += c;
+    return double(total) / Seconds(start);
+}
+
+double CopyFile(const std::string& from, const std::string& to)
+{
+    auto start = Clock::now();
+    int in = open(from.c_str(), O_RDONLY), out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char> block(1 << 20);
+    for (ssize_t n; (n = read(in, block.data(), block.size())) > 0;)
+        if (write(out, block.data(), size_t(n)) != n) break;
+    fsync(out);
+    close(in);
+    close(out);
+    return Seconds(start);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    double seconds = argc > 1 ? atof(argv[1]) : 3.0;
+    char base[] = "/tmp/vdr-facade-bench-XXXXXX";
+    if (!mkdtemp(base)) return 1;
+    std::string dir = base;
+    if (!getenv("VANDRA_HOME")) setenv("VANDRA_HOME", (dir + "/home").c_str(), 1);
+    std::string folder = dir + "/files";
+    mkdir(folder.c_str(), 0700);
+
+    ZRK_ClsCommandList list;
+    for (int i = 0; i < 1000; ++i) {
+        uint32_t id = 0;
+        list.AddCommand(("Classification of share " + std::to_string(i)).c_str(), &id);
+    }
+    ZRK_ConfigObj commands("CommandListObj"), status("Status");
+    list.Serialize(&commands);
+    BuildStatus(&status);
+
+    vdrtest::TestFactory factory;
+    factory.make = [&](ZRK_NetServerAgent*) { return new BenchSession(&commands, &status); };
+    ZRK_NetServerOptions options;
+    options.fileFolder = folder.c_str();
+    uint32_t err = 0;
+    ZRK_VandraServer server(&factory, 0, &err, &options);
+    if (!server.IsValidObject()) {
+        fprintf(stderr, "server failed: %s\n", ZRK_GetErrorDescr(err));
+        return 1;
+    }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    printf("vdr_facade_bench: %u cores, load average %.2f %.2f %.2f\n", std::thread::hardware_concurrency(), load[0],
+           load[1], load[2]);
+    std::vector<uint8_t> image;
+    commands.SaveToBuffer(image, &err);
+    printf("command list of 1000 commands: %zu bytes on the wire\n", image.size());
+
+    auto statusEx = [](ZRK_VandraInterface& f) {
+        ZRK_ConfigObj *a = nullptr, *b = nullptr, *c = nullptr;
+        int ok = f.GetStatusEx(&a, &b, &c);
+        delete a;
+        delete b;
+        delete c;
+        return ok;
+    };
+    auto commandList = [](ZRK_VandraInterface& f) {
+        ZRK_ConfigObj* object = nullptr;
+        if (!f.GetCommandList(&object)) return 0;
+        ZRK_ClsCommandList received;
+        int ok = received.Deserialize(object) && received.Count() == 1000;
+        delete object;
+        return ok;
+    };
+    for (int clients : {1, 16}) {
+        printf("GetStatusEx round trips/s, %2d client(s):                   %8.0f\n", clients,
+               RoundTrips(server.GetPort(), clients, seconds, statusEx));
+        printf("GetCommandList (1000 commands, deserialised)/s, %2d client(s): %8.1f\n", clients,
+               RoundTrips(server.GetPort(), clients, seconds, commandList));
+    }
+
+    ZRK_ClsReport report;
+    vdrtest::FillReport(report, 1000000);
+    BenchSession::reportFile = folder + "/report_000001.qzr";
+    if (!report.Save(BenchSession::reportFile.c_str(), nullptr, &err)) return 1;
+    struct stat st {};
+    stat(BenchSession::reportFile.c_str(), &st);
+    printf("report of 1,000,000 entries: %.1f MB\n", double(st.st_size) / (1 << 20));
+
+    ZRK_VandraInterface facade;
+    if (!facade.Connect("127.0.0.1", server.GetPort(), 5000, &err)) return 1;
+    for (int round = 0; round < 3; ++round) {
+        double copy = CopyFile(BenchSession::reportFile, dir + "/copy.qzr");
+        auto start = Clock::now();
+        int downloaded = facade.GetNetTransport()->DownloadFile(BenchSession::reportFile.c_str(),
+                                                                (dir + "/download.qzr").c_str(), 1, &err, nullptr);
+        double download = Seconds(start);
+        ZRK_ClsReport loaded;
+        start = Clock::now();
+        int ok = facade.GetLocalReport(1, &loaded);
+        double local = Seconds(start);
+        printf("round %d: local copy %.3f s, download %.3f s (%s), GetLocalReport (download and load) %.3f s (%s)\n",
+               round + 1, copy, download, downloaded ? "ok" : "failed", local, ok ? "ok" : "failed");
+    }
+    getloadavg(load, 3);
+    printf("load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    std::string clean = "rm -rf '" + dir + "'";
+    return system(clean.c_str()) == 0 ? 0 : 1;
+}
