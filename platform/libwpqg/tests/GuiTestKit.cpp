@@ -13,6 +13,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_THREAD__)
+// Debian's Qt is not built for ThreadSanitizer: it cannot see Qt's own
+// locks, so Qt's work on its thread pool (painting, picture conversions)
+// would be reported as races. Accesses made from uninstrumented libraries
+// are left out; every access of our own code is still checked.
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+#endif
+
 namespace
 {
 
@@ -83,6 +94,13 @@ namespace guitest
 
 QString Shoot(QWidget* widget, const QString& name)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Qt converts and scales large pictures on its own thread pool, which
+    // ThreadSanitizer cannot follow in Debian's uninstrumented Qt: under it
+    // no screenshot is taken (the plain run takes them all).
+    (void)widget;
+    return name;
+#endif
     const char* build = getenv("VANDRA_BINARY_DIR");
     QString folder = QString(build ? build : ".") + "/screenshots";
     QDir().mkpath(folder);

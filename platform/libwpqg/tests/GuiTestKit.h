@@ -14,7 +14,8 @@ namespace guitest
 {
 
 // Saves widget->grab() as <build>/screenshots/<name><WPQG_SHOT_SUFFIX>.png and
-// returns the file's path. Fails the test when it cannot be written.
+// returns the file's path. Fails the test when it cannot be written. Takes no
+// picture in a ThreadSanitizer build (see there).
 QString Shoot(QWidget* widget, const QString& name);
 
 // Runs action on the dialog once it shows (from the event loop that exec

@@ -186,8 +186,16 @@ TEST(MainWindowConcurrency, TheConsoleGetsEveryMessageOfEveryThread)
     for (auto& worker : workers)
         worker.join();
     ZRK_ClientLogView* view = window.GetMessageConsole()->GetView();
-    ASSERT_TRUE(guitest::WaitFor([&] { return view->topLevelItemCount() == threads * each + threads; }, 5000))
-        << view->topLevelItemCount() << " rows";
+    auto callbackCount = [&] {
+        std::lock_guard<std::mutex> guard(window.lock);
+        return window.callbacks.size();
+    };
+    // The console may show a message a moment before the window's callback
+    // had it: the hand-over that brings it is then still queued.
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] { return view->topLevelItemCount() == threads * each + threads && callbackCount() == threads * each; },
+        5000))
+        << view->topLevelItemCount() << " rows, " << callbackCount() << " callbacks";
     EXPECT_EQ(window.messageCount.load(), uint32_t(threads * each)) << "warnings and errors are counted";
     std::set<QString> texts;
     for (int i = 0; i < view->topLevelItemCount(); ++i)
