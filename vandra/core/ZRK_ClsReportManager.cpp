@@ -15,6 +15,7 @@
 #include "writers/ZRK_ClsReporter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -211,18 +212,60 @@ void ZRK_ClsReportManager::RemoveUnfinishedFiles()
     closedir(dir);
 }
 
+namespace
+{
+
+// The quick seal check of every listed file, on several threads: on a cold
+// cache each check waits for two reads of the disk, and the checks of a
+// store of many reports overlap well. err[i] is 0 when the file of
+// records[i] is sound.
+void CheckFiles(const std::vector<ZRK_ClsReportInfo*>& records, std::vector<uint32_t>* err)
+{
+    err->assign(records.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < records.size(); i = next++) {
+            const char* file = records[i]->GetFileName();
+            if (!file[0])
+                (*err)[i] = ENOENT;
+            else if (!WPQ_ReportFileReader::CheckEnds(file, &(*err)[i]) && !(*err)[i])
+                (*err)[i] = ZRK_ERR_INTERNAL;
+        }
+    };
+    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    if (records.size() < 64) threads = 1;
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::exception&) {
+            break; // the calling thread does the rest
+        }
+    }
+    work();
+    for (auto& thread : pool)
+        thread.join();
+}
+
+} // namespace
+
 int ZRK_ClsReportManager::CheckFolder(int rebuild)
 {
     int changed = rebuild;
-    for (auto* item = m_index.GetHead(); item;) {
+    std::vector<ZRK_ClsReportInfo*> records;
+    for (auto* item = m_index.GetHead(); item; item = item->GetNext())
+        records.push_back(item->GetValue());
+    std::vector<uint32_t> err;
+    CheckFiles(records, &err);
+    size_t i = 0;
+    for (auto* item = m_index.GetHead(); item; ++i) {
         auto* next = item->GetNext();
         ZRK_ClsReportInfo* info = item->GetValue();
-        uint32_t err = 0;
-        if (!info->GetFileName()[0] || !WPQ_ReportFileReader::CheckEnds(info->GetFileName(), &err)) {
+        if (err[i]) {
             REPORT(4,
                    "ZRK_ClsReportManager::Init: report %lu is dropped from the index: its file is missing or "
                    "damaged - %s (%s)",
-                   static_cast<unsigned long>(info->GetReportId()), info->GetFileName(), ZRK_GetErrorDescr(err));
+                   static_cast<unsigned long>(info->GetReportId()), info->GetFileName(), ZRK_GetErrorDescr(err[i]));
             delete info;
             m_index.DeleteListItem(item);
             changed = 1;
