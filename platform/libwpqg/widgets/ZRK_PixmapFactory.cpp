@@ -70,7 +70,7 @@ int ZRK_PixmapFactory::CreateFileTypeIconSmall(const char* path, ZRK_Pixmap** pi
     QString type = *name ? m_database.mimeTypeForFile(QString::fromUtf8(name), QMimeDatabase::MatchExtension).name()
                          : QString("inode/directory");
     const char* resource = ResourceOf(type.toUtf8().constData());
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     if (ZRK_Pixmap* kept = m_cache.Find(resource)) {
         *pixmap = kept;
         return 1;

@@ -11,10 +11,10 @@
 // while the GUI thread does.
 #include <QMimeDatabase>
 
-#include <cstdint>
-#include <mutex>
-
+#include "ZRK_StdMutex.h"
 #include "widgets/ZRK_PixmapCache.h"
+
+#include <cstdint>
 
 class WPQ_Config;
 class ZRK_Pixmap;
@@ -36,6 +36,6 @@ class ZRK_PixmapFactory
     WPQ_Config* m_config;
     qreal m_ratio;
     QMimeDatabase m_database;
-    ZRK_PixmapCache m_cache;
-    std::mutex m_lock;
+    ZRK_StdMutex m_lock;
+    ZRK_PixmapCache m_cache ZRK_GUARDED_BY(m_lock);
 };
