@@ -160,7 +160,7 @@ int WPQ_UpdateManager::GetUpdateEx(WPQ_Update* update)
     m_readyEvent.Reset();
     if (!BuildUrl(m_config, update->GetRemoteFileName(), m_url, sizeof m_url)) {
         End(ZRK_STATUS_FAILED, Trimmed(m_config->GetUpdateServerName()).empty() ? "No update server is configured"
-                                                                                 : "Invalid update server address");
+                                                                                : "Invalid update server address");
         return 0;
     }
     // curl's global start-up is not for several threads at once: once, here.

@@ -31,8 +31,8 @@ ZRK_InputDlg::ZRK_InputDlg(QWidget* parent, const char* title, int directory, in
     label->setBuddy(m_entry);
     row->addWidget(m_entry, 1);
     if (local) {
-        m_browse = new QPushButton(WPQ_Style::Icon(directory ? "folder_16px.png" : "file_16px.png"), "Browse ...",
-                                   this);
+        m_browse =
+            new QPushButton(WPQ_Style::Icon(directory ? "folder_16px.png" : "file_16px.png"), "Browse ...", this);
         m_browse->setAutoDefault(false);
         connect(m_browse, &QPushButton::clicked, this, &ZRK_InputDlg::Browse);
         row->addWidget(m_browse);

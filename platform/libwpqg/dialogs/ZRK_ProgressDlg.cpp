@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 ZRK_ProgressDlg::ZRK_ProgressDlg(QWidget* parent, ZRK_ProgressObj* object, int closeWhenDone, int cancelable)
-    : QDialog(parent), m_object(object), m_thread(dynamic_cast<ZRK_ThreadObj*>(object)),
-      m_closeWhenDone(closeWhenDone), m_cancelable(cancelable)
+    : QDialog(parent), m_object(object), m_thread(dynamic_cast<ZRK_ThreadObj*>(object)), m_closeWhenDone(closeWhenDone),
+      m_cancelable(cancelable)
 {
     Build();
 }

@@ -48,8 +48,8 @@ class ZRK_ProgressDlg : public QDialog
     // For dialogs over another progress interface: adapter is the dialog's
     // own ZRK_ProgressObj over it, thread the worker whose end is awaited
     // (null when there is none to wait for).
-    ZRK_ProgressDlg(QWidget* parent, std::unique_ptr<ZRK_ProgressObj> adapter, ZRK_ThreadObj* thread,
-                    int closeWhenDone, int cancelable);
+    ZRK_ProgressDlg(QWidget* parent, std::unique_ptr<ZRK_ProgressObj> adapter, ZRK_ThreadObj* thread, int closeWhenDone,
+                    int cancelable);
     // Shows the percentage; ZRK_ProgressDlgEx uses it.
     void ShowPercent(bool show);
     // Whether an ended operation of that status closes the dialog as

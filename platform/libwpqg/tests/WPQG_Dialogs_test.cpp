@@ -145,8 +145,8 @@ TEST(Screens, LogViewShowsOnlyNewMessagesAndStartsOverForANewSession)
     ZRK_ClientLogView view;
     QSignalSpy cleared(&view, &ZRK_ClientLogView::ClearLog);
     uint32_t lastId = 0xFFFFFFFF;
-    for (auto [level, text] : {std::pair{3u, "Vandra Server v11.9.16 Started"},
-                               std::pair{4u, "Low disk space on /srv"}, std::pair{5u, "Cannot open /srv/x"}}) {
+    for (auto [level, text] : {std::pair{3u, "Vandra Server v11.9.16 Started"}, std::pair{4u, "Low disk space on /srv"},
+                               std::pair{5u, "Cannot open /srv/x"}}) {
         tagZRK_ERROR_DESCR m = Message(level, text);
         log.AddMessage(&m, 0xFFFFFFFF);
     }

@@ -7,9 +7,9 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZrkTestHttpServer.h"
+#include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Prompter.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "base/WPQ_ProductVersion.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
 #include "widgets/ZRK_ClientLogView.h"
@@ -343,7 +343,8 @@ TEST(MainWindowConcurrency, OneRunningCopyPerUserIsAskedToShowItself)
     // A runtime folder others may enter is not used.
     chmod(runtime.c_str(), 0755);
     WPQ_SingleInstance careful("vandrac");
-    EXPECT_EQ(careful.GetSocketPath().toStdString().rfind("/tmp/vandra-", 0), 0u) << careful.GetSocketPath().toStdString();
+    EXPECT_EQ(careful.GetSocketPath().toStdString().rfind("/tmp/vandra-", 0), 0u)
+        << careful.GetSocketPath().toStdString();
     chmod(runtime.c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
 }

@@ -7,10 +7,10 @@
 #include "ZRK_Report.h"
 #include "ZRK_Shell.h"
 #include "base/WPQ_Paths.h"
+#include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/WPQ_ConfigUser.h"
-#include "base/WPQ_ProductVersion.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
 #include "window/WPQ_GuiReportSink.h"
@@ -213,7 +213,9 @@ int WPQ_MainWindow::DoCheckUpdates()
 
 int WPQ_MainWindow::SetStatusString(uint32_t kind, const char* text)
 {
-    uint32_t level = kind == 5 ? ZRK_LEVEL_ERROR : kind == 2 || kind == 6 || kind == 7 ? ZRK_LEVEL_WARNING : ZRK_LEVEL_INFO;
+    uint32_t level = kind == 5                             ? ZRK_LEVEL_ERROR
+                     : kind == 2 || kind == 6 || kind == 7 ? ZRK_LEVEL_WARNING
+                                                           : ZRK_LEVEL_INFO;
     ZRK_GetReportFunction(__FILE__, __LINE__)(level, "%s", text ? text : "");
     return 1;
 }

@@ -2,10 +2,11 @@
 
 #include "ZRK_Report.h"
 
-#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -23,8 +24,7 @@ constexpr int kWaitMs = 2000;
 bool IsPrivateDir(const QByteArray& path)
 {
     struct stat st;
-    return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-           (st.st_mode & 077) == 0;
+    return lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
 }
 
 // The account of the peer of a local socket, or -1.

@@ -83,8 +83,9 @@ class HttpServer
                 size_t space = request.find(' ');
                 m_paths.push_back(request.substr(space + 1, request.find(' ', space + 1) - space - 1));
                 silent = m_silent;
-                reply = "HTTP/1.1 " + std::to_string(m_code) + " X\r\nContent-Length: " +
-                        std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body;
+                reply = "HTTP/1.1 " + std::to_string(m_code) +
+                        " X\r\nContent-Length: " + std::to_string(m_body.size()) + "\r\nConnection: close\r\n\r\n" +
+                        m_body;
             }
             while (silent && !m_stop)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -69,8 +69,10 @@ TEST(WPQ_UpdateManager, AddressesOfTheConfiguredServer)
         const char* asked;
         const char* expected; // null: no address
     } cases[] = {
-        {"updates.vandra.example", 443, "vandra/release.txt", nullptr, "https://updates.vandra.example:443/vandra/release.txt"},
-        {"updates.vandra.example", 8443, "/release.txt", "client.txt", "https://updates.vandra.example:8443/client.txt"},
+        {"updates.vandra.example", 443, "vandra/release.txt", nullptr,
+         "https://updates.vandra.example:443/vandra/release.txt"},
+        {"updates.vandra.example", 8443, "/release.txt", "client.txt",
+         "https://updates.vandra.example:8443/client.txt"},
         {"http://127.0.0.1:8080/mirror/", 443, "release.txt", nullptr, "http://127.0.0.1:8080/mirror/release.txt"},
         {"", 443, "release.txt", nullptr, nullptr},
         {"ftp://files.example", 21, "release.txt", nullptr, nullptr},
