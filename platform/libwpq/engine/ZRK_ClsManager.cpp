@@ -536,19 +536,35 @@ void ZRK_ClsManager::FillResults()
 }
 
 // The report's path id of a directory, under the report lock. A walk yields
-// most directories once, so the path table is filled in ascending ids without
-// its own lookup; this map still catches the directories that come twice
-// (overlapping inputs, several single files of one folder).
-uint32_t ZRK_ClsManager::DirIdOf(const char* path, uint32_t length)
+// each of its directories once (inputs inside other inputs are left out
+// before it starts), so they take the next ids without a lookup. Only the
+// folders of inputs that are single files can come more than once (several
+// files of one folder): this map catches them.
+uint32_t ZRK_ClsManager::DirIdOf(const WPQ_ScanDir& dir)
 {
-    std::string key(path, length);
+    WPQ_PathHash* paths = m_report.GetPathHash();
+    if (IsWalked(dir)) {
+        uint32_t id = paths->GetNextPathId();
+        std::string path(dir.path, dir.pathLength);
+        return paths->AddPath(id, path.c_str()) ? id : paths->GetPathId(path.c_str());
+    }
+    std::string key(dir.path, dir.pathLength);
     auto it = m_dirIds.find(key);
     if (it != m_dirIds.end()) return it->second;
-    WPQ_PathHash* paths = m_report.GetPathHash();
     uint32_t id = paths->GetNextPathId();
     if (!paths->AddPath(id, key.c_str())) id = paths->GetPathId(key.c_str());
     m_dirIds.emplace(std::move(key), id);
     return id;
+}
+
+// A directory the walk reached (the input or below it), as opposed to the
+// folder of an input that is a single file.
+bool ZRK_ClsManager::IsWalked(const WPQ_ScanDir& dir)
+{
+    size_t rootLength = strlen(dir.root);
+    if (dir.pathLength < rootLength || memcmp(dir.path, dir.root, rootLength) != 0) return false;
+    char next = dir.path[rootLength];
+    return next == 0 || next == '/' || (rootLength > 0 && dir.root[rootLength - 1] == '/');
 }
 
 // Owner ids of the report, made on the first file of each owner; called
@@ -643,7 +659,7 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     uint64_t addedBytes = 0;
     {
         ZRK_StdLock lock(m_reportLock);
-        uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
+        uint32_t dirId = DirIdOf(dir);
         for (size_t k = 0; k < accepted.size(); ++k) {
             uint32_t i = accepted[k];
             const WPQ_ScanEntry& e = entries[i];

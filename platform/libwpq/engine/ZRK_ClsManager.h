@@ -197,7 +197,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void FillReportHeader();
     void FillResults();
     uint32_t UserIdOf(uint32_t uid, uint64_t size) ZRK_REQUIRES(m_reportLock);
-    uint32_t DirIdOf(const char* path, uint32_t length) ZRK_REQUIRES(m_reportLock);
+    uint32_t DirIdOf(const WPQ_ScanDir& dir) ZRK_REQUIRES(m_reportLock);
+    static bool IsWalked(const WPQ_ScanDir& dir);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
     void StreamLoop(ZRK_MemPool2* pool);
     ZRK_MemPool2* NewStreamPool();
