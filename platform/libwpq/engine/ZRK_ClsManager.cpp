@@ -141,7 +141,11 @@ int ZRK_ClsManager::ClearAll()
     ZRK_StdLock lock(m_reportLock);
     m_builder.reset();
     m_report.ClearAll();
-    m_streamPools.clear();
+    {
+        ZRK_StdLock pools(m_poolLock);
+        m_scannerStates.clear();
+        m_streamPools.clear();
+    }
     m_userIds.clear();
     m_dirIds.clear();
     {
@@ -259,6 +263,7 @@ int ZRK_ClsManager::StopProcess(int reason)
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
     uint64_t start = NowMs();
+    m_runNumber.fetch_add(1);
     uint32_t err = StartStreams();
     if (err || !m_scanner.Start(&err)) {
         StopStreams(0);
@@ -314,6 +319,7 @@ uint32_t ZRK_ClsManager::StartStreams()
 // An entry pool for one processing thread; it stays listed until the report adopts it.
 ZRK_MemPool2* ZRK_ClsManager::NewStreamPool()
 {
+    ZRK_StdLock lock(m_poolLock);
     m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
     return m_streamPools.back().get();
 }
@@ -352,6 +358,8 @@ void ZRK_ClsManager::StopStreams(uint32_t helpers)
 void ZRK_ClsManager::AdoptStreamPools()
 {
     ZRK_StdLock lock(m_reportLock);
+    ZRK_StdLock pools(m_poolLock);
+    m_scannerStates.clear(); // the scanner threads have ended
     auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
     for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
         if (target && target->AdoptPages(it->get()))
@@ -586,18 +594,40 @@ uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
 }
 
 // Scanner side of the pipeline: the directory is copied and queued, and the
-// scanner walks on. A directory that cannot be copied is processed right here.
+// scanner walks on. When the processing threads are behind (the queue is
+// full) the scanner processes the directory itself instead of waiting for
+// them: the walk never idles a core, and the threads of a run stay near
+// the number of cores however many process.
 void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
 {
-    WPQ_DirBatch* batch = m_batches->Acquire();
+    WPQ_DirBatch* batch = m_batches->TryAcquire();
     bool readsContent = (m_ruleFlags & WPQ_FILE_INFO_CONTENT) != 0;
     if (batch && batch->Assign(dir, entries, count, readsContent)) {
         m_batches->Push(batch);
         return;
     }
     m_batches->Recycle(batch);
-    StreamState state;
-    ProcessDirectory(dir, entries, count, state);
+    ProcessDirectory(dir, entries, count, ScannerState());
+}
+
+// The processing state of the calling scanner thread: its own entry pool and
+// buffers, made on the first directory it processes in this run. Scanner
+// threads live for one run of one manager; the run number guards the rest.
+ZRK_ClsManager::StreamState& ZRK_ClsManager::ScannerState()
+{
+    thread_local struct {
+        const ZRK_ClsManager* owner = nullptr;
+        uint64_t run = 0;
+        StreamState* state = nullptr;
+    } mine;
+    uint64_t run = m_runNumber.load();
+    if (mine.owner == this && mine.run == run && mine.state) return *mine.state;
+    auto state = std::make_unique<StreamState>();
+    state->pool = NewStreamPool();
+    ZRK_StdLock lock(m_poolLock);
+    m_scannerStates.push_back(std::move(state));
+    mine = {this, run, m_scannerStates.back().get()};
+    return *mine.state;
 }
 
 // The one per-entry pipeline: rules, placement, report, callback.

@@ -202,6 +202,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
     void StreamLoop(ZRK_MemPool2* pool);
     ZRK_MemPool2* NewStreamPool();
+    StreamState& ScannerState();
     void StartStream(std::vector<std::thread>* threads);
     void AdoptStreamPools();
     uint32_t StartStreams();
@@ -214,10 +215,15 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     uint32_t m_debugLevel = 0;
-    // Entry pools of the processing threads; each is handed to the report's
-    // pool when the run ends. One that could not be handed over stays here:
-    // declared before the report, so that it outlives the entries in it.
-    std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools;
+    // Entry pools of the processing threads (and of scanner threads that
+    // help them); each is handed to the report's pool when the run ends. One
+    // that could not be handed over stays here: declared before the report,
+    // so that it outlives the entries in it.
+    ZRK_StdMutex m_poolLock;
+    std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools ZRK_GUARDED_BY(m_poolLock);
+    // What a scanner thread keeps while it processes directories itself.
+    std::vector<std::unique_ptr<StreamState>> m_scannerStates ZRK_GUARDED_BY(m_poolLock);
+    std::atomic<uint64_t> m_runNumber{0};
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
     std::atomic<uint32_t> m_processStatus{10};
