@@ -8,9 +8,10 @@
 // ends, its per-file failures in the same process log.
 //
 // One pipeline feeds every consumer: the scanner threads (the command's
-// scanner count) read directories and queue them whole; the processing
-// threads (its stream count) apply the rules, place the files and add them to
-// the report.
+// scanner count; 0 lets the scanner choose) read directories and queue them
+// whole; the processing threads (its stream count) apply the rules, place the
+// files and add them to the report. A scanner thread that finds the queue
+// full does that work for its directory itself instead of waiting.
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
 // command; StartProcess starts it on the manager's thread (status 11 until the
@@ -21,7 +22,8 @@
 // string says why) or 0 (failed to start, or its file action failed).
 //
 // Threads: one owning thread calls Init, Start, Pause, Continue, Stop, ClearAll.
-// The file callback runs on processing threads, several at once. The results
+// The file callback runs on processing threads (and scanner threads doing
+// their work), several at once. The results
 // tree grows while the run goes on: readers on other threads hold
 // LockResults()/UnlockResults() around every read of the report during a run;
 // after the run it is read freely. Counters and status are readable any time.
