@@ -57,6 +57,8 @@ int ZRK_EnumHosts(ZRK_ConfigObj* hosts, uint32_t* err)
 int ZRK_EnumNetworkDrives(const char* host, uint32_t flags, ZRK_ConfigObj* shares, uint32_t* err)
 {
     ZRK_NetEnumManager manager;
+    // The caller learns why a share is left out: warnings are reported too.
+    manager.SetErrorReportLevel(4);
     if (!shares || !manager.IsValidObject() || !manager.EnumShares(host) ||
         !manager.StartProcess(ZRK_NetEnumManager::kModeSpace, 1, "Searching Network Shares ...")) {
         if (err) *err = ZRK_ERR_INVALID_ARG;
