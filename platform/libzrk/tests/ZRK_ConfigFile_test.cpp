@@ -158,7 +158,7 @@ TEST_F(FileFixture, KeyMismatchesAndChangedBytesAreDecryptErrors)
     EXPECT_EQ(LoadCode(dir, nullptr), ZRK_ERR_BAD_FORMAT) << "a folder is not a file";
     std::string fifo = Path("fifo.qzc");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_BAD_FORMAT) << "a FIFO neither hangs the reader nor loads";
+    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_NOT_REGULAR) << "a FIFO neither hangs the reader nor loads";
 }
 
 TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
