@@ -122,8 +122,10 @@ class SmtpSink
     bool MakeTls()
     {
         std::string folder = m_options.folder.empty() ? "/tmp" : m_options.folder;
-        m_certFile = folder + "/smtp-sink-cert.pem";
-        std::string key = folder + "/smtp-sink-key.pem";
+        static std::atomic<int> counter{0};
+        std::string tag = std::to_string(getpid()) + "-" + std::to_string(++counter);
+        m_certFile = folder + "/smtp-sink-cert-" + tag + ".pem";
+        std::string key = folder + "/smtp-sink-key-" + tag + ".pem";
         std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 "
                               "-subj /CN=localhost -addext subjectAltName=DNS:localhost,IP:127.0.0.1 -keyout '" +
                               key + "' -out '" + m_certFile + "' >/dev/null 2>&1";
