@@ -14,11 +14,31 @@ elseif(NOT VANDRA_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "VANDRA_SANITIZE must be none, address or thread")
 endif()
 
+# A sanitizer build exists to run the tests: -O1 with line tables (-g1) keeps
+# every report's stack readable and compiles in about a third of the time of
+# -O2 -g, which matters most under UBSan's instrumentation.
+if(NOT VANDRA_SANITIZE STREQUAL "none")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
+
+# Test programs need no optimisation and little debug information; their
+# GoogleTest-heavy sources compile twice as fast this way. A developer who
+# steps through a test sets -DVANDRA_TEST_FLAGS="-O0 -g".
+set(VANDRA_TEST_FLAGS "-O1 -g1" CACHE STRING "Extra compile flags of the test programs (after the build type's)")
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
+
+# vandra_build_tool(<target>)
+# A program the build itself runs (a generator): never built with a
+# sanitizer, whose reports about uninstrumented libraries would stop the build.
+function(vandra_build_tool target)
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter" LINK_OPTIONS "")
+endfunction()
 
 # vandra_library(<target> <output name> [LINKS libs...])
 # A shared library from every .cpp at the top of the current folder.
@@ -31,60 +51,164 @@ function(vandra_library target output)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
-# vandra_tests(<test target> [PAM] [LINKS libs...])
-# One GoogleTest program from tests/*.cpp; every test runs under CTest with
-# VANDRA_HOME pointing at a scratch folder of the build tree.
-# With PAM the program is made of tests/pam/*.cpp instead and its tests run
-# under pam_wrapper (package libpam-wrapper): PAM then reads the service
-# "vandra" from test-pam/ of the build tree, where pam_matrix checks the
-# accounts of test-pam/passdb ("user:password:vandra" lines; the tests find
-# the folder as VANDRA_TEST_PAM_DIR). Without pam_wrapper it is not built.
-function(vandra_tests target)
-  cmake_parse_arguments(ARG "PAM" "" "LINKS" ${ARGN})
-  set(dir tests)
-  if(ARG_PAM)
-    set(dir tests/pam)
-  endif()
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
-  if(NOT sources)
+# main() of every test program, compiled once for all of them.
+function(vandra_test_main)
+  if(TARGET vandra_test_main)
     return()
   endif()
+  add_library(vandra_test_main OBJECT ${PROJECT_SOURCE_DIR}/cmake/VandraTestMain.cpp)
+  target_compile_definitions(vandra_test_main PRIVATE VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(vandra_test_main PUBLIC GTest::gtest)
+  separate_arguments(flags UNIX_COMMAND "${VANDRA_TEST_FLAGS}")
+  target_compile_options(vandra_test_main PRIVATE ${flags})
+endfunction()
+
+# vandra_tests(<target> [PAM] [DIR folder] [LINKS libs...] [LABELS labels...]
+#              [INCLUDES folders...] [CONCURRENCY files...] [SUPPORT files...])
+# One GoogleTest program from DIR/*.cpp (DIR is relative to the current
+# folder, "tests" when not given). Every test it holds runs under CTest with
+# the labels LABELS (the target's name without "_tests" when not given) and
+# VANDRA_HOME pointing at the scratch folder test-home/<target> of the build
+# tree.
+#
+# CONCURRENCY names the files of DIR whose tests run threads. They go into a
+# second program, <target> with "_tests" replaced by "_concurrency_tests",
+# whose tests carry the label "concurrency" as well: the ThreadSanitizer run
+# builds only those programs (target concurrency_tests) and runs only that
+# label. Every test program is also part of the target all_tests.
+#
+# SUPPORT names files of DIR that hold no tests but helpers of both programs;
+# they are compiled once, into <target> with "_tests" replaced by
+# "_test_support".
+#
+# With PAM the program is made of tests/pam/*.cpp (unless DIR says otherwise)
+# and runs as one CTest test under pam_wrapper (package libpam-wrapper): PAM
+# then reads the service "vandra" from test-pam/ of the build tree, where
+# pam_matrix checks the accounts of test-pam/passdb ("user:password:vandra"
+# lines; the tests find the folder as VANDRA_TEST_PAM_DIR) and the headers of
+# tests/. Without pam_wrapper it is not built.
+function(vandra_tests target)
+  cmake_parse_arguments(ARG "PAM" "DIR" "LINKS;LABELS;INCLUDES;CONCURRENCY;SUPPORT" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+    if(ARG_PAM)
+      set(ARG_DIR tests/pam)
+    endif()
+  endif()
+  if(NOT ARG_LABELS)
+    string(REGEX REPLACE "_tests$" "" ARG_LABELS ${target})
+  endif()
   if(ARG_PAM)
-    find_library(PAM_WRAPPER_LIBRARY pam_wrapper)
-    find_file(PAM_MATRIX_MODULE pam_matrix.so
-              PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pam_wrapper /usr/lib/pam_wrapper NO_DEFAULT_PATH)
-    if(NOT PAM_WRAPPER_LIBRARY OR NOT PAM_MATRIX_MODULE)
+    vandra_pam_environment(environment)
+    if(NOT environment)
       message(WARNING "${target} is not built: it needs pam_wrapper (scripts/install-deps.sh)")
       return()
     endif()
-    set(pam ${CMAKE_BINARY_DIR}/test-pam)
-    file(WRITE ${pam}/passdb "root:root-secret:vandra\nalice:wonderland:vandra\nbob:builder-2:vandra\nnobody:nobody-secret:vandra\n")
-    # "other" is the fallback PAM always reads; it checks the same accounts.
-    foreach(service vandra other)
-      file(WRITE ${pam}/${service} "auth required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n"
-                                   "account required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n")
-    endforeach()
-    # Deep binding off and the link order check off: the sanitizer runtimes
-    # must still come first and see every call.
-    set(environment "LD_PRELOAD=${PAM_WRAPPER_LIBRARY}" PAM_WRAPPER=1 "PAM_WRAPPER_SERVICE_DIR=${pam}"
-        PAM_WRAPPER_DISABLE_DEEPBIND=1)
+    # They share the fixtures of the layer's other tests.
+    list(APPEND ARG_INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
-  add_executable(${target} ${sources} ${PROJECT_SOURCE_DIR}/cmake/VandraTestMain.cpp)
-  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
-  target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)
-  set(home ${CMAKE_BINARY_DIR}/test-home/${target})
-  file(MAKE_DIRECTORY ${home})
-  target_compile_definitions(${target} PRIVATE VANDRA_TEST_HOME="${home}"
-    VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}"
-    VANDRA_TEST_PAM_DIR="${CMAKE_BINARY_DIR}/test-pam")
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  foreach(kind CONCURRENCY SUPPORT)
+    set(${kind})
+    foreach(file ${ARG_${kind}})
+      if(NOT EXISTS ${dir}/${file})
+        message(FATAL_ERROR "vandra_tests(${target}): ${kind} names ${file}, which is not in ${dir}")
+      endif()
+      list(APPEND ${kind} ${dir}/${file})
+    endforeach()
+    list(REMOVE_ITEM sources ${${kind}})
+  endforeach()
+  set(threaded ${CONCURRENCY})
+  string(REGEX REPLACE "_tests$" "" base ${target})
+  if(SUPPORT)
+    add_library(${base}_test_support OBJECT ${SUPPORT})
+    target_include_directories(${base}_test_support PRIVATE ${dir} ${ARG_INCLUDES}
+      ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
+    target_link_libraries(${base}_test_support PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
+    separate_arguments(flags UNIX_COMMAND "${VANDRA_TEST_FLAGS}")
+    target_compile_options(${base}_test_support PRIVATE ${flags})
+    list(APPEND ARG_LINKS ${base}_test_support)
+  endif()
+  vandra_test_program(${target} "${sources}" "${ARG_LABELS}")
+  vandra_test_program(${base}_concurrency_tests "${threaded}" "${ARG_LABELS};concurrency")
+endfunction()
+
+# The environment of the PAM tests (empty without pam_wrapper) in <out>, after
+# writing their accounts and services into test-pam/ of the build tree.
+function(vandra_pam_environment out)
+  find_library(PAM_WRAPPER_LIBRARY pam_wrapper)
+  find_file(PAM_MATRIX_MODULE pam_matrix.so
+            PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/pam_wrapper /usr/lib/pam_wrapper NO_DEFAULT_PATH)
+  if(NOT PAM_WRAPPER_LIBRARY OR NOT PAM_MATRIX_MODULE)
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  set(pam ${CMAKE_BINARY_DIR}/test-pam)
+  file(WRITE ${pam}/passdb "root:root-secret:vandra\nalice:wonderland:vandra\nbob:builder-2:vandra\nnobody:nobody-secret:vandra\n")
+  # "other" is the fallback PAM always reads; it checks the same accounts.
+  foreach(service vandra other)
+    file(WRITE ${pam}/${service} "auth required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n"
+                                 "account required ${PAM_MATRIX_MODULE} passdb=${pam}/passdb\n")
+  endforeach()
+  # Deep binding off: the sanitizer runtimes must still come first and see
+  # every call. (pam_wrapper 1.1.4 reads the switch under the uid_wrapper
+  # name; later releases under their own.)
+  set(${out} "LD_PRELOAD=${PAM_WRAPPER_LIBRARY}" PAM_WRAPPER=1 "PAM_WRAPPER_SERVICE_DIR=${pam}"
+      PAM_WRAPPER_DISABLE_DEEPBIND=1 UID_WRAPPER_DISABLE_DEEPBIND=1 PARENT_SCOPE)
+endfunction()
+
+# One test program of vandra_tests (nothing when sources is empty); reads the
+# caller's ARG_ variables (and its environment when ARG_PAM).
+function(vandra_test_program target sources labels)
+  if(NOT sources)
+    return()
+  endif()
+  vandra_test_main()
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR} ${ARG_INCLUDES}
+    ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
+  target_link_libraries(${target} PRIVATE vandra_test_main ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)
+  separate_arguments(flags UNIX_COMMAND "${VANDRA_TEST_FLAGS}")
+  target_compile_options(${target} PRIVATE ${flags})
+  target_compile_definitions(${target} PRIVATE VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}" VANDRA_TEST_PAM_DIR="${CMAKE_BINARY_DIR}/test-pam")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/${target})
   if(ARG_PAM)
     # One CTest test for the whole program: test discovery cannot carry a
     # list of variables into each test's environment.
     add_test(NAME ${target} COMMAND ${target})
-    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}"
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}"
                          ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::verify_asan_link_order=0")
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+    # Discovered tests get their labels from a script CTest reads after the
+    # list of the program's tests (a list does not pass through PROPERTIES).
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_LIST ${target}_TESTS)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_labels.cmake)
+    file(WRITE ${script} "if(${target}_TESTS)\n"
+      "  set_tests_properties(\${${target}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VANDRA_TEST_TARGETS ${target})
+  if(labels MATCHES "concurrency")
+    set_property(GLOBAL APPEND PROPERTY VANDRA_CONCURRENCY_TEST_TARGETS ${target})
+  endif()
+endfunction()
+
+# The targets all_tests (every test program and what its tests run) and
+# concurrency_tests (the programs of the "concurrency" label); called once
+# every layer is added.
+function(vandra_test_targets)
+  get_property(all GLOBAL PROPERTY VANDRA_TEST_TARGETS)
+  get_property(threaded GLOBAL PROPERTY VANDRA_CONCURRENCY_TEST_TARGETS)
+  add_custom_target(all_tests)
+  add_custom_target(concurrency_tests)
+  if(all)
+    add_dependencies(all_tests ${all})
+  endif()
+  if(threaded)
+    add_dependencies(concurrency_tests ${threaded})
   endif()
 endfunction()
 

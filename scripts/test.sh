@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build needs, builds, and runs every test.
-#   scripts/test.sh                     plain build in build/
-#   scripts/test.sh --sanitize address  ASan + UBSan build in build-address/
-#   scripts/test.sh --sanitize thread   TSan build in build-thread/ (tests labelled "concurrency" only)
+# Installs what the build needs, builds, and runs the tests.
+#   scripts/test.sh                     plain build in build/: everything, every test
+#   scripts/test.sh --sanitize address  ASan + UBSan build in build-address/: the test
+#                                       programs only, every test
+#   scripts/test.sh --sanitize thread   TSan build in build-thread/: the programs of the
+#                                       tests labelled "concurrency", those tests only
+# Prints one timing line for the build and one for the tests.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 san=none
@@ -11,11 +14,20 @@ dir=$root/build
 [ "$san" = none ] || dir=$root/build-$san
 
 bash "$root/scripts/install-deps.sh"
-bash "$root/scripts/build.sh" "$dir" "$san"
+start=$(date +%s)
+case $san in
+    none) bash "$root/scripts/build.sh" "$dir" none ;;
+    address) bash "$root/scripts/build.sh" "$dir" address all_tests ;;
+    thread) bash "$root/scripts/build.sh" "$dir" thread concurrency_tests ;;
+    *) echo "test.sh: sanitizer must be address or thread" >&2; exit 2 ;;
+esac
+echo "time: build ($san) $(( $(date +%s) - start )) s"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
-args=(--test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 600)
-[ "$san" = thread ] && args+=(-R '(Queue|Thread|Concurrency|Sync)')
+args=(--test-dir "$dir" --output-on-failure -j "${VANDRA_JOBS:-$(nproc)}" --timeout 600)
+[ "$san" = thread ] && args+=(-L concurrency)
+start=$(date +%s)
 ctest "${args[@]}"
+echo "time: tests ($san) $(( $(date +%s) - start )) s"

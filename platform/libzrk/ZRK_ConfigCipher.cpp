@@ -1,4 +1,5 @@
 #include "ZRK_ConfigCipher.h"
+#include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
 
@@ -74,7 +75,7 @@ class KeyCache
   public:
     bool Find(const uint8_t* digest, const uint8_t* salt, uint32_t iterations, Key& key)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         for (const Entry& e : m_entries)
             if (e.used && e.iterations == iterations && CRYPTO_memcmp(e.salt, salt, kSaltSize) == 0 &&
                 CRYPTO_memcmp(e.digest, digest, sizeof e.digest) == 0) {
@@ -85,7 +86,7 @@ class KeyCache
     }
     void Add(const uint8_t* digest, const uint8_t* salt, uint32_t iterations, const Key& key)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         Entry& e = m_entries[m_next];
         m_next = (m_next + 1) % kEntries;
         OPENSSL_cleanse(e.key, sizeof e.key);
@@ -105,9 +106,9 @@ class KeyCache
         uint32_t iterations;
         bool used;
     };
-    std::mutex m_lock;
-    Entry m_entries[kEntries] = {};
-    size_t m_next = 0;
+    ZRK_StdMutex m_lock;
+    Entry m_entries[kEntries] ZRK_GUARDED_BY(m_lock) = {};
+    size_t m_next ZRK_GUARDED_BY(m_lock) = 0;
 };
 
 KeyCache& Keys()

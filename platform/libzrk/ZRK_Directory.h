@@ -20,7 +20,6 @@
 class ZRK_ConfigObj;
 class ZRK_Directory;
 
-
 struct tagZRK_DIR_ITEM {
     char* name;
     uint64_t size; // bytes; 0 for directories

@@ -6,8 +6,9 @@
 // the flag stays 0, and Lock and Unlock return 0. Copying is not offered: a
 // copy would share the platform mutex and delete it a second time.
 #include "ZRK_Sync.h"
+#include "ZRK_ThreadSafety.h"
 
-class ZRK_Mutex : public ZRK_VirtualMutex
+class ZRK_CAPABILITY("mutex") ZRK_Mutex : public ZRK_VirtualMutex
 {
   public:
     ZRK_Mutex();
@@ -17,9 +18,9 @@ class ZRK_Mutex : public ZRK_VirtualMutex
 
     // 1 when acquired within ms (ZRK_INFINITE: no limit), 0 on time-out.
     // Recursive: the holder may lock again and unlocks as often.
-    int Lock(uint32_t ms) override;
+    int Lock(uint32_t ms) override ZRK_TRY_ACQUIRE(1);
     // 1 when released; 0 when the calling thread does not hold it.
-    int Unlock() override;
+    int Unlock() override ZRK_RELEASE();
 
   private:
     ZRK_VirtualMutex* m_inner;
@@ -27,11 +28,11 @@ class ZRK_Mutex : public ZRK_VirtualMutex
 
 // Holds a mutex for the life of a scope: locks it without limit on
 // construction and unlocks it on destruction.
-class ZRK_MutexLock
+class ZRK_SCOPED_CAPABILITY ZRK_MutexLock
 {
   public:
-    explicit ZRK_MutexLock(ZRK_Mutex& mutex) : m_mutex(mutex) { m_mutex.Lock(ZRK_INFINITE); }
-    ~ZRK_MutexLock() { m_mutex.Unlock(); }
+    explicit ZRK_MutexLock(ZRK_Mutex& mutex) ZRK_ACQUIRE(mutex) : m_mutex(mutex) { m_mutex.Lock(ZRK_INFINITE); }
+    ~ZRK_MutexLock() ZRK_RELEASE() { m_mutex.Unlock(); }
     ZRK_MutexLock(const ZRK_MutexLock&) = delete;
     ZRK_MutexLock& operator=(const ZRK_MutexLock&) = delete;
 

@@ -1,4 +1,5 @@
 #include "ZRK_NetKnownHosts.h"
+#include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_Home.h"
@@ -29,7 +30,7 @@ using Pins = std::vector<std::pair<std::string, std::string>>;
 
 // flock serialises processes; the mutex serialises the threads of this one
 // (flock locks of one process on separate descriptors would not).
-std::mutex g_lock;
+ZRK_StdMutex g_lock;
 
 class Session
 {
@@ -87,7 +88,7 @@ class Session
     }
 
   private:
-    std::lock_guard<std::mutex> m_guard;
+    ZRK_StdLock m_guard;
     char m_path[ZRK_PATH_SIZE] = "";
     int m_fd = -1;
     bool m_ok = false;

@@ -1,4 +1,5 @@
 #include "ZRK_NetServerAgent.h"
+#include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_NetMessage.h"
@@ -39,7 +40,7 @@ void ZRK_NetServerAgent::RequestStop()
 {
     GetStopEvent()->Set();
     m_startEvent.Set();
-    std::lock_guard<std::mutex> guard(m_linkLock);
+    ZRK_StdLock guard(m_linkLock);
     m_transport->Shutdown();
 }
 
@@ -48,7 +49,7 @@ uint32_t ZRK_NetServerAgent::ThreadFunc()
     m_startEvent.Wait(ZRK_INFINITE);
     if (!Stopping()) Serve();
     {
-        std::lock_guard<std::mutex> guard(m_linkLock);
+        ZRK_StdLock guard(m_linkLock);
         m_transport->Disconnect();
     }
     m_finished.store(true);

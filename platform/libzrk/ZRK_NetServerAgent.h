@@ -12,6 +12,7 @@
 // Ownership: the server (ZRK_VirtualCmdServer) makes, starts, stops and
 // deletes its agents; the agent owns its transport.
 #include "ZRK_Event.h"
+#include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 
 #include <atomic>
@@ -64,5 +65,5 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     ZRK_NetTransport* m_transport;
     ZRK_VirtualCmdServer* m_server;
     std::atomic<bool> m_finished{false};
-    std::mutex m_linkLock; // a stop from another thread against the end of the connection
+    ZRK_StdMutex m_linkLock; // a stop from another thread against the end of the connection
 };

@@ -1,4 +1,5 @@
 #include "ZRK_NetTlsContext.h"
+#include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_Home.h"
@@ -191,9 +192,9 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::CreateServer(const char* certFile, const c
 
 ZRK_NetTlsContext* ZRK_NetTlsContext::GetClient(uint32_t* err)
 {
-    static std::mutex lock;
+    static ZRK_StdMutex lock;
     static ZRK_NetTlsContext* client = nullptr;
-    std::lock_guard<std::mutex> guard(lock);
+    ZRK_StdLock guard(lock);
     if (client) return client;
     SSL_CTX* ctx = NewContext(TLS_client_method());
     if (!ctx) {

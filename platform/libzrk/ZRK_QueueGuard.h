@@ -10,11 +10,12 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Semaphore.h"
 #include "ZRK_Sync.h"
+#include "ZRK_ThreadSafety.h"
 
 #include <cstdint>
 #include <new>
 
-class ZRK_QueueGuard
+class ZRK_CAPABILITY("mutex") ZRK_QueueGuard
 {
   public:
     explicit ZRK_QueueGuard(uint32_t capacity)
@@ -37,8 +38,8 @@ class ZRK_QueueGuard
     bool IsValid() const { return ZRK_IsCreated(m_mutex) && ZRK_IsCreated(m_semaphore); }
 
     // Requires IsValid(). Lock waits without limit; 1 when held.
-    int Lock() { return m_mutex->Lock(ZRK_INFINITE); }
-    void Unlock() { m_mutex->Unlock(); }
+    int Lock() ZRK_TRY_ACQUIRE(1) ZRK_NO_THREAD_SAFETY_ANALYSIS { return m_mutex->Lock(ZRK_INFINITE); }
+    void Unlock() ZRK_RELEASE() ZRK_NO_THREAD_SAFETY_ANALYSIS { m_mutex->Unlock(); }
     // 1 when a count was returned, 0 when the semaphore is at its maximum.
     int Signal() { return m_semaphore->Release(); }
     // True when a count was taken within ms.

@@ -1,6 +1,7 @@
 #include "ZRK_Sync.h"
 
 #include "ZRK_Report.h"
+#include "ZRK_StdMutex.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,16 +20,22 @@ bool CreationFails(uint32_t kind)
     return (g_createFaults.load(std::memory_order_relaxed) & kind) != 0;
 }
 
-// Waits on cv until ready() holds or ms passed; ZRK_INFINITE waits without limit.
-// Returns ready()'s last answer. The lock is held on entry and on return.
-template <class Ready>
-bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t ms, Ready ready)
+// One wait on cv: until a notification (or a spurious wake-up) or, when ms
+// is not ZRK_INFINITE, the deadline. false once the deadline has passed. The
+// lock is held on entry and on return; callers test their condition again.
+bool WaitOnce(std::condition_variable& cv, ZRK_StdLock& lock, uint32_t ms,
+              std::chrono::steady_clock::time_point deadline)
 {
     if (ms == ZRK_INFINITE) {
-        cv.wait(lock, ready);
+        cv.wait(lock.Native());
         return true;
     }
-    return cv.wait_for(lock, std::chrono::milliseconds(ms), ready);
+    return cv.wait_until(lock.Native(), deadline) == std::cv_status::no_timeout;
+}
+
+std::chrono::steady_clock::time_point DeadlineAfter(uint32_t ms)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms == ZRK_INFINITE ? 0 : ms);
 }
 
 class StdMutex : public ZRK_VirtualMutex
@@ -37,12 +44,15 @@ class StdMutex : public ZRK_VirtualMutex
     int Lock(uint32_t ms) override
     {
         const std::thread::id self = std::this_thread::get_id();
-        std::unique_lock lock(m_lock);
+        const auto deadline = DeadlineAfter(ms);
+        ZRK_StdLock lock(m_lock);
         if (m_depth > 0 && m_owner == self) {
             ++m_depth;
             return 1;
         }
-        if (!WaitUntil(m_freed, lock, ms, [this] { return m_depth == 0; })) return 0;
+        while (m_depth != 0 && WaitOnce(m_freed, lock, ms, deadline)) {
+        }
+        if (m_depth != 0) return 0;
         m_owner = self;
         m_depth = 1;
         return 1;
@@ -52,7 +62,7 @@ class StdMutex : public ZRK_VirtualMutex
     // free the object at once.
     int Unlock() override
     {
-        std::unique_lock lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         if (m_depth == 0 || m_owner != std::this_thread::get_id()) return 0;
         if (--m_depth == 0) {
             m_owner = std::thread::id();
@@ -62,10 +72,10 @@ class StdMutex : public ZRK_VirtualMutex
     }
 
   private:
-    std::mutex m_lock;
+    ZRK_StdMutex m_lock;
     std::condition_variable m_freed;
-    std::thread::id m_owner;
-    uint32_t m_depth = 0;
+    std::thread::id m_owner ZRK_GUARDED_BY(m_lock);
+    uint32_t m_depth ZRK_GUARDED_BY(m_lock) = 0;
 };
 
 class StdEvent : public ZRK_VirtualEvent
@@ -75,8 +85,11 @@ class StdEvent : public ZRK_VirtualEvent
 
     uint32_t Wait(uint32_t ms) override
     {
-        std::unique_lock lock(m_lock);
-        if (!WaitUntil(m_changed, lock, ms, [this] { return m_set; })) return ZRK_WAIT_TIMEOUT;
+        const auto deadline = DeadlineAfter(ms);
+        ZRK_StdLock lock(m_lock);
+        while (!m_set && WaitOnce(m_changed, lock, ms, deadline)) {
+        }
+        if (!m_set) return ZRK_WAIT_TIMEOUT;
         if (!m_manual) m_set = false;
         return ZRK_WAIT_OK;
     }
@@ -85,7 +98,7 @@ class StdEvent : public ZRK_VirtualEvent
     {
         // Notified under the lock: a waiter that wakes may free the event at
         // once, so nothing here may touch it after the lock is released.
-        std::lock_guard lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         m_set = true;
         // An auto-reset event lets one waiter pass; waking all would only
         // send the others back to sleep.
@@ -98,21 +111,21 @@ class StdEvent : public ZRK_VirtualEvent
 
     int IsSet() override
     {
-        std::lock_guard lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         return m_set ? 1 : 0;
     }
 
     int Reset() override
     {
-        std::lock_guard lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         m_set = false;
         return 1;
     }
 
   private:
+    ZRK_StdMutex m_lock;
     const bool m_manual;
-    bool m_set;
-    std::mutex m_lock;
+    bool m_set ZRK_GUARDED_BY(m_lock);
     std::condition_variable m_changed;
 };
 
@@ -123,15 +136,18 @@ class StdSemaphore : public ZRK_VirtualSemaphore
 
     uint32_t Wait(uint32_t ms) override
     {
-        std::unique_lock lock(m_lock);
-        if (!WaitUntil(m_released, lock, ms, [this] { return m_count > 0; })) return ZRK_WAIT_TIMEOUT;
+        const auto deadline = DeadlineAfter(ms);
+        ZRK_StdLock lock(m_lock);
+        while (m_count == 0 && WaitOnce(m_released, lock, ms, deadline)) {
+        }
+        if (m_count == 0) return ZRK_WAIT_TIMEOUT;
         --m_count;
         return ZRK_WAIT_OK;
     }
 
     int Release() override
     {
-        std::lock_guard lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         if (m_count >= m_maximum) return 0;
         ++m_count;
         m_released.notify_one();
@@ -140,14 +156,14 @@ class StdSemaphore : public ZRK_VirtualSemaphore
 
     uint32_t GetCount() override
     {
-        std::lock_guard lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         return m_count;
     }
 
   private:
-    uint32_t m_count;
+    ZRK_StdMutex m_lock;
+    uint32_t m_count ZRK_GUARDED_BY(m_lock);
     const uint32_t m_maximum;
-    std::mutex m_lock;
     std::condition_variable m_released;
 };
 

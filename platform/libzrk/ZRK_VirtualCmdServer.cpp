@@ -1,4 +1,5 @@
 #include "ZRK_VirtualCmdServer.h"
+#include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_NetServerAgent.h"
@@ -60,9 +61,9 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
         return;
     }
     if (localSocket && !ListenLocal(localSocket, &code)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)",
-                                                  localSocket, ZRK_GetErrorDescr(code), code);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)", localSocket,
+            ZRK_GetErrorDescr(code), code);
         SetErr(err, code);
         return;
     }
@@ -163,7 +164,7 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
         SetErr(err, *path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG);
         return 0;
     }
-    struct stat st{};
+    struct stat st = {};
     if (lstat(path, &st) == 0) {
         // Only a socket nobody answers on is a leftover that may go.
         if (!S_ISSOCK(st.st_mode)) {
@@ -206,7 +207,7 @@ void ZRK_VirtualCmdServer::RemoveLocalSocket()
 {
     // Removes the socket only while it is still the one this server made:
     // a later server may already listen at the path.
-    struct stat st{};
+    struct stat st = {};
     if (!m_localSocket.empty() && lstat(m_localSocket.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
         uint64_t(st.st_ino) == m_localSocketInode)
         unlink(m_localSocket.c_str());
@@ -255,7 +256,7 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
         return;
     }
     {
-        std::lock_guard<std::mutex> guard(m_agentsLock);
+        ZRK_StdLock guard(m_agentsLock);
         m_agents.AddItemToTail(agent, id);
     }
     agent->Start();
@@ -265,7 +266,7 @@ void ZRK_VirtualCmdServer::ReapFinished()
 {
     std::vector<ZRK_NetServerAgent*> done;
     {
-        std::lock_guard<std::mutex> guard(m_agentsLock);
+        ZRK_StdLock guard(m_agentsLock);
         for (auto* item = m_agents.GetHead(); item;) {
             auto* next = item->GetNext();
             if (item->GetValue()->IsFinished()) {
@@ -281,11 +282,11 @@ void ZRK_VirtualCmdServer::ReapFinished()
 
 void ZRK_VirtualCmdServer::StopAll()
 {
-    std::lock_guard<std::mutex> stopGuard(m_stopLock);
+    ZRK_StdLock stopGuard(m_stopLock);
     Unlock(__FILE__);
     std::vector<ZRK_NetServerAgent*> all;
     {
-        std::lock_guard<std::mutex> guard(m_agentsLock);
+        ZRK_StdLock guard(m_agentsLock);
         for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
             all.push_back(item->GetValue());
         m_agents.Clear();
@@ -302,6 +303,6 @@ void ZRK_VirtualCmdServer::StopAll()
 
 uint32_t ZRK_VirtualCmdServer::GetAgentCount()
 {
-    std::lock_guard<std::mutex> guard(m_agentsLock);
+    ZRK_StdLock guard(m_agentsLock);
     return m_agents.Count();
 }

@@ -14,6 +14,7 @@
 // on connection threads, several at once; DoCommand of one connection runs
 // one request at a time.
 #include "ZRK_List.h"
+#include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 
 #include <atomic>
@@ -100,7 +101,7 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     std::vector<int> m_listeners;
 
     std::atomic<uint32_t> m_nextId{0};
-    std::mutex m_agentsLock;
-    ZRK_List<ZRK_NetServerAgent*> m_agents; // item id = session id
-    std::mutex m_stopLock;
+    ZRK_StdMutex m_agentsLock;
+    ZRK_List<ZRK_NetServerAgent*> m_agents ZRK_GUARDED_BY(m_agentsLock); // item id = session id
+    ZRK_StdMutex m_stopLock;
 };

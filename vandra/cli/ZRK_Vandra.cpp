@@ -144,8 +144,8 @@ const char* const kHelpText[] = {
     "\tImports file classification reports from the specified directory.\n\n",
     "vandra -server_batch_classify -command <Command Name> -server <Server1;Server2;ServerX>\n\n",
     "\tPerforms batch file classification operation.\n\n",
-    "vandra -server_map_network_share -drive_letter <Drive Letter> -share_name <Share Name> -share_user <User "
-    "Name> -share_password <Password>\n\n",
+    ("vandra -server_map_network_share -drive_letter <Drive Letter> -share_name <Share Name> -share_user <User "
+     "Name> -share_password <Password>\n\n"),
     "\tMaps a network share for the Vandra service.\n\n\n",
     "vandra -server_status\n\n",
     "\tShows the current Vandra Server status.\n\n",

@@ -11,6 +11,7 @@
 #include "sql/ZRK_SqlManager.h"
 #include "sql/ZRK_SqlReportList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -85,6 +86,7 @@ ZRK_ClsReportIndex::~ZRK_ClsReportIndex()
 
 int ZRK_ClsReportIndex::ClearAll()
 {
+    ++m_changes;
     DeleteRecords(this);
     ClearSqlReportIndex();
     return 1;
@@ -138,6 +140,37 @@ int ZRK_ClsReportIndex::Load()
     return 1;
 }
 
+int ZRK_ClsReportIndex::BuildFileObject(ZRK_ConfigObj* obj, const ZRK_ClsReportInfo* adding,
+                                        const std::vector<uint32_t>* leaving)
+{
+    auto add = [obj](const ZRK_ClsReportInfo* info) {
+        char name[16];
+        ZRK_Format(name, sizeof name, "%u", info->GetReportId());
+        ZRK_ConfigObj* child = obj->AddConfigObj(name);
+        if (!child) REPORT(5, "Cannot create report info config object");
+        return child && info->Serialize(child);
+    };
+    for (auto* item = GetHead(); item; item = item->GetNext()) {
+        if (leaving && std::find(leaving->begin(), leaving->end(), item->GetId()) != leaving->end()) continue;
+        if (!add(item->GetValue())) return 0;
+    }
+    if (adding && !add(adding)) return 0;
+    uint32_t next = m_nextReportId;
+    if (adding && adding->GetReportId() >= next) next = adding->GetReportId() + 1;
+    return obj->AddField(kNextIdField, next, 0);
+}
+
+int ZRK_ClsReportIndex::WriteFile(ZRK_ConfigObj* obj, const char* path)
+{
+    uint32_t err = 0;
+    if (!obj->Save(path, ZRK_GetDck(), &err)) {
+        REPORT(5, "ZRK_ClsReportIndex::Save: cannot save report index - %s (ERR:%lu)", path,
+               static_cast<unsigned long>(err));
+        return 0;
+    }
+    return 1;
+}
+
 int ZRK_ClsReportIndex::Save()
 {
     char path[ZRK_PATH_SIZE];
@@ -146,14 +179,7 @@ int ZRK_ClsReportIndex::Save()
         return 0;
     }
     ZRK_ConfigObj obj("ClsReportIndex");
-    if (!Serialize(ZRK_REPORTS_MODE_STORE, &obj) || !obj.AddField(kNextIdField, m_nextReportId, 0)) return 0;
-    uint32_t err = 0;
-    if (!obj.Save(path, ZRK_GetDck(), &err)) {
-        REPORT(5, "ZRK_ClsReportIndex::Save: cannot save report index - %s (ERR:%lu)", path,
-               static_cast<unsigned long>(err));
-        return 0;
-    }
-    return 1;
+    return BuildFileObject(&obj) && WriteFile(&obj, path);
 }
 
 ZRK_List<ZRK_ClsReportInfo*>* ZRK_ClsReportIndex::ListOf(uint32_t reportsMode)
@@ -221,24 +247,46 @@ int ZRK_ClsReportIndex::AddReport(ZRK_ClsCommand* command, ZRK_ClsReport* report
     return 1;
 }
 
-int ZRK_ClsReportIndex::AddReport(ZRK_ClsCommand* command, ZRK_ClsReport* report, const char* fileName,
-                                  uint32_t reportId)
+ZRK_ClsReportInfo* ZRK_ClsReportIndex::MakeRecord(ZRK_ClsCommand* command, ZRK_ClsReport* report, const char* fileName,
+                                                  uint32_t reportId)
 {
-    if (!report || reportId == ZRK_REPORT_ID_NONE) return 0;
+    if (!report || reportId == ZRK_REPORT_ID_NONE) return nullptr;
     auto* info = new (std::nothrow) ZRK_ClsReportInfo;
     if (!ZRK_IsCreated(info)) {
         delete info;
         REPORT(5, "ZRK_ClsReportIndex::AddReport: Cannot create report info object");
-        return 0;
+        return nullptr;
     }
     info->SetReportId(reportId);
     FillRecord(info, command, report);
-    if (!info->SetFileName(fileName) || !AddItemToTail(info, reportId)) {
-        REPORT(5, "ZRK_ClsReportIndex::AddReport: Cannot add report info - %s", fileName ? fileName : "");
+    if (!info->SetFileName(fileName)) {
+        REPORT(5, "ZRK_ClsReportIndex::AddReport: report file name is too long - %s", fileName ? fileName : "");
+        delete info;
+        return nullptr;
+    }
+    return info;
+}
+
+int ZRK_ClsReportIndex::AddReport(ZRK_ClsCommand* command, ZRK_ClsReport* report, const char* fileName,
+                                  uint32_t reportId)
+{
+    ZRK_ClsReportInfo* info = MakeRecord(command, report, fileName, reportId);
+    if (!info) return 0;
+    if (!AddRecord(info)) {
         delete info;
         return 0;
     }
-    RaiseNextReportId(reportId);
+    return 1;
+}
+
+int ZRK_ClsReportIndex::AddRecord(ZRK_ClsReportInfo* info)
+{
+    if (!info || !AddItemToTail(info, info->GetReportId())) {
+        REPORT(5, "ZRK_ClsReportIndex::AddReport: Cannot create report info object");
+        return 0;
+    }
+    ++m_changes;
+    RaiseNextReportId(info->GetReportId());
     return 1;
 }
 
@@ -251,6 +299,7 @@ int ZRK_ClsReportIndex::DeleteReport(uint32_t reportId)
 {
     auto* item = GetListItem(reportId);
     if (!item) return 0;
+    ++m_changes;
     delete item->GetValue();
     return DeleteListItem(item);
 }

@@ -27,6 +27,7 @@
 #include "ZRK_List.h"
 
 #include <cstdint>
+#include <vector>
 
 class WPQ_Config;
 class ZRK_ClsConfigUser;
@@ -76,6 +77,13 @@ class ZRK_ClsReportIndex : public ZRK_List<ZRK_ClsReportInfo*>
     int Load();
     // Writes the local list and the next report id atomically. 1 on success.
     int Save();
+    // The tree that Save writes; with adding and leaving, the tree as it
+    // will be once adding is listed and the records of the ids in leaving
+    // are deleted. WriteFile writes such a tree to path (atomic, sealed under
+    // ZRK_GetDck(); a level 5 message on failure).
+    int BuildFileObject(ZRK_ConfigObj* obj, const ZRK_ClsReportInfo* adding = nullptr,
+                        const std::vector<uint32_t>* leaving = nullptr);
+    static int WriteFile(ZRK_ConfigObj* obj, const char* path);
     // One child per record of the selected list, named by its id. 0 when a
     // child cannot be made or the database cannot be read.
     int Serialize(uint32_t reportsMode, ZRK_ConfigObj* obj);
@@ -92,6 +100,12 @@ class ZRK_ClsReportIndex : public ZRK_List<ZRK_ClsReportInfo*>
     // The same under an id the caller took with ReserveReportId (or found in a
     // report file's name); the next report id is raised above it.
     int AddReport(ZRK_ClsCommand* command, ZRK_ClsReport* report, const char* fileName, uint32_t id);
+    // A new record filled from a finished report, owned by the caller; null
+    // (level 5) when it cannot be made or the file name does not fit.
+    static ZRK_ClsReportInfo* MakeRecord(ZRK_ClsCommand* command, ZRK_ClsReport* report, const char* fileName,
+                                         uint32_t reportId);
+    // Appends a record made by MakeRecord; the index owns it on 1.
+    int AddRecord(ZRK_ClsReportInfo* info);
     // Hands out the next report id and advances it, so that a report can be
     // written under its final name before it is listed.
     uint32_t ReserveReportId() { return m_nextReportId++; }
@@ -121,6 +135,9 @@ class ZRK_ClsReportIndex : public ZRK_List<ZRK_ClsReportInfo*>
     // Deletes the records of both lists; the next report id stays. 1.
     int ClearAll();
     uint32_t GetNextReportId() const { return m_nextReportId; }
+    // Counts every change of the local list (adds, deletions, clears), so a
+    // caller can tell whether a tree it built earlier still matches.
+    uint64_t GetChangeCount() const { return m_changes; }
     // "<reports folder>/report_index.qzc"; 0 when there is no user
     // configuration or the path does not fit.
     int BuildIndexFileName(char* buffer, uint32_t size) const;
@@ -149,6 +166,7 @@ class ZRK_ClsReportIndex : public ZRK_List<ZRK_ClsReportInfo*>
     ZRK_ClsConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     uint32_t m_nextReportId = 0;
+    uint64_t m_changes = 0;
     ZRK_List<ZRK_ClsReportInfo*> m_sqlReports;
 };
 

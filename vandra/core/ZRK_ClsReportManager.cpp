@@ -15,6 +15,7 @@
 #include "writers/ZRK_ClsReporter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -22,6 +23,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <future>
+#include <memory>
 #include <new>
 #include <string>
 #include <sys/random.h>
@@ -44,6 +47,8 @@ constexpr const char* kUploadPrefix = "upload_";
 constexpr size_t kUploadDigits = 16;
 constexpr const char* kImportPrefix = ".import_";
 constexpr const char* kDamagedSuffix = ".damaged";
+// An index staged for a report whose file is being written: "report_index.qzc.staged.<id>".
+constexpr const char* kStagedSuffix = ".staged.";
 
 bool StartsWith(const char* text, const char* prefix)
 {
@@ -198,25 +203,69 @@ void ZRK_ClsReportManager::RemoveUnfinishedFiles()
     while (dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         bool writerTemp = StartsWith(name, ".report_") && strstr(name, ".qzr.");
-        if (!StartsWith(name, kUploadPrefix) && !StartsWith(name, kImportPrefix) && !writerTemp) continue;
+        bool stagedIndex = StartsWith(name, ZRK_REPORT_INDEX_FILE) && strstr(name, kStagedSuffix);
+        if (!StartsWith(name, kUploadPrefix) && !StartsWith(name, kImportPrefix) && !writerTemp && !stagedIndex)
+            continue;
         if (unlinkat(dirfd(dir), name, 0) == 0)
             REPORT(3, "ZRK_ClsReportManager::Init: unfinished report file removed - %s/%s", folder, name);
     }
     closedir(dir);
 }
 
+namespace
+{
+
+// The quick seal check of every listed file, on several threads: on a cold
+// cache each check waits for two reads of the disk, and the checks of a
+// store of many reports overlap well. err[i] is 0 when the file of
+// records[i] is sound.
+void CheckFiles(const std::vector<ZRK_ClsReportInfo*>& records, std::vector<uint32_t>* err)
+{
+    err->assign(records.size(), 0);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < records.size(); i = next++) {
+            const char* file = records[i]->GetFileName();
+            if (!file[0])
+                (*err)[i] = ENOENT;
+            else if (!WPQ_ReportFileReader::CheckEnds(file, &(*err)[i]) && !(*err)[i])
+                (*err)[i] = ZRK_ERR_INTERNAL;
+        }
+    };
+    size_t threads = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    if (records.size() < 64) threads = 1;
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::exception&) {
+            break; // the calling thread does the rest
+        }
+    }
+    work();
+    for (auto& thread : pool)
+        thread.join();
+}
+
+} // namespace
+
 int ZRK_ClsReportManager::CheckFolder(int rebuild)
 {
     int changed = rebuild;
-    for (auto* item = m_index.GetHead(); item;) {
+    std::vector<ZRK_ClsReportInfo*> records;
+    for (auto* item = m_index.GetHead(); item; item = item->GetNext())
+        records.push_back(item->GetValue());
+    std::vector<uint32_t> err;
+    CheckFiles(records, &err);
+    size_t i = 0;
+    for (auto* item = m_index.GetHead(); item; ++i) {
         auto* next = item->GetNext();
         ZRK_ClsReportInfo* info = item->GetValue();
-        uint32_t err = 0;
-        if (!info->GetFileName()[0] || !WPQ_ReportFileReader::CheckEnds(info->GetFileName(), &err)) {
+        if (err[i]) {
             REPORT(4,
                    "ZRK_ClsReportManager::Init: report %lu is dropped from the index: its file is missing or "
                    "damaged - %s (%s)",
-                   static_cast<unsigned long>(info->GetReportId()), info->GetFileName(), ZRK_GetErrorDescr(err));
+                   static_cast<unsigned long>(info->GetReportId()), info->GetFileName(), ZRK_GetErrorDescr(err[i]));
             delete info;
             m_index.DeleteListItem(item);
             changed = 1;
@@ -325,32 +374,94 @@ int ZRK_ClsReportManager::SaveAndList(ZRK_ClsCommand* command, ZRK_ClsReport* re
 {
     if (!report) return 0;
     char file[ZRK_PATH_SIZE];
-    uint32_t reportId = 0;
+    std::unique_ptr<ZRK_ClsReportInfo> record;
     {
         ZRK_MutexLock lock(m_lock);
-        reportId = m_index.ReserveReportId();
+        uint32_t reportId = m_index.ReserveReportId();
         if (!BuildReportFileName(reportId, file, sizeof file)) {
             REPORT(5, "ZRK_ClsReportManager::AddReport: invalid reports directory");
             return 0;
         }
+        record.reset(ZRK_ClsReportIndex::MakeRecord(command, report, file, reportId));
+        if (!record) return 0;
     }
-    // The long step runs without the lock: nothing else names this file, and
-    // it is complete on disk before the index lists it.
+    // The two long steps run side by side: the report file on a thread of
+    // its own (it takes no lock, and nothing else names the file), the index
+    // as it will be once the report is listed on this one (which may hold the
+    // store already), staged beside the index file. The staged index replaces
+    // the index only after the report file is complete.
     uint32_t err = 0;
-    if (!report->Save(file, nullptr, &err)) {
-        REPORT(5, "ZRK_ClsReportManager::AddReport: cannot save report file - %s (ERR:%lu)", file,
-               static_cast<unsigned long>(err));
-        if (FileExists(file)) ZRK_DeleteFile(file, nullptr);
-        return 0;
+    int saved = 0;
+    auto save = [&] { saved = report->Save(file, nullptr, &err); };
+    std::future<void> saving;
+    try {
+        saving = std::async(std::launch::async, save);
+    } catch (const std::exception&) {
+        save(); // no thread to spare: one after the other
     }
+    StagedIndex staged;
+    StageIndex(record.get(), retention, &staged);
+    if (saving.valid()) saving.wait();
+
     ZRK_MutexLock lock(m_lock);
-    if (!m_index.AddReport(command, report, file, reportId)) {
-        ZRK_DeleteFile(file, nullptr);
+    uint32_t reportId = record->GetReportId();
+    bool current = staged.written && staged.changes == m_index.GetChangeCount();
+    if (!saved || !m_index.AddRecord(record.get())) {
+        if (!saved)
+            REPORT(5, "ZRK_ClsReportManager::AddReport: cannot save report file - %s (ERR:%lu)", file,
+                   static_cast<unsigned long>(err));
+        if (FileExists(file)) ZRK_DeleteFile(file, nullptr);
+        unlink(staged.path);
         return 0;
     }
+    record.release(); // the index's now
     if (id) *id = reportId;
-    if (retention) ApplyRetention(reportId);
+    if (current) {
+        // The staged index is this one after the maximum: retire the same
+        // reports, then put the staged file in place.
+        for (uint32_t retired : staged.retired)
+            DeleteReportLocal(retired, 0);
+        if (CommitStagedIndex(staged.path)) return 1;
+    } else if (retention) {
+        ApplyRetention(reportId);
+    }
+    unlink(staged.path);
     return m_index.Save();
+}
+
+void ZRK_ClsReportManager::StageIndex(const ZRK_ClsReportInfo* record, int retention, StagedIndex* staged)
+{
+    ZRK_ConfigObj obj("ClsReportIndex");
+    {
+        ZRK_MutexLock lock(m_lock);
+        char index[ZRK_PATH_SIZE];
+        if (!m_index.BuildIndexFileName(index, sizeof index) ||
+            !ZRK_Format(staged->path, sizeof staged->path, "%s%s%" PRIu32, index, kStagedSuffix, record->GetReportId()))
+            return;
+        if (retention) {
+            // The oldest additions beyond the maximum, counting the new report.
+            uint32_t max = m_userConfig->GetMaxReportsInDatabase();
+            uint32_t keep = m_index.Count() + 1;
+            for (auto* item = m_index.GetHead(); item && keep > max; item = item->GetNext(), --keep)
+                staged->retired.push_back(item->GetId());
+        }
+        staged->changes = m_index.GetChangeCount();
+        if (!m_index.BuildFileObject(&obj, record, &staged->retired)) return;
+    }
+    staged->written = ZRK_ClsReportIndex::WriteFile(&obj, staged->path);
+}
+
+int ZRK_ClsReportManager::CommitStagedIndex(const char* staged)
+{
+    char index[ZRK_PATH_SIZE];
+    if (!m_index.BuildIndexFileName(index, sizeof index) || rename(staged, index) != 0) return 0;
+    // Make the rename itself durable.
+    int dir = open(m_userConfig->GetReportsDir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+    return 1;
 }
 
 void ZRK_ClsReportManager::ApplyRetention(uint32_t newReportId)

@@ -107,9 +107,7 @@ int ZRK_VandraInterface::Login(const char* user, const char* password, uint32_t*
         login.AddField("AuthSig", signature, 0);
         break;
     }
-    default:
-        Error(__LINE__, "ZRK_VandraInterface::Login: invaid server login mode - %lu", Id(mode));
-        return 0;
+    default: Error(__LINE__, "ZRK_VandraInterface::Login: invaid server login mode - %lu", Id(mode)); return 0;
     }
     char key[ZRK_LOGIN_KEY_SIZE];
     int sealed = ZRK_VandraLogin::MakeDataKey(transport, key, sizeof key) && login.Encrypt(key, 0, nullptr);
@@ -172,7 +170,8 @@ int ZRK_VandraInterface::GetUserConfig(WPQ_Config* productConfig, ZRK_ClsConfigU
         Error(__LINE__, "Error receiving config object.");
         return 0;
     }
-    if (Take(object, [&](ZRK_ConfigObj* o) { return userConfig && userConfig->Deserialize(productConfig, o, 0xFFFFFFFF); }))
+    if (Take(object,
+             [&](ZRK_ConfigObj* o) { return userConfig && userConfig->Deserialize(productConfig, o, 0xFFFFFFFF); }))
         return 1;
     Error(__LINE__, "Error deserializing config object.");
     return 0;
@@ -216,8 +215,7 @@ int ZRK_VandraInterface::GetDirectory(const char* path, const char* filter, uint
     return 0;
 }
 
-int ZRK_VandraInterface::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId,
-                                     ZRK_DebugLog* log)
+int ZRK_VandraInterface::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId, ZRK_DebugLog* log)
 {
     ZRK_ConfigObj* object = nullptr;
     if (!ZRK_VandraClient::GetDebugLog(lastMessageId, count, logSessionId, &object)) {
@@ -478,8 +476,7 @@ int ZRK_VandraInterface::SetCommand(const char* name, ZRK_ClsCommand* command)
     return 0;
 }
 
-int ZRK_VandraInterface::AddReport(uint32_t reportsMode, ZRK_ClsReport* report, uint32_t* status,
-                                   uint32_t* reportId)
+int ZRK_VandraInterface::AddReport(uint32_t reportsMode, ZRK_ClsReport* report, uint32_t* status, uint32_t* reportId)
 {
     ZRK_ConfigObj object("Report");
     if (!report || !report->Save(&object, nullptr)) {

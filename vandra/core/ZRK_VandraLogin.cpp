@@ -32,8 +32,8 @@ int ZRK_VandraLogin::MakeResultsKey(const ZRK_NetTransport* t, char* key, uint32
                         t->GetServerConnectTime(), key, size);
 }
 
-int ZRK_VandraLogin::MakeSignature(const ZRK_NetTransport* t, const char* user, const char* password,
-                                   char* signature, uint32_t size)
+int ZRK_VandraLogin::MakeSignature(const ZRK_NetTransport* t, const char* user, const char* password, char* signature,
+                                   uint32_t size)
 {
     if (signature && size) signature[0] = '\0';
     if (!t || !user || !password || !signature) return 0;

@@ -37,6 +37,6 @@ class ZRK_VandraLogin
     // "<user>_<server start><server connect>_<password>". The text must fit
     // ZRK_LOGIN_TEXT_SIZE bytes: a longer one is refused (0), never cut, as a
     // cut text would sign another password. The text is wiped after use.
-    static int MakeSignature(const ZRK_NetTransport* transport, const char* user, const char* password,
-                             char* signature, uint32_t size);
+    static int MakeSignature(const ZRK_NetTransport* transport, const char* user, const char* password, char* signature,
+                             uint32_t size);
 };

@@ -62,15 +62,18 @@ int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** result
     int opened = ZRK_VandraLogin::MakeDataKey(m_transport, key, sizeof key) && loginData->Decrypt(key, 0, nullptr);
     OPENSSL_cleanse(key, sizeof key);
     if (!opened) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (incorrect format)");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (incorrect format)");
         return 0;
     }
     if (!ReadText(loginData, "HostName", m_hostName)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no host name)");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no host name)");
         return 0;
     }
     if (!ReadText(loginData, "UserName", m_userName)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no user name)");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no user name)");
         return 0;
     }
     int verdict = 0;
@@ -99,7 +102,8 @@ int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
         char password[ZRK_LOGIN_TEXT_SIZE];
         if (!ReadText(loginData, "Password", password)) {
             OPENSSL_cleanse(password, sizeof password);
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no password)");
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no password)");
             return 0;
         }
         uint32_t err = 0;
@@ -116,7 +120,8 @@ int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
     }
     case ZRK_LOGIN_MODE_SIGNATURE: return VerifySignature(loginData, verdict);
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: invalid server login mode - %lu", (unsigned long)m_mode);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: invalid server login mode - %lu", (unsigned long)m_mode);
         return 0;
     }
 }
@@ -127,16 +132,18 @@ int ZRK_VandraLoginCheck::VerifyLocalPeer()
     // who is at the other end of a local socket makes that worth anything.
     uint32_t uid = 0;
     if (!m_transport->IsLocal() || !m_transport->GetPeerUid(&uid)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: login mode 0 is accepted only over the local socket - %s",
-               m_transport->GetPeerName());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: login mode 0 is accepted only over the local socket - %s",
+            m_transport->GetPeerName());
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
         return 0;
     }
     char account[ZRK_LOGIN_TEXT_SIZE];
     AccountName(uid, account, sizeof account);
     if (strcmp(account, m_userName) != 0) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the local peer's account (%s) is not the login user (%s)",
-               account[0] ? account : "unknown", m_userName);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the local peer's account (%s) is not the login user (%s)",
+            account[0] ? account : "unknown", m_userName);
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
         return 0;
     }
@@ -158,15 +165,17 @@ int ZRK_VandraLoginCheck::VerifySignature(ZRK_ConfigObj* loginData, int* verdict
     }
     char signature[ZRK_LOGIN_TEXT_SIZE];
     if (!ReadText(loginData, "AuthSig", signature)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no signature)");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no signature)");
         return 0;
     }
-    // The server's account without a password would let anyone in under its name.
-    int usable = !user ? name && *name && password && *password : 1;
+    // An account without a password would let anyone in who knows its name:
+    // the signature over an empty password proves nothing.
+    int usable = name && *name && password && *password;
     char expected[ZRK_LOGIN_TEXT_SIZE];
     usable = usable && ZRK_VandraLogin::MakeSignature(m_transport, name, password, expected, sizeof expected);
-    *verdict = usable && strlen(signature) == strlen(expected) &&
-               CRYPTO_memcmp(signature, expected, strlen(expected)) == 0;
+    *verdict =
+        usable && strlen(signature) == strlen(expected) && CRYPTO_memcmp(signature, expected, strlen(expected)) == 0;
     OPENSSL_cleanse(expected, sizeof expected);
     if (!*verdict) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "User authentication failed.");
@@ -189,7 +198,8 @@ int ZRK_VandraLoginCheck::Seal(ZRK_ConfigObj** results)
     if (!object || !object->IsValidObject() || !object->AddField("LoginStatus", uint32_t(m_accepted), 0) ||
         !object->AddField("ClientUserId", m_userId, 0) || !object->AddField("Permissions", m_permissions, 0)) {
         delete object;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: cannot create login results object");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_VandraAgent::LoginEx2: cannot create login results object");
         return 0;
     }
     char key[ZRK_LOGIN_KEY_SIZE];
@@ -197,7 +207,8 @@ int ZRK_VandraLoginCheck::Seal(ZRK_ConfigObj** results)
     OPENSSL_cleanse(key, sizeof key);
     if (!sealed) {
         delete object;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: cannot format login results");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_VandraAgent::LoginEx2: cannot format login results");
         return 0;
     }
     *results = object;

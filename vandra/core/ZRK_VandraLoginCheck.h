@@ -13,8 +13,8 @@
 //   2: the signature over the password that the server keeps for the user
 //      (ZRK_VandraLogin::MakeSignature) must match. A name that is no server
 //      user is checked against the server's own account instead, which then
-//      gets every permission; with no password set for that account nobody
-//      logs in through it.
+//      gets every permission. An account without a password (a server user's
+//      or the server's own) lets nobody in.
 // A user name that is no server user gets user id 0xFFFFFFFF and permissions
 // 0. Passwords are never reported.
 //

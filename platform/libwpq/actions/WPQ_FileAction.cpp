@@ -1,4 +1,5 @@
 #include "actions/WPQ_FileAction.h"
+#include "ZRK_StdMutex.h"
 
 #include "report/WPQ_PathHash.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -277,7 +278,7 @@ int WPQ_FileAction::OpenSource(const char* dirPath, WPQ_SafeDir* dir, uint32_t* 
 
 int WPQ_FileAction::OpenClassDir(const std::string& classPath, int* fd, uint32_t* err)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    ZRK_StdLock hold(m_lock);
     auto it = m_classDirs.find(classPath);
     if (it == m_classDirs.end()) {
         WPQ_SafeDir dir;
@@ -300,7 +301,7 @@ void WPQ_FileAction::LogNotes(const std::string& path, uint32_t notes)
 
 std::string WPQ_FileAction::UniqueEntry(const std::string& entry)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    ZRK_StdLock hold(m_lock);
     std::string name = entry;
     for (unsigned n = 2; !m_entries.insert(name).second; ++n) {
         size_t slash = entry.rfind('/');
@@ -348,7 +349,7 @@ int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes
                            m_stop, err);
     close(fd);
     if (ok && move) {
-        std::lock_guard<std::mutex> hold(m_lock);
+        ZRK_StdLock hold(m_lock);
         m_archived.push_back(ZipSource{item.dirPath, item.fileName, st});
     }
     if (ok && bytes) *bytes = static_cast<uint64_t>(st.st_size);
@@ -527,7 +528,12 @@ int WPQ_FileAction::Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint3
 int WPQ_FileAction::RemoveArchived(uint32_t* err)
 {
     int all = 1;
-    for (const ZipSource& source : m_archived) {
+    std::vector<ZipSource> archived;
+    {
+        ZRK_StdLock hold(m_lock);
+        archived.swap(m_archived);
+    }
+    for (const ZipSource& source : archived) {
         const std::string path = JoinPath(source.dirPath.c_str(), source.fileName.c_str());
         WPQ_SafeDir dir;
         uint32_t code = 0;
@@ -545,7 +551,6 @@ int WPQ_FileAction::RemoveArchived(uint32_t* err)
             if (m_log) m_log->AddOperation(path.c_str(), ZRK_GetErrorDescr(code));
         }
     }
-    m_archived.clear();
     return all;
 }
 
@@ -558,11 +563,11 @@ int WPQ_FileAction::End(int ok, uint32_t* err)
         } else {
             m_zip.Abort();
             if (ok && m_log) m_log->AddOperation(m_outputPath.c_str(), ZRK_GetErrorDescr(err ? *err : 0));
-            m_archived.clear();
             result = ok ? 0 : Fail(err, ZRK_ERR_CANCELED);
         }
     }
-    std::lock_guard<std::mutex> hold(m_lock);
+    ZRK_StdLock hold(m_lock);
+    m_archived.clear();
     m_classDirs.clear();
     m_entries.clear();
     return result;

@@ -31,6 +31,7 @@
 // Threads: Begin and End on the owner's thread; Apply from any number of
 // workers at once. Per-file errors and notes go to the process log.
 #include "actions/WPQ_CommandRunner.h"
+#include "ZRK_StdMutex.h"
 #include "actions/WPQ_FileCopier.h"
 #include "base/WPQ_SafeDir.h"
 #include "commands/ZRK_ClsSelect.h"
@@ -128,8 +129,8 @@ class WPQ_FileAction
     std::string m_outputPath; // its absolute path, for link targets
     ZRK_ZipFile m_zip;
     WPQ_CommandRunner m_runner;
-    std::mutex m_lock; // class folders, archive names and archived sources
-    std::map<std::string, WPQ_SafeDir> m_classDirs;
-    std::set<std::string> m_entries;
-    std::vector<ZipSource> m_archived;
+    ZRK_StdMutex m_lock;
+    std::map<std::string, WPQ_SafeDir> m_classDirs ZRK_GUARDED_BY(m_lock);
+    std::set<std::string> m_entries ZRK_GUARDED_BY(m_lock);
+    std::vector<ZipSource> m_archived ZRK_GUARDED_BY(m_lock);
 };

@@ -240,23 +240,20 @@ int ZRK_ClsProc::GetStatusValue(uint32_t index, char* value)
 
 void ZRK_ClsProc::AddTotalSpace(uint64_t bytes)
 {
-    m_counterLock.Lock(ZRK_INFINITE);
+    ZRK_MutexLock hold(m_counterLock);
     m_totalSpace.fetch_add(bytes);
-    m_counterLock.Unlock();
 }
 
 void ZRK_ClsProc::AddDoneFile()
 {
-    m_counterLock.Lock(ZRK_INFINITE);
+    ZRK_MutexLock hold(m_counterLock);
     m_doneFiles.fetch_add(1);
-    m_counterLock.Unlock();
 }
 
 void ZRK_ClsProc::AddErrorFile()
 {
-    m_counterLock.Lock(ZRK_INFINITE);
+    ZRK_MutexLock hold(m_counterLock);
     m_errorFiles.fetch_add(1);
-    m_counterLock.Unlock();
 }
 
 int ZRK_ClsProc::WaitWhilePaused(ZRK_ThreadObj* worker)

@@ -99,26 +99,25 @@ int ZRK_CopyManager::StopProcess(int canceled)
 
 void ZRK_CopyManager::AddTotalSpace(uint64_t bytes)
 {
-    m_counterLock.Lock(ZRK_INFINITE);
+    ZRK_MutexLock hold(m_counterLock);
     m_totalSpace.fetch_add(bytes);
-    m_counterLock.Unlock();
 }
 
 void ZRK_CopyManager::AddCopySpace(uint64_t bytes)
 {
-    m_counterLock.Lock(ZRK_INFINITE);
+    ZRK_MutexLock hold(m_counterLock);
     m_copySpace.fetch_add(bytes);
-    m_counterLock.Unlock();
 }
 
 void ZRK_CopyManager::Tick(uint64_t startMs)
 {
     m_totalDirs.store(m_dirScout.GetTotalDirectories());
     m_totalFiles.store(m_dirScout.GetTotalFiles());
-    m_counterLock.Lock(ZRK_INFINITE);
-    m_totalSpace.store(m_dirScout.GetTotalSpace());
-    m_copySpace.store(m_stats.doneSpace.load());
-    m_counterLock.Unlock();
+    {
+        ZRK_MutexLock hold(m_counterLock);
+        m_totalSpace.store(m_dirScout.GetTotalSpace());
+        m_copySpace.store(m_stats.doneSpace.load());
+    }
     const uint64_t elapsed = NowMs() - startMs;
     m_processTime.store(elapsed);
     const double seconds = elapsed / 1000.0;

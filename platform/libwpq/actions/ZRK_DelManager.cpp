@@ -74,28 +74,27 @@ int ZRK_DelManager::StopProcess(int canceled)
 
 void ZRK_DelManager::AddErrorFiles()
 {
-    m_counterLock.Lock(ZRK_INFINITE);
+    ZRK_MutexLock hold(m_counterLock);
     m_errorFiles.fetch_add(1);
-    m_counterLock.Unlock();
 }
 
 void ZRK_DelManager::AddCounters(uint32_t tasks, uint32_t files, uint64_t bytes)
 {
-    m_counterLock.Lock(ZRK_INFINITE);
+    ZRK_MutexLock hold(m_counterLock);
     m_completedTasks.fetch_add(tasks);
     m_totalFiles.fetch_add(files);
     m_totalSpace.fetch_add(bytes);
-    m_counterLock.Unlock();
 }
 
 void ZRK_DelManager::Tick(uint64_t startMs)
 {
-    m_counterLock.Lock(ZRK_INFINITE);
-    m_totalDirs.store(m_dirScout.GetTotalDirectories());
-    m_totalFiles.store(m_dirScout.GetTotalFiles());
-    m_totalSpace.store(m_dirScout.GetTotalSpace());
-    m_completedTasks.store(m_stats.doneFiles.load() + m_stats.errorFiles.load());
-    m_counterLock.Unlock();
+    {
+        ZRK_MutexLock hold(m_counterLock);
+        m_totalDirs.store(m_dirScout.GetTotalDirectories());
+        m_totalFiles.store(m_dirScout.GetTotalFiles());
+        m_totalSpace.store(m_dirScout.GetTotalSpace());
+        m_completedTasks.store(m_stats.doneFiles.load() + m_stats.errorFiles.load());
+    }
     const uint64_t elapsed = NowMs() - startMs;
     m_processTime.store(elapsed);
     const double seconds = elapsed / 1000.0;

@@ -82,5 +82,4 @@ class ZRK_DirScout : public ZRK_ThreadObj
     ZRK_ScoutCallback m_callback = nullptr;
     void* m_callbackData = nullptr;
     tagZRK_SCOUT_ENTRY m_entry{};
-    int m_ended = 0;
 };

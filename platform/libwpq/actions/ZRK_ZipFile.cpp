@@ -1,4 +1,5 @@
 #include "actions/ZRK_ZipFile.h"
+#include "ZRK_StdMutex.h"
 
 #include "base/WPQ_Escape.h"
 #include "base/WPQ_SafeDir.h"
@@ -109,7 +110,7 @@ int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, c
                          uint32_t* err)
 {
     if (!IsSafeEntry(entryName)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
-    std::lock_guard<std::mutex> hold(m_lock);
+    ZRK_StdLock hold(m_lock);
     if (!m_zip) return Fail(err, ZRK_ERR_NOT_RUNNING);
     if (m_broken) return Fail(err, m_brokenCode);
     zip_fileinfo info;
@@ -168,7 +169,7 @@ int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, c
 
 int ZRK_ZipFile::Close(uint32_t* err)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    ZRK_StdLock hold(m_lock);
     if (!m_zip) return Fail(err, ZRK_ERR_NOT_RUNNING);
     int ok = m_broken ? Fail(err, m_brokenCode) : 1;
     int rc = zipClose(AsZip(m_zip), nullptr);
@@ -192,7 +193,7 @@ int ZRK_ZipFile::Close(uint32_t* err)
 
 void ZRK_ZipFile::Abort()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    ZRK_StdLock hold(m_lock);
     if (m_zip) zipClose(AsZip(m_zip), nullptr);
     m_zip = 0;
     if (m_fd >= 0) close(m_fd);

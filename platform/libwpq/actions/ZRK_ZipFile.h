@@ -15,6 +15,7 @@
 //   one after the other under the archive's lock.
 // Not copyable: a copy would close the archive twice.
 #include "ZRK_Object.h"
+#include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
 
 #include <atomic>
@@ -57,6 +58,6 @@ class ZRK_ZipFile : public ZRK_Object
     int m_broken = 0; // an entry failed half-way: the archive cannot be finished
     uint32_t m_brokenCode = 0; // why it failed
     char m_tmpName[64] = "";
-    std::mutex m_lock;
-    std::vector<unsigned char> m_buffer;
+    ZRK_StdMutex m_lock;
+    std::vector<unsigned char> m_buffer ZRK_GUARDED_BY(m_lock);
 };

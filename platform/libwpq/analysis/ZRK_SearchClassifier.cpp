@@ -30,7 +30,7 @@ void MapGroup(const ZRK_ClsClassGroup* group, const char* top,
 
 ZRK_SearchClassifier::ZRK_SearchClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                            ZRK_SearchRuleSet* customRules)
-    : m_config(config), m_userConfig(userConfig), m_params(params), m_command(userConfig),
+    : m_command(userConfig),
       m_namer(config, userConfig, params, customRules)
 {
     m_valid = ZRK_ThreadObj::IsValidObject() ? 1 : 0;

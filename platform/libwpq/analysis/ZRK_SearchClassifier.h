@@ -118,9 +118,6 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     void EnsureModule(uint32_t mode);
     void Publish(uint32_t done, uint32_t total);
 
-    WPQ_Config* m_config;
-    WPQ_ConfigUser* m_userConfig;
-    ZRK_ConfigObj* m_params;
     std::atomic<uint32_t> m_processStatus{10};
     uint32_t m_clsMode = 0;
     int m_fetchUserNames = 1;

@@ -11,7 +11,7 @@
 class WPQ_ByteReader
 {
   public:
-    WPQ_ByteReader(const uint8_t* data, size_t length) : m_data(data), m_end(data + length), m_pos(data) {}
+    WPQ_ByteReader(const uint8_t* data, size_t length) : m_end(data + length), m_pos(data) {}
 
     uint8_t U8();
     uint32_t U32();
@@ -38,7 +38,6 @@ class WPQ_ByteReader
     size_t Offset(const uint8_t* base) const { return size_t(m_pos - base); }
 
   private:
-    const uint8_t* m_data;
     const uint8_t* m_end;
     const uint8_t* m_pos;
     bool m_failed = false;

@@ -1,8 +1,8 @@
 #include "base/WPQ_OwnerNames.h"
 
+#include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
 
-#include <mutex>
 #include <pwd.h>
 #include <string>
 #include <unordered_map>
@@ -10,8 +10,9 @@
 
 namespace
 {
-std::mutex g_lock;
-std::unordered_map<uid_t, std::string>* g_names = new std::unordered_map<uid_t, std::string>; // lives to exit
+ZRK_StdMutex g_lock;
+// Lives to exit.
+std::unordered_map<uid_t, std::string>* g_names ZRK_PT_GUARDED_BY(g_lock) = new std::unordered_map<uid_t, std::string>;
 
 // The last answer of each thread: scans meet the same owner file after file.
 struct LastOwner {
@@ -37,13 +38,13 @@ int WPQ_GetOwnerName(uid_t uid, char* buffer, size_t size)
     if (!t_last.known || t_last.uid != uid) {
         std::string name;
         {
-            std::lock_guard<std::mutex> guard(g_lock);
+            ZRK_StdLock guard(g_lock);
             auto it = g_names->find(uid);
             if (it != g_names->end()) name = it->second;
         }
         if (name.empty()) {
             name = Lookup(uid);
-            std::lock_guard<std::mutex> guard(g_lock);
+            ZRK_StdLock guard(g_lock);
             g_names->emplace(uid, name);
         }
         t_last.known = true;

@@ -54,6 +54,5 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
     int CheckNewName(const char* name, const char* operation) const;
 
     WPQ_ConfigUser* m_userConfig;
-    uint32_t m_reserved = 0;
     uint32_t m_commandsStatus;
 };

@@ -64,15 +64,21 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
     ZRK_List<uint32_t>* inputs = command->GetInputs();
     struct Input {
         ZRK_ListItem<uint32_t>* item;
+        std::string name;
         std::string real;
     };
     std::vector<Input> list;
-    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
-        list.push_back({item, Resolve(item->GetName())});
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
+        const char* name = item->GetName() ? item->GetName() : "";
+        list.push_back({item, name, Resolve(name)});
+    }
     const std::string output = OutputFolder(command);
+    // Items leave the list only at the end: an input left out may still be
+    // the one that a later input lies inside.
+    std::vector<ZRK_ListItem<uint32_t>*> leftOut;
     for (size_t i = 0; i < list.size(); ++i) {
         const Input& in = list[i];
-        const char* name = in.item->GetName() ? in.item->GetName() : "";
+        const char* name = in.name.c_str();
         // Left out: the same folder named earlier, or one inside another input.
         const Input* outer = nullptr;
         for (size_t j = 0; j < list.size() && !outer; ++j) {
@@ -81,20 +87,19 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
             if ((same && j < i) || (!same && IsInside(in.real, list[j].real))) outer = &list[j];
         }
         if (outer) {
-            const char* other = outer->item->GetName() ? outer->item->GetName() : "";
             if (outer->real == in.real)
                 report(4, "The input %s is the same folder as the input %s and is left out: its files are counted once",
-                       name, other);
+                       name, outer->name.c_str());
             else
                 report(4, "The input %s lies inside the input %s and is left out: its files are counted once", name,
-                       other);
-            inputs->DeleteListItem(in.item);
+                       outer->name.c_str());
+            leftOut.push_back(in.item);
             continue;
         }
         if (!output.empty() && IsInside(output, in.real)) {
             if (output == in.real) {
                 report(4, "The input %s is the output folder of the action and is left out", name);
-                inputs->DeleteListItem(in.item);
+                leftOut.push_back(in.item);
                 continue;
             }
             std::string base = TrimSlashes(name);
@@ -105,4 +110,6 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
             exclusions->push_back(inWalk);
         }
     }
+    for (ZRK_ListItem<uint32_t>* item : leftOut)
+        inputs->DeleteListItem(item);
 }

@@ -1,4 +1,5 @@
 #include "engine/ZRK_ClsManager.h"
+#include "ZRK_StdMutex.h"
 
 #include "scan/WPQ_DirBatch.h"
 #include "scan/WPQ_DirBatchQueue.h"
@@ -136,14 +137,14 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
 int ZRK_ClsManager::ClearAll()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) return 0;
-    std::lock_guard<std::mutex> lock(m_reportLock);
+    ZRK_StdLock lock(m_reportLock);
     m_builder.reset();
     m_report.ClearAll();
     m_streamPools.clear();
     m_userIds.clear();
     m_dirIds.clear();
     {
-        std::lock_guard<std::mutex> logLock(m_logLock);
+        ZRK_StdLock logLock(m_logLock);
         m_processLog.Clear();
     }
     return 1;
@@ -171,6 +172,7 @@ int ZRK_ClsManager::ResetAll()
     m_filesPerSec = 0;
     m_abortStatusCode = 0;
     m_statusString[0] = 0;
+    m_lineString[0] = 0;
     return 1;
 }
 
@@ -207,7 +209,7 @@ int ZRK_ClsManager::StartProcess()
     ClearAll();
     ResetAll();
     {
-        std::lock_guard<std::mutex> lock(m_reportLock);
+        ZRK_StdLock lock(m_reportLock);
         m_builder = std::make_unique<WPQ_ResultsBuilder>(&m_module, &m_report);
         FillReportHeader();
     }
@@ -345,7 +347,7 @@ void ZRK_ClsManager::StopStreams(uint32_t helpers)
 // it stands alone (saved, copied, cleared) like a loaded one.
 void ZRK_ClsManager::AdoptStreamPools()
 {
-    std::lock_guard<std::mutex> lock(m_reportLock);
+    ZRK_StdLock lock(m_reportLock);
     auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
     for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
         if (target && target->AdoptPages(it->get()))
@@ -405,7 +407,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         }
     }
     {
-        std::lock_guard<std::mutex> lock(m_reportLock);
+        ZRK_StdLock lock(m_reportLock);
         m_report.GetResultsModule()->SortGroupList(m_command.GetSortingMode(), 0);
         m_report.GetResultsModule()->SortClassList(m_command.GetSortingMode(), 0);
         FillResults();
@@ -431,7 +433,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
 
 uint32_t ZRK_ClsManager::LoggedErrors()
 {
-    std::lock_guard<std::mutex> lock(m_logLock);
+    ZRK_StdLock lock(m_logLock);
     return m_processLog.GetErrorCount();
 }
 
@@ -444,8 +446,6 @@ int ZRK_ClsManager::RunFileAction()
 {
     if (m_command.GetProcessMode() == ZRK_PROCESS_CLASSIFY || m_processedFiles.load() == 0) return 1;
     if (m_beforeAction) m_beforeAction(m_beforeActionData);
-    ZRK_Format(m_statusString, sizeof m_statusString, "Running the file action (%s) ...",
-               m_command.GetProcessModeName());
     ZRK_ProcessLog log(kMaxLoggedErrors);
     uint32_t err = 0;
     ZRK_ClsProc::ActionTotals done;
@@ -466,7 +466,7 @@ int ZRK_ClsManager::RunFileAction()
     m_doneSpace = done.doneSpace;
     m_errorFiles.fetch_add(done.errorFiles);
     {
-        std::lock_guard<std::mutex> lock(m_logLock);
+        ZRK_StdLock lock(m_logLock);
         ZRK_List<ZRK_ProcessOp*>* ops = log.GetOperationList();
         for (auto* item = ops->GetHead(); item; item = item->GetNext())
             if (item->GetValue())
@@ -639,7 +639,7 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     uint32_t added = 0;
     uint64_t addedBytes = 0;
     {
-        std::lock_guard<std::mutex> lock(m_reportLock);
+        ZRK_StdLock lock(m_reportLock);
         uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
         for (size_t k = 0; k < accepted.size(); ++k) {
             uint32_t i = accepted[k];
@@ -700,7 +700,7 @@ void ZRK_ClsManager::OnScanError(const char* path, uint32_t err, const char* wha
 {
     char text[kTextSize];
     ZRK_Format(text, sizeof text, "%s: %s (ERR:%lu)", what, ZRK_GetErrorDescr(err), (unsigned long)err);
-    std::lock_guard<std::mutex> lock(m_logLock);
+    ZRK_StdLock lock(m_logLock);
     m_processLog.AddOperation(path, text);
 }
 
@@ -712,13 +712,13 @@ int ZRK_ClsManager::UpdateStatusString()
         uint64_t ms = NowMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
-        ZRK_Format(m_statusString, sizeof m_statusString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
+        ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
                    m_command.GetProcessModeName(), (unsigned long)m_doneFiles.load(),
                    (unsigned long)m_processedFiles.load(), size, rate);
         return 1;
     }
     FormatSize(GetTotalSpace(), size, sizeof size);
-    ZRK_Format(m_statusString, sizeof m_statusString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
+    ZRK_Format(m_lineString, sizeof m_lineString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
     return 1;
 }
 

@@ -26,6 +26,8 @@
 // LockResults()/UnlockResults() around every read of the report during a run;
 // after the run it is read freely. Counters and status are readable any time.
 #include "run/WPQ_ProcManager.h"
+#include "ZRK_StdMutex.h"
+#include "run/ZRK_ProcessStatus.h"
 #include "scan/WPQ_ScanEntry.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "modules/ZRK_ClsModule.h"
@@ -84,7 +86,16 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int IsProgressReported() override { return 0; }
     uint32_t GetProgress() override { return 0; }
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
-    const char* GetStatusString() override { return m_statusString; }
+    // While the run is on (status 11): the progress line of the last
+    // UpdateStatusString (the walk's totals, then the file action's files,
+    // bytes and rate); after it, the final status text. The run's thread
+    // writes the final text before it leaves status 11, and the progress line
+    // is written on the caller's thread only, so neither is read while the
+    // other thread writes it.
+    const char* GetStatusString() override
+    {
+        return m_processStatus.load() == ZRK_STATUS_RUNNING ? m_lineString : m_statusString;
+    }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
     WPQ_Command* GetCommand() override { return &m_command; }
@@ -116,8 +127,10 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
         m_beforeAction = hook;
         m_beforeActionData = data;
     }
-    void LockResults() { m_reportLock.lock(); }
-    void UnlockResults() { m_reportLock.unlock(); }
+    // Readers hold the results lock while they read the report of a run
+    // under way. Blocks while a processing thread links entries.
+    void LockResults() ZRK_ACQUIRE(m_reportLock) { m_reportLock.Lock(); }
+    void UnlockResults() ZRK_RELEASE(m_reportLock) { m_reportLock.Unlock(); }
 
     uint32_t GetDebugLevel() const { return m_debugLevel; }
     void SetDebugLevel(uint32_t level) { m_debugLevel = level; }
@@ -181,8 +194,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void SyncScanTotals();
     void FillReportHeader();
     void FillResults();
-    uint32_t UserIdOf(uint32_t uid, uint64_t size);
-    uint32_t DirIdOf(const char* path, uint32_t length);
+    uint32_t UserIdOf(uint32_t uid, uint64_t size) ZRK_REQUIRES(m_reportLock);
+    uint32_t DirIdOf(const char* path, uint32_t length) ZRK_REQUIRES(m_reportLock);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
     void StreamLoop(ZRK_MemPool2* pool);
     ZRK_MemPool2* NewStreamPool();
@@ -205,7 +218,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
     std::atomic<uint32_t> m_processStatus{10};
-    char m_statusString[260] = "";
+    char m_statusString[260] = ""; // the run's thread (and the owner before and after it)
+    char m_lineString[260] = "";   // UpdateStatusString's caller
     std::atomic<int> m_canceled{0};
     int m_initialised = 0;
     std::atomic<uint32_t> m_errorFiles{0};
@@ -229,14 +243,14 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     ZRK_ClsCommand m_command;
     ZRK_FileScanner m_scanner;
     ZRK_ProcessLog m_processLog{kMaxLoggedErrors};
-    std::mutex m_logLock;
+    ZRK_StdMutex m_logLock;
     ZRK_ClsModule m_module;
     std::unique_ptr<WPQ_ResultsBuilder> m_builder;
     int m_useRules = 0;
     uint32_t m_ruleFlags = 0;
-    std::mutex m_reportLock;                            // guards the report and the owner table during a run
-    std::unordered_map<uint32_t, uint32_t> m_userIds;   // uid -> report user id
-    std::unordered_map<std::string, uint32_t> m_dirIds; // directory -> report path id
+    ZRK_StdMutex m_reportLock; // guards the report and the owner table during a run
+    std::unordered_map<uint32_t, uint32_t> m_userIds ZRK_GUARDED_BY(m_reportLock);   // uid -> report user id
+    std::unordered_map<std::string, uint32_t> m_dirIds ZRK_GUARDED_BY(m_reportLock); // directory -> report path id
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
     ActionHook m_beforeAction = nullptr;

@@ -76,13 +76,13 @@ class ZRK_DebugLog : public ZRK_Object, public ZRK_ReportSink
     void OnReport(const ZRK_ReportMessage& message) override;
 
   private:
-    void DropOldest();
-    void DeleteAll();
+    void DropOldest() ZRK_REQUIRES(m_mutex);
+    void DeleteAll() ZRK_REQUIRES(m_mutex);
 
-    ZRK_List<tagZRK_ERROR_DESCR*> m_messages;
-    uint32_t m_maxMessages;
-    uint32_t m_errorCount = 0;
-    uint32_t m_lastMessageId = 0xFFFFFFFF;
-    uint32_t m_sessionId;
     ZRK_Mutex m_mutex;
+    ZRK_List<tagZRK_ERROR_DESCR*> m_messages ZRK_GUARDED_BY(m_mutex);
+    uint32_t m_maxMessages ZRK_GUARDED_BY(m_mutex);
+    uint32_t m_errorCount ZRK_GUARDED_BY(m_mutex) = 0;
+    uint32_t m_lastMessageId ZRK_GUARDED_BY(m_mutex) = 0xFFFFFFFF;
+    uint32_t m_sessionId;
 };

@@ -1,4 +1,5 @@
 #include "modules/ZRK_ClsClass.h"
+#include "ZRK_StdMutex.h"
 
 #include "ZRK_Heap.h"
 #include "ZRK_Report.h"
@@ -43,7 +44,7 @@ ZRK_ClsClass& ZRK_ClsClass::operator=(const ZRK_ClsClass& source)
     {
         // A copy stays lazy: it takes the description, and a made list only
         // when the source has one.
-        std::lock_guard<std::mutex> lock(source.m_rulesLock);
+        ZRK_StdLock lock(source.m_rulesLock);
         m_rules.reset(source.m_rules ? new (std::nothrow) ZRK_SearchRuleList(*source.m_rules) : nullptr);
         m_ruleSource.reset(source.m_ruleSource ? new (std::nothrow) RuleSource(*source.m_ruleSource) : nullptr);
         if ((source.m_rules && (!m_rules || !m_rules->IsValidObject())) || (source.m_ruleSource && !m_ruleSource))
@@ -56,7 +57,7 @@ ZRK_ClsClass& ZRK_ClsClass::operator=(const ZRK_ClsClass& source)
 
 void ZRK_ClsClass::SetRuleSource(const std::vector<std::string>& extensions, const std::vector<std::string>& patterns)
 {
-    std::lock_guard<std::mutex> lock(m_rulesLock);
+    ZRK_StdLock lock(m_rulesLock);
     m_rules.reset();
     m_rulesMade.store(false, std::memory_order_release);
     m_ruleSource.reset(new (std::nothrow) RuleSource{extensions, patterns});
@@ -66,7 +67,7 @@ void ZRK_ClsClass::SetRuleSource(const std::vector<std::string>& extensions, con
 ZRK_SearchRuleList* ZRK_ClsClass::MakeRules() const
 {
     if (m_rulesMade.load(std::memory_order_acquire)) return m_rules.get();
-    std::lock_guard<std::mutex> lock(m_rulesLock);
+    ZRK_StdLock lock(m_rulesLock);
     if (m_rulesMade.load(std::memory_order_relaxed)) return m_rules.get();
     std::unique_ptr<ZRK_SearchRuleList> rules(new (std::nothrow) ZRK_SearchRuleList());
     if (!rules || (m_ruleSource && !BuildRules(*m_ruleSource, rules.get()))) {

@@ -9,6 +9,7 @@
 // module's tables and never needs it, and a module has hundreds of classes),
 // and that first call may come from several threads at once.
 #include "ZRK_Object.h"
+#include "ZRK_StdMutex.h"
 #include "rules/ZRK_SearchRuleList.h"
 
 #include <atomic>
@@ -66,5 +67,5 @@ class ZRK_ClsClass : public ZRK_Object
     // What the rules are to be made from; null for an empty list.
     std::unique_ptr<RuleSource> m_ruleSource;
     mutable std::atomic<bool> m_rulesMade{false};
-    mutable std::mutex m_rulesLock;
+    mutable ZRK_StdMutex m_rulesLock;
 };

@@ -4,8 +4,8 @@
 #include "report/WPQ_ReportFileReader.h"
 #include "report/WPQ_ReportFileWriter.h"
 #include "report/WPQ_ResultsSort.h"
-#include "writers/ZRK_ClsReporter.h"
 #include "ZRK_Error.h"
+#include "ZRK_ProgressObj.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -168,7 +168,7 @@ int ZRK_ClsReport::LoadImage(const uint8_t* data, size_t length, int loadFiles, 
     return 1;
 }
 
-int ZRK_ClsReport::Load(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err)
+int ZRK_ClsReport::Load(ZRK_ConfigObj* object, ZRK_ProgressObj* progress, uint32_t* err)
 {
     const char* data = nullptr;
     uint32_t length = 0;
@@ -178,16 +178,16 @@ int ZRK_ClsReport::Load(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32
         return FailLoad("configuration object", ZRK_ERR_BAD_FORMAT, err);
     }
     if (!LoadImage(reinterpret_cast<const uint8_t*>(data), length, 1, err)) return 0;
-    if (reporter) reporter->SetProgress(100);
+    if (progress) progress->SetProgress(100);
     return 1;
 }
 
-int ZRK_ClsReport::Save(const char* file, ZRK_ClsReporter* reporter, uint32_t* err)
+int ZRK_ClsReport::Save(const char* file, ZRK_ProgressObj* progress, uint32_t* err)
 {
     m_errorText[0] = 0;
     WPQ_ReportFileWriter writer;
     uint32_t code = 0;
-    if (!writer.OpenFile(file, &code) || !WPQ_ReportCodec::Write(*this, writer, reporter, &code) ||
+    if (!writer.OpenFile(file, &code) || !WPQ_ReportCodec::Write(*this, writer, progress, &code) ||
         !writer.Commit(&code)) {
         writer.Abort();
         ZRK_StrnCpy(m_errorText, ZRK_GetErrorDescr(code), sizeof m_errorText);
@@ -201,7 +201,7 @@ int ZRK_ClsReport::Save(const char* file, ZRK_ClsReporter* reporter, uint32_t* e
     return 1;
 }
 
-int ZRK_ClsReport::Save(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err)
+int ZRK_ClsReport::Save(ZRK_ConfigObj* object, ZRK_ProgressObj* progress, uint32_t* err)
 {
     m_errorText[0] = 0;
     std::vector<uint8_t> image;
@@ -210,7 +210,7 @@ int ZRK_ClsReport::Save(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32
     bool written = false;
     if (object) {
         try {
-            written = writer.OpenMemory(&image, &code) && WPQ_ReportCodec::Write(*this, writer, reporter, &code) &&
+            written = writer.OpenMemory(&image, &code) && WPQ_ReportCodec::Write(*this, writer, progress, &code) &&
                       writer.Commit(&code);
         } catch (const std::bad_alloc&) {
             code = ZRK_ERR_NO_MEMORY;

@@ -27,7 +27,7 @@
 
 class WPQ_Config;
 class WPQ_ConfigUser;
-class ZRK_ClsReporter;
+class ZRK_ProgressObj;
 class WPQ_ReportCodec;
 
 enum : uint32_t {
@@ -52,10 +52,12 @@ class ZRK_ClsReport : public ZRK_Object
     // loadFiles 0 reads everything but the file entries and the path table
     // (classes then keep no file pool): the fast way to read a report's header
     // and totals. 1 on success; 0 with err and a level 5 message otherwise.
+    // progress (not owned, may be null) is the caller's progress object (an
+    // exporter's), told 0..100 as the entries go out or come in.
     int Load(const char* file, int loadFiles, uint32_t* err = nullptr);
-    int Save(const char* file, ZRK_ClsReporter* reporter, uint32_t* err = nullptr);
-    int Load(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err = nullptr);
-    int Save(ZRK_ConfigObj* object, ZRK_ClsReporter* reporter, uint32_t* err = nullptr);
+    int Save(const char* file, ZRK_ProgressObj* progress, uint32_t* err = nullptr);
+    int Load(ZRK_ConfigObj* object, ZRK_ProgressObj* progress, uint32_t* err = nullptr);
+    int Save(ZRK_ConfigObj* object, ZRK_ProgressObj* progress, uint32_t* err = nullptr);
     // The last load or save error in words ("section 7 (FILE) ...: checksum mismatch").
     const char* GetLastErrorText() const { return m_errorText; }
 

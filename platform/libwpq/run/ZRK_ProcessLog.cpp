@@ -112,7 +112,8 @@ int ZRK_ProcessLog::Deserialize(ZRK_ConfigObj* obj)
         m_operations.RemoveListItem(item);
         kept.AppendListItem(item);
     }
-    int ok = WPQ_ForEachChildObj(obj, "Operation", [&](ZRK_ConfigObj* child) {
+    // The walk calls back while this function holds m_mutex.
+    int ok = WPQ_ForEachChildObj(obj, "Operation", [&](ZRK_ConfigObj* child) ZRK_NO_THREAD_SAFETY_ANALYSIS {
         char date[ZRK_DATE_SIZE] = "", time[ZRK_DATE_SIZE] = "", name[ZRK_PATH_SIZE] = "",
              description[ZRK_PATH_SIZE] = "";
         child->GetField("Date", date, 12);

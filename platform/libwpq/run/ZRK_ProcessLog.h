@@ -44,11 +44,12 @@ class ZRK_ProcessLog : public ZRK_Object
     int SaveTextReport(const char* file, uint32_t* err = nullptr);
 
   private:
-    void DeleteAll();
-    int Append(const char* date, const char* time, const char* name, const char* description, int mask);
+    void DeleteAll() ZRK_REQUIRES(m_mutex);
+    int Append(const char* date, const char* time, const char* name, const char* description, int mask)
+        ZRK_REQUIRES(m_mutex);
 
-    ZRK_List<ZRK_ProcessOp*> m_operations;
-    uint32_t m_maxOperations;
-    uint32_t m_dropped = 0;
     ZRK_Mutex m_mutex;
+    ZRK_List<ZRK_ProcessOp*> m_operations ZRK_GUARDED_BY(m_mutex);
+    uint32_t m_maxOperations ZRK_GUARDED_BY(m_mutex);
+    uint32_t m_dropped ZRK_GUARDED_BY(m_mutex) = 0;
 };

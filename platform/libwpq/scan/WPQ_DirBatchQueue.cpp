@@ -19,14 +19,14 @@ WPQ_DirBatchQueue::~WPQ_DirBatchQueue() = default;
 
 WPQ_DirBatch* WPQ_DirBatchQueue::Acquire()
 {
-    std::unique_lock<std::mutex> lock(m_lock);
+    ZRK_StdLock lock(m_lock);
     if (IsFull()) {
         // Whatever is queued must reach a consumer before this producer
         // sleeps: it may be what the consumers are waiting for.
         if (m_waitingConsumers > 0 && !m_queued.empty()) m_hasBatch.notify_all();
         ++m_waitingProducers;
         do
-            m_hasRoom.wait(lock);
+            m_hasRoom.wait(lock.Native());
         while (IsFull());
         --m_waitingProducers;
     }
@@ -49,7 +49,7 @@ void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
 {
     bool wake;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         m_queued.push_back(batch);
         m_heldEntries += batch->Count();
         // Waking a consumer costs a system call and a switch: an idle consumer
@@ -62,11 +62,11 @@ void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
 
 WPQ_DirBatch* WPQ_DirBatchQueue::Pop()
 {
-    std::unique_lock<std::mutex> lock(m_lock);
+    ZRK_StdLock lock(m_lock);
     if (m_queued.empty() && !m_closed) {
         ++m_waitingConsumers;
         do
-            m_hasBatch.wait(lock);
+            m_hasBatch.wait(lock.Native());
         while (m_queued.empty() && !m_closed);
         --m_waitingConsumers;
     }
@@ -83,7 +83,7 @@ void WPQ_DirBatchQueue::Recycle(WPQ_DirBatch* batch)
     batch->Clear();
     bool wake;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         m_free.push_back(batch);
         // A batch acquired but never pushed holds no entries.
         m_heldEntries -= entries < m_heldEntries ? entries : m_heldEntries;
@@ -99,7 +99,7 @@ void WPQ_DirBatchQueue::Recycle(WPQ_DirBatch* batch)
 void WPQ_DirBatchQueue::Close()
 {
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         m_closed = true;
     }
     m_hasBatch.notify_all();

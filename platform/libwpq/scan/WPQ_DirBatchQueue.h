@@ -12,11 +12,12 @@
 // Recycle). A consumer must keep popping until Pop returns null, or producers
 // waiting in Acquire are never released. Close comes from the thread that
 // runs the pipeline, after the last Push; a queue serves one run.
+#include "ZRK_StdMutex.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 class WPQ_DirBatch;
@@ -43,18 +44,18 @@ class WPQ_DirBatchQueue
     void Close();
 
   private:
-    bool IsFull() const;
+    bool IsFull() const ZRK_REQUIRES(m_lock);
     const uint32_t m_capacity;
     const uint32_t m_wakeBatches; // queued batches that wake an idle consumer
     const uint64_t m_maxEntries;
-    uint64_t m_heldEntries = 0; // entries of the batches pushed and not yet recycled
-    std::mutex m_lock;
+    ZRK_StdMutex m_lock;
+    uint64_t m_heldEntries ZRK_GUARDED_BY(m_lock) = 0; // entries of the batches pushed and not yet recycled
     std::condition_variable m_hasBatch; // consumers wait here
     std::condition_variable m_hasRoom;  // producers wait here
-    std::deque<WPQ_DirBatch*> m_queued;
-    std::vector<WPQ_DirBatch*> m_free;
-    std::vector<std::unique_ptr<WPQ_DirBatch>> m_all;
-    uint32_t m_waitingProducers = 0;
-    uint32_t m_waitingConsumers = 0;
-    bool m_closed = false;
+    std::deque<WPQ_DirBatch*> m_queued ZRK_GUARDED_BY(m_lock);
+    std::vector<WPQ_DirBatch*> m_free ZRK_GUARDED_BY(m_lock);
+    std::vector<std::unique_ptr<WPQ_DirBatch>> m_all ZRK_GUARDED_BY(m_lock);
+    uint32_t m_waitingProducers ZRK_GUARDED_BY(m_lock) = 0;
+    uint32_t m_waitingConsumers ZRK_GUARDED_BY(m_lock) = 0;
+    bool m_closed ZRK_GUARDED_BY(m_lock) = false;
 };

@@ -197,15 +197,19 @@ int ZRK_FileScanner::Start(uint32_t* err)
     ResetCounters();
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
-    m_queue.clear();
-    m_inputPending.assign(m_tasks.size(), 1);
-    m_pending = uint32_t(m_tasks.size());
     m_scanTasks = uint32_t(m_tasks.size());
-    // Inputs are queued in reverse so that the LIFO queue walks them in order.
-    for (size_t i = m_tasks.size(); i-- > 0;) {
-        m_tasks[i]->SetStatus(10);
-        m_tasks[i]->SetErrorCode(0);
-        m_queue.push_back(new DirTask{std::string(), uint32_t(i)});
+    {
+        // No worker runs yet; the lock only states what it guards.
+        ZRK_StdLock lock(m_lock);
+        m_queue.clear();
+        m_inputPending.assign(m_tasks.size(), 1);
+        m_pending = uint32_t(m_tasks.size());
+        // Inputs are queued in reverse so that the LIFO queue walks them in order.
+        for (size_t i = m_tasks.size(); i-- > 0;) {
+            m_tasks[i]->SetStatus(10);
+            m_tasks[i]->SetErrorCode(0);
+            m_queue.push_back(new DirTask{std::string(), uint32_t(i)});
+        }
     }
     m_running = true;
     try {
@@ -223,12 +227,14 @@ int ZRK_FileScanner::Start(uint32_t* err)
 int ZRK_FileScanner::Wait(uint32_t ms)
 {
     {
-        std::unique_lock<std::mutex> lock(m_lock);
-        auto done = [this] { return m_pending == 0; };
-        if (ms == 0xFFFFFFFF)
-            m_done.wait(lock, done);
-        else if (!m_done.wait_for(lock, std::chrono::milliseconds(ms), done))
-            return 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        ZRK_StdLock lock(m_lock);
+        while (m_pending != 0) {
+            if (ms == 0xFFFFFFFF)
+                m_done.wait(lock.Native());
+            else if (m_done.wait_until(lock.Native(), deadline) == std::cv_status::timeout && m_pending != 0)
+                return 0;
+        }
     }
     for (auto& t : m_threads)
         if (t.joinable()) t.join();
@@ -250,23 +256,23 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     m_aborted = true;
     m_stop = true;
     m_paused = false;
-    std::lock_guard<std::mutex> lock(m_lock);
+    ZRK_StdLock lock(m_lock);
     m_wake.notify_all();
     m_done.notify_all();
 }
 
 bool ZRK_FileScanner::TakeTask(DirTask** task)
 {
-    std::unique_lock<std::mutex> lock(m_lock);
+    ZRK_StdLock lock(m_lock);
     for (;;) {
         if (m_stop.load()) {
             // Dropped directories still close their input's account.
             while (!m_queue.empty()) {
                 DirTask* dropped = m_queue.back();
                 m_queue.pop_back();
-                lock.unlock();
+                lock.Unlock();
                 FinishTask(dropped);
-                lock.lock();
+                lock.Lock();
             }
         }
         if (!m_queue.empty()) {
@@ -276,7 +282,7 @@ bool ZRK_FileScanner::TakeTask(DirTask** task)
         }
         if (m_pending == 0) return false;
         ++m_idle;
-        m_wake.wait(lock);
+        m_wake.wait(lock.Native());
         --m_idle;
     }
 }
@@ -288,7 +294,7 @@ void ZRK_FileScanner::FinishTask(DirTask* task)
     delete task;
     bool inputDone;
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         inputDone = --m_inputPending[input] == 0;
         // The walk's last directory cannot be this one while its input is
         // still open: the input's end is told before the walk's.
@@ -296,7 +302,7 @@ void ZRK_FileScanner::FinishTask(DirTask* task)
     }
     if (!inputDone) return;
     InputDone(input);
-    std::lock_guard<std::mutex> lock(m_lock);
+    ZRK_StdLock lock(m_lock);
     if (--m_pending == 0) {
         m_wake.notify_all(); // idle workers leave
         m_done.notify_all();
@@ -504,7 +510,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
             JoinPath(&sub->path, task.path, name, len);
             made.push_back(sub);
         }
-        std::lock_guard<std::mutex> lock(m_lock);
+        ZRK_StdLock lock(m_lock);
         // Reverse keeps the name order of the directory when the LIFO pops them.
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             m_queue.push_back(*it);

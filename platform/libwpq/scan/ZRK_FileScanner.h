@@ -19,6 +19,7 @@
 // and the counters may be called from any thread while it runs. The sink and
 // the task callback are called on the worker threads. Not copyable.
 #include "scan/WPQ_ScanEntry.h"
+#include "ZRK_StdMutex.h"
 #include "commands/ZRK_ExcludeDirs.h"
 #include "ZRK_FastDataQueue.h"
 #include "run/WPQ_Pacer.h"
@@ -204,13 +205,13 @@ class ZRK_FileScanner : public ZRK_Object
     TaskCallback m_callback = nullptr;
     void* m_callbackData = nullptr;
 
-    std::mutex m_lock;              // guards the queue, the pending count and the per-input counts
-    std::condition_variable m_wake; // idle workers wait here for directories
-    std::condition_variable m_done; // Wait waits here for the end of the walk
-    uint32_t m_idle = 0;            // workers waiting on m_wake
-    std::vector<DirTask*> m_queue;  // LIFO: depth first keeps the queue short
-    uint32_t m_pending = 0;         // queued + being read
-    std::vector<uint32_t> m_inputPending;
+    ZRK_StdMutex m_lock;
+    std::condition_variable m_wake;                      // idle workers wait here for directories
+    std::condition_variable m_done;                      // Wait waits here for the end of the walk
+    uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;          // workers waiting on m_wake
+    std::vector<DirTask*> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
+    uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
+    std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
     std::vector<std::thread> m_threads;
 
     std::atomic<bool> m_running{false};

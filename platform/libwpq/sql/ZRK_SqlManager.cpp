@@ -46,7 +46,7 @@ void ReplaceAll(std::string& text, const char* token, const char* value)
 } // namespace
 
 ZRK_SqlManager::ZRK_SqlManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params)
-    : m_config(config), m_userConfig(userConfig), m_params(params)
+    : m_config(config), m_userConfig(userConfig)
 {
     InitSchema();
 }

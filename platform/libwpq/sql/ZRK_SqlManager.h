@@ -122,7 +122,6 @@ class ZRK_SqlManager : public ZRK_SqlInterface
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
-    ZRK_ConfigObj* m_params;
     uint32_t m_currentStatementId = 0;
     uint32_t m_nextGroupId = 0;
     uint32_t m_nextClassId = 0;

@@ -3,7 +3,6 @@
 // Text setters cut to 259 bytes. Copies are member-wise (texts whole).
 #include "ZRK_DateRecord.h"
 #include "ZRK_Object.h"
-#include "jobs/ZRK_PeriodicJob.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 ZRK_SqlReporter::ZRK_SqlReporter(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                  ZRK_SqlManager* manager)
-    : m_config(config), m_userConfig(userConfig), m_params(params), m_manager(manager)
+    : m_manager(manager)
 {
 }
 

@@ -67,9 +67,6 @@ class ZRK_SqlReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_processStatus{10};
     char m_statusString[260] = "Operation In Progress, Please Wait ...";
-    WPQ_Config* m_config;
-    WPQ_ConfigUser* m_userConfig;
-    ZRK_ConfigObj* m_params;
     ZRK_SqlManager* m_manager;
     uint32_t m_operation = 0;
     ZRK_ClsReport* m_report = nullptr;

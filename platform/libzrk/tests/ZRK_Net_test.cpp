@@ -595,7 +595,7 @@ TEST(NetTransport, LocalSocketCarriesThePeersAccountAndGoesWithItsServer)
     auto server = std::make_unique<EchoServer>(&err, &options);
     ASSERT_TRUE(server->IsValidObject()) << ZRK_GetErrorDescr(err);
     EXPECT_EQ(server->GetLocalSocket(), path);
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISSOCK(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0666u) << "any account may connect; the login decides";

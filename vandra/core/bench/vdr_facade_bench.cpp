@@ -37,9 +37,7 @@ double Seconds(Clock::time_point since)
 class BenchSession : public vdrtest::TestSession
 {
   public:
-    BenchSession(const ZRK_ConfigObj* commands, const ZRK_ConfigObj* status) : m_commands(commands), m_status(status)
-    {
-    }
+    BenchSession(const ZRK_ConfigObj* commands, const ZRK_ConfigObj* status) : m_commands(commands), m_status(status) {}
     int GetStatusEx(ZRK_ConfigObj** server, ZRK_ConfigObj** commands, ZRK_ConfigObj** monitors) override
     {
         *server = new ZRK_ConfigObj(*m_status->GetConfigObj("ServerStatus"));
@@ -194,7 +192,7 @@ int main(int argc, char** argv)
     vdrtest::FillReport(report, 1000000);
     BenchSession::reportFile = folder + "/report_000001.qzr";
     if (!report.Save(BenchSession::reportFile.c_str(), nullptr, &err)) return 1;
-    struct stat st {};
+    struct stat st = {};
     stat(BenchSession::reportFile.c_str(), &st);
     printf("report of 1,000,000 entries: %.1f MB\n", double(st.st_size) / (1 << 20));
 

@@ -13,6 +13,7 @@ namespace vdrtest
 class DataSession : public TestSession
 {
   public:
+    ~DataSession() override { std::lock_guard<std::mutex> guard(m_storeLock); }
     // A copy of object goes into the slot key.
     void Put(const std::string& key, const ZRK_ConfigObj& object)
     {
@@ -35,7 +36,12 @@ class DataSession : public TestSession
 
     std::atomic<uint32_t> directoryStatus{1};
     std::atomic<uint32_t> lastReportId{0xFFFFFFFF};
-    std::string reportFile; // set before clients ask
+    // The server path GetReportFileName answers.
+    void SetReportFile(const std::string& path)
+    {
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        m_reportFile = path;
+    }
 
     // Received objects.
     int SetProductConfig(ZRK_ConfigObj* o) override { return Keep(TestSession::SetProductConfig(o), o, "Config"); }
@@ -163,7 +169,8 @@ class DataSession : public TestSession
     int GetReportFileName(uint32_t id, char* name) override
     {
         int ok = TestSession::GetReportFileName(id, name);
-        snprintf(name, ZRK_NAME_SIZE, "%s", reportFile.c_str());
+        std::lock_guard<std::mutex> guard(m_storeLock);
+        snprintf(name, ZRK_NAME_SIZE, "%s", m_reportFile.c_str());
         return ok;
     }
 
@@ -185,6 +192,7 @@ class DataSession : public TestSession
 
     std::mutex m_storeLock;
     std::map<std::string, std::unique_ptr<ZRK_ConfigObj>> m_store;
+    std::string m_reportFile;
 };
 
 } // namespace vdrtest

@@ -47,6 +47,10 @@ inline std::string InText(int pos)
 class TestSession : public ZRK_VandraVirtual
 {
   public:
+    // The session dies on its connection's thread; the lock orders that after
+    // the test thread's last look at the calls (a socket is no ordering a
+    // race detector sees).
+    ~TestSession() override { std::lock_guard<std::mutex> guard(m_lock); }
     int IsServerSide() override { return 1; }
 
     std::atomic<int> result{1};

@@ -7,6 +7,8 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "report/WPQ_ReportFileReader.h"
+#include "sql/WPQ_SqlReportStore.h"
+#include "sql/ZRK_SqlManager.h"
 
 #include <gtest/gtest.h>
 
@@ -374,6 +376,21 @@ TEST_F(ReportStore, InitDropsRecordsWhoseFileIsMissingOrDamaged)
     EXPECT_EQ(Add(), 3u);
 }
 
+TEST_F(ReportStore, ConcurrencyInitChecksTheFilesOfALargeStoreOnSeveralThreads)
+{
+    ASSERT_TRUE(store->Init());
+    for (int i = 0; i < 80; ++i)
+        Add("r", "10:00:" + std::to_string(10 + i % 50));
+    for (uint32_t id : {3u, 41u, 77u})
+        ASSERT_EQ(truncate(FileOf(id).c_str(), 100), 0);
+    Reopen();
+    ASSERT_TRUE(store->Init());
+    std::set<uint32_t> ids = Ids();
+    EXPECT_EQ(ids.size(), 77u);
+    for (uint32_t id : {3u, 41u, 77u})
+        EXPECT_EQ(ids.count(id), 0u) << id;
+}
+
 TEST_F(ReportStore, ADamagedIndexIsRebuiltFromTheReportFiles)
 {
     ASSERT_TRUE(store->Init());
@@ -395,7 +412,7 @@ TEST_F(ReportStore, InitRemovesUnfinishedUploadsAndWrites)
     ASSERT_TRUE(configs.user.GetReportsDir()[0]);
     system(("mkdir -p '" + configs.Reports() + "'").c_str());
     for (const char* name : {"upload_0123456789abcdef.qzr", "upload_0123456789abcdef.qzr.part.1.2",
-                             ".report_000004.qzr.Ab12Cd", ".import_7.qzr"})
+                             ".report_000004.qzr.Ab12Cd", ".import_7.qzr", "report_index.qzc.staged.7"})
         rptest::WriteText(configs.Reports() + "/" + name, "partial");
     rptest::WriteText(configs.Reports() + "/notes.txt", "kept");
     ASSERT_TRUE(store->Init());
@@ -462,4 +479,40 @@ TEST_F(ReportStore, ConcurrencyTwoWritersAndFiveReaders)
     Reopen();
     ASSERT_TRUE(store->Init());
     EXPECT_EQ(Ids(), expected);
+}
+
+TEST_F(ReportStore, DatabaseReportsAreReadAndDeletedThroughOdbc)
+{
+    ASSERT_TRUE(store->Init());
+    ZRK_ClsReportManager::Holder hold(store.get());
+    ZRK_ClsReport* report = nullptr;
+    zrktest::CaptureSink sink;
+    EXPECT_FALSE(store->GetReport(1, 1, &report));
+    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::GetReportSql: SQL Database is not configured"));
+
+    char source[4096];
+    ASSERT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(dir.Path().c_str(), source, sizeof source));
+    configs.user.SetEnableOdbc(1);
+    configs.user.SetOdbcDataSource(source);
+    uint32_t id = 0;
+    {
+        ZRK_SqlManager db(&configs.config, &configs.user, nullptr);
+        char err[1024];
+        ASSERT_TRUE(db.Connect(source, nullptr, nullptr, err, sizeof err)) << err;
+        rptest::Spec spec;
+        spec.label = "in the database";
+        ZRK_ClsReport made;
+        rptest::Fill(made, spec);
+        ASSERT_TRUE(WPQ_SqlReportStore(&db).SaveReport(&made, 0, 0xFFFFFFFF, &id)) << db.GetLastError();
+    }
+    ASSERT_TRUE(store->GetReport(1, id, &report));
+    EXPECT_STREQ(report->GetLabel(), "in the database");
+    EXPECT_EQ(report->GetResultsModule()->GetTotalFiles(), 3u);
+    ZRK_ClsReport* again = nullptr;
+    ASSERT_TRUE(store->GetReport(1, id, &again));
+    EXPECT_EQ(again, report); // from the cache
+    ASSERT_TRUE(store->DeleteReport(1, id, 1));
+    ASSERT_TRUE(store->UnloadReport(1, id));
+    EXPECT_FALSE(store->GetReport(1, id, &report));
+    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report."));
 }

@@ -78,8 +78,7 @@ std::string TempFileOf(uint32_t reportId)
 {
     char temp[ZRK_PATH_SIZE];
     EXPECT_TRUE(ZRK_GetTempDir(temp, sizeof temp, 1));
-    return std::string(temp) + "/" + std::to_string(ZRK_GetProcId()) + "_" + std::to_string(int32_t(reportId)) +
-           ".qzc";
+    return std::string(temp) + "/" + std::to_string(ZRK_GetProcId()) + "_" + std::to_string(int32_t(reportId)) + ".qzc";
 }
 
 class Facade : public ::testing::Test
@@ -182,7 +181,8 @@ TEST_F(Facade, SendingMethodsDeliverTheCallersObjectAndReceivingMethodsFillItBac
          [&] { return facade.GetProductConfig(&configBack); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return config.Serialize(o); }); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return configBack.Serialize(o); }); }, "GetProductConfig()"},
-        {"custom rules", [&] { return facade.SetCustomRules(&rules); }, [&] { return facade.GetCustomRules(&rulesBack); },
+        {"custom rules", [&] { return facade.SetCustomRules(&rules); },
+         [&] { return facade.GetCustomRules(&rulesBack); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return rules.Serialize(o); }); },
          [&] { return ImageOf([&](ZRK_ConfigObj* o) { return rulesBack.Serialize(o); }); }, "GetCustomRulesObj()"},
         {"command", [&] { return facade.SetCommand("Weekly", &command); },
@@ -268,9 +268,8 @@ TEST_F(Facade, UserConfigurationAndReportsTravelWhole)
 TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
 {
     ZRK_DiskVolumeList volumes;
-    ASSERT_TRUE(volumes.UpdateFromMountInfo(
-        "36 25 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "37 25 8:17 / /srv rw,relatime shared:2 - xfs /dev/sdb1 rw\n"));
+    ASSERT_TRUE(volumes.UpdateFromMountInfo("36 25 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                                            "37 25 8:17 / /srv rw,relatime shared:2 - xfs /dev/sdb1 rw\n"));
     ZRK_ConfigObj object("Any");
     ASSERT_TRUE(volumes.Serialize(&object));
     session->Put("Volumes", object);
@@ -518,7 +517,8 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
         {[&] { return facade.GetUserList(&users); }, "ZRK_VandraInterface::GetUserList: cannot get user list"},
         {[&] { return facade.SetProductConfig(&config); }, "Error saving product configuration."},
         {[&] { return facade.SetUserConfig(&user, 0xFFFFFFFF); }, "Error saving configuration."},
-        {[&] { return facade.SetCustomRules(&rules); }, "ZRK_VandraInterface::SetCustomRules: Cannot set custom rules."},
+        {[&] { return facade.SetCustomRules(&rules); },
+         "ZRK_VandraInterface::SetCustomRules: Cannot set custom rules."},
         {[&] { return facade.SetCommand("c1", &command); }, "Cannot update command - c1"},
         {[&] { return facade.AddReport(0, &report, &u, &v); }, "ZRK_VandraInterface::AddReport: cannot add report"},
         {[&] { return facade.AddPeriodicJob("j1", &job); },
@@ -624,7 +624,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     std::string stored = folder + "/report_000042.qzr";
     uint32_t err = 0;
     ASSERT_TRUE(report.Save(stored.c_str(), nullptr, &err));
-    session->reportFile = stored;
+    session->SetReportFile(stored);
 
     ZRK_ClsReport loaded;
     ASSERT_EQ(facade.GetLocalReport(42, &loaded), 1);
@@ -634,7 +634,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
 
     // A file that is no report: the load fails, names the temporary file, and the file goes.
     std::ofstream(folder + "/garbage.qzr") << "not a report";
-    session->reportFile = folder + "/garbage.qzr";
+    session->SetReportFile(folder + "/garbage.qzr");
     {
         zrktest::CaptureSink sink;
         ZRK_ClsReport failed;
@@ -645,7 +645,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     EXPECT_FALSE(FileExists(TempFileOf(42)));
 
     // A file the server cannot give: nothing downloaded, nothing left.
-    session->reportFile = folder + "/missing.qzr";
+    session->SetReportFile(folder + "/missing.qzr");
     {
         zrktest::CaptureSink sink;
         ZRK_ClsReport failed;
@@ -656,7 +656,7 @@ TEST_F(Facade, LocalReportComesThroughAPrivateTemporaryFileThatIsGoneAfterwards)
     EXPECT_FALSE(FileExists(TempFileOf(42)));
 
     // A command's last report, and a command without one (no download asked).
-    session->reportFile = stored;
+    session->SetReportFile(stored);
     session->lastReportId = 42;
     ZRK_ClsReport last;
     ASSERT_EQ(facade.GetCommandReport("Weekly", &last), 1);
@@ -677,7 +677,7 @@ TEST_F(Facade, MillionEntryReportRoundTripThroughTheDownload)
     std::string stored = folder + "/report_000007.qzr";
     uint32_t err = 0;
     ASSERT_TRUE(report.Save(stored.c_str(), nullptr, &err));
-    session->reportFile = stored;
+    session->SetReportFile(stored);
     ZRK_ClsReport loaded;
     ASSERT_EQ(facade.GetLocalReport(7, &loaded), 1);
     EXPECT_FALSE(FileExists(TempFileOf(7)));

@@ -195,11 +195,10 @@ void AddFieldOf(ZRK_ConfigObj* data, const FieldSpec& f)
     switch (f.kind) {
     case ZRK_FIELD_U32: data->AddField(f.name.c_str(), f.input ? InU32(f.pos) : OutU32(f.pos), 0); break;
     case ZRK_FIELD_U64: data->AddField(f.name.c_str(), OutU64(f.pos), 0); break;
-    case ZRK_FIELD_TEXT:
-        data->AddField(f.name.c_str(), (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
-        break;
+    case ZRK_FIELD_TEXT: data->AddField(f.name.c_str(), (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0); break;
     default:
-        data->AddConfigObj(f.name.c_str())->AddField(f.input ? "Mark" : "Tag", (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
+        data->AddConfigObj(f.name.c_str())
+            ->AddField(f.input ? "Mark" : "Tag", (f.input ? InText(f.pos) : OutText(f.pos)).c_str(), 0);
         break;
     }
 }
@@ -266,8 +265,8 @@ struct Request {
     std::vector<FieldSpec> Specs() const { return describe(Fields()); }
 };
 
-#define CALL(op)                                                                                                      \
-    [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); },              \
+#define CALL(op)                                                                                                       \
+    [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); },                \
         [](const std::vector<std::string>& f) { return Describe(&ZRK_VandraVirtual::op, f); }
 
 // Every request in interface order with the fields it sends and receives.
@@ -639,6 +638,31 @@ TEST_F(Protocol, LateReplyOfATimedOutRequestIsDropped)
     client->SetReplyTimeout(5000);
     ASSERT_EQ(client->GetCommandCount(&count), 1) << "the late GetStatus reply was taken for this one";
     EXPECT_EQ(count, OutU32(0));
+}
+
+TEST_F(Protocol, LentObjectIsUnlinkedAfterATimeOutAndOnADroppedConnection)
+{
+    factory.onCreate = [](TestSession& s) {
+        s.onCall = [](const std::string& name) {
+            if (name == "SetCommandObj") std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        };
+    };
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    client->SetReplyTimeout(100);
+    ZRK_ConfigObj command("Mine");
+    command.AddField("Mark", "m", 0);
+    EXPECT_EQ(client->SetCommandObj("c", &command), 0) << "the reply comes too late";
+    EXPECT_EQ(command.GetParent(), nullptr);
+    EXPECT_STREQ(command.GetName(), "CommandObj");
+    EXPECT_EQ(client->GetRequestMessage()->GetData()->GetConfigObj("CommandObj"), nullptr);
+
+    client->GetNetTransport()->Shutdown(); // the connection drops under the next request
+    uint32_t status = 0, id = 0;
+    EXPECT_EQ(client->AddReportObj(0, &command, &status, &id), 0);
+    EXPECT_EQ(command.GetParent(), nullptr);
+    EXPECT_STREQ(command.GetName(), "ReportObj");
+    EXPECT_EQ(client->GetRequestMessage()->GetData()->GetConfigObj("ReportObj"), nullptr);
 }
 
 TEST_F(Protocol, ThreadConcurrencyFiftyClientsInParallel)

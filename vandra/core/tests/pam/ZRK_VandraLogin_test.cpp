@@ -203,13 +203,13 @@ TEST_F(Login, SignatureModeChecksTheServersUsersAndItsOwnAccount)
     }
     EXPECT_EQ(LastSeen().fields, (std::vector<std::string>{"HostName", "UserName", "AuthSig"}));
 
-    // Without a password for the server's account nobody logs in through it.
+    // An account without a password lets nobody in: a signature over an
+    // empty password proves only that the name is known.
     configure = [](LoginSession& s) { s.serverPassword = ""; };
     auto other = Connect(ZRK_LOGIN_MODE_SIGNATURE);
     ASSERT_TRUE(other);
     EXPECT_EQ(LogIn(*other, "admin", "").status, 0u);
-    // A listed user whose password was left empty is the administrator's choice.
-    EXPECT_EQ(LogIn(*other, "bob", "").status, 1u);
+    EXPECT_EQ(LogIn(*other, "bob", "").status, 0u);
 }
 
 TEST_F(Login, OsLogonModeSendsThePasswordSealedAndChecksItWithPam)
@@ -286,8 +286,8 @@ TEST_F(Login, AccountModeFromAnotherAccountsProcessIsRefused)
     ASSERT_EQ(chown(home.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     auto probe = [&](const std::string& user) {
         std::string command = "VANDRA_HOME='" + home + "' setpriv --reuid=nobody --regid=nogroup --clear-groups '" +
-                              VANDRA_TEST_LOGIN_PROBE + "' '" + socketPath + "' '" + user + "' '" +
-                              PamPassword(user) + "' 2>&1";
+                              VANDRA_TEST_LOGIN_PROBE + "' '" + socketPath + "' '" + user + "' '" + PamPassword(user) +
+                              "' 2>&1";
         std::string output;
         if (FILE* p = popen(command.c_str(), "r")) {
             char buffer[512];
@@ -316,8 +316,8 @@ TEST_F(Login, LoginsThatCannotBeMadeReturnZeroAndLeaveTheOutputs)
         bool sent;
     } cases[] = {
         {"unknown mode", 3, "alice", "wonderland", "ZRK_VandraInterface::Login: invaid server login mode - 3", false},
-        {"user name too long", 2, std::string(260, 'u'), "pw", "ZRK_VandraInterface::Login: user name or password too long",
-         false},
+        {"user name too long", 2, std::string(260, 'u'), "pw",
+         "ZRK_VandraInterface::Login: user name or password too long", false},
         {"password too long", 1, "alice", std::string(260, 'p'),
          "ZRK_VandraInterface::Login: user name or password too long", false},
         // Each fits alone, but not the text to sign with both time stamps.
@@ -362,26 +362,33 @@ TEST_F(Login, ResultsThatCannotBeReadFailTheLogin)
     } cases[] = {
         {"no Permissions",
          [&](ZRK_NetTransport* t, ZRK_ConfigObj*, ZRK_ConfigObj** r) {
-             *r = sealed(t, [](ZRK_ConfigObj* o) {
-                 o->AddField("LoginStatus", 1u, 0);
-                 o->AddField("ClientUserId", 4u, 0);
-             }, true);
+             *r = sealed(
+                 t,
+                 [](ZRK_ConfigObj* o) {
+                     o->AddField("LoginStatus", 1u, 0);
+                     o->AddField("ClientUserId", 4u, 0);
+                 },
+                 true);
              return 1;
          },
          0, "ZRK_VandraInterface::Login: cannot get user permissions"},
         {"no ClientUserId",
          [&](ZRK_NetTransport* t, ZRK_ConfigObj*, ZRK_ConfigObj** r) {
-             *r = sealed(t, [](ZRK_ConfigObj* o) { o->AddField("LoginStatus", 1u, 0); }, true);
+             *r = sealed(
+                 t, [](ZRK_ConfigObj* o) { o->AddField("LoginStatus", 1u, 0); }, true);
              return 1;
          },
          0, "ZRK_VandraInterface::Login: cannot get client user ID"},
         {"sealed under the other key",
          [&](ZRK_NetTransport* t, ZRK_ConfigObj*, ZRK_ConfigObj** r) {
-             *r = sealed(t, [](ZRK_ConfigObj* o) {
-                 o->AddField("LoginStatus", 1u, 0);
-                 o->AddField("ClientUserId", 4u, 0);
-                 o->AddField("Permissions", 4u, 0);
-             }, false);
+             *r = sealed(
+                 t,
+                 [](ZRK_ConfigObj* o) {
+                     o->AddField("LoginStatus", 1u, 0);
+                     o->AddField("ClientUserId", 4u, 0);
+                     o->AddField("Permissions", 4u, 0);
+                 },
+                 false);
              return 1;
          },
          0, "ZRK_VandraInterface::Login: login results error"},
@@ -389,11 +396,14 @@ TEST_F(Login, ResultsThatCannotBeReadFailTheLogin)
          "ZRK_VandraInterface::Login: cannot communicate with the server"},
         {"all three there",
          [&](ZRK_NetTransport* t, ZRK_ConfigObj*, ZRK_ConfigObj** r) {
-             *r = sealed(t, [](ZRK_ConfigObj* o) {
-                 o->AddField("LoginStatus", 1u, 0);
-                 o->AddField("ClientUserId", 4u, 0);
-                 o->AddField("Permissions", 6u, 0);
-             }, true);
+             *r = sealed(
+                 t,
+                 [](ZRK_ConfigObj* o) {
+                     o->AddField("LoginStatus", 1u, 0);
+                     o->AddField("ClientUserId", 4u, 0);
+                     o->AddField("Permissions", 6u, 0);
+                 },
+                 true);
              return 1;
          },
          1, nullptr},

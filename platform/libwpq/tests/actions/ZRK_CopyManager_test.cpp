@@ -204,14 +204,19 @@ TEST(ZRK_DelManager, UnprivilegedDeleteReportsEachFile)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(10);
-        ZRK_DelCommand command;
-        command.AddInputDir(t.in.c_str());
-        ZRK_DelManager manager(nullptr, nullptr, nullptr);
-        if (!manager.Init(&command, nullptr) || !manager.StartProcess()) _exit(11);
-        while (manager.Wait(100) != ZRK_WAIT_OK) {
-        }
-        _exit(manager.GetProcessStatus() == 1 && manager.GetDeletedFiles() == 0 && manager.GetErrorFiles() == 4 ? 0
-                                                                                                                : 12);
+        // The manager ends (and joins its thread) before the child exits.
+        int code = [&] {
+            ZRK_DelCommand command;
+            command.AddInputDir(t.in.c_str());
+            ZRK_DelManager manager(nullptr, nullptr, nullptr);
+            if (!manager.Init(&command, nullptr) || !manager.StartProcess()) return 11;
+            while (manager.Wait(100) != ZRK_WAIT_OK) {
+            }
+            return manager.GetProcessStatus() == 1 && manager.GetDeletedFiles() == 0 && manager.GetErrorFiles() == 4
+                       ? 0
+                       : 12;
+        }();
+        _exit(code);
     }
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -172,12 +172,16 @@ TEST_F(ReportFormats, FailedWriteIsReportedAndLeavesNoFile)
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-        ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
-        reporter.SetFilesPerClass(10);
-        if (!reporter.StartExport(report, 2, path.c_str())) _exit(4);
-        while (reporter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
-            usleep(5000);
-        _exit(reporter.GetProcessStatus() == ZRK_CMD_STATUS_FAILED ? 0 : 5);
+        // The reporter ends (and joins its thread) before the child exits.
+        int code = [&] {
+            ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
+            reporter.SetFilesPerClass(10);
+            if (!reporter.StartExport(report, 2, path.c_str())) return 4;
+            while (reporter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+                usleep(5000);
+            return reporter.GetProcessStatus() == ZRK_CMD_STATUS_FAILED ? 0 : 5;
+        }();
+        _exit(code);
     }
     int status = 0;
     waitpid(pid, &status, 0);
