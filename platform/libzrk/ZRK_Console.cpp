@@ -1,7 +1,8 @@
 #include "ZRK_Console.h"
 
+#include "ZRK_StdMutex.h"
+
 #include <cstdlib>
-#include <mutex>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -9,16 +10,16 @@
 namespace
 {
 
-std::mutex g_lock;
-bool g_checked = false;
-bool g_terminal = false;
-bool g_changed = false;
-struct termios g_saved;
+ZRK_StdMutex g_lock;
+bool g_checked ZRK_GUARDED_BY(g_lock) = false;
+bool g_terminal ZRK_GUARDED_BY(g_lock) = false;
+bool g_changed ZRK_GUARDED_BY(g_lock) = false;
+struct termios g_saved ZRK_GUARDED_BY(g_lock);
 
 // Key by key without echo; the signal keys keep working.
 bool PrepareTerminal()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    ZRK_StdLock guard(g_lock);
     if (g_checked) return g_terminal;
     g_checked = true;
     g_terminal = isatty(STDIN_FILENO) == 1;
@@ -52,7 +53,7 @@ int ZRK_GetChar()
 
 void ZRK_RestoreConsole()
 {
-    std::lock_guard<std::mutex> guard(g_lock);
+    ZRK_StdLock guard(g_lock);
     if (!g_changed) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
     g_changed = false;

@@ -74,7 +74,7 @@ int ZRK_ClsMailer::StopAll()
     }
     std::deque<Mail> left;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        ZRK_StdLock guard(m_lock);
         left.swap(m_queue);
     }
     for (const Mail& mail : left)
@@ -104,7 +104,7 @@ const char* ZRK_ClsMailer::GetContentType(uint32_t format)
 int ZRK_ClsMailer::Queue(Mail mail)
 {
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        ZRK_StdLock guard(m_lock);
         if (m_queue.size() < kMaxQueued) {
             m_queue.push_back(std::move(mail));
             m_wake.Set();
@@ -143,7 +143,7 @@ int ZRK_ClsMailer::WaitIdle(uint32_t ms)
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         {
-            std::lock_guard<std::mutex> guard(m_lock);
+            ZRK_StdLock guard(m_lock);
             if (m_queue.empty() && !m_busy) return 1;
         }
         if (std::chrono::steady_clock::now() >= end) return 0;
@@ -155,17 +155,19 @@ uint32_t ZRK_ClsMailer::ThreadFunc()
 {
     while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
         Mail mail;
+        bool got = false;
         {
-            std::lock_guard<std::mutex> guard(m_lock);
+            ZRK_StdLock guard(m_lock);
             if (!m_queue.empty()) {
                 mail = std::move(m_queue.front());
                 m_queue.pop_front();
                 m_busy = 1;
+                got = true;
             }
         }
-        if (m_busy) {
+        if (got) {
             Send(mail);
-            std::lock_guard<std::mutex> guard(m_lock);
+            ZRK_StdLock guard(m_lock);
             m_busy = 0;
             continue;
         }
@@ -198,7 +200,7 @@ int ZRK_ClsMailer::ExportReport(const Mail& mail, std::string* file, std::string
     }
     std::unique_ptr<ZRK_ClsConfigUser> settings;
     {
-        std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+        ZRK_MutexLock config(m_controller->GetConfigLock());
         settings.reset(m_controller->GetUserConfig()->Clone(m_controller->GetConfig()));
     }
     if (!settings) {
@@ -238,7 +240,7 @@ void ZRK_ClsMailer::Send(const Mail& mail)
 {
     SmtpSettings smtp;
     {
-        std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+        ZRK_MutexLock config(m_controller->GetConfigLock());
         ZRK_ClsConfigUser* user = m_controller->GetUserConfig();
         smtp.enabled = user->GetEnableEmail();
         smtp.server = user->GetEmailServer();

@@ -19,6 +19,7 @@
 // Threads: Queue* from any thread; the worker reads the configuration under
 // the controller's configuration lock and exports with a copy of it.
 #include "ZRK_Event.h"
+#include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 
 #include <atomic>
@@ -77,9 +78,9 @@ class ZRK_ClsMailer : public ZRK_ThreadObj
     void Failed(const Mail& mail, const char* why);
 
     ZRK_VandraCtrl* m_controller;
-    std::mutex m_lock;
-    std::deque<Mail> m_queue;
-    int m_busy = 0;
+    ZRK_StdMutex m_lock;
+    std::deque<Mail> m_queue ZRK_GUARDED_BY(m_lock);
+    int m_busy ZRK_GUARDED_BY(m_lock) = 0;
     ZRK_Event m_wake{0, 0};
     std::atomic<uint32_t> m_sent{0};
     std::atomic<uint32_t> m_failed{0};

@@ -46,7 +46,7 @@ int ZRK_ClsSpaceMonCtrl::ExecuteCommand(ZRK_SpaceMon* monitor, ZRK_SpaceMonActio
 {
     uint32_t commandId = 0;
     {
-        std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+        ZRK_MutexLock config(m_controller->GetConfigLock());
         ZRK_ClsCommand* command = nullptr;
         if (!m_commands->GetCommand(action->GetCommandName(), &command)) {
             REPORT(5, "Invalid command name - %s", action->GetCommandName());
@@ -106,7 +106,7 @@ int ZRK_ClsSpaceMonCtrl::ExecuteDefaultCommand(ZRK_SpaceMon* monitor, ZRK_SpaceM
     uint32_t commandId = 0;
     std::string name = std::string("Disk Space Monitor - ") + monitor->GetPath();
     {
-        std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+        ZRK_MutexLock config(m_controller->GetConfigLock());
         if (!GetDefaultCommand(monitor->GetPath(), action, &commandId)) return 0;
     }
     return RunCommand(commandId, name.c_str());

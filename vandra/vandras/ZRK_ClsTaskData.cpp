@@ -23,7 +23,7 @@ void ZRK_ClsTaskData::Reset()
 
 void ZRK_ClsTaskData::NewExchange()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     ++m_exchange;
     m_waiting = true;
     m_result = -1;
@@ -33,26 +33,26 @@ void ZRK_ClsTaskData::NewExchange()
 
 int ZRK_ClsTaskData::GetResult()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     return m_result;
 }
 
 uint32_t ZRK_ClsTaskData::GetTaskId()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     return m_taskId;
 }
 
 uint64_t ZRK_ClsTaskData::GetExchange()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     return m_exchange;
 }
 
 uint32_t ZRK_ClsTaskData::Wait(uint32_t ms)
 {
     uint32_t waited = m_event.Wait(ms);
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     // A reply that came between the time-out and the lock still counts.
     if (waited == ZRK_WAIT_OK || m_result != -1) {
         m_waiting = false;
@@ -65,7 +65,7 @@ uint32_t ZRK_ClsTaskData::Wait(uint32_t ms)
 int ZRK_ClsTaskData::Deliver(uint64_t exchange, int result, uint32_t taskId, const ZRK_ConfigObj* output,
                              const ZRK_ConfigObj* batchTasks)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     if (exchange != m_exchange || !m_waiting || m_result != -1) return 0;
     // A copy that fails turns a success into a failure: the caller must not
     // read a half-written object as the result.

@@ -24,6 +24,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Event.h"
 #include "ZRK_Object.h"
+#include "ZRK_StdMutex.h"
 
 #include <atomic>
 #include <cstdint>
@@ -100,9 +101,9 @@ class ZRK_ClsTaskData : public ZRK_Object
     int m_held = 0;
     ZRK_Event m_event{0, 0};
 
-    std::mutex m_lock; // the exchange state below
-    uint64_t m_exchange = 0;
-    bool m_waiting = false;
-    int m_result = -1;
-    uint32_t m_taskId = 0;
+    ZRK_StdMutex m_lock; // the exchange state below
+    uint64_t m_exchange ZRK_GUARDED_BY(m_lock) = 0;
+    bool m_waiting ZRK_GUARDED_BY(m_lock) = false;
+    int m_result ZRK_GUARDED_BY(m_lock) = -1;
+    uint32_t m_taskId ZRK_GUARDED_BY(m_lock) = 0;
 };

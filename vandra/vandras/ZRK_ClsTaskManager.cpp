@@ -81,7 +81,7 @@ int ZRK_ClsTaskManager::ClearAll()
     StopProcess();
     std::vector<ZRK_ClsTask*> tasks;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         for (auto* item = m_tasks.GetHead(); item; item = item->GetNext())
             tasks.push_back(item->GetValue());
         m_tasks.Clear();
@@ -106,7 +106,7 @@ void ZRK_ClsTaskManager::DropCommand(tagZRK_CLS_TASK_CMD* command)
 
 ZRK_ClsTaskManager::Settings ZRK_ClsTaskManager::ReadSettings()
 {
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     Settings settings;
     settings.maxActiveTasks = m_userConfig->GetMaxActiveTasks();
     settings.checkFreeMemory = m_userConfig->GetCheckFreeMemory();
@@ -174,7 +174,7 @@ void ZRK_ClsTaskManager::RunCommand(tagZRK_CLS_TASK_CMD* command)
 int ZRK_ClsTaskManager::GetTaskData(uint32_t callerId, ZRK_ClsTaskData** record)
 {
     if (!record) return 0;
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     for (auto* item = m_records.GetHead(); item; item = item->GetNext()) {
         ZRK_ClsTaskData* data = item->GetValue();
         if (item->GetId() != callerId || data->IsHeld() || !data->GetInUse()) continue;
@@ -197,13 +197,13 @@ int ZRK_ClsTaskManager::GetTaskData(uint32_t callerId, ZRK_ClsTaskData** record)
 void ZRK_ClsTaskManager::PutTaskData(ZRK_ClsTaskData* record)
 {
     if (!record) return;
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     record->SetHeld(0);
 }
 
 int ZRK_ClsTaskManager::ReleaseTaskData(uint32_t callerId)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     for (auto* item = m_records.GetHead(); item; item = item->GetNext())
         if (item->GetId() == callerId) item->GetValue()->SetInUse(0);
     return 1;
@@ -211,7 +211,7 @@ int ZRK_ClsTaskManager::ReleaseTaskData(uint32_t callerId)
 
 void ZRK_ClsTaskManager::PurgeTaskData()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     for (auto* item = m_records.GetHead(); item;) {
         auto* next = item->GetNext();
         ZRK_ClsTaskData* data = item->GetValue();
@@ -264,19 +264,19 @@ int ZRK_ClsTaskManager::GetCounters(uint32_t* totalErrors, uint32_t* totalFiles,
 
 uint32_t ZRK_ClsTaskManager::GetTaskCount()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     return m_tasks.Count();
 }
 
 uint32_t ZRK_ClsTaskManager::GetRecordCount()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     return m_records.Count();
 }
 
 ZRK_ClsTask* ZRK_ClsTaskManager::FindTask(uint32_t taskId)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     ZRK_ClsTask* task = nullptr;
     return m_tasks.GetItem(taskId, &task) ? task : nullptr;
 }
@@ -292,13 +292,13 @@ void ZRK_ClsTaskManager::Decrement(std::atomic<uint32_t>& counter)
 
 void ZRK_ClsTaskManager::SetTaskStatus(ZRK_ClsTask* task, uint32_t status)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     task->SetStatus(status);
 }
 
 int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint32_t debugLevel, uint32_t* taskId)
 {
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_ClsCommand* command = nullptr;
     if (!m_userConfig->GetCommand(commandId, &command)) {
         REPORT(5, "ZRK_ClsTaskManager::DoStartTask: Invalid command ID - %lu", (unsigned long)commandId);
@@ -325,7 +325,7 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
     }
     uint32_t newId = ZRK_TASK_NO_ID;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         if (!m_tasks.AddItemToTail(task, &newId)) {
             REPORT(5, "ZRK_ClsTaskManager::DoStartTask: Cannot create task object");
             delete task;
@@ -353,7 +353,7 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
 int ZRK_ClsTaskManager::RunTask(ZRK_ClsTask* task)
 {
     int started = task->GetManager()->StartProcess();
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     Decrement(m_pendingCount);
     if (!started) {
         task->SetStatus(ZRK_STATUS_FAILED);
@@ -436,7 +436,7 @@ int ZRK_ClsTaskManager::FinishTask(ZRK_ClsTask* task, int stopFlag)
 {
     ZRK_ClsManager* manager = task->GetManager();
     if (task->GetStatus() == ZRK_STATUS_PENDING) {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         task->SetStatus(ZRK_STATUS_CANCELED);
         Decrement(m_pendingCount);
         manager->GetClsReport()->ClearAll();
@@ -450,13 +450,13 @@ int ZRK_ClsTaskManager::FinishTask(ZRK_ClsTask* task, int stopFlag)
     uint32_t finalStatus = manager->GetProcessStatus();
     FileRun(task, finalStatus);
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         task->SetStatus(finalStatus);
         Decrement(m_activeCount);
         (IsFiledStatus(finalStatus) ? m_completedCount : m_failedCount).fetch_add(1);
     }
     uint32_t commandId = manager->GetClsCommand()->GetId();
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_ClsCommand* command = nullptr;
     if (m_userConfig->GetCommand(commandId, &command) && command->GetDeleteCommandAfterFinish()) {
         m_userConfig->GetCommandList()->DeleteCommand(commandId);
@@ -480,7 +480,7 @@ void ZRK_ClsTaskManager::FileRun(ZRK_ClsTask* task, uint32_t finalStatus)
     else
         reportId = ZRK_TASK_NO_ID;
     {
-        std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+        ZRK_MutexLock config(m_controller->GetConfigLock());
         ZRK_ClsCommand* command = nullptr;
         if (reportId != ZRK_TASK_NO_ID && m_userConfig->GetCommand(run->GetId(), &command)) {
             command->SetLastReportId(reportId);
@@ -495,7 +495,7 @@ void ZRK_ClsTaskManager::FileRun(ZRK_ClsTask* task, uint32_t finalStatus)
     if (run->GetSendReport()) m_controller->GetMailer()->QueueReport(run, reportId, finalStatus);
     // The results stay readable (GetTaskResults) after the report is freed.
     ZRK_ConfigObj results(*report->GetResults());
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     manager->LockResults();
     report->ClearAll();
     report->GetResults()->CopyFrom(&results);
@@ -520,7 +520,7 @@ int ZRK_ClsTaskManager::RemoveTask(uint32_t taskId)
 {
     ZRK_ClsTask* task = nullptr;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         if (!m_tasks.GetItem(taskId, &task)) return 0;
         uint32_t status = task->GetStatus();
         if (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED) {

@@ -41,6 +41,7 @@
 #include "ZRK_ClsTaskData.h"
 #include "ZRK_FastDataQueue.h"
 #include "ZRK_List.h"
+#include "ZRK_Mutex.h"
 #include "ZRK_ThreadObj.h"
 
 #include <atomic>
@@ -109,7 +110,7 @@ class ZRK_ClsTaskManager : public ZRK_ThreadObj
         explicit Holder(ZRK_ClsTaskManager* manager) : m_lock(manager->m_lock) {}
 
       private:
-        std::lock_guard<std::recursive_mutex> m_lock;
+        ZRK_MutexLock m_lock;
     };
 
     ZRK_ClsTaskManager(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* options,
@@ -249,11 +250,15 @@ class ZRK_ClsTaskManager : public ZRK_ThreadObj
     std::atomic<uint64_t> m_totalSpace{0};
 
     ZRK_FastDataQueue<tagZRK_CLS_TASK_CMD*> m_ring{ZRK_TASK_RING_SIZE};
-    std::recursive_mutex m_lock;               // the lists below
-    ZRK_List<ZRK_ClsTask*> m_tasks{0};         // item id = task id, from 0
-    ZRK_List<ZRK_ClsTaskData*> m_records{0};   // item id = caller id
-    ZRK_List<uint32_t> m_pendingBatchTasks{0}; // item id = batch task id, value = batch command id
-    std::vector<BatchRun> m_activeBatchRuns;   // newest first
+    // The task list is changed only by the manager thread, under m_lock;
+    // that thread reads it without the lock, every other thread under it
+    // (Holder), so it carries no guard of the analysis.
+    ZRK_Mutex m_lock;                                               // recursive
+    ZRK_List<ZRK_ClsTask*> m_tasks{0};                              // item id = task id, from 0
+    ZRK_List<ZRK_ClsTaskData*> m_records ZRK_GUARDED_BY(m_lock){0}; // item id = caller id
+    ZRK_List<uint32_t> m_pendingBatchTasks ZRK_GUARDED_BY(m_lock){
+        0};                                                         // item id = batch task id, value = batch command id
+    std::vector<BatchRun> m_activeBatchRuns ZRK_GUARDED_BY(m_lock); // newest first
     uint32_t m_nextBatchTaskId = 0;
 
     std::function<int(uint64_t*, uint64_t*)> m_memoryProbe;

@@ -30,7 +30,7 @@
 
 void ZRK_ClsTaskManager::CheckPeriodicJobs()
 {
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     for (auto* item = jobs->GetHead(); item; item = item->GetNext()) {
         ZRK_PeriodicJob* job = item->GetValue();
@@ -80,7 +80,7 @@ int ZRK_ClsTaskManager::StartPeriodicJob(ZRK_PeriodicJob* job)
 
 int ZRK_ClsTaskManager::DoStartBatchCommand(uint32_t batchId, ZRK_ConfigObj* batchTasksOutput)
 {
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_BatchCommand* batch = nullptr;
     if (!m_controller->GetBatchCommands()->GetCommand(batchId, &batch)) {
         REPORT(5, "ZRK_ClsTaskManager::DoStartBatchCommand: invalid batch command id - %lu", (unsigned long)batchId);
@@ -100,7 +100,7 @@ int ZRK_ClsTaskManager::DoStartBatchCommand(uint32_t batchId, ZRK_ConfigObj* bat
                batch->GetCommandName());
         return 0;
     }
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     for (auto* item = tasks->GetHead(); item; item = item->GetNext()) {
         if (!m_pendingBatchTasks.AddItemToTail(batchId, item->GetId())) {
             REPORT(5, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot submit batch tasks for - %s",
@@ -113,7 +113,7 @@ int ZRK_ClsTaskManager::DoStartBatchCommand(uint32_t batchId, ZRK_ConfigObj* bat
 
 int ZRK_ClsTaskManager::DoStopBatchCommand(uint32_t batchId)
 {
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_BatchCommand* batch = nullptr;
     if (!m_controller->GetBatchCommands()->GetCommand(batchId, &batch)) {
         REPORT(5, "ZRK_ClsTaskManager::DoStopBatchCommand: invalid batch command id - %lu", (unsigned long)batchId);
@@ -136,7 +136,7 @@ void ZRK_ClsTaskManager::DropBatchRuns(uint32_t batchId, ZRK_BatchCommand* batch
     std::vector<uint32_t> pending;
     std::vector<BatchRun> active;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         for (auto* item = m_pendingBatchTasks.GetHead(); item; item = item->GetNext())
             if (item->GetValue() == batchId) pending.push_back(item->GetId());
         for (uint32_t id : pending)
@@ -174,7 +174,7 @@ void ZRK_ClsTaskManager::DeleteCommandCopy(uint32_t copyCommandId)
 
 int ZRK_ClsTaskManager::ManageTasks(const Settings& settings)
 {
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     if (ManageActiveTasks()) ManagePendingTasks(settings);
     return 1;
 }
@@ -183,7 +183,7 @@ int ZRK_ClsTaskManager::ManageActiveTasks()
 {
     std::vector<BatchRun> runs;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         runs = m_activeBatchRuns;
     }
     for (const BatchRun& run : runs) {
@@ -218,7 +218,7 @@ void ZRK_ClsTaskManager::EndBatchRun(const BatchRun& run, ZRK_BatchCommand* batc
                                      uint32_t status, uint32_t reportId, int error)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         m_activeBatchRuns.erase(std::remove_if(m_activeBatchRuns.begin(), m_activeBatchRuns.end(),
                                                [&run](const BatchRun& r) {
                                                    return r.batchCommandId == run.batchCommandId &&
@@ -242,7 +242,7 @@ int ZRK_ClsTaskManager::ManagePendingTasks(const Settings& settings)
 {
     uint32_t batchTaskId = 0, batchId = 0;
     {
-        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        ZRK_MutexLock guard(m_lock);
         if (m_pendingBatchTasks.Count() == 0 || m_activeBatchRuns.size() >= settings.maxBatchTasks) return 1;
         auto* head = m_pendingBatchTasks.GetHead();
         if (!head) {
@@ -262,7 +262,7 @@ int ZRK_ClsTaskManager::ManagePendingTasks(const Settings& settings)
     BatchRun run{batchId, batchTaskId, ZRK_TASK_NO_ID, ZRK_TASK_NO_ID, 0};
     int started = StartBatchRun(&run, batchTask);
     run.startFailed = started ? 0 : 1;
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    ZRK_MutexLock guard(m_lock);
     m_activeBatchRuns.insert(m_activeBatchRuns.begin(), run);
     if (!started) {
         batchTask->SetProcessStatus(ZRK_STATUS_FAILED);

@@ -60,7 +60,7 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
     int made = 0, accepted = 0;
     {
         // The server's users and its own account are read as they are now.
-        std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+        ZRK_MutexLock config(m_controller->GetConfigLock());
         uint32_t mode = m_userConfig->GetEnableOsLogon() ? m_userConfig->GetServerLogonMode() : 2;
         ZRK_VandraLoginCheck check(m_connection->GetTransport(), mode, m_userConfig->GetUserList(),
                                    m_userConfig->GetServerUserName(), m_userConfig->GetServerPassword());

@@ -140,7 +140,7 @@ int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
 {
     uint32_t unused = 0;
     uint32_t& result = code ? *code : unused;
-    std::lock_guard<std::recursive_mutex> config(m_configLock);
+    ZRK_MutexLock config(m_configLock);
     if (!m_userConfig.Init(&m_config, "")) {
         REPORT(5, "Unable to load user configuration file.");
         result = ZRK_START_USER_CONFIG;
@@ -225,7 +225,7 @@ int ZRK_VandraCtrl::Run()
     ZRK_ServiceNotify::Stopping();
     StopServices();
     if (!ok) return 0;
-    std::lock_guard<std::recursive_mutex> config(m_configLock);
+    ZRK_MutexLock config(m_configLock);
     if (!m_userConfig.SaveConfig()) REPORT(5, "Unable to save configuration.");
     return 1;
 }
@@ -272,7 +272,7 @@ int ZRK_VandraCtrl::StartServices()
 {
     uint16_t configured = 0;
     {
-        std::lock_guard<std::recursive_mutex> config(m_configLock);
+        ZRK_MutexLock config(m_configLock);
         // A user configuration without a port of its own takes the product's.
         configured =
             m_userConfig.GetServerControlPort() ? m_userConfig.GetServerControlPort() : m_config.GetControlPort();
@@ -302,7 +302,7 @@ int ZRK_VandraCtrl::StartServices()
            (unsigned long)m_controlPort.load());
     int enableWeb = 0, autoConnect = 0;
     {
-        std::lock_guard<std::recursive_mutex> config(m_configLock);
+        ZRK_MutexLock config(m_configLock);
         enableWeb = m_userConfig.GetEnableWebServer();
         m_userConfig.GetNetShares()->SetSharesStatus(10);
         autoConnect = m_userConfig.GetNetShares()->GetAutoConnectShareCount() != 0;
@@ -323,7 +323,7 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     ZRK_NetServerOptions options;
     char reports[ZRK_PATH_SIZE] = "";
     {
-        std::lock_guard<std::recursive_mutex> config(m_configLock);
+        ZRK_MutexLock config(m_configLock);
         ZRK_StrCpyWhole(reports, m_userConfig.GetReportsDir(), sizeof reports);
     }
     // Report downloads and uploads are confined to the reports folder.
@@ -368,7 +368,7 @@ int ZRK_VandraCtrl::StartWebServer()
     StopWebServer();
     uint16_t configured = 0;
     {
-        std::lock_guard<std::recursive_mutex> config(m_configLock);
+        ZRK_MutexLock config(m_configLock);
         configured = m_userConfig.GetWebAccessPort() ? m_userConfig.GetWebAccessPort() : m_config.GetWebAccessPort();
     }
     uint16_t port = ReadPortOption("web_access_port", configured);

@@ -33,6 +33,7 @@
 #include "ZRK_ClsSpaceMonCtrl.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_ConfigObj.h"
+#include "ZRK_Mutex.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
 #include "config/WPQ_Config.h"
@@ -127,7 +128,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_ClsMailer* GetMailer() { return &m_mailer; }
     ZRK_VandraFact* GetFactory() const { return m_factory; }
     ZRK_VandraServer* GetControlServer() const { return m_controlServer; }
-    std::recursive_mutex& GetConfigLock() { return m_configLock; }
+    ZRK_Mutex& GetConfigLock() { return m_configLock; }
 
   private:
     int LoadUserConfig(uint32_t* code);
@@ -146,7 +147,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     std::atomic<int> m_webStopRequest{0};
     std::atomic<uint32_t> m_state{ZRK_THREAD_IDLE};
     char m_hostName[ZRK_NAME_SIZE] = "";
-    std::recursive_mutex m_configLock;
+    ZRK_Mutex m_configLock;
     ZRK_DebugLog m_debugLog{ZRK_VANDRA_DEBUG_LOG_SIZE};
     ZRK_ClsTaskManager m_taskManager{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsReportManager m_reportManager{&m_config, &m_userConfig, &m_options};

@@ -23,7 +23,7 @@ ZRK_VandraFact::~ZRK_VandraFact()
 {
     std::vector<ZRK_VandraAgent*> agents;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        ZRK_StdLock guard(m_lock);
         for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
             agents.push_back(item->GetValue());
         m_agents.Clear();
@@ -44,7 +44,7 @@ ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
         return nullptr;
     }
     uint32_t sessionId = connection->GetId();
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     if (!m_agents.AddItemToTail(agent, sessionId)) {
         REPORT(5, "Cannot create ZRK_VandraAgent");
         delete agent;
@@ -58,7 +58,7 @@ ZRK_VandraVirtual* ZRK_VandraFact::GetAgent(uint32_t sessionId)
 {
     ZRK_VandraAgent* agent = nullptr;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        ZRK_StdLock guard(m_lock);
         if (m_agents.GetItem(sessionId, &agent)) return agent;
     }
     REPORT(5, "Invalid agent Id - %lu", (unsigned long)sessionId);
@@ -69,7 +69,7 @@ int ZRK_VandraFact::DeleteAgent(uint32_t sessionId)
 {
     ZRK_VandraAgent* agent = nullptr;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        ZRK_StdLock guard(m_lock);
         if (!m_agents.DeleteItem(sessionId, &agent)) agent = nullptr;
     }
     if (!agent) {
@@ -83,12 +83,12 @@ int ZRK_VandraFact::DeleteAgent(uint32_t sessionId)
 
 uint32_t ZRK_VandraFact::GetServerLoginMode()
 {
-    std::lock_guard<std::recursive_mutex> config(m_controller->GetConfigLock());
+    ZRK_MutexLock config(m_controller->GetConfigLock());
     return m_userConfig->GetEnableOsLogon() ? m_userConfig->GetServerLogonMode() : ZRK_LOGIN_MODE_SIGNATURE;
 }
 
 uint32_t ZRK_VandraFact::GetAgentCount()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    ZRK_StdLock guard(m_lock);
     return m_agents.Count();
 }

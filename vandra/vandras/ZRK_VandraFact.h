@@ -16,6 +16,7 @@
 #include "ZRK_Event.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "ZRK_StdMutex.h"
 #include "ZRK_VandraVirtualFactory.h"
 
 #include <cstdint>
@@ -52,8 +53,8 @@ class ZRK_VandraFact : public ZRK_VandraVirtualFactory, public ZRK_Object
   private:
     ZRK_Event m_stopEvent{0, 0};
     ZRK_VandraServer* m_controlServer = nullptr;
-    std::mutex m_lock;
-    ZRK_List<ZRK_VandraAgent*> m_agents{0}; // item id = session id
+    ZRK_StdMutex m_lock;
+    ZRK_List<ZRK_VandraAgent*> m_agents ZRK_GUARDED_BY(m_lock){0}; // item id = session id
     WPQ_Config* m_config;
     ZRK_ClsConfigUser* m_userConfig;
     ZRK_DebugLog* m_debugLog;

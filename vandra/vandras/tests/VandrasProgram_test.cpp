@@ -16,6 +16,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <fstream>
+#include <sstream>
+
 using namespace vandratest;
 
 namespace
@@ -328,4 +331,29 @@ TEST(VandrasProgram, SecondControllerOfTheProcessIsRefused)
     EXPECT_EQ(ZRK_VandraProcess::StartController(3, argv, &code), 0);
     EXPECT_EQ(code, 101u);
     EXPECT_EQ(ZRK_VandraProcess::StopController(), 1);
+}
+
+// The unit file of the tree, with its program in the build tree, passes
+// systemd's own check and asks for what the server does.
+TEST(VandrasProgram, UnitFileVerifies)
+{
+    const char* binary = getenv("VANDRA_BINARY_DIR");
+    std::string unit = std::string(binary ? binary : ".") + "/vandra/vandras/vandras.service";
+    std::ifstream in(unit);
+    ASSERT_TRUE(in) << unit;
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* line : {"Type=notify", "NoNewPrivileges=yes", "ProtectSystem=full", "PrivateTmp=yes",
+                             "StateDirectory=vandra", "Environment=VANDRA_HOME=/var/lib/vandra"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line;
+    if (VandrasServer::Shell("command -v systemd-analyze >/dev/null") != 0) GTEST_SKIP() << "no systemd-analyze";
+    zrktest::ScratchDir dir;
+    std::string local = dir / "vandras.service";
+    VandrasServer::Shell("sed 's|^ExecStart=.*|ExecStart=" + VandrasServer::Program() + "|' '" + unit + "' > '" +
+                         local + "'");
+    EXPECT_EQ(VandrasServer::Shell("systemd-analyze verify '" + local + "' > '" + dir / "verify.log" + "' 2>&1"), 0);
+    std::ifstream log(dir / "verify.log");
+    std::stringstream said;
+    said << log.rdbuf();
+    EXPECT_EQ(said.str(), "");
 }

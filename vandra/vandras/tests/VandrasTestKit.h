@@ -150,13 +150,13 @@ class ServerCore
     ZRK_VandraCtrl& Ctrl() { return m_ctrl; }
     ZRK_ClsTaskManager* Tasks() { return m_ctrl.GetTaskManager(); }
     ZRK_ClsConfigUser* User() { return m_ctrl.GetUserConfig(); }
-    std::recursive_mutex& ConfigLock() { return m_ctrl.GetConfigLock(); }
+    ZRK_Mutex& ConfigLock() { return m_ctrl.GetConfigLock(); }
     const std::string& Dir() const { return m_dir.Path(); }
     std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name; }
 
     uint32_t Add(const char* name, const std::string& input, uint32_t perfMode = 0)
     {
-        std::lock_guard<std::recursive_mutex> config(ConfigLock());
+        ZRK_MutexLock config(ConfigLock());
         return AddCommand(User(), name, input, perfMode);
     }
     ZRK_ClsCommand* Command(uint32_t id)

@@ -130,7 +130,7 @@ TEST(ServerMail, ReportsAfterRunsAndMonitorNotices)
     uint32_t id = core.Add("mailed", core.Path("tree"));
     uint32_t unreachable = core.Add("unreachable", core.Path("tree"));
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         ZRK_ClsConfigUser* user = core.User();
         user->SetEnableEmail(1);
         user->SetEmailServer("127.0.0.1");
@@ -163,7 +163,7 @@ TEST(ServerMail, ReportsAfterRunsAndMonitorNotices)
 
     // The mail server goes away: the run completes and is filed all the same.
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         core.User()->SetEmailServerPort(VandrasServer::FreePort());
     }
     uint32_t second = core.Start(unreachable);
@@ -175,7 +175,7 @@ TEST(ServerMail, ReportsAfterRunsAndMonitorNotices)
 
     // A space monitor's notice.
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         core.User()->SetEmailServerPort(sink.Port());
     }
     ZRK_SpaceMon monitor;
@@ -213,7 +213,7 @@ TEST(ServerMail, SpaceMonitorCommands)
     std::string name = "Disk Space Monitor - " + core.Path("watched");
     uint32_t commandId = 0;
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         ZRK_ClsCommand* command = nullptr;
         ASSERT_EQ(core.User()->GetCommand(name.c_str(), &command), 1);
         commandId = command->GetId();
@@ -231,13 +231,13 @@ TEST(ServerMail, SpaceMonitorCommands)
     }
     uint32_t task = 0;
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         task = core.Command(commandId)->GetLastTaskId();
     }
     core.WaitFinal(task);
     ASSERT_EQ(control->ExecuteDefaultCommand(&monitor, &action), 1);
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         EXPECT_STREQ(core.Command(commandId)->GetReportTitle(), "Changed by hand");
         EXPECT_EQ(core.User()->GetCommandList()->Count(), 2u);
     }

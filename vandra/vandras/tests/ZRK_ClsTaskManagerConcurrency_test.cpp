@@ -29,7 +29,7 @@ TEST(TaskManagerConcurrency, RepliesReachTheirCallers)
         ids.push_back(core.Add(("command " + std::to_string(t)).c_str(), dir));
     }
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         core.User()->SetMaxActiveTasks(4);
     }
     ASSERT_TRUE(core.Start());
@@ -82,7 +82,7 @@ namespace
 uint32_t AddBatch(ServerCore& core, const char* name, const char* command, const std::vector<std::string>& hosts,
                   uint32_t mode)
 {
-    std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+    ZRK_MutexLock config(core.ConfigLock());
     ZRK_BatchCommand* batch = nullptr;
     ZRK_BatchCommandList* list = core.Ctrl().GetBatchCommands();
     if (!list->AddCommand(name, &batch)) return 0xFFFFFFFF;
@@ -100,7 +100,7 @@ uint32_t AddBatch(ServerCore& core, const char* name, const char* command, const
 
 uint32_t BatchStatus(ServerCore& core, uint32_t id, uint32_t* completed = nullptr, uint32_t* errors = nullptr)
 {
-    std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+    ZRK_MutexLock config(core.ConfigLock());
     ZRK_BatchCommand* batch = nullptr;
     if (!core.Ctrl().GetBatchCommands()->GetCommand(id, &batch)) return 0xFFFFFFFF;
     if (completed) *completed = batch->GetCompletedTasks();
@@ -128,7 +128,7 @@ TEST(TaskManagerConcurrency, BatchCommandOverThreeHosts)
     ASSERT_NE(batch, 0xFFFFFFFFu);
     uint32_t commands = 0;
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         core.User()->SetMaxBatchTasks(2);
         commands = core.User()->GetCommandList()->Count();
     }
@@ -153,7 +153,7 @@ TEST(TaskManagerConcurrency, BatchCommandOverThreeHosts)
     EXPECT_LE(most, 2u);
     EXPECT_EQ(core.Ctrl().GetReportManager()->GetReportCount(), 3u);
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         EXPECT_EQ(core.User()->GetCommandList()->Count(), commands) << "the command copies are deleted";
         ZRK_BatchCommand* command = nullptr;
         core.Ctrl().GetBatchCommands()->GetCommand(batch, &command);
@@ -173,13 +173,13 @@ TEST(TaskManagerConcurrency, BatchCommandOverThreeHosts)
     ASSERT_EQ(call.Run(ZRK_TASK_CMD_START_BATCH, slowBatch, ZRK_TASK_WAIT_LONG), 1);
     ASSERT_TRUE(WaitFor([&] { return core.Tasks()->GetActiveCount() > 0; }, 10000));
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         ASSERT_EQ(core.Ctrl().GetBatchCommands()->DeleteCommand("slow hosts"), 1);
     }
     // The manager drops the orphans: their runs stop, their copies go.
     ASSERT_TRUE(WaitFor([&] { return core.Tasks()->GetActiveCount() == 0; }, 20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(core.Tasks()->GetActiveCount(), 0u);
-    std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+    ZRK_MutexLock config(core.ConfigLock());
     EXPECT_EQ(core.User()->GetCommandList()->Count(), commands);
 }

@@ -71,7 +71,7 @@ TEST(TaskManager, RunIsFiledAndItsResultsStayReadable)
     EXPECT_EQ(core.Tasks()->GetCompletedCount(), 1u);
     EXPECT_EQ(core.Tasks()->GetActiveCount(), 0u);
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         EXPECT_EQ(core.Command(id)->GetLastReportId(), report);
         EXPECT_EQ(core.Command(id)->GetTotalFiles(), 30u);
         EXPECT_EQ(core.User()->GetTotalTasks(), 1u);
@@ -174,7 +174,7 @@ TEST(TaskManager, RunLimitPendingAndEmptyRuns)
     uint32_t parallel = core.Add("parallel", core.Path("small"));
     uint32_t empty = core.Add("empty", core.Path("empty"));
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         core.User()->SetMaxActiveTasks(1);
     }
     ASSERT_TRUE(core.Start());
@@ -212,7 +212,7 @@ TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
     MakeTree(core.Path("small"), 5);
     uint32_t id = core.Add("once", core.Path("small"));
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         core.Command(id)->SetDeleteCommandAfterFinish(1);
     }
     CommandGate gate;
@@ -221,7 +221,7 @@ TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
     uint32_t task = core.Start(id);
     ASSERT_TRUE(WaitFor(
         [&] {
-            std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+            ZRK_MutexLock config(core.ConfigLock());
             return core.Command(id) == nullptr;
         },
         20000));
@@ -299,7 +299,7 @@ TEST(TaskManager, LowMemoryGuardStopsAllTasks)
         return 1;
     });
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         core.User()->SetCheckFreeMemory(1);
         core.User()->SetMinFreeMemory(256);
     }
@@ -328,7 +328,7 @@ TEST(TaskManager, PeriodicJobsFire)
     ZRK_PeriodicJob* broken = nullptr;
     uint64_t now = ZRK_GetAbsTime();
     {
-        std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+        ZRK_MutexLock config(core.ConfigLock());
         ZRK_PeriodicJobs* jobs = core.User()->GetPeriodicJobs();
         ASSERT_EQ(jobs->AddJobA("soon", &soon), 1);
         soon->SetTimeUnits(ZRK_JOB_UNITS_MINUTES);
@@ -353,7 +353,7 @@ TEST(TaskManager, PeriodicJobsFire)
     ASSERT_TRUE(WaitFor([&] { return messages.Has(3, "soon Periodic Job Started"); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return core.Tasks()->GetCompletedCount() == 2; }, 20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::lock_guard<std::recursive_mutex> config(core.ConfigLock());
+    ZRK_MutexLock config(core.ConfigLock());
     int started = 0;
     for (const std::string& text : messages.Texts())
         started += text == "missed Periodic Job Started";
