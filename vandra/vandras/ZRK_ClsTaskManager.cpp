@@ -119,8 +119,11 @@ uint32_t ZRK_ClsTaskManager::ThreadFunc()
 {
     uint32_t pass = 0;
     while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
+        // While runs are active a pass comes every 10 ms, so that a run's
+        // end is filed (and the next pending task started) at once; idle,
+        // every 100 ms.
         tagZRK_CLS_TASK_CMD* command = nullptr;
-        if (m_ring.PopItem(&command, 100) && command) RunCommand(command);
+        if (m_ring.PopItem(&command, m_activeCount.load() ? 10 : 100) && command) RunCommand(command);
         Settings settings = ReadSettings();
         if (m_activeCount.load() != 0) {
             CheckActiveTasks();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <new>
 #include <string>
 #include <utility>
@@ -282,6 +283,10 @@ int ZRK_VandraCtrl::StartServices()
         ReportFailure("Cannot initialize report manager.", 0);
         return 0;
     }
+    // Reading the index of a large store leaves freed heap behind (the
+    // file's object tree, the checking threads' arenas): give it back, so an
+    // idle server holds little more than its index.
+    malloc_trim(0);
     if (!m_taskManager.StartProcess() || !m_mailer.StartProcess()) {
         ReportFailure("Cannot start task manager.", 0);
         return 0;
