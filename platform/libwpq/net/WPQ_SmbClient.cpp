@@ -14,15 +14,63 @@
 namespace
 {
 
-// Every call into libsmbclient holds this lock. The library keeps
-// process-wide state (its talloc stack frames, its configuration) that only
-// its own thread support would make per-thread, and the distribution's build
-// does not export that support: two threads inside the library at once
-// corrupt its memory even with a context each.
-ZRK_StdMutex& LibraryLock()
+// The process's one libsmbclient context and the lock that every call into
+// the library holds. The library keeps process-wide state (its talloc stack
+// frames, its configuration) that only its own thread support would make
+// per-thread, and the distribution's build does not export that support:
+// two threads inside the library at once corrupt its memory even with a
+// context each. One context also means one connection and one logon per
+// server for the whole process, as smbclient has.
+class SharedContext
 {
-    static ZRK_StdMutex lock;
-    return lock;
+  public:
+    ~SharedContext()
+    {
+        if (m_ctx) smbc_free_context(m_ctx, 1);
+    }
+    ZRK_StdMutex& Lock() ZRK_RETURN_CAPABILITY(m_lock) { return m_lock; }
+    // The context, made on first use; sessions made before the last change of
+    // the logins table are dropped first. Null with err when it cannot be made.
+    SMBCCTX* Get(uint32_t* err) ZRK_REQUIRES(m_lock)
+    {
+        if (!m_ctx && !Make(err)) return nullptr;
+        uint64_t generation = WPQ_SmbLogins::Instance().GetGeneration();
+        if (generation != m_generation) {
+            smbc_getFunctionPurgeCachedServers(m_ctx)(m_ctx);
+            m_generation = generation;
+        }
+        return m_ctx;
+    }
+
+  private:
+    int Make(uint32_t* err) ZRK_REQUIRES(m_lock)
+    {
+        SMBCCTX* ctx = smbc_new_context();
+        if (!ctx) {
+            *err = ZRK_ErrorFromErrno();
+            return 0;
+        }
+        smbc_setDebug(ctx, 0);
+        smbc_setFunctionAuthDataWithContext(ctx, &WPQ_SmbClient::AuthCallback);
+        if (!smbc_init_context(ctx)) {
+            *err = ZRK_ErrorFromErrno();
+            smbc_free_context(ctx, 1);
+            return 0;
+        }
+        m_ctx = ctx;
+        m_generation = WPQ_SmbLogins::Instance().GetGeneration();
+        return 1;
+    }
+
+    ZRK_StdMutex m_lock;
+    SMBCCTX* m_ctx ZRK_GUARDED_BY(m_lock) = nullptr;
+    uint64_t m_generation ZRK_GUARDED_BY(m_lock) = 0;
+};
+
+SharedContext& Shared()
+{
+    static SharedContext shared;
+    return shared;
 }
 
 void CopyText(char* buffer, int size, const std::string& text)
@@ -51,42 +99,28 @@ void FillEntry(WPQ_SmbClient::Entry* e, const struct stat& st, const libsmb_file
 
 } // namespace
 
-WPQ_SmbClient::WPQ_SmbClient(uint32_t timeoutMs)
-{
-    ZRK_StdLock lock(LibraryLock());
-    SMBCCTX* ctx = smbc_new_context();
-    if (!ctx) {
-        m_initError = ZRK_ErrorFromErrno();
-        return;
-    }
-    smbc_setDebug(ctx, 0);
-    smbc_setTimeout(ctx, int(timeoutMs));
-    smbc_setOptionUserData(ctx, this);
-    smbc_setFunctionAuthDataWithContext(ctx, &WPQ_SmbClient::AuthCallback);
-    if (!smbc_init_context(ctx)) {
-        m_initError = ZRK_ErrorFromErrno();
-        smbc_free_context(ctx, 1);
-        return;
-    }
-    m_ctx = ctx;
-}
+WPQ_SmbClient::WPQ_SmbClient(uint32_t timeoutMs) : m_timeout(timeoutMs) {}
 
-WPQ_SmbClient::~WPQ_SmbClient()
+WPQ_SmbClient::~WPQ_SmbClient() = default;
+
+int WPQ_SmbClient::IsValid()
 {
-    CloseDir();
-    if (!m_ctx) return;
-    ZRK_StdLock lock(LibraryLock());
-    smbc_free_context(m_ctx, 1);
+    ZRK_StdLock lock(Shared().Lock());
+    return Shared().Get(&m_initError) != nullptr;
 }
 
 void WPQ_SmbClient::AuthCallback(SMBCCTX* ctx, const char* server, const char* share, char* workgroup,
                                  int workgroupSize, char* user, int userSize, char* password, int passwordSize)
 {
     auto* self = static_cast<WPQ_SmbClient*>(smbc_getOptionUserData(ctx));
-    self->m_loggedOn = true;
+    uint16_t port = 0;
+    if (self) {
+        self->m_loggedOn = true;
+        port = self->m_port;
+    }
     // The server's own pipe share stands for the server.
     std::string name = std::string("//") + (server ? server : "");
-    if (self->m_port) name += ":" + std::to_string(self->m_port);
+    if (port) name += ":" + std::to_string(port);
     if (share && *share && strcasecmp(share, "IPC$") != 0) name += std::string("/") + share;
     WPQ_NetworkPath path;
     WPQ_SmbLogin login;
@@ -100,11 +134,16 @@ void WPQ_SmbClient::AuthCallback(SMBCCTX* ctx, const char* server, const char* s
     CopyText(password, passwordSize, login.password);
 }
 
-void WPQ_SmbClient::Begin(const WPQ_NetworkPath& path)
+SMBCCTX* WPQ_SmbClient::Begin(const WPQ_NetworkPath& path, uint32_t* err)
 {
+    SMBCCTX* ctx = Shared().Get(err);
+    if (!ctx) return nullptr;
+    smbc_setOptionUserData(ctx, this);
+    smbc_setTimeout(ctx, int(m_timeout));
     m_port = path.Port();
     m_loggedOn = false;
     errno = 0;
+    return ctx;
 }
 
 uint32_t WPQ_SmbClient::ErrorOfCall() const
@@ -117,23 +156,20 @@ uint32_t WPQ_SmbClient::ErrorOfCall() const
 int WPQ_SmbClient::OpenDir(const WPQ_NetworkPath& path, uint32_t* err)
 {
     CloseDir();
-    if (!m_ctx) {
-        *err = m_initError;
-        return 0;
-    }
     const std::string url = path.Url();
     // The whole listing is copied out under the lock: the server sent it
     // whole anyway, and the caller then reads it without holding the lock.
-    ZRK_StdLock lock(LibraryLock());
-    Begin(path);
-    SMBCFILE* dir = smbc_getFunctionOpendir(m_ctx)(m_ctx, url.c_str());
+    ZRK_StdLock lock(Shared().Lock());
+    SMBCCTX* ctx = Begin(path, err);
+    if (!ctx) return 0;
+    SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.c_str());
     if (!dir) {
         *err = ErrorOfCall();
         return 0;
     }
-    auto readdir = smbc_getFunctionReaddirPlus2(m_ctx);
+    auto readdir = smbc_getFunctionReaddirPlus2(ctx);
     struct stat st;
-    while (const libsmb_file_info* info = readdir(m_ctx, dir, &st)) {
+    while (const libsmb_file_info* info = readdir(ctx, dir, &st)) {
         const char* name = info->name;
         if (!name || !*name || (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) continue;
         Entry e;
@@ -143,7 +179,7 @@ int WPQ_SmbClient::OpenDir(const WPQ_NetworkPath& path, uint32_t* err)
         m_names.insert(m_names.end(), name, name + strlen(name) + 1);
         m_entries.push_back(e);
     }
-    smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
+    smbc_getFunctionClosedir(ctx)(ctx, dir);
     return 1;
 }
 
@@ -166,15 +202,12 @@ void WPQ_SmbClient::CloseDir()
 
 int WPQ_SmbClient::Stat(const WPQ_NetworkPath& path, Entry* entry, uint32_t* err)
 {
-    if (!m_ctx) {
-        *err = m_initError;
-        return 0;
-    }
     const std::string url = path.Url();
     struct stat st;
-    ZRK_StdLock lock(LibraryLock());
-    Begin(path);
-    if (smbc_getFunctionStat(m_ctx)(m_ctx, url.c_str(), &st) != 0) {
+    ZRK_StdLock lock(Shared().Lock());
+    SMBCCTX* ctx = Begin(path, err);
+    if (!ctx) return 0;
+    if (smbc_getFunctionStat(ctx)(ctx, url.c_str(), &st) != 0) {
         *err = ErrorOfCall();
         return 0;
     }
@@ -187,43 +220,37 @@ int WPQ_SmbClient::Stat(const WPQ_NetworkPath& path, Entry* entry, uint32_t* err
 
 int WPQ_SmbClient::ListShares(const WPQ_NetworkPath& server, std::vector<Share>* shares, uint32_t* err)
 {
-    if (!m_ctx) {
-        *err = m_initError;
-        return 0;
-    }
     const std::string url = "smb://" + server.HostKey() + "/";
-    ZRK_StdLock lock(LibraryLock());
-    Begin(server);
-    SMBCFILE* dir = smbc_getFunctionOpendir(m_ctx)(m_ctx, url.c_str());
+    ZRK_StdLock lock(Shared().Lock());
+    SMBCCTX* ctx = Begin(server, err);
+    if (!ctx) return 0;
+    SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.c_str());
     if (!dir) {
         *err = ErrorOfCall();
         return 0;
     }
-    auto readdir = smbc_getFunctionReaddir(m_ctx);
-    while (struct smbc_dirent* e = readdir(m_ctx, dir)) {
+    auto readdir = smbc_getFunctionReaddir(ctx);
+    while (struct smbc_dirent* e = readdir(ctx, dir)) {
         Share share;
         share.name = e->name;
         share.comment = e->comment ? e->comment : "";
         share.type = e->smbc_type;
         shares->push_back(std::move(share));
     }
-    smbc_getFunctionClosedir(m_ctx)(m_ctx, dir);
+    smbc_getFunctionClosedir(ctx)(ctx, dir);
     return 1;
 }
 
 int WPQ_SmbClient::GetShareSpace(const WPQ_NetworkPath& share, uint64_t* total, uint64_t* free, uint32_t* err)
 {
-    if (!m_ctx) {
-        *err = m_initError;
-        return 0;
-    }
     WPQ_NetworkPath root;
     root.Parse(share.ShareName().c_str());
     std::string url = root.Url();
     struct statvfs vfs;
-    ZRK_StdLock lock(LibraryLock());
-    Begin(share);
-    if (smbc_getFunctionStatVFS(m_ctx)(m_ctx, const_cast<char*>(url.c_str()), &vfs) != 0) {
+    ZRK_StdLock lock(Shared().Lock());
+    SMBCCTX* ctx = Begin(share, err);
+    if (!ctx) return 0;
+    if (smbc_getFunctionStatVFS(ctx)(ctx, const_cast<char*>(url.c_str()), &vfs) != 0) {
         *err = ErrorOfCall();
         return 0;
     }
@@ -237,30 +264,27 @@ int WPQ_SmbClient::GetShareSpace(const WPQ_NetworkPath& share, uint64_t* total, 
 
 int WPQ_SmbClient::BrowseServers(std::vector<std::string>* hosts, uint32_t* err)
 {
-    if (!m_ctx) {
-        *err = m_initError;
-        return 0;
-    }
     WPQ_NetworkPath none;
-    ZRK_StdLock lock(LibraryLock());
-    Begin(none);
-    auto opendir = smbc_getFunctionOpendir(m_ctx);
-    auto readdir = smbc_getFunctionReaddir(m_ctx);
-    auto closedir = smbc_getFunctionClosedir(m_ctx);
-    SMBCFILE* top = opendir(m_ctx, "smb://");
+    ZRK_StdLock lock(Shared().Lock());
+    SMBCCTX* ctx = Begin(none, err);
+    if (!ctx) return 0;
+    auto opendir = smbc_getFunctionOpendir(ctx);
+    auto readdir = smbc_getFunctionReaddir(ctx);
+    auto closedir = smbc_getFunctionClosedir(ctx);
+    SMBCFILE* top = opendir(ctx, "smb://");
     if (!top) return 1; // no browse service answers: nothing to find this way
     std::vector<std::string> groups;
-    while (struct smbc_dirent* e = readdir(m_ctx, top))
+    while (struct smbc_dirent* e = readdir(ctx, top))
         if (e->smbc_type == SMBC_WORKGROUP) groups.push_back(e->name);
-    closedir(m_ctx, top);
+    closedir(ctx, top);
     for (const std::string& group : groups) {
         std::string url = "smb://";
         WPQ_NetworkPath::AppendEscaped(&url, group.data(), group.size());
-        SMBCFILE* dir = opendir(m_ctx, url.c_str());
+        SMBCFILE* dir = opendir(ctx, url.c_str());
         if (!dir) continue;
-        while (struct smbc_dirent* e = readdir(m_ctx, dir))
+        while (struct smbc_dirent* e = readdir(ctx, dir))
             if (e->smbc_type == SMBC_SERVER) hosts->push_back(e->name);
-        closedir(m_ctx, dir);
+        closedir(ctx, dir);
     }
     return 1;
 }

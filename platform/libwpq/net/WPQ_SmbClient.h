@@ -12,10 +12,13 @@
 // answer follows a logon, the logon is what failed).
 //
 // Threads: one object serves one thread at a time; make one per worker.
-// Calls into libsmbclient are serialised process-wide (its thread support is
-// not available here): SMB requests of one process go out one at a time, so
-// a server that does not answer holds the others up to the time-out. What a
-// listing returns is copied out, so reading it takes no lock. Not copyable.
+// All objects share the process's one libsmbclient context (one connection
+// and logon per server and account), and calls into the library are
+// serialised process-wide (its thread support is not available here): SMB
+// requests of one process go out one at a time, so a server that does not
+// answer holds the others up to the time-out. What a listing returns is
+// copied out, so reading it takes no lock. A change of the logins table
+// drops the sessions made before it. Not copyable.
 #include "base/WPQ_NetworkPath.h"
 
 #include <cstdint>
@@ -56,9 +59,9 @@ class WPQ_SmbClient
     WPQ_SmbClient(const WPQ_SmbClient&) = delete;
     WPQ_SmbClient& operator=(const WPQ_SmbClient&) = delete;
 
-    // 1 when the context could be made; else every operation fails with
-    // GetInitError().
-    int IsValid() const { return m_ctx != nullptr; }
+    // 1 when the library's context can be made; else every operation fails
+    // with the code GetInitError() then gives.
+    int IsValid();
     uint32_t GetInitError() const { return m_initError; }
 
     // Lists the folder path (a share or a folder inside one) into the client;
@@ -80,15 +83,18 @@ class WPQ_SmbClient
     // finding none is no error.
     int BrowseServers(std::vector<std::string>* hosts, uint32_t* err);
 
-  private:
+    // libsmbclient's question for an account (called inside an operation).
     static void AuthCallback(_SMBCCTX* ctx, const char* server, const char* share, char* workgroup, int workgroupSize,
                              char* user, int userSize, char* password, int passwordSize);
-    // Before an operation on path: which port its logons take; after it: the
+
+  private:
+    // Before an operation on path (under the library's lock): the context,
+    // this client's time-out and the port its logons take. After it: the
     // error code of errno.
-    void Begin(const WPQ_NetworkPath& path);
+    _SMBCCTX* Begin(const WPQ_NetworkPath& path, uint32_t* err);
     uint32_t ErrorOfCall() const;
 
-    _SMBCCTX* m_ctx = nullptr;
+    uint32_t m_timeout;
     uint32_t m_initError = 0;
     uint16_t m_port = 0;      // the port of the running operation's server
     bool m_loggedOn = false;  // the running operation set up a session

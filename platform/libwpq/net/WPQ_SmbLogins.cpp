@@ -63,9 +63,11 @@ int WPQ_SmbLogins::SetConnection(const char* scope, const char* user, const char
         if (!e.fromList && e.host == entry.host && e.port == entry.port && e.share == entry.share) {
             Wipe(&e);
             e = std::move(entry);
+            m_generation.fetch_add(1);
             return 1;
         }
     m_entries.push_back(std::move(entry));
+    m_generation.fetch_add(1);
     return 1;
 }
 
@@ -78,6 +80,7 @@ int WPQ_SmbLogins::RemoveConnection(const char* scope)
         if (!it->fromList && it->host == entry.host && it->port == entry.port && it->share == entry.share) {
             Wipe(&*it);
             m_entries.erase(it);
+            m_generation.fetch_add(1);
             return 1;
         }
     return 0;
@@ -104,6 +107,7 @@ void WPQ_SmbLogins::SetShareList(const ZRK_NetShareList* list)
     }
     for (Entry& e : made)
         m_entries.push_back(std::move(e));
+    m_generation.fetch_add(1);
 }
 
 const WPQ_SmbLogins::Entry* WPQ_SmbLogins::Match(const std::string& host, uint16_t port, const std::string& share,
@@ -141,6 +145,7 @@ void WPQ_SmbLogins::Clear()
     for (Entry& e : m_entries)
         Wipe(&e);
     m_entries.clear();
+    m_generation.fetch_add(1);
 }
 
 std::vector<std::string> WPQ_SmbLogins::GetKnownServers() const

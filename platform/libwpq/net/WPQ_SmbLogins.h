@@ -20,6 +20,7 @@
 // written to a message. Thread-safe: every call takes the table's lock.
 #include "ZRK_StdMutex.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -57,6 +58,10 @@ class WPQ_SmbLogins
     std::vector<std::string> GetKnownServers() const;
     // Every entry goes (tests).
     void Clear();
+    // Changes with every change of the table: SMB sessions made before a
+    // change are dropped before the next request, so a changed or removed
+    // account takes effect at once.
+    uint64_t GetGeneration() const { return m_generation.load(); }
 
     ~WPQ_SmbLogins();
 
@@ -76,4 +81,5 @@ class WPQ_SmbLogins
 
     mutable ZRK_StdMutex m_lock;
     std::vector<Entry> m_entries ZRK_GUARDED_BY(m_lock);
+    std::atomic<uint64_t> m_generation{0};
 };
