@@ -532,6 +532,39 @@ int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint32_
     return ok;
 }
 
+// A folder of task that could not be read at all: the input's error when it
+// is the input itself, else one more error below it.
+void ZRK_FileScanner::DirectoryFailed(const DirTask& task, uint32_t err, const char* what)
+{
+    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    m_errorTasks.fetch_add(1);
+    m_processedDirs.fetch_add(1);
+    if (task.path == input->GetPath())
+        input->SetErrorCode(err);
+    else
+        input->AddError();
+    ReportError(task.path.c_str(), err, what);
+}
+
+// The file delay after every kFilesPerDelay files of a worker.
+inline void ZRK_FileScanner::PaceFile(Worker& w)
+{
+    if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
+        w.filesSinceDelay = 0;
+        PaceAndPause(m_runFileDelay);
+    }
+}
+
+// A folder read: counted, and the block delay after every kDirsPerDelay.
+inline void ZRK_FileScanner::DirectoryDone(Worker& w)
+{
+    m_processedDirs.fetch_add(1);
+    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
+        w.dirsSinceDelay = 0;
+        PaceAndPause(m_runBlockDelay);
+    }
+}
+
 // Queues the sub-directories (names at offsets into names) of the folder of
 // task, in name order; a path that would not fit is an error of the walk.
 void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>& names,
@@ -583,14 +616,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
     int fd = open(path, flags);
     if (fd < 0) {
-        uint32_t err = ZRK_ErrorFromErrno();
-        m_errorTasks.fetch_add(1);
-        m_processedDirs.fetch_add(1);
-        if (isRoot)
-            input->SetErrorCode(err);
-        else
-            input->AddError();
-        ReportError(path, err, errno == ELOOP ? "symbolic link loop" : "cannot open directory");
+        DirectoryFailed(task, ZRK_ErrorFromErrno(), errno == ELOOP ? "symbolic link loop" : "cannot open directory");
         return;
     }
     uint32_t subDirs = 0;
@@ -633,10 +659,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         FillEntry(&e, sx, name);
         space += e.size;
         w.entries.push_back(e);
-        if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
-            w.filesSinceDelay = 0;
-            PaceAndPause(m_runFileDelay);
-        }
+        PaceFile(w);
     }
 
     WPQ_ScanDir d{};
@@ -658,11 +681,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     m_totalSpace.fetch_add(space);
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
     close(fd);
-    m_processedDirs.fetch_add(1);
-    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
-        w.dirsSinceDelay = 0;
-        PaceAndPause(m_runBlockDelay);
-    }
+    DirectoryDone(w);
 }
 
 // A share input: a folder is walked through SMB, a file is one file in its
@@ -722,13 +741,7 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
     WPQ_NetDirReader::Listing& listing = w.listing;
     uint32_t err = 0;
     if (!w.net->ReadDir(path, &listing, &err)) {
-        m_errorTasks.fetch_add(1);
-        m_processedDirs.fetch_add(1);
-        if (isRoot)
-            input->SetErrorCode(err);
-        else
-            input->AddError();
-        ReportError(path, err, "cannot open directory");
+        DirectoryFailed(task, err, "cannot open directory");
         return;
     }
     w.netSubDirs.clear();
@@ -759,10 +772,7 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
         if (m_stop.load()) break;
         space += e.size;
         ++count;
-        if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
-            w.filesSinceDelay = 0;
-            PaceAndPause(m_runFileDelay);
-        }
+        PaceFile(w);
     }
     WPQ_ScanDir d{};
     d.path = path;
@@ -776,9 +786,5 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
     m_totalFiles.fetch_add(count);
     m_totalSpace.fetch_add(space);
     m_sink->OnDirectory(d, listing.files.data(), count);
-    m_processedDirs.fetch_add(1);
-    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
-        w.dirsSinceDelay = 0;
-        PaceAndPause(m_runBlockDelay);
-    }
+    DirectoryDone(w);
 }

@@ -199,6 +199,9 @@ class ZRK_FileScanner : public ZRK_Object
     void WorkerLoop(uint32_t id);
     void PilotLoop();
     void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets);
+    void DirectoryFailed(const DirTask& task, uint32_t err, const char* what);
+    void PaceFile(Worker& w);
+    void DirectoryDone(Worker& w);
     void ScanNetworkInput(Worker& w, uint32_t index);
     void ScanNetworkDirectory(Worker& w, const DirTask& task);
     bool TakeTask(DirTask** task);

@@ -3,10 +3,10 @@
 // default settings first, then thread options) and of
 // "smbclient -c 'recurse; ls'" on the same folder, in one run.
 //
-//   share_bench VANDRA_PROGRAM FOLDER
-// The share comes from VANDRA_TEST_SMB (scripts/smb-test-server.sh); FOLDER
-// is a folder inside the writable share (its local path is dir/FOLDER).
-// scripts/bench-share.sh starts the server, makes the tree and runs this.
+//   share_bench VANDRA_PROGRAM HOST:PORT SHARE USER PASSWORD LOCAL-DIR FOLDER
+// FOLDER is a folder inside the share, whose own folder is LOCAL-DIR.
+// scripts/bench-share.sh starts a Samba server (scripts/smb-test-server.sh),
+// makes the tree and runs this with that server's fields.
 // Warm: best of BENCH_RUNS (5) after one unmeasured run; cold (root only):
 // the server's page cache, dentries and inodes dropped before each of
 // BENCH_COLD_RUNS (3) runs.
@@ -30,29 +30,6 @@ namespace
 struct Server {
     std::string host, share, user, password, dir;
 };
-
-bool ParseServer(Server* s)
-{
-    const char* text = getenv("VANDRA_TEST_SMB");
-    if (!text) return false;
-    std::string all = text;
-    for (size_t at = 0; at <= all.size();) {
-        size_t end = all.find(';', at);
-        if (end == std::string::npos) end = all.size();
-        std::string part = all.substr(at, end - at);
-        size_t eq = part.find('=');
-        if (eq != std::string::npos) {
-            std::string key = part.substr(0, eq), value = part.substr(eq + 1);
-            if (key == "host") s->host = value;
-            if (key == "share") s->share = value;
-            if (key == "user") s->user = value;
-            if (key == "password") s->password = value;
-            if (key == "dir") s->dir = value;
-        }
-        at = end + 1;
-    }
-    return !s->host.empty() && !s->share.empty();
-}
 
 // A home whose share list gives the share its login, as a user sets it up.
 bool WriteHome(const std::string& home, const Server& s)
@@ -111,12 +88,12 @@ std::string Load()
 
 int main(int argc, char** argv)
 {
-    Server s;
-    if (argc < 3 || !ParseServer(&s)) {
-        fprintf(stderr, "usage: VANDRA_TEST_SMB=... share_bench VANDRA_PROGRAM FOLDER\n");
+    if (argc != 8) {
+        fprintf(stderr, "usage: share_bench VANDRA_PROGRAM HOST:PORT SHARE USER PASSWORD LOCAL-DIR FOLDER\n");
         return 2;
     }
-    const std::string vandra = argv[1], folder = argv[2];
+    const Server s{argv[2], argv[3], argv[4], argv[5], argv[6]};
+    const std::string vandra = argv[1], folder = argv[7];
     uint64_t files = 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(s.dir + "/" + folder))
         files += !e.is_directory();

@@ -13,19 +13,11 @@
 namespace
 {
 
-const char* const kExts[] = {"pdf", "jpg", "txt", "zzq", "", "tar.gz", "MP3", "c"};
-
-// dirs x files files of assorted names and sizes and an empty folder, in root.
+// dirs x files files of assorted names and sizes, an empty folder and a
+// hidden file, in root.
 void MakeTree(const std::string& root, int dirs, int files)
 {
-    for (int d = 0; d < dirs; ++d) {
-        std::string dir = root + "/d" + std::to_string(d % 5) + "/s" + std::to_string(d);
-        for (int f = 0; f < files; ++f) {
-            const char* ext = kExts[(d + f) % 8];
-            std::string name = "f" + std::to_string(f) + (*ext ? std::string(".") + ext : "");
-            EngineWriteFile(dir + "/" + name, size_t((d * 131 + f * 17) % 3000));
-        }
-    }
+    EngineWriteAssortedTree(root, dirs, files);
     std::filesystem::create_directories(root + "/empty");
     EngineWriteFile(root + "/.hidden", 7);
 }
