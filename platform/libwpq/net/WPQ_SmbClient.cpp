@@ -134,16 +134,13 @@ void WPQ_SmbClient::AuthCallback(SMBCCTX* ctx, const char* server, const char* s
     CopyText(password, passwordSize, login.password);
 }
 
-SMBCCTX* WPQ_SmbClient::Begin(const WPQ_NetworkPath& path, uint32_t* err)
+void WPQ_SmbClient::Begin(SMBCCTX* ctx, const WPQ_NetworkPath& path)
 {
-    SMBCCTX* ctx = Shared().Get(err);
-    if (!ctx) return nullptr;
     smbc_setOptionUserData(ctx, this);
     smbc_setTimeout(ctx, int(m_timeout));
     m_port = path.Port();
     m_loggedOn = false;
     errno = 0;
-    return ctx;
 }
 
 uint32_t WPQ_SmbClient::ErrorOfCall() const
@@ -160,8 +157,9 @@ int WPQ_SmbClient::OpenDir(const WPQ_NetworkPath& path, uint32_t* err)
     // The whole listing is copied out under the lock: the server sent it
     // whole anyway, and the caller then reads it without holding the lock.
     ZRK_StdLock lock(Shared().Lock());
-    SMBCCTX* ctx = Begin(path, err);
+    SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
+    Begin(ctx, path);
     SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.c_str());
     if (!dir) {
         *err = ErrorOfCall();
@@ -205,8 +203,9 @@ int WPQ_SmbClient::Stat(const WPQ_NetworkPath& path, Entry* entry, uint32_t* err
     const std::string url = path.Url();
     struct stat st;
     ZRK_StdLock lock(Shared().Lock());
-    SMBCCTX* ctx = Begin(path, err);
+    SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
+    Begin(ctx, path);
     if (smbc_getFunctionStat(ctx)(ctx, url.c_str(), &st) != 0) {
         *err = ErrorOfCall();
         return 0;
@@ -222,8 +221,9 @@ int WPQ_SmbClient::ListShares(const WPQ_NetworkPath& server, std::vector<Share>*
 {
     const std::string url = "smb://" + server.HostKey() + "/";
     ZRK_StdLock lock(Shared().Lock());
-    SMBCCTX* ctx = Begin(server, err);
+    SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
+    Begin(ctx, server);
     SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.c_str());
     if (!dir) {
         *err = ErrorOfCall();
@@ -248,8 +248,9 @@ int WPQ_SmbClient::GetShareSpace(const WPQ_NetworkPath& share, uint64_t* total, 
     std::string url = root.Url();
     struct statvfs vfs;
     ZRK_StdLock lock(Shared().Lock());
-    SMBCCTX* ctx = Begin(share, err);
+    SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
+    Begin(ctx, share);
     if (smbc_getFunctionStatVFS(ctx)(ctx, const_cast<char*>(url.c_str()), &vfs) != 0) {
         *err = ErrorOfCall();
         return 0;
@@ -266,8 +267,9 @@ int WPQ_SmbClient::BrowseServers(std::vector<std::string>* hosts, uint32_t* err)
 {
     WPQ_NetworkPath none;
     ZRK_StdLock lock(Shared().Lock());
-    SMBCCTX* ctx = Begin(none, err);
+    SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
+    Begin(ctx, none);
     auto opendir = smbc_getFunctionOpendir(ctx);
     auto readdir = smbc_getFunctionReaddir(ctx);
     auto closedir = smbc_getFunctionClosedir(ctx);

@@ -88,10 +88,10 @@ class WPQ_SmbClient
                              char* user, int userSize, char* password, int passwordSize);
 
   private:
-    // Before an operation on path (under the library's lock): the context,
-    // this client's time-out and the port its logons take. After it: the
-    // error code of errno.
-    _SMBCCTX* Begin(const WPQ_NetworkPath& path, uint32_t* err);
+    // Before an operation on path (under the library's lock): the context
+    // takes this client's time-out and the port its logons take. After it:
+    // the error code of errno.
+    void Begin(_SMBCCTX* ctx, const WPQ_NetworkPath& path);
     uint32_t ErrorOfCall() const;
 
     uint32_t m_timeout;
