@@ -4,10 +4,12 @@
 // delete manager.
 #include "EngineTestTree.h"
 #include "actions/ZRK_DelManager.h"
+#include "size/ZRK_SizeClassifier.h"
 #include "size/ZRK_SizeManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -258,5 +260,56 @@ TEST(ZRK_SizeManagerConcurrency, DeletedItemsLeaveTheTreeAndTheTotals)
     EXPECT_EQ(top->GetTotalSpace(), Du(root + "/top"));
     EXPECT_EQ(top->GetTotalFiles(), CountNonDirs(root + "/top"));
     EXPECT_EQ(rootNode->GetTotalSpace(), Du(root));
+    std::filesystem::remove_all(root);
+}
+
+TEST(ZRK_SizeManagerConcurrency, ClassifierSortsTheAnalysedFiles)
+{
+    const std::string root = EngineTempDir();
+    EngineWriteFile(root + "/a/one.txt", 10);
+    EngineWriteFile(root + "/a/two.TXT", 20);
+    EngineWriteFile(root + "/b/pic.jpg", 2000);
+    EngineWriteFile(root + "/top.bin", 0);
+    ZRK_SizeCommand command;
+    command.AddInputDir(root.c_str());
+    ZRK_SizeManager manager(nullptr, nullptr, nullptr);
+    ASSERT_EQ(Analyse(manager, command), 1u);
+
+    auto categories = [](ZRK_SizeClassifier& c) {
+        std::vector<std::string> out;
+        uint32_t count = 0;
+        tagZRK_CLS_CATEGORY** all = c.GetCategoryArray(&count);
+        for (uint32_t i = 0; i < count; ++i)
+            out.push_back(std::string(all[i]->name) + " " + std::to_string(all[i]->files) + " " +
+                          std::to_string(all[i]->space));
+        delete[] all;
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    ZRK_SizeClassifier byExtension(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(byExtension.DoClassify(manager.GetSizeReport(), nullptr, 0));
+    EXPECT_EQ(categories(byExtension), (std::vector<std::string>{"BIN 1 0", "JPG 1 2000", "TXT 2 30"}));
+
+    // On the classifier's thread, one directory of the tree, by top directory.
+    ZRK_SizeClassifier byTop(nullptr, nullptr, nullptr);
+    ZRK_SizeTree* tree = manager.GetSizeTree()->GetItemList()->first->subtree;
+    ASSERT_TRUE(byTop.ClassifyTree(manager.GetSizeReport(), tree, 16));
+    while (byTop.GetProcessStatus() == 11)
+        usleep(1000);
+    EXPECT_EQ(byTop.GetProcessStatus(), 1u);
+    EXPECT_EQ(byTop.GetTotalFiles(), 4u);
+    EXPECT_EQ(byTop.GetTotalSpace(), 2030u);
+    EXPECT_EQ(byTop.GetProgress(), 100u);
+    std::vector<std::string> top = categories(byTop);
+    ASSERT_EQ(top.size(), 3u) << "a, b and the folder itself for the file directly in it";
+    EXPECT_EQ(top[0], "a 2 30");
+    EXPECT_EQ(top[1], "b 1 2000");
+
+    EXPECT_STREQ(ZRK_SizeClassifier::GetClsModeDescription(1), "File Type");
+    EXPECT_STREQ(ZRK_SizeClassifier::GetClsModeDescription(13), "Custom Rules");
+    EXPECT_STREQ(ZRK_SizeClassifier::GetClsModeDescription(14), "Category");
+    EXPECT_STREQ(ZRK_SizeClassifier::GetClsModeDescription(16), "Category");
+    EXPECT_STREQ(ZRK_SizeClassifier::GetClsModeDescription(23), "Last Access Hour");
+    EXPECT_STREQ(ZRK_SizeClassifier::GetClsModeDescription(99), "Category");
     std::filesystem::remove_all(root);
 }
