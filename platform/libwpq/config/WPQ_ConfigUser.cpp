@@ -681,11 +681,13 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
         code = ZRK_ERR_BAD_FORMAT;
     }
     if (!ok) {
-        KeepDamagedFile();
+        if (!code) code = ZRK_ERR_BAD_FORMAT;
+        // Only a damaged file is kept aside for the reset that follows; a
+        // file that could not be read (permission, I/O) is left alone.
+        if (ZRK_IsDamageError(code)) KeepDamagedFile();
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "WPQ_ConfigUser::LoadConfig: %s - %s",
-                                                  ZRK_GetErrorDescr(code ? code : ZRK_ERR_BAD_FORMAT),
-                                                  m_configFileName);
-        if (err) *err = code ? code : ZRK_ERR_BAD_FORMAT;
+                                                  ZRK_GetErrorDescr(code), m_configFileName);
+        if (err) *err = code;
         return 0;
     }
     if (!InitDefConfig(m_config)) return 0;
@@ -730,7 +732,15 @@ int WPQ_ConfigUser::SaveConfig(uint32_t* err)
 int WPQ_ConfigUser::LoadOrReset(WPQ_Config* config, int* wasReset)
 {
     if (wasReset) *wasReset = 0;
-    if (LoadConfig(config)) return 1;
+    uint32_t err = 0;
+    if (LoadConfig(config, &err)) return 1;
+    if (!ZRK_IsDamageError(err)) {
+        // Unreadable is not damaged: resetting would overwrite a file that
+        // may be whole, so the start fails with the reason instead.
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unable to load user configuration file. %s",
+                                                  ZRK_GetErrorDescr(err));
+        return 0;
+    }
     ZRK_GetReportFunction(__FILE__, __LINE__)(
         ZRK_LEVEL_WARNING,
         "User configuration file is corrupted.\nReseting the current user profile to the default configuration.");
