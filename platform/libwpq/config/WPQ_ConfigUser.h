@@ -21,18 +21,18 @@
 // owns) its product configuration and option object. Not copyable
 // member-wise (lists of owned objects, an event); Clone makes a deep copy.
 // No lock: the owner decides how threads share it.
-#include "modules/ZRK_ClsModuleList.h"
 #include "ZRK_ConfigObj.h"
-#include "config/ZRK_CrashLog.h"
-#include "commands/ZRK_EmailOptions.h"
-#include "jobs/ZRK_InputStats.h"
-#include "config/ZRK_KeyCommand.h"
 #include "ZRK_List.h"
-#include "commands/ZRK_LogOptions.h"
 #include "ZRK_Object.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
+#include "commands/ZRK_EmailOptions.h"
+#include "commands/ZRK_LogOptions.h"
+#include "config/ZRK_CrashLog.h"
+#include "config/ZRK_KeyCommand.h"
 #include "config/ZRK_WpqUserList.h"
+#include "jobs/ZRK_InputStats.h"
+#include "modules/ZRK_ClsModuleList.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <cstdint>
 
@@ -310,6 +310,16 @@ class WPQ_ConfigUser : public ZRK_Object
     WPQ_INT(EnableOsLogon)
     WPQ_U16(WebAccessPort)
     WPQ_INT(EnableWebServer)
+    // The web interface serves HTTPS unless WebEnableHttp is 1; plain HTTP
+    // listens on loopback only unless WebBindAddress names an address.
+    // WebCertFile/WebKeyFile: PEM files of the web server's certificate
+    // (empty: the control protocol's). WebSessionTimeout: seconds a web
+    // session lasts unused.
+    WPQ_INT(WebEnableHttp)
+    WPQ_TEXT(WebBindAddress)
+    WPQ_PATH(WebCertFile)
+    WPQ_PATH(WebKeyFile)
+    WPQ_U32(WebSessionTimeout)
     WPQ_TEXT(ConnectHostName)
     WPQ_TEXT(ConnectUserName)
     WPQ_PATH(ConnectPassword)
@@ -435,6 +445,11 @@ class WPQ_ConfigUser : public ZRK_Object
     int m_EnableOsLogon = 1;
     uint16_t m_WebAccessPort = 0;
     int m_EnableWebServer = 0;
+    int m_WebEnableHttp = 0;
+    char m_WebBindAddress[ZRK_NAME_SIZE] = "";
+    char m_WebCertFile[ZRK_NAME_SIZE] = "";
+    char m_WebKeyFile[ZRK_NAME_SIZE] = "";
+    uint32_t m_WebSessionTimeout = 1800;
     char m_ConnectHostName[ZRK_NAME_SIZE] = "";
     char m_ConnectUserName[ZRK_NAME_SIZE] = "";
     char m_ConnectPassword[ZRK_NAME_SIZE] = "";

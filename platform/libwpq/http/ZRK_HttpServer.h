@@ -47,8 +47,8 @@ class ZRK_HttpServer : public ZRK_ThreadObj
     ~ZRK_HttpServer() override;
 
     // Takes effect at the next StartProcess.
-    void SetOptions(const ZRK_HttpServerOptions& options) { m_options = options; }
-    const ZRK_HttpServerOptions& GetOptions() const { return m_options; }
+    void SetServerOptions(const ZRK_HttpServerOptions& options) { m_options = options; }
+    const ZRK_HttpServerOptions& GetServerOptions() const { return m_options; }
     // Reads both PEM files into the options (key and certificate must both be
     // given). 0 with err when a file cannot be read.
     static int LoadTlsFiles(const char* certFile, const char* keyFile, ZRK_HttpServerOptions* options, uint32_t* err);

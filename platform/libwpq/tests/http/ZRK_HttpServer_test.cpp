@@ -72,7 +72,7 @@ TEST(ZRK_HttpServer, QueryFieldsAreDecodedAndEmptyOnesSkipped)
     };
     ZRK_HttpServerOptions options;
     options.bindAddress = "127.0.0.1";
-    server.SetOptions(options);
+    server.SetServerOptions(options);
     uint32_t err = 0;
     ASSERT_TRUE(server.StartProcess(0, &err)) << ZRK_GetErrorDescr(err);
     ASSERT_NE(server.GetPort(), 0);
@@ -128,7 +128,7 @@ TEST(ZRK_HttpServer, TheBaseAnswersWhatNoHandlerTakes)
     ZRK_HttpServerOptions options;
     options.maxBodyBytes = 1000;
     options.maxFieldBytes = 100;
-    server.SetOptions(options);
+    server.SetServerOptions(options);
     uint32_t err = 0;
     ASSERT_TRUE(server.StartProcess(0, &err));
     HttpTestClient client(Base(server));
@@ -243,7 +243,7 @@ TEST(ZRK_HttpServer, TlsServesHttpsAndRefusesPlainHttp)
         reply->GetPage()->OpenPage("tls");
         return 1;
     };
-    server.SetOptions(options);
+    server.SetServerOptions(options);
     ASSERT_TRUE(server.StartProcess(0, &err)) << ZRK_GetErrorDescr(err);
     EXPECT_TRUE(server.IsSecure());
     HttpTestClient https(Base(server, "https"));
@@ -256,11 +256,11 @@ TEST(ZRK_HttpServer, TlsServesHttpsAndRefusesPlainHttp)
     TestServer broken;
     ZRK_HttpServerOptions half = options;
     half.keyPem.clear();
-    broken.SetOptions(half);
+    broken.SetServerOptions(half);
     EXPECT_FALSE(broken.StartProcess(0, &err));
     EXPECT_EQ(err, uint32_t(ZRK_ERR_INVALID_ARG));
     half.keyPem = "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n";
-    broken.SetOptions(half);
+    broken.SetServerOptions(half);
     EXPECT_FALSE(broken.StartProcess(0, &err));
 }
 
@@ -315,7 +315,7 @@ TEST(ZRK_HttpServer, ABindAddressLimitsWhoReachesIt)
     server.handler = [](ZRK_HttpRequest*, ZRK_HttpReply* reply) { return reply->GetPage()->OpenPage("x"); };
     ZRK_HttpServerOptions options;
     options.bindAddress = "::1";
-    server.SetOptions(options);
+    server.SetServerOptions(options);
     uint32_t err = 0;
     if (!server.StartProcess(0, &err)) GTEST_SKIP() << "no IPv6 loopback here";
     HttpTestClient v6("http://[::1]:" + std::to_string(server.GetPort()));
@@ -324,7 +324,7 @@ TEST(ZRK_HttpServer, ABindAddressLimitsWhoReachesIt)
     EXPECT_LT(v4.Get("/").status, 0);
     server.StopAll();
     options.bindAddress = "not an address";
-    server.SetOptions(options);
+    server.SetServerOptions(options);
     EXPECT_FALSE(server.StartProcess(0, &err));
     EXPECT_EQ(err, uint32_t(ZRK_ERR_INVALID_ARG));
 }

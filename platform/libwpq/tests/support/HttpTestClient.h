@@ -134,15 +134,17 @@ class HttpTestClient
         curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
         curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_PATH_AS_IS, 1L); // "..", "%2e" and the like reach the server as written
         curl_easy_setopt(m_curl, CURLOPT_TIMEOUT, 60L);
         curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &OnBody);
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &answer.body);
         curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &OnHeader);
         curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &answer);
-        curl_easy_setopt(m_curl, CURLOPT_HTTPGET, 1L);
+        // A plain GET unless said otherwise (setting MIMEPOST, even to
+        // null, would make a POST).
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(m_curl, CURLOPT_CUSTOMREQUEST, nullptr);
-        curl_easy_setopt(m_curl, CURLOPT_MIMEPOST, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_HTTPGET, 1L);
         if (form) {
             curl_easy_setopt(m_curl, CURLOPT_POSTFIELDS, form->c_str());
             curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE, long(form->size()));
