@@ -1,13 +1,13 @@
 #include "config/WPQ_ConfigUser.h"
 
+#include "config/WPQ_Config.h"
+#include "base/WPQ_MemberTable.h"
+#include "base/WPQ_Paths.h"
+#include "base/WPQ_Secret.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
-#include "base/WPQ_MemberTable.h"
-#include "base/WPQ_Paths.h"
-#include "base/WPQ_Secret.h"
-#include "config/WPQ_Config.h"
 
 #include <cerrno>
 #include <cstdio>
