@@ -30,8 +30,10 @@
 
 namespace
 {
-// Resources the login page needs; every other file needs a session.
-const char* const kPublicResources[] = {"vandra.css", "vandra.js", "favicon.ico", "vandra_64px.png", "vandra_32px.png"};
+// Resources the login page needs; every other file needs a session. (Web
+// pictures are always named with their folder, as the pages link them.)
+const char* const kPublicResources[] = {"resources/vandra.css", "resources/vandra.js", "resources/favicon.ico",
+                                        "resources/vandra_64px.png", "resources/vandra_32px.png"};
 
 // Resources a browser may keep for a while (they change only with the server).
 bool Cacheable(const char* name)
@@ -470,7 +472,7 @@ int ZRK_ClsWebSrv::SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* n
 {
     bool open = false;
     for (const char* resource : kPublicResources)
-        open = open || strcmp(resource, name) == 0;
+        open = open || strcmp(resource + strlen("resources/"), name) == 0;
     if (!open && !context->sessionFlag) return RedirectToLogin(context, context->sessionState == WPQ_SESSION_EXPIRED);
     const char* slash = strchr(name, '/');
     std::string fileName = slash ? std::string(name, size_t(slash - name)) : std::string(name);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <sys/random.h>
 
 namespace
@@ -31,6 +32,10 @@ int RandomHex(char* out, uint32_t* err)
     out[32] = '\0';
     return 1;
 }
+
+// How long the id of an expired session is remembered, and how many at most.
+constexpr uint64_t kTombstoneMs = 3600 * 1000;
+constexpr size_t kMaxTombstones = 10000;
 
 uint64_t MonotonicMs()
 {
@@ -65,14 +70,15 @@ void WPQ_WebSessions::SetClock(std::function<uint64_t()> nowMs)
 
 uint64_t WPQ_WebSessions::Now()
 {
-    ZRK_StdLock lock(m_lock);
+    // Read under the lock, so no session is touched later than "now" by
+    // another thread meanwhile.
     return m_clock ? m_clock() : MonotonicMs();
 }
 
 bool WPQ_WebSessions::Expired(const WPQ_WebSession& session, uint64_t now) const
 {
-    return now - session.lastUseMs >= uint64_t(m_idleSeconds) * 1000 ||
-           now - session.createdMs >= uint64_t(m_maxSeconds) * 1000;
+    return (now > session.lastUseMs && now - session.lastUseMs >= uint64_t(m_idleSeconds) * 1000) ||
+           (now > session.createdMs && now - session.createdMs >= uint64_t(m_maxSeconds) * 1000);
 }
 
 int WPQ_WebSessions::Create(const char* user, uint32_t userId, uint32_t permissions, WPQ_WebSession* out, uint32_t* err)
@@ -82,8 +88,8 @@ int WPQ_WebSessions::Create(const char* user, uint32_t userId, uint32_t permissi
     session.user = user ? user : "";
     session.userId = userId;
     session.permissions = permissions;
-    session.createdMs = session.lastUseMs = Now();
     ZRK_StdLock lock(m_lock);
+    session.createdMs = session.lastUseMs = Now();
     while (m_sessions.size() >= m_maxSessions) {
         auto oldest = m_sessions.begin();
         for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it)
@@ -98,10 +104,10 @@ int WPQ_WebSessions::Create(const char* user, uint32_t userId, uint32_t permissi
 uint32_t WPQ_WebSessions::Find(const char* id, WPQ_WebSession* out)
 {
     if (!IsWellFormed(id)) return WPQ_SESSION_UNKNOWN;
-    uint64_t now = Now();
     ZRK_StdLock lock(m_lock);
+    uint64_t now = Now();
     auto it = m_sessions.find(id);
-    if (it == m_sessions.end()) return WPQ_SESSION_UNKNOWN;
+    if (it == m_sessions.end()) return m_expired.erase(id) ? WPQ_SESSION_EXPIRED : WPQ_SESSION_UNKNOWN;
     if (Expired(it->second, now)) {
         m_sessions.erase(it);
         return WPQ_SESSION_EXPIRED;
@@ -138,16 +144,20 @@ uint32_t WPQ_WebSessions::RemoveAll()
     ZRK_StdLock lock(m_lock);
     uint32_t removed = uint32_t(m_sessions.size());
     m_sessions.clear();
+    m_expired.clear();
     return removed;
 }
 
 uint32_t WPQ_WebSessions::Sweep()
 {
-    uint64_t now = Now();
     ZRK_StdLock lock(m_lock);
+    uint64_t now = Now();
+    for (auto it = m_expired.begin(); it != m_expired.end();)
+        it = now - it->second >= kTombstoneMs ? m_expired.erase(it) : std::next(it);
     uint32_t removed = 0;
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
         if (Expired(it->second, now)) {
+            if (m_expired.size() < kMaxTombstones) m_expired[it->first] = now;
             it = m_sessions.erase(it);
             ++removed;
         } else {

@@ -59,7 +59,9 @@ class WPQ_WebSessions
     // Removes every session of the user (or all); the number removed.
     uint32_t RemoveUser(const char* user);
     uint32_t RemoveAll();
-    // Removes expired sessions; the number removed.
+    // Removes expired sessions (their ids are remembered for an hour, so a
+    // browser that comes back learns that its session expired); the number
+    // removed.
     uint32_t Sweep();
     uint32_t Count();
 
@@ -74,7 +76,7 @@ class WPQ_WebSessions
 
   private:
     bool Expired(const WPQ_WebSession& session, uint64_t now) const ZRK_REQUIRES(m_lock);
-    uint64_t Now();
+    uint64_t Now() ZRK_REQUIRES(m_lock);
 
     ZRK_StdMutex m_lock;
     uint32_t m_idleSeconds ZRK_GUARDED_BY(m_lock);
@@ -82,4 +84,5 @@ class WPQ_WebSessions
     const uint32_t m_maxSessions;
     std::function<uint64_t()> m_clock ZRK_GUARDED_BY(m_lock);
     std::unordered_map<std::string, WPQ_WebSession> m_sessions ZRK_GUARDED_BY(m_lock);
+    std::unordered_map<std::string, uint64_t> m_expired ZRK_GUARDED_BY(m_lock); // id -> when it was removed
 };

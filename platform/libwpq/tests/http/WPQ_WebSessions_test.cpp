@@ -46,6 +46,9 @@ TEST(WPQ_WebSessions, RandomIdsAndTokensThatExpireWhenIdle)
     clock.now += 60000;
     EXPECT_EQ(sessions.Sweep(), 1u);
     EXPECT_EQ(sessions.Count(), 0u);
+    // A swept session still tells its browser that it expired, once.
+    EXPECT_EQ(sessions.Find(a.id, nullptr), WPQ_SESSION_EXPIRED);
+    EXPECT_EQ(sessions.Find(a.id, nullptr), WPQ_SESSION_UNKNOWN);
 }
 
 TEST(WPQ_WebSessions, AbsoluteLifetimeLogoutAndUserRemoval)
