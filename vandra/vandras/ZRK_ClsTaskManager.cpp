@@ -384,17 +384,25 @@ int ZRK_ClsTaskManager::StartNextPendingTask()
     return next ? RunTask(next) : 1;
 }
 
-int ZRK_ClsTaskManager::DoPauseTask(uint32_t taskId)
+// The task of a pause or resume: running or paused; null (reported) otherwise.
+ZRK_ClsTask* ZRK_ClsTaskManager::ActiveTask(uint32_t taskId)
 {
     ZRK_ClsTask* task = FindTask(taskId);
     if (!task) {
         REPORT(5, "Invalid task id - %lu", (unsigned long)taskId);
-        return 0;
+        return nullptr;
     }
     if (task->GetStatus() != ZRK_STATUS_RUNNING && task->GetStatus() != ZRK_STATUS_PAUSED) {
         REPORT(5, "%lu - Task is not active.", (unsigned long)taskId);
-        return 0;
+        return nullptr;
     }
+    return task;
+}
+
+int ZRK_ClsTaskManager::DoPauseTask(uint32_t taskId)
+{
+    ZRK_ClsTask* task = ActiveTask(taskId);
+    if (!task) return 0;
     task->GetManager()->Pause();
     SetTaskStatus(task, ZRK_STATUS_PAUSED);
     return 1;
@@ -402,16 +410,8 @@ int ZRK_ClsTaskManager::DoPauseTask(uint32_t taskId)
 
 int ZRK_ClsTaskManager::DoResumeTask(uint32_t taskId)
 {
-    ZRK_ClsTask* task = FindTask(taskId);
-    if (!task) {
-        REPORT(5, "Invalid task id - %lu", (unsigned long)taskId);
-        return 0;
-    }
-    if (task->GetStatus() != ZRK_STATUS_RUNNING && task->GetStatus() != ZRK_STATUS_PAUSED) {
-        REPORT(5, "%lu - Task is not active.", (unsigned long)taskId);
-        return 0;
-    }
-    return ContinueTask(task);
+    ZRK_ClsTask* task = ActiveTask(taskId);
+    return task ? ContinueTask(task) : 0;
 }
 
 int ZRK_ClsTaskManager::DoStopTask(uint32_t taskId, int stopFlag)
@@ -540,21 +540,33 @@ int ZRK_ClsTaskManager::RemoveTask(uint32_t taskId)
     return 1;
 }
 
-int ZRK_ClsTaskManager::DoGetResults(uint32_t taskId, ZRK_ConfigObj* output)
+// The task of a request for output: listed, finished (completed only when
+// completed is set) and given an output object; null (reported) otherwise.
+ZRK_ClsTask* ZRK_ClsTaskManager::OutputTask(uint32_t taskId, ZRK_ConfigObj* output, const char* operation,
+                                            int completed)
 {
     ZRK_ClsTask* task = FindTask(taskId);
     if (!task) {
         REPORT(5, "Invalid task id - %lu", (unsigned long)taskId);
-        return 0;
+        return nullptr;
     }
-    if (task->GetStatus() != ZRK_STATUS_COMPLETED) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetReport: task %lu is not ready", (unsigned long)taskId);
-        return 0;
+    uint32_t status = task->GetStatus();
+    if (completed ? status != ZRK_STATUS_COMPLETED : ZRK_ClsTask::IsLive(status)) {
+        REPORT(5, "ZRK_ClsTaskManager::%s: task %lu is not ready", operation, (unsigned long)taskId);
+        return nullptr;
     }
     if (!output) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetReport: Invalid task output config object - %lu", (unsigned long)taskId);
-        return 0;
+        REPORT(5, "ZRK_ClsTaskManager::%s: Invalid task output config object - %lu", operation, (unsigned long)taskId);
+        return nullptr;
     }
+    return task;
+}
+
+int ZRK_ClsTaskManager::DoGetResults(uint32_t taskId, ZRK_ConfigObj* output)
+{
+    // Only a run completed without errors (1) has results to give.
+    ZRK_ClsTask* task = OutputTask(taskId, output, "DoGetReport", 1);
+    if (!task) return 0;
     if (!output->CopyFrom(task->GetManager()->GetResults())) {
         REPORT(5, "ZRK_ClsTaskManager::DoGetReport: Cannot serialize task results object - %lu", (unsigned long)taskId);
         return 0;
@@ -564,19 +576,8 @@ int ZRK_ClsTaskManager::DoGetResults(uint32_t taskId, ZRK_ConfigObj* output)
 
 int ZRK_ClsTaskManager::DoGetReport(uint32_t taskId, ZRK_ConfigObj* output)
 {
-    ZRK_ClsTask* task = FindTask(taskId);
-    if (!task) {
-        REPORT(5, "Invalid task id - %lu", (unsigned long)taskId);
-        return 0;
-    }
-    if (task->GetStatus() != ZRK_STATUS_COMPLETED) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetReport: task %lu is not ready", (unsigned long)taskId);
-        return 0;
-    }
-    if (!output) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetReport: Invalid task output config object - %lu", (unsigned long)taskId);
-        return 0;
-    }
+    ZRK_ClsTask* task = OutputTask(taskId, output, "DoGetReport", 1);
+    if (!task) return 0;
     if (!task->GetManager()->GetClsReport()->Save(output, nullptr)) {
         REPORT(5, "ZRK_ClsTaskManager::DoGetReport: Cannot serialize task report object - %lu", (unsigned long)taskId);
         return 0;
@@ -586,20 +587,8 @@ int ZRK_ClsTaskManager::DoGetReport(uint32_t taskId, ZRK_ConfigObj* output)
 
 int ZRK_ClsTaskManager::DoGetProcessLog(uint32_t taskId, ZRK_ConfigObj* output)
 {
-    ZRK_ClsTask* task = FindTask(taskId);
-    if (!task) {
-        REPORT(5, "Invalid task id - %lu", (unsigned long)taskId);
-        return 0;
-    }
-    if (ZRK_ClsTask::IsLive(task->GetStatus())) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetProcessLog: task %lu is not ready", (unsigned long)taskId);
-        return 0;
-    }
-    if (!output) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetProcessLog: Invalid task output config object - %lu",
-               (unsigned long)taskId);
-        return 0;
-    }
+    ZRK_ClsTask* task = OutputTask(taskId, output, "DoGetProcessLog", 0);
+    if (!task) return 0;
     if (!task->GetManager()->GetProcessLog()->Serialize(output)) {
         REPORT(5, "ZRK_ClsTaskManager::DoGetProcessLog: Cannot serialize process log object - %lu",
                (unsigned long)taskId);

@@ -203,6 +203,8 @@ class ZRK_ClsTaskManager : public ZRK_ThreadObj
     int RunTask(ZRK_ClsTask* task);
     int ContinueTask(ZRK_ClsTask* task);
     int StartNextPendingTask();
+    ZRK_ClsTask* ActiveTask(uint32_t taskId);
+    ZRK_ClsTask* OutputTask(uint32_t taskId, ZRK_ConfigObj* output, const char* operation, int completed);
     int DoPauseTask(uint32_t taskId);
     int DoResumeTask(uint32_t taskId);
     int DoStopTask(uint32_t taskId, int stopFlag);

@@ -5,13 +5,16 @@
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
+#include "ZRK_VandraLogin.h"
 #include "ZRK_VandraLoginCheck.h"
 #include "ZRK_VandraServer.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "config/ZRK_WpqUserList.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <openssl/crypto.h>
 
 #define REPORT ZRK_GetReportFunction("ZRK_VandraAgent", __LINE__)
 
@@ -57,28 +60,31 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
 {
     m_clientUserId = ZRK_LOGIN_NO_USER;
     m_permissions = 0;
-    int made = 0, accepted = 0;
+    // The server's users and its own account as they are now, copied, so
+    // that a slow logon (PAM) holds no lock that others wait for.
+    ZRK_WpqUserList users;
+    char serverUser[ZRK_NAME_SIZE] = "", serverPassword[ZRK_NAME_SIZE] = "";
+    uint32_t mode = ZRK_LOGIN_MODE_SIGNATURE;
     {
-        // The server's users and its own account are read as they are now.
         ZRK_MutexLock config(m_controller->GetConfigLock());
-        uint32_t mode = m_userConfig->GetEnableOsLogon() ? m_userConfig->GetServerLogonMode() : 2;
-        ZRK_VandraLoginCheck check(m_connection->GetTransport(), mode, m_userConfig->GetUserList(),
-                                   m_userConfig->GetServerUserName(), m_userConfig->GetServerPassword());
-        made = check.Check(loginData, loginResults);
-        if (check.GetUserName()[0]) ZRK_SetText(m_userName, check.GetUserName());
-        if (check.GetHostName()[0]) ZRK_SetText(m_hostName, check.GetHostName());
-        accepted = made && check.IsAccepted();
-        if (accepted) {
-            m_clientUserId = check.GetClientUserId();
-            m_permissions = check.GetPermissions();
-        }
+        users = *m_userConfig->GetUserList();
+        mode = m_userConfig->GetEnableOsLogon() ? m_userConfig->GetServerLogonMode() : ZRK_LOGIN_MODE_SIGNATURE;
+        ZRK_StrnCpy(serverUser, m_userConfig->GetServerUserName(), sizeof serverUser);
+        ZRK_StrnCpy(serverPassword, m_userConfig->GetServerPassword(), sizeof serverPassword);
     }
+    ZRK_VandraLoginCheck check(m_connection->GetTransport(), mode, &users, serverUser, serverPassword);
+    int made = check.Check(loginData, loginResults);
+    OPENSSL_cleanse(serverPassword, sizeof serverPassword);
+    if (check.GetUserName()[0]) ZRK_SetText(m_userName, check.GetUserName());
+    if (check.GetHostName()[0]) ZRK_SetText(m_hostName, check.GetHostName());
     if (!made) return 0;
     // A failed login ends an earlier one: never a session under another user.
-    if (!accepted) {
+    if (!check.IsAccepted()) {
         m_loggedIn = 0;
         return 1;
     }
+    m_clientUserId = check.GetClientUserId();
+    m_permissions = check.GetPermissions();
     AddMessage("%s@%s - Connected", m_userName, m_hostName);
     m_loggedIn = 1;
     return 1;

@@ -1,13 +1,14 @@
 #include "analysis/ZRK_ClsFinder.h"
 
-#include "rules/WPQ_FileView.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
-#include "commands/ZRK_SearchCommand.h"
-#include "analysis/ZRK_SearchReport.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
+#include "analysis/WPQ_EntryView.h"
+#include "analysis/ZRK_SearchReport.h"
+#include "commands/ZRK_SearchCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "rules/WPQ_FileView.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <algorithm>
 #include <chrono>
@@ -218,13 +219,7 @@ ZRK_ClsFinder::WalkEnd ZRK_ClsFinder::Walk(uint64_t* searched)
             }
             ++searched[0];
             searched[1] += e->size;
-            WPQ_SetFileViewPath(&view, dir, e->fileName);
-            view.size = e->size;
-            view.allocated = e->size;
-            view.accessTime = e->fileDate.lastAccessTime;
-            view.creationTime = e->fileDate.creationTime;
-            view.modificationTime = e->fileDate.modificationTime;
-            view.attributes = e->attributes;
+            WPQ_SetFileViewEntry(&view, e, dir);
             view.owner = owner;
             tagZRK_SEARCH_RESULT result;
             uint32_t err = 0;

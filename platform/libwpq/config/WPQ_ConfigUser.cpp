@@ -4,6 +4,7 @@
 #include "base/WPQ_MemberTable.h"
 #include "base/WPQ_Paths.h"
 #include "base/WPQ_Secret.h"
+#include "base/WPQ_ProductVersion.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
@@ -24,7 +25,6 @@
 namespace
 {
 
-const char* kProductVersion = "11.9.16";
 
 // Decimal value of an option text; a missing or malformed text reads as 0.
 long OptionValue(const ZRK_Field* field)
@@ -256,7 +256,7 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
     if (config) m_config = config;
     m_firstStart = 1;
     m_saveTime = 0;
-    GetSavedProductVersion(kProductVersion);
+    GetSavedProductVersion(WPQ_GetProductVersion());
     m_MaxLogMessage = 500;
     m_ErrorMode = 0;
     m_DebugLevel = 3;
@@ -627,7 +627,7 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
 
 int WPQ_ConfigUser::SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
-    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", kProductVersion, 0)) return 0;
+    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", WPQ_GetProductVersion(), 0)) return 0;
     return WriteParts(obj, parts, withSecrets);
 }
 
@@ -730,7 +730,7 @@ int WPQ_ConfigUser::SaveConfig(uint32_t* err)
     }
     uint64_t saved = m_saveTime;
     m_saveTime = ZRK_GetAbsTime();
-    GetSavedProductVersion(kProductVersion);
+    GetSavedProductVersion(WPQ_GetProductVersion());
     ZRK_ConfigObj obj("UserConfig");
     if (!SerializeParts(&obj, WPQ_CFG_PART_ALL, 1) || !obj.Save(m_configFileName, ZRK_GetDck(), err)) {
         m_saveTime = saved;
