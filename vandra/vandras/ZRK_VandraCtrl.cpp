@@ -222,7 +222,7 @@ int ZRK_VandraCtrl::Run()
         StopServices();
         return 0;
     }
-    ZRK_ServiceNotify::Ready(m_controlPort.load());
+    ZRK_ServiceNotify::Ready(m_controlPort.load(), m_webPort.load());
     int ok = ServeRequests();
     ZRK_ServiceNotify::Stopping();
     StopServices();
@@ -243,7 +243,7 @@ int ZRK_VandraCtrl::ServeRequests()
             ZRK_ServiceNotify::Reloading();
             StopServices();
             if (!StartServices()) return 0;
-            ZRK_ServiceNotify::Ready(m_controlPort.load());
+            ZRK_ServiceNotify::Ready(m_controlPort.load(), m_webPort.load());
         }
         if (m_webStartRequest.exchange(0)) StartWebServer();
         if (m_webStopRequest.exchange(0)) StopWebServer();

@@ -30,16 +30,15 @@ import atexit
 import http.client
 import os
 import re
-import shutil
-import signal
-import socket
 import ssl
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'testsupport'))
+from vandras_server import VandrasServer  # noqa: E402
 
 from selenium import webdriver
 from selenium.common.exceptions import TimeoutException
@@ -78,29 +77,25 @@ POST_ONLY = [
 ]
 
 
-def free_port(host='127.0.0.1'):
-    with socket.socket() as s:
-        s.bind((host, 0))
-        return s.getsockname()[1]
-
-
 class Server:
-    """A real vandras on a scratch home, its web interface on a free port.
+    """A real vandras on a scratch home, its web interface on a port it
+    chose (started by vandra/testsupport/vandras_server.py).
 
     host: the address the tests use (servers of one program use different
     addresses, so the browser keeps their cookies apart: 127.0.0.1,
-    127.0.0.2, ...). http: plain HTTP (else HTTPS with the server's own
-    certificate). session_timeout: seconds. users: "NAME:PASSWORD:PERMISSIONS"
-    server users. commands: "NAME=INPUT_FOLDER". reports: stored reports made
-    before the start (ids from 0).
+    127.0.0.2, ...). http: plain HTTP, which listens on 127.0.0.1 only (else
+    HTTPS with the server's own certificate). session_timeout: seconds.
+    users: "NAME:PASSWORD:PERMISSIONS" server users. commands:
+    "NAME=INPUT_FOLDER". reports: stored reports made before the start (ids
+    from 0), labelled report_label.
     """
 
     def __init__(self, host='127.0.0.1', http=False, session_timeout=None, users=(), commands=(), reports=0,
                  report_label=None):
         self.host = host
         self.scheme = 'http' if http else 'https'
-        self.home = tempfile.mkdtemp(prefix='vandras-web-', dir=os.environ.get('TMPDIR', '/tmp'))
-        os.chmod(self.home, 0o755)
+        self.program = VandrasServer(PROGRAM)
+        self.home = self.program.home
         args = [SETUP, '--home', self.home, '--admin', ADMIN, '--password', PASSWORD]
         if http:
             args.append('--http')
@@ -114,49 +109,32 @@ class Server:
             args += ['--reports', str(reports)]
         if report_label:
             args += ['--report-label', report_label]
-        subprocess.run(args, check=True)
-        self.port = free_port(host)
-        self.log_path = os.path.join(self.home, 'vandras.log')
-        self.log = open(self.log_path, 'wb')
-        env = dict(os.environ, VANDRA_HOME=self.home)
-        env.pop('NOTIFY_SOCKET', None)
-        self.process = subprocess.Popen([PROGRAM, '-control_port', '0', '-web_access_port', str(self.port)],
-                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT, env=env)
+        try:
+            subprocess.run(args, check=True)
+            self.program.start(['-web_access_port', '0'])
+            if not self.program.wait_ready() or not self.program.web_port:
+                raise RuntimeError('vandras is not ready with its web interface:\n' + self.output())
+        except BaseException:
+            self.program.close()
+            raise
+        self.port = self.program.web_port
         self.base = '%s://%s:%d' % (self.scheme, host, self.port)
-        self._wait_ready()
 
-    def _wait_ready(self, seconds=30):
-        end = time.time() + seconds
-        while time.time() < end:
-            if self.process.poll() is not None:
-                raise RuntimeError('vandras ended at start-up:\n' + self.output())
-            try:
-                status, _, _ = Http(self).get('/login')
-                if status == 200:
-                    return
-            except OSError:
-                pass
-            time.sleep(0.1)
-        raise RuntimeError('the web interface did not answer:\n' + self.output())
+    @property
+    def process(self):
+        return self.program.process
 
     def url(self, path):
         return self.base + path
 
     def output(self):
-        self.log.flush()
-        with open(self.log_path, 'rb') as f:
-            return f.read().decode('utf-8', 'replace')
+        return self.program.read_output()
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
-            try:
-                self.process.wait(60)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.home, ignore_errors=True)
+        """Stops the server (SIGTERM) and removes its home; the exit code."""
+        code = self.program.stop()
+        self.program.close()
+        return code
 
 
 class Http:
@@ -235,7 +213,10 @@ class WebTestCase(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.server.stop()
+        output = cls.server.output()
+        code = cls.server.stop()
+        if code != 0:
+            raise AssertionError('vandras ended with %r:\n%s' % (code, output))
 
     def setUp(self):
         self.driver.delete_all_cookies()
