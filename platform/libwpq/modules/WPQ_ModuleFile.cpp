@@ -1,5 +1,7 @@
 #include "modules/WPQ_ModuleFile.h"
 
+#include "base/WPQ_ProductVersion.h"
+
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
@@ -115,7 +117,7 @@ bool IsHeaderWord(const std::string& keyword)
 
 const char* WPQ_ModuleFile::PlatformVersion()
 {
-    return "11.9.16";
+    return WPQ_GetProductVersion();
 }
 
 uint32_t WPQ_ModuleFile::VersionNumber(const char* text)
