@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <regex>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace vandratest;
 
@@ -542,4 +546,61 @@ TEST_F(WebFixture, AReportIsExportedThroughAWebTask)
         HttpTestAnswer answer = client->Post("/save_report" + r.query, "token=" + token + "&" + r.form);
         EXPECT_NE(answer.body.find(r.message), std::string::npos) << r.query << " " << r.form;
     }
+}
+
+TEST(VandraCtrlWeb, TheWebSlotStartsStopsAndLeavesTheOtherServicesAlone)
+{
+    zrktest::ScratchDir dir;
+    HomeScope scope(dir.Path());
+    ASSERT_TRUE(WriteServerConfig(dir.Path(), [](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.SetEnableWebServer(1);
+        user.SetWebEnableHttp(1);
+    }));
+    // A web port that another program holds: the server runs without its web side.
+    int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string taken = std::to_string(ntohs(address.sin_port));
+    {
+        ZRK_VandraCtrl ctrl;
+        std::vector<std::string> words = {"vandras", "-control_port", "0", "-web_access_port", taken};
+        std::vector<char*> argv;
+        for (std::string& w : words)
+            argv.push_back(w.data());
+        uint32_t code = 0;
+        ASSERT_TRUE(ctrl.Init(int(argv.size()), argv.data(), &code)) << code;
+        ASSERT_TRUE(ctrl.StartProcess());
+        ASSERT_TRUE(WaitFor([&] { return ctrl.GetControlPort() != 0; }, 30000));
+        EXPECT_EQ(ctrl.GetWebPort(), 0);
+        EXPECT_NE(ctrl.GetControlPort(), 0);
+        EXPECT_TRUE(ctrl.StopProcess());
+    }
+    close(holder);
+
+    ZRK_VandraCtrl ctrl;
+    std::vector<std::string> words = {"vandras", "-control_port", "0", "-web_access_port", "0"};
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    uint32_t code = 0;
+    ASSERT_TRUE(ctrl.Init(int(argv.size()), argv.data(), &code)) << code;
+    ASSERT_TRUE(ctrl.StartProcess());
+    ASSERT_TRUE(WaitFor([&] { return ctrl.GetWebPort() != 0; }, 30000));
+    uint16_t port = ctrl.GetWebPort();
+    HttpTestClient client("http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(client.Get("/login").status, 200);
+    ctrl.RequestWebStop();
+    ASSERT_TRUE(WaitFor([&] { return ctrl.GetWebPort() == 0; }, 5000));
+    EXPECT_LT(client.Get("/login").status, 0); // nobody listens
+    ctrl.RequestWebStart();
+    ASSERT_TRUE(WaitFor([&] { return ctrl.GetWebPort() != 0; }, 5000));
+    HttpTestClient again("http://127.0.0.1:" + std::to_string(ctrl.GetWebPort()));
+    EXPECT_EQ(again.Get("/login").status, 200);
+    EXPECT_TRUE(ctrl.StopProcess());
+    EXPECT_EQ(ctrl.GetWebPort(), 0);
 }
