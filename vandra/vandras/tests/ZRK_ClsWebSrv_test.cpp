@@ -548,6 +548,20 @@ TEST_F(WebFixture, AReportIsExportedThroughAWebTask)
     }
 }
 
+namespace
+{
+// Initialises a controller with the command line words after the program name.
+bool InitController(ZRK_VandraCtrl* ctrl, std::vector<std::string> words)
+{
+    words.insert(words.begin(), "vandras");
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    uint32_t code = 0;
+    return ctrl->Init(int(argv.size()), argv.data(), &code);
+}
+} // namespace
+
 TEST(VandraCtrlWeb, TheWebSlotStartsStopsAndLeavesTheOtherServicesAlone)
 {
     zrktest::ScratchDir dir;
@@ -568,12 +582,7 @@ TEST(VandraCtrlWeb, TheWebSlotStartsStopsAndLeavesTheOtherServicesAlone)
     std::string taken = std::to_string(ntohs(address.sin_port));
     {
         ZRK_VandraCtrl ctrl;
-        std::vector<std::string> words = {"vandras", "-control_port", "0", "-web_access_port", taken};
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        uint32_t code = 0;
-        ASSERT_TRUE(ctrl.Init(int(argv.size()), argv.data(), &code)) << code;
+        ASSERT_TRUE(InitController(&ctrl, {"-control_port", "0", "-web_access_port", taken}));
         ASSERT_TRUE(ctrl.StartProcess());
         ASSERT_TRUE(WaitFor([&] { return ctrl.GetControlPort() != 0; }, 30000));
         EXPECT_EQ(ctrl.GetWebPort(), 0);
@@ -583,12 +592,7 @@ TEST(VandraCtrlWeb, TheWebSlotStartsStopsAndLeavesTheOtherServicesAlone)
     close(holder);
 
     ZRK_VandraCtrl ctrl;
-    std::vector<std::string> words = {"vandras", "-control_port", "0", "-web_access_port", "0"};
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    uint32_t code = 0;
-    ASSERT_TRUE(ctrl.Init(int(argv.size()), argv.data(), &code)) << code;
+    ASSERT_TRUE(InitController(&ctrl, {"-control_port", "0", "-web_access_port", "0"}));
     ASSERT_TRUE(ctrl.StartProcess());
     ASSERT_TRUE(WaitFor([&] { return ctrl.GetWebPort() != 0; }, 30000));
     uint16_t port = ctrl.GetWebPort();
