@@ -10,6 +10,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_WebTaskReport.h"
 #include "config/ZRK_WpqUserList.h"
+#include "sql/ZRK_SqlManager.h"
 
 #include <gtest/gtest.h>
 
@@ -546,6 +547,42 @@ TEST_F(WebFixture, AReportIsExportedThroughAWebTask)
         HttpTestAnswer answer = client->Post("/save_report" + r.query, "token=" + token + "&" + r.form);
         EXPECT_NE(answer.body.find(r.message), std::string::npos) << r.query << " " << r.form;
     }
+}
+
+TEST_F(WebFixture, AReportIsSavedIntoTheSqlDatabaseOnce)
+{
+    uint32_t id = AddReport();
+    char source[ZRK_PATH_SIZE];
+    ASSERT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(m_core.Dir().c_str(), source, sizeof source));
+    {
+        ZRK_MutexLock config(m_core.ConfigLock());
+        m_core.User()->SetEnableOdbc(1);
+        m_core.User()->SetOdbcDataSource(source);
+    }
+    std::string token;
+    auto client = Login(kAdmin, kAdminPassword, &token);
+    // The second export finds the report in the database and stores nothing.
+    for (int round = 0; round < 2; ++round) {
+        HttpTestAnswer started = client->Post("/save_report?rid=" + std::to_string(id),
+                                              "token=" + token + "&report_format=4&report_title=SQL");
+        ASSERT_EQ(started.status, 303) << started.body;
+        std::string wt = started.Header("location").substr(10);
+        HttpTestAnswer status;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                status = client->Get("/wtask_status?wt=" + wt);
+                return status.body.find("status='11'") == std::string::npos;
+            },
+            30000));
+        EXPECT_NE(status.body.find("status='1' slink=''>Report Saved To the SQL Database<"), std::string::npos)
+            << status.body;
+    }
+    ZRK_SqlManager manager(m_core.Ctrl().GetConfig(), m_core.User(), nullptr);
+    char err[1024] = "";
+    ASSERT_TRUE(manager.Connect(source, nullptr, nullptr, err, sizeof err)) << err;
+    uint32_t count = 0;
+    ASSERT_TRUE(manager.DeleteReports(203, "*", "*", "*", &count));
+    EXPECT_EQ(count, 1u);
 }
 
 namespace
