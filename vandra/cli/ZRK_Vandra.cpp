@@ -1,8 +1,10 @@
 #include "ZRK_Vandra.h"
 
+#include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraOptions.h"
+#include "net/WPQ_SmbLogins.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -256,7 +258,14 @@ int ZRK_Vandra::LoadConfigurations()
         REPORT(5, "Unable to load user configuration file.");
         return 0;
     }
-    if (!m_userConfig.LoadConfig(&m_config)) {
+    uint32_t err = 0;
+    if (!m_userConfig.LoadConfig(&m_config, &err)) {
+        // A file that cannot be read (another account's, an I/O error) is
+        // not damaged: resetting it would overwrite it, so the run stops.
+        if (!ZRK_IsDamageError(err)) {
+            REPORT(5, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
+            return 0;
+        }
         // Two messages: the console shows a line break inside a message as
         // "\x0A", like any control byte of a text from outside.
         REPORT(4, "User configuration file is corrupted.");
@@ -266,6 +275,9 @@ int ZRK_Vandra::LoadConfigurations()
             return 0;
         }
     }
+    // Shares of the user's share list that have a login of their own are
+    // opened with it, inputs and -server alike.
+    WPQ_SmbLogins::Instance().SetShareList(m_userConfig.GetNetShares());
     return 1;
 }
 

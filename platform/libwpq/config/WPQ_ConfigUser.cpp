@@ -342,6 +342,11 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
     m_EnableOsLogon = 1;
     m_WebAccessPort = m_config ? m_config->GetWebAccessPort() : static_cast<uint16_t>(WPQ_DEFAULT_WEB_PORT);
     m_EnableWebServer = 0;
+    m_WebEnableHttp = 0;
+    SetWebBindAddress("");
+    SetWebCertFile("");
+    SetWebKeyFile("");
+    m_WebSessionTimeout = 1800;
     SetConnectHostName("localhost");
     SetConnectUserName("");
     SetConnectPassword("");
@@ -432,6 +437,11 @@ void WPQ_ConfigUser::DescribeServer(WPQ_MemberTable& t)
         .Int("EnableOsLogon", &m_EnableOsLogon)
         .U16("WebAccessPort", &m_WebAccessPort)
         .Int("EnableWebServer", &m_EnableWebServer)
+        .Int("WebEnableHttp", &m_WebEnableHttp)
+        .Text("WebBindAddress", m_WebBindAddress)
+        .Text("WebCertFile", m_WebCertFile)
+        .Text("WebKeyFile", m_WebKeyFile)
+        .U32("WebSessionTimeout", &m_WebSessionTimeout)
         .Text("ConnectHostName", m_ConnectHostName)
         .Text("ConnectUserName", m_ConnectUserName)
         .U16("ConnectControlPort", &m_ConnectControlPort);
@@ -681,11 +691,13 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
         code = ZRK_ERR_BAD_FORMAT;
     }
     if (!ok) {
-        KeepDamagedFile();
+        if (!code) code = ZRK_ERR_BAD_FORMAT;
+        // Only a damaged file is kept aside for the reset that follows; a
+        // file that could not be read (permission, I/O) is left alone.
+        if (ZRK_IsDamageError(code)) KeepDamagedFile();
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "WPQ_ConfigUser::LoadConfig: %s - %s",
-                                                  ZRK_GetErrorDescr(code ? code : ZRK_ERR_BAD_FORMAT),
-                                                  m_configFileName);
-        if (err) *err = code ? code : ZRK_ERR_BAD_FORMAT;
+                                                  ZRK_GetErrorDescr(code), m_configFileName);
+        if (err) *err = code;
         return 0;
     }
     if (!InitDefConfig(m_config)) return 0;
@@ -730,7 +742,15 @@ int WPQ_ConfigUser::SaveConfig(uint32_t* err)
 int WPQ_ConfigUser::LoadOrReset(WPQ_Config* config, int* wasReset)
 {
     if (wasReset) *wasReset = 0;
-    if (LoadConfig(config)) return 1;
+    uint32_t err = 0;
+    if (LoadConfig(config, &err)) return 1;
+    if (!ZRK_IsDamageError(err)) {
+        // Unreadable is not damaged: resetting would overwrite a file that
+        // may be whole, so the start fails with the reason instead.
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unable to load user configuration file. %s",
+                                                  ZRK_GetErrorDescr(err));
+        return 0;
+    }
     ZRK_GetReportFunction(__FILE__, __LINE__)(
         ZRK_LEVEL_WARNING,
         "User configuration file is corrupted.\nReseting the current user profile to the default configuration.");

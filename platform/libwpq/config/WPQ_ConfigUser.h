@@ -78,9 +78,9 @@ class WPQ_ConfigUser : public ZRK_Object
     // "_client"). 1 on success; 0 for a suffix that is not a plain name part.
     int Init(WPQ_Config* config, const char* suffix);
     // Reads the file. A missing file is a first start: the defaults are set
-    // and saved (FirstStart 1). 0 when the file cannot be read or is damaged;
-    // the damaged file has then been kept as "<file>.bak" and the
-    // configuration is unchanged.
+    // and saved (FirstStart 1). 0 when the file cannot be read or is damaged,
+    // err telling which (ZRK_IsDamageError); a damaged file has then been
+    // kept as "<file>.bak". The configuration is unchanged on 0.
     virtual int LoadConfig(WPQ_Config* config, uint32_t* err = nullptr);
     virtual int SaveConfig();
     int SaveConfig(uint32_t* err);
@@ -98,9 +98,11 @@ class WPQ_ConfigUser : public ZRK_Object
     virtual uint32_t GetCommandCount() = 0;
     virtual const char* GetKeyDescription(uint32_t key);
 
-    // The start-up sequence of every program: load; on failure report the
-    // corruption at level 4, set the defaults and save them. 0 (reported at
-    // level 5) only when even that fails. *wasReset (may be null) tells.
+    // The start-up sequence of every program: load; when the file is damaged
+    // report the corruption at level 4, set the defaults and save them. 0
+    // (reported at level 5) when the file cannot be read for another reason
+    // (permission, I/O: nothing is reset) or when the reset fails.
+    // *wasReset (may be null) tells.
     int LoadOrReset(WPQ_Config* config, int* wasReset);
 
     // Every part, passwords sealed.
@@ -308,6 +310,16 @@ class WPQ_ConfigUser : public ZRK_Object
     WPQ_INT(EnableOsLogon)
     WPQ_U16(WebAccessPort)
     WPQ_INT(EnableWebServer)
+    // The web interface serves HTTPS unless WebEnableHttp is 1; plain HTTP
+    // listens on loopback only unless WebBindAddress names an address.
+    // WebCertFile/WebKeyFile: PEM files of the web server's certificate
+    // (empty: the control protocol's). WebSessionTimeout: seconds a web
+    // session lasts unused.
+    WPQ_INT(WebEnableHttp)
+    WPQ_TEXT(WebBindAddress)
+    WPQ_PATH(WebCertFile)
+    WPQ_PATH(WebKeyFile)
+    WPQ_U32(WebSessionTimeout)
     WPQ_TEXT(ConnectHostName)
     WPQ_TEXT(ConnectUserName)
     WPQ_PATH(ConnectPassword)
@@ -433,6 +445,11 @@ class WPQ_ConfigUser : public ZRK_Object
     int m_EnableOsLogon = 1;
     uint16_t m_WebAccessPort = 0;
     int m_EnableWebServer = 0;
+    int m_WebEnableHttp = 0;
+    char m_WebBindAddress[ZRK_NAME_SIZE] = "";
+    char m_WebCertFile[ZRK_NAME_SIZE] = "";
+    char m_WebKeyFile[ZRK_NAME_SIZE] = "";
+    uint32_t m_WebSessionTimeout = 1800;
     char m_ConnectHostName[ZRK_NAME_SIZE] = "";
     char m_ConnectUserName[ZRK_NAME_SIZE] = "";
     char m_ConnectPassword[ZRK_NAME_SIZE] = "";

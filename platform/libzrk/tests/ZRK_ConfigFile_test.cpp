@@ -157,10 +157,10 @@ TEST_F(FileFixture, KeyMismatchesAndChangedBytesAreDecryptErrors)
     uint32_t err = 0;
     EXPECT_EQ(target.Load(keyed.c_str(), "right key", &err, small), 0);
     EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
-    EXPECT_EQ(LoadCode(dir, nullptr), ZRK_ERR_BAD_FORMAT) << "a folder is not a file";
+    EXPECT_EQ(LoadCode(dir, nullptr), static_cast<uint32_t>(EISDIR)) << "a folder is not a file, nor a damaged one";
     std::string fifo = Path("fifo.qzc");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_BAD_FORMAT) << "a FIFO neither hangs the reader nor loads";
+    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_NOT_REGULAR) << "a FIFO neither hangs the reader nor loads";
 }
 
 TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
