@@ -483,7 +483,7 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
     d.fd = fd;
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
@@ -736,7 +736,7 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
     d.fd = -1;
     d.attributes = ZRK_ATTR_DIRECTORY;
     d.uid = file.uid;
