@@ -23,10 +23,6 @@ namespace
 {
 constexpr int kPollMs = 100; // how soon the process thread sees a stop
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
 } // namespace
 
 ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, uint32_t* err,
@@ -50,21 +46,21 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
     if (!m_tls) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(
             ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot load the server certificate (ERR:%u)", code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return;
     }
     if (!Listen(options ? options->bindAddress : nullptr, port, &code)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                   "ZRK_VirtualCmdServer: cannot listen on port %u - %s (ERR:%u)",
                                                   unsigned(port), ZRK_GetErrorDescr(code), code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return;
     }
     if (localSocket && !ListenLocal(localSocket, &code)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(
             ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)", localSocket,
             ZRK_GetErrorDescr(code), code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return;
     }
     m_valid = 1;
@@ -96,7 +92,7 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
             a4->sin_family = AF_INET;
             fixedLen = sizeof *a4;
         } else {
-            SetErr(err, ZRK_ERR_INVALID_ARG);
+            ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
             return 0;
         }
         wants.push_back({fixed.ss_family, false});
@@ -108,7 +104,7 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
         int fd = socket(want.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (fd < 0) {
             if (want.any && want.family == AF_INET6) continue; // a host without IPv6
-            SetErr(err, ZRK_ErrorFromErrno());
+            ZRK_SetErr(err, ZRK_ErrorFromErrno());
             return 0;
         }
         int one = 1;
@@ -138,7 +134,7 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
             int e = errno;
             close(fd);
             if (want.any && want.family == AF_INET6 && (e == EADDRNOTAVAIL || e == EAFNOSUPPORT)) continue;
-            SetErr(err, ZRK_ErrorFromErrno(e));
+            ZRK_SetErr(err, ZRK_ErrorFromErrno(e));
             return 0;
         }
         sockaddr_storage got{};
@@ -149,7 +145,7 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
         m_listeners.push_back(fd);
     }
     if (m_listeners.empty()) {
-        SetErr(err, ZRK_ERR_NOT_SUPPORTED);
+        ZRK_SetErr(err, ZRK_ERR_NOT_SUPPORTED);
         return 0;
     }
     m_port = bound;
@@ -161,14 +157,14 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (!*path || !ZRK_StrCpyWhole(addr.sun_path, path, sizeof addr.sun_path)) {
-        SetErr(err, *path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, *path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG);
         return 0;
     }
     struct stat st = {};
     if (lstat(path, &st) == 0) {
         // Only a socket nobody answers on is a leftover that may go.
         if (!S_ISSOCK(st.st_mode)) {
-            SetErr(err, EEXIST);
+            ZRK_SetErr(err, EEXIST);
             return 0;
         }
         int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -176,23 +172,23 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
         int e = errno;
         if (probe >= 0) close(probe);
         if (answered || e != ECONNREFUSED) {
-            SetErr(err, answered ? EADDRINUSE : ZRK_ErrorFromErrno(e));
+            ZRK_SetErr(err, answered ? EADDRINUSE : ZRK_ErrorFromErrno(e));
             return 0;
         }
         unlink(path);
     }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return 0;
     }
     if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         close(fd);
         return 0;
     }
     if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd, 128) != 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         close(fd);
         unlink(path);
         return 0;

@@ -1,5 +1,6 @@
 #include "actions/ZRK_ClsProc.h"
 
+#include "ZRK_Time.h"
 #include "run/WPQ_Pacer.h"
 #include "run/WPQ_StatusTable.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -11,7 +12,6 @@
 #include "ZRK_Report.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstring>
 #include <thread>
@@ -25,13 +25,6 @@ const tagWPQ_STATUS_ROW kRows[] = {
 };
 const uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
 const uint32_t kLogMaximum = 100000;
-
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 } // namespace
 
@@ -290,7 +283,7 @@ void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
 
 void ZRK_ClsProc::UpdateRates(uint64_t startMs)
 {
-    uint64_t elapsed = NowMs() - startMs;
+    uint64_t elapsed = ZRK_MonotonicMs() - startMs;
     m_processTime.store(elapsed);
     m_filesPerSec.store(elapsed ? m_doneFiles.load() * 1000.0 / static_cast<double>(elapsed) : 0.0);
 }
@@ -298,7 +291,7 @@ void ZRK_ClsProc::UpdateRates(uint64_t startMs)
 uint32_t ZRK_ClsProc::ThreadFunc()
 {
     m_next.store(0);
-    const uint64_t start = NowMs();
+    const uint64_t start = ZRK_MonotonicMs();
     m_action = std::make_unique<WPQ_FileAction>(m_command, &m_processLog);
     for (const std::string& root : m_roots)
         m_action->AddTrustedRoot(root.c_str());

@@ -1,5 +1,6 @@
 #include "actions/ZRK_DelManager.h"
 
+#include "ZRK_Time.h"
 #include "run/WPQ_StatusTable.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "ZRK_Error.h"
@@ -8,20 +9,12 @@
 #include "ZRK_Report.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace
 {
 
 const uint32_t kLogMaximum = 100000;
-
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 } // namespace
 
@@ -95,7 +88,7 @@ void ZRK_DelManager::Tick(uint64_t startMs)
         m_totalSpace.store(m_dirScout.GetTotalSpace());
         m_completedTasks.store(m_stats.doneFiles.load() + m_stats.errorFiles.load());
     }
-    const uint64_t elapsed = NowMs() - startMs;
+    const uint64_t elapsed = ZRK_MonotonicMs() - startMs;
     m_processTime.store(elapsed);
     const double seconds = elapsed / 1000.0;
     m_filesPerSec.store(seconds > 0 ? m_stats.doneFiles.load() / seconds : 0.0);
@@ -108,7 +101,7 @@ void ZRK_DelManager::Tick(uint64_t startMs)
 
 uint32_t ZRK_DelManager::ThreadFunc()
 {
-    const uint64_t start = NowMs();
+    const uint64_t start = ZRK_MonotonicMs();
     m_stats.doneFiles.store(0);
     m_stats.doneSpace.store(0);
     m_stats.errorFiles.store(0);

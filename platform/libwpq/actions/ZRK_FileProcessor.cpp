@@ -5,8 +5,8 @@
 #include "scan/ZRK_FileTask.h"
 #include "run/ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
 
-#include <chrono>
 
 ZRK_FileProcessor::~ZRK_FileProcessor()
 {
@@ -51,11 +51,11 @@ int ZRK_FileProcessor::RunTask(ZRK_FileTask* task)
 
 uint32_t ZRK_FileProcessor::Wait(uint32_t ms)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const uint64_t deadline = ZRK_MonotonicMs() + ms;
     for (auto* item = m_workers.GetHead(); item; item = item->GetNext()) {
         for (;;) {
             if (item->GetValue()->Wait(10) == ZRK_WAIT_OK) break;
-            if (ms != ZRK_INFINITE && std::chrono::steady_clock::now() >= deadline) return ZRK_WAIT_TIMEOUT;
+            if (ms != ZRK_INFINITE && ZRK_MonotonicMs() >= deadline) return ZRK_WAIT_TIMEOUT;
         }
     }
     m_processStatus.store(GetWorkersStatus() == ZRK_STATUS_COMPLETED ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);

@@ -1,5 +1,6 @@
 #include "analysis/ZRK_ClsFinder.h"
 
+#include "ZRK_Time.h"
 #include "rules/WPQ_FileView.h"
 #include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
@@ -38,13 +39,6 @@ void CollectClasses(ZRK_ClsResultsGroup* group, std::vector<ZRK_ClsResultsClass*
         out->push_back(it->GetValue());
     for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())
         CollectClasses(it->GetValue(), out);
-}
-
-uint64_t NowMs()
-{
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
 }
 
 // The directories a search walks, each counted once. Entries of a class come
@@ -242,10 +236,10 @@ ZRK_ClsFinder::WalkEnd ZRK_ClsFinder::Walk(uint64_t* searched)
 
 uint32_t ZRK_ClsFinder::ThreadFunc()
 {
-    uint64_t start = NowMs();
+    uint64_t start = ZRK_MonotonicMs();
     uint64_t searched[2] = {0, 0};
     WalkEnd end = Walk(searched);
-    uint64_t ms = NowMs() - start;
+    uint64_t ms = ZRK_MonotonicMs() - start;
     double rate = ms ? double(searched[0]) * 1000.0 / double(ms) : double(searched[0]);
     SetProcessTime(ms);
     SetFilesPerSec(rate);

@@ -18,7 +18,6 @@
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
 
-#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -31,13 +30,6 @@ const char* const kRowIcons[] = {"folder_16px.png",    "file_attr_16px.png",   "
                                  "time_16px.png",      "performance_16px.png", "lock_center_16px.png",
                                  "file_attr_16px.png", "hard_disk_16px.png",   "file_action_16px.png"};
 constexpr uint32_t kTextSize = 260;
-
-uint64_t NowMs()
-{
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 // Sizes as the status rows show them: bytes below 1 KB, else one decimal in
 // the largest binary unit that keeps the figure at 1 or more.
@@ -257,7 +249,7 @@ int ZRK_ClsManager::StopProcess(int reason)
 
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
-    uint64_t start = NowMs();
+    uint64_t start = ZRK_MonotonicMs();
     uint32_t err = StartStreams();
     if (err || !m_scanner.Start(&err)) {
         StopStreams(0);
@@ -389,7 +381,7 @@ void ZRK_ClsManager::SyncScanTotals()
 void ZRK_ClsManager::UpdateRates(uint64_t startMs)
 {
     SyncScanTotals();
-    uint64_t ms = NowMs() - startMs;
+    uint64_t ms = ZRK_MonotonicMs() - startMs;
     m_processTime = ms;
     m_filesPerSec = ms ? double(m_processedFiles.load()) * 1000.0 / double(ms) : 0.0;
 }
@@ -453,7 +445,7 @@ int ZRK_ClsManager::RunFileAction()
     // files, and the status line follows the action.
     m_doneFiles = 0;
     m_doneSpace = 0;
-    m_actionStartMs = NowMs();
+    m_actionStartMs = ZRK_MonotonicMs();
     m_actionStage = 1;
     auto progress = [this](const ZRK_ClsProc::ActionTotals& now) {
         m_doneFiles = now.doneFiles;
@@ -709,7 +701,7 @@ int ZRK_ClsManager::UpdateStatusString()
     char size[kTextSize];
     if (m_actionStage.load()) {
         // The file action's own progress: the walk's totals stand still meanwhile.
-        uint64_t ms = NowMs() - m_actionStartMs.load();
+        uint64_t ms = ZRK_MonotonicMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
         ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",

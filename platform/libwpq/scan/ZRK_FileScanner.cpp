@@ -3,6 +3,7 @@
 #include "commands/WPQ_Command.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
@@ -74,14 +75,6 @@ std::string TrimTrailingSlashes(const char* path)
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
     return p;
-}
-
-// dir + "/" + name without doubling the separator of the root.
-void JoinPath(std::string* out, const std::string& dir, const char* name, size_t nameLength)
-{
-    out->assign(dir);
-    if (out->empty() || out->back() != '/') out->push_back('/');
-    out->append(name, nameLength);
 }
 
 } // namespace
@@ -227,7 +220,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
 int ZRK_FileScanner::Wait(uint32_t ms)
 {
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        const ZRK_MonotonicTime deadline = ZRK_MonotonicAfter(ms == 0xFFFFFFFF ? 0 : ms);
         ZRK_StdLock lock(m_lock);
         while (m_pending != 0) {
             if (ms == 0xFFFFFFFF)
@@ -416,7 +409,7 @@ bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) co
 {
     if (m_exclusions.GetCount() == 0) return false;
     std::string full;
-    JoinPath(&full, parent, name, strlen(name));
+    ZRK_JoinPath(&full, parent, std::string_view(name, strlen(name)));
     return m_exclusions.IsExcluded(full.c_str(), full.size()) != 0;
 }
 
@@ -499,7 +492,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
             size_t len = strlen(name);
             if (task.path.size() + 1 + len >= kPathSize) {
                 std::string full;
-                JoinPath(&full, task.path, name, len);
+                ZRK_JoinPath(&full, task.path, std::string_view(name, len));
                 m_processedDirs.fetch_add(1);
                 m_errorTasks.fetch_add(1);
                 input->AddError();
@@ -507,7 +500,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
                 continue;
             }
             DirTask* sub = new DirTask{std::string(), task.input};
-            JoinPath(&sub->path, task.path, name, len);
+            ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
             made.push_back(sub);
         }
         ZRK_StdLock lock(m_lock);
@@ -535,7 +528,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
             uint32_t err = ZRK_ErrorFromErrno();
             if (err == ENOENT) continue; // removed since the names were read: not an error of the walk
-            JoinPath(&w.scratch, task.path, name, strlen(name));
+            ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
             ReportError(w.scratch.c_str(), err, "cannot examine file");
             continue;
         }
@@ -543,7 +536,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (S_ISLNK(sx.stx_mode)) {
             struct stat target;
             if (fstatat(fd, name, &target, 0) != 0 && errno == ELOOP) {
-                JoinPath(&w.scratch, task.path, name, strlen(name));
+                ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
                 ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "symbolic link loop");
             }
         }
