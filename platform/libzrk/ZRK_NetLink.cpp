@@ -1,6 +1,7 @@
 #include "ZRK_NetLink.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
@@ -10,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -72,23 +74,21 @@ void DescribePeer(int fd, char* text, size_t size)
 // A non-blocking connect to one address, finished within the deadline.
 int ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
 {
-    int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
-    if (fd < 0) {
+    ZRK_Fd fd(socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol));
+    if (!fd.IsOpen()) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return -1;
     }
-    if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) return fd;
+    if (connect(fd.Get(), ai->ai_addr, ai->ai_addrlen) == 0) return fd.Release();
     if (errno != EINPROGRESS) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
-        close(fd);
         return -1;
     }
-    pollfd p{fd, POLLOUT, 0};
+    pollfd p{fd.Get(), POLLOUT, 0};
     for (;;) {
         int64_t left = deadline - int64_t(ZRK_MonotonicMs());
         if (left <= 0) {
             ZRK_SetErr(err, ZRK_ERR_TIMEOUT);
-            close(fd);
             return -1;
         }
         int r = poll(&p, 1, static_cast<int>(left));
@@ -96,10 +96,9 @@ int ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
         if (r <= 0) continue;
         int soErr = 0;
         socklen_t len = sizeof soErr;
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len);
-        if (soErr == 0) return fd;
+        getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &soErr, &len);
+        if (soErr == 0) return fd.Release();
         ZRK_SetErr(err, ZRK_ErrorFromErrno(soErr));
-        close(fd);
         return -1;
     }
 }
@@ -253,12 +252,9 @@ ZRK_NetLink* ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t h
         return nullptr;
     }
     if (serverName) SSL_set_tlsext_host_name(ssl, serverName);
-    ZRK_NetLink* link = new ZRK_NetLink(fd, ssl);
-    if (!link->Handshake(false, handshakeMs, err)) {
-        delete link;
-        return nullptr;
-    }
-    return link;
+    std::unique_ptr<ZRK_NetLink> link(new ZRK_NetLink(fd, ssl));
+    if (!link->Handshake(false, handshakeMs, err)) return nullptr;
+    return link.release();
 }
 
 ZRK_NetLink* ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err)

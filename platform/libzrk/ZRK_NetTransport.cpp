@@ -159,8 +159,7 @@ ZRK_NetTransport::~ZRK_NetTransport()
 
 void ZRK_NetTransport::Disconnect()
 {
-    delete m_link;
-    m_link = nullptr;
+    m_link.reset();
     m_closed = false;
 }
 
@@ -188,7 +187,8 @@ int ZRK_NetTransport::Fail(uint32_t err)
 int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    ZRK_NetLink* link = ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code);
+    std::unique_ptr<ZRK_NetLink> link(
+        ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code));
     if (!link) {
         ZRK_SetErr(err, code);
         m_lastErr = code;
@@ -196,13 +196,14 @@ int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectM
     }
     char server[ZRK_NAME_SIZE];
     ZRK_Format(server, sizeof server, strchr(host, ':') ? "[%s]:%u" : "%s:%u", host, unsigned(port));
-    return Greet(link, server, err);
+    return Greet(std::move(link), server, err);
 }
 
 int ZRK_NetTransport::ConnectLocal(const char* path, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    ZRK_NetLink* link = ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code);
+    std::unique_ptr<ZRK_NetLink> link(
+        ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code));
     if (!link) {
         ZRK_SetErr(err, code);
         m_lastErr = code;
@@ -211,21 +212,19 @@ int ZRK_NetTransport::ConnectLocal(const char* path, uint32_t connectMs, uint32_
     // The pin is kept per socket path, as a TCP server's is per host and port.
     char server[ZRK_PATH_SIZE];
     if (!ZRK_Format(server, sizeof server, "local:%s", path)) {
-        delete link;
         ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         m_lastErr = ZRK_ERR_PATH_TOO_LONG;
         return 0;
     }
-    return Greet(link, server, err);
+    return Greet(std::move(link), server, err);
 }
 
-int ZRK_NetTransport::Greet(ZRK_NetLink* link, const char* server, uint32_t* err)
+int ZRK_NetTransport::Greet(std::unique_ptr<ZRK_NetLink> link, const char* server, uint32_t* err)
 {
     uint32_t code = 0;
     char print[160];
     if (!link->GetPeerFingerprint(print, sizeof print) || !ZRK_NetKnownHosts::Check(server, print, &code)) {
         if (code == 0) code = ZRK_ERR_TLS;
-        delete link;
         ZRK_SetErr(err, code);
         m_lastErr = code;
         return 0;
@@ -253,13 +252,12 @@ int ZRK_NetTransport::Greet(ZRK_NetLink* link, const char* server, uint32_t* err
         }
     }
     if (!ok) {
-        delete link;
         ZRK_SetErr(err, code);
         m_lastErr = code;
         return 0;
     }
     Disconnect(); // a connection made earlier gives way only to a working one
-    m_link = link;
+    m_link = std::move(link);
     m_serverEnd = false;
     m_loginMode = mode;
     m_serverStart = serverStart;

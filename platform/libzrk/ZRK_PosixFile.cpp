@@ -1,6 +1,7 @@
 #include "ZRK_PosixFile.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
 
 #include <cerrno>
@@ -57,23 +58,22 @@ int ZRK_PosixFile::Open(const char* path, uint32_t mode, uint32_t* err)
     const int flags = OpenFlags(mode);
     if (!path || !*path || flags < 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     if (!ZRK_SetPath(m_path, path)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
-    int fd;
+    ZRK_Fd fd;
     do {
-        fd = open(path, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        fd.Reset(open(path, flags, 0666));
+    } while (!fd.IsOpen() && errno == EINTR);
+    if (!fd.IsOpen()) {
         m_path[0] = '\0';
         return FailErrno(err);
     }
     // open(2) lets a directory be opened for reading; as a file it is of no use.
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
+    if (fstat(fd.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {
         m_path[0] = '\0';
         return ZRK_Fail(err, EISDIR);
     }
-    if (mode & ZRK_FILE_SEQUENTIAL) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    m_fd = fd;
+    if (mode & ZRK_FILE_SEQUENTIAL) posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_fd = fd.Release();
     m_mode = mode;
     return 1;
 }

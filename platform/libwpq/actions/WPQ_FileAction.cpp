@@ -5,6 +5,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "report/ZRK_ClsResultsModule.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
 #include "run/ZRK_ProcessLog.h"
 #include "ZRK_Report.h"
@@ -81,20 +82,20 @@ int CollectGroup(ZRK_ClsResultsGroup* group, int filter, WPQ_PathHash* paths, st
 }
 
 // Opens name in dir for reading when it is a regular file: never through a
-// link and never waiting on a FIFO. -1 with err (ZRK_ERR_IS_SYMLINK,
+// link and never waiting on a FIFO. None (-1) with err (ZRK_ERR_IS_SYMLINK,
 // ZRK_ERR_NOT_REGULAR or the system's code).
-int OpenRegular(int dir, const char* name, struct stat* st, uint32_t* err)
+ZRK_Fd OpenRegular(int dir, const char* name, struct stat* st, uint32_t* err)
 {
-    int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        ZRK_Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
-        return -1;
+    ZRK_Fd fd(openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.IsOpen()) {
+        ZRK_SetErr(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
+        return fd;
     }
-    uint32_t code = fstat(fd, st) != 0 ? ZRK_ErrorFromErrno() : !S_ISREG(st->st_mode) ? uint32_t(ZRK_ERR_NOT_REGULAR) : 0u;
+    uint32_t code =
+        fstat(fd.Get(), st) != 0 ? ZRK_ErrorFromErrno() : !S_ISREG(st->st_mode) ? uint32_t(ZRK_ERR_NOT_REGULAR) : 0u;
     if (code) {
-        close(fd);
-        ZRK_Fail(err, code);
-        return -1;
+        ZRK_SetErr(err, code);
+        fd.Reset();
     }
     return fd;
 }
@@ -295,13 +296,13 @@ int WPQ_FileAction::CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* by
     std::string archive = std::string(item.fileName) + ".zip";
     if (archive.size() >= WPQ_MAX_NAME) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     struct stat st;
-    int fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
-    if (fd < 0) return 0;
+    ZRK_Fd fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
+    if (!fd.IsOpen()) return 0;
     int ok = 1;
     ZRK_ZipFile zip;
     if (ok) ok = zip.Create(dir.GetFd(), archive.c_str(), 0, err);
-    if (ok) ok = zip.AddFile(fd, item.fileName, st, m_stop, err);
-    close(fd);
+    if (ok) ok = zip.AddFile(fd.Get(), item.fileName, st, m_stop, err);
+    fd.Reset();
     if (ok) ok = zip.Close(err);
     if (ok && bytes) *bytes = static_cast<uint64_t>(st.st_size);
     return ok;
@@ -313,17 +314,17 @@ int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes
     WPQ_SafeDir dir;
     if (!OpenSource(item.dirPath, &dir, err)) return 0;
     struct stat st;
-    int fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
-    if (fd < 0) return 0;
+    ZRK_Fd fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
+    if (!fd.IsOpen()) return 0;
     int ok = 1;
     if (ok && move) ok = WPQ_FileCopier::CheckFile(st, &item.expect, err);
     std::string folder = item.classPath;
     while (!folder.empty() && folder[0] == '/')
         folder.erase(0, 1);
     if (ok)
-        ok = m_zip.AddFile(fd, UniqueEntry(folder.empty() ? item.fileName : folder + "/" + item.fileName).c_str(), st,
-                           m_stop, err);
-    close(fd);
+        ok = m_zip.AddFile(fd.Get(), UniqueEntry(folder.empty() ? item.fileName : folder + "/" + item.fileName).c_str(),
+                           st, m_stop, err);
+    fd.Reset();
     if (ok && move) {
         ZRK_StdLock hold(m_lock);
         m_archived.push_back(ZipSource{item.dirPath, item.fileName, st});

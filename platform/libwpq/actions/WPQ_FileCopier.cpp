@@ -3,6 +3,7 @@
 #include "base/WPQ_SafeDir.h"
 #include "commands/ZRK_CopyCommand.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
@@ -281,18 +282,17 @@ int WPQ_FileCopier::CopyFile(int srcDir, const char* srcName, const tagWPQ_FILE_
         return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     // The name itself may be a link or a FIFO the scan found: neither is
     // followed or read (O_NONBLOCK: opening a FIFO must not wait for a writer).
-    int in = openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    ZRK_Fd source(openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int in = source.Get();
     if (in < 0) return ZRK_Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
     struct stat st;
     int ok = fstat(in, &st) == 0 ? 1 : FailErrno(err);
     if (ok && !S_ISREG(st.st_mode)) ok = ZRK_Fail(err, ZRK_ERR_NOT_REGULAR);
     if (ok) ok = CheckFile(st, expect, err);
     char tmpName[64];
-    int out = ok ? OpenTemp(dstDir, tmpName, sizeof tmpName, err) : -1;
-    if (out < 0) {
-        close(in);
-        return 0;
-    }
+    ZRK_Fd target(ok ? OpenTemp(dstDir, tmpName, sizeof tmpName, err) : -1);
+    const int out = target.Get();
+    if (out < 0) return 0;
     const int verify = (m_flags & ZRK_COPY_VERIFY) != 0;
     unsigned char srcDigest[kDigestSize];
     unsigned char dstDigest[kDigestSize];
@@ -309,8 +309,8 @@ int WPQ_FileCopier::CopyFile(int srcDir, const char* srcName, const tagWPQ_FILE_
     uint32_t fileNotes = 0;
     if (ok) ok = ApplyMetadata(in, out, st, m_flags, &fileNotes, err);
     if (ok && m_sync && fsync(out) != 0) ok = FailErrno(err);
-    close(in);
-    if (close(out) != 0 && ok) ok = FailErrno(err);
+    source.Reset();
+    if (!target.Close() && ok) ok = FailErrno(err);
     if (ok) ok = Publish(dstDir, tmpName, dstName, st, finalName, err);
     if (!ok) {
         unlinkat(dstDir, tmpName, 0);
@@ -393,12 +393,10 @@ int WPQ_FileCopier::LinkFile(const char* target, int dstDir, const char* dstName
 
 void WPQ_FileCopier::RemoveStaleTemps(int dir)
 {
-    int fd = dup(dir);
-    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!d) {
-        if (fd >= 0) close(fd);
-        return;
-    }
+    ZRK_Fd copy(dup(dir));
+    DIR* d = copy.IsOpen() ? fdopendir(copy.Get()) : nullptr;
+    if (!d) return;
+    copy.Release(); // the stream owns it now
     const long self = static_cast<long>(getpid());
     while (dirent* e = readdir(d)) {
         long pid = TempOwner(e->d_name);
@@ -420,13 +418,11 @@ int WPQ_FileCopier::DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPE
     if (!CheckFile(st, expect, err)) return 0;
     if (wipe && S_ISREG(st.st_mode)) {
         if (st.st_nlink > 1) return ZRK_Fail(err, ZRK_ERR_NOT_SUPPORTED);
-        int fd = openat(dir, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        ZRK_Fd wiped(openat(dir, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        const int fd = wiped.Get();
         if (fd < 0) return FailErrno(err);
         struct stat opened;
-        if (fstat(fd, &opened) != 0 || !SameFile(st, opened)) {
-            close(fd);
-            return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
-        }
+        if (fstat(fd, &opened) != 0 || !SameFile(st, opened)) return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
         std::vector<unsigned char> block(1 << 16, 0);
         int ok = 1;
         for (off_t pos = 0; ok && pos < st.st_size;) {
@@ -437,7 +433,7 @@ int WPQ_FileCopier::DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPE
             if (ok) pos += w;
         }
         if (ok && fsync(fd) != 0) ok = FailErrno(err);
-        close(fd);
+        wiped.Reset();
         if (!ok) return 0;
     }
     struct stat now;

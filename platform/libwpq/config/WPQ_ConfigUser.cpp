@@ -6,6 +6,7 @@
 #include "base/WPQ_Secret.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 
@@ -638,17 +639,16 @@ int WPQ_ConfigUser::KeepDamagedFile()
 {
     std::string backup = std::string(m_configFileName) + ".bak";
     std::string temp = backup + ".tmp";
-    int in = open(m_configFileName, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return 0;
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = out >= 0;
+    ZRK_Fd in(open(m_configFileName, O_RDONLY | O_CLOEXEC));
+    if (!in.IsOpen()) return 0;
+    ZRK_Fd out(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    bool ok = out.IsOpen();
     char buffer[65536];
     ssize_t n = 0;
-    while (ok && (n = read(in, buffer, sizeof(buffer))) > 0)
-        ok = write(out, buffer, static_cast<size_t>(n)) == n;
-    ok = ok && n == 0 && fsync(out) == 0;
-    if (out >= 0) ok = close(out) == 0 && ok;
-    close(in);
+    while (ok && (n = read(in.Get(), buffer, sizeof(buffer))) > 0)
+        ok = write(out.Get(), buffer, static_cast<size_t>(n)) == n;
+    ok = ok && n == 0 && fsync(out.Get()) == 0;
+    ok = out.Close() && ok;
     ok = ok && rename(temp.c_str(), backup.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
     return ok ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include "commands/WPQ_Command.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
@@ -201,7 +202,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
         for (size_t i = m_tasks.size(); i-- > 0;) {
             m_tasks[i]->SetStatus(10);
             m_tasks[i]->SetErrorCode(0);
-            m_queue.push_back(new DirTask{std::string(), uint32_t(i)});
+            m_queue.push_back(std::make_unique<DirTask>(DirTask{std::string(), uint32_t(i)}));
         }
     }
     m_running = true;
@@ -254,22 +255,22 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     m_done.notify_all();
 }
 
-bool ZRK_FileScanner::TakeTask(DirTask** task)
+bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
 {
     ZRK_StdLock lock(m_lock);
     for (;;) {
         if (m_stop.load()) {
             // Dropped directories still close their input's account.
             while (!m_queue.empty()) {
-                DirTask* dropped = m_queue.back();
+                std::unique_ptr<DirTask> dropped = std::move(m_queue.back());
                 m_queue.pop_back();
                 lock.Unlock();
-                FinishTask(dropped);
+                FinishTask(std::move(dropped));
                 lock.Lock();
             }
         }
         if (!m_queue.empty()) {
-            *task = m_queue.back();
+            *task = std::move(m_queue.back());
             m_queue.pop_back();
             return true;
         }
@@ -281,10 +282,10 @@ bool ZRK_FileScanner::TakeTask(DirTask** task)
 }
 
 // Closes one directory's account: its input ends with its last directory.
-void ZRK_FileScanner::FinishTask(DirTask* task)
+void ZRK_FileScanner::FinishTask(std::unique_ptr<DirTask> task)
 {
     uint32_t input = task->input;
-    delete task;
+    task.reset();
     bool inputDone;
     {
         ZRK_StdLock lock(m_lock);
@@ -320,11 +321,11 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
 {
     Worker w;
     w.names.reserve(64 * 1024);
-    DirTask* task = nullptr;
+    std::unique_ptr<DirTask> task;
     while (TakeTask(&task)) {
         PaceAndPause(0);
         if (m_stop.load()) {
-            FinishTask(task);
+            FinishTask(std::move(task));
             continue;
         }
         if (task->path.empty())
@@ -332,7 +333,7 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
         else
             ScanDirectory(w, *task);
         m_tasksDone.fetch_add(1);
-        FinishTask(task);
+        FinishTask(std::move(task));
     }
 }
 
@@ -378,11 +379,10 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ZRK_Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct statx sx;
-    if (fd < 0 || statx(fd, name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+    if (!dirFd.IsOpen() || statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
         uint32_t err = ZRK_ErrorFromErrno();
-        if (fd >= 0) close(fd);
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
         ReportError(path.c_str(), err, "cannot access input");
@@ -397,12 +397,11 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
     d.root = path.c_str();
-    d.fd = fd;
+    d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
     m_totalSpace.fetch_add(entry.size);
     m_sink->OnDirectory(d, &entry, 1);
-    close(fd);
 }
 
 bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) const
@@ -462,7 +461,8 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     bool isRoot = task.path == input->GetPath();
     m_totalDirs.fetch_add(isRoot ? 1 : 0);
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-    int fd = open(path, flags);
+    ZRK_Fd dirFd(open(path, flags));
+    const int fd = dirFd.Get();
     if (fd < 0) {
         uint32_t err = ZRK_ErrorFromErrno();
         m_errorTasks.fetch_add(1);
@@ -485,7 +485,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     // while this one examines the files.
     if (subDirs) {
         m_totalDirs.fetch_add(subDirs);
-        std::vector<DirTask*> made;
+        std::vector<std::unique_ptr<DirTask>> made;
         made.reserve(subDirs);
         for (uint32_t off : w.subDirOffsets) {
             const char* name = &w.names[off];
@@ -499,14 +499,14 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
                 ReportError(full.c_str(), ZRK_ERR_PATH_TOO_LONG, "path too long");
                 continue;
             }
-            DirTask* sub = new DirTask{std::string(), task.input};
+            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input});
             ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
-            made.push_back(sub);
+            made.push_back(std::move(sub));
         }
         ZRK_StdLock lock(m_lock);
         // Reverse keeps the name order of the directory when the LIFO pops them.
         for (auto it = made.rbegin(); it != made.rend(); ++it)
-            m_queue.push_back(*it);
+            m_queue.push_back(std::move(*it));
         m_pending += uint32_t(made.size());
         m_scanTasks.fetch_add(uint32_t(made.size()));
         m_inputPending[task.input] += uint32_t(made.size());
@@ -570,7 +570,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     m_totalFiles.fetch_add(uint32_t(w.entries.size()));
     m_totalSpace.fetch_add(space);
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
-    close(fd);
+    dirFd.Reset();
     m_processedDirs.fetch_add(1);
     if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
         w.dirsSinceDelay = 0;

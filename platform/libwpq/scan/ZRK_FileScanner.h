@@ -182,8 +182,8 @@ class ZRK_FileScanner : public ZRK_Object
     struct Worker; // per-thread buffers
 
     void WorkerLoop(uint32_t id);
-    bool TakeTask(DirTask** task);
-    void FinishTask(DirTask* task);
+    bool TakeTask(std::unique_ptr<DirTask>* task);
+    void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
     int ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
@@ -209,7 +209,7 @@ class ZRK_FileScanner : public ZRK_Object
     std::condition_variable m_wake;                      // idle workers wait here for directories
     std::condition_variable m_done;                      // Wait waits here for the end of the walk
     uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;          // workers waiting on m_wake
-    std::vector<DirTask*> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
+    std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
     std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
     std::vector<std::thread> m_threads;
