@@ -12,6 +12,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
 #include "ZRK_CmdTool.h"
+#include "ZRK_Version.h"
 
 class ZRK_Vandra;
 class ZRK_ClsCommand;
@@ -39,7 +40,7 @@ class ZRK_Vandra : public ZRK_CmdTool
     int Run(int argc, char** argv) override;
     void Destroy() override { delete this; }
 
-    static const char* GetVersion() { return "11.9.16"; }
+    static const char* GetVersion() { return ZRK_PRODUCT_VERSION; }
 
     // Handlers.
     int ShowHelp();

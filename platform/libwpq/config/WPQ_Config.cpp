@@ -6,6 +6,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "ZRK_Version.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +15,6 @@
 namespace
 {
 
-const char* kProductVersion = "11.9.16";
 
 // A configuration name becomes part of a file name: a plain name only.
 bool IsPlainName(const char* name)
@@ -34,7 +34,7 @@ void WPQ_Config::InitDefaults()
 {
     m_commandMode = 0;
     m_saveTime = 0;
-    GetSavedProductVersion(kProductVersion);
+    GetSavedProductVersion(ZRK_PRODUCT_VERSION);
     char dir[ZRK_PATH_SIZE];
     m_rootDir[0] = m_httpdDir[0] = m_pluginsDir[0] = '\0';
     if (WPQ_Paths::GetInstallRoot(dir, sizeof(dir))) SetRootDir(dir);
@@ -156,7 +156,7 @@ int WPQ_Config::SaveConfig(uint32_t* err)
     }
     uint64_t saved = m_saveTime;
     m_saveTime = ZRK_GetAbsTime();
-    GetSavedProductVersion(kProductVersion);
+    GetSavedProductVersion(ZRK_PRODUCT_VERSION);
     ZRK_ConfigObj obj("ProductConfig");
     if (!Serialize(&obj) || !obj.Save(m_configFileName, nullptr, err)) {
         m_saveTime = saved;

@@ -9,6 +9,7 @@
 #include "ZRK_Fd.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "ZRK_Version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +26,6 @@
 namespace
 {
 
-const char* kProductVersion = "11.9.16";
 
 // Decimal value of an option text; a missing or malformed text reads as 0.
 long OptionValue(const ZRK_Field* field)
@@ -257,7 +257,7 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
     if (config) m_config = config;
     m_firstStart = 1;
     m_saveTime = 0;
-    GetSavedProductVersion(kProductVersion);
+    GetSavedProductVersion(ZRK_PRODUCT_VERSION);
     m_MaxLogMessage = 500;
     m_ErrorMode = 0;
     m_DebugLevel = 3;
@@ -618,7 +618,7 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
 
 int WPQ_ConfigUser::SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
-    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", kProductVersion, 0)) return 0;
+    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", ZRK_PRODUCT_VERSION, 0)) return 0;
     return WriteParts(obj, parts, withSecrets);
 }
 
@@ -718,7 +718,7 @@ int WPQ_ConfigUser::SaveConfig(uint32_t* err)
     }
     uint64_t saved = m_saveTime;
     m_saveTime = ZRK_GetAbsTime();
-    GetSavedProductVersion(kProductVersion);
+    GetSavedProductVersion(ZRK_PRODUCT_VERSION);
     ZRK_ConfigObj obj("UserConfig");
     if (!SerializeParts(&obj, WPQ_CFG_PART_ALL, 1) || !obj.Save(m_configFileName, ZRK_GetDck(), err)) {
         m_saveTime = saved;

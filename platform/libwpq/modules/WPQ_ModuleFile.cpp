@@ -1,6 +1,7 @@
 #include "modules/WPQ_ModuleFile.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Version.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
 
@@ -115,7 +116,7 @@ bool IsHeaderWord(const std::string& keyword)
 
 const char* WPQ_ModuleFile::PlatformVersion()
 {
-    return "11.9.16";
+    return ZRK_PRODUCT_VERSION;
 }
 
 uint32_t WPQ_ModuleFile::VersionNumber(const char* text)
