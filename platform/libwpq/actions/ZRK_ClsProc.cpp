@@ -8,7 +8,7 @@
 #include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 
 #include <algorithm>
@@ -92,7 +92,7 @@ int ZRK_ClsProc::Prepare(ZRK_ClsCommand* command)
     if (!command || m_run.IsRunning()) return 0;
     uint32_t mode = command->GetProcessMode();
     if (mode < ZRK_PROCESS_LINK || mode > ZRK_PROCESS_ZIP_MOVE) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32, mode);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32, mode);
         return 0;
     }
     m_command = command;
@@ -114,7 +114,7 @@ int ZRK_ClsProc::Init(ZRK_ClsCommand* command, WPQ_PathHash* paths, tagZRK_CLS_S
 {
     if (!Prepare(command)) return 0;
     if (!WPQ_FileAction::CollectSelection(select, paths, &m_items)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::Init: invalid select mode - %d",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsProc::Init: invalid select mode - %d",
                                                   select ? select->selectMode : -1);
         return 0;
     }

@@ -7,7 +7,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 
 #include <algorithm>
@@ -41,7 +41,7 @@ int ZRK_CopyManager::Init(ZRK_CopyCommand* command, ZRK_ConfigObj* results)
 {
     if (!command || m_run.IsRunning()) return 0;
     if (command->GetInputs()->Count() == 0 || !command->GetDestDir()[0]) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_CopyManager::Init: no inputs or no destination.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_CopyManager::Init: no inputs or no destination.");
         return 0;
     }
     m_copyCommand = *command;

@@ -5,7 +5,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ int ZRK_DelManager::Init(ZRK_DelCommand* command, ZRK_ConfigObj* results)
 {
     if (!command || m_run.IsRunning()) return 0;
     if (command->GetInputs()->Count() == 0) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_DelManager::Init: no inputs.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_DelManager::Init: no inputs.");
         return 0;
     }
     m_delCommand = *command;

@@ -3,7 +3,7 @@
 #include "ZRK_Fd.h"
 
 #include "ZRK_Error.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Sync.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "ZRK_Error.h"
 #include "actions/ZRK_FileProcWorker.h"
 #include "scan/ZRK_FileTask.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 
@@ -82,7 +82,7 @@ uint32_t ZRK_FileProcessor::GetWorkersStatus()
         case ZRK_STATUS_IDLE: ++idle; break;
         case ZRK_STATUS_RUNNING: ++running; break;
         default:
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "Invalid ZRK_FileProcessor process status - %ld",
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid ZRK_FileProcessor process status - %ld",
                                                       static_cast<long>(status));
             return 0xFFFFFFFF;
         }

@@ -65,7 +65,7 @@ class DirCounter
 
 int ZRK_ClsFinder::CanStart()
 {
-    if (m_processStatus.load() == ZRK_CMD_STATUS_IDLE && GetStatus() != ZRK_THREAD_RUNNING) return 1;
+    if (m_processStatus.load() == ZRK_STATUS_IDLE && GetStatus() != ZRK_THREAD_RUNNING) return 1;
     ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsFinder::StartSearch: already running.");
     return 0;
 }
@@ -137,12 +137,12 @@ int ZRK_ClsFinder::Begin(ZRK_ClsReport* report, ZRK_List<ZRK_ClsResultsGroup*>* 
     m_progress = 0;
     m_statusCode = 0;
     SetStatusString("Searching ...");
-    m_processStatus = ZRK_CMD_STATUS_RUNNING;
+    m_processStatus = ZRK_STATUS_RUNNING;
     uint32_t err = 0;
     if (!Lock(&err)) {
         m_statusCode = err;
         SetStatusString("Operation Failed");
-        m_processStatus = ZRK_CMD_STATUS_FAILED;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     return 1;
@@ -151,7 +151,7 @@ int ZRK_ClsFinder::Begin(ZRK_ClsReport* report, ZRK_List<ZRK_ClsResultsGroup*>* 
 int ZRK_ClsFinder::StopAll()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsFinder::StopAll");
-    m_processStatus = ZRK_CMD_STATUS_IDLE;
+    m_processStatus = ZRK_STATUS_IDLE;
     return 1;
 }
 
@@ -255,15 +255,15 @@ uint32_t ZRK_ClsFinder::ThreadFunc()
     switch (end) {
     case WalkEnd::Completed:
         SetStatusString("Operation Successfully Completed");
-        m_processStatus = ZRK_CMD_STATUS_COMPLETED;
+        m_processStatus = ZRK_STATUS_COMPLETED;
         return 1;
     case WalkEnd::Stopped:
         SetStatusString("Operation Canceled");
-        m_processStatus = ZRK_CMD_STATUS_CANCELED;
+        m_processStatus = ZRK_STATUS_CANCELED;
         return 1;
     case WalkEnd::Failed:
         SetStatusString("Operation Failed");
-        m_processStatus = ZRK_CMD_STATUS_FAILED;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     return 0;

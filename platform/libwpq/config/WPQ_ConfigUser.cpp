@@ -618,7 +618,7 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
 
 int WPQ_ConfigUser::SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
-    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", ZRK_PRODUCT_VERSION, 0)) return 0;
+    if (!obj || !obj->AddField("FileType", uint32_t(WPQ_USER_CONFIG_FILE_TYPE), 0) || !obj->AddField("ProductVersion", ZRK_PRODUCT_VERSION, 0)) return 0;
     return WriteParts(obj, parts, withSecrets);
 }
 
@@ -672,7 +672,7 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
     std::unique_ptr<WPQ_ConfigUser> scratch(NewEmpty());
     uint32_t fileType = 0;
     bool ok = obj.Load(m_configFileName, ZRK_GetDck(), &code);
-    if (ok && (!obj.GetField("FileType", &fileType) || fileType != 1011)) {
+    if (ok && (!obj.GetField("FileType", &fileType) || fileType != WPQ_USER_CONFIG_FILE_TYPE)) {
         ok = false;
         code = ZRK_ERR_BAD_FORMAT;
     }

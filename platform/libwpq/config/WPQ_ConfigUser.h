@@ -59,6 +59,10 @@ enum : uint32_t {
     WPQ_CFG_PART_ALL = 0xFFFFFFFF,
 };
 
+// The "FileType" field of the user configuration file: a file of another
+// type is refused when it is read.
+enum : uint32_t { WPQ_USER_CONFIG_FILE_TYPE = 1011 };
+
 // One advanced option with its default.
 struct tagWPQ_ADVANCED_OPTION {
     const char* name;

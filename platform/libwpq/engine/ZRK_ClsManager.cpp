@@ -12,7 +12,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "scan/ZRK_FileTask.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -86,28 +86,28 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING) {
-        report(5, "ZRK_ClsManager::Init: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: already running.");
         return 0;
     }
     if (!command) {
-        report(5, "ZRK_ClsManager::Init: no command.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: no command.");
         return 0;
     }
     m_initialised = 0;
     m_command = *command;
     if (!m_command.IsValidObject()) {
-        report(5, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
     m_outputExclusions.clear();
     WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
-        report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
         return 0;
     }
     uint32_t err = 0;
     if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err)) {
-        report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
                ZRK_ClsModuleList::PluginName(m_command.GetPluginName()), (unsigned long)err);
         return 0;
     }
@@ -116,7 +116,7 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     m_ruleFlags = 0;
     if (m_useRules) {
         if (!rules->Init(m_config, m_userConfig, m_params)) {
-            report(5, "ZRK_ClsManager::Init: invalid rules - %s", command->GetName());
+            report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: invalid rules - %s", command->GetName());
             return 0;
         }
         rules->GetFileInfoFlags(&m_ruleFlags);
@@ -191,11 +191,11 @@ int ZRK_ClsManager::StartProcess()
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING || m_processStatus.load() == ZRK_STATUS_RUNNING) {
-        report(5, "ZRK_ClsManager::StartProcess: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: already running.");
         return 0;
     }
     if (!m_initialised) {
-        report(5, "ZRK_ClsManager::StartProcess: not initialised.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: not initialised.");
         return 0;
     }
     ClearAll();
@@ -216,7 +216,7 @@ int ZRK_ClsManager::StartProcess()
     if (!Lock(&err)) {
         m_processStatus = ZRK_STATUS_FAILED;
         SetStatusText("Operation Failed");
-        report(5, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
         return 0;
     }
     return 1;
@@ -293,7 +293,7 @@ uint32_t ZRK_ClsManager::StartStreams()
     } catch (const std::system_error& e) {
         // Fewer threads than asked still do the work; none cannot.
         if (m_streams.empty()) return uint32_t(e.code().value());
-        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "ZRK_ClsManager: %lu of %lu processing threads started",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "ZRK_ClsManager: %lu of %lu processing threads started",
                                                   (unsigned long)m_streams.size(), (unsigned long)count);
     }
     return 0;
@@ -393,7 +393,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
     uint32_t firstError = 0;
     for (uint32_t i = 0; i < m_scanner.GetInputCount(); ++i) {
         ZRK_FileScanTask* task = m_scanner.GetScanTask(i);
-        if (task->GetStatus() == 0) {
+        if (task->GetStatus() == ZRK_STATUS_FAILED) {
             ++inputsFailed;
             if (!firstError) firstError = task->GetErrorCode();
         }

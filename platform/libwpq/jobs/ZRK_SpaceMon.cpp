@@ -2,7 +2,7 @@
 
 #include "base/WPQ_ConfigWalk.h"
 #include "ZRK_Error.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Time.h"
 
 #include <cstring>

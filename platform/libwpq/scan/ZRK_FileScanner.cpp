@@ -200,7 +200,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
         m_pending = uint32_t(m_tasks.size());
         // Inputs are queued in reverse so that the LIFO queue walks them in order.
         for (size_t i = m_tasks.size(); i-- > 0;) {
-            m_tasks[i]->SetStatus(10);
+            m_tasks[i]->SetStatus(ZRK_STATUS_IDLE);
             m_tasks[i]->SetErrorCode(0);
             m_queue.push_back(std::make_unique<DirTask>(DirTask{std::string(), uint32_t(i)}));
         }
@@ -307,12 +307,12 @@ void ZRK_FileScanner::InputDone(uint32_t input)
 {
     ZRK_FileScanTask* task = m_tasks[input].get();
     if (m_stop.load() && task->GetErrorCode() == 0) {
-        task->SetStatus(17);
+        task->SetStatus(ZRK_STATUS_CANCELED);
         task->SetErrorCode(ZRK_SCAN_TASK_CANCELED);
     } else if (task->GetErrorCode() == 0) {
-        task->SetStatus(1);
+        task->SetStatus(ZRK_STATUS_COMPLETED);
     } else {
-        task->SetStatus(0);
+        task->SetStatus(ZRK_STATUS_FAILED);
     }
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_ENDED, m_callbackData);
 }
@@ -359,7 +359,7 @@ void ZRK_FileScanner::ReportError(const char* path, uint32_t err, const char* wh
 void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
 {
     ZRK_FileScanTask* task = m_tasks[index].get();
-    task->SetStatus(11);
+    task->SetStatus(ZRK_STATUS_RUNNING);
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
     const std::string path = task->GetPath();
     struct stat st;

@@ -26,6 +26,7 @@
 #include "scan/ZRK_FileScanTask.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -228,7 +229,7 @@ class ZRK_FileScanner : public ZRK_Object
     std::atomic<uint32_t> m_errorTasks{0};
     std::atomic<uint32_t> m_tasksDone{0};
     std::atomic<uint32_t> m_scanTasks{0};
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
 
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params = nullptr;

@@ -5,7 +5,7 @@
 #include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
 #include "run/ZRK_ProcessLog.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <chrono>
 #include <cstring>
