@@ -32,7 +32,8 @@ int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err)
     const std::string full = path;
     for (size_t pos = 1; pos <= full.size(); ++pos) {
         if (pos != full.size() && full[pos] != '/') continue;
-        if (mkdir(full.substr(0, pos).c_str(), mode) != 0 && errno != EEXIST) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+        if (mkdir(full.substr(0, pos).c_str(), mode) != 0 && errno != EEXIST)
+            return ZRK_Fail(err, ZRK_ErrorFromErrno());
     }
     struct stat st;
     if (stat(path, &st) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());

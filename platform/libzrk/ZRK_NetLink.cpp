@@ -11,9 +11,9 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <memory>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -12,8 +12,8 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -181,7 +181,8 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
     }
     ZRK_Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd.IsOpen()) return ZRK_Fail(err, ZRK_ErrorFromErrno());
-    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        return ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd.Get(), 128) != 0) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
         unlink(path);

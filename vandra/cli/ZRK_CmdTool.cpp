@@ -40,7 +40,8 @@ bool EscPressed()
 
 bool IsCompleted(uint32_t status)
 {
-    return status == ZRK_STATUS_COMPLETED || status == ZRK_STATUS_COMPLETED_WITH_ERRORS || status == ZRK_STATUS_COMPLETED_TASK;
+    return status == ZRK_STATUS_COMPLETED || status == ZRK_STATUS_COMPLETED_WITH_ERRORS ||
+           status == ZRK_STATUS_COMPLETED_TASK;
 }
 
 } // namespace

@@ -8,11 +8,11 @@
 // Every handler returns 1 on success and 0 on failure (exit code 1); it prints
 // its own messages. Threads: the program's one thread; engines and reporters
 // are polled.
+#include "ZRK_CmdTool.h"
+#include "ZRK_Version.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
-#include "ZRK_CmdTool.h"
-#include "ZRK_Version.h"
 
 class ZRK_Vandra;
 class ZRK_ClsCommand;

@@ -1,17 +1,17 @@
 // Local classification runs and their file actions.
-#include "commands/WPQ_Command.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "commands/ZRK_CopyCommand.h"
-#include "report/ZRK_ClsReport.h"
-#include "report/ZRK_ClsResultsModule.h"
 #include "ZRK_Error.h"
-#include "scan/ZRK_FileScanner.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
+#include "commands/WPQ_Command.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "commands/ZRK_CopyCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "scan/ZRK_FileScanner.h"
 
 #include <cstdio>
 #include <cerrno>

@@ -113,7 +113,8 @@ int ZRK_Vandra::SaveReport(uint32_t format, const char* value)
 {
     if (format == 4) return SaveReportDatabase();
     if (format == 7 || format == 8 || format == 9 || format > 16) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_Vandra::SaveReport: invalid report format (%lu)", static_cast<unsigned long>(format));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_Vandra::SaveReport: invalid report format (%lu)",
+               static_cast<unsigned long>(format));
         return 0;
     }
     return SaveReportFile(format, value);
@@ -301,7 +302,8 @@ int PrintMemory()
     uint64_t total = 0, available = 0;
     uint32_t err = 0;
     if (!ZRK_VandraSupport::GetMemoryStatus(&total, &available, &err)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_Vandra::ValidateReport: cannot get memory status (ERR=%lu)", static_cast<unsigned long>(err));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_Vandra::ValidateReport: cannot get memory status (ERR=%lu)",
+               static_cast<unsigned long>(err));
         return 0;
     }
     char a[260], b[260];

@@ -1,16 +1,16 @@
 #include "actions/WPQ_FileAction.h"
 #include "ZRK_StdMutex.h"
 
-#include "report/WPQ_PathHash.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "report/ZRK_ClsResultsModule.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
-#include "run/ZRK_ProcessLog.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/WPQ_PathHash.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "run/ZRK_ProcessLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -91,8 +91,9 @@ ZRK_Fd OpenRegular(int dir, const char* name, struct stat* st, uint32_t* err)
         ZRK_SetErr(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
         return fd;
     }
-    uint32_t code =
-        fstat(fd.Get(), st) != 0 ? ZRK_ErrorFromErrno() : !S_ISREG(st->st_mode) ? uint32_t(ZRK_ERR_NOT_REGULAR) : 0u;
+    uint32_t code = fstat(fd.Get(), st) != 0 ? ZRK_ErrorFromErrno()
+                    : !S_ISREG(st->st_mode)  ? uint32_t(ZRK_ERR_NOT_REGULAR)
+                                             : 0u;
     if (code) {
         ZRK_SetErr(err, code);
         fd.Reset();

@@ -1,11 +1,11 @@
 #include "actions/WPQ_FileCopier.h"
 
-#include "base/WPQ_SafeDir.h"
-#include "commands/ZRK_CopyCommand.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_SafeDir.h"
+#include "commands/ZRK_CopyCommand.h"
 
 #include <acl/libacl.h>
 #include <algorithm>
@@ -427,7 +427,8 @@ int WPQ_FileCopier::DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPE
         int ok = 1;
         for (off_t pos = 0; ok && pos < st.st_size;) {
             size_t n = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(block.size()), st.st_size - pos));
-            if (wipeMode != 0 && RAND_bytes(block.data(), static_cast<int>(n)) != 1) ok = ZRK_Fail(err, ZRK_ERR_INTERNAL);
+            if (wipeMode != 0 && RAND_bytes(block.data(), static_cast<int>(n)) != 1)
+                ok = ZRK_Fail(err, ZRK_ERR_INTERNAL);
             ssize_t w = ok ? pwrite(fd, block.data(), n, pos) : -1;
             if (ok && w <= 0) ok = FailErrno(err);
             if (ok) pos += w;

@@ -1,15 +1,15 @@
 #include "actions/ZRK_ClsProc.h"
 
-#include "ZRK_Time.h"
-#include "run/WPQ_Pacer.h"
-#include "run/WPQ_StatusTable.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "actions/ZRK_ClsProcW.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
+#include "actions/ZRK_ClsProcW.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "run/WPQ_Pacer.h"
+#include "run/WPQ_StatusTable.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -92,7 +92,8 @@ int ZRK_ClsProc::Prepare(ZRK_ClsCommand* command)
     if (!command || m_run.IsRunning()) return 0;
     uint32_t mode = command->GetProcessMode();
     if (mode < ZRK_PROCESS_LINK || mode > ZRK_PROCESS_ZIP_MOVE) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32, mode);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32,
+                                                  mode);
         return 0;
     }
     m_command = command;

@@ -1,14 +1,14 @@
 #include "actions/ZRK_CopyManager.h"
 
-#include "ZRK_Time.h"
-#include "base/WPQ_SafeDir.h"
-#include "run/WPQ_StatusTable.h"
-#include "commands/ZRK_ClsCommand.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
+#include "base/WPQ_SafeDir.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "run/WPQ_StatusTable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,7 +41,8 @@ int ZRK_CopyManager::Init(ZRK_CopyCommand* command, ZRK_ConfigObj* results)
 {
     if (!command || m_run.IsRunning()) return 0;
     if (command->GetInputs()->Count() == 0 || !command->GetDestDir()[0]) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_CopyManager::Init: no inputs or no destination.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_CopyManager::Init: no inputs or no destination.");
         return 0;
     }
     m_copyCommand = *command;

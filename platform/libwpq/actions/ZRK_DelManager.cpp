@@ -1,12 +1,12 @@
 #include "actions/ZRK_DelManager.h"
 
-#include "ZRK_Time.h"
-#include "run/WPQ_StatusTable.h"
-#include "commands/ZRK_ClsCommand.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "run/WPQ_StatusTable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,12 +1,11 @@
 #include "actions/ZRK_FileProcessor.h"
 
 #include "ZRK_Error.h"
-#include "actions/ZRK_FileProcWorker.h"
-#include "scan/ZRK_FileTask.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
-
+#include "actions/ZRK_FileProcWorker.h"
+#include "scan/ZRK_FileTask.h"
 
 ZRK_FileProcessor::~ZRK_FileProcessor()
 {

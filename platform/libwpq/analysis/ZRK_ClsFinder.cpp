@@ -1,14 +1,14 @@
 #include "analysis/ZRK_ClsFinder.h"
 
-#include "ZRK_Time.h"
-#include "rules/WPQ_FileView.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
-#include "commands/ZRK_SearchCommand.h"
-#include "analysis/ZRK_SearchReport.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
+#include "ZRK_Time.h"
+#include "analysis/ZRK_SearchReport.h"
+#include "commands/ZRK_SearchCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "rules/WPQ_FileView.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <algorithm>
 #include <chrono>

@@ -49,7 +49,7 @@ class WPQ_MemberTable
         Kind kind;
         void* member;
         size_t size;
-        uint64_t number; // the default of a number
+        uint64_t number;  // the default of a number
         const char* text; // the default of a text
     };
     std::vector<Entry> m_entries;

@@ -1,12 +1,12 @@
 #include "config/WPQ_Config.h"
 
-#include "base/WPQ_MemberTable.h"
-#include "base/WPQ_Paths.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "ZRK_Version.h"
+#include "base/WPQ_MemberTable.h"
+#include "base/WPQ_Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +14,6 @@
 
 namespace
 {
-
 
 // A configuration name becomes part of a file name: a plain name only.
 bool IsPlainName(const char* name)

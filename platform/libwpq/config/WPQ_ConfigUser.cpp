@@ -1,15 +1,15 @@
 #include "config/WPQ_ConfigUser.h"
 
-#include "config/WPQ_Config.h"
-#include "base/WPQ_MemberTable.h"
-#include "base/WPQ_Paths.h"
-#include "base/WPQ_Secret.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "ZRK_Version.h"
+#include "base/WPQ_MemberTable.h"
+#include "base/WPQ_Paths.h"
+#include "base/WPQ_Secret.h"
+#include "config/WPQ_Config.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +25,6 @@
 
 namespace
 {
-
 
 // Decimal value of an option text; a missing or malformed text reads as 0.
 long OptionValue(const ZRK_Field* field)
@@ -581,7 +580,9 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
 
 int WPQ_ConfigUser::SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
-    if (!obj || !obj->AddField("FileType", uint32_t(WPQ_USER_CONFIG_FILE_TYPE), 0) || !obj->AddField("ProductVersion", ZRK_PRODUCT_VERSION, 0)) return 0;
+    if (!obj || !obj->AddField("FileType", uint32_t(WPQ_USER_CONFIG_FILE_TYPE), 0) ||
+        !obj->AddField("ProductVersion", ZRK_PRODUCT_VERSION, 0))
+        return 0;
     return WriteParts(obj, parts, withSecrets);
 }
 

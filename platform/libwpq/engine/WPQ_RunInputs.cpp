@@ -1,9 +1,9 @@
 #include "engine/WPQ_RunInputs.h"
 
-#include "commands/ZRK_ClsCommand.h"
-#include "ZRK_ProcessStatus.h"
 #include "ZRK_FileSys.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "commands/ZRK_ClsCommand.h"
 
 #include <climits>
 #include <cstdlib>
@@ -88,10 +88,12 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
         }
         if (outer) {
             if (outer->real == in.real)
-                report(ZRK_LEVEL_WARNING, "The input %s is the same folder as the input %s and is left out: its files are counted once",
+                report(ZRK_LEVEL_WARNING,
+                       "The input %s is the same folder as the input %s and is left out: its files are counted once",
                        name, outer->name.c_str());
             else
-                report(ZRK_LEVEL_WARNING, "The input %s lies inside the input %s and is left out: its files are counted once", name,
+                report(ZRK_LEVEL_WARNING,
+                       "The input %s lies inside the input %s and is left out: its files are counted once", name,
                        outer->name.c_str());
             leftOut.push_back(in.item);
             continue;
@@ -105,8 +107,8 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
             std::string base = TrimSlashes(name);
             if (base == "/") base.clear();
             std::string inWalk = base + output.substr(in.real == "/" ? 0 : in.real.size());
-            report(ZRK_LEVEL_WARNING, "The output folder %s lies inside the input %s and is left out of the walk", output.c_str(),
-                   name);
+            report(ZRK_LEVEL_WARNING, "The output folder %s lies inside the input %s and is left out of the walk",
+                   output.c_str(), name);
             exclusions->push_back(inWalk);
         }
     }

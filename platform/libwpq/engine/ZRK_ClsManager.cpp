@@ -1,22 +1,22 @@
 #include "engine/ZRK_ClsManager.h"
 #include "ZRK_StdMutex.h"
 
-#include "scan/WPQ_DirBatch.h"
-#include "scan/WPQ_DirBatchQueue.h"
-#include "rules/WPQ_FileView.h"
-#include "base/WPQ_OwnerNames.h"
-#include "engine/WPQ_ResultsBuilder.h"
-#include "engine/WPQ_RunInputs.h"
-#include "modules/ZRK_ClsModuleList.h"
-#include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
-#include "scan/ZRK_FileTask.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "actions/ZRK_ClsProc.h"
+#include "base/WPQ_OwnerNames.h"
+#include "engine/WPQ_ResultsBuilder.h"
+#include "engine/WPQ_RunInputs.h"
+#include "modules/ZRK_ClsModuleList.h"
+#include "rules/WPQ_FileView.h"
+#include "scan/WPQ_DirBatch.h"
+#include "scan/WPQ_DirBatchQueue.h"
+#include "scan/ZRK_FileTask.h"
 
 #include <cstring>
 #include <system_error>
@@ -216,7 +216,8 @@ int ZRK_ClsManager::StartProcess()
     if (!Lock(&err)) {
         m_processStatus = ZRK_STATUS_FAILED;
         SetStatusText("Operation Failed");
-        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         return 0;
     }
     return 1;
@@ -293,7 +294,8 @@ uint32_t ZRK_ClsManager::StartStreams()
     } catch (const std::system_error& e) {
         // Fewer threads than asked still do the work; none cannot.
         if (m_streams.empty()) return uint32_t(e.code().value());
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "ZRK_ClsManager: %lu of %lu processing threads started",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                  "ZRK_ClsManager: %lu of %lu processing threads started",
                                                   (unsigned long)m_streams.size(), (unsigned long)count);
     }
     return 0;

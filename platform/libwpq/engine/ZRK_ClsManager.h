@@ -25,17 +25,17 @@
 // tree grows while the run goes on: readers on other threads hold
 // LockResults()/UnlockResults() around every read of the report during a run;
 // after the run it is read freely. Counters and status are readable any time.
-#include "run/WPQ_ProcManager.h"
-#include "ZRK_StdMutex.h"
+#include "ZRK_Mutex.h"
 #include "ZRK_ProcessStatus.h"
-#include "scan/WPQ_ScanEntry.h"
+#include "ZRK_StdMutex.h"
+#include "ZRK_ThreadObj.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "modules/ZRK_ClsModule.h"
 #include "report/ZRK_ClsReport.h"
-#include "scan/ZRK_FileScanner.h"
-#include "ZRK_Mutex.h"
+#include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "ZRK_ThreadObj.h"
+#include "scan/WPQ_ScanEntry.h"
+#include "scan/ZRK_FileScanner.h"
 
 #include <atomic>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "modules/WPQ_ModuleFile.h"
 
 #include "ZRK_Error.h"
-#include "ZRK_Version.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
+#include "ZRK_Version.h"
 
 #include <cerrno>
 #include <cstdarg>

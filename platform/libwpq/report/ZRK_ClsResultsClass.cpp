@@ -24,7 +24,8 @@ int ZRK_ClsResultsClass::SetClassName(const char* name)
     if (!name || !name[0]) return 1;
     m_className = ZRK_HeapStrDup(name);
     if (!m_className) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsResultsClass::SetClassName: Cannot alloc %" PRIu64 " bytes of memory",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsResultsClass::SetClassName: Cannot alloc %" PRIu64 " bytes of memory",
             uint64_t(strlen(name) + 1));
         return 0;
     }

@@ -1,12 +1,12 @@
 #include "scan/ZRK_FileScanner.h"
 
-#include "commands/WPQ_Command.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "commands/WPQ_Command.h"
 
 #include <cerrno>
 #include <chrono>

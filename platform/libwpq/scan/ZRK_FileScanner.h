@@ -18,15 +18,15 @@
 // Threads: configure, then Start from one owning thread; Pause, Continue, Stop
 // and the counters may be called from any thread while it runs. The sink and
 // the task callback are called on the worker threads. Not copyable.
-#include "scan/WPQ_ScanEntry.h"
-#include "ZRK_StdMutex.h"
-#include "commands/ZRK_ExcludeDirs.h"
 #include "ZRK_FastDataQueue.h"
-#include "run/WPQ_Pacer.h"
-#include "scan/ZRK_FileScanTask.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_ProcessStatus.h"
+#include "ZRK_StdMutex.h"
+#include "commands/ZRK_ExcludeDirs.h"
+#include "run/WPQ_Pacer.h"
+#include "scan/WPQ_ScanEntry.h"
+#include "scan/ZRK_FileScanTask.h"
 
 #include <atomic>
 #include <condition_variable>

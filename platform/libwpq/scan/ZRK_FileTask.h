@@ -7,9 +7,9 @@
 // whose hand-over orders the accesses. Path setters refuse a text that does
 // not fit (the field becomes empty and 0 is returned): a cut path names another
 // file. Name and text setters cut to the buffer.
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_Object.h"
 #include "ZRK_ProcessStatus.h"
+#include "report/WPQ_FileRecords.h"
 
 #include <cstdint>
 

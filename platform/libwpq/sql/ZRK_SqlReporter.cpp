@@ -42,7 +42,9 @@ int ZRK_SqlReporter::StartProcess(uint32_t operation, ZRK_ClsReport* report, uin
     SetProcessStatus(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_SqlReporter::StartProcess: cannot start process thread (ERR:%lu)", static_cast<unsigned long>(err));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_SqlReporter::StartProcess: cannot start process thread (ERR:%lu)",
+            static_cast<unsigned long>(err));
         ZRK_SetText(m_statusString, "Operation Failed");
         SetProcessStatus(ZRK_STATUS_FAILED);
         return 0;

@@ -41,8 +41,8 @@ int ZRK_ClsReporter::Begin(const char* operation)
     SetProcessStatus(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter: cannot start process thread (ERR:%lu)",
-                                                  static_cast<unsigned long>(err));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsReporter: cannot start process thread (ERR:%lu)", static_cast<unsigned long>(err));
         SetStatusString("Operation Failed");
         SetProcessStatus(ZRK_STATUS_FAILED);
         return 0;
@@ -72,7 +72,8 @@ int ZRK_ClsReporter::StartProcess(ZRK_SqlManager* manager, ZRK_ClsReport* report
     }
     if (!manager || !report) return 0;
     if (operation != ZRK_REPORTER_SQL_SAVE && operation != ZRK_REPORTER_SQL_LOAD) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter::StartProcess: invalid operation - %lu",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsReporter::StartProcess: invalid operation - %lu",
                                                   static_cast<unsigned long>(operation));
         return 0;
     }
@@ -142,8 +143,9 @@ uint32_t ZRK_ClsReporter::ThreadFunc()
     m_failureReason[0] = 0;
     int ok = m_operation ? RunDatabase(&err) : RunExport(&err);
     if (!ok && !m_operation)
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter: cannot write report file - %s (ERR:%lu) %s",
-                                                  m_file, static_cast<unsigned long>(err), ZRK_GetErrorDescr(err));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsReporter: cannot write report file - %s (ERR:%lu) %s", m_file,
+                                                  static_cast<unsigned long>(err), ZRK_GetErrorDescr(err));
     if (!ok && !m_failureReason[0]) ZRK_StrnCpy(m_failureReason, ZRK_GetErrorDescr(err), sizeof m_failureReason);
     if (ok) SetProgress(100);
     SetStatusString(ok ? "Operation Successfully Completed" : "Operation Failed");
