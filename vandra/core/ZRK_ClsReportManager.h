@@ -35,6 +35,7 @@
 #include "ZRK_List.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Object.h"
+#include "ZRK_ThreadSafety.h"
 
 #include <atomic>
 #include <cstdint>
@@ -64,11 +65,11 @@ class ZRK_ClsReportManager : public ZRK_Object
     // Holds the store for the life of the scope: the calling thread may then
     // use what the store hands out, and no other thread runs an operation on
     // it meanwhile. Holders nest on one thread.
-    class Holder
+    class ZRK_SCOPED_CAPABILITY Holder
     {
       public:
-        explicit Holder(ZRK_ClsReportManager* store);
-        ~Holder();
+        explicit Holder(ZRK_ClsReportManager* store) ZRK_ACQUIRE(store->m_lock);
+        ~Holder() ZRK_RELEASE();
         Holder(const Holder&) = delete;
         Holder& operator=(const Holder&) = delete;
 
@@ -156,9 +157,9 @@ class ZRK_ClsReportManager : public ZRK_Object
     int IsHeldByCaller() const;
 
   protected:
-    int GetReportLocal(uint32_t reportId, ZRK_ClsReport** report);
-    int GetReportSql(uint32_t reportId, ZRK_ClsReport** report);
-    int DeleteReportLocal(uint32_t reportId, int saveIndex);
+    int GetReportLocal(uint32_t reportId, ZRK_ClsReport** report) ZRK_REQUIRES(m_lock);
+    int GetReportSql(uint32_t reportId, ZRK_ClsReport** report) ZRK_REQUIRES(m_lock);
+    int DeleteReportLocal(uint32_t reportId, int saveIndex) ZRK_REQUIRES(m_lock);
     int DeleteReportSql(uint32_t reportId);
 
   private:
@@ -167,9 +168,9 @@ class ZRK_ClsReportManager : public ZRK_Object
     // 0 with a level 5 message naming caller when the caller holds no Holder.
     int CheckHeld(const char* caller) const;
     int ChooseReportsFolder();
-    int CheckFolder(int rebuild);
+    int CheckFolder(int rebuild) ZRK_REQUIRES(m_lock);
     void RemoveUnfinishedFiles();
-    int AddOrphans(int* changed);
+    int AddOrphans(int* changed) ZRK_REQUIRES(m_lock);
     // An index file written for a report before it is listed.
     struct StagedIndex {
         char path[ZRK_PATH_SIZE] = "";
@@ -179,10 +180,10 @@ class ZRK_ClsReportManager : public ZRK_Object
     };
     int SaveAndList(ZRK_ClsCommand* command, ZRK_ClsReport* report, int retention, uint32_t* id);
     void StageIndex(const ZRK_ClsReportInfo* record, int retention, StagedIndex* staged);
-    int CommitStagedIndex(const char* staged);
-    void ApplyRetention(uint32_t newReportId);
+    int CommitStagedIndex(const char* staged) ZRK_REQUIRES(m_lock);
+    void ApplyRetention(uint32_t newReportId) ZRK_REQUIRES(m_lock);
     int ConnectSql(ZRK_SqlManager* manager, const char* caller);
-    ZRK_List<ZRK_ClsReport*>* CacheOf(uint32_t reportsMode);
+    ZRK_List<ZRK_ClsReport*>* CacheOf(uint32_t reportsMode) ZRK_REQUIRES(m_lock);
     static void CacheReport(ZRK_List<ZRK_ClsReport*>* cache, ZRK_ClsReport* report, uint32_t reportId);
     static void ClearCache(ZRK_List<ZRK_ClsReport*>* cache);
 
@@ -192,9 +193,9 @@ class ZRK_ClsReportManager : public ZRK_Object
     mutable ZRK_Mutex m_lock;
     std::atomic<std::thread::id> m_holder{};
     uint32_t m_holdDepth = 0; // written by the holding thread only
-    ZRK_ClsReportIndex m_index;
-    ZRK_List<ZRK_ClsReport*> m_storeCache;
-    ZRK_List<ZRK_ClsReport*> m_sqlCache;
-    ZRK_List<ZRK_ClsReportDisplay*> m_displays;
-    ZRK_List<ZRK_ClsReportView*> m_views; // its id counter gives the view ids
+    ZRK_ClsReportIndex m_index ZRK_GUARDED_BY(m_lock);
+    ZRK_List<ZRK_ClsReport*> m_storeCache ZRK_GUARDED_BY(m_lock);
+    ZRK_List<ZRK_ClsReport*> m_sqlCache ZRK_GUARDED_BY(m_lock);
+    ZRK_List<ZRK_ClsReportDisplay*> m_displays ZRK_GUARDED_BY(m_lock);
+    ZRK_List<ZRK_ClsReportView*> m_views ZRK_GUARDED_BY(m_lock); // its id counter gives the view ids
 };

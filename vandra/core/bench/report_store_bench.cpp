@@ -11,6 +11,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -137,8 +138,10 @@ int main(int argc, char** argv)
     user.SetMaxReportsInDatabase(reports + 10);
     if (system(("mkdir -p '" + folder + "'").c_str()) != 0) return 1;
 
-    // A store of small reports, written as the store writes them, and its index.
-    {
+    // A store of small reports, written as the store writes them, and its
+    // index; a folder that holds it from an earlier run is used again.
+    ZRK_ClsReportIndex existing(&config, &user, nullptr);
+    if (!existing.Load() || existing.Count() != reports) {
         auto start = Clock::now();
         ZRK_ClsReportIndex index(&config, &user, nullptr);
         for (uint32_t n = 0; n < reports; ++n) {
@@ -184,37 +187,33 @@ int main(int argc, char** argv)
     ZRK_ClsReport big(&config, &user);
     Fill(big, entries, 7);
     std::string alone = folder + "/../alone.qzr";
-    for (int round = 0; round < 3; ++round) {
-        auto start = Clock::now();
-        if (!big.Save(alone.c_str(), nullptr)) return 1;
-        double save = Seconds(start);
-        unlink(alone.c_str());
-        start = Clock::now();
-        uint32_t id = 0;
-        if (!store.AddReport(nullptr, &big, &id)) return 1;
-        double add = Seconds(start);
-        printf("%u entries: saving the file alone %.3f s, AddReport into the %u-report store %.3f s (%+.1f %%)\n",
-               entries, save, store.GetReportCount() - 1, add, (add / save - 1) * 100);
-        store.DeleteReport(0, id, 1);
-    }
-    std::string smallFolder = base + "/small";
-    ZRK_ClsConfigUser smallUser(&config, nullptr);
-    smallUser.SetReportsDir(smallFolder.c_str());
-    ZRK_ClsReportManager empty(&config, &smallUser, nullptr);
+    std::string emptyFolder = base + "/empty";
+    ZRK_ClsConfigUser emptyUser(&config, nullptr);
+    emptyUser.SetReportsDir(emptyFolder.c_str());
+    ZRK_ClsReportManager empty(&config, &emptyUser, nullptr);
     if (!empty.Init()) return 1;
-    for (int round = 0; round < 3; ++round) {
+    // Best of five rounds, each measure taken in turn, so that a busy moment
+    // of the machine slows one sample rather than one side.
+    double bestSave = 1e9, bestAdd = 1e9, bestEmpty = 1e9;
+    for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         if (!big.Save(alone.c_str(), nullptr)) return 1;
-        double save = Seconds(start);
+        bestSave = std::min(bestSave, Seconds(start));
         unlink(alone.c_str());
-        start = Clock::now();
         uint32_t id = 0;
+        start = Clock::now();
+        if (!store.AddReport(nullptr, &big, &id)) return 1;
+        bestAdd = std::min(bestAdd, Seconds(start));
+        store.DeleteReport(0, id, 1);
+        start = Clock::now();
         if (!empty.AddReport(nullptr, &big, &id)) return 1;
-        double add = Seconds(start);
-        printf("%u entries: saving the file alone %.3f s, AddReport into an empty store %.3f s (%+.1f %%)\n", entries,
-               save, add, (add / save - 1) * 100);
+        bestEmpty = std::min(bestEmpty, Seconds(start));
         empty.DeleteReport(0, id, 1);
     }
+    printf("%u entries, best of 5: saving the file alone %.3f s, AddReport into the %u-report store %.3f s (%+.1f "
+           "%%), into an empty store %.3f s (%+.1f %%) (goal: at most +10 %%)\n",
+           entries, bestSave, store.GetReportCount(), bestAdd, (bestAdd / bestSave - 1) * 100, bestEmpty,
+           (bestEmpty / bestSave - 1) * 100);
     if (argc <= 1) system(("rm -rf '" + base + "'").c_str());
     return 0;
 }
