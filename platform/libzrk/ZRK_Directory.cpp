@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
+#include "ZRK_System.h"
 #include "ZRK_Time.h"
 
 #include <algorithm>
@@ -31,13 +32,7 @@ struct Entry {
 
 void OwnerName(uid_t uid, char* buffer, size_t size)
 {
-    struct passwd pw;
-    struct passwd* found = nullptr;
-    char scratch[4096];
-    if (getpwuid_r(uid, &pw, scratch, sizeof(scratch), &found) == 0 && found)
-        ZRK_StrnCpy(buffer, found->pw_name, size);
-    else
-        ZRK_Format(buffer, size, "%u", static_cast<unsigned>(uid));
+    ZRK_GetUserNameOf(static_cast<uint32_t>(uid), buffer, static_cast<uint32_t>(size));
 }
 
 } // namespace

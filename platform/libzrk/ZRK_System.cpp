@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 #include <linux/capability.h>
+#include <pwd.h>
 #include <sched.h>
 #include <string>
 #include <sys/syscall.h>
@@ -25,6 +26,24 @@ int ZRK_GetHostName(char* buffer, uint32_t size)
     if (gethostname(name, sizeof name) != 0) return 0;
     name[HOST_NAME_MAX] = '\0'; // gethostname need not terminate a cut name
     return ZRK_StrCpyWhole(buffer, name, size);
+}
+
+int ZRK_GetUserNameOf(uint32_t uid, char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return 0;
+    struct passwd pw;
+    struct passwd* found = nullptr;
+    char scratch[4096];
+    if (getpwuid_r(static_cast<uid_t>(uid), &pw, scratch, sizeof scratch, &found) == 0 && found && found->pw_name)
+        return ZRK_StrCpyWhole(buffer, found->pw_name, size);
+    if (ZRK_Format(buffer, size, "%u", static_cast<unsigned>(uid))) return 1;
+    buffer[0] = '\0';
+    return 0;
+}
+
+int ZRK_GetUserName(char* buffer, uint32_t size)
+{
+    return ZRK_GetUserNameOf(static_cast<uint32_t>(geteuid()), buffer, size);
 }
 
 uint32_t ZRK_GetProcId()

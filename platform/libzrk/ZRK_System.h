@@ -6,6 +6,13 @@
 // buffer, when it cannot be read or does not fit.
 int ZRK_GetHostName(char* buffer, uint32_t size);
 
+// The name of the user this process runs as (its effective uid); a uid
+// without an account gives its number. 0, with an empty buffer, when the name
+// does not fit.
+int ZRK_GetUserName(char* buffer, uint32_t size);
+// The account name of uid, or its number when it has none; 0 when it does not fit.
+int ZRK_GetUserNameOf(uint32_t uid, char* buffer, uint32_t size);
+
 // The id of this process.
 uint32_t ZRK_GetProcId();
 

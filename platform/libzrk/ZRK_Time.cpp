@@ -128,6 +128,13 @@ int ZRK_GetTimeString(char* buffer, uint32_t size)
     return ZRK_FormatLocalTime(ZRK_GetAbsTime(), buffer, size);
 }
 
+int ZRK_GetDateStringEx(char* buffer, uint32_t size, const char* separator)
+{
+    tagZRK_DATE date;
+    if (!ZRK_GetCurrentDate(&date)) return ZRK_StrnCpy(buffer, "", size), 0;
+    return ZRK_FormatDateString(&date, 0, separator, buffer, size);
+}
+
 int ZRK_GetDateTimeStringEx(char* buffer, uint32_t size, const char* dateSeparator, const char* timeSeparator)
 {
     tagZRK_DATE date;

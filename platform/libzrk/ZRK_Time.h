@@ -50,6 +50,8 @@ int ZRK_FormatTimeString(const tagZRK_TIME* time, char* buffer, uint32_t size);
 // Today's local date "YYYY/MM/DD" and the local time now "HH:MM:SS".
 int ZRK_GetDateString(char* buffer, uint32_t size);
 int ZRK_GetTimeString(char* buffer, uint32_t size);
+// Today's local date joined by separator: "2024-05-07" with "-".
+int ZRK_GetDateStringEx(char* buffer, uint32_t size, const char* separator);
 // Now as the date joined by dateSeparator, a blank, and the time joined by
 // timeSeparator: "2024-05-07 10:30:00" with "-" and ":", "2024-05-07 103000"
 // with "-" and "" (the form proposed file names use).

@@ -5,8 +5,15 @@
 // the view makes the charts (ZRK_ClsReportView::BuildHistoryCharts); the
 // selection of hosts, labels and inputs selects them.
 //
-// The chart borrows its records from the view and must not outlive them. Not
-// copyable (its list would be shared). No lock: used on the view's thread.
+// A chart may also hold categories (values per report under four keys) and
+// full reports loaded from the SQL report database; nothing in the system
+// fills them today, the operations are kept for callers that draw a category
+// over time.
+//
+// Ownership: the chart borrows its records from the view and must not outlive
+// them; it owns its categories and loaded reports. Not copyable (the lists
+// would be freed twice). No lock: used on the view's thread.
+#include "ZRK_ClsChartCategory.h"
 #include "ZRK_ClsReportInfo.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
@@ -14,7 +21,12 @@
 
 #include <cstdint>
 
+class ZRK_ClsReport;
 class ZRK_SqlManager;
+
+// Category ids that name no category: the chart's own records are meant.
+constexpr uint32_t ZRK_CHART_NO_CATEGORY = 0xFFFFFFFF;
+constexpr uint32_t ZRK_CHART_ALL_REPORTS = 0xFFFFFFFE;
 
 class ZRK_ClsHistoryChart : public ZRK_Object
 {
@@ -25,15 +37,36 @@ class ZRK_ClsHistoryChart : public ZRK_Object
     ZRK_ClsHistoryChart(const ZRK_ClsHistoryChart&) = delete;
     ZRK_ClsHistoryChart& operator=(const ZRK_ClsHistoryChart&) = delete;
 
-    // Empties the record list (the records stay the view's); 1.
+    // Empties the record list (the records stay the view's; its ids start
+    // again at 0) and deletes the loaded reports and the categories; 1.
     int ClearAll();
     // Takes the record when its host name, input signature and label equal
     // the chart's (byte for byte; empty equals empty). 1 taken, 0 not.
     int ProcessReport(ZRK_ClsReportInfo* info);
-    // Title "<title of the last record> - History Chart" and the footer from
-    // the last record and the current date and time. 0 without records. The
-    // report database is not consulted.
+    // Title from the last record (InitTitle with no category) and the footer
+    // from the last record and the current date and time. 0 without records.
+    // The report database is not consulted.
     int Init(ZRK_SqlManager* sql);
+    // Title "<name> - History Chart": the first key of the category of that
+    // id when there is one, else the title of the last record (empty without
+    // records); 1.
+    int InitTitle(uint32_t categoryId);
+
+    // The category with these four keys, made (with the next id) when there
+    // is none; 0 with a level 5 message when it cannot be made.
+    int AddCategory(const char* key1, const char* key2, const char* key3, const char* key4,
+                    ZRK_ClsChartCategory** category);
+    // The first category whose four keys equal the texts; 1/0.
+    int GetCategory(const char* key1, const char* key2, const char* key3, const char* key4,
+                    ZRK_ClsChartCategory** category) const;
+    // The first category with that id; 1/0.
+    int GetCategory(uint32_t id, ZRK_ClsChartCategory** category) const;
+    // values gets one value per point: for a category id (neither
+    // ZRK_CHART_NO_CATEGORY nor ZRK_CHART_ALL_REPORTS) the category's file
+    // counts (files not 0) or bytes (0), else each record's files or bytes.
+    // 0 with a level 5 message for an unknown category or one whose values
+    // are not loaded.
+    int BuildValueList(uint32_t files, uint32_t categoryId, ZRK_List<uint64_t>* values);
 
     uint32_t GetChartId() const { return m_chartId; }
     void SetChartId(uint32_t id) { m_chartId = id; }
@@ -54,6 +87,16 @@ class ZRK_ClsHistoryChart : public ZRK_Object
     uint32_t GetReportLabelId() const { return m_reportLabelId; }
     void SetReportLabelId(uint32_t id) { m_reportLabelId = id; }
     ZRK_List<ZRK_ClsReportInfo*>* GetReports() { return &m_reports; }
+    // Item names are the reports' plug-in names.
+    ZRK_List<ZRK_ClsReport*>* GetClsReports() { return &m_clsReports; }
+    // Item ids are the category ids.
+    ZRK_List<ZRK_ClsChartCategory*>* GetCategories() { return &m_categories; }
+
+  protected:
+    // Loads the record's report from the SQL report database (with the
+    // manager's configurations) and keeps it, named by its plug-in; 0 with a
+    // level 5 message when it cannot be made, loaded or kept.
+    int LoadClsReport(ZRK_SqlManager* sql, ZRK_ClsReportInfo* info);
 
   private:
     uint32_t m_chartId = 0xFFFFFFFF;
@@ -68,4 +111,6 @@ class ZRK_ClsHistoryChart : public ZRK_Object
     char m_reportLabel[ZRK_NAME_SIZE] = "";
     uint32_t m_reportLabelId = 0xFFFFFFFF;
     ZRK_List<ZRK_ClsReportInfo*> m_reports;
+    ZRK_List<ZRK_ClsReport*> m_clsReports;
+    ZRK_List<ZRK_ClsChartCategory*> m_categories;
 };

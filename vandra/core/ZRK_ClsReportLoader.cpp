@@ -1,5 +1,9 @@
 #include "ZRK_ClsReportLoader.h"
 
+#include "ZRK_ClsFileList.h"
+#include "ZRK_ClsReportSummaryExcel.h"
+#include "ZRK_ClsReportSummaryHtml.h"
+#include "ZRK_ClsReportSummaryPdf.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
@@ -22,12 +26,6 @@ namespace
 {
 
 constexpr uint32_t kBetweenReportsMs = 100;
-
-// Summary formats: HTML, PDF, XLSX.
-bool IsSummaryFormat(uint32_t format)
-{
-    return format == 0 || format == 6 || format == 15;
-}
 
 bool IsFolder(const char* path)
 {
@@ -357,21 +355,64 @@ template <class Use> int ZRK_ClsReportLoader::ForEachFetched(const char* op, con
 
 int ZRK_ClsReportLoader::DoSaveSummaryReport()
 {
-    if (!IsSummaryFormat(m_summaryFormat)) {
+    const char* kTitle = "Vandra Summary Report";
+    switch (m_summaryFormat) {
+    case ZRK_REPORT_HTML: {
+        ZRK_ClsReportSummaryHtml html(m_config, m_userConfig, m_params, GetStopEvent());
+        return FeedSummary(&html, html.Init(m_summaryFile, kTitle, m_sectionFlags, m_days),
+                           [&] { return html.Close(); });
+    }
+    case ZRK_REPORT_PDF: {
+        ZRK_ClsReportSummaryPdf pdf(m_config, m_userConfig, m_params, GetStopEvent());
+        return FeedSummary(&pdf, pdf.Init(kTitle, m_sectionFlags, m_days),
+                           [&] { return pdf.SaveReport(m_summaryFile); });
+    }
+    case ZRK_REPORT_XLSX: {
+        ZRK_ClsReportSummaryExcel excel(m_config, m_userConfig, m_params, GetStopEvent());
+        return FeedSummary(&excel, excel.Init(m_summaryFile, kTitle, m_sectionFlags, m_days),
+                           [&] { return excel.Close(); });
+    }
+    default:
         REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: invalid summary report format - %lu",
                static_cast<unsigned long>(m_summaryFormat));
         return 0;
     }
-    // The HTML, PDF and XLSX summary exporters are not part of this build yet.
-    REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: summary reports are not available in this version");
-    return 0;
+}
+
+template <class Exporter, class Finish>
+int ZRK_ClsReportLoader::FeedSummary(Exporter* exporter, int initialised, Finish&& finish)
+{
+    if (!initialised) {
+        REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot init summary report object");
+        return 0;
+    }
+    if (!exporter->AddReportIndex(m_reports)) {
+        REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot add report index");
+        return 0;
+    }
+    // A failed report ends the run without a file; a stop between two reports
+    // still finishes the document over the reports added so far.
+    if (!ForEachFetched("DoSaveSummaryReport", "cannot get temp directory",
+                        [&](ZRK_ClsReportInfo*, ZRK_ClsReport* report) { return exporter->AddReport(report); }))
+        return 0;
+    if (!finish()) {
+        REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot %s summary report file - %s",
+               m_summaryFormat == ZRK_REPORT_PDF ? "save" : "close", m_summaryFile);
+        return 0;
+    }
+    return 1;
 }
 
 int ZRK_ClsReportLoader::DoBuildTopFileList()
 {
-    // The top-files list is not part of this build yet.
-    REPORT(5, "ZRK_ClsReportLoader::DoBuildTopFileList: top-files lists are not available in this version");
-    return 0;
+    if (!m_fileList) return 0;
+    return ForEachFetched(
+        "DoBuildTopFileList", "cannot get temp directory", [this](ZRK_ClsReportInfo*, ZRK_ClsReport* report) {
+            // Every file of every group; a file that cannot be added ends
+            // only this report's part.
+            m_fileList->DoProcess(report, report->GetResultsModule()->GetGroupList(), nullptr, 0, nullptr);
+            return 1;
+        });
 }
 
 int ZRK_ClsReportLoader::DoClassifyReports()

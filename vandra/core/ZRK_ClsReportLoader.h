@@ -100,6 +100,9 @@ class ZRK_ClsReportLoader : public ZRK_ClsReportWorker
     // and the stop test after each. 1 when every report was used or a stop
     // came between two; 0 at the first failure.
     template <class Use> int ForEachFetched(const char* op, const char* noTempDir, Use&& use);
+    // Mode 4 after the exporter's Init: the index, every report, then finish()
+    // (Close or SaveReport).
+    template <class Exporter, class Finish> int FeedSummary(Exporter* exporter, int initialised, Finish&& finish);
     // After a report: the progress, then 1 when a stop was asked (100 ms wait).
     int NextReport(uint32_t count, uint32_t total);
 

@@ -225,6 +225,19 @@ int ZRK_ClsReportView::IsReportCounted(const ZRK_ClsReportInfo* info) const
     return m_labels.GetItem(info->GetLabel(), &entry) && entry->Selected;
 }
 
+void ZRK_ClsReportView::SelectedHostTotals(ZRK_ClsReportHost* host, uint32_t* files, uint64_t* space)
+{
+    *files = 0;
+    *space = 0;
+    for (auto* i = host->GetInputList()->GetHead(); i; i = i->GetNext()) {
+        ZRK_ClsReportInput* input = i->GetValue();
+        ZRK_ClsReportInfo* last = nullptr;
+        if (!IsInputCounted(input) || !input->GetReports()->GetTailItem(&last) || !IsReportCounted(last)) continue;
+        *files += last->GetTotalFiles();
+        *space += last->GetTotalSpace();
+    }
+}
+
 int ZRK_ClsReportView::BuildHostList(ZRK_CatList* list)
 {
     for (auto* h = m_hosts.GetHead(); h; h = h->GetNext()) {
@@ -232,13 +245,7 @@ int ZRK_ClsReportView::BuildHostList(ZRK_CatList* list)
         if (!host->GetSelected()) continue;
         uint32_t files = 0;
         uint64_t space = 0;
-        for (auto* i = host->GetInputList()->GetHead(); i; i = i->GetNext()) {
-            ZRK_ClsReportInput* input = i->GetValue();
-            ZRK_ClsReportInfo* last = nullptr;
-            if (!IsInputCounted(input) || !input->GetReports()->GetTailItem(&last) || !IsReportCounted(last)) continue;
-            files += last->GetTotalFiles();
-            space += last->GetTotalSpace();
-        }
+        SelectedHostTotals(host, &files, &space);
         if (files && space && !list->AddCategory(host->GetDisplayName(), files, space)) {
             REPORT(5, "ZRK_ClsReportView::BuildHostList: Cannot add host category");
             return 0;

@@ -32,9 +32,11 @@
 
 #include <cstdint>
 
+class WPQ_Config;
 class ZRK_CatList;
 class ZRK_ClsReportManager;
 class ZRK_ConfigObj;
+class ZRK_PdfDocument;
 class ZRK_SqlManager;
 
 // One distinct input signature over all hosts of a view.
@@ -59,6 +61,17 @@ enum : uint32_t {
     ZRK_ANALYSIS_USERS = 1,
     ZRK_ANALYSIS_HISTORY = 2,
 };
+
+// What a host or user series and its slice labels carry (the type argument).
+enum : uint32_t {
+    ZRK_CHART_SPACE = 0,         // bytes; label "<size> - <name>"
+    ZRK_CHART_SPACE_PERCENT = 1, // bytes; label "<percent> of Disk Space - <name>"
+    ZRK_CHART_FILES = 2,         // file counts; label "<count> File(s) - <name>"
+    ZRK_CHART_FILES_PERCENT = 3, // file counts; label "<percent> of Files - <name>"
+};
+
+// The chart id that asks for the first selected history chart.
+constexpr uint32_t ZRK_FIRST_SELECTED_CHART = 0xFFFFFFFF;
 
 class ZRK_ClsReportView : public ZRK_Object
 {
@@ -113,6 +126,52 @@ class ZRK_ClsReportView : public ZRK_Object
     int BuildHostList(ZRK_CatList* list);
     int BuildUserList(ZRK_CatList* list);
 
+    // ---- chart series (ZRK_ClsReportViewCharts.cpp) ----------------------
+    // One value per selected host, named by its display name, also when 0:
+    // the sum over its counting inputs of the last report's bytes (types 0
+    // and 1) or files (other types) when that report counts. total gets the
+    // sum of the series. 1.
+    int BuildChartDataHosts(uint32_t type, ZRK_List<uint64_t>* values, uint64_t* total);
+    // One value per selected user (the selected totals, recomputed): bytes
+    // for types 0 and 1, else files. 1.
+    int BuildChartDataUsers(uint32_t type, ZRK_List<uint64_t>* values, uint64_t* total);
+    // The slices of a pie: each host (analysisType 0) or user (1) as its
+    // percent of the series total (0 when either is 0), named by its label.
+    // 0 with a level 5 message for another analysis type.
+    int BuildChartData(uint32_t analysisType, uint32_t type, ZRK_List<double>* values);
+    // The label of one slice (the name shortened to 42 characters) into buf;
+    // 1 when it fit.
+    int BuildChartLabel(const char* name, uint32_t type, uint64_t value, double percent, char* buf, uint32_t size);
+    // The series of one selected history chart: the chart of that id when it
+    // is selected, else the first selected chart. Each point is a report's
+    // files (files not 0) or megabytes (0), named "<date> <time>"; min, max
+    // and avg of the points; title "Disk Space Usage History - HOST - label"
+    // or "Number of Files History - HOST - label" shortened to 80. 0 (with
+    // min, max, avg 0 and an empty title) when no chart is selected.
+    int BuildChartDataHistory(uint32_t chartId, uint32_t files, ZRK_List<double>* values, double* min, double* max,
+                              double* avg, char* title, uint32_t titleSize);
+
+    // ---- analysis reports and console tables (ZRK_ClsReportViewOutput.cpp)
+    // PDF "Hosts Analysis Report": the table of the selected hosts' totals
+    // (left out when there is none), then the disk space and file count pies.
+    // 1 when the file was saved; 0 with a level 5 message otherwise.
+    int SaveHostsReport(WPQ_Config* config, const char* file);
+    // The same per selected user.
+    int SaveUsersReport(WPQ_Config* config, const char* file);
+    // PDF "History Analysis Report": the disk space and file count line
+    // charts of one selected history chart (chartId as for
+    // BuildChartDataHistory); a chart whose series cannot be built is left
+    // out. 1 when the file was saved.
+    int SaveHistoryReport(WPQ_Config* config, uint32_t chartId, const char* file);
+    // One history line chart on doc: files 0 disk space in MB, else file
+    // counts; suffix follows every value (" MB", " Files"). 1 also when the
+    // series cannot be built (nothing drawn); 0 when drawing fails.
+    int AddHistoryLineChart(uint32_t chartId, uint32_t files, const char* suffix, ZRK_PdfDocument* doc);
+    // Print the selected hosts' and users' totals to standard output; 1 when
+    // the totals could be built.
+    int ShowHosts();
+    int ShowUsers();
+
     // The view payload: "ViewId", "ReportsMode" and the sections "Reports",
     // "Hosts", "Users", "Inputs", "Labels" (charts are not carried). 0 at the
     // first section that cannot be written.
@@ -145,6 +204,15 @@ class ZRK_ClsReportView : public ZRK_Object
   private:
     // Recomputes every user's selected totals (steps of BuildUserList).
     void ComputeSelectedUsers();
+    // A host's selected totals: the last report of each counting input, when
+    // that report counts.
+    void SelectedHostTotals(ZRK_ClsReportHost* host, uint32_t* files, uint64_t* space);
+    // The chart of that id when selected, else the first selected one; null
+    // when none is selected.
+    ZRK_ClsHistoryChart* FindSelectedChart(uint32_t chartId);
+    // One analysis PDF (hosts or users): the table of the categories, then
+    // the two pies of the series of analysisType; caller names the messages.
+    int SaveCategoryReport(WPQ_Config* config, const char* file, uint32_t analysisType);
 
     ZRK_ClsReportManager* m_manager;
     uint32_t m_viewId = 0xFFFFFFFF;

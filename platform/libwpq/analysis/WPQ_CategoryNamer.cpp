@@ -1,14 +1,15 @@
 #include "analysis/WPQ_CategoryNamer.h"
 
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
 #include "base/WPQ_FileAttributes.h"
-#include "rules/WPQ_FileView.h"
 #include "base/WPQ_LocalTime.h"
 #include "engine/WPQ_ResultsBuilder.h"
-#include "ZRK_Report.h"
+#include "rules/WPQ_FileView.h"
 #include "rules/ZRK_SearchRuleList.h"
 #include "rules/ZRK_SearchRuleSet.h"
-#include "ZRK_String.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -146,6 +147,26 @@ const char* WPQ_CategoryNamer::CustomCategory(const WPQ_CategoryFile& file) cons
         if (it->GetName() && it->GetValue()->Evaluate(&view, nullptr, 0xFFFFFFFF, &err)) return it->GetName();
     }
     return "Unknown Files";
+}
+
+int WPQ_CategoryNamer::GetDaysAgo(uint32_t mode, const char* name, int64_t* days)
+{
+    if (mode < 10 || mode > 12 || !name || !days) return 0;
+    const char* word = kTimeWords[mode - 10];
+    size_t length = strlen(word);
+    if (strncmp(name, word, length) != 0 || name[length] != ' ') return 0;
+    const char* rest = name + length + 1;
+    if (strcmp(rest, "in the Future") == 0) {
+        *days = -1;
+        return 1;
+    }
+    bool older = strncmp(rest, "More Than ", 10) == 0;
+    if (older) rest += 10;
+    char* end = nullptr;
+    long long value = strtoll(rest, &end, 10);
+    if (end == rest || value < 0 || strcmp(end, " Days Ago") != 0) return 0;
+    *days = older ? value + 1 : value;
+    return 1;
 }
 
 uint32_t WPQ_CategoryNamer::BuildCategories(uint32_t mode, const WPQ_CategoryFile& file, uint64_t now,

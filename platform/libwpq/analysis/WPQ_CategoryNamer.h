@@ -32,8 +32,8 @@
 // Threads: BuildCategories only reads the settings and the initialised
 // custom rules, so one namer may serve several threads once set up; the
 // setters and InitCustomRules are for the owner while nothing classifies.
-#include "analysis/WPQ_CategoryFile.h"
 #include "ZRK_List.h"
+#include "analysis/WPQ_CategoryFile.h"
 
 #include <cstdint>
 
@@ -75,6 +75,11 @@ class WPQ_CategoryNamer
     // The input of a list of inputs (as commands and reports keep them) that
     // holds dir, or null: the root of mode 16.
     static const char* RootOf(const ZRK_List<uint32_t>* inputs, const char* dir);
+    // The age of a category text of modes 10, 11 and 12, for putting those
+    // categories in date order: N for "... N Days Ago", N + 1 for "... More
+    // Than N Days Ago" (older than every day shown), -1 for "... in the
+    // Future". 0 when the text is not a day-age category of that mode.
+    static int GetDaysAgo(uint32_t mode, const char* name, int64_t* days);
     // The modes whose category is the plug-in's class of the file.
     static bool IsModuleMode(uint32_t mode) { return mode == 1 || mode == 14 || mode == 20 || mode >= 24; }
 

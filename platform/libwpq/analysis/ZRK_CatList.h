@@ -28,4 +28,8 @@ class ZRK_CatList : public ZRK_List<tagZRK_CAT_INFO*>
     int AddCategory(const char* name, uint32_t files, uint64_t space);
     // Deletes every category; 1.
     int ClearAll();
+    // Prints the categories to standard output as a table: name, file count
+    // and disk space, one row each in list order (names in the printable
+    // form, so no byte of a name reaches the terminal as a control). 1.
+    int Show() const;
 };

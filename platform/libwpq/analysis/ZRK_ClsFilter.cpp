@@ -1,7 +1,8 @@
 #include "analysis/ZRK_ClsFilter.h"
 
-#include "rules/WPQ_FileView.h"
+#include "analysis/WPQ_EntryView.h"
 #include "report/ZRK_ClsReport.h"
+#include "rules/WPQ_FileView.h"
 #include "rules/ZRK_SearchRuleList.h"
 
 #include <cstring>
@@ -68,13 +69,7 @@ int ZRK_ClsFilter::MarkClass(ZRK_ClsResultsClass* cls, bool inside, uint32_t* fi
         e->filtered = 0;
         if (!inside) continue;
         const char* dir = m_report->GetPathHash()->GetPath(e->dirId);
-        WPQ_SetFileViewPath(&view, dir ? dir : "", e->fileName);
-        view.size = e->size;
-        view.allocated = e->size;
-        view.accessTime = e->fileDate.lastAccessTime;
-        view.creationTime = e->fileDate.creationTime;
-        view.modificationTime = e->fileDate.modificationTime;
-        view.attributes = e->attributes;
+        WPQ_SetFileViewEntry(&view, e, dir ? dir : "");
         // An entry without a known owner has none: an empty name, never the
         // name of uid 0 that the rules would fall back to.
         view.owner = "";

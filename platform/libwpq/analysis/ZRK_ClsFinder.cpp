@@ -4,6 +4,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "analysis/WPQ_EntryView.h"
 #include "analysis/ZRK_SearchReport.h"
 #include "commands/ZRK_SearchCommand.h"
 #include "report/ZRK_ClsReport.h"
@@ -212,13 +213,7 @@ ZRK_ClsFinder::WalkEnd ZRK_ClsFinder::Walk(uint64_t* searched)
             }
             ++searched[0];
             searched[1] += e->size;
-            WPQ_SetFileViewPath(&view, dir, e->fileName);
-            view.size = e->size;
-            view.allocated = e->size;
-            view.accessTime = e->fileDate.lastAccessTime;
-            view.creationTime = e->fileDate.creationTime;
-            view.modificationTime = e->fileDate.modificationTime;
-            view.attributes = e->attributes;
+            WPQ_SetFileViewEntry(&view, e, dir);
             view.owner = owner;
             tagZRK_SEARCH_RESULT result;
             uint32_t err = 0;

@@ -158,6 +158,15 @@ int WPQ_FilePool::GetFileItem(uint32_t pos, tagWPQ_FILE_EX** entry)
     return 1;
 }
 
+uint32_t WPQ_FilePool::GetFileItems(uint32_t pos, uint32_t count, tagWPQ_FILE_EX** entries)
+{
+    Compact();
+    if (!entries || pos >= m_entries.size()) return 0;
+    const uint32_t n = uint32_t(std::min<size_t>(count, m_entries.size() - pos));
+    std::copy_n(m_entries.begin() + pos, n, entries);
+    return n;
+}
+
 int WPQ_FilePool::ReleaseFileItemList()
 {
     delete m_list;

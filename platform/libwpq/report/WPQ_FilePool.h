@@ -32,6 +32,7 @@ class WPQ_FilePool : public ZRK_FilePoolEx
     int SortFileList(uint32_t mode) override;
     int RemoveFileItem(ZRK_ListItem<tagWPQ_FILE_EX*>* item) override;
     int GetFileItem(uint32_t pos, tagWPQ_FILE_EX** entry) override;
+    uint32_t GetFileItems(uint32_t pos, uint32_t count, tagWPQ_FILE_EX** entries) override;
     int ReleaseFileItemList() override;
     ZRK_List<tagWPQ_FILE_EX*>* GetFileItemList() override;
     int ReserveFileItems(uint32_t count) override;

@@ -8,9 +8,9 @@
 // except through RemoveFileItem.
 //
 // No lock: the owner of the report serialises every use.
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "report/WPQ_FileRecords.h"
 
 class ZRK_FilePoolEx : public ZRK_Object
 {
@@ -28,6 +28,16 @@ class ZRK_FilePoolEx : public ZRK_Object
     virtual int RemoveFileItem(ZRK_ListItem<tagWPQ_FILE_EX*>* item) = 0;
     // The entry at a 0-based position; 0 when there is none.
     virtual int GetFileItem(uint32_t pos, tagWPQ_FILE_EX** entry) = 0;
+    // Up to count entries from position pos into entries, for readers that
+    // walk millions of them (one call a block, so they can fetch ahead);
+    // returns how many were written (0 past the end).
+    virtual uint32_t GetFileItems(uint32_t pos, uint32_t count, tagWPQ_FILE_EX** entries)
+    {
+        uint32_t n = 0;
+        while (n < count && GetFileItem(pos + n, &entries[n]))
+            ++n;
+        return n;
+    }
     // Frees the list view (the entries stay); the next GetFileItemList builds it again.
     virtual int ReleaseFileItemList() = 0;
     // The list view of the entries in pool order, or null when it cannot be built.

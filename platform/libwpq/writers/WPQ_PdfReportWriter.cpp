@@ -1,10 +1,10 @@
 #include "writers/WPQ_PdfReportWriter.h"
 
-#include "base/WPQ_Escape.h"
-#include "writers/WPQ_ReportOutput.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_PdfCanvas.h"
+#include "base/WPQ_Escape.h"
+#include "report/ZRK_ClsReport.h"
+#include "writers/WPQ_ReportOutput.h"
 #include "writers/ZRK_PdfDocument.h"
 #include "writers/ZRK_PdfPieChart.h"
 #include "writers/ZRK_PdfTable.h"
@@ -49,7 +49,7 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     }
     info.Close();
 
-    ZRK_PdfPieChart pie(&doc, "Space by Top Level", 515, 170, 10);
+    ZRK_PdfPieChart pie(&doc, "Space by Top Level", ZRK_PdfPieChart::kValueBytes, 170, 10);
     for (const WPQ_ReportRow& row : model.GetRows())
         if (row.depth == 1) pie.AddValue(WPQ_Escape::Printable(row.name).c_str(), double(row.space), row.percent);
     pie.Close();

@@ -2,8 +2,8 @@
 
 #include "ZRK_Field.h"
 #include "ZRK_PdfCanvas.h"
-#include "writers/ZRK_PdfDocument.h"
 #include "ZRK_String.h"
+#include "writers/ZRK_PdfDocument.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -83,8 +83,10 @@ int ZRK_PdfLineChart::Close()
     for (uint32_t i = 0; i < m_legend.GetFieldCount(); ++i) {
         ZRK_Field* field = nullptr;
         if (!m_legend.GetFieldByIndex(i, &field)) continue;
+        // A legend name that ends in ':' ("Minimum:") brings its own colon.
+        std::string name = field->GetName() ? field->GetName() : "";
         std::string line =
-            std::string(field->GetName() ? field->GetName() : "") + ": " + (field->GetValue() ? field->GetValue() : "");
+            name + (!name.empty() && name.back() == ':' ? " " : ": ") + (field->GetValue() ? field->GetValue() : "");
         doc->DrawText(right + 8, ly, doc->GetDefaultFont(), 8, line.c_str(), float(legendWidth) - 10);
         ly -= 12;
     }

@@ -1,8 +1,9 @@
 #include "writers/ZRK_PdfPieChart.h"
 
+#include "ZRK_Format.h"
 #include "ZRK_PdfCanvas.h"
-#include "writers/ZRK_PdfDocument.h"
 #include "ZRK_String.h"
+#include "writers/ZRK_PdfDocument.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,9 +19,24 @@ struct ZRK_PdfPieState {
     std::vector<Value> values;
 };
 
-ZRK_PdfPieChart::ZRK_PdfPieChart(ZRK_PdfDocument* document, const char* title, uint32_t width, uint32_t height,
+namespace
+{
+// The legend text of a value in the chart's value kind.
+std::string ValueText(uint32_t kind, double value)
+{
+    char text[ZRK_NAME_SIZE];
+    switch (kind) {
+    case ZRK_PdfPieChart::kValueCount: ZRK_FormatCount(uint64_t(value + 0.5), text, sizeof text); break;
+    case ZRK_PdfPieChart::kValueBytes: ZRK_FormatSize(uint64_t(value + 0.5), text, sizeof text); break;
+    default: snprintf(text, sizeof text, "%.2f", value); break;
+    }
+    return text;
+}
+} // namespace
+
+ZRK_PdfPieChart::ZRK_PdfPieChart(ZRK_PdfDocument* document, const char* title, uint32_t valueKind, uint32_t height,
                                  uint32_t maxLegendItems)
-    : m_document(document), m_width(width), m_height(height), m_maxLegendItems(maxLegendItems)
+    : m_document(document), m_valueKind(valueKind), m_height(height), m_maxLegendItems(maxLegendItems)
 {
     ZRK_SetText(m_text, title);
     m_state = std::make_shared<ZRK_PdfPieState>();
@@ -45,7 +61,7 @@ int ZRK_PdfPieChart::Close()
     uint32_t maxLegend = m_maxLegendItems ? m_maxLegendItems : 10;
     const std::vector<ZRK_PdfPieState::Value>& values = m_state->values;
     float height = float(m_height ? m_height : 200);
-    float chartWidth = float(m_width ? m_width : 515);
+    float chartWidth = doc->GetRight() - doc->GetLeft();
     if (!m_document->EnsureSpace(height + float(m_marginTop + m_marginBottom) + 20)) return 0;
     float top = doc->GetCursorY() - float(m_marginTop);
     if (m_text[0]) {
@@ -65,6 +81,9 @@ int ZRK_PdfPieChart::Close()
     double sum = 0;
     for (const ZRK_PdfPieState::Value& v : slices)
         sum += v.value;
+    // A slice given no percentage shows its share of the whole.
+    for (ZRK_PdfPieState::Value& v : slices)
+        if (v.percent == 0 && sum > 0) v.percent = v.value / sum * 100;
     float radius = height / 2 - 4;
     float cx = doc->GetLeft() + radius + 4;
     float cy = top - height / 2;
@@ -83,9 +102,9 @@ int ZRK_PdfPieChart::Close()
         float r, g, b;
         ZRK_PdfCanvas::PaletteColor(uint32_t(i), &r, &g, &b);
         doc->FillRect(lx, ly - 1, 9, 9, r, g, b);
-        char text[64];
-        snprintf(text, sizeof text, "%.1f%%", slices[i].percent);
-        float room = doc->GetRight() - lx - 70;
+        char text[ZRK_NAME_SIZE + 32];
+        snprintf(text, sizeof text, "%s  %.1f%%", ValueText(m_valueKind, slices[i].value).c_str(), slices[i].percent);
+        float room = doc->GetRight() - lx - 130;
         doc->DrawText(lx + 14, ly, doc->GetDefaultFont(), 8, slices[i].label.c_str(), room);
         doc->DrawTextRight(doc->GetRight(), ly, doc->GetDefaultFont(), 8, text);
         ly -= 13;

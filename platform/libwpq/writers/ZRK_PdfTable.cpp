@@ -1,8 +1,8 @@
 #include "writers/ZRK_PdfTable.h"
 
 #include "ZRK_PdfCanvas.h"
-#include "writers/ZRK_PdfDocument.h"
 #include "ZRK_String.h"
+#include "writers/ZRK_PdfDocument.h"
 
 #include <cstdio>
 #include <string>
@@ -71,12 +71,14 @@ int ZRK_PdfTable::CloseHeader()
     st.columnWidths.clear();
     for (auto* item = m_columns.GetHead(); item; item = item->GetNext())
         st.columnWidths.push_back(item->GetValue() ? float(item->GetValue()) : rest);
-    float need = float(m_marginTop) + (m_flag ? 20 : 0) + 2 * st.rowHeight;
+    // The caption: a main table's (flag not 0) large, a section table's smaller.
+    const float captionSize = m_flag ? 12 : 10;
+    float need = float(m_marginTop) + (m_text[0] ? captionSize + 8 : 0) + 2 * st.rowHeight;
     if (!m_document->EnsureSpace(need)) return 0;
     canvas->SetCursorY(canvas->GetCursorY() - float(m_marginTop));
-    if (m_flag && m_text[0]) {
-        float y = canvas->GetCursorY() - 14;
-        canvas->DrawText(canvas->GetLeft(), y, canvas->GetCaptionFont(), 12, m_text, total);
+    if (m_text[0]) {
+        float y = canvas->GetCursorY() - captionSize - 2;
+        canvas->DrawText(canvas->GetLeft(), y, canvas->GetCaptionFont(), captionSize, m_text, total);
         canvas->SetCursorY(y - 6);
     }
     st.headerClosed = 1;

@@ -23,7 +23,9 @@ class ZRK_PdfTable : public ZRK_Object
   public:
     enum : uint32_t { kTextSize = 4096 };
 
-    // document is not owned; title is cut to 4095 bytes.
+    // document is not owned; title is cut to 4095 bytes and drawn as the
+    // table's caption when not empty (flag not 0: a main table's larger
+    // caption; 0: a section table's).
     ZRK_PdfTable(ZRK_PdfDocument* document = nullptr, const char* title = nullptr, int flag = 0);
     ZRK_PdfTable(const ZRK_PdfTable&) = default;
     ZRK_PdfTable& operator=(const ZRK_PdfTable&) = default;

@@ -4,6 +4,7 @@
 // worker's states and a stop between two reports.
 #include "ReportStoreTestKit.h"
 #include "VandraTestSession.h"
+#include "ZRK_ClsFileList.h"
 #include "ZRK_ClsReportLoader.h"
 #include "ZRK_ClsReportView.h"
 #include "ZRK_FileSys.h"
@@ -21,6 +22,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -329,6 +331,28 @@ TEST_F(ReportLoader, SummaryFormatsAreCheckedByTheOperation)
     ASSERT_TRUE(loader.SaveSummaryReport(&list, 1, (local + "/s.html").c_str(), 0xFFFFFFFF, 30));
     EXPECT_EQ(Finish(), ZRK_STATUS_FAILED);
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: invalid summary report format - 1"));
+    Free(&list);
+}
+
+TEST_F(ReportLoader, SummariesAndTopFilesOverDownloadedReports)
+{
+    ZRK_List<ZRK_ClsReportInfo*> list;
+    Records(&list, {ids[0], ids[1], ids[2]});
+    for (uint32_t format : {ZRK_REPORT_HTML, ZRK_REPORT_PDF, ZRK_REPORT_XLSX}) {
+        std::string file = local + "/summary." + std::to_string(format);
+        ASSERT_TRUE(loader.SaveSummaryReport(&list, format, file.c_str(), 0xFFFFFFFF, 30));
+        ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED) << format;
+        loader.StopAll();
+        struct stat st;
+        ASSERT_EQ(stat(file.c_str(), &st), 0) << format;
+        EXPECT_GT(st.st_size, 1000) << format;
+    }
+    ZRK_ClsFileList files(&configs.config, 4);
+    ASSERT_TRUE(loader.BuildTopFileList(&list, &files));
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
+    EXPECT_EQ(files.Count(), 4u);
+    EXPECT_EQ(files.GetProcessedReports(), 3u);
+    EXPECT_EQ(TempFilesOfThisProcess(), 0u);
     Free(&list);
 }
 

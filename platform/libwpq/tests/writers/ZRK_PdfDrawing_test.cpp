@@ -54,7 +54,7 @@ TEST(PdfDrawing, TablesBreakOverPagesAndChartsDrawReadableText)
     EXPECT_GT(doc.GetPageList()->Count(), 2u) << "the table went over pages";
     EXPECT_EQ(doc.GetCurrentPage(), doc.GetCanvas()->GetCurrentPage());
 
-    ZRK_PdfPieChart pie(&doc, "Pie of many", 515, 160, 4);
+    ZRK_PdfPieChart pie(&doc, "Pie of many", ZRK_PdfPieChart::kValueCount, 160, 4);
     for (int i = 0; i < 9; ++i)
         pie.AddValue(("slice " + std::to_string(i)).c_str(), 10.0 + i, 11.1);
     pie.AddValue("tiny", 1e-9, 0);
