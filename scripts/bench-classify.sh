@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # A full classification (scan, classify, build the report) through the vandra
-# program beside du, find, ncdu and gdu on one tree, in one run. Every program
-# reads the tree once first (warm cache) and runs five times; the best time
-# counts, with the peak memory of that run.
+# program beside gdu, ncdu and du on one tree, in one run: first what a user
+# gets (the default profile, no thread options), then the thread options.
+# Every row has a warm figure (the tree read once before; best of
+# BENCH_RUNS=5) and, when run as root, a cold one (page cache, dentries and
+# inodes dropped before each of BENCH_COLD_RUNS=3 runs; the program's own
+# files are read again first, so only the tree comes from the disk). Peak
+# memory is that of the best run.
 #   scripts/bench-classify.sh [tree] [build dir]
 # The tree is made by scripts/gen-tree.py (500,000 files in 25,000 folders)
 # when it is missing.
@@ -13,49 +17,64 @@ build=${2:-$root/build}
 vandra=$build/bin/vandra
 [ -x "$vandra" ] || { echo "bench-classify: build first (scripts/build.sh)"; exit 1; }
 [ -d "$tree" ] || python3 "$root/scripts/gen-tree.py" "$tree"
-TIME=/usr/bin/time
-[ -x "$TIME" ] || { echo "bench-classify: GNU time is missing (apt-get install time)"; exit 1; }
-home=$(mktemp -d /tmp/vandra-bench-home.XXXXXX)
-out=$(mktemp /tmp/vandra-bench-out.XXXXXX)
-trap 'rm -rf "$home" "$out" "$out.time"' EXIT
+# shellcheck source=bench-lib.sh
+. "$root/scripts/bench-lib.sh"
+home=$bench_tmp/home
+mkdir "$home"
 
 cores=$(nproc)
 files=$(find "$tree" ! -type d | wc -l)
-echo "cores: $cores   load: $(cut -d' ' -f1-3 /proc/loadavg)   tree: $tree ($files files)"
-du -s "$tree" >/dev/null
-
-declare -A best
-measure() { # key, label, command...
-    local key=$1 label=$2 secs kb top=999999 topkb=0
-    shift 2
-    for _ in 1 2 3 4 5; do
-        "$TIME" -f "%e %M" -o "$out.time" "$@" >"$out" 2>&1 || {
-            echo "$label failed:"; tail -5 "$out"; return; }
-        read -r secs kb <"$out.time"
-        if awk -v a="$secs" -v b="$top" 'BEGIN { exit !(a < b) }'; then top=$secs; topkb=$kb; fi
-    done
-    best[$key]=$top
-    printf "%-44s %7.2f s %7d MB %12.0f files/s\n" "$label" "$top" $((topkb / 1024)) \
-        "$(awk -v f="$files" -v s="$top" 'BEGIN { print f / (s + 0.0001) }')"
-}
-
-measure du "du -s" du -s "$tree"
-measure find "find -printf" find "$tree" -printf '%s %p\n'
-command -v ncdu >/dev/null && measure ncdu "ncdu -o" ncdu -o /dev/null "$tree"
-command -v gdu >/dev/null && measure gdu "gdu -n (parallel)" gdu -n "$tree"
-classify() { # scanners, processing threads
-    measure "v$1_$2" "vandra -classify, $1 scanner(s) + $2 processing" \
-        env VANDRA_HOME="$home" "$vandra" -classify -dir "$tree" -scanners "$1" -streams "$2" -no_results
-}
-classify 1 1
-classify "$cores" 2
-classify "$((cores > 2 ? cores - 2 : 1))" 2
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "single-threaded (1 + 1) against du -s: $(ratio "${best[v1_1]}" "${best[du]}") x its time (goal: 1.00 or less)"
-if [ -n "${best[gdu]:-}" ]; then
-    fastest=${best[v${cores}_2]}
-    other=${best[v$((cores > 2 ? cores - 2 : 1))_2]}
-    awk -v a="$other" -v b="$fastest" 'BEGIN { exit !(a < b) }' && fastest=$other
-    echo "parallel against gdu -n: $(ratio "${best[gdu]}" "$fastest") x as fast (goal: 2.00 or more)"
+bench_machine "tree: $tree ($files files)"
+cold=0
+if bench_can_drop; then
+    cold=1
+    echo "cold: page cache, dentries and inodes dropped before each cold run (root)"
+else
+    echo "cold: not measured (dropping the page cache needs root)"
 fi
+printf "%-44s %9s %7s %13s %9s %7s\n" "" "warm" "peak" "warm rate" "cold" "peak"
+
+declare -A warm cold_s mem
+row() { # label, program
+    local label=$1 prog=$2 c="" ckb=""
+    bench_available "$prog" || { printf "%-44s not installed\n" "$label"; return 0; }
+    bench_best warm "$prog" "$tree" || return 0
+    warm[$prog]=$BEST_SECS
+    mem[$prog]=$BEST_KB
+    local w=$BEST_SECS wkb=$BEST_KB
+    if [ $cold = 1 ]; then
+        bench_best cold "$prog" "$tree" || return 0
+        cold_s[$prog]=$BEST_SECS
+        c=$(printf "%7.3f s" "$BEST_SECS")
+        ckb=$(printf "%4d MB" $((BEST_KB / 1024)))
+    fi
+    printf "%-44s %7.3f s %4d MB %9.0f f/s %9s %7s\n" "$label" "$w" $((wkb / 1024)) \
+        "$(awk -v f="$files" -v s="$w" 'BEGIN { print f / s }')" "$c" "$ckb"
+}
+
+echo "-- default profile (no thread options)"
+row "vandra -classify" vandra
+row "gdu -n" gdu
+row "ncdu -o" ncdu
+row "du -s" du
+echo "-- thread options"
+row "vandra, 1 scanner + 1 processing thread" vandra:1:1
+row "vandra, $cores scanners + 2 processing" "vandra:$cores:2"
+row "vandra, $((cores * 2)) scanners + 2 processing" "vandra:$((cores * 2)):2"
+row "vandra, $((cores * 4)) scanners + 2 processing" "vandra:$((cores * 4)):2"
+
+goal() { # text, value, goal, better: lower|higher
+    local ok
+    ok=$(awk -v v="$2" -v g="$3" -v d="$4" 'BEGIN { print (d == "higher" ? v >= g : v <= g) ? "met" : "NOT met" }')
+    printf "%-62s %6s  (goal %s %s: %s)\n" "$1" "$2" "$([ "$4" = higher ] && echo ">=" || echo "<=")" "$3" "$ok"
+}
+echo "-- against the peers (default profile)"
+if [ -n "${warm[gdu]:-}" ]; then
+    goal "warm: times as fast as gdu -n" "$(bench_ratio "${warm[gdu]}" "${warm[vandra]}")" 2.5 higher
+    [ $cold = 1 ] && goal "cold: times as fast as gdu -n" \
+        "$(bench_ratio "${cold_s[gdu]}" "${cold_s[vandra]}")" 1.5 higher
+    goal "peak memory against gdu -n" "$(bench_ratio "${mem[vandra]}" "${mem[gdu]}")" 0.25 lower
+fi
+goal "single-threaded (1 + 1) warm: its time against du -s" \
+    "$(bench_ratio "${warm[vandra:1:1]}" "${warm[du]}")" 0.90 lower
+bench_machine "(at the end)"

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Generates a file tree for the scanner and classification benchmarks.
 
-usage: gen-tree.py TARGET [--files N] [--dirs D] [--seed S]
+usage: gen-tree.py TARGET [--files N] [--dirs D] [--seed S] [--sparse]
 
 D directories (a tree of fan-out 8 under TARGET) share N files round robin.
 Names carry a mix of common extensions; sizes follow a skewed distribution
 (most files small, a few large) and are real bytes up to 64 KiB, sparse above.
+With --sparse every file gets its size without data (a hole), so that trees
+of millions of files fit on a small disk; a walk reads the same metadata.
 The same seed gives the same tree. TARGET must not exist yet.
 """
 import argparse
@@ -38,6 +40,7 @@ def main():
     ap.add_argument("--files", type=int, default=500000)
     ap.add_argument("--dirs", type=int, default=25000)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--sparse", action="store_true", help="sizes without data blocks")
     args = ap.parse_args()
     if os.path.exists(args.target):
         sys.exit("gen-tree: %s exists" % args.target)
@@ -56,7 +59,7 @@ def main():
         size = pick_size(rng)
         fd = os.open(os.path.join(d, name), os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
         try:
-            if size <= len(CHUNK):
+            if size <= len(CHUNK) and not args.sparse:
                 os.write(fd, CHUNK[:size])
             else:
                 os.ftruncate(fd, size)

@@ -13,7 +13,7 @@ PACKAGES=(
   libcurl4-openssl-dev libmicrohttpd-dev libpam0g-dev libpam-wrapper libacl1-dev
   libsmbclient-dev libavahi-client-dev libsystemd-dev
   qt6-base-dev qt6-svg-dev tango-icon-theme shared-mime-info xdg-utils
-  python3 poppler-utils unzip util-linux procps
+  python3 poppler-utils unzip util-linux procps openssl
   ncdu gdu time
 )
 

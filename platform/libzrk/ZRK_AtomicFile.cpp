@@ -81,7 +81,8 @@ int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& 
     if (fstat(fd, &st) != 0) {
         code = ZRK_ErrorFromErrno();
     } else if (!S_ISREG(st.st_mode)) {
-        code = ZRK_ERR_BAD_FORMAT;
+        // Not damage: something else stands where the file belongs.
+        code = S_ISDIR(st.st_mode) ? uint32_t(EISDIR) : ZRK_ERR_NOT_REGULAR;
     } else if (static_cast<uint64_t>(st.st_size) > maxSize) {
         code = ZRK_ERR_TOO_LARGE;
     }

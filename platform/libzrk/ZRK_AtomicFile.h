@@ -13,5 +13,7 @@
 int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_t mode, uint32_t* err);
 
 // Reads the whole regular file at path into out. A file larger than maxSize is
-// refused with ZRK_ERR_TOO_LARGE before it is read. 1 on success; 0 with err.
+// refused with ZRK_ERR_TOO_LARGE before it is read; a folder in its place
+// with EISDIR, a FIFO, socket or device with ZRK_ERR_NOT_REGULAR (without
+// blocking). 1 on success; 0 with err.
 int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& out, uint32_t* err);

@@ -2,6 +2,7 @@
 #include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Pbkdf2.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -55,8 +56,8 @@ struct Key {
 
 bool DeriveKey(const char* text, const uint8_t* salt, uint32_t iterations, Key& key)
 {
-    return PKCS5_PBKDF2_HMAC(text, static_cast<int>(strlen(text)), salt, kSaltSize, static_cast<int>(iterations),
-                             EVP_sha256(), kKeySize, key.bytes) == 1;
+    ZRK_Pbkdf2Sha256(text, strlen(text), salt, kSaltSize, iterations, key.bytes);
+    return true;
 }
 
 // The keys of the images opened last. A reader opens one image more than
@@ -113,18 +114,71 @@ KeyCache& Keys()
     return *cache;
 }
 
+bool DigestOf(const char* text, uint8_t digest[32])
+{
+    unsigned int digestSize = 0;
+    return EVP_Digest(text, strlen(text), digest, &digestSize, EVP_sha256(), nullptr) == 1 && digestSize == 32;
+}
+
 // DeriveKey for opening: served from the cache when the same key text and
 // salt were derived before.
 bool DeriveOpenKey(const char* text, const uint8_t* salt, uint32_t iterations, Key& key)
 {
     uint8_t digest[32];
-    unsigned int digestSize = 0;
-    if (EVP_Digest(text, strlen(text), digest, &digestSize, EVP_sha256(), nullptr) != 1 || digestSize != 32)
-        return DeriveKey(text, salt, iterations, key);
+    if (!DigestOf(text, digest)) return DeriveKey(text, salt, iterations, key);
     if (Keys().Find(digest, salt, iterations, key)) return true;
     if (!DeriveKey(text, salt, iterations, key)) return false;
     Keys().Add(digest, salt, iterations, key);
     return true;
+}
+
+// The salt and key of the seals a process makes under one key text. A
+// derivation costs milliseconds and a saved configuration seals several
+// parts (the file and each object's secrets); under one salt, the reader
+// that opens them derives once. Each seal still has its own random nonce, and
+// the key is replaced after kSealsPerKey seals, far below the count at which
+// random GCM nonces under one key could meet. A key text shares its
+// strength with every part it seals whatever their salts.
+class SealKey
+{
+  public:
+    bool Get(const char* text, uint8_t* salt, Key& key)
+    {
+        uint8_t digest[32];
+        if (!DigestOf(text, digest)) return false;
+        ZRK_StdLock lock(m_lock);
+        if (m_uses == 0 || m_uses >= kSealsPerKey || CRYPTO_memcmp(m_digest, digest, sizeof digest) != 0) {
+            Key fresh;
+            if (RAND_bytes(m_salt, kSaltSize) != 1 || !DeriveKey(text, m_salt, ZRK_ConfigCipher::kIterations, fresh)) {
+                m_uses = 0;
+                return false;
+            }
+            memcpy(m_key, fresh.bytes, kKeySize);
+            memcpy(m_digest, digest, sizeof digest);
+            m_uses = 0;
+            // The process may open what it sealed: no derivation then either.
+            Keys().Add(digest, m_salt, ZRK_ConfigCipher::kIterations, fresh);
+        }
+        ++m_uses;
+        memcpy(salt, m_salt, kSaltSize);
+        memcpy(key.bytes, m_key, kKeySize);
+        return true;
+    }
+
+  private:
+    static constexpr uint32_t kSealsPerKey = 1u << 20;
+    ZRK_StdMutex m_lock;
+    uint8_t m_digest[32] ZRK_GUARDED_BY(m_lock) = {};
+    uint8_t m_salt[kSaltSize] ZRK_GUARDED_BY(m_lock) = {};
+    uint8_t m_key[kKeySize] ZRK_GUARDED_BY(m_lock) = {};
+    uint32_t m_uses ZRK_GUARDED_BY(m_lock) = 0;
+};
+
+SealKey& SealKeys()
+{
+    // Never destroyed, like the open cache.
+    static SealKey* keys = new SealKey;
+    return *keys;
 }
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
@@ -150,13 +204,13 @@ int ZRK_ConfigCipher::Seal(const uint8_t* data, size_t size, const char* key, st
     PutU32(header + 8, kIterations);
     uint8_t* salt = header + 12;
     uint8_t* nonce = salt + kSaltSize;
-    if (RAND_bytes(salt, kSaltSize) != 1 || RAND_bytes(nonce, kNonceSize) != 1) {
+    Key derived;
+    if (!SealKeys().Get(key, salt, derived) || RAND_bytes(nonce, kNonceSize) != 1) {
         return ZRK_SetErr(err, ZRK_ERR_ENCRYPT), 0;
     }
-    Key derived;
     CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
-    bool ok = ctx && DeriveKey(key, salt, kIterations, derived) &&
+    bool ok = ctx &&
               EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
               EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kNonceSize, nullptr) == 1 &&
               EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, derived.bytes, nonce) == 1 &&

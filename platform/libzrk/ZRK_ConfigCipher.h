@@ -1,6 +1,9 @@
 #pragma once
 // Sealing of configuration images under a key text: AES-256-GCM with a key
-// derived by PBKDF2-HMAC-SHA256 from the key text and a random per-seal salt.
+// derived by PBKDF2-HMAC-SHA256 from the key text and a random salt, and a
+// random nonce per seal. A process seals under one salt per key text (a new
+// one after many seals), so that a reader of a file of many sealed parts
+// derives one key, not one per part.
 // Little-endian layout of a sealed image:
 //     0  magic "VCFX"
 //     4  u16 version (1)

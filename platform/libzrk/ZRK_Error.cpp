@@ -45,6 +45,7 @@ const char* OwnText(uint32_t err)
     case ZRK_ERR_IS_SYMLINK: return "Symbolic link (not followed)";
     case ZRK_ERR_NOT_REGULAR: return "Not a regular file (FIFO, socket or device)";
     case ZRK_ERR_UNCLOSED_QUOTE: return "A quote is not closed";
+    case ZRK_ERR_MAIL_FAILED: return "The mail server refused the request";
     default: return nullptr;
     }
 }
@@ -59,6 +60,21 @@ uint32_t ZRK_ErrorFromErrno(int errnoValue)
 uint32_t ZRK_ErrorFromErrno()
 {
     return ZRK_ErrorFromErrno(errno);
+}
+
+int ZRK_IsDamageError(uint32_t err)
+{
+    switch (err) {
+    case ZRK_ERR_BAD_FORMAT:
+    case ZRK_ERR_BAD_VERSION:
+    case ZRK_ERR_TRUNCATED:
+    case ZRK_ERR_CHECKSUM:
+    case ZRK_ERR_TOO_LARGE:
+    case ZRK_ERR_TOO_DEEP:
+    case ZRK_ERR_TOO_MANY:
+    case ZRK_ERR_DECRYPT: return 1;
+    default: return 0;
+    }
 }
 
 int ZRK_GetErrorDescr(uint32_t err, char* text, size_t size)

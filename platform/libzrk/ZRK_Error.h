@@ -42,6 +42,7 @@ enum : uint32_t {
     ZRK_ERR_IS_SYMLINK,                     // the entry is a symbolic link, which the operation does not follow
     ZRK_ERR_NOT_REGULAR,                    // the entry is a FIFO, socket or device, not a regular file
     ZRK_ERR_UNCLOSED_QUOTE,                 // a command line ends inside a quoted word
+    ZRK_ERR_MAIL_FAILED,                    // a mail server refused a command or the message
     ZRK_ERR_LAST
 };
 
@@ -60,6 +61,13 @@ inline int ZRK_Fail(uint32_t* err, uint32_t code)
 // The error code of the current errno (ZRK_ERR_INTERNAL when errno is 0).
 uint32_t ZRK_ErrorFromErrno();
 uint32_t ZRK_ErrorFromErrno(int errnoValue);
+
+// 1 when err says that the content of a file or message is damaged (not of
+// its kind, of an unknown version, cut short, failing its checksum or its
+// seal, past a limit); 0 for every other failure, such as a file that cannot
+// be opened or read (permission, I/O), which says nothing about its content.
+// The one place that tells a damaged file from an unreadable one.
+int ZRK_IsDamageError(uint32_t err);
 
 // Writes the text of err into text (size bytes, always NUL-terminated);
 // returns 1 for a known code, 0 for an unknown one (the text then says so).

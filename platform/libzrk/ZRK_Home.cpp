@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -44,6 +45,24 @@ int ZRK_GetConfigFile(const char* fileName, char* buffer, size_t size, uint32_t*
     if (!ZRK_GetConfigDir(dir, sizeof dir, err)) return 0;
     if (!ZRK_Format(buffer, size, "%s/%s", dir, fileName)) {
         if (size) buffer[0] = 0;
+        ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_GetLocalSocketFile(char* buffer, size_t size, uint32_t* err)
+{
+    const char* chosen = getenv("VANDRA_SOCKET");
+    int ok = chosen && *chosen ? ZRK_StrCpyWhole(buffer, chosen, size)
+                               : ZRK_GetConfigFile("vandras.sock", buffer, size, err);
+    if (!ok) {
+        if (chosen && *chosen) ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        return 0;
+    }
+    // sun_path holds 108 bytes with the terminator.
+    if (strlen(buffer) > 107) {
+        buffer[0] = 0;
         ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         return 0;
     }

@@ -13,3 +13,9 @@ int ZRK_GetConfigDir(char* buffer, size_t size, uint32_t* err);
 // The configuration folder joined with a file name ("%s/%s"); refused, never
 // cut, when the whole path does not fit.
 int ZRK_GetConfigFile(const char* fileName, char* buffer, size_t size, uint32_t* err);
+
+// The path of the server's local (Unix domain) socket: $VANDRA_SOCKET when
+// set, else "vandras.sock" in the configuration folder; the server listens
+// there and local clients connect there. 0 (ZRK_ERR_PATH_TOO_LONG) when the
+// path does not fit size or a socket address (107 bytes).
+int ZRK_GetLocalSocketFile(char* buffer, size_t size, uint32_t* err);

@@ -16,3 +16,13 @@ enum : uint32_t {
     ZRK_STATUS_COMPLETED_TASK = 23, // a server task's end that status texts show as completed
     ZRK_STATUS_ABORTED = 24,
 };
+
+// The readable name of a status, as status lists and mails show it: "Failed"
+// (0, 24), "Completed" (1, 22, 23), "Idle", "Running", "Paused", "Pending",
+// "Canceled", and "INV" for any other code.
+const char* ZRK_GetStatusText(uint32_t status);
+
+// The readable name of a status, as status lists and mails show it: "Failed"
+// (0, 24), "Completed" (1, 22, 23), "Idle", "Running", "Paused", "Pending",
+// "Canceled", and "INV" for any other code.
+const char* ZRK_GetStatusText(uint32_t status);

@@ -75,6 +75,22 @@ ZRK_VirtualCmdServer::~ZRK_VirtualCmdServer()
 
 int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* err)
 {
+    // Any free port: the number the IPv6 socket got may already be taken for
+    // IPv4 by another program; start again with a new number then.
+    for (int attempt = 0;; ++attempt) {
+        uint32_t code = 0;
+        if (ListenOnce(address, port, &code)) return 1;
+        for (int fd : m_listeners) close(fd);
+        m_listeners.clear();
+        if (port != 0 || address || code != ZRK_ErrorFromErrno(EADDRINUSE) || attempt == 16) {
+            ZRK_SetErr(err, code);
+            return 0;
+        }
+    }
+}
+
+int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_t* err)
+{
     // One socket per family, IPv6 first: the IPv4 socket then takes the port
     // that the IPv6 one got when port 0 asked for any free port.
     struct Want {

@@ -84,6 +84,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
 
   private:
     int Listen(const char* address, uint16_t port, uint32_t* err);
+    // One attempt of Listen; the sockets it made stay in m_listeners on failure.
+    int ListenOnce(const char* address, uint16_t port, uint32_t* err);
     int ListenLocal(const char* path, uint32_t* err);
     void RemoveLocalSocket();
     void AcceptOne(int listenFd);

@@ -140,7 +140,7 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
     const uint32_t stepsPerTick = kTickMs / kPollStepMs;
     uint32_t steps = 0, ticks = 0;
     while (manager->GetProcessStatus() == ZRK_STATUS_RUNNING) {
-        PollPause();
+        manager->WaitProcess(kPollStepMs);
         if (ZRK_StopSignals::Received() && !stopping) {
             stopping = true;
             printf("\nStopping (%s) ...\n", ZRK_StopSignals::Name(ZRK_StopSignals::Received()));

@@ -1,5 +1,6 @@
 #include "ZRK_Vandra.h"
 
+#include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraOptions.h"
@@ -256,7 +257,14 @@ int ZRK_Vandra::LoadConfigurations()
         REPORT(ZRK_LEVEL_ERROR, "Unable to load user configuration file.");
         return 0;
     }
-    if (!m_userConfig.LoadConfig(&m_config)) {
+    uint32_t err = 0;
+    if (!m_userConfig.LoadConfig(&m_config, &err)) {
+        // A file that cannot be read (another account's, an I/O error) is
+        // not damaged: resetting it would overwrite it, so the run stops.
+        if (!ZRK_IsDamageError(err)) {
+            REPORT(5, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
+            return 0;
+        }
         // Two messages: the console shows a line break inside a message as
         // "\x0A", like any control byte of a text from outside.
         REPORT(ZRK_LEVEL_WARNING, "User configuration file is corrupted.");

@@ -4,7 +4,6 @@
 #include "ZRK_Vandra.h"
 
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -16,9 +15,13 @@ int main(int argc, char** argv)
     }
     static ZRK_ShownReportSink sink;
     ZRK_SetReportSink(&sink);
-    auto tool = std::make_unique<ZRK_Vandra>();
+    // The tool is never destroyed: at this point it may hold the report of
+    // millions of files, and freeing that piece by piece takes longer than
+    // the process's exit, which hands all its memory back at once. Its runs
+    // are over by now (threads joined, files written and renamed). A static
+    // pointer keeps it reachable, so leak checkers do not count it.
+    static ZRK_Vandra* tool = new ZRK_Vandra();
     int ok = tool->Run(argc, argv);
-    tool.reset();
     ZRK_SetReportSink(nullptr);
     fflush(stdout);
     return ok ? 0 : 1;

@@ -2,6 +2,10 @@
 // save and load rates, file size, and the memory a loaded report costs per
 // entry beyond its name. Usage: report_file_bench [entries] [folder] [load]
 // ("load" only loads the file that an earlier run left, for profiling).
+// Loads: cold (the file's pages dropped from the page cache first, so it
+// comes from the disk; the process's memory is fresh too), then warm (the
+// file in the page cache, memory reused as a server that keeps loading
+// reports does).
 #include "report/ZRK_ClsReport.h"
 
 #include <chrono>
@@ -9,18 +13,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <malloc.h>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
 
+// Resident memory of the process: the report's pages come from the heap and
+// from mapped chunks, which the heap's own figures do not count.
 uint64_t HeapInUse()
 {
-    struct mallinfo2 info = mallinfo2();
-    return uint64_t(info.uordblks) + uint64_t(info.hblkhd);
+    unsigned long size = 0, resident = 0;
+    FILE* statm = fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (fscanf(statm, "%lu %lu", &size, &resident) != 2) resident = 0;
+    fclose(statm);
+    return uint64_t(resident) * uint64_t(sysconf(_SC_PAGESIZE));
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)
@@ -89,7 +101,14 @@ int main(int argc, char** argv)
     uint32_t entries = argc > 1 ? uint32_t(strtoul(argv[1], nullptr, 10)) : 1000000;
     std::string dir = argc > 2 ? argv[2] : "/tmp";
     std::string file = dir + "/report_file_bench.qzr";
-    printf("report_file_bench: %u entries, %u cores\n", entries, std::thread::hardware_concurrency());
+    double load[3] = {};
+    FILE* avg = fopen("/proc/loadavg", "r");
+    if (avg) {
+        if (fscanf(avg, "%lf %lf %lf", &load[0], &load[1], &load[2]) != 3) load[0] = load[1] = load[2] = 0;
+        fclose(avg);
+    }
+    printf("report_file_bench: %u entries, %u cores, load %.2f %.2f %.2f\n", entries,
+           std::thread::hardware_concurrency(), load[0], load[1], load[2]);
 
     bool loadOnly = argc > 3 && std::string(argv[3]) == "load";
     uint64_t nameBytes = 0;
@@ -121,11 +140,17 @@ int main(int argc, char** argv)
         printf("file:   %" PRIu64 " bytes, %.1f bytes/entry\n", uint64_t(st.st_size), double(st.st_size) / entries);
         delete report;
     }
-    // Cold: the first load of the process faults every page in; warm: a
-    // second load reuses the memory of a report dropped before, as a server
-    // that keeps loading reports does.
     for (const char* kind : {"cold", "warm"}) {
-        if (kind[0] == 'c') malloc_trim(0);
+        if (kind[0] == 'c') {
+            malloc_trim(0);
+            // The saved file is flushed, so its pages are clean and this drops them.
+            int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                fdatasync(fd);
+                posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+                close(fd);
+            }
+        }
         ZRK_ClsReport* loaded = new ZRK_ClsReport();
         uint64_t before = HeapInUse();
         auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,8 @@
 //
 // usage: scan_bench TREE MODE THREADS [STREAMS]
 //   MODE scan: walk only, counting files and bytes in the sink;
+//   THREADS 0 is the automatic count (one per core, more while the walk
+//        waits on the disk);
 //   MODE classify: a full classification run with the default plug-in
 //        (scan, classify, build the report) through ZRK_ClsManager, with
 //        THREADS scanner threads and STREAMS processing threads (default 2).
@@ -57,8 +59,9 @@ int RunScan(const char* tree, uint32_t threads)
         return 1;
     }
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    printf("vandra scan      threads=%-2u %7.3f s  files=%llu bytes=%llu dirs=%u errors=%llu peak=%ld MB cores=%u\n",
-           threads, s, (unsigned long long)sink.files.load(), (unsigned long long)sink.space.load(),
+    printf("vandra scan      threads=%-2u workers=%-2u %7.3f s  files=%llu bytes=%llu dirs=%u errors=%llu peak=%ld MB "
+           "cores=%u\n",
+           threads, scanner.GetWorkerCount(), s, (unsigned long long)sink.files.load(), (unsigned long long)sink.space.load(),
            scanner.GetTotalDirs(), (unsigned long long)sink.errors.load(), PeakKb() / 1024,
            std::thread::hardware_concurrency());
     return 0;

@@ -42,6 +42,8 @@ class ZRK_ClsCommand : public WPQ_Command
     void SetProcessMode(uint32_t mode) { m_processMode = mode; }
     const char* GetProcessModeName() const { return GetProcessModeName(m_processMode); }
     static const char* GetProcessModeName(uint32_t mode);
+    // Scanner threads; 0 (the default) lets the engine choose: one per core,
+    // more while the walk waits on the disk (ZRK_FileScanner).
     uint32_t GetDirScanThreads() const { return m_dirScanThreads; }
     void SetDirScanThreads(uint32_t n) { m_dirScanThreads = n; }
     uint32_t GetDirScanMode() const { return m_dirScanMode; }
@@ -136,7 +138,7 @@ class ZRK_ClsCommand : public WPQ_Command
     static const WPQ_FieldDesc* Fields(size_t* count);
 
     uint32_t m_processMode = ZRK_PROCESS_CLASSIFY;
-    uint32_t m_dirScanThreads = 4;
+    uint32_t m_dirScanThreads = 0;
     uint32_t m_dirScanMode = 0;
     uint32_t m_sortingMode = 0;
     uint32_t m_dscMode = 0;

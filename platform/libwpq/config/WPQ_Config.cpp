@@ -1,10 +1,12 @@
 #include "config/WPQ_Config.h"
 
+#include "base/WPQ_MemberTable.h"
+#include "base/WPQ_Paths.h"
+#include "base/WPQ_ProductVersion.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
-#include "ZRK_Version.h"
 #include "base/WPQ_MemberTable.h"
 #include "base/WPQ_Paths.h"
 
@@ -14,6 +16,7 @@
 
 namespace
 {
+
 
 // A configuration name becomes part of a file name: a plain name only.
 bool IsPlainName(const char* name)
@@ -33,7 +36,7 @@ void WPQ_Config::InitDefaults()
 {
     m_commandMode = 0;
     m_saveTime = 0;
-    GetSavedProductVersion(ZRK_PRODUCT_VERSION);
+    GetSavedProductVersion(WPQ_GetProductVersion());
     char dir[ZRK_PATH_SIZE];
     m_rootDir[0] = m_httpdDir[0] = m_pluginsDir[0] = '\0';
     if (WPQ_Paths::GetInstallRoot(dir, sizeof(dir))) SetRootDir(dir);
@@ -155,7 +158,7 @@ int WPQ_Config::SaveConfig(uint32_t* err)
     }
     uint64_t saved = m_saveTime;
     m_saveTime = ZRK_GetAbsTime();
-    GetSavedProductVersion(ZRK_PRODUCT_VERSION);
+    GetSavedProductVersion(WPQ_GetProductVersion());
     ZRK_ConfigObj obj("ProductConfig");
     if (!Serialize(&obj) || !obj.Save(m_configFileName, nullptr, err)) {
         m_saveTime = saved;

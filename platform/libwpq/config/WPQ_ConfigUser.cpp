@@ -5,11 +5,12 @@
 #include "ZRK_Fd.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
-#include "ZRK_Version.h"
 #include "base/WPQ_MemberTable.h"
 #include "base/WPQ_Paths.h"
+#include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Secret.h"
 #include "config/WPQ_Config.h"
+
 
 #include <cerrno>
 #include <cstdio>
@@ -327,7 +328,7 @@ void WPQ_ConfigUser::DescribeGeneral(WPQ_MemberTable& t)
 {
     t.Int("FirstStart", &m_firstStart, 1)
         .U64("SaveTime", &m_saveTime)
-        .Text("SavedProductVersion", m_savedProductVersion, ZRK_PRODUCT_VERSION)
+        .Text("SavedProductVersion", m_savedProductVersion, WPQ_GetProductVersion())
         .U32("MaxLogMessage", &m_MaxLogMessage, 500)
         .U32("ErrorMode", &m_ErrorMode)
         .U32("DebugLevel", &m_DebugLevel, 3)
@@ -581,7 +582,7 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
 int WPQ_ConfigUser::SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
     if (!obj || !obj->AddField("FileType", uint32_t(WPQ_USER_CONFIG_FILE_TYPE), 0) ||
-        !obj->AddField("ProductVersion", ZRK_PRODUCT_VERSION, 0))
+        !obj->AddField("ProductVersion", WPQ_GetProductVersion(), 0))
         return 0;
     return WriteParts(obj, parts, withSecrets);
 }
@@ -645,11 +646,13 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
         code = ZRK_ERR_BAD_FORMAT;
     }
     if (!ok) {
-        KeepDamagedFile();
+        if (!code) code = ZRK_ERR_BAD_FORMAT;
+        // Only a damaged file is kept aside for the reset that follows; a
+        // file that could not be read (permission, I/O) is left alone.
+        if (ZRK_IsDamageError(code)) KeepDamagedFile();
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "WPQ_ConfigUser::LoadConfig: %s - %s",
-                                                  ZRK_GetErrorDescr(code ? code : ZRK_ERR_BAD_FORMAT),
-                                                  m_configFileName);
-        if (err) *err = code ? code : ZRK_ERR_BAD_FORMAT;
+                                                  ZRK_GetErrorDescr(code), m_configFileName);
+        if (err) *err = code;
         return 0;
     }
     if (!InitDefConfig(m_config)) return 0;
@@ -682,7 +685,7 @@ int WPQ_ConfigUser::SaveConfig(uint32_t* err)
     }
     uint64_t saved = m_saveTime;
     m_saveTime = ZRK_GetAbsTime();
-    GetSavedProductVersion(ZRK_PRODUCT_VERSION);
+    GetSavedProductVersion(WPQ_GetProductVersion());
     ZRK_ConfigObj obj("UserConfig");
     if (!SerializeParts(&obj, WPQ_CFG_PART_ALL, 1) || !obj.Save(m_configFileName, ZRK_GetDck(), err)) {
         m_saveTime = saved;
@@ -694,7 +697,15 @@ int WPQ_ConfigUser::SaveConfig(uint32_t* err)
 int WPQ_ConfigUser::LoadOrReset(WPQ_Config* config, int* wasReset)
 {
     if (wasReset) *wasReset = 0;
-    if (LoadConfig(config)) return 1;
+    uint32_t err = 0;
+    if (LoadConfig(config, &err)) return 1;
+    if (!ZRK_IsDamageError(err)) {
+        // Unreadable is not damaged: resetting would overwrite a file that
+        // may be whole, so the start fails with the reason instead.
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unable to load user configuration file. %s",
+                                                  ZRK_GetErrorDescr(err));
+        return 0;
+    }
     ZRK_GetReportFunction(__FILE__, __LINE__)(
         ZRK_LEVEL_WARNING,
         "User configuration file is corrupted.\nReseting the current user profile to the default configuration.");

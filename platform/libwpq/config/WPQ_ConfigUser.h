@@ -82,9 +82,9 @@ class WPQ_ConfigUser : public ZRK_Object
     // "_client"). 1 on success; 0 for a suffix that is not a plain name part.
     int Init(WPQ_Config* config, const char* suffix);
     // Reads the file. A missing file is a first start: the defaults are set
-    // and saved (FirstStart 1). 0 when the file cannot be read or is damaged;
-    // the damaged file has then been kept as "<file>.bak" and the
-    // configuration is unchanged.
+    // and saved (FirstStart 1). 0 when the file cannot be read or is damaged,
+    // err telling which (ZRK_IsDamageError); a damaged file has then been
+    // kept as "<file>.bak". The configuration is unchanged on 0.
     virtual int LoadConfig(WPQ_Config* config, uint32_t* err = nullptr);
     virtual int SaveConfig();
     int SaveConfig(uint32_t* err);
@@ -102,9 +102,11 @@ class WPQ_ConfigUser : public ZRK_Object
     virtual uint32_t GetCommandCount() = 0;
     virtual const char* GetKeyDescription(uint32_t key);
 
-    // The start-up sequence of every program: load; on failure report the
-    // corruption at level 4, set the defaults and save them. 0 (reported at
-    // level 5) only when even that fails. *wasReset (may be null) tells.
+    // The start-up sequence of every program: load; when the file is damaged
+    // report the corruption at level 4, set the defaults and save them. 0
+    // (reported at level 5) when the file cannot be read for another reason
+    // (permission, I/O: nothing is reset) or when the reset fails.
+    // *wasReset (may be null) tells.
     int LoadOrReset(WPQ_Config* config, int* wasReset);
 
     // Every part, passwords sealed.

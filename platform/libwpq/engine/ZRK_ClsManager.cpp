@@ -1,6 +1,7 @@
 #include "engine/ZRK_ClsManager.h"
 #include "ZRK_StdMutex.h"
 
+#include "scan/WPQ_ScanPilot.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_ProcessStatus.h"
@@ -263,8 +264,10 @@ uint32_t ZRK_ClsManager::ThreadFunc()
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
         UpdateRates(start);
     }
-    // The walk is over; the processing threads finish what it queued.
-    StopStreams(m_scanner.GetDirScanThreads());
+    // The walk is over; the processing threads finish what it queued, helped
+    // by as many threads as the walk had cores.
+    uint32_t helpers = m_scanner.GetWorkerCount();
+    StopStreams(helpers < WPQ_ScanPilot::InitialWorkers() ? helpers : WPQ_ScanPilot::InitialWorkers());
     FinishRun(start);
     return 1;
 }
@@ -279,7 +282,8 @@ uint32_t ZRK_ClsManager::StartStreams()
     // processing threads are woken for many batches at a time. The entry
     // bound keeps the memory of queued batches near 20 MB however large the
     // directories are.
-    uint32_t capacity = 64 * (count + m_scanner.GetDirScanThreads());
+    uint32_t scanners = m_scanner.GetDirScanThreads() ? m_scanner.GetDirScanThreads() : WPQ_ScanPilot::InitialWorkers();
+    uint32_t capacity = 64 * (count + scanners);
     if (capacity < 256) capacity = 256;
     try {
         m_batches = std::make_unique<WPQ_DirBatchQueue>(capacity, kQueuedEntries);
@@ -545,18 +549,17 @@ uint32_t ZRK_ClsManager::DirIdOf(const char* path, uint32_t length)
 // under the report lock.
 uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
 {
-    ZRK_UserInfo* user = nullptr;
     auto it = m_userIds.find(uid);
     if (it != m_userIds.end()) {
-        if (m_report.GetUserList()->GetUserInfo(it->second, &user)) user->AddFile(size);
-        return it->second;
+        it->second.second->AddFile(size);
+        return it->second.first;
     }
     char name[kTextSize];
     WPQ_GetOwnerName(uid, name, sizeof name);
-    user = m_report.GetUserList()->FindOrAdd(name);
+    ZRK_UserInfo* user = m_report.GetUserList()->FindOrAdd(name);
     if (!user) return 0;
     user->AddFile(size);
-    m_userIds.emplace(uid, user->GetUserId());
+    m_userIds.emplace(uid, std::make_pair(user->GetUserId(), user));
     return user->GetUserId();
 }
 

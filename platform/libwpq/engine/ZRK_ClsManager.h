@@ -86,6 +86,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int IsProgressReported() override { return 0; }
     uint32_t GetProgress() override { return 0; }
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
+    // Returns as soon as the run's thread has ended (the final status is set by then).
+    void WaitProcess(uint32_t ms) override { Wait(ms); }
     // While the run is on (status 11): the progress line of the last
     // UpdateStatusString (the walk's totals, then the file action's files,
     // bytes and rate); after it, the final status text. The run's thread
@@ -249,7 +251,9 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int m_useRules = 0;
     uint32_t m_ruleFlags = 0;
     ZRK_StdMutex m_reportLock; // guards the report and the owner table during a run
-    std::unordered_map<uint32_t, uint32_t> m_userIds ZRK_GUARDED_BY(m_reportLock);   // uid -> report user id
+    // uid -> the report's user (its id and record: the list owns the record
+    // and finds it by id only by walking, too slow for a file server's owners)
+    std::unordered_map<uint32_t, std::pair<uint32_t, ZRK_UserInfo*>> m_userIds ZRK_GUARDED_BY(m_reportLock);
     std::unordered_map<std::string, uint32_t> m_dirIds ZRK_GUARDED_BY(m_reportLock); // directory -> report path id
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;

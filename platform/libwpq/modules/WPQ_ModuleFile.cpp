@@ -1,9 +1,10 @@
 #include "modules/WPQ_ModuleFile.h"
 
+#include "base/WPQ_ProductVersion.h"
+
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
-#include "ZRK_Version.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -116,7 +117,7 @@ bool IsHeaderWord(const std::string& keyword)
 
 const char* WPQ_ModuleFile::PlatformVersion()
 {
-    return ZRK_PRODUCT_VERSION;
+    return WPQ_GetProductVersion();
 }
 
 uint32_t WPQ_ModuleFile::VersionNumber(const char* text)

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <zstd.h>
 
@@ -24,13 +25,21 @@ WPQ_ReportFileReader::~WPQ_ReportFileReader()
 
 void WPQ_ReportFileReader::Close()
 {
+    StopReadAhead();
+    {
+        ZRK_StdLock lock(m_lock);
+        m_ready.clear();
+        m_stopAhead = false;
+        m_aheadDone = false;
+    }
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
     m_memory = nullptr;
     m_size = m_offset = m_sectionOffset = 0;
-    m_sequence = m_chainCrc = 0;
+    m_decoded = m_sequence = m_chainCrc = 0;
     m_sectionType = 0;
     m_ended = false;
+    m_current.reset();
     m_errorText[0] = 0;
 }
 
@@ -142,6 +151,7 @@ int WPQ_ReportFileReader::OpenFile(const char* path, uint32_t* err)
                                                          : "header checksum mismatch";
         return Fail(code, what, err);
     }
+    StartReadAhead();
     return 1;
 }
 
@@ -159,63 +169,167 @@ int WPQ_ReportFileReader::OpenMemory(const uint8_t* data, size_t length, uint32_
     }
     uint32_t code = 0;
     if (!DecodeHeader(header, &code)) return Fail(code, "not a valid report image header", err);
+    StartReadAhead();
     return 1;
 }
 
-int WPQ_ReportFileReader::ReadSection(uint32_t* type, const uint8_t** data, uint32_t* length, uint32_t* err)
+bool WPQ_ReportFileReader::Bad(Section& s, uint32_t code, const char* what)
 {
-    if (m_fd < 0 && !m_memory) return Fail(ZRK_ERR_INVALID_ARG, "no file is open", err);
-    if (m_ended) return Fail(ZRK_ERR_BAD_FORMAT, "read past the end section", err);
-    m_sectionOffset = m_offset;
-    m_sectionType = 0;
-    ++m_sequence;
+    s.code = code;
+    s.what = what;
+    return false;
+}
+
+bool WPQ_ReportFileReader::Decode(Section& s)
+{
+    s.sequence = m_decoded++;
+    s.offset = m_offset;
+    s.type = 0;
+    s.end = false;
+    s.payload = nullptr;
+    s.length = 0;
+    s.code = 0;
+    s.what = nullptr;
     uint8_t encoded[kFrameSize];
-    if (m_offset == m_size) return FailSection(ZRK_ERR_TRUNCATED, "file ends before its end section", err);
-    if (!ReadExact(encoded, sizeof encoded))
-        return FailSection(ZRK_ERR_TRUNCATED, "file ends inside a section header", err);
+    if (m_offset == m_size) return Bad(s, ZRK_ERR_TRUNCATED, "file ends before its end section");
+    if (!ReadExact(encoded, sizeof encoded)) return Bad(s, ZRK_ERR_TRUNCATED, "file ends inside a section header");
     Frame frame;
     uint32_t code = 0;
     if (!DecodeFrame(encoded, &frame, &code)) {
         const char* what = code == ZRK_ERR_CHECKSUM    ? "section header checksum mismatch"
                            : code == ZRK_ERR_TOO_LARGE ? "section length out of limits"
                                                        : "unknown section flags";
-        return FailSection(code, what, err);
+        return Bad(s, code, what);
     }
-    m_sectionType = frame.type;
-    if (frame.sequence != m_sequence - 1) return FailSection(ZRK_ERR_BAD_FORMAT, "sections out of sequence", err);
-    if (frame.storedLength > m_size - m_offset)
-        return FailSection(ZRK_ERR_TRUNCATED, "file ends inside a section", err);
-    m_stored.resize(size_t(frame.storedLength));
-    if (!ReadExact(m_stored.data(), m_stored.size()))
-        return FailSection(ZRK_ERR_TRUNCATED, "file ends inside a section", err);
-    if (Crc32(m_stored.data(), m_stored.size()) != frame.storedCrc)
-        return FailSection(ZRK_ERR_CHECKSUM, "section checksum mismatch", err);
-    const uint8_t* payload = m_stored.data();
+    s.type = frame.type;
+    if (frame.sequence != s.sequence) return Bad(s, ZRK_ERR_BAD_FORMAT, "sections out of sequence");
+    if (frame.storedLength > m_size - m_offset) return Bad(s, ZRK_ERR_TRUNCATED, "file ends inside a section");
+    try {
+        s.stored.resize(size_t(frame.storedLength));
+        if (frame.flags & kFlagCompressed) s.raw.resize(frame.rawLength);
+    } catch (const std::bad_alloc&) {
+        return Bad(s, ZRK_ERR_NO_MEMORY, "no memory for the section");
+    }
+    if (!ReadExact(s.stored.data(), s.stored.size())) return Bad(s, ZRK_ERR_TRUNCATED, "file ends inside a section");
+    if (Crc32(s.stored.data(), s.stored.size()) != frame.storedCrc)
+        return Bad(s, ZRK_ERR_CHECKSUM, "section checksum mismatch");
+    s.payload = s.stored.data();
     if (frame.flags & kFlagCompressed) {
         if (!m_dctx) m_dctx = ZSTD_createDCtx();
-        if (!m_dctx) return FailSection(ZRK_ERR_NO_MEMORY, "cannot create the decompressor", err);
-        m_raw.resize(frame.rawLength);
-        size_t n = ZSTD_decompressDCtx(m_dctx, m_raw.data(), m_raw.size(), m_stored.data(), m_stored.size());
+        if (!m_dctx) return Bad(s, ZRK_ERR_NO_MEMORY, "cannot create the decompressor");
+        size_t n = ZSTD_decompressDCtx(m_dctx, s.raw.data(), s.raw.size(), s.stored.data(), s.stored.size());
         if (ZSTD_isError(n) || n != frame.rawLength)
-            return FailSection(ZRK_ERR_BAD_FORMAT, "section does not decompress to its stated size", err);
-        payload = m_raw.data();
+            return Bad(s, ZRK_ERR_BAD_FORMAT, "section does not decompress to its stated size");
+        s.payload = s.raw.data();
     }
     if (frame.type == kEnd) {
-        WPQ_ByteReader end(payload, frame.rawLength);
+        WPQ_ByteReader end(s.payload, frame.rawLength);
         uint32_t count = end.U32();
         uint32_t chain = end.U32();
-        if (end.Failed() || !end.AtEnd() || count != m_sequence - 1 || chain != m_chainCrc)
-            return FailSection(ZRK_ERR_BAD_FORMAT, "end section does not match the sections read", err);
-        if (m_offset != m_size) return FailSection(ZRK_ERR_BAD_FORMAT, "data follows the end section", err);
-        m_ended = true;
-        *type = kEnd;
-        *data = payload;
-        *length = 0;
-        return 1;
+        if (end.Failed() || !end.AtEnd() || count != s.sequence || chain != m_chainCrc)
+            return Bad(s, ZRK_ERR_BAD_FORMAT, "end section does not match the sections read");
+        if (m_offset != m_size) return Bad(s, ZRK_ERR_BAD_FORMAT, "data follows the end section");
+        s.end = true;
+        return true;
     }
     m_chainCrc = Crc32(encoded, sizeof encoded, m_chainCrc);
-    *type = frame.type;
-    *data = payload;
-    *length = frame.rawLength;
+    s.length = frame.rawLength;
+    return true;
+}
+
+void WPQ_ReportFileReader::StartReadAhead()
+{
+    if (m_size < kReadAheadMin) return;
+    try {
+        m_ahead = std::thread(&WPQ_ReportFileReader::ReadAheadLoop, this);
+    } catch (const std::system_error&) {
+        // No thread to spare: the caller reads each section on its turn.
+    }
+}
+
+void WPQ_ReportFileReader::StopReadAhead()
+{
+    if (!m_ahead.joinable()) return;
+    {
+        ZRK_StdLock lock(m_lock);
+        m_stopAhead = true;
+    }
+    m_changed.notify_all();
+    m_ahead.join();
+}
+
+// Reads ahead until kAhead sections wait, and ends after END or a fault.
+void WPQ_ReportFileReader::ReadAheadLoop()
+{
+    for (;;) {
+        std::unique_ptr<Section> s;
+        {
+            ZRK_StdLock lock(m_lock);
+            while (!m_stopAhead && m_ready.size() >= kAhead)
+                m_changed.wait(lock.Native());
+            if (m_stopAhead) break;
+            if (!m_spare.empty()) {
+                s = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+        }
+        if (!s) s = std::make_unique<Section>();
+        bool more = Decode(*s) && !s->end;
+        {
+            ZRK_StdLock lock(m_lock);
+            m_ready.push_back(std::move(s));
+        }
+        m_changed.notify_all();
+        if (!more) break;
+    }
+    ZRK_StdLock lock(m_lock);
+    m_aheadDone = true;
+    m_changed.notify_all();
+}
+
+// The next section: from the read-ahead thread while it has one, else read
+// here (before the thread started, or after it stopped at END or a fault).
+std::unique_ptr<WPQ_ReportFileReader::Section> WPQ_ReportFileReader::NextSection()
+{
+    std::unique_ptr<Section> s;
+    if (m_ahead.joinable()) {
+        ZRK_StdLock lock(m_lock);
+        if (m_current) m_spare.push_back(std::move(m_current));
+        while (m_ready.empty() && !m_aheadDone)
+            m_changed.wait(lock.Native());
+        if (!m_ready.empty()) {
+            s = std::move(m_ready.front());
+            m_ready.pop_front();
+            lock.Unlock();
+            m_changed.notify_all();
+            return s;
+        }
+        lock.Unlock();
+        // The thread is done and everything it read was handed out.
+        StopReadAhead();
+    }
+    s = m_current ? std::move(m_current) : std::make_unique<Section>();
+    Decode(*s);
+    return s;
+}
+
+int WPQ_ReportFileReader::ReadSection(uint32_t* type, const uint8_t** data, uint32_t* length, uint32_t* err)
+{
+    if (m_fd < 0 && !m_memory) return Fail(ZRK_ERR_INVALID_ARG, "no file is open", err);
+    if (m_ended) return Fail(ZRK_ERR_BAD_FORMAT, "read past the end section", err);
+    try {
+        m_current = NextSection();
+    } catch (const std::bad_alloc&) {
+        return Fail(ZRK_ERR_NO_MEMORY, "no memory for a section", err);
+    }
+    const Section& s = *m_current;
+    m_sequence = s.sequence + 1;
+    m_sectionOffset = s.offset;
+    m_sectionType = s.type;
+    if (s.code) return FailSection(s.code, s.what, err);
+    if (s.end) m_ended = true;
+    *type = s.end ? uint32_t(kEnd) : s.type;
+    *data = s.payload;
+    *length = s.length;
     return 1;
 }

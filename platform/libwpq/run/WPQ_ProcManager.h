@@ -6,7 +6,9 @@
 // Threads: the owner's thread calls every operation; the manager's own
 // threads update what the getters read (a row may mix moments).
 // Status codes are the command status codes (ZRK_ProcessStatus.h).
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 class ZRK_ProcessLog;
 class WPQ_Command;
@@ -24,6 +26,10 @@ class WPQ_ProcManager
     virtual int IsProgressReported() = 0;
     virtual uint32_t GetProgress() = 0;
     virtual uint32_t GetProcessStatus() = 0;
+    // Waits up to ms while the operation runs, so that a caller polling the
+    // status sees its end at once rather than at its next step. This default
+    // sleeps ms; a manager that can wait for its end returns earlier.
+    virtual void WaitProcess(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     virtual const char* GetStatusString() = 0;
     virtual int UpdateStatusString() = 0;
     virtual ZRK_ProcessLog* GetProcessLog() = 0;

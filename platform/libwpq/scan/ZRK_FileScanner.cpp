@@ -1,5 +1,6 @@
 #include "scan/ZRK_FileScanner.h"
 
+#include "scan/WPQ_ScanPilot.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
@@ -148,7 +149,7 @@ ZRK_FileScanTask* ZRK_FileScanner::GetScanTask(uint32_t index) const
 
 void ZRK_FileScanner::SetDirScanThreads(uint32_t count)
 {
-    m_threadCount = count == 0 ? 1 : (count > kMaxThreads ? uint32_t(kMaxThreads) : count);
+    m_threadCount = count > kMaxThreads ? uint32_t(kMaxThreads) : count;
 }
 
 uint32_t ZRK_FileScanner::GetProgress() const
@@ -206,9 +207,22 @@ int ZRK_FileScanner::Start(uint32_t* err)
         }
     }
     m_running = true;
+    uint32_t workers = m_threadCount;
+    if (workers == 0) {
+        workers = WPQ_ScanPilot::InitialWorkers();
+        if (workers > kMaxThreads) workers = kMaxThreads;
+    }
+    m_workerCount = 0;
+    {
+        ZRK_StdLock lock(m_lock);
+        m_workerTids.clear();
+    }
     try {
-        for (uint32_t i = 0; i < m_threadCount; ++i)
+        for (uint32_t i = 0; i < workers; ++i) {
             m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
+            m_workerCount.fetch_add(1);
+        }
+        if (m_threadCount == 0) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
     } catch (const std::system_error& e) {
         Stop(ZRK_ERR_CANCELED);
         Wait(0xFFFFFFFF);
@@ -230,6 +244,8 @@ int ZRK_FileScanner::Wait(uint32_t ms)
                 return 0;
         }
     }
+    // The pilot adds workers only while the walk runs: joined first.
+    if (m_pilot.joinable()) m_pilot.join();
     for (auto& t : m_threads)
         if (t.joinable()) t.join();
     m_threads.clear();
@@ -319,6 +335,10 @@ void ZRK_FileScanner::InputDone(uint32_t input)
 
 void ZRK_FileScanner::WorkerLoop(uint32_t id)
 {
+    if (m_threadCount == 0) {
+        ZRK_StdLock lock(m_lock);
+        m_workerTids.push_back(gettid());
+    }
     Worker w;
     w.names.reserve(64 * 1024);
     std::unique_ptr<DirTask> task;
@@ -334,6 +354,39 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
             ScanDirectory(w, *task);
         m_tasksDone.fetch_add(1);
         FinishTask(std::move(task));
+    }
+}
+
+// An automatic scanner count: samples the workers while the walk runs and
+// adds the ones the pilot asks for (see WPQ_ScanPilot).
+void ZRK_FileScanner::PilotLoop()
+{
+    WPQ_ScanPilot pilot;
+    size_t watched = 0;
+    std::vector<pid_t> fresh;
+    ZRK_StdLock lock(m_lock);
+    while (m_pending != 0 && !m_stop.load() && m_workerCount.load() < kMaxThreads) {
+        m_done.wait_for(lock.Native(), std::chrono::milliseconds(WPQ_ScanPilot::kSampleMs));
+        if (m_pending == 0 || m_stop.load()) break;
+        fresh.assign(m_workerTids.begin() + long(watched), m_workerTids.end());
+        watched = m_workerTids.size();
+        size_t queued = m_queue.size();
+        lock.Unlock();
+        for (pid_t tid : fresh)
+            pilot.Watch(tid);
+        uint32_t workers = m_workerCount.load();
+        uint32_t add = pilot.Sample(workers, queued, kMaxThreads);
+        try {
+            for (uint32_t i = 0; i < add; ++i) {
+                m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, workers + i);
+                m_workerCount.fetch_add(1);
+            }
+        } catch (const std::system_error&) {
+            // No more threads to be had: the walk goes on with those it has.
+            lock.Lock();
+            break;
+        }
+        lock.Lock();
     }
 }
 

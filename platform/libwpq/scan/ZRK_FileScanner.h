@@ -11,6 +11,9 @@
 // whose target is a loop of links is reported. Unreadable directories and
 // entries are reported to the sink and counted, never fatal.
 //
+// Workers: the scanner count given, or, with 0 (automatic), one per core to
+// begin with and more while they wait on the disk (WPQ_ScanPilot).
+//
 // Pacing: the file delay pauses a worker that many milliseconds after every
 // 100 entries, the block delay after every 10 directories (the performance
 // modes of a command). Pause and stop are seen within 100 ms.
@@ -75,9 +78,11 @@ class ZRK_FileScanner : public ZRK_Object
     ZRK_List<ZRK_FileScanTask*>* GetTaskList() { return &m_taskList; }
 
     void SetSink(WPQ_ScanSink* sink) { m_sink = sink; }
-    // 0 becomes 1; more than kMaxThreads becomes kMaxThreads.
+    // 0: automatic (see above); more than kMaxThreads becomes kMaxThreads.
     void SetDirScanThreads(uint32_t count);
     uint32_t GetDirScanThreads() const { return m_threadCount; }
+    // The worker threads of the running or last walk.
+    uint32_t GetWorkerCount() const { return m_workerCount.load(); }
     // The delays pace the workers: those of the attached command when one is
     // set (SetCommand), else the ones set here.
     void SetFileDelay(uint32_t ms) { m_fileDelay = ms; }
@@ -183,6 +188,7 @@ class ZRK_FileScanner : public ZRK_Object
     struct Worker; // per-thread buffers
 
     void WorkerLoop(uint32_t id);
+    void PilotLoop();
     bool TakeTask(std::unique_ptr<DirTask>* task);
     void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
@@ -198,7 +204,7 @@ class ZRK_FileScanner : public ZRK_Object
     ZRK_List<ZRK_FileScanTask*> m_taskList; // the same tasks, for GetTaskList
     ZRK_ExcludeDirs m_exclusions;
     WPQ_ScanSink* m_sink = nullptr;
-    uint32_t m_threadCount = 1;
+    uint32_t m_threadCount = 1; // 0: automatic
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
     uint32_t m_runFileDelay = 0; // the delays of the running walk
@@ -213,7 +219,10 @@ class ZRK_FileScanner : public ZRK_Object
     std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
     std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
-    std::vector<std::thread> m_threads;
+    std::vector<std::thread> m_threads; // the owner's, and the pilot's while it runs
+    std::thread m_pilot;                // runs with an automatic count
+    std::vector<pid_t> m_workerTids ZRK_GUARDED_BY(m_lock);
+    std::atomic<uint32_t> m_workerCount{0};
 
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};

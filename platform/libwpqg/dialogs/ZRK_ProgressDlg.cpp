@@ -14,7 +14,23 @@
 #include <QVBoxLayout>
 
 ZRK_ProgressDlg::ZRK_ProgressDlg(QWidget* parent, ZRK_ProgressObj* object, int closeWhenDone, int cancelable)
-    : QDialog(parent), m_object(object), m_closeWhenDone(closeWhenDone), m_cancelable(cancelable)
+    : QDialog(parent), m_object(object), m_thread(dynamic_cast<ZRK_ThreadObj*>(object)), m_closeWhenDone(closeWhenDone),
+      m_cancelable(cancelable)
+{
+    Build();
+}
+
+ZRK_ProgressDlg::ZRK_ProgressDlg(QWidget* parent, std::unique_ptr<ZRK_ProgressObj> adapter, ZRK_ThreadObj* thread,
+                                 int closeWhenDone, int cancelable)
+    : QDialog(parent), m_adapter(std::move(adapter)), m_object(m_adapter.get()), m_thread(thread),
+      m_closeWhenDone(closeWhenDone), m_cancelable(cancelable)
+{
+    Build();
+}
+
+ZRK_ProgressDlg::~ZRK_ProgressDlg() = default;
+
+void ZRK_ProgressDlg::Build()
 {
     setWindowTitle("Please Wait");
     setModal(true);
@@ -30,11 +46,12 @@ ZRK_ProgressDlg::ZRK_ProgressDlg(QWidget* parent, ZRK_ProgressObj* object, int c
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(18);
     layout->addWidget(m_bar);
+    layout->addStretch(1);
     auto* row = new QHBoxLayout();
     m_elapsed = new QLabel(this); // empty unless the percentage is shown
     row->addWidget(m_elapsed, 1);
-    m_button = new QPushButton(cancelable ? "Cancel" : "Close", this);
-    m_button->setEnabled(cancelable != 0);
+    m_button = new QPushButton(m_cancelable ? "Cancel" : "Close", this);
+    m_button->setEnabled(m_cancelable != 0);
     m_button->setMinimumWidth(80);
     connect(m_button, &QPushButton::clicked, this, [this] {
         if (m_finished)
@@ -61,8 +78,11 @@ int ZRK_ProgressDlg::StartProcess()
 {
     if (!m_object) return 0;
     m_clock.start();
-    Poll();
-    if (!m_finished) m_timer.start();
+    m_timer.start();
+    // The first look comes from the event loop that exec runs, so that an
+    // operation that has ended already closes the dialog there, not before
+    // exec has begun (exec would then wait for the user).
+    QTimer::singleShot(0, this, &ZRK_ProgressDlg::Poll);
     return 1;
 }
 
@@ -71,13 +91,12 @@ int ZRK_ProgressDlg::IsFinished() const
     if (!m_object || m_object->GetProcessStatus() == ZRK_STATUS_RUNNING) return 0;
     // A worker thread may still be on its way out after its last status: the
     // dialog ends only when ThreadFunc has returned.
-    auto* thread = dynamic_cast<ZRK_ThreadObj*>(m_object);
-    return !thread || thread->Wait(0) == ZRK_WAIT_OK ? 1 : 0;
+    return !m_thread || m_thread->Wait(0) == ZRK_WAIT_OK ? 1 : 0;
 }
 
 void ZRK_ProgressDlg::Poll()
 {
-    if (!m_object) return;
+    if (!m_object || m_finished) return;
     const char* text = m_object->GetStatusString();
     m_status->SetStatusString(4, text && *text ? text : "Please Wait ...", 0);
     if (m_percent) {
@@ -103,7 +122,16 @@ void ZRK_ProgressDlg::Finish()
     m_bar->setValue(100);
     m_button->setText("Close");
     m_button->setEnabled(true);
-    if (m_closeWhenDone) accept();
+    if (!m_closeWhenDone) return;
+    if (AcceptsEnd(status))
+        accept();
+    else
+        QDialog::reject();
+}
+
+bool ZRK_ProgressDlg::AcceptsEnd(uint32_t) const
+{
+    return true;
 }
 
 void ZRK_ProgressDlg::reject()

@@ -20,12 +20,14 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class ZRK_ProgressObj;
 class ZRK_StatusLabel;
+class ZRK_ThreadObj;
 
 class ZRK_ProgressDlg : public QDialog
 {
@@ -33,6 +35,7 @@ class ZRK_ProgressDlg : public QDialog
 
   public:
     ZRK_ProgressDlg(QWidget* parent, ZRK_ProgressObj* object, int closeWhenDone = 1, int cancelable = 1);
+    ~ZRK_ProgressDlg() override;
 
     // Starts following the object. 0 (the dialog must not be run) when there
     // is no object.
@@ -42,17 +45,28 @@ class ZRK_ProgressDlg : public QDialog
     int WasCanceled() const { return m_canceled; }
 
   protected:
+    // For dialogs over another progress interface: adapter is the dialog's
+    // own ZRK_ProgressObj over it, thread the worker whose end is awaited
+    // (null when there is none to wait for).
+    ZRK_ProgressDlg(QWidget* parent, std::unique_ptr<ZRK_ProgressObj> adapter, ZRK_ThreadObj* thread, int closeWhenDone,
+                    int cancelable);
     // Shows the percentage; ZRK_ProgressDlgEx uses it.
     void ShowPercent(bool show);
+    // Whether an ended operation of that status closes the dialog as
+    // accepted (closeWhenDone 1) or rejected. Every status by default.
+    virtual bool AcceptsEnd(uint32_t status) const;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void Build();
     void Poll();
     void Finish();
 
+    std::unique_ptr<ZRK_ProgressObj> m_adapter;
     ZRK_ProgressObj* m_object;
+    ZRK_ThreadObj* m_thread;
     int m_closeWhenDone;
     int m_cancelable;
     int m_canceled = 0;

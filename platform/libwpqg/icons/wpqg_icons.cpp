@@ -103,6 +103,21 @@ QImage Drawn(const QString& shape, const QColor& color, int size)
         tick.closeSubpath();
         p.setBrush(color);
         p.drawPath(tick);
+    } else if (shape == "play") {
+        QPainterPath triangle;
+        triangle.moveTo(3.5, 1.5);
+        triangle.lineTo(14.0, 8.0);
+        triangle.lineTo(3.5, 14.5);
+        triangle.closeSubpath();
+        p.setBrush(color);
+        p.drawPath(triangle);
+    } else if (shape == "pause") {
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(3.5, 2.5, 3.5, 11), 1, 1);
+        p.drawRoundedRect(QRectF(9.0, 2.5, 3.5, 11), 1, 1);
+    } else if (shape == "stop") {
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(2.5, 2.5, 11, 11), 1.5, 1.5);
     } else if (shape == "arrow-up" || shape == "arrow-right") {
         if (shape == "arrow-right") {
             p.translate(16, 0);

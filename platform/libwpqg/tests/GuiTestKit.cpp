@@ -7,20 +7,36 @@
 #include <QPixmap>
 #include <QtTest/QTest>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_THREAD__)
+// Debian's Qt is not built for ThreadSanitizer: it cannot see Qt's own
+// locks, so Qt's work on its thread pool (painting, picture conversions)
+// would be reported as races. Accesses made from uninstrumented libraries
+// are left out; every access of our own code is still checked.
+extern "C" const char* __tsan_default_options()
+{
+    return "ignore_noninstrumented_modules=1";
+}
+#endif
 
 namespace
 {
 
-// A Qt warning is a test failure: it means a widget was misused. The one
-// exception is the offscreen platform's note that it cannot pass size hints
-// to a window manager, which it has not: that says nothing about our code.
+// A Qt warning is a test failure: it means a widget was misused. The
+// exceptions are the offscreen platform's notes that it has no window
+// manager to pass size hints to or to raise a window with: they say
+// nothing about our code.
 void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
-    if (message == "This plugin does not support propagateSizeHints()") return;
+    if (message == "This plugin does not support propagateSizeHints()" ||
+        message == "This plugin does not support raise()")
+        return;
     ADD_FAILURE() << "Qt message: " << message.toStdString();
 }
 
@@ -29,9 +45,27 @@ class QtEnvironment : public testing::Environment
   public:
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // One screen of 1366 x 768 logical pixels, the smallest the programs
+        // must be usable on; WPQG_DPR=2 makes it a high-density one.
+        std::string home = getenv("VANDRA_HOME");
+        const char* dpr = getenv("WPQG_DPR");
+        int ratio = dpr && atoi(dpr) == 2 ? 2 : 1;
+        // Tests run in parallel processes: each writes its own copy and
+        // renames it into place, so no reader sees a half-written file.
+        std::string screen = home + "/screen-" + std::to_string(ratio) + ".json";
+        std::string draft = screen + "." + std::to_string(getpid());
+        FILE* json = fopen(draft.c_str(), "w");
+        if (json) {
+            fprintf(json,
+                    "{ \"screens\": [ { \"name\": \"S1\", \"x\": 0, \"y\": 0, \"width\": 1366, \"height\": 768, "
+                    "\"logicalDpi\": 96, \"logicalBpi\": 96, \"dpr\": %d } ] }\n",
+                    ratio);
+            fclose(json);
+            rename(draft.c_str(), screen.c_str());
+        }
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 0);
         // Qt wants a private runtime folder; give it one of the scratch home.
-        std::string runtime = std::string(getenv("VANDRA_HOME")) + "/runtime";
+        std::string runtime = home + "/runtime";
         mkdir(runtime.c_str(), 0700);
         chmod(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
@@ -60,6 +94,13 @@ namespace guitest
 
 QString Shoot(QWidget* widget, const QString& name)
 {
+#if defined(__SANITIZE_THREAD__)
+    // Qt converts and scales large pictures on its own thread pool, which
+    // ThreadSanitizer cannot follow in Debian's uninstrumented Qt: under it
+    // no screenshot is taken (the plain run takes them all).
+    (void)widget;
+    return name;
+#endif
     const char* build = getenv("VANDRA_BINARY_DIR");
     QString folder = QString(build ? build : ".") + "/screenshots";
     QDir().mkpath(folder);
@@ -82,15 +123,21 @@ int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int t
     auto* poll = new QTimer(dialog);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, dialog, [&] {
-        if (ran) return;
-        if (dialog->isVisible()) {
-            ran = true;
+        if (!ran) {
+            if (dialog->isVisible()) {
+                ran = true;
+                clock.restart();
+                action(dialog);
+            } else if (clock.elapsed() > timeoutMs) {
+                poll->stop();
+                ADD_FAILURE() << "the dialog did not show";
+                dialog->done(QDialog::Rejected);
+            }
+        } else if (dialog->isVisible() && clock.elapsed() > timeoutMs) {
+            // A test must never hang on a dialog that stayed open.
             poll->stop();
-            action(dialog);
-        } else if (clock.elapsed() > timeoutMs) {
-            poll->stop();
-            ADD_FAILURE() << "the dialog did not show";
-            dialog->reject();
+            ADD_FAILURE() << "the dialog did not close after the test's action";
+            dialog->done(QDialog::Rejected);
         }
     });
     poll->start();

@@ -14,12 +14,14 @@ namespace guitest
 {
 
 // Saves widget->grab() as <build>/screenshots/<name><WPQG_SHOT_SUFFIX>.png and
-// returns the file's path. Fails the test when it cannot be written.
+// returns the file's path. Fails the test when it cannot be written. Takes no
+// picture in a ThreadSanitizer build (see there).
 QString Shoot(QWidget* widget, const QString& name);
 
 // Runs action on the dialog once it shows (from the event loop that exec
-// starts), then returns exec's result. Fails the test when the dialog does
-// not show within timeoutMs.
+// starts), then returns exec's result. Fails the test (and ends the dialog)
+// when the dialog does not show within timeoutMs, or is still open timeoutMs
+// after the action.
 int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs = 5000);
 
 // Processes events until done() is true or timeoutMs passed; returns done().

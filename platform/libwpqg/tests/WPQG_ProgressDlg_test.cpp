@@ -148,5 +148,8 @@ TEST(ProgressDialogConcurrency, AWorkerThatEndedBeforeTheDialogClosesItAtOnce)
     ASSERT_EQ(worker.Wait(5000), uint32_t(ZRK_WAIT_OK));
     ZRK_ProgressDlg dialog(nullptr, &worker, 1, 1);
     ASSERT_TRUE(dialog.StartProcess()) << "an early end is no failure";
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    EXPECT_LT(clock.elapsed(), 1000) << "exec must not wait for the user";
 }

@@ -14,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include <atomic>
@@ -224,4 +228,28 @@ TEST(Screens, EntryDialogReadsBackWhatWasTyped)
     ZRK_EntryDlg secret(nullptr, "Login", 1);
     secret.AddEntry("Password", "", 64);
     EXPECT_EQ(secret.GetEntry(0)->echoMode(), QLineEdit::Password);
+}
+
+// Every compiled-in picture beside its name, at its own size, to look at.
+TEST(Screens, IconSheet)
+{
+    QStringList names = QDir(":/images").entryList({"*.png"}, QDir::Files, QDir::Name);
+    names = names.filter(QRegularExpression("^(?!.*@2x\\.png$)"));
+    QWidget sheet;
+    sheet.setStyleSheet("QWidget { background: white; } QLabel { font-size: 8pt; }");
+    auto* grid = new QGridLayout(&sheet);
+    grid->setSpacing(4);
+    const int columns = 6;
+    for (int i = 0; i < names.size(); ++i) {
+        QByteArray name = names[i].toUtf8();
+        QIcon icon = WPQ_Style::Icon(name.constData());
+        QSize size = icon.availableSizes().value(0, QSize(16, 16));
+        auto* picture = new QLabel(&sheet);
+        picture->setPixmap(icon.pixmap(size));
+        picture->setFixedSize(qMax(size.width(), 16) + 4, qMax(size.height(), 16) + 4);
+        grid->addWidget(picture, i / columns, 2 * (i % columns));
+        grid->addWidget(new QLabel(names[i], &sheet), i / columns, 2 * (i % columns) + 1);
+    }
+    EXPECT_GE(names.size(), 131);
+    guitest::Shoot(&sheet, "icon_sheet");
 }

@@ -15,6 +15,9 @@ ZRK_StatusList::ZRK_StatusList(QWidget* parent, uint32_t labelWidth, int alignRi
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A display of values: taking the focus would only draw a focus frame
+    // into the first row.
+    setFocusPolicy(Qt::NoFocus);
     setIconSize(QSize(16, 16));
     setColumnWidth(0, 26);
     setColumnWidth(1, int(labelWidth));

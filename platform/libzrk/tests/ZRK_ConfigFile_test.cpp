@@ -5,8 +5,10 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
+#include "ZRK_Pbkdf2.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <atomic>
 #include <cerrno>
@@ -155,10 +157,10 @@ TEST_F(FileFixture, KeyMismatchesAndChangedBytesAreDecryptErrors)
     uint32_t err = 0;
     EXPECT_EQ(target.Load(keyed.c_str(), "right key", &err, small), 0);
     EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
-    EXPECT_EQ(LoadCode(dir, nullptr), ZRK_ERR_BAD_FORMAT) << "a folder is not a file";
+    EXPECT_EQ(LoadCode(dir, nullptr), static_cast<uint32_t>(EISDIR)) << "a folder is not a file, nor a damaged one";
     std::string fifo = Path("fifo.qzc");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_BAD_FORMAT) << "a FIFO neither hangs the reader nor loads";
+    EXPECT_EQ(LoadCode(fifo, nullptr), ZRK_ERR_NOT_REGULAR) << "a FIFO neither hangs the reader nor loads";
 }
 
 TEST_F(FileFixture, FailedSaveKeepsTheOldFile)
@@ -272,7 +274,46 @@ TEST(ConfigEncrypt, SealsDifferEachTimeForTheSameContent)
     b.AddField("X", 1, 0);
     ASSERT_EQ(a.Encrypt("k", 0, 0), 1);
     ASSERT_EQ(b.Encrypt("k", 0, 0), 1);
-    EXPECT_NE(ImageOf(a), ImageOf(b)) << "salt and nonce are fresh per seal";
+    EXPECT_NE(ImageOf(a), ImageOf(b)) << "the nonce is fresh per seal";
+}
+
+// The derivation must give OpenSSL's PBKDF2 bytes for every shape of key
+// text (short, one block, longer than a block: hashed first) and count.
+TEST(ConfigCipher, KeyDerivationEqualsOpenSsl)
+{
+    const uint8_t salt[16] = {0x5a, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xff};
+    const std::string texts[] = {"k", "passwd", std::string(64, 'x'), std::string(65, 'y'), std::string(200, 'z')};
+    for (const std::string& text : texts)
+        for (uint32_t iterations : {1u, 2u, 3u, 10000u}) {
+            uint8_t ours[32], theirs[32];
+            ZRK_Pbkdf2Sha256(text.c_str(), text.size(), salt, sizeof salt, iterations, ours);
+            ASSERT_EQ(PKCS5_PBKDF2_HMAC(text.c_str(), int(text.size()), salt, sizeof salt, int(iterations),
+                                        EVP_sha256(), sizeof theirs, theirs),
+                      1);
+            EXPECT_EQ(memcmp(ours, theirs, sizeof ours), 0) << text.size() << " bytes, " << iterations;
+        }
+}
+
+// Seals of one process under one key text share their salt (a reader derives
+// one key for a file of many sealed parts) but never a nonce; another key
+// text gets its own salt.
+TEST(ConfigCipher, SealsOfOneKeyTextShareTheSaltNotTheNonce)
+{
+    const uint8_t text[] = "part";
+    std::vector<uint8_t> a, b, c;
+    uint32_t err = 0;
+    ASSERT_EQ(ZRK_ConfigCipher::Seal(text, sizeof text, "file key", a, &err), 1);
+    ASSERT_EQ(ZRK_ConfigCipher::Seal(text, sizeof text, "file key", b, &err), 1);
+    ASSERT_EQ(ZRK_ConfigCipher::Seal(text, sizeof text, "other key", c, &err), 1);
+    auto salt = [](const std::vector<uint8_t>& v) { return std::vector<uint8_t>(v.begin() + 12, v.begin() + 28); };
+    auto nonce = [](const std::vector<uint8_t>& v) { return std::vector<uint8_t>(v.begin() + 28, v.begin() + 40); };
+    EXPECT_EQ(salt(a), salt(b));
+    EXPECT_NE(nonce(a), nonce(b));
+    EXPECT_NE(salt(a), salt(c));
+    std::vector<uint8_t> plain;
+    EXPECT_EQ(ZRK_ConfigCipher::Open(b.data(), b.size(), "file key", plain, &err), 1);
+    EXPECT_EQ(ZRK_ConfigCipher::Open(c.data(), c.size(), "file key", plain, &err), 0);
+    EXPECT_EQ(err, ZRK_ERR_DECRYPT);
 }
 
 // A reader opens the same image more than once and the key it derived is

@@ -165,5 +165,24 @@ TEST_F(VandraCommandLine, ConfigurationCommands)
     VandraResult reset = RunVandra({"-show_commands"}, home);
     EXPECT_EQ(reset.code, 0) << reset.out;
     EXPECT_NE(reset.out.find("Default Profile"), std::string::npos) << reset.out;
+
+    // A file that another account cannot read is not damaged: the run stops
+    // with the reason, nothing is reset or copied aside.
+    if (geteuid() == 0 && system("command -v setpriv >/dev/null") == 0) {
+        chmod(home.c_str(), 0777);
+        for (auto& e : std::filesystem::directory_iterator(home))
+            if (e.path().string().find("_product.qzc") != std::string::npos) chmod(e.path().c_str(), 0644);
+        chmod(file.c_str(), 0600);
+        std::filesystem::remove(file + ".bak");
+        std::string before = VandraRead(file);
+        VandraResult denied = RunVandra({"-show_commands"}, home, {},
+                                        {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        EXPECT_EQ(denied.code, 1) << denied.out;
+        EXPECT_NE(denied.out.find("Unable to load user configuration file. Permission denied"), std::string::npos)
+            << denied.out;
+        EXPECT_EQ(denied.out.find("corrupted"), std::string::npos) << denied.out;
+        EXPECT_EQ(VandraRead(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    }
     std::filesystem::remove_all(home);
 }

@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -266,6 +269,31 @@ TEST(ClsConfigUser, SecretsStaySealedAndClientFormsKeepThem)
     server->AddField("ServerUserName", "mallory", 0);
     EXPECT_EQ(f.user->Deserialize(&f.config, &bad, WPQ_CFG_PART_ALL), 0);
     EXPECT_EQ(Fingerprint(*f.user, WPQ_CFG_PART_ALL), before);
+}
+
+// A file that cannot be read is not a damaged one: nothing is reset, kept
+// aside or overwritten, and the error says why.
+TEST(ClsConfigUser, UnreadableFileIsNotReset)
+{
+    Fixture f(ConfigName());
+    ASSERT_EQ(f.user->InitDefConfig(&f.config), 1);
+    std::string path = f.user->GetConfigFileName();
+    std::remove(path.c_str());
+    ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
+    ZRK_ClsConfigUser user(&f.config, nullptr);
+    ASSERT_EQ(user.Init(&f.config, ""), 1);
+    uint32_t err = 0;
+    EXPECT_EQ(user.LoadConfig(&f.config, &err), 0);
+    EXPECT_EQ(err, uint32_t(EISDIR));
+    EXPECT_EQ(ZRK_IsDamageError(err), 0);
+    int wasReset = 1;
+    EXPECT_EQ(user.LoadOrReset(&f.config, &wasReset), 0);
+    EXPECT_EQ(wasReset, 0);
+    struct stat st;
+    EXPECT_NE(stat((path + ".bak").c_str(), &st), 0);
+    EXPECT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    rmdir(path.c_str());
 }
 
 TEST(ClsConfigUser, DamagedFileIsKeptAndResetToDefaults)

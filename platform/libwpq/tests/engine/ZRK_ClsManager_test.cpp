@@ -119,19 +119,22 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
     EXPECT_STREQ(manager.GetStatusIcon(9), "ask_16px.png");
 }
 
-TEST_F(ClsManagerTest, ResultsIdenticalWithOneTwoAndEightThreads)
+TEST_F(ClsManagerTest, ResultsIdenticalWhateverTheThreadCounts)
 {
     std::string root = Tree(10, 12);
     std::vector<std::string> first;
-    for (uint32_t threads : {1u, 2u, 8u}) {
+    // Scanner and processing threads; 0 scanners is the automatic count.
+    const uint32_t counts[][2] = {{1, 1}, {2, 2}, {8, 2}, {8, 5}, {0, 2}};
+    for (const auto& count : counts) {
         ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-        ZRK_ClsCommand command = Command(root, threads);
-        ASSERT_EQ(EngineRun(manager, command), 1u) << threads;
+        ZRK_ClsCommand command = Command(root, count[0]);
+        command.SetStreamCount(count[1]);
+        ASSERT_EQ(EngineRun(manager, command), 1u) << count[0];
         std::vector<std::string> dump = EngineDump(manager.GetClsReport());
         if (first.empty())
             first = dump;
         else
-            EXPECT_EQ(dump, first) << threads << " threads";
+            EXPECT_EQ(dump, first) << count[0] << " scanners, " << count[1] << " processing threads";
     }
     EXPECT_FALSE(first.empty());
 }

@@ -1,5 +1,6 @@
 // Section container of the native report file: round trip of sections in both
-// forms (file and memory) and the atomic replacement of the target.
+// forms (file and memory), the read-ahead of large files and the atomic
+// replacement of the target.
 #include "report/WPQ_ReportFileReader.h"
 #include "report/WPQ_ReportFileWriter.h"
 #include "ZRK_Error.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <string>
@@ -115,4 +117,93 @@ TEST(ReportFileContainer, UncommittedWriteLeavesTargetUntouched)
     uint32_t err = 0;
     EXPECT_FALSE(writer.OpenFile((dir + "/missing/x.qzr").c_str(), &err));
     EXPECT_EQ(err, uint32_t(ENOENT));
+}
+
+// A large file is read ahead on a thread: every section comes back in order,
+// and a fault is handed out at the section that holds it, with the same text
+// and code, however far ahead the thread has read; a reader dropped half way
+// leaves no thread behind.
+TEST(ReportFileContainer, LargeFilesAreReadAheadWithTheSameChecks)
+{
+    std::vector<std::vector<uint8_t>> payloads;
+    for (int i = 0; i < 8; ++i)
+        payloads.push_back(Pattern(600000 + size_t(i) * 1001, i % 3 == 0));
+    std::vector<uint8_t> image;
+    WPQ_ReportFileWriter writer;
+    uint32_t err = 0;
+    ASSERT_TRUE(writer.OpenMemory(&image, &err));
+    for (size_t i = 0; i < payloads.size(); ++i)
+        ASSERT_TRUE(writer.WriteSection(kFiles, payloads[i].data(), payloads[i].size(), &err));
+    ASSERT_TRUE(writer.Commit(&err));
+    ASSERT_GE(image.size(), WPQ_ReportFileReader::kReadAheadMin);
+    // Where each section's frame starts.
+    std::vector<size_t> frames;
+    for (size_t at = kHeaderSize; at < image.size();) {
+        frames.push_back(at);
+        uint64_t stored = 0;
+        memcpy(&stored, &image[at + 8], sizeof stored);
+        at += kFrameSize + size_t(stored);
+    }
+    ASSERT_EQ(frames.size(), payloads.size() + 1);
+
+    struct Case {
+        const char* name;
+        size_t cutAt;   // image length (0: whole)
+        size_t flipAt;  // byte to change (0: none)
+        size_t failing; // section that fails (payloads.size() + 1: none)
+        uint32_t code;
+    };
+    const size_t none = payloads.size() + 1;
+    const Case cases[] = {
+        {"whole", 0, 0, none, 0},
+        {"changed payload byte", 0, frames[5] + kFrameSize + 1000, 5, ZRK_ERR_CHECKSUM},
+        {"changed frame byte", 0, frames[6] + 4, 6, ZRK_ERR_CHECKSUM},
+        {"cut inside a section", frames[7] + 5000, 0, 7, ZRK_ERR_TRUNCATED},
+        {"cut before the end section", frames[8], 0, 8, ZRK_ERR_TRUNCATED},
+    };
+    std::string path = ScratchDir("readahead") + "/large.qzr";
+    for (const Case& c : cases)
+        for (int form = 0; form < 2; ++form) {
+            SCOPED_TRACE(std::string(c.name) + (form ? " (memory)" : " (file)"));
+            std::vector<uint8_t> damaged(image.begin(), c.cutAt ? image.begin() + long(c.cutAt) : image.end());
+            if (c.flipAt) damaged[c.flipAt] ^= 0x20;
+            WPQ_ReportFileReader reader;
+            if (form == 0) {
+                std::ofstream(path, std::ios::binary)
+                    .write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+                ASSERT_TRUE(reader.OpenFile(path.c_str(), &err));
+            } else {
+                ASSERT_TRUE(reader.OpenMemory(damaged.data(), damaged.size(), &err));
+            }
+            for (size_t i = 0; i <= payloads.size(); ++i) {
+                uint32_t type = 0, length = 0;
+                const uint8_t* data = nullptr;
+                int ok = reader.ReadSection(&type, &data, &length, &err);
+                if (i == c.failing) {
+                    EXPECT_EQ(ok, 0);
+                    EXPECT_EQ(err, c.code);
+                    EXPECT_EQ(std::string(reader.GetErrorText()).rfind("section " + std::to_string(i) + " ", 0), 0u)
+                        << reader.GetErrorText();
+                    break;
+                }
+                ASSERT_EQ(ok, 1) << i << ": " << reader.GetErrorText();
+                if (i == payloads.size()) {
+                    EXPECT_EQ(type, kEnd);
+                } else {
+                    ASSERT_EQ(length, payloads[i].size());
+                    EXPECT_EQ(memcmp(data, payloads[i].data(), length), 0);
+                }
+            }
+        }
+    // Dropped after one section, while the thread waits with sections read ahead.
+    for (int round = 0; round < 20; ++round) {
+        WPQ_ReportFileReader reader;
+        ASSERT_TRUE(reader.OpenMemory(image.data(), image.size(), &err));
+        uint32_t type = 0, length = 0;
+        const uint8_t* data = nullptr;
+        ASSERT_TRUE(reader.ReadSection(&type, &data, &length, &err));
+        if (round % 2) {
+            ASSERT_TRUE(reader.OpenFile(path.c_str(), &err)) << "reopened while reading ahead";
+        }
+    }
 }

@@ -1,0 +1,84 @@
+#include "dialogs/ZRK_InputDlg.h"
+
+#include "ZRK_FileSys.h"
+#include "ZRK_String.h"
+#include "base/WPQ_Style.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ZRK_InputDlg::ZRK_InputDlg(QWidget* parent, const char* title, int directory, int local)
+    : QDialog(parent), m_directory(directory)
+{
+    setWindowTitle(QString::fromUtf8(title ? title : ""));
+    setModal(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    auto* label = new QLabel(directory ? "Directory:" : "File:", this);
+    layout->addWidget(label);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(6);
+    m_entry = new QLineEdit(this);
+    m_entry->setMaxLength(ZRK_PATH_SIZE - 1);
+    label->setBuddy(m_entry);
+    row->addWidget(m_entry, 1);
+    if (local) {
+        m_browse =
+            new QPushButton(WPQ_Style::Icon(directory ? "folder_16px.png" : "file_16px.png"), "Browse ...", this);
+        m_browse->setAutoDefault(false);
+        connect(m_browse, &QPushButton::clicked, this, &ZRK_InputDlg::Browse);
+        row->addWidget(m_browse);
+    }
+    layout->addLayout(row);
+    layout->addStretch(1);
+    auto* line = new QFrame(this);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    layout->addWidget(line);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_entry, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_ok->setEnabled(!text.trimmed().isEmpty()); });
+    layout->addWidget(buttons);
+    setMinimumWidth(460);
+    m_entry->setFocus();
+}
+
+int ZRK_InputDlg::FillDialog(const char* text)
+{
+    m_entry->setText(QString::fromUtf8(text ? text : ""));
+    return 1;
+}
+
+int ZRK_InputDlg::GetInputValue(char* buffer, uint32_t size, int trim) const
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    QString text = trim ? m_entry->text().trimmed() : m_entry->text();
+    if (text.isEmpty()) return 0;
+    QByteArray bytes = text.toUtf8();
+    return ZRK_StrCpyWhole(buffer, bytes.constData(), size);
+}
+
+void ZRK_InputDlg::Browse()
+{
+    // Start where the entry points, else in the user's folder.
+    QString start = m_entry->text().trimmed();
+    if (start.isEmpty() || !QFileInfo::exists(start)) {
+        char home[ZRK_PATH_SIZE];
+        start = ZRK_GetUserDir(home, sizeof home) ? QString::fromUtf8(home) : QString("/");
+    }
+    QString chosen = m_directory ? QFileDialog::getExistingDirectory(this, windowTitle(), start)
+                                 : QFileDialog::getOpenFileName(this, windowTitle(), start);
+    if (!chosen.isEmpty()) m_entry->setText(chosen);
+}

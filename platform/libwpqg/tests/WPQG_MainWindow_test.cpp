@@ -1,0 +1,350 @@
+// The main-window base as the two programs use it: the command line, the
+// geometry kept in the user configuration, the message console fed by every
+// thread, the Help menu's slots, the informing update check with its corner
+// notification, and one running copy per user.
+#include "GuiTestKit.h"
+#include "ZRK_Field.h"
+#include "ZRK_Format.h"
+#include "ZRK_Report.h"
+#include "ZrkTestHttpServer.h"
+#include "base/WPQ_ProductVersion.h"
+#include "base/WPQ_Prompter.h"
+#include "config/ZRK_ClsConfigUser.h"
+#include "engine/WPQ_Product.h"
+#include "update/WPQ_UpdateManager.h"
+#include "widgets/ZRK_ClientLogView.h"
+#include "window/WPQ_MainWindow.h"
+#include "window/WPQ_MessageConsole.h"
+#include "window/WPQ_SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+std::string Field(ZRK_ConfigObj& options, const char* name)
+{
+    ZRK_Field* field = nullptr;
+    if (!options.GetFieldByName(name, &field)) return "<missing>";
+    return field->GetValue() ? field->GetValue() : "";
+}
+
+// A derived window as the programs make one: its own user configuration,
+// whose address the base keeps.
+class TestWindow : public WPQ_MainWindow
+{
+  public:
+    TestWindow() : WPQ_MainWindow(&userConfig), userConfig(&productConfig, &commandLine) {}
+    int ErrorCallback(uint32_t level, const char* text) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        callbacks.emplace_back(level, text);
+        return 1;
+    }
+    ZRK_ClsConfigUser userConfig;
+    std::mutex lock;
+    std::vector<std::pair<uint32_t, std::string>> callbacks;
+};
+
+std::string Scratch(const std::string& name)
+{
+    std::string dir = std::string(getenv("VANDRA_HOME")) + "/scratch/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+// An opener that writes its arguments into out, one a line.
+std::string Recorder(const std::string& dir, const std::string& out)
+{
+    std::string script = dir + "/opener";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << out << ".tmp' && mv '" << out
+                          << ".tmp' '" << out << "'\n";
+    chmod(script.c_str(), 0755);
+    return script;
+}
+
+std::string WaitForFile(const std::string& path)
+{
+    std::string text;
+    guitest::WaitFor([&] {
+        std::ifstream in(path);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !text.empty();
+    });
+    return text;
+}
+
+} // namespace
+
+TEST(MainWindow, CommandLineOptionsAsTheProgramsReadThem)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int result;
+        std::vector<std::pair<const char*, const char*>> fields;
+    } cases[] = {
+        {{"vandrac"}, 1, {{"host", "<missing>"}}},
+        {{"vandrac", "-host", "a", "b", "-port", "2000"}, 1, {{"host", "a b"}, {"port", "2000"}}},
+        {{"vandrac", "-user"}, 1, {{"user", ""}}},
+        {{"vandrac", "first", "-host", "x"}, 0, {{"host", "<missing>"}}},
+        {{"vandrac", "-user", "x", "-user", "y"}, 1, {{"user", "x y"}}},
+        {{"vandrag", "-shell", "/tmp/a b.qzc"}, 1, {{"shell", "/tmp/a b.qzc"}}},
+    };
+    for (const Case& c : cases) {
+        TestWindow window;
+        std::vector<char*> argv;
+        for (const char* a : c.args)
+            argv.push_back(const_cast<char*>(a));
+        EXPECT_EQ(window.ParseCommandLine(int(argv.size()), argv.data()), c.result) << c.args.size();
+        for (auto [name, value] : c.fields)
+            EXPECT_EQ(Field(window.commandLine, name), value) << name;
+    }
+    TestWindow window;
+    std::string longWord(1040, 'x');
+    const char* argv[] = {"vandrac", "-password", "secret", longWord.c_str()};
+    EXPECT_EQ(window.ParseCommandLine(4, const_cast<char**>(argv)), 0) << "a value over 1039 characters is refused";
+    EXPECT_EQ(Field(window.commandLine, "password"), "secret");
+    tagZRK_ERROR_DESCR message;
+    for (uint32_t i = 0; window.GetMessageLog()->CopyMessageByPos(i, &message, nullptr); ++i)
+        EXPECT_EQ(std::string(message.text).find("secret"), std::string::npos) << "a value is never reported";
+    EXPECT_EQ(window.messageCount.load(), 1u) << "the refusal was reported";
+}
+
+TEST(MainWindow, GeometryIsKeptAndStaysOnTheScreen)
+{
+    {
+        TestWindow window;
+        window.setMinimumSize(880, 620);
+        window.setGeometry(100, 60, 900, 640);
+        ASSERT_TRUE(window.SaveGeometry());
+        EXPECT_STREQ(window.userConfig.GetGuiGeometry(), "100 60 900 640 0");
+    }
+    struct Case {
+        const char* stored;
+        int used, maximized;
+        QRect expected;
+    } cases[] = {
+        {"100 60 900 640 0", 1, 0, QRect(100, 60, 900, 640)},
+        {"100 60 900 640 1", 1, 1, QRect(100, 60, 900, 640)},
+        // A screen that was larger (or another one) before: kept on this one.
+        {"3000 2000 1000 700 0", 1, 0, QRect(366, 68, 1000, 700)},
+        {"-50 -40 2000 1200 0", 1, 0, QRect(0, 0, 1366, 768)},
+        // Nothing (or nonsense) stored: centred at the window's own size.
+        {"", 0, 0, QRect(242, 73, 880, 620)},
+        {"1 2 three 4 0", 0, 0, QRect(242, 73, 880, 620)},
+        {"1 2 0 4 0", 0, 0, QRect(242, 73, 880, 620)},
+    };
+    for (const Case& c : cases) {
+        TestWindow window;
+        window.setMinimumSize(880, 620);
+        window.userConfig.SetGuiGeometry(c.stored);
+        int maximized = -1;
+        EXPECT_EQ(window.SetupGeometry(qApp, &maximized), c.used) << c.stored;
+        EXPECT_EQ(maximized, c.maximized) << c.stored;
+        EXPECT_EQ(window.geometry(), c.expected) << c.stored;
+    }
+}
+
+TEST(MainWindowConcurrency, TheConsoleGetsEveryMessageOfEveryThread)
+{
+    TestWindow window;
+    window.userConfig.SetMaxLogMessage(5000);
+    window.SetupGeometry(qApp, nullptr);
+    window.ViewMessageConsole();
+    const int threads = 4, each = 250;
+    std::atomic<int> running{threads};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([t, &running] {
+            for (int i = 0; i < each; ++i)
+                ZRK_GetReportFunction(__FILE__, __LINE__)(i % 5 == 0 ? ZRK_LEVEL_ERROR : ZRK_LEVEL_WARNING,
+                                                          "thread %d message %d", t, i);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "thread %d done", t);
+            --running;
+        });
+    // The GUI thread keeps serving its events while the threads report.
+    ASSERT_TRUE(guitest::WaitFor([&] { return running == 0; }, 20000));
+    for (auto& worker : workers)
+        worker.join();
+    ZRK_ClientLogView* view = window.GetMessageConsole()->GetView();
+    auto callbackCount = [&] {
+        std::lock_guard<std::mutex> guard(window.lock);
+        return window.callbacks.size();
+    };
+    // The console may show a message a moment before the window's callback
+    // had it: the hand-over that brings it is then still queued.
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] { return view->topLevelItemCount() == threads * each + threads && callbackCount() == threads * each; },
+        5000))
+        << view->topLevelItemCount() << " rows, " << callbackCount() << " callbacks";
+    EXPECT_EQ(window.messageCount.load(), uint32_t(threads * each)) << "warnings and errors are counted";
+    std::set<QString> texts;
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        texts.insert(view->topLevelItem(i)->text(2));
+    EXPECT_EQ(texts.size(), size_t(threads * each + threads)) << "every message once";
+    EXPECT_TRUE(texts.count("thread 3 message 249"));
+    {
+        std::lock_guard<std::mutex> guard(window.lock);
+        EXPECT_EQ(window.callbacks.size(), size_t(threads * each)) << "each warning and error reaches the window";
+        EXPECT_EQ(window.callbacks.front().first, uint32_t(ZRK_LEVEL_ERROR));
+    }
+    window.GetMessageConsole()->findChild<QCheckBox*>()->setChecked(true);
+    EXPECT_EQ(window.consoleHold, 1) << "the console's choice is the window's hold flag";
+    window.GetMessageConsole()->resize(720, 260);
+    guitest::Shoot(window.GetMessageConsole(), "message_console");
+}
+
+TEST(MainWindow, HelpOpensTheInstalledDocsOrTheConfiguredAddresses)
+{
+    std::string dir = Scratch("help");
+    std::string out = dir + "/opened";
+    std::string previous = getenv("VANDRA_OPENER") ? getenv("VANDRA_OPENER") : "";
+    setenv("VANDRA_OPENER", Recorder(dir, out).c_str(), 1);
+    std::vector<WPQ_Prompt> asked;
+    auto answerer = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& p) {
+        asked.push_back(p);
+        return QMessageBox::Ok;
+    });
+    TestWindow window;
+    window.OnlineHelp();
+    std::string opened = WaitForFile(out);
+    EXPECT_NE(opened.find("/share/vandra/help/index.html\n"), std::string::npos) << opened;
+    std::filesystem::remove(out);
+    window.ReleaseNotes();
+    EXPECT_NE(WaitForFile(out).find("/share/vandra/help/release-notes.html\n"), std::string::npos);
+    std::filesystem::remove(out);
+    window.productConfig.SetOnlineHelpUrl("https://help.vandra.example/");
+    window.OnlineHelp();
+    EXPECT_EQ(WaitForFile(out), "https://help.vandra.example/\n");
+    std::filesystem::remove(out);
+    window.ProductWebPage();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "No product web page is configured.");
+    // Only web addresses are opened as such; anything else is not handed on.
+    window.productConfig.SetProductPageUrl("file:///etc/shadow");
+    window.ProductWebPage();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    window.AddHelpMenu();
+    QMenu* help = window.menuBar()->findChildren<QMenu*>().value(0);
+    ASSERT_NE(help, nullptr);
+    QStringList entries;
+    for (QAction* action : help->actions())
+        if (!action->isSeparator()) entries << action->text();
+    EXPECT_EQ(entries, (QStringList{"View Online Help ...", "View Release Notes ...", "View Product Web Page ...",
+                                    "View Message Console ..."}));
+    WPQ_Prompter::SetAnswerer(answerer);
+    if (previous.empty())
+        unsetenv("VANDRA_OPENER");
+    else
+        setenv("VANDRA_OPENER", previous.c_str(), 1);
+}
+
+TEST(MainWindowConcurrency, TheUpdateCheckOnlyInformsOfANewerRelease)
+{
+    zrktest::HttpServer server;
+    server.Reply(200, "Version=11.9.17\nReleaseNotes=https://vandra.example/notes.html\n");
+    std::string dir = Scratch("update");
+    std::string out = dir + "/opened";
+    setenv("VANDRA_OPENER", Recorder(dir, out).c_str(), 1);
+    TestWindow window;
+    window.productConfig.SetUpdateServerName(server.Base().c_str());
+    window.productConfig.SetUpdateResourceName("vandra/release.txt");
+    window.InitNotificationStack();
+    window.AddHelpMenu();
+    window.resize(880, 200);
+    window.show();
+    ASSERT_EQ(window.DoCheckUpdates(), 1);
+    // What the programs' timers do: wait until the check has left 11.
+    ASSERT_TRUE(guitest::WaitFor([&] { return window.updateManager->GetProcessStatus() != 11; }, 10000));
+    ASSERT_EQ(window.updateManager->GetProcessStatus(), 1u) << window.updateManager->GetStatusString();
+    EXPECT_GT(window.updateInfo.GetAbsVersion(), ZRK_GetAbsVersion(WPQ_GetProductVersion()));
+    EXPECT_EQ(window.updateInfo.GetOpCode(), 0u) << "no update command is ever carried";
+    EXPECT_FALSE(window.updateButton->isVisible());
+    ASSERT_TRUE(window.ShowUpdateNotification());
+    EXPECT_TRUE(window.updateButton->isVisible());
+    EXPECT_EQ(window.cornerStack->currentWidget(), window.updateButton);
+    guitest::Shoot(&window, "main_window_update");
+    window.updateManager->StopAll();
+    delete window.updateManager;
+    window.updateManager = nullptr;
+
+    std::vector<WPQ_Prompt> asked;
+    auto answerer = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& p) {
+        asked.push_back(p);
+        return QMessageBox::Yes;
+    });
+    window.updateButton->click();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].text.indexOf("11.9.17 is available"), -1) << asked[0].text.toStdString();
+    EXPECT_EQ(WaitForFile(out), "https://vandra.example/notes.html\n") << "only the release notes are opened";
+    EXPECT_EQ(server.Paths(), std::vector<std::string>{"/vandra/release.txt"}) << "nothing else is fetched";
+    WPQ_Prompter::SetAnswerer(answerer);
+    unsetenv("VANDRA_OPENER");
+
+    TestWindow unconfigured;
+    EXPECT_EQ(unconfigured.DoCheckUpdates(), 0);
+    ASSERT_NE(unconfigured.updateManager, nullptr) << "the timer collects a check that did not start too";
+    EXPECT_EQ(unconfigured.updateManager->GetProcessStatus(), 0u);
+}
+
+TEST(MainWindowConcurrency, OneRunningCopyPerUserIsAskedToShowItself)
+{
+    std::string runtime = Scratch("runtime");
+    chmod(runtime.c_str(), 0700);
+    std::string previous = getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    WPQ_SingleInstance first("vandrac");
+    QSignalSpy activated(&first, &WPQ_SingleInstance::Activated);
+    EXPECT_EQ(first.GetSocketPath().toStdString(), runtime + "/vandrac.socket");
+    ASSERT_EQ(first.Claim(), 0) << "the first copy runs";
+    ASSERT_TRUE(first.IsServing());
+    // The second copy is another process in real life: here another thread,
+    // while this one serves the first copy's events.
+    std::atomic<int> second{-1};
+    std::thread starter([&] { second = WPQ_SingleInstance("vandrac").Claim(); });
+    ASSERT_TRUE(guitest::WaitFor([&] { return second != -1; }, 10000));
+    starter.join();
+    EXPECT_EQ(second.load(), 1) << "the second copy learns that it should end";
+    ASSERT_TRUE(guitest::WaitFor([&] { return activated.count() == 1; }));
+
+    // Another program's name is its own.
+    WPQ_SingleInstance other("vandrag");
+    EXPECT_EQ(other.Claim(), 0);
+
+    // A socket file left by a copy that crashed does not block the next one.
+    std::string stale = runtime + "/vandras-gui.socket";
+    std::ofstream(stale) << "left over";
+    WPQ_SingleInstance next("vandras-gui");
+    EXPECT_EQ(next.Claim(), 0);
+    EXPECT_TRUE(next.IsServing());
+
+    // A runtime folder others may enter is not used.
+    chmod(runtime.c_str(), 0755);
+    WPQ_SingleInstance careful("vandrac");
+    EXPECT_EQ(careful.GetSocketPath().toStdString().rfind("/tmp/vandra-", 0), 0u)
+        << careful.GetSocketPath().toStdString();
+    chmod(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+}

@@ -1,0 +1,156 @@
+#pragma once
+// Base of the main windows of the GUI programs: a QMainWindow that is also a
+// ZRK_Object. It holds what both programs share: the product configuration,
+// the command-line options, the message log with its console, the window
+// geometry, the Help menu, the menu-bar corner with the notification of a
+// newer release, and the update check.
+//
+// Built with the user configuration of the derived window (a member the
+// derived window constructs later: only its address is kept here, and it is
+// read from SetupGeometry on).
+//
+// Messages: while the window exists it is the process's report sink (see
+// WPQ_GuiReportSink): messages of every thread go into its message log and
+// on to the console; each warning or error adds 1 to messageCount (an atomic
+// the derived window's timer compares with shownMessageCount) and the news is
+// handed over to the GUI thread by a queued call, which refreshes an open
+// console and calls ErrorCallback for each new warning and error. The
+// derived window's timer opens the console (ViewMessageConsole) while
+// consoleHold is 0.
+//
+// Update check: DoCheckUpdates starts a WPQ_UpdateManager over the product
+// configuration into updateInfo; the derived window's timer collects it
+// (status not 11) and calls ShowUpdateNotification when a newer version
+// was found. It only informs; see WPQ_UpdateManager.
+//
+// GUI thread only, except messageCount and the report sink.
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Object.h"
+#include "config/WPQ_Config.h"
+#include "jobs/ZRK_DebugLog.h"
+#include "update/WPQ_Update.h"
+
+#include <QMainWindow>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QApplication;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+class WPQ_ConfigUser;
+class WPQ_GuiReportSink;
+class WPQ_MessageConsole;
+class WPQ_UpdateManager;
+
+class WPQ_MainWindow : public QMainWindow, public ZRK_Object
+{
+    Q_OBJECT
+
+  public:
+    explicit WPQ_MainWindow(WPQ_ConfigUser* userConfig);
+    ~WPQ_MainWindow() override;
+    WPQ_MainWindow(const WPQ_MainWindow&) = delete;
+    WPQ_MainWindow& operator=(const WPQ_MainWindow&) = delete;
+
+    // ---- shared state, used by the derived windows --------------------------
+    WPQ_Config productConfig;
+    // One text field per command-line option, named after it without the dash.
+    ZRK_ConfigObj commandLine{"CommandLine"};
+    // The running update check (owned; null when none) and its record.
+    WPQ_UpdateManager* updateManager = nullptr;
+    WPQ_Update updateInfo;
+    // The menu-bar corner (InitNotificationStack, or the derived window's own)
+    // and its update notification.
+    QStackedWidget* cornerStack = nullptr;
+    QToolButton* updateButton = nullptr;
+    // Warnings and errors reported so far, from any thread.
+    std::atomic<uint32_t> messageCount{0};
+    // messageCount when the console was last opened by the timer.
+    uint32_t shownMessageCount = 0;
+    // 1 keeps the console from opening by itself (the user's choice).
+    int consoleHold = 0;
+    // 1 while the derived window's timer runs.
+    int timerRunning = 0;
+    // 1 once the program has started its main mode.
+    int started = 0;
+    // 1 while a run started from the command line goes on.
+    int commandLineRun = 0;
+
+    // Fills commandLine: "-name" begins an option (a repeated one continues
+    // its value), the words after it form its value, joined by one blank (at
+    // most 1039 characters). 1 when every argument was taken; 0 when a word
+    // comes before any option (the rest is not read), a value grows too long
+    // or an option cannot be added ("Internal error 1123." at level 5).
+    int ParseCommandLine(int argc, char** argv);
+    // Restores the geometry stored in the user configuration, kept inside
+    // the screen's available area, and reports whether the window was
+    // maximized (*maximized, may be null); without a stored geometry the
+    // window is centred. Also sizes the message log as the user configuration
+    // says. 1 when a stored geometry was used, else 0.
+    int SetupGeometry(QApplication* app, int* maximized);
+    // Stores the geometry (normal position and size, maximized flag) in the
+    // user configuration (saved with it). 1, or 0 without a configuration.
+    int SaveGeometry();
+    // The product name as title (the vendor's name when one is set).
+    int UpdateWindowTitle();
+    // Appends the Help menu to the menu bar. 1.
+    int AddHelpMenu();
+    // Creates cornerStack with an empty page and updateButton (hidden, its
+    // click shows the news) as the menu bar's top-right corner widget. 1.
+    int InitNotificationStack();
+    // Shows updateButton in cornerStack. 0 without them.
+    int ShowUpdateNotification();
+    // Starts the update check over productConfig into updateInfo (a check
+    // still held is stopped first). 1 when it started.
+    int DoCheckUpdates();
+
+    ZRK_DebugLog* GetMessageLog() { return &m_messageLog; }
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
+    // The console, null until it was first opened.
+    WPQ_MessageConsole* GetMessageConsole() const { return m_console; }
+
+    // Texts of the geometry as stored: "x y width height maximized".
+    static QString FormatGeometry(const QRect& normal, int maximized);
+    // 0 for a text that is not five numbers with a positive size.
+    static int ParseGeometry(const char* text, QRect* normal, int* maximized);
+
+    // A status sentence of the window (kind as ZRK_StatusLabel): the base
+    // puts it into the message log (kind 5 as an error, 2, 6 and 7 as
+    // warnings, others as information). 1.
+    virtual int SetStatusString(uint32_t kind, const char* text);
+    // Plays the sound of soundId (1 completed, 2 completed with errors, 3
+    // failed) when the program has sounds; the base has none. 1.
+    virtual int PlayNotificationSound(uint32_t soundId);
+    // Called on the GUI thread for every new warning and error of the
+    // message log, oldest first. The base only returns 1.
+    virtual int ErrorCallback(uint32_t level, const char* text);
+
+  public slots:
+    // Opens the message console (or brings it to the front) with every
+    // message not shown yet.
+    void ViewMessageConsole();
+    // The configured online help address, else the installed help.
+    void OnlineHelp();
+    // The configured product web page (the vendor's when set).
+    void ProductWebPage();
+    // The configured release notes address, else the installed notes.
+    void ReleaseNotes();
+    // Tells about the newer release found by the update check.
+    void ShowUpdateInfo();
+
+  private:
+    void DeliverMessages();
+    // Opens a web address (http or https only) or an installed help file
+    // through the desktop; tells the user when neither is there.
+    void OpenHelp(const char* address, const char* installedFile, const char* missing);
+
+    WPQ_ConfigUser* m_userConfig;
+    ZRK_DebugLog m_messageLog{1000};
+    std::unique_ptr<WPQ_GuiReportSink> m_sink;
+    std::atomic<bool> m_handOverPending{false};
+    uint32_t m_deliveredId = 0xFFFFFFFF;
+    WPQ_MessageConsole* m_console = nullptr;
+};

@@ -1,0 +1,26 @@
+#include "ZRK_ClsTask.h"
+
+#include "config/ZRK_ClsConfigUser.h"
+#include "engine/ZRK_ClsManager.h"
+#include "ZRK_ProcessStatus.h"
+
+#include <new>
+
+ZRK_ClsTask::ZRK_ClsTask(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* options)
+    : m_manager(new (std::nothrow) ZRK_ClsManager(config, userConfig, options))
+{
+    m_valid = ZRK_IsCreated(m_manager.get()) && m_event.IsValidObject() ? 1 : 0;
+}
+
+ZRK_ClsTask::~ZRK_ClsTask()
+{
+    if (m_manager && m_manager->GetProcessStatus() == ZRK_STATUS_RUNNING) m_manager->StopProcess(1);
+}
+
+int ZRK_ClsTask::IsLive(uint32_t status)
+{
+    return status == ZRK_STATUS_IDLE || status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED ||
+                   status == ZRK_STATUS_PENDING
+               ? 1
+               : 0;
+}

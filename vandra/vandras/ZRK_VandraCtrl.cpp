@@ -1,0 +1,409 @@
+#include "ZRK_VandraCtrl.h"
+
+#include "ZRK_Console.h"
+#include "ZRK_Error.h"
+#include "ZRK_Home.h"
+#include "ZRK_Report.h"
+#include "ZRK_ServiceNotify.h"
+#include "ZRK_System.h"
+#include "ZRK_VandraFact.h"
+#include "ZRK_VandraServer.h"
+#include "volumes/ZRK_NetShareList.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#define REPORT ZRK_GetReportFunction("ZRK_VandraCtrl", __LINE__)
+
+namespace
+{
+
+enum : uint32_t { kSystemLogSize = 272, kEscKey = 27 };
+
+// A port option's value: decimal digits up to 65535. 1 with the port.
+int ParsePort(const char* text, uint16_t* port)
+{
+    if (!text || !*text || strlen(text) > 5) return 0;
+    uint32_t value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return 0;
+        value = value * 10 + uint32_t(*p - '0');
+    }
+    if (value > 65535) return 0;
+    *port = uint16_t(value);
+    return 1;
+}
+
+} // namespace
+
+ZRK_VandraCtrl::ZRK_VandraCtrl()
+{
+    m_valid = m_taskManager.IsValidObject() && m_reportManager.IsValidObject() && m_spaceMonCtrl.IsValidObject() &&
+                      m_mailer.IsValidObject() && m_debugLog.IsValidObject()
+                  ? 1
+                  : 0;
+}
+
+ZRK_VandraCtrl::~ZRK_VandraCtrl()
+{
+    StopProcess();
+    // A run that ended by itself (StopServer) left its thread to be collected.
+    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_VandraCtrl");
+    StopServices();
+}
+
+// ---- start-up ----------------------------------------------------------------
+
+int ZRK_VandraCtrl::ParseCommandLine(int argc, char** argv)
+{
+    if (argc < 2) return 1;
+    // Options in their order of first appearance; a repeated option goes on
+    // with its earlier value.
+    std::vector<std::pair<std::string, std::string>> options;
+    std::pair<std::string, std::string>* current = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (word[0] == '-') {
+            const char* name = word + 1;
+            if (!*name || strlen(name) >= ZRK_NAME_SIZE) {
+                REPORT(5, "Invalid option - %s", word);
+                return 0;
+            }
+            current = nullptr;
+            for (auto& option : options)
+                if (option.first == name) current = &option;
+            if (!current) {
+                options.emplace_back(name, "");
+                current = &options.back();
+            }
+            continue;
+        }
+        if (!current) {
+            REPORT(5, "Invalid command line: the word \"%s\" comes before any option", word);
+            return 0;
+        }
+        std::string value = current->second.empty() ? std::string(word) : current->second + " " + word;
+        // The value must fit its buffer whole: a cut value names another file or port.
+        if (value.size() >= ZRK_VANDRA_OPTION_SIZE) {
+            REPORT(5, "Invalid command line: the value of -%s is longer than %u characters", current->first.c_str(),
+                   unsigned(ZRK_VANDRA_OPTION_SIZE - 1));
+            return 0;
+        }
+        current->second = value;
+    }
+    for (const auto& option : options) {
+        if (!m_options.AddField(option.first.c_str(), option.second.c_str(), 1)) {
+            printf("Internal error 1123.\n");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
+{
+    uint32_t unused = 0;
+    uint32_t& result = code ? *code : unused;
+    ZRK_GetHostName(m_hostName, sizeof m_hostName);
+    if (!ParseCommandLine(argc, argv)) {
+        result = ZRK_START_BAD_COMMAND_LINE;
+        return 0;
+    }
+    for (const char* name : {"control_port", "web_access_port"}) {
+        char text[ZRK_VANDRA_OPTION_SIZE];
+        uint16_t port = 0;
+        if (m_options.GetField(name, text, sizeof text) && !ParsePort(text, &port)) {
+            REPORT(5, "Invalid command line: -%s needs a port number (0 to 65535) - %s", name, text);
+            result = ZRK_START_BAD_COMMAND_LINE;
+            return 0;
+        }
+    }
+    m_console = m_options.IsFieldExists("console") ? 1 : 0;
+    char name[ZRK_NAME_SIZE] = "vandrag";
+    char given[ZRK_VANDRA_OPTION_SIZE];
+    if (m_options.GetField("conf_name", given, sizeof given) && !ZRK_StrCpyWhole(name, given, sizeof name)) name[0] = 0;
+    if (!name[0] || !m_config.Init(name) || !m_config.LoadConfig()) {
+        REPORT(5, "Unable to load product configuration.");
+        result = ZRK_START_PRODUCT_CONFIG;
+        return 0;
+    }
+    return LoadUserConfig(code);
+}
+
+int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
+{
+    uint32_t unused = 0;
+    uint32_t& result = code ? *code : unused;
+    ZRK_MutexLock config(m_configLock);
+    if (!m_userConfig.Init(&m_config, "")) {
+        REPORT(5, "Unable to load user configuration file.");
+        result = ZRK_START_USER_CONFIG;
+        return 0;
+    }
+    uint32_t err = 0;
+    if (m_userConfig.LoadConfig(&m_config, &err)) return 1;
+    if (!ZRK_IsDamageError(err)) {
+        // Unreadable (permission, I/O) is not damaged: nothing is reset, the
+        // start fails with the reason.
+        REPORT(5, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
+        result = ZRK_START_USER_CONFIG;
+        return 0;
+    }
+    // Two messages: a console and the journal show a line break inside a
+    // message as "\x0A", like any control byte of a text from outside.
+    REPORT(4, "User configuration file is corrupted.");
+    REPORT(4, "Reseting the current user profile to the default configuration.");
+    if (m_userConfig.Init(&m_config, "") && m_userConfig.InitDefConfig(&m_config) && m_userConfig.SaveConfig())
+        return 1;
+    REPORT(5, "Unable to reset user configuration file.");
+    result = ZRK_START_USER_CONFIG_RESET;
+    return 0;
+}
+
+// ---- the controller thread -----------------------------------------------------
+
+int ZRK_VandraCtrl::StartProcess()
+{
+    if (m_state.load() != ZRK_THREAD_IDLE) {
+        REPORT(5, "ZRK_VandraCtrl::StartProcess: already running");
+        return 0;
+    }
+    m_state.store(ZRK_THREAD_RUNNING);
+    uint32_t err = 0;
+    if (!Lock(&err)) {
+        REPORT(5, "ZRK_VandraCtrl::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        m_state.store(0);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_VandraCtrl::StopProcess()
+{
+    if (m_state.load() != ZRK_THREAD_RUNNING) return 1;
+    Unlock("ZRK_VandraCtrl");
+    m_state.store(ZRK_THREAD_IDLE);
+    return 1;
+}
+
+uint32_t ZRK_VandraCtrl::ThreadFunc()
+{
+    int ok = Run();
+    m_state.store(ok ? 1 : 0);
+    return ok ? 1 : 0;
+}
+
+int ZRK_VandraCtrl::EscPressed()
+{
+    if (!m_console || !ZRK_KbHit()) return 0;
+    int key = ZRK_GetChar();
+    if (key != kEscKey) return 0;
+    // Esc followed at once by more bytes is a key's escape sequence (an
+    // arrow, a function key), not Esc itself.
+    int sequence = 0;
+    while (ZRK_KbHit()) {
+        ZRK_GetChar();
+        sequence = 1;
+    }
+    return sequence ? 0 : 1;
+}
+
+int ZRK_VandraCtrl::Run()
+{
+    if (!StartServices()) {
+        StopServices();
+        return 0;
+    }
+    ZRK_ServiceNotify::Ready(m_controlPort.load());
+    int ok = ServeRequests();
+    ZRK_ServiceNotify::Stopping();
+    StopServices();
+    if (!ok) return 0;
+    ZRK_MutexLock config(m_configLock);
+    if (!m_userConfig.SaveConfig()) REPORT(5, "Unable to save configuration.");
+    return 1;
+}
+
+// The 100 ms loop. 0 when a restart could not start the services again.
+int ZRK_VandraCtrl::ServeRequests()
+{
+    if (m_factory->GetStopEvent()->Wait(100) == ZRK_WAIT_OK) return 1;
+    while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK && !EscPressed()) {
+        if (m_restartRequest.exchange(0)) {
+            REPORT(4, "------------ SERVER RESTART COMMAND ------------");
+            ZRK_Sleep(1000);
+            ZRK_ServiceNotify::Reloading();
+            StopServices();
+            if (!StartServices()) return 0;
+            ZRK_ServiceNotify::Ready(m_controlPort.load());
+        }
+        if (m_webStartRequest.exchange(0)) StartWebServer();
+        if (m_webStopRequest.exchange(0)) StopWebServer();
+        if (m_factory->GetStopEvent()->Wait(100) == ZRK_WAIT_OK) break;
+    }
+    return 1;
+}
+
+// ---- services --------------------------------------------------------------
+
+void ZRK_VandraCtrl::ReportFailure(const char* text, uint32_t value)
+{
+    if (m_console)
+        REPORT(5, text, (unsigned long)value);
+    else
+        SystemLogMessage(5, text, (unsigned long)value);
+}
+
+uint16_t ZRK_VandraCtrl::ReadPortOption(const char* name, uint16_t fallback)
+{
+    char text[ZRK_VANDRA_OPTION_SIZE];
+    uint16_t port = fallback;
+    if (m_options.GetField(name, text, sizeof text)) ParsePort(text, &port);
+    return port;
+}
+
+int ZRK_VandraCtrl::StartServices()
+{
+    uint16_t configured = 0;
+    {
+        ZRK_MutexLock config(m_configLock);
+        // A user configuration without a port of its own takes the product's.
+        configured =
+            m_userConfig.GetServerControlPort() ? m_userConfig.GetServerControlPort() : m_config.GetControlPort();
+    }
+    uint16_t port = ReadPortOption("control_port", configured);
+    if (!m_reportManager.Init()) {
+        ReportFailure("Cannot initialize report manager.", 0);
+        return 0;
+    }
+    // Reading the index of a large store leaves freed heap behind (the
+    // file's object tree, the checking threads' arenas): give it back, so an
+    // idle server holds little more than its index.
+    malloc_trim(0);
+    if (!m_taskManager.StartProcess() || !m_mailer.StartProcess()) {
+        ReportFailure("Cannot start task manager.", 0);
+        return 0;
+    }
+    m_factory = new (std::nothrow) ZRK_VandraFact(&m_config, &m_userConfig, &m_debugLog, this);
+    if (!ZRK_IsCreated(m_factory)) {
+        ReportFailure("Cannot create server factory", 0);
+        delete m_factory;
+        m_factory = nullptr;
+        return 0;
+    }
+    if (!StartControlServer(port)) {
+        ReportFailure("Cannot start server on port - %lu", port);
+        return 0;
+    }
+    m_factory->SetControlServer(m_controlServer);
+    REPORT(3, "%s v%s Started on - %s:%lu", m_config.GetProductName(), ZRK_VANDRA_VERSION, m_hostName,
+           (unsigned long)m_controlPort.load());
+    int enableWeb = 0, autoConnect = 0;
+    {
+        ZRK_MutexLock config(m_configLock);
+        enableWeb = m_userConfig.GetEnableWebServer();
+        m_userConfig.GetNetShares()->SetSharesStatus(10);
+        autoConnect = m_userConfig.GetNetShares()->GetAutoConnectShareCount() != 0;
+    }
+    if (enableWeb) StartWebServer();
+    if (autoConnect)
+        REPORT(4, "ZRK_VandraCtrl::StartServices: network share connections are not available in this version of "
+                  "the server");
+    uint32_t err = 0;
+    if (!m_spaceMonCtrl.StartProcess(1000, &err))
+        REPORT(5, "ZRK_VandraCtrl::StartServices: cannot start the space monitor (ERR:%lu)", (unsigned long)err);
+    REPORT(3, "%s Initialization Completed", m_config.GetProductName());
+    return 1;
+}
+
+int ZRK_VandraCtrl::StartControlServer(uint16_t port)
+{
+    ZRK_NetServerOptions options;
+    char reports[ZRK_PATH_SIZE] = "";
+    {
+        ZRK_MutexLock config(m_configLock);
+        ZRK_StrCpyWhole(reports, m_userConfig.GetReportsDir(), sizeof reports);
+    }
+    // Report downloads and uploads are confined to the reports folder.
+    if (reports[0]) options.fileFolder = reports;
+    uint32_t err = 0;
+    if (ZRK_GetLocalSocketFile(m_localSocket, sizeof m_localSocket, &err))
+        options.localSocket = m_localSocket;
+    else
+        REPORT(4, "ZRK_VandraCtrl: no local socket (%s): logins of the local account are not available",
+               ZRK_GetErrorDescr(err));
+    m_controlServer = new (std::nothrow) ZRK_VandraServer(m_factory, port, &err, &options);
+    if (!ZRK_IsCreated(m_controlServer)) {
+        delete m_controlServer;
+        m_controlServer = nullptr;
+        m_localSocket[0] = 0;
+        return 0;
+    }
+    m_controlPort.store(m_controlServer->GetPort());
+    return 1;
+}
+
+int ZRK_VandraCtrl::StopServices()
+{
+    m_spaceMonCtrl.StopAll();
+    StopWebServer();
+    // The connections end first, so no connection thread reaches a deleted factory.
+    delete m_controlServer;
+    m_controlServer = nullptr;
+    m_controlPort.store(0);
+    m_localSocket[0] = 0;
+    delete m_factory;
+    m_factory = nullptr;
+    m_taskManager.StopProcess();
+    m_taskManager.SetState(ZRK_TASK_MANAGER_IDLE);
+    m_mailer.StopAll();
+    m_reportManager.ClearAll();
+    return 1;
+}
+
+int ZRK_VandraCtrl::StartWebServer()
+{
+    StopWebServer();
+    uint16_t configured = 0;
+    {
+        ZRK_MutexLock config(m_configLock);
+        configured = m_userConfig.GetWebAccessPort() ? m_userConfig.GetWebAccessPort() : m_config.GetWebAccessPort();
+    }
+    uint16_t port = ReadPortOption("web_access_port", configured);
+    // The web interface comes in a later version; the other services go on.
+    REPORT(5, "Cannot start web server on port - %lu", (unsigned long)port);
+    REPORT(5, "ZRK_VandraCtrl::StartWebServer: the web interface is not available in this version of the server");
+    return 1;
+}
+
+int ZRK_VandraCtrl::StopWebServer()
+{
+    // Nothing runs in the web slot yet (StartWebServer).
+    m_webServer = nullptr;
+    return 1;
+}
+
+int ZRK_VandraCtrl::ReleaseTaskData(uint32_t callerId)
+{
+    return m_taskManager.ReleaseTaskData(callerId);
+}
+
+int ZRK_VandraCtrl::SystemLogMessage(uint32_t level, const char* format, ...)
+{
+    char text[kSystemLogSize];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    // The process's sink is the system's log in service mode: the journal
+    // (standard error under systemd) and the debug log.
+    ZRK_GetReportFunction("ZRK_VandraCtrl", __LINE__)(level, "%s", text);
+    return 1;
+}

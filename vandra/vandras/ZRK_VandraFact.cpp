@@ -1,0 +1,94 @@
+#include "ZRK_VandraFact.h"
+
+#include "ZRK_NetServerAgent.h"
+#include "ZRK_Report.h"
+#include "ZRK_VandraAgent.h"
+#include "ZRK_VandraCtrl.h"
+#include "ZRK_VandraLogin.h"
+#include "config/ZRK_ClsConfigUser.h"
+
+#include <new>
+#include <vector>
+
+#define REPORT ZRK_GetReportFunction("ZRK_VandraFact", __LINE__)
+
+ZRK_VandraFact::ZRK_VandraFact(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_DebugLog* debugLog,
+                               ZRK_VandraCtrl* controller)
+    : m_config(config), m_userConfig(userConfig), m_debugLog(debugLog), m_controller(controller)
+{
+    m_valid = m_stopEvent.IsValidObject() ? 1 : 0;
+}
+
+ZRK_VandraFact::~ZRK_VandraFact()
+{
+    std::vector<ZRK_VandraAgent*> agents;
+    {
+        ZRK_StdLock guard(m_lock);
+        for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
+            agents.push_back(item->GetValue());
+        m_agents.Clear();
+    }
+    for (ZRK_VandraAgent* agent : agents) {
+        m_controller->ReleaseTaskData(agent->GetSessionId());
+        delete agent;
+    }
+}
+
+ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
+{
+    ZRK_VandraAgent* agent = new (std::nothrow)
+        ZRK_VandraAgent(m_config, m_userConfig, m_debugLog, &m_stopEvent, m_controlServer, connection, m_controller);
+    if (!ZRK_IsCreated(agent)) {
+        REPORT(5, "Cannot create ZRK_VandraAgent");
+        delete agent;
+        return nullptr;
+    }
+    uint32_t sessionId = connection->GetId();
+    ZRK_StdLock guard(m_lock);
+    if (!m_agents.AddItemToTail(agent, sessionId)) {
+        REPORT(5, "Cannot create ZRK_VandraAgent");
+        delete agent;
+        return nullptr;
+    }
+    agent->SetSessionId(sessionId);
+    return agent;
+}
+
+ZRK_VandraVirtual* ZRK_VandraFact::GetAgent(uint32_t sessionId)
+{
+    ZRK_VandraAgent* agent = nullptr;
+    {
+        ZRK_StdLock guard(m_lock);
+        if (m_agents.GetItem(sessionId, &agent)) return agent;
+    }
+    REPORT(5, "Invalid agent Id - %lu", (unsigned long)sessionId);
+    return nullptr;
+}
+
+int ZRK_VandraFact::DeleteAgent(uint32_t sessionId)
+{
+    ZRK_VandraAgent* agent = nullptr;
+    {
+        ZRK_StdLock guard(m_lock);
+        if (!m_agents.DeleteItem(sessionId, &agent)) agent = nullptr;
+    }
+    if (!agent) {
+        REPORT(5, "Invalid agent Id - %lu", (unsigned long)sessionId);
+        return 0;
+    }
+    delete agent;
+    m_controller->ReleaseTaskData(sessionId);
+    return 1;
+}
+
+uint32_t ZRK_VandraFact::GetServerLoginMode()
+{
+    ZRK_MutexLock config(m_controller->GetConfigLock());
+    return m_userConfig->GetEnableOsLogon() ? m_userConfig->GetServerLogonMode() : ZRK_LOGIN_MODE_SIGNATURE;
+}
+
+uint32_t ZRK_VandraFact::GetAgentCount()
+{
+    ZRK_StdLock guard(m_lock);
+    return m_agents.Count();
+}

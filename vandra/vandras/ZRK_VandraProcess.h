@@ -1,0 +1,54 @@
+#pragma once
+// The outer shell of vandras: the program entry, the console mode and the
+// service mode, both around one server controller (ZRK_VandraCtrl).
+//
+//   vandras -console [options]  runs in a terminal: every message on standard
+//                               output; Esc, Ctrl-C or SIGTERM ends it; exit
+//                               code 0, or 1 when the start or the services
+//                               failed.
+//   vandras [options]           runs as a service in the foreground, the way
+//                               systemd runs a Type=notify unit (or any
+//                               supervisor runs a daemon): READY once every
+//                               service has started, STOPPING on SIGTERM or
+//                               SIGINT (or a client's StopServer), messages to
+//                               the journal (or standard error). Exit codes:
+//                               0 after a stop, or the start-up error code
+//                               101 to 108 (ZRK_VandraCtrl.h).
+// Options: -control_port N, -web_access_port N, -conf_name NAME.
+//
+// Signals SIGTERM, SIGINT and SIGHUP are blocked in every thread and taken by
+// the main thread (or, in console mode, a thread of their own), so they only
+// ever ask the controller to stop: the services stop in order and the user
+// configuration is saved.
+#include <cstdint>
+
+class ZRK_VandraCtrl;
+class ZRK_VandraSink;
+
+class ZRK_VandraProcess
+{
+  public:
+    // The program's exit code.
+    static int Main(int argc, char** argv);
+    // 1 when the server started and ended normally.
+    static int RunConsole(int argc, char** argv);
+    // The exit code of service mode.
+    static int RunService(int argc, char** argv);
+    // Creates, initialises and starts the controller of service mode. 1 on
+    // success, else 0 with the start-up code (101 to 105, 107, 108).
+    static int StartController(int argc, char** argv, uint32_t* code);
+    // Stops and deletes that controller (the service's stop). 1.
+    static int StopController();
+
+    // One server per configuration folder: an exclusive lock on the file
+    // "vandras.lock" there, held until ReleaseInstance. 0 (reported) when
+    // another server holds it; a folder that cannot be opened is left to
+    // the configuration's own start-up error.
+    static int LockInstance();
+    static void ReleaseInstance();
+
+  private:
+    static ZRK_VandraCtrl* s_controller;
+    static ZRK_VandraSink* s_sink;
+    static int s_lockFd;
+};

@@ -1,0 +1,7 @@
+// vandras: the Vandra server program (ZRK_VandraProcess).
+#include "ZRK_VandraProcess.h"
+
+int main(int argc, char** argv)
+{
+    return ZRK_VandraProcess::Main(argc, argv);
+}

@@ -1,0 +1,359 @@
+// The vandras program end to end: started on a scratch folder with a
+// notification socket of the test's own, as systemd starts a Type=notify
+// service, or in console mode.
+#include "VandrasTestKit.h"
+
+#include "ZRK_Home.h"
+#include "ZRK_VandraProcess.h"
+#include "ZRK_VandraServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace vandratest;
+
+namespace
+{
+
+// A request this version refuses: the reply is "ERR".
+bool Refused(ZRK_VandraInterface* client)
+{
+    uint32_t count = 0;
+    return client->GetCommandCount(&count) == 0;
+}
+
+} // namespace
+
+TEST(VandrasProgram, ReadyServesAndStopsOnSigterm)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    VandrasServer::Launch launch;
+    launch.journal = true;
+    ASSERT_TRUE(server.StartReady(launch)) << server.Output();
+
+    auto client = LoginClient(server.Port());
+    ASSERT_TRUE(client) << server.Output();
+    uint32_t product = 0, status = 0;
+    char version[260] = "", host[260] = "", expectedHost[260] = "";
+    ASSERT_EQ(client->GetServerInfo(&product, version, host), 1);
+    ZRK_GetHostName(expectedHost, sizeof expectedHost);
+    EXPECT_EQ(product, uint32_t(ZRK_VANDRA_SERVER_PRODUCT));
+    EXPECT_STREQ(version, "11.9.16");
+    EXPECT_STREQ(host, expectedHost);
+    ASSERT_EQ(client->GetStatus(&status), 1);
+    EXPECT_EQ(status, 1u);
+    EXPECT_TRUE(Refused(client.get()));
+    client.reset();
+
+    // The journal gets each line with its priority; no password anywhere.
+    EXPECT_EQ(server.Stop(SIGTERM), 0) << server.Output();
+    EXPECT_TRUE(server.WaitNotice("STOPPING=1", 1000));
+    std::string output = server.Output();
+    EXPECT_NE(output.find("<6>Vandra v11.9.16 Started on - "), std::string::npos) << output;
+    EXPECT_NE(output.find("<6>admin@"), std::string::npos) << output;
+    EXPECT_NE(output.find("<3>ZRK_VandraAgent::GetCommandCount: this request is not available"), std::string::npos);
+    EXPECT_EQ(output.find(kAdminPassword), std::string::npos);
+    // The local socket went with the server.
+    struct stat st;
+    EXPECT_NE(stat(server.LocalSocket().c_str(), &st), 0);
+}
+
+TEST(VandrasProgram, StopServerEndsTheRunAndSavesTheConfiguration)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    ASSERT_TRUE(server.StartReady()) << server.Output();
+    WPQ_Config before(ZRK_VANDRA_SERVER_PRODUCT);
+    ZRK_ClsConfigUser saved(&before, nullptr);
+    ASSERT_TRUE(ReadServerConfig(server.Home(), &before, &saved));
+
+    // Not logged in: refused, the server goes on.
+    ZRK_VandraInterface anonymous;
+    uint32_t err = 0;
+    ASSERT_EQ(anonymous.Connect("127.0.0.1", server.Port(), 10000, &err), 1);
+    EXPECT_EQ(anonymous.StopServer(), 0);
+    EXPECT_EQ(anonymous.RestartServer(), 0);
+    EXPECT_EQ(server.WaitExit(300), -1);
+
+    auto client = LoginClient(server.Port());
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->StopServer(), 1);
+    EXPECT_EQ(server.WaitExit(10000), 0) << server.Output();
+    EXPECT_TRUE(server.WaitNotice("STOPPING=1", 1000));
+
+    WPQ_Config after(ZRK_VANDRA_SERVER_PRODUCT);
+    ZRK_ClsConfigUser reread(&after, nullptr);
+    ASSERT_TRUE(ReadServerConfig(server.Home(), &after, &reread));
+    EXPECT_GT(reread.GetSaveTime(), saved.GetSaveTime());
+}
+
+TEST(VandrasProgram, RestartRequestReplacesTheServices)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    uint16_t port = VandrasServer::FreePort();
+    VandrasServer::Launch launch;
+    launch.args = {"-control_port", std::to_string(port)};
+    ASSERT_TRUE(server.StartReady(launch)) << server.Output();
+    EXPECT_EQ(server.Port(), port);
+
+    auto client = LoginClient(port);
+    ASSERT_TRUE(client);
+    ASSERT_EQ(client->RestartServer(), 1);
+    EXPECT_TRUE(server.WaitNotice("RELOADING=1", 10000)) << server.Output();
+    ASSERT_TRUE(server.WaitReady(20000)) << server.Output();
+    EXPECT_TRUE(server.OutputHas("------------ SERVER RESTART COMMAND ------------"));
+
+    // The old connection ended with the old services; a new one works.
+    uint32_t status = 0;
+    EXPECT_EQ(client->GetStatus(&status), 0);
+    auto again = LoginClient(server.Port());
+    ASSERT_TRUE(again) << server.Output();
+    ASSERT_EQ(again->GetStatus(&status), 1);
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+// Console mode: every message on standard output; Ctrl-C (SIGINT) or Esc ends it.
+TEST(VandrasProgram, ConsoleModeEndsOnInterruptAndOnEsc)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    VandrasServer::Launch launch;
+    launch.console = true;
+    ASSERT_TRUE(server.Start(launch));
+    ASSERT_TRUE(server.WaitOutput("Vandra Initialization Completed", 20000)) << server.Output();
+    EXPECT_TRUE(server.OutputHas(" I  "));
+    EXPECT_EQ(server.Stop(SIGINT), 0) << server.Output();
+
+    // Esc at a terminal (a pseudo-terminal here); an arrow key is not Esc.
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("VANDRA_HOME", server.Home().c_str(), 1);
+        execl(VandrasServer::Program().c_str(), "vandras", "-console", "-control_port", "0", (char*)nullptr);
+        _exit(127);
+    }
+    std::string seen;
+    auto readFor = [&](int ms) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd in = {master, POLLIN, 0};
+            if (poll(&in, 1, 50) == 1) {
+                char buffer[4096];
+                ssize_t n = read(master, buffer, sizeof buffer);
+                if (n > 0) seen.append(buffer, size_t(n));
+            }
+            if (seen.find("Initialization Completed") != std::string::npos && ms > 1000) return;
+        }
+    };
+    readFor(20000);
+    ASSERT_NE(seen.find("Initialization Completed"), std::string::npos) << seen;
+    ASSERT_EQ(write(master, "\x1b[A", 3), 3);
+    readFor(500);
+    int status = 0;
+    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "an arrow key ended the server";
+    ASSERT_EQ(write(master, "\x1b", 1), 1);
+    bool ended = WaitFor(
+        [&] {
+            readFor(50);
+            return waitpid(pid, &status, WNOHANG) == pid;
+        },
+        10000);
+    if (!ended) kill(pid, SIGKILL), waitpid(pid, &status, 0);
+    close(master);
+    EXPECT_TRUE(ended) << seen;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+}
+
+// Every start-up failure ends the program with its code and its message,
+// before READY.
+TEST(VandrasProgram, StartupFailureCodes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<void(VandrasServer&)> prepare;
+        int code;
+        std::string message;
+    };
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string busy = std::to_string(ntohs(address.sin_port));
+
+    std::vector<Case> cases = {
+        {"word before an option", {"word", "-control_port", "0"}, {}, 104, "comes before any option"},
+        {"port that is no number", {"-control_port", "80x"}, {}, 104, "needs a port number"},
+        {"value longer than its buffer", {"-conf_name", std::string(1040, 'n')}, {}, 104, "longer than 1039"},
+        {"damaged product configuration",
+         {},
+         [](VandrasServer& s) { VandrasServer::Shell("echo garbage > '" + s.Home() + "/vandrag_product.qzc'"); },
+         105,
+         "Unable to load product configuration."},
+        {"user configuration that is a folder",
+         {},
+         [](VandrasServer& s) {
+             VandrasServer::Shell("rm -f '" + s.Home() + "/vandrag_user.qzc'; mkdir '" + s.Home() +
+                                  "/vandrag_user.qzc'");
+         },
+         107,
+         "Unable to load user configuration file."},
+        {"port in use", {"-control_port", busy}, {}, 106, "Cannot start server on port - " + busy},
+        {"bad certificate",
+         {},
+         [](VandrasServer& s) { VandrasServer::Shell("echo not-a-certificate > '" + s.Home() + "/server_cert.pem'"); },
+         106,
+         "Cannot start server on port - "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VandrasServer server;
+        ASSERT_TRUE(WriteServerConfig(server.Home()));
+        if (c.prepare) c.prepare(server);
+        VandrasServer::Launch launch;
+        launch.args = c.args;
+        ASSERT_TRUE(server.Start(launch));
+        EXPECT_EQ(server.WaitExit(30000), c.code) << server.Output();
+        EXPECT_TRUE(server.OutputHas(c.message)) << server.Output();
+        EXPECT_FALSE(server.WaitNotice("READY=1", 0));
+        // The folder that was not a file is left as it was, nothing reset.
+        if (c.code == 107) {
+            struct stat st;
+            EXPECT_EQ(stat((server.Home() + "/vandrag_user.qzc").c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_FALSE(server.OutputHas("corrupted"));
+        }
+    }
+    close(listener);
+}
+
+// Files another account cannot read: a start-up error with the reason, never
+// "corrupted" and a reset (the server runs as nobody here).
+TEST(VandrasProgram, UnreadableConfigurationIsAnErrorNotAReset)
+{
+    if (geteuid() != 0 || VandrasServer::Shell("command -v setpriv >/dev/null") != 0)
+        GTEST_SKIP() << "needs root and setpriv";
+    std::vector<std::string> asNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    {
+        // The folder itself: nobody cannot enter it.
+        VandrasServer server;
+        ASSERT_TRUE(WriteServerConfig(server.Home()));
+        VandrasServer::Shell("chmod 700 '" + server.Home() + "'");
+        VandrasServer::Launch launch;
+        launch.prefix = asNobody;
+        ASSERT_TRUE(server.Start(launch));
+        EXPECT_EQ(server.WaitExit(30000), 105) << server.Output();
+        EXPECT_TRUE(server.OutputHas("Unable to load product configuration.")) << server.Output();
+        EXPECT_TRUE(server.OutputHas("Permission denied")) << server.Output();
+    }
+    {
+        // The user configuration (0600, root's): read error, no reset.
+        VandrasServer server;
+        ASSERT_TRUE(WriteServerConfig(server.Home()));
+        std::string file = server.Home() + "/vandrag_user.qzc";
+        VandrasServer::Shell("chmod 777 '" + server.Home() + "'; chmod 644 '" + server.Home() +
+                             "/vandrag_product.qzc'; cp '" + file + "' '" + server.Base() + "/before'");
+        VandrasServer::Launch launch;
+        launch.prefix = asNobody;
+        ASSERT_TRUE(server.Start(launch));
+        EXPECT_EQ(server.WaitExit(30000), 107) << server.Output();
+        EXPECT_TRUE(server.OutputHas("Unable to load user configuration file. Permission denied")) << server.Output();
+        EXPECT_FALSE(server.OutputHas("corrupted"));
+        EXPECT_EQ(VandrasServer::Shell("cmp -s '" + file + "' '" + server.Base() + "/before'"), 0);
+        struct stat st;
+        EXPECT_NE(stat((file + ".bak").c_str(), &st), 0);
+    }
+    {
+        // Damaged and the folder not writable for nobody: the reset fails (108).
+        VandrasServer server;
+        ASSERT_TRUE(WriteServerConfig(server.Home()));
+        VandrasServer::Shell("chmod 755 '" + server.Home() + "'; chmod 644 '" + server.Home() +
+                             "/vandrag_product.qzc'; echo damaged > '" + server.Home() +
+                             "/vandrag_user.qzc'; chmod 644 '" + server.Home() + "/vandrag_user.qzc'");
+        VandrasServer::Launch launch;
+        launch.prefix = asNobody;
+        ASSERT_TRUE(server.Start(launch));
+        EXPECT_EQ(server.WaitExit(30000), 108) << server.Output();
+        EXPECT_TRUE(server.OutputHas("User configuration file is corrupted.")) << server.Output();
+        EXPECT_TRUE(server.OutputHas("Unable to reset user configuration file.")) << server.Output();
+    }
+}
+
+// A second server on the same configuration folder is refused; the first
+// goes on undisturbed. A damaged user configuration is reset and the server starts.
+TEST(VandrasProgram, SecondInstanceIsRefusedAndDamagedConfigurationReset)
+{
+    VandrasServer first;
+    ASSERT_TRUE(WriteServerConfig(first.Home()));
+    VandrasServer::Shell("echo damaged > '" + first.Home() + "/vandrag_user.qzc'");
+    ASSERT_TRUE(first.StartReady()) << first.Output();
+    EXPECT_TRUE(first.OutputHas("User configuration file is corrupted.")) << first.Output();
+    EXPECT_TRUE(first.OutputHas("Reseting the current user profile to the default configuration."));
+
+    VandrasServer second(first.Home());
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(second.WaitExit(30000), 101) << second.Output();
+    EXPECT_TRUE(second.OutputHas("Another Vandra server is running with the configuration folder")) << second.Output();
+
+    ZRK_VandraInterface client;
+    uint32_t err = 0, status = 0;
+    ASSERT_EQ(client.Connect("127.0.0.1", first.Port(), 10000, &err), 1);
+    EXPECT_EQ(client.GetStatus(&status), 1);
+    EXPECT_EQ(first.Stop(), 0);
+}
+
+// The service shell in process: a second controller of the process is refused (101).
+TEST(VandrasProgram, SecondControllerOfTheProcessIsRefused)
+{
+    zrktest::ScratchDir dir;
+    ASSERT_TRUE(WriteServerConfig(dir.Path()));
+    HomeScope home(dir.Path());
+    char a0[] = "vandras", a1[] = "-control_port", a2[] = "0";
+    char* argv[] = {a0, a1, a2, nullptr};
+    uint32_t code = 0;
+    ASSERT_EQ(ZRK_VandraProcess::StartController(3, argv, &code), 1) << code;
+    EXPECT_EQ(ZRK_VandraProcess::StartController(3, argv, &code), 0);
+    EXPECT_EQ(code, 101u);
+    EXPECT_EQ(ZRK_VandraProcess::StopController(), 1);
+}
+
+// The unit file of the tree, with its program in the build tree, passes
+// systemd's own check and asks for what the server does.
+TEST(VandrasProgram, UnitFileVerifies)
+{
+    const char* binary = getenv("VANDRA_BINARY_DIR");
+    std::string unit = std::string(binary ? binary : ".") + "/vandra/vandras/vandras.service";
+    std::ifstream in(unit);
+    ASSERT_TRUE(in) << unit;
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* line : {"Type=notify", "NoNewPrivileges=yes", "ProtectSystem=full", "PrivateTmp=yes",
+                             "StateDirectory=vandra", "Environment=VANDRA_HOME=/var/lib/vandra"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line;
+    if (VandrasServer::Shell("command -v systemd-analyze >/dev/null") != 0) GTEST_SKIP() << "no systemd-analyze";
+    zrktest::ScratchDir dir;
+    std::string local = dir / "vandras.service";
+    VandrasServer::Shell("sed 's|^ExecStart=.*|ExecStart=" + VandrasServer::Program() + "|' '" + unit + "' > '" +
+                         local + "'");
+    EXPECT_EQ(VandrasServer::Shell("systemd-analyze verify '" + local + "' > '" + dir / "verify.log" + "' 2>&1"), 0);
+    std::ifstream log(dir / "verify.log");
+    std::stringstream said;
+    said << log.rdbuf();
+    EXPECT_EQ(said.str(), "");
+}
