@@ -19,7 +19,7 @@ const uint32_t kLogMaximum = 100000;
 } // namespace
 
 ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_results("DeleteResults"),
+    : m_callerResults(results), m_results("DeleteResults"),
       m_processLog(kLogMaximum)
 {
     m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
