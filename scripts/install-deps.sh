@@ -15,6 +15,7 @@ PACKAGES=(
   qt6-base-dev qt6-svg-dev tango-icon-theme shared-mime-info xdg-utils
   python3 poppler-utils unzip util-linux procps openssl
   ncdu gdu time
+  chromium chromium-driver python3-selenium wrk
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "ZRK_VandraCtrl.h"
 
+#include "ZRK_ClsWebSrv.h"
 #include "ZRK_Console.h"
 #include "ZRK_Error.h"
 #include "ZRK_Home.h"
@@ -221,7 +222,7 @@ int ZRK_VandraCtrl::Run()
         StopServices();
         return 0;
     }
-    ZRK_ServiceNotify::Ready(m_controlPort.load());
+    ZRK_ServiceNotify::Ready(m_controlPort.load(), m_webPort.load());
     int ok = ServeRequests();
     ZRK_ServiceNotify::Stopping();
     StopServices();
@@ -242,7 +243,7 @@ int ZRK_VandraCtrl::ServeRequests()
             ZRK_ServiceNotify::Reloading();
             StopServices();
             if (!StartServices()) return 0;
-            ZRK_ServiceNotify::Ready(m_controlPort.load());
+            ZRK_ServiceNotify::Ready(m_controlPort.load(), m_webPort.load());
         }
         if (m_webStartRequest.exchange(0)) StartWebServer();
         if (m_webStopRequest.exchange(0)) StopWebServer();
@@ -377,16 +378,30 @@ int ZRK_VandraCtrl::StartWebServer()
         configured = m_userConfig.GetWebAccessPort() ? m_userConfig.GetWebAccessPort() : m_config.GetWebAccessPort();
     }
     uint16_t port = ReadPortOption("web_access_port", configured);
-    // The web interface comes in a later version; the other services go on.
-    REPORT(5, "Cannot start web server on port - %lu", (unsigned long)port);
-    REPORT(5, "ZRK_VandraCtrl::StartWebServer: the web interface is not available in this version of the server");
+    auto* server = new (std::nothrow) ZRK_ClsWebSrv(this);
+    uint32_t err = 0;
+    if (!ZRK_IsCreated(server) || !server->InitCommands() || !server->Configure(&err) ||
+        !server->StartProcess(port, &err)) {
+        delete server;
+        // The other services go on without the web interface.
+        REPORT(5, "Cannot start web server on port - %lu", (unsigned long)port);
+        return 0;
+    }
+    m_webServer = server;
+    m_webPort.store(server->GetPort());
+    REPORT(3, "Web server started on port - %lu (%s)", (unsigned long)server->GetPort(),
+           server->IsSecure() ? "HTTPS" : "HTTP");
     return 1;
 }
 
 int ZRK_VandraCtrl::StopWebServer()
 {
-    // Nothing runs in the web slot yet (StartWebServer).
+    if (!m_webServer) return 1;
+    // The destructor waits for the requests in progress and the web tasks.
+    delete m_webServer;
     m_webServer = nullptr;
+    m_webPort.store(0);
+    REPORT(3, "Web server stopped");
     return 1;
 }
 

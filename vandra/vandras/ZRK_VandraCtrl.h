@@ -114,6 +114,8 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     const char* GetHostName() const { return m_hostName; }
     // The port the control server listens on; 0 while it does not run.
     uint16_t GetControlPort() const { return m_controlPort.load(); }
+    // The port the web server listens on; 0 while it does not run.
+    uint16_t GetWebPort() const { return m_webPort.load(); }
     // The local socket's path (empty while the control server does not run).
     const char* GetLocalSocket() const { return m_localSocket; }
 
@@ -158,5 +160,6 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_VandraServer* m_controlServer = nullptr;
     ZRK_ClsWebSrv* m_webServer = nullptr;
     std::atomic<uint16_t> m_controlPort{0};
+    std::atomic<uint16_t> m_webPort{0};
     char m_localSocket[ZRK_PATH_SIZE] = "";
 };

@@ -314,6 +314,16 @@ class WPQ_ConfigUser : public ZRK_Object
     WPQ_INT(EnableOsLogon)
     WPQ_U16(WebAccessPort)
     WPQ_INT(EnableWebServer)
+    // The web interface serves HTTPS unless WebEnableHttp is 1; plain HTTP
+    // listens on loopback only unless WebBindAddress names an address.
+    // WebCertFile/WebKeyFile: PEM files of the web server's certificate
+    // (empty: the control protocol's). WebSessionTimeout: seconds a web
+    // session lasts unused.
+    WPQ_INT(WebEnableHttp)
+    WPQ_TEXT(WebBindAddress)
+    WPQ_PATH(WebCertFile)
+    WPQ_PATH(WebKeyFile)
+    WPQ_U32(WebSessionTimeout)
     WPQ_TEXT(ConnectHostName)
     WPQ_TEXT(ConnectUserName)
     WPQ_PATH(ConnectPassword)
@@ -441,6 +451,11 @@ class WPQ_ConfigUser : public ZRK_Object
     int m_EnableOsLogon{};
     uint16_t m_WebAccessPort{};
     int m_EnableWebServer{};
+    int m_WebEnableHttp{};
+    char m_WebBindAddress[ZRK_NAME_SIZE]{};
+    char m_WebCertFile[ZRK_NAME_SIZE]{};
+    char m_WebKeyFile[ZRK_NAME_SIZE]{};
+    uint32_t m_WebSessionTimeout{};
     char m_ConnectHostName[ZRK_NAME_SIZE]{};
     char m_ConnectUserName[ZRK_NAME_SIZE]{};
     char m_ConnectPassword[ZRK_NAME_SIZE] = "";

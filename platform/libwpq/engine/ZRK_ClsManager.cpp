@@ -5,6 +5,8 @@
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_ProcessStatus.h"
+#include "run/WPQ_StatusTable.h"
+#include "scan/ZRK_FileTask.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -25,11 +27,6 @@
 namespace
 {
 
-const char* const kRowLabels[] = {"Processed Dirs", "Processed Files", "Processed Space", "Process Time", "Performance",
-                                  "Excluded Dirs",  "Excluded Files",  "Excluded Space",  "Errors"};
-const char* const kRowIcons[] = {"folder_16px.png",    "file_attr_16px.png",   "hard_disk_16px.png",
-                                 "time_16px.png",      "performance_16px.png", "lock_center_16px.png",
-                                 "file_attr_16px.png", "hard_disk_16px.png",   "file_action_16px.png"};
 constexpr uint32_t kTextSize = 260;
 
 // Sizes as the status rows show them: bytes below 1 KB, else one decimal in
@@ -721,14 +718,7 @@ int ZRK_ClsManager::UpdateStatusString()
 
 int ZRK_ClsManager::GetStatusInfo(uint32_t index, char* name, char* value)
 {
-    if (index >= kStatusRows) {
-        ZRK_StrnCpy(name, "NA", kTextSize);
-        ZRK_StrnCpy(value, "NA", kTextSize);
-        return 0;
-    }
-    ZRK_StrnCpy(name, kRowLabels[index], kTextSize);
-    ZRK_StrnCpy(value, "0", kTextSize);
-    return 1;
+    return WPQ_GetStatusInfo(WPQ_SCAN_ROWS, WPQ_SCAN_ROW_COUNT, index, name, value);
 }
 
 int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
@@ -749,5 +739,5 @@ int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
 
 const char* ZRK_ClsManager::GetStatusIcon(uint32_t index)
 {
-    return index < kStatusRows ? kRowIcons[index] : "ask_16px.png";
+    return WPQ_GetStatusIcon(WPQ_SCAN_ROWS, WPQ_SCAN_ROW_COUNT, index);
 }
