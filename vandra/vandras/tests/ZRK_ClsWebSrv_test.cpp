@@ -330,7 +330,7 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
     EXPECT_EQ(viewer->Post("/stop_all_commands", "token=" + token).status, 501);
     {
         ZRK_MutexLock config(m_core.ConfigLock());
-        ASSERT_TRUE(m_core.User()->GetUserList()->DeleteItem(m_viewerId));
+        ASSERT_TRUE(m_core.User()->GetUserList()->DeleteUser("viewer"));
     }
     EXPECT_EQ(viewer->Get("/view_reports").Header("location"), "/login");
 }
