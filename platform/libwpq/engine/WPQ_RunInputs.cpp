@@ -1,11 +1,9 @@
 #include "engine/WPQ_RunInputs.h"
 
-#include "base/WPQ_NetworkPath.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "ZRK_ProcessStatus.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_NetworkPath.h"
 #include "commands/ZRK_ClsCommand.h"
 
 #include <climits>
