@@ -121,7 +121,10 @@ ZRK_FileScanner::~ZRK_FileScanner()
 int ZRK_FileScanner::AddInput(const char* path)
 {
     if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
-    auto task = std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str());
+    // A share is named in the system's one spelling ("smb://h/s/" walks as "//h/s").
+    WPQ_NetworkPath network;
+    std::string name = network.Parse(path) ? network.Text() : TrimTrailingSlashes(path);
+    auto task = std::make_unique<ZRK_FileScanTask>(name.c_str());
     if (!m_taskList.AddItemToTail(task.get())) return 0;
     m_tasks.push_back(std::move(task));
     return 1;
