@@ -13,6 +13,7 @@
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -124,7 +125,10 @@ ZRK_FileScanner::~ZRK_FileScanner()
 int ZRK_FileScanner::AddInput(const char* path)
 {
     if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
-    auto task = std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str());
+    // A share is named in the system's one spelling ("smb://h/s/" walks as "//h/s").
+    WPQ_NetworkPath network;
+    std::string name = network.Parse(path) ? network.Text() : TrimTrailingSlashes(path);
+    auto task = std::make_unique<ZRK_FileScanTask>(name.c_str());
     if (!m_taskList.AddItemToTail(task.get())) return 0;
     m_tasks.push_back(std::move(task));
     return 1;
@@ -218,7 +222,6 @@ int ZRK_FileScanner::Start(uint32_t* err)
         m_network.assign(m_tasks.size(), false);
         for (size_t i = 0; i < m_tasks.size(); ++i)
             m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i]->GetPath()) != 0;
-        m_netFolders.assign(m_tasks.size(), {});
         m_pending = uint32_t(m_tasks.size());
         // Inputs are queued in reverse so that the LIFO queue walks them in order.
         for (size_t i = m_tasks.size(); i-- > 0;) {
@@ -233,6 +236,11 @@ int ZRK_FileScanner::Start(uint32_t* err)
         workers = WPQ_ScanPilot::InitialWorkers();
         if (workers > kMaxThreads) workers = kMaxThreads;
     }
+    // SMB requests of the process go out one at a time (WPQ_SmbClient): for
+    // shares alone, a second worker hands a listing on while the first waits
+    // for the next, and more only wait for the library's lock.
+    const bool sharesOnly = std::find(m_network.begin(), m_network.end(), false) == m_network.end();
+    if (sharesOnly && workers > kShareWorkers) workers = kShareWorkers;
     m_workerCount = 0;
     {
         ZRK_StdLock lock(m_lock);
@@ -243,7 +251,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
             m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
             m_workerCount.fetch_add(1);
         }
-        if (m_threadCount == 0) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
+        if (m_threadCount == 0 && !sharesOnly) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
     } catch (const std::system_error& e) {
         Stop(ZRK_ERR_CANCELED);
         Wait(0xFFFFFFFF);
@@ -575,7 +583,8 @@ inline void ZRK_FileScanner::DirectoryDone(Worker& w)
 // Queues the sub-directories (names at offsets into names) of the folder of
 // task, in name order; a path that would not fit is an error of the walk.
 void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>& names,
-                                   const std::vector<uint32_t>& offsets)
+                                   const std::vector<uint32_t>& offsets,
+                                   const std::shared_ptr<const NetFolder>& netParent)
 {
     ZRK_FileScanTask* input = m_tasks[task.input].get();
     uint32_t subDirs = uint32_t(offsets.size());
@@ -595,7 +604,7 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
                 ReportError(full.c_str(), ZRK_ERR_PATH_TOO_LONG, "path too long");
                 continue;
             }
-            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input});
+            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input, netParent});
             ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
             made.push_back(std::move(sub));
         }
@@ -702,21 +711,16 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     const std::string path = task->GetPath();
     if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);
     bool isDir = false;
-    uint64_t id = 0;
     WPQ_ScanEntry file{};
     std::string name;
     uint32_t err = 0;
-    if (!w.net->StatInput(path.c_str(), &isDir, &id, &file, &name, &err)) {
+    if (!w.net->StatInput(path.c_str(), &isDir, &file, &name, &err)) {
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
         ReportError(path.c_str(), err, "cannot access input");
         return;
     }
     if (isDir) {
-        if (id) {
-            ZRK_StdLock lock(m_lock);
-            m_netFolders[index].insert(id);
-        }
         DirTask root{path, index};
         ScanNetworkDirectory(w, root);
         return;
@@ -739,8 +743,8 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
 }
 
 // One folder of a share: the same accounts, exclusions, pacing, pause and
-// stop as ScanDirectory; a folder the server shows twice (its links are
-// followed on the server) is walked once and reported.
+// stop as ScanDirectory; a folder that repeats an ancestor (the server
+// followed a link to it) is reported and not walked again.
 void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
 {
     const char* path = task.path.c_str();
@@ -754,26 +758,24 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
         DirectoryFailed(task, err, "cannot open directory");
         return;
     }
+    // A listing that repeats an ancestor's is that ancestor again, reached
+    // through a link the server followed: its files are counted there.
+    for (const NetFolder* above = task.netParent.get(); above; above = above->parent.get())
+        if (above->signature == listing.signature) {
+            m_processedDirs.fetch_add(1);
+            ReportError(path, ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
+            return;
+        }
+    auto folder = std::make_shared<const NetFolder>(NetFolder{listing.signature, task.netParent});
     w.netSubDirs.clear();
-    for (size_t i = 0; i < listing.dirOffsets.size(); ++i) {
-        const char* name = &listing.names[listing.dirOffsets[i]];
-        if (IsExcluded(task.path, name)) {
+    for (uint32_t offset : listing.dirOffsets) {
+        if (IsExcluded(task.path, &listing.names[offset])) {
             m_excludedDirs.fetch_add(1);
             continue;
         }
-        bool again = false;
-        if (listing.dirIds[i]) {
-            ZRK_StdLock lock(m_lock);
-            again = !m_netFolders[task.input].insert(listing.dirIds[i]).second;
-        }
-        if (again) {
-            ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
-            ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
-            continue;
-        }
-        w.netSubDirs.push_back(listing.dirOffsets[i]);
+        w.netSubDirs.push_back(offset);
     }
-    QueueSubDirs(task, listing.names, w.netSubDirs);
+    QueueSubDirs(task, listing.names, w.netSubDirs, folder);
 
     uint64_t space = 0;
     uint32_t count = 0;
