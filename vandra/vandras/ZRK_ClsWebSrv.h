@@ -74,6 +74,7 @@ class ZRK_ClsReportManager;
 class ZRK_ClsTaskManager;
 class ZRK_ConfigObj;
 class ZRK_Mutex;
+class ZRK_PeriodicJob;
 class ZRK_VandraCtrl;
 class ZRK_WebTask;
 class ZRK_WebTaskReport;
@@ -363,6 +364,11 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // The command of "cid" in the user configuration (the caller holds the
     // configuration lock); null after answering "Invalid command ID - %lu".
     ZRK_ClsCommand* FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
+    // ZRK_ClsWebSrvJobs.cpp: the job form; the job of "jid" (the caller
+    // holds the configuration lock; null after answering format with the id).
+    int ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding);
+    int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job);
+    ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
     // ZRK_ClsWebSrvLogin.cpp.
     int ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user);
     int CheckLogin(tagZRK_HTTP_WEB_DATA* context);
