@@ -364,16 +364,16 @@ int ZRK_ClsWebSrv::ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
         page->AddText("</td></tr><tr><td><label for='perf_mode'>Performance Mode:</label></td><td>") &&
         AddSelect(page, "perf_mode", "", kPerfModes, command->GetPerfMode()) && page->AddText("</td></tr>") &&
         number("Dir Scan Threads:", "scanners", 10, command->GetDirScanThreads(),
-               " <span class='hint'>0: as many as the computer has cores</span>") &&
+               " <span class='hint'>0: chosen while scanning</span>") &&
         number("Processing Threads:", "threads", 10, command->GetStreamCount(), "") &&
-        page->AddString("<tr><td>Always Save:</td><td class='save_report'><label class='check'><input "
+        page->AddString("<tr><td>Always Save:</td><td><div class='save_report'><label class='check'><input "
                         "type='checkbox' id='command_save_report' name='command_save_report'%s> Save the "
                         "report</label>",
                         command->GetSaveReport() ? " checked" : "") &&
         AddSelect(page, "command_report_format", " aria-label='Report format'", kReportFormats,
                   command->GetSaveReportFormat()) &&
         page->AddString("<input type='text' id='command_report_file' name='command_report_file' maxlength='130' "
-                        "value='%s' aria-label='Report file' placeholder='/var/reports/report'></td></tr>",
+                        "value='%s' aria-label='Report file' placeholder='/var/reports/report'></div></td></tr>",
                         H(command->GetSaveReportFile()).c_str()) &&
         page->AddString("<tr><td>Process User Names:</td><td><label class='check'><input type='checkbox' "
                         "id='show_users' name='show_users'%s> Process and Show Files User Names</label></td></tr>",
