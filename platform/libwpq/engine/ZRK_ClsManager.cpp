@@ -2,25 +2,25 @@
 #include "ZRK_StdMutex.h"
 
 #include "scan/WPQ_ScanPilot.h"
-#include "scan/WPQ_DirBatch.h"
-#include "scan/WPQ_DirBatchQueue.h"
-#include "rules/WPQ_FileView.h"
-#include "base/WPQ_OwnerNames.h"
-#include "engine/WPQ_ResultsBuilder.h"
-#include "engine/WPQ_RunInputs.h"
-#include "modules/ZRK_ClsModuleList.h"
-#include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
-#include "scan/ZRK_FileTask.h"
+#include "ZRK_ProcessStatus.h"
 #include "run/WPQ_StatusTable.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "scan/ZRK_FileTask.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "actions/ZRK_ClsProc.h"
+#include "base/WPQ_OwnerNames.h"
+#include "engine/WPQ_ResultsBuilder.h"
+#include "engine/WPQ_RunInputs.h"
+#include "modules/ZRK_ClsModuleList.h"
+#include "rules/WPQ_FileView.h"
+#include "scan/WPQ_DirBatch.h"
+#include "scan/WPQ_DirBatchQueue.h"
+#include "scan/ZRK_FileTask.h"
 
-#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -28,13 +28,6 @@ namespace
 {
 
 constexpr uint32_t kTextSize = 260;
-
-uint64_t NowMs()
-{
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 // Sizes as the status rows show them: bytes below 1 KB, else one decimal in
 // the largest binary unit that keeps the figure at 1 or more.
@@ -91,23 +84,23 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING) {
-        report(5, "ZRK_ClsManager::Init: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: already running.");
         return 0;
     }
     if (!command) {
-        report(5, "ZRK_ClsManager::Init: no command.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: no command.");
         return 0;
     }
     m_initialised = 0;
     m_command = *command;
     if (!m_command.IsValidObject()) {
-        report(5, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
     m_outputExclusions.clear();
     WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
-        report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
         return 0;
     }
     // Shares are walked through SMB; the file actions work on local paths only.
@@ -120,7 +113,7 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     }
     uint32_t err = 0;
     if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err)) {
-        report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
                ZRK_ClsModuleList::PluginName(m_command.GetPluginName()), (unsigned long)err);
         return 0;
     }
@@ -129,7 +122,7 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     m_ruleFlags = 0;
     if (m_useRules) {
         if (!rules->Init(m_config, m_userConfig, m_params)) {
-            report(5, "ZRK_ClsManager::Init: invalid rules - %s", command->GetName());
+            report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: invalid rules - %s", command->GetName());
             return 0;
         }
         rules->GetFileInfoFlags(&m_ruleFlags);
@@ -145,7 +138,11 @@ int ZRK_ClsManager::ClearAll()
     ZRK_StdLock lock(m_reportLock);
     m_builder.reset();
     m_report.ClearAll();
-    m_streamPools.clear();
+    {
+        ZRK_StdLock pools(m_poolLock);
+        m_scannerStates.clear();
+        m_streamPools.clear();
+    }
     m_userIds.clear();
     m_dirIds.clear();
     {
@@ -194,6 +191,10 @@ int ZRK_ClsManager::ConfigureScanner()
         m_scanner.GetExcludeDirs()->AddPath(dir.c_str());
     m_scanner.SetDirScanThreads(m_command.GetDirScanThreads());
     m_scanner.SetDirScanMode(m_command.GetDirScanMode());
+    // Owners and link counts only when something of the run reads them.
+    bool owners = m_showUsers || (m_useRules && (m_ruleFlags & WPQ_FILE_INFO_OWNER)) ||
+                  m_module.GetMode() == ZRK_CLS_MODE_AUTO_USER || m_fileCallback;
+    m_scanner.SetEntryFields((owners ? STATX_UID : 0) | (m_fileCallback ? STATX_NLINK : 0));
     m_scanner.SetCommand(&m_command); // its delays pace the walk
     m_scanner.SetParams(m_params);
     m_scanner.SetSink(this);
@@ -204,11 +205,11 @@ int ZRK_ClsManager::StartProcess()
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING || m_processStatus.load() == ZRK_STATUS_RUNNING) {
-        report(5, "ZRK_ClsManager::StartProcess: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: already running.");
         return 0;
     }
     if (!m_initialised) {
-        report(5, "ZRK_ClsManager::StartProcess: not initialised.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: not initialised.");
         return 0;
     }
     ClearAll();
@@ -229,7 +230,8 @@ int ZRK_ClsManager::StartProcess()
     if (!Lock(&err)) {
         m_processStatus = ZRK_STATUS_FAILED;
         SetStatusText("Operation Failed");
-        report(5, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         return 0;
     }
     return 1;
@@ -262,7 +264,8 @@ int ZRK_ClsManager::StopProcess(int reason)
 
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
-    uint64_t start = NowMs();
+    uint64_t start = ZRK_MonotonicMs();
+    m_runNumber.fetch_add(1);
     uint32_t err = StartStreams();
     if (err || !m_scanner.Start(&err)) {
         StopStreams(0);
@@ -309,7 +312,8 @@ uint32_t ZRK_ClsManager::StartStreams()
     } catch (const std::system_error& e) {
         // Fewer threads than asked still do the work; none cannot.
         if (m_streams.empty()) return uint32_t(e.code().value());
-        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "ZRK_ClsManager: %lu of %lu processing threads started",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                  "ZRK_ClsManager: %lu of %lu processing threads started",
                                                   (unsigned long)m_streams.size(), (unsigned long)count);
     }
     return 0;
@@ -318,6 +322,7 @@ uint32_t ZRK_ClsManager::StartStreams()
 // An entry pool for one processing thread; it stays listed until the report adopts it.
 ZRK_MemPool2* ZRK_ClsManager::NewStreamPool()
 {
+    ZRK_StdLock lock(m_poolLock);
     m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
     return m_streamPools.back().get();
 }
@@ -356,6 +361,8 @@ void ZRK_ClsManager::StopStreams(uint32_t helpers)
 void ZRK_ClsManager::AdoptStreamPools()
 {
     ZRK_StdLock lock(m_reportLock);
+    ZRK_StdLock pools(m_poolLock);
+    m_scannerStates.clear(); // the scanner threads have ended
     auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
     for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
         if (target && target->AdoptPages(it->get()))
@@ -397,7 +404,7 @@ void ZRK_ClsManager::SyncScanTotals()
 void ZRK_ClsManager::UpdateRates(uint64_t startMs)
 {
     SyncScanTotals();
-    uint64_t ms = NowMs() - startMs;
+    uint64_t ms = ZRK_MonotonicMs() - startMs;
     m_processTime = ms;
     m_filesPerSec = ms ? double(m_processedFiles.load()) * 1000.0 / double(ms) : 0.0;
 }
@@ -409,7 +416,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
     uint32_t firstError = 0;
     for (uint32_t i = 0; i < m_scanner.GetInputCount(); ++i) {
         ZRK_FileScanTask* task = m_scanner.GetScanTask(i);
-        if (task->GetStatus() == 0) {
+        if (task->GetStatus() == ZRK_STATUS_FAILED) {
             ++inputsFailed;
             if (!firstError) firstError = task->GetErrorCode();
         }
@@ -461,7 +468,7 @@ int ZRK_ClsManager::RunFileAction()
     // files, and the status line follows the action.
     m_doneFiles = 0;
     m_doneSpace = 0;
-    m_actionStartMs = NowMs();
+    m_actionStartMs = ZRK_MonotonicMs();
     m_actionStage = 1;
     auto progress = [this](const ZRK_ClsProc::ActionTotals& now) {
         m_doneFiles = now.doneFiles;
@@ -540,19 +547,35 @@ void ZRK_ClsManager::FillResults()
 }
 
 // The report's path id of a directory, under the report lock. A walk yields
-// most directories once, so the path table is filled in ascending ids without
-// its own lookup; this map still catches the directories that come twice
-// (overlapping inputs, several single files of one folder).
-uint32_t ZRK_ClsManager::DirIdOf(const char* path, uint32_t length)
+// each of its directories once (inputs inside other inputs are left out
+// before it starts), so they take the next ids without a lookup. Only the
+// folders of inputs that are single files can come more than once (several
+// files of one folder): this map catches them.
+uint32_t ZRK_ClsManager::DirIdOf(const WPQ_ScanDir& dir)
 {
-    std::string key(path, length);
+    WPQ_PathHash* paths = m_report.GetPathHash();
+    if (IsWalked(dir)) {
+        uint32_t id = paths->GetNextPathId();
+        std::string path(dir.path, dir.pathLength);
+        return paths->AddPath(id, path.c_str()) ? id : paths->GetPathId(path.c_str());
+    }
+    std::string key(dir.path, dir.pathLength);
     auto it = m_dirIds.find(key);
     if (it != m_dirIds.end()) return it->second;
-    WPQ_PathHash* paths = m_report.GetPathHash();
     uint32_t id = paths->GetNextPathId();
     if (!paths->AddPath(id, key.c_str())) id = paths->GetPathId(key.c_str());
     m_dirIds.emplace(std::move(key), id);
     return id;
+}
+
+// A directory the walk reached (the input or below it), as opposed to the
+// folder of an input that is a single file.
+bool ZRK_ClsManager::IsWalked(const WPQ_ScanDir& dir)
+{
+    size_t rootLength = strlen(dir.root);
+    if (dir.pathLength < rootLength || memcmp(dir.path, dir.root, rootLength) != 0) return false;
+    char next = dir.path[rootLength];
+    return next == 0 || next == '/' || (rootLength > 0 && dir.root[rootLength - 1] == '/');
 }
 
 // Owner ids of the report, made on the first file of each owner; called
@@ -574,18 +597,40 @@ uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
 }
 
 // Scanner side of the pipeline: the directory is copied and queued, and the
-// scanner walks on. A directory that cannot be copied is processed right here.
+// scanner walks on. When the processing threads are behind (the queue is
+// full) the scanner processes the directory itself instead of waiting for
+// them: the walk never idles a core, and the threads of a run stay near
+// the number of cores however many process.
 void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
 {
-    WPQ_DirBatch* batch = m_batches->Acquire();
+    WPQ_DirBatch* batch = m_batches->TryAcquire();
     bool readsContent = (m_ruleFlags & WPQ_FILE_INFO_CONTENT) != 0;
     if (batch && batch->Assign(dir, entries, count, readsContent)) {
         m_batches->Push(batch);
         return;
     }
     m_batches->Recycle(batch);
-    StreamState state;
-    ProcessDirectory(dir, entries, count, state);
+    ProcessDirectory(dir, entries, count, ScannerState());
+}
+
+// The processing state of the calling scanner thread: its own entry pool and
+// buffers, made on the first directory it processes in this run. Scanner
+// threads live for one run of one manager; the run number guards the rest.
+ZRK_ClsManager::StreamState& ZRK_ClsManager::ScannerState()
+{
+    thread_local struct {
+        const ZRK_ClsManager* owner = nullptr;
+        uint64_t run = 0;
+        StreamState* state = nullptr;
+    } mine;
+    uint64_t run = m_runNumber.load();
+    if (mine.owner == this && mine.run == run && mine.state) return *mine.state;
+    auto state = std::make_unique<StreamState>();
+    state->pool = NewStreamPool();
+    ZRK_StdLock lock(m_poolLock);
+    m_scannerStates.push_back(std::move(state));
+    mine = {this, run, m_scannerStates.back().get()};
+    return *mine.state;
 }
 
 // The one per-entry pipeline: rules, placement, report, callback.
@@ -647,7 +692,7 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     uint64_t addedBytes = 0;
     {
         ZRK_StdLock lock(m_reportLock);
-        uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
+        uint32_t dirId = DirIdOf(dir);
         for (size_t k = 0; k < accepted.size(); ++k) {
             uint32_t i = accepted[k];
             const WPQ_ScanEntry& e = entries[i];
@@ -716,7 +761,7 @@ int ZRK_ClsManager::UpdateStatusString()
     char size[kTextSize];
     if (m_actionStage.load()) {
         // The file action's own progress: the walk's totals stand still meanwhile.
-        uint64_t ms = NowMs() - m_actionStartMs.load();
+        uint64_t ms = ZRK_MonotonicMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
         ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",

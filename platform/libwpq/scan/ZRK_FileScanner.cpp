@@ -1,16 +1,19 @@
 #include "scan/ZRK_FileScanner.h"
 
 #include "base/WPQ_NetworkPath.h"
-#include "scan/WPQ_ScanPilot.h"
-#include "commands/WPQ_Command.h"
 #include "base/WPQ_OwnerNames.h"
+#include "commands/WPQ_Command.h"
 #include "net/WPQ_SmbClient.h"
 #include "scan/WPQ_NetDirReader.h"
+#include "scan/WPQ_ScanPilot.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -33,8 +36,16 @@ namespace
 {
 
 constexpr uint32_t kPathSize = 4096;
-constexpr uint32_t kStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_BLOCKS |
-                                STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
+// What every entry carries: its type and permissions, sizes and times.
+// Owners and link counts are asked for only when the run reads them
+// (SetEntryFields): a network file system may need more work for them.
+constexpr uint32_t kBaseStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
+// getdents64 buffers: enough for most directories in one call; a large
+// directory gets one sized to it (its size on disk is about half of what
+// getdents64 hands out), up to kMaxDents, and gives it back afterwards.
+constexpr size_t kDefaultDents = 64 * 1024;
+constexpr size_t kMaxDents = 1024 * 1024;
 
 uint64_t Ticks(const struct statx_timestamp& ts)
 {
@@ -61,15 +72,16 @@ uint32_t AttributesOf(const struct statx& sx, const char* name)
     return ZRK_GetFileAttributes(st, name, -1);
 }
 
-void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
+// mask: the fields the walk asked for; an owner or link count not asked for is 0.
+void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint32_t mask)
 {
     e->size = sx.stx_size;
     e->allocated = sx.stx_blocks * 512ULL;
     e->fileDate.creationTime = CreationTicks(sx);
     e->fileDate.modificationTime = Ticks(sx.stx_mtime);
     e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
-    e->uid = sx.stx_uid;
-    e->hardLinks = sx.stx_nlink;
+    e->uid = (mask & STATX_UID) ? sx.stx_uid : 0;
+    e->hardLinks = (mask & STATX_NLINK) ? sx.stx_nlink : 0;
     e->attributes = AttributesOf(sx, name);
 }
 
@@ -79,14 +91,6 @@ std::string TrimTrailingSlashes(const char* path)
     while (p.size() > 1 && p.back() == '/')
         p.pop_back();
     return p;
-}
-
-// dir + "/" + name without doubling the separator of the root.
-void JoinPath(std::string* out, const std::string& dir, const char* name, size_t nameLength)
-{
-    out->assign(dir);
-    if (out->empty() || out->back() != '/') out->push_back('/');
-    out->append(name, nameLength);
 }
 
 } // namespace
@@ -121,7 +125,10 @@ ZRK_FileScanner::~ZRK_FileScanner()
 int ZRK_FileScanner::AddInput(const char* path)
 {
     if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
-    auto task = std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str());
+    // A share is named in the system's one spelling ("smb://h/s/" walks as "//h/s").
+    WPQ_NetworkPath network;
+    std::string name = network.Parse(path) ? network.Text() : TrimTrailingSlashes(path);
+    auto task = std::make_unique<ZRK_FileScanTask>(name.c_str());
     if (!m_taskList.AddItemToTail(task.get())) return 0;
     m_tasks.push_back(std::move(task));
     return 1;
@@ -203,6 +210,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
         return 0;
     }
     ResetCounters();
+    m_runStatxMask = kBaseStatxMask | (m_entryFields & (STATX_UID | STATX_NLINK));
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
     m_scanTasks = uint32_t(m_tasks.size());
@@ -214,13 +222,12 @@ int ZRK_FileScanner::Start(uint32_t* err)
         m_network.assign(m_tasks.size(), false);
         for (size_t i = 0; i < m_tasks.size(); ++i)
             m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i]->GetPath()) != 0;
-        m_netFolders.assign(m_tasks.size(), {});
         m_pending = uint32_t(m_tasks.size());
         // Inputs are queued in reverse so that the LIFO queue walks them in order.
         for (size_t i = m_tasks.size(); i-- > 0;) {
-            m_tasks[i]->SetStatus(10);
+            m_tasks[i]->SetStatus(ZRK_STATUS_IDLE);
             m_tasks[i]->SetErrorCode(0);
-            m_queue.push_back(new DirTask{std::string(), uint32_t(i)});
+            m_queue.push_back(std::make_unique<DirTask>(DirTask{std::string(), uint32_t(i)}));
         }
     }
     m_running = true;
@@ -229,6 +236,11 @@ int ZRK_FileScanner::Start(uint32_t* err)
         workers = WPQ_ScanPilot::InitialWorkers();
         if (workers > kMaxThreads) workers = kMaxThreads;
     }
+    // SMB requests of the process go out one at a time (WPQ_SmbClient): for
+    // shares alone, a second worker hands a listing on while the first waits
+    // for the next, and more only wait for the library's lock.
+    const bool sharesOnly = std::find(m_network.begin(), m_network.end(), false) == m_network.end();
+    if (sharesOnly && workers > kShareWorkers) workers = kShareWorkers;
     m_workerCount = 0;
     {
         ZRK_StdLock lock(m_lock);
@@ -239,7 +251,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
             m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
             m_workerCount.fetch_add(1);
         }
-        if (m_threadCount == 0) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
+        if (m_threadCount == 0 && !sharesOnly) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
     } catch (const std::system_error& e) {
         Stop(ZRK_ERR_CANCELED);
         Wait(0xFFFFFFFF);
@@ -252,7 +264,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
 int ZRK_FileScanner::Wait(uint32_t ms)
 {
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        const ZRK_MonotonicTime deadline = ZRK_MonotonicAfter(ms == 0xFFFFFFFF ? 0 : ms);
         ZRK_StdLock lock(m_lock);
         while (m_pending != 0) {
             if (ms == 0xFFFFFFFF)
@@ -288,22 +300,22 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     m_done.notify_all();
 }
 
-bool ZRK_FileScanner::TakeTask(DirTask** task)
+bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
 {
     ZRK_StdLock lock(m_lock);
     for (;;) {
         if (m_stop.load()) {
             // Dropped directories still close their input's account.
             while (!m_queue.empty()) {
-                DirTask* dropped = m_queue.back();
+                std::unique_ptr<DirTask> dropped = std::move(m_queue.back());
                 m_queue.pop_back();
                 lock.Unlock();
-                FinishTask(dropped);
+                FinishTask(std::move(dropped));
                 lock.Lock();
             }
         }
         if (!m_queue.empty()) {
-            *task = m_queue.back();
+            *task = std::move(m_queue.back());
             m_queue.pop_back();
             return true;
         }
@@ -315,10 +327,10 @@ bool ZRK_FileScanner::TakeTask(DirTask** task)
 }
 
 // Closes one directory's account: its input ends with its last directory.
-void ZRK_FileScanner::FinishTask(DirTask* task)
+void ZRK_FileScanner::FinishTask(std::unique_ptr<DirTask> task)
 {
     uint32_t input = task->input;
-    delete task;
+    task.reset();
     bool inputDone;
     {
         ZRK_StdLock lock(m_lock);
@@ -340,12 +352,12 @@ void ZRK_FileScanner::InputDone(uint32_t input)
 {
     ZRK_FileScanTask* task = m_tasks[input].get();
     if (m_stop.load() && task->GetErrorCode() == 0) {
-        task->SetStatus(17);
+        task->SetStatus(ZRK_STATUS_CANCELED);
         task->SetErrorCode(ZRK_SCAN_TASK_CANCELED);
     } else if (task->GetErrorCode() == 0) {
-        task->SetStatus(1);
+        task->SetStatus(ZRK_STATUS_COMPLETED);
     } else {
-        task->SetStatus(0);
+        task->SetStatus(ZRK_STATUS_FAILED);
     }
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_ENDED, m_callbackData);
 }
@@ -358,11 +370,11 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
     }
     Worker w;
     w.names.reserve(64 * 1024);
-    DirTask* task = nullptr;
+    std::unique_ptr<DirTask> task;
     while (TakeTask(&task)) {
         PaceAndPause(0);
         if (m_stop.load()) {
-            FinishTask(task);
+            FinishTask(std::move(task));
             continue;
         }
         if (task->path.empty())
@@ -372,7 +384,7 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
         else
             ScanDirectory(w, *task);
         m_tasksDone.fetch_add(1);
-        FinishTask(task);
+        FinishTask(std::move(task));
     }
 }
 
@@ -431,7 +443,7 @@ void ZRK_FileScanner::ReportError(const char* path, uint32_t err, const char* wh
 void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
 {
     ZRK_FileScanTask* task = m_tasks[index].get();
-    task->SetStatus(11);
+    task->SetStatus(ZRK_STATUS_RUNNING);
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
     if (m_network[index]) {
         ScanNetworkInput(w, index);
@@ -455,11 +467,10 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ZRK_Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct statx sx;
-    if (fd < 0 || statx(fd, name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+    if (!dirFd.IsOpen() || statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
         uint32_t err = ZRK_ErrorFromErrno();
-        if (fd >= 0) close(fd);
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
         ReportError(path.c_str(), err, "cannot access input");
@@ -468,36 +479,40 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     WPQ_ScanEntry entry{};
     entry.name = name;
     entry.nameLength = uint32_t(strlen(name));
-    FillEntry(&entry, sx, name);
+    FillEntry(&entry, sx, name, m_runStatxMask);
     WPQ_ScanDir d{};
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
-    d.fd = fd;
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
+    d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
     m_totalSpace.fetch_add(entry.size);
     m_sink->OnDirectory(d, &entry, 1);
-    close(fd);
 }
 
 bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) const
 {
     if (m_exclusions.GetCount() == 0) return false;
     std::string full;
-    JoinPath(&full, parent, name, strlen(name));
+    ZRK_JoinPath(&full, parent, std::string_view(name, strlen(name)));
     return m_exclusions.IsExcluded(full.c_str(), full.size()) != 0;
 }
 
 // Reads the names of the open directory into the worker's buffers, sorting
 // sub-directories from the rest by d_type. 0 when reading failed half way.
-int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs)
+int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs)
 {
     w.names.clear();
     w.fileOffsets.clear();
     w.subDirOffsets.clear();
-    w.dents.resize(64 * 1024);
+    size_t want = dirSize > kMaxDents / 2 ? kMaxDents : size_t(dirSize) * 2 + 4096;
+    if (want < kDefaultDents) want = kDefaultDents;
+    if (w.dents.size() != want) {
+        w.dents.resize(want);
+        if (want == kDefaultDents) w.dents.shrink_to_fit();
+    }
     int ok = 1;
     for (;;) {
         // getdents64 straight into the worker's buffer: no DIR stream to allocate per directory.
@@ -568,34 +583,35 @@ inline void ZRK_FileScanner::DirectoryDone(Worker& w)
 // Queues the sub-directories (names at offsets into names) of the folder of
 // task, in name order; a path that would not fit is an error of the walk.
 void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>& names,
-                                   const std::vector<uint32_t>& offsets)
+                                   const std::vector<uint32_t>& offsets,
+                                   const std::shared_ptr<const NetFolder>& netParent)
 {
     ZRK_FileScanTask* input = m_tasks[task.input].get();
     uint32_t subDirs = uint32_t(offsets.size());
     if (subDirs) {
         m_totalDirs.fetch_add(subDirs);
-        std::vector<DirTask*> made;
+        std::vector<std::unique_ptr<DirTask>> made;
         made.reserve(subDirs);
         for (uint32_t off : offsets) {
             const char* name = &names[off];
             size_t len = strlen(name);
             if (task.path.size() + 1 + len >= kPathSize) {
                 std::string full;
-                JoinPath(&full, task.path, name, len);
+                ZRK_JoinPath(&full, task.path, std::string_view(name, len));
                 m_processedDirs.fetch_add(1);
                 m_errorTasks.fetch_add(1);
                 input->AddError();
                 ReportError(full.c_str(), ZRK_ERR_PATH_TOO_LONG, "path too long");
                 continue;
             }
-            DirTask* sub = new DirTask{std::string(), task.input};
-            JoinPath(&sub->path, task.path, name, len);
-            made.push_back(sub);
+            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input, netParent});
+            ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
+            made.push_back(std::move(sub));
         }
         ZRK_StdLock lock(m_lock);
         // Reverse keeps the name order of the directory when the LIFO pops them.
         for (auto it = made.rbegin(); it != made.rend(); ++it)
-            m_queue.push_back(*it);
+            m_queue.push_back(std::move(*it));
         m_pending += uint32_t(made.size());
         m_scanTasks.fetch_add(uint32_t(made.size()));
         m_inputPending[task.input] += uint32_t(made.size());
@@ -614,13 +630,17 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     bool isRoot = task.path == input->GetPath();
     m_totalDirs.fetch_add(isRoot ? 1 : 0);
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-    int fd = open(path, flags);
+    ZRK_Fd dirFd(open(path, flags));
+    const int fd = dirFd.Get();
     if (fd < 0) {
         DirectoryFailed(task, ZRK_ErrorFromErrno(), errno == ELOOP ? "symbolic link loop" : "cannot open directory");
         return;
     }
+    // The directory's own record first: its size sizes the read of its names.
+    struct statx self;
+    bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_runStatxMask, &self) == 0;
     uint32_t subDirs = 0;
-    if (!ReadEntries(w, fd, task, &subDirs)) {
+    if (!ReadEntries(w, fd, task, selfKnown ? self.stx_size : 0, &subDirs)) {
         uint32_t err = ZRK_ErrorFromErrno();
         input->AddError();
         ReportError(path, err, "cannot read directory");
@@ -638,10 +658,10 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (m_stop.load()) break;
         const char* name = &w.names[off];
         struct statx sx;
-        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
             uint32_t err = ZRK_ErrorFromErrno();
             if (err == ENOENT) continue; // removed since the names were read: not an error of the walk
-            JoinPath(&w.scratch, task.path, name, strlen(name));
+            ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
             ReportError(w.scratch.c_str(), err, "cannot examine file");
             continue;
         }
@@ -649,14 +669,14 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (S_ISLNK(sx.stx_mode)) {
             struct stat target;
             if (fstatat(fd, name, &target, 0) != 0 && errno == ELOOP) {
-                JoinPath(&w.scratch, task.path, name, strlen(name));
+                ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
                 ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "symbolic link loop");
             }
         }
         WPQ_ScanEntry e;
         e.name = name;
         e.nameLength = uint32_t(strlen(name));
-        FillEntry(&e, sx, name);
+        FillEntry(&e, sx, name, m_runStatxMask);
         space += e.size;
         w.entries.push_back(e);
         PaceFile(w);
@@ -669,18 +689,17 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     d.root = input->GetPath();
     d.fd = fd;
     d.subDirs = subDirs;
-    struct statx self;
-    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kStatxMask, &self) == 0) {
+    if (selfKnown) {
         d.attributes = AttributesOf(self, path);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
-        d.uid = self.stx_uid;
+        d.uid = (m_runStatxMask & STATX_UID) ? self.stx_uid : 0;
     } else {
         d.attributes = ZRK_ATTR_DIRECTORY;
     }
     m_totalFiles.fetch_add(uint32_t(w.entries.size()));
     m_totalSpace.fetch_add(space);
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
-    close(fd);
+    dirFd.Reset();
     DirectoryDone(w);
 }
 
@@ -692,21 +711,16 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     const std::string path = task->GetPath();
     if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);
     bool isDir = false;
-    uint64_t id = 0;
     WPQ_ScanEntry file{};
     std::string name;
     uint32_t err = 0;
-    if (!w.net->StatInput(path.c_str(), &isDir, &id, &file, &name, &err)) {
+    if (!w.net->StatInput(path.c_str(), &isDir, &file, &name, &err)) {
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
         ReportError(path.c_str(), err, "cannot access input");
         return;
     }
     if (isDir) {
-        if (id) {
-            ZRK_StdLock lock(m_lock);
-            m_netFolders[index].insert(id);
-        }
         DirTask root{path, index};
         ScanNetworkDirectory(w, root);
         return;
@@ -719,7 +733,7 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
     d.fd = -1;
     d.attributes = ZRK_ATTR_DIRECTORY;
     d.uid = file.uid;
@@ -729,8 +743,8 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
 }
 
 // One folder of a share: the same accounts, exclusions, pacing, pause and
-// stop as ScanDirectory; a folder the server shows twice (its links are
-// followed on the server) is walked once and reported.
+// stop as ScanDirectory; a folder that repeats an ancestor (the server
+// followed a link to it) is reported and not walked again.
 void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
 {
     const char* path = task.path.c_str();
@@ -744,26 +758,24 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
         DirectoryFailed(task, err, "cannot open directory");
         return;
     }
+    // A listing that repeats an ancestor's is that ancestor again, reached
+    // through a link the server followed: its files are counted there.
+    for (const NetFolder* above = task.netParent.get(); above; above = above->parent.get())
+        if (above->signature == listing.signature) {
+            m_processedDirs.fetch_add(1);
+            ReportError(path, ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
+            return;
+        }
+    auto folder = std::make_shared<const NetFolder>(NetFolder{listing.signature, task.netParent});
     w.netSubDirs.clear();
-    for (size_t i = 0; i < listing.dirOffsets.size(); ++i) {
-        const char* name = &listing.names[listing.dirOffsets[i]];
-        if (IsExcluded(task.path, name)) {
+    for (uint32_t offset : listing.dirOffsets) {
+        if (IsExcluded(task.path, &listing.names[offset])) {
             m_excludedDirs.fetch_add(1);
             continue;
         }
-        bool again = false;
-        if (listing.dirIds[i]) {
-            ZRK_StdLock lock(m_lock);
-            again = !m_netFolders[task.input].insert(listing.dirIds[i]).second;
-        }
-        if (again) {
-            JoinPath(&w.scratch, task.path, name, strlen(name));
-            ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
-            continue;
-        }
-        w.netSubDirs.push_back(listing.dirOffsets[i]);
+        w.netSubDirs.push_back(offset);
     }
-    QueueSubDirs(task, listing.names, w.netSubDirs);
+    QueueSubDirs(task, listing.names, w.netSubDirs, folder);
 
     uint64_t space = 0;
     uint32_t count = 0;
