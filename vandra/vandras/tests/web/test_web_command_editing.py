@@ -167,10 +167,12 @@ class CommandEditing(webtest.WebTestCase):
         self.assertIn('No file matching rules configured.', self.text('.message'))
         self.add_rule(rule_operator=12, rule_value='.txt')
         self.assertEqual(self.rule_texts(), ['File Name Ends With ".txt"'])
-        self.add_rule(type_value=0)
-        self.assertEqual(self.rule_texts()[1], 'Nested Rules: Match All Rules (AND), 0 rules')
-        self.find('#rules_table tr:nth-child(2) td.rule_text a').click()
+        # A rule turned into nested rules opens its own, empty list.
+        self.click_and_wait(self.main_button('Add Rule'), lambda: self.driver.title == 'Add File Matching Rule',
+                            'the rule form')
+        self.find("#rule_type option[value='0']").click()
         self.wait(lambda: 'Nested Rules' in self.text('.subtitle'), message='the nested list')
+        self.assertIn('No file matching rules configured.', self.text('.message'))
         self.add_rule(type_value=7, rule_operator=2, rule_value=2)  # larger than 2 bytes
         self.add_rule(type_value=7, rule_operator=0, rule_value=1)  # or exactly 1 byte
         self.find("select.rules_logic option[value='0']").click()
