@@ -25,9 +25,14 @@
 // web threads. The configurations, the command, job, monitor and user lists
 // and the batch commands are shared by the agents, the web pages, the task
 // manager and the space monitor: every thread that reads or changes them
-// holds the configuration lock (GetConfigLock, recursive) for as long as it
-// uses them; it comes before the task manager's own lock (see
-// ZRK_ClsTaskManager). The debug log locks itself.
+// holds the configuration lock (GetConfigLock, recursive; ConfigHold) for as
+// long as it uses them; it comes before the task manager's own lock (see
+// ZRK_ClsTaskManager). The space monitor list is also held by its ready
+// event, the one lock of the monitor thread: whoever touches the monitors
+// takes the configuration lock first, then that event (ConfigHold with
+// monitors 1). One lock, not snapshots: a reader never sees a half-changed
+// list, and a writer changes the object everybody reads. The debug log
+// locks itself.
 #include "ZRK_ClsMailer.h"
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsSpaceMonCtrl.h"
@@ -69,6 +74,22 @@ enum : uint32_t {
 class ZRK_VandraCtrl : public ZRK_ThreadObj
 {
   public:
+    // Holds the shared configuration for its life: the configuration lock,
+    // and with monitors 1 also the space monitor list after it. May be nested
+    // (the lock is recursive; the monitors only once per thread).
+    class ConfigHold
+    {
+      public:
+        explicit ConfigHold(ZRK_VandraCtrl* controller, int monitors = 0);
+        ~ConfigHold();
+        ConfigHold(const ConfigHold&) = delete;
+        ConfigHold& operator=(const ConfigHold&) = delete;
+
+      private:
+        ZRK_MutexLock m_lock;
+        ZRK_Event* m_monitors = nullptr;
+    };
+
     ZRK_VandraCtrl();
     // Stops the controller thread (and so every service) when it runs.
     ~ZRK_VandraCtrl() override;
@@ -98,6 +119,9 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     // The web server slot: started on the web port when enabled.
     int StartWebServer();
     int StopWebServer();
+    // Saves the user configuration under the configuration lock and the
+    // monitors (level 5 "Unable to save configuration." on failure). 1 on success.
+    int SaveUserConfig();
     // The task manager forgets the reply records of a disconnected client.
     int ReleaseTaskData(uint32_t callerId);
     // Formats into 272 bytes (a longer text is cut) and writes it to the

@@ -108,6 +108,10 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
         report(5, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
+    if (m_runPerfModeSet.load())
+        m_command.SetPerfMode(m_runPerfMode.load());
+    else
+        m_runPerfMode.store(m_command.GetPerfMode());
     m_outputExclusions.clear();
     WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
@@ -256,6 +260,15 @@ int ZRK_ClsManager::StopProcess(int reason)
     return 1;
 }
 
+void ZRK_ClsManager::SetRunPerfMode(uint32_t mode)
+{
+    m_runPerfMode.store(mode);
+    m_runPerfModeSet.store(1);
+    uint32_t fileDelay = 0, blockDelay = 0;
+    WPQ_Command::GetPerfDelays(mode, 1, &fileDelay, &blockDelay);
+    m_scanner.SetRunDelays(fileDelay, blockDelay);
+}
+
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
     uint64_t start = NowMs();
@@ -267,6 +280,9 @@ uint32_t ZRK_ClsManager::ThreadFunc()
         m_processStatus = ZRK_STATUS_ABORTED;
         return 0;
     }
+    // A mode chosen while the walk started wins over the command's delays
+    // that Start took.
+    if (m_runPerfModeSet.load()) SetRunPerfMode(m_runPerfMode.load());
     while (!m_scanner.Wait(100)) {
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
         UpdateRates(start);

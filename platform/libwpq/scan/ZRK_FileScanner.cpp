@@ -606,9 +606,10 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         FillEntry(&e, sx, name);
         space += e.size;
         w.entries.push_back(e);
-        if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
+        if (uint32_t delay = m_runFileDelay.load(std::memory_order_relaxed);
+            delay && ++w.filesSinceDelay >= kFilesPerDelay) {
             w.filesSinceDelay = 0;
-            PaceAndPause(m_runFileDelay);
+            PaceAndPause(delay);
         }
     }
 
@@ -632,8 +633,9 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
     close(fd);
     m_processedDirs.fetch_add(1);
-    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
+    if (uint32_t delay = m_runBlockDelay.load(std::memory_order_relaxed);
+        delay && ++w.dirsSinceDelay >= kDirsPerDelay) {
         w.dirsSinceDelay = 0;
-        PaceAndPause(m_runBlockDelay);
+        PaceAndPause(delay);
     }
 }

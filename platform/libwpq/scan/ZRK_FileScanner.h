@@ -88,6 +88,13 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetFileDelay() const;
     void SetBlockDelay(uint32_t ms) { m_blockDelay = ms; }
     uint32_t GetBlockDelay() const;
+    // Paces a walk under way with other delays (any thread; the next Start
+    // takes the delays of the command again).
+    void SetRunDelays(uint32_t fileDelay, uint32_t blockDelay)
+    {
+        m_runFileDelay.store(fileDelay);
+        m_runBlockDelay.store(blockDelay);
+    }
     void SetTaskCallback(TaskCallback callback, void* data)
     {
         m_callback = callback;
@@ -206,8 +213,10 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_threadCount = 1; // 0: automatic
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
-    uint32_t m_runFileDelay = 0; // the delays of the running walk
-    uint32_t m_runBlockDelay = 0;
+    // The delays of the running walk: Start takes them from the command (or
+    // the ones set here), SetRunDelays changes them while it runs.
+    std::atomic<uint32_t> m_runFileDelay{0};
+    std::atomic<uint32_t> m_runBlockDelay{0};
     TaskCallback m_callback = nullptr;
     void* m_callbackData = nullptr;
 
