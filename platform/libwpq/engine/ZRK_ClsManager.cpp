@@ -525,6 +525,10 @@ void ZRK_ClsManager::FillReportHeader()
     m_report.GetResultsModule()->SetModuleName(m_module.GetModuleName());
     for (auto* it = m_command.GetInputs()->GetHead(); it; it = it->GetNext())
         if (it->GetName()) m_report.GetInputs()->AddItemToTail(it->GetValue(), it->GetName());
+    // The signature groups the reports of the same inputs (history, hosts).
+    if (WPQ_Command::BuildInputSignature(m_command.GetInputs(), text, sizeof text)) m_report.SetInputSignature(text);
+    if (WPQ_Command::BuildInputDescription(m_command.GetInputs(), 0, text, sizeof text))
+        m_report.SetInputDescription(text);
 }
 
 void ZRK_ClsManager::FillResults()
