@@ -41,6 +41,14 @@ void AccountName(uint32_t uid, char* name, size_t size)
         ZRK_StrCpyWhole(name, found->pw_name, size);
 }
 
+// Equal texts, compared in a time that does not depend on where they differ.
+int SamePassword(const char* typed, const char* kept)
+{
+    if (!typed || !kept || !*kept) return 0;
+    size_t length = strlen(kept);
+    return strlen(typed) == length && CRYPTO_memcmp(typed, kept, length) == 0;
+}
+
 } // namespace
 
 ZRK_VandraLoginCheck::ZRK_VandraLoginCheck(ZRK_NetTransport* transport, uint32_t loginMode,
@@ -212,5 +220,36 @@ int ZRK_VandraLoginCheck::Seal(ZRK_ConfigObj** results)
         return 0;
     }
     *results = object;
+    return 1;
+}
+
+int ZRK_VandraLoginCheck::CheckPassword(const char* user, const char* password, uint32_t loginMode,
+                                        const ZRK_WpqUserList* users, const char* serverUser,
+                                        const char* serverPassword, uint32_t* userId, uint32_t* permissions)
+{
+    uint32_t id = ZRK_LOGIN_NO_USER, granted = 0;
+    if (userId) *userId = id;
+    if (permissions) *permissions = granted;
+    if (!user || !*user || !password || !*password) return 0;
+    ZRK_WpqUser* listed = nullptr;
+    if (users && !users->GetUser(user, &listed)) listed = nullptr;
+    const bool serverAccount = serverUser && *serverUser && strcmp(user, serverUser) == 0;
+    int accepted = 0;
+    if (loginMode == ZRK_LOGIN_MODE_SIGNATURE) {
+        accepted = listed ? SamePassword(password, listed->GetPassword())
+                          : serverAccount && SamePassword(password, serverPassword);
+    } else {
+        uint32_t err = 0;
+        accepted = ZRK_LogonUser(user, password, 0, &err);
+    }
+    if (!accepted) return 0;
+    if (listed) {
+        id = listed->GetUserId();
+        granted = listed->GetPermissions();
+    } else if (serverAccount) {
+        granted = 0xFFFFFFFF;
+    }
+    if (userId) *userId = id;
+    if (permissions) *permissions = granted;
     return 1;
 }

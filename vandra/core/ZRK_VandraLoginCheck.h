@@ -47,6 +47,20 @@ class ZRK_VandraLoginCheck
     // mode, or results that cannot be sealed.
     int Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
 
+    // The same account check without a connection, for the web login: a user
+    // name and a password as typed. loginMode 2 checks the password kept for
+    // the server user of that name, or the server's own account; 0 and 1
+    // check the account with PAM (ZRK_LogonUser): a browser has no local
+    // account that the kernel could name, so mode 0 asks for the password
+    // too. An empty password lets nobody in. 1 when accepted, with the
+    // user's id and permissions: a listed server user's own, every
+    // permission (0xFFFFFFFF) for the server's own account, none for any
+    // other account; 0 (id ZRK_LOGIN_NO_USER, permissions 0) otherwise.
+    // Nothing is reported: the caller says who failed and from where.
+    static int CheckPassword(const char* user, const char* password, uint32_t loginMode, const ZRK_WpqUserList* users,
+                             const char* serverUser, const char* serverPassword, uint32_t* userId,
+                             uint32_t* permissions);
+
     // What the last Check found (all reset at its start).
     int IsAccepted() const { return m_accepted; }
     uint32_t GetClientUserId() const { return m_userId; }

@@ -7,12 +7,13 @@ in its READY notification), its own NOTIFY_SOCKET, its output in a file.
         server.write_config(...)        # optional: files into server.home first
         server.start(["-web_access_port", "0"])
         server.wait_ready()
-        ... server.port ...
+        ... server.port, server.web_port (0 while the web server is off) ...
     # stopped with SIGTERM and removed on leaving the block
 
 Uses only the standard library.
 """
 import os
+import re
 import shutil
 import signal
 import socket
@@ -31,6 +32,7 @@ class VandrasServer:
         self.output = os.path.join(self.base, "output.log")
         self.notices = []
         self.port = 0
+        self.web_port = 0
         self.process = None
         self._seen = 0
         self._notify_name = "@vandras-py-%d-%d" % (os.getpid(), id(self))
@@ -57,7 +59,7 @@ class VandrasServer:
         environment.pop("JOURNAL_STREAM", None)
         environment.update({"VANDRA_HOME": self.home, "NOTIFY_SOCKET": self._notify_name})
         environment.update(env or {})
-        self.notices, self._seen, self.port = [], 0, 0
+        self.notices, self._seen, self.port, self.web_port = [], 0, 0, 0
         with open(self.output, "ab") as out:
             self.process = subprocess.Popen(words, env=environment, stdin=subprocess.DEVNULL, stdout=out,
                                             stderr=out)
@@ -92,10 +94,13 @@ class VandrasServer:
                     return None
 
     def wait_ready(self, timeout=30.0):
-        """Waits for READY; learns the control port. True when ready."""
+        """Waits for READY; learns the control port (and the web port when
+        the web server runs). True when ready."""
         notice = self.wait_notice("READY=1", timeout)
-        if notice and "control port " in notice:
-            self.port = int(notice.split("control port ")[1].split()[0])
+        control = re.search(r"control port (\d+)", notice or "")
+        web = re.search(r"web port (\d+)", notice or "")
+        self.port = int(control.group(1)) if control else 0
+        self.web_port = int(web.group(1)) if web else 0
         return bool(self.port)
 
     def stop(self, sig=signal.SIGTERM, timeout=60.0):

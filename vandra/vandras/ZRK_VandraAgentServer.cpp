@@ -16,6 +16,7 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "net/WPQ_SmbLogins.h"
 #include "volumes/ZRK_DiskVolumeList.h"
 
 #include <memory>
@@ -268,6 +269,8 @@ int ZRK_VandraAgent::SetUserConfig(ZRK_ConfigObj* config, uint32_t flags)
         REPORT(5, "Cannot deserialize configuration object");
         return 0;
     }
+    // New share logins serve share inputs at once.
+    if (flags & WPQ_CFG_PART_SHARES) WPQ_SmbLogins::Instance().SetShareList(m_userConfig->GetNetShares());
     if (!m_userConfig->SaveConfig()) {
         REPORT(5, "Unable to save configuration.");
         return 0;

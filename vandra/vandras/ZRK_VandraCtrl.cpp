@@ -1,5 +1,6 @@
 #include "ZRK_VandraCtrl.h"
 
+#include "ZRK_ClsWebSrv.h"
 #include "ZRK_Console.h"
 #include "ZRK_Error.h"
 #include "ZRK_Home.h"
@@ -10,6 +11,7 @@
 #include "ZRK_VandraFact.h"
 #include "ZRK_VandraServer.h"
 #include "volumes/ZRK_NetShareList.h"
+#include "net/WPQ_SmbLogins.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -227,7 +229,7 @@ int ZRK_VandraCtrl::Run()
         StopServices();
         return 0;
     }
-    ZRK_ServiceNotify::Ready(m_controlPort.load());
+    ZRK_ServiceNotify::Ready(m_controlPort.load(), m_webPort.load());
     int ok = ServeRequests();
     ZRK_ServiceNotify::Stopping();
     StopServices();
@@ -267,7 +269,7 @@ int ZRK_VandraCtrl::ServeRequests()
             ZRK_ServiceNotify::Reloading();
             StopServices();
             if (!StartServices()) return 0;
-            ZRK_ServiceNotify::Ready(m_controlPort.load());
+            ZRK_ServiceNotify::Ready(m_controlPort.load(), m_webPort.load());
         }
         if (m_webStartRequest.exchange(0)) StartWebServer();
         if (m_webStopRequest.exchange(0)) StopWebServer();
@@ -330,17 +332,21 @@ int ZRK_VandraCtrl::StartServices()
     m_factory->SetControlServer(m_controlServer);
     REPORT(3, "%s v%s Started on - %s:%lu", m_config.GetProductName(), ZRK_VANDRA_VERSION, m_hostName,
            (unsigned long)m_controlPort.load());
-    int enableWeb = 0, autoConnect = 0;
+    int enableWeb = 0;
     {
         ZRK_MutexLock config(m_configLock);
         enableWeb = m_userConfig.GetEnableWebServer();
-        m_userConfig.GetNetShares()->SetSharesStatus(10);
-        autoConnect = m_userConfig.GetNetShares()->GetAutoConnectShareCount() != 0;
     }
     if (enableWeb) StartWebServer();
-    if (autoConnect)
-        REPORT(4, "ZRK_VandraCtrl::StartServices: network share connections are not available in this version of "
-                  "the server");
+    {
+        // The list's logins serve every share it names; its auto-connect
+        // shares are connected on the connector's own thread.
+        ZRK_MutexLock config(m_configLock);
+        ZRK_NetShareList* shares = m_userConfig.GetNetShares();
+        shares->SetSharesStatus(10);
+        WPQ_SmbLogins::Instance().SetShareList(shares);
+        if (shares->GetAutoConnectShareCount() != 0) m_netShareCtrl.ConnectNetworkShares(shares, 0);
+    }
     uint32_t err = 0;
     if (!m_spaceMonCtrl.StartProcess(1000, &err))
         REPORT(5, "ZRK_VandraCtrl::StartServices: cannot start the space monitor (ERR:%lu)", (unsigned long)err);
@@ -378,6 +384,7 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
 int ZRK_VandraCtrl::StopServices()
 {
     m_spaceMonCtrl.StopAll();
+    m_netShareCtrl.StopAll();
     StopWebServer();
     // The connections end first, so no connection thread reaches a deleted factory.
     delete m_controlServer;
@@ -402,16 +409,30 @@ int ZRK_VandraCtrl::StartWebServer()
         configured = m_userConfig.GetWebAccessPort() ? m_userConfig.GetWebAccessPort() : m_config.GetWebAccessPort();
     }
     uint16_t port = ReadPortOption("web_access_port", configured);
-    // The web interface comes in a later version; the other services go on.
-    REPORT(5, "Cannot start web server on port - %lu", (unsigned long)port);
-    REPORT(5, "ZRK_VandraCtrl::StartWebServer: the web interface is not available in this version of the server");
+    auto* server = new (std::nothrow) ZRK_ClsWebSrv(this);
+    uint32_t err = 0;
+    if (!ZRK_IsCreated(server) || !server->InitCommands() || !server->Configure(&err) ||
+        !server->StartProcess(port, &err)) {
+        delete server;
+        // The other services go on without the web interface.
+        REPORT(5, "Cannot start web server on port - %lu", (unsigned long)port);
+        return 0;
+    }
+    m_webServer = server;
+    m_webPort.store(server->GetPort());
+    REPORT(3, "Web server started on port - %lu (%s)", (unsigned long)server->GetPort(),
+           server->IsSecure() ? "HTTPS" : "HTTP");
     return 1;
 }
 
 int ZRK_VandraCtrl::StopWebServer()
 {
-    // Nothing runs in the web slot yet (StartWebServer).
+    if (!m_webServer) return 1;
+    // The destructor waits for the requests in progress and the web tasks.
+    delete m_webServer;
     m_webServer = nullptr;
+    m_webPort.store(0);
+    REPORT(3, "Web server stopped");
     return 1;
 }
 

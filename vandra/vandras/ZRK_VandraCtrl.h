@@ -45,6 +45,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "net/ZRK_NetShareCtrl.h"
 
 #include <atomic>
 #include <cstdint>
@@ -138,6 +139,8 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     const char* GetHostName() const { return m_hostName; }
     // The port the control server listens on; 0 while it does not run.
     uint16_t GetControlPort() const { return m_controlPort.load(); }
+    // The port the web server listens on; 0 while it does not run.
+    uint16_t GetWebPort() const { return m_webPort.load(); }
     // The local socket's path (empty while the control server does not run).
     const char* GetLocalSocket() const { return m_localSocket; }
 
@@ -150,6 +153,8 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_BatchCommandList* GetBatchCommands() { return &m_batchCommands; }
     ZRK_ClsSpaceMonCtrl* GetSpaceMonCtrl() { return &m_spaceMonCtrl; }
     ZRK_ClsMailer* GetMailer() { return &m_mailer; }
+    // The share connections of the share list (statuses for GetNetShareList).
+    ZRK_NetShareCtrl* GetNetShareCtrl() { return &m_netShareCtrl; }
     ZRK_VandraFact* GetFactory() const { return m_factory; }
     ZRK_VandraServer* GetControlServer() const { return m_controlServer; }
     ZRK_Mutex& GetConfigLock() { return m_configLock; }
@@ -176,11 +181,13 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_ClsTaskManager m_taskManager{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsReportManager m_reportManager{&m_config, &m_userConfig, &m_options};
     ZRK_BatchCommandList m_batchCommands;
+    ZRK_NetShareCtrl m_netShareCtrl;
     ZRK_ClsSpaceMonCtrl m_spaceMonCtrl{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsMailer m_mailer{this};
     ZRK_VandraFact* m_factory = nullptr;
     ZRK_VandraServer* m_controlServer = nullptr;
     ZRK_ClsWebSrv* m_webServer = nullptr;
     std::atomic<uint16_t> m_controlPort{0};
+    std::atomic<uint16_t> m_webPort{0};
     char m_localSocket[ZRK_PATH_SIZE] = "";
 };

@@ -1,37 +1,17 @@
 #include "analysis/ZRK_SearchClassifier.h"
 
-#include "modules/ZRK_ClsModuleList.h"
-
-#include "modules/ZRK_ClsClass.h"
-#include "modules/ZRK_ClsClassGroup.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
 #include "analysis/ZRK_SearchFilePool.h"
 #include "analysis/ZRK_SearchReport.h"
-#include "ZRK_Time.h"
 #include "report/ZRK_UserInfo.h"
 
 #include <cstring>
 #include <new>
 
-namespace
-{
-
-// Classes below a group, each mapped to the top-level group's name.
-void MapGroup(const ZRK_ClsClassGroup* group, const char* top,
-              std::unordered_map<const ZRK_ClsClass*, const char*>* out)
-{
-    for (auto* it = group->GetClassList()->GetHead(); it; it = it->GetNext())
-        out->emplace(it->GetValue(), top);
-    for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())
-        MapGroup(it->GetValue(), top, out);
-}
-
-} // namespace
-
 ZRK_SearchClassifier::ZRK_SearchClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                            ZRK_SearchRuleSet* customRules)
-    : m_command(userConfig),
-      m_namer(config, userConfig, params, customRules)
+    : m_command(userConfig), m_files(config, userConfig, params, customRules, "ZRK_SearchClassifier")
 {
     m_valid = ZRK_ThreadObj::IsValidObject() ? 1 : 0;
 }
@@ -54,30 +34,12 @@ int ZRK_SearchClassifier::StopProcess()
 int ZRK_SearchClassifier::ClearAll()
 {
     if (m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
-    m_categories.Clear();
+    m_files.Clear();
     m_resultsModule.ClearAll();
-    m_totalCategories = 0;
-    m_totalFiles = 0;
-    m_totalSpace = 0;
     m_readyResults = 0;
     m_progress = 0;
     ++m_updateId;
     return 1;
-}
-
-int ZRK_SearchClassifier::AddToCategory(const char* name, const char* key, uint64_t size)
-{
-    bool created = false;
-    if (!m_categories.Add(name, key, size, "ZRK_SearchClassifier", &created)) return 0;
-    if (created) ++m_totalCategories;
-    return 1;
-}
-
-void ZRK_SearchClassifier::MapTopGroups()
-{
-    m_topGroups.clear();
-    for (auto* it = m_module.GetGroupList()->GetHead(); it; it = it->GetNext())
-        MapGroup(it->GetValue(), it->GetValue()->GetGroupName(), &m_topGroups);
 }
 
 int ZRK_SearchClassifier::AddResult(ZRK_SearchReport* report, const tagZRK_SEARCH_FILE* record, uint32_t mode)
@@ -93,21 +55,7 @@ int ZRK_SearchClassifier::AddResult(ZRK_SearchReport* report, const tagZRK_SEARC
     ZRK_UserInfo* user = nullptr;
     if (mode == 3 && m_fetchUserNames && record->userId && report->GetUserList()->GetUserInfo(record->userId, &user))
         f.owner = user->GetUserName();
-    if (WPQ_CategoryNamer::IsModuleMode(mode)) {
-        ZRK_ClsClass* cls = nullptr;
-        if (m_module.FindClass(record->fileName, &cls)) {
-            f.className = cls->GetClassName();
-            auto top = m_topGroups.find(cls);
-            f.groupName = top == m_topGroups.end() ? nullptr : top->second;
-        }
-    }
-    char names[WPQ_CategoryNamer::kMaxCategoriesPerFile][WPQ_CategoryNamer::kNameSize];
-    uint32_t count = m_namer.BuildCategories(mode, f, m_now, names);
-    for (uint32_t i = 0; i < count; ++i)
-        if (!AddToCategory(names[i], mode == 0 ? names[i] : nullptr, f.size)) return 0;
-    ++m_totalFiles;
-    m_totalSpace += f.size;
-    return 1;
+    return m_files.AddFile(mode, f);
 }
 
 void ZRK_SearchClassifier::Publish(uint32_t done, uint32_t total)
@@ -119,8 +67,7 @@ void ZRK_SearchClassifier::Publish(uint32_t done, uint32_t total)
 
 int ZRK_SearchClassifier::Classify(ZRK_SearchReport* report, uint32_t mode, int onThread)
 {
-    m_now = ZRK_GetAbsTime();
-    if (WPQ_CategoryNamer::IsModuleMode(mode)) MapTopGroups();
+    m_files.Begin(mode);
     ZRK_SearchFilePool* pool = report->GetFilePool();
     const uint32_t total = pool ? pool->GetResultCount() : 0;
     const uint32_t base = m_readyResults.load();
@@ -135,29 +82,17 @@ int ZRK_SearchClassifier::Classify(ZRK_SearchReport* report, uint32_t mode, int 
     }
     if (!ok) return 0;
     Publish(base + total, base + total);
-    m_resultsModule.SetModuleName(m_module.GetModuleName());
-    m_resultsModule.SetTotalFiles(m_totalFiles.load());
-    m_resultsModule.SetTotalSpace(m_totalSpace.load());
+    m_resultsModule.SetModuleName(m_files.GetModule()->GetModuleName());
+    m_resultsModule.SetTotalFiles(m_files.GetTotalFiles());
+    m_resultsModule.SetTotalSpace(m_files.GetTotalSpace());
     return 1;
-}
-
-// A module mode with an empty module loads the plug-in the embedded command
-// names (the default plug-in when it names none); when that fails the files
-// fall back to their extensions, as files no class claims do.
-void ZRK_SearchClassifier::EnsureModule(uint32_t mode)
-{
-    if (!WPQ_CategoryNamer::IsModuleMode(mode) || m_module.GetGroupList()->Count() != 0) return;
-    uint32_t err = 0;
-    if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err))
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            4, "ZRK_SearchClassifier: cannot load classification plugin (ERR:%lu)", (unsigned long)err);
 }
 
 int ZRK_SearchClassifier::DoClassify(ZRK_SearchReport* report, uint32_t mode)
 {
     if (!report || m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
     m_clsMode = mode;
-    EnsureModule(mode);
+    m_files.EnsureModule(mode, m_command.GetPluginName());
     return Classify(report, mode, 0);
 }
 
@@ -166,7 +101,7 @@ int ZRK_SearchClassifier::ClassifyResults(ZRK_SearchReport* report, uint32_t mod
     if (!report || m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
     m_workReport = report;
     m_clsMode = mode;
-    EnsureModule(mode);
+    m_files.EnsureModule(mode, m_command.GetPluginName());
     m_progress = 0;
     m_processStatus = 11;
     uint32_t err = 0;

@@ -24,14 +24,13 @@
 // stops the classifier before ClearAll or a change of the settings. Not
 // copyable: the hash buckets, pool pages and module would be shared and
 // freed twice.
-#include "analysis/WPQ_CategoryNamer.h"
-#include "analysis/WPQ_CategoryTable.h"
+#include "ZRK_NameHashTable.h"
+#include "ZRK_ThreadObj.h"
+#include "analysis/WPQ_FileCategorizer.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "modules/ZRK_ClsModule.h"
 #include "report/ZRK_ClsResultsModule.h"
-#include "ZRK_NameHashTable.h"
-#include "ZRK_ThreadObj.h"
 #include "run/ZRK_ViewClassifier.h"
 
 #include <atomic>
@@ -58,7 +57,7 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     ZRK_SearchClassifier& operator=(const ZRK_SearchClassifier&) = delete;
 
     // Prepares the custom rule lists for mode 13; 0 when one cannot be initialised.
-    int InitCustomRules() { return m_namer.InitCustomRules(); }
+    int InitCustomRules() { return m_files.GetNamer()->InitCustomRules(); }
     // Adds every result of the report to the categories; returns when done.
     // 0 for a null report or while a run is going on.
     int DoClassify(ZRK_SearchReport* report, uint32_t mode);
@@ -77,8 +76,8 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     uint32_t GetClsMode() const { return m_clsMode; }
     void SetClsMode(uint32_t mode) { m_clsMode = mode; }
     const char* GetClsModeDescription() const { return ZRK_GetClsModeDescription(m_clsMode); }
-    uint32_t GetHistoryDays() const { return m_namer.GetHistoryDays(); }
-    void SetHistoryDays(uint32_t days) { m_namer.SetHistoryDays(days); }
+    uint32_t GetHistoryDays() { return m_files.GetNamer()->GetHistoryDays(); }
+    void SetHistoryDays(uint32_t days) { m_files.GetNamer()->SetHistoryDays(days); }
     // 0: mode 3 puts every file into "Unknown" without looking up owners.
     int GetFetchUserNames() const { return m_fetchUserNames; }
     void SetFetchUserNames(int value) { m_fetchUserNames = value; }
@@ -86,36 +85,33 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     void SetBuildShortNames(int value) { m_buildShortNames = value; }
     int GetPreBuildCategories() const { return m_preBuildCategories; }
     void SetPreBuildCategories(int value) { m_preBuildCategories = value; }
-    uint32_t GetMinYear() const { return m_namer.GetMinYear(); }
-    void SetMinYear(uint32_t year) { m_namer.SetMinYear(year); }
-    uint32_t GetMaxYear() const { return m_namer.GetMaxYear(); }
-    void SetMaxYear(uint32_t year) { m_namer.SetMaxYear(year); }
+    uint32_t GetMinYear() { return m_files.GetNamer()->GetMinYear(); }
+    void SetMinYear(uint32_t year) { m_files.GetNamer()->SetMinYear(year); }
+    uint32_t GetMaxYear() { return m_files.GetNamer()->GetMaxYear(); }
+    void SetMaxYear(uint32_t year) { m_files.GetNamer()->SetMaxYear(year); }
 
     // Results classified so far (all runs since the last ClearAll).
     uint32_t GetReadyResultCount() const { return m_readyResults.load(); }
     // Changes whenever the categories have changed since it was last read.
     uint32_t GetUpdateId() const { return m_updateId.load(); }
-    uint32_t GetTotalCategories() const { return m_totalCategories.load(); }
-    uint32_t GetTotalFiles() const { return m_totalFiles.load(); }
-    uint64_t GetTotalSpace() const { return m_totalSpace.load(); }
+    uint32_t GetTotalCategories() const { return m_files.GetTotalCategories(); }
+    uint32_t GetTotalFiles() const { return m_files.GetTotalFiles(); }
+    uint64_t GetTotalSpace() const { return m_files.GetTotalSpace(); }
 
-    ZRK_ClsModule* GetModule() { return &m_module; }
+    ZRK_ClsModule* GetModule() { return m_files.GetModule(); }
     ZRK_ClsCommand* GetClsCommand() { return &m_command; }
     // The module name and the totals of what was classified.
     ZRK_ClsResultsModule* GetResultsModule() { return &m_resultsModule; }
-    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return m_categories.GetHash(); }
+    ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* GetCatHash() { return m_files.GetCatHash(); }
     // Every category in a new array the caller frees with delete[]; count
     // gets their number. Sort it with ZRK_SortCategories.
-    tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const { return m_categories.NewArray(count); }
+    tagZRK_CLS_CATEGORY** GetCategoryArray(uint32_t* count) const { return m_files.GetCategoryArray(count); }
 
     uint32_t ThreadFunc() override;
 
   private:
     int Classify(ZRK_SearchReport* report, uint32_t mode, int onThread);
     int AddResult(ZRK_SearchReport* report, const tagZRK_SEARCH_FILE* record, uint32_t mode);
-    int AddToCategory(const char* name, const char* key, uint64_t size);
-    void MapTopGroups();
-    void EnsureModule(uint32_t mode);
     void Publish(uint32_t done, uint32_t total);
 
     std::atomic<uint32_t> m_processStatus{10};
@@ -126,16 +122,8 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_readyResults{0};
     std::atomic<uint32_t> m_updateId{0};
-    std::atomic<uint32_t> m_totalCategories{0};
-    std::atomic<uint32_t> m_totalFiles{0};
-    std::atomic<uint64_t> m_totalSpace{0};
-    ZRK_ClsModule m_module;
     ZRK_ClsCommand m_command;
     ZRK_ClsResultsModule m_resultsModule;
-    WPQ_CategoryTable m_categories;
-    WPQ_CategoryNamer m_namer;
-    // The top-level group of each class of the module (mode 14).
-    std::unordered_map<const ZRK_ClsClass*, const char*> m_topGroups;
-    uint64_t m_now = 0;
+    WPQ_FileCategorizer m_files;
     ZRK_SearchReport* m_workReport = nullptr; // what the thread classifies
 };

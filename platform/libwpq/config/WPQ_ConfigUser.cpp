@@ -342,6 +342,11 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
     m_EnableOsLogon = 1;
     m_WebAccessPort = m_config ? m_config->GetWebAccessPort() : static_cast<uint16_t>(WPQ_DEFAULT_WEB_PORT);
     m_EnableWebServer = 0;
+    m_WebEnableHttp = 0;
+    SetWebBindAddress("");
+    SetWebCertFile("");
+    SetWebKeyFile("");
+    m_WebSessionTimeout = 1800;
     SetConnectHostName("localhost");
     SetConnectUserName("");
     SetConnectPassword("");
@@ -432,6 +437,11 @@ void WPQ_ConfigUser::DescribeServer(WPQ_MemberTable& t)
         .Int("EnableOsLogon", &m_EnableOsLogon)
         .U16("WebAccessPort", &m_WebAccessPort)
         .Int("EnableWebServer", &m_EnableWebServer)
+        .Int("WebEnableHttp", &m_WebEnableHttp)
+        .Text("WebBindAddress", m_WebBindAddress)
+        .Text("WebCertFile", m_WebCertFile)
+        .Text("WebKeyFile", m_WebKeyFile)
+        .U32("WebSessionTimeout", &m_WebSessionTimeout)
         .Text("ConnectHostName", m_ConnectHostName)
         .Text("ConnectUserName", m_ConnectUserName)
         .U16("ConnectControlPort", &m_ConnectControlPort);

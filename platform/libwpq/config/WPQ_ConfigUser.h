@@ -310,6 +310,16 @@ class WPQ_ConfigUser : public ZRK_Object
     WPQ_INT(EnableOsLogon)
     WPQ_U16(WebAccessPort)
     WPQ_INT(EnableWebServer)
+    // The web interface serves HTTPS unless WebEnableHttp is 1; plain HTTP
+    // listens on loopback only unless WebBindAddress names an address.
+    // WebCertFile/WebKeyFile: PEM files of the web server's certificate
+    // (empty: the control protocol's). WebSessionTimeout: seconds a web
+    // session lasts unused.
+    WPQ_INT(WebEnableHttp)
+    WPQ_TEXT(WebBindAddress)
+    WPQ_PATH(WebCertFile)
+    WPQ_PATH(WebKeyFile)
+    WPQ_U32(WebSessionTimeout)
     WPQ_TEXT(ConnectHostName)
     WPQ_TEXT(ConnectUserName)
     WPQ_PATH(ConnectPassword)
@@ -435,6 +445,11 @@ class WPQ_ConfigUser : public ZRK_Object
     int m_EnableOsLogon = 1;
     uint16_t m_WebAccessPort = 0;
     int m_EnableWebServer = 0;
+    int m_WebEnableHttp = 0;
+    char m_WebBindAddress[ZRK_NAME_SIZE] = "";
+    char m_WebCertFile[ZRK_NAME_SIZE] = "";
+    char m_WebKeyFile[ZRK_NAME_SIZE] = "";
+    uint32_t m_WebSessionTimeout = 1800;
     char m_ConnectHostName[ZRK_NAME_SIZE] = "";
     char m_ConnectUserName[ZRK_NAME_SIZE] = "";
     char m_ConnectPassword[ZRK_NAME_SIZE] = "";

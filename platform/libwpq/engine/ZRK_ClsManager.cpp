@@ -13,6 +13,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "scan/ZRK_FileTask.h"
+#include "run/WPQ_StatusTable.h"
 #include "run/ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
@@ -26,11 +27,6 @@
 namespace
 {
 
-const char* const kRowLabels[] = {"Processed Dirs", "Processed Files", "Processed Space", "Process Time", "Performance",
-                                  "Excluded Dirs",  "Excluded Files",  "Excluded Space",  "Errors"};
-const char* const kRowIcons[] = {"folder_16px.png",    "file_attr_16px.png",   "hard_disk_16px.png",
-                                 "time_16px.png",      "performance_16px.png", "lock_center_16px.png",
-                                 "file_attr_16px.png", "hard_disk_16px.png",   "file_action_16px.png"};
 constexpr uint32_t kTextSize = 260;
 
 uint64_t NowMs()
@@ -116,6 +112,14 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
         report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
+        return 0;
+    }
+    // Shares are walked through SMB; the file actions work on local paths only.
+    if (m_command.GetProcessMode() != ZRK_PROCESS_CLASSIFY && m_command.IncludesNetworkLocations()) {
+        report(5,
+               "ZRK_ClsManager::Init: file actions on network shares are not supported; mount the share and "
+               "classify its folder - %s",
+               command->GetName());
         return 0;
     }
     uint32_t err = 0;
@@ -747,14 +751,7 @@ int ZRK_ClsManager::UpdateStatusString()
 
 int ZRK_ClsManager::GetStatusInfo(uint32_t index, char* name, char* value)
 {
-    if (index >= kStatusRows) {
-        ZRK_StrnCpy(name, "NA", kTextSize);
-        ZRK_StrnCpy(value, "NA", kTextSize);
-        return 0;
-    }
-    ZRK_StrnCpy(name, kRowLabels[index], kTextSize);
-    ZRK_StrnCpy(value, "0", kTextSize);
-    return 1;
+    return WPQ_GetStatusInfo(WPQ_SCAN_ROWS, WPQ_SCAN_ROW_COUNT, index, name, value);
 }
 
 int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
@@ -775,5 +772,5 @@ int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
 
 const char* ZRK_ClsManager::GetStatusIcon(uint32_t index)
 {
-    return index < kStatusRows ? kRowIcons[index] : "ask_16px.png";
+    return WPQ_GetStatusIcon(WPQ_SCAN_ROWS, WPQ_SCAN_ROW_COUNT, index);
 }

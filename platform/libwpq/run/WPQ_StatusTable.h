@@ -20,3 +20,9 @@ int WPQ_SetStatusNA(char* value);
 // The six rows of the copy and delete managers.
 extern const tagWPQ_STATUS_ROW WPQ_FILE_OP_ROWS[6];
 enum : uint32_t { WPQ_FILE_OP_ROW_COUNT = 6 };
+
+// The nine rows of a scan (classification and disk-space analysis):
+// processed dirs, files and space, process time, performance, excluded dirs,
+// files and space, errors.
+extern const tagWPQ_STATUS_ROW WPQ_SCAN_ROWS[9];
+enum : uint32_t { WPQ_SCAN_ROW_COUNT = 9 };

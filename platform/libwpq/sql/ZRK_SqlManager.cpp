@@ -1,11 +1,13 @@
 #include "sql/ZRK_SqlManager.h"
 
-#include "sql/WPQ_SqlText.h"
 #include "ZRK_Field.h"
 #include "ZRK_Report.h"
 #include "ZRK_SqlStatement.h"
 #include "ZRK_String.h"
+#include "sql/WPQ_SqlFormat.h"
+#include "sql/WPQ_SqlText.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -114,9 +116,31 @@ int ZRK_SqlManager::FormatSqlString(char* out, uint32_t size, const char* patter
     return ZRK_StrCpyWhole(out, text.c_str(), size);
 }
 
-int ZRK_SqlManager::ExecuteQuery(const char* sql)
+int ZRK_SqlManager::ExecuteQuery(const char* format, ...)
 {
-    return ExecuteDirect(sql);
+    std::string sql, why;
+    std::vector<WPQ_SqlFormat::Param> params;
+    va_list args;
+    va_start(args, format);
+    int built = WPQ_SqlFormat::Build(this, format, args, &sql, &params, &why);
+    va_end(args);
+    if (!built) {
+        SetLastError(("statement refused: " + why).c_str());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SqlManager::ExecuteQuery: %s", GetLastError());
+        return 0;
+    }
+    if (params.empty()) return ExecuteDirect(sql.c_str());
+    ZRK_SqlStatement statement(this);
+    if (!statement.Prepare(sql.c_str())) return 0;
+    for (size_t i = 0; i < params.size(); ++i) {
+        const WPQ_SqlFormat::Param& p = params[i];
+        uint16_t index = uint16_t(i + 1);
+        int ok = p.kind == 1   ? statement.BindText(index, p.text)
+                 : p.kind == 2 ? statement.BindI64(index, p.integer)
+                               : statement.BindDouble(index, p.real);
+        if (!ok) return 0;
+    }
+    return statement.Execute();
 }
 
 int ZRK_SqlManager::CreateTable(const char* tableName, const char* schemaName)

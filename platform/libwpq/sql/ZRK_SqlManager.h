@@ -80,8 +80,12 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     // a '%' (no printf-built SQL) or the result does not fit.
     int FormatSqlString(char* out, uint32_t size, const char* pattern, const char* name0,
                         const char* name1 = nullptr) const;
-    // Runs a statement text that holds no outside value.
-    int ExecuteQuery(const char* sql);
+    // Runs a printf-like statement whose values are all bound as parameters
+    // (the rules are WPQ_SqlFormat's): ExecuteQuery("CREATE TABLE %s ( %s );",
+    // table, columns) or ExecuteQuery("INSERT INTO %s ( name, files ) VALUES
+    // ( '%s', %" PRIu32 " );", table, name, files). 0 with the reason in
+    // GetLastError when the statement is refused or fails.
+    int ExecuteQuery(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // CREATE TABLE tableName with the columns of the schema field schemaName.
     int CreateTable(const char* tableName, const char* schemaName);
     // Creates every shared report table that is missing, in one transaction;
@@ -99,8 +103,8 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     // (abs_time), its host, label and input signature. Two runs of the same
     // second with other inputs or labels are two reports; only a report saved
     // again is found.
-    int IsReportExists(uint32_t type, uint64_t absTime, const char* host, const char* label,
-                       const char* inputSignature, uint32_t* id);
+    int IsReportExists(uint32_t type, uint64_t absTime, const char* host, const char* label, const char* inputSignature,
+                       uint32_t* id);
     // Deletes a report with its nodes, paths, files and users table in one
     // transaction; 1 also when no such report is stored.
     int DeleteReport(uint32_t id);

@@ -1,8 +1,8 @@
 #include "writers/WPQ_CsvReportWriter.h"
 
+#include "ZRK_Error.h"
 #include "base/WPQ_Escape.h"
 #include "writers/WPQ_ReportOutput.h"
-#include "ZRK_Error.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -37,12 +37,12 @@ int WPQ_CsvReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     for (const WPQ_ReportRow& row : model.GetRows()) {
         snprintf(files, sizeof files, "%u", row.files);
         snprintf(bytes, sizeof bytes, "%" PRIu64, row.space);
-        Record(out, row.isGroup ? "Group" : "Class", row.path.c_str(), row.name, "", files, bytes,
-               WPQ_ReportModel::FormatPercent(row.percent).c_str(), "", "", "", "");
+        Record(out, row.isGroup ? model.GetTexts().groupWord : model.GetTexts().classWord, row.path.c_str(), row.name,
+               "", files, bytes, WPQ_ReportModel::FormatPercent(row.percent).c_str(), "", "", "", "");
     }
     if (!IsSummary() && model.GetFilesPerClass()) {
         for (const WPQ_ReportRow& row : model.GetRows()) {
-            if (!row.cls || !row.files) continue;
+            if (!model.HasFiles(row)) continue;
             int ok = model.ForEachFile(row, [&](const tagWPQ_FILE_EX* e, const char* dir, const char* owner) {
                 snprintf(bytes, sizeof bytes, "%" PRIu64, e->size);
                 Record(out, "File", row.path.c_str(), e->fileName, dir, "", bytes, "",

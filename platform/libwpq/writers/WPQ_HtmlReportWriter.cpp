@@ -1,8 +1,8 @@
 #include "writers/WPQ_HtmlReportWriter.h"
 
+#include "ZRK_Error.h"
 #include "base/WPQ_Escape.h"
 #include "writers/WPQ_ReportOutput.h"
-#include "ZRK_Error.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -51,11 +51,11 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
     const std::string& title = model.GetInfo().front().second;
     out += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
            "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<title>";
-    WPQ_Escape::AppendHtml(out, title.empty() ? "File Classification Report" : title.c_str());
+    WPQ_Escape::AppendHtml(out, title.empty() ? model.GetTexts().title : title.c_str());
     out += "</title>\n<style type=\"text/css\">";
     out += kStyle;
     out += "</style>\n</head>\n<body>\n<h1>";
-    WPQ_Escape::AppendHtml(out, title.empty() ? "File Classification Report" : title.c_str());
+    WPQ_Escape::AppendHtml(out, title.empty() ? model.GetTexts().title : title.c_str());
     out += "</h1>\n<table class=\"info\">\n";
     for (const auto& [label, value] : model.GetInfo()) {
         out += "<tr><th>";
@@ -64,7 +64,9 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
         Cell(out, value.c_str());
         out += "</tr>\n";
     }
-    out += "</table>\n<h2>Classification</h2>\n<table>\n"
+    out += "</table>\n<h2>";
+    WPQ_Escape::AppendHtml(out, model.GetTexts().rowsHeading);
+    out += "</h2>\n<table>\n"
            "<tr><th>Name</th><th>Files</th><th>Space</th><th>Bytes</th><th>%</th><th></th></tr>\n";
     char number[64];
     for (const WPQ_ReportRow& row : model.GetRows()) {
@@ -86,7 +88,7 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
     if (!IsSummary() && model.GetFilesPerClass()) {
         out += "<h2>Files</h2>\n";
         for (const WPQ_ReportRow& row : model.GetRows()) {
-            if (!row.cls || !row.files) continue;
+            if (!model.HasFiles(row)) continue;
             out += "<h3>";
             WPQ_Escape::AppendHtml(out, row.path.c_str());
             out += "</h3>\n<table>\n<tr><th>Name</th><th>Directory</th><th>Size</th><th>Created</th>"

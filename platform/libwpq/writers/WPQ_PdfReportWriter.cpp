@@ -3,7 +3,6 @@
 #include "ZRK_Error.h"
 #include "ZRK_PdfCanvas.h"
 #include "base/WPQ_Escape.h"
-#include "report/ZRK_ClsReport.h"
 #include "writers/WPQ_ReportOutput.h"
 #include "writers/ZRK_PdfDocument.h"
 #include "writers/ZRK_PdfPieChart.h"
@@ -16,9 +15,8 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
 {
     WPQ_ReportOutput file;
     if (!file.Reserve(target, err)) return 0;
-    ZRK_ClsReport* report = model.GetReport();
     std::string title = WPQ_Escape::Printable(model.GetInfo().front().second.c_str());
-    if (title.empty()) title = "File Classification Report";
+    if (title.empty()) title = model.GetTexts().title;
     ZRK_PdfDocument doc;
     doc.ShowHeaderBackground(1);
     doc.SetHeaderBackground(0.23f, 0.37f, 0.56f);
@@ -26,14 +24,12 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
         if (err) *err = code;
         return 0;
     };
-    if (!doc.Init(1, title.c_str(), "Vandra",
-                  IsSummary() ? "File Classification Summary" : "File Classification Report"))
+    if (!doc.Init(1, title.c_str(), "Vandra", IsSummary() ? model.GetTexts().summaryTitle : model.GetTexts().title))
         return fail(ZRK_ERR_INTERNAL);
     doc.SetHeaderLeft(title.c_str());
-    std::string right =
-        WPQ_Escape::Printable(report->GetHostName()) + "  " + report->GetDate() + " " + report->GetTime();
+    std::string right = WPQ_Escape::Printable(model.GetHostName().c_str()) + "  " + model.GetDateTime();
     doc.SetHeaderRight(right.c_str());
-    doc.SetFooterLeft(IsSummary() ? "File Classification Summary" : "File Classification Report");
+    doc.SetFooterLeft(IsSummary() ? model.GetTexts().summaryTitle : model.GetTexts().title);
     if (!doc.AddPage(nullptr)) return fail(ZRK_ERR_INTERNAL);
 
     ZRK_PdfTable info(&doc, "Report", 1);
@@ -49,13 +45,13 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     }
     info.Close();
 
-    ZRK_PdfPieChart pie(&doc, "Space by Top Level", ZRK_PdfPieChart::kValueBytes, 170, 10);
+    ZRK_PdfPieChart pie(&doc, model.GetTexts().pieTitle, ZRK_PdfPieChart::kValueBytes, 170, 10);
     for (const WPQ_ReportRow& row : model.GetRows())
         if (row.depth == 1) pie.AddValue(WPQ_Escape::Printable(row.name).c_str(), double(row.space), row.percent);
     pie.Close();
 
     char number[64];
-    ZRK_PdfTable classes(&doc, "Classification", 1);
+    ZRK_PdfTable classes(&doc, model.GetTexts().rowsHeading, 1);
     classes.OpenHeader(16);
     classes.AddColumn(0, "Name");
     classes.AddColumn(60, "Files");
@@ -76,7 +72,7 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
 
     if (!IsSummary() && model.GetFilesPerClass()) {
         for (const WPQ_ReportRow& row : model.GetRows()) {
-            if (!row.cls || !row.files) continue;
+            if (!model.HasFiles(row)) continue;
             ZRK_PdfTable files(&doc, WPQ_Escape::Printable(row.path.c_str()).c_str(), 1);
             files.OpenHeader(14);
             files.AddColumn(0, "Name");

@@ -1,9 +1,9 @@
 #include "writers/WPQ_ReportExport.h"
 #include "base/WPQ_Escape.h"
 
-#include "writers/WPQ_ReportOutput.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
+#include "report/ZRK_ClsReport.h"
+#include "writers/WPQ_ReportOutput.h"
 
 #include <minizip/zip.h>
 
@@ -79,14 +79,24 @@ int WPQ_ReportExport::Export(ZRK_ClsReport* report, uint32_t format, const char*
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }
+    WPQ_ReportModel model(report, options.levels, options.filesPerClass, options.filterOnly);
+    return Export(model, format, target, options.compress, progress, err);
+}
+
+int WPQ_ReportExport::Export(const WPQ_ReportModel& model, uint32_t format, const char* target, int compress,
+                             const WPQ_ReportWriter::Progress& progress, uint32_t* err)
+{
+    if (!target || !*target) {
+        if (err) *err = ZRK_ERR_INVALID_ARG;
+        return 0;
+    }
     std::unique_ptr<WPQ_ReportWriter> writer(WPQ_ReportWriter::Create(format));
     if (!writer) {
         if (err) *err = ZRK_ERR_NOT_SUPPORTED;
         return 0;
     }
     writer->SetProgress(progress);
-    WPQ_ReportModel model(report, options.levels, options.filesPerClass, options.filterOnly);
-    if (!options.compress || !WPQ_ReportWriter::IsCompressible(format)) return writer->Write(model, target, err);
+    if (!compress || !WPQ_ReportWriter::IsCompressible(format)) return writer->Write(model, target, err);
 
     // The format's file goes to a private name beside the archive, is packed
     // and removed, whatever happens.

@@ -24,6 +24,9 @@ class WPQ_ReportExport
     // writer, ZRK_ERR_CANCELED when progress asked to stop).
     static int Export(ZRK_ClsReport* report, uint32_t format, const char* target, const Options& options,
                       const WPQ_ReportWriter::Progress& progress, uint32_t* err);
+    // The same for a model of any kind (it is borrowed for the call).
+    static int Export(const WPQ_ReportModel& model, uint32_t format, const char* target, int compress,
+                      const WPQ_ReportWriter::Progress& progress, uint32_t* err);
     // Packs the file source into a new zip archive target as entryName.
     static int ZipFile(const char* source, const char* entryName, const char* target, uint32_t* err);
 };

@@ -1,14 +1,31 @@
 #include "writers/WPQ_ReportModel.h"
 
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Time.h"
+#include "report/ZRK_ClsReport.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
 
+const WPQ_ReportTexts WPQ_ReportModel::kClassificationTexts = {
+    "File Classification Report", "File Classification Summary", "Classification", "Group", "Class",
+    "ClassificationReport",       "Space by Top Level",
+};
+
+WPQ_ReportModel::WPQ_ReportModel(const WPQ_ReportTexts* texts, uint32_t levels, uint32_t filesPerClass)
+    : m_texts(texts), m_report(nullptr), m_levels(levels), m_filesPerClass(filesPerClass), m_filterOnly(0)
+{
+}
+
+double WPQ_ReportModel::ShareOf(uint64_t space) const
+{
+    double pct = m_totalSpace ? 100.0 * double(space) / double(m_totalSpace) : 0;
+    return pct > 100 ? 100 : pct;
+}
+
 WPQ_ReportModel::WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, int filterOnly)
-    : m_report(report), m_levels(levels), m_filesPerClass(filesPerClass), m_filterOnly(filterOnly ? 1 : 0)
+    : m_texts(&kClassificationTexts), m_report(report), m_levels(levels), m_filesPerClass(filesPerClass),
+      m_filterOnly(filterOnly ? 1 : 0)
 {
     ZRK_ClsResultsModule* module = report->GetResultsModule();
     ZRK_ClsResultsGroup* root = report->GetExportGroup();
@@ -26,9 +43,13 @@ WPQ_ReportModel::WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_
         AddRows(module->GetGroupList(), module->GetClassList(), 1, "");
     for (auto* item = report->GetUserList()->GetHead(); item; item = item->GetNext()) {
         ZRK_UserInfo* user = item->GetValue();
-        double pct = m_totalSpace ? 100.0 * double(user->GetTotalSpace()) / double(m_totalSpace) : 0;
-        m_users.push_back({user->GetUserName(), user->GetTotalFiles(), user->GetTotalSpace(), pct > 100 ? 100 : pct});
+        m_users.push_back(
+            {user->GetUserName(), user->GetTotalFiles(), user->GetTotalSpace(), ShareOf(user->GetTotalSpace())});
     }
+    m_hostName = report->GetHostName();
+    m_dateTime = std::string(report->GetDate()) + " " + report->GetTime();
+    for (auto* item = report->GetInputs()->GetHead(); item; item = item->GetNext())
+        if (item->GetName()) m_inputs.push_back(item->GetName());
 }
 
 void WPQ_ReportModel::BuildInfo()
@@ -74,10 +95,7 @@ void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, 
     if (m_levels && depth > m_levels) return;
     auto* groups = static_cast<ZRK_List<ZRK_ClsResultsGroup*>*>(groupList);
     auto* classes = static_cast<ZRK_List<ZRK_ClsResultsClass*>*>(classList);
-    auto percent = [&](uint64_t space) {
-        double pct = m_totalSpace ? 100.0 * double(space) / double(m_totalSpace) : 0;
-        return pct > 100 ? 100 : pct;
-    };
+    auto percent = [&](uint64_t space) { return ShareOf(space); };
     for (auto* item = groups->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsResultsGroup* g = item->GetValue();
         uint32_t files = m_filterOnly ? g->GetFilterFiles() : g->GetFileCount();
@@ -104,7 +122,7 @@ void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, 
 
 int WPQ_ReportModel::ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const
 {
-    if (!row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
+    if (!m_report || !row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
     ZRK_FilePoolEx* pool = row.cls->GetFilePool();
     uint32_t listed = 0;
     uint32_t count = pool->GetFileCount();

@@ -4,6 +4,12 @@
 // export levels with their files, space and share of the total, the files of
 // each class up to "files per class", and the owners.
 //
+// Other kinds of report (a disk-space analysis, a category table) derive
+// from this model: they fill the same rows (their groups and classes are
+// directories and the files of a directory, or categories), name their words
+// (WPQ_ReportTexts) and list the files of their rows themselves, so every
+// writer serves every kind.
+//
 // filterOnly counts only what the report's filter selected (the filter
 // counters of the tree and the entries whose filtered flag is set). An export
 // group of the report narrows the tree to that group. The model borrows the
@@ -25,8 +31,20 @@ struct WPQ_ReportRow {
     std::string path; // "/Group/Sub/Class" of the raw names
     uint32_t files;
     uint64_t space;
-    double percent;           // share of the model's total space, 0 to 100
-    ZRK_ClsResultsClass* cls; // the class of a class row, else null
+    double percent;             // share of the model's total space, 0 to 100
+    ZRK_ClsResultsClass* cls;   // the class of a class row, else null
+    const void* node = nullptr; // what another kind of model lists a row's files from
+};
+
+// The words of one kind of report, as the writers print them.
+struct WPQ_ReportTexts {
+    const char* title;        // when the report has none: "File Classification Report"
+    const char* summaryTitle; // "File Classification Summary"
+    const char* rowsHeading;  // "Classification"
+    const char* groupWord;    // "Group" (also an XML element name)
+    const char* classWord;    // "Class" (also an XML element name)
+    const char* xmlRoot;      // "ClassificationReport"
+    const char* pieTitle;     // "Space by Top Level"
 };
 
 struct WPQ_ReportUser {
@@ -41,8 +59,15 @@ class WPQ_ReportModel
   public:
     // levels 0 shows every level; filesPerClass 0 lists no files.
     WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, int filterOnly);
+    virtual ~WPQ_ReportModel() = default;
 
+    // The classification report; null for another kind.
     ZRK_ClsReport* GetReport() const { return m_report; }
+    const WPQ_ReportTexts& GetTexts() const { return *m_texts; }
+    const std::string& GetHostName() const { return m_hostName; }
+    // "<date> <time>" of the run.
+    const std::string& GetDateTime() const { return m_dateTime; }
+    const std::vector<std::string>& GetInputs() const { return m_inputs; }
     uint32_t GetFilesPerClass() const { return m_filesPerClass; }
     int IsFilterOnly() const { return m_filterOnly; }
     uint32_t GetTotalFiles() const { return m_totalFiles; }
@@ -55,20 +80,28 @@ class WPQ_ReportModel
     // The number of file rows the writers will emit.
     uint64_t GetListedFiles() const { return m_listedFiles; }
 
+    // Whether the writers list files under the row.
+    virtual int HasFiles(const WPQ_ReportRow& row) const { return row.cls && row.files; }
     // Calls fn for each listed file of a class row with its directory and
     // owner (raw texts, "" when unknown); stops and returns 0 when fn does.
     using FileFn = std::function<int(const tagWPQ_FILE_EX*, const char* dir, const char* owner)>;
-    int ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const;
+    virtual int ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const;
+
+    // The words of a classification report.
+    static const WPQ_ReportTexts kClassificationTexts;
 
     // "1,234,567 B (1.18 MB)"-free short forms shared by the writers.
     static std::string FormatSize(uint64_t bytes);    // "1.18 MB"
     static std::string FormatTime(uint64_t absTime);  // "2026-12-14 13:45:59" local, "" for 0
     static std::string FormatPercent(double percent); // "12.34"
 
-  private:
-    void BuildInfo();
-    void AddRows(void* groups, void* classes, uint32_t depth, const std::string& prefix);
+  protected:
+    // For another kind of report, which fills the members below itself.
+    WPQ_ReportModel(const WPQ_ReportTexts* texts, uint32_t levels, uint32_t filesPerClass);
+    // A row's share of the model's total space (0 to 100).
+    double ShareOf(uint64_t space) const;
 
+    const WPQ_ReportTexts* m_texts;
     ZRK_ClsReport* m_report;
     uint32_t m_levels;
     uint32_t m_filesPerClass;
@@ -79,4 +112,11 @@ class WPQ_ReportModel
     std::vector<WPQ_ReportRow> m_rows;
     std::vector<WPQ_ReportUser> m_users;
     std::vector<std::pair<std::string, std::string>> m_info;
+    std::string m_hostName;
+    std::string m_dateTime;
+    std::vector<std::string> m_inputs;
+
+  private:
+    void BuildInfo();
+    void AddRows(void* groups, void* classes, uint32_t depth, const std::string& prefix);
 };

@@ -1,8 +1,8 @@
 #include "writers/WPQ_TextReportWriter.h"
 
+#include "ZRK_Error.h"
 #include "base/WPQ_Escape.h"
 #include "writers/WPQ_ReportOutput.h"
-#include "ZRK_Error.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -30,7 +30,9 @@ int WPQ_TextReportWriter::Write(const WPQ_ReportModel& model, const char* target
         WPQ_Escape::AppendPrintable(out, value.c_str());
         out += '\n';
     }
-    out += "\nClassification\n";
+    out += "\n";
+    out += model.GetTexts().rowsHeading;
+    out += "\n";
     snprintf(line, sizeof line, "%12s %14s %8s  %-22s %s\n", "Files", "Space", "%", "", "Name");
     out += line;
     for (const WPQ_ReportRow& row : model.GetRows()) {
@@ -43,7 +45,7 @@ int WPQ_TextReportWriter::Write(const WPQ_ReportModel& model, const char* target
     }
     if (!IsSummary() && model.GetFilesPerClass()) {
         for (const WPQ_ReportRow& row : model.GetRows()) {
-            if (!row.cls || !row.files) continue;
+            if (!model.HasFiles(row)) continue;
             out += "\nFiles of ";
             WPQ_Escape::AppendPrintable(out, row.path.c_str());
             out += '\n';

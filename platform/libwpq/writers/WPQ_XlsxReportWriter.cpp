@@ -1,8 +1,8 @@
 #include "writers/WPQ_XlsxReportWriter.h"
 
+#include "ZRK_Error.h"
 #include "base/WPQ_Escape.h"
 #include "writers/WPQ_ReportOutput.h"
-#include "ZRK_Error.h"
 
 #include <xlsxwriter.h>
 
@@ -49,7 +49,7 @@ int WPQ_XlsxReportWriter::Write(const WPQ_ReportModel& model, const char* target
 
     lxw_worksheet* summary = workbook_add_worksheet(book, "Summary");
     std::string title = model.GetInfo().front().second;
-    Text(summary, 0, 0, title.empty() ? "File Classification Report" : title.c_str(), heading);
+    Text(summary, 0, 0, title.empty() ? model.GetTexts().title : title.c_str(), heading);
     lxw_row_t row = 2;
     for (const auto& [label, value] : model.GetInfo()) {
         Text(summary, row, 0, label.c_str(), bold);
@@ -70,7 +70,7 @@ int WPQ_XlsxReportWriter::Write(const WPQ_ReportModel& model, const char* target
         std::string name = std::string(size_t(r.depth - 1) * 2, ' ') + r.name;
         Text(summary, row, 0, name.c_str(), r.isGroup ? bold : nullptr);
         worksheet_write_number(summary, row, 1, r.depth, nullptr);
-        Text(summary, row, 2, r.isGroup ? "Group" : "Class");
+        Text(summary, row, 2, r.isGroup ? model.GetTexts().groupWord : model.GetTexts().classWord);
         worksheet_write_number(summary, row, 3, r.files, nullptr);
         worksheet_write_number(summary, row, 4, double(r.space), bytes);
         Text(summary, row, 5, WPQ_ReportModel::FormatSize(r.space).c_str());
@@ -101,7 +101,7 @@ int WPQ_XlsxReportWriter::Write(const WPQ_ReportModel& model, const char* target
         lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
         chart_series_set_categories(series, "Summary", topFirst, 9, topLast, 9);
         chart_series_set_values(series, "Summary", topFirst, 10, topLast, 10);
-        chart_title_set_name(chart, "Space by Top Level");
+        chart_title_set_name(chart, model.GetTexts().pieTitle);
         worksheet_insert_chart(summary, 2, 12, chart);
     }
     worksheet_set_column(summary, 0, 0, 40, nullptr);
@@ -110,13 +110,14 @@ int WPQ_XlsxReportWriter::Write(const WPQ_ReportModel& model, const char* target
 
     if (!IsSummary() && model.GetFilesPerClass()) {
         lxw_worksheet* files = workbook_add_worksheet(book, "Files");
-        const char* fileColumns[] = {"Class", "Name", "Directory", "Bytes", "Created", "Modified", "Accessed", "Owner"};
+        const char* fileColumns[] = {
+            model.GetTexts().classWord, "Name", "Directory", "Bytes", "Created", "Modified", "Accessed", "Owner"};
         for (lxw_col_t c = 0; c < 8; ++c)
             Text(files, 0, c, fileColumns[c], header);
         lxw_row_t fileRow = 1;
         bool full = false;
         for (const WPQ_ReportRow& r : model.GetRows()) {
-            if (!r.cls || !r.files || full) continue;
+            if (!model.HasFiles(r) || full) continue;
             int ok = model.ForEachFile(r, [&](const tagWPQ_FILE_EX* e, const char* dir, const char* owner) {
                 if (fileRow >= kMaxRow) {
                     Text(files, fileRow, 0, "The sheet is full: further files are not listed.", bold);

@@ -1,9 +1,9 @@
 #include "writers/WPQ_XmlReportWriter.h"
 
-#include "base/WPQ_Escape.h"
-#include "writers/WPQ_ReportOutput.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
+#include "base/WPQ_Escape.h"
+#include "report/ZRK_ClsReport.h"
+#include "writers/WPQ_ReportOutput.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -26,6 +26,12 @@ void Counts(std::string& out, uint32_t files, uint64_t space, double percent)
              WPQ_ReportModel::FormatPercent(percent).c_str());
     out += text;
 }
+void Element(std::string& out, const char* open, const char* name, const char* close)
+{
+    out += open;
+    out += name;
+    out += close;
+}
 } // namespace
 
 int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target, uint32_t* err)
@@ -34,7 +40,10 @@ int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     if (!file.Open(target, err)) return 0;
     std::string out;
     out.reserve(1 << 20);
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ClassificationReport version=\"1\"";
+    const WPQ_ReportTexts& words = model.GetTexts();
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<";
+    out += words.xmlRoot;
+    out += " version=\"1\"";
     out += IsSummary() ? " kind=\"summary\">\n" : " kind=\"report\">\n";
     out += "<Info>\n";
     for (const auto& [label, value] : model.GetInfo()) {
@@ -44,10 +53,9 @@ int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target,
         WPQ_Escape::AppendXml(out, value.c_str());
         out += "</Field>\n";
     }
-    for (auto* item = model.GetReport()->GetInputs()->GetHead(); item; item = item->GetNext()) {
-        if (!item->GetName()) continue;
+    for (const std::string& input : model.GetInputs()) {
         out += "  <Input>";
-        WPQ_Escape::AppendXml(out, item->GetName());
+        WPQ_Escape::AppendXml(out, input.c_str());
         out += "</Input>\n";
     }
     char text[160];
@@ -61,8 +69,8 @@ int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     for (size_t i = 0; i < rows.size(); ++i) {
         const WPQ_ReportRow& row = rows[i];
         for (; depth >= row.depth && depth > 0; --depth)
-            out += "</Group>\n";
-        out += row.isGroup ? "<Group" : "<Class";
+            Element(out, "</", words.groupWord, ">\n");
+        Element(out, "<", row.isGroup ? words.groupWord : words.classWord, "");
         Attr(out, "name", row.name);
         Counts(out, row.files, row.space, row.percent);
         if (row.isGroup) {
@@ -70,7 +78,7 @@ int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target,
             depth = row.depth;
             continue;
         }
-        if (!withFiles || !row.files) {
+        if (!withFiles || !model.HasFiles(row)) {
             out += "/>\n";
             continue;
         }
@@ -96,10 +104,10 @@ int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target,
             if (err) *err = ZRK_ERR_CANCELED;
             return 0;
         }
-        out += "</Class>\n";
+        Element(out, "</", words.classWord, ">\n");
     }
     for (; depth > 0; --depth)
-        out += "</Group>\n";
+        Element(out, "</", words.groupWord, ">\n");
     out += "</Results>\n<Users>\n";
     for (const WPQ_ReportUser& user : model.GetUsers()) {
         out += "  <User";
@@ -107,7 +115,9 @@ int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target,
         Counts(out, user.files, user.space, user.percent);
         out += "/>\n";
     }
-    out += "</Users>\n</ClassificationReport>\n";
+    out += "</Users>\n</";
+    out += words.xmlRoot;
+    out += ">\n";
     file.Write(out);
     return file.Commit(err);
 }

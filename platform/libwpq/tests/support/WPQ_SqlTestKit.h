@@ -66,17 +66,11 @@ inline void DropAll(ZRK_SqlManager& db)
     for (uint32_t id = 0; id < 200; ++id) {
         char users[64];
         ZRK_SqlManager::BuildUsersTableName(id, users, sizeof users);
-        if (db.IsTableExists(users)) {
-            char sql[256];
-            db.FormatSqlString(sql, sizeof sql, "DROP TABLE {0}", users);
-            db.ExecuteQuery(sql);
-        }
+        if (db.IsTableExists(users)) db.ExecuteQuery("DROP TABLE %s", users);
     }
     for (const char* t : {ZRK_SQL_TABLE_FILES, ZRK_SQL_TABLE_NODES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_REPORTS}) {
-        char sql[256];
-        db.FormatSqlString(sql, sizeof sql, "DROP TABLE {0}", t);
         if (db.IsTableExists(t)) {
-            EXPECT_TRUE(db.ExecuteQuery(sql)) << db.GetLastError();
+            EXPECT_TRUE(db.ExecuteQuery("DROP TABLE %s", t)) << db.GetLastError();
         }
     }
 }

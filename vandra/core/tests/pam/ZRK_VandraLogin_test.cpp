@@ -517,3 +517,54 @@ TEST_F(Login, ServerRefusesLoginDataItCannotOpenOrThatLacksANameAndKnowsNoOtherM
         }
     }
 }
+
+TEST(ZRK_VandraLoginCheck, APasswordWithoutAConnectionIsCheckedAsTheLoginModeSays)
+{
+    // The web login's check: the same accounts as LoginEx2 (PAM accounts of
+    // pam_matrix; server users "alice" 0x41 and "bob" without a password; the
+    // server's own account "admin").
+    ZRK_WpqUserList users;
+    ZRK_WpqUser* user = nullptr;
+    ASSERT_TRUE(users.AddUser("alice", "list-secret", 0x41, &user));
+    uint32_t aliceId = user->GetUserId();
+    ASSERT_TRUE(users.AddUser("bob", "", 0x1, &user));
+    struct Case {
+        uint32_t mode;
+        const char* user;
+        std::string password;
+        int accepted;
+        uint32_t userId;
+        uint32_t permissions;
+    } cases[] = {
+        // Mode 2: what the server keeps.
+        {2, "alice", "list-secret", 1, aliceId, 0x41},
+        {2, "alice", PamPassword("alice"), 0, ZRK_LOGIN_NO_USER, 0},
+        {2, "bob", "", 0, ZRK_LOGIN_NO_USER, 0},
+        {2, "bob", "anything", 0, ZRK_LOGIN_NO_USER, 0},
+        {2, "admin", "admin-secret", 1, ZRK_LOGIN_NO_USER, 0xFFFFFFFF},
+        {2, "admin", "admin-secreT", 0, ZRK_LOGIN_NO_USER, 0},
+        {2, "admin", "admin-secret-longer", 0, ZRK_LOGIN_NO_USER, 0},
+        {2, "root", PamPassword("root"), 0, ZRK_LOGIN_NO_USER, 0},
+        // Modes 1 and 0: PAM; the list only gives the permissions.
+        {1, "alice", PamPassword("alice"), 1, aliceId, 0x41},
+        {1, "alice", "list-secret", 0, ZRK_LOGIN_NO_USER, 0},
+        {0, "alice", PamPassword("alice"), 1, aliceId, 0x41},
+        {1, "root", PamPassword("root"), 1, ZRK_LOGIN_NO_USER, 0}, // an account, but no server user
+        {1, "root", "wrong", 0, ZRK_LOGIN_NO_USER, 0},
+        {1, "nosuchuser", "x", 0, ZRK_LOGIN_NO_USER, 0},
+        {1, "", "x", 0, ZRK_LOGIN_NO_USER, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t id = 7, permissions = 7;
+        EXPECT_EQ(ZRK_VandraLoginCheck::CheckPassword(c.user, c.password.c_str(), c.mode, &users, "admin",
+                                                      "admin-secret", &id, &permissions),
+                  c.accepted)
+            << c.mode << " " << c.user << " " << c.password;
+        EXPECT_EQ(id, c.userId) << c.mode << " " << c.user;
+        EXPECT_EQ(permissions, c.permissions) << c.mode << " " << c.user;
+    }
+    // The server's own account without a password lets nobody in.
+    uint32_t id = 0, permissions = 0;
+    EXPECT_FALSE(ZRK_VandraLoginCheck::CheckPassword("admin", "", 2, &users, "admin", "", &id, &permissions));
+    EXPECT_FALSE(ZRK_VandraLoginCheck::CheckPassword("admin", "x", 2, nullptr, "admin", "", &id, &permissions));
+}

@@ -1,0 +1,83 @@
+#pragma once
+// Builds a size report's directory tree from a scan: the scanner hands it
+// each directory with its files (WPQ_ScanSink); it files them under the
+// directory's node, making the node (and any ancestor not seen yet, since
+// the scanner's threads deliver directories in any order) on first sight.
+// Finish then adds up every subtree, bottom up, and orders the entries.
+//
+// Inputs are given in the scanner's order: a folder becomes an entry of the
+// root under its full path, and single files are filed under their folder,
+// which becomes a root entry under its full path. A directory's own size
+// (st_size) counts in its subtree's bytes, as du counts it, and so do the
+// folders that could not be read.
+//
+// Threads: OnDirectory and OnScanError come from the scanner's threads; the
+// entries of a batch are made in a page pool of the calling thread without
+// the lock, which guards only the node table and the linking. AddInput
+// before the scan, Finish after it, on the owner's thread.
+#include "ZRK_StdMutex.h"
+#include "ZRK_ThreadSafety.h"
+#include "scan/WPQ_ScanEntry.h"
+#include "size/ZRK_SizeReport.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class WPQ_SizeTreeBuilder : public WPQ_ScanSink
+{
+  public:
+    // errors (may be empty) receives each failure of the walk, on the
+    // scanner's threads.
+    using ErrorFn = std::function<void(const char* path, uint32_t err, const char* what)>;
+
+    WPQ_SizeTreeBuilder(ZRK_SizeReport* report, const ErrorFn& errors);
+    WPQ_SizeTreeBuilder(const WPQ_SizeTreeBuilder&) = delete;
+    WPQ_SizeTreeBuilder& operator=(const WPQ_SizeTreeBuilder&) = delete;
+
+    // The scanner's input of the same index: a folder or a single file.
+    void AddInput(const char* path, int isFile);
+
+    void OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count) override;
+    void OnScanError(const char* path, uint32_t err, const char* what) override;
+
+    // Adds up the subtrees (files, bytes) into the nodes and their entries,
+    // orders every directory's entries (ZRK_SIZE_SORT_BY_*) and sets the
+    // root's totals. 0 when memory ran out during the scan (the tree then
+    // lacks entries).
+    int Finish(uint32_t sortingMode);
+    // Directories in the tree (the analysed folders included).
+    uint32_t GetDirCount() const { return m_dirCount; }
+    // Files and bytes filed so far (bytes without the folders' own sizes).
+    uint32_t GetFileCount() const { return m_files.load(); }
+    uint64_t GetFileSpace() const { return m_space.load(); }
+    int IsOutOfMemory() const { return m_outOfMemory.load(); }
+
+  private:
+    struct Input {
+        std::string path;
+        int isFile;
+    };
+    struct Node {
+        ZRK_SizeTree* tree;
+        tagZRK_SIZE_LIST_ITEM* entry; // the node's entry in its parent
+    };
+
+    ZRK_MemPool1* ThreadPool();
+    Node* FindOrMake(const std::string& path, const Input& input, ZRK_MemPool1* pool) ZRK_REQUIRES(m_lock);
+    const Input* InputOf(const char* path) const;
+
+    ZRK_SizeReport* m_report;
+    ErrorFn m_errors;
+    std::vector<Input> m_inputs; // fixed once the scan runs
+    const uint64_t m_generation; // tells this builder's thread pools from another's
+    ZRK_StdMutex m_lock;
+    std::unordered_map<std::string, Node> m_nodes ZRK_GUARDED_BY(m_lock);
+    std::atomic<uint32_t> m_files{0};
+    std::atomic<uint64_t> m_space{0};
+    std::atomic<int> m_outOfMemory{0};
+    uint32_t m_dirCount = 0;
+};

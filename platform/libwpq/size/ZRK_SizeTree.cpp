@@ -1,0 +1,241 @@
+#include "size/ZRK_SizeTree.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+int ZRK_SizeTree::GetItem(const char* name, tagZRK_SIZE_LIST_ITEM** entry) const
+{
+    if (!name) return 0;
+    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; e = e->next)
+        if (strcmp(e->name, name) == 0) {
+            if (entry) *entry = e;
+            return 1;
+        }
+    return 0;
+}
+
+void ZRK_SizeTree::LinkItem(tagZRK_SIZE_LIST_ITEM* entry)
+{
+    entry->next = nullptr;
+    LinkItems(entry, entry, 1);
+}
+
+void ZRK_SizeTree::LinkItems(tagZRK_SIZE_LIST_ITEM* first, tagZRK_SIZE_LIST_ITEM* last, uint32_t count)
+{
+    if (!first || !count) return;
+    last->next = nullptr;
+    if (m_items.last)
+        m_items.last->next = first;
+    else
+        m_items.first = first;
+    m_items.last = last;
+    m_items.count += count;
+}
+
+void ZRK_SizeTree::AddActionCount()
+{
+    for (ZRK_SizeTree* node = this; node; node = node->m_parent)
+        ++node->m_actionCount;
+}
+
+uint32_t ZRK_SizeTree::CalcTotalItems() const
+{
+    // Iterative: a deep tree must not exhaust the stack.
+    uint32_t total = 0;
+    std::vector<const ZRK_SizeTree*> pending{this};
+    while (!pending.empty()) {
+        const ZRK_SizeTree* node = pending.back();
+        pending.pop_back();
+        total += node->m_items.count;
+        for (const tagZRK_SIZE_LIST_ITEM* e = node->m_items.first; e; e = e->next)
+            if (e->subtree) pending.push_back(e->subtree);
+    }
+    return total;
+}
+
+namespace
+{
+
+// Appends text to buffer at *used, refusing what does not fit.
+int Append(char* buffer, uint32_t size, uint32_t* used, const char* text, size_t length)
+{
+    if (*used + length >= size) return 0;
+    memcpy(buffer + *used, text, length);
+    *used += uint32_t(length);
+    buffer[*used] = '\0';
+    return 1;
+}
+
+} // namespace
+
+int ZRK_SizeTree::BuildFullName(char* buffer, uint32_t size, uint32_t* length) const
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    std::vector<const ZRK_SizeTree*> chain;
+    for (const ZRK_SizeTree* node = this; node->m_parent; node = node->m_parent)
+        chain.push_back(node);
+    uint32_t used = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const char* name = (*it)->GetName();
+        if (used > 0 && buffer[used - 1] != '/' && !Append(buffer, size, &used, "/", 1)) return 0;
+        if (!Append(buffer, size, &used, name, strlen(name))) {
+            buffer[0] = '\0';
+            return 0;
+        }
+    }
+    if (length) *length = used;
+    return 1;
+}
+
+int ZRK_SizeTree::BuildFullId(char* buffer, uint32_t size, uint32_t* length) const
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    std::vector<uint32_t> ids;
+    for (const ZRK_SizeTree* node = this; node->m_parent; node = node->m_parent)
+        ids.push_back(node->m_treeId);
+    uint32_t used = 0;
+    char number[16];
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        int n = snprintf(number, sizeof number, "%s%" PRIu32, used ? "/" : "", *it);
+        if (!Append(buffer, size, &used, number, size_t(n))) {
+            buffer[0] = '\0';
+            return 0;
+        }
+    }
+    if (length) *length = used;
+    return 1;
+}
+
+int ZRK_SizeTree::GetDirectoryById(uint32_t id, ZRK_SizeTree** out)
+{
+    std::vector<ZRK_SizeTree*> pending{this};
+    while (!pending.empty()) {
+        ZRK_SizeTree* node = pending.back();
+        pending.pop_back();
+        if (node->m_treeId == id) {
+            if (out) *out = node;
+            return 1;
+        }
+        for (tagZRK_SIZE_LIST_ITEM* e = node->m_items.first; e; e = e->next)
+            if (e->subtree) pending.push_back(e->subtree);
+    }
+    return 0;
+}
+
+int ZRK_SizeTree::GetDirectory(const char* path, ZRK_SizeTree** out)
+{
+    if (!path) return 0;
+    const size_t pathLength = strlen(path);
+    ZRK_SizeTree* node = this;
+    size_t pos = 0;
+    if (!m_parent) {
+        // The root's entries are full paths: the longest one that is path or
+        // holds it wins (an analysed folder may lie inside another).
+        tagZRK_SIZE_LIST_ITEM* best = nullptr;
+        size_t bestLength = 0;
+        for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; e = e->next) {
+            if (!e->subtree) continue;
+            size_t n = strlen(e->name);
+            if (n > pathLength || memcmp(e->name, path, n) != 0) continue;
+            bool boundary = n == pathLength || path[n] == '/' || (n > 0 && e->name[n - 1] == '/');
+            if (boundary && n >= bestLength) {
+                best = e;
+                bestLength = n;
+            }
+        }
+        if (!best) return 0;
+        node = best->subtree;
+        pos = bestLength;
+    }
+    std::string part;
+    while (pos < pathLength) {
+        while (pos < pathLength && path[pos] == '/')
+            ++pos;
+        if (pos >= pathLength) break;
+        size_t end = pos;
+        while (end < pathLength && path[end] != '/')
+            ++end;
+        part.assign(path + pos, end - pos);
+        tagZRK_SIZE_LIST_ITEM* e = nullptr;
+        if (!node->GetItem(part.c_str(), &e) || !e->subtree) return 0;
+        node = e->subtree;
+        pos = end;
+    }
+    if (node == this && !m_parent) return 0;
+    if (out) *out = node;
+    return 1;
+}
+
+uint32_t ZRK_SizeTree::GetEntryFiles(const tagZRK_SIZE_LIST_ITEM* entry)
+{
+    return entry->subtree ? entry->subtree->GetTotalFiles() : 1;
+}
+
+int ZRK_SizeTree::DeleteItem(const char* name)
+{
+    if (!name) return 0;
+    tagZRK_SIZE_LIST_ITEM* previous = nullptr;
+    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; previous = e, e = e->next) {
+        if (strcmp(e->name, name) != 0) continue;
+        if (previous)
+            previous->next = e->next;
+        else
+            m_items.first = e->next;
+        if (m_items.last == e) m_items.last = previous;
+        --m_items.count;
+        uint32_t files = GetEntryFiles(e);
+        m_totalFiles = m_totalFiles > files ? m_totalFiles - files : 0;
+        m_totalSpace = m_totalSpace > e->size ? m_totalSpace - e->size : 0;
+        if (!e->subtree && m_fileCount) --m_fileCount;
+        e->next = nullptr;
+        return 1;
+    }
+    return 0;
+}
+
+int ZRK_SizeTree::SortItems(uint32_t mode, int order)
+{
+    if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
+    if (m_items.count < 2) return 1;
+    std::vector<tagZRK_SIZE_LIST_ITEM*> entries;
+    try {
+        entries.reserve(m_items.count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; e = e->next)
+        entries.push_back(e);
+    auto byName = [](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
+        return strcmp(a->name, b->name) < 0;
+    };
+    auto before = [&](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
+        switch (mode) {
+        case ZRK_SIZE_SORT_BY_SIZE:
+            if (a->size != b->size) return a->size > b->size;
+            break;
+        case ZRK_SIZE_SORT_BY_FILES: {
+            uint32_t fa = GetEntryFiles(a), fb = GetEntryFiles(b);
+            if (fa != fb) return fa > fb;
+            break;
+        }
+        }
+        return byName(a, b);
+    };
+    if (order)
+        std::stable_sort(entries.begin(), entries.end(), [&](auto* a, auto* b) { return before(b, a); });
+    else
+        std::stable_sort(entries.begin(), entries.end(), before);
+    for (size_t i = 0; i + 1 < entries.size(); ++i)
+        entries[i]->next = entries[i + 1];
+    entries.back()->next = nullptr;
+    m_items.first = entries.front();
+    m_items.last = entries.back();
+    return 1;
+}

@@ -1,0 +1,312 @@
+#pragma once
+// The server's web interface: the frame every web page shares. It runs on
+// the HTTP server base of libwpq (one thread per connection) and owns the
+// table of the 62 web commands, the dispatch of a request by the first
+// element of its path, the static resources and report downloads, the web
+// sessions and the login page, the page header (navigation) and footer, and
+// the background web tasks. The pages behind the commands are member
+// operations of this class in files of their own (ZRK_ClsWebSrv*.cpp).
+//
+// Requests, in order (ProcessRequest):
+//   "/"            -> "status" with a session, else "login"
+//   "resources/x"  -> a file of the web folder; without a session only the
+//                     files the login page needs (vandra.css, vandra.js,
+//                     favicon.ico, vandra_64px.png)
+//   "favicon.ico"  -> the same as "resources/favicon.ico"
+//   "reports/x"    -> a file of the reports folder, as a download; needs a
+//                     session and the right to view reports
+//   "logout"       -> POST with the token: ends the session
+//   "<command>"    -> the command's handler, after these checks: a session
+//                     (else a redirect to "login"); GET, HEAD or POST; a
+//                     POST carries the session's anti-forgery token in the
+//                     form field "token" and, when the browser says where it
+//                     comes from (Origin), comes from this server; a
+//                     post-only command refuses GET; the user has the
+//                     command's permission bits (see the table).
+// A GET never changes anything: every change is a POST through a form that
+// AddFormStart or AddPostButton writes (they add the token).
+//
+// Sessions are random 128-bit ids held by the server (WPQ_WebSessions) in
+// an HttpOnly, SameSite=Strict cookie (Secure over HTTPS), never in a URL
+// or a page; they end after the configured idle time (WebSessionTimeout),
+// after 12 hours, or at logout. A session belongs to the user who logged in;
+// a listed server user's permissions are looked up at every request.
+//
+// Pages write HTML through the HTTP base (ZRK_HttpPage::AddString) and put
+// every outside text through WPQ_WebEscape (Html for text and attribute
+// values, Url for link parameters, Xml for the XML replies). No inline
+// script: page scripts are files under "resources/" that start themselves;
+// "resources/vandra.js" (on every page) gives the common behaviours:
+//   <a class='button' href='...'>             a button that leads somewhere
+//   <button type='button' data-back>          goes back in the history
+//   <select data-submit-mode='N'>             on change: sets the form's
+//                                             "submit_mode" to N and posts it
+//   <input type='checkbox' data-check-all='name'>  checks every "name" box
+//   Vandra.poll(url, ms, onXml)               polls an XML reply with the
+//                                             session cookie; a reply that is
+//                                             no XML (the session ended)
+//                                             reloads the page
+//
+// Threads: ProcessRequest runs on the connection threads, several at once;
+// the command table is only read after InitCommands; sessions and web tasks
+// guard themselves. Pages that read or change the configurations or their
+// lists hold the controller's configuration lock (GetConfigLock) while they
+// do; the task manager is called through ZRK_ClsTaskCall with caller id 0.
+//
+// Lifecycle: the controller creates it, calls InitCommands and StartProcess
+// (StartWebServer) and deletes it to stop it (StopWebServer); the destructor
+// stops the HTTP base first, then the web tasks.
+#include "ZRK_List.h"
+#include "ZRK_StdMutex.h"
+#include "ZRK_String.h"
+#include "http/WPQ_LoginThrottle.h"
+#include "http/WPQ_WebSessions.h"
+#include "http/ZRK_HttpServer.h"
+
+#include <cstdint>
+#include <string>
+
+class WPQ_Config;
+class ZRK_ClsCommand;
+class ZRK_ClsConfigUser;
+class ZRK_ClsReportManager;
+class ZRK_ClsTaskManager;
+class ZRK_ConfigObj;
+class ZRK_Mutex;
+class ZRK_VandraCtrl;
+class ZRK_WebTask;
+class ZRK_WebTaskReport;
+struct tagZRK_HTTP_WEB_DATA;
+
+// A web command's handler: 1 when it filled the reply (a page, a message,
+// a redirect or a data body), 0 when it made none (the base answers 404).
+class ZRK_ClsWebSrv;
+using ZRK_WebHandler = int (ZRK_ClsWebSrv::*)(tagZRK_HTTP_WEB_DATA* context);
+
+enum : uint32_t {
+    // Command flags.
+    ZRK_WEB_CMD_POST_ONLY = 1, // changes something on every call: GET is refused
+    ZRK_WEB_CMD_XML = 2,       // an XML reply polled by page scripts
+
+    // Navigation groups of the header.
+    ZRK_WEB_GROUP_NONE = 0,
+    ZRK_WEB_GROUP_HOME,
+    ZRK_WEB_GROUP_CLASSIFY,
+    ZRK_WEB_GROUP_SCHEDULE,
+    ZRK_WEB_GROUP_REPORTS,
+    ZRK_WEB_GROUP_SETTINGS,
+    ZRK_WEB_GROUP_MESSAGES,
+    ZRK_WEB_GROUP_HELP,
+
+    ZRK_WEB_COMMAND_COUNT = 62,
+    ZRK_WEB_TASK_KEEP = 5, // finished web tasks kept beyond the newest
+};
+
+// One web command.
+struct tagZRK_CLS_WEB_CMD {
+    char name[ZRK_NAME_SIZE] = ""; // first path element of its URL, lower case
+    int needsSession = 1;          // 0 only for "login"
+    ZRK_WebHandler handler = nullptr;
+    uint32_t flags = 0; // ZRK_WEB_CMD_*
+    uint32_t group = ZRK_WEB_GROUP_NONE;
+    uint32_t viewPermission = 0;   // permission bits every request needs
+    uint32_t changePermission = 0; // permission bits a POST needs besides
+};
+
+// What a handler gets for one request.
+struct tagZRK_HTTP_WEB_DATA {
+    ZRK_HttpRequest* request = nullptr;
+    ZRK_HttpReply* reply = nullptr;
+    ZRK_ConfigObj* urlParams = nullptr;          // the request's query fields ("UrlParams")
+    int sessionFlag = 0;                         // 1 with a valid session
+    uint32_t sessionState = 0;                   // WPQ_SESSION_* of the cookie the browser sent
+    WPQ_WebSession session;                      // the session (id and token are secrets: never shown)
+    const tagZRK_CLS_WEB_CMD* command = nullptr; // null for "/", resources, reports, logout
+};
+
+class ZRK_ClsWebSrv : public ZRK_HttpServer
+{
+  public:
+    explicit ZRK_ClsWebSrv(ZRK_VandraCtrl* controller);
+    ~ZRK_ClsWebSrv() override;
+    ZRK_ClsWebSrv(const ZRK_ClsWebSrv&) = delete;
+    ZRK_ClsWebSrv& operator=(const ZRK_ClsWebSrv&) = delete;
+
+    // Fills the command table; 0 when a registration fails.
+    int InitCommands();
+    int RegisterCommand(const char* name, ZRK_WebHandler handler, int needsSession);
+    int RegisterCommand(const tagZRK_CLS_WEB_CMD& command);
+    uint32_t GetCommandCount() const { return m_commands.Count(); }
+    const tagZRK_CLS_WEB_CMD* FindCommand(const char* name) const;
+
+    // Reads the web settings of the user configuration into the options of
+    // the HTTP base: HTTPS with the configured certificate or the control
+    // protocol's (made when missing); plain HTTP only when WebEnableHttp is
+    // set, and then on loopback unless WebBindAddress names an address; the
+    // session time-out. 0 with err when the certificate cannot be read.
+    int Configure(uint32_t* err);
+
+    int ProcessRequest(ZRK_HttpRequest* request, ZRK_HttpReply* reply) override;
+    // The common header (product, navigation, user, logout, time) and the
+    // footer of every page; 1, 0 when no memory.
+    int AddPageHeader(tagZRK_HTTP_WEB_DATA* context);
+    int AddPageFooter(tagZRK_HTTP_WEB_DATA* context);
+
+    // ---- for the pages ----------------------------------------------------
+    // "<form method='POST' action='...'>" with the session's token; action is
+    // a link of this server (its parameters already Url-escaped). multipart 1
+    // for a form with a file.
+    int AddFormStart(tagZRK_HTTP_WEB_DATA* context, const char* action, int multipart = 0);
+    // A one-button form that posts to action (a command that changes
+    // something, in place of a link).
+    int AddPostButton(tagZRK_HTTP_WEB_DATA* context, const char* action, const char* label,
+                      const char* cssClass = "button");
+    // A button that leads to link (no script).
+    int AddLinkButton(tagZRK_HTTP_WEB_DATA* context, const char* label, const char* link);
+    // A button that goes back in the browser's history.
+    int AddBackButton(tagZRK_HTTP_WEB_DATA* context, const char* label);
+    // 1 when the session's user has every bit; else the reply is a "denied"
+    // message page (403) and the result 0.
+    int CheckPermission(tagZRK_HTTP_WEB_DATA* context, uint32_t bits);
+    // The reply of a command whose page this version of the server does not
+    // have: a message page (501). 1.
+    int NotAvailable(tagZRK_HTTP_WEB_DATA* context);
+    // A framed error page with the status code; text is HTML. 1.
+    int AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);
+    // The text of a query or form field (whole; bytes), or def.
+    static std::string GetParam(ZRK_ConfigObj* fields, const char* name, const char* def = "");
+    // A decimal u32 field; 0 (value unchanged) when missing or malformed.
+    static int GetParam(ZRK_ConfigObj* fields, const char* name, uint32_t* value);
+
+    ZRK_VandraCtrl* GetController() const { return m_controller; }
+    WPQ_Config* GetConfig() const { return m_config; }
+    ZRK_ClsConfigUser* GetUserConfig() const { return m_userConfig; }
+    ZRK_ClsTaskManager* GetTaskManager() const { return m_taskManager; }
+    ZRK_ClsReportManager* GetReportManager() const { return m_reportManager; }
+    ZRK_ConfigObj* GetOptions() const { return m_options; }
+    ZRK_Mutex& GetConfigLock() const;
+    WPQ_WebSessions* GetSessions() { return &m_sessions; }
+    uint32_t GetTaskDebugLevel() const { return m_taskDebugLevel; }
+    const char* GetHostName() const { return m_hostName; }
+    int IsSystemAccount() const { return m_systemAccount; }
+
+    // ---- background web tasks (ZRK_ClsWebSrvTasks.cpp) --------------------
+    // A new report task of the type (0 save a report file, 1 save into the
+    // SQL database, 2 load from it), added to the list; 1 with the task
+    // (owned by the list). Finished tasks beyond the newest few are deleted
+    // first, oldest first, as long as the oldest has finished.
+    int AddWebTask(uint32_t type, ZRK_WebTaskReport** task);
+    uint32_t GetWebTaskCount();
+
+    // ---- web commands -----------------------------------------------------
+    int Login(tagZRK_HTTP_WEB_DATA* context);
+    // Status and command control pages.
+    int ShowStatus(tagZRK_HTTP_WEB_DATA* context);
+    int GetCommandsXml(tagZRK_HTTP_WEB_DATA* context);
+    int ShowCommand(tagZRK_HTTP_WEB_DATA* context);
+    int GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context);
+    int StartCommand(tagZRK_HTTP_WEB_DATA* context);
+    int StopCommand(tagZRK_HTTP_WEB_DATA* context);
+    int StartAllCommands(tagZRK_HTTP_WEB_DATA* context);
+    int StopAllCommands(tagZRK_HTTP_WEB_DATA* context);
+    int ShowCommandErrors(tagZRK_HTTP_WEB_DATA* context);
+    int SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context);
+    // Classify page.
+    int Classify(tagZRK_HTTP_WEB_DATA* context);
+    // Command editing pages.
+    int AddCommand(tagZRK_HTTP_WEB_DATA* context);
+    int EditCommand(tagZRK_HTTP_WEB_DATA* context);
+    int EditCommandOptions(tagZRK_HTTP_WEB_DATA* context);
+    int RenameCommand(tagZRK_HTTP_WEB_DATA* context);
+    int DeleteCommand(tagZRK_HTTP_WEB_DATA* context);
+    // Command rules pages.
+    int EditCommandRules(tagZRK_HTTP_WEB_DATA* context);
+    int AddCommandRule(tagZRK_HTTP_WEB_DATA* context);
+    int EditCommandRule(tagZRK_HTTP_WEB_DATA* context);
+    int DeleteCommandRule(tagZRK_HTTP_WEB_DATA* context);
+    int CommandRuleSelectCategory(tagZRK_HTTP_WEB_DATA* context);
+    int PluginGetCategories(tagZRK_HTTP_WEB_DATA* context);
+    int CommandRuleSelectAttributes(tagZRK_HTTP_WEB_DATA* context);
+    int CommandRuleSelectExifTag(tagZRK_HTTP_WEB_DATA* context);
+    // Periodic jobs pages.
+    int ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context);
+    int GetJobsStatusXml(tagZRK_HTTP_WEB_DATA* context);
+    int AddJob(tagZRK_HTTP_WEB_DATA* context);
+    int EditJob(tagZRK_HTTP_WEB_DATA* context);
+    int EnableJob(tagZRK_HTTP_WEB_DATA* context);
+    int DisableJob(tagZRK_HTTP_WEB_DATA* context);
+    int EnableAllJobs(tagZRK_HTTP_WEB_DATA* context);
+    int DisableAllJobs(tagZRK_HTTP_WEB_DATA* context);
+    int DeleteJob(tagZRK_HTTP_WEB_DATA* context);
+    int DeleteAllJobs(tagZRK_HTTP_WEB_DATA* context);
+    // Report pages.
+    int ShowCommandResults(tagZRK_HTTP_WEB_DATA* context);
+    int ShowReportDetails(tagZRK_HTTP_WEB_DATA* context);
+    int SaveReport(tagZRK_HTTP_WEB_DATA* context);
+    int ViewReports(tagZRK_HTTP_WEB_DATA* context);
+    int ViewReport(tagZRK_HTTP_WEB_DATA* context);
+    int DeleteReport(tagZRK_HTTP_WEB_DATA* context);
+    int DeleteReports(tagZRK_HTTP_WEB_DATA* context);
+    // Report analysis pages.
+    int AnalyzeReports(tagZRK_HTTP_WEB_DATA* context);
+    // Settings pages.
+    int ShowSettings(tagZRK_HTTP_WEB_DATA* context);
+    int BackupConfig(tagZRK_HTTP_WEB_DATA* context);
+    int RestoreConfig(tagZRK_HTTP_WEB_DATA* context);
+    int ServerOptions(tagZRK_HTTP_WEB_DATA* context);
+    int SetupPorts(tagZRK_HTTP_WEB_DATA* context);
+    int SetupLogin(tagZRK_HTTP_WEB_DATA* context);
+    int SetupSmtp(tagZRK_HTTP_WEB_DATA* context);
+    int TestSmtp(tagZRK_HTTP_WEB_DATA* context);
+    int SetupOdbc(tagZRK_HTTP_WEB_DATA* context);
+    int TestOdbc(tagZRK_HTTP_WEB_DATA* context);
+    int RestartServer(tagZRK_HTTP_WEB_DATA* context);
+    // About, help and message log pages.
+    int ShowMessageConsole(tagZRK_HTTP_WEB_DATA* context);
+    int SaveMessageLog(tagZRK_HTTP_WEB_DATA* context);
+    int ClearMessageLog(tagZRK_HTTP_WEB_DATA* context);
+    int ShowHelp(tagZRK_HTTP_WEB_DATA* context);
+    int ShowAbout(tagZRK_HTTP_WEB_DATA* context);
+    int SetOemInfo(tagZRK_HTTP_WEB_DATA* context);
+    // Background web task pages.
+    int ShowWebTask(tagZRK_HTTP_WEB_DATA* context);
+    int GetWebTaskStatusXml(tagZRK_HTTP_WEB_DATA* context);
+
+  protected:
+    // Sweeps expired sessions.
+    void OnTimer() override;
+
+  private:
+    // ZRK_ClsWebSrv.cpp: dispatch.
+    int ReadSession(tagZRK_HTTP_WEB_DATA* context);
+    int ResolvePermissions(tagZRK_HTTP_WEB_DATA* context);
+    int CheckForm(tagZRK_HTTP_WEB_DATA* context);
+    int RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired);
+    int SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
+    int SendReportFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
+    int ServeCommand(tagZRK_HTTP_WEB_DATA* context, const char* name);
+    void SetFrame(tagZRK_HTTP_WEB_DATA* context);
+    // ZRK_ClsWebSrvLogin.cpp.
+    int ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user);
+    int CheckLogin(tagZRK_HTTP_WEB_DATA* context);
+    int Logout(tagZRK_HTTP_WEB_DATA* context);
+    std::string SessionCookie(const tagZRK_HTTP_WEB_DATA* context, const char* id) const;
+
+    ZRK_VandraCtrl* m_controller;
+    WPQ_Config* m_config;
+    ZRK_ClsConfigUser* m_userConfig;
+    ZRK_ClsTaskManager* m_taskManager;
+    ZRK_ClsReportManager* m_reportManager;
+    ZRK_ConfigObj* m_options;
+    const uint32_t m_taskDebugLevel = 0;
+    ZRK_List<tagZRK_CLS_WEB_CMD*> m_commands; // named by the command, fixed after InitCommands
+    ZRK_List<ZRK_ClsCommand*> m_ruleCommands; // the rule pages' command copies (owned)
+    ZRK_StdMutex m_tasksLock;
+    ZRK_List<ZRK_WebTask*> m_webTasks ZRK_GUARDED_BY(m_tasksLock){0}; // owned; item id = task id
+    WPQ_WebSessions m_sessions;
+    WPQ_LoginThrottle m_throttle;
+    char m_styleSheet[ZRK_NAME_SIZE] = "resources/vandra.css";
+    char m_hostName[ZRK_NAME_SIZE] = "";
+    char m_accountName[ZRK_NAME_SIZE] = "";
+    int m_systemAccount = 0;
+};

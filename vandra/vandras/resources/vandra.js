@@ -1,0 +1,70 @@
+// Behaviours every page of the web interface shares. The server's
+// Content-Security-Policy runs no inline script, so pages ask for these by
+// attributes instead of "on..." handlers:
+//   <button type='button' data-back>            goes back in the history
+//   <select data-submit-mode='N'>               on change: sets the form's
+//                                               "submit_mode" field to N and posts the form
+//   <input type='checkbox' data-check-all='n'>  checks or clears every box named n
+// and page scripts use Vandra.poll and Vandra.setTime.
+'use strict';
+
+var Vandra = (function () {
+  // Polls an XML reply of this server every ms milliseconds and hands the
+  // document to onXml; onXml returns false to stop. A reply that is no XML
+  // means the session ended (the server sent the login page): the page
+  // reloads, which leads to the login.
+  function poll(url, ms, onXml) {
+    var stopped = false;
+    function once() {
+      fetch(url, {credentials: 'same-origin', cache: 'no-store'})
+        .then(function (response) {
+          var type = response.headers.get('Content-Type') || '';
+          if (!response.ok || type.indexOf('xml') < 0) {
+            if (response.redirected || type.indexOf('html') >= 0) window.location.reload();
+            return null;
+          }
+          return response.text();
+        })
+        .then(function (text) {
+          if (text === null || text === undefined) return;
+          var doc = new DOMParser().parseFromString(text, 'text/xml');
+          if (onXml(doc) === false) stopped = true;
+        })
+        .catch(function () { /* a missed poll is retried */ })
+        .finally(function () { if (!stopped) window.setTimeout(once, ms); });
+    }
+    window.setTimeout(once, ms);
+    return function stop() { stopped = true; };
+  }
+
+  // Shows the server's time of an XML reply ("stime") in the header.
+  function setTime(doc) {
+    var root = doc && doc.documentElement;
+    var cell = document.getElementById('stime');
+    if (root && cell && root.getAttribute('stime')) cell.textContent = root.getAttribute('stime');
+  }
+
+  document.addEventListener('DOMContentLoaded', function () {
+    document.querySelectorAll('[data-back]').forEach(function (button) {
+      button.addEventListener('click', function () { window.history.back(); });
+    });
+    document.querySelectorAll('select[data-submit-mode]').forEach(function (select) {
+      select.addEventListener('change', function () {
+        var form = select.form;
+        if (!form) return;
+        if (form.elements.submit_mode) form.elements.submit_mode.value = select.getAttribute('data-submit-mode');
+        form.submit();
+      });
+    });
+    document.querySelectorAll('input[data-check-all]').forEach(function (master) {
+      master.addEventListener('change', function () {
+        var name = master.getAttribute('data-check-all');
+        document.querySelectorAll('input[type=checkbox][name="' + name + '"]').forEach(function (box) {
+          box.checked = master.checked;
+        });
+      });
+    });
+  });
+
+  return {poll: poll, setTime: setTime};
+})();

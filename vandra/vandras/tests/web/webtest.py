@@ -1,0 +1,300 @@
+"""The browser test harness of the web interface.
+
+A test program (test_*.py beside this file, run by CTest) starts real
+vandras servers on scratch homes and drives one headless Chromium through
+WebDriver for all of its tests:
+
+    import webtest
+
+    class MyPages(webtest.WebTestCase):
+        server_options = dict(reports=1)          # see Server
+
+        def test_something(self):
+            self.login()                          # as the administrative account
+            self.open('/view_reports')            # a path of self.server
+            self.shot('reports')                  # web-screenshots/reports.png of the build tree
+            self.assertIn('Reports', self.text('.caption'))
+
+    if __name__ == '__main__':
+        webtest.main()
+
+What a browser never sends (a form without its token, a raw path) goes
+through self.http(), a plain HTTPS client that can carry the browser's
+session cookie.
+
+Environment (CTest sets it): VANDRAS_PROGRAM, VANDRAS_WEB_SETUP (the tool
+that writes a server's configuration), VANDRA_BINARY_DIR. Packages:
+chromium, chromium-driver, python3-selenium (scripts/install-deps.sh).
+"""
+import atexit
+import http.client
+import os
+import re
+import ssl
+import subprocess
+import sys
+import time
+import unittest
+import urllib.parse
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'testsupport'))
+from vandras_server import VandrasServer  # noqa: E402
+
+from selenium import webdriver
+from selenium.common.exceptions import TimeoutException
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import WebDriverWait
+
+ADMIN = 'admin'
+PASSWORD = 'web-Admin-Secret-9'
+COOKIE = 'vandra_sid'
+
+BINARY_DIR = os.environ.get('VANDRA_BINARY_DIR', os.getcwd())
+PROGRAM = os.environ.get('VANDRAS_PROGRAM', os.path.join(BINARY_DIR, 'bin', 'vandras'))
+SETUP = os.environ.get('VANDRAS_WEB_SETUP', os.path.join(BINARY_DIR, 'bin', 'vandras_web_setup'))
+SHOTS = os.path.join(BINARY_DIR, 'web-screenshots')
+
+# The 62 web commands in the order of the server's table.
+COMMANDS = [
+    'status', 'classify', 'commands', 'login', 'command', 'command_status', 'start_command', 'stop_command',
+    'start_all_commands', 'stop_all_commands', 'command_errors', 'save_command_errors', 'command_results',
+    'report_details', 'save_report', 'add_command', 'edit_command', 'edit_command_options', 'rename_command',
+    'delete_command', 'edit_command_rules', 'add_command_rule', 'edit_command_rule', 'delete_command_rule',
+    'rule_select_category', 'plugin_get_categories', 'rule_select_attributes', 'rule_select_exif_tag',
+    'periodic_jobs', 'get_jobs_status', 'add_job', 'edit_job', 'enable_job', 'disable_job', 'enable_all_jobs',
+    'disable_all_jobs', 'delete_job', 'delete_all_jobs', 'view_reports', 'view_report', 'delete_report',
+    'delete_reports', 'analyze_reports', 'settings', 'backup_configuration', 'restore_configuration',
+    'server_options', 'setup_ports', 'setup_login', 'setup_smtp', 'test_smtp', 'setup_odbc', 'test_odbc',
+    'restart_server', 'message_console', 'save_message_log', 'clear_message_log', 'help', 'about', 'set_oem_info',
+    'wtask', 'wtask_status',
+]
+# Commands that change something on every call: a GET is refused.
+POST_ONLY = [
+    'start_command', 'save_command_errors', 'delete_command_rule', 'enable_job', 'disable_job', 'enable_all_jobs',
+    'disable_all_jobs', 'delete_reports', 'backup_configuration', 'save_message_log', 'clear_message_log',
+]
+
+
+class Server:
+    """A real vandras on a scratch home, its web interface on a port it
+    chose (started by vandra/testsupport/vandras_server.py).
+
+    host: the address the tests use (servers of one program use different
+    addresses, so the browser keeps their cookies apart: 127.0.0.1,
+    127.0.0.2, ...). http: plain HTTP, which listens on 127.0.0.1 only (else
+    HTTPS with the server's own certificate). session_timeout: seconds.
+    users: "NAME:PASSWORD:PERMISSIONS" server users. commands:
+    "NAME=INPUT_FOLDER". reports: stored reports made before the start (ids
+    from 0), labelled report_label.
+    """
+
+    def __init__(self, host='127.0.0.1', http=False, session_timeout=None, users=(), commands=(), reports=0,
+                 report_label=None):
+        self.host = host
+        self.scheme = 'http' if http else 'https'
+        self.program = VandrasServer(PROGRAM)
+        self.home = self.program.home
+        args = [SETUP, '--home', self.home, '--admin', ADMIN, '--password', PASSWORD]
+        if http:
+            args.append('--http')
+        if session_timeout:
+            args += ['--session-timeout', str(session_timeout)]
+        for user in users:
+            args += ['--user', user]
+        for command in commands:
+            args += ['--command', command]
+        if reports:
+            args += ['--reports', str(reports)]
+        if report_label:
+            args += ['--report-label', report_label]
+        try:
+            subprocess.run(args, check=True)
+            self.program.start(['-web_access_port', '0'])
+            if not self.program.wait_ready() or not self.program.web_port:
+                raise RuntimeError('vandras is not ready with its web interface:\n' + self.output())
+        except BaseException:
+            self.program.close()
+            raise
+        self.port = self.program.web_port
+        self.base = '%s://%s:%d' % (self.scheme, host, self.port)
+
+    @property
+    def process(self):
+        return self.program.process
+
+    def url(self, path):
+        return self.base + path
+
+    def output(self):
+        return self.program.read_output()
+
+    def stop(self):
+        """Stops the server (SIGTERM) and removes its home; the exit code."""
+        code = self.program.stop()
+        self.program.close()
+        return code
+
+
+class Http:
+    """Requests a browser never sends, over the server's scheme; the
+    certificate is not checked (the tests' servers make their own)."""
+
+    def __init__(self, server, cookie=None):
+        self.server = server
+        self.cookie = cookie
+
+    def request(self, method, path, body=None, headers=None):
+        if self.server.scheme == 'https':
+            context = ssl.create_default_context()
+            context.check_hostname = False
+            context.verify_mode = ssl.CERT_NONE
+            connection = http.client.HTTPSConnection(self.server.host, self.server.port, timeout=60, context=context)
+        else:
+            connection = http.client.HTTPConnection(self.server.host, self.server.port, timeout=60)
+        all_headers = dict(headers or {})
+        if self.cookie:
+            all_headers['Cookie'] = '%s=%s' % (COOKIE, self.cookie)
+        if body is not None and 'Content-Type' not in all_headers:
+            all_headers['Content-Type'] = 'application/x-www-form-urlencoded'
+        try:
+            # The path goes out as written: no client-side clean-up of "..".
+            connection.putrequest(method, path, skip_accept_encoding=True)
+            for name, value in all_headers.items():
+                connection.putheader(name, value)
+            data = body.encode() if isinstance(body, str) else body
+            if data is not None:
+                connection.putheader('Content-Length', str(len(data)))
+            connection.endheaders(data)
+            response = connection.getresponse()
+            return response.status, {k.lower(): v for k, v in response.getheaders()}, response.read()
+        finally:
+            connection.close()
+
+    def get(self, path, headers=None):
+        return self.request('GET', path, headers=headers)
+
+    def post(self, path, fields=None, headers=None):
+        return self.request('POST', path, urllib.parse.urlencode(fields or {}), headers)
+
+
+_browser = None
+
+
+def browser():
+    """The one headless Chromium of the test program."""
+    global _browser
+    if _browser is None:
+        options = Options()
+        options.binary_location = '/usr/bin/chromium'
+        for argument in ('--headless=new', '--no-sandbox', '--disable-gpu', '--window-size=1280,900',
+                         '--ignore-certificate-errors', '--disable-dev-shm-usage', '--no-first-run',
+                         '--disable-extensions', '--disable-background-networking'):
+            options.add_argument(argument)
+        options.accept_insecure_certs = True
+        _browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        _browser.set_page_load_timeout(60)
+        atexit.register(_browser.quit)
+    return _browser
+
+
+class WebTestCase(unittest.TestCase):
+    """Tests of one server (made from server_options for the class) in the
+    shared browser."""
+
+    server_options = {}
+
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(SHOTS, exist_ok=True)
+        cls.server = Server(**cls.server_options)
+        cls.driver = browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        output = cls.server.output()
+        code = cls.server.stop()
+        if code != 0:
+            raise AssertionError('vandras ended with %r:\n%s' % (code, output))
+
+    def setUp(self):
+        self.driver.delete_all_cookies()
+
+    # ---- the browser ------------------------------------------------------
+    def open(self, path):
+        """Opens a path of the server; the path the browser ended on."""
+        self.driver.get(self.server.url(path))
+        return self.path()
+
+    def path(self):
+        """The current path with its query."""
+        parts = urllib.parse.urlsplit(self.driver.current_url)
+        return parts.path + ('?' + parts.query if parts.query else '')
+
+    def shot(self, name):
+        """Saves a screenshot of the page as web-screenshots/<name>.png."""
+        path = os.path.join(SHOTS, name + '.png')
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        self.driver.save_screenshot(path)
+        return path
+
+    def find(self, css):
+        return self.driver.find_element(By.CSS_SELECTOR, css)
+
+    def finds(self, css):
+        return self.driver.find_elements(By.CSS_SELECTOR, css)
+
+    def text(self, css):
+        found = self.finds(css)
+        return found[0].text if found else ''
+
+    def wait(self, condition, seconds=30, message='condition'):
+        try:
+            return WebDriverWait(self.driver, seconds, poll_frequency=0.1).until(lambda d: condition())
+        except TimeoutException:
+            self.fail('timed out waiting for ' + message + ' on ' + self.driver.current_url)
+
+    def submit_login(self, user, password):
+        """Fills and sends the login form; the path the browser ended on."""
+        if not self.path().startswith('/login') or not self.finds('#username'):
+            self.open('/login')
+        self.find('#username').clear()
+        self.find('#username').send_keys(user)
+        self.find('#password').send_keys(password)
+        old = self.find('#username')
+        self.find('.login_form button[type=submit]').click()
+        self.wait(lambda: self._stale(old), message='the login answer')
+        return self.path()
+
+    def login(self, user=ADMIN, password=PASSWORD):
+        landed = self.submit_login(user, password)
+        self.assertFalse(landed.startswith('/login'), 'login refused: ' + self.text('.message'))
+        return landed
+
+    def logout(self):
+        self.find('#header button.logout').click()
+        self.wait(lambda: self.path().startswith('/login'), message='the logout')
+
+    def session_cookie(self):
+        cookie = self.driver.get_cookie(COOKIE)
+        return cookie['value'] if cookie else None
+
+    def token(self):
+        """The session's form token, as the pages carry it."""
+        match = re.search(r"name=['\"]token['\"] value=['\"]([0-9a-f]{32})", self.driver.page_source)
+        return match.group(1) if match else None
+
+    def http(self, with_session=True):
+        return Http(self.server, self.session_cookie() if with_session else None)
+
+    def _stale(self, element):
+        try:
+            element.is_enabled()
+            return False
+        except Exception:
+            return True
+
+
+def main():
+    unittest.main(verbosity=2)
