@@ -125,10 +125,25 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
         ZRK_StrnCpy(serverUser, m_userConfig->GetServerUserName(), sizeof serverUser);
         ZRK_StrnCpy(serverPassword, m_userConfig->GetServerPassword(), sizeof serverPassword);
     }
+    // Guessing is slowed per client address: a try that must wait is refused
+    // without looking at the password.
+    char address[ZRK_NAME_SIZE];
+    ClientAddress(address, sizeof address);
+    WPQ_LoginThrottle* throttle = m_controller->GetLoginThrottle();
+    const uint32_t wait = throttle->GetWait(address);
     ZRK_VandraLoginCheck check(m_connection->GetTransport(), mode, &users, serverUser, serverPassword);
-    int made = check.Check(loginData, loginResults);
+    int made = wait ? check.Refuse(loginData, loginResults) : check.Check(loginData, loginResults);
     OPENSSL_cleanse(serverPassword, sizeof serverPassword);
     users.ClearAll();
+    if (wait) {
+        REPORT(4, "ZRK_VandraAgent::LoginEx2: too many failed logins from %s; the next try in %lu s - %s", address,
+               (unsigned long)wait, check.GetUserName());
+    } else if (made && check.IsAccepted()) {
+        throttle->Succeeded(address);
+    } else if (made) {
+        throttle->Failed(address);
+        REPORT(4, "ZRK_VandraAgent::LoginEx2: failed login of %s from %s", check.GetUserName(), address);
+    }
     if (check.GetUserName()[0]) ZRK_SetText(m_userName, check.GetUserName());
     if (check.GetHostName()[0]) ZRK_SetText(m_hostName, check.GetHostName());
     // A login that fails, also one whose data cannot be read, ends an earlier

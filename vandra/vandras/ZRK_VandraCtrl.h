@@ -45,6 +45,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "http/WPQ_LoginThrottle.h"
 #include "net/ZRK_NetShareCtrl.h"
 
 #include <atomic>
@@ -158,6 +159,10 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_VandraFact* GetFactory() const { return m_factory; }
     ZRK_VandraServer* GetControlServer() const { return m_controlServer; }
     ZRK_Mutex& GetConfigLock() { return m_configLock; }
+    // Failed logins of the control protocol, per client address: after a few,
+    // each further try waits (growing, up to five minutes); a success clears
+    // the address. Another address is never held back.
+    WPQ_LoginThrottle* GetLoginThrottle() { return &m_loginThrottle; }
 
   private:
     int LoadUserConfig(uint32_t* code);
@@ -177,6 +182,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     std::atomic<uint32_t> m_state{ZRK_THREAD_IDLE};
     char m_hostName[ZRK_NAME_SIZE] = "";
     ZRK_Mutex m_configLock;
+    WPQ_LoginThrottle m_loginThrottle;
     ZRK_DebugLog m_debugLog{ZRK_VANDRA_DEBUG_LOG_SIZE};
     ZRK_ClsTaskManager m_taskManager{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsReportManager m_reportManager{&m_config, &m_userConfig, &m_options};
