@@ -19,6 +19,7 @@
 #include "ZRK_StdMutex.h"
 #include "ZRK_VandraVirtualFactory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -47,12 +48,14 @@ class ZRK_VandraFact : public ZRK_VandraVirtualFactory, public ZRK_Object
     uint32_t GetServerLoginMode() override;
 
     ZRK_Event* GetStopEvent() { return &m_stopEvent; }
-    void SetControlServer(ZRK_VandraServer* server) { m_controlServer = server; }
+    // Set once the control server runs, while connections may already be
+    // made (hence atomic).
+    void SetControlServer(ZRK_VandraServer* server) { m_controlServer.store(server); }
     uint32_t GetAgentCount();
 
   private:
     ZRK_Event m_stopEvent{0, 0};
-    ZRK_VandraServer* m_controlServer = nullptr;
+    std::atomic<ZRK_VandraServer*> m_controlServer{nullptr};
     ZRK_StdMutex m_lock;
     ZRK_List<ZRK_VandraAgent*> m_agents ZRK_GUARDED_BY(m_lock){0}; // item id = session id
     WPQ_Config* m_config;
