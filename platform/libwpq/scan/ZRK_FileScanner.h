@@ -35,6 +35,7 @@
 #include "scan/ZRK_FileScanTask.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -211,8 +212,8 @@ class ZRK_FileScanner : public ZRK_Object
     void DirectoryDone(Worker& w);
     void ScanNetworkInput(Worker& w, uint32_t index);
     void ScanNetworkDirectory(Worker& w, const DirTask& task);
-    bool TakeTask(DirTask** task);
-    void FinishTask(DirTask* task);
+    bool TakeTask(std::unique_ptr<DirTask>* task);
+    void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
     int ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
@@ -240,7 +241,7 @@ class ZRK_FileScanner : public ZRK_Object
     std::condition_variable m_wake;                      // idle workers wait here for directories
     std::condition_variable m_done;                      // Wait waits here for the end of the walk
     uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;          // workers waiting on m_wake
-    std::vector<DirTask*> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
+    std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
     std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
     // Share inputs: which inputs are, and per input the server's ids of the
@@ -267,7 +268,7 @@ class ZRK_FileScanner : public ZRK_Object
     std::atomic<uint32_t> m_errorTasks{0};
     std::atomic<uint32_t> m_tasksDone{0};
     std::atomic<uint32_t> m_scanTasks{0};
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
 
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params = nullptr;
