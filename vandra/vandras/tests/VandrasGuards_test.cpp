@@ -240,26 +240,22 @@ class VandrasGuards : public ::testing::Test
     {
         ZRK_VandraClient* admin = Admin();
         std::string print;
-        auto add = [&](int ok, ZRK_ConfigObj* object) {
+        // One reply object of a request, its image and whether it came.
+        auto add = [&](const std::function<int(ZRK_ConfigObj**)>& request) {
+            ZRK_ConfigObj* object = nullptr;
+            int ok = request(&object);
             std::vector<uint8_t> image = Image(object);
             print += std::to_string(ok) + ":" + std::string(image.begin(), image.end()) + "|";
             delete object;
         };
+        add([&](ZRK_ConfigObj** o) { return admin->GetProductConfig(o); });
+        add([&](ZRK_ConfigObj** o) { return admin->GetUserConfig(o); });
+        add([&](ZRK_ConfigObj** o) { return admin->GetBatchCommandsIndex(o); });
+        add([&](ZRK_ConfigObj** o) { return admin->GetBatchCommandObj("Batch", o); });
+        add([&](ZRK_ConfigObj** o) { return admin->GetReportIndexObj(0, o); });
+        for (uint32_t view : {m_viewId, m_viewToDelete})
+            add([&](ZRK_ConfigObj** o) { return admin->GetReportViewObj(view, o); });
         ZRK_ConfigObj *object = nullptr, *more = nullptr, *monitors = nullptr;
-        add(admin->GetProductConfig(&object), object);
-        object = nullptr;
-        add(admin->GetUserConfig(&object), object);
-        object = nullptr;
-        add(admin->GetBatchCommandsIndex(&object), object);
-        object = nullptr;
-        add(admin->GetBatchCommandObj("Batch", &object), object);
-        object = nullptr;
-        add(admin->GetReportIndexObj(0, &object), object);
-        for (uint32_t view : {m_viewId, m_viewToDelete}) {
-            object = nullptr;
-            add(admin->GetReportViewObj(view, &object), object);
-        }
-        object = nullptr;
         if (admin->GetStatusEx(&object, &more, &monitors)) {
             uint32_t tasks = 0;
             object->GetField("TaskCount", &tasks);
