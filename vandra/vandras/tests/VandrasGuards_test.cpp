@@ -495,7 +495,7 @@ TEST_F(VandrasGuards, EveryRequestInEveryLoginState)
         Check(row);
         if (HasFatalFailure()) return;
     }
-    EXPECT_EQ(m_server.WaitExit(10000), 0) << "StopServer ends the server";
+    EXPECT_EQ(m_server.WaitExit(10000), 0) << "StopServer ends the server, and cleanly\n" << m_server.Output();
 }
 
 } // namespace
