@@ -118,7 +118,7 @@ int ZRK_ClsWebSrv::ShowSettings(tagZRK_HTTP_WEB_DATA* context)
     if (!page->OpenPage("Settings")) return 0;
     const std::string product = H(m_config->GetProductName());
     int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s Settings</div>", product.c_str()) &&
-               page->AddText("<div class='settings'><ul class='settings'>");
+               page->AddText("<div class='settings_menu'><ul class='settings'>");
     for (const MenuEntry& entry : kMenu) {
         if (entry.text[0] == '-') {
             done = done && page->AddText("</ul><ul class='settings'>");
@@ -448,21 +448,26 @@ int ZRK_ClsWebSrv::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
         return std::string("<label class='check'><input type='checkbox' class='cenable' id='") + name + "' name='" +
                name + "'" + (on ? " checked" : "") + "> " + label + "</label>";
     };
-    int done = OpenSettingsForm(context, "Setup SMTP E-Mail Server", "setup_smtp") &&
-               page->AddString("<tr><td>%s</td><td class='fields' data-enabled-by='smtp_enable'>%s <label "
-                               "for='smtp_port'>Port:</label> %s</td></tr>",
-                               check("smtp_enable", enabled, "Enable SMTP Server:").c_str(),
-                               TextInput("smtp_server", 128, server).c_str(),
-                               TextInput("smtp_port", 5, std::to_string(port), "entry port").c_str()) &&
-               page->AddString("<tr><td>%s</td><td class='fields' data-enabled-by='smtp_login'>%s <label "
-                               "for='smtp_password'>Password:</label> %s</td></tr>",
-                               check("smtp_login", login, "E-Mail User Name:").c_str(),
-                               TextInput("smtp_user", 128, account).c_str(),
-                               PasswordInput("smtp_password", 128, stored).c_str()) &&
-               page->AddString("<tr><td>%s</td><td class='fields' data-enabled-by='smtp_secure_connect'>%s</td></tr>",
-                               check("smtp_secure_connect", secure, "Use Secure Connect:").c_str(), modes.c_str()) &&
-               AddSettingsRow(page, "smtp_email_address",
-                              "Source E-Mail Address:", TextInput("smtp_email_address", 128, address));
+    // Each check box switches the fields of its rows (settings.js); a field
+    // that is off is not posted and keeps its stored value.
+    auto switched = [page](const char* box, const char* id, const char* label, const std::string& field) {
+        return page->AddString("<tr><td><label for='%s'>%s</label></td><td data-enabled-by='%s'>%s</td></tr>", id,
+                               label, box, field.c_str());
+    };
+    auto checkRow = [page](const std::string& box, const char* name, const std::string& field) {
+        return page->AddString("<tr><td>%s</td><td data-enabled-by='%s'>%s</td></tr>", box.c_str(), name,
+                               field.c_str());
+    };
+    int done =
+        OpenSettingsForm(context, "Setup SMTP E-Mail Server", "setup_smtp") &&
+        checkRow(check("smtp_enable", enabled, "Enable SMTP Server:"), "smtp_enable",
+                 TextInput("smtp_server", 128, server)) &&
+        switched("smtp_enable", "smtp_port", "Port:", TextInput("smtp_port", 5, std::to_string(port), "entry port")) &&
+        checkRow(check("smtp_login", login, "E-Mail User Name:"), "smtp_login", TextInput("smtp_user", 128, account)) &&
+        switched("smtp_login", "smtp_password", "Password:", PasswordInput("smtp_password", 128, stored)) &&
+        checkRow(check("smtp_secure_connect", secure, "Use Secure Connect:"), "smtp_secure_connect", modes) &&
+        AddSettingsRow(page, "smtp_email_address", "Source E-Mail Address:",
+                       TextInput("smtp_email_address", 128, address));
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 
