@@ -146,7 +146,7 @@ TEST(DebugLogTest, SavesATextReportAndReportsWhyNot)
     log.AddMessage(&c, 0xFFFFFFFF);
     std::string text = log.GetTextReport();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
-    EXPECT_NE(text.find("name\\x0aERR forged\\x1b[2J\\x5cx\\xff\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("name\\x0AERR forged\\x1B[2J\\x5Cx\\xFF\n"), std::string::npos) << text;
 
     EXPECT_EQ(log.SaveTextReport((TestHome() + "/missing/dir/log.txt").c_str(), &err), 0);
     EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));
