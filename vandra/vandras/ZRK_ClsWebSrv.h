@@ -74,7 +74,10 @@ class ZRK_ClsConfigUser;
 class ZRK_ClsReportManager;
 class ZRK_ClsTaskManager;
 class ZRK_ConfigObj;
+class ZRK_HttpRules;
 class ZRK_Mutex;
+class ZRK_PeriodicJob;
+class ZRK_SearchRule;
 class ZRK_VandraCtrl;
 class ZRK_WebTask;
 class ZRK_WebTaskReport;
@@ -445,6 +448,22 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // The answer of a connection test: text (HTML) and the reason of a
     // failure (plain text, without secrets).
     int AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success, const char* text, const std::string& reason);
+    // ZRK_ClsWebSrvRules.cpp (all under the configuration lock): the rule-
+    // editing copy of "cid" (null after answering format with the id), the
+    // rule form, a picker ("SELECT-CATEGORY", "SELECT-ATTRIBUTES",
+    // "SELECT-EXIF"), the rule form's requests and the picker commands.
+    ZRK_ClsCommand* FindRuleCommand(tagZRK_HTTP_WEB_DATA* context, const char* format, uint32_t* cid);
+    int ShowRuleForm(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
+                     int adding);
+    int ShowRulePicker(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
+                       const char* which, int adding);
+    int ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* copy, uint32_t cid, int adding);
+    int SelectRuleValue(tagZRK_HTTP_WEB_DATA* context, const char* which);
+    // ZRK_ClsWebSrvJobs.cpp: the job form; the job of "jid" (the caller
+    // holds the configuration lock; null after answering format with the id).
+    int ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding);
+    int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job);
+    ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
     // ZRK_ClsWebSrvLogin.cpp.
     int ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user);
     int CheckLogin(tagZRK_HTTP_WEB_DATA* context);

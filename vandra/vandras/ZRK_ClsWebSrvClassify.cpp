@@ -17,6 +17,7 @@
 #include "volumes/ZRK_VolumeInfo.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -74,8 +75,12 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
                                  "name='classify_plugin'>");
         {
             ZRK_MutexLock config(GetConfigLock());
+            // The plug-in a command takes by default comes first to hand.
             for (auto* item = m_userConfig->GetPluginList()->GetHead(); done && item; item = item->GetNext())
-                done = page->AddString("<option value='%lu'>%s</option>", (unsigned long)item->GetId(),
+                done = page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)item->GetId(),
+                                       strcmp(item->GetValue()->GetModuleName(), ZRK_ClsModuleList::kDefaultPlugin)
+                                           ? ""
+                                           : " selected",
                                        H(item->GetValue()->GetModuleName()).c_str());
         }
         done = done && page->AddText("</select></td></tr>") &&

@@ -231,15 +231,20 @@ int ZRK_ClsWebSrv::ShowCommandForm(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand
 int ZRK_ClsWebSrv::UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
+    // Each refusal answers the error page; the result is then 0.
+    auto refuse = [&](uint32_t status, const std::string& text) {
+        AnswerFormError(context, status, text.c_str());
+        return 0;
+    };
     // 1. A name only for a command that has none yet.
     std::string name = Posted(form, "command_name");
-    if (name.size() >= ZRK_NAME_SIZE) return AnswerFormError(context, 400, "The command name is too long.");
+    if (name.size() >= ZRK_NAME_SIZE) return refuse(400, "The command name is too long.");
     if (!name.empty() && !command->GetName()[0]) command->SetName(name.c_str());
     // 2. The directories; a path posted again keeps the kind it had.
     if (form->IsFieldExists("process_dirs")) {
         std::vector<std::string> paths = SplitPaths(Posted(form, "process_dirs"));
         if (const std::string* path = LongPath(paths))
-            return AnswerFormError(context, 400, ("The path is too long - " + H(Short(path->c_str(), 80))).c_str());
+            return refuse(400, "The path is too long - " + H(Short(path->c_str(), 80)));
         std::map<std::string, uint32_t> kinds;
         for (auto* item = command->GetInputs()->GetHead(); item; item = item->GetNext())
             if (item->GetName()) kinds.emplace(item->GetName(), item->GetValue());
@@ -247,34 +252,34 @@ int ZRK_ClsWebSrv::UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* 
         for (const std::string& path : paths) {
             auto kind = kinds.find(path);
             if (!command->AddInput(kind == kinds.end() ? WPQ_INPUT_DIRECTORY : kind->second, path.c_str()))
-                return AnswerFormError(context, 500, "Cannot add input directory.");
+                return refuse(500, "Cannot add input directory.");
         }
     }
     // 3. The exclusions.
     if (form->IsFieldExists("exclude_dirs")) {
         std::vector<std::string> paths = SplitPaths(Posted(form, "exclude_dirs"));
         if (const std::string* path = LongPath(paths))
-            return AnswerFormError(context, 400, ("The path is too long - " + H(Short(path->c_str(), 80))).c_str());
+            return refuse(400, "The path is too long - " + H(Short(path->c_str(), 80)));
         command->GetExcludeDirs()->Clear();
         for (const std::string& path : paths)
             if (!command->AddExcludeDir(path.c_str()))
-                return AnswerFormError(context, 500, "Cannot add exclude directory.");
+                return refuse(500, "Cannot add exclude directory.");
     }
     // 4. The plug-in, by its module id.
     uint32_t pluginId = 0;
     if (!form->IsFieldExists("plugin"))
-        return AnswerFormError(context, 400, "ZRK_ClsWebSrv::UpdateCommand: cannot access plugin id in post data");
+        return refuse(400, "ZRK_ClsWebSrv::UpdateCommand: cannot access plugin id in post data");
     ZRK_ClsModuleInfo* module = nullptr;
     if (!GetParam(form, "plugin", &pluginId) || !m_userConfig->GetPluginList()->GetItem(pluginId, &module) ||
         !module) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "ZRK_ClsWebSrv::UpdateCommand: Invalid plugin ID - %lu", (unsigned long)pluginId);
-        return AnswerFormError(context, 400, text);
+        return refuse(400, text);
     }
     command->SetPluginName(module->GetModuleName());
     // 5. Something to classify.
     if (!command->GetInputs()->Count())
-        return AnswerFormError(context, 400, "Please, enter one or more directories to classify.");
+        return refuse(400, "Please, enter one or more directories to classify.");
     return 1;
 }
 
@@ -359,16 +364,16 @@ int ZRK_ClsWebSrv::ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
         page->AddText("</td></tr><tr><td><label for='perf_mode'>Performance Mode:</label></td><td>") &&
         AddSelect(page, "perf_mode", "", kPerfModes, command->GetPerfMode()) && page->AddText("</td></tr>") &&
         number("Dir Scan Threads:", "scanners", 10, command->GetDirScanThreads(),
-               " <span class='hint'>0: as many as the computer has cores</span>") &&
+               " <span class='hint'>0: chosen while scanning</span>") &&
         number("Processing Threads:", "threads", 10, command->GetStreamCount(), "") &&
-        page->AddString("<tr><td>Always Save:</td><td class='save_report'><label class='check'><input "
+        page->AddString("<tr><td>Always Save:</td><td><div class='save_report'><label class='check'><input "
                         "type='checkbox' id='command_save_report' name='command_save_report'%s> Save the "
                         "report</label>",
                         command->GetSaveReport() ? " checked" : "") &&
         AddSelect(page, "command_report_format", " aria-label='Report format'", kReportFormats,
                   command->GetSaveReportFormat()) &&
         page->AddString("<input type='text' id='command_report_file' name='command_report_file' maxlength='130' "
-                        "value='%s' aria-label='Report file' placeholder='/var/reports/report'></td></tr>",
+                        "value='%s' aria-label='Report file' placeholder='/var/reports/report'></div></td></tr>",
                         H(command->GetSaveReportFile()).c_str()) &&
         page->AddString("<tr><td>Process User Names:</td><td><label class='check'><input type='checkbox' "
                         "id='show_users' name='show_users'%s> Process and Show Files User Names</label></td></tr>",
@@ -382,7 +387,11 @@ int ZRK_ClsWebSrv::ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
 int ZRK_ClsWebSrv::UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
-    auto refuse = [&](const char* text) { return AnswerFormError(context, 400, text); };
+    // Each refusal answers the error page; the result is then 0.
+    auto refuse = [&](const char* text) {
+        AnswerFormError(context, 400, text);
+        return 0;
+    };
     std::string title = Posted(form, "report_title");
     if (title.size() >= ZRK_NAME_SIZE) return refuse("The report title is too long.");
     if (!title.empty()) command->SetReportTitle(title.c_str());

@@ -286,6 +286,10 @@ TEST_F(WebFixture, FormsNeedTheTokenOfTheSessionAndComeFromThisServer)
     auto client = Login(kAdmin, kAdminPassword, &token);
     auto second = Login(kAdmin, kAdminPassword, &other);
     ASSERT_NE(token, other); // every session has its own
+    // The same length as the token, differing only in its last character.
+    std::string near = token;
+    ASSERT_FALSE(near.empty());
+    near.back() = near.back() == '0' ? '1' : '0';
     struct Case {
         std::string form;
         std::vector<std::string> headers;
@@ -294,7 +298,7 @@ TEST_F(WebFixture, FormsNeedTheTokenOfTheSessionAndComeFromThisServer)
         {"", {}, 403},
         {"token=", {}, 403},
         {"token=" + other, {}, 403},
-        {"token=" + token.substr(0, 31) + "0", {}, 403},
+        {"token=" + near, {}, 403},
         {"token=" + token, {"Origin: http://evil.example"}, 403},
         {"token=" + token, {"Origin: http://127.0.0.1:1"}, 403},
         {"token=" + token, {}, 303},
