@@ -268,7 +268,7 @@ class Login(webtest.WebTestCase):
             if confirmation:
                 self.find('#cpassword').send_keys(confirmation)
             self.find('form button[type=submit].default').click()
-            self.assertIn(message, self.text('.message'))
+            self.wait(lambda: self.finds('.message') and message in self.text('.message'), message=message)
         other = self.http()  # a second browser of the same account
         self.open('/setup_login')
         self.find('#username').clear()
