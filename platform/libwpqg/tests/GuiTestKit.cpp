@@ -155,4 +155,38 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+PromptRecorder::PromptRecorder(QMessageBox::StandardButton answer) : answer(answer)
+{
+    m_previous = WPQ_Prompter::SetAnswerer([this](const WPQ_Prompt& prompt) {
+        prompts.push_back(prompt);
+        return this->answer;
+    });
+}
+
+PromptRecorder::~PromptRecorder()
+{
+    WPQ_Prompter::SetAnswerer(m_previous);
+}
+
+QStringList PromptRecorder::Texts() const
+{
+    QStringList texts;
+    for (const WPQ_Prompt& p : prompts)
+        texts << p.text;
+    return texts;
+}
+
+PathAnswer::PathAnswer(const QString& path) : path(path)
+{
+    m_previous = WPQ_Prompter::SetPathAnswerer([this](const WPQ_PathPrompt& prompt) {
+        prompts.push_back(prompt);
+        return this->path;
+    });
+}
+
+PathAnswer::~PathAnswer()
+{
+    WPQ_Prompter::SetPathAnswerer(m_previous);
+}
+
 } // namespace guitest

@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "base/WPQ_Prompter.h"
+
 #include <functional>
+#include <vector>
 
 namespace guitest
 {
@@ -26,5 +29,37 @@ int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int t
 
 // Processes events until done() is true or timeoutMs passed; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Answers every message box with answer and keeps the prompts while it lives.
+class PromptRecorder
+{
+  public:
+    explicit PromptRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    ~PromptRecorder();
+    PromptRecorder(const PromptRecorder&) = delete;
+    PromptRecorder& operator=(const PromptRecorder&) = delete;
+    // The texts asked so far.
+    QStringList Texts() const;
+    std::vector<WPQ_Prompt> prompts;
+    QMessageBox::StandardButton answer;
+
+  private:
+    WPQ_Prompter::Answerer m_previous;
+};
+
+// Answers every file chooser with path (and keeps what was asked) while it lives.
+class PathAnswer
+{
+  public:
+    explicit PathAnswer(const QString& path);
+    ~PathAnswer();
+    PathAnswer(const PathAnswer&) = delete;
+    PathAnswer& operator=(const PathAnswer&) = delete;
+    std::vector<WPQ_PathPrompt> prompts;
+    QString path;
+
+  private:
+    WPQ_Prompter::PathAnswerer m_previous;
+};
 
 } // namespace guitest
