@@ -42,11 +42,8 @@ QString SizeText(uint64_t bytes)
 QString TimeText(const struct statx_timestamp& t)
 {
     char text[64];
-    uint64_t ticks = ZRK_UnixToAbsTime(t.tv_sec) + t.tv_nsec / 100;
-    char date[64];
-    ZRK_FormatLocalDate(ticks, date, sizeof date);
-    ZRK_FormatLocalTime(ticks, text, sizeof text);
-    return QString("%1 %2").arg(date, text);
+    ZRK_FormatAbsTime(ZRK_UnixToAbsTime(t.tv_sec, t.tv_nsec), text, sizeof text);
+    return QString::fromUtf8(text);
 }
 
 QString Permissions(mode_t mode)
@@ -88,17 +85,19 @@ ZRK_FilePropDlg::ZRK_FilePropDlg(QWidget* parent) : QDialog(parent)
 
 void ZRK_FilePropDlg::AddRow(const QString& label, const QString& value)
 {
-    auto* text = new QLabel(value, this);
+    // A long path is shortened in its middle (the whole text is the tool tip),
+    // so the dialog stays on a small screen.
+    auto* text = new QLabel(fontMetrics().elidedText(value, Qt::ElideMiddle, 620), this);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    text->setWordWrap(true);
     text->setObjectName(label);
+    text->setToolTip(value);
     m_rows->addRow(label + ":", text);
 }
 
 QString ZRK_FilePropDlg::GetValue(const QString& label) const
 {
     auto* text = findChild<QLabel*>(label);
-    return text ? text->text() : QString();
+    return text ? text->toolTip() : QString();
 }
 
 int ZRK_FilePropDlg::Init(const char* path, int)
