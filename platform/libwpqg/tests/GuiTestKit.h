@@ -27,6 +27,12 @@ QString Shoot(QWidget* widget, const QString& name);
 // after the action.
 int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs = 5000);
 
+// Runs action with the window that opens next: the modal dialog or the
+// popup menu that is on top once something inside the test's current action
+// opens one (a button that runs a dialog's exec, a menu's exec). Fails the
+// test and closes that window when it does not show within timeoutMs.
+void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
+
 // Processes events until done() is true or timeoutMs passed; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
