@@ -4,6 +4,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraOptions.h"
+#include "net/WPQ_SmbLogins.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -274,6 +275,9 @@ int ZRK_Vandra::LoadConfigurations()
             return 0;
         }
     }
+    // Shares of the user's share list that have a login of their own are
+    // opened with it, inputs and -server alike.
+    WPQ_SmbLogins::Instance().SetShareList(m_userConfig.GetNetShares());
     return 1;
 }
 

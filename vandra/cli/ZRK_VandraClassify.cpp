@@ -10,6 +10,7 @@
 #include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
+#include "base/WPQ_NetworkPath.h"
 #include "ZRK_VandraSupport.h"
 
 #include <cstdio>
@@ -157,7 +158,8 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
     std::vector<std::string> missing;
     for (size_t i = 0; i < paths.size(); ++i) {
         struct stat st;
-        if (stat(paths[i].c_str(), &st) != 0) {
+        // A share is not a local path: its run tells what it cannot reach.
+        if (!WPQ_NetworkPath::IsNetworkPath(paths[i].c_str()) && stat(paths[i].c_str(), &st) != 0) {
             printf("%s: %s\n\nThe input cannot be accessed (%s); the batch goes on.\n\n", label,
                    Shown(paths[i].c_str()).c_str(), strerror(errno));
             missing.push_back(paths[i]);

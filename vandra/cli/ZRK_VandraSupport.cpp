@@ -1,6 +1,8 @@
 #include "ZRK_VandraSupport.h"
 
 #include "ZRK_CmdTool.h"
+#include "base/WPQ_ConfigWalk.h"
+#include "net/ZRK_NetDrives.h"
 #include "report/WPQ_PathHash.h"
 #include "base/WPQ_Paths.h"
 #include "writers/WPQ_ReportWriter.h"
@@ -159,15 +161,23 @@ std::vector<std::string> ZRK_VandraSupport::SplitHosts(const char* list)
 
 int ZRK_VandraSupport::EnumHosts(std::vector<std::string>* hosts, uint32_t* err)
 {
-    // No browse service here to ask for the hosts of the network.
-    if (err) *err = ENOSYS;
-    return 0;
+    ZRK_ConfigObj found("NetHosts");
+    if (!ZRK_EnumHosts(&found, err)) return 0;
+    return WPQ_ForEachField(&found, "Host", [&](ZRK_Field* field) {
+        if (field->GetValue()) hosts->push_back(field->GetValue());
+        return 1;
+    });
 }
 
 int ZRK_VandraSupport::EnumNetworkDrives(const char* host, std::vector<std::string>* shares, uint32_t* err)
 {
-    if (err) *err = ENOSYS;
-    return 0;
+    ZRK_ConfigObj found("ShareList");
+    if (!ZRK_EnumNetworkDrives(host, 0, &found, err)) return 0;
+    return WPQ_ForEachChildObj(&found, "Share", [&](ZRK_ConfigObj* share) {
+        char name[ZRK_NAME_SIZE] = "";
+        if (share->GetField("RemoteName", name, sizeof name) && name[0]) shares->push_back(name);
+        return 1;
+    });
 }
 
 int ZRK_VandraSupport::ElevatePermissions(uint32_t flags, uint32_t* err)

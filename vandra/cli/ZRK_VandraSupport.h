@@ -1,7 +1,7 @@
 #pragma once
-// Small services of the console program that the platform libraries do not
-// offer: report file names, memory figures, host lists, text helpers and the
-// network enumeration of this platform. Stateless; any thread.
+// Small services of the console program: report file names, memory figures,
+// host lists, text helpers and the network enumeration in the form the
+// handlers use. Stateless; any thread.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,7 +28,9 @@ class ZRK_VandraSupport
     // The hosts of a list separated by ';', ',' or blanks (tokens of at most
     // 259 bytes; longer ones are left out).
     static std::vector<std::string> SplitHosts(const char* list);
-    // Host and share enumeration: 0 with err when this platform has none.
+    // The servers of the network (ZRK_EnumHosts: SMB browsing, mDNS and the
+    // servers the user's share list names) and the shares of one host that
+    // this process can open, as "//host/share" (ZRK_EnumNetworkDrives).
     static int EnumHosts(std::vector<std::string>* hosts, uint32_t* err);
     static int EnumNetworkDrives(const char* host, std::vector<std::string>* shares, uint32_t* err);
     // Asks for the privileges a metadata copy needs; 1 when they are there.

@@ -143,6 +143,8 @@ int ZRK_ClsHistoryChart::LoadClsReport(ZRK_SqlManager* sql, ZRK_ClsReportInfo* i
     }
     if (!WPQ_SqlReportStore(sql).LoadReport(info->GetReportId(), report)) {
         delete report;
+        REPORT(5, "ZRK_ClsHistoryChart::LoadClsReport: cannot load SQL report - %lu (%s)",
+               static_cast<unsigned long>(info->GetReportId()), sql->GetLastError());
         return 0;
     }
     if (!m_clsReports.AddItemToTail(report, report->GetPluginName()[0] ? report->GetPluginName() : nullptr)) {

@@ -33,8 +33,9 @@ const char* const kStyles[] = {
     "tr.selected { background: #ffffa0;}",
     "div.bar { width: 10px; height: 12px; border: 1px solid #80A0C0; background: #C8D8E8;}",
     "div.header { border-bottom: 1px solid #c0c0c0; background: #f0f0f0; padding: 10px; }",
-    "div.message { width: 380px; margin-top: 20px; text-align: center; border: 1px solid #c0c0c0; background: "
-    "#f0f0f0; padding: 10px; }",
+    // One rule (a long one, in two literals).
+    ("div.message { width: 380px; margin-top: 20px; text-align: center; border: 1px solid #c0c0c0; "
+     "background: #f0f0f0; padding: 10px; }"),
 };
 
 const char* const kTable = " border=0 margin=0 padding=0 cellpadding=0 cellspacing=0>";

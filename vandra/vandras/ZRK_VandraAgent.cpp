@@ -469,33 +469,6 @@ int ZRK_VandraAgent::DeleteReportView(uint32_t viewId)
     return NotAvailable("DeleteReportView");
 }
 
-int ZRK_VandraAgent::ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
-                                         const char* password, uint32_t* status, char* errorMessage)
-{
-    return NotAvailable("ConnectNetworkDrive");
-}
-
-int ZRK_VandraAgent::DisconnectNetworkDrive(const char* resourceName, uint32_t force, uint32_t* status,
-                                            char* errorMessage)
-{
-    return NotAvailable("DisconnectNetworkDrive");
-}
-
-int ZRK_VandraAgent::GetAvailableDiskLetters(ZRK_ConfigObj** letters)
-{
-    return NotAvailable("GetAvailableDiskLetters");
-}
-
-int ZRK_VandraAgent::GetNetShareList(ZRK_ConfigObj** netShareListObj)
-{
-    return NotAvailable("GetNetShareList");
-}
-
-int ZRK_VandraAgent::SetNetShareList(ZRK_ConfigObj* netShareListObj)
-{
-    return NotAvailable("SetNetShareList");
-}
-
 int ZRK_VandraAgent::IsPeriodicJobExists(const char* jobName, uint32_t* status)
 {
     return NotAvailable("IsPeriodicJobExists");

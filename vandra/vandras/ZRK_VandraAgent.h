@@ -179,6 +179,10 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
   private:
     // The refusal of a request this server does not carry out yet.
     int NotAvailable(const char* request);
+    // The permission guard: 1 when the session's user holds bit (a user not
+    // in the server's list, client user id 0xFFFFFFFF, holds every bit);
+    // else the denial is reported at level 5 and the result is 0.
+    int CheckPermission(uint32_t bit);
 
     uint32_t m_sessionId = 0xFFFFFFFF;
     uint32_t m_clientUserId = 0xFFFFFFFF;

@@ -10,6 +10,7 @@
 #include "ZRK_VandraFact.h"
 #include "ZRK_VandraServer.h"
 #include "volumes/ZRK_NetShareList.h"
+#include "net/WPQ_SmbLogins.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -306,17 +307,21 @@ int ZRK_VandraCtrl::StartServices()
     m_factory->SetControlServer(m_controlServer);
     REPORT(3, "%s v%s Started on - %s:%lu", m_config.GetProductName(), ZRK_VANDRA_VERSION, m_hostName,
            (unsigned long)m_controlPort.load());
-    int enableWeb = 0, autoConnect = 0;
+    int enableWeb = 0;
     {
         ZRK_MutexLock config(m_configLock);
         enableWeb = m_userConfig.GetEnableWebServer();
-        m_userConfig.GetNetShares()->SetSharesStatus(10);
-        autoConnect = m_userConfig.GetNetShares()->GetAutoConnectShareCount() != 0;
     }
     if (enableWeb) StartWebServer();
-    if (autoConnect)
-        REPORT(4, "ZRK_VandraCtrl::StartServices: network share connections are not available in this version of "
-                  "the server");
+    {
+        // The list's logins serve every share it names; its auto-connect
+        // shares are connected on the connector's own thread.
+        ZRK_MutexLock config(m_configLock);
+        ZRK_NetShareList* shares = m_userConfig.GetNetShares();
+        shares->SetSharesStatus(10);
+        WPQ_SmbLogins::Instance().SetShareList(shares);
+        if (shares->GetAutoConnectShareCount() != 0) m_netShareCtrl.ConnectNetworkShares(shares, 0);
+    }
     uint32_t err = 0;
     if (!m_spaceMonCtrl.StartProcess(1000, &err))
         REPORT(5, "ZRK_VandraCtrl::StartServices: cannot start the space monitor (ERR:%lu)", (unsigned long)err);
@@ -354,6 +359,7 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
 int ZRK_VandraCtrl::StopServices()
 {
     m_spaceMonCtrl.StopAll();
+    m_netShareCtrl.StopAll();
     StopWebServer();
     // The connections end first, so no connection thread reaches a deleted factory.
     delete m_controlServer;

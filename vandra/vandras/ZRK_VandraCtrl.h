@@ -40,6 +40,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "net/ZRK_NetShareCtrl.h"
 
 #include <atomic>
 #include <cstdint>
@@ -128,6 +129,8 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_BatchCommandList* GetBatchCommands() { return &m_batchCommands; }
     ZRK_ClsSpaceMonCtrl* GetSpaceMonCtrl() { return &m_spaceMonCtrl; }
     ZRK_ClsMailer* GetMailer() { return &m_mailer; }
+    // The share connections of the share list (statuses for GetNetShareList).
+    ZRK_NetShareCtrl* GetNetShareCtrl() { return &m_netShareCtrl; }
     ZRK_VandraFact* GetFactory() const { return m_factory; }
     ZRK_VandraServer* GetControlServer() const { return m_controlServer; }
     ZRK_Mutex& GetConfigLock() { return m_configLock; }
@@ -154,6 +157,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_ClsTaskManager m_taskManager{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsReportManager m_reportManager{&m_config, &m_userConfig, &m_options};
     ZRK_BatchCommandList m_batchCommands;
+    ZRK_NetShareCtrl m_netShareCtrl;
     ZRK_ClsSpaceMonCtrl m_spaceMonCtrl{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsMailer m_mailer{this};
     ZRK_VandraFact* m_factory = nullptr;

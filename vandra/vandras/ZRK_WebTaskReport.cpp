@@ -110,6 +110,14 @@ ZRK_ClsReport* ZRK_WebTaskReport::CopyReport(uint32_t reportsMode, const char* c
     return copy;
 }
 
+void ZRK_WebTaskReport::Prepare(ZRK_ClsReporter* reporter, int manageReports)
+{
+    reporter->SetCompress(0);
+    reporter->SetManageReports(manageReports);
+    reporter->SetExportLevels(m_reportLevels);
+    reporter->SetFilesPerClass(m_filesPerClass);
+}
+
 int ZRK_WebTaskReport::WaitReporter(ZRK_ClsReporter* reporter)
 {
     while (reporter->GetProcessStatus() == ZRK_THREAD_RUNNING) {
@@ -144,10 +152,7 @@ int ZRK_WebTaskReport::SaveReportFile()
         return 0;
     }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_params);
-    reporter.SetCompress(0);
-    reporter.SetManageReports(0);
-    reporter.SetExportLevels(m_reportLevels);
-    reporter.SetFilesPerClass(m_filesPerClass);
+    Prepare(&reporter, 0);
     if (!reporter.StartExport(report.get(), m_reportFormat, path) || !WaitReporter(&reporter)) {
         REPORT(5, "ZRK_WebTaskReport::SaveReportFile: Cannot save report file.");
         if (reporter.GetFailureReason()[0]) REPORT(5, "%s", reporter.GetFailureReason());
@@ -186,10 +191,7 @@ int ZRK_WebTaskReport::SaveDatabaseReport()
         return 1;
     }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_params);
-    reporter.SetCompress(0);
-    reporter.SetManageReports(1);
-    reporter.SetExportLevels(m_reportLevels);
-    reporter.SetFilesPerClass(m_filesPerClass);
+    Prepare(&reporter, 1);
     if (!reporter.StartProcess(&manager, report.get(), 0xFFFFFFFF, ZRK_REPORTER_SQL_SAVE) || !WaitReporter(&reporter)) {
         REPORT(5, "ZRK_WebTaskReport::SaveDatabaseReport: Cannot save SQL database report.");
         if (reporter.GetFailureReason()[0]) REPORT(5, "%s", reporter.GetFailureReason());

@@ -64,6 +64,8 @@ class ZRK_WebTaskReport : public ZRK_WebTask
     int SaveDatabaseReport();
     // A copy of the stored report of the mode; null (reported) when none.
     ZRK_ClsReport* CopyReport(uint32_t reportsMode, const char* caller);
+    // The task's export settings: no compression, levels and files per class.
+    void Prepare(ZRK_ClsReporter* reporter, int manageReports);
     // Polls the reporter until it ends or the task is stopped; 1 when it succeeded.
     int WaitReporter(ZRK_ClsReporter* reporter);
 

@@ -24,6 +24,7 @@ thread_local LastOwner t_last;
 
 std::string Lookup(uid_t uid)
 {
+    if (uid == WPQ_UNKNOWN_UID) return "Unknown";
     std::vector<char> scratch(16384);
     struct passwd entry;
     struct passwd* result = nullptr;

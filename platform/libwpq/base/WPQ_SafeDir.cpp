@@ -1,5 +1,6 @@
 #include "base/WPQ_SafeDir.h"
 
+#include "base/WPQ_NetworkPath.h"
 #include "ZRK_Error.h"
 
 #include <cerrno>
@@ -133,6 +134,9 @@ int WPQ_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
 
 int WPQ_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
 {
+    // Files of shares walked through SMB have no local path: "//host/x"
+    // would open the local "/host/x".
+    if (WPQ_NetworkPath::IsNetworkPath(path)) return Fail(err, ZRK_ERR_NOT_SUPPORTED);
     if (!path || !path[0]) return Fail(err, ZRK_ERR_INVALID_ARG);
     size_t rootLen = RootPrefix(path, trustedRoot);
     int base;

@@ -1,5 +1,6 @@
 #include "commands/ZRK_ClsCommand.h"
 
+#include "base/WPQ_NetworkPath.h"
 #include "base/WPQ_FieldTable.h"
 #include "ZRK_AtomicFile.h"
 #include "ZRK_Error.h"
@@ -124,8 +125,7 @@ int ZRK_ClsCommand::SetHostName(const char* name)
 int ZRK_ClsCommand::IncludesNetworkLocations() const
 {
     for (auto* item = m_inputs.GetHead(); item; item = item->GetNext()) {
-        const char* path = item->GetName();
-        if (path && (strncmp(path, "//", 2) == 0 || strncmp(path, "smb://", 6) == 0)) return 1;
+        if (WPQ_NetworkPath::IsNetworkPath(item->GetName())) return 1;
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/WPQ_RunInputs.h"
 
+#include "base/WPQ_NetworkPath.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "run/ZRK_ProcessStatus.h"
 #include "ZRK_FileSys.h"
@@ -14,8 +15,17 @@
 namespace
 {
 
+// A share path is its own resolved form ("//host/share/path", the host in
+// lower case): the file system cannot resolve it.
 std::string Resolve(const char* path)
 {
+    WPQ_NetworkPath network;
+    if (network.Parse(path)) {
+        std::string text = network.Text();
+        for (size_t i = 2; i < text.size() && text[i] != '/'; ++i)
+            if (text[i] >= 'A' && text[i] <= 'Z') text[i] = char(text[i] - 'A' + 'a');
+        return text;
+    }
     char real[PATH_MAX];
     return path && realpath(path, real) ? std::string(real) : std::string();
 }

@@ -110,6 +110,14 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
         report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
         return 0;
     }
+    // Shares are walked through SMB; the file actions work on local paths only.
+    if (m_command.GetProcessMode() != ZRK_PROCESS_CLASSIFY && m_command.IncludesNetworkLocations()) {
+        report(5,
+               "ZRK_ClsManager::Init: file actions on network shares are not supported; mount the share and "
+               "classify its folder - %s",
+               command->GetName());
+        return 0;
+    }
     uint32_t err = 0;
     if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err)) {
         report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",

@@ -218,7 +218,13 @@ MHD_Result ZRK_HttpServer::Exchange::Access(void* cls, MHD_Connection* connectio
         if (exchange->request.GetMethod() == ZRK_HTTP_POST) {
             const char* length =
                 MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
-            if (length && strtoull(length, nullptr, 10) > server->m_options.maxBodyBytes) exchange->tooLarge = true;
+            if (length && strtoull(length, nullptr, 10) > server->m_options.maxBodyBytes) {
+                // Said before the body comes: answered at once, the body is
+                // never read (the connection closes after the answer).
+                exchange->tooLarge = exchange->started = true;
+                server->AnswerPlain(exchange, MHD_HTTP_CONTENT_TOO_LARGE, "Request Too Large");
+                return MHD_YES;
+            }
             const char* type = exchange->request.GetContentType();
             if (!exchange->tooLarge && (strncasecmp(type, MHD_HTTP_POST_ENCODING_FORM_URLENCODED, 33) == 0 ||
                                         strncasecmp(type, MHD_HTTP_POST_ENCODING_MULTIPART_FORMDATA, 19) == 0))

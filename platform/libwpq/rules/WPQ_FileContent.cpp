@@ -1,5 +1,6 @@
 #include "rules/WPQ_FileContent.h"
 
+#include "base/WPQ_NetworkPath.h"
 #include "ZRK_Error.h"
 #include "ZRK_Event.h"
 #include "ZRK_String.h"
@@ -20,6 +21,12 @@ inline unsigned char Upper(unsigned char c)
 int OpenEntry(const WPQ_FileView& file, int flags)
 {
     if (file.dirFd >= 0) return openat(file.dirFd, file.name, flags);
+    // A file of a share walked through SMB is not reachable by a local path
+    // ("//host/x" would name the local "/host/x"): its content is not read.
+    if (WPQ_NetworkPath::IsNetworkPath(file.dirPath)) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     char path[ZRK_PATH_SIZE];
     if (!ZRK_Format(path, sizeof path, "%s/%s", file.dirPath, file.name)) {
         errno = ENAMETOOLONG;

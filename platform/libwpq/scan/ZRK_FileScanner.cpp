@@ -1,7 +1,11 @@
 #include "scan/ZRK_FileScanner.h"
 
+#include "base/WPQ_NetworkPath.h"
 #include "scan/WPQ_ScanPilot.h"
 #include "commands/WPQ_Command.h"
+#include "base/WPQ_OwnerNames.h"
+#include "net/WPQ_SmbClient.h"
+#include "scan/WPQ_NetDirReader.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_String.h"
@@ -96,6 +100,9 @@ struct ZRK_FileScanner::Worker {
     std::string scratch;
     uint32_t filesSinceDelay = 0;
     uint32_t dirsSinceDelay = 0;
+    std::unique_ptr<WPQ_NetDirReader> net; // made on the worker's first share folder
+    WPQ_NetDirReader::Listing listing;
+    std::vector<uint32_t> netSubDirs; // offsets into listing.names of the folders to walk
 };
 
 ZRK_FileScanner::ZRK_FileScanner(WPQ_ConfigUser* userConfig) : m_userConfig(userConfig)
@@ -204,6 +211,10 @@ int ZRK_FileScanner::Start(uint32_t* err)
         ZRK_StdLock lock(m_lock);
         m_queue.clear();
         m_inputPending.assign(m_tasks.size(), 1);
+        m_network.assign(m_tasks.size(), false);
+        for (size_t i = 0; i < m_tasks.size(); ++i)
+            m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i]->GetPath()) != 0;
+        m_netFolders.assign(m_tasks.size(), {});
         m_pending = uint32_t(m_tasks.size());
         // Inputs are queued in reverse so that the LIFO queue walks them in order.
         for (size_t i = m_tasks.size(); i-- > 0;) {
@@ -356,6 +367,8 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
         }
         if (task->path.empty())
             ScanInput(w, task->input);
+        else if (m_network[task->input])
+            ScanNetworkDirectory(w, *task);
         else
             ScanDirectory(w, *task);
         m_tasksDone.fetch_add(1);
@@ -420,6 +433,10 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     ZRK_FileScanTask* task = m_tasks[index].get();
     task->SetStatus(11);
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
+    if (m_network[index]) {
+        ScanNetworkInput(w, index);
+        return;
+    }
     const std::string path = task->GetPath();
     struct stat st;
     if (stat(path.c_str(), &st) != 0) {
@@ -515,40 +532,52 @@ int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint32_
     return ok;
 }
 
-void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
+// A folder of task that could not be read at all: the input's error when it
+// is the input itself, else one more error below it.
+void ZRK_FileScanner::DirectoryFailed(const DirTask& task, uint32_t err, const char* what)
 {
-    const char* path = task.path.c_str();
     ZRK_FileScanTask* input = m_tasks[task.input].get();
-    bool isRoot = task.path == input->GetPath();
-    m_totalDirs.fetch_add(isRoot ? 1 : 0);
-    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-    int fd = open(path, flags);
-    if (fd < 0) {
-        uint32_t err = ZRK_ErrorFromErrno();
-        m_errorTasks.fetch_add(1);
-        m_processedDirs.fetch_add(1);
-        if (isRoot)
-            input->SetErrorCode(err);
-        else
-            input->AddError();
-        ReportError(path, err, errno == ELOOP ? "symbolic link loop" : "cannot open directory");
-        return;
-    }
-    uint32_t subDirs = 0;
-    if (!ReadEntries(w, fd, task, &subDirs)) {
-        uint32_t err = ZRK_ErrorFromErrno();
+    m_errorTasks.fetch_add(1);
+    m_processedDirs.fetch_add(1);
+    if (task.path == input->GetPath())
+        input->SetErrorCode(err);
+    else
         input->AddError();
-        ReportError(path, err, "cannot read directory");
-    }
+    ReportError(task.path.c_str(), err, what);
+}
 
-    // Sub-directories are queued first so that idle workers can take them
-    // while this one examines the files.
+// The file delay after every kFilesPerDelay files of a worker.
+inline void ZRK_FileScanner::PaceFile(Worker& w)
+{
+    if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
+        w.filesSinceDelay = 0;
+        PaceAndPause(m_runFileDelay);
+    }
+}
+
+// A folder read: counted, and the block delay after every kDirsPerDelay.
+inline void ZRK_FileScanner::DirectoryDone(Worker& w)
+{
+    m_processedDirs.fetch_add(1);
+    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
+        w.dirsSinceDelay = 0;
+        PaceAndPause(m_runBlockDelay);
+    }
+}
+
+// Queues the sub-directories (names at offsets into names) of the folder of
+// task, in name order; a path that would not fit is an error of the walk.
+void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>& names,
+                                   const std::vector<uint32_t>& offsets)
+{
+    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    uint32_t subDirs = uint32_t(offsets.size());
     if (subDirs) {
         m_totalDirs.fetch_add(subDirs);
         std::vector<DirTask*> made;
         made.reserve(subDirs);
-        for (uint32_t off : w.subDirOffsets) {
-            const char* name = &w.names[off];
+        for (uint32_t off : offsets) {
+            const char* name = &names[off];
             size_t len = strlen(name);
             if (task.path.size() + 1 + len >= kPathSize) {
                 std::string full;
@@ -576,6 +605,30 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         for (uint32_t i = 0; i < wake; ++i)
             m_wake.notify_one();
     }
+}
+
+void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
+{
+    const char* path = task.path.c_str();
+    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    bool isRoot = task.path == input->GetPath();
+    m_totalDirs.fetch_add(isRoot ? 1 : 0);
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
+    int fd = open(path, flags);
+    if (fd < 0) {
+        DirectoryFailed(task, ZRK_ErrorFromErrno(), errno == ELOOP ? "symbolic link loop" : "cannot open directory");
+        return;
+    }
+    uint32_t subDirs = 0;
+    if (!ReadEntries(w, fd, task, &subDirs)) {
+        uint32_t err = ZRK_ErrorFromErrno();
+        input->AddError();
+        ReportError(path, err, "cannot read directory");
+    }
+
+    // Sub-directories are queued first so that idle workers can take them
+    // while this one examines the files.
+    QueueSubDirs(task, w.names, w.subDirOffsets);
 
     w.entries.clear();
     w.entries.reserve(w.fileOffsets.size());
@@ -606,10 +659,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         FillEntry(&e, sx, name);
         space += e.size;
         w.entries.push_back(e);
-        if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
-            w.filesSinceDelay = 0;
-            PaceAndPause(m_runFileDelay);
-        }
+        PaceFile(w);
     }
 
     WPQ_ScanDir d{};
@@ -631,9 +681,110 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     m_totalSpace.fetch_add(space);
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
     close(fd);
-    m_processedDirs.fetch_add(1);
-    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
-        w.dirsSinceDelay = 0;
-        PaceAndPause(m_runBlockDelay);
+    DirectoryDone(w);
+}
+
+// A share input: a folder is walked through SMB, a file is one file in its
+// folder, as locally.
+void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
+{
+    ZRK_FileScanTask* task = m_tasks[index].get();
+    const std::string path = task->GetPath();
+    if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);
+    bool isDir = false;
+    uint64_t id = 0;
+    WPQ_ScanEntry file{};
+    std::string name;
+    uint32_t err = 0;
+    if (!w.net->StatInput(path.c_str(), &isDir, &id, &file, &name, &err)) {
+        task->SetErrorCode(err);
+        m_errorTasks.fetch_add(1);
+        ReportError(path.c_str(), err, "cannot access input");
+        return;
     }
+    if (isDir) {
+        if (id) {
+            ZRK_StdLock lock(m_lock);
+            m_netFolders[index].insert(id);
+        }
+        DirTask root{path, index};
+        ScanNetworkDirectory(w, root);
+        return;
+    }
+    size_t slash = path.rfind('/');
+    std::string dir = path.substr(0, slash);
+    file.name = name.c_str();
+    file.nameLength = uint32_t(name.size());
+    WPQ_ScanDir d{};
+    d.path = dir.c_str();
+    d.pathLength = uint32_t(dir.size());
+    d.inputIndex = index;
+    d.root = path.c_str();
+    d.fd = -1;
+    d.attributes = ZRK_ATTR_DIRECTORY;
+    d.uid = file.uid;
+    m_totalFiles.fetch_add(1);
+    m_totalSpace.fetch_add(file.size);
+    m_sink->OnDirectory(d, &file, 1);
+}
+
+// One folder of a share: the same accounts, exclusions, pacing, pause and
+// stop as ScanDirectory; a folder the server shows twice (its links are
+// followed on the server) is walked once and reported.
+void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
+{
+    const char* path = task.path.c_str();
+    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    bool isRoot = task.path == input->GetPath();
+    m_totalDirs.fetch_add(isRoot ? 1 : 0);
+    if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);
+    WPQ_NetDirReader::Listing& listing = w.listing;
+    uint32_t err = 0;
+    if (!w.net->ReadDir(path, &listing, &err)) {
+        DirectoryFailed(task, err, "cannot open directory");
+        return;
+    }
+    w.netSubDirs.clear();
+    for (size_t i = 0; i < listing.dirOffsets.size(); ++i) {
+        const char* name = &listing.names[listing.dirOffsets[i]];
+        if (IsExcluded(task.path, name)) {
+            m_excludedDirs.fetch_add(1);
+            continue;
+        }
+        bool again = false;
+        if (listing.dirIds[i]) {
+            ZRK_StdLock lock(m_lock);
+            again = !m_netFolders[task.input].insert(listing.dirIds[i]).second;
+        }
+        if (again) {
+            JoinPath(&w.scratch, task.path, name, strlen(name));
+            ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
+            continue;
+        }
+        w.netSubDirs.push_back(listing.dirOffsets[i]);
+    }
+    QueueSubDirs(task, listing.names, w.netSubDirs);
+
+    uint64_t space = 0;
+    uint32_t count = 0;
+    for (const WPQ_ScanEntry& e : listing.files) {
+        if ((count & 255) == 255) PaceAndPause(0);
+        if (m_stop.load()) break;
+        space += e.size;
+        ++count;
+        PaceFile(w);
+    }
+    WPQ_ScanDir d{};
+    d.path = path;
+    d.pathLength = uint32_t(task.path.size());
+    d.inputIndex = task.input;
+    d.root = input->GetPath();
+    d.fd = -1;
+    d.subDirs = uint32_t(w.netSubDirs.size());
+    d.attributes = ZRK_ATTR_DIRECTORY;
+    d.uid = WPQ_UNKNOWN_UID;
+    m_totalFiles.fetch_add(count);
+    m_totalSpace.fetch_add(space);
+    m_sink->OnDirectory(d, listing.files.data(), count);
+    DirectoryDone(w);
 }

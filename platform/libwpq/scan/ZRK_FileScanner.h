@@ -3,6 +3,12 @@
 // with a bounded pool of worker threads and hands every directory's entries,
 // as one batch, to a WPQ_ScanSink.
 //
+// Share inputs ("//host/share/path") are walked through SMB by the same
+// workers (WPQ_NetDirReader): the same batches, exclusions, counters, pacing,
+// pause and stop; directories are named "//host/share/..." and the sink gets
+// no open descriptor for them (fd -1). Owners are unknown there
+// (WPQ_UNKNOWN_UID).
+//
 // Walk: a worker opens a directory, reads its names with getdents64 (d_type tells directories
 // apart without a stat), examines the other entries with statx relative to the
 // open directory (never following a link, never triggering an automount),
@@ -37,6 +43,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 class WPQ_Command;
@@ -88,6 +95,9 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetFileDelay() const;
     void SetBlockDelay(uint32_t ms) { m_blockDelay = ms; }
     uint32_t GetBlockDelay() const;
+    // Milliseconds one SMB request of a share input may take (stop and pause
+    // are seen once the running request ends); only while no scan runs.
+    void SetNetworkTimeout(uint32_t ms) { m_netTimeout = ms ? ms : 1; }
     void SetTaskCallback(TaskCallback callback, void* data)
     {
         m_callback = callback;
@@ -188,6 +198,12 @@ class ZRK_FileScanner : public ZRK_Object
 
     void WorkerLoop(uint32_t id);
     void PilotLoop();
+    void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets);
+    void DirectoryFailed(const DirTask& task, uint32_t err, const char* what);
+    void PaceFile(Worker& w);
+    void DirectoryDone(Worker& w);
+    void ScanNetworkInput(Worker& w, uint32_t index);
+    void ScanNetworkDirectory(Worker& w, const DirTask& task);
     bool TakeTask(DirTask** task);
     void FinishTask(DirTask* task);
     void ScanDirectory(Worker& w, const DirTask& task);
@@ -218,6 +234,11 @@ class ZRK_FileScanner : public ZRK_Object
     std::vector<DirTask*> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
     std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
+    // Share inputs: which inputs are, and per input the server's ids of the
+    // folders walked (a folder the server shows twice is walked once).
+    std::vector<bool> m_network; // set by Start, read by the workers
+    std::vector<std::unordered_set<uint64_t>> m_netFolders ZRK_GUARDED_BY(m_lock);
+    uint32_t m_netTimeout = 10000;
     std::vector<std::thread> m_threads; // the owner's, and the pilot's while it runs
     std::thread m_pilot;                // runs with an automatic count
     std::vector<pid_t> m_workerTids ZRK_GUARDED_BY(m_lock);

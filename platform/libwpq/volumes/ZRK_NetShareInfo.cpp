@@ -21,7 +21,10 @@ int ZRK_NetShareInfo::Serialize(ZRK_ConfigObj* obj, int withSecrets) const
              obj->AddField("DriveLetter", m_driveLetter, 0) && obj->AddField("ShareName", m_shareName, 0) &&
              obj->AddField("UseCustomLogin", m_useCustomLogin, 0) && obj->AddField("UserName", m_userName, 0);
     if (!ok) return 0;
-    if (!withSecrets) return obj->AddField("PasswordSet", m_password[0] || m_passwordKept ? 1 : 0, 0);
+    // A share that came without its password (a client's copy) says only that
+    // one is set, so the holder of the password keeps it.
+    if (!withSecrets || (!m_password[0] && m_passwordKept))
+        return obj->AddField("PasswordSet", m_password[0] || m_passwordKept ? 1 : 0, 0);
     const char* names[] = {"Password"};
     const char* values[] = {m_password};
     return WPQ_Secret::Seal(obj, "Secrets", names, values, 1);

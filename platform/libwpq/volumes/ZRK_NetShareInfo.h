@@ -22,7 +22,8 @@ class ZRK_NetShareInfo : public ZRK_Object
     ZRK_NetShareInfo& operator=(const ZRK_NetShareInfo&) = default;
 
     // withSecrets: 1 writes the password enciphered under the file key,
-    // 0 writes only whether one is set ("PasswordSet").
+    // 0 writes only whether one is set ("PasswordSet"); a share whose
+    // password was kept back (IsPasswordKept) is written as with 0.
     int Serialize(ZRK_ConfigObj* obj, int withSecrets) const;
     // A form without the password leaves the password empty and
     // IsPasswordKept() 1 when the sender said one was set.

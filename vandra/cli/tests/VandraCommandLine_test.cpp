@@ -66,7 +66,7 @@ TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
         {{"-classify", "-dir", tree + "/missing"}, 1, ""},
         {{"-classify", "-server", ""}, 1, "Please, specify the server host name or an IP address.\n"},
         {{"-classify", "-server", "host1;host2"}, 1, "No Accessible Network Shares Detected"},
-        {{"-classify", "-network"}, 1, "to enumerate hosts on the network"},
+        {{"-classify", "-network"}, 1, "No servers detected on the network.\n"},
         // A link asked for over the network is checked like a local one.
         {{"-link", "-server", "host1"}, 1, "Output directory is missing.\n"},
         {{"-execute"}, 1, "Profile name is missing.\n"},

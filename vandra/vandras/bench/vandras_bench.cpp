@@ -15,6 +15,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "jobs/ZRK_BatchCommandList.h"
 #include "report/ZRK_ClsReport.h"
 #include "run/ZRK_ProcessStatus.h"
 
@@ -117,10 +118,19 @@ struct Core {
     }
 };
 
-// Round trips of a command that the manager answers at once (a pause of a
-// task that does not exist), from callers threads.
+// Round trips of a command that the manager answers at once without a
+// message (a stop of a batch command that is not running), from callers threads.
 double CommandRate(Core& core, int callers, int perCaller)
 {
+    uint32_t batch = 0;
+    {
+        ZRK_MutexLock config(core.ctrl.GetConfigLock());
+        ZRK_BatchCommand* command = nullptr;
+        if (!core.ctrl.GetBatchCommands()->GetCommand("idle", &command) &&
+            !core.ctrl.GetBatchCommands()->AddCommand("idle", &command))
+            return 0;
+        batch = command->GetCommandId();
+    }
     std::atomic<int> answered{0};
     auto start = Clock::now();
     std::vector<std::thread> threads;
@@ -128,8 +138,7 @@ double CommandRate(Core& core, int callers, int perCaller)
         threads.emplace_back([&, c] {
             for (int i = 0; i < perCaller; ++i) {
                 ZRK_ClsTaskCall call(core.ctrl.GetTaskManager(), uint32_t(c + 1));
-                call.Run(ZRK_TASK_CMD_PAUSE, 0xFFFFFFF0u, ZRK_TASK_WAIT_LONG);
-                if (!call.TimedOut()) ++answered;
+                if (call.Run(ZRK_TASK_CMD_STOP_BATCH, batch, ZRK_TASK_WAIT_LONG)) ++answered;
             }
         });
     for (auto& t : threads)

@@ -10,12 +10,17 @@
 #include "ZRK_Error.h"
 #include "ZRK_WebTaskReport.h"
 #include "config/ZRK_WpqUserList.h"
+#include "sql/ZRK_SqlManager.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <regex>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace vandratest;
 
@@ -330,7 +335,7 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
     EXPECT_EQ(viewer->Post("/stop_all_commands", "token=" + token).status, 501);
     {
         ZRK_MutexLock config(m_core.ConfigLock());
-        ASSERT_TRUE(m_core.User()->GetUserList()->DeleteItem(m_viewerId));
+        ASSERT_TRUE(m_core.User()->GetUserList()->DeleteUser("viewer"));
     }
     EXPECT_EQ(viewer->Get("/view_reports").Header("location"), "/login");
 }
@@ -542,4 +547,101 @@ TEST_F(WebFixture, AReportIsExportedThroughAWebTask)
         HttpTestAnswer answer = client->Post("/save_report" + r.query, "token=" + token + "&" + r.form);
         EXPECT_NE(answer.body.find(r.message), std::string::npos) << r.query << " " << r.form;
     }
+}
+
+TEST_F(WebFixture, AReportIsSavedIntoTheSqlDatabaseOnce)
+{
+    uint32_t id = AddReport();
+    char source[ZRK_PATH_SIZE];
+    ASSERT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(m_core.Dir().c_str(), source, sizeof source));
+    {
+        ZRK_MutexLock config(m_core.ConfigLock());
+        m_core.User()->SetEnableOdbc(1);
+        m_core.User()->SetOdbcDataSource(source);
+    }
+    std::string token;
+    auto client = Login(kAdmin, kAdminPassword, &token);
+    // The second export finds the report in the database and stores nothing.
+    for (int round = 0; round < 2; ++round) {
+        HttpTestAnswer started = client->Post("/save_report?rid=" + std::to_string(id),
+                                              "token=" + token + "&report_format=4&report_title=SQL");
+        ASSERT_EQ(started.status, 303) << started.body;
+        std::string wt = started.Header("location").substr(10);
+        HttpTestAnswer status;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                status = client->Get("/wtask_status?wt=" + wt);
+                return status.body.find("status='11'") == std::string::npos;
+            },
+            30000));
+        EXPECT_NE(status.body.find("status='1' slink=''>Report Saved To the SQL Database<"), std::string::npos)
+            << status.body;
+    }
+    ZRK_SqlManager manager(m_core.Ctrl().GetConfig(), m_core.User(), nullptr);
+    char err[1024] = "";
+    ASSERT_TRUE(manager.Connect(source, nullptr, nullptr, err, sizeof err)) << err;
+    uint32_t count = 0;
+    ASSERT_TRUE(manager.DeleteReports(203, "*", "*", "*", &count));
+    EXPECT_EQ(count, 1u);
+}
+
+namespace
+{
+// Initialises a controller with the command line words after the program name.
+bool InitController(ZRK_VandraCtrl* ctrl, std::vector<std::string> words)
+{
+    words.insert(words.begin(), "vandras");
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    uint32_t code = 0;
+    return ctrl->Init(int(argv.size()), argv.data(), &code);
+}
+} // namespace
+
+TEST(VandraCtrlWeb, TheWebSlotStartsStopsAndLeavesTheOtherServicesAlone)
+{
+    zrktest::ScratchDir dir;
+    HomeScope scope(dir.Path());
+    ASSERT_TRUE(WriteServerConfig(dir.Path(), [](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.SetEnableWebServer(1);
+        user.SetWebEnableHttp(1);
+    }));
+    // A web port that another program holds: the server runs without its web side.
+    int holder = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::string taken = std::to_string(ntohs(address.sin_port));
+    {
+        ZRK_VandraCtrl ctrl;
+        ASSERT_TRUE(InitController(&ctrl, {"-control_port", "0", "-web_access_port", taken}));
+        ASSERT_TRUE(ctrl.StartProcess());
+        ASSERT_TRUE(WaitFor([&] { return ctrl.GetControlPort() != 0; }, 30000));
+        EXPECT_EQ(ctrl.GetWebPort(), 0);
+        EXPECT_NE(ctrl.GetControlPort(), 0);
+        EXPECT_TRUE(ctrl.StopProcess());
+    }
+    close(holder);
+
+    ZRK_VandraCtrl ctrl;
+    ASSERT_TRUE(InitController(&ctrl, {"-control_port", "0", "-web_access_port", "0"}));
+    ASSERT_TRUE(ctrl.StartProcess());
+    ASSERT_TRUE(WaitFor([&] { return ctrl.GetWebPort() != 0; }, 30000));
+    uint16_t port = ctrl.GetWebPort();
+    HttpTestClient client("http://127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(client.Get("/login").status, 200);
+    ctrl.RequestWebStop();
+    ASSERT_TRUE(WaitFor([&] { return ctrl.GetWebPort() == 0; }, 5000));
+    EXPECT_LT(client.Get("/login").status, 0); // nobody listens
+    ctrl.RequestWebStart();
+    ASSERT_TRUE(WaitFor([&] { return ctrl.GetWebPort() != 0; }, 5000));
+    HttpTestClient again("http://127.0.0.1:" + std::to_string(ctrl.GetWebPort()));
+    EXPECT_EQ(again.Get("/login").status, 200);
+    EXPECT_TRUE(ctrl.StopProcess());
+    EXPECT_EQ(ctrl.GetWebPort(), 0);
 }

@@ -11,20 +11,11 @@
 namespace
 {
 
-const char* const kExts[] = {"pdf", "jpg", "txt", "zzq", "", "tar.gz", "MP3", "c"};
-
 // dirs x files files of assorted names and sizes, an empty folder and a link.
 std::string MakeTree(int dirs, int files)
 {
     std::string root = EngineTempDir();
-    for (int d = 0; d < dirs; ++d) {
-        std::string dir = root + "/d" + std::to_string(d % 5) + "/s" + std::to_string(d);
-        for (int f = 0; f < files; ++f) {
-            const char* ext = kExts[(d + f) % 8];
-            std::string name = "f" + std::to_string(f) + (*ext ? std::string(".") + ext : "");
-            EngineWriteFile(dir + "/" + name, size_t((d * 131 + f * 17) % 3000));
-        }
-    }
+    EngineWriteAssortedTree(root, dirs, files);
     std::filesystem::create_directories(root + "/empty");
     EXPECT_EQ(symlink("d0/s0/f0.pdf", (root + "/link.pdf").c_str()), 0);
     return root;

@@ -141,6 +141,7 @@ TEST(ZRK_HttpServer, TheBaseAnswersWhatNoHandlerTakes)
         {client.Method("/x", "DELETE"), 405, 0},
         {client.Method("/x", "PUT"), 405, 0},
         {client.Post("/x", std::string(2000, 'a')), 413, 0},
+        {client.Post("/x", std::string(8 << 20, 'a')), 413, 0}, // answered before the body is read
         {client.Post("/x", "f=" + std::string(200, 'a')), 400, 0},
         {client.Post("/x", "{}", {"Content-Type: application/json"}), 415, 0},
         {client.Get("/throw"), 500, 1},

@@ -30,6 +30,21 @@ inline void EngineWriteFile(const std::string& path, size_t size, time_t mtime =
     }
 }
 
+// dirs x files files of assorted names (extensions the default module knows
+// and does not) and sizes in root, spread over five top folders.
+inline void EngineWriteAssortedTree(const std::string& root, int dirs, int files)
+{
+    static const char* const exts[] = {"pdf", "jpg", "txt", "zzq", "", "tar.gz", "MP3", "c"};
+    for (int d = 0; d < dirs; ++d) {
+        std::string dir = root + "/d" + std::to_string(d % 5) + "/s" + std::to_string(d);
+        for (int f = 0; f < files; ++f) {
+            const char* ext = exts[(d + f) % 8];
+            std::string name = "f" + std::to_string(f) + (*ext ? std::string(".") + ext : "");
+            EngineWriteFile(dir + "/" + name, size_t((d * 131 + f * 17) % 3000));
+        }
+    }
+}
+
 // A fresh world-readable folder under /tmp (tests that drop privileges need
 // one that nobody can reach, which the build tree may not be).
 inline std::string EngineTempDir()

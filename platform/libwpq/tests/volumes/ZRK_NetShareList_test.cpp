@@ -92,6 +92,16 @@ TEST(NetShareList, PasswordsTravelSealedOrNotAtAll)
     ASSERT_EQ(fromClient.GetShare("//nas/public", &s), 1);
     EXPECT_STREQ(s->GetPassword(), "");
     EXPECT_EQ(s->IsPasswordKept(), 1);
+    // The client sends its copy back in the sealed form: still only the mark.
+    ZRK_ConfigObj resent("NetShares");
+    ASSERT_EQ(fromClient.Serialize(&resent, 1), 1);
+    ZRK_NetShareList atServer;
+    ASSERT_EQ(atServer.Deserialize(&resent), 1);
+    ASSERT_EQ(atServer.GetShare("//nas/public", &s), 1);
+    EXPECT_EQ(s->IsPasswordKept(), 1);
+    atServer.KeepSecretsFrom(list);
+    EXPECT_STREQ(s->GetPassword(), "Secret-Pw-1");
+    ASSERT_EQ(fromClient.GetShare("//nas/public", &s), 1);
     fromClient.KeepSecretsFrom(list);
     EXPECT_STREQ(s->GetPassword(), "Secret-Pw-1");
     ASSERT_EQ(fromClient.GetShare("//nas/scratch", &s), 1);
