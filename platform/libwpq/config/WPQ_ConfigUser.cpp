@@ -1,14 +1,14 @@
 #include "config/WPQ_ConfigUser.h"
 
-#include "config/WPQ_Config.h"
-#include "base/WPQ_MemberTable.h"
-#include "base/WPQ_Paths.h"
-#include "base/WPQ_Secret.h"
-#include "base/WPQ_ProductVersion.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_MemberTable.h"
+#include "base/WPQ_Paths.h"
+#include "base/WPQ_ProductVersion.h"
+#include "base/WPQ_Secret.h"
+#include "config/WPQ_Config.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,7 +24,6 @@
 
 namespace
 {
-
 
 // Decimal value of an option text; a missing or malformed text reads as 0.
 long OptionValue(const ZRK_Field* field)
@@ -97,6 +96,7 @@ const tagWPQ_ADVANCED_OPTION kAdvancedOptions[] = {
     {"StayOnFileSystem", 0, "Do not cross into other mounted file systems"},
     {"CountHardLinksOnce", 1, "Count a file with several hard links once"},
     {"ScanHiddenFiles", 1, "Classify files whose names begin with a dot"},
+    {"ShowScanErrors", 1, "Show the folders and files that could not be read"},
 };
 
 struct ExifTag {
@@ -627,7 +627,8 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
 
 int WPQ_ConfigUser::SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
-    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", WPQ_GetProductVersion(), 0)) return 0;
+    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", WPQ_GetProductVersion(), 0))
+        return 0;
     return WriteParts(obj, parts, withSecrets);
 }
 
