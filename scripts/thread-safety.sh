@@ -2,7 +2,7 @@
 # Clang's thread-safety analysis over every library and program source of a
 # configured build tree: each translation unit of its compile_commands.json
 # (tests, benchmarks and fuzzers aside) is checked by clang++ -fsyntax-only
-# with -Wthread-safety, every warning an error. The analysis runs while clang
+# with -Wthread-safety, every thread-safety warning an error. The analysis runs while clang
 # reads the code, so no object code is made.
 #   scripts/thread-safety.sh [build dir]
 set -euo pipefail
@@ -30,7 +30,8 @@ for entry in json.load(open(commands)):
 
 def check(item):
     directory, src, flags = item
-    cmd = ["clang++", *flags, "-fsyntax-only", "-Wthread-safety", "-Wthread-safety-beta", "-Werror", src]
+    cmd = ["clang++", *flags, "-fsyntax-only", "-Wthread-safety", "-Wthread-safety-beta",
+           "-Werror=thread-safety", "-Werror=thread-safety-beta", src]
     run = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
     return run.returncode, run.stderr
 

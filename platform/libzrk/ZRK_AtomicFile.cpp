@@ -13,11 +13,6 @@
 namespace
 {
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 bool WriteAll(int fd, const uint8_t* data, size_t size)
 {
     while (size) {
@@ -45,11 +40,11 @@ std::string FolderOf(const std::string& path)
 
 int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_t mode, uint32_t* err)
 {
-    if (!path || !*path || (!data && size)) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!path || !*path || (!data && size)) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     std::string target(path);
     std::string temp = target + ".tmpXXXXXX";
     int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return SetErr(err, ZRK_ErrorFromErrno()), 0;
+    if (fd < 0) return ZRK_SetErr(err, ZRK_ErrorFromErrno()), 0;
     bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, static_cast<const uint8_t*>(data), size) &&
               fsync(fd) == 0;
     int saved = errno;
@@ -63,7 +58,7 @@ int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_
     }
     if (!ok) {
         unlink(temp.c_str());
-        return SetErr(err, ZRK_ErrorFromErrno(saved)), 0;
+        return ZRK_SetErr(err, ZRK_ErrorFromErrno(saved)), 0;
     }
     // The rename is durable only once the folder itself is on disk.
     int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -76,11 +71,11 @@ int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_
 
 int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& out, uint32_t* err)
 {
-    if (!path || !*path) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!path || !*path) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     // O_NONBLOCK: a FIFO or device put in a file's place must not hang the
     // reader; it is refused below as not a regular file.
     int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return SetErr(err, ZRK_ErrorFromErrno()), 0;
+    if (fd < 0) return ZRK_SetErr(err, ZRK_ErrorFromErrno()), 0;
     struct stat st;
     uint32_t code = ZRK_ERR_NONE;
     if (fstat(fd, &st) != 0) {
@@ -108,7 +103,7 @@ int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& 
         data.resize(have);
     }
     close(fd);
-    if (code != ZRK_ERR_NONE) return SetErr(err, code), 0;
+    if (code != ZRK_ERR_NONE) return ZRK_SetErr(err, code), 0;
     out.swap(data);
     return 1;
 }

@@ -23,11 +23,6 @@ constexpr size_t kSaltSize = 16;
 constexpr size_t kNonceSize = 12;
 constexpr size_t kKeySize = 32;
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 void PutU16(uint8_t* p, uint16_t v)
 {
     p[0] = static_cast<uint8_t>(v);
@@ -200,7 +195,7 @@ bool ZRK_ConfigCipher::IsSealed(const uint8_t* data, size_t size)
 
 int ZRK_ConfigCipher::Seal(const uint8_t* data, size_t size, const char* key, std::vector<uint8_t>& out, uint32_t* err)
 {
-    if (!key || !*key || (!data && size)) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!key || !*key || (!data && size)) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     std::vector<uint8_t> sealed(kOverhead + size);
     uint8_t* header = sealed.data();
     memcpy(header, kMagic, sizeof kMagic);
@@ -211,7 +206,7 @@ int ZRK_ConfigCipher::Seal(const uint8_t* data, size_t size, const char* key, st
     uint8_t* nonce = salt + kSaltSize;
     Key derived;
     if (!SealKeys().Get(key, salt, derived) || RAND_bytes(nonce, kNonceSize) != 1) {
-        return SetErr(err, ZRK_ERR_ENCRYPT), 0;
+        return ZRK_SetErr(err, ZRK_ERR_ENCRYPT), 0;
     }
     CipherCtx ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
@@ -227,20 +222,20 @@ int ZRK_ConfigCipher::Seal(const uint8_t* data, size_t size, const char* key, st
     }
     ok = ok && EVP_EncryptFinal_ex(ctx.get(), cipher + size, &length) == 1 &&
          EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTagSize, cipher + size) == 1;
-    if (!ok) return SetErr(err, ZRK_ERR_ENCRYPT), 0;
+    if (!ok) return ZRK_SetErr(err, ZRK_ERR_ENCRYPT), 0;
     out.swap(sealed);
     return 1;
 }
 
 int ZRK_ConfigCipher::Open(const uint8_t* data, size_t size, const char* key, std::vector<uint8_t>& out, uint32_t* err)
 {
-    if (!key || !*key) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
-    if (!IsSealed(data, size) || size < kOverhead) return SetErr(err, ZRK_ERR_DECRYPT), 0;
+    if (!key || !*key) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!IsSealed(data, size) || size < kOverhead) return ZRK_SetErr(err, ZRK_ERR_DECRYPT), 0;
     const uint8_t* header = data;
     uint32_t iterations = GetU32(header + 8);
     if (GetU16(header + 4) != kVersion || GetU16(header + 6) != kKdfPbkdf2Sha256 || iterations == 0 ||
         iterations > kMaxIterations) {
-        return SetErr(err, ZRK_ERR_DECRYPT), 0;
+        return ZRK_SetErr(err, ZRK_ERR_DECRYPT), 0;
     }
     const uint8_t* salt = header + 12;
     const uint8_t* nonce = salt + kSaltSize;
@@ -268,7 +263,7 @@ int ZRK_ConfigCipher::Open(const uint8_t* data, size_t size, const char* key, st
     if (!ok) {
         // Nothing of an unauthenticated plain text is handed out.
         OPENSSL_cleanse(plain.data(), plain.size());
-        return SetErr(err, ZRK_ERR_DECRYPT), 0;
+        return ZRK_SetErr(err, ZRK_ERR_DECRYPT), 0;
     }
     out.swap(plain);
     return 1;

@@ -14,11 +14,6 @@ namespace
 
 constexpr uint32_t kNoText = 0xFFFFFFFFu;
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 uint32_t Crc(const uint8_t* data, size_t size)
 {
     return static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data, size));
@@ -117,12 +112,12 @@ Typed TypeOf(const ZRK_Field& field)
 int WriteText(Writer& w, const char* text, uint32_t length, const ZRK_ConfigLimits& limits, uint32_t* err)
 {
     if (!text) {
-        if (!w.Reserve(4)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        if (!w.Reserve(4)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
         w.U32(kNoText);
         return 1;
     }
-    if (length > limits.maxTextSize || length == kNoText) return SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
-    if (!w.Reserve(4 + static_cast<size_t>(length))) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    if (length > limits.maxTextSize || length == kNoText) return ZRK_SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
+    if (!w.Reserve(4 + static_cast<size_t>(length))) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
     w.U32(length);
     w.Bytes(text, length);
     return 1;
@@ -131,7 +126,7 @@ int WriteText(Writer& w, const char* text, uint32_t length, const ZRK_ConfigLimi
 int WriteRecord(Writer& w, const ZRK_Field& field, const ZRK_ConfigLimits& limits, uint32_t* err)
 {
     Typed typed = TypeOf(field);
-    if (!w.Reserve(1)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    if (!w.Reserve(1)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
     w.U8(static_cast<uint8_t>(typed.kind));
     const char* name = field.GetName();
     if (!WriteText(w, name, name ? field.GetNameSize() - 2 : 0, limits, err)) return 0;
@@ -139,23 +134,23 @@ int WriteRecord(Writer& w, const ZRK_Field& field, const ZRK_ConfigLimits& limit
     case ZRK_FIELD_TEXT: return WriteText(w, field.GetValue(), field.GetValueLength(), limits, err);
     case ZRK_FIELD_INT:
     case ZRK_FIELD_U32:
-        if (!w.Reserve(4)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        if (!w.Reserve(4)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
         w.U32(static_cast<uint32_t>(typed.bits));
         return 1;
     case ZRK_FIELD_U64:
     case ZRK_FIELD_DOUBLE:
-        if (!w.Reserve(8)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        if (!w.Reserve(8)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
         w.U64(typed.bits);
         return 1;
     case ZRK_FIELD_OBJECT: {
         if (!WriteText(w, field.GetValue(), field.GetValueLength(), limits, err)) return 0;
-        if (!w.Reserve(4)) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        if (!w.Reserve(4)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
         const ZRK_ConfigObj* object = field.AsConfigObj();
         w.U32(object ? object->GetFieldCount() : 0);
         return 1;
     }
     }
-    return SetErr(err, ZRK_ERR_INTERNAL), 0;
+    return ZRK_SetErr(err, ZRK_ERR_INTERNAL), 0;
 }
 
 // ---- reading --------------------------------------------------------------
@@ -210,14 +205,14 @@ struct Span {
 
 int ReadText(Reader& r, const ZRK_ConfigLimits& limits, Span* text, uint32_t* err)
 {
-    if (!r.Has(4)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    if (!r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
     uint32_t length = r.U32();
     if (length == kNoText) {
         *text = {nullptr, 0};
         return 1;
     }
-    if (length > limits.maxTextSize) return SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
-    if (!r.Has(length)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    if (length > limits.maxTextSize) return ZRK_SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
+    if (!r.Has(length)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
     *text = {r.Take(length), length};
     return 1;
 }
@@ -245,7 +240,7 @@ int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out,
     if (image.capacity() < (64u << 10)) image.reserve(64u << 10);
     image.resize(image.capacity());
     Writer w(image, limits.maxImageSize);
-    if (!w.Reserve(kHeaderSize)) return SetErr(err, ZRK_ERR_TOO_LARGE), out.clear(), 0;
+    if (!w.Reserve(kHeaderSize)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), out.clear(), 0;
     w.Bytes(kMagic, sizeof kMagic);
     w.U16(kVersion);
     w.U16(0);
@@ -265,13 +260,13 @@ int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out,
             continue;
         }
         open.back() = field->GetNext();
-        if (open.size() > limits.maxDepth) return SetErr(err, ZRK_ERR_TOO_DEEP), out.clear(), 0;
-        if (++count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
+        if (open.size() > limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), out.clear(), 0;
+        if (++count > limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
         if (!WriteRecord(w, *field, limits, err)) return out.clear(), 0;
         const ZRK_ConfigObj* object = field->AsConfigObj();
         if (object && object->GetFieldList()->GetHead()) open.push_back(object->GetFieldList()->GetHead());
     }
-    if (count > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
+    if (count > limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), out.clear(), 0;
 
     size_t bodyLength = w.Pos() - kHeaderSize;
     w.Finish();
@@ -289,12 +284,12 @@ int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out,
 int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_Field** node, uint32_t* childCount,
                                 uint32_t* err)
 {
-    if (!r.Has(1)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    if (!r.Has(1)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
     uint8_t kind = r.U8();
-    if (kind > ZRK_FIELD_OBJECT) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (kind > ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     Span name;
     if (!ReadText(r, limits, &name, err)) return 0;
-    if (name.data && memchr(name.data, 0, name.length)) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (name.data && memchr(name.data, 0, name.length)) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
 
     Span value{nullptr, 0};
     char number[40];
@@ -305,7 +300,7 @@ int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_F
         break;
     case ZRK_FIELD_INT:
     case ZRK_FIELD_U32: {
-        if (!r.Has(4)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        if (!r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
         uint32_t bits = r.U32();
         auto res = kind == ZRK_FIELD_INT ? std::to_chars(number, number + sizeof number, static_cast<int32_t>(bits))
                                          : std::to_chars(number, number + sizeof number, bits);
@@ -314,7 +309,7 @@ int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_F
     }
     case ZRK_FIELD_U64:
     case ZRK_FIELD_DOUBLE: {
-        if (!r.Has(8)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        if (!r.Has(8)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
         uint64_t bits = r.U64();
         std::to_chars_result res;
         if (kind == ZRK_FIELD_U64) {
@@ -329,19 +324,19 @@ int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_F
     }
     case ZRK_FIELD_OBJECT:
         if (!ReadText(r, limits, &value, err)) return 0;
-        if (!r.Has(4)) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        if (!r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
         *childCount = r.U32();
         break;
     }
 
     ZRK_Field* field =
         kind == ZRK_FIELD_OBJECT ? new (std::nothrow) ZRK_ConfigObj(nullptr) : new (std::nothrow) ZRK_Field();
-    if (!field) return SetErr(err, ZRK_ERR_NO_MEMORY), 0;
+    if (!field) return ZRK_SetErr(err, ZRK_ERR_NO_MEMORY), 0;
     bool ok = !name.data || field->StoreName(name.data, name.length);
     ok = ok && (!value.data || field->StoreValue(value.data, value.length, static_cast<ZRK_FieldKind>(kind)));
     if (!ok) {
         delete field;
-        return SetErr(err, ZRK_ERR_NO_MEMORY), 0;
+        return ZRK_SetErr(err, ZRK_ERR_NO_MEMORY), 0;
     }
     *node = field;
     return 1;
@@ -350,17 +345,17 @@ int ZRK_ConfigImageRecord::Read(Reader& r, const ZRK_ConfigLimits& limits, ZRK_F
 int ZRK_ConfigImage::GetImageSize(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint64_t* total,
                                   uint32_t* err)
 {
-    if (!data || !total) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!data || !total) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     size_t magicPart = size < sizeof kMagic ? size : sizeof kMagic;
-    if (memcmp(data, kMagic, magicPart) != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-    if (size < kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    if (memcmp(data, kMagic, magicPart) != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (size < kHeaderSize) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
     Reader header(data, kHeaderSize);
     header.Take(sizeof kMagic);
-    if (header.U16() != kVersion) return SetErr(err, ZRK_ERR_BAD_VERSION), 0;
-    if (header.U16() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (header.U16() != kVersion) return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (header.U16() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     uint64_t body = header.U64();
     if (limits.maxImageSize < kHeaderSize || body > limits.maxImageSize - kHeaderSize) {
-        return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+        return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
     }
     *total = kHeaderSize + body;
     return 1;
@@ -369,24 +364,24 @@ int ZRK_ConfigImage::GetImageSize(const uint8_t* data, size_t size, const ZRK_Co
 int ZRK_ConfigImage::Read(const uint8_t* data, size_t size, ZRK_ConfigObj& target, const ZRK_ConfigLimits& limits,
                           uint32_t* err)
 {
-    if (!data && size) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
-    if (size > limits.maxImageSize) return SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    if (!data && size) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (size > limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
     size_t magicPart = size < sizeof kMagic ? size : sizeof kMagic;
-    if (magicPart && memcmp(data, kMagic, magicPart) != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-    if (size < kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    if (magicPart && memcmp(data, kMagic, magicPart) != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (size < kHeaderSize) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
 
     Reader header(data, kHeaderSize);
     header.Take(sizeof kMagic);
-    if (header.U16() != kVersion) return SetErr(err, ZRK_ERR_BAD_VERSION), 0;
-    if (header.U16() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (header.U16() != kVersion) return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (header.U16() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     uint64_t bodyLength = header.U64();
     uint32_t nodeCount = header.U32();
     uint32_t checksum = header.U32();
-    if (bodyLength > size - kHeaderSize) return SetErr(err, ZRK_ERR_TRUNCATED), 0;
-    if (bodyLength < size - kHeaderSize) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-    if (nodeCount == 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-    if (nodeCount > limits.maxFieldCount) return SetErr(err, ZRK_ERR_TOO_MANY), 0;
-    if (Crc(data + kHeaderSize, bodyLength) != checksum) return SetErr(err, ZRK_ERR_CHECKSUM), 0;
+    if (bodyLength > size - kHeaderSize) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    if (bodyLength < size - kHeaderSize) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (nodeCount == 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (nodeCount > limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), 0;
+    if (Crc(data + kHeaderSize, bodyLength) != checksum) return ZRK_SetErr(err, ZRK_ERR_CHECKSUM), 0;
 
     Reader r(data + kHeaderSize, bodyLength);
     ZRK_Field* node = nullptr;
@@ -395,7 +390,7 @@ int ZRK_ConfigImage::Read(const uint8_t* data, size_t size, ZRK_ConfigObj& targe
     ZRK_ConfigObj* root = node->AsConfigObj();
     if (!root) {
         delete node;
-        return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+        return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     }
     ZRK_ConfigObj tree(nullptr);
     tree.TakeContents(*root);
@@ -411,7 +406,7 @@ int ZRK_ConfigImage::Read(const uint8_t* data, size_t size, ZRK_ConfigObj& targe
     // header's count, so a forged count is refused before any work is done.
     uint32_t promised = 0;
     auto openLevel = [&](ZRK_ConfigObj* object, uint32_t children) {
-        if (children > nodeCount - 1 - promised) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+        if (children > nodeCount - 1 - promised) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
         promised += children;
         if (children) open.push_back({object, children});
         return 1;
@@ -425,14 +420,14 @@ int ZRK_ConfigImage::Read(const uint8_t* data, size_t size, ZRK_ConfigObj& targe
         }
         --level.remaining;
         ZRK_ConfigObj* parent = level.object;
-        if (open.size() > limits.maxDepth) return SetErr(err, ZRK_ERR_TOO_DEEP), 0;
+        if (open.size() > limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), 0;
         if (!ZRK_ConfigImageRecord::Read(r, limits, &node, &children, err)) return 0;
         ++count;
         parent->GetFieldList()->AddItemToTail(node);
         node->SetParent(parent);
         if (!openLevel(node->AsConfigObj(), children)) return 0;
     }
-    if (count != nodeCount || r.Left() != 0) return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (count != nodeCount || r.Left() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     target.TakeContents(tree);
     return 1;
 }

@@ -17,11 +17,6 @@ namespace
 // The single child that holds an enciphered object's former children.
 constexpr const char* kCipherField = "EncryptedData";
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 } // namespace
 
 ZRK_ConfigObj::ZRK_ConfigObj(const char* name, ZRK_ConfigObj* parent) : ZRK_Field(name)
@@ -406,7 +401,7 @@ int ZRK_ConfigObj::Save(const char* file, const char* key, uint32_t* err, const 
     if (!ok) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ConfigObj::Save: %s - %s (ERR:%u)",
                                                   ZRK_GetErrorDescr(code), file ? file : "", code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
     }
     return ok;
 }
@@ -441,14 +436,14 @@ int ZRK_ConfigObj::Load(const char* file, const char* key, uint32_t* err, const 
     if (!ok) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ConfigObj::Load: %s - %s (ERR:%u)",
                                                   ZRK_GetErrorDescr(code), file ? file : "", code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
     }
     return ok;
 }
 
 int ZRK_ConfigObj::Encrypt(const char* key, uint32_t flags, uint32_t* err)
 {
-    if (!key || !*key || flags) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!key || !*key || flags) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     // The image is of the children only: the object's own name and value stay
     // readable, as the receiver needs them to find the object.
     ZRK_ConfigObj children(nullptr);
@@ -459,12 +454,12 @@ int ZRK_ConfigObj::Encrypt(const char* key, uint32_t flags, uint32_t* err)
     int ok =
         children.SaveToBuffer(image, &code) && ZRK_ConfigCipher::Seal(image.data(), image.size(), key, sealed, &code);
     m_children.Swap(children.m_children);
-    if (!ok) return SetErr(err, code), 0;
+    if (!ok) return ZRK_SetErr(err, code), 0;
     ZRK_Field* field = new (std::nothrow) ZRK_Field(kCipherField);
     if (!field || !field->IsValidObject() ||
         !field->SetValueData(reinterpret_cast<const char*>(sealed.data()), static_cast<uint32_t>(sealed.size()))) {
         delete field;
-        return SetErr(err, ZRK_ERR_NO_MEMORY), 0;
+        return ZRK_SetErr(err, ZRK_ERR_NO_MEMORY), 0;
     }
     m_children.Clear();
     field->m_parent = this;
@@ -474,10 +469,10 @@ int ZRK_ConfigObj::Encrypt(const char* key, uint32_t flags, uint32_t* err)
 
 int ZRK_ConfigObj::Decrypt(const char* key, uint32_t flags, uint32_t* err)
 {
-    if (!key || !*key || flags) return SetErr(err, ZRK_ERR_INVALID_ARG), 0;
+    if (!key || !*key || flags) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     ZRK_Field* field = m_children.GetHead();
     if (m_children.Count() != 1 || !field->HasName(kCipherField) || field->AsConfigObj()) {
-        return SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+        return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     }
     const uint8_t* sealed = reinterpret_cast<const uint8_t*>(field->GetValue());
     std::vector<uint8_t> image;
@@ -485,7 +480,7 @@ int ZRK_ConfigObj::Decrypt(const char* key, uint32_t flags, uint32_t* err)
     ZRK_ConfigObj plain(nullptr);
     if (!ZRK_ConfigCipher::Open(sealed, field->GetValueLength(), key, image, &code) ||
         !plain.LoadFromBuffer(image.data(), image.size(), &code)) {
-        return SetErr(err, code), 0;
+        return ZRK_SetErr(err, code), 0;
     }
     m_children.Swap(plain.m_children);
     for (ZRK_Field* f = m_children.GetHead(); f; f = f->m_next)

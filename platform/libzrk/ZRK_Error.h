@@ -46,6 +46,18 @@ enum : uint32_t {
     ZRK_ERR_LAST
 };
 
+// The err out-parameter of every interface: stores code when err is not null.
+inline void ZRK_SetErr(uint32_t* err, uint32_t code)
+{
+    if (err) *err = code;
+}
+// ZRK_SetErr, then 0: "return ZRK_Fail(err, code);" ends a call that failed.
+inline int ZRK_Fail(uint32_t* err, uint32_t code)
+{
+    ZRK_SetErr(err, code);
+    return 0;
+}
+
 // The error code of the current errno (ZRK_ERR_INTERNAL when errno is 0).
 uint32_t ZRK_ErrorFromErrno();
 uint32_t ZRK_ErrorFromErrno(int errnoValue);

@@ -12,6 +12,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+std::string ZRK_JoinPath(const char* dir, const char* name)
+{
+    std::string out;
+    ZRK_JoinPath(&out, dir ? dir : "", name ? name : "");
+    return out;
+}
+
+void ZRK_JoinPath(std::string* out, std::string_view dir, std::string_view name)
+{
+    out->assign(dir);
+    if (out->empty() || out->back() != '/') out->push_back('/');
+    out->append(name);
+}
+
+int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err)
+{
+    if (!path || !*path) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
+    const std::string full = path;
+    for (size_t pos = 1; pos <= full.size(); ++pos) {
+        if (pos != full.size() && full[pos] != '/') continue;
+        if (mkdir(full.substr(0, pos).c_str(), mode) != 0 && errno != EEXIST)
+            return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    }
+    struct stat st;
+    if (stat(path, &st) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    return S_ISDIR(st.st_mode) ? 1 : ZRK_Fail(err, ZRK_ErrorFromErrno(ENOTDIR));
+}
+
 int ZRK_DeleteFile(const char* path, uint32_t* err)
 {
     if (!path || !*path) {

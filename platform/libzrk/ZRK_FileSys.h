@@ -3,6 +3,20 @@
 // the one normal form of a path. Paths are bytes separated by "/"; a result
 // that does not fit its buffer is refused (0 and an empty buffer), never cut.
 #include <cstdint>
+#include <string>
+#include <string_view>
+
+// dir + "/" + name without doubling the separator of a folder that ends in
+// one ("/"); an empty dir gives "/name". The second form reuses out's buffer
+// (scanners join millions of names); the first takes null as "".
+std::string ZRK_JoinPath(const char* dir, const char* name);
+void ZRK_JoinPath(std::string* out, std::string_view dir, std::string_view name);
+
+// mkdir -p: makes the folder path and its missing parents with mode (less
+// the umask). 1 when path is a folder afterwards; 0 with err (ENOTDIR when
+// something else holds the name). Links on the way are followed: callers
+// that must not follow them use WPQ_SafeDir.
+int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err);
 
 // Removes the file path (not a directory). 1 on success; 0 with the error in
 // *err (may be null), ENOENT when there is no such file.

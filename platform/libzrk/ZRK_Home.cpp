@@ -1,5 +1,7 @@
 #include "ZRK_Home.h"
 
+#include "ZRK_FileSys.h"
+
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 
@@ -8,29 +10,6 @@
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-
-namespace
-{
-
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
-// mkdir -p; the folders are 0755 (less the umask): what is secret in them
-// (keys) is protected by its own file mode 0600.
-bool MakeFolders(const std::string& path)
-{
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/') continue;
-        std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-} // namespace
 
 int ZRK_GetConfigDir(char* buffer, size_t size, uint32_t* err)
 {
@@ -45,19 +24,18 @@ int ZRK_GetConfigDir(char* buffer, size_t size, uint32_t* err)
     else if (user && *user)
         dir = std::string(user) + "/.config/vandra";
     else {
-        SetErr(err, ZRK_ERR_NOT_FOUND);
+        ZRK_SetErr(err, ZRK_ERR_NOT_FOUND);
         return 0;
     }
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     if (!ZRK_StrCpyWhole(buffer, dir.c_str(), size)) {
-        SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         return 0;
     }
-    if (!MakeFolders(dir)) {
-        SetErr(err, ZRK_ErrorFromErrno());
-        return 0;
-    }
+    // 0755 (less the umask): what is secret in the folder (keys) is
+    // protected by its own file mode 0600.
+    return ZRK_MakeFolders(dir.c_str(), 0755, err);
     return 1;
 }
 
@@ -67,7 +45,7 @@ int ZRK_GetConfigFile(const char* fileName, char* buffer, size_t size, uint32_t*
     if (!ZRK_GetConfigDir(dir, sizeof dir, err)) return 0;
     if (!ZRK_Format(buffer, size, "%s/%s", dir, fileName)) {
         if (size) buffer[0] = 0;
-        SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         return 0;
     }
     return 1;
@@ -79,13 +57,13 @@ int ZRK_GetLocalSocketFile(char* buffer, size_t size, uint32_t* err)
     int ok = chosen && *chosen ? ZRK_StrCpyWhole(buffer, chosen, size)
                                : ZRK_GetConfigFile("vandras.sock", buffer, size, err);
     if (!ok) {
-        if (chosen && *chosen) SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        if (chosen && *chosen) ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         return 0;
     }
     // sun_path holds 108 bytes with the terminator.
     if (strlen(buffer) > 107) {
         buffer[0] = 0;
-        SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         return 0;
     }
     return 1;

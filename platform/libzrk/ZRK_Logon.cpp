@@ -10,11 +10,6 @@
 namespace
 {
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 // Answers PAM's questions: the password to every hidden prompt, nothing to
 // anything else. Responses are PAM's to free.
 int Converse(int count, const pam_message** messages, pam_response** responses, void* data)
@@ -57,21 +52,21 @@ uint32_t ErrorOf(int pamResult)
 int ZRK_LogonUser(const char* user, const char* password, uint32_t flags, uint32_t* err)
 {
     if (!user || !*user || !password || flags != 0) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return 0;
     }
     pam_conv conversation{Converse, const_cast<char*>(password)};
     pam_handle_t* handle = nullptr;
     int result = pam_start(ZRK_LOGON_SERVICE, user, &conversation, &handle);
     if (result != PAM_SUCCESS) {
-        SetErr(err, ZRK_ERR_LOGON_SERVICE);
+        ZRK_SetErr(err, ZRK_ERR_LOGON_SERVICE);
         return 0;
     }
     result = pam_authenticate(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
     if (result == PAM_SUCCESS) result = pam_acct_mgmt(handle, PAM_SILENT | PAM_DISALLOW_NULL_AUTHTOK);
     pam_end(handle, result);
     if (result != PAM_SUCCESS) {
-        SetErr(err, ErrorOf(result));
+        ZRK_SetErr(err, ErrorOf(result));
         return 0;
     }
     return 1;

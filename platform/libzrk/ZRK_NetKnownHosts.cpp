@@ -21,11 +21,6 @@
 namespace
 {
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 using Pins = std::vector<std::pair<std::string, std::string>>;
 
 // flock serialises processes; the mutex serialises the threads of this one
@@ -41,7 +36,7 @@ class Session
         std::string lock = std::string(m_path) + ".lock";
         m_fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0 || flock(m_fd, LOCK_EX) != 0) {
-            SetErr(err, ZRK_ErrorFromErrno());
+            ZRK_SetErr(err, ZRK_ErrorFromErrno());
             return;
         }
         m_ok = true;
@@ -70,7 +65,7 @@ class Session
         std::string temp = std::string(m_path) + ".tmp." + std::to_string(getpid());
         FILE* file = fopen(temp.c_str(), "w");
         if (!file) {
-            SetErr(err, ZRK_ErrorFromErrno());
+            ZRK_SetErr(err, ZRK_ErrorFromErrno());
             return false;
         }
         bool ok = true;
@@ -80,7 +75,7 @@ class Session
         ok = fsync(fileno(file)) == 0 && ok;
         ok = fclose(file) == 0 && ok;
         if (!ok || rename(temp.c_str(), m_path) != 0) {
-            SetErr(err, ZRK_ErrorFromErrno());
+            ZRK_SetErr(err, ZRK_ErrorFromErrno());
             unlink(temp.c_str());
             return false;
         }
@@ -108,7 +103,7 @@ bool IsWord(const char* text)
 int ZRK_NetKnownHosts::Check(const char* server, const char* fingerprint, uint32_t* err)
 {
     if (!IsWord(server) || !IsWord(fingerprint)) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return 0;
     }
     Session session(err);
@@ -121,7 +116,7 @@ int ZRK_NetKnownHosts::Check(const char* server, const char* fingerprint, uint32
             ZRK_LEVEL_ERROR,
             "ZRK_NetKnownHosts::Check: the certificate of server %s has changed - refused (pinned %s, offered %s)",
             server, pin.second.c_str(), fingerprint);
-        SetErr(err, ZRK_ERR_CERT_CHANGED);
+        ZRK_SetErr(err, ZRK_ERR_CERT_CHANGED);
         return 0;
     }
     pins.emplace_back(server, fingerprint);
@@ -134,7 +129,7 @@ int ZRK_NetKnownHosts::Check(const char* server, const char* fingerprint, uint32
 int ZRK_NetKnownHosts::Forget(const char* server, uint32_t* err)
 {
     if (!server) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return 0;
     }
     Session session(err);
@@ -144,7 +139,7 @@ int ZRK_NetKnownHosts::Forget(const char* server, uint32_t* err)
     for (auto& pin : pins)
         if (pin.first != server) kept.push_back(pin);
     if (kept.size() == pins.size()) {
-        SetErr(err, ZRK_ERR_NOT_FOUND);
+        ZRK_SetErr(err, ZRK_ERR_NOT_FOUND);
         return 0;
     }
     return session.Write(kept, err) ? 1 : 0;

@@ -1,17 +1,19 @@
 #include "ZRK_NetLink.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_String.h"
+#include "ZRK_Time.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -25,17 +27,6 @@ namespace
 
 const uint8_t kMagic[4] = {'V', 'N', 'D', '1'};
 constexpr size_t kReadBlock = 256 * 1024;
-
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
-int64_t NowMs()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void PutU32(uint8_t* p, uint32_t v)
 {
@@ -83,23 +74,21 @@ void DescribePeer(int fd, char* text, size_t size)
 // A non-blocking connect to one address, finished within the deadline.
 int ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
 {
-    int fd = socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol);
-    if (fd < 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
+    ZRK_Fd fd(socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol));
+    if (!fd.IsOpen()) {
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return -1;
     }
-    if (connect(fd, ai->ai_addr, ai->ai_addrlen) == 0) return fd;
+    if (connect(fd.Get(), ai->ai_addr, ai->ai_addrlen) == 0) return fd.Release();
     if (errno != EINPROGRESS) {
-        SetErr(err, ZRK_ErrorFromErrno());
-        close(fd);
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return -1;
     }
-    pollfd p{fd, POLLOUT, 0};
+    pollfd p{fd.Get(), POLLOUT, 0};
     for (;;) {
-        int64_t left = deadline - NowMs();
+        int64_t left = deadline - int64_t(ZRK_MonotonicMs());
         if (left <= 0) {
-            SetErr(err, ZRK_ERR_TIMEOUT);
-            close(fd);
+            ZRK_SetErr(err, ZRK_ERR_TIMEOUT);
             return -1;
         }
         int r = poll(&p, 1, static_cast<int>(left));
@@ -107,10 +96,9 @@ int ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
         if (r <= 0) continue;
         int soErr = 0;
         socklen_t len = sizeof soErr;
-        getsockopt(fd, SOL_SOCKET, SO_ERROR, &soErr, &len);
-        if (soErr == 0) return fd;
-        SetErr(err, ZRK_ErrorFromErrno(soErr));
-        close(fd);
+        getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &soErr, &len);
+        if (soErr == 0) return fd.Release();
+        ZRK_SetErr(err, ZRK_ErrorFromErrno(soErr));
         return -1;
     }
 }
@@ -197,7 +185,7 @@ ZRK_NetLink* ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t conn
                                   uint32_t* err)
 {
     if (!host || !*host) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return nullptr;
     }
     ZRK_NetTlsContext* tls = ZRK_NetTlsContext::GetClient(err);
@@ -216,12 +204,12 @@ ZRK_NetLink* ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t conn
         gai = getaddrinfo(host, service, &hints, &list);
     }
     if (gai != 0) {
-        SetErr(err, ZRK_ERR_NOT_FOUND);
+        ZRK_SetErr(err, ZRK_ERR_NOT_FOUND);
         return nullptr;
     }
-    int64_t deadline = NowMs() + connectMs;
+    int64_t deadline = int64_t(ZRK_MonotonicMs()) + connectMs;
     int fd = -1;
-    SetErr(err, ZRK_ERR_NOT_FOUND);
+    ZRK_SetErr(err, ZRK_ERR_NOT_FOUND);
     for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next)
         fd = ConnectOne(ai, deadline, err);
     freeaddrinfo(list);
@@ -234,12 +222,12 @@ ZRK_NetLink* ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uin
 {
     sockaddr_un addr{};
     if (!path || !*path) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return nullptr;
     }
     // A socket path that does not fit is refused, never cut.
     if (!ZRK_StrCpyWhole(addr.sun_path, path, sizeof addr.sun_path)) {
-        SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         return nullptr;
     }
     addr.sun_family = AF_UNIX;
@@ -248,7 +236,7 @@ ZRK_NetLink* ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uin
     ai.ai_socktype = SOCK_STREAM;
     ai.ai_addr = reinterpret_cast<sockaddr*>(&addr);
     ai.ai_addrlen = sizeof addr;
-    int fd = ConnectOne(&ai, NowMs() + connectMs, err);
+    int fd = ConnectOne(&ai, int64_t(ZRK_MonotonicMs()) + connectMs, err);
     if (fd < 0) return nullptr;
     return StartClient(fd, nullptr, handshakeMs, err);
 }
@@ -260,16 +248,13 @@ ZRK_NetLink* ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t h
     if (!ssl || AttachSocket(ssl, fd) != 1) {
         if (ssl) SSL_free(ssl);
         close(fd);
-        if (tls) SetErr(err, ZRK_ERR_TLS);
+        if (tls) ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
     if (serverName) SSL_set_tlsext_host_name(ssl, serverName);
-    ZRK_NetLink* link = new ZRK_NetLink(fd, ssl);
-    if (!link->Handshake(false, handshakeMs, err)) {
-        delete link;
-        return nullptr;
-    }
-    return link;
+    std::unique_ptr<ZRK_NetLink> link(new ZRK_NetLink(fd, ssl));
+    if (!link->Handshake(false, handshakeMs, err)) return nullptr;
+    return link.release();
 }
 
 ZRK_NetLink* ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err)
@@ -278,7 +263,7 @@ ZRK_NetLink* ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t*
     if (!ssl || !SetNonBlocking(fd) || AttachSocket(ssl, fd) != 1) {
         if (ssl) SSL_free(ssl);
         close(fd);
-        SetErr(err, ZRK_ERR_TLS);
+        ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
     SetNoDelay(fd);
@@ -292,7 +277,7 @@ int ZRK_NetLink::AcceptHandshake(uint32_t timeoutMs, uint32_t* err)
 
 int ZRK_NetLink::Handshake(bool server, uint32_t timeoutMs, uint32_t* err)
 {
-    int64_t deadline = NowMs() + timeoutMs;
+    int64_t deadline = int64_t(ZRK_MonotonicMs()) + timeoutMs;
     for (;;) {
         ERR_clear_error();
         int r = server ? SSL_accept(m_ssl) : SSL_connect(m_ssl);
@@ -301,7 +286,7 @@ int ZRK_NetLink::Handshake(bool server, uint32_t timeoutMs, uint32_t* err)
         if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
             m_broken = true;
             ERR_clear_error();
-            SetErr(err, m_shutdown.load() ? ZRK_ERR_CANCELED : ZRK_ERR_TLS);
+            ZRK_SetErr(err, m_shutdown.load() ? ZRK_ERR_CANCELED : ZRK_ERR_TLS);
             return 0;
         }
         if (!WaitSocket(e, deadline, err)) return 0;
@@ -314,19 +299,19 @@ int ZRK_NetLink::WaitSocket(int sslError, int64_t deadlineMs, uint32_t* err)
     for (;;) {
         if (m_shutdown.load()) {
             m_broken = true;
-            SetErr(err, ZRK_ERR_CANCELED);
+            ZRK_SetErr(err, ZRK_ERR_CANCELED);
             return 0;
         }
-        int64_t left = deadlineMs - NowMs();
+        int64_t left = deadlineMs - int64_t(ZRK_MonotonicMs());
         if (left <= 0) {
-            SetErr(err, ZRK_ERR_TIMEOUT);
+            ZRK_SetErr(err, ZRK_ERR_TIMEOUT);
             return 0;
         }
         int r = poll(&p, 1, static_cast<int>(left < 1000 ? left : 1000));
         if (r > 0) return 1; // readiness or a hang-up: the TLS call tells which
         if (r < 0 && errno != EINTR) {
             m_broken = true;
-            SetErr(err, ZRK_ErrorFromErrno());
+            ZRK_SetErr(err, ZRK_ErrorFromErrno());
             return 0;
         }
     }
@@ -335,11 +320,11 @@ int ZRK_NetLink::WaitSocket(int sslError, int64_t deadlineMs, uint32_t* err)
 int ZRK_NetLink::WriteRaw(const void* data, size_t size, uint32_t* err)
 {
     if (m_broken || m_shutdown.load()) {
-        SetErr(err, ZRK_ERR_DISCONNECTED);
+        ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
     }
     const uint8_t* p = static_cast<const uint8_t*>(data);
-    int64_t deadline = NowMs() + m_sendTimeoutMs;
+    int64_t deadline = int64_t(ZRK_MonotonicMs()) + m_sendTimeoutMs;
     while (size > 0) {
         ERR_clear_error();
         int chunk = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
@@ -359,7 +344,7 @@ int ZRK_NetLink::WriteRaw(const void* data, size_t size, uint32_t* err)
         }
         ERR_clear_error();
         m_broken = true;
-        SetErr(err, ZRK_ERR_DISCONNECTED);
+        ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
     }
     return 1;
@@ -413,7 +398,7 @@ int ZRK_NetLink::Fill(int64_t deadlineMs, uint32_t* err)
         }
         ERR_clear_error();
         m_broken = true;
-        SetErr(err, ZRK_ERR_DISCONNECTED);
+        ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
         break;
     }
     m_in.resize(old);
@@ -425,13 +410,13 @@ int ZRK_NetLink::ParseHeader(ZRK_NetFrame* frame, uint32_t* length, uint32_t* er
     const uint8_t* h = m_in.data() + m_inStart;
     if (memcmp(h, kMagic, 4) != 0 || h[6] != 0 || h[7] != 0 || h[4] > ZRK_FRAME_LAST || (h[5] & ~ZRK_FRAME_MORE) != 0) {
         m_broken = true;
-        SetErr(err, ZRK_ERR_PROTOCOL);
+        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return 0;
     }
     *length = GetU32(h + 12);
     if (*length > m_frameLimit) {
         m_broken = true;
-        SetErr(err, ZRK_ERR_TOO_LARGE);
+        ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
         return 0;
     }
     frame->type = h[4];
@@ -443,10 +428,10 @@ int ZRK_NetLink::ParseHeader(ZRK_NetFrame* frame, uint32_t* length, uint32_t* er
 int ZRK_NetLink::ReadFrame(uint32_t timeoutMs, ZRK_NetFrame* frame, uint32_t* err)
 {
     if (m_broken) {
-        SetErr(err, ZRK_ERR_DISCONNECTED);
+        ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
     }
-    int64_t deadline = NowMs() + timeoutMs;
+    int64_t deadline = int64_t(ZRK_MonotonicMs()) + timeoutMs;
     uint32_t length = 0;
     for (;;) {
         size_t have = m_in.size() - m_inStart;
@@ -458,7 +443,7 @@ int ZRK_NetLink::ReadFrame(uint32_t timeoutMs, ZRK_NetFrame* frame, uint32_t* er
         uint32_t fillErr = 0;
         if (!Fill(deadline, &fillErr)) {
             if (fillErr == ZRK_ERR_DISCONNECTED && have > 0) fillErr = ZRK_ERR_TRUNCATED;
-            SetErr(err, fillErr);
+            ZRK_SetErr(err, fillErr);
             return 0;
         }
     }
@@ -470,11 +455,11 @@ int ZRK_NetLink::ReadFrame(uint32_t timeoutMs, ZRK_NetFrame* frame, uint32_t* er
 
 int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err)
 {
-    int64_t deadline = NowMs() + timeoutMs;
+    int64_t deadline = int64_t(ZRK_MonotonicMs()) + timeoutMs;
     if (!ReadFrame(timeoutMs, frame, err)) return 0;
     ZRK_NetFrame part;
     while (frame->flags & ZRK_FRAME_MORE) {
-        int64_t left = deadline - NowMs();
+        int64_t left = deadline - int64_t(ZRK_MonotonicMs());
         // The followers of a message begun are awaited at least a little, so a
         // time-out never leaves half a message behind as the next one's start.
         if (!ReadFrame(static_cast<uint32_t>(left > 10000 ? left : 10000), &part, err)) {
@@ -483,12 +468,12 @@ int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* f
         }
         if (part.type != frame->type || part.correlationId != frame->correlationId) {
             m_broken = true;
-            SetErr(err, ZRK_ERR_PROTOCOL);
+            ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
             return 0;
         }
         if (frame->payload.size() + part.payload.size() > maxSize) {
             m_broken = true;
-            SetErr(err, ZRK_ERR_TOO_LARGE);
+            ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
             return 0;
         }
         frame->payload.insert(frame->payload.end(), part.payload.begin(), part.payload.end());
@@ -496,7 +481,7 @@ int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* f
     }
     if (frame->payload.size() > maxSize) {
         m_broken = true;
-        SetErr(err, ZRK_ERR_TOO_LARGE);
+        ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
         return 0;
     }
     return 1;

@@ -10,11 +10,6 @@ namespace
 
 constexpr size_t kTrailer = 1 + 4 + 4; // name length, flags, code
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 ZRK_ConfigLimits LimitsFor(size_t maxSize)
 {
     ZRK_ConfigLimits limits;
@@ -68,7 +63,7 @@ int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxS
 {
     size_t nameLength = strlen(m_name);
     if (maxSize < kTrailer + nameLength) {
-        SetErr(err, ZRK_ERR_TOO_LARGE);
+        ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
         return 0;
     }
     if (!m_data.SaveToBuffer(*out, err, LimitsFor(maxSize - kTrailer - nameLength))) return 0;
@@ -85,7 +80,7 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, size
 {
     Init("");
     if (size < kTrailer) {
-        SetErr(err, ZRK_ERR_TRUNCATED);
+        ZRK_SetErr(err, ZRK_ERR_TRUNCATED);
         return 0;
     }
     const uint8_t* t = data + size - kTrailer;
@@ -96,12 +91,12 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, size
     for (int i = 0; i < 4; ++i)
         code |= uint32_t(t[5 + i]) << (8 * i);
     if (nameLength >= ZRK_COMMAND_NAME_SIZE || size < kTrailer + nameLength) {
-        SetErr(err, ZRK_ERR_BAD_FORMAT);
+        ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT);
         return 0;
     }
     const uint8_t* name = t - nameLength;
     if (memchr(name, 0, nameLength)) {
-        SetErr(err, ZRK_ERR_BAD_FORMAT);
+        ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT);
         return 0;
     }
     size_t imageSize = size - kTrailer - nameLength;

@@ -26,11 +26,6 @@
 namespace
 {
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 bool FileExists(const char* path)
 {
     struct stat st;
@@ -44,13 +39,13 @@ template <class Writer> bool WritePemFile(const char* path, mode_t mode, Writer 
     std::string temp = std::string(path) + ".tmp." + std::to_string(getpid());
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return false;
     }
     fchmod(fd, mode); // the umask must not widen nor narrow what the caller asked
     FILE* file = fdopen(fd, "w");
     if (!file) {
-        SetErr(err, ZRK_ErrorFromErrno());
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         close(fd);
         unlink(temp.c_str());
         return false;
@@ -60,7 +55,7 @@ template <class Writer> bool WritePemFile(const char* path, mode_t mode, Writer 
     ok = fsync(fileno(file)) == 0 && ok;
     ok = fclose(file) == 0 && ok;
     if (!ok || rename(temp.c_str(), path) != 0) {
-        SetErr(err, ok ? ZRK_ErrorFromErrno() : ZRK_ERR_TLS);
+        ZRK_SetErr(err, ok ? ZRK_ErrorFromErrno() : ZRK_ERR_TLS);
         unlink(temp.c_str());
         return false;
     }
@@ -138,7 +133,7 @@ int ZRK_NetTlsContext::MakeSelfSigned(const char* certFile, const char* keyFile,
     }
     if (!ok) {
         ReportOpenSsl("cannot make a certificate");
-        SetErr(err, ZRK_ERR_TLS);
+        ZRK_SetErr(err, ZRK_ERR_TLS);
     } else {
         ok = WritePemFile(
                  keyFile, 0600,
@@ -169,13 +164,13 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::CreateServer(const char* certFile, const c
                 ZRK_LEVEL_INFO, "ZRK_NetTlsContext: made a self-signed certificate - %s", certFile);
         }
     } else if (!certFile || !keyFile) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return nullptr;
     }
     SSL_CTX* ctx = NewContext(TLS_server_method());
     if (!ctx) {
         ReportOpenSsl("cannot make a server context");
-        SetErr(err, ZRK_ERR_TLS);
+        ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
     if (SSL_CTX_use_certificate_chain_file(ctx, certFile) != 1 ||
@@ -184,7 +179,7 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::CreateServer(const char* certFile, const c
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_NetTlsContext: certificate %s, key %s",
                                                   certFile, keyFile);
         SSL_CTX_free(ctx);
-        SetErr(err, ZRK_ERR_TLS);
+        ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
     return new ZRK_NetTlsContext(ctx);
@@ -199,7 +194,7 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::GetClient(uint32_t* err)
     SSL_CTX* ctx = NewContext(TLS_client_method());
     if (!ctx) {
         ReportOpenSsl("cannot make a client context");
-        SetErr(err, ZRK_ERR_TLS);
+        ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
     // Servers present self-signed certificates: trust comes from the pin

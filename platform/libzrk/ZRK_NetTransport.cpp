@@ -23,11 +23,6 @@ constexpr uint32_t kHandshakeMs = 10000;
 constexpr uint32_t kFileFrameMs = 60000; // the longest pause inside a file transfer
 constexpr size_t kFileBlock = 256 * 1024;
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
-
 void PutU32(std::vector<uint8_t>& out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
@@ -121,7 +116,7 @@ bool FinishTemp(int fd, const std::string& temp, const std::string& path, bool k
     if (ok && !replace) {
         // link refuses an existing target where rename would replace it.
         if (link(temp.c_str(), path.c_str()) != 0) {
-            SetErr(err, ZRK_ErrorFromErrno());
+            ZRK_SetErr(err, ZRK_ErrorFromErrno());
             unlink(temp.c_str());
             return false;
         }
@@ -129,7 +124,7 @@ bool FinishTemp(int fd, const std::string& temp, const std::string& path, bool k
         return true;
     }
     if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
-    if (keep) SetErr(err, ZRK_ErrorFromErrno());
+    if (keep) ZRK_SetErr(err, ZRK_ErrorFromErrno());
     unlink(temp.c_str());
     return false;
 }
@@ -164,8 +159,7 @@ ZRK_NetTransport::~ZRK_NetTransport()
 
 void ZRK_NetTransport::Disconnect()
 {
-    delete m_link;
-    m_link = nullptr;
+    m_link.reset();
     m_closed = false;
 }
 
@@ -193,45 +187,45 @@ int ZRK_NetTransport::Fail(uint32_t err)
 int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    ZRK_NetLink* link = ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code);
+    std::unique_ptr<ZRK_NetLink> link(
+        ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code));
     if (!link) {
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         m_lastErr = code;
         return 0;
     }
     char server[ZRK_NAME_SIZE];
     ZRK_Format(server, sizeof server, strchr(host, ':') ? "[%s]:%u" : "%s:%u", host, unsigned(port));
-    return Greet(link, server, err);
+    return Greet(std::move(link), server, err);
 }
 
 int ZRK_NetTransport::ConnectLocal(const char* path, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    ZRK_NetLink* link = ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code);
+    std::unique_ptr<ZRK_NetLink> link(
+        ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code));
     if (!link) {
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         m_lastErr = code;
         return 0;
     }
     // The pin is kept per socket path, as a TCP server's is per host and port.
     char server[ZRK_PATH_SIZE];
     if (!ZRK_Format(server, sizeof server, "local:%s", path)) {
-        delete link;
-        SetErr(err, ZRK_ERR_PATH_TOO_LONG);
+        ZRK_SetErr(err, ZRK_ERR_PATH_TOO_LONG);
         m_lastErr = ZRK_ERR_PATH_TOO_LONG;
         return 0;
     }
-    return Greet(link, server, err);
+    return Greet(std::move(link), server, err);
 }
 
-int ZRK_NetTransport::Greet(ZRK_NetLink* link, const char* server, uint32_t* err)
+int ZRK_NetTransport::Greet(std::unique_ptr<ZRK_NetLink> link, const char* server, uint32_t* err)
 {
     uint32_t code = 0;
     char print[160];
     if (!link->GetPeerFingerprint(print, sizeof print) || !ZRK_NetKnownHosts::Check(server, print, &code)) {
         if (code == 0) code = ZRK_ERR_TLS;
-        delete link;
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         m_lastErr = code;
         return 0;
     }
@@ -258,13 +252,12 @@ int ZRK_NetTransport::Greet(ZRK_NetLink* link, const char* server, uint32_t* err
         }
     }
     if (!ok) {
-        delete link;
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         m_lastErr = code;
         return 0;
     }
     Disconnect(); // a connection made earlier gives way only to a working one
-    m_link = link;
+    m_link = std::move(link);
     m_serverEnd = false;
     m_loginMode = mode;
     m_serverStart = serverStart;
@@ -280,14 +273,14 @@ int ZRK_NetTransport::ReadHello(uint32_t ms, uint32_t* err)
     uint32_t code = ZRK_ERR_DISCONNECTED;
     ZRK_NetFrame hello;
     if (!m_link || !m_link->ReadFrame(ms, &hello, &code)) {
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return Fail(code == ZRK_ERR_TIMEOUT ? ZRK_ERR_PROTOCOL : code);
     }
     Reader in(hello.payload);
     uint32_t version = in.U32();
     uint64_t start = in.U64(), connect = in.U64();
     if (hello.type != ZRK_FRAME_HELLO || !in.Ok() || !in.AtEnd() || version != ZRK_NET_PROTOCOL_VERSION) {
-        SetErr(err, ZRK_ERR_PROTOCOL);
+        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return Fail(ZRK_ERR_PROTOCOL);
     }
     m_clientStart = start;
@@ -306,7 +299,7 @@ int ZRK_NetTransport::SendWelcome(uint32_t loginMode, uint32_t* err)
     PutU64(out, m_serverConnect);
     uint32_t code = ZRK_ERR_DISCONNECTED;
     if (!m_link || !m_link->SendFrame(ZRK_FRAME_WELCOME, 0, out.data(), out.size(), &code)) {
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return Fail(code);
     }
     return 1;
@@ -345,10 +338,12 @@ int ZRK_NetTransport::WaitForMessage(uint32_t ms, ZRK_NetMessage* msg)
 
 int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
 {
-    uint64_t deadline = ZRK_GetAbsTime() + uint64_t(ms) * 10000;
+    // A reply time-out on the clock that only moves forward: a change of the
+    // wall clock neither ends the wait early nor stretches it.
+    const uint64_t deadline = ZRK_MonotonicMs() + ms;
     for (;;) {
-        uint64_t now = ZRK_GetAbsTime();
-        uint32_t left = now >= deadline ? 0 : static_cast<uint32_t>((deadline - now) / 10000);
+        const uint64_t now = ZRK_MonotonicMs();
+        uint32_t left = now >= deadline ? 0 : static_cast<uint32_t>(deadline - now);
         ZRK_NetFrame frame;
         uint32_t code = 0;
         if (!m_link->ReadMessage(left, m_maxMessage, &frame, &code)) return Fail(code);
@@ -541,7 +536,7 @@ int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* 
                 if (!m_link->ReadFrame(kFileFrameMs, frame, err)) return 0;
             continue;
         }
-        SetErr(err, ZRK_ERR_PROTOCOL);
+        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return 0;
     }
 }
@@ -564,7 +559,7 @@ int ZRK_NetTransport::ReceiveFileData(uint32_t id, int fd, uint64_t size, uint32
         uint32_t senderErr = end.U32();
         uint64_t total = end.U64();
         if (frame.type != ZRK_FRAME_FILE_END || !end.Ok()) {
-            SetErr(linkErr, ZRK_ERR_PROTOCOL);
+            ZRK_SetErr(linkErr, ZRK_ERR_PROTOCOL);
             return 0;
         }
         if (!*fileErr && senderErr) *fileErr = senderErr;
@@ -577,38 +572,38 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
                                    ZRK_ProgressObj* progress)
 {
     if (!IsConnected() || m_serverEnd) {
-        SetErr(err, ZRK_ERR_DISCONNECTED);
+        ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
     }
     if (!remote || !local || !IsPathText(remote) || !IsPathText(local)) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return 0;
     }
     struct stat st;
     if (!replace && lstat(local, &st) == 0) {
-        SetErr(err, EEXIST);
+        ZRK_SetErr(err, EEXIST);
         return 0;
     }
     uint32_t id = ++m_nextId;
     uint32_t code = 0;
     if (!m_link->SendFrame(ZRK_FRAME_FILE_GET, id, remote, strlen(remote), &code)) {
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return Fail(code);
     }
     ZRK_NetFrame frame;
     if (!ReadFileFrame(id, &frame, &code)) {
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return Fail(code);
     }
     Reader status(frame.payload);
     uint32_t serverErr = status.U32();
     uint64_t size = status.U64();
     if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
-        SetErr(err, ZRK_ERR_PROTOCOL);
+        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return Fail(ZRK_ERR_PROTOCOL);
     }
     if (serverErr) {
-        SetErr(err, serverErr);
+        ZRK_SetErr(err, serverErr);
         m_lastErr = serverErr;
         return 0;
     }
@@ -619,16 +614,16 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
     if (!ReceiveFileData(id, fd, size, &localErr, &got, &code, progress)) {
         if (fd >= 0) close(fd);
         unlink(temp.c_str());
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return Fail(code);
     }
     if (fd < 0) {
-        SetErr(err, localErr);
+        ZRK_SetErr(err, localErr);
         return 0;
     }
     uint32_t finishErr = 0;
     if (!FinishTemp(fd, temp, local, localErr == 0, replace != 0, &finishErr)) {
-        SetErr(err, localErr ? localErr : finishErr);
+        ZRK_SetErr(err, localErr ? localErr : finishErr);
         return 0;
     }
     return 1;
@@ -639,17 +634,17 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
 {
     uint32_t told = 0xFFFFFFFF;
     if (!IsConnected() || m_serverEnd) {
-        SetErr(err, ZRK_ERR_DISCONNECTED);
+        ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
     }
     if (!remote || !local || !IsPathText(remote) || !IsPathText(local)) {
-        SetErr(err, ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return 0;
     }
     int fd = open(local, O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        SetErr(err, fd < 0 ? ZRK_ErrorFromErrno() : EISDIR);
+        ZRK_SetErr(err, fd < 0 ? ZRK_ErrorFromErrno() : EISDIR);
         if (fd >= 0) close(fd);
         return 0;
     }
@@ -663,19 +658,19 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
     if (!m_link->SendFrame(ZRK_FRAME_FILE_PUT, id, put.data(), put.size(), &code) ||
         !ReadFileFrame(id, &frame, &code)) {
         close(fd);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return Fail(code);
     }
     Reader status(frame.payload);
     uint32_t serverErr = status.U32();
     if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
         close(fd);
-        SetErr(err, ZRK_ERR_PROTOCOL);
+        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return Fail(ZRK_ERR_PROTOCOL);
     }
     if (serverErr) {
         close(fd);
-        SetErr(err, serverErr);
+        ZRK_SetErr(err, serverErr);
         m_lastErr = serverErr;
         return 0;
     }
@@ -689,7 +684,7 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
         if (r <= 0) break;
         if (!m_link->SendFrame(ZRK_FRAME_FILE_DATA, id, block.data(), size_t(r), &code)) {
             close(fd);
-            SetErr(err, code);
+            ZRK_SetErr(err, code);
             return Fail(code);
         }
         sent += uint64_t(r);
@@ -701,17 +696,17 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
     PutU64(end, sent);
     if (!m_link->SendFrame(ZRK_FRAME_FILE_END, id, end.data(), end.size(), &code) ||
         !ReadFileFrame(id, &frame, &code)) {
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return Fail(code);
     }
     Reader done(frame.payload);
     serverErr = done.U32();
     if (frame.type != ZRK_FRAME_FILE_STATUS || !done.Ok()) {
-        SetErr(err, ZRK_ERR_PROTOCOL);
+        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return Fail(ZRK_ERR_PROTOCOL);
     }
     if (serverErr || readErr) {
-        SetErr(err, readErr ? readErr : serverErr);
+        ZRK_SetErr(err, readErr ? readErr : serverErr);
         return 0;
     }
     return 1;

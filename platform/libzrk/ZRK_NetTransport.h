@@ -19,6 +19,7 @@
 #include "ZRK_Object.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class ZRK_NetMessage;
@@ -81,7 +82,7 @@ class ZRK_NetTransport : public ZRK_Object
     void Shutdown();
 
     uint32_t GetLastError() const { return m_lastErr; }
-    ZRK_NetLink* GetLink() const { return m_link; }
+    ZRK_NetLink* GetLink() const { return m_link.get(); }
     const char* GetPeerName() const { return m_link ? m_link->GetPeerName() : ""; }
     // 1 when the connection runs over a local socket (see ZRK_NetLink).
     int IsLocal() const { return m_link && m_link->IsLocal() ? 1 : 0; }
@@ -112,7 +113,7 @@ class ZRK_NetTransport : public ZRK_Object
   private:
     // Pins the server's certificate under the name server, then exchanges
     // the greeting; takes link and keeps it only on success.
-    int Greet(ZRK_NetLink* link, const char* server, uint32_t* err);
+    int Greet(std::unique_ptr<ZRK_NetLink> link, const char* server, uint32_t* err);
     int Fail(uint32_t err);
     int ReceiveClient(uint32_t ms, ZRK_NetMessage* msg);
     int ReceiveServer(uint32_t ms, ZRK_NetMessage* msg);
@@ -130,7 +131,7 @@ class ZRK_NetTransport : public ZRK_Object
     // A path of the file folder for a transfer: resolved and confined.
     int ConfinePath(const char* path, bool forWrite, std::string* resolved, uint32_t* code);
 
-    ZRK_NetLink* m_link;
+    std::unique_ptr<ZRK_NetLink> m_link;
     bool m_serverEnd;
     bool m_closed = false;  // server end: the link failed and only waits for its owner to end it
     uint32_t m_nextId = 0;  // client: id of the last request sent

@@ -19,8 +19,8 @@ const float kBottom = 50.0f;
 void OnError(HPDF_STATUS error, HPDF_STATUS detail, void* user)
 {
     static_cast<ZRK_PdfCanvas*>(user)->SetLastError(uint32_t(error));
-    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_PdfCanvas: PDF library error 0x%04X (detail %u)", unsigned(error),
-                                              unsigned(detail));
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_PdfCanvas: PDF library error 0x%04X (detail %u)",
+                                              unsigned(error), unsigned(detail));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "ZRK_PosixFile.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
 
 #include <cerrno>
@@ -17,15 +18,9 @@ namespace
 constexpr uint32_t kKnownModeBits = ZRK_FILE_READ | ZRK_FILE_WRITE | ZRK_FILE_CREATE_ALWAYS | ZRK_FILE_OPEN_ALWAYS |
                                     ZRK_FILE_CREATE_NEW | ZRK_FILE_APPEND | ZRK_FILE_SEQUENTIAL | ZRK_FILE_BUFFERED;
 
-int Fail(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-    return 0;
-}
-
 int FailErrno(uint32_t* err)
 {
-    return Fail(err, ZRK_ErrorFromErrno());
+    return ZRK_Fail(err, ZRK_ErrorFromErrno());
 }
 
 // The open(2) flags of a mode, or -1 when the mode is not a valid combination.
@@ -61,25 +56,24 @@ int ZRK_PosixFile::Open(const char* path, uint32_t mode, uint32_t* err)
 {
     Close(nullptr);
     const int flags = OpenFlags(mode);
-    if (!path || !*path || flags < 0) return Fail(err, ZRK_ERR_INVALID_ARG);
-    if (!ZRK_SetPath(m_path, path)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
-    int fd;
+    if (!path || !*path || flags < 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
+    if (!ZRK_SetPath(m_path, path)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    ZRK_Fd fd;
     do {
-        fd = open(path, flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
+        fd.Reset(open(path, flags, 0666));
+    } while (!fd.IsOpen() && errno == EINTR);
+    if (!fd.IsOpen()) {
         m_path[0] = '\0';
         return FailErrno(err);
     }
     // open(2) lets a directory be opened for reading; as a file it is of no use.
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
+    if (fstat(fd.Get(), &st) == 0 && S_ISDIR(st.st_mode)) {
         m_path[0] = '\0';
-        return Fail(err, EISDIR);
+        return ZRK_Fail(err, EISDIR);
     }
-    if (mode & ZRK_FILE_SEQUENTIAL) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    m_fd = fd;
+    if (mode & ZRK_FILE_SEQUENTIAL) posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_fd = fd.Release();
     m_mode = mode;
     return 1;
 }
@@ -98,7 +92,7 @@ int ZRK_PosixFile::Close(uint32_t* err)
     m_readPos = m_readEnd = 0;
     m_writeBuffer.clear();
     m_path[0] = '\0';
-    if (!ok) return Fail(err, flushErr);
+    if (!ok) return ZRK_Fail(err, flushErr);
     return 1;
 }
 
@@ -156,8 +150,8 @@ int ZRK_PosixFile::Read(void* buffer, uint32_t length, uint32_t* done, uint32_t*
 {
     uint32_t total = 0;
     if (done) *done = 0;
-    if (m_fd < 0) return Fail(err, EBADF);
-    if (!buffer && length > 0) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!buffer && length > 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     if (!FlushWrites(err)) return 0;
     char* out = static_cast<char*>(buffer);
     while (total < length) {
@@ -193,8 +187,8 @@ int ZRK_PosixFile::Read(void* buffer, uint32_t length, uint32_t* done, uint32_t*
 int ZRK_PosixFile::Write(const void* buffer, uint32_t length, uint32_t* done, uint32_t* err)
 {
     if (done) *done = 0;
-    if (m_fd < 0) return Fail(err, EBADF);
-    if (!buffer && length > 0) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!buffer && length > 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     if (!DropReadAhead(err)) return 0;
     const char* data = static_cast<const char*>(buffer);
     if ((m_mode & ZRK_FILE_BUFFERED) && length < kBufferSize) {
@@ -209,8 +203,8 @@ int ZRK_PosixFile::Write(const void* buffer, uint32_t length, uint32_t* done, ui
 
 int ZRK_PosixFile::ReadString(char* buffer, uint32_t size, uint32_t* err)
 {
-    if (m_fd < 0) return Fail(err, EBADF);
-    if (!buffer || size == 0) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!buffer || size == 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     buffer[0] = '\0';
     if (!FlushWrites(err)) return 0;
     uint64_t start = 0;
@@ -233,7 +227,7 @@ int ZRK_PosixFile::ReadString(char* buffer, uint32_t size, uint32_t* err)
             uint32_t seekErr = 0;
             SeekTo(start, &seekErr);
             buffer[0] = '\0';
-            return Fail(err, ZRK_ERR_TEXT_TOO_LONG);
+            return ZRK_Fail(err, ZRK_ERR_TEXT_TOO_LONG);
         }
         memcpy(buffer + length, from, take);
         length += static_cast<uint32_t>(take);
@@ -243,7 +237,7 @@ int ZRK_PosixFile::ReadString(char* buffer, uint32_t size, uint32_t* err)
             break;
         }
     }
-    if (!sawAny) return Fail(err, ZRK_ERR_NONE);
+    if (!sawAny) return ZRK_Fail(err, ZRK_ERR_NONE);
     if (length > 0 && buffer[length - 1] == '\r') --length;
     buffer[length] = '\0';
     return 1;
@@ -285,8 +279,8 @@ int ZRK_PosixFile::WriteStringV(const char* format, va_list args)
 
 int ZRK_PosixFile::SeekTo(uint64_t position, uint32_t* err)
 {
-    if (m_fd < 0) return Fail(err, EBADF);
-    if (position > static_cast<uint64_t>(INT64_MAX)) return Fail(err, EINVAL);
+    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (position > static_cast<uint64_t>(INT64_MAX)) return ZRK_Fail(err, EINVAL);
     if (!FlushWrites(err)) return 0;
     m_readPos = m_readEnd = 0;
     if (lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) return FailErrno(err);
@@ -329,8 +323,8 @@ int ZRK_PosixFile::GetCurrentPos(uint32_t* high, uint32_t* low)
 
 int ZRK_PosixFile::GetFileSize(uint64_t* size, uint32_t* err)
 {
-    if (m_fd < 0) return Fail(err, EBADF);
-    if (!size) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!size) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     if (!FlushWrites(err)) return 0;
     struct stat st;
     if (fstat(m_fd, &st) != 0) return FailErrno(err);
@@ -340,8 +334,8 @@ int ZRK_PosixFile::GetFileSize(uint64_t* size, uint32_t* err)
 
 int ZRK_PosixFile::SetFileSize(uint64_t size, uint32_t* err)
 {
-    if (m_fd < 0) return Fail(err, EBADF);
-    if (size > static_cast<uint64_t>(INT64_MAX)) return Fail(err, EINVAL);
+    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (size > static_cast<uint64_t>(INT64_MAX)) return ZRK_Fail(err, EINVAL);
     if (!FlushWrites(err) || !DropReadAhead(err)) return 0;
     int rc;
     do {

@@ -2,20 +2,11 @@
 // Progress interface of long operations, polled by their callers.
 //
 // The process status is a command status code of the system-wide table
-// below; GetRepStatus turns it into the reported status 1, 3, 4 or 5.
-#include <cstdint>
+// (ZRK_ProcessStatus.h); GetRepStatus turns it into the reported status 1,
+// 3, 4 or 5.
+#include "ZRK_ProcessStatus.h"
 
-enum : uint32_t {
-    ZRK_CMD_STATUS_FAILED = 0,
-    ZRK_CMD_STATUS_COMPLETED = 1,
-    ZRK_CMD_STATUS_IDLE = 10,
-    ZRK_CMD_STATUS_RUNNING = 11,
-    ZRK_CMD_STATUS_PAUSED = 12,
-    ZRK_CMD_STATUS_PENDING = 14,
-    ZRK_CMD_STATUS_CANCELED = 17,
-    ZRK_CMD_STATUS_COMPLETED_WITH_ERRORS = 22,
-    ZRK_CMD_STATUS_ABORTED = 24,
-};
+#include <cstdint>
 
 class ZRK_ProgressObj
 {

@@ -115,7 +115,8 @@ void ZRK_SqlInterface::CollectDiagnostics(int16_t handleType, void* handle)
 
 void ZRK_SqlInterface::ReportError(const char* operation)
 {
-    if (m_reportErrors) ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s: %s", operation, m_lastError.c_str());
+    if (m_reportErrors)
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s: %s", operation, m_lastError.c_str());
 }
 
 int ZRK_SqlInterface::Connect(const char* dataSource, const char* user, const char* password, char* errText,

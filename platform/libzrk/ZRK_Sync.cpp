@@ -2,9 +2,9 @@
 
 #include "ZRK_Report.h"
 #include "ZRK_StdMutex.h"
+#include "ZRK_Time.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -23,8 +23,7 @@ bool CreationFails(uint32_t kind)
 // One wait on cv: until a notification (or a spurious wake-up) or, when ms
 // is not ZRK_INFINITE, the deadline. false once the deadline has passed. The
 // lock is held on entry and on return; callers test their condition again.
-bool WaitOnce(std::condition_variable& cv, ZRK_StdLock& lock, uint32_t ms,
-              std::chrono::steady_clock::time_point deadline)
+bool WaitOnce(std::condition_variable& cv, ZRK_StdLock& lock, uint32_t ms, ZRK_MonotonicTime deadline)
 {
     if (ms == ZRK_INFINITE) {
         cv.wait(lock.Native());
@@ -33,9 +32,9 @@ bool WaitOnce(std::condition_variable& cv, ZRK_StdLock& lock, uint32_t ms,
     return cv.wait_until(lock.Native(), deadline) == std::cv_status::no_timeout;
 }
 
-std::chrono::steady_clock::time_point DeadlineAfter(uint32_t ms)
+ZRK_MonotonicTime DeadlineAfter(uint32_t ms)
 {
-    return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms == ZRK_INFINITE ? 0 : ms);
+    return ZRK_MonotonicAfter(ms == ZRK_INFINITE ? 0 : ms);
 }
 
 class StdMutex : public ZRK_VirtualMutex

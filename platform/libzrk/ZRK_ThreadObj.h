@@ -14,14 +14,15 @@
 // gone the worker must not run any more. Valid flag 1 once both events exist;
 // Lock refuses on an invalid object.
 #include "ZRK_Event.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <atomic>
 #include <cstdint>
 #include <thread>
 
 enum : uint32_t {
-    ZRK_THREAD_IDLE = 10,
-    ZRK_THREAD_RUNNING = 11,
+    ZRK_THREAD_IDLE = ZRK_STATUS_IDLE, // a thread's status, of the one table
+    ZRK_THREAD_RUNNING = ZRK_STATUS_RUNNING,
     ZRK_THREAD_EXIT_TIMEOUT = 30000, // ms that Unlock waits before it reports a slow worker
 };
 

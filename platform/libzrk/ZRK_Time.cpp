@@ -24,6 +24,17 @@ uint64_t ZRK_GetAbsTime()
     return ZRK_TimespecToAbsTime(ts);
 }
 
+uint64_t ZRK_MonotonicMs()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+ZRK_MonotonicTime ZRK_MonotonicAfter(uint32_t ms)
+{
+    return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
 int64_t ZRK_AbsTimeToUnix(uint64_t absTime)
 {
     return static_cast<int64_t>(absTime / ZRK_TICKS_PER_SECOND) - static_cast<int64_t>(ZRK_UNIX_EPOCH_SECONDS);

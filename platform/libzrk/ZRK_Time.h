@@ -3,6 +3,8 @@
 // time"). Every conversion to and from Unix time goes through this file.
 #include "ZRK_DateRecord.h"
 
+#include <chrono>
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -11,6 +13,16 @@ constexpr uint64_t ZRK_TICKS_PER_SECOND = 10000000ULL;
 constexpr uint64_t ZRK_UNIX_EPOCH_SECONDS = 11644473600ULL; // 1601-01-01 .. 1970-01-01
 
 uint64_t ZRK_GetAbsTime();
+
+// Milliseconds on the clock that only moves forward, from an unspecified
+// start: the one clock of every time-out, deadline, pace and rate, which a
+// change of the wall clock (NTP, an administrator) never stretches or cuts.
+// Absolute times (ZRK_GetAbsTime) are for what is shown or stored.
+uint64_t ZRK_MonotonicMs();
+// The moment ms milliseconds from now on that clock, for the wait_until of a
+// condition variable.
+using ZRK_MonotonicTime = std::chrono::steady_clock::time_point;
+ZRK_MonotonicTime ZRK_MonotonicAfter(uint32_t ms);
 uint64_t ZRK_UnixToAbsTime(int64_t seconds, int64_t nanoseconds = 0);
 uint64_t ZRK_TimespecToAbsTime(const struct timespec& ts);
 // Seconds since 1970 of an absolute time (negative for times before 1970).

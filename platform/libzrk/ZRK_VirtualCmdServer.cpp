@@ -2,6 +2,7 @@
 #include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_NetServerAgent.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_NetTransport.h"
@@ -12,6 +13,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -23,10 +25,6 @@ namespace
 {
 constexpr int kPollMs = 100; // how soon the process thread sees a stop
 
-void SetErr(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-}
 } // namespace
 
 ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, uint32_t* err,
@@ -50,21 +48,21 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
     if (!m_tls) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(
             ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot load the server certificate (ERR:%u)", code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return;
     }
     if (!Listen(options ? options->bindAddress : nullptr, port, &code)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                   "ZRK_VirtualCmdServer: cannot listen on port %u - %s (ERR:%u)",
                                                   unsigned(port), ZRK_GetErrorDescr(code), code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return;
     }
     if (localSocket && !ListenLocal(localSocket, &code)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(
             ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)", localSocket,
             ZRK_GetErrorDescr(code), code);
-        SetErr(err, code);
+        ZRK_SetErr(err, code);
         return;
     }
     m_valid = 1;
@@ -85,7 +83,7 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
         for (int fd : m_listeners) close(fd);
         m_listeners.clear();
         if (port != 0 || address || code != ZRK_ErrorFromErrno(EADDRINUSE) || attempt == 16) {
-            SetErr(err, code);
+            ZRK_SetErr(err, code);
             return 0;
         }
     }
@@ -112,7 +110,7 @@ int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_
             a4->sin_family = AF_INET;
             fixedLen = sizeof *a4;
         } else {
-            SetErr(err, ZRK_ERR_INVALID_ARG);
+            ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
             return 0;
         }
         wants.push_back({fixed.ss_family, false});
@@ -121,10 +119,11 @@ int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_
     }
     uint16_t bound = port;
     for (const Want& want : wants) {
-        int fd = socket(want.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        ZRK_Fd socketFd(socket(want.family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        const int fd = socketFd.Get();
         if (fd < 0) {
             if (want.any && want.family == AF_INET6) continue; // a host without IPv6
-            SetErr(err, ZRK_ErrorFromErrno());
+            ZRK_SetErr(err, ZRK_ErrorFromErrno());
             return 0;
         }
         int one = 1;
@@ -152,9 +151,8 @@ int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_
             reinterpret_cast<sockaddr_in*>(&addr)->sin_port = htons(bound);
         if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 128) != 0) {
             int e = errno;
-            close(fd);
             if (want.any && want.family == AF_INET6 && (e == EADDRNOTAVAIL || e == EAFNOSUPPORT)) continue;
-            SetErr(err, ZRK_ErrorFromErrno(e));
+            ZRK_SetErr(err, ZRK_ErrorFromErrno(e));
             return 0;
         }
         sockaddr_storage got{};
@@ -162,10 +160,10 @@ int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_
         getsockname(fd, reinterpret_cast<sockaddr*>(&got), &gotLen);
         bound = ntohs(got.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&got)->sin6_port
                                                 : reinterpret_cast<sockaddr_in*>(&got)->sin_port);
-        m_listeners.push_back(fd);
+        m_listeners.push_back(socketFd.Release());
     }
     if (m_listeners.empty()) {
-        SetErr(err, ZRK_ERR_NOT_SUPPORTED);
+        ZRK_SetErr(err, ZRK_ERR_NOT_SUPPORTED);
         return 0;
     }
     m_port = bound;
@@ -177,45 +175,38 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (!*path || !ZRK_StrCpyWhole(addr.sun_path, path, sizeof addr.sun_path)) {
-        SetErr(err, *path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG);
+        ZRK_SetErr(err, *path ? ZRK_ERR_PATH_TOO_LONG : ZRK_ERR_INVALID_ARG);
         return 0;
     }
     struct stat st = {};
     if (lstat(path, &st) == 0) {
         // Only a socket nobody answers on is a leftover that may go.
         if (!S_ISSOCK(st.st_mode)) {
-            SetErr(err, EEXIST);
+            ZRK_SetErr(err, EEXIST);
             return 0;
         }
-        int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        bool answered = probe >= 0 && connect(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+        ZRK_Fd probe(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        bool answered = probe.IsOpen() && connect(probe.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
         int e = errno;
-        if (probe >= 0) close(probe);
+        probe.Reset();
         if (answered || e != ECONNREFUSED) {
-            SetErr(err, answered ? EADDRINUSE : ZRK_ErrorFromErrno(e));
+            ZRK_SetErr(err, answered ? EADDRINUSE : ZRK_ErrorFromErrno(e));
             return 0;
         }
         unlink(path);
     }
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
-        return 0;
-    }
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
-        close(fd);
-        return 0;
-    }
-    if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd, 128) != 0) {
-        SetErr(err, ZRK_ErrorFromErrno());
-        close(fd);
+    ZRK_Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd.IsOpen()) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd.Get(), 128) != 0) {
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
         unlink(path);
         return 0;
     }
     m_localSocket = path;
     m_localSocketInode = uint64_t(st.st_ino);
-    m_listeners.push_back(fd);
+    m_listeners.push_back(fd.Release());
     return 1;
 }
 
@@ -247,35 +238,34 @@ uint32_t ZRK_VirtualCmdServer::ThreadFunc()
 
 void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
 {
-    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) return; // another thread took it, or the client gave up
+    ZRK_Fd fd(accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
+    if (!fd.IsOpen()) return; // another thread took it, or the client gave up
     if (GetAgentCount() >= m_options.maxConnections) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
                                                   "ZRK_VirtualCmdServer: connection refused - limit of %u reached",
                                                   m_options.maxConnections);
-        close(fd);
         return;
     }
     uint32_t err = 0;
-    ZRK_NetLink* link = ZRK_NetLink::FromAccepted(fd, m_tls.get(), &err);
+    ZRK_NetLink* link = ZRK_NetLink::FromAccepted(fd.Release(), m_tls.get(), &err);
     if (!link) return;
     ZRK_NetTransport* transport = new ZRK_NetTransport(link, true);
     transport->SetServerStartTime(m_startTime);
     transport->SetFileFolder(m_fileFolder.c_str());
-    ZRK_NetServerAgent* agent = new ZRK_NetServerAgent(this, transport);
+    auto agent = std::make_unique<ZRK_NetServerAgent>(this, transport);
     uint32_t id = m_nextId.fetch_add(1) + 1;
     agent->SetId(id);
-    if (!ZRK_IsCreated(agent) || !agent->Lock(&err)) {
+    if (!ZRK_IsCreated(agent.get()) || !agent->Lock(&err)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(
             ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: Cannot create connection thread (ERR:%u)", err);
-        delete agent;
         return;
     }
+    ZRK_NetServerAgent* started = agent.get();
     {
         ZRK_StdLock guard(m_agentsLock);
-        m_agents.AddItemToTail(agent, id);
+        m_agents.AddItemToTail(agent.release(), id);
     }
-    agent->Start();
+    started->Start();
 }
 
 void ZRK_VirtualCmdServer::ReapFinished()

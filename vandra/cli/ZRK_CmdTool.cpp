@@ -1,4 +1,5 @@
 #include "ZRK_CmdTool.h"
+#include "ZRK_ProcessStatus.h"
 
 #include "base/WPQ_Escape.h"
 #include "run/WPQ_ProcManager.h"
@@ -39,7 +40,8 @@ bool EscPressed()
 
 bool IsCompleted(uint32_t status)
 {
-    return status == 1 || status == 22 || status == 23;
+    return status == ZRK_STATUS_COMPLETED || status == ZRK_STATUS_COMPLETED_WITH_ERRORS ||
+           status == ZRK_STATUS_COMPLETED_TASK;
 }
 
 } // namespace
@@ -137,7 +139,7 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
     // of the run; the keyboard and the status line keep their own pace.
     const uint32_t stepsPerTick = kTickMs / kPollStepMs;
     uint32_t steps = 0, ticks = 0;
-    while (manager->GetProcessStatus() == 11) {
+    while (manager->GetProcessStatus() == ZRK_STATUS_RUNNING) {
         manager->WaitProcess(kPollStepMs);
         if (ZRK_StopSignals::Received() && !stopping) {
             stopping = true;

@@ -251,11 +251,11 @@ int ZRK_Vandra::NotAvailable()
 int ZRK_Vandra::LoadConfigurations()
 {
     if (!m_config.Init("vandrag") || !m_config.LoadConfig()) {
-        REPORT(5, "Unable to load product configuration.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to load product configuration.");
         return 0;
     }
     if (!m_userConfig.Init(&m_config, "")) {
-        REPORT(5, "Unable to load user configuration file.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to load user configuration file.");
         return 0;
     }
     uint32_t err = 0;
@@ -268,10 +268,10 @@ int ZRK_Vandra::LoadConfigurations()
         }
         // Two messages: the console shows a line break inside a message as
         // "\x0A", like any control byte of a text from outside.
-        REPORT(4, "User configuration file is corrupted.");
-        REPORT(4, "Reseting the current user profile to the default configuration.");
+        REPORT(ZRK_LEVEL_WARNING, "User configuration file is corrupted.");
+        REPORT(ZRK_LEVEL_WARNING, "Reseting the current user profile to the default configuration.");
         if (!m_userConfig.Init(&m_config, "") || !m_userConfig.InitDefConfig(&m_config) || !m_userConfig.SaveConfig()) {
-            REPORT(5, "Unable to reset user configuration file.");
+            REPORT(ZRK_LEVEL_ERROR, "Unable to reset user configuration file.");
             return 0;
         }
     }

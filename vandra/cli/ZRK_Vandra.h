@@ -8,10 +8,11 @@
 // Every handler returns 1 on success and 0 on failure (exit code 1); it prints
 // its own messages. Threads: the program's one thread; engines and reporters
 // are polled.
+#include "ZRK_CmdTool.h"
+#include "ZRK_Version.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
-#include "ZRK_CmdTool.h"
 
 class ZRK_Vandra;
 class ZRK_ClsCommand;
@@ -39,7 +40,7 @@ class ZRK_Vandra : public ZRK_CmdTool
     int Run(int argc, char** argv) override;
     void Destroy() override { delete this; }
 
-    static const char* GetVersion() { return "11.9.16"; }
+    static const char* GetVersion() { return ZRK_PRODUCT_VERSION; }
 
     // Handlers.
     int ShowHelp();

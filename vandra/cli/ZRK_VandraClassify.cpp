@@ -1,17 +1,18 @@
 // Local classification runs and their file actions.
-#include "commands/WPQ_Command.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "report/ZRK_ClsReport.h"
-#include "report/ZRK_ClsResultsModule.h"
 #include "ZRK_Error.h"
-#include "scan/ZRK_FileScanner.h"
 #include "ZRK_Format.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "base/WPQ_NetworkPath.h"
 #include "ZRK_VandraSupport.h"
+#include "commands/WPQ_Command.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "commands/ZRK_CopyCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "scan/ZRK_FileScanner.h"
 
 #include <cstdio>
 #include <cerrno>
@@ -38,13 +39,6 @@ const ActionOption kActions[] = {
     {"compressed_copy", ZRK_PROCESS_ZIP_COPY},
     {"compressed_move", ZRK_PROCESS_ZIP_MOVE},
     {"move_and_link", ZRK_PROCESS_MOVE_AND_LINK},
-};
-
-enum : uint32_t {
-    kCopyOwner = 0x2,
-    kCopyDacl = 0x8,
-    kCopySacl = 0x20,
-    kCopyCompressed = 0x400,
 };
 
 } // namespace
@@ -136,13 +130,13 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
     if (IsOption("streams")) command->SetStreamCount(threads(GetOptionNumber("streams", 0)));
     if (IsOption("show_users")) command->SetShowUsers(1);
     uint32_t flags = command->GetCopyMetaData();
-    if (IsOption("DACL")) flags |= kCopyDacl;
-    if (IsOption("SACL")) flags |= kCopySacl;
-    if (IsOption("OWNER")) flags |= kCopyOwner;
+    if (IsOption("DACL")) flags |= ZRK_COPY_DACL;
+    if (IsOption("SACL")) flags |= ZRK_COPY_SACL;
+    if (IsOption("OWNER")) flags |= ZRK_COPY_OWNER;
     if (kind == ZRK_PROCESS_ZIP_COPY || kind == ZRK_PROCESS_ZIP_MOVE)
-        flags |= kCopyCompressed;
+        flags |= ZRK_COPY_COMPRESSED;
     else
-        flags &= ~uint32_t(kCopyCompressed);
+        flags &= ~uint32_t(ZRK_COPY_COMPRESSED);
     command->GetCopyCommand()->SetCopyMetaData(flags);
     return 1;
 }
@@ -292,7 +286,7 @@ int ZRK_Vandra::ExecuteProfileNetwork()
 int ZRK_Vandra::ProcessCommand(ZRK_ClsCommand* command)
 {
     uint32_t flags = command->GetCopyMetaData();
-    if (flags & (kCopyOwner | kCopyDacl | kCopySacl)) {
+    if (flags & (ZRK_COPY_OWNER | ZRK_COPY_DACL | ZRK_COPY_SACL)) {
         uint32_t err = 0;
         ZRK_VandraSupport::ElevatePermissions(flags, &err);
     }

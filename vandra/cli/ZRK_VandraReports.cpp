@@ -98,7 +98,7 @@ int ZRK_Vandra::WaitReporter(ZRK_ClsReporter* reporter)
     // Ctrl-C or SIGTERM stops the export: its unfinished file is removed,
     // a database save rolls back.
     ZRK_StopSignals signals;
-    while (reporter->GetProcessStatus() == 11) {
+    while (reporter->GetProcessStatus() == ZRK_STATUS_RUNNING) {
         PollPause();
         if (int signal = ZRK_StopSignals::Received()) {
             reporter->StopAll();
@@ -113,7 +113,8 @@ int ZRK_Vandra::SaveReport(uint32_t format, const char* value)
 {
     if (format == 4) return SaveReportDatabase();
     if (format == 7 || format == 8 || format == 9 || format > 16) {
-        REPORT(5, "ZRK_Vandra::SaveReport: invalid report format (%lu)", static_cast<unsigned long>(format));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_Vandra::SaveReport: invalid report format (%lu)",
+               static_cast<unsigned long>(format));
         return 0;
     }
     return SaveReportFile(format, value);
@@ -155,7 +156,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         return 0;
     }
     if (!WaitReporter(reporter.get())) return 0;
-    if (reporter->GetProcessStatus() == 1) {
+    if (reporter->GetProcessStatus() == ZRK_STATUS_COMPLETED) {
         printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(path).c_str());
         return 1;
     }
@@ -193,7 +194,7 @@ int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
     }
     char errText[1024] = "";
     if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, sizeof errText)) {
-        REPORT(5, "Unable to connect to the specified ODBC data source.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
         if (*errText) printf("%s\n", Shown(errText).c_str());
         return 0;
     }
@@ -231,7 +232,7 @@ int ZRK_Vandra::SaveReportDatabase()
     }
     printf("\nExporting Report To the Database ...\n");
     if (!WaitReporter(reporter.get())) return 0;
-    if (reporter->GetProcessStatus() == 1) {
+    if (reporter->GetProcessStatus() == ZRK_STATUS_COMPLETED) {
         printf("\nExport Successfully Completed.\n");
         // The help promises that -max_database_reports limits what is kept;
         // the command line check let only 1 to 4294967295 through.
@@ -242,7 +243,7 @@ int ZRK_Vandra::SaveReportDatabase()
         }
         return 1;
     }
-    REPORT(5, "%s", reporter->GetStatusString());
+    REPORT(ZRK_LEVEL_ERROR, "%s", reporter->GetStatusString());
     PrintFailure(reporter.get());
     return 0;
 }
@@ -301,7 +302,8 @@ int PrintMemory()
     uint64_t total = 0, available = 0;
     uint32_t err = 0;
     if (!ZRK_VandraSupport::GetMemoryStatus(&total, &available, &err)) {
-        REPORT(5, "ZRK_Vandra::ValidateReport: cannot get memory status (ERR=%lu)", static_cast<unsigned long>(err));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_Vandra::ValidateReport: cannot get memory status (ERR=%lu)",
+               static_cast<unsigned long>(err));
         return 0;
     }
     char a[260], b[260];

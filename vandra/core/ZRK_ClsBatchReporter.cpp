@@ -96,14 +96,14 @@ int ZRK_ClsBatchReporter::DoSaveReport(const char* path, ZRK_SearchRuleList* rul
 {
     ZRK_ClsFilter filter(m_config, m_userConfig, m_params);
     if (!filter.SetClsFilter(m_report, nullptr, nullptr, rules)) return 0;
-    while (filter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING) {
+    while (filter.GetProcessStatus() == ZRK_STATUS_RUNNING) {
         if (IsStopRequested(kPollMs)) {
             filter.StopProcess();
             return 0;
         }
     }
     filter.StopProcess();
-    if (filter.GetProcessStatus() != ZRK_CMD_STATUS_COMPLETED) return 0;
+    if (filter.GetProcessStatus() != ZRK_STATUS_COMPLETED) return 0;
 
     auto reporter = std::make_unique<ZRK_ClsReporter>(m_config, m_userConfig, m_params);
     reporter->SetFilterActive(1);
@@ -123,7 +123,7 @@ int ZRK_ClsBatchReporter::DoSaveReport(const char* path, ZRK_SearchRuleList* rul
     default: break; // the reporter's own defaults
     }
     if (!reporter->StartExport(m_report, m_format, path)) return 0;
-    while (reporter->GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+    while (reporter->GetProcessStatus() == ZRK_STATUS_RUNNING)
         if (IsStopRequested(kPollMs)) return 0; // the reporter stops as it is destroyed
-    return reporter->GetProcessStatus() == ZRK_CMD_STATUS_COMPLETED;
+    return reporter->GetProcessStatus() == ZRK_STATUS_COMPLETED;
 }

@@ -434,7 +434,7 @@ int ZRK_ClsReportLoader::DoSearchFiles()
                             [&](ZRK_ClsReportInfo* info, ZRK_ClsReport* report) {
                                 ZRK_ClsFinder finder(m_config, m_userConfig, m_params);
                                 if (finder.StartSearch(report, nullptr, nullptr, m_searchCommand, m_searchReport)) {
-                                    while (finder.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+                                    while (finder.GetProcessStatus() == ZRK_STATUS_RUNNING)
                                         if (IsStopRequested(kBetweenReportsMs)) break;
                                     finder.StopAll();
                                     WPQ_Command::AddInputs(m_searchCommand->GetInputs(), report->GetInputs());

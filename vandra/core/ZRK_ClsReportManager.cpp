@@ -651,7 +651,7 @@ int ZRK_ClsReportManager::GetReportSql(uint32_t reportId, ZRK_ClsReport** report
     reporter.Wait(ZRK_INFINITE);
     uint32_t status = reporter.GetProcessStatus();
     reporter.StopAll();
-    if (status != ZRK_CMD_STATUS_COMPLETED) {
+    if (status != ZRK_STATUS_COMPLETED) {
         REPORT(5, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report.");
         delete loaded;
         return 0;

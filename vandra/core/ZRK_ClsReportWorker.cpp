@@ -36,14 +36,14 @@ int ZRK_ClsReportWorker::StartProcess()
         ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s::StartProcess: already running.", m_className);
         return 0;
     }
-    SetProcessStatus(ZRK_CMD_STATUS_RUNNING);
+    SetProcessStatus(ZRK_STATUS_RUNNING);
     SetProgress(0);
     uint32_t err = 0;
     if (Lock(&err)) return 1;
     ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s::StartProcess: cannot start process thread (ERR:%lu)", m_className,
                                               static_cast<unsigned long>(err));
     SetStatusString("Error");
-    SetProcessStatus(ZRK_CMD_STATUS_FAILED);
+    SetProcessStatus(ZRK_STATUS_FAILED);
     SetProgress(0);
     return 0;
 }
@@ -51,7 +51,7 @@ int ZRK_ClsReportWorker::StartProcess()
 int ZRK_ClsReportWorker::StopAll()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock(m_className);
-    SetProcessStatus(ZRK_CMD_STATUS_IDLE);
+    SetProcessStatus(ZRK_STATUS_IDLE);
     return 1;
 }
 
@@ -71,6 +71,6 @@ uint32_t ZRK_ClsReportWorker::ThreadFunc()
     if (ok) SetProgress(100);
     SetStatusString("%s", ok ? "Operation Successfully Completed" : "Operation Failed");
     if (!ok) SetProgress(0);
-    SetProcessStatus(ok ? ZRK_CMD_STATUS_COMPLETED : ZRK_CMD_STATUS_FAILED);
+    SetProcessStatus(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 1 : 0;
 }

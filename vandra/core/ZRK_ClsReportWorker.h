@@ -52,7 +52,7 @@ class ZRK_ClsReportWorker : public ZRK_ProgressObj, public ZRK_ThreadObj
     explicit ZRK_ClsReportWorker(const char* className);
 
     // 1 while a start may store its arguments (status 10).
-    int IsIdle() { return GetProcessStatus() == ZRK_CMD_STATUS_IDLE; }
+    int IsIdle() { return GetProcessStatus() == ZRK_STATUS_IDLE; }
     // Starts the body from idle: status 11, progress 0. 0 with a level 5
     // message when not idle or when no thread can be started (status 0,
     // text "Error").
@@ -67,7 +67,7 @@ class ZRK_ClsReportWorker : public ZRK_ProgressObj, public ZRK_ThreadObj
   private:
     const char* m_className;
     std::atomic<uint32_t> m_progress{0};
-    std::atomic<uint32_t> m_processStatus{ZRK_CMD_STATUS_IDLE};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     std::atomic<uint32_t> m_statusCode{0};
     ZRK_Mutex m_textLock;
     char m_statusString[ZRK_NAME_SIZE] = "Operation In Progress, Please Wait ...";

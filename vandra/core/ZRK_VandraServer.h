@@ -17,10 +17,11 @@
 #include "ZRK_NetServer.h"
 #include "ZRK_VandraVirtual.h"
 #include "ZRK_VandraVirtualFactory.h"
+#include "ZRK_Version.h"
 
 #include <cstdint>
 
-#define ZRK_VANDRA_VERSION "11.9.16"
+#define ZRK_VANDRA_VERSION ZRK_PRODUCT_VERSION
 
 class ZRK_VandraServer : public ZRK_NetServer<ZRK_VandraServer>
 {

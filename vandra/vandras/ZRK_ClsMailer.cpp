@@ -12,7 +12,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "writers/WPQ_ReportWriter.h"
 #include "writers/ZRK_ClsReporter.h"
 

@@ -2,7 +2,7 @@
 
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <new>
 

@@ -9,7 +9,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
 #include "report/ZRK_ClsReport.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <new>
 

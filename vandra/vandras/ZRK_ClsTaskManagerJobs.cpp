@@ -20,7 +20,7 @@
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_BatchTask.h"
 #include "jobs/ZRK_PeriodicJobs.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <algorithm>
 

@@ -13,21 +13,10 @@
 
 extern char** environ;
 
-namespace
-{
-
-int Fail(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-    return 0;
-}
-
-} // namespace
-
 int WPQ_CommandRunner::Parse(const char* commandLine, uint32_t* err)
 {
     m_words.clear();
-    if (!commandLine) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (!commandLine) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     const char* p = commandLine;
     for (;;) {
         while (*p == ' ' || *p == '\t')
@@ -39,7 +28,7 @@ int WPQ_CommandRunner::Parse(const char* commandLine, uint32_t* err)
                 const char* end = p + 1;
                 while (*end && *end != '\'')
                     ++end;
-                if (!*end) return Fail(err, ZRK_ERR_UNCLOSED_QUOTE);
+                if (!*end) return ZRK_Fail(err, ZRK_ERR_UNCLOSED_QUOTE);
                 word.append(p + 1, end);
                 p = end + 1;
             } else if (*p == '"') {
@@ -48,7 +37,7 @@ int WPQ_CommandRunner::Parse(const char* commandLine, uint32_t* err)
                     if (*p == '\\' && (p[1] == '"' || p[1] == '\\')) ++p;
                     word.push_back(*p++);
                 }
-                if (!*p) return Fail(err, ZRK_ERR_UNCLOSED_QUOTE);
+                if (!*p) return ZRK_Fail(err, ZRK_ERR_UNCLOSED_QUOTE);
                 ++p;
             } else {
                 word.push_back(*p++);
@@ -58,14 +47,14 @@ int WPQ_CommandRunner::Parse(const char* commandLine, uint32_t* err)
     }
     if (m_words.empty() || m_words[0].empty()) {
         m_words.clear();
-        return Fail(err, ZRK_ERR_INVALID_ARG);
+        return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     }
     return 1;
 }
 
 int WPQ_CommandRunner::Run(const char* path, const std::atomic<int>* stop, int* status, uint32_t* err) const
 {
-    if (m_words.empty() || !path) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (m_words.empty() || !path) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     std::vector<std::string> args = m_words;
     bool placed = false;
     for (size_t i = 1; i < args.size(); ++i) {
@@ -86,7 +75,7 @@ int WPQ_CommandRunner::Run(const char* path, const std::atomic<int>* stop, int* 
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return Fail(err, ZRK_ErrorFromErrno(rc));
+    if (rc != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno(rc));
 
     int raw = 0;
     bool signalled = false;
@@ -94,7 +83,7 @@ int WPQ_CommandRunner::Run(const char* path, const std::atomic<int>* stop, int* 
     for (;;) {
         pid_t done = waitpid(pid, &raw, stop ? WNOHANG : 0);
         if (done == pid) break;
-        if (done < 0 && errno != EINTR) return Fail(err, ZRK_ErrorFromErrno());
+        if (done < 0 && errno != EINTR) return ZRK_Fail(err, ZRK_ErrorFromErrno());
         if (done == 0) {
             if (stop->load() && !signalled) {
                 kill(pid, SIGTERM);
@@ -106,5 +95,5 @@ int WPQ_CommandRunner::Run(const char* path, const std::atomic<int>* stop, int* 
     }
     int code = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
     if (status) *status = code;
-    return code == 0 ? 1 : Fail(err, ZRK_ERR_CHILD_FAILED);
+    return code == 0 ? 1 : ZRK_Fail(err, ZRK_ERR_CHILD_FAILED);
 }

@@ -1,15 +1,16 @@
 #include "actions/WPQ_FileAction.h"
 #include "ZRK_StdMutex.h"
 
-#include "report/WPQ_PathHash.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "report/ZRK_ClsResultsModule.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
-#include "run/ZRK_ProcessLog.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/WPQ_PathHash.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "run/ZRK_ProcessLog.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,12 +21,6 @@
 namespace
 {
 
-int Fail(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-    return 0;
-}
-
 // A class name as one folder name: '/' becomes '_', and "", "." and ".."
 // become "_", as group names do on their way to folders.
 std::string SafeComponent(const char* name)
@@ -35,13 +30,6 @@ std::string SafeComponent(const char* name)
     for (char& c : out)
         if (c == '/') c = '_';
     return out;
-}
-
-std::string JoinPath(const char* dir, const char* name)
-{
-    std::string path = dir ? dir : "";
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + (name ? name : "");
 }
 
 int AddEntry(const tagWPQ_FILE_EX* entry, const std::string& classPath, WPQ_PathHash* paths,
@@ -93,32 +81,22 @@ int CollectGroup(ZRK_ClsResultsGroup* group, int filter, WPQ_PathHash* paths, st
     return 1;
 }
 
-// Makes path and its missing parents (the output folder the user named).
-int MakeFolders(const std::string& path, uint32_t* err)
-{
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/') continue;
-        std::string part = path.substr(0, pos);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return Fail(err, ZRK_ErrorFromErrno());
-    }
-    return 1;
-}
-
 // Opens name in dir for reading when it is a regular file: never through a
-// link and never waiting on a FIFO. -1 with err (ZRK_ERR_IS_SYMLINK,
+// link and never waiting on a FIFO. None (-1) with err (ZRK_ERR_IS_SYMLINK,
 // ZRK_ERR_NOT_REGULAR or the system's code).
-int OpenRegular(int dir, const char* name, struct stat* st, uint32_t* err)
+ZRK_Fd OpenRegular(int dir, const char* name, struct stat* st, uint32_t* err)
 {
-    int fd = openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
-        return -1;
+    ZRK_Fd fd(openat(dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.IsOpen()) {
+        ZRK_SetErr(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
+        return fd;
     }
-    uint32_t code = fstat(fd, st) != 0 ? ZRK_ErrorFromErrno() : !S_ISREG(st->st_mode) ? uint32_t(ZRK_ERR_NOT_REGULAR) : 0u;
+    uint32_t code = fstat(fd.Get(), st) != 0 ? ZRK_ErrorFromErrno()
+                    : !S_ISREG(st->st_mode)  ? uint32_t(ZRK_ERR_NOT_REGULAR)
+                                             : 0u;
     if (code) {
-        close(fd);
-        Fail(err, code);
-        return -1;
+        ZRK_SetErr(err, code);
+        fd.Reset();
     }
     return fd;
 }
@@ -127,9 +105,9 @@ int OpenRegular(int dir, const char* name, struct stat* st, uint32_t* err)
 // value that is empty or too long says so.
 int NormalizeValue(const char* value, char* normal, size_t size, uint32_t* err)
 {
-    if (!value || !value[0]) return Fail(err, ZRK_ERR_INVALID_ARG);
-    if (strlen(value) >= size) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
-    if (!ZRK_NormalizePath(value, normal, size, 1)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (!value || !value[0]) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
+    if (strlen(value) >= size) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (!ZRK_NormalizePath(value, normal, size, 1)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     return 1;
 }
 
@@ -190,7 +168,7 @@ int WPQ_FileAction::CollectResults(ZRK_ClsResultsModule* module, WPQ_PathHash* p
 
 int WPQ_FileAction::Begin(uint32_t* err)
 {
-    if (!m_command) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (!m_command) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     m_mode = m_command->GetProcessMode();
     ZRK_CopyCommand* copy = m_command->GetCopyCommand();
     m_copyFlags = copy->GetCopyMetaData();
@@ -217,7 +195,7 @@ int WPQ_FileAction::Begin(uint32_t* err)
     case ZRK_PROCESS_MOVE:
     case ZRK_PROCESS_MOVE_AND_LINK:
         if (!NormalizeValue(value, normal, sizeof normal, err)) return 0;
-        if (!MakeFolders(normal, err)) return 0;
+        if (!ZRK_MakeFolders(normal, 0777, err)) return 0;
         if (!m_output.Open(normal, normal, err)) return 0;
         m_outputPath = normal;
         WPQ_FileCopier::RemoveStaleTemps(m_output.GetFd());
@@ -235,7 +213,7 @@ int WPQ_FileAction::Begin(uint32_t* err)
         // named after the moment of the run.
         const size_t len = archive.size();
         const bool zipName = len > 4 && strcasecmp(archive.c_str() + len - 4, ".zip") == 0;
-        if (!zipName && !MakeFolders(archive, err)) return 0;
+        if (!zipName && !ZRK_MakeFolders(archive.c_str(), 0777, err)) return 0;
         if (!zipName || (stat(normal, &st) == 0 && S_ISDIR(st.st_mode))) {
             char date[ZRK_DATE_SIZE], time[ZRK_DATE_SIZE];
             uint64_t now = ZRK_GetAbsTime();
@@ -244,7 +222,7 @@ int WPQ_FileAction::Begin(uint32_t* err)
             std::string compact;
             for (char c : std::string(date) + "-" + time)
                 if (c != '/' && c != ':') compact += c;
-            archive = JoinPath(normal, ("classified_files_" + compact + ".zip").c_str());
+            archive = ZRK_JoinPath(normal, ("classified_files_" + compact + ".zip").c_str());
         }
         const char* name = nullptr;
         if (!m_output.OpenParent(archive.c_str(), nullptr, &name, err)) {
@@ -257,13 +235,13 @@ int WPQ_FileAction::Begin(uint32_t* err)
         WPQ_FileCopier::RemoveStaleTemps(m_output.GetFd());
         return m_zip.Create(m_output.GetFd(), name, 1, err);
     }
-    default: return Fail(err, ZRK_ERR_INVALID_ARG);
+    default: return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     }
 }
 
 int WPQ_FileAction::OpenSource(const char* dirPath, WPQ_SafeDir* dir, uint32_t* err) const
 {
-    if (!dirPath) return Fail(err, ZRK_ERR_NOT_FOUND);
+    if (!dirPath) return ZRK_Fail(err, ZRK_ERR_NOT_FOUND);
     // The longest trusted root above the folder; below it no link is followed,
     // so a folder swapped for a link after the scan leads nowhere.
     const std::string* best = nullptr;
@@ -317,15 +295,15 @@ int WPQ_FileAction::CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* by
     WPQ_SafeDir dir;
     if (!OpenSource(item.dirPath, &dir, err)) return 0;
     std::string archive = std::string(item.fileName) + ".zip";
-    if (archive.size() >= WPQ_MAX_NAME) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (archive.size() >= WPQ_MAX_NAME) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     struct stat st;
-    int fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
-    if (fd < 0) return 0;
+    ZRK_Fd fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
+    if (!fd.IsOpen()) return 0;
     int ok = 1;
     ZRK_ZipFile zip;
     if (ok) ok = zip.Create(dir.GetFd(), archive.c_str(), 0, err);
-    if (ok) ok = zip.AddFile(fd, item.fileName, st, m_stop, err);
-    close(fd);
+    if (ok) ok = zip.AddFile(fd.Get(), item.fileName, st, m_stop, err);
+    fd.Reset();
     if (ok) ok = zip.Close(err);
     if (ok && bytes) *bytes = static_cast<uint64_t>(st.st_size);
     return ok;
@@ -337,17 +315,17 @@ int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes
     WPQ_SafeDir dir;
     if (!OpenSource(item.dirPath, &dir, err)) return 0;
     struct stat st;
-    int fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
-    if (fd < 0) return 0;
+    ZRK_Fd fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
+    if (!fd.IsOpen()) return 0;
     int ok = 1;
     if (ok && move) ok = WPQ_FileCopier::CheckFile(st, &item.expect, err);
     std::string folder = item.classPath;
     while (!folder.empty() && folder[0] == '/')
         folder.erase(0, 1);
     if (ok)
-        ok = m_zip.AddFile(fd, UniqueEntry(folder.empty() ? item.fileName : folder + "/" + item.fileName).c_str(), st,
-                           m_stop, err);
-    close(fd);
+        ok = m_zip.AddFile(fd.Get(), UniqueEntry(folder.empty() ? item.fileName : folder + "/" + item.fileName).c_str(),
+                           st, m_stop, err);
+    fd.Reset();
     if (ok && move) {
         ZRK_StdLock hold(m_lock);
         m_archived.push_back(ZipSource{item.dirPath, item.fileName, st});
@@ -363,10 +341,10 @@ int WPQ_FileAction::LinkOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copi
     WPQ_SafeDir src;
     struct stat st;
     if (!OpenSource(item.dirPath, &src, err)) return 0;
-    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     char target[ZRK_PATH_SIZE];
-    const std::string path = JoinPath(item.dirPath, item.fileName);
-    if (!ZRK_NormalizePath(path.c_str(), target, sizeof target, 1)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    const std::string path = ZRK_JoinPath(item.dirPath, item.fileName);
+    if (!ZRK_NormalizePath(path.c_str(), target, sizeof target, 1)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     int classFd = -1;
     if (!OpenClassDir(item.classPath, &classFd, err)) return 0;
     if (!copier->LinkFile(target, classFd, item.fileName, nullptr, err)) return 0;
@@ -382,7 +360,7 @@ int WPQ_FileAction::CopyOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copi
     if (!OpenSource(item.dirPath, &src, err) || !OpenClassDir(item.classPath, &classFd, err)) return 0;
     if (!copier->CopyFile(src.GetFd(), item.fileName, nullptr, classFd, item.fileName, nullptr, bytes, &notes, err))
         return 0;
-    LogNotes(JoinPath(item.dirPath, item.fileName), notes);
+    LogNotes(ZRK_JoinPath(item.dirPath, item.fileName), notes);
     return 1;
 }
 
@@ -400,14 +378,14 @@ int WPQ_FileAction::ReadLinkTarget(int srcFd, const tagWPQ_ACTION_ITEM& item, st
 {
     char text[ZRK_PATH_SIZE];
     ssize_t n = readlinkat(srcFd, item.fileName, text, sizeof text - 1);
-    if (n < 0) return Fail(err, ZRK_ErrorFromErrno());
-    if (size_t(n) >= sizeof text - 1) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (n < 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (size_t(n) >= sizeof text - 1) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     text[n] = 0;
     if (text[0] == '/') {
         *target = text;
         return 1;
     }
-    *target = JoinPath(item.dirPath, text);
+    *target = ZRK_JoinPath(item.dirPath, text);
     char normal[ZRK_PATH_SIZE];
     if (ZRK_NormalizePath(target->c_str(), normal, sizeof normal, 1)) *target = normal;
     return 1;
@@ -424,12 +402,12 @@ int WPQ_FileAction::MoveLink(const tagWPQ_ACTION_ITEM& item, int srcFd, const st
     if (fstatat(srcFd, item.fileName, &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_ino != st.st_ino ||
         now.st_dev != st.st_dev) {
         unlinkat(classFd, finalName, 0);
-        return Fail(err, ZRK_ERR_FILE_CHANGED);
+        return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
     }
     if (unlinkat(srcFd, item.fileName, 0) != 0) {
         uint32_t code = ZRK_ErrorFromErrno();
         unlinkat(classFd, finalName, 0);
-        return Fail(err, code);
+        return ZRK_Fail(err, code);
     }
     return 1;
 }
@@ -443,7 +421,7 @@ int WPQ_FileAction::MoveOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copi
     uint32_t notes = 0;
     struct stat st;
     if (!OpenSource(item.dirPath, &src, err)) return 0;
-    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (!WPQ_FileCopier::CheckFile(st, &item.expect, err)) return 0;
     const int link = S_ISLNK(st.st_mode);
     std::string target;
@@ -460,15 +438,15 @@ int WPQ_FileAction::MoveOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copi
                      : copier->MoveFile(src.GetFd(), item.fileName, &item.expect, classFd, item.fileName, finalName,
                                         bytes, &notes, err);
     if (!moved) return 0;
-    LogNotes(JoinPath(item.dirPath, item.fileName), notes);
+    LogNotes(ZRK_JoinPath(item.dirPath, item.fileName), notes);
     if (m_mode == ZRK_PROCESS_MOVE_AND_LINK) {
         std::string back = m_outputPath + item.classPath;
         while (!back.empty() && back.back() == '/')
             back.pop_back();
-        back = JoinPath(back.c_str(), finalName);
+        back = ZRK_JoinPath(back.c_str(), finalName);
         // The original name now points at the moved file; a name taken in
         // the meantime is left alone.
-        if (symlinkat(back.c_str(), src.GetFd(), item.fileName) != 0) return Fail(err, ZRK_ErrorFromErrno());
+        if (symlinkat(back.c_str(), src.GetFd(), item.fileName) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     }
     return 1;
 }
@@ -480,19 +458,19 @@ int WPQ_FileAction::RunOne(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint
     WPQ_SafeDir src;
     struct stat st;
     if (!OpenSource(item.dirPath, &src, err)) return 0;
-    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return Fail(err, ZRK_ErrorFromErrno());
-    if (S_ISLNK(st.st_mode)) return Fail(err, ZRK_ERR_IS_SYMLINK);
-    if (!S_ISREG(st.st_mode)) return Fail(err, ZRK_ERR_NOT_REGULAR);
+    if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (S_ISLNK(st.st_mode)) return ZRK_Fail(err, ZRK_ERR_IS_SYMLINK);
+    if (!S_ISREG(st.st_mode)) return ZRK_Fail(err, ZRK_ERR_NOT_REGULAR);
     int status = 0;
-    if (!m_runner.Run(JoinPath(item.dirPath, item.fileName).c_str(), m_stop, &status, err)) return 0;
+    if (!m_runner.Run(ZRK_JoinPath(item.dirPath, item.fileName).c_str(), m_stop, &status, err)) return 0;
     if (bytes) *bytes = item.expect.size;
     return 1;
 }
 
 int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, int* skipped, uint32_t* err)
 {
-    if (!item.dirPath || !item.fileName) return Fail(err, ZRK_ERR_NOT_FOUND);
-    if (!WPQ_SafeDir::IsPlainName(item.fileName)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (!item.dirPath || !item.fileName) return ZRK_Fail(err, ZRK_ERR_NOT_FOUND);
+    if (!WPQ_SafeDir::IsPlainName(item.fileName)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     WPQ_FileCopier copier(m_copyFlags, m_overwrite, m_command->GetCopyCommand()->GetBufferSize());
     copier.SetStopFlag(m_stop);
     switch (m_mode) {
@@ -511,7 +489,7 @@ int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes,
     case ZRK_PROCESS_ZIP: return CompressInPlace(item, bytes, err);
     case ZRK_PROCESS_ZIP_COPY:
     case ZRK_PROCESS_ZIP_MOVE: return AddToArchive(item, bytes, err);
-    default: return Fail(err, ZRK_ERR_INVALID_ARG);
+    default: return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     }
 }
 
@@ -521,8 +499,8 @@ int WPQ_FileAction::Apply(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint3
     if (bytes) *bytes = 0;
     if (skipped) *skipped = 0;
     if (ApplyToFile(item, bytes, skipped, &code)) return 1;
-    if (m_log) m_log->AddOperation(JoinPath(item.dirPath, item.fileName).c_str(), ZRK_GetErrorDescr(code));
-    return Fail(err, code);
+    if (m_log) m_log->AddOperation(ZRK_JoinPath(item.dirPath, item.fileName).c_str(), ZRK_GetErrorDescr(code));
+    return ZRK_Fail(err, code);
 }
 
 int WPQ_FileAction::RemoveArchived(uint32_t* err)
@@ -534,20 +512,20 @@ int WPQ_FileAction::RemoveArchived(uint32_t* err)
         archived.swap(m_archived);
     }
     for (const ZipSource& source : archived) {
-        const std::string path = JoinPath(source.dirPath.c_str(), source.fileName.c_str());
+        const std::string path = ZRK_JoinPath(source.dirPath.c_str(), source.fileName.c_str());
         WPQ_SafeDir dir;
         uint32_t code = 0;
         struct stat now;
         int ok = OpenSource(source.dirPath.c_str(), &dir, &code);
         if (ok && fstatat(dir.GetFd(), source.fileName.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0)
-            ok = Fail(&code, ZRK_ErrorFromErrno());
+            ok = ZRK_Fail(&code, ZRK_ErrorFromErrno());
         if (ok &&
             (now.st_ino != source.st.st_ino || now.st_dev != source.st.st_dev || now.st_size != source.st.st_size ||
              now.st_mtim.tv_sec != source.st.st_mtim.tv_sec || now.st_mtim.tv_nsec != source.st.st_mtim.tv_nsec))
-            ok = Fail(&code, ZRK_ERR_FILE_CHANGED);
-        if (ok && unlinkat(dir.GetFd(), source.fileName.c_str(), 0) != 0) ok = Fail(&code, ZRK_ErrorFromErrno());
+            ok = ZRK_Fail(&code, ZRK_ERR_FILE_CHANGED);
+        if (ok && unlinkat(dir.GetFd(), source.fileName.c_str(), 0) != 0) ok = ZRK_Fail(&code, ZRK_ErrorFromErrno());
         if (!ok) {
-            all = Fail(err, code);
+            all = ZRK_Fail(err, code);
             if (m_log) m_log->AddOperation(path.c_str(), ZRK_GetErrorDescr(code));
         }
     }
@@ -563,7 +541,7 @@ int WPQ_FileAction::End(int ok, uint32_t* err)
         } else {
             m_zip.Abort();
             if (ok && m_log) m_log->AddOperation(m_outputPath.c_str(), ZRK_GetErrorDescr(err ? *err : 0));
-            result = ok ? 0 : Fail(err, ZRK_ERR_CANCELED);
+            result = ok ? 0 : ZRK_Fail(err, ZRK_ERR_CANCELED);
         }
     }
     ZRK_StdLock hold(m_lock);

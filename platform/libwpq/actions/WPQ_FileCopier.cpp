@@ -1,10 +1,11 @@
 #include "actions/WPQ_FileCopier.h"
 
-#include "base/WPQ_SafeDir.h"
-#include "commands/ZRK_CopyCommand.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_SafeDir.h"
+#include "commands/ZRK_CopyCommand.h"
 
 #include <acl/libacl.h>
 #include <algorithm>
@@ -27,15 +28,9 @@ namespace
 
 const size_t kDigestSize = 32;
 
-int Fail(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-    return 0;
-}
-
 int FailErrno(uint32_t* err)
 {
-    return Fail(err, ZRK_ErrorFromErrno());
+    return ZRK_Fail(err, ZRK_ErrorFromErrno());
 }
 
 std::atomic<uint64_t> g_tempCounter{0};
@@ -51,7 +46,7 @@ int OpenTemp(int dir, char* name, size_t size, uint32_t* err)
         if (fd >= 0) return fd;
         if (errno != EEXIST) return FailErrno(err) - 1;
     }
-    return Fail(err, EEXIST) - 1;
+    return ZRK_Fail(err, EEXIST) - 1;
 }
 
 // The program id in a temporary name ".vandra-<pid>-<n>.tmp" (the copier's
@@ -130,11 +125,11 @@ int WPQ_FileCopier::CheckFile(const struct stat& st, const tagWPQ_FILE_EXPECT* e
 {
     // A folder in a file's place is a change; a FIFO, socket or device was
     // one already when it was scanned, and is not acted on.
-    if (S_ISDIR(st.st_mode)) return Fail(err, ZRK_ERR_FILE_CHANGED);
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return Fail(err, ZRK_ERR_NOT_REGULAR);
+    if (S_ISDIR(st.st_mode)) return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return ZRK_Fail(err, ZRK_ERR_NOT_REGULAR);
     if (!expect) return 1;
     if (static_cast<uint64_t>(st.st_size) != expect->size || !SameTicks(st.st_mtim, expect->modificationTime))
-        return Fail(err, ZRK_ERR_FILE_CHANGED);
+        return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
     return 1;
 }
 
@@ -142,7 +137,7 @@ int WPQ_FileCopier::ResolveName(int dstDir, const char* name, const struct stat&
                                 uint32_t* err)
 {
     *replace = 0;
-    if (!ZRK_StrCpyWhole(out, name, WPQ_MAX_NAME)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (!ZRK_StrCpyWhole(out, name, WPQ_MAX_NAME)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     struct stat st;
     if (fstatat(dstDir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 1 : FailErrno(err);
     if (!S_ISDIR(st.st_mode)) {
@@ -160,10 +155,10 @@ int WPQ_FileCopier::ResolveName(int dstDir, const char* name, const struct stat&
     const char* ext = dot && dot != name ? dot : "";
     for (unsigned n = 2; n < 10000; ++n) {
         if (!ZRK_Format(out, WPQ_MAX_NAME, "%.*s (%u)%s", static_cast<int>(stemLen), name, n, ext))
-            return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+            return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
         if (fstatat(dstDir, out, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 1 : FailErrno(err);
     }
-    return Fail(err, EEXIST);
+    return ZRK_Fail(err, EEXIST);
 }
 
 int WPQ_FileCopier::Publish(int dstDir, const char* tmpName, const char* name, const struct stat& src, char* finalName,
@@ -184,7 +179,7 @@ int WPQ_FileCopier::Publish(int dstDir, const char* tmpName, const char* name, c
         }
         if (errno != EEXIST) return FailErrno(err);
     }
-    return Fail(err, EEXIST);
+    return ZRK_Fail(err, EEXIST);
 }
 
 int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* digest, uint32_t* err)
@@ -196,7 +191,7 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
     bool kernel = digest == nullptr;
     Sha256 sha;
     for (;;) {
-        if (Stopped()) return Fail(err, ZRK_ERR_CANCELED);
+        if (Stopped()) return ZRK_Fail(err, ZRK_ERR_CANCELED);
         ssize_t n;
         if (kernel) {
             n = copy_file_range(in, nullptr, out, nullptr, block, 0);
@@ -205,7 +200,7 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
                 continue;
             }
         } else {
-            if (!Buffer(m_buffer)) return Fail(err, ZRK_ERR_NO_MEMORY);
+            if (!Buffer(m_buffer)) return ZRK_Fail(err, ZRK_ERR_NO_MEMORY);
             n = read(in, m_buffer.get(), block);
         }
         if (n < 0) {
@@ -219,15 +214,15 @@ int WPQ_FileCopier::CopyData(int in, int out, uint64_t size, unsigned char* dige
         }
         done += static_cast<uint64_t>(n);
     }
-    if (done != size) return Fail(err, ZRK_ERR_FILE_CHANGED);
-    if (digest && !sha.Final(digest)) return Fail(err, ZRK_ERR_INTERNAL);
+    if (done != size) return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
+    if (digest && !sha.Final(digest)) return ZRK_Fail(err, ZRK_ERR_INTERNAL);
     return 1;
 }
 
 int WPQ_FileCopier::DigestFile(int fd, unsigned char* digest, uint32_t* err)
 {
     Sha256 sha;
-    if (!Buffer(m_buffer2)) return Fail(err, ZRK_ERR_NO_MEMORY);
+    if (!Buffer(m_buffer2)) return ZRK_Fail(err, ZRK_ERR_NO_MEMORY);
     off_t pos = 0;
     for (;;) {
         ssize_t n = pread(fd, m_buffer2.get(), m_bufferSize, pos);
@@ -239,7 +234,7 @@ int WPQ_FileCopier::DigestFile(int fd, unsigned char* digest, uint32_t* err)
         sha.Update(m_buffer2.get(), static_cast<size_t>(n));
         pos += n;
     }
-    return sha.Final(digest) ? 1 : Fail(err, ZRK_ERR_INTERNAL);
+    return sha.Final(digest) ? 1 : ZRK_Fail(err, ZRK_ERR_INTERNAL);
 }
 
 int WPQ_FileCopier::ApplyMetadata(int in, int out, const struct stat& st, uint32_t flags, uint32_t* notes,
@@ -264,7 +259,7 @@ int WPQ_FileCopier::ApplyMetadata(int in, int out, const struct stat& st, uint32
             int rc = trivial ? 0 : acl_set_fd(out, acl);
             int saved = errno;
             acl_free(acl);
-            if (rc != 0) return Fail(err, saved == ENOTSUP ? ZRK_ERR_NOT_SUPPORTED : ZRK_ErrorFromErrno(saved));
+            if (rc != 0) return ZRK_Fail(err, saved == ENOTSUP ? ZRK_ERR_NOT_SUPPORTED : ZRK_ErrorFromErrno(saved));
         } else if (errno != ENOTSUP) {
             return FailErrno(err);
         }
@@ -284,39 +279,38 @@ int WPQ_FileCopier::CopyFile(int srcDir, const char* srcName, const tagWPQ_FILE_
                              const char* dstName, char* finalName, uint64_t* bytes, uint32_t* notes, uint32_t* err)
 {
     if (srcDir < 0 || dstDir < 0 || !WPQ_SafeDir::IsPlainName(srcName) || !WPQ_SafeDir::IsPlainName(dstName))
-        return Fail(err, ZRK_ERR_UNSAFE_PATH);
+        return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     // The name itself may be a link or a FIFO the scan found: neither is
     // followed or read (O_NONBLOCK: opening a FIFO must not wait for a writer).
-    int in = openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0) return Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
+    ZRK_Fd source(openat(srcDir, srcName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const int in = source.Get();
+    if (in < 0) return ZRK_Fail(err, errno == ELOOP ? ZRK_ERR_IS_SYMLINK : ZRK_ErrorFromErrno());
     struct stat st;
     int ok = fstat(in, &st) == 0 ? 1 : FailErrno(err);
-    if (ok && !S_ISREG(st.st_mode)) ok = Fail(err, ZRK_ERR_NOT_REGULAR);
+    if (ok && !S_ISREG(st.st_mode)) ok = ZRK_Fail(err, ZRK_ERR_NOT_REGULAR);
     if (ok) ok = CheckFile(st, expect, err);
     char tmpName[64];
-    int out = ok ? OpenTemp(dstDir, tmpName, sizeof tmpName, err) : -1;
-    if (out < 0) {
-        close(in);
-        return 0;
-    }
+    ZRK_Fd target(ok ? OpenTemp(dstDir, tmpName, sizeof tmpName, err) : -1);
+    const int out = target.Get();
+    if (out < 0) return 0;
     const int verify = (m_flags & ZRK_COPY_VERIFY) != 0;
     unsigned char srcDigest[kDigestSize];
     unsigned char dstDigest[kDigestSize];
     ok = CopyData(in, out, static_cast<uint64_t>(st.st_size), verify ? srcDigest : nullptr, err);
     // The source must still be the file that was read, whole.
     struct stat after;
-    if (ok && (fstat(in, &after) != 0 || !SameFile(st, after))) ok = Fail(err, ZRK_ERR_FILE_CHANGED);
+    if (ok && (fstat(in, &after) != 0 || !SameFile(st, after))) ok = ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
     if (ok && verify) {
         struct stat written;
-        ok = fstat(out, &written) == 0 && written.st_size == st.st_size ? 1 : Fail(err, ZRK_ERR_CHECKSUM);
+        ok = fstat(out, &written) == 0 && written.st_size == st.st_size ? 1 : ZRK_Fail(err, ZRK_ERR_CHECKSUM);
         if (ok) ok = DigestFile(out, dstDigest, err);
-        if (ok && memcmp(srcDigest, dstDigest, kDigestSize) != 0) ok = Fail(err, ZRK_ERR_CHECKSUM);
+        if (ok && memcmp(srcDigest, dstDigest, kDigestSize) != 0) ok = ZRK_Fail(err, ZRK_ERR_CHECKSUM);
     }
     uint32_t fileNotes = 0;
     if (ok) ok = ApplyMetadata(in, out, st, m_flags, &fileNotes, err);
     if (ok && m_sync && fsync(out) != 0) ok = FailErrno(err);
-    close(in);
-    if (close(out) != 0 && ok) ok = FailErrno(err);
+    source.Reset();
+    if (!target.Close() && ok) ok = FailErrno(err);
     if (ok) ok = Publish(dstDir, tmpName, dstName, st, finalName, err);
     if (!ok) {
         unlinkat(dstDir, tmpName, 0);
@@ -331,7 +325,7 @@ int WPQ_FileCopier::MoveFile(int srcDir, const char* srcName, const tagWPQ_FILE_
                              const char* dstName, char* finalName, uint64_t* bytes, uint32_t* notes, uint32_t* err)
 {
     if (srcDir < 0 || dstDir < 0 || !WPQ_SafeDir::IsPlainName(srcName) || !WPQ_SafeDir::IsPlainName(dstName))
-        return Fail(err, ZRK_ERR_UNSAFE_PATH);
+        return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     struct stat st, dirSt;
     if (fstatat(srcDir, srcName, &st, AT_SYMLINK_NOFOLLOW) != 0 || fstat(dstDir, &dirSt) != 0) return FailErrno(err);
     if (!CheckFile(st, expect, err)) return 0;
@@ -349,9 +343,9 @@ int WPQ_FileCopier::MoveFile(int srcDir, const char* srcName, const tagWPQ_FILE_
             }
             if (errno != EEXIST) return FailErrno(err);
         }
-        return Fail(err, EEXIST);
+        return ZRK_Fail(err, EEXIST);
     }
-    if (!S_ISREG(st.st_mode)) return Fail(err, ZRK_ERR_NOT_SUPPORTED);
+    if (!S_ISREG(st.st_mode)) return ZRK_Fail(err, ZRK_ERR_NOT_SUPPORTED);
     // Across file systems the copy keeps what a rename would keep, and it is
     // on disk before the source goes.
     uint32_t savedFlags = m_flags;
@@ -365,12 +359,12 @@ int WPQ_FileCopier::MoveFile(int srcDir, const char* srcName, const tagWPQ_FILE_
     struct stat now;
     if (fstatat(srcDir, srcName, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(st, now)) {
         unlinkat(dstDir, target, 0);
-        return Fail(err, ZRK_ERR_FILE_CHANGED);
+        return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
     }
     if (unlinkat(srcDir, srcName, 0) != 0) {
         uint32_t code = ZRK_ErrorFromErrno();
         unlinkat(dstDir, target, 0);
-        return Fail(err, code);
+        return ZRK_Fail(err, code);
     }
     if (finalName) ZRK_StrCpyWhole(finalName, target, WPQ_MAX_NAME);
     return 1;
@@ -379,7 +373,7 @@ int WPQ_FileCopier::MoveFile(int srcDir, const char* srcName, const tagWPQ_FILE_
 int WPQ_FileCopier::LinkFile(const char* target, int dstDir, const char* dstName, char* finalName, uint32_t* err)
 {
     if (!target || !target[0] || dstDir < 0 || !WPQ_SafeDir::IsPlainName(dstName))
-        return Fail(err, ZRK_ERR_UNSAFE_PATH);
+        return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     struct stat st;
     if (stat(target, &st) != 0) memset(&st, 0, sizeof st);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -394,17 +388,15 @@ int WPQ_FileCopier::LinkFile(const char* target, int dstDir, const char* dstName
         unlinkat(dstDir, tmpName, 0);
         return 0;
     }
-    return Fail(err, EEXIST);
+    return ZRK_Fail(err, EEXIST);
 }
 
 void WPQ_FileCopier::RemoveStaleTemps(int dir)
 {
-    int fd = dup(dir);
-    DIR* d = fd >= 0 ? fdopendir(fd) : nullptr;
-    if (!d) {
-        if (fd >= 0) close(fd);
-        return;
-    }
+    ZRK_Fd copy(dup(dir));
+    DIR* d = copy.IsOpen() ? fdopendir(copy.Get()) : nullptr;
+    if (!d) return;
+    copy.Release(); // the stream owns it now
     const long self = static_cast<long>(getpid());
     while (dirent* e = readdir(d)) {
         long pid = TempOwner(e->d_name);
@@ -420,35 +412,34 @@ void WPQ_FileCopier::RemoveStaleTemps(int dir)
 int WPQ_FileCopier::DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPECT* expect, int wipe, uint32_t wipeMode,
                                uint32_t* err)
 {
-    if (dir < 0 || !WPQ_SafeDir::IsPlainName(name)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (dir < 0 || !WPQ_SafeDir::IsPlainName(name)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     struct stat st;
     if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return FailErrno(err);
     if (!CheckFile(st, expect, err)) return 0;
     if (wipe && S_ISREG(st.st_mode)) {
-        if (st.st_nlink > 1) return Fail(err, ZRK_ERR_NOT_SUPPORTED);
-        int fd = openat(dir, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (st.st_nlink > 1) return ZRK_Fail(err, ZRK_ERR_NOT_SUPPORTED);
+        ZRK_Fd wiped(openat(dir, name, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+        const int fd = wiped.Get();
         if (fd < 0) return FailErrno(err);
         struct stat opened;
-        if (fstat(fd, &opened) != 0 || !SameFile(st, opened)) {
-            close(fd);
-            return Fail(err, ZRK_ERR_FILE_CHANGED);
-        }
+        if (fstat(fd, &opened) != 0 || !SameFile(st, opened)) return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
         std::vector<unsigned char> block(1 << 16, 0);
         int ok = 1;
         for (off_t pos = 0; ok && pos < st.st_size;) {
             size_t n = static_cast<size_t>(std::min<off_t>(static_cast<off_t>(block.size()), st.st_size - pos));
-            if (wipeMode != 0 && RAND_bytes(block.data(), static_cast<int>(n)) != 1) ok = Fail(err, ZRK_ERR_INTERNAL);
+            if (wipeMode != 0 && RAND_bytes(block.data(), static_cast<int>(n)) != 1)
+                ok = ZRK_Fail(err, ZRK_ERR_INTERNAL);
             ssize_t w = ok ? pwrite(fd, block.data(), n, pos) : -1;
             if (ok && w <= 0) ok = FailErrno(err);
             if (ok) pos += w;
         }
         if (ok && fsync(fd) != 0) ok = FailErrno(err);
-        close(fd);
+        wiped.Reset();
         if (!ok) return 0;
     }
     struct stat now;
     if (fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) != 0) return FailErrno(err);
-    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) return Fail(err, ZRK_ERR_FILE_CHANGED);
+    if (now.st_dev != st.st_dev || now.st_ino != st.st_ino) return ZRK_Fail(err, ZRK_ERR_FILE_CHANGED);
     if (unlinkat(dir, name, 0) != 0) return FailErrno(err);
     return 1;
 }

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <fcntl.h>
 #include <memory>
 #include <thread>
@@ -120,7 +119,7 @@ int WPQ_FileOpRun::Process(uint32_t workers, const std::atomic<int>* stop, const
     processor.SetOutputQueue(&output);
     processor.SetWorkerCount(workers);
     if (!processor.Start(OnTask, this, err)) return 0;
-    auto lastTick = std::chrono::steady_clock::now();
+    uint64_t lastTick = ZRK_MonotonicMs();
     for (size_t index = 0; index < m_jobs.size();) {
         if (stop && stop->load()) break;
         ZRK_FileTask* task = nullptr;
@@ -137,9 +136,9 @@ int WPQ_FileOpRun::Process(uint32_t workers, const std::atomic<int>* stop, const
             continue;
         }
         ++index;
-        if (tick && std::chrono::steady_clock::now() - lastTick > std::chrono::milliseconds(100)) {
+        if (tick && ZRK_MonotonicMs() - lastTick > 100) {
             tick();
-            lastTick = std::chrono::steady_clock::now();
+            lastTick = ZRK_MonotonicMs();
         }
     }
     processor.SetInputDone();

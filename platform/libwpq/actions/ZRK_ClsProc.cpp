@@ -1,17 +1,17 @@
 #include "actions/ZRK_ClsProc.h"
 
-#include "run/WPQ_Pacer.h"
-#include "run/WPQ_StatusTable.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "actions/ZRK_ClsProcW.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
+#include "actions/ZRK_ClsProcW.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "run/WPQ_Pacer.h"
+#include "run/WPQ_StatusTable.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstring>
 #include <thread>
@@ -25,13 +25,6 @@ const tagWPQ_STATUS_ROW kRows[] = {
 };
 const uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
 const uint32_t kLogMaximum = 100000;
-
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 } // namespace
 
@@ -99,7 +92,8 @@ int ZRK_ClsProc::Prepare(ZRK_ClsCommand* command)
     if (!command || m_run.IsRunning()) return 0;
     uint32_t mode = command->GetProcessMode();
     if (mode < ZRK_PROCESS_LINK || mode > ZRK_PROCESS_ZIP_MOVE) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32, mode);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsProc::Init: invalid process mode - %" PRIu32,
+                                                  mode);
         return 0;
     }
     m_command = command;
@@ -121,7 +115,7 @@ int ZRK_ClsProc::Init(ZRK_ClsCommand* command, WPQ_PathHash* paths, tagZRK_CLS_S
 {
     if (!Prepare(command)) return 0;
     if (!WPQ_FileAction::CollectSelection(select, paths, &m_items)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsProc::Init: invalid select mode - %d",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsProc::Init: invalid select mode - %d",
                                                   select ? select->selectMode : -1);
         return 0;
     }
@@ -290,7 +284,7 @@ void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
 
 void ZRK_ClsProc::UpdateRates(uint64_t startMs)
 {
-    uint64_t elapsed = NowMs() - startMs;
+    uint64_t elapsed = ZRK_MonotonicMs() - startMs;
     m_processTime.store(elapsed);
     m_filesPerSec.store(elapsed ? m_doneFiles.load() * 1000.0 / static_cast<double>(elapsed) : 0.0);
 }
@@ -298,7 +292,7 @@ void ZRK_ClsProc::UpdateRates(uint64_t startMs)
 uint32_t ZRK_ClsProc::ThreadFunc()
 {
     m_next.store(0);
-    const uint64_t start = NowMs();
+    const uint64_t start = ZRK_MonotonicMs();
     m_action = std::make_unique<WPQ_FileAction>(m_command, &m_processLog);
     for (const std::string& root : m_roots)
         m_action->AddTrustedRoot(root.c_str());

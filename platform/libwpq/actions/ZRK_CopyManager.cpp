@@ -1,17 +1,17 @@
 #include "actions/ZRK_CopyManager.h"
 
-#include "base/WPQ_SafeDir.h"
-#include "run/WPQ_StatusTable.h"
-#include "commands/ZRK_ClsCommand.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
+#include "base/WPQ_SafeDir.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "run/WPQ_StatusTable.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -21,17 +21,10 @@ namespace
 
 const uint32_t kLogMaximum = 100000;
 
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 } // namespace
 
 ZRK_CopyManager::ZRK_CopyManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_results("CopyResults"),
+    : m_callerResults(results), m_results("CopyResults"),
       m_processLog(kLogMaximum)
 {
     m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
@@ -48,7 +41,8 @@ int ZRK_CopyManager::Init(ZRK_CopyCommand* command, ZRK_ConfigObj* results)
 {
     if (!command || m_run.IsRunning()) return 0;
     if (command->GetInputs()->Count() == 0 || !command->GetDestDir()[0]) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_CopyManager::Init: no inputs or no destination.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_CopyManager::Init: no inputs or no destination.");
         return 0;
     }
     m_copyCommand = *command;
@@ -63,14 +57,7 @@ int ZRK_CopyManager::CreateDestDir(const char* root, const char* rel, uint32_t* 
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }
-    std::string path = normal;
-    for (size_t pos = 1; pos <= path.size(); ++pos) {
-        if (pos != path.size() && path[pos] != '/') continue;
-        if (mkdir(path.substr(0, pos).c_str(), 0777) != 0 && errno != EEXIST) {
-            if (err) *err = ZRK_ErrorFromErrno();
-            return 0;
-        }
-    }
+    if (!ZRK_MakeFolders(normal, 0777, err)) return 0;
     WPQ_SafeDir base, dir;
     if (!base.Open(normal, normal, err)) return 0;
     return rel && rel[0] ? dir.OpenBelow(base, rel, 1, err) : 1;
@@ -118,7 +105,7 @@ void ZRK_CopyManager::Tick(uint64_t startMs)
         m_totalSpace.store(m_dirScout.GetTotalSpace());
         m_copySpace.store(m_stats.doneSpace.load());
     }
-    const uint64_t elapsed = NowMs() - startMs;
+    const uint64_t elapsed = ZRK_MonotonicMs() - startMs;
     m_processTime.store(elapsed);
     const double seconds = elapsed / 1000.0;
     m_filesPerSec.store(seconds > 0 ? m_stats.doneFiles.load() / seconds : 0.0);
@@ -131,7 +118,7 @@ void ZRK_CopyManager::Tick(uint64_t startMs)
 
 uint32_t ZRK_CopyManager::ThreadFunc()
 {
-    const uint64_t start = NowMs();
+    const uint64_t start = ZRK_MonotonicMs();
     m_stats.doneFiles.store(0);
     m_stats.doneSpace.store(0);
     m_stats.errorFiles.store(0);

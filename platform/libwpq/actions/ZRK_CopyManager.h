@@ -90,8 +90,6 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
   private:
     void Tick(uint64_t startMs);
 
-    WPQ_Config* m_config;
-    WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_callerResults;
     ZRK_ConfigObj m_results;
     ZRK_Mutex m_counterLock;

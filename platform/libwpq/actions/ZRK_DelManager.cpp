@@ -1,14 +1,14 @@
 #include "actions/ZRK_DelManager.h"
 
-#include "run/WPQ_StatusTable.h"
-#include "commands/ZRK_ClsCommand.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "run/WPQ_StatusTable.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 namespace
@@ -16,17 +16,10 @@ namespace
 
 const uint32_t kLogMaximum = 100000;
 
-uint64_t NowMs()
-{
-    return static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 } // namespace
 
 ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_results("DeleteResults"),
+    : m_callerResults(results), m_results("DeleteResults"),
       m_processLog(kLogMaximum)
 {
     m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
@@ -43,7 +36,7 @@ int ZRK_DelManager::Init(ZRK_DelCommand* command, ZRK_ConfigObj* results)
 {
     if (!command || m_run.IsRunning()) return 0;
     if (command->GetInputs()->Count() == 0) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_DelManager::Init: no inputs.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_DelManager::Init: no inputs.");
         return 0;
     }
     m_delCommand = *command;
@@ -95,7 +88,7 @@ void ZRK_DelManager::Tick(uint64_t startMs)
         m_totalSpace.store(m_dirScout.GetTotalSpace());
         m_completedTasks.store(m_stats.doneFiles.load() + m_stats.errorFiles.load());
     }
-    const uint64_t elapsed = NowMs() - startMs;
+    const uint64_t elapsed = ZRK_MonotonicMs() - startMs;
     m_processTime.store(elapsed);
     const double seconds = elapsed / 1000.0;
     m_filesPerSec.store(seconds > 0 ? m_stats.doneFiles.load() / seconds : 0.0);
@@ -108,7 +101,7 @@ void ZRK_DelManager::Tick(uint64_t startMs)
 
 uint32_t ZRK_DelManager::ThreadFunc()
 {
-    const uint64_t start = NowMs();
+    const uint64_t start = ZRK_MonotonicMs();
     m_stats.doneFiles.store(0);
     m_stats.doneSpace.store(0);
     m_stats.errorFiles.store(0);

@@ -88,8 +88,6 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
   private:
     void Tick(uint64_t startMs);
 
-    WPQ_Config* m_config;
-    WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_callerResults;
     WPQ_RunState m_run;
     ZRK_ConfigObj m_results;

@@ -1,7 +1,9 @@
 #include "actions/ZRK_DirScout.h"
 
+#include "ZRK_Fd.h"
+
 #include "ZRK_Error.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Sync.h"
 
 #include <algorithm>
@@ -54,8 +56,9 @@ int ZRK_DirScout::WalkDir(int fd, const std::string& path, const std::string& re
         names.emplace_back(e->d_name);
     }
     std::sort(names.begin(), names.end());
-    int dfd = dup(dirfd(dir));
+    ZRK_Fd dirFd(dup(dirfd(dir)));
     closedir(dir);
+    const int dfd = dirFd.Get();
     int go = 1;
     for (size_t i = 0; go && i < names.size(); ++i) {
         if (Stopped()) {
@@ -88,7 +91,6 @@ int ZRK_DirScout::WalkDir(int fd, const std::string& path, const std::string& re
             go = Report(ZRK_SCOUT_OTHER, full);
         }
     }
-    close(dfd);
     return go;
 }
 

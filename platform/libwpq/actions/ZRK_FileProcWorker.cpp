@@ -1,8 +1,8 @@
 #include "actions/ZRK_FileProcWorker.h"
 
-#include "actions/ZRK_FileProcessor.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Sync.h"
+#include "actions/ZRK_FileProcessor.h"
 
 uint32_t ZRK_FileProcWorker::ThreadFunc()
 {

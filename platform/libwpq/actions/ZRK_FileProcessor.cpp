@@ -1,12 +1,11 @@
 #include "actions/ZRK_FileProcessor.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_ProcessStatus.h"
+#include "ZRK_Report.h"
+#include "ZRK_Time.h"
 #include "actions/ZRK_FileProcWorker.h"
 #include "scan/ZRK_FileTask.h"
-#include "run/ZRK_ProcessStatus.h"
-#include "ZRK_Report.h"
-
-#include <chrono>
 
 ZRK_FileProcessor::~ZRK_FileProcessor()
 {
@@ -51,11 +50,11 @@ int ZRK_FileProcessor::RunTask(ZRK_FileTask* task)
 
 uint32_t ZRK_FileProcessor::Wait(uint32_t ms)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const uint64_t deadline = ZRK_MonotonicMs() + ms;
     for (auto* item = m_workers.GetHead(); item; item = item->GetNext()) {
         for (;;) {
             if (item->GetValue()->Wait(10) == ZRK_WAIT_OK) break;
-            if (ms != ZRK_INFINITE && std::chrono::steady_clock::now() >= deadline) return ZRK_WAIT_TIMEOUT;
+            if (ms != ZRK_INFINITE && ZRK_MonotonicMs() >= deadline) return ZRK_WAIT_TIMEOUT;
         }
     }
     m_processStatus.store(GetWorkersStatus() == ZRK_STATUS_COMPLETED ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
@@ -82,7 +81,7 @@ uint32_t ZRK_FileProcessor::GetWorkersStatus()
         case ZRK_STATUS_IDLE: ++idle; break;
         case ZRK_STATUS_RUNNING: ++running; break;
         default:
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "Invalid ZRK_FileProcessor process status - %ld",
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid ZRK_FileProcessor process status - %ld",
                                                       static_cast<long>(status));
             return 0xFFFFFFFF;
         }

@@ -11,6 +11,7 @@
 #include "ZRK_FastDataQueue.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,7 +69,7 @@ class ZRK_FileProcessor : public ZRK_Object
     ZRK_List<ZRK_FileProcWorker*> m_workers;
     ZRK_FileTaskQueue* m_inputQueue = nullptr;
     ZRK_FileTaskQueue* m_outputQueue = nullptr;
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     uint32_t m_workerCount = 1;
     std::atomic<uint32_t> m_taskCount{0};
     ZRK_FileProcCallback m_callback = nullptr;

@@ -18,12 +18,6 @@
 namespace
 {
 
-int Fail(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-    return 0;
-}
-
 std::atomic<uint64_t> g_zipCounter{0};
 
 // The error of a failed minizip call: the system's (a full disk, ...) when
@@ -78,16 +72,16 @@ ZRK_ZipFile::~ZRK_ZipFile()
 
 int ZRK_ZipFile::Create(int dir, const char* name, int replace, uint32_t* err)
 {
-    if (m_zip) return Fail(err, ZRK_ERR_ALREADY_RUNNING);
-    if (dir < 0 || !WPQ_SafeDir::IsPlainName(name)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
-    if (!ZRK_SetPath(m_path, name)) return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (m_zip) return ZRK_Fail(err, ZRK_ERR_ALREADY_RUNNING);
+    if (dir < 0 || !WPQ_SafeDir::IsPlainName(name)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (!ZRK_SetPath(m_path, name)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         snprintf(m_tmpName, sizeof m_tmpName, ".vandra-%ld-z%llu.tmp", static_cast<long>(getpid()),
                  static_cast<unsigned long long>(g_zipCounter.fetch_add(1)));
         m_fd = openat(dir, m_tmpName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_fd < 0 && errno != EEXIST) return Fail(err, ZRK_ErrorFromErrno());
+        if (m_fd < 0 && errno != EEXIST) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     }
-    if (m_fd < 0) return Fail(err, EEXIST);
+    if (m_fd < 0) return ZRK_Fail(err, EEXIST);
     m_dir = dir;
     m_replace = replace;
     zlib_filefunc64_def io;
@@ -97,7 +91,7 @@ int ZRK_ZipFile::Create(int dir, const char* name, int replace, uint32_t* err)
     zipFile zip = zipOpen2_64(m_tmpName, APPEND_STATUS_CREATE, nullptr, &io);
     if (!zip) {
         Abort();
-        return Fail(err, ZRK_ERR_INTERNAL);
+        return ZRK_Fail(err, ZRK_ERR_INTERNAL);
     }
     m_zip = reinterpret_cast<uintptr_t>(zip);
     m_fileCount = 0;
@@ -109,10 +103,10 @@ int ZRK_ZipFile::Create(int dir, const char* name, int replace, uint32_t* err)
 int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, const std::atomic<int>* stop,
                          uint32_t* err)
 {
-    if (!IsSafeEntry(entryName)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (!IsSafeEntry(entryName)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     ZRK_StdLock hold(m_lock);
-    if (!m_zip) return Fail(err, ZRK_ERR_NOT_RUNNING);
-    if (m_broken) return Fail(err, m_brokenCode);
+    if (!m_zip) return ZRK_Fail(err, ZRK_ERR_NOT_RUNNING);
+    if (m_broken) return ZRK_Fail(err, m_brokenCode);
     zip_fileinfo info;
     memset(&info, 0, sizeof info);
     struct tm local;
@@ -130,38 +124,38 @@ int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, c
     int rc = zipOpenNewFileInZip4_64(AsZip(m_zip), entryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                      Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
                                      0, madeByUnix, WPQ_Escape::ZipNameFlags(entryName), zip64);
-    if (rc != ZIP_OK) return Fail(err, ZipError(rc));
+    if (rc != ZIP_OK) return ZRK_Fail(err, ZipError(rc));
     int ok = 1;
     uint32_t code = 0;
     uint64_t total = 0;
     for (;;) {
         if (stop && stop->load()) {
-            ok = Fail(&code, ZRK_ERR_CANCELED);
+            ok = ZRK_Fail(&code, ZRK_ERR_CANCELED);
             break;
         }
         ssize_t n = read(fd, m_buffer.data(), m_buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            ok = Fail(&code, ZRK_ErrorFromErrno());
+            ok = ZRK_Fail(&code, ZRK_ErrorFromErrno());
             break;
         }
         if (n == 0) break;
         rc = zipWriteInFileInZip(AsZip(m_zip), m_buffer.data(), static_cast<unsigned>(n));
         if (rc != ZIP_OK) {
-            ok = Fail(&code, ZipError(rc));
+            ok = ZRK_Fail(&code, ZipError(rc));
             break;
         }
         total += static_cast<uint64_t>(n);
     }
-    if (ok && total != static_cast<uint64_t>(st.st_size)) ok = Fail(&code, ZRK_ERR_FILE_CHANGED);
+    if (ok && total != static_cast<uint64_t>(st.st_size)) ok = ZRK_Fail(&code, ZRK_ERR_FILE_CHANGED);
     rc = zipCloseFileInZip(AsZip(m_zip));
-    if (rc != ZIP_OK && ok) ok = Fail(&code, ZipError(rc));
+    if (rc != ZIP_OK && ok) ok = ZRK_Fail(&code, ZipError(rc));
     // An entry cut short stays in the archive; such an archive must not be
     // published, and its first failure says why.
     if (!ok) {
         m_broken = 1;
         m_brokenCode = code;
-        return Fail(err, code);
+        return ZRK_Fail(err, code);
     }
     if (ok) ++m_fileCount;
     return ok;
@@ -170,16 +164,16 @@ int ZRK_ZipFile::AddFile(int fd, const char* entryName, const struct stat& st, c
 int ZRK_ZipFile::Close(uint32_t* err)
 {
     ZRK_StdLock hold(m_lock);
-    if (!m_zip) return Fail(err, ZRK_ERR_NOT_RUNNING);
-    int ok = m_broken ? Fail(err, m_brokenCode) : 1;
+    if (!m_zip) return ZRK_Fail(err, ZRK_ERR_NOT_RUNNING);
+    int ok = m_broken ? ZRK_Fail(err, m_brokenCode) : 1;
     int rc = zipClose(AsZip(m_zip), nullptr);
-    if (rc != ZIP_OK && ok) ok = Fail(err, ZipError(rc));
+    if (rc != ZIP_OK && ok) ok = ZRK_Fail(err, ZipError(rc));
     m_zip = 0;
-    if (ok && fchmod(m_fd, 0666 & ~WPQ_SafeDir::ProcessUmask()) != 0) ok = Fail(err, ZRK_ErrorFromErrno());
-    if (ok && fsync(m_fd) != 0) ok = Fail(err, ZRK_ErrorFromErrno());
+    if (ok && fchmod(m_fd, 0666 & ~WPQ_SafeDir::ProcessUmask()) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (ok && fsync(m_fd) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (ok && (m_replace ? renameat(m_dir, m_tmpName, m_dir, m_path)
                          : renameat2(m_dir, m_tmpName, m_dir, m_path, RENAME_NOREPLACE)) != 0)
-        ok = Fail(err, ZRK_ErrorFromErrno());
+        ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (ok) {
         fsync(m_dir);
         m_tmpName[0] = '\0';

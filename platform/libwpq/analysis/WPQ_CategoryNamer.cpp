@@ -126,7 +126,8 @@ int WPQ_CategoryNamer::InitCustomRules()
     if (!m_customRules) return 1;
     for (auto* it = m_customRules->GetHead(); it; it = it->GetNext())
         if (!it->GetValue() || !it->GetValue()->Init(m_config, m_userConfig, m_params)) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "WPQ_CategoryNamer::InitCustomRules: invalid rule list - %s",
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                      "WPQ_CategoryNamer::InitCustomRules: invalid rule list - %s",
                                                       it->GetName() ? it->GetName() : "");
             return 0;
         }

@@ -22,13 +22,13 @@ int WPQ_CategoryTable::Add(const char* name, const char* key, uint64_t size, con
             c = new (block) tagZRK_CLS_CATEGORY{text, key ? text + nameSize : nullptr, 0, 0, 0};
         }
         if (!block || !m_hash.AddItem(c, name)) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s: cannot alloc category - %s", owner, name);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s: cannot alloc category - %s", owner, name);
             return 0;
         }
         try {
             m_records.push_back(c);
         } catch (const std::bad_alloc&) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s: cannot alloc category - %s", owner, name);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s: cannot alloc category - %s", owner, name);
             return 0;
         }
         *created = true;

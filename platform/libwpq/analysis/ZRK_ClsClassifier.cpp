@@ -66,9 +66,9 @@ int ZRK_ClsClassifier::StopProcess()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsClassifier::StopProcess");
     if (m_processStatus.load() == 11)
-        m_processStatus = 0;
+        m_processStatus = ZRK_STATUS_FAILED;
     else if (m_processStatus.load() != 10)
-        m_processStatus = 10;
+        m_processStatus = ZRK_STATUS_IDLE;
     return 1;
 }
 
@@ -179,10 +179,10 @@ int ZRK_ClsClassifier::ClassifyModule(ZRK_ClsReport* report, ZRK_ClsResultsGroup
     m_workFiltered = filtered;
     m_clsMode = mode;
     m_progress = 0;
-    m_processStatus = 11;
+    m_processStatus = ZRK_STATUS_RUNNING;
     uint32_t err = 0;
     if (!Lock(&err)) {
-        m_processStatus = 0;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     return 1;

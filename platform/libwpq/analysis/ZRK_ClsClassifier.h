@@ -144,7 +144,7 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     uint32_t m_clsMode = 0;
     int m_fetchUserNames = 1;
     int m_buildShortNames = 0;

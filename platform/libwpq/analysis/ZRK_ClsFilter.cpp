@@ -34,10 +34,10 @@ int ZRK_ClsFilter::SetClsFilter(ZRK_ClsReport* report, ZRK_ClsResultsGroup* grou
     m_ruleFlags = 0;
     rules->GetFileInfoFlags(&m_ruleFlags);
     ResetCounters();
-    m_processStatus = 11;
+    m_processStatus = ZRK_STATUS_RUNNING;
     uint32_t err = 0;
     if (!Lock(&err)) {
-        m_processStatus = 0;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     return 1;
@@ -46,7 +46,7 @@ int ZRK_ClsFilter::SetClsFilter(ZRK_ClsReport* report, ZRK_ClsResultsGroup* grou
 int ZRK_ClsFilter::StopProcess()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsFilter::StopProcess");
-    if (m_processStatus.load() == 11) m_processStatus = 0;
+    if (m_processStatus.load() == ZRK_STATUS_RUNNING) m_processStatus = ZRK_STATUS_FAILED;
     return 1;
 }
 

@@ -72,7 +72,7 @@ class ZRK_ClsFilter : public ZRK_ThreadObj, public ZRK_ViewClassifier
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};

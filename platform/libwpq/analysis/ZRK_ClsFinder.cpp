@@ -3,6 +3,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "ZRK_Time.h"
 #include "analysis/WPQ_EntryView.h"
 #include "analysis/ZRK_SearchReport.h"
 #include "commands/ZRK_SearchCommand.h"
@@ -41,13 +42,6 @@ void CollectClasses(ZRK_ClsResultsGroup* group, std::vector<ZRK_ClsResultsClass*
         CollectClasses(it->GetValue(), out);
 }
 
-uint64_t NowMs()
-{
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 // The directories a search walks, each counted once. Entries of a class come
 // in scan order, so most repeat the directory before them and skip the set.
 class DirCounter
@@ -72,7 +66,7 @@ class DirCounter
 
 int ZRK_ClsFinder::CanStart()
 {
-    if (m_processStatus.load() == ZRK_CMD_STATUS_IDLE && GetStatus() != ZRK_THREAD_RUNNING) return 1;
+    if (m_processStatus.load() == ZRK_STATUS_IDLE && GetStatus() != ZRK_THREAD_RUNNING) return 1;
     ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsFinder::StartSearch: already running.");
     return 0;
 }
@@ -144,12 +138,12 @@ int ZRK_ClsFinder::Begin(ZRK_ClsReport* report, ZRK_List<ZRK_ClsResultsGroup*>* 
     m_progress = 0;
     m_statusCode = 0;
     SetStatusString("Searching ...");
-    m_processStatus = ZRK_CMD_STATUS_RUNNING;
+    m_processStatus = ZRK_STATUS_RUNNING;
     uint32_t err = 0;
     if (!Lock(&err)) {
         m_statusCode = err;
         SetStatusString("Operation Failed");
-        m_processStatus = ZRK_CMD_STATUS_FAILED;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     return 1;
@@ -158,7 +152,7 @@ int ZRK_ClsFinder::Begin(ZRK_ClsReport* report, ZRK_List<ZRK_ClsResultsGroup*>* 
 int ZRK_ClsFinder::StopAll()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsFinder::StopAll");
-    m_processStatus = ZRK_CMD_STATUS_IDLE;
+    m_processStatus = ZRK_STATUS_IDLE;
     return 1;
 }
 
@@ -237,10 +231,10 @@ ZRK_ClsFinder::WalkEnd ZRK_ClsFinder::Walk(uint64_t* searched)
 
 uint32_t ZRK_ClsFinder::ThreadFunc()
 {
-    uint64_t start = NowMs();
+    uint64_t start = ZRK_MonotonicMs();
     uint64_t searched[2] = {0, 0};
     WalkEnd end = Walk(searched);
-    uint64_t ms = NowMs() - start;
+    uint64_t ms = ZRK_MonotonicMs() - start;
     double rate = ms ? double(searched[0]) * 1000.0 / double(ms) : double(searched[0]);
     SetProcessTime(ms);
     SetFilesPerSec(rate);
@@ -256,15 +250,15 @@ uint32_t ZRK_ClsFinder::ThreadFunc()
     switch (end) {
     case WalkEnd::Completed:
         SetStatusString("Operation Successfully Completed");
-        m_processStatus = ZRK_CMD_STATUS_COMPLETED;
+        m_processStatus = ZRK_STATUS_COMPLETED;
         return 1;
     case WalkEnd::Stopped:
         SetStatusString("Operation Canceled");
-        m_processStatus = ZRK_CMD_STATUS_CANCELED;
+        m_processStatus = ZRK_STATUS_CANCELED;
         return 1;
     case WalkEnd::Failed:
         SetStatusString("Operation Failed");
-        m_processStatus = ZRK_CMD_STATUS_FAILED;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     return 0;

@@ -112,7 +112,7 @@ class ZRK_ClsFinder : public ZRK_ProgressObj, public ZRK_ThreadObj
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     char m_statusString[260] = "";
-    std::atomic<uint32_t> m_processStatus{ZRK_CMD_STATUS_IDLE};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     std::atomic<uint32_t> m_statusCode{0};
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_totalFiles{0};

@@ -25,9 +25,9 @@ int ZRK_SearchClassifier::StopProcess()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_SearchClassifier::StopProcess");
     if (m_processStatus.load() == 11)
-        m_processStatus = 0;
+        m_processStatus = ZRK_STATUS_FAILED;
     else if (m_processStatus.load() != 10)
-        m_processStatus = 10;
+        m_processStatus = ZRK_STATUS_IDLE;
     return 1;
 }
 
@@ -103,10 +103,10 @@ int ZRK_SearchClassifier::ClassifyResults(ZRK_SearchReport* report, uint32_t mod
     m_clsMode = mode;
     m_files.EnsureModule(mode, m_command.GetPluginName());
     m_progress = 0;
-    m_processStatus = 11;
+    m_processStatus = ZRK_STATUS_RUNNING;
     uint32_t err = 0;
     if (!Lock(&err)) {
-        m_processStatus = 0;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     return 1;

@@ -114,7 +114,7 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int AddResult(ZRK_SearchReport* report, const tagZRK_SEARCH_FILE* record, uint32_t mode);
     void Publish(uint32_t done, uint32_t total);
 
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     uint32_t m_clsMode = 0;
     int m_fetchUserNames = 1;
     int m_buildShortNames = 0;

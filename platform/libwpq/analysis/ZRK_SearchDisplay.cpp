@@ -1,12 +1,12 @@
 #include "analysis/ZRK_SearchDisplay.h"
 
-#include "rules/WPQ_FileView.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "analysis/ZRK_SearchReport.h"
 #include "report/ZRK_UserInfo.h"
+#include "rules/WPQ_FileView.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +40,8 @@ tagZRK_FILE_FIND_RESULT* ZRK_SearchDisplay::NewResult(const char* dirPath, const
     auto* block = static_cast<char*>(
         malloc(sizeof(tagZRK_FILE_FIND_RESULT) + nameLength + dirLength + ownerLength + classLength + 4));
     if (!block) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SearchDisplay::NewResult: cannot alloc result - %s", name);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_SearchDisplay::NewResult: cannot alloc result - %s", name);
         return nullptr;
     }
     auto* result = new (block) tagZRK_FILE_FIND_RESULT;
@@ -134,7 +135,8 @@ int ZRK_SearchDisplay::StartProcess(uint32_t* err)
     m_ruleFlags = 0;
     if (m_clsFilterActive) {
         if (!m_clsFilter.Init(m_config, m_userConfig, m_params)) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SearchDisplay::StartProcess: invalid class filter.");
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                      "ZRK_SearchDisplay::StartProcess: invalid class filter.");
             m_processStatus = ZRK_STATUS_FAILED;
             if (err) *err = ZRK_ERR_INVALID_ARG;
             return 0;

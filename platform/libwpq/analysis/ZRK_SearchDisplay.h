@@ -137,7 +137,7 @@ class ZRK_SearchDisplay : public ZRK_ThreadObj
     ZRK_ConfigObj* m_params;
     ZRK_FastDataQueue<tagZRK_FILE_FIND_RESULT*> m_inputQueue;
     ZRK_FastDataQueue<tagZRK_FILE_FIND_RESULT*> m_outputQueue;
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     std::atomic<uint32_t> m_readyResults{0};
     uint32_t m_maxDisplayResult = 0;
     std::atomic<uint32_t> m_submittedDirs{0};

@@ -5,6 +5,10 @@
 // that one table serves both directions and no field is written under one
 // name and read under another.
 //
+// Each entry may carry the member's default (0 or "" when not given):
+// ApplyDefaults sets every member to it, so that one table initialises,
+// names and serialises a set of settings.
+//
 // Texts that do not fit their buffer are refused when read back (Read
 // returns 0), never cut: a cut path names another file, a cut name another
 // thing. Fields missing from the object keep the member's value.
@@ -17,12 +21,19 @@ class ZRK_ConfigObj;
 class WPQ_MemberTable
 {
   public:
-    WPQ_MemberTable& U32(const char* name, uint32_t* member);
-    WPQ_MemberTable& Int(const char* name, int* member);
-    WPQ_MemberTable& U16(const char* name, uint16_t* member);
-    WPQ_MemberTable& U64(const char* name, uint64_t* member);
-    WPQ_MemberTable& Text(const char* name, char* member, size_t size);
-    template <size_t N> WPQ_MemberTable& Text(const char* name, char (&member)[N]) { return Text(name, member, N); }
+    WPQ_MemberTable& U32(const char* name, uint32_t* member, uint32_t fallback = 0);
+    WPQ_MemberTable& Int(const char* name, int* member, int fallback = 0);
+    WPQ_MemberTable& U16(const char* name, uint16_t* member, uint16_t fallback = 0);
+    WPQ_MemberTable& U64(const char* name, uint64_t* member, uint64_t fallback = 0);
+    WPQ_MemberTable& Text(const char* name, char* member, size_t size, const char* fallback = "");
+    template <size_t N> WPQ_MemberTable& Text(const char* name, char (&member)[N], const char* fallback = "")
+    {
+        return Text(name, member, N, fallback);
+    }
+
+    // Sets every member to its default. 0 when a default text does not fit
+    // its member (a fault of the table).
+    int ApplyDefaults() const;
 
     // 1 when every field was added.
     int Write(ZRK_ConfigObj* obj) const;
@@ -38,6 +49,8 @@ class WPQ_MemberTable
         Kind kind;
         void* member;
         size_t size;
+        uint64_t number;  // the default of a number
+        const char* text; // the default of a text
     };
     std::vector<Entry> m_entries;
 };

@@ -1,6 +1,7 @@
 #include "base/WPQ_Paths.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 
 #include <cerrno>
@@ -115,18 +116,5 @@ int WPQ_Paths::MakeDirs(const char* path, unsigned int* err)
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }
-    std::string p(path);
-    for (size_t pos = 1; pos <= p.size(); ++pos) {
-        if (pos != p.size() && p[pos] != '/') continue;
-        std::string part = p.substr(0, pos);
-        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-            if (err) *err = ZRK_ErrorFromErrno(errno);
-            return 0;
-        }
-    }
-    if (!IsDir(p)) {
-        if (err) *err = ZRK_ErrorFromErrno(ENOTDIR);
-        return 0;
-    }
-    return 1;
+    return ZRK_MakeFolders(path, 0700, err);
 }

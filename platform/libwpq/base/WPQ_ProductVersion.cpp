@@ -1,6 +1,8 @@
 #include "base/WPQ_ProductVersion.h"
 
+#include "ZRK_Version.h"
+
 const char* WPQ_GetProductVersion()
 {
-    return "11.9.16";
+    return ZRK_PRODUCT_VERSION;
 }

@@ -15,12 +15,6 @@ namespace
 
 const int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-int Fail(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-    return 0;
-}
-
 // Why an openat of a component without following links failed: a link in the
 // way is its own error, so callers can tell an attack or a moved tree from a
 // missing folder.
@@ -89,11 +83,11 @@ int WPQ_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
             ++q;
         const char* end = strchr(q, '/');
         size_t len = end ? static_cast<size_t>(end - q) : strlen(q);
-        if (len == 2 && q[0] == '.' && q[1] == '.') return Fail(err, ZRK_ERR_UNSAFE_PATH);
+        if (len == 2 && q[0] == '.' && q[1] == '.') return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
         q += len;
     }
     int current = dup(dir);
-    if (current < 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (current < 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     const char* p = rel ? rel : "";
     while (*p) {
         while (*p == '/')
@@ -103,7 +97,7 @@ int WPQ_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
         size_t len = end ? static_cast<size_t>(end - p) : strlen(p);
         if (len >= sizeof component) {
             close(current);
-            return Fail(err, ZRK_ERR_PATH_TOO_LONG);
+            return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
         }
         memcpy(component, p, len);
         component[len] = '\0';
@@ -111,18 +105,18 @@ int WPQ_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
         if (strcmp(component, ".") == 0) continue;
         if (!IsPlainName(component)) {
             close(current);
-            return Fail(err, ZRK_ERR_UNSAFE_PATH);
+            return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
         }
         if (create && mkdirat(current, component, 0777) != 0 && errno != EEXIST) {
             uint32_t code = ZRK_ErrorFromErrno();
             close(current);
-            return Fail(err, code);
+            return ZRK_Fail(err, code);
         }
         int next = openat(current, component, kDirFlags | O_NOFOLLOW);
         if (next < 0) {
             uint32_t code = ComponentError(current, component, errno);
             close(current);
-            return Fail(err, code);
+            return ZRK_Fail(err, code);
         }
         close(current);
         current = next;
@@ -136,8 +130,8 @@ int WPQ_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
 {
     // Files of shares walked through SMB have no local path: "//host/x"
     // would open the local "/host/x".
-    if (WPQ_NetworkPath::IsNetworkPath(path)) return Fail(err, ZRK_ERR_NOT_SUPPORTED);
-    if (!path || !path[0]) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (WPQ_NetworkPath::IsNetworkPath(path)) return ZRK_Fail(err, ZRK_ERR_NOT_SUPPORTED);
+    if (!path || !path[0]) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     size_t rootLen = RootPrefix(path, trustedRoot);
     int base;
     const char* rest;
@@ -149,7 +143,7 @@ int WPQ_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
         base = open(path[0] == '/' ? "/" : ".", kDirFlags);
         rest = path;
     }
-    if (base < 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (base < 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     int ok = Walk(base, rest, 0, err);
     close(base);
     return ok;
@@ -157,16 +151,16 @@ int WPQ_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
 
 int WPQ_SafeDir::OpenBelow(const WPQ_SafeDir& base, const char* rel, int create, uint32_t* err)
 {
-    if (base.m_fd < 0) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (base.m_fd < 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     return Walk(base.m_fd, rel, create, err);
 }
 
 int WPQ_SafeDir::OpenParent(const char* path, const char* trustedRoot, const char** name, uint32_t* err)
 {
-    if (!path || !name) return Fail(err, ZRK_ERR_INVALID_ARG);
+    if (!path || !name) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     const char* slash = strrchr(path, '/');
     const char* last = slash ? slash + 1 : path;
-    if (!IsPlainName(last)) return Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (!IsPlainName(last)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     std::string dir = slash ? std::string(path, static_cast<size_t>(slash - path)) : std::string(".");
     if (dir.empty()) dir = "/";
     if (!Open(dir.c_str(), trustedRoot, err)) return 0;

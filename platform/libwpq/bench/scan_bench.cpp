@@ -98,7 +98,7 @@ int RunClassify(const char* tree, uint32_t threads, uint32_t streams)
         fprintf(stderr, "classification did not start\n");
         return 1;
     }
-    while (manager.GetProcessStatus() == 11)
+    while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     manager.StopProcess(0);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -108,5 +108,5 @@ int RunClassify(const char* tree, uint32_t threads, uint32_t streams)
            threads, streams, s, report->GetTotalFiles(), (unsigned long long)report->GetTotalSpace(),
            report->GetResultsModule()->GetGroupList()->Count(), manager.GetProcessStatus(), PeakKb() / 1024,
            std::thread::hardware_concurrency());
-    return manager.GetProcessStatus() == 1 ? 0 : 1;
+    return manager.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 0 : 1;
 }

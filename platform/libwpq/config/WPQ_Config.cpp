@@ -7,6 +7,8 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_MemberTable.h"
+#include "base/WPQ_Paths.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_MemberTable.h"
@@ -9,6 +10,7 @@
 #include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Secret.h"
 #include "config/WPQ_Config.h"
+
 
 #include <cerrno>
 #include <cstdio>
@@ -140,7 +142,10 @@ int WPQ_ConfigUser::AddMissingDefaultShortcuts(uint32_t actionCount)
 WPQ_ConfigUser::WPQ_ConfigUser(WPQ_Config* config, ZRK_ConfigObj* options)
     : m_config(config), m_options(options), m_rules(this)
 {
-    m_valid = m_advancedOptions.IsValidObject() && m_exifTags.IsValidObject() && m_excludeDirs.IsValidObject() ? 1 : 0;
+    m_valid = m_advancedOptions.IsValidObject() && m_exifTags.IsValidObject() && m_excludeDirs.IsValidObject() &&
+                      ApplyDefaultSettings()
+                  ? 1
+                  : 0;
 }
 
 WPQ_ConfigUser::~WPQ_ConfigUser()
@@ -251,70 +256,40 @@ int WPQ_ConfigUser::GetDefaultAdvancedOptions(uint32_t, tagWPQ_ADVANCED_OPTION* 
 
 // ---- defaults ----------------------------------------------------------------
 
+int WPQ_ConfigUser::ApplyDefaultSettings()
+{
+    WPQ_MemberTable t;
+    DescribeGeneral(t);
+    DescribeEmail(t);
+    DescribeOdbc(t);
+    DescribeServer(t);
+    return t.ApplyDefaults();
+}
+
 int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
 {
     if (config) m_config = config;
-    m_firstStart = 1;
-    m_saveTime = 0;
-    GetSavedProductVersion(WPQ_GetProductVersion());
-    m_MaxLogMessage = 500;
-    m_ErrorMode = 0;
-    m_DebugLevel = 3;
-    m_CheckFreeMemory = 1;
-    m_MinFreeMemory = 256;
-    m_MaxTotalErrors = 1000;
-    m_MaxConsErrors = 100;
-    m_MaxBatchTasks = 4;
-    m_MaxActiveTasks = 2;
-    m_ConnectMode = 0;
-    SetProxyServer("");
-    m_ProxyPort = 8080;
-    m_EnableEmail = 0;
-    SetEmailServer("");
-    m_EmailServerPort = 587;
-    SetEmailAccount("");
-    SetEmailPassword("");
-    SetEmailAddress("");
-    m_EmailConnectMode = 0;
-    m_EmailSecureConnect = 1;
-    m_EmailLogin = 1;
-    m_EnableOdbc = 0;
-    SetOdbcDataSource("");
-    SetOdbcUser("");
-    SetOdbcPassword("");
-    m_MaxReportFiles = 1000;
-    m_MaxReportsInDatabase = 1000;
-    m_CsvReportsDelimiter = ',';
-    m_ReportsDateFormat = 0;
-    m_SaveCategories = 1;
-    m_SaveCompressedReports = 1;
-    m_TotalTasks = 0;
-    m_TotalFiles = 0;
-    m_TotalSpace = 0;
-    m_DiskSpaceError = 95;
-    m_DiskSpaceWarning = 85;
+    if (!ApplyDefaultSettings()) return 0;
+    // The defaults that depend on this machine and on the product
+    // configuration, and the settings that are not plain fields.
     char data[ZRK_PATH_SIZE];
     char logs[ZRK_PATH_SIZE] = "";
     if (WPQ_Paths::GetDataDir(data, sizeof(data))) ZRK_Format(logs, sizeof(logs), "%s/logs", data);
-    m_SaveErrorLog = 0;
     SetErrorLogDirectory(logs);
-    m_errorLogOptions = ZRK_LogOptions();
-    m_SaveTaskLog = 0;
     SetTaskLogDirectory(logs);
+    uint16_t control = m_config ? m_config->GetControlPort() : static_cast<uint16_t>(WPQ_DEFAULT_CONTROL_PORT);
+    m_ServerControlPort = control;
+    m_ConnectControlPort = control;
+    m_WebAccessPort = m_config ? m_config->GetWebAccessPort() : static_cast<uint16_t>(WPQ_DEFAULT_WEB_PORT);
+    SetEmailPassword("");
+    SetOdbcPassword("");
+    SetServerPassword("");
+    SetConnectPassword("");
+    m_errorLogOptions = ZRK_LogOptions();
     m_taskLogOptions = ZRK_LogOptions();
-    m_SendErrorNotifications = 0;
-    SetErrorNotificationsAddress("");
     m_errorNotificationsOptions = ZRK_EmailOptions();
-    m_SendStatusNotifications = 0;
-    SetStatusNotificationsAddress("");
     m_statusNotificationsOptions = ZRK_EmailOptions();
-    m_SendStatusReports = 0;
-    m_StatusReportsInterval = 24;
-    SetStatusReportsAddress("");
     m_statusReportsOptions = ZRK_EmailOptions();
-    SetGuiGeometry("");
-    m_LayoutId = m_LastCatMode = m_LastRepFormat = m_SearchColumns = 0;
-    m_CurrentCommandId = 0xFFFFFFFF;
 
     ClearShortcuts();
     for (const DefaultKey& k : kDefaultKeys)
@@ -334,23 +309,6 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
     m_users.ClearAll();
     LoadPlugins(m_config);
 
-    SetServerUserName("");
-    SetServerPassword("");
-    uint16_t control = m_config ? m_config->GetControlPort() : static_cast<uint16_t>(WPQ_DEFAULT_CONTROL_PORT);
-    m_ServerControlPort = control;
-    m_ServerLogonMode = 1;
-    m_EnableOsLogon = 1;
-    m_WebAccessPort = m_config ? m_config->GetWebAccessPort() : static_cast<uint16_t>(WPQ_DEFAULT_WEB_PORT);
-    m_EnableWebServer = 0;
-    m_WebEnableHttp = 0;
-    SetWebBindAddress("");
-    SetWebCertFile("");
-    SetWebKeyFile("");
-    m_WebSessionTimeout = 1800;
-    SetConnectHostName("localhost");
-    SetConnectUserName("");
-    SetConnectPassword("");
-    m_ConnectControlPort = control;
     m_crashLog.Init(m_config, this);
     return 1;
 }
@@ -365,34 +323,36 @@ int WPQ_ConfigUser::LoadPlugins(WPQ_Config* config)
 
 // ---- serialised form -----------------------------------------------------------
 
+// The plain settings: field name, member and default, once. The tables
+// initialise (ApplyDefaultSettings), write and read them.
 void WPQ_ConfigUser::DescribeGeneral(WPQ_MemberTable& t)
 {
-    t.Int("FirstStart", &m_firstStart)
+    t.Int("FirstStart", &m_firstStart, 1)
         .U64("SaveTime", &m_saveTime)
-        .Text("SavedProductVersion", m_savedProductVersion)
-        .U32("MaxLogMessage", &m_MaxLogMessage)
+        .Text("SavedProductVersion", m_savedProductVersion, WPQ_GetProductVersion())
+        .U32("MaxLogMessage", &m_MaxLogMessage, 500)
         .U32("ErrorMode", &m_ErrorMode)
-        .U32("DebugLevel", &m_DebugLevel)
-        .Int("CheckFreeMemory", &m_CheckFreeMemory)
-        .U32("MinFreeMemory", &m_MinFreeMemory)
-        .U32("MaxTotalErrors", &m_MaxTotalErrors)
-        .U32("MaxConsErrors", &m_MaxConsErrors)
-        .U32("MaxBatchTasks", &m_MaxBatchTasks)
-        .U32("MaxActiveTasks", &m_MaxActiveTasks)
+        .U32("DebugLevel", &m_DebugLevel, 3)
+        .Int("CheckFreeMemory", &m_CheckFreeMemory, 1)
+        .U32("MinFreeMemory", &m_MinFreeMemory, 256)
+        .U32("MaxTotalErrors", &m_MaxTotalErrors, 1000)
+        .U32("MaxConsErrors", &m_MaxConsErrors, 100)
+        .U32("MaxBatchTasks", &m_MaxBatchTasks, 4)
+        .U32("MaxActiveTasks", &m_MaxActiveTasks, 2)
         .U32("ConnectMode", &m_ConnectMode)
         .Text("ProxyServer", m_ProxyServer)
-        .U16("ProxyPort", &m_ProxyPort)
-        .U32("MaxReportFiles", &m_MaxReportFiles)
-        .U32("MaxReportsInDatabase", &m_MaxReportsInDatabase)
-        .U32("CsvReportsDelimiter", &m_CsvReportsDelimiter)
+        .U16("ProxyPort", &m_ProxyPort, 8080)
+        .U32("MaxReportFiles", &m_MaxReportFiles, 1000)
+        .U32("MaxReportsInDatabase", &m_MaxReportsInDatabase, 1000)
+        .U32("CsvReportsDelimiter", &m_CsvReportsDelimiter, ',')
         .U32("ReportsDateFormat", &m_ReportsDateFormat)
-        .Int("SaveCategories", &m_SaveCategories)
-        .Int("SaveCompressedReports", &m_SaveCompressedReports)
+        .Int("SaveCategories", &m_SaveCategories, 1)
+        .Int("SaveCompressedReports", &m_SaveCompressedReports, 1)
         .U32("TotalTasks", &m_TotalTasks)
         .U32("TotalFiles", &m_TotalFiles)
         .U64("TotalSpace", &m_TotalSpace)
-        .U32("DiskSpaceError", &m_DiskSpaceError)
-        .U32("DiskSpaceWarning", &m_DiskSpaceWarning)
+        .U32("DiskSpaceError", &m_DiskSpaceError, 95)
+        .U32("DiskSpaceWarning", &m_DiskSpaceWarning, 85)
         .Int("SaveErrorLog", &m_SaveErrorLog)
         .Text("ErrorLogDirectory", m_ErrorLogDirectory)
         .Int("SaveTaskLog", &m_SaveTaskLog)
@@ -402,26 +362,26 @@ void WPQ_ConfigUser::DescribeGeneral(WPQ_MemberTable& t)
         .Int("SendStatusNotifications", &m_SendStatusNotifications)
         .Text("StatusNotificationsAddress", m_StatusNotificationsAddress)
         .Int("SendStatusReports", &m_SendStatusReports)
-        .U32("StatusReportsInterval", &m_StatusReportsInterval)
+        .U32("StatusReportsInterval", &m_StatusReportsInterval, 24)
         .Text("StatusReportsAddress", m_StatusReportsAddress)
         .Text("GuiGeometry", m_GuiGeometry)
         .U32("LayoutId", &m_LayoutId)
         .U32("LastCatMode", &m_LastCatMode)
         .U32("LastRepFormat", &m_LastRepFormat)
         .U32("SearchColumns", &m_SearchColumns)
-        .U32("CurrentCommandId", &m_CurrentCommandId);
+        .U32("CurrentCommandId", &m_CurrentCommandId, 0xFFFFFFFF);
 }
 
 void WPQ_ConfigUser::DescribeEmail(WPQ_MemberTable& t)
 {
     t.Int("EnableEmail", &m_EnableEmail)
         .Text("EmailServer", m_EmailServer)
-        .U16("EmailServerPort", &m_EmailServerPort)
+        .U16("EmailServerPort", &m_EmailServerPort, 587)
         .Text("EmailAccount", m_EmailAccount)
         .Text("EmailAddress", m_EmailAddress)
         .U32("EmailConnectMode", &m_EmailConnectMode)
-        .Int("EmailSecureConnect", &m_EmailSecureConnect)
-        .Int("EmailLogin", &m_EmailLogin);
+        .Int("EmailSecureConnect", &m_EmailSecureConnect, 1)
+        .Int("EmailLogin", &m_EmailLogin, 1);
 }
 
 void WPQ_ConfigUser::DescribeOdbc(WPQ_MemberTable& t)
@@ -433,16 +393,16 @@ void WPQ_ConfigUser::DescribeServer(WPQ_MemberTable& t)
 {
     t.Text("ServerUserName", m_ServerUserName)
         .U16("ServerControlPort", &m_ServerControlPort)
-        .U32("ServerLogonMode", &m_ServerLogonMode)
-        .Int("EnableOsLogon", &m_EnableOsLogon)
+        .U32("ServerLogonMode", &m_ServerLogonMode, 1)
+        .Int("EnableOsLogon", &m_EnableOsLogon, 1)
         .U16("WebAccessPort", &m_WebAccessPort)
         .Int("EnableWebServer", &m_EnableWebServer)
         .Int("WebEnableHttp", &m_WebEnableHttp)
         .Text("WebBindAddress", m_WebBindAddress)
         .Text("WebCertFile", m_WebCertFile)
         .Text("WebKeyFile", m_WebKeyFile)
-        .U32("WebSessionTimeout", &m_WebSessionTimeout)
-        .Text("ConnectHostName", m_ConnectHostName)
+        .U32("WebSessionTimeout", &m_WebSessionTimeout, 1800)
+        .Text("ConnectHostName", m_ConnectHostName, "localhost")
         .Text("ConnectUserName", m_ConnectUserName)
         .U16("ConnectControlPort", &m_ConnectControlPort);
 }
@@ -627,7 +587,8 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
 
 int WPQ_ConfigUser::SerializeParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
-    if (!obj || !obj->AddField("FileType", 1011u, 0) || !obj->AddField("ProductVersion", WPQ_GetProductVersion(), 0))
+    if (!obj || !obj->AddField("FileType", uint32_t(WPQ_USER_CONFIG_FILE_TYPE), 0) ||
+        !obj->AddField("ProductVersion", WPQ_GetProductVersion(), 0))
         return 0;
     return WriteParts(obj, parts, withSecrets);
 }
@@ -649,17 +610,16 @@ int WPQ_ConfigUser::KeepDamagedFile()
 {
     std::string backup = std::string(m_configFileName) + ".bak";
     std::string temp = backup + ".tmp";
-    int in = open(m_configFileName, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return 0;
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    bool ok = out >= 0;
+    ZRK_Fd in(open(m_configFileName, O_RDONLY | O_CLOEXEC));
+    if (!in.IsOpen()) return 0;
+    ZRK_Fd out(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    bool ok = out.IsOpen();
     char buffer[65536];
     ssize_t n = 0;
-    while (ok && (n = read(in, buffer, sizeof(buffer))) > 0)
-        ok = write(out, buffer, static_cast<size_t>(n)) == n;
-    ok = ok && n == 0 && fsync(out) == 0;
-    if (out >= 0) ok = close(out) == 0 && ok;
-    close(in);
+    while (ok && (n = read(in.Get(), buffer, sizeof(buffer))) > 0)
+        ok = write(out.Get(), buffer, static_cast<size_t>(n)) == n;
+    ok = ok && n == 0 && fsync(out.Get()) == 0;
+    ok = out.Close() && ok;
     ok = ok && rename(temp.c_str(), backup.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
     return ok ? 1 : 0;
@@ -683,7 +643,7 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
     std::unique_ptr<WPQ_ConfigUser> scratch(NewEmpty());
     uint32_t fileType = 0;
     bool ok = obj.Load(m_configFileName, ZRK_GetDck(), &code);
-    if (ok && (!obj.GetField("FileType", &fileType) || fileType != 1011)) {
+    if (ok && (!obj.GetField("FileType", &fileType) || fileType != WPQ_USER_CONFIG_FILE_TYPE)) {
         ok = false;
         code = ZRK_ERR_BAD_FORMAT;
     }

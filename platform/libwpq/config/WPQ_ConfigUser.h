@@ -59,6 +59,10 @@ enum : uint32_t {
     WPQ_CFG_PART_ALL = 0xFFFFFFFF,
 };
 
+// The "FileType" field of the user configuration file: a file of another
+// type is refused when it is read.
+enum : uint32_t { WPQ_USER_CONFIG_FILE_TYPE = 1011 };
+
 // One advanced option with its default.
 struct tagWPQ_ADVANCED_OPTION {
     const char* name;
@@ -358,6 +362,8 @@ class WPQ_ConfigUser : public ZRK_Object
     ZRK_ConfigObj* m_options;
 
   private:
+    // Sets every plain setting to its default; 1 on success.
+    int ApplyDefaultSettings();
     void DescribeGeneral(WPQ_MemberTable& t);
     void DescribeEmail(WPQ_MemberTable& t);
     void DescribeOdbc(WPQ_MemberTable& t);
@@ -365,69 +371,69 @@ class WPQ_ConfigUser : public ZRK_Object
     int KeepDamagedFile();
 
     char m_suffix[ZRK_DATE_SIZE] = "";
-    int m_firstStart = 1;
-    uint64_t m_saveTime = 0;
+    int m_firstStart{};
+    uint64_t m_saveTime{};
     char m_configFileName[ZRK_NAME_SIZE] = "";
-    char m_savedProductVersion[ZRK_NAME_SIZE] = "";
+    char m_savedProductVersion[ZRK_NAME_SIZE]{};
 
-    uint32_t m_MaxLogMessage = 500;
-    uint32_t m_ErrorMode = 0;
-    uint32_t m_DebugLevel = 3;
-    int m_CheckFreeMemory = 1;
-    uint32_t m_MinFreeMemory = 256;
-    uint32_t m_MaxTotalErrors = 1000;
-    uint32_t m_MaxConsErrors = 100;
-    uint32_t m_MaxBatchTasks = 4;
-    uint32_t m_MaxActiveTasks = 2;
-    uint32_t m_ConnectMode = 0;
-    char m_ProxyServer[ZRK_NAME_SIZE] = "";
-    uint16_t m_ProxyPort = 8080;
-    int m_EnableEmail = 0;
-    char m_EmailServer[ZRK_NAME_SIZE] = "";
-    uint16_t m_EmailServerPort = 587;
-    char m_EmailAccount[ZRK_NAME_SIZE] = "";
+    uint32_t m_MaxLogMessage{};
+    uint32_t m_ErrorMode{};
+    uint32_t m_DebugLevel{};
+    int m_CheckFreeMemory{};
+    uint32_t m_MinFreeMemory{};
+    uint32_t m_MaxTotalErrors{};
+    uint32_t m_MaxConsErrors{};
+    uint32_t m_MaxBatchTasks{};
+    uint32_t m_MaxActiveTasks{};
+    uint32_t m_ConnectMode{};
+    char m_ProxyServer[ZRK_NAME_SIZE]{};
+    uint16_t m_ProxyPort{};
+    int m_EnableEmail{};
+    char m_EmailServer[ZRK_NAME_SIZE]{};
+    uint16_t m_EmailServerPort{};
+    char m_EmailAccount[ZRK_NAME_SIZE]{};
     char m_EmailPassword[ZRK_NAME_SIZE] = "";
-    char m_EmailAddress[ZRK_NAME_SIZE] = "";
-    uint32_t m_EmailConnectMode = 0;
-    int m_EmailSecureConnect = 1;
-    int m_EmailLogin = 1;
-    int m_EnableOdbc = 0;
-    char m_OdbcDataSource[ZRK_NAME_SIZE] = "";
-    char m_OdbcUser[ZRK_NAME_SIZE] = "";
+    char m_EmailAddress[ZRK_NAME_SIZE]{};
+    uint32_t m_EmailConnectMode{};
+    int m_EmailSecureConnect{};
+    int m_EmailLogin{};
+    int m_EnableOdbc{};
+    char m_OdbcDataSource[ZRK_NAME_SIZE]{};
+    char m_OdbcUser[ZRK_NAME_SIZE]{};
     char m_OdbcPassword[ZRK_NAME_SIZE] = "";
-    uint32_t m_MaxReportFiles = 1000;
-    uint32_t m_MaxReportsInDatabase = 1000;
-    uint32_t m_CsvReportsDelimiter = ',';
-    uint32_t m_ReportsDateFormat = 0;
-    int m_SaveCategories = 1;
-    int m_SaveCompressedReports = 1;
-    uint32_t m_TotalTasks = 0;
-    uint32_t m_TotalFiles = 0;
-    uint64_t m_TotalSpace = 0;
-    uint32_t m_DiskSpaceError = 95;
-    uint32_t m_DiskSpaceWarning = 85;
-    int m_SaveErrorLog = 0;
-    char m_ErrorLogDirectory[ZRK_PATH_SIZE] = "";
+    uint32_t m_MaxReportFiles{};
+    uint32_t m_MaxReportsInDatabase{};
+    uint32_t m_CsvReportsDelimiter{};
+    uint32_t m_ReportsDateFormat{};
+    int m_SaveCategories{};
+    int m_SaveCompressedReports{};
+    uint32_t m_TotalTasks{};
+    uint32_t m_TotalFiles{};
+    uint64_t m_TotalSpace{};
+    uint32_t m_DiskSpaceError{};
+    uint32_t m_DiskSpaceWarning{};
+    int m_SaveErrorLog{};
+    char m_ErrorLogDirectory[ZRK_PATH_SIZE]{};
     ZRK_LogOptions m_errorLogOptions;
-    int m_SaveTaskLog = 0;
-    char m_TaskLogDirectory[ZRK_PATH_SIZE] = "";
+    int m_SaveTaskLog{};
+    char m_TaskLogDirectory[ZRK_PATH_SIZE]{};
     ZRK_LogOptions m_taskLogOptions;
-    int m_SendErrorNotifications = 0;
-    char m_ErrorNotificationsAddress[ZRK_NAME_SIZE] = "";
+    int m_SendErrorNotifications{};
+    char m_ErrorNotificationsAddress[ZRK_NAME_SIZE]{};
     ZRK_EmailOptions m_errorNotificationsOptions;
-    int m_SendStatusNotifications = 0;
-    char m_StatusNotificationsAddress[ZRK_NAME_SIZE] = "";
+    int m_SendStatusNotifications{};
+    char m_StatusNotificationsAddress[ZRK_NAME_SIZE]{};
     ZRK_EmailOptions m_statusNotificationsOptions;
-    int m_SendStatusReports = 0;
-    uint32_t m_StatusReportsInterval = 24;
-    char m_StatusReportsAddress[ZRK_NAME_SIZE] = "";
+    int m_SendStatusReports{};
+    uint32_t m_StatusReportsInterval{};
+    char m_StatusReportsAddress[ZRK_NAME_SIZE]{};
     ZRK_EmailOptions m_statusReportsOptions;
-    char m_GuiGeometry[ZRK_NAME_SIZE] = "";
-    uint32_t m_LayoutId = 0;
-    uint32_t m_LastCatMode = 0;
-    uint32_t m_LastRepFormat = 0;
-    uint32_t m_SearchColumns = 0;
-    uint32_t m_CurrentCommandId = 0xFFFFFFFF;
+    char m_GuiGeometry[ZRK_NAME_SIZE]{};
+    uint32_t m_LayoutId{};
+    uint32_t m_LastCatMode{};
+    uint32_t m_LastRepFormat{};
+    uint32_t m_SearchColumns{};
+    uint32_t m_CurrentCommandId{};
 
     ZRK_List<ZRK_KeyCommand*> m_shortcuts;
     ZRK_ConfigObj m_advancedOptions{"AdvancedOptions"};
@@ -438,21 +444,21 @@ class WPQ_ConfigUser : public ZRK_Object
     ZRK_InputStats m_inputStats;
     ZRK_WpqUserList m_users;
 
-    char m_ServerUserName[ZRK_NAME_SIZE] = "";
+    char m_ServerUserName[ZRK_NAME_SIZE]{};
     char m_ServerPassword[ZRK_NAME_SIZE] = "";
-    uint16_t m_ServerControlPort = 0;
-    uint32_t m_ServerLogonMode = 1;
-    int m_EnableOsLogon = 1;
-    uint16_t m_WebAccessPort = 0;
-    int m_EnableWebServer = 0;
-    int m_WebEnableHttp = 0;
-    char m_WebBindAddress[ZRK_NAME_SIZE] = "";
-    char m_WebCertFile[ZRK_NAME_SIZE] = "";
-    char m_WebKeyFile[ZRK_NAME_SIZE] = "";
-    uint32_t m_WebSessionTimeout = 1800;
-    char m_ConnectHostName[ZRK_NAME_SIZE] = "";
-    char m_ConnectUserName[ZRK_NAME_SIZE] = "";
+    uint16_t m_ServerControlPort{};
+    uint32_t m_ServerLogonMode{};
+    int m_EnableOsLogon{};
+    uint16_t m_WebAccessPort{};
+    int m_EnableWebServer{};
+    int m_WebEnableHttp{};
+    char m_WebBindAddress[ZRK_NAME_SIZE]{};
+    char m_WebCertFile[ZRK_NAME_SIZE]{};
+    char m_WebKeyFile[ZRK_NAME_SIZE]{};
+    uint32_t m_WebSessionTimeout{};
+    char m_ConnectHostName[ZRK_NAME_SIZE]{};
+    char m_ConnectUserName[ZRK_NAME_SIZE]{};
     char m_ConnectPassword[ZRK_NAME_SIZE] = "";
-    uint16_t m_ConnectControlPort = 0;
+    uint16_t m_ConnectControlPort{};
     ZRK_CrashLog m_crashLog;
 };

@@ -23,12 +23,6 @@ const char kHelperName[] = "vandra-classify";
 // The verb of the registered entries; Unregister finds them by it.
 const char kVerb[] = "classify";
 
-int Fail(uint32_t* err, uint32_t code)
-{
-    if (err) *err = code;
-    return 0;
-}
-
 std::string DataHome()
 {
     const char* data = getenv("XDG_DATA_HOME");
@@ -66,7 +60,7 @@ int WriteText(const std::string& path, const std::string& text, uint32_t mode, u
 {
     std::string dir = path.substr(0, path.rfind('/'));
     unsigned int dirErr = 0;
-    if (!WPQ_Paths::MakeDirs(dir.c_str(), &dirErr)) return Fail(err, dirErr);
+    if (!WPQ_Paths::MakeDirs(dir.c_str(), &dirErr)) return ZRK_Fail(err, dirErr);
     return ZRK_WriteFileAtomic(path.c_str(), text.data(), text.size(), mode, err);
 }
 
@@ -85,11 +79,11 @@ int WPQ_RegisterShellExtension(uint32_t productCode, const char* installDir, con
 {
     (void)productCode;
     if (!installDir || !*installDir || !menuText || !*menuText || !IsPlainVerb(verb) || strchr(menuText, '\n'))
-        return Fail(err, ZRK_ERR_INVALID_ARG);
+        return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     std::string helper = std::string(installDir) + "/bin/" + kHelperName;
-    if (access(helper.c_str(), X_OK) != 0) return Fail(err, ZRK_ErrorFromErrno());
+    if (access(helper.c_str(), X_OK) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     std::string dataHome = DataHome();
-    if (dataHome.empty()) return Fail(err, ZRK_ERR_NOT_FOUND);
+    if (dataHome.empty()) return ZRK_Fail(err, ZRK_ERR_NOT_FOUND);
     EntryFiles files = FilesOf(dataHome, kVerb, menuText);
     std::string exec = ZRK_DesktopExecLine({helper}) + " %F";
     std::string action =
@@ -105,9 +99,9 @@ int WPQ_RegisterShellExtension(uint32_t productCode, const char* installDir, con
     if (!files.script.empty()) {
         unsigned int dirErr = 0;
         std::string dir = files.script.substr(0, files.script.rfind('/'));
-        if (!WPQ_Paths::MakeDirs(dir.c_str(), &dirErr)) return Fail(err, dirErr);
+        if (!WPQ_Paths::MakeDirs(dir.c_str(), &dirErr)) return ZRK_Fail(err, dirErr);
         if (!RemoveIfThere(files.script, err)) return 0;
-        if (symlink(helper.c_str(), files.script.c_str()) != 0) return Fail(err, ZRK_ErrorFromErrno());
+        if (symlink(helper.c_str(), files.script.c_str()) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     }
     return 1;
 }
@@ -116,7 +110,7 @@ int WPQ_UnregisterShellExtension(uint32_t productCode, uint32_t* err)
 {
     (void)productCode;
     std::string dataHome = DataHome();
-    if (dataHome.empty()) return Fail(err, ZRK_ERR_NOT_FOUND);
+    if (dataHome.empty()) return ZRK_Fail(err, ZRK_ERR_NOT_FOUND);
     EntryFiles files = FilesOf(dataHome, kVerb, nullptr);
     if (!RemoveIfThere(files.application, err) || !RemoveIfThere(files.serviceMenu, err)) return 0;
     // The script's name is the menu text it was registered with: remove every
@@ -140,8 +134,8 @@ int WPQ_WriteShellCommand(const std::vector<std::string>& paths, const char* fil
 {
     ZRK_ConfigObj command("ShellCommand");
     ZRK_ConfigObj* inputs = command.AddConfigObj("Inputs");
-    if (!inputs) return Fail(err, ZRK_ERR_NO_MEMORY);
+    if (!inputs) return ZRK_Fail(err, ZRK_ERR_NO_MEMORY);
     for (const std::string& path : paths)
-        if (path.empty() || !inputs->AddConfigObj(path.c_str())) return Fail(err, ZRK_ERR_INVALID_ARG);
+        if (path.empty() || !inputs->AddConfigObj(path.c_str())) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     return command.Save(file, ZRK_GetDck(), err);
 }

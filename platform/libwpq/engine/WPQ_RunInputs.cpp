@@ -1,10 +1,10 @@
 #include "engine/WPQ_RunInputs.h"
 
+#include "ZRK_FileSys.h"
+#include "ZRK_ProcessStatus.h"
+#include "ZRK_Report.h"
 #include "base/WPQ_NetworkPath.h"
 #include "commands/ZRK_ClsCommand.h"
-#include "run/ZRK_ProcessStatus.h"
-#include "ZRK_FileSys.h"
-#include "ZRK_Report.h"
 
 #include <climits>
 #include <cstdlib>
@@ -98,25 +98,27 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
         }
         if (outer) {
             if (outer->real == in.real)
-                report(4, "The input %s is the same folder as the input %s and is left out: its files are counted once",
+                report(ZRK_LEVEL_WARNING,
+                       "The input %s is the same folder as the input %s and is left out: its files are counted once",
                        name, outer->name.c_str());
             else
-                report(4, "The input %s lies inside the input %s and is left out: its files are counted once", name,
+                report(ZRK_LEVEL_WARNING,
+                       "The input %s lies inside the input %s and is left out: its files are counted once", name,
                        outer->name.c_str());
             leftOut.push_back(in.item);
             continue;
         }
         if (!output.empty() && IsInside(output, in.real)) {
             if (output == in.real) {
-                report(4, "The input %s is the output folder of the action and is left out", name);
+                report(ZRK_LEVEL_WARNING, "The input %s is the output folder of the action and is left out", name);
                 leftOut.push_back(in.item);
                 continue;
             }
             std::string base = TrimSlashes(name);
             if (base == "/") base.clear();
             std::string inWalk = base + output.substr(in.real == "/" ? 0 : in.real.size());
-            report(4, "The output folder %s lies inside the input %s and is left out of the walk", output.c_str(),
-                   name);
+            report(ZRK_LEVEL_WARNING, "The output folder %s lies inside the input %s and is left out of the walk",
+                   output.c_str(), name);
             exclusions->push_back(inWalk);
         }
     }

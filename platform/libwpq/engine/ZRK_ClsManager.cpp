@@ -2,25 +2,25 @@
 #include "ZRK_StdMutex.h"
 
 #include "scan/WPQ_ScanPilot.h"
-#include "scan/WPQ_DirBatch.h"
-#include "scan/WPQ_DirBatchQueue.h"
-#include "rules/WPQ_FileView.h"
-#include "base/WPQ_OwnerNames.h"
-#include "engine/WPQ_ResultsBuilder.h"
-#include "engine/WPQ_RunInputs.h"
-#include "modules/ZRK_ClsModuleList.h"
-#include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
-#include "scan/ZRK_FileTask.h"
+#include "ZRK_ProcessStatus.h"
 #include "run/WPQ_StatusTable.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "scan/ZRK_FileTask.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "actions/ZRK_ClsProc.h"
+#include "base/WPQ_OwnerNames.h"
+#include "engine/WPQ_ResultsBuilder.h"
+#include "engine/WPQ_RunInputs.h"
+#include "modules/ZRK_ClsModuleList.h"
+#include "rules/WPQ_FileView.h"
+#include "scan/WPQ_DirBatch.h"
+#include "scan/WPQ_DirBatchQueue.h"
+#include "scan/ZRK_FileTask.h"
 
-#include <chrono>
 #include <cstring>
 #include <system_error>
 
@@ -28,13 +28,6 @@ namespace
 {
 
 constexpr uint32_t kTextSize = 260;
-
-uint64_t NowMs()
-{
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 // Sizes as the status rows show them: bytes below 1 KB, else one decimal in
 // the largest binary unit that keeps the figure at 1 or more.
@@ -91,23 +84,23 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING) {
-        report(5, "ZRK_ClsManager::Init: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: already running.");
         return 0;
     }
     if (!command) {
-        report(5, "ZRK_ClsManager::Init: no command.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: no command.");
         return 0;
     }
     m_initialised = 0;
     m_command = *command;
     if (!m_command.IsValidObject()) {
-        report(5, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
     m_outputExclusions.clear();
     WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
-        report(5, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: no inputs - %s", command->GetName());
         return 0;
     }
     // Shares are walked through SMB; the file actions work on local paths only.
@@ -120,7 +113,7 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     }
     uint32_t err = 0;
     if (!ZRK_ClsModuleList::LoadPlugin(m_command.GetPluginName(), &m_module, &err)) {
-        report(5, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: cannot load classification plugin - %s (ERR:%lu)",
                ZRK_ClsModuleList::PluginName(m_command.GetPluginName()), (unsigned long)err);
         return 0;
     }
@@ -129,7 +122,7 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     m_ruleFlags = 0;
     if (m_useRules) {
         if (!rules->Init(m_config, m_userConfig, m_params)) {
-            report(5, "ZRK_ClsManager::Init: invalid rules - %s", command->GetName());
+            report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: invalid rules - %s", command->GetName());
             return 0;
         }
         rules->GetFileInfoFlags(&m_ruleFlags);
@@ -204,11 +197,11 @@ int ZRK_ClsManager::StartProcess()
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING || m_processStatus.load() == ZRK_STATUS_RUNNING) {
-        report(5, "ZRK_ClsManager::StartProcess: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: already running.");
         return 0;
     }
     if (!m_initialised) {
-        report(5, "ZRK_ClsManager::StartProcess: not initialised.");
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: not initialised.");
         return 0;
     }
     ClearAll();
@@ -229,7 +222,8 @@ int ZRK_ClsManager::StartProcess()
     if (!Lock(&err)) {
         m_processStatus = ZRK_STATUS_FAILED;
         SetStatusText("Operation Failed");
-        report(5, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         return 0;
     }
     return 1;
@@ -262,7 +256,7 @@ int ZRK_ClsManager::StopProcess(int reason)
 
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
-    uint64_t start = NowMs();
+    uint64_t start = ZRK_MonotonicMs();
     uint32_t err = StartStreams();
     if (err || !m_scanner.Start(&err)) {
         StopStreams(0);
@@ -309,7 +303,8 @@ uint32_t ZRK_ClsManager::StartStreams()
     } catch (const std::system_error& e) {
         // Fewer threads than asked still do the work; none cannot.
         if (m_streams.empty()) return uint32_t(e.code().value());
-        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "ZRK_ClsManager: %lu of %lu processing threads started",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                  "ZRK_ClsManager: %lu of %lu processing threads started",
                                                   (unsigned long)m_streams.size(), (unsigned long)count);
     }
     return 0;
@@ -397,7 +392,7 @@ void ZRK_ClsManager::SyncScanTotals()
 void ZRK_ClsManager::UpdateRates(uint64_t startMs)
 {
     SyncScanTotals();
-    uint64_t ms = NowMs() - startMs;
+    uint64_t ms = ZRK_MonotonicMs() - startMs;
     m_processTime = ms;
     m_filesPerSec = ms ? double(m_processedFiles.load()) * 1000.0 / double(ms) : 0.0;
 }
@@ -409,7 +404,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
     uint32_t firstError = 0;
     for (uint32_t i = 0; i < m_scanner.GetInputCount(); ++i) {
         ZRK_FileScanTask* task = m_scanner.GetScanTask(i);
-        if (task->GetStatus() == 0) {
+        if (task->GetStatus() == ZRK_STATUS_FAILED) {
             ++inputsFailed;
             if (!firstError) firstError = task->GetErrorCode();
         }
@@ -461,7 +456,7 @@ int ZRK_ClsManager::RunFileAction()
     // files, and the status line follows the action.
     m_doneFiles = 0;
     m_doneSpace = 0;
-    m_actionStartMs = NowMs();
+    m_actionStartMs = ZRK_MonotonicMs();
     m_actionStage = 1;
     auto progress = [this](const ZRK_ClsProc::ActionTotals& now) {
         m_doneFiles = now.doneFiles;
@@ -716,7 +711,7 @@ int ZRK_ClsManager::UpdateStatusString()
     char size[kTextSize];
     if (m_actionStage.load()) {
         // The file action's own progress: the walk's totals stand still meanwhile.
-        uint64_t ms = NowMs() - m_actionStartMs.load();
+        uint64_t ms = ZRK_MonotonicMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
         ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",

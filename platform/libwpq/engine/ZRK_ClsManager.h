@@ -25,17 +25,17 @@
 // tree grows while the run goes on: readers on other threads hold
 // LockResults()/UnlockResults() around every read of the report during a run;
 // after the run it is read freely. Counters and status are readable any time.
-#include "run/WPQ_ProcManager.h"
+#include "ZRK_Mutex.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_StdMutex.h"
-#include "run/ZRK_ProcessStatus.h"
-#include "scan/WPQ_ScanEntry.h"
+#include "ZRK_ThreadObj.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "modules/ZRK_ClsModule.h"
 #include "report/ZRK_ClsReport.h"
-#include "scan/ZRK_FileScanner.h"
-#include "ZRK_Mutex.h"
+#include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "ZRK_ThreadObj.h"
+#include "scan/WPQ_ScanEntry.h"
+#include "scan/ZRK_FileScanner.h"
 
 #include <atomic>
 #include <memory>
@@ -219,7 +219,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools;
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     char m_statusString[260] = ""; // the run's thread (and the owner before and after it)
     char m_lineString[260] = "";   // UpdateStatusString's caller
     std::atomic<int> m_canceled{0};

@@ -6,7 +6,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_String.h"
 
 #include <cstdint>

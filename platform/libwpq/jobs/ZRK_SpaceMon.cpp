@@ -1,9 +1,9 @@
 #include "jobs/ZRK_SpaceMon.h"
 
-#include "base/WPQ_ConfigWalk.h"
 #include "ZRK_Error.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
 #include <sys/statvfs.h>

@@ -29,12 +29,14 @@ int ZRK_SpaceMonCtrl::StopAll()
 uint32_t ZRK_SpaceMonCtrl::ThreadFunc()
 {
     // The stop event is tested in steps of at most 100 ms, also between rounds.
+    // Rounds are paced on the clock that only moves forward; each round
+    // judges its monitors at the wall-clock time.
     uint64_t nextRound = 0;
     while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
-        uint64_t now = ZRK_GetAbsTime();
+        const uint64_t now = ZRK_MonotonicMs();
         if (now >= nextRound) {
-            RunOnce(now);
-            nextRound = now + static_cast<uint64_t>(m_roundMs) * (ZRK_TICKS_PER_SECOND / 1000);
+            RunOnce(ZRK_GetAbsTime());
+            nextRound = now + m_roundMs;
         }
         uint32_t step = m_roundMs < 100 ? m_roundMs : 100;
         if (GetStopEvent()->Wait(step) == ZRK_WAIT_OK) break;

@@ -261,7 +261,7 @@ int ZRK_ClsModuleList::LoadPlugin(const char* name, ZRK_ClsModule* module, uint3
     uint32_t listErr = 0;
     if (!modules.LoadModuleHeaders(installed, user, &listErr)) {
         // A user folder that cannot be read must not stop a run: the installed modules serve.
-        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "user classification plugins not loaded (ERR:%lu)",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "user classification plugins not loaded (ERR:%lu)",
                                                   (unsigned long)listErr);
         modules.ClearAll();
         modules.LoadFolder(installed, 1, nullptr, &listErr);

@@ -32,7 +32,8 @@ void* WPQ_FilePool::AllocRecord(ZRK_MemPool* pool, uint32_t payload)
     unsigned char* block = pool->AllocBuffer(payload);
     if (!block) return nullptr;
     if (reinterpret_cast<uintptr_t>(block) % 8 != 0) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "WPQ_FilePool: report memory pool block is not aligned");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "WPQ_FilePool: report memory pool block is not aligned");
         pool->ReleaseBuffer(block);
         return nullptr;
     }

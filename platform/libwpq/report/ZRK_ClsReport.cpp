@@ -134,7 +134,8 @@ void ZRK_ClsReport::SetPluginName(const char* text)
 int ZRK_ClsReport::FailLoad(const char* source, uint32_t code, uint32_t* err)
 {
     ClearAll();
-    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReport::Load: cannot load report - %s: %s (ERR:%lu)", source,
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                              "ZRK_ClsReport::Load: cannot load report - %s: %s (ERR:%lu)", source,
                                               m_errorText, static_cast<unsigned long>(code));
     if (err) *err = code;
     return 0;
@@ -191,9 +192,9 @@ int ZRK_ClsReport::Save(const char* file, ZRK_ProgressObj* progress, uint32_t* e
         !writer.Commit(&code)) {
         writer.Abort();
         ZRK_StrnCpy(m_errorText, ZRK_GetErrorDescr(code), sizeof m_errorText);
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReport::Save: cannot save report - %s: %s (ERR:%lu)",
-                                                  file ? file : "(null)", m_errorText,
-                                                  static_cast<unsigned long>(code));
+        ZRK_GetReportFunction(__FILE__,
+                              __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReport::Save: cannot save report - %s: %s (ERR:%lu)",
+                                        file ? file : "(null)", m_errorText, static_cast<unsigned long>(code));
         if (err) *err = code;
         return 0;
     }
@@ -228,7 +229,7 @@ int ZRK_ClsReport::Save(ZRK_ConfigObj* object, ZRK_ProgressObj* progress, uint32
     }
     if (!written) {
         ZRK_StrnCpy(m_errorText, ZRK_GetErrorDescr(code), sizeof m_errorText);
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5,
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                   "ZRK_ClsReport::Save: cannot save report to an object: %s (ERR:%lu)",
                                                   m_errorText, static_cast<unsigned long>(code));
         if (err) *err = code;

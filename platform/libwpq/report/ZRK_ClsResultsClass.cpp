@@ -25,7 +25,7 @@ int ZRK_ClsResultsClass::SetClassName(const char* name)
     m_className = ZRK_HeapStrDup(name);
     if (!m_className) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(
-            5, "ZRK_ClsResultsClass::SetClassName: Cannot alloc %" PRIu64 " bytes of memory",
+            ZRK_LEVEL_ERROR, "ZRK_ClsResultsClass::SetClassName: Cannot alloc %" PRIu64 " bytes of memory",
             uint64_t(strlen(name) + 1));
         return 0;
     }
@@ -39,7 +39,7 @@ int ZRK_ClsResultsClass::CreateFilePool(ZRK_MemPool* pool)
     WPQ_FilePool* filePool = new (std::nothrow) WPQ_FilePool(pool);
     if (!ZRK_IsCreated(filePool)) {
         delete filePool;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "Cannot create WPQ_FilePool");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot create WPQ_FilePool");
         return 0;
     }
     m_filePool = filePool;

@@ -4,7 +4,7 @@
 // pause event they wait on. Any thread may call these; Start and Stop are
 // the owner's, around its worker thread (a ZRK_ThreadObj).
 #include "ZRK_Event.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_ThreadObj.h"
 
@@ -49,7 +49,7 @@ class WPQ_RunState
     int Start(ZRK_ThreadObj* thread, const char* owner)
     {
         if (IsRunning() || thread->GetStatus() == ZRK_THREAD_RUNNING) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s::StartProcess: already running.", owner);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s::StartProcess: already running.", owner);
             return 0;
         }
         Begin();

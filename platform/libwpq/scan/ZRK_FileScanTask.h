@@ -6,6 +6,8 @@
 // null for an input's task; the scanner reports no other tasks, but a consumer
 // that must tell them apart tests it. Read the fields only inside the callback
 // or after the scan has ended.
+#include "ZRK_ProcessStatus.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -35,7 +37,7 @@ class ZRK_FileScanTask
 
   private:
     std::string m_path;
-    uint32_t m_status = 10;
+    uint32_t m_status = ZRK_STATUS_IDLE;
     uint32_t m_errorCode = 0;
     std::atomic<uint32_t> m_errors{0};
     ZRK_FileScanTask* m_parent = nullptr;

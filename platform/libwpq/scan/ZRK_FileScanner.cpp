@@ -1,16 +1,19 @@
 #include "scan/ZRK_FileScanner.h"
 
 #include "base/WPQ_NetworkPath.h"
-#include "scan/WPQ_ScanPilot.h"
-#include "commands/WPQ_Command.h"
 #include "base/WPQ_OwnerNames.h"
+#include "commands/WPQ_Command.h"
 #include "net/WPQ_SmbClient.h"
 #include "scan/WPQ_NetDirReader.h"
+#include "scan/WPQ_ScanPilot.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -81,14 +84,6 @@ std::string TrimTrailingSlashes(const char* path)
     return p;
 }
 
-// dir + "/" + name without doubling the separator of the root.
-void JoinPath(std::string* out, const std::string& dir, const char* name, size_t nameLength)
-{
-    out->assign(dir);
-    if (out->empty() || out->back() != '/') out->push_back('/');
-    out->append(name, nameLength);
-}
-
 } // namespace
 
 struct ZRK_FileScanner::Worker {
@@ -121,7 +116,10 @@ ZRK_FileScanner::~ZRK_FileScanner()
 int ZRK_FileScanner::AddInput(const char* path)
 {
     if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
-    auto task = std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str());
+    // A share is named in the system's one spelling ("smb://h/s/" walks as "//h/s").
+    WPQ_NetworkPath network;
+    std::string name = network.Parse(path) ? network.Text() : TrimTrailingSlashes(path);
+    auto task = std::make_unique<ZRK_FileScanTask>(name.c_str());
     if (!m_taskList.AddItemToTail(task.get())) return 0;
     m_tasks.push_back(std::move(task));
     return 1;
@@ -214,13 +212,12 @@ int ZRK_FileScanner::Start(uint32_t* err)
         m_network.assign(m_tasks.size(), false);
         for (size_t i = 0; i < m_tasks.size(); ++i)
             m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i]->GetPath()) != 0;
-        m_netFolders.assign(m_tasks.size(), {});
         m_pending = uint32_t(m_tasks.size());
         // Inputs are queued in reverse so that the LIFO queue walks them in order.
         for (size_t i = m_tasks.size(); i-- > 0;) {
-            m_tasks[i]->SetStatus(10);
+            m_tasks[i]->SetStatus(ZRK_STATUS_IDLE);
             m_tasks[i]->SetErrorCode(0);
-            m_queue.push_back(new DirTask{std::string(), uint32_t(i)});
+            m_queue.push_back(std::make_unique<DirTask>(DirTask{std::string(), uint32_t(i)}));
         }
     }
     m_running = true;
@@ -229,6 +226,11 @@ int ZRK_FileScanner::Start(uint32_t* err)
         workers = WPQ_ScanPilot::InitialWorkers();
         if (workers > kMaxThreads) workers = kMaxThreads;
     }
+    // SMB requests of the process go out one at a time (WPQ_SmbClient): for
+    // shares alone, a second worker hands a listing on while the first waits
+    // for the next, and more only wait for the library's lock.
+    const bool sharesOnly = std::find(m_network.begin(), m_network.end(), false) == m_network.end();
+    if (sharesOnly && workers > kShareWorkers) workers = kShareWorkers;
     m_workerCount = 0;
     {
         ZRK_StdLock lock(m_lock);
@@ -239,7 +241,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
             m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
             m_workerCount.fetch_add(1);
         }
-        if (m_threadCount == 0) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
+        if (m_threadCount == 0 && !sharesOnly) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
     } catch (const std::system_error& e) {
         Stop(ZRK_ERR_CANCELED);
         Wait(0xFFFFFFFF);
@@ -252,7 +254,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
 int ZRK_FileScanner::Wait(uint32_t ms)
 {
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        const ZRK_MonotonicTime deadline = ZRK_MonotonicAfter(ms == 0xFFFFFFFF ? 0 : ms);
         ZRK_StdLock lock(m_lock);
         while (m_pending != 0) {
             if (ms == 0xFFFFFFFF)
@@ -288,22 +290,22 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     m_done.notify_all();
 }
 
-bool ZRK_FileScanner::TakeTask(DirTask** task)
+bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
 {
     ZRK_StdLock lock(m_lock);
     for (;;) {
         if (m_stop.load()) {
             // Dropped directories still close their input's account.
             while (!m_queue.empty()) {
-                DirTask* dropped = m_queue.back();
+                std::unique_ptr<DirTask> dropped = std::move(m_queue.back());
                 m_queue.pop_back();
                 lock.Unlock();
-                FinishTask(dropped);
+                FinishTask(std::move(dropped));
                 lock.Lock();
             }
         }
         if (!m_queue.empty()) {
-            *task = m_queue.back();
+            *task = std::move(m_queue.back());
             m_queue.pop_back();
             return true;
         }
@@ -315,10 +317,10 @@ bool ZRK_FileScanner::TakeTask(DirTask** task)
 }
 
 // Closes one directory's account: its input ends with its last directory.
-void ZRK_FileScanner::FinishTask(DirTask* task)
+void ZRK_FileScanner::FinishTask(std::unique_ptr<DirTask> task)
 {
     uint32_t input = task->input;
-    delete task;
+    task.reset();
     bool inputDone;
     {
         ZRK_StdLock lock(m_lock);
@@ -340,12 +342,12 @@ void ZRK_FileScanner::InputDone(uint32_t input)
 {
     ZRK_FileScanTask* task = m_tasks[input].get();
     if (m_stop.load() && task->GetErrorCode() == 0) {
-        task->SetStatus(17);
+        task->SetStatus(ZRK_STATUS_CANCELED);
         task->SetErrorCode(ZRK_SCAN_TASK_CANCELED);
     } else if (task->GetErrorCode() == 0) {
-        task->SetStatus(1);
+        task->SetStatus(ZRK_STATUS_COMPLETED);
     } else {
-        task->SetStatus(0);
+        task->SetStatus(ZRK_STATUS_FAILED);
     }
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_ENDED, m_callbackData);
 }
@@ -358,11 +360,11 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
     }
     Worker w;
     w.names.reserve(64 * 1024);
-    DirTask* task = nullptr;
+    std::unique_ptr<DirTask> task;
     while (TakeTask(&task)) {
         PaceAndPause(0);
         if (m_stop.load()) {
-            FinishTask(task);
+            FinishTask(std::move(task));
             continue;
         }
         if (task->path.empty())
@@ -372,7 +374,7 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
         else
             ScanDirectory(w, *task);
         m_tasksDone.fetch_add(1);
-        FinishTask(task);
+        FinishTask(std::move(task));
     }
 }
 
@@ -431,7 +433,7 @@ void ZRK_FileScanner::ReportError(const char* path, uint32_t err, const char* wh
 void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
 {
     ZRK_FileScanTask* task = m_tasks[index].get();
-    task->SetStatus(11);
+    task->SetStatus(ZRK_STATUS_RUNNING);
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
     if (m_network[index]) {
         ScanNetworkInput(w, index);
@@ -455,11 +457,10 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ZRK_Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct statx sx;
-    if (fd < 0 || statx(fd, name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+    if (!dirFd.IsOpen() || statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
         uint32_t err = ZRK_ErrorFromErrno();
-        if (fd >= 0) close(fd);
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
         ReportError(path.c_str(), err, "cannot access input");
@@ -474,19 +475,18 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
     d.root = path.c_str();
-    d.fd = fd;
+    d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
     m_totalSpace.fetch_add(entry.size);
     m_sink->OnDirectory(d, &entry, 1);
-    close(fd);
 }
 
 bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) const
 {
     if (m_exclusions.GetCount() == 0) return false;
     std::string full;
-    JoinPath(&full, parent, name, strlen(name));
+    ZRK_JoinPath(&full, parent, std::string_view(name, strlen(name)));
     return m_exclusions.IsExcluded(full.c_str(), full.size()) != 0;
 }
 
@@ -568,34 +568,35 @@ inline void ZRK_FileScanner::DirectoryDone(Worker& w)
 // Queues the sub-directories (names at offsets into names) of the folder of
 // task, in name order; a path that would not fit is an error of the walk.
 void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>& names,
-                                   const std::vector<uint32_t>& offsets)
+                                   const std::vector<uint32_t>& offsets,
+                                   const std::shared_ptr<const NetFolder>& netParent)
 {
     ZRK_FileScanTask* input = m_tasks[task.input].get();
     uint32_t subDirs = uint32_t(offsets.size());
     if (subDirs) {
         m_totalDirs.fetch_add(subDirs);
-        std::vector<DirTask*> made;
+        std::vector<std::unique_ptr<DirTask>> made;
         made.reserve(subDirs);
         for (uint32_t off : offsets) {
             const char* name = &names[off];
             size_t len = strlen(name);
             if (task.path.size() + 1 + len >= kPathSize) {
                 std::string full;
-                JoinPath(&full, task.path, name, len);
+                ZRK_JoinPath(&full, task.path, std::string_view(name, len));
                 m_processedDirs.fetch_add(1);
                 m_errorTasks.fetch_add(1);
                 input->AddError();
                 ReportError(full.c_str(), ZRK_ERR_PATH_TOO_LONG, "path too long");
                 continue;
             }
-            DirTask* sub = new DirTask{std::string(), task.input};
-            JoinPath(&sub->path, task.path, name, len);
-            made.push_back(sub);
+            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input, netParent});
+            ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
+            made.push_back(std::move(sub));
         }
         ZRK_StdLock lock(m_lock);
         // Reverse keeps the name order of the directory when the LIFO pops them.
         for (auto it = made.rbegin(); it != made.rend(); ++it)
-            m_queue.push_back(*it);
+            m_queue.push_back(std::move(*it));
         m_pending += uint32_t(made.size());
         m_scanTasks.fetch_add(uint32_t(made.size()));
         m_inputPending[task.input] += uint32_t(made.size());
@@ -614,7 +615,8 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     bool isRoot = task.path == input->GetPath();
     m_totalDirs.fetch_add(isRoot ? 1 : 0);
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
-    int fd = open(path, flags);
+    ZRK_Fd dirFd(open(path, flags));
+    const int fd = dirFd.Get();
     if (fd < 0) {
         DirectoryFailed(task, ZRK_ErrorFromErrno(), errno == ELOOP ? "symbolic link loop" : "cannot open directory");
         return;
@@ -641,7 +643,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
             uint32_t err = ZRK_ErrorFromErrno();
             if (err == ENOENT) continue; // removed since the names were read: not an error of the walk
-            JoinPath(&w.scratch, task.path, name, strlen(name));
+            ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
             ReportError(w.scratch.c_str(), err, "cannot examine file");
             continue;
         }
@@ -649,7 +651,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (S_ISLNK(sx.stx_mode)) {
             struct stat target;
             if (fstatat(fd, name, &target, 0) != 0 && errno == ELOOP) {
-                JoinPath(&w.scratch, task.path, name, strlen(name));
+                ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
                 ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "symbolic link loop");
             }
         }
@@ -680,7 +682,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     m_totalFiles.fetch_add(uint32_t(w.entries.size()));
     m_totalSpace.fetch_add(space);
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
-    close(fd);
+    dirFd.Reset();
     DirectoryDone(w);
 }
 
@@ -692,21 +694,16 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     const std::string path = task->GetPath();
     if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);
     bool isDir = false;
-    uint64_t id = 0;
     WPQ_ScanEntry file{};
     std::string name;
     uint32_t err = 0;
-    if (!w.net->StatInput(path.c_str(), &isDir, &id, &file, &name, &err)) {
+    if (!w.net->StatInput(path.c_str(), &isDir, &file, &name, &err)) {
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
         ReportError(path.c_str(), err, "cannot access input");
         return;
     }
     if (isDir) {
-        if (id) {
-            ZRK_StdLock lock(m_lock);
-            m_netFolders[index].insert(id);
-        }
         DirTask root{path, index};
         ScanNetworkDirectory(w, root);
         return;
@@ -729,8 +726,8 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
 }
 
 // One folder of a share: the same accounts, exclusions, pacing, pause and
-// stop as ScanDirectory; a folder the server shows twice (its links are
-// followed on the server) is walked once and reported.
+// stop as ScanDirectory; a folder that repeats an ancestor (the server
+// followed a link to it) is reported and not walked again.
 void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
 {
     const char* path = task.path.c_str();
@@ -744,26 +741,24 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
         DirectoryFailed(task, err, "cannot open directory");
         return;
     }
+    // A listing that repeats an ancestor's is that ancestor again, reached
+    // through a link the server followed: its files are counted there.
+    for (const NetFolder* above = task.netParent.get(); above; above = above->parent.get())
+        if (above->signature == listing.signature) {
+            m_processedDirs.fetch_add(1);
+            ReportError(path, ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
+            return;
+        }
+    auto folder = std::make_shared<const NetFolder>(NetFolder{listing.signature, task.netParent});
     w.netSubDirs.clear();
-    for (size_t i = 0; i < listing.dirOffsets.size(); ++i) {
-        const char* name = &listing.names[listing.dirOffsets[i]];
-        if (IsExcluded(task.path, name)) {
+    for (uint32_t offset : listing.dirOffsets) {
+        if (IsExcluded(task.path, &listing.names[offset])) {
             m_excludedDirs.fetch_add(1);
             continue;
         }
-        bool again = false;
-        if (listing.dirIds[i]) {
-            ZRK_StdLock lock(m_lock);
-            again = !m_netFolders[task.input].insert(listing.dirIds[i]).second;
-        }
-        if (again) {
-            JoinPath(&w.scratch, task.path, name, strlen(name));
-            ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
-            continue;
-        }
-        w.netSubDirs.push_back(listing.dirOffsets[i]);
+        w.netSubDirs.push_back(offset);
     }
-    QueueSubDirs(task, listing.names, w.netSubDirs);
+    QueueSubDirs(task, listing.names, w.netSubDirs, folder);
 
     uint64_t space = 0;
     uint32_t count = 0;

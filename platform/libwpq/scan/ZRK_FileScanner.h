@@ -35,6 +35,7 @@
 #include "scan/ZRK_FileScanTask.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -43,7 +44,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 class WPQ_Command;
@@ -58,6 +58,7 @@ class ZRK_FileScanner : public ZRK_Object
     typedef int (*TaskCallback)(ZRK_FileScanTask* task, uint32_t kind, void* data);
     enum : uint32_t {
         kMaxThreads = 64,
+        kShareWorkers = 2, // the most workers a walk of shares alone gets
         kFilesPerDelay = WPQ_Pacer::kFilesPerDelay,
         kDirsPerDelay = WPQ_Pacer::kDirsPerDelay,
     };
@@ -190,22 +191,30 @@ class ZRK_FileScanner : public ZRK_Object
     void SetScanDescription(const char* text);
 
   private:
+    // A folder of a share being walked: the signature of its listing and its
+    // parent, so that a folder repeating an ancestor (a server's link) is seen.
+    struct NetFolder {
+        uint64_t signature;
+        std::shared_ptr<const NetFolder> parent;
+    };
     struct DirTask {
         std::string path;
         uint32_t input;
+        std::shared_ptr<const NetFolder> netParent = nullptr; // share walks only
     };
     struct Worker; // per-thread buffers
 
     void WorkerLoop(uint32_t id);
     void PilotLoop();
-    void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets);
+    void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets,
+                      const std::shared_ptr<const NetFolder>& netParent = nullptr);
     void DirectoryFailed(const DirTask& task, uint32_t err, const char* what);
     void PaceFile(Worker& w);
     void DirectoryDone(Worker& w);
     void ScanNetworkInput(Worker& w, uint32_t index);
     void ScanNetworkDirectory(Worker& w, const DirTask& task);
-    bool TakeTask(DirTask** task);
-    void FinishTask(DirTask* task);
+    bool TakeTask(std::unique_ptr<DirTask>* task);
+    void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
     int ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
@@ -231,13 +240,11 @@ class ZRK_FileScanner : public ZRK_Object
     std::condition_variable m_wake;                      // idle workers wait here for directories
     std::condition_variable m_done;                      // Wait waits here for the end of the walk
     uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;          // workers waiting on m_wake
-    std::vector<DirTask*> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
+    std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
     std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
-    // Share inputs: which inputs are, and per input the server's ids of the
-    // folders walked (a folder the server shows twice is walked once).
-    std::vector<bool> m_network; // set by Start, read by the workers
-    std::vector<std::unordered_set<uint64_t>> m_netFolders ZRK_GUARDED_BY(m_lock);
+    // Which inputs are shares (set by Start, read by the workers).
+    std::vector<bool> m_network;
     uint32_t m_netTimeout = 10000;
     std::vector<std::thread> m_threads; // the owner's, and the pilot's while it runs
     std::thread m_pilot;                // runs with an automatic count
@@ -258,7 +265,7 @@ class ZRK_FileScanner : public ZRK_Object
     std::atomic<uint32_t> m_errorTasks{0};
     std::atomic<uint32_t> m_tasksDone{0};
     std::atomic<uint32_t> m_scanTasks{0};
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
 
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params = nullptr;

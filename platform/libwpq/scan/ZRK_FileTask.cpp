@@ -27,7 +27,7 @@ void ZRK_FileTask::ResetFileInfo(tagWPQ_FILE_INFO* info)
 void ZRK_FileTask::Reset(uint32_t type)
 {
     m_taskType = type;
-    m_status = 10;
+    m_status = ZRK_STATUS_IDLE;
     m_statusCode = 1;
     m_hardLinks = 1;
     m_actionId = 0xFFFFFFFF;

@@ -7,8 +7,9 @@
 // whose hand-over orders the accesses. Path setters refuse a text that does
 // not fit (the field becomes empty and 0 is returned): a cut path names another
 // file. Name and text setters cut to the buffer.
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_Object.h"
+#include "ZRK_ProcessStatus.h"
+#include "report/WPQ_FileRecords.h"
 
 #include <cstdint>
 
@@ -135,7 +136,7 @@ class ZRK_FileTask : public ZRK_Object
     tagWPQ_FILE_INFO m_refFileInfo;
     uint32_t m_dirAttributes = 0;
     tagZRK_FILE_DATE m_dirDate{};
-    uint32_t m_status = 10;
+    uint32_t m_status = ZRK_STATUS_IDLE;
     uint32_t m_statusCode = 1;
     uint32_t m_taskType = ZRK_FILE_TASK_SCAN;
     uint32_t m_scanMode = 0;

@@ -9,7 +9,6 @@
 #include "base/WPQ_OwnerNames.h"
 #include "run/WPQ_StatusTable.h"
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -20,13 +19,6 @@
 
 namespace
 {
-
-uint64_t NowMs()
-{
-    return uint64_t(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
 
 std::string WithoutTrailingSlashes(const char* path)
 {
@@ -51,7 +43,7 @@ int IsInside(const std::string& inner, const std::string& outer)
 } // namespace
 
 ZRK_SizeManager::ZRK_SizeManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_config(config), m_userConfig(userConfig), m_callerResults(results), m_command(userConfig), m_scanner(userConfig)
+    : m_command(userConfig), m_scanner(userConfig)
 {
     m_valid = m_report.IsValidObject() && m_command.IsValidObject() && m_processLog.IsValidObject() &&
                       ZRK_ThreadObj::IsValidObject()
@@ -297,14 +289,14 @@ void ZRK_SizeManager::UpdateRates(uint64_t startMs)
     m_processedSpace = m_builder->GetFileSpace();
     m_totalFiles = m_processedFiles.load();
     m_totalSpace = m_processedSpace.load();
-    uint64_t ms = NowMs() - startMs;
+    uint64_t ms = ZRK_MonotonicMs() - startMs;
     m_processTime = ms;
     m_filesPerSec = ms ? double(m_processedFiles.load()) * 1000.0 / double(ms) : 0.0;
 }
 
 uint32_t ZRK_SizeManager::ThreadFunc()
 {
-    uint64_t start = NowMs();
+    uint64_t start = ZRK_MonotonicMs();
     uint32_t err = 0;
     if (!m_scanner.Start(&err)) {
         SetStatusText("Cannot start the file scanner");

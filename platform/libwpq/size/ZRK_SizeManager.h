@@ -23,7 +23,7 @@
 #include "ZRK_ThreadSafety.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "scan/ZRK_FileScanner.h"
 #include "size/WPQ_SizeTreeBuilder.h"
 #include "size/ZRK_SizeCommand.h"
@@ -127,9 +127,6 @@ class ZRK_SizeManager : public WPQ_ProcManager, public ZRK_ThreadObj
     uint32_t LoggedErrors();
     void SetStatusText(const char* text);
 
-    WPQ_Config* m_config;
-    WPQ_ConfigUser* m_userConfig;
-    ZRK_ConfigObj* m_callerResults;
     ZRK_SizeReport m_report;
     ZRK_SizeCommand m_command;
     ZRK_FileScanner m_scanner;

@@ -69,7 +69,7 @@ const char* ZRK_SqlManager::GetTableSchema(const char* name)
         const char* text = field->GetValue();
         if (text) return text;
     }
-    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "Invaid SQL table schema name - %s", name ? name : "");
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invaid SQL table schema name - %s", name ? name : "");
     return "";
 }
 

@@ -29,8 +29,8 @@ const char* ZRK_SqlReporter::GetOperationName()
 
 int ZRK_SqlReporter::StartProcess(uint32_t operation, ZRK_ClsReport* report, uint32_t reportId)
 {
-    if (GetProcessStatus() != ZRK_CMD_STATUS_IDLE || GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SqlReporter::StartProcess: already running.");
+    if (GetProcessStatus() != ZRK_STATUS_IDLE || GetStatus() == ZRK_THREAD_RUNNING) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_SqlReporter::StartProcess: already running.");
         return 0;
     }
     if (!m_manager) return 0;
@@ -39,13 +39,14 @@ int ZRK_SqlReporter::StartProcess(uint32_t operation, ZRK_ClsReport* report, uin
     m_reportId = reportId;
     ZRK_SetText(m_statusString, "Operation In Progress, Please Wait ...");
     SetProgress(0);
-    SetProcessStatus(ZRK_CMD_STATUS_RUNNING);
+    SetProcessStatus(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(
-            5, "ZRK_SqlReporter::StartProcess: cannot start process thread (ERR:%lu)", static_cast<unsigned long>(err));
+            ZRK_LEVEL_ERROR, "ZRK_SqlReporter::StartProcess: cannot start process thread (ERR:%lu)",
+            static_cast<unsigned long>(err));
         ZRK_SetText(m_statusString, "Operation Failed");
-        SetProcessStatus(ZRK_CMD_STATUS_FAILED);
+        SetProcessStatus(ZRK_STATUS_FAILED);
         return 0;
     }
     return 1;
@@ -54,7 +55,7 @@ int ZRK_SqlReporter::StartProcess(uint32_t operation, ZRK_ClsReport* report, uin
 int ZRK_SqlReporter::StopAll()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_SqlReporter::StopAll");
-    SetProcessStatus(ZRK_CMD_STATUS_IDLE);
+    SetProcessStatus(ZRK_STATUS_IDLE);
     return 1;
 }
 
@@ -71,15 +72,15 @@ uint32_t ZRK_SqlReporter::ThreadFunc()
     case ZRK_SQL_OPERATION_EXPORT: ok = m_report ? DoExportReport() : 0; break;
     case ZRK_SQL_OPERATION_IMPORT: ok = m_report ? DoImportReport() : 0; break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SqlReporter: operation not supported - %s",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_SqlReporter: operation not supported - %s",
                                                   GetOperationName());
         break;
     }
     if (!ok && *m_manager->GetLastError())
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SqlReporter: %s - %s", GetOperationName(),
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_SqlReporter: %s - %s", GetOperationName(),
                                                   m_manager->GetLastError());
     if (ok) SetProgress(100);
     ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
-    SetProcessStatus(ok ? ZRK_CMD_STATUS_COMPLETED : ZRK_CMD_STATUS_FAILED);
+    SetProcessStatus(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : 1;
 }

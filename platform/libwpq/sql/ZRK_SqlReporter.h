@@ -65,7 +65,7 @@ class ZRK_SqlReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
 
   private:
     std::atomic<uint32_t> m_progress{0};
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     char m_statusString[260] = "Operation In Progress, Please Wait ...";
     ZRK_SqlManager* m_manager;
     uint32_t m_operation = 0;

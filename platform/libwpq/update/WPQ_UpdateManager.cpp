@@ -3,7 +3,7 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "config/WPQ_Config.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "update/WPQ_Update.h"
 
 #include <curl/curl.h>

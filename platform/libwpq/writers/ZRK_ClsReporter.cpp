@@ -38,13 +38,13 @@ int ZRK_ClsReporter::Begin(const char* operation)
     ZRK_SetText(m_operationName, operation);
     SetStatusString("Operation In Progress, Please Wait ...");
     SetProgress(0);
-    SetProcessStatus(ZRK_CMD_STATUS_RUNNING);
+    SetProcessStatus(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter: cannot start process thread (ERR:%lu)",
-                                                  static_cast<unsigned long>(err));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsReporter: cannot start process thread (ERR:%lu)", static_cast<unsigned long>(err));
         SetStatusString("Operation Failed");
-        SetProcessStatus(ZRK_CMD_STATUS_FAILED);
+        SetProcessStatus(ZRK_STATUS_FAILED);
         return 0;
     }
     return 1;
@@ -53,7 +53,7 @@ int ZRK_ClsReporter::Begin(const char* operation)
 int ZRK_ClsReporter::StartExport(ZRK_ClsReport* report, uint32_t format, const char* file)
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter::StartExport: already running.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter::StartExport: already running.");
         return 0;
     }
     if (!report || !file || !ZRK_SetPath(m_file, file)) return 0;
@@ -67,12 +67,13 @@ int ZRK_ClsReporter::StartExport(ZRK_ClsReport* report, uint32_t format, const c
 int ZRK_ClsReporter::StartProcess(ZRK_SqlManager* manager, ZRK_ClsReport* report, uint32_t id, uint32_t operation)
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter::StartProcess: already running.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter::StartProcess: already running.");
         return 0;
     }
     if (!manager || !report) return 0;
     if (operation != ZRK_REPORTER_SQL_SAVE && operation != ZRK_REPORTER_SQL_LOAD) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter::StartProcess: invalid operation - %lu",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsReporter::StartProcess: invalid operation - %lu",
                                                   static_cast<unsigned long>(operation));
         return 0;
     }
@@ -86,7 +87,7 @@ int ZRK_ClsReporter::StartProcess(ZRK_SqlManager* manager, ZRK_ClsReport* report
 int ZRK_ClsReporter::StopAll()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsReporter::StopAll");
-    if (GetProcessStatus() == ZRK_CMD_STATUS_RUNNING) SetProcessStatus(ZRK_CMD_STATUS_IDLE);
+    if (GetProcessStatus() == ZRK_STATUS_RUNNING) SetProcessStatus(ZRK_STATUS_IDLE);
     return 1;
 }
 
@@ -128,7 +129,7 @@ int ZRK_ClsReporter::RunDatabase(uint32_t* err)
     }
     if (!ok) {
         *err = IsStopRequested() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter: %s - %s", m_operationName,
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter: %s - %s", m_operationName,
                                                   m_manager->GetLastError());
         // The database's own words say more than an internal error.
         if (*err != ZRK_ERR_CANCELED) ZRK_StrnCpy(m_failureReason, m_manager->GetLastError(), sizeof m_failureReason);
@@ -142,11 +143,12 @@ uint32_t ZRK_ClsReporter::ThreadFunc()
     m_failureReason[0] = 0;
     int ok = m_operation ? RunDatabase(&err) : RunExport(&err);
     if (!ok && !m_operation)
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_ClsReporter: cannot write report file - %s (ERR:%lu) %s",
-                                                  m_file, static_cast<unsigned long>(err), ZRK_GetErrorDescr(err));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsReporter: cannot write report file - %s (ERR:%lu) %s", m_file,
+                                                  static_cast<unsigned long>(err), ZRK_GetErrorDescr(err));
     if (!ok && !m_failureReason[0]) ZRK_StrnCpy(m_failureReason, ZRK_GetErrorDescr(err), sizeof m_failureReason);
     if (ok) SetProgress(100);
     SetStatusString(ok ? "Operation Successfully Completed" : "Operation Failed");
-    SetProcessStatus(ok ? ZRK_CMD_STATUS_COMPLETED : ZRK_CMD_STATUS_FAILED);
+    SetProcessStatus(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : err;
 }

@@ -103,7 +103,7 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     ZRK_SqlManager* m_manager = nullptr;
     uint32_t m_operation = 0; // 0 file export, else the database operation
     std::atomic<uint32_t> m_progress{0};
-    std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     char m_statusString[260] = "";
     char m_operationName[260] = "";
     char m_failureReason[260] = "";

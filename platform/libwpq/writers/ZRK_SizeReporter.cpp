@@ -57,12 +57,12 @@ int ZRK_SizeReporter::StartExport(ZRK_SizeReport* report, uint32_t format, const
     ZRK_SetText(m_operationName, "Export Report");
     SetStatusString("Operation In Progress, Please Wait ...");
     SetProgress(0);
-    SetProcessStatus(ZRK_CMD_STATUS_RUNNING);
+    SetProcessStatus(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
         log(5, "ZRK_SizeReporter: cannot start process thread (ERR:%lu)", (unsigned long)err);
         SetStatusString("Operation Failed");
-        SetProcessStatus(ZRK_CMD_STATUS_FAILED);
+        SetProcessStatus(ZRK_STATUS_FAILED);
         return 0;
     }
     return 1;
@@ -71,7 +71,7 @@ int ZRK_SizeReporter::StartExport(ZRK_SizeReport* report, uint32_t format, const
 int ZRK_SizeReporter::StopAll()
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_SizeReporter::StopAll");
-    if (GetProcessStatus() == ZRK_CMD_STATUS_RUNNING) SetProcessStatus(ZRK_CMD_STATUS_IDLE);
+    if (GetProcessStatus() == ZRK_STATUS_RUNNING) SetProcessStatus(ZRK_STATUS_IDLE);
     return 1;
 }
 
@@ -97,6 +97,6 @@ uint32_t ZRK_SizeReporter::ThreadFunc()
         SetProgress(100);
     }
     SetStatusString(ok ? "Operation Successfully Completed" : "Operation Failed");
-    SetProcessStatus(ok ? ZRK_CMD_STATUS_COMPLETED : ZRK_CMD_STATUS_FAILED);
+    SetProcessStatus(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : err;
 }

@@ -19,9 +19,9 @@ class ClassifierProgress : public ZRK_ProgressObj
     const char* GetStatusString() override
     {
         switch (m_classifier->GetProcessStatus()) {
-        case ZRK_CMD_STATUS_RUNNING: return "Applying File Filter ...";
-        case ZRK_CMD_STATUS_COMPLETED:
-        case ZRK_CMD_STATUS_COMPLETED_WITH_ERRORS: return "File Filter Applied";
+        case ZRK_STATUS_RUNNING: return "Applying File Filter ...";
+        case ZRK_STATUS_COMPLETED:
+        case ZRK_STATUS_COMPLETED_WITH_ERRORS: return "File Filter Applied";
         default: return "File Filter Failed";
         }
     }
@@ -47,5 +47,5 @@ ZRK_FilterProgressDlg::ZRK_FilterProgressDlg(QWidget* parent, ZRK_ViewClassifier
 
 bool ZRK_FilterProgressDlg::AcceptsEnd(uint32_t status) const
 {
-    return status == ZRK_CMD_STATUS_COMPLETED || status == ZRK_CMD_STATUS_COMPLETED_WITH_ERRORS;
+    return status == ZRK_STATUS_COMPLETED || status == ZRK_STATUS_COMPLETED_WITH_ERRORS;
 }

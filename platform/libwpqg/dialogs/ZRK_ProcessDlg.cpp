@@ -5,7 +5,7 @@
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
 #include "window/WPQ_MainWindow.h"

@@ -88,7 +88,7 @@ int ZRK_ProgressDlg::StartProcess()
 
 int ZRK_ProgressDlg::IsFinished() const
 {
-    if (!m_object || m_object->GetProcessStatus() == ZRK_CMD_STATUS_RUNNING) return 0;
+    if (!m_object || m_object->GetProcessStatus() == ZRK_STATUS_RUNNING) return 0;
     // A worker thread may still be on its way out after its last status: the
     // dialog ends only when ThreadFunc has returned.
     return !m_thread || m_thread->Wait(0) == ZRK_WAIT_OK ? 1 : 0;
@@ -116,7 +116,7 @@ void ZRK_ProgressDlg::Finish()
     m_timer.stop();
     uint32_t status = m_object->GetProcessStatus();
     const char* text = m_object->GetStatusString();
-    uint32_t kind = status == ZRK_CMD_STATUS_COMPLETED ? 1 : status == ZRK_CMD_STATUS_COMPLETED_WITH_ERRORS ? 7 : 5;
+    uint32_t kind = status == ZRK_STATUS_COMPLETED ? 1 : status == ZRK_STATUS_COMPLETED_WITH_ERRORS ? 7 : 5;
     m_status->SetStatusString(kind, text && *text ? text : "Operation Finished", 0);
     m_bar->setRange(0, 100);
     m_bar->setValue(100);

@@ -13,7 +13,7 @@
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "run/ZRK_ViewClassifier.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"

@@ -33,7 +33,7 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
 
     int Start()
     {
-        m_status = ZRK_CMD_STATUS_RUNNING;
+        m_status = ZRK_STATUS_RUNNING;
         uint32_t err = 0;
         return Lock(&err);
     }
@@ -44,12 +44,12 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
             SetText("Processing Files ...");
             if (GetStopEvent()->Wait(uint32_t(m_stepMs)) == ZRK_WAIT_OK) {
                 SetText("Operation Canceled");
-                m_status = ZRK_CMD_STATUS_CANCELED;
+                m_status = ZRK_STATUS_CANCELED;
                 return 0;
             }
         }
         SetText("Operation Successfully Completed");
-        m_status = ZRK_CMD_STATUS_COMPLETED;
+        m_status = ZRK_STATUS_COMPLETED;
         std::this_thread::sleep_for(std::chrono::milliseconds(m_lingerMs));
         m_returned = true;
         return 0;
@@ -76,7 +76,7 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
     int m_stepMs;
     int m_lingerMs;
     std::atomic<uint32_t> m_progress{0};
-    std::atomic<uint32_t> m_status{ZRK_CMD_STATUS_IDLE};
+    std::atomic<uint32_t> m_status{ZRK_STATUS_IDLE};
     std::mutex m_lock;
     char m_text[260] = "";
     char m_copy[260] = "";
@@ -96,7 +96,7 @@ TEST(ProgressDialogConcurrency, ReturnsOnlyAfterTheWorkerThreadEnded)
     heartbeat.start(20);
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_TRUE(worker.m_returned) << "the dialog returned while the worker thread still ran";
-    EXPECT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_COMPLETED));
+    EXPECT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
     EXPECT_GE(ticks, 5) << "the event loop kept running while the work ran";
     EXPECT_FALSE(dialog.WasCanceled());
 }
@@ -114,12 +114,12 @@ TEST(ProgressDialogConcurrency, CancelHandsBackARunningWorkerThatTheCallerStops)
     });
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_TRUE(dialog.WasCanceled());
-    ASSERT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_RUNNING)) << "cancel leaves stopping to the caller";
+    ASSERT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_STATUS_RUNNING)) << "cancel leaves stopping to the caller";
     QElapsedTimer clock;
     clock.start();
     worker.StopAll();
     EXPECT_LT(clock.elapsed(), 1000) << "the worker ends promptly when stopped";
-    EXPECT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_CANCELED));
+    EXPECT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_STATUS_CANCELED));
 }
 
 TEST(ProgressDialogConcurrency, StaysOpenWithTheResultWhenAskedAndCannotBeLeftEarly)

@@ -430,6 +430,14 @@ TEST(NetTransport, ChangedServerCertificateIsRefused)
 {
     CaptureSink sink;
     ScratchDir dir;
+    // The pins of this test live in a home of its own: the tests running
+    // beside it reuse ephemeral ports and would meet the impostor's pin.
+    const std::string home = getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "";
+    setenv("VANDRA_HOME", dir.Path().c_str(), 1);
+    struct RestoreHome {
+        std::string home;
+        ~RestoreHome() { setenv("VANDRA_HOME", home.c_str(), 1); }
+    } restore{home};
     uint32_t err = 0;
     ASSERT_EQ(ZRK_NetTlsContext::MakeSelfSigned((dir / "a.pem").c_str(), (dir / "a.key").c_str(), "a", &err), 1);
     ASSERT_EQ(ZRK_NetTlsContext::MakeSelfSigned((dir / "b.pem").c_str(), (dir / "b.key").c_str(), "b", &err), 1);

@@ -41,9 +41,9 @@ void AddLists(ZRK_SearchRuleSet& set)
 
 bool WaitIdle(ZRK_ClsBatchReporter& batch)
 {
-    for (int i = 0; i < 3000 && batch.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING; ++i)
+    for (int i = 0; i < 3000 && batch.GetProcessStatus() == ZRK_STATUS_RUNNING; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return batch.GetProcessStatus() != ZRK_CMD_STATUS_RUNNING;
+    return batch.GetProcessStatus() != ZRK_STATUS_RUNNING;
 }
 
 class BatchReporter : public ::testing::Test
@@ -88,7 +88,7 @@ TEST_F(BatchReporter, WritesOneFilteredFilePerRuleListInEveryFormat)
         ZRK_ClsBatchReporter batch(&configs.config, &configs.user, nullptr);
         ASSERT_TRUE(batch.SaveReports(report, f.code, ZRK_BATCH_EXPORT_ALL, &rules, out.c_str())) << f.code;
         ASSERT_TRUE(WaitIdle(batch));
-        ASSERT_EQ(batch.GetProcessStatus(), ZRK_CMD_STATUS_COMPLETED) << f.code;
+        ASSERT_EQ(batch.GetProcessStatus(), ZRK_STATUS_COMPLETED) << f.code;
         EXPECT_STREQ(batch.GetStatusString(), "Operation Successfully Completed");
         EXPECT_EQ(batch.GetProgress(), 100u);
         for (const char* owner : {"alice", "bob"}) {
@@ -112,7 +112,7 @@ TEST_F(BatchReporter, WritesOneFilteredFilePerRuleListInEveryFormat)
             }
         }
         batch.StopAll();
-        EXPECT_EQ(batch.GetProcessStatus(), ZRK_CMD_STATUS_IDLE);
+        EXPECT_EQ(batch.GetProcessStatus(), ZRK_STATUS_IDLE);
     }
     EXPECT_STREQ(report->GetReportTitle(), "File Classification Report - bob/files: *?");
 }
@@ -124,7 +124,7 @@ TEST_F(BatchReporter, AnEmptySetSucceedsAtOnceAndAFinishedBatchStartsOnlyAfterAS
     EXPECT_EQ(batch.GetRepStatus(), 3u);
     ASSERT_TRUE(batch.SaveReports(report, 0, ZRK_BATCH_EXPORT_SUMMARY, &none, out.c_str()));
     ASSERT_TRUE(WaitIdle(batch));
-    EXPECT_EQ(batch.GetProcessStatus(), ZRK_CMD_STATUS_COMPLETED);
+    EXPECT_EQ(batch.GetProcessStatus(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(batch.GetRepStatus(), 1u);
     EXPECT_EQ(rptest::List(out).size(), 0u);
     zrktest::CaptureSink sink;
@@ -142,7 +142,7 @@ TEST_F(BatchReporter, AFolderThatCannotBeWrittenFailsTheBatch)
     std::string missing = out + "/missing";
     ASSERT_TRUE(batch.SaveReports(report, 1, ZRK_BATCH_EXPORT_ALL, &rules, missing.c_str()));
     ASSERT_TRUE(WaitIdle(batch));
-    EXPECT_EQ(batch.GetProcessStatus(), ZRK_CMD_STATUS_FAILED);
+    EXPECT_EQ(batch.GetProcessStatus(), ZRK_STATUS_FAILED);
     EXPECT_STREQ(batch.GetStatusString(), "Operation Failed");
     EXPECT_EQ(batch.GetRepStatus(), 5u);
     EXPECT_EQ(batch.GetProgress(), 0u);

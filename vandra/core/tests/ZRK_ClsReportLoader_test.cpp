@@ -163,7 +163,7 @@ class ReportLoader : public ::testing::Test
     // Waits for the operation to end; its final status.
     uint32_t Finish()
     {
-        for (int i = 0; i < 3000 && loader.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING; ++i)
+        for (int i = 0; i < 3000 && loader.GetProcessStatus() == ZRK_STATUS_RUNNING; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return loader.GetProcessStatus();
     }
@@ -200,7 +200,7 @@ TEST_F(ReportLoader, DownloadsAReportIntoTheCallersReport)
     EXPECT_EQ(loader.GetRepStatus(), 3u);
     ZRK_ClsReport report;
     ASSERT_TRUE(loader.DownloadReport(ids[1], &report));
-    ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED);
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(loader.GetRepStatus(), 1u);
     EXPECT_EQ(loader.GetProgress(), 100u);
     EXPECT_EQ(loader.GetStatusCode(), 0u);
@@ -216,7 +216,7 @@ TEST_F(ReportLoader, DownloadsAReportIntoTheCallersReport)
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::StartProcess: already running."));
     loader.StopAll();
     ASSERT_TRUE(loader.DownloadReport(99, &report));
-    EXPECT_EQ(Finish(), ZRK_CMD_STATUS_FAILED);
+    EXPECT_EQ(Finish(), ZRK_STATUS_FAILED);
     EXPECT_EQ(loader.GetRepStatus(), 5u);
     EXPECT_STREQ(loader.GetStatusString(), "Operation Failed");
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::DoDownloadReport: cannot get report info for - 99"));
@@ -232,7 +232,7 @@ TEST_F(ReportLoader, ExportsReportFilesToAFolder)
     ZRK_List<ZRK_ClsReportInfo*> empty;
     EXPECT_FALSE(loader.ExportReports(&empty, local.c_str()));
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::ExportReports: report list is invalid"));
-    EXPECT_EQ(loader.GetProcessStatus(), ZRK_CMD_STATUS_IDLE);
+    EXPECT_EQ(loader.GetProcessStatus(), ZRK_STATUS_IDLE);
 
     ASSERT_TRUE(loader.ExportReports(&list, local.c_str()));
     // A second export while one runs changes nothing of the first.
@@ -240,7 +240,7 @@ TEST_F(ReportLoader, ExportsReportFilesToAFolder)
     Records(&other, {ids[1]});
     EXPECT_FALSE(loader.ExportReports(&other, dir.Path().c_str()));
     EXPECT_EQ(loader.GetRepStatus(), 4u);
-    ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED);
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(rptest::List(local), (std::vector<std::string>{"vandra_report_000000.qzr", "vandra_report_000002.qzr"}));
     ZRK_ClsReport exported;
     ASSERT_TRUE(exported.Load((local + "/vandra_report_000002.qzr").c_str(), 1));
@@ -269,7 +269,7 @@ TEST_F(ReportLoader, ImportsOnlyTheReportsTheServerLacks)
         files.AddItemToTail(0, (local + "/" + name).c_str());
 
     ASSERT_TRUE(loader.ImportReports(&files));
-    ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED);
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(loader.GetStatusCode(), 1u);
     EXPECT_EQ(store.GetReportCount(), 4u);
     ZRK_ClsReportManager::Holder hold(&store);
@@ -288,7 +288,7 @@ TEST_F(ReportLoader, DeletesReportsOnTheServer)
     ZRK_List<ZRK_ClsReportInfo*> list;
     Records(&list, {ids[0], ids[1]});
     ASSERT_TRUE(loader.DeleteReports(&list));
-    ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED);
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(store.GetReportCount(), 1u);
     EXPECT_TRUE(store.IsReportExists(0, ids[2]));
     Free(&list);
@@ -303,7 +303,7 @@ TEST_F(ReportLoader, ClassifiesAndSearchesTheFilesOfSeveralReports)
     Records(&list, {ids[0], ids[2]});
     ZRK_ClsClassifier classifier(&configs.config, &configs.user, nullptr, nullptr);
     ASSERT_TRUE(loader.ClassifyReports(&list, &classifier, 0));
-    ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED);
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(classifier.GetTotalFiles(), 6u);
     loader.StopAll();
 
@@ -314,7 +314,7 @@ TEST_F(ReportLoader, ClassifiesAndSearchesTheFilesOfSeveralReports)
     rule->SetValue("alice");
     ZRK_SearchReport results(&configs.config, &configs.user);
     ASSERT_TRUE(loader.SearchFiles(&list, &command, &results));
-    ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED);
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(results.GetResultCount(), 4u); // alice's two files in each report
     EXPECT_EQ(results.GetTotalFiles(), 6u);
     EXPECT_EQ(TempFilesOfThisProcess(), 0u);
@@ -329,7 +329,7 @@ TEST_F(ReportLoader, SummaryFormatsAreCheckedByTheOperation)
     EXPECT_FALSE(loader.SaveSummaryReport(&list, 0, "", 0xFFFFFFFF, 30));
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::SaveSummaryReport: report file name is invalid"));
     ASSERT_TRUE(loader.SaveSummaryReport(&list, 1, (local + "/s.html").c_str(), 0xFFFFFFFF, 30));
-    EXPECT_EQ(Finish(), ZRK_CMD_STATUS_FAILED);
+    EXPECT_EQ(Finish(), ZRK_STATUS_FAILED);
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: invalid summary report format - 1"));
     Free(&list);
 }
@@ -341,7 +341,7 @@ TEST_F(ReportLoader, SummariesAndTopFilesOverDownloadedReports)
     for (uint32_t format : {ZRK_REPORT_HTML, ZRK_REPORT_PDF, ZRK_REPORT_XLSX}) {
         std::string file = local + "/summary." + std::to_string(format);
         ASSERT_TRUE(loader.SaveSummaryReport(&list, format, file.c_str(), 0xFFFFFFFF, 30));
-        ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED) << format;
+        ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED) << format;
         loader.StopAll();
         struct stat st;
         ASSERT_EQ(stat(file.c_str(), &st), 0) << format;
@@ -349,7 +349,7 @@ TEST_F(ReportLoader, SummariesAndTopFilesOverDownloadedReports)
     }
     ZRK_ClsFileList files(&configs.config, 4);
     ASSERT_TRUE(loader.BuildTopFileList(&list, &files));
-    ASSERT_EQ(Finish(), ZRK_CMD_STATUS_COMPLETED);
+    ASSERT_EQ(Finish(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(files.Count(), 4u);
     EXPECT_EQ(files.GetProcessedReports(), 3u);
     EXPECT_EQ(TempFilesOfThisProcess(), 0u);
@@ -366,10 +366,10 @@ TEST_F(ReportLoader, ConcurrencyAStopBetweenReportsKeepsTheWorkDone)
     ASSERT_TRUE(loader.ClassifyReports(&list, &classifier, 0));
     // The caller polls the texts while the worker writes them.
     std::string text;
-    while (loader.GetProgress() == 0 && loader.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+    while (loader.GetProgress() == 0 && loader.GetProcessStatus() == ZRK_STATUS_RUNNING)
         text = loader.GetStatusString();
     loader.StopAll();
-    EXPECT_EQ(loader.GetProcessStatus(), ZRK_CMD_STATUS_IDLE);
+    EXPECT_EQ(loader.GetProcessStatus(), ZRK_STATUS_IDLE);
     EXPECT_STREQ(loader.GetStatusString(), "Operation Successfully Completed");
     EXPECT_LT(classifier.GetTotalFiles(), 24u);
     EXPECT_GE(classifier.GetTotalFiles(), 3u);

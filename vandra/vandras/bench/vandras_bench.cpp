@@ -17,7 +17,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "report/ZRK_ClsReport.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <atomic>
 #include <chrono>

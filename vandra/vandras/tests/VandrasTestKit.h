@@ -15,7 +15,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <gtest/gtest.h>
 

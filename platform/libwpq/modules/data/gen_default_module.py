@@ -96,8 +96,9 @@ def is_simple_extension(pattern):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: gen_default_module.py freedesktop.org.xml output.vcm")
+    if len(sys.argv) != 4:
+        sys.exit("usage: gen_default_module.py freedesktop.org.xml output.vcm version")
+    version = sys.argv[3]
     root = ET.parse(sys.argv[1]).getroot()
 
     classes = {}        # class name -> {"group", "types", "extensions", "patterns"}
@@ -143,8 +144,8 @@ def main():
     out.append("# modules folder of your configuration and edit the copy; see docs/MODULES.md.")
     out.append("module Default File Classification Plugin")
     out.append("id 1")
-    out.append("version 11.9.16")
-    out.append("platform-version 11.9.16")
+    out.append("version " + version)
+    out.append("platform-version " + version)
     out.append("author Vandra")
     out.append("status Released")
     out.append("icon plugin_default.png")

@@ -2,10 +2,10 @@
 // scratch tree, then the report's action runs on what it found.
 #include "EngineTestTree.h"
 #include "FileActionTestKit.h"
-#include "actions/ZRK_ClsProc.h"
 #include "ZRK_Error.h"
+#include "ZRK_ProcessStatus.h"
+#include "actions/ZRK_ClsProc.h"
 #include "run/ZRK_ProcessLog.h"
-#include "run/ZRK_ProcessStatus.h"
 
 #include <chrono>
 #include <cstring>

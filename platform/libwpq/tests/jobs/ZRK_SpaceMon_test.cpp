@@ -1,6 +1,6 @@
 #include "WpqTestUtil.h"
 #include "ZRK_Error.h"
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 #include "jobs/ZRK_SpaceMonList.h"
 
 #include <gtest/gtest.h>

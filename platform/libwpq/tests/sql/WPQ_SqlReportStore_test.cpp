@@ -167,7 +167,7 @@ TEST_P(SqlReportStore, ReportsDialogWorkerListsExportsImportsAndDeletes)
     report.SetTime("13:45:59");
     auto run = [&](ZRK_SqlReporter& worker, uint32_t op, ZRK_ClsReport* r, uint32_t id) {
         EXPECT_TRUE(worker.StartProcess(op, r, id));
-        while (worker.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+        while (worker.GetProcessStatus() == ZRK_STATUS_RUNNING)
             usleep(2000);
         uint32_t status = worker.GetProcessStatus();
         worker.StopAll();

@@ -52,7 +52,7 @@ int RunExport(ZRK_ClsReport& report, uint32_t format, const std::string& path, i
     reporter.SetFilesPerClass(filesPerClass);
     reporter.SetCompress(compress);
     if (!reporter.StartExport(&report, format, path.c_str())) return -1;
-    while (reporter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+    while (reporter.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(5000);
     return int(reporter.GetProcessStatus());
 }
@@ -177,9 +177,9 @@ TEST_F(ReportFormats, FailedWriteIsReportedAndLeavesNoFile)
             ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
             reporter.SetFilesPerClass(10);
             if (!reporter.StartExport(report, 2, path.c_str())) return 4;
-            while (reporter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+            while (reporter.GetProcessStatus() == ZRK_STATUS_RUNNING)
                 usleep(5000);
-            return reporter.GetProcessStatus() == ZRK_CMD_STATUS_FAILED ? 0 : 5;
+            return reporter.GetProcessStatus() == ZRK_STATUS_FAILED ? 0 : 5;
         }();
         _exit(code);
     }
@@ -212,7 +212,7 @@ TEST_F(ReportFormats, StoppedExportLeavesNoFile)
     reporter.SetFilesPerClass(1000000);
     ASSERT_TRUE(reporter.StartExport(&big, 0, (dirPath + "/big.html").c_str()));
     reporter.StopAll();
-    EXPECT_NE(reporter.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_COMPLETED));
+    EXPECT_NE(reporter.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
     EXPECT_TRUE(FilesIn(dirPath).empty() || FilesIn(dirPath) == std::vector<std::string>{"big.html"})
         << "a stop before the end leaves no partial file";
     for (const std::string& name : FilesIn(dirPath))
@@ -261,9 +261,9 @@ TEST(ReportDatabase, ReporterSavesAndLoadsThroughTheDatabase)
     saver.SetExportLevels(1000000);
     saver.SetFilesPerClass(1000000);
     ASSERT_TRUE(saver.StartProcess(db.get(), &report, 0xFFFFFFFF, 16));
-    while (saver.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+    while (saver.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(5000);
-    ASSERT_EQ(saver.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_COMPLETED)) << db->GetLastError();
+    ASSERT_EQ(saver.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED)) << db->GetLastError();
     uint32_t id = 0;
     ASSERT_TRUE(db->IsReportExists(203, report.GetDate(), report.GetTime(), report.GetHostName(), &id));
     EXPECT_EQ(id, saver.GetReportId());
@@ -271,16 +271,16 @@ TEST(ReportDatabase, ReporterSavesAndLoadsThroughTheDatabase)
     ZRK_ClsReport loaded;
     ZRK_ClsReporter loader(nullptr, nullptr, nullptr);
     ASSERT_TRUE(loader.StartProcess(db.get(), &loaded, id, 8));
-    while (loader.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+    while (loader.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(5000);
-    ASSERT_EQ(loader.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_COMPLETED));
+    ASSERT_EQ(loader.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
     EXPECT_EQ(DumpReport(loaded), DumpReport(report));
 
     ZRK_ClsReporter bad(nullptr, nullptr, nullptr);
     EXPECT_FALSE(bad.StartProcess(db.get(), &loaded, id, 9)) << "unknown operation";
     ASSERT_TRUE(bad.StartProcess(db.get(), &loaded, id + 100, 8));
-    while (bad.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+    while (bad.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(5000);
-    EXPECT_EQ(bad.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_FAILED)) << "a missing report fails the load";
+    EXPECT_EQ(bad.GetProcessStatus(), uint32_t(ZRK_STATUS_FAILED)) << "a missing report fails the load";
 }
 } // namespace

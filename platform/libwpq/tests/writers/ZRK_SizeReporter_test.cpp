@@ -37,7 +37,7 @@ int Export(ZRK_SizeReport* report, uint32_t format, const std::string& path, int
     reporter.SetCompress(compress);
     reporter.SetExportPerLevel(perLevel);
     if (!reporter.StartExport(report, format, path.c_str())) return -1;
-    while (reporter.GetProcessStatus() == ZRK_CMD_STATUS_RUNNING)
+    while (reporter.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(2000);
     reporter.StopAll();
     return int(reporter.GetProcessStatus());

@@ -1,4 +1,4 @@
-#include "run/ZRK_ProcessStatus.h"
+#include "ZRK_ProcessStatus.h"
 
 const char* ZRK_GetStatusText(uint32_t status)
 {
@@ -7,7 +7,7 @@ const char* ZRK_GetStatusText(uint32_t status)
     case ZRK_STATUS_ABORTED: return "Failed";
     case ZRK_STATUS_COMPLETED:
     case ZRK_STATUS_COMPLETED_WITH_ERRORS:
-    case 23: return "Completed";
+    case ZRK_STATUS_COMPLETED_TASK: return "Completed";
     case ZRK_STATUS_IDLE: return "Idle";
     case ZRK_STATUS_RUNNING: return "Running";
     case ZRK_STATUS_PAUSED: return "Paused";
