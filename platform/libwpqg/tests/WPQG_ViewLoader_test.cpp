@@ -130,6 +130,6 @@ TEST(ScreensConcurrency, ManyFilesLoadWithoutFreezingTheWindow)
     int whole = second.UpdateFileView(tree.get(), tree.get(), &data.report, data.cls, 0);
     if (!whole) {
         EXPECT_LE(tree->topLevelItemCount(), int(count));
-        EXPECT_EQ(second.GetProcessStatus(), uint32_t(ZRK_CMD_STATUS_CANCELED));
+        EXPECT_EQ(second.GetProcessStatus(), uint32_t(ZRK_STATUS_CANCELED));
     }
 }

@@ -7,6 +7,7 @@
 #include "widgets/ZRK_Pixmap.h"
 #include "widgets/ZRK_PixmapFactory.h"
 #include "ZRK_Format.h"
+#include "ZRK_ProcessStatus.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -120,7 +121,7 @@ uint32_t ZRK_ClsViewLoader::ThreadFunc()
     }
     SetProgress(100);
     SetStatusString(stopped ? "Operation Canceled" : "Operation Successfully Completed");
-    m_processStatus = stopped ? ZRK_CMD_STATUS_CANCELED : (list ? ZRK_CMD_STATUS_COMPLETED : ZRK_CMD_STATUS_FAILED);
+    m_processStatus = stopped ? ZRK_STATUS_CANCELED : (list ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return 0;
 }
 
@@ -171,15 +172,15 @@ int ZRK_ClsViewLoader::UpdateFileView(QWidget* parent, QTreeWidget* tree, ZRK_Cl
     ZRK_FilePoolEx* pool = cls->GetFilePool();
     const uint32_t count = pool ? pool->GetFileCount() : 0;
     SetStatusString("Loading Files ...");
-    m_processStatus = ZRK_CMD_STATUS_RUNNING;
+    m_processStatus = ZRK_STATUS_RUNNING;
     if (count <= m_directUpdateThreshold) {
         ThreadFunc();
         Drain(tree);
-        return m_processStatus.load() == ZRK_CMD_STATUS_COMPLETED;
+        return m_processStatus.load() == ZRK_STATUS_COMPLETED;
     }
     uint32_t err = 0;
     if (!Lock(&err)) {
-        m_processStatus = ZRK_CMD_STATUS_FAILED;
+        m_processStatus = ZRK_STATUS_FAILED;
         return 0;
     }
     // The progress dialog keeps the window answering; a timer of its event
@@ -193,5 +194,5 @@ int ZRK_ClsViewLoader::UpdateFileView(QWidget* parent, QTreeWidget* tree, ZRK_Cl
     mover.stop();
     Unlock("ZRK_ClsViewLoader::UpdateFileView"); // stops a cancelled read, collects the thread
     Drain(tree);
-    return m_processStatus.load() == ZRK_CMD_STATUS_COMPLETED;
+    return m_processStatus.load() == ZRK_STATUS_COMPLETED;
 }
