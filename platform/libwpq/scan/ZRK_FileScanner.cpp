@@ -36,8 +36,16 @@ namespace
 {
 
 constexpr uint32_t kPathSize = 4096;
-constexpr uint32_t kStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_BLOCKS |
-                                STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
+// What every entry carries: its type and permissions, sizes and times.
+// Owners and link counts are asked for only when the run reads them
+// (SetEntryFields): a network file system may need more work for them.
+constexpr uint32_t kBaseStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
+// getdents64 buffers: enough for most directories in one call; a large
+// directory gets one sized to it (its size on disk is about half of what
+// getdents64 hands out), up to kMaxDents, and gives it back afterwards.
+constexpr size_t kDefaultDents = 64 * 1024;
+constexpr size_t kMaxDents = 1024 * 1024;
 
 uint64_t Ticks(const struct statx_timestamp& ts)
 {
@@ -64,15 +72,16 @@ uint32_t AttributesOf(const struct statx& sx, const char* name)
     return ZRK_GetFileAttributes(st, name, -1);
 }
 
-void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
+// mask: the fields the walk asked for; an owner or link count not asked for is 0.
+void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint32_t mask)
 {
     e->size = sx.stx_size;
     e->allocated = sx.stx_blocks * 512ULL;
     e->fileDate.creationTime = CreationTicks(sx);
     e->fileDate.modificationTime = Ticks(sx.stx_mtime);
     e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
-    e->uid = sx.stx_uid;
-    e->hardLinks = sx.stx_nlink;
+    e->uid = (mask & STATX_UID) ? sx.stx_uid : 0;
+    e->hardLinks = (mask & STATX_NLINK) ? sx.stx_nlink : 0;
     e->attributes = AttributesOf(sx, name);
 }
 
@@ -201,6 +210,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
         return 0;
     }
     ResetCounters();
+    m_runStatxMask = kBaseStatxMask | (m_entryFields & (STATX_UID | STATX_NLINK));
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
     m_scanTasks = uint32_t(m_tasks.size());
@@ -459,7 +469,7 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
     ZRK_Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct statx sx;
-    if (!dirFd.IsOpen() || statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+    if (!dirFd.IsOpen() || statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
         uint32_t err = ZRK_ErrorFromErrno();
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
@@ -469,12 +479,12 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     WPQ_ScanEntry entry{};
     entry.name = name;
     entry.nameLength = uint32_t(strlen(name));
-    FillEntry(&entry, sx, name);
+    FillEntry(&entry, sx, name, m_runStatxMask);
     WPQ_ScanDir d{};
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
     d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
@@ -492,12 +502,17 @@ bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) co
 
 // Reads the names of the open directory into the worker's buffers, sorting
 // sub-directories from the rest by d_type. 0 when reading failed half way.
-int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs)
+int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs)
 {
     w.names.clear();
     w.fileOffsets.clear();
     w.subDirOffsets.clear();
-    w.dents.resize(64 * 1024);
+    size_t want = dirSize > kMaxDents / 2 ? kMaxDents : size_t(dirSize) * 2 + 4096;
+    if (want < kDefaultDents) want = kDefaultDents;
+    if (w.dents.size() != want) {
+        w.dents.resize(want);
+        if (want == kDefaultDents) w.dents.shrink_to_fit();
+    }
     int ok = 1;
     for (;;) {
         // getdents64 straight into the worker's buffer: no DIR stream to allocate per directory.
@@ -621,8 +636,11 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         DirectoryFailed(task, ZRK_ErrorFromErrno(), errno == ELOOP ? "symbolic link loop" : "cannot open directory");
         return;
     }
+    // The directory's own record first: its size sizes the read of its names.
+    struct statx self;
+    bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_runStatxMask, &self) == 0;
     uint32_t subDirs = 0;
-    if (!ReadEntries(w, fd, task, &subDirs)) {
+    if (!ReadEntries(w, fd, task, selfKnown ? self.stx_size : 0, &subDirs)) {
         uint32_t err = ZRK_ErrorFromErrno();
         input->AddError();
         ReportError(path, err, "cannot read directory");
@@ -640,7 +658,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (m_stop.load()) break;
         const char* name = &w.names[off];
         struct statx sx;
-        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
             uint32_t err = ZRK_ErrorFromErrno();
             if (err == ENOENT) continue; // removed since the names were read: not an error of the walk
             ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
@@ -658,7 +676,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         WPQ_ScanEntry e;
         e.name = name;
         e.nameLength = uint32_t(strlen(name));
-        FillEntry(&e, sx, name);
+        FillEntry(&e, sx, name, m_runStatxMask);
         space += e.size;
         w.entries.push_back(e);
         PaceFile(w);
@@ -671,11 +689,10 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     d.root = input->GetPath();
     d.fd = fd;
     d.subDirs = subDirs;
-    struct statx self;
-    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kStatxMask, &self) == 0) {
+    if (selfKnown) {
         d.attributes = AttributesOf(self, path);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
-        d.uid = self.stx_uid;
+        d.uid = (m_runStatxMask & STATX_UID) ? self.stx_uid : 0;
     } else {
         d.attributes = ZRK_ATTR_DIRECTORY;
     }
@@ -716,7 +733,7 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
     d.fd = -1;
     d.attributes = ZRK_ATTR_DIRECTORY;
     d.uid = file.uid;

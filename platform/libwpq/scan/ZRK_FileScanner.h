@@ -43,6 +43,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -85,6 +86,10 @@ class ZRK_FileScanner : public ZRK_Object
     ZRK_List<ZRK_FileScanTask*>* GetTaskList() { return &m_taskList; }
 
     void SetSink(WPQ_ScanSink* sink) { m_sink = sink; }
+    // The optional fields the sink reads, as statx bits: STATX_UID (the
+    // entries' and directories' owners) and STATX_NLINK (their link counts);
+    // both by default. Those left out read 0. Set before Start.
+    void SetEntryFields(uint32_t statxFields) { m_entryFields = statxFields; }
     // 0: automatic (see above); more than kMaxThreads becomes kMaxThreads.
     void SetDirScanThreads(uint32_t count);
     uint32_t GetDirScanThreads() const { return m_threadCount; }
@@ -216,7 +221,7 @@ class ZRK_FileScanner : public ZRK_Object
     bool TakeTask(std::unique_ptr<DirTask>* task);
     void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
-    int ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs);
+    int ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
     void ScanInput(Worker& w, uint32_t index);
     void ReportError(const char* path, uint32_t err, const char* what);
@@ -231,6 +236,8 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_threadCount = 1; // 0: automatic
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
+    uint32_t m_entryFields = STATX_UID | STATX_NLINK;
+    uint32_t m_runStatxMask = 0;        // what the running walk asks statx for
     uint32_t m_runFileDelay = 0; // the delays of the running walk
     uint32_t m_runBlockDelay = 0;
     TaskCallback m_callback = nullptr;
