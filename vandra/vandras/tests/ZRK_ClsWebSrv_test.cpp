@@ -736,3 +736,21 @@ TEST_F(WebFixture, PagesReadWhileOthersChangeCommandsJobsAndRuns)
     EXPECT_EQ(m_core.User()->GetPeriodicJobs()->Count(), 0u);
     m_core.WaitFinal(m_core.Command(run)->GetLastTaskId());
 }
+
+// Saving the user configuration writes the space monitors too, which the
+// monitor thread changes while it holds their list: a page's save waits for
+// the list like every other writer of the configuration.
+TEST_F(WebFixture, ASaveWaitsForTheSpaceMonitorList)
+{
+    std::string token;
+    auto client = Login(kAdmin, kAdminPassword, &token);
+    ZRK_Event* ready = m_core.User()->GetSpaceMonitors()->GetReady();
+    ASSERT_EQ(ready->Wait(5000), ZRK_WAIT_OK); // the monitor thread's hold
+    std::atomic<long> status{0};
+    std::thread save([&] { status = client->Post("/disable_all_jobs", "token=" + token).status; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status.load(), 0); // still waiting
+    ready->Set();
+    save.join();
+    EXPECT_EQ(status.load(), 303);
+}
