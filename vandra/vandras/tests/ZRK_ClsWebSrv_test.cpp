@@ -165,7 +165,7 @@ TEST_F(WebFixture, LoginLogoutAndTheSessionCookie)
     // Logout is a form: without its token, or as GET, nothing ends.
     EXPECT_EQ(client.Post("/logout", "").status, 403);
     EXPECT_EQ(client.Get("/logout").status, 405);
-    EXPECT_EQ(client.Get("/about").status, 501);
+    EXPECT_EQ(client.Get("/about").status, 200);
     HttpTestAnswer out = client.Post("/logout", "token=" + Token(home.body));
     EXPECT_EQ(out.status, 303);
     EXPECT_EQ(out.Header("location"), "/login?loggedout=1");
@@ -321,7 +321,7 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
 {
     std::string token;
     auto viewer = Login("viewer", "viewer-pw", &token);
-    EXPECT_EQ(viewer->Get("/view_reports").status, 501);      // viewing reports: allowed
+    EXPECT_EQ(viewer->Get("/view_reports").status, 200);      // viewing reports: allowed
     EXPECT_EQ(viewer->Get("/stop_all_commands").status, 200); // a page without a change
     HttpTestAnswer denied = viewer->Post("/stop_all_commands", "token=" + token);
     EXPECT_EQ(denied.status, 403);
@@ -348,7 +348,7 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
 TEST_F(WebFixture, ResourcesAndReportFilesStayInTheirFolders)
 {
     std::string secret = m_core.Path("secret.txt");
-    std::ofstream(secret) << "secret";
+    std::ofstream(secret) << "outside-secret-7f3a";
     VandrasServer::Shell("mkdir -p '" + m_webDir + "/sub' && echo x > '" + m_webDir + "/sub/in.css' && echo h > '" +
                          m_webDir + "/.hidden.css' && ln -sf '" + secret + "' '" + m_webDir +
                          "/out.txt' && ln -sf vandra.css '" + m_webDir + "/alias.css' && echo n > '" + m_webDir +
@@ -399,7 +399,7 @@ TEST_F(WebFixture, ResourcesAndReportFilesStayInTheirFolders)
     for (const auto& c : cases) {
         HttpTestAnswer answer = client->Get(c.path);
         EXPECT_EQ(answer.status, c.status) << c.path;
-        EXPECT_EQ(answer.body.find("secret"), std::string::npos) << c.path;
+        EXPECT_EQ(answer.body.find("outside-secret-7f3a"), std::string::npos) << c.path;
     }
     HttpTestAnswer js = client->Get("/resources/wtask.js");
     EXPECT_EQ(js.Header("content-type"), "text/javascript; charset=utf-8");
@@ -413,7 +413,7 @@ TEST_F(WebFixture, AnIdleSessionExpires)
 {
     Restart(1);
     auto client = Login();
-    EXPECT_EQ(client->Get("/about").status, 501);
+    EXPECT_EQ(client->Get("/about").status, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     HttpTestAnswer late = client->Get("/about");
     EXPECT_EQ(late.status, 303);
