@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -61,18 +60,6 @@ struct Report {
 inline uint64_t DaysAgo(double days)
 {
     return ZRK_GetAbsTime() - uint64_t(days * 864000000000.0);
-}
-
-// A time in the local calendar day that lies days before today, halfway
-// between that day's midnight and the present time of day: "N days ago" as
-// the reports count it (calendar days), whatever hour the test runs at.
-inline uint64_t CalendarDaysAgo(int days)
-{
-    time_t now = time(nullptr);
-    struct tm local;
-    localtime_r(&now, &local);
-    uint64_t sinceMidnight = uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + uint64_t(local.tm_sec);
-    return ZRK_GetAbsTime() - uint64_t(days) * 864000000000ull - sinceMidnight * 10000000ull / 2;
 }
 
 namespace detail
