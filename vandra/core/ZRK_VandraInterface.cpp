@@ -122,14 +122,6 @@ int ZRK_VandraInterface::LoginAsProcessAccount(uint32_t* loginStatus, uint32_t* 
         Error(__LINE__, "ZRK_VandraInterface::LoginAsProcessAccount: not connected over the local socket");
         return 0;
     }
-    uint32_t mode = transport->GetServerLoginMode();
-    if (mode != ZRK_LOGIN_MODE_OS_ACCOUNT) {
-        Error(__LINE__,
-              "ZRK_VandraInterface::LoginAsProcessAccount: the server takes no account login here "
-              "(login mode %lu)",
-              Id(mode));
-        return 0;
-    }
     char user[ZRK_LOGIN_TEXT_SIZE];
     if (!GetProcessAccountName(user, sizeof user)) {
         Error(__LINE__, "ZRK_VandraInterface::LoginAsProcessAccount: this process's account has no name");
@@ -140,6 +132,9 @@ int ZRK_VandraInterface::LoginAsProcessAccount(uint32_t* loginStatus, uint32_t* 
     ZRK_GetHostName(host, sizeof host);
     login.AddField("HostName", host, 0);
     login.AddField("UserName", user, 0);
+    // Whatever login mode the server announced: the field asks it to check
+    // the kernel's account of this end of the socket instead of a password.
+    login.AddField(ZRK_LOGIN_PEER_ACCOUNT_FIELD, uint32_t(1), 0);
     return ExchangeLogin(&login, loginStatus, clientUserId, permissions);
 }
 

@@ -85,12 +85,11 @@ class ZRK_VandraInterface : public ZRK_VandraClient
     // a field.
     int Login(const char* user, const char* password, uint32_t* loginStatus, uint32_t* clientUserId,
               uint32_t* permissions);
-    // Logs in as the account this process runs as, without a password: login
-    // mode 0 over a connection made with ConnectLocal, where the server takes
-    // the kernel's word on who the peer is (the only proof it accepts there).
-    // Results as Login; 0 (reported) also when the connection is not local,
-    // when the server did not announce mode 0 on it, or when the process's
-    // account has no name.
+    // Logs in as the account this process runs as, without a password, over a
+    // connection made with ConnectLocal: the login data asks the server to
+    // take the kernel's word on who the peer is, whatever its login mode.
+    // Results as Login; 0 (reported) also when the connection is not local
+    // or when the process's account has no name.
     int LoginAsProcessAccount(uint32_t* loginStatus, uint32_t* clientUserId, uint32_t* permissions);
     // The login name of the account this process runs as (effective user).
     // 1 when it has one that fits.
