@@ -3,7 +3,6 @@
 // compact description (groups of classes of files with sizes, owners,
 // folders and times), hostile names, and the reader that reads an output back
 // the way its users' programs do (tests/data/read_output.py).
-#include <ctime>
 #include "ZRK_Time.h"
 #include "report/ZRK_ClsReport.h"
 
@@ -61,28 +60,6 @@ struct Report {
 inline uint64_t DaysAgo(double days)
 {
     return ZRK_GetAbsTime() - uint64_t(days * 864000000000.0);
-}
-
-// A time that lies the given number of calendar days (local time) before
-// today whatever the hour: noon of that day, or for today the middle of the
-// hours gone since midnight. Summaries count days by the calendar, so a fixed
-// span (DaysAgo) would move to another day shortly after midnight.
-inline uint64_t CalendarDaysAgo(int days)
-{
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    local.tm_hour = local.tm_min = local.tm_sec = 0;
-    local.tm_isdst = -1;
-    time_t midnight = mktime(&local);
-    time_t target = midnight + (now - midnight) / 2;
-    if (days > 0) {
-        local.tm_mday -= days;
-        local.tm_hour = 12;
-        local.tm_isdst = -1;
-        target = mktime(&local);
-    }
-    return ZRK_GetAbsTime() - uint64_t(now - target) * 10000000ull;
 }
 
 namespace detail
