@@ -108,9 +108,10 @@ int ZRK_ServerLogin::ReadHiddenLine(const char* prompt, char* buffer, size_t siz
     termios quiet = saved;
     quiet.c_lflag &= ~tcflag_t(ECHO);
     quiet.c_lflag |= ICANON;
+    // Echo goes off before the prompt shows: nothing typed after it is echoed.
+    if (tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) != 0) return 0;
     fprintf(stderr, "%s", prompt);
     fflush(stderr);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
     size_t length = 0;
     int fits = 1;
     for (;;) {

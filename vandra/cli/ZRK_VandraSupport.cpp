@@ -276,8 +276,9 @@ int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scrambl
 
 int ZRK_VandraSupport::BuildFileInFolder(const char* folder, const char* name, char* path, uint32_t size)
 {
-    if (!folder || !*folder || !name || !path || size == 0) return 0;
+    if (!path || size == 0) return 0;
     path[0] = 0;
+    if (!folder || !*folder || !name) return 0;
     char plain[260];
     if (!ZRK_StrCpyWhole(plain, name, sizeof plain) || !ZRK_NormalizeFileName(plain, sizeof plain)) return 0;
     char base[4096], dir[4096];

@@ -4,6 +4,10 @@
 // exit code.
 #include "VandraServerKit.h"
 #include "ZRK_Dck.h"
+#include <regex>
+#include "ZRK_VandraLogin.h"
+#include "ZRK_VandraSupport.h"
+#include "report/ZRK_ClsReport.h"
 
 namespace fs = std::filesystem;
 using vandratest::kAdminPassword;
@@ -57,6 +61,32 @@ TEST_F(VandraServerTest, LoginsOverTheSocketAndTcpAndTheirRefusals)
                   noSocket);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Has(r, "Warning: a password given with -password can be read by other users")) << r.out;
+
+    // On a terminal the password is asked for and not echoed.
+    const std::string typed = VandraShell(
+        "TYPED='" + std::string(kAdminPassword) + "' VANDRA_HOME='" + m_home +
+        "' VANDRA_SOCKET=/nonexistent python3 -c '"
+        "import os, pty, sys\n"
+        "pid, fd = pty.fork()\n"
+        "if pid == 0:\n"
+        "    os.execv(sys.argv[1], sys.argv[1:])\n"
+        "out = b\"\"\n"
+        "while b\"Password of admin@127.0.0.1: \" not in out:\n"
+        "    out += os.read(fd, 4096)\n"
+        "os.write(fd, os.environ[\"TYPED\"].encode() + b\"\\n\")\n"
+        "while True:\n"
+        "    try:\n"
+        "        part = os.read(fd, 4096)\n"
+        "    except OSError:\n"
+        "        break\n"
+        "    if not part:\n"
+        "        break\n"
+        "    out += part\n"
+        "sys.stdout.write(out.decode(errors=\"replace\"))\n"
+        "sys.exit(os.waitpid(pid, 0)[1] >> 8)\n"
+        "' '" + VandraBinary() + "' -server_about -host 127.0.0.1 -port " + port);
+    EXPECT_TRUE(typed.find("Connected To: Vandra Server v") != std::string::npos) << typed;
+    EXPECT_EQ(typed.find(kAdminPassword), std::string::npos) << typed;
 
     // Without -port: the connect port of the tool's user configuration.
     {
@@ -157,7 +187,7 @@ TEST_F(VandraServerTest, CommandsAreAddedRunShownAndDeleted)
 
 TEST_F(VandraServerTest, ARunningCommandIsPausedResumedAndStopped)
 {
-    const std::string tree = Tree("slow", 2000);
+    const std::string tree = Tree("slow", 4000);
     StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
         vandratest::AddCommand(&user, "Slow", tree, WPQ_PERF_LOW); // paced: seconds for the tree
     });
@@ -177,6 +207,8 @@ TEST_F(VandraServerTest, ARunningCommandIsPausedResumedAndStopped)
         {{"-server_delete_command", "Slow"}, 1, "Slow - command is active.\n"},
         {{"-server_resume_command", "Slow"}, 0, "Slow - command resumed.\n\n"},
         {{"-server_resume_command", "Slow"}, 1, "Slow - command is not active.\n"},
+        // Stopped while paused, so that it cannot end by itself first.
+        {{"-server_pause_command", "Slow"}, 0, "Slow - command paused.\n\n"},
         {{"-server_stop_command", "Slow"}, 0, "Slow - command stopped.\n\n"},
         {{"-server_command_status", "Slow"}, 0, "Slow - command is - Canceled\n\n"},
         {{"-server_stop_command", "Slow"}, 1, "Slow - command is not active.\n"},
@@ -297,6 +329,8 @@ TEST_F(VandraServerTest, ConfigurationIsExportedImportedAndRefusedWhenForeign)
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Has(r, "Vandra configuration imported from - " + file + "\n")) << r.out;
     EXPECT_FALSE(Has(Local({"-server_show_commands"}), "Later"));
+    // The administrative password, which the file does not hold, stays.
+    EXPECT_EQ(Tcp({"-server_about"}).code, 0);
 
     // Another product's file: refused before anything is stopped or changed.
     ZRK_ConfigObj foreign("UserConfig");
@@ -420,4 +454,98 @@ TEST_F(VandraServerTest, ShareMappingChecksTheNameAndReportsTheServersAnswer)
     r = Local({"-server_map_network_share", "-share_name", "\\\\127.0.0.1:1\\nothing"});
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_TRUE(Has(r, "\nCannot map the specified network share (")) << r.out;
+}
+
+TEST_F(VandraServerTest, AnalysesOfSeveralHostsPrintTheirTableAndSaveThePdf)
+{
+    StartServer();
+    const std::string tree = Tree("tree", 10);
+    ASSERT_EQ(Local({"-server_add_command", "Run", "-dir", tree}).code, 0);
+    ASSERT_EQ(Local({"-server_execute_command", "Run"}).code, 0);
+    const std::string exported = m_server.Base() + "/exported", other = m_server.Base() + "/other";
+    fs::create_directories(exported);
+    fs::create_directories(other);
+    ASSERT_EQ(Local({"-server_export_reports", "-reports_dir", exported}).code, 0);
+    // The same report as two other hosts', labelled (the totals count
+    // labelled reports only).
+    {
+        vandratest::HomeScope scope(m_home);
+        WPQ_Config config;
+        ZRK_ClsConfigUser user(&config, nullptr);
+        ASSERT_TRUE(config.Init("vandrag") && config.LoadConfig() && user.Init(&config, "") &&
+                    user.LoadConfig(&config));
+        ZRK_ClsReport report(&config, &user);
+        ASSERT_TRUE(report.Load((exported + "/vandra_report_000000.qzr").c_str(), 1));
+        report.SetLabel("nightly");
+        for (const char* host : {"host-a", "host-b"}) {
+            report.SetHostName(host);
+            ASSERT_TRUE(report.Save((other + "/" + host + ".qzr").c_str(), nullptr));
+        }
+    }
+    ASSERT_EQ(Local({"-server_import_reports", "-reports_dir", other}).code, 0);
+    const std::string pdf = m_server.Base() + "/hosts.pdf";
+    VandraResult r = Local({"-server_analyze_hosts", "-save_pdf_report", pdf});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r, "Hosts Analysis Operation Completed.\n\n3 - Unique Hosts In the Reports Database.\n\n")) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nhost-a +10 +"))) << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nhost-b +10 +"))) << r.out;
+    EXPECT_EQ(VandraRead(pdf).rfind("%PDF-", 0), 0u);
+}
+
+TEST(VandraSupportPaths, FilesBuiltFromServerNamesStayInTheirFolder)
+{
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* path; // nullptr: refused
+    };
+    const Case cases[] = {
+        {"/tmp/out", "vandra_report_000007.qzr", "/tmp/out/vandra_report_000007.qzr"},
+        {"/tmp/out/", "Vandra Report 3 (2026-12-14 101010).html", "/tmp/out/Vandra Report 3 (2026-12-14 101010).html"},
+        {"/tmp/out", "../escape.qzr", "/tmp/out/.._escape.qzr"},
+        {"/tmp/out", "..", "/tmp/out/_"},
+        {"/tmp/out", "a/../../b", "/tmp/out/a_.._.._b"},
+        {"", "a.qzr", nullptr},
+    };
+    for (const Case& c : cases) {
+        char path[4096] = "x";
+        int ok = ZRK_VandraSupport::BuildFileInFolder(c.folder, c.name, path, sizeof path);
+        EXPECT_EQ(ok, c.path ? 1 : 0) << c.folder << " " << c.name;
+        EXPECT_STREQ(path, c.path ? c.path : "") << c.folder << " " << c.name;
+    }
+    // A path that does not fit is refused, never cut.
+    char small[20];
+    EXPECT_EQ(ZRK_VandraSupport::BuildFileInFolder("/tmp/out", "vandra_report_000007.qzr", small, sizeof small), 0);
+}
+
+// The password-less login of a local account is the kernel's word on the
+// socket's peer: over TCP the same login data is refused.
+TEST_F(VandraServerTest, AccountLoginWithoutPasswordOnlyOverTheLocalSocket)
+{
+    StartServer();
+    for (bool local : {true, false}) {
+        ZRK_VandraInterface client;
+        uint32_t err = 0, count = 0;
+        ASSERT_TRUE(local ? client.ConnectLocal(m_server.LocalSocket().c_str(), 5000, &err)
+                          : client.Connect("127.0.0.1", m_server.Port(), 5000, &err));
+        char account[260];
+        ASSERT_TRUE(ZRK_VandraInterface::GetProcessAccountName(account, sizeof account));
+        ZRK_ConfigObj login("LoginData");
+        login.AddField("HostName", "test", 0);
+        login.AddField("UserName", account, 0);
+        login.AddField(ZRK_LOGIN_PEER_ACCOUNT_FIELD, uint32_t(1), 0);
+        char key[ZRK_LOGIN_KEY_SIZE];
+        ASSERT_TRUE(ZRK_VandraLogin::MakeDataKey(client.GetNetTransport(), key, sizeof key));
+        ASSERT_TRUE(login.Encrypt(key, 0, nullptr));
+        ZRK_ConfigObj* results = nullptr;
+        EXPECT_EQ(client.LoginEx2(&login, &results), 1);
+        delete results;
+        EXPECT_EQ(client.GetCommandCount(&count), local ? 1 : 0) << (local ? "socket" : "TCP");
+    }
+    EXPECT_TRUE(m_server.OutputHas("login mode 0 is accepted only over the local socket")) << m_server.Output();
+    // The tool never sends it over TCP.
+    ZRK_VandraInterface tcp;
+    uint32_t err = 0, status = 0, id = 0, permissions = 0;
+    ASSERT_TRUE(tcp.Connect("127.0.0.1", m_server.Port(), 5000, &err));
+    EXPECT_EQ(tcp.LoginAsProcessAccount(&status, &id, &permissions), 0);
 }
