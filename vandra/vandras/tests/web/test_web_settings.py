@@ -308,6 +308,10 @@ class Login(webtest.WebTestCase):
         self.logout()
         self.assertTrue(self.submit_login(ADMIN, PASSWORD).startswith('/login'))
         self.assertEqual(self.login('chief', 'chief-Secret-2'), '/status')
+        # The new login came from the configuration file after a restart.
+        self.server.restart_process()
+        self.assertTrue(self.submit_login(ADMIN, PASSWORD).startswith('/login'))
+        self.assertEqual(self.login('chief', 'chief-Secret-2'), '/status')
 
 
 class BackupRestore(webtest.WebTestCase):
@@ -394,6 +398,11 @@ class AboutHelpMessages(webtest.WebTestCase):
         self.assertEqual(link.text, 'Example <Vendor>')
         self.assertEqual(link.get_attribute('rel'), 'noopener noreferrer')
         self.shot('about/about-oem')
+        # The texts came from the product configuration file after a restart.
+        self.server.restart_process()
+        self.login()
+        self.open('/about')
+        self.assertEqual(self.find("table.about a[href='https://example.com/']").text, 'Example <Vendor>')
 
     def test_the_message_console(self):
         # A login name that would be markup if it were not escaped.
