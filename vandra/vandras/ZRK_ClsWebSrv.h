@@ -233,8 +233,9 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // A token form whose button is a picture ("resources/..."; tool columns):
     // title is the tooltip and the button's accessible name.
     int AddPostIconButton(tagZRK_HTTP_WEB_DATA* context, const char* action, const char* icon, const char* title);
-    // Saves the user configuration, taking the configuration lock (a caller
-    // may hold it already). 1; 0 when the file cannot be written (reported).
+    // Saves the user configuration through the controller (its lock, which a
+    // caller may hold already, then the space monitors' list). 1; 0 when the
+    // file cannot be written (reported).
     int SaveUserConfig();
     // The text of a query or form field (whole; bytes), or def.
     static std::string GetParam(ZRK_ConfigObj* fields, const char* name, const char* def = "");

@@ -15,7 +15,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -28,22 +27,10 @@ namespace
 // Three reports of two hosts. "Daily Scan" of web: two groups and a tiny
 // one, owners, files of several ages. "daily scan" of db: one group with
 // sub-groups. A hostile command of web without users: one group of classes.
-// A time on the local calendar day that lies days before today, halfway
-// between that day's midnight and the present time of day: the days sections
-// count calendar days, so "now minus 1.5 days" would fall two days back
-// before noon.
-uint64_t OnDayAgo(int days)
-{
-    time_t now = time(nullptr);
-    struct tm midnight;
-    localtime_r(&now, &midnight);
-    midnight.tm_hour = midnight.tm_min = midnight.tm_sec = 0;
-    uint64_t back = uint64_t(now - mktime(&midnight)) / 2 + uint64_t(days) * 86400;
-    return ZRK_GetAbsTime() - back * 10000000ull;
-}
-
 std::vector<rekit::Report> Specs()
 {
+    // Whole days: the summaries count calendar days, and a file so many
+    // days back lies on that calendar day at every hour of the run.
     using rekit::DaysAgo;
     using rekit::File;
     rekit::Report a;
@@ -52,12 +39,12 @@ std::vector<rekit::Report> Specs()
     a.title = "Nightly";
     a.groups = {{"Documents",
                  {{"Text",
-                   {File("a.txt", 6000, "alice", "/srv/docs", OnDayAgo(1)),
-                    File("b.txt", 4000, "bob", "/srv/docs", OnDayAgo(3))}},
-                  {"PDF", {File("c.pdf", 90000, "alice", "/srv/docs", OnDayAgo(3))}}},
+                   {File("a.txt", 6000, "alice", "/srv/docs", DaysAgo(1)),
+                    File("b.txt", 4000, "bob", "/srv/docs", DaysAgo(3))}},
+                  {"PDF", {File("c.pdf", 90000, "alice", "/srv/docs", DaysAgo(3))}}},
                  {}},
                 {"Images", {{"Photos", {File("d.JPG", 20000, "bob", "/srv/img", DaysAgo(40))}}}, {}},
-                {"Tiny", {{"Dots", {File("e.x", 1, "carol", "/srv/img", OnDayAgo(0))}}}, {}}};
+                {"Tiny", {{"Dots", {File("e.x", 1, "carol", "/srv/img", DaysAgo(0))}}}, {}}};
     rekit::Report b;
     b.host = "db";
     b.command = "daily scan";
