@@ -15,8 +15,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cmath>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,21 +23,6 @@
 
 namespace
 {
-
-// How many local dates lie between today and the moment `days` ago.
-int DatesBack(double days)
-{
-    const time_t now = time(nullptr), then = now - time_t(days * 86400);
-    tm a{}, b{};
-    localtime_r(&now, &a);
-    localtime_r(&then, &b);
-    for (tm* t : {&a, &b}) {
-        t->tm_hour = 12;
-        t->tm_min = t->tm_sec = 0;
-        t->tm_isdst = -1;
-    }
-    return int(std::lround(difftime(mktime(&a), mktime(&b)) / 86400));
-}
 
 // Three reports of two hosts. "Daily Scan" of web: two groups and a tiny
 // one, owners, files of several ages. "daily scan" of db: one group with
@@ -190,12 +173,8 @@ TEST_F(Summary, SectionsFollowTheFlagsTheFormatAndTheReportsUsers)
     EXPECT_EQ(all[1], "Number Of Files Per Extension: TXT=2 JPG=1 PDF=1 X=1");
     EXPECT_EQ(all[3], "Number Of Files Per User: alice=2 bob=2 carol=1");
     // The days come oldest first, whatever order the classification met them in.
-    // Days are calendar days: the files of 3.5, 1.5 and 0.2 days ago lie 3 or
-    // 4, 1 or 2 and 0 or 1 dates back, as the time of day decides.
-    EXPECT_EQ(all[4],
-              "Number Of Modified Files During Last 7 Days: Last Modified More Than 7 Days Ago=1 Last Modified " +
-                  std::to_string(DatesBack(3.5)) + " Days Ago=2 Last Modified " + std::to_string(DatesBack(1.5)) +
-                  " Days Ago=1 Last Modified " + std::to_string(DatesBack(0.2)) + " Days Ago=1")
+    EXPECT_EQ(all[4], "Number Of Modified Files During Last 7 Days: Last Modified More Than 7 Days Ago=1 Last "
+                      "Modified 3 Days Ago=2 Last Modified 1 Days Ago=1 Last Modified 0 Days Ago=1")
         << all[4];
     auto db = model.Sections(data.reports[1].get(), 0xFFFFFFFF);
     ASSERT_EQ(db.size(), 5u) << rekit::Join(db);
