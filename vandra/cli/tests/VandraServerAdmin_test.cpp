@@ -169,6 +169,9 @@ TEST_F(VandraServerTest, CommandsAreAddedRunShownAndDeleted)
         EXPECT_EQ(r.code, c.code) << c.args[0] << "\n" << r.out;
         EXPECT_TRUE(Has(r, c.text)) << c.args[0] << "\n" << r.out;
     }
+    // The run the start began ends by itself.
+    EXPECT_TRUE(vandratest::WaitFor(
+        [&] { return Has(Local({"-server_command_status", "Nightly", "Run"}), "command is - Ready"); }, 30000));
     r = Local({"-server_execute_command", "Nightly", "Run"});
     ASSERT_EQ(r.code, 0) << r.out;
     // The run's results and the results table of its report.
