@@ -100,8 +100,12 @@ QString Shoot(QWidget* widget, const QString& name)
 #if defined(__SANITIZE_THREAD__)
     // Qt converts and scales large pictures on its own thread pool, which
     // ThreadSanitizer cannot follow in Debian's uninstrumented Qt: under it
-    // no screenshot is taken (the plain run takes them all).
-    (void)widget;
+    // no picture is saved (the plain run takes them all). The widget is still
+    // shown and painted, as tests read what painting computed.
+    widget->ensurePolished();
+    if (!widget->isVisible()) widget->show();
+    QCoreApplication::processEvents();
+    widget->repaint();
     return name;
 #endif
     const char* build = getenv("VANDRA_BINARY_DIR");
@@ -121,13 +125,16 @@ QString Shoot(QWidget* widget, const QString& name)
 int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs)
 {
     bool ran = false;
-    QElapsedTimer clock;
+    QElapsedTimer clock, shownAt;
     clock.start();
     auto* poll = new QTimer(dialog);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, dialog, [&] {
         if (!ran) {
-            if (dialog->isVisible()) {
+            // Shown is not yet focused: a loaded machine activates the window
+            // (and gives its first field the focus) a few polls later.
+            if (dialog->isVisible() && !shownAt.isValid()) shownAt.start();
+            if (dialog->isVisible() && (dialog->isActiveWindow() || shownAt.elapsed() > 2000)) {
                 ran = true;
                 clock.restart();
                 action(dialog);

@@ -52,10 +52,12 @@ TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
         {{"-command", "echo", "-dir", tree}, 1, "Invalid Command Line"},
         {{"-server_command_errors", "x"}, 1, "Invalid Command Line"},
         {{"stray"}, 1, "Command Line Syntax"},
-        {{"-server_status"}, 1, "-server_status is not available"},
-        {{"-server_status", "-server_about"}, 1, "-server_about is not available"},
-        {{"-test"}, 1, "-test is not available"},
-        {{"-server_clear_input_stats"}, 0, ""},
+        {{"-server_status", "-host", "127.0.0.1", "-port", "1", "-password", "x"},
+         1,
+         "\nCannot connect to Vandra Server @ 127.0.0.1:1\n"},
+        {{"-test"}, 1, "Test directory is missing.\n"},
+        {{"-test", tree + "/missing"}, 1, tree + "/missing - Test directory does not exist.\n"},
+        {{"-server_test"}, 1, "Test directory is missing.\n"},
         {{"-classify"}, 1, "No input directories specified.\n"},
         {{"-link", "-dir", tree}, 1, "Output directory is missing.\n"},
         {{"-copy", "-dir", tree, "-output", ""}, 1, "Output directory is missing.\n"},
@@ -94,6 +96,25 @@ TEST_F(VandraCommandLine, FirstTableOptionWins)
     VandraResult h = RunVandra({"-v", "-help"}, s_home);
     EXPECT_EQ(h.code, 0) << h.out;
     EXPECT_NE(h.out.find("Command Line Syntax"), std::string::npos);
+}
+
+// The words after an option up to the next option are its value, joined by
+// blanks: the default profile's name and a title of two words.
+TEST_F(VandraCommandLine, OptionValuesOfSeveralWords)
+{
+    VandraResult r = RunVandra({"-execute", "Default", "Profile", "-dir", s_tree, "-no_results"}, s_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("ProcessedFiles              : 10\n"), std::string::npos) << r.out;
+    r = RunVandra({"-execute", "Default"}, s_home);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("Invalid profile name - Default\n"), std::string::npos) << r.out;
+
+    const std::string summary = s_home + "/summary.txt";
+    r = RunVandra({"-classify", "-dir", s_tree, "-title", "My", "Report", "-save_text_summary", summary,
+                   "-no_results"},
+                  s_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(VandraRead(summary).find("My Report"), std::string::npos) << VandraRead(summary);
 }
 
 // Options the program would drop or misread are refused with the option and
