@@ -24,19 +24,17 @@ const tagWPQ_STATUS_ROW kRows[] = {
     {"Performance", "performance_16px.png"}, {"Errors", "file_action_16px.png"},
 };
 const uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
-const uint32_t kLogMaximum = 100000;
-
 } // namespace
 
 ZRK_ClsProc::ZRK_ClsProc(WPQ_Config* config, WPQ_ConfigUser* userConfig)
-    : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(kLogMaximum)
+    : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
     m_valid = m_counterLock.IsValidObject() && m_run.pauseEvent.IsValidObject() && ZRK_ThreadObj::m_valid == 1 ? 1 : 0;
 }
 
 ZRK_ClsProc::ZRK_ClsProc(const ZRK_ClsProc& other)
     : WPQ_ProcManager(other), ZRK_ThreadObj(), m_config(other.m_config), m_userConfig(other.m_userConfig),
-      m_results(other.m_results), m_processLog(kLogMaximum)
+      m_results(other.m_results), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
     CopyState(other);
     m_valid = other.m_valid;

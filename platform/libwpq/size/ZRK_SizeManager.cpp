@@ -1,5 +1,6 @@
 #include "size/ZRK_SizeManager.h"
 
+#include "ZRK_FileSys.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
@@ -19,14 +20,6 @@
 
 namespace
 {
-
-std::string WithoutTrailingSlashes(const char* path)
-{
-    std::string text = path ? path : "";
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
 
 std::string Resolve(const std::string& path)
 {
@@ -144,7 +137,7 @@ int ZRK_SizeManager::ConfigureRun()
     std::vector<std::pair<std::string, std::string>> folderInputs;
     for (auto* item = m_command.GetInputs()->GetHead(); item; item = item->GetNext()) {
         if (!item->GetName() || item->GetValue() != WPQ_INPUT_DIRECTORY) continue;
-        std::string path = WithoutTrailingSlashes(item->GetName());
+        std::string path = ZRK_TrimTrailingSlashes(item->GetName());
         folderInputs.emplace_back(path, Resolve(path));
     }
     for (size_t i = 0; i < folderInputs.size(); ++i) {
