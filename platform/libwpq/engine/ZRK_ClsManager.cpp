@@ -77,7 +77,7 @@ ZRK_ClsManager::~ZRK_ClsManager()
 
 void ZRK_ClsManager::SetStatusText(const char* text)
 {
-    ZRK_StrnCpy(m_statusString, text, sizeof m_statusString);
+    m_statusText.Set(text);
 }
 
 int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
@@ -169,8 +169,8 @@ int ZRK_ClsManager::ResetAll()
     m_processTime = 0;
     m_filesPerSec = 0;
     m_abortStatusCode = 0;
-    m_statusString[0] = 0;
-    m_lineString[0] = 0;
+    m_statusText.Set("");
+    m_lineText.Set("");
     return 1;
 }
 
@@ -261,7 +261,7 @@ uint32_t ZRK_ClsManager::ThreadFunc()
     if (err || !m_scanner.Start(&err)) {
         StopStreams(0);
         m_abortStatusCode = err;
-        ZRK_Format(m_statusString, sizeof m_statusString, "Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
+        m_statusText.Format("Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
         m_processStatus = ZRK_STATUS_ABORTED;
         return 0;
     }
@@ -420,7 +420,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         m_processStatus = ZRK_STATUS_CANCELED;
     } else if (inputsFailed && inputsFailed == m_scanner.GetInputCount()) {
         m_abortStatusCode = firstError;
-        ZRK_Format(m_statusString, sizeof m_statusString, "Cannot access the input directories: %s",
+        m_statusText.Format("Cannot access the input directories: %s",
                    ZRK_GetErrorDescr(firstError));
         m_processStatus = ZRK_STATUS_ABORTED;
     } else if (!RunFileAction()) {
@@ -485,7 +485,7 @@ int ZRK_ClsManager::RunFileAction()
     m_abortStatusCode = err;
     // The reason and what it concerns (the output folder, the archive, the
     // custom command), as the user gave it.
-    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s - %s", ZRK_GetErrorDescr(err),
+    m_statusText.Format("The file action failed: %s - %s", ZRK_GetErrorDescr(err),
                m_command.GetActionValue());
     m_processStatus = ZRK_STATUS_FAILED;
     return 0;
@@ -714,13 +714,13 @@ int ZRK_ClsManager::UpdateStatusString()
         uint64_t ms = ZRK_MonotonicMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
-        ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
+        m_lineText.Format("%s: %lu of %lu Files, %s, %.0f Files/sec",
                    m_command.GetProcessModeName(), (unsigned long)m_doneFiles.load(),
                    (unsigned long)m_processedFiles.load(), size, rate);
         return 1;
     }
     FormatSize(GetTotalSpace(), size, sizeof size);
-    ZRK_Format(m_lineString, sizeof m_lineString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
+    m_lineText.Format("Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
     return 1;
 }
 

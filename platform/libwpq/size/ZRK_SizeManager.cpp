@@ -88,15 +88,12 @@ int ZRK_SizeManager::Init(ZRK_SizeCommand* command)
 
 void ZRK_SizeManager::SetStatusText(const char* text)
 {
-    ZRK_StdLock lock(m_statusLock);
-    ZRK_StrnCpy(m_statusString, text, sizeof m_statusString);
+    m_statusText.Set(text);
 }
 
 const char* ZRK_SizeManager::GetStatusString()
 {
-    ZRK_StdLock lock(m_statusLock);
-    memcpy(m_statusCopy, m_statusString, sizeof m_statusCopy);
-    return m_statusCopy;
+    return m_statusText.Get();
 }
 
 int ZRK_SizeManager::UpdateStatusString()
