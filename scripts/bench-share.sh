@@ -13,7 +13,7 @@ build=${1:-$root/build}
 dir=$(mktemp -d /tmp/vandra-bench-smb.XXXXXX)
 chmod 755 "$dir"
 trap 'bash "$root/scripts/smb-test-server.sh" stop "$dir" || true; rm -rf "$dir"' EXIT
-server=$(bash "$root/scripts/smb-test-server.sh" start "$dir" "${BENCH_SMB_PORT:-4456}")
+server=$(bash "$root/scripts/smb-test-server.sh" start "$dir" ${BENCH_SMB_PORT:-})
 field() { tr ';' '\n' <<<"$server" | sed -n "s/^$1=//p"; }
 python3 "$root/scripts/gen-tree.py" --files "${BENCH_FILES:-100000}" --dirs "${BENCH_DIRS:-5000}" "$dir/share/tree" >/dev/null
 chmod -R a+rX "$dir/share/tree"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A throwaway Samba server on loopback for the network share tests.
 #   scripts/smb-test-server.sh start DIR [PORT]   prints the test server's description
+#     (without PORT: the first free port from 4455 on, so runs side by side
+#     do not meet)
 #   scripts/smb-test-server.sh stop DIR
 # The tests read that description from VANDRA_TEST_SMB, e.g.
 #   export VANDRA_TEST_SMB=$(scripts/smb-test-server.sh start /tmp/vandra-smb)
@@ -15,7 +17,7 @@
 set -euo pipefail
 cmd=${1:-}
 dir=${2:-}
-port=${3:-4455}
+port=${3:-}
 user=vandrasmb
 [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2; }
 
@@ -40,6 +42,10 @@ start)
   # Every folder on the share's path must be traversable by the user.
   chmod 755 "$dir" "$dir/share" "$dir/share-ro"
   chmod 700 "$dir/private"
+  if [ -z "$port" ]; then
+    port=4455
+    while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+  fi
   password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=' | head -c 20)
   cat >"$dir/smb.conf" <<EOF
 [global]

@@ -83,10 +83,7 @@ int ZRK_ClsFileList::ProcessClass(ZRK_ClsReport* report, ZRK_ClsResultsClass* cl
             if (i + kAhead < n) __builtin_prefetch(block[i + kAhead]);
             const tagWPQ_FILE_EX* entry = block[i];
             if (m_filteredOnly && !entry->filtered) continue;
-            // Most files of a large run are rejected here, without a call.
-            if (entry->size > m_maxFileSize) m_maxFileSize = entry->size;
-            if (Count() >= m_maxFileCount && GetHead()->GetValue()->size >= entry->size) continue;
-            if (!AddFile(report, cls, entry, rules)) return 0;
+            if (Admits(entry->size) && !AddFile(report, cls, entry, rules)) return 0;
         }
     }
     return 1;
@@ -96,9 +93,7 @@ int ZRK_ClsFileList::AddFile(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, co
                              ZRK_SearchRuleList* rules)
 {
     const uint64_t size = entry->size;
-    if (size > m_maxFileSize) m_maxFileSize = size;
-    // A full list takes only a file strictly larger than its smallest one.
-    if (Count() >= m_maxFileCount && GetHead()->GetValue()->size >= size) return 1;
+    if (!Admits(size)) return 1;
 
     // The directory without a trailing '/' ("" for the root), as the rules see it.
     const char* dirPath = report->GetPathHash()->GetPath(entry->dirId);

@@ -107,6 +107,14 @@ class ZRK_ClsFileList : public ZRK_List<tagZRK_CLS_FILE*>
     int SaveReportXls(const char* file);
 
   private:
+    // Steps one and two of every file: the largest size seen grows, and a
+    // full list admits only a file strictly larger than its smallest one.
+    // Inline: most files of a large run end here.
+    bool Admits(uint64_t size)
+    {
+        if (size > m_maxFileSize) m_maxFileSize = size;
+        return Count() < m_maxFileCount || GetHead()->GetValue()->size < size;
+    }
     // Where a file of that size goes: after *anchor, or at the head when
     // *anchor is null. 0 with a level 5 message when the order is broken.
     int FindPlace(uint64_t size, ZRK_ListItem<tagZRK_CLS_FILE*>** anchor) const;

@@ -138,7 +138,11 @@ int ZRK_ClsManager::ClearAll()
     ZRK_StdLock lock(m_reportLock);
     m_builder.reset();
     m_report.ClearAll();
-    m_streamPools.clear();
+    {
+        ZRK_StdLock pools(m_poolLock);
+        m_scannerStates.clear();
+        m_streamPools.clear();
+    }
     m_userIds.clear();
     m_dirIds.clear();
     {
@@ -187,6 +191,10 @@ int ZRK_ClsManager::ConfigureScanner()
         m_scanner.GetExcludeDirs()->AddPath(dir.c_str());
     m_scanner.SetDirScanThreads(m_command.GetDirScanThreads());
     m_scanner.SetDirScanMode(m_command.GetDirScanMode());
+    // Owners and link counts only when something of the run reads them.
+    bool owners = m_showUsers || (m_useRules && (m_ruleFlags & WPQ_FILE_INFO_OWNER)) ||
+                  m_module.GetMode() == ZRK_CLS_MODE_AUTO_USER || m_fileCallback;
+    m_scanner.SetEntryFields((owners ? STATX_UID : 0) | (m_fileCallback ? STATX_NLINK : 0));
     m_scanner.SetCommand(&m_command); // its delays pace the walk
     m_scanner.SetParams(m_params);
     m_scanner.SetSink(this);
@@ -257,6 +265,7 @@ int ZRK_ClsManager::StopProcess(int reason)
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
     uint64_t start = ZRK_MonotonicMs();
+    m_runNumber.fetch_add(1);
     uint32_t err = StartStreams();
     if (err || !m_scanner.Start(&err)) {
         StopStreams(0);
@@ -313,6 +322,7 @@ uint32_t ZRK_ClsManager::StartStreams()
 // An entry pool for one processing thread; it stays listed until the report adopts it.
 ZRK_MemPool2* ZRK_ClsManager::NewStreamPool()
 {
+    ZRK_StdLock lock(m_poolLock);
     m_streamPools.push_back(std::make_unique<ZRK_MemPool2>());
     return m_streamPools.back().get();
 }
@@ -351,6 +361,8 @@ void ZRK_ClsManager::StopStreams(uint32_t helpers)
 void ZRK_ClsManager::AdoptStreamPools()
 {
     ZRK_StdLock lock(m_reportLock);
+    ZRK_StdLock pools(m_poolLock);
+    m_scannerStates.clear(); // the scanner threads have ended
     auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
     for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
         if (target && target->AdoptPages(it->get()))
@@ -535,19 +547,35 @@ void ZRK_ClsManager::FillResults()
 }
 
 // The report's path id of a directory, under the report lock. A walk yields
-// most directories once, so the path table is filled in ascending ids without
-// its own lookup; this map still catches the directories that come twice
-// (overlapping inputs, several single files of one folder).
-uint32_t ZRK_ClsManager::DirIdOf(const char* path, uint32_t length)
+// each of its directories once (inputs inside other inputs are left out
+// before it starts), so they take the next ids without a lookup. Only the
+// folders of inputs that are single files can come more than once (several
+// files of one folder): this map catches them.
+uint32_t ZRK_ClsManager::DirIdOf(const WPQ_ScanDir& dir)
 {
-    std::string key(path, length);
+    WPQ_PathHash* paths = m_report.GetPathHash();
+    if (IsWalked(dir)) {
+        uint32_t id = paths->GetNextPathId();
+        std::string path(dir.path, dir.pathLength);
+        return paths->AddPath(id, path.c_str()) ? id : paths->GetPathId(path.c_str());
+    }
+    std::string key(dir.path, dir.pathLength);
     auto it = m_dirIds.find(key);
     if (it != m_dirIds.end()) return it->second;
-    WPQ_PathHash* paths = m_report.GetPathHash();
     uint32_t id = paths->GetNextPathId();
     if (!paths->AddPath(id, key.c_str())) id = paths->GetPathId(key.c_str());
     m_dirIds.emplace(std::move(key), id);
     return id;
+}
+
+// A directory the walk reached (the input or below it), as opposed to the
+// folder of an input that is a single file.
+bool ZRK_ClsManager::IsWalked(const WPQ_ScanDir& dir)
+{
+    size_t rootLength = strlen(dir.root);
+    if (dir.pathLength < rootLength || memcmp(dir.path, dir.root, rootLength) != 0) return false;
+    char next = dir.path[rootLength];
+    return next == 0 || next == '/' || (rootLength > 0 && dir.root[rootLength - 1] == '/');
 }
 
 // Owner ids of the report, made on the first file of each owner; called
@@ -569,18 +597,40 @@ uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
 }
 
 // Scanner side of the pipeline: the directory is copied and queued, and the
-// scanner walks on. A directory that cannot be copied is processed right here.
+// scanner walks on. When the processing threads are behind (the queue is
+// full) the scanner processes the directory itself instead of waiting for
+// them: the walk never idles a core, and the threads of a run stay near
+// the number of cores however many process.
 void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
 {
-    WPQ_DirBatch* batch = m_batches->Acquire();
+    WPQ_DirBatch* batch = m_batches->TryAcquire();
     bool readsContent = (m_ruleFlags & WPQ_FILE_INFO_CONTENT) != 0;
     if (batch && batch->Assign(dir, entries, count, readsContent)) {
         m_batches->Push(batch);
         return;
     }
     m_batches->Recycle(batch);
-    StreamState state;
-    ProcessDirectory(dir, entries, count, state);
+    ProcessDirectory(dir, entries, count, ScannerState());
+}
+
+// The processing state of the calling scanner thread: its own entry pool and
+// buffers, made on the first directory it processes in this run. Scanner
+// threads live for one run of one manager; the run number guards the rest.
+ZRK_ClsManager::StreamState& ZRK_ClsManager::ScannerState()
+{
+    thread_local struct {
+        const ZRK_ClsManager* owner = nullptr;
+        uint64_t run = 0;
+        StreamState* state = nullptr;
+    } mine;
+    uint64_t run = m_runNumber.load();
+    if (mine.owner == this && mine.run == run && mine.state) return *mine.state;
+    auto state = std::make_unique<StreamState>();
+    state->pool = NewStreamPool();
+    ZRK_StdLock lock(m_poolLock);
+    m_scannerStates.push_back(std::move(state));
+    mine = {this, run, m_scannerStates.back().get()};
+    return *mine.state;
 }
 
 // The one per-entry pipeline: rules, placement, report, callback.
@@ -642,7 +692,7 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     uint64_t addedBytes = 0;
     {
         ZRK_StdLock lock(m_reportLock);
-        uint32_t dirId = DirIdOf(dir.path, dir.pathLength);
+        uint32_t dirId = DirIdOf(dir);
         for (size_t k = 0; k < accepted.size(); ++k) {
             uint32_t i = accepted[k];
             const WPQ_ScanEntry& e = entries[i];

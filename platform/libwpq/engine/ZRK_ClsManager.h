@@ -8,9 +8,10 @@
 // ends, its per-file failures in the same process log.
 //
 // One pipeline feeds every consumer: the scanner threads (the command's
-// scanner count) read directories and queue them whole; the processing
-// threads (its stream count) apply the rules, place the files and add them to
-// the report.
+// scanner count; 0 lets the scanner choose) read directories and queue them
+// whole; the processing threads (its stream count) apply the rules, place the
+// files and add them to the report. A scanner thread that finds the queue
+// full does that work for its directory itself instead of waiting.
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
 // command; StartProcess starts it on the manager's thread (status 11 until the
@@ -21,7 +22,8 @@
 // string says why) or 0 (failed to start, or its file action failed).
 //
 // Threads: one owning thread calls Init, Start, Pause, Continue, Stop, ClearAll.
-// The file callback runs on processing threads, several at once. The results
+// The file callback runs on processing threads (and scanner threads doing
+// their work), several at once. The results
 // tree grows while the run goes on: readers on other threads hold
 // LockResults()/UnlockResults() around every read of the report during a run;
 // after the run it is read freely. Counters and status are readable any time.
@@ -196,10 +198,12 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void FillReportHeader();
     void FillResults();
     uint32_t UserIdOf(uint32_t uid, uint64_t size) ZRK_REQUIRES(m_reportLock);
-    uint32_t DirIdOf(const char* path, uint32_t length) ZRK_REQUIRES(m_reportLock);
+    uint32_t DirIdOf(const WPQ_ScanDir& dir) ZRK_REQUIRES(m_reportLock);
+    static bool IsWalked(const WPQ_ScanDir& dir);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
     void StreamLoop(ZRK_MemPool2* pool);
     ZRK_MemPool2* NewStreamPool();
+    StreamState& ScannerState();
     void StartStream(std::vector<std::thread>* threads);
     void AdoptStreamPools();
     uint32_t StartStreams();
@@ -212,10 +216,15 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     uint32_t m_debugLevel = 0;
-    // Entry pools of the processing threads; each is handed to the report's
-    // pool when the run ends. One that could not be handed over stays here:
-    // declared before the report, so that it outlives the entries in it.
-    std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools;
+    // Entry pools of the processing threads (and of scanner threads that
+    // help them); each is handed to the report's pool when the run ends. One
+    // that could not be handed over stays here: declared before the report,
+    // so that it outlives the entries in it.
+    ZRK_StdMutex m_poolLock;
+    std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools ZRK_GUARDED_BY(m_poolLock);
+    // What a scanner thread keeps while it processes directories itself.
+    std::vector<std::unique_ptr<StreamState>> m_scannerStates ZRK_GUARDED_BY(m_poolLock);
+    std::atomic<uint64_t> m_runNumber{0};
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};

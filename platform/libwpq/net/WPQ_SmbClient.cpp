@@ -81,20 +81,31 @@ void CopyText(char* buffer, int size, const std::string& text)
     buffer[n] = '\0';
 }
 
-// The entry of a listing or stat call; name must outlive the entry.
-void FillEntry(WPQ_SmbClient::Entry* e, const struct stat& st, const libsmb_file_info* info)
+// An entry of a listing, from the server's own record (no stat: building one
+// per entry costs libsmbclient more than the request).
+void FillFromInfo(WPQ_SmbClient::Entry* e, const libsmb_file_info& info)
+{
+    e->isDir = (info.attrs & 0x10) != 0;
+    e->size = info.size;
+    e->allocated = (info.size + 511) / 512 * 512;
+    e->dosAttributes = info.attrs;
+    e->modification = info.mtime_ts;
+    e->access = info.atime_ts;
+    e->change = info.ctime_ts;
+    e->creation = info.btime_ts;
+}
+
+// The entry of a stat: the kind gives the attribute bits (directory or plain file).
+void FillFromStat(WPQ_SmbClient::Entry* e, const struct stat& st)
 {
     e->isDir = S_ISDIR(st.st_mode);
-    e->size = info ? info->size : uint64_t(st.st_size);
+    e->size = uint64_t(st.st_size);
     e->allocated = uint64_t(st.st_blocks) * 512;
-    e->inode = st.st_ino;
-    e->modification = info ? info->mtime_ts : st.st_mtim;
-    e->access = info ? info->atime_ts : st.st_atim;
-    e->change = info ? info->ctime_ts : st.st_ctim;
-    e->creation = info ? info->btime_ts : timespec{};
-    // A listing carries the server's own attribute bits; a stat only the
-    // kind, so the bits are derived from it (directory or plain file).
-    e->dosAttributes = info ? info->attrs : (e->isDir ? 0x10 : 0x20);
+    e->dosAttributes = e->isDir ? 0x10 : 0x20;
+    e->modification = st.st_mtim;
+    e->access = st.st_atim;
+    e->change = st.st_ctim;
+    e->creation = timespec{};
 }
 
 } // namespace
@@ -165,13 +176,12 @@ int WPQ_SmbClient::OpenDir(const WPQ_NetworkPath& path, uint32_t* err)
         *err = ErrorOfCall();
         return 0;
     }
-    auto readdir = smbc_getFunctionReaddirPlus2(ctx);
-    struct stat st;
-    while (const libsmb_file_info* info = readdir(ctx, dir, &st)) {
+    auto readdir = smbc_getFunctionReaddirPlus(ctx);
+    while (const libsmb_file_info* info = readdir(ctx, dir)) {
         const char* name = info->name;
         if (!name || !*name || (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) continue;
         Entry e;
-        FillEntry(&e, st, info);
+        FillFromInfo(&e, *info);
         e.name = nullptr;
         m_nameOffsets.push_back(m_names.size());
         m_names.insert(m_names.end(), name, name + strlen(name) + 1);
@@ -212,7 +222,7 @@ int WPQ_SmbClient::Stat(const WPQ_NetworkPath& path, Entry* entry, uint32_t* err
     }
     size_t slash = path.Path().rfind('/');
     m_name = slash == std::string::npos ? path.Share() : path.Path().substr(slash + 1);
-    FillEntry(entry, st, nullptr);
+    FillFromStat(entry, st);
     entry->name = m_name.c_str();
     return 1;
 }

@@ -39,10 +39,9 @@ class WPQ_SmbClient
         const char* name = "";
         bool isDir = false;
         uint64_t size = 0;
-        uint64_t allocated = 0; // bytes on disk as the listing gives them (the size in 512-byte blocks)
+        uint64_t allocated = 0;     // bytes on disk: the size in whole 512-byte blocks (no better figure)
         uint32_t dosAttributes = 0; // the server's attribute bits (read-only 0x1, hidden 0x2, ...)
-        uint64_t inode = 0;         // the server's file id: tells a folder reached twice
-        struct timespec creation = {}; // zero when the server keeps none
+        struct timespec creation = {}; // zero when the server keeps none (and from Stat)
         struct timespec modification = {};
         struct timespec access = {};
         struct timespec change = {};

@@ -30,6 +30,22 @@ WPQ_DirBatch* WPQ_DirBatchQueue::Acquire()
         while (IsFull());
         --m_waitingProducers;
     }
+    return Take();
+}
+
+WPQ_DirBatch* WPQ_DirBatchQueue::TryAcquire()
+{
+    ZRK_StdLock lock(m_lock);
+    if (IsFull()) {
+        if (m_waitingConsumers > 0 && !m_queued.empty()) m_hasBatch.notify_all();
+        return nullptr;
+    }
+    return Take();
+}
+
+// A free batch, or a new one while the capacity allows.
+WPQ_DirBatch* WPQ_DirBatchQueue::Take()
+{
     if (!m_free.empty()) {
         WPQ_DirBatch* batch = m_free.back();
         m_free.pop_back();

@@ -33,6 +33,10 @@ class WPQ_DirBatchQueue
     // An empty batch to fill; waits while all batches are in use. Null when
     // memory runs out.
     WPQ_DirBatch* Acquire();
+    // The same without waiting: null as well while the queue is full (what
+    // is queued is then handed to the consumers), so that a producer can do
+    // the consumers' work itself instead of waiting for them.
+    WPQ_DirBatch* TryAcquire();
     // Queues a filled batch from Acquire.
     void Push(WPQ_DirBatch* batch);
     // The oldest queued batch; waits for one. Null once the queue is closed
@@ -45,6 +49,7 @@ class WPQ_DirBatchQueue
 
   private:
     bool IsFull() const ZRK_REQUIRES(m_lock);
+    WPQ_DirBatch* Take() ZRK_REQUIRES(m_lock);
     const uint32_t m_capacity;
     const uint32_t m_wakeBatches; // queued batches that wake an idle consumer
     const uint64_t m_maxEntries;

@@ -38,6 +38,24 @@ void FillEntry(WPQ_ScanEntry* e, const WPQ_SmbClient::Entry& s)
     e->hardLinks = 1;
 }
 
+// FNV-1a of the name, size, attributes and modification time of an entry.
+uint64_t EntryHash(const WPQ_SmbClient::Entry& e, size_t nameLength)
+{
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* data, size_t size) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(e.name, nameLength + 1);
+    mix(&e.size, sizeof e.size);
+    mix(&e.dosAttributes, sizeof e.dosAttributes);
+    int64_t seconds = e.modification.tv_sec, nanos = e.modification.tv_nsec;
+    mix(&seconds, sizeof seconds);
+    mix(&nanos, sizeof nanos);
+    return h;
+}
+
 } // namespace
 
 WPQ_NetDirReader::WPQ_NetDirReader(uint32_t timeoutMs) : m_timeout(timeoutMs) {}
@@ -50,7 +68,7 @@ WPQ_SmbClient* WPQ_NetDirReader::Client()
     return m_client.get();
 }
 
-int WPQ_NetDirReader::StatInput(const char* path, bool* isDir, uint64_t* id, WPQ_ScanEntry* file, std::string* name,
+int WPQ_NetDirReader::StatInput(const char* path, bool* isDir, WPQ_ScanEntry* file, std::string* name,
                                 uint32_t* err)
 {
     WPQ_NetworkPath p;
@@ -61,7 +79,6 @@ int WPQ_NetDirReader::StatInput(const char* path, bool* isDir, uint64_t* id, WPQ
     WPQ_SmbClient::Entry e;
     if (!Client()->Stat(p, &e, err)) return 0;
     *isDir = e.isDir;
-    *id = e.inode;
     if (!e.isDir) {
         *name = e.name;
         *file = WPQ_ScanEntry{};
@@ -76,7 +93,7 @@ int WPQ_NetDirReader::ReadDir(const char* path, Listing* listing, uint32_t* err)
     listing->names.clear();
     listing->files.clear();
     listing->dirOffsets.clear();
-    listing->dirIds.clear();
+    listing->signature = 0;
     WPQ_NetworkPath p;
     if (!p.Parse(path) || p.Share().empty()) {
         *err = ZRK_ERR_INVALID_ARG;
@@ -90,9 +107,10 @@ int WPQ_NetDirReader::ReadDir(const char* path, Listing* listing, uint32_t* err)
         uint32_t offset = uint32_t(listing->names.size());
         size_t length = strlen(e.name);
         listing->names.insert(listing->names.end(), e.name, e.name + length + 1);
+        // A sum of the entries' own hashes: the same contents in any order.
+        listing->signature += EntryHash(e, length);
         if (e.isDir) {
             listing->dirOffsets.push_back(offset);
-            listing->dirIds.push_back(e.inode);
             continue;
         }
         WPQ_ScanEntry entry{};

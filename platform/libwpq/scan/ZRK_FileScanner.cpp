@@ -13,6 +13,7 @@
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -35,8 +36,16 @@ namespace
 {
 
 constexpr uint32_t kPathSize = 4096;
-constexpr uint32_t kStatxMask = STATX_TYPE | STATX_MODE | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_BLOCKS |
-                                STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
+// What every entry carries: its type and permissions, sizes and times.
+// Owners and link counts are asked for only when the run reads them
+// (SetEntryFields): a network file system may need more work for them.
+constexpr uint32_t kBaseStatxMask =
+    STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_BLOCKS | STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_CTIME;
+// getdents64 buffers: enough for most directories in one call; a large
+// directory gets one sized to it (its size on disk is about half of what
+// getdents64 hands out), up to kMaxDents, and gives it back afterwards.
+constexpr size_t kDefaultDents = 64 * 1024;
+constexpr size_t kMaxDents = 1024 * 1024;
 
 uint64_t Ticks(const struct statx_timestamp& ts)
 {
@@ -63,15 +72,16 @@ uint32_t AttributesOf(const struct statx& sx, const char* name)
     return ZRK_GetFileAttributes(st, name, -1);
 }
 
-void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name)
+// mask: the fields the walk asked for; an owner or link count not asked for is 0.
+void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint32_t mask)
 {
     e->size = sx.stx_size;
     e->allocated = sx.stx_blocks * 512ULL;
     e->fileDate.creationTime = CreationTicks(sx);
     e->fileDate.modificationTime = Ticks(sx.stx_mtime);
     e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
-    e->uid = sx.stx_uid;
-    e->hardLinks = sx.stx_nlink;
+    e->uid = (mask & STATX_UID) ? sx.stx_uid : 0;
+    e->hardLinks = (mask & STATX_NLINK) ? sx.stx_nlink : 0;
     e->attributes = AttributesOf(sx, name);
 }
 
@@ -115,7 +125,10 @@ ZRK_FileScanner::~ZRK_FileScanner()
 int ZRK_FileScanner::AddInput(const char* path)
 {
     if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
-    auto task = std::make_unique<ZRK_FileScanTask>(TrimTrailingSlashes(path).c_str());
+    // A share is named in the system's one spelling ("smb://h/s/" walks as "//h/s").
+    WPQ_NetworkPath network;
+    std::string name = network.Parse(path) ? network.Text() : TrimTrailingSlashes(path);
+    auto task = std::make_unique<ZRK_FileScanTask>(name.c_str());
     if (!m_taskList.AddItemToTail(task.get())) return 0;
     m_tasks.push_back(std::move(task));
     return 1;
@@ -197,6 +210,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
         return 0;
     }
     ResetCounters();
+    m_runStatxMask = kBaseStatxMask | (m_entryFields & (STATX_UID | STATX_NLINK));
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
     m_scanTasks = uint32_t(m_tasks.size());
@@ -208,7 +222,6 @@ int ZRK_FileScanner::Start(uint32_t* err)
         m_network.assign(m_tasks.size(), false);
         for (size_t i = 0; i < m_tasks.size(); ++i)
             m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i]->GetPath()) != 0;
-        m_netFolders.assign(m_tasks.size(), {});
         m_pending = uint32_t(m_tasks.size());
         // Inputs are queued in reverse so that the LIFO queue walks them in order.
         for (size_t i = m_tasks.size(); i-- > 0;) {
@@ -223,6 +236,11 @@ int ZRK_FileScanner::Start(uint32_t* err)
         workers = WPQ_ScanPilot::InitialWorkers();
         if (workers > kMaxThreads) workers = kMaxThreads;
     }
+    // SMB requests of the process go out one at a time (WPQ_SmbClient): for
+    // shares alone, a second worker hands a listing on while the first waits
+    // for the next, and more only wait for the library's lock.
+    const bool sharesOnly = std::find(m_network.begin(), m_network.end(), false) == m_network.end();
+    if (sharesOnly && workers > kShareWorkers) workers = kShareWorkers;
     m_workerCount = 0;
     {
         ZRK_StdLock lock(m_lock);
@@ -233,7 +251,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
             m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
             m_workerCount.fetch_add(1);
         }
-        if (m_threadCount == 0) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
+        if (m_threadCount == 0 && !sharesOnly) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
     } catch (const std::system_error& e) {
         Stop(ZRK_ERR_CANCELED);
         Wait(0xFFFFFFFF);
@@ -451,7 +469,7 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     const char* name = slash == std::string::npos ? path.c_str() : path.c_str() + slash + 1;
     ZRK_Fd dirFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct statx sx;
-    if (!dirFd.IsOpen() || statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+    if (!dirFd.IsOpen() || statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
         uint32_t err = ZRK_ErrorFromErrno();
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
@@ -461,12 +479,12 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     WPQ_ScanEntry entry{};
     entry.name = name;
     entry.nameLength = uint32_t(strlen(name));
-    FillEntry(&entry, sx, name);
+    FillEntry(&entry, sx, name, m_runStatxMask);
     WPQ_ScanDir d{};
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
     d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
@@ -484,12 +502,17 @@ bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) co
 
 // Reads the names of the open directory into the worker's buffers, sorting
 // sub-directories from the rest by d_type. 0 when reading failed half way.
-int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs)
+int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs)
 {
     w.names.clear();
     w.fileOffsets.clear();
     w.subDirOffsets.clear();
-    w.dents.resize(64 * 1024);
+    size_t want = dirSize > kMaxDents / 2 ? kMaxDents : size_t(dirSize) * 2 + 4096;
+    if (want < kDefaultDents) want = kDefaultDents;
+    if (w.dents.size() != want) {
+        w.dents.resize(want);
+        if (want == kDefaultDents) w.dents.shrink_to_fit();
+    }
     int ok = 1;
     for (;;) {
         // getdents64 straight into the worker's buffer: no DIR stream to allocate per directory.
@@ -560,7 +583,8 @@ inline void ZRK_FileScanner::DirectoryDone(Worker& w)
 // Queues the sub-directories (names at offsets into names) of the folder of
 // task, in name order; a path that would not fit is an error of the walk.
 void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>& names,
-                                   const std::vector<uint32_t>& offsets)
+                                   const std::vector<uint32_t>& offsets,
+                                   const std::shared_ptr<const NetFolder>& netParent)
 {
     ZRK_FileScanTask* input = m_tasks[task.input].get();
     uint32_t subDirs = uint32_t(offsets.size());
@@ -580,7 +604,7 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
                 ReportError(full.c_str(), ZRK_ERR_PATH_TOO_LONG, "path too long");
                 continue;
             }
-            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input});
+            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input, netParent});
             ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
             made.push_back(std::move(sub));
         }
@@ -612,8 +636,11 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         DirectoryFailed(task, ZRK_ErrorFromErrno(), errno == ELOOP ? "symbolic link loop" : "cannot open directory");
         return;
     }
+    // The directory's own record first: its size sizes the read of its names.
+    struct statx self;
+    bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_runStatxMask, &self) == 0;
     uint32_t subDirs = 0;
-    if (!ReadEntries(w, fd, task, &subDirs)) {
+    if (!ReadEntries(w, fd, task, selfKnown ? self.stx_size : 0, &subDirs)) {
         uint32_t err = ZRK_ErrorFromErrno();
         input->AddError();
         ReportError(path, err, "cannot read directory");
@@ -631,7 +658,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (m_stop.load()) break;
         const char* name = &w.names[off];
         struct statx sx;
-        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, kStatxMask, &sx) != 0) {
+        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
             uint32_t err = ZRK_ErrorFromErrno();
             if (err == ENOENT) continue; // removed since the names were read: not an error of the walk
             ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
@@ -649,7 +676,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         WPQ_ScanEntry e;
         e.name = name;
         e.nameLength = uint32_t(strlen(name));
-        FillEntry(&e, sx, name);
+        FillEntry(&e, sx, name, m_runStatxMask);
         space += e.size;
         w.entries.push_back(e);
         PaceFile(w);
@@ -662,11 +689,10 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     d.root = input->GetPath();
     d.fd = fd;
     d.subDirs = subDirs;
-    struct statx self;
-    if (statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, kStatxMask, &self) == 0) {
+    if (selfKnown) {
         d.attributes = AttributesOf(self, path);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
-        d.uid = self.stx_uid;
+        d.uid = (m_runStatxMask & STATX_UID) ? self.stx_uid : 0;
     } else {
         d.attributes = ZRK_ATTR_DIRECTORY;
     }
@@ -685,21 +711,16 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     const std::string path = task->GetPath();
     if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);
     bool isDir = false;
-    uint64_t id = 0;
     WPQ_ScanEntry file{};
     std::string name;
     uint32_t err = 0;
-    if (!w.net->StatInput(path.c_str(), &isDir, &id, &file, &name, &err)) {
+    if (!w.net->StatInput(path.c_str(), &isDir, &file, &name, &err)) {
         task->SetErrorCode(err);
         m_errorTasks.fetch_add(1);
         ReportError(path.c_str(), err, "cannot access input");
         return;
     }
     if (isDir) {
-        if (id) {
-            ZRK_StdLock lock(m_lock);
-            m_netFolders[index].insert(id);
-        }
         DirTask root{path, index};
         ScanNetworkDirectory(w, root);
         return;
@@ -712,7 +733,7 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     d.path = dir.c_str();
     d.pathLength = uint32_t(dir.size());
     d.inputIndex = index;
-    d.root = path.c_str();
+    d.root = task->GetPath(); // the task's own text: it outlives the batch, which a consumer may keep
     d.fd = -1;
     d.attributes = ZRK_ATTR_DIRECTORY;
     d.uid = file.uid;
@@ -722,8 +743,8 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
 }
 
 // One folder of a share: the same accounts, exclusions, pacing, pause and
-// stop as ScanDirectory; a folder the server shows twice (its links are
-// followed on the server) is walked once and reported.
+// stop as ScanDirectory; a folder that repeats an ancestor (the server
+// followed a link to it) is reported and not walked again.
 void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
 {
     const char* path = task.path.c_str();
@@ -737,26 +758,24 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
         DirectoryFailed(task, err, "cannot open directory");
         return;
     }
+    // A listing that repeats an ancestor's is that ancestor again, reached
+    // through a link the server followed: its files are counted there.
+    for (const NetFolder* above = task.netParent.get(); above; above = above->parent.get())
+        if (above->signature == listing.signature) {
+            m_processedDirs.fetch_add(1);
+            ReportError(path, ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
+            return;
+        }
+    auto folder = std::make_shared<const NetFolder>(NetFolder{listing.signature, task.netParent});
     w.netSubDirs.clear();
-    for (size_t i = 0; i < listing.dirOffsets.size(); ++i) {
-        const char* name = &listing.names[listing.dirOffsets[i]];
-        if (IsExcluded(task.path, name)) {
+    for (uint32_t offset : listing.dirOffsets) {
+        if (IsExcluded(task.path, &listing.names[offset])) {
             m_excludedDirs.fetch_add(1);
             continue;
         }
-        bool again = false;
-        if (listing.dirIds[i]) {
-            ZRK_StdLock lock(m_lock);
-            again = !m_netFolders[task.input].insert(listing.dirIds[i]).second;
-        }
-        if (again) {
-            ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
-            ReportError(w.scratch.c_str(), ZRK_ErrorFromErrno(ELOOP), "folder reached again (a link on the server)");
-            continue;
-        }
-        w.netSubDirs.push_back(listing.dirOffsets[i]);
+        w.netSubDirs.push_back(offset);
     }
-    QueueSubDirs(task, listing.names, w.netSubDirs);
+    QueueSubDirs(task, listing.names, w.netSubDirs, folder);
 
     uint64_t space = 0;
     uint32_t count = 0;

@@ -43,8 +43,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
-#include <unordered_set>
 #include <vector>
 
 class WPQ_Command;
@@ -59,6 +59,7 @@ class ZRK_FileScanner : public ZRK_Object
     typedef int (*TaskCallback)(ZRK_FileScanTask* task, uint32_t kind, void* data);
     enum : uint32_t {
         kMaxThreads = 64,
+        kShareWorkers = 2, // the most workers a walk of shares alone gets
         kFilesPerDelay = WPQ_Pacer::kFilesPerDelay,
         kDirsPerDelay = WPQ_Pacer::kDirsPerDelay,
     };
@@ -85,6 +86,10 @@ class ZRK_FileScanner : public ZRK_Object
     ZRK_List<ZRK_FileScanTask*>* GetTaskList() { return &m_taskList; }
 
     void SetSink(WPQ_ScanSink* sink) { m_sink = sink; }
+    // The optional fields the sink reads, as statx bits: STATX_UID (the
+    // entries' and directories' owners) and STATX_NLINK (their link counts);
+    // both by default. Those left out read 0. Set before Start.
+    void SetEntryFields(uint32_t statxFields) { m_entryFields = statxFields; }
     // 0: automatic (see above); more than kMaxThreads becomes kMaxThreads.
     void SetDirScanThreads(uint32_t count);
     uint32_t GetDirScanThreads() const { return m_threadCount; }
@@ -191,15 +196,23 @@ class ZRK_FileScanner : public ZRK_Object
     void SetScanDescription(const char* text);
 
   private:
+    // A folder of a share being walked: the signature of its listing and its
+    // parent, so that a folder repeating an ancestor (a server's link) is seen.
+    struct NetFolder {
+        uint64_t signature;
+        std::shared_ptr<const NetFolder> parent;
+    };
     struct DirTask {
         std::string path;
         uint32_t input;
+        std::shared_ptr<const NetFolder> netParent = nullptr; // share walks only
     };
     struct Worker; // per-thread buffers
 
     void WorkerLoop(uint32_t id);
     void PilotLoop();
-    void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets);
+    void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets,
+                      const std::shared_ptr<const NetFolder>& netParent = nullptr);
     void DirectoryFailed(const DirTask& task, uint32_t err, const char* what);
     void PaceFile(Worker& w);
     void DirectoryDone(Worker& w);
@@ -208,7 +221,7 @@ class ZRK_FileScanner : public ZRK_Object
     bool TakeTask(std::unique_ptr<DirTask>* task);
     void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
-    int ReadEntries(Worker& w, int fd, const DirTask& task, uint32_t* subDirs);
+    int ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
     void ScanInput(Worker& w, uint32_t index);
     void ReportError(const char* path, uint32_t err, const char* what);
@@ -223,6 +236,8 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_threadCount = 1; // 0: automatic
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
+    uint32_t m_entryFields = STATX_UID | STATX_NLINK;
+    uint32_t m_runStatxMask = 0;        // what the running walk asks statx for
     uint32_t m_runFileDelay = 0; // the delays of the running walk
     uint32_t m_runBlockDelay = 0;
     TaskCallback m_callback = nullptr;
@@ -235,10 +250,8 @@ class ZRK_FileScanner : public ZRK_Object
     std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
     std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
-    // Share inputs: which inputs are, and per input the server's ids of the
-    // folders walked (a folder the server shows twice is walked once).
-    std::vector<bool> m_network; // set by Start, read by the workers
-    std::vector<std::unordered_set<uint64_t>> m_netFolders ZRK_GUARDED_BY(m_lock);
+    // Which inputs are shares (set by Start, read by the workers).
+    std::vector<bool> m_network;
     uint32_t m_netTimeout = 10000;
     std::vector<std::thread> m_threads; // the owner's, and the pilot's while it runs
     std::thread m_pilot;                // runs with an automatic count

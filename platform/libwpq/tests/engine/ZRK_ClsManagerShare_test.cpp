@@ -99,7 +99,8 @@ TEST_F(ShareClassifyTest, ShareGivesTheTotalsAndResultsOfTheLocalWalk)
     ASSERT_EQ(EngineRun(onDisk, localCommand), 1u);
     for (uint32_t threads : {1u, 4u}) {
         ZRK_ClsManager onShare(nullptr, nullptr, nullptr);
-        ZRK_ClsCommand shareCommand = Command(network, threads);
+        // The URL spelling walks the same share, named as the system writes it.
+        ZRK_ClsCommand shareCommand = Command(threads == 1 ? "smb:" + network + "/" : network, threads);
         ASSERT_EQ(EngineRun(onShare, shareCommand), 1u) << LogText(onShare);
         EXPECT_EQ(onShare.GetTotalFiles(), onDisk.GetTotalFiles());
         EXPECT_EQ(onShare.GetTotalSpace(), onDisk.GetTotalSpace());

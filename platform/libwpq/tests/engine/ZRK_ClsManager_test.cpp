@@ -268,6 +268,17 @@ TEST_F(ClsManagerTest, InputsThatCannotBeReadAbortAndSingleFilesCount)
     ASSERT_EQ(EngineRun(manager, single), 1u);
     EXPECT_EQ(manager.GetTotalFiles(), 1u);
 
+    // The report names each folder once: two single files of one folder, and
+    // every folder of a walk.
+    ZRK_ClsCommand pair = Command(root + "/d0/s0/f1.jpg", 2);
+    pair.AddInput(0, (root + "/d0/s0/f2.txt").c_str());
+    ASSERT_EQ(EngineRun(manager, pair), 1u);
+    EXPECT_EQ(manager.GetTotalFiles(), 2u);
+    EXPECT_EQ(manager.GetClsReport()->GetPathHash()->GetPathCount(), 1u);
+    ZRK_ClsCommand walk = Command(root, 2);
+    ASSERT_EQ(EngineRun(manager, walk), 1u);
+    EXPECT_EQ(manager.GetClsReport()->GetPathHash()->GetPathCount(), 4u) << "the input, d0, d0/s0 and empty";
+
     ZRK_ClsCommand excluded = Command(root, 1);
     excluded.AddExcludeDir((root + "/d0").c_str());
     ASSERT_EQ(EngineRun(manager, excluded), 1u);

@@ -113,7 +113,9 @@ TEST_F(NetEnumTest, NetworkSearchVisitsTheGivenHostsAndAFailedSearchSaysSo)
     EXPECT_EQ(RunToEnd(&m, 4), 1u);
     ZRK_NetEnumServer* s = nullptr;
     ASSERT_EQ(m.GetServer(server->host.c_str(), &s), 1) << LogText(&m);
-    EXPECT_STREQ(s->GetProvider(), "Host List");
+    // Found as a given host (or first through an announcement, where a
+    // daemon of the tests runs and this process has spoken to it).
+    EXPECT_TRUE(std::string(s->GetProvider()) == "Host List" || std::string(s->GetProvider()) == "mDNS");
     EXPECT_EQ(s->GetShareCount(), 2u);
     EXPECT_GE(m.GetTotalNetworks(), 1u);
 

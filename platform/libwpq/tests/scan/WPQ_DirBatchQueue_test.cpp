@@ -1,6 +1,7 @@
 // The hand-over between scanner and processing threads: every batch pushed
 // reaches exactly one consumer with its contents intact, whatever the
-// capacity and however many threads wait on either side.
+// capacity and however many threads wait on either side, also when some
+// producers never wait for room.
 #include "scan/WPQ_DirBatch.h"
 #include "scan/WPQ_DirBatchQueue.h"
 
@@ -65,6 +66,7 @@ TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
         const int perProducer = 100;
         std::atomic<long> serialSum{0};
         std::atomic<int> popped{0};
+        std::atomic<int> kept{0}; // batches a producer found no room for and kept (processed itself)
         std::vector<std::thread> consumers;
         for (uint32_t c = 0; c < shape.consumers; ++c)
             consumers.emplace_back([&] {
@@ -78,7 +80,13 @@ TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
         for (uint32_t p = 0; p < shape.producers; ++p)
             producers.emplace_back([&, p] {
                 for (int i = 0; i < perProducer; ++i) {
-                    WPQ_DirBatch* batch = queue.Acquire();
+                    // Odd producers never wait: a full queue leaves the directory to them.
+                    WPQ_DirBatch* batch = p % 2 ? queue.TryAcquire() : queue.Acquire();
+                    if (!batch && p % 2) {
+                        serialSum += i;
+                        ++kept;
+                        continue;
+                    }
                     ASSERT_NE(batch, nullptr);
                     Fill(batch, int(p), i);
                     queue.Push(batch);
@@ -89,7 +97,7 @@ TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
         queue.Close();
         for (std::thread& t : consumers)
             t.join();
-        EXPECT_EQ(popped.load(), int(shape.producers) * perProducer)
+        EXPECT_EQ(popped.load() + kept.load(), int(shape.producers) * perProducer)
             << "capacity " << shape.capacity << ", entries " << shape.maxEntries;
         EXPECT_EQ(serialSum.load(), long(shape.producers) * perProducer * (perProducer - 1) / 2);
     }

@@ -1,0 +1,96 @@
+// The walk of one scanner on real directories: what an entry carries when the
+// run asks for owners and link counts and when it does not, and a directory
+// too large for one read of its names.
+#include "scan/ZRK_FileScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+
+class RecordingSink : public WPQ_ScanSink
+{
+  public:
+    void OnDirectory(const WPQ_ScanDir&, const WPQ_ScanEntry* entries, uint32_t count) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (uint32_t i = 0; i < count; ++i)
+            seen[entries[i].name] = entries[i];
+    }
+    void OnScanError(const char*, uint32_t, const char*) override { ++errors; }
+    std::map<std::string, WPQ_ScanEntry> seen; // names point into the scanner's buffers: fields only
+    int errors = 0;
+
+  private:
+    std::mutex m_lock;
+};
+
+std::string Scratch(const char* name)
+{
+    std::string dir = std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") + "/" + name + "-" +
+                      std::to_string(getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST(ZRK_FileScanner, OwnersAndLinkCountsOnlyWhenAskedFor)
+{
+    std::string dir = Scratch("scan-fields");
+    std::ofstream(dir + "/a") << "a";
+    ASSERT_EQ(link((dir + "/a").c_str(), (dir + "/b").c_str()), 0);
+    // Owned by someone else than the test (which may be root, uid 0).
+    uid_t owner = getuid() == 0 ? 65534 : getuid();
+    if (getuid() == 0) {
+        ASSERT_EQ(chown((dir + "/a").c_str(), owner, owner), 0);
+    }
+    for (uint32_t fields : {uint32_t(STATX_UID | STATX_NLINK), 0u, uint32_t(STATX_UID)}) {
+        RecordingSink sink;
+        ZRK_FileScanner scanner;
+        scanner.SetSink(&sink);
+        scanner.SetEntryFields(fields);
+        ASSERT_TRUE(scanner.AddInput(dir.c_str()));
+        uint32_t err = 0;
+        ASSERT_TRUE(scanner.Run(&err));
+        ASSERT_EQ(sink.seen.size(), 2u);
+        const WPQ_ScanEntry& a = sink.seen["a"];
+        EXPECT_EQ(a.uid, (fields & STATX_UID) ? uint32_t(owner) : 0u) << fields;
+        EXPECT_EQ(a.hardLinks, (fields & STATX_NLINK) ? 2u : 0u) << fields;
+        EXPECT_EQ(a.size, 1u) << "sizes and times come whatever is asked for";
+        EXPECT_NE(a.fileDate.modificationTime, 0u);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ZRK_FileScanner, DirectoryLargerThanOneReadIsReadWhole)
+{
+    std::string dir = Scratch("scan-large");
+    // Long names: the names take over a megabyte, more than the largest read buffer.
+    const int files = 6000;
+    std::string pad(180, 'n');
+    for (int i = 0; i < files; ++i)
+        std::ofstream(dir + "/" + pad + std::to_string(i));
+    std::filesystem::create_directories(dir + "/sub");
+    std::ofstream(dir + "/sub/last");
+    RecordingSink sink;
+    ZRK_FileScanner scanner;
+    scanner.SetSink(&sink);
+    scanner.SetDirScanThreads(2);
+    ASSERT_TRUE(scanner.AddInput(dir.c_str()));
+    uint32_t err = 0;
+    ASSERT_TRUE(scanner.Run(&err));
+    EXPECT_EQ(sink.seen.size(), size_t(files) + 1);
+    EXPECT_EQ(sink.errors, 0);
+    EXPECT_EQ(scanner.GetTotalDirs(), 2u);
+    std::filesystem::remove_all(dir);
+}
