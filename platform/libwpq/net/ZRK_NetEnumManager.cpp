@@ -120,6 +120,7 @@ int ZRK_NetEnumManager::StartProcess(uint32_t mode, uint32_t threads, const char
     m_threadCount = threads == 0 ? 1 : (threads > kMaxThreads ? kMaxThreads : threads);
     m_doneTasks = 0;
     m_failedTasks = 0;
+    SetProgress(0);
     SetStatusString(text);
     SetProcessStatus(11);
     for (uint32_t i = 0; i < m_threadCount; ++i) {
@@ -185,15 +186,7 @@ void ZRK_NetEnumManager::ClearAll()
     m_totalShares = 0;
     m_doneTasks = 0;
     m_failedTasks = 0;
-}
-
-uint32_t ZRK_NetEnumManager::GetProgress() const
-{
-    uint32_t total = m_totalTasks.load();
-    if (total == 0) return 0;
-    uint32_t percent = m_doneTasks.load() * 100 / total;
-    if (IsRunning() && percent >= 100) return 99;
-    return percent > 100 ? 100 : percent;
+    SetProgress(0);
 }
 
 std::string ZRK_NetEnumManager::GetStatusText()
@@ -233,8 +226,11 @@ int ZRK_NetEnumManager::TakeTask(ZRK_NetEnumTask** task, uint32_t ms)
 void ZRK_NetEnumManager::TaskDone(bool ok)
 {
     if (!ok) m_failedTasks.fetch_add(1);
-    m_doneTasks.fetch_add(1);
-    if (m_openTasks.fetch_sub(1) != 1) return;
+    uint32_t done = m_doneTasks.fetch_add(1) + 1, total = m_totalTasks.load();
+    bool last = m_openTasks.fetch_sub(1) == 1;
+    uint32_t percent = total ? done * 100 / total : 100;
+    SetProgress(last ? 100 : (percent >= 100 ? 99 : percent));
+    if (!last) return;
     // The last task: the enumeration has ended.
     bool failed = m_failedTasks.load() == m_doneTasks.load();
     uint32_t servers;

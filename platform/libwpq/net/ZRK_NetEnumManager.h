@@ -69,8 +69,10 @@ class ZRK_NetEnumManager : public ZRK_Object
     void ClearAll();
     int IsRunning() const { return GetProcessStatus() == 11; }
 
-    uint32_t GetProgress() const;
-    void SetProgress(uint32_t) {}
+    // 0 to 100: tasks done of tasks queued (99 at most while running); the
+    // workers set it as tasks end.
+    uint32_t GetProgress() const { return m_progress.load(); }
+    void SetProgress(uint32_t percent) { m_progress.store(percent > 100 ? 100 : percent); }
     uint32_t GetProcessMode() const { return m_processMode; }
     void SetProcessMode(uint32_t mode) { m_processMode = mode; }
     uint32_t GetProcessStatus() const { return m_processStatus.load(); }
@@ -130,6 +132,7 @@ class ZRK_NetEnumManager : public ZRK_Object
     void DeleteServers();
 
     std::atomic<uint32_t> m_processStatus{10};
+    std::atomic<uint32_t> m_progress{0};
     std::atomic<bool> m_stopping{false}; // StopAll is ending the workers
     uint32_t m_processMode = kModeSpace;
     // The workers' counts: tasks queued in all, done, failed, not yet done.
