@@ -16,6 +16,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 class ZRK_NetTlsContext;
@@ -126,7 +128,19 @@ class ZRK_NetLink : public ZRK_Object
     SSL* m_ssl;
     std::atomic<bool> m_shutdown{false};
     bool m_broken = false;
-    std::vector<uint8_t> m_in; // bytes read but not yet taken as frames
+    // Bytes read but not yet taken as frames. Growing it for a read must not
+    // zero the block the read fills (256 KiB for every request otherwise).
+    template <class T> struct UninitializedAllocator : std::allocator<T> {
+        template <class U> struct rebind {
+            using other = UninitializedAllocator<U>;
+        };
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+        }
+    };
+    std::vector<uint8_t, UninitializedAllocator<uint8_t>> m_in;
     size_t m_inStart = 0;
     uint32_t m_frameLimit = ZRK_FRAME_DEFAULT_LIMIT;
     uint32_t m_sendTimeoutMs = 60000;

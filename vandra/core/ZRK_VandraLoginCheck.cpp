@@ -59,7 +59,7 @@ ZRK_VandraLoginCheck::ZRK_VandraLoginCheck(ZRK_NetTransport* transport, uint32_t
 {
 }
 
-int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
+int ZRK_VandraLoginCheck::Open(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
 {
     m_accepted = 0;
     m_userId = ZRK_LOGIN_NO_USER;
@@ -84,6 +84,17 @@ int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** result
             ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no user name)");
         return 0;
     }
+    return 1;
+}
+
+int ZRK_VandraLoginCheck::Refuse(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
+{
+    return Open(loginData, results) && Seal(results);
+}
+
+int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
+{
+    if (!Open(loginData, results)) return 0;
     int verdict = 0;
     if (!Verify(loginData, &verdict)) {
         m_userId = ZRK_LOGIN_NO_USER;

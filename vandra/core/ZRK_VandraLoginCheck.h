@@ -46,6 +46,10 @@ class ZRK_VandraLoginCheck
     // host or user name, a missing password or signature, an unknown login
     // mode, or results that cannot be sealed.
     int Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
+    // Refuses the login without checking it (a client that must wait after
+    // failed logins): opens the data for the names and seals a refusal. 1 and
+    // 0 as Check.
+    int Refuse(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
 
     // The same account check without a connection, for the web login: a user
     // name and a password as typed. loginMode 2 checks the password kept for
@@ -69,6 +73,8 @@ class ZRK_VandraLoginCheck
     const char* GetUserName() const { return m_userName; }
 
   private:
+    // Deciphers loginData and reads the host and user name. 1 on success.
+    int Open(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
     int Verify(ZRK_ConfigObj* loginData, int* verdict);
     int VerifyLocalPeer();
     int VerifySignature(ZRK_ConfigObj* loginData, int* verdict);

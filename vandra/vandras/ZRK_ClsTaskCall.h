@@ -31,11 +31,15 @@ class ZRK_ClsTaskCall
     // was refused, the wait timed out (TimedOut) or the command failed.
     int Run(uint32_t code, uint32_t value, uint32_t ms);
     int TimedOut() const { return m_timedOut; }
+    // 1 when the last Run's command was queued (then it failed, timed out
+    // or succeeded); 0 when no record could be made or the manager refused it.
+    int WasQueued() const { return m_queued; }
     uint32_t GetTaskId() const { return m_data ? m_data->GetTaskId() : 0; }
 
   private:
     ZRK_ClsTaskManager* m_manager;
     ZRK_ClsTaskData* m_data = nullptr;
     int m_timedOut = 0;
+    int m_queued = 0;
     int m_used = 0;
 };

@@ -1,30 +1,48 @@
 #pragma once
 // The server's session object for one control connection: the request server
-// calls, for each request of the connection, the operation of the same name.
+// calls, for each request of the connection, the operation of the same name,
+// and the agent carries it out against the controller's configurations,
+// command list, task manager, report store, batch commands, monitors and
+// users.
 //
-// This server answers the login (LoginEx2) and the requests a client asks
-// before and around it: GetServerInfo and GetStatus without a login,
-// StopServer and RestartServer for a logged-in session. Every other request
-// is refused (the reply stays "ERR") with a level 5 message that names it as
-// not available in this version.
+// Guards: every request first passes its guard (ZRK_VandraGuards: login and
+// permission bit; docs/GUARDS.md). Default deny: a login name that is no
+// server user holds no permission bit; only the server's own account (login
+// mode 2) holds every bit.
 //
 // Login: ZRK_VandraLoginCheck decides it in the server's login mode. A login
 // that fails ends the session's earlier login, so a failed repeated login
-// never leaves the connection logged in under another user.
+// never leaves the connection logged in under another user. Failed logins
+// are slowed per client address (the controller's throttle).
+//
+// Requests by family: this file's .cpp holds the life, login and guards;
+// ZRK_VandraAgentServer.cpp status, configuration and control;
+// ZRK_VandraAgentCommands.cpp commands and tasks; ZRK_VandraAgentReports.cpp
+// reports and report views; ZRK_VandraAgentNetwork.cpp network drives and
+// shares; ZRK_VandraAgentLists.cpp periodic jobs, batch commands, space
+// monitors and users.
+//
+// Secrets: passwords never leave the server. User, share, SMTP and ODBC
+// objects in replies carry "...Set" markers instead; an update that brings
+// no password keeps the stored one.
 //
 // Ownership: every pointer is borrowed; the factory owns the agent.
-// Threads: the connection's thread, one request at a time; the configuration
-// is read under the controller's configuration lock.
+// Threads: the connection's thread, one request at a time. The shared
+// configuration is read and changed under the controller's configuration
+// lock (ZRK_VandraCtrl::ConfigHold); long work (PAM, SMTP, waits for the
+// task manager, report analysis) runs outside it.
 #include "ZRK_String.h"
 #include "ZRK_VandraVirtual.h"
 
 #include <cstdint>
+#include <memory>
 
 class WPQ_Config;
 class ZRK_ClsConfigUser;
 class ZRK_DebugLog;
 class ZRK_Event;
 class ZRK_NetServerAgent;
+class ZRK_SqlManager;
 class ZRK_VandraCtrl;
 class ZRK_VandraServer;
 
@@ -176,16 +194,74 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
     int DeleteUser(const char* userName) override;
     int DeleteAllUsers() override;
 
+    // Fills container with one child per classification command (their
+    // status for the status poll). 0 (reported) when a child cannot be added;
+    // the container stays the caller's.
+    int BuildCommandStatusList(ZRK_ConfigObj* container);
+
   private:
-    // The refusal of a request this server does not carry out yet.
-    int NotAvailable(const char* request);
-    // The permission guard: 1 when the session's user holds bit (a user not
-    // in the server's list, client user id 0xFFFFFFFF, holds every bit);
-    // else the denial is reported at level 5 and the result is 0.
+    // What a request needs of a command, copied under the configuration lock.
+    struct CommandInfo {
+        uint32_t id = 0xFFFFFFFF;
+        uint32_t lastTaskId = 0xFFFFFFFF;
+        uint32_t lastReportId = 0xFFFFFFFF;
+        uint32_t totalFiles = 0;
+        uint64_t totalSpace = 0;
+        uint32_t inputDirs = 0;
+        char name[ZRK_NAME_SIZE] = "";
+        char lastStartDate[ZRK_DATE_SIZE] = "";
+        char lastStartTime[ZRK_DATE_SIZE] = "";
+    };
+    // What a request needs of a command's live task (none when the command's
+    // last task id is 0xFFFFFFFF or the task list no longer holds it).
+    struct TaskInfo {
+        int live = 0;
+        uint32_t taskId = 0xFFFFFFFF;
+        uint32_t status = 10;
+    };
+
+    // The guard of the request called request (ZRK_VandraGuards): its login
+    // and permission checks, each reported at level 5 when refused. 1: go on.
+    int Guard(const char* request);
+    // 1 when the session's user holds bit now (see the class comment); else
+    // the denial is reported at level 5 and the result is 0.
     int CheckPermission(uint32_t bit);
+    // The key of the login throttle: the client's address without its port.
+    void ClientAddress(char* address, size_t size) const;
+
+    // The command called name (the first match); 0 without a report.
+    int FindCommand(const char* name, CommandInfo* info);
+    // The task of taskId in the task manager's list (TaskInfo::live 0: none).
+    TaskInfo FindTask(uint32_t taskId);
+    // Saves the user configuration (the controller's guarded save). 1 on success.
+    int SaveUserConfig();
+    // A new reply object, or null when it cannot be made.
+    static ZRK_ConfigObj* NewReplyObject(const char* name);
+
+    // Shared bodies of the command and task requests (request: the name in
+    // the messages).
+    int CommandStatus(const char* request, const char* name, uint32_t* status, uint32_t* lastTaskId,
+                      uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount, uint32_t* perfMode,
+                      ZRK_ConfigObj* statusList);
+    int MoveCommand(const char* name, int up);
+    // Pause (2), resume (3) or stop (0) the live task of a command, or the
+    // task of an id; a task in a status the operation does not act on
+    // succeeds with nothing done.
+    int CommandTaskOperation(const char* request, const char* name, uint32_t code);
+    int TaskIdOperation(const char* request, uint32_t taskId, uint32_t code);
+    // One exchange with the task manager under the session's id, waiting
+    // the short time; failure (with the task id) is reported when it fails.
+    int TaskOperation(uint32_t taskId, uint32_t code, const char* failure);
+    // A connection to the report database of the user configuration's ODBC
+    // settings; null (reported) when none is configured or it cannot be made.
+    std::unique_ptr<ZRK_SqlManager> ConnectReportDatabase();
+    // The id of the batch command called commandName; 0 when there is none.
+    int FindBatchCommand(const char* commandName, uint32_t* id);
 
     uint32_t m_sessionId = 0xFFFFFFFF;
     uint32_t m_clientUserId = 0xFFFFFFFF;
+    // The permissions the login granted; the only ones of a session whose
+    // user id is 0xFFFFFFFF (see CheckPermission).
     uint32_t m_permissions = 0;
     WPQ_Config* m_config;
     ZRK_ClsConfigUser* m_userConfig;

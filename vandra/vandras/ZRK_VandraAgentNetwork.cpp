@@ -35,25 +35,10 @@ void Answer(int ok, uint32_t err, uint32_t* status, char* errorMessage)
 
 } // namespace
 
-int ZRK_VandraAgent::CheckPermission(uint32_t bit)
-{
-    if (m_clientUserId == 0xFFFFFFFF) return 1;
-    ZRK_MutexLock config(m_controller->GetConfigLock());
-    ZRK_WpqUser* user = nullptr;
-    for (auto* item = m_userConfig->GetUserList()->GetHead(); item && !user; item = item->GetNext())
-        if (item->GetValue() && item->GetValue()->GetUserId() == m_clientUserId) user = item->GetValue();
-    if (user && user->HasPermission(bit)) return 1;
-    const char* name = WPQ_GetUserPermissionName(bit);
-    REPORT(5, "Permission to '%s' has been denied.", name ? name : "");
-    REPORT(5, user ? "The client user has not enough permissions to perform the requested operation."
-                   : "The client user ID is invalid");
-    return 0;
-}
-
 int ZRK_VandraAgent::ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
                                          const char* password, uint32_t* status, char* errorMessage)
 {
-    if (!IsLoggedIn() || !CheckPermission(ZRK_PERMISSION_MANAGE_SERVER)) return 0;
+    if (!Guard(__func__)) return 0;
     uint32_t err = 0;
     int ok = ZRK_ConnectNetworkDrive(Given(localName), remoteName, Given(userName), Given(password), &err);
     Answer(ok, err, status, errorMessage);
@@ -64,7 +49,7 @@ int ZRK_VandraAgent::ConnectNetworkDrive(const char* localName, const char* remo
 int ZRK_VandraAgent::DisconnectNetworkDrive(const char* resourceName, uint32_t force, uint32_t* status,
                                             char* errorMessage)
 {
-    if (!IsLoggedIn() || !CheckPermission(ZRK_PERMISSION_MANAGE_SERVER)) return 0;
+    if (!Guard(__func__)) return 0;
     uint32_t err = 0;
     int ok = ZRK_DisconnectNetworkDrive(resourceName, force ? 1 : 0, &err);
     Answer(ok, err, status, errorMessage);
@@ -74,7 +59,7 @@ int ZRK_VandraAgent::DisconnectNetworkDrive(const char* resourceName, uint32_t f
 
 int ZRK_VandraAgent::GetAvailableDiskLetters(ZRK_ConfigObj** letters)
 {
-    if (!IsLoggedIn()) return 0;
+    if (!Guard(__func__)) return 0;
     auto object = std::make_unique<ZRK_ConfigObj>("Letters");
     uint32_t err = 0;
     if (!object->IsValidObject() || !ZRK_GetAvailableDiskLetters(object.get(), &err)) {
@@ -87,13 +72,13 @@ int ZRK_VandraAgent::GetAvailableDiskLetters(ZRK_ConfigObj** letters)
 
 int ZRK_VandraAgent::GetNetShareList(ZRK_ConfigObj** netShareListObj)
 {
-    if (!IsLoggedIn()) return 0;
+    if (!Guard(__func__)) return 0;
     auto object = std::make_unique<ZRK_ConfigObj>("NetShareListObj");
     if (!object->IsValidObject()) {
         REPORT(5, "ZRK_VandraAgent::GetNetShareList: cannot create network shares config object");
         return 0;
     }
-    ZRK_MutexLock config(m_controller->GetConfigLock());
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_NetShareList* shares = m_userConfig->GetNetShares();
     m_controller->GetNetShareCtrl()->ApplyStatus(shares);
     // Passwords stay on the server: the reply says only whether one is set.
@@ -107,13 +92,13 @@ int ZRK_VandraAgent::GetNetShareList(ZRK_ConfigObj** netShareListObj)
 
 int ZRK_VandraAgent::SetNetShareList(ZRK_ConfigObj* netShareListObj)
 {
-    if (!IsLoggedIn() || !CheckPermission(ZRK_PERMISSION_MANAGE_SERVER)) return 0;
+    if (!Guard(__func__)) return 0;
     ZRK_NetShareList received;
     if (!netShareListObj || !received.Deserialize(netShareListObj)) {
         REPORT(5, "ZRK_VandraAgent::SetNetShareList: cannot deserialize net share list");
         return 0;
     }
-    ZRK_MutexLock config(m_controller->GetConfigLock());
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_NetShareList* shares = m_userConfig->GetNetShares();
     // A share sent back without its password (as GetNetShareList gives it)
     // keeps the one the server holds.

@@ -7,6 +7,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_ServiceNotify.h"
 #include "ZRK_System.h"
+#include "ZRK_VandraAdminAccount.h"
 #include "ZRK_VandraFact.h"
 #include "ZRK_VandraServer.h"
 #include "volumes/ZRK_NetShareList.h"
@@ -150,7 +151,10 @@ int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
         return 0;
     }
     uint32_t err = 0;
-    if (m_userConfig.LoadConfig(&m_config, &err)) return 1;
+    if (m_userConfig.LoadConfig(&m_config, &err)) {
+        ZRK_VandraAdminAccount::Ensure(&m_userConfig);
+        return 1;
+    }
     if (!ZRK_IsDamageError(err)) {
         // Unreadable (permission, I/O) is not damaged: nothing is reset, the
         // start fails with the reason.
@@ -162,8 +166,10 @@ int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
     // message as "\x0A", like any control byte of a text from outside.
     REPORT(4, "User configuration file is corrupted.");
     REPORT(4, "Reseting the current user profile to the default configuration.");
-    if (m_userConfig.Init(&m_config, "") && m_userConfig.InitDefConfig(&m_config) && m_userConfig.SaveConfig())
+    if (m_userConfig.Init(&m_config, "") && m_userConfig.InitDefConfig(&m_config) && m_userConfig.SaveConfig()) {
+        ZRK_VandraAdminAccount::Ensure(&m_userConfig);
         return 1;
+    }
     REPORT(5, "Unable to reset user configuration file.");
     result = ZRK_START_USER_CONFIG_RESET;
     return 0;
@@ -228,9 +234,28 @@ int ZRK_VandraCtrl::Run()
     ZRK_ServiceNotify::Stopping();
     StopServices();
     if (!ok) return 0;
-    ZRK_MutexLock config(m_configLock);
-    if (!m_userConfig.SaveConfig()) REPORT(5, "Unable to save configuration.");
+    SaveUserConfig();
     return 1;
+}
+
+ZRK_VandraCtrl::ConfigHold::ConfigHold(ZRK_VandraCtrl* controller, int monitors) : m_lock(controller->m_configLock)
+{
+    if (!monitors) return;
+    m_monitors = controller->m_userConfig.GetSpaceMonitors()->GetReady();
+    m_monitors->Wait(ZRK_INFINITE);
+}
+
+ZRK_VandraCtrl::ConfigHold::~ConfigHold()
+{
+    if (m_monitors) m_monitors->Set();
+}
+
+int ZRK_VandraCtrl::SaveUserConfig()
+{
+    ConfigHold hold(this, 1);
+    if (m_userConfig.SaveConfig()) return 1;
+    REPORT(5, "Unable to save configuration.");
+    return 0;
 }
 
 // The 100 ms loop. 0 when a restart could not start the services again.

@@ -25,9 +25,14 @@
 // web threads. The configurations, the command, job, monitor and user lists
 // and the batch commands are shared by the agents, the web pages, the task
 // manager and the space monitor: every thread that reads or changes them
-// holds the configuration lock (GetConfigLock, recursive) for as long as it
-// uses them; it comes before the task manager's own lock (see
-// ZRK_ClsTaskManager). The debug log locks itself.
+// holds the configuration lock (GetConfigLock, recursive; ConfigHold) for as
+// long as it uses them; it comes before the task manager's own lock (see
+// ZRK_ClsTaskManager). The space monitor list is also held by its ready
+// event, the one lock of the monitor thread: whoever touches the monitors
+// takes the configuration lock first, then that event (ConfigHold with
+// monitors 1). One lock, not snapshots: a reader never sees a half-changed
+// list, and a writer changes the object everybody reads. The debug log
+// locks itself.
 #include "ZRK_ClsMailer.h"
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsSpaceMonCtrl.h"
@@ -40,6 +45,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "http/WPQ_LoginThrottle.h"
 #include "net/ZRK_NetShareCtrl.h"
 
 #include <atomic>
@@ -70,6 +76,22 @@ enum : uint32_t {
 class ZRK_VandraCtrl : public ZRK_ThreadObj
 {
   public:
+    // Holds the shared configuration for its life: the configuration lock,
+    // and with monitors 1 also the space monitor list after it. May be nested
+    // (the lock is recursive; the monitors only once per thread).
+    class ConfigHold
+    {
+      public:
+        explicit ConfigHold(ZRK_VandraCtrl* controller, int monitors = 0);
+        ~ConfigHold();
+        ConfigHold(const ConfigHold&) = delete;
+        ConfigHold& operator=(const ConfigHold&) = delete;
+
+      private:
+        ZRK_MutexLock m_lock;
+        ZRK_Event* m_monitors = nullptr;
+    };
+
     ZRK_VandraCtrl();
     // Stops the controller thread (and so every service) when it runs.
     ~ZRK_VandraCtrl() override;
@@ -99,6 +121,9 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     // The web server slot: started on the web port when enabled.
     int StartWebServer();
     int StopWebServer();
+    // Saves the user configuration under the configuration lock and the
+    // monitors (level 5 "Unable to save configuration." on failure). 1 on success.
+    int SaveUserConfig();
     // The task manager forgets the reply records of a disconnected client.
     int ReleaseTaskData(uint32_t callerId);
     // Formats into 272 bytes (a longer text is cut) and writes it to the
@@ -134,6 +159,10 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_VandraFact* GetFactory() const { return m_factory; }
     ZRK_VandraServer* GetControlServer() const { return m_controlServer; }
     ZRK_Mutex& GetConfigLock() { return m_configLock; }
+    // Failed logins of the control protocol, per client address: after a few,
+    // each further try waits (growing, up to five minutes); a success clears
+    // the address. Another address is never held back.
+    WPQ_LoginThrottle* GetLoginThrottle() { return &m_loginThrottle; }
 
   private:
     int LoadUserConfig(uint32_t* code);
@@ -153,6 +182,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     std::atomic<uint32_t> m_state{ZRK_THREAD_IDLE};
     char m_hostName[ZRK_NAME_SIZE] = "";
     ZRK_Mutex m_configLock;
+    WPQ_LoginThrottle m_loginThrottle;
     ZRK_DebugLog m_debugLog{ZRK_VANDRA_DEBUG_LOG_SIZE};
     ZRK_ClsTaskManager m_taskManager{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsReportManager m_reportManager{&m_config, &m_userConfig, &m_options};

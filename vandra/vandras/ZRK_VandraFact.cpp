@@ -24,9 +24,9 @@ ZRK_VandraFact::~ZRK_VandraFact()
     std::vector<ZRK_VandraAgent*> agents;
     {
         ZRK_StdLock guard(m_lock);
-        for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
-            agents.push_back(item->GetValue());
-        m_agents.Clear();
+        for (const auto& entry : m_agents)
+            agents.push_back(entry.second);
+        m_agents.clear();
     }
     for (ZRK_VandraAgent* agent : agents) {
         m_controller->ReleaseTaskData(agent->GetSessionId());
@@ -37,7 +37,8 @@ ZRK_VandraFact::~ZRK_VandraFact()
 ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
 {
     ZRK_VandraAgent* agent = new (std::nothrow)
-        ZRK_VandraAgent(m_config, m_userConfig, m_debugLog, &m_stopEvent, m_controlServer, connection, m_controller);
+        ZRK_VandraAgent(m_config, m_userConfig, m_debugLog, &m_stopEvent, m_controlServer.load(), connection,
+                        m_controller);
     if (!ZRK_IsCreated(agent)) {
         REPORT(5, "Cannot create ZRK_VandraAgent");
         delete agent;
@@ -45,7 +46,7 @@ ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
     }
     uint32_t sessionId = connection->GetId();
     ZRK_StdLock guard(m_lock);
-    if (!m_agents.AddItemToTail(agent, sessionId)) {
+    if (!m_agents.emplace(sessionId, agent).second) {
         REPORT(5, "Cannot create ZRK_VandraAgent");
         delete agent;
         return nullptr;
@@ -56,10 +57,10 @@ ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
 
 ZRK_VandraVirtual* ZRK_VandraFact::GetAgent(uint32_t sessionId)
 {
-    ZRK_VandraAgent* agent = nullptr;
     {
         ZRK_StdLock guard(m_lock);
-        if (m_agents.GetItem(sessionId, &agent)) return agent;
+        auto found = m_agents.find(sessionId);
+        if (found != m_agents.end()) return found->second;
     }
     REPORT(5, "Invalid agent Id - %lu", (unsigned long)sessionId);
     return nullptr;
@@ -70,7 +71,11 @@ int ZRK_VandraFact::DeleteAgent(uint32_t sessionId)
     ZRK_VandraAgent* agent = nullptr;
     {
         ZRK_StdLock guard(m_lock);
-        if (!m_agents.DeleteItem(sessionId, &agent)) agent = nullptr;
+        auto found = m_agents.find(sessionId);
+        if (found != m_agents.end()) {
+            agent = found->second;
+            m_agents.erase(found);
+        }
     }
     if (!agent) {
         REPORT(5, "Invalid agent Id - %lu", (unsigned long)sessionId);
@@ -90,5 +95,5 @@ uint32_t ZRK_VandraFact::GetServerLoginMode()
 uint32_t ZRK_VandraFact::GetAgentCount()
 {
     ZRK_StdLock guard(m_lock);
-    return m_agents.Count();
+    return uint32_t(m_agents.size());
 }

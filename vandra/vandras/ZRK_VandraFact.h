@@ -14,13 +14,14 @@
 // handed out by GetAgent is used by its own connection thread, which is also
 // the only one that deletes it.
 #include "ZRK_Event.h"
-#include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_VandraVirtualFactory.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 
 class WPQ_Config;
 class ZRK_ClsConfigUser;
@@ -47,14 +48,17 @@ class ZRK_VandraFact : public ZRK_VandraVirtualFactory, public ZRK_Object
     uint32_t GetServerLoginMode() override;
 
     ZRK_Event* GetStopEvent() { return &m_stopEvent; }
-    void SetControlServer(ZRK_VandraServer* server) { m_controlServer = server; }
+    // Set once the control server runs, while connections may already be
+    // made (hence atomic).
+    void SetControlServer(ZRK_VandraServer* server) { m_controlServer.store(server); }
     uint32_t GetAgentCount();
 
   private:
     ZRK_Event m_stopEvent{0, 0};
-    ZRK_VandraServer* m_controlServer = nullptr;
+    std::atomic<ZRK_VandraServer*> m_controlServer{nullptr};
     ZRK_StdMutex m_lock;
-    ZRK_List<ZRK_VandraAgent*> m_agents ZRK_GUARDED_BY(m_lock){0}; // item id = session id
+    // By session id: every request looks its agent up, so no list walk.
+    std::unordered_map<uint32_t, ZRK_VandraAgent*> m_agents ZRK_GUARDED_BY(m_lock);
     WPQ_Config* m_config;
     ZRK_ClsConfigUser* m_userConfig;
     ZRK_DebugLog* m_debugLog;

@@ -2,7 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <openssl/evp.h>
 #include <string>
 
 namespace
@@ -141,6 +144,35 @@ int WPQ_Command::BuildInputDescription(const ZRK_List<uint32_t>* inputs, uint32_
         out += item->GetName() ? item->GetName() : "";
     }
     return ZRK_StrnCpy(buffer, out.c_str(), size);
+}
+
+int WPQ_Command::BuildInputSignature(std::vector<std::string> paths, char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = '\0';
+    std::sort(paths.begin(), paths.end());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
+    for (const std::string& p : paths)
+        ok = ok && EVP_DigestUpdate(ctx, p.c_str(), p.size() + 1) == 1;
+    ok = ok && EVP_DigestFinal_ex(ctx, digest, &length) == 1 && length >= 16;
+    EVP_MD_CTX_free(ctx);
+    if (!ok) return 0;
+    char hex[33];
+    for (int i = 0; i < 16; ++i)
+        snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    return ZRK_StrnCpy(buffer, hex, size);
+}
+
+int WPQ_Command::BuildInputSignature(const ZRK_List<uint32_t>* inputs, char* buffer, uint32_t size)
+{
+    if (!inputs) return 0;
+    std::vector<std::string> paths;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
+        paths.push_back(item->GetName() ? item->GetName() : "");
+    return BuildInputSignature(std::move(paths), buffer, size);
 }
 
 int WPQ_Command::SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj* object)

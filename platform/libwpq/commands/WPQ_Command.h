@@ -16,6 +16,9 @@
 #include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
 
+#include <string>
+#include <vector>
+
 class WPQ_ConfigUser;
 struct WPQ_FieldDesc;
 
@@ -72,6 +75,11 @@ class WPQ_Command : public ZRK_Object
     static int IsInputExists(const ZRK_List<uint32_t>* inputs, uint32_t type, const char* path);
     // The input paths joined with "; ", at most maxInputs of them then "...".
     static int BuildInputDescription(const ZRK_List<uint32_t>* inputs, uint32_t maxInputs, char* buffer, uint32_t size);
+    // 32 hex digits of the SHA-256 of the sorted input paths: the same inputs
+    // in any order give the same signature (reports group their history by
+    // it). 0 with an empty buffer when it cannot be computed.
+    static int BuildInputSignature(std::vector<std::string> paths, char* buffer, uint32_t size);
+    static int BuildInputSignature(const ZRK_List<uint32_t>* inputs, char* buffer, uint32_t size);
     static int SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj* object);
     static int DeserializeInputs(ZRK_List<uint32_t>* inputs, const ZRK_ConfigObj* object);
     static int ExportInputs(const ZRK_List<uint32_t>* inputs, pugi::xml_node& element);

@@ -97,6 +97,10 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
         report(ZRK_LEVEL_ERROR, "ZRK_ClsManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
+    if (m_runPerfModeSet.load())
+        m_command.SetPerfMode(m_runPerfMode.load());
+    else
+        m_runPerfMode.store(m_command.GetPerfMode());
     m_outputExclusions.clear();
     WPQ_RunInputs::Prepare(&m_command, &m_outputExclusions);
     if (m_command.GetInputs()->Count() == 0) {
@@ -262,6 +266,15 @@ int ZRK_ClsManager::StopProcess(int reason)
     return 1;
 }
 
+void ZRK_ClsManager::SetRunPerfMode(uint32_t mode)
+{
+    m_runPerfMode.store(mode);
+    m_runPerfModeSet.store(1);
+    uint32_t fileDelay = 0, blockDelay = 0;
+    WPQ_Command::GetPerfDelays(mode, 1, &fileDelay, &blockDelay);
+    m_scanner.SetRunDelays(fileDelay, blockDelay);
+}
+
 uint32_t ZRK_ClsManager::ThreadFunc()
 {
     uint64_t start = ZRK_MonotonicMs();
@@ -274,6 +287,9 @@ uint32_t ZRK_ClsManager::ThreadFunc()
         m_processStatus = ZRK_STATUS_ABORTED;
         return 0;
     }
+    // A mode chosen while the walk started wins over the command's delays
+    // that Start took.
+    if (m_runPerfModeSet.load()) SetRunPerfMode(m_runPerfMode.load());
     while (!m_scanner.Wait(100)) {
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
         UpdateRates(start);
@@ -520,6 +536,10 @@ void ZRK_ClsManager::FillReportHeader()
     m_report.GetResultsModule()->SetModuleName(m_module.GetModuleName());
     for (auto* it = m_command.GetInputs()->GetHead(); it; it = it->GetNext())
         if (it->GetName()) m_report.GetInputs()->AddItemToTail(it->GetValue(), it->GetName());
+    // The signature groups the reports of the same inputs (history, hosts).
+    if (WPQ_Command::BuildInputSignature(m_command.GetInputs(), text, sizeof text)) m_report.SetInputSignature(text);
+    if (WPQ_Command::BuildInputDescription(m_command.GetInputs(), 0, text, sizeof text))
+        m_report.SetInputDescription(text);
 }
 
 void ZRK_ClsManager::FillResults()

@@ -137,6 +137,12 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
 
     uint32_t GetDebugLevel() const { return m_debugLevel; }
     void SetDebugLevel(uint32_t level) { m_debugLevel = level; }
+    // The performance mode of this run: the command's, until SetRunPerfMode
+    // changes it for this run only (the walk's pace changes at once; a mode
+    // set before Init or the walk's start holds for the whole run). Any
+    // thread; the stored command keeps its own mode.
+    uint32_t GetRunPerfMode() const { return m_runPerfMode.load(); }
+    void SetRunPerfMode(uint32_t mode);
     int GetShowUsers() const { return m_showUsers; }
     void SetShowUsers(int show) { m_showUsers = show; }
     // Counters of the run. The totals of the walk (dirs, files and bytes
@@ -216,6 +222,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     uint32_t m_debugLevel = 0;
+    std::atomic<uint32_t> m_runPerfMode{0};
+    std::atomic<int> m_runPerfModeSet{0}; // 1 once SetRunPerfMode chose the mode
     // Entry pools of the processing threads (and of scanner threads that
     // help them); each is handed to the report's pool when the run ends. One
     // that could not be handed over stays here: declared before the report,

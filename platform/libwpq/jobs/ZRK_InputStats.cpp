@@ -2,12 +2,12 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Time.h"
+#include "commands/WPQ_Command.h"
 
 #include <algorithm>
 #include <cinttypes>
 #include <cstring>
 #include <new>
-#include <openssl/evp.h>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -29,29 +29,6 @@ bool SplitNetworkPath(const char* path, std::string* host, std::string* share)
         *share = "//" + *host + "/" + (end ? std::string(slash + 1, static_cast<size_t>(end - slash - 1)) : slash + 1);
     }
     return true;
-}
-
-// 32 hex digits of the SHA-256 of the sorted input paths: the same inputs in
-// any order give the same signature.
-void InputSignature(std::vector<std::string> paths, char* out, size_t size)
-{
-    std::sort(paths.begin(), paths.end());
-    unsigned char digest[32];
-    unsigned int length = 0;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1;
-    for (const std::string& p : paths)
-        ok = ok && EVP_DigestUpdate(ctx, p.c_str(), p.size() + 1) == 1;
-    ok = ok && EVP_DigestFinal_ex(ctx, digest, &length) == 1;
-    EVP_MD_CTX_free(ctx);
-    if (!ok) {
-        ZRK_StrnCpy(out, "", size);
-        return;
-    }
-    char hex[33];
-    for (int i = 0; i < 16; ++i)
-        snprintf(hex + 2 * i, 3, "%02x", digest[i]);
-    ZRK_StrnCpy(out, hex, size);
 }
 
 template <class T> void DeleteValues(ZRK_List<T*>& list)
@@ -217,7 +194,7 @@ int ZRK_InputStats::UpdateAt(const ZRK_List<uint32_t>* inputs, uint64_t totalFil
     task->SetTotalFiles(totalFiles);
     task->SetTotalSpace(totalSpace);
     char signature[ZRK_DATE_SIZE];
-    InputSignature(paths, signature, sizeof(signature));
+    WPQ_Command::BuildInputSignature(paths, signature, sizeof(signature));
     task->SetInputSignature(signature);
     m_nextServerId = serverId;
     m_nextShareId = shareId;

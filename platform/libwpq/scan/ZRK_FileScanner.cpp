@@ -564,9 +564,10 @@ void ZRK_FileScanner::DirectoryFailed(const DirTask& task, uint32_t err, const c
 // The file delay after every kFilesPerDelay files of a worker.
 inline void ZRK_FileScanner::PaceFile(Worker& w)
 {
-    if (m_runFileDelay && ++w.filesSinceDelay >= kFilesPerDelay) {
+    if (uint32_t delay = m_runFileDelay.load(std::memory_order_relaxed);
+        delay && ++w.filesSinceDelay >= kFilesPerDelay) {
         w.filesSinceDelay = 0;
-        PaceAndPause(m_runFileDelay);
+        PaceAndPause(delay);
     }
 }
 
@@ -574,9 +575,10 @@ inline void ZRK_FileScanner::PaceFile(Worker& w)
 inline void ZRK_FileScanner::DirectoryDone(Worker& w)
 {
     m_processedDirs.fetch_add(1);
-    if (m_runBlockDelay && ++w.dirsSinceDelay >= kDirsPerDelay) {
+    if (uint32_t delay = m_runBlockDelay.load(std::memory_order_relaxed);
+        delay && ++w.dirsSinceDelay >= kDirsPerDelay) {
         w.dirsSinceDelay = 0;
-        PaceAndPause(m_runBlockDelay);
+        PaceAndPause(delay);
     }
 }
 

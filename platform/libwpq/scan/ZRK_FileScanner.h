@@ -101,6 +101,13 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetFileDelay() const;
     void SetBlockDelay(uint32_t ms) { m_blockDelay = ms; }
     uint32_t GetBlockDelay() const;
+    // Paces a walk under way with other delays (any thread; the next Start
+    // takes the delays of the command again).
+    void SetRunDelays(uint32_t fileDelay, uint32_t blockDelay)
+    {
+        m_runFileDelay.store(fileDelay);
+        m_runBlockDelay.store(blockDelay);
+    }
     // Milliseconds one SMB request of a share input may take (stop and pause
     // are seen once the running request ends); only while no scan runs.
     void SetNetworkTimeout(uint32_t ms) { m_netTimeout = ms ? ms : 1; }
@@ -238,8 +245,10 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_blockDelay = 0;
     uint32_t m_entryFields = STATX_UID | STATX_NLINK;
     uint32_t m_runStatxMask = 0;        // what the running walk asks statx for
-    uint32_t m_runFileDelay = 0; // the delays of the running walk
-    uint32_t m_runBlockDelay = 0;
+    // The delays of the running walk: Start takes them from the command (or
+    // the ones set here), SetRunDelays changes them while it runs.
+    std::atomic<uint32_t> m_runFileDelay{0};
+    std::atomic<uint32_t> m_runBlockDelay{0};
     TaskCallback m_callback = nullptr;
     void* m_callbackData = nullptr;
 

@@ -24,11 +24,12 @@ using namespace vandratest;
 namespace
 {
 
-// A request this version refuses: the reply is "ERR".
-bool Refused(ZRK_VandraInterface* client)
+// A request of a connection that has not logged in is refused: "ERR".
+bool Refused(uint16_t port)
 {
-    uint32_t count = 0;
-    return client->GetCommandCount(&count) == 0;
+    ZRK_VandraInterface client;
+    uint32_t err = 0, count = 0;
+    return client.Connect("127.0.0.1", port, 10000, &err) && client.GetCommandCount(&count) == 0;
 }
 
 } // namespace
@@ -52,7 +53,7 @@ TEST(VandrasProgram, ReadyServesAndStopsOnSigterm)
     EXPECT_STREQ(host, expectedHost);
     ASSERT_EQ(client->GetStatus(&status), 1);
     EXPECT_EQ(status, 1u);
-    EXPECT_TRUE(Refused(client.get()));
+    EXPECT_TRUE(Refused(server.Port()));
     client.reset();
 
     // The journal gets each line with its priority; no password anywhere.
@@ -61,7 +62,7 @@ TEST(VandrasProgram, ReadyServesAndStopsOnSigterm)
     std::string output = server.Output();
     EXPECT_NE(output.find("<6>Vandra v11.9.16 Started on - "), std::string::npos) << output;
     EXPECT_NE(output.find("<6>admin@"), std::string::npos) << output;
-    EXPECT_NE(output.find("<3>ZRK_VandraAgent::GetCommandCount: this request is not available"), std::string::npos);
+    EXPECT_NE(output.find("<3>Vandra Server authentication failed."), std::string::npos) << output;
     EXPECT_EQ(output.find(kAdminPassword), std::string::npos);
     // The local socket went with the server.
     struct stat st;

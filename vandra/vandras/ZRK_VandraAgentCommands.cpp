@@ -1,0 +1,748 @@
+// The session agent's requests on classification commands and their runs:
+// list, read, add, copy, rename, move, change and delete commands (each
+// change saved before the answer), start, pause, resume and stop runs
+// through the task manager, and fetch a run's results, errors and report.
+#include "ZRK_VandraAgent.h"
+
+#include "ZRK_ClsReportManager.h"
+#include "ZRK_ClsTaskCall.h"
+#include "ZRK_ClsTaskManager.h"
+#include "ZRK_Report.h"
+#include "ZRK_VandraCtrl.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "commands/ZRK_ClsCommandList.h"
+#include "config/ZRK_ClsConfigUser.h"
+#include "engine/ZRK_ClsManager.h"
+#include "report/ZRK_ClsReport.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+#define REPORT ZRK_GetReportFunction("ZRK_VandraAgent", __LINE__)
+
+namespace
+{
+
+// The text of a task status in the command status lists.
+const char* StatusText(uint32_t status)
+{
+    switch (status) {
+    case 0:
+    case 24: return "Failed";
+    case 1:
+    case 22:
+    case 23: return "Completed";
+    case 10: return "Idle";
+    case 11: return "Running";
+    case 12: return "Paused";
+    case 14: return "Pending";
+    case 17: return "Canceled";
+    default: return "INV";
+    }
+}
+
+// The live task of a command, or null. Under the task manager's Holder.
+ZRK_ClsTask* LiveTask(ZRK_ClsTaskManager* tasks, uint32_t lastTaskId)
+{
+    return lastTaskId == ZRK_TASK_NO_ID ? nullptr : tasks->FindTask(lastTaskId);
+}
+
+// Adds one status child of the command status lists.
+int AddCommandStatus(ZRK_ConfigObj* container, ZRK_ClsCommand* command, ZRK_ClsTask* task, ZRK_PeriodicJobs* jobs)
+{
+    char name[32];
+    snprintf(name, sizeof name, "%" PRIu32, command->GetId());
+    ZRK_ConfigObj* child = container->AddConfigObj(name);
+    if (!child) return 0;
+    uint32_t status = task ? task->GetStatus() : 10;
+    uint32_t files = command->GetTotalFiles();
+    uint64_t space = command->GetTotalSpace();
+    char performance[64] = "NA";
+    if (task) {
+        ZRK_ClsManager* run = task->GetManager();
+        files = run->GetTotalFiles();
+        space = run->GetTotalSpace();
+        snprintf(performance, sizeof performance, "%.2f Files/Sec", run->GetFilesPerSec());
+    }
+    uint32_t code = status;
+    char text[ZRK_NAME_SIZE] = "";
+    const int shown = task && (status == 0 || status == 10 || status == 11 || status == 12 || status == 14 ||
+                               status == 24);
+    if (!shown && jobs->IsCommandScheduled(command->GetId(), text, sizeof text)) {
+        code = 50;
+    } else {
+        if (!task) code = 10;
+        ZRK_StrnCpy(text, StatusText(code), sizeof text);
+    }
+    return child->AddField("Id", command->GetId(), 0) && child->AddField("Name", command->GetName(), 0) &&
+           child->AddField("LastStartDate", command->GetLastStartDate(), 0) &&
+           child->AddField("LastStartTime", command->GetLastStartTime(), 0) && child->AddField("Status", status, 0) &&
+           child->AddField("TotalFiles", files, 0) && child->AddField("TotalSpace", space, 0) &&
+           child->AddField("Performance", performance, 0) && child->AddField("StatusCode", code, 0) &&
+           child->AddField("StatusString", text, 0);
+}
+
+} // namespace
+
+// ---- status lists ----------------------------------------------------------------
+
+int ZRK_VandraAgent::BuildCommandStatusList(ZRK_ConfigObj* container)
+{
+    ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    ZRK_ClsTaskManager::Holder taskHold(tasks);
+    ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
+    for (auto* item = m_userConfig->GetCommandList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* command = item->GetValue();
+        if (!AddCommandStatus(container, command, LiveTask(tasks, command->GetLastTaskId()), jobs)) {
+            REPORT(5, "Cannot create command status object");
+            return 0;
+        }
+    }
+    return 1;
+}
+
+// ---- reading commands ------------------------------------------------------------
+
+int ZRK_VandraAgent::GetCommandCount(uint32_t* commandCount)
+{
+    if (!Guard(__func__)) return 0;
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    *commandCount = m_userConfig->GetCommandList()->Count();
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandInfo(uint32_t index, char* name, uint32_t* status)
+{
+    if (!Guard(__func__)) return 0;
+    uint32_t lastTaskId = ZRK_TASK_NO_ID;
+    {
+        ZRK_VandraCtrl::ConfigHold hold(m_controller);
+        ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+        if (uint32_t(index + 1) > list->Count()) {
+            REPORT(5, "Invalid command index - %ld", long(index));
+            return 0;
+        }
+        auto* item = index == 0xFFFFFFFF ? nullptr : list->GetHead();
+        for (uint32_t i = 0; item && i < index; ++i)
+            item = item->GetNext();
+        if (!item) {
+            REPORT(5, "Cannot get command by index - %ld", long(int32_t(index)));
+            return 0;
+        }
+        ZRK_StrnCpy(name, item->GetValue()->GetName(), ZRK_NAME_SIZE);
+        lastTaskId = item->GetValue()->GetLastTaskId();
+    }
+    TaskInfo task = FindTask(lastTaskId);
+    *status = task.live ? task.status : 10;
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandStatus(const char* name, uint32_t* status, uint32_t* taskId)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    if (!FindCommand(name, &command)) {
+        REPORT(5, "Invalid command name - %s", name);
+        return 0;
+    }
+    TaskInfo task = FindTask(command.lastTaskId);
+    *status = task.live ? task.status : 10;
+    *taskId = task.live ? task.taskId : ZRK_TASK_NO_ID;
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandStatusEx(const char* name, uint32_t* status, uint32_t* lastTaskId,
+                                        uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount)
+{
+    if (!Guard(__func__)) return 0;
+    uint32_t perfMode = 0;
+    return CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, &perfMode,
+                         nullptr);
+}
+
+int ZRK_VandraAgent::GetCommandStatusFull(const char* name, uint32_t* status, uint32_t* lastTaskId,
+                                          uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount,
+                                          uint32_t* perfMode, ZRK_ConfigObj** statusList)
+{
+    if (!Guard(__func__)) return 0;
+    std::unique_ptr<ZRK_ConfigObj> list(NewReplyObject("StatusList"));
+    if (!list) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandStatusFull: cannot create status list object");
+        return 0;
+    }
+    if (!CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, perfMode,
+                       list.get()))
+        return 0;
+    *statusList = list.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32_t* status, uint32_t* lastTaskId,
+                                   uint32_t* lastReportId, uint32_t* totalFiles, uint32_t* errorCount,
+                                   uint32_t* perfMode, ZRK_ConfigObj* statusList)
+{
+    CommandInfo command;
+    if (!FindCommand(name, &command)) {
+        REPORT(5, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
+        return 0;
+    }
+    ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
+    ZRK_ClsTaskManager::Holder hold(tasks);
+    ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
+    *lastReportId = command.lastReportId;
+    *totalFiles = command.totalFiles;
+    *status = task ? task->GetStatus() : 10;
+    *lastTaskId = task ? task->GetTaskId() : ZRK_TASK_NO_ID;
+    *errorCount = task ? task->GetManager()->GetProcessLog()->GetErrorCount() : 0;
+    *perfMode = task ? task->GetManager()->GetRunPerfMode() : 0;
+    if (!task || !statusList) return 1;
+    ZRK_ClsManager* run = task->GetManager();
+    for (uint32_t i = 0; i < run->GetStatusCount(); ++i) {
+        char label[ZRK_NAME_SIZE] = "", value[ZRK_NAME_SIZE] = "";
+        run->GetStatusInfo(i, label, value);
+        run->GetStatusValue(i, value);
+        if (!statusList->AddField(label, value, 0)) {
+            REPORT(5, "ZRK_VandraAgent::GetCommandStatusFull: Cannot add status value - %lu", (unsigned long)i);
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandDebugStatus(const char* name, ZRK_ConfigObj** statusObj)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    if (!FindCommand(name, &command)) {
+        REPORT(5, "Invalid command name - %s", name);
+        return 0;
+    }
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusObj"));
+    if (!object) {
+        REPORT(5, "Cannot create status object for command - %s", name);
+        return 0;
+    }
+    ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
+    ZRK_ClsTaskManager::Holder hold(tasks);
+    ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
+    ZRK_ClsManager* run = task ? task->GetManager() : nullptr;
+    ZRK_FileScanner* scanner = run ? run->GetFileScanner() : nullptr;
+    int ok = object->AddField("Id", command.id, 0) && object->AddField("Name", command.name, 0) &&
+             object->AddField("InputDirs", command.inputDirs, 0) &&
+             object->AddField("LastTaskId", command.lastTaskId, 0) &&
+             object->AddField("LastReportId", command.lastReportId, 0) &&
+             object->AddField("Status", task ? task->GetStatus() : 10u, 0) &&
+             object->AddField("TotalFiles", run ? run->GetTotalFiles() : command.totalFiles, 0) &&
+             object->AddField("TotalSpace", run ? run->GetTotalSpace() : command.totalSpace, 0) &&
+             object->AddField("ErrorCount", run ? run->GetProcessLog()->GetErrorCount() : 0u, 0) &&
+             object->AddField("PerfMode", run ? run->GetRunPerfMode() : 0u, 0) &&
+             object->AddField("FilesPerSec", run ? run->GetFilesPerSec() : 0.0, 0) &&
+             object->AddField("ScanTasks", scanner ? scanner->GetScanTasks() : 0u, 0) &&
+             object->AddField("ErrorTasks", scanner ? scanner->GetErrorTasks() : 0u, 0) &&
+             object->AddField("ScanErrors", scanner ? scanner->GetScanErrors() : 0u, 0) &&
+             object->AddField("ExcludedDirs", scanner ? scanner->GetExcludedDirs() : 0u, 0) &&
+             object->AddField("SkippedFiles", run ? run->GetSkippedFiles() : 0u, 0);
+    if (!ok) {
+        REPORT(5, "Cannot create status object for command - %s", name);
+        return 0;
+    }
+    *statusObj = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::IsCommandExists(const char* name, uint32_t* status, uint32_t* commandId)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    int found = FindCommand(name, &command);
+    *status = found ? 1 : 0;
+    *commandId = found ? command.id : ZRK_TASK_NO_ID;
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandList(ZRK_ConfigObj** commandListObj)
+{
+    if (!Guard(__func__)) return 0;
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandListObj"));
+    if (!object) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandList: cannot create command list object");
+        return 0;
+    }
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    if (!m_userConfig->GetCommandList()->Serialize(object.get())) return 0;
+    *commandListObj = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandInfoList(ZRK_ConfigObj** commandListObj)
+{
+    if (!Guard(__func__)) return 0;
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandListObj"));
+    if (!object) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
+        return 0;
+    }
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    for (auto* item = m_userConfig->GetCommandList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* command = item->GetValue();
+        char name[32];
+        snprintf(name, sizeof name, "%" PRIu32, command->GetId());
+        ZRK_ConfigObj* child = object->AddConfigObj(name);
+        if (!child || !child->AddField("Id", command->GetId(), 0) ||
+            !child->AddField("Name", command->GetName(), 0) ||
+            !child->AddField("LastTaskId", command->GetLastTaskId(), 0) ||
+            !child->AddField("LastStartDate", command->GetLastStartDate(), 0) ||
+            !child->AddField("LastStartTime", command->GetLastStartTime(), 0) ||
+            !child->AddField("TotalFiles", command->GetTotalFiles(), 0) ||
+            !child->AddField("TotalSpace", command->GetTotalSpace(), 0)) {
+            REPORT(5, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
+            return 0;
+        }
+    }
+    *commandListObj = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandStatusList(uint32_t* commandsStatusId, ZRK_ConfigObj** statusListObj)
+{
+    if (!Guard(__func__)) return 0;
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusListObj"));
+    if (!object) {
+        REPORT(5, "Cannot create command status object");
+        return 0;
+    }
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    if (!BuildCommandStatusList(object.get())) return 0;
+    *commandsStatusId = m_userConfig->GetCommandList()->GetCommandsStatus();
+    *statusListObj = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandObj(const char* name, ZRK_ConfigObj** commandObj)
+{
+    if (!Guard(__func__)) return 0;
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandObj"));
+    if (!object) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandObj: cannot create command object");
+        return 0;
+    }
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    ZRK_ClsCommand* command = nullptr;
+    if (!m_userConfig->GetCommand(name, &command) || !command) {
+        REPORT(5, "Invalid command name - %s", name);
+        return 0;
+    }
+    if (!command->Serialize(object.get())) return 0;
+    *commandObj = object.release();
+    return 1;
+}
+
+// ---- changing commands -----------------------------------------------------------
+
+int ZRK_VandraAgent::AddCommand(const char* name)
+{
+    if (!Guard(__func__)) return 0;
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+    if (list->IsCommandExists(name)) {
+        REPORT(5, "Duplicate command name - %s", name);
+        return 0;
+    }
+    uint32_t id = 0;
+    if (!list->AddCommand(name, &id)) return 0;
+    if (!SaveUserConfig()) {
+        REPORT(5, "Error saving user configuration file.");
+        return 0;
+    }
+    REPORT(3, "%s - add command", name);
+    return 1;
+}
+
+int ZRK_VandraAgent::CopyCommand(const char* name, const char* newName)
+{
+    if (!Guard(__func__)) return 0;
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+    if (!list->CopyCommand(name, newName) || !SaveUserConfig()) return 0;
+    if (!list->IsCommandExists(newName)) {
+        REPORT(5, "Cannot access command copy - %s", newName);
+        return 0;
+    }
+    REPORT(3, "%s - copy command to - %s", name, newName);
+    return 1;
+}
+
+int ZRK_VandraAgent::RenameCommand(const char* name, const char* newName)
+{
+    if (!Guard(__func__)) return 0;
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    if (!m_userConfig->GetCommandList()->RenameCommand(name, newName) || !SaveUserConfig()) return 0;
+    REPORT(3, "%s - rename command to - %s", name, newName);
+    return 1;
+}
+
+int ZRK_VandraAgent::MoveCommandUp(const char* name)
+{
+    if (!Guard(__func__)) return 0;
+    return MoveCommand(name, 1);
+}
+
+int ZRK_VandraAgent::MoveCommandDown(const char* name)
+{
+    if (!Guard(__func__)) return 0;
+    return MoveCommand(name, 0);
+}
+
+int ZRK_VandraAgent::MoveCommand(const char* name, int up)
+{
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+    if (!list->IsCommandExists(name)) {
+        REPORT(5, "Invalid command name - %s", name);
+        return 0;
+    }
+    if (!(up ? list->MoveCommandUp(name) : list->MoveCommandDown(name))) return 0;
+    if (!SaveUserConfig()) {
+        REPORT(5, "Error saving user configuration file.");
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_VandraAgent::SetCommandObj(const char* name, ZRK_ConfigObj* commandObj)
+{
+    if (!Guard(__func__)) return 0;
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    ZRK_ClsCommand* command = nullptr;
+    if (!m_userConfig->GetCommand(name, &command) || !command) {
+        REPORT(5, "Invalid command name - %s", name);
+        return 0;
+    }
+    std::unique_ptr<ZRK_ClsCommand> read(command->Clone());
+    if (!read || !read->Deserialize(commandObj)) return 0;
+    // Name and id stay the command's, whatever the object carried; so does
+    // the record of its runs, which only the server writes (a client's copy
+    // taken before a run would hide that run).
+    read->SetName(command->GetName());
+    read->SetId(command->GetId());
+    read->SetLastTaskId(command->GetLastTaskId());
+    read->SetLastReportId(command->GetLastReportId());
+    read->SetTotalFiles(command->GetTotalFiles());
+    read->SetTotalSpace(command->GetTotalSpace());
+    read->SetLastStartDate(command->GetLastStartDate());
+    read->SetLastStartTime(command->GetLastStartTime());
+    if (!command->SetContent(read.get())) return 0;
+    m_userConfig->GetCommandList()->Touch();
+    if (!SaveUserConfig()) {
+        REPORT(5, "Error saving user configuration file.");
+        return 0;
+    }
+    REPORT(3, "%s - save command", name);
+    return 1;
+}
+
+int ZRK_VandraAgent::DeleteCommand(const char* name)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    if (!FindCommand(name, &command)) {
+        REPORT(5, "Invalid command name - %s", name);
+        return 0;
+    }
+    TaskInfo task = FindTask(command.lastTaskId);
+    if (task.live && (task.status == 11 || task.status == 12)) {
+        REPORT(5, "Cannot delete active command - %s", name);
+        return 0;
+    }
+    if (task.live) {
+        ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
+        if (!call.GetData()) return 0;
+        if (!call.Run(ZRK_TASK_CMD_DELETE, task.taskId, ZRK_TASK_WAIT_SHORT)) {
+            REPORT(5, "Cannot Delete Task - %ld", long(task.taskId));
+            return 0;
+        }
+    }
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    if (!m_userConfig->GetCommandList()->DeleteCommand(name)) return 0;
+    if (!SaveUserConfig()) {
+        REPORT(5, "Error saving user configuration file.");
+        return 0;
+    }
+    REPORT(3, "%s - delete command", name);
+    return 1;
+}
+
+// ---- runs ------------------------------------------------------------------------
+
+int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t debugLevel, uint32_t* taskId)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    if (!FindCommand(name, &command)) {
+        REPORT(5, "Invalid command name - %s", name);
+        return 0;
+    }
+    ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
+    if (!call.GetData()) return 0;
+    call.GetData()->SetStartMode(startMode);
+    call.GetData()->SetDebugLevel(debugLevel);
+    if (!call.Run(ZRK_TASK_CMD_START, command.id, ZRK_TASK_WAIT_LONG)) {
+        REPORT(5, "Cannot Start Command: %s", name);
+        return 0;
+    }
+    *taskId = call.GetTaskId();
+    return 1;
+}
+
+int ZRK_VandraAgent::CommandTaskOperation(const char* request, const char* name, uint32_t code)
+{
+    CommandInfo command;
+    if (!FindCommand(name, &command)) {
+        REPORT(5, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
+        return 0;
+    }
+    TaskInfo task = FindTask(command.lastTaskId);
+    if (!task.live) {
+        REPORT(5, "ZRK_VandraAgent::%s: Command is not active - %s", request, name);
+        return 0;
+    }
+    const uint32_t s = task.status;
+    switch (code) {
+    case ZRK_TASK_CMD_PAUSE: return s != 11 || TaskOperation(task.taskId, code, "Cannot Pause Task - %lu");
+    case ZRK_TASK_CMD_RESUME: return s != 12 || TaskOperation(task.taskId, code, "Cannot Resume Task - %lu");
+    default: return !ZRK_ClsTask::IsLive(s) || TaskOperation(task.taskId, code, "Cannot Stop Task - %lu");
+    }
+}
+
+int ZRK_VandraAgent::TaskOperation(uint32_t taskId, uint32_t code, const char* failure)
+{
+    ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
+    if (!call.GetData()) return 0;
+    if (!call.Run(code, taskId, ZRK_TASK_WAIT_SHORT)) {
+        REPORT(5, failure, (unsigned long)taskId);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_VandraAgent::PauseCommand(const char* name)
+{
+    if (!Guard(__func__)) return 0;
+    return CommandTaskOperation(__func__, name, ZRK_TASK_CMD_PAUSE);
+}
+
+int ZRK_VandraAgent::ResumeCommand(const char* name)
+{
+    if (!Guard(__func__)) return 0;
+    return CommandTaskOperation(__func__, name, ZRK_TASK_CMD_RESUME);
+}
+
+int ZRK_VandraAgent::StopCommand(const char* name)
+{
+    if (!Guard(__func__)) return 0;
+    return CommandTaskOperation(__func__, name, ZRK_TASK_CMD_STOP);
+}
+
+int ZRK_VandraAgent::SetCommandPerfMode(const char* name, uint32_t perfMode)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    if (!FindCommand(name, &command)) {
+        REPORT(5, "ZRK_VandraAgent::SetCommandPerfMode: Invalid command name - %s", name);
+        return 0;
+    }
+    ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
+    ZRK_ClsTaskManager::Holder hold(tasks);
+    ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
+    if (!task) {
+        REPORT(5, "ZRK_VandraAgent::SetCommandPerfMode: Command is not active - %s", name);
+        return 0;
+    }
+    // Only this run changes; the stored command keeps its mode.
+    if (ZRK_ClsTask::IsLive(task->GetStatus())) task->GetManager()->SetRunPerfMode(perfMode);
+    return 1;
+}
+
+int ZRK_VandraAgent::GetTaskStatusLabels(uint32_t taskId, ZRK_ConfigObj** statusLabels)
+{
+    if (!Guard(__func__)) return 0;
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusLabels"));
+    if (!object) {
+        REPORT(5, "ZRK_VandraAgent::GetTaskStatusLabels: cannot create status labels object");
+        return 0;
+    }
+    ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
+    ZRK_ClsTaskManager::Holder hold(tasks);
+    ZRK_ClsTask* task = taskId == ZRK_TASK_NO_ID ? nullptr : tasks->FindTask(taskId);
+    if (!task) {
+        REPORT(5, "ZRK_VandraAgent::GetTaskStatusLabels: invalid task id - %lu", (unsigned long)taskId);
+        return 0;
+    }
+    ZRK_ClsManager* run = task->GetManager();
+    for (uint32_t i = 0; i < run->GetStatusCount(); ++i) {
+        char label[ZRK_NAME_SIZE] = "", value[ZRK_NAME_SIZE] = "";
+        if (!run->GetStatusInfo(i, label, value) || !object->AddField(label, run->GetStatusIcon(i), 0)) {
+            REPORT(5, "ZRK_VandraAgent::GetTaskStatusLabels: cannot get task status info - %lu", (unsigned long)i);
+            return 0;
+        }
+    }
+    *statusLabels = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::PauseTask(uint32_t taskId)
+{
+    if (!Guard(__func__)) return 0;
+    return TaskIdOperation(__func__, taskId, ZRK_TASK_CMD_PAUSE);
+}
+
+int ZRK_VandraAgent::ResumeTask(uint32_t taskId)
+{
+    if (!Guard(__func__)) return 0;
+    return TaskIdOperation(__func__, taskId, ZRK_TASK_CMD_RESUME);
+}
+
+int ZRK_VandraAgent::StopTask(uint32_t taskId)
+{
+    if (!Guard(__func__)) return 0;
+    return TaskIdOperation(__func__, taskId, ZRK_TASK_CMD_STOP);
+}
+
+int ZRK_VandraAgent::TaskIdOperation(const char* request, uint32_t taskId, uint32_t code)
+{
+    TaskInfo task = FindTask(taskId);
+    if (!task.live) {
+        REPORT(5, "ZRK_VandraAgent::%s: invalid task id - %lu", request, (unsigned long)taskId);
+        return 0;
+    }
+    // Nothing to do is no failure: a paused run asked to pause, a finished
+    // run asked to stop.
+    const uint32_t s = task.status;
+    switch (code) {
+    case ZRK_TASK_CMD_PAUSE: return s != 11 || TaskOperation(taskId, code, "Cannot Pause Task - %lu");
+    case ZRK_TASK_CMD_RESUME: return s != 12 || TaskOperation(taskId, code, "Cannot Resume Task - %lu");
+    default: return (s != 11 && s != 12) || TaskOperation(taskId, code, "Cannot Stop Task: %lu");
+    }
+}
+
+int ZRK_VandraAgent::StopAllTasks()
+{
+    if (!Guard(__func__)) return 0;
+    // Caller 0, as the web pages and the space monitor.
+    ZRK_ClsTaskCall call(m_controller->GetTaskManager(), 0);
+    if (!call.GetData()) {
+        REPORT(5, "ZRK_VandraAgent::StopAllTasks: Cannot get task data");
+        return 0;
+    }
+    call.GetData()->SetDebugLevel(0);
+    if (!call.Run(ZRK_TASK_CMD_STOP_ALL, ZRK_TASK_NO_ID, ZRK_TASK_WAIT_SHORT)) {
+        REPORT(5, "ZRK_VandraAgent::StopAllTasks: Cannot Stop Running Tasks");
+        return 0;
+    }
+    return 1;
+}
+
+// ---- results of runs -------------------------------------------------------------
+
+int ZRK_VandraAgent::GetCommandResultsObj(const char* commandName, ZRK_ConfigObj** resultsObj)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    if (!FindCommand(commandName, &command)) {
+        REPORT(5, "Invalid command name - %s", commandName);
+        return 0;
+    }
+    TaskInfo task = FindTask(command.lastTaskId);
+    if (!task.live) {
+        REPORT(5, "%s - command is not active", commandName);
+        return 0;
+    }
+    if (task.status != 1) {
+        REPORT(5, "%s - command is not ready", commandName);
+        return 0;
+    }
+    ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
+    if (!call.GetData()) return 0;
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ResultsObj"));
+    if (!object) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandResultsObj: Cannot allocate results config object");
+        return 0;
+    }
+    call.GetData()->SetOutput(object.get());
+    if (!call.Run(ZRK_TASK_CMD_GET_RESULTS, task.taskId, ZRK_TASK_WAIT_LONG)) {
+        if (call.WasQueued())
+            REPORT(5, "Cannot get report for command: %s", commandName);
+        else
+            REPORT(5, "Cannot get results for command: %s", commandName);
+        return 0;
+    }
+    *resultsObj = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandErrorsObj(const char* commandName, ZRK_ConfigObj** errorsObj)
+{
+    if (!Guard(__func__)) return 0;
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ErrorsObj"));
+    if (!object) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot allocate process log config object");
+        return 0;
+    }
+    CommandInfo command;
+    if (!FindCommand(commandName, &command)) {
+        REPORT(5, "Invalid command name - %s", commandName);
+        return 0;
+    }
+    TaskInfo task = FindTask(command.lastTaskId);
+    // A run still under way has no log to give yet.
+    if (!task.live || ZRK_ClsTask::IsLive(task.status)) {
+        *errorsObj = object.release();
+        return 1;
+    }
+    ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
+    if (!call.GetData()) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot get task data");
+        return 0;
+    }
+    call.GetData()->SetOutput(object.get());
+    if (!call.Run(ZRK_TASK_CMD_GET_PROCESS_LOG, task.taskId, ZRK_TASK_WAIT_LONG)) {
+        REPORT(5, "Cannot get process log for command: %s", commandName);
+        return 0;
+    }
+    *errorsObj = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::GetCommandReportObj(const char* commandName, ZRK_ConfigObj** reportObj)
+{
+    if (!Guard(__func__)) return 0;
+    CommandInfo command;
+    if (!FindCommand(commandName, &command)) {
+        REPORT(5, "Invalid command name - %s", commandName);
+        return 0;
+    }
+    if (command.lastReportId == ZRK_TASK_NO_ID) {
+        REPORT(5, "No reports for command - %s", commandName);
+        return 0;
+    }
+    std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportObj"));
+    if (!object) {
+        REPORT(5, "ZRK_VandraAgent::GetCommandReportObj: cannot create report object");
+        return 0;
+    }
+    ZRK_ClsReportManager* store = m_controller->GetReportManager();
+    ZRK_ClsReportManager::Holder hold(store);
+    ZRK_ClsReport* report = nullptr;
+    if (!store->GetReport(0, command.lastReportId, &report) || !report) {
+        REPORT(5, "Cannot access report - %lu", (unsigned long)command.lastReportId);
+        return 0;
+    }
+    if (!report->Save(object.get(), nullptr)) {
+        REPORT(5, "Cannot serialize report - %lu", (unsigned long)command.lastReportId);
+        return 0;
+    }
+    *reportObj = object.release();
+    return 1;
+}

@@ -1,0 +1,517 @@
+// The request families against the real vandras and real state: commands
+// and where their changes are saved, runs of a scratch tree with their
+// results and report, the report store and its views, the other lists, and
+// passwords that never leave the server.
+#include "SmtpSink.h"
+#include "VandrasTestKit.h"
+#include "ZRK_ClsReportIndex.h"
+#include "ZRK_ClsReportInfo.h"
+#include "ZRK_ClsReportManager.h"
+#include "ZRK_ClsReportView.h"
+#include "ZRK_ConfigImage.h"
+#include "ZRK_VandraClient.h"
+#include "config/ZRK_WpqUser.h"
+#include "jobs/ZRK_BatchCommand.h"
+#include "jobs/ZRK_PeriodicJob.h"
+#include "jobs/ZRK_PeriodicJobs.h"
+#include "jobs/ZRK_SpaceMon.h"
+#include "jobs/ZRK_SpaceMonList.h"
+#include "report/ZRK_ClsReport.h"
+#include "run/ZRK_ProcessLog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace vandratest;
+
+namespace
+{
+
+// The names of a server's commands, in order.
+std::vector<std::string> CommandNames(ZRK_VandraInterface* client)
+{
+    ZRK_List<uint32_t> list(0);
+    std::vector<std::string> names;
+    if (!client->GetCommandInfoList(&list)) return {"<request failed>"};
+    for (auto* item = list.GetHead(); item; item = item->GetNext())
+        names.push_back(item->GetName());
+    return names;
+}
+
+std::vector<std::string> SavedCommandNames(const std::string& home)
+{
+    WPQ_Config config(ZRK_VANDRA_SERVER_PRODUCT);
+    ZRK_ClsConfigUser user(&config, nullptr);
+    std::vector<std::string> names;
+    if (!ReadServerConfig(home, &config, &user)) return {"<unreadable>"};
+    for (auto* item = user.GetCommandList()->GetHead(); item; item = item->GetNext())
+        names.push_back(item->GetValue()->GetName());
+    return names;
+}
+
+std::string ImageText(const ZRK_ConfigObj* object)
+{
+    std::vector<uint8_t> image;
+    uint32_t err = 0;
+    ZRK_ConfigImage::Write(*object, image, ZRK_ConfigLimits(), &err);
+    return std::string(image.begin(), image.end());
+}
+
+// Sets a field of an object (the first of its name replaced).
+template <class T> void Replace(ZRK_ConfigObj* object, const char* name, T value)
+{
+    delete object->RemoveField(name);
+    object->AddField(name, value, 0);
+}
+
+// The records of the server's report index.
+uint32_t ReportCount(ZRK_VandraClient* client)
+{
+    ZRK_ConfigObj* index = nullptr;
+    if (!client->GetReportIndexObj(0, &index)) return 0xFFFFFFFF;
+    uint32_t count = index->GetFieldCount();
+    delete index;
+    return count;
+}
+
+uint32_t StatusOf(ZRK_VandraInterface* client, const char* name)
+{
+    uint32_t status = 0, taskId = 0;
+    return client->GetCommandStatus(name, &status, &taskId) ? status : 0xFFFFFFFF;
+}
+
+class VandrasRequests : public ::testing::Test
+{
+  protected:
+    void Start(const std::function<void(WPQ_Config&, ZRK_ClsConfigUser&)>& change = {})
+    {
+        ASSERT_TRUE(WriteServerConfig(m_server.Home(), change));
+        ASSERT_TRUE(m_server.StartReady()) << m_server.Output();
+        m_client = LoginClient(m_server.Port());
+        ASSERT_TRUE(m_client) << m_server.Output();
+    }
+    ZRK_VandraClient* Raw() { return m_client.get(); }
+
+    VandrasServer m_server;
+    std::unique_ptr<ZRK_VandraInterface> m_client;
+};
+
+} // namespace
+
+TEST_F(VandrasRequests, CommandChangesAreSavedBeforeTheAnswerOtherListsWhenTheServerStops)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 5);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.GetCommandList()->ClearAll();
+        AddCommand(&user, "A", tree);
+        AddCommand(&user, "B", tree);
+    });
+    ZRK_VandraInterface* c = m_client.get();
+    EXPECT_EQ(c->AddCommand("C"), 1);
+    EXPECT_EQ(c->AddCommand("C"), 0) << "a duplicate name";
+    EXPECT_TRUE(m_server.OutputHas("Duplicate command name - C"));
+    EXPECT_EQ(c->CopyCommand("A", "A2"), 1);
+    EXPECT_EQ(c->RenameCommand("B", "B2"), 1);
+    EXPECT_EQ(c->MoveCommandUp("C"), 1);
+    EXPECT_EQ(c->MoveCommandDown("A"), 1);
+    EXPECT_EQ(c->DeleteCommand("A2"), 1);
+    EXPECT_EQ(c->DeleteCommand("A2"), 0);
+    // SetCommandObj takes the object but keeps the stored name and id.
+    ZRK_ClsCommand command;
+    ASSERT_EQ(c->GetCommand("C", &command), 1);
+    const uint32_t id = command.GetId();
+    command.SetName("Other");
+    command.SetId(id + 100);
+    command.SetReportTitle("Weekly");
+    ASSERT_EQ(c->SetCommand("C", &command), 1);
+    ZRK_ClsCommand read;
+    ASSERT_EQ(c->GetCommand("C", &read), 1);
+    EXPECT_EQ(read.GetId(), id);
+    EXPECT_STREQ(read.GetReportTitle(), "Weekly");
+    uint32_t status = 0, found = 0;
+    EXPECT_EQ(c->IsCommandExists("Other", &status, &found), 1);
+    EXPECT_EQ(status, 0u);
+    // GetCommandInfo counts from 0; the count itself is past the end.
+    char name[260] = "";
+    EXPECT_EQ(c->GetCommandInfo(0, name, &status), 1);
+    EXPECT_STREQ(name, "C");
+    EXPECT_EQ(c->GetCommandInfo(3, name, &status), 0);
+    EXPECT_TRUE(m_server.OutputHas("Invalid command index - 3"));
+
+    const std::vector<std::string> expected = {"C", "A", "B2"};
+    EXPECT_EQ(CommandNames(c), expected);
+    // A periodic job lives in memory until the server stops.
+    ZRK_PeriodicJob job("Nightly");
+    job.SetEnabled(0);
+    ASSERT_EQ(c->AddPeriodicJob("Nightly", &job), 1);
+
+    // Killed: no final save, yet the command list is on disk already.
+    m_client.reset();
+    m_server.Kill();
+    EXPECT_EQ(SavedCommandNames(m_server.Home()), expected);
+    {
+        WPQ_Config config(ZRK_VANDRA_SERVER_PRODUCT);
+        ZRK_ClsConfigUser user(&config, nullptr);
+        ASSERT_TRUE(ReadServerConfig(m_server.Home(), &config, &user));
+        EXPECT_EQ(user.GetPeriodicJobs()->IsJobExists("Nightly"), 0);
+    }
+
+    // Started again: the commands are there; a job added now is saved when
+    // the server stops.
+    ASSERT_TRUE(m_server.StartReady()) << m_server.Output();
+    m_client = LoginClient(m_server.Port());
+    ASSERT_TRUE(m_client);
+    EXPECT_EQ(CommandNames(m_client.get()), expected);
+    ASSERT_EQ(m_client->AddPeriodicJob("Nightly", &job), 1);
+    m_client.reset();
+    EXPECT_EQ(m_server.Stop(), 0);
+    WPQ_Config config(ZRK_VANDRA_SERVER_PRODUCT);
+    ZRK_ClsConfigUser user(&config, nullptr);
+    ASSERT_TRUE(ReadServerConfig(m_server.Home(), &config, &user));
+    EXPECT_EQ(user.GetPeriodicJobs()->IsJobExists("Nightly"), 1);
+}
+
+TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 2000, 10, 20);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.GetCommandList()->ClearAll();
+        AddCommand(&user, "Slow", tree, WPQ_PERF_LOW); // paced: about 3 s for the tree
+    });
+    ZRK_VandraInterface* c = m_client.get();
+    uint32_t taskId = 0;
+    ASSERT_EQ(c->StartCommand("Slow", 0, 0, &taskId), 1) << m_server.Output();
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Slow") == 11; }, 10000));
+
+    EXPECT_EQ(c->PauseCommand("Slow"), 1);
+    EXPECT_EQ(StatusOf(c, "Slow"), 12u);
+    EXPECT_EQ(c->PauseCommand("Slow"), 1) << "pausing a paused run does nothing";
+    ZRK_ConfigObj* list = nullptr;
+    uint32_t statusId = 0;
+    ASSERT_EQ(Raw()->GetCommandStatusList(&statusId, &list), 1);
+    std::unique_ptr<ZRK_ConfigObj> statusList(list);
+    char text[260] = "";
+    uint32_t exists = 0, commandId = 0;
+    ASSERT_EQ(c->IsCommandExists("Slow", &exists, &commandId), 1);
+    ZRK_ConfigObj* row = statusList->GetConfigObj(std::to_string(commandId).c_str());
+    ASSERT_NE(row, nullptr) << "one child per command, named by its id";
+    row->GetField("StatusString", text, sizeof text);
+    EXPECT_STREQ(text, "Paused");
+    EXPECT_EQ(c->ResumeCommand("Slow"), 1);
+    EXPECT_EQ(StatusOf(c, "Slow"), 11u);
+
+    // The run's own pace changes; the stored command keeps its mode.
+    EXPECT_EQ(c->SetCommandPerfMode("Slow", WPQ_PERF_MEDIUM), 1);
+    ZRK_ConfigObj* debug = nullptr;
+    ASSERT_EQ(Raw()->GetCommandDebugStatus("Slow", &debug), 1);
+    uint32_t perfMode = 0;
+    debug->GetField("PerfMode", &perfMode);
+    delete debug;
+    EXPECT_EQ(perfMode, uint32_t(WPQ_PERF_MEDIUM));
+    ZRK_ClsCommand stored;
+    ASSERT_EQ(c->GetCommand("Slow", &stored), 1);
+    EXPECT_EQ(stored.GetPerfMode(), uint32_t(WPQ_PERF_LOW));
+
+    uint32_t status = 0, lastTask = 0, lastReport = 0, files = 0, errors = 0, mode = 0;
+    ZRK_ConfigObj* rows = nullptr;
+    ASSERT_EQ(Raw()->GetCommandStatusFull("Slow", &status, &lastTask, &lastReport, &files, &errors, &mode, &rows), 1);
+    std::unique_ptr<ZRK_ConfigObj> statusRows(rows);
+    EXPECT_EQ(lastTask, taskId);
+    EXPECT_EQ(mode, uint32_t(WPQ_PERF_MEDIUM));
+    EXPECT_GT(statusRows->GetFieldCount(), 0u);
+
+    EXPECT_EQ(c->StopCommand("Slow"), 1);
+    ASSERT_TRUE(WaitFor([&] { return !ZRK_ClsTask::IsLive(StatusOf(c, "Slow")); }, 10000));
+    EXPECT_EQ(StatusOf(c, "Slow"), 17u) << "canceled";
+    ZRK_ConfigObj results("Results");
+    EXPECT_EQ(c->GetCommandResults("Slow", &results), 0);
+    EXPECT_TRUE(m_server.OutputHas("Slow - command is not ready"));
+    // Deleting the command removes its ended run from the task list first.
+    EXPECT_EQ(c->DeleteCommand("Slow"), 1);
+    ZRK_ConfigObj* labels = nullptr;
+    EXPECT_EQ(Raw()->GetTaskStatusLabels(taskId, &labels), 0);
+
+    // A whole run at full speed: results, errors and the report of the store.
+    stored.SetPerfMode(WPQ_PERF_FULL);
+    ASSERT_EQ(c->AddCommand("Fast"), 1);
+    ASSERT_EQ(c->SetCommand("Fast", &stored), 1);
+    ASSERT_EQ(c->StartCommand("Fast", 0, 0, &taskId), 1);
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Fast") == 1; }, 30000)) << StatusOf(c, "Fast");
+    ASSERT_EQ(c->GetCommandResults("Fast", &results), 1);
+    uint32_t total = 0;
+    EXPECT_TRUE(results.GetField("TotalFiles", &total));
+    EXPECT_EQ(total, 2000u);
+    ZRK_ProcessLog log(100);
+    EXPECT_EQ(c->GetCommandErrors("Fast", &log), 1);
+    EXPECT_EQ(log.GetErrorCount(), 0u);
+    ZRK_ClsReport report;
+    ASSERT_EQ(c->GetCommandReport("Fast", &report), 1);
+    EXPECT_EQ(report.GetTotalFiles(), 2000u);
+    ZRK_ConfigObj* reportObj = nullptr;
+    ASSERT_EQ(Raw()->GetCommandReportObj("Fast", &reportObj), 1);
+    delete reportObj;
+    uint32_t totalErrors = 0, totalFiles = 0;
+    uint64_t totalSpace = 0;
+    ASSERT_EQ(c->GetServerCounters(&totalErrors, &totalFiles, &totalSpace), 1);
+    EXPECT_GE(totalFiles, 2000u);
+}
+
+TEST_F(VandrasRequests, ReportStoreDownloadsUploadsImportsAndViews)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 40);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.GetCommandList()->ClearAll();
+        AddCommand(&user, "Cmd", tree);
+    });
+    ZRK_VandraInterface* c = m_client.get();
+    uint32_t taskId = 0;
+    ASSERT_EQ(c->StartCommand("Cmd", 0, 0, &taskId), 1);
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Cmd") == 1; }, 30000));
+    uint32_t status = 0, lastTask = 0, reportId = 0, files = 0, errors = 0;
+    ASSERT_EQ(c->GetCommandStatusEx("Cmd", &status, &lastTask, &reportId, &files, &errors), 1);
+
+    // Index and record.
+    ZRK_ClsReportIndex index;
+    ASSERT_EQ(c->GetReportIndex(0, &index), 1);
+    ZRK_ClsReportInfo* record = nullptr;
+    ASSERT_EQ(index.GetReportInfo(0, reportId, &record), 1);
+    EXPECT_STREQ(record->GetCommandName(), "Cmd");
+    EXPECT_STRNE(record->GetInputSignature(), "");
+    ZRK_ClsReportInfo info;
+    ASSERT_EQ(c->GetReportInfoObj(reportId, &info), 1);
+    EXPECT_EQ(info.GetTotalFiles(), 40u);
+    char date[260] = "", time[260] = "";
+    uint32_t total = 0;
+    ASSERT_EQ(c->GetReportInfo(0, reportId, &status, date, time, &total), 1);
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(total, 40u);
+    EXPECT_EQ(c->GetReportInfo(0, reportId + 50, &status, date, time, &total), 1);
+    EXPECT_EQ(status, 0u);
+
+    // Download: the stored file by name; a report object whole.
+    ZRK_ClsReport local;
+    ASSERT_EQ(c->GetLocalReport(reportId, &local), 1);
+    EXPECT_EQ(local.GetTotalFiles(), 40u);
+    char name[260] = "";
+    EXPECT_EQ(c->GetReportFileName(reportId + 50, name), 0);
+    ZRK_ClsReport whole;
+    ASSERT_EQ(c->GetReport(0, reportId, &whole), 1);
+    EXPECT_EQ(whole.GetTotalFiles(), 40u);
+
+    // The same report sent back is a duplicate; an upload under the server's
+    // fresh name is imported under a new id; other paths are refused.
+    uint32_t added = 0, addedId = 0;
+    ASSERT_EQ(c->AddReport(0, &whole, &added, &addedId), 1);
+    EXPECT_EQ(added, uint32_t(ZRK_STATUS_REPORT_EXISTS));
+    EXPECT_EQ(addedId, reportId);
+    ASSERT_EQ(c->GetReportFileName(reportId, name), 1);
+    const std::string copy = m_server.Base() + "/download.qzr";
+    uint32_t err = 0;
+    ASSERT_TRUE(c->GetNetTransport()->DownloadFile(name, copy.c_str(), 1, &err, nullptr));
+    char upload[260] = "";
+    ASSERT_EQ(c->GetNextReportFileName(upload), 1);
+    EXPECT_NE(std::string(upload).find("/upload_"), std::string::npos);
+    ASSERT_TRUE(c->GetNetTransport()->UploadFile(copy.c_str(), upload, 1, &err, nullptr));
+    uint32_t imported = 0, importedId = 0;
+    ASSERT_EQ(c->ImportReport(0, upload, &imported, &importedId), 1) << m_server.Output();
+    EXPECT_EQ(imported, 1u);
+    EXPECT_NE(importedId, reportId);
+    EXPECT_EQ(c->ImportReport(0, name, &imported, &importedId), 0) << "a stored report's own file";
+    EXPECT_EQ(c->ImportReport(0, (m_server.Home() + "/../x.qzr").c_str(), &imported, &importedId), 0);
+    EXPECT_EQ(ReportCount(Raw()), 2u);
+
+    // Views live on the server: made, analysed, read and deleted.
+    uint32_t viewId = 0;
+    ASSERT_EQ(c->AddReportView(0, 0, 0, 0, "", &viewId), 1);
+    for (uint32_t analysis : {0u, 1u, 2u})
+        EXPECT_EQ(c->AnalyzeReports(viewId, analysis), 1) << analysis << m_server.Output();
+    ZRK_ClsReportView view;
+    ASSERT_EQ(c->GetReportView(viewId, &view), 1);
+    EXPECT_EQ(view.GetHosts()->Count(), 1u);
+    EXPECT_EQ(c->DeleteReportView(viewId), 1);
+    EXPECT_EQ(c->GetReportView(viewId, &view), 0);
+    EXPECT_EQ(c->AnalyzeReports(viewId, 0), 0);
+
+    EXPECT_EQ(c->DeleteReport(0, importedId), 1);
+    EXPECT_EQ(ReportCount(Raw()), 1u);
+}
+
+TEST_F(VandrasRequests, JobsBatchCommandsMonitorsAndUsersRoundTrips)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 5);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) { AddCommand(&user, "Cmd", tree); });
+    ZRK_VandraInterface* c = m_client.get();
+    uint32_t status = 0;
+
+    // Periodic jobs: an object never changes a job's id; a bad object adds nothing.
+    ZRK_PeriodicJob job("Weekly");
+    job.SetEnabled(0);
+    job.SetTimeUnits(4);
+    ASSERT_EQ(c->AddPeriodicJob("Weekly", &job), 1);
+    ZRK_PeriodicJobs jobs;
+    ASSERT_EQ(c->GetPeriodicJobs(&jobs), 1);
+    ZRK_PeriodicJob* stored = nullptr;
+    ASSERT_EQ(jobs.GetJobA("Weekly", &stored), 1);
+    const uint32_t jobId = stored->GetJobId();
+    job.SetJobId(jobId + 7);
+    job.SetTimeUnits(3);
+    ASSERT_EQ(c->SetPeriodicJob(jobId, &job), 1);
+    ZRK_PeriodicJob read;
+    ASSERT_EQ(c->GetPeriodicJob(jobId, &read), 1);
+    EXPECT_EQ(read.GetJobId(), jobId);
+    EXPECT_EQ(read.GetTimeUnits(), 3u);
+    ZRK_ConfigObj bad("PeriodicJob");
+    bad.AddField("TimeUnits", "not a number", 0);
+    EXPECT_EQ(Raw()->AddPeriodicJobObj("Broken", &bad), 0);
+    EXPECT_EQ(c->IsPeriodicJobExists("Broken", &status), 1);
+    EXPECT_EQ(status, 0u) << "no half-made job";
+    EXPECT_EQ(c->DeletePeriodicJob(jobId + 1000), 1);
+    EXPECT_EQ(c->DeletePeriodicJob(jobId), 1);
+    EXPECT_EQ(c->IsPeriodicJobExists("Weekly", &status), 1);
+    EXPECT_EQ(status, 0u);
+
+    // Batch commands (the controller's list).
+    ZRK_BatchCommand batch;
+    batch.SetCommandName("Nightly");
+    batch.AddCommand(0, "Cmd");
+    ASSERT_EQ(c->AddBatchCommand("Nightly", &batch), 1) << m_server.Output();
+    EXPECT_EQ(c->AddBatchCommand("Nightly", &batch), 0);
+    ZRK_BatchCommand readBatch;
+    ASSERT_EQ(c->GetBatchCommand("Nightly", &readBatch), 1);
+    uint32_t session = 0, process = 0, tasks = 0, submitted = 0, completed = 0, failed = 0;
+    EXPECT_EQ(c->GetBatchCommandStatus("Nightly", &session, &process, &tasks, &submitted, &completed, &failed), 1);
+    EXPECT_EQ(c->GetBatchCommandStatus("None", &session, &process, &tasks, &submitted, &completed, &failed), 0);
+    ZRK_BatchTaskList taskList;
+    EXPECT_EQ(c->GetBatchCommandTasks("Nightly", &taskList), 1);
+    EXPECT_EQ(c->IsBatchCommandExists("Nightly", &status), 1);
+    EXPECT_EQ(status, 1u);
+    EXPECT_EQ(c->DeleteBatchCommand("Nightly"), 1);
+    EXPECT_EQ(c->IsBatchCommandExists("Nightly", &status), 1);
+    EXPECT_EQ(status, 0u);
+
+    // Space monitors: the list's order moves, the first stays first.
+    ZRK_SpaceMon monitor;
+    monitor.SetEnabled(0);
+    monitor.SetPath(tree.c_str());
+    ASSERT_EQ(c->AddSpaceMonitor(&monitor), 1);
+    monitor.SetPath((tree + "/d0").c_str());
+    ASSERT_EQ(c->AddSpaceMonitor(&monitor), 1);
+    ZRK_SpaceMonList monitors;
+    ASSERT_EQ(c->GetSpaceMonitorList(&monitors), 1);
+    ASSERT_EQ(monitors.Count(), 2u);
+    const uint32_t first = monitors.GetHead()->GetId(), second = monitors.GetTail()->GetId();
+    EXPECT_EQ(c->MoveSpaceMonitorUp(first), 1);
+    EXPECT_EQ(c->MoveSpaceMonitorUp(second), 1);
+    ASSERT_EQ(c->GetSpaceMonitorList(&monitors), 1);
+    EXPECT_EQ(monitors.GetHead()->GetId(), second);
+    monitor.SetFrequency(5);
+    ASSERT_EQ(c->SetSpaceMonitor(first, &monitor), 1);
+    ZRK_SpaceMon readMonitor;
+    ASSERT_EQ(c->GetSpaceMonitor(first, &readMonitor), 1);
+    EXPECT_EQ(readMonitor.GetFrequency(), 5u);
+    EXPECT_EQ(c->DeleteSpaceMonitor(first), 1);
+    EXPECT_EQ(c->GetSpaceMonitor(first, &readMonitor), 0);
+    EXPECT_EQ(c->DeleteAllSpaceMonitors(), 1);
+    ASSERT_EQ(c->GetSpaceMonitorList(&monitors), 1);
+    EXPECT_EQ(monitors.Count(), 0u);
+
+    // Users: passwords never come back; an object without one keeps it; the
+    // id stays; a name already taken is refused.
+    uint32_t erinId = 0, frankId = 0;
+    ASSERT_EQ(c->AddUser("erin", "erin-pw-1", ZRK_PERMISSION_VIEW_REPORTS, &erinId), 1);
+    ASSERT_EQ(c->AddUser("frank", "frank-pw-2", 0, &frankId), 1);
+    EXPECT_EQ(c->AddUser("erin", "x", 0, &status), 0);
+    ZRK_ConfigObj* userObj = nullptr;
+    ASSERT_EQ(Raw()->GetUserObj("erin", &userObj), 1);
+    std::unique_ptr<ZRK_ConfigObj> erin(userObj);
+    EXPECT_EQ(ImageText(erin.get()).find("erin-pw-1"), std::string::npos);
+    EXPECT_EQ(erin->GetConfigObj("Secret"), nullptr);
+    Replace(erin.get(), "Permissions", uint32_t(ZRK_PERMISSION_ALL));
+    Replace(erin.get(), "UserId", frankId);
+    ASSERT_EQ(Raw()->SetUserObj("erin", erin.get()), 1);
+    ZRK_WpqUserList users;
+    ASSERT_EQ(c->GetUserList(&users), 1);
+    ZRK_WpqUser* readUser = nullptr;
+    ASSERT_EQ(users.GetUser("erin", &readUser), 1);
+    EXPECT_EQ(readUser->GetUserId(), erinId);
+    EXPECT_EQ(readUser->GetPermissions(), uint32_t(ZRK_PERMISSION_ALL));
+    EXPECT_FALSE(readUser->IsPasswordSet()) << "the list a client gets carries no password";
+    auto asErin = LoginClient(m_server.Port(), "erin", "erin-pw-1");
+    EXPECT_TRUE(asErin) << "the stored password was kept";
+    Replace(erin.get(), "UserName", "frank");
+    EXPECT_EQ(Raw()->SetUserObj("erin", erin.get()), 0) << "frank's name is taken";
+    EXPECT_EQ(c->MoveUserUp("frank"), 1);
+    EXPECT_EQ(c->DeleteUser("frank"), 1);
+    EXPECT_EQ(c->IsUserExists("frank", &status), 1);
+    EXPECT_EQ(status, 0u);
+    // A deleted user's session is refused at its next guarded request.
+    ASSERT_TRUE(asErin);
+    EXPECT_EQ(asErin->DeleteUser("erin"), 1);
+    EXPECT_EQ(asErin->AddCommand("By Erin"), 0);
+    EXPECT_TRUE(m_server.OutputHas("The client user ID is invalid"));
+}
+
+TEST_F(VandrasRequests, PasswordsNeverLeaveTheServerAndAnUpdateWithoutOneKeepsIt)
+{
+    SmtpSink::Options options;
+    options.user = "mailer";
+    options.password = "smtp-Secret-4";
+    options.requireAuth = true;
+    SmtpSink sink(options);
+    ASSERT_NE(sink.Port(), 0);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.SetOdbcPassword("odbc-Secret-8");
+        ZRK_WpqUser* added = nullptr;
+        user.GetUserList()->AddUser("gina", "gina-Secret-6", 0, &added);
+    });
+    ZRK_VandraClient* raw = Raw();
+    uint32_t status = 0;
+    ASSERT_EQ(raw->SetupSmtpServer("127.0.0.1", "mailer", "smtp-Secret-4", "vandra@example.org", sink.Port(), 0, 0, 1,
+                                   1, &status),
+              1);
+    EXPECT_EQ(status, 1u) << m_server.Output();
+
+    std::vector<std::string> secrets = {"smtp-Secret-4", "odbc-Secret-8", "gina-Secret-6", kAdminPassword};
+    auto expectNoSecret = [&](ZRK_ConfigObj* object, const char* what) {
+        std::string image = ImageText(object);
+        for (const std::string& secret : secrets)
+            EXPECT_EQ(image.find(secret), std::string::npos) << what << " carries " << secret;
+    };
+    ZRK_ConfigObj* object = nullptr;
+    ASSERT_EQ(raw->GetSmtpServerSetup(&object), 1);
+    std::unique_ptr<ZRK_ConfigObj> smtp(object);
+    expectNoSecret(smtp.get(), "GetSmtpServerSetup");
+    char text[32] = "";
+    EXPECT_TRUE(smtp->GetField("SMTP Password Set", text, sizeof text));
+    EXPECT_STREQ(text, "Yes");
+    ASSERT_EQ(raw->GetUserConfig(&object), 1);
+    std::unique_ptr<ZRK_ConfigObj> config(object);
+    expectNoSecret(config.get(), "GetUserConfig");
+    uint32_t set = 0;
+    ASSERT_NE(config->GetConfigObj("Email"), nullptr);
+    EXPECT_TRUE(config->GetConfigObj("Email")->GetField("EmailPasswordSet", &set));
+    EXPECT_EQ(set, 1u);
+    ASSERT_EQ(raw->GetUserListObj(&object), 1);
+    std::unique_ptr<ZRK_ConfigObj> userList(object);
+    expectNoSecret(userList.get(), "GetUserListObj");
+
+    // Everything sent back as it came: the passwords stay what they were.
+    ASSERT_EQ(raw->SetUserConfig(config.get(), WPQ_CFG_PART_ALL), 1) << m_server.Output();
+    EXPECT_EQ(raw->TestSmtpServer(&status), 1);
+    EXPECT_EQ(status, 1u) << "the SMTP password was kept";
+    EXPECT_TRUE(LoginClient(m_server.Port(), "gina", "gina-Secret-6")) << "gina's password was kept";
+    EXPECT_TRUE(LoginClient(m_server.Port())) << "the administrative password was kept";
+    ASSERT_EQ(raw->SetupSmtpServer("127.0.0.1", "mailer", "", "vandra@example.org", sink.Port(), 0, 0, 1, 1, &status),
+              1);
+    EXPECT_EQ(status, 1u) << "a setup without a password keeps the stored one";
+    std::string output = m_server.Output();
+    for (const std::string& secret : secrets)
+        EXPECT_EQ(output.find(secret), std::string::npos) << secret << " in a message";
+}
