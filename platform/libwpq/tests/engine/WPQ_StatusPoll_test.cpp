@@ -44,13 +44,13 @@ uint32_t PollWhileRunning(const std::function<void()>& update, const std::functi
     std::vector<std::thread> pollers;
     for (int i = 0; i < 2; ++i) {
         pollers.emplace_back([&] {
-            while (!over.load()) {
+            do { // one read at least, however late a loaded machine starts the thread
                 update();
                 std::string text = read(); // a copy, as a console prints it
                 EXPECT_LT(text.size(), 260u);
                 reads.fetch_add(1);
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
+            } while (!over.load());
         });
     }
     while (running())
