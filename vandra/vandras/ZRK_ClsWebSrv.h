@@ -65,6 +65,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class WPQ_Config;
 class ZRK_ClsCommand;
@@ -72,7 +73,10 @@ class ZRK_ClsConfigUser;
 class ZRK_ClsReportManager;
 class ZRK_ClsTaskManager;
 class ZRK_ConfigObj;
+class ZRK_HttpRules;
 class ZRK_Mutex;
+class ZRK_PeriodicJob;
+class ZRK_SearchRule;
 class ZRK_VandraCtrl;
 class ZRK_WebTask;
 class ZRK_WebTaskReport;
@@ -124,6 +128,30 @@ struct tagZRK_HTTP_WEB_DATA {
     const tagZRK_CLS_WEB_CMD* command = nullptr; // null for "/", resources, reports, logout
 };
 
+// One classification command as the pages read it: a copy taken under the
+// configuration lock, so that no page holds that lock while it asks the task
+// manager or the report store.
+struct tagZRK_WEB_COMMAND {
+    uint32_t id = 0;
+    std::string name;
+    std::string inputs; // the input description (at most 20 inputs)
+    uint32_t lastTaskId = 0xFFFFFFFF;
+    uint32_t lastReportId = 0xFFFFFFFF;
+};
+
+// The state of a command on the status pages and in their XML replies.
+struct tagZRK_WEB_COMMAND_STATE {
+    int active = 0;                // 1 while its task is idle, running, paused or pending
+    uint32_t taskId = 0xFFFFFFFF;  // its task in the task manager's list, 0xFFFFFFFF none
+    uint32_t status = 10;          // the task's status, 10 without one
+    uint32_t iconStatus = 10;      // the status that chooses the icon
+    uint32_t errors = 0;           // entries of the task's process log
+    uint32_t files = 0;            // of the task, else of the command's last report
+    uint64_t space = 0;            // bytes, likewise
+    char icon[ZRK_NAME_SIZE] = ""; // "resources/..._16px.png"
+    char statusName[ZRK_NAME_SIZE] = "NA";
+};
+
 class ZRK_ClsWebSrv : public ZRK_HttpServer
 {
   public:
@@ -173,10 +201,33 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int NotAvailable(tagZRK_HTTP_WEB_DATA* context);
     // A framed error page with the status code; text is HTML. 1.
     int AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);
+    // A framed error page for a form that cannot be applied: the text (HTML)
+    // and a Back button, since the browser keeps what was typed. 1.
+    int AnswerFormError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);
+    // A message page of cssClass ("error_message" or "info_message") whose
+    // Close button leads to link; text is HTML. 1.
+    int AnswerMessage(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* cssClass, const char* link,
+                      const char* text);
+    // A confirmation page titled title: the warning block with the two lines
+    // (HTML), Yes posts to action (with the token), No goes back. 1; 0 when
+    // no memory.
+    int AnswerConfirm(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action, const char* line1,
+                      const char* line2);
+    // A token form whose button is a picture ("resources/..."; tool columns):
+    // title is the tooltip and the button's accessible name.
+    int AddPostIconButton(tagZRK_HTTP_WEB_DATA* context, const char* action, const char* icon, const char* title);
+    // Saves the user configuration, taking the configuration lock (a caller
+    // may hold it already). 1; 0 when the file cannot be written (reported).
+    int SaveUserConfig();
     // The text of a query or form field (whole; bytes), or def.
     static std::string GetParam(ZRK_ConfigObj* fields, const char* name, const char* def = "");
     // A decimal u32 field; 0 (value unchanged) when missing or malformed.
     static int GetParam(ZRK_ConfigObj* fields, const char* name, uint32_t* value);
+    // Every value of a repeated field, in the order posted.
+    static std::vector<std::string> GetParams(ZRK_ConfigObj* fields, const char* name);
+    // The class of row index of count rows of a table: "qzr" for the only
+    // one, "fr" the first, "lr" the last, middle for the others.
+    static const char* RowClass(uint32_t index, uint32_t count, const char* middle);
 
     ZRK_VandraCtrl* GetController() const { return m_controller; }
     WPQ_Config* GetConfig() const { return m_config; }
@@ -189,6 +240,23 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     uint32_t GetTaskDebugLevel() const { return m_taskDebugLevel; }
     const char* GetHostName() const { return m_hostName; }
     int IsSystemAccount() const { return m_systemAccount; }
+
+    // ---- commands and their state (ZRK_ClsWebSrvStatus.cpp) ---------------
+    // Copies of every command in list order and the list's change stamp. 1.
+    int ReadCommands(std::vector<tagZRK_WEB_COMMAND>* commands, uint32_t* commandsStatus);
+    // The copy of the command of that id; 0 when there is none.
+    int ReadCommand(uint32_t id, tagZRK_WEB_COMMAND* command);
+    // The command that the query field "cid" names; 0 after answering the
+    // error page (404) with format, which takes the id ("Invalid command ID - %lu").
+    int GetCommandParam(tagZRK_HTTP_WEB_DATA* context, tagZRK_WEB_COMMAND* command, const char* format);
+    // Fills the state from the command's task, else from its last report.
+    void GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WEB_COMMAND_STATE* state);
+    // "Failed", "Completed", "Idle", "Running", "Paused", "Pending", "Canceled" or "INV".
+    static const char* GetTaskStatusName(uint32_t status);
+    // Runs one task-manager command as caller 0 with the pages' debug level
+    // and the start mode; 1 when the manager answered success in time, with
+    // the task id of the reply.
+    int CallTaskManager(uint32_t code, uint32_t value, uint32_t ms, uint32_t startMode, uint32_t* taskId);
 
     // ---- background web tasks (ZRK_ClsWebSrvTasks.cpp) --------------------
     // A new report task of the type (0 save a report file, 1 save into the
@@ -286,6 +354,34 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int SendReportFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
     int ServeCommand(tagZRK_HTTP_WEB_DATA* context, const char* name);
     void SetFrame(tagZRK_HTTP_WEB_DATA* context);
+    // ZRK_ClsWebSrvCommands.cpp: the command form and the options form.
+    int ShowCommandForm(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command, int adding);
+    // Applies the posted command form; 1, or 0 after answering the error
+    // page. The caller holds the configuration lock.
+    int UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
+    int ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
+    int UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
+    // The page telling that the server's account cannot reach network locations. 1.
+    int ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context);
+    // The command of "cid" in the user configuration (the caller holds the
+    // configuration lock); null after answering "Invalid command ID - %lu".
+    ZRK_ClsCommand* FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
+    // ZRK_ClsWebSrvRules.cpp (all under the configuration lock): the rule-
+    // editing copy of "cid" (null after answering format with the id), the
+    // rule form, a picker ("SELECT-CATEGORY", "SELECT-ATTRIBUTES",
+    // "SELECT-EXIF"), the rule form's requests and the picker commands.
+    ZRK_ClsCommand* FindRuleCommand(tagZRK_HTTP_WEB_DATA* context, const char* format, uint32_t* cid);
+    int ShowRuleForm(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
+                     int adding);
+    int ShowRulePicker(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
+                       const char* which, int adding);
+    int ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* copy, uint32_t cid, int adding);
+    int SelectRuleValue(tagZRK_HTTP_WEB_DATA* context, const char* which);
+    // ZRK_ClsWebSrvJobs.cpp: the job form; the job of "jid" (the caller
+    // holds the configuration lock; null after answering format with the id).
+    int ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding);
+    int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job);
+    ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
     // ZRK_ClsWebSrvLogin.cpp.
     int ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user);
     int CheckLogin(tagZRK_HTTP_WEB_DATA* context);
@@ -300,7 +396,9 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     ZRK_ConfigObj* m_options;
     const uint32_t m_taskDebugLevel = 0;
     ZRK_List<tagZRK_CLS_WEB_CMD*> m_commands; // named by the command, fixed after InitCommands
-    ZRK_List<ZRK_ClsCommand*> m_ruleCommands; // the rule pages' command copies (owned)
+    // The rule pages' command copies (owned), item id = command id; used
+    // under the configuration lock.
+    ZRK_List<ZRK_ClsCommand*> m_ruleCommands;
     ZRK_StdMutex m_tasksLock;
     ZRK_List<ZRK_WebTask*> m_webTasks ZRK_GUARDED_BY(m_tasksLock){0}; // owned; item id = task id
     WPQ_WebSessions m_sessions;

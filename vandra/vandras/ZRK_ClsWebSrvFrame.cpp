@@ -4,14 +4,19 @@
 
 #include "ZRK_Mutex.h"
 
+#include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraServer.h"
 #include "config/WPQ_Config.h"
+#include "config/ZRK_ClsConfigUser.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_DebugLog.h"
 
+#include <cstring>
 #include <string>
+
+#define REPORT ZRK_GetReportFunction("ZRK_ClsWebSrv", __LINE__)
 
 namespace
 {
@@ -120,4 +125,76 @@ int ZRK_ClsWebSrv::AddBackButton(tagZRK_HTTP_WEB_DATA* context, const char* labe
 {
     return context->reply->GetPage()->AddString("<button type='button' class='button' data-back>%s</button>",
                                                 WPQ_WebEscape::Html(label).c_str());
+}
+
+int ZRK_ClsWebSrv::AddPostIconButton(tagZRK_HTTP_WEB_DATA* context, const char* action, const char* icon,
+                                     const char* title)
+{
+    ZRK_HttpPage* page = context->reply->GetPage();
+    std::string label = WPQ_WebEscape::Html(title);
+    return page->AddString("<form class='inline' method='POST' action='%s'>", WPQ_WebEscape::Html(action).c_str()) &&
+           page->AddString("<input type='hidden' name='token' value='%s'>", context->session.token) &&
+           page->AddString("<button type='submit' class='icon' title='%s' aria-label='%s'><img src='%s' "
+                           "alt=''></button></form>",
+                           label.c_str(), label.c_str(), WPQ_WebEscape::Html(icon).c_str());
+}
+
+int ZRK_ClsWebSrv::AnswerFormError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text)
+{
+    ZRK_HttpPage* page = context->reply->GetPage();
+    context->reply->SetKind(ZRK_HTTP_REPLY_PAGE);
+    page->SetStatusCode(status);
+    page->OpenPage(nullptr);
+    int done = AddPageHeader(context) && page->AddText("<div class='message error_message standalone'>") &&
+               page->AddString("<p>%s</p>", text ? text : "") && page->AddText("<div class='toolbar'>") &&
+               AddBackButton(context, "Back") && page->AddText("</div></div>") && AddPageFooter(context);
+    return done ? 1 : 0;
+}
+
+int ZRK_ClsWebSrv::AnswerMessage(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* cssClass,
+                                 const char* link, const char* text)
+{
+    context->reply->SetKind(ZRK_HTTP_REPLY_PAGE);
+    context->reply->GetPage()->SetStatusCode(status);
+    AddMessage(context->reply->GetPage(), 200, cssClass, link, text);
+    return 1;
+}
+
+int ZRK_ClsWebSrv::AnswerConfirm(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action,
+                                 const char* line1, const char* line2)
+{
+    ZRK_HttpPage* page = context->reply->GetPage();
+    if (!page->OpenPage(title)) return 0;
+    int done = AddPageHeader(context) && AddFormStart(context, action) &&
+               page->AddText("<div class='message error_message standalone confirm'>") &&
+               page->AddString("<p>%s</p>", line1) && page->AddString("<p>%s</p>", line2) &&
+               page->AddText("<div class='toolbar'><button type='submit' class='button default'>Yes</button>") &&
+               AddBackButton(context, "No") && page->AddText("</div></div></form>") && AddPageFooter(context);
+    return done ? 1 : 0;
+}
+
+int ZRK_ClsWebSrv::SaveUserConfig()
+{
+    ZRK_MutexLock config(GetConfigLock());
+    if (m_userConfig->SaveConfig()) return 1;
+    REPORT(5, "Unable to save configuration.");
+    return 0;
+}
+
+std::vector<std::string> ZRK_ClsWebSrv::GetParams(ZRK_ConfigObj* fields, const char* name)
+{
+    std::vector<std::string> values;
+    if (!fields || !name) return values;
+    for (ZRK_Field* field = fields->GetFieldList()->GetHead(); field; field = field->GetNext()) {
+        if (field->GetName() && strcmp(field->GetName(), name) == 0)
+            values.emplace_back(field->GetValue() ? field->GetValue() : "", field->GetValueLength());
+    }
+    return values;
+}
+
+const char* ZRK_ClsWebSrv::RowClass(uint32_t index, uint32_t count, const char* middle)
+{
+    if (count == 1) return "qzr";
+    if (index == 0) return "fr";
+    return index + 1 == count ? "lr" : middle;
 }

@@ -12,7 +12,8 @@ var Vandra = (function () {
   // Polls an XML reply of this server every ms milliseconds and hands the
   // document to onXml; onXml returns false to stop. A reply that is no XML
   // means the session ended (the server sent the login page): the page
-  // reloads, which leads to the login.
+  // reloads, which leads to the login; so does a reply saying that the
+  // object polled is gone (404).
   function poll(url, ms, onXml) {
     var stopped = false;
     function once() {
@@ -20,7 +21,10 @@ var Vandra = (function () {
         .then(function (response) {
           var type = response.headers.get('Content-Type') || '';
           if (!response.ok || type.indexOf('xml') < 0) {
-            if (response.redirected || type.indexOf('html') >= 0) window.location.reload();
+            // A page whose object is gone (404) shows that when it is opened again.
+            if (response.redirected || response.status === 404 || type.indexOf('html') >= 0) {
+              window.location.reload();
+            }
             return null;
           }
           return response.text();

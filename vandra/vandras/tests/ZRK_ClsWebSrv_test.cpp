@@ -155,7 +155,7 @@ TEST_F(WebFixture, LoginLogoutAndTheSessionCookie)
     EXPECT_EQ(cookie.find("Secure"), std::string::npos); // plain HTTP here; the TLS test sees Secure
 
     HttpTestAnswer home = client.Get("/status");
-    EXPECT_EQ(home.status, 501); // the page comes with the status pages
+    EXPECT_EQ(home.status, 200);
     EXPECT_NE(home.body.find("class='header_menu'"), std::string::npos);
     EXPECT_NE(home.body.find(">admin<"), std::string::npos);
     EXPECT_EQ(home.body.find(id), std::string::npos); // never in a page
@@ -270,7 +270,7 @@ TEST_F(WebFixture, WithASessionEveryCommandAnswersAndChangesOnlyByPost)
     }
     EXPECT_EQ(reached, 6u);
     // The status of a mixed-case path is the same command.
-    EXPECT_EQ(client->Get("/STATUS").status, 501);
+    EXPECT_EQ(client->Get("/STATUS").status, 200);
     for (const char* name : kPostOnly) {
         HttpTestAnswer get = client->Get(std::string("/") + name + "?cid=1&jid=1&rid=1");
         EXPECT_EQ(get.status, 405) << name;
@@ -286,6 +286,10 @@ TEST_F(WebFixture, FormsNeedTheTokenOfTheSessionAndComeFromThisServer)
     auto client = Login(kAdmin, kAdminPassword, &token);
     auto second = Login(kAdmin, kAdminPassword, &other);
     ASSERT_NE(token, other); // every session has its own
+    // The same length as the token, differing only in its last character.
+    std::string near = token;
+    ASSERT_FALSE(near.empty());
+    near.back() = near.back() == '0' ? '1' : '0';
     struct Case {
         std::string form;
         std::vector<std::string> headers;
@@ -294,11 +298,11 @@ TEST_F(WebFixture, FormsNeedTheTokenOfTheSessionAndComeFromThisServer)
         {"", {}, 403},
         {"token=", {}, 403},
         {"token=" + other, {}, 403},
-        {"token=" + token.substr(0, 31) + "0", {}, 403},
+        {"token=" + near, {}, 403},
         {"token=" + token, {"Origin: http://evil.example"}, 403},
         {"token=" + token, {"Origin: http://127.0.0.1:1"}, 403},
-        {"token=" + token, {}, 501},
-        {"token=" + token, {"Origin: " + m_base}, 501},
+        {"token=" + token, {}, 303},
+        {"token=" + token, {"Origin: " + m_base}, 303},
     };
     for (const auto& c : cases) {
         HttpTestAnswer answer = client->Post("/stop_all_commands", c.form, c.headers);
@@ -317,14 +321,14 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
     std::string token;
     auto viewer = Login("viewer", "viewer-pw", &token);
     EXPECT_EQ(viewer->Get("/view_reports").status, 501);      // viewing reports: allowed
-    EXPECT_EQ(viewer->Get("/stop_all_commands").status, 501); // a page without a change
+    EXPECT_EQ(viewer->Get("/stop_all_commands").status, 200); // a page without a change
     HttpTestAnswer denied = viewer->Post("/stop_all_commands", "token=" + token);
     EXPECT_EQ(denied.status, 403);
     EXPECT_NE(denied.body.find("Permission to"), std::string::npos);
     auto nobody = Login("nobody", "nobody-pw");
     EXPECT_EQ(nobody->Get("/view_reports").status, 403);
     EXPECT_EQ(nobody->Get("/reports/x.csv").status, 403);
-    EXPECT_EQ(nobody->Get("/status").status, 501);
+    EXPECT_EQ(nobody->Get("/status").status, 200);
     // Rights change at once; a user deleted meanwhile has no session any more.
     {
         ZRK_MutexLock config(m_core.ConfigLock());
@@ -332,7 +336,7 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
         ASSERT_TRUE(m_core.User()->GetUserList()->GetUser(m_viewerId, &user));
         user->SetPermissions(ZRK_PERMISSION_VIEW_REPORTS | ZRK_PERMISSION_CONTROL_COMMANDS);
     }
-    EXPECT_EQ(viewer->Post("/stop_all_commands", "token=" + token).status, 501);
+    EXPECT_EQ(viewer->Post("/stop_all_commands", "token=" + token).status, 303);
     {
         ZRK_MutexLock config(m_core.ConfigLock());
         ASSERT_TRUE(m_core.User()->GetUserList()->DeleteUser("viewer"));

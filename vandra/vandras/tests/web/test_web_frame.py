@@ -77,7 +77,7 @@ class Frame(webtest.WebTestCase):
         self.assertEqual(http.post('/stop_all_commands')[0], 403)
         self.assertEqual(http.post('/stop_all_commands', {'token': '1' * 32})[0], 403)
         self.assertEqual(http.post('/stop_all_commands', {'token': token}, {'Origin': 'https://evil.example'})[0], 403)
-        self.assertEqual(http.post('/stop_all_commands', {'token': token})[0], 501)  # the page's own form passes
+        self.assertEqual(http.post('/stop_all_commands', {'token': token})[0], 303)  # the page's own form passes
         # A page of another site that posts a form here: the browser sends no
         # session cookie with it (SameSite=Strict), so it only finds the login.
         attack = ("data:text/html,<form method='POST' action='%s/stop_all_commands'>"

@@ -41,7 +41,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from vandras_server import VandrasServer  # noqa: E402
 
 from selenium import webdriver
-from selenium.common.exceptions import TimeoutException
+from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -251,7 +251,9 @@ class WebTestCase(unittest.TestCase):
 
     def wait(self, condition, seconds=30, message='condition'):
         try:
-            return WebDriverWait(self.driver, seconds, poll_frequency=0.1).until(lambda d: condition())
+            # An element that a reload replaced meanwhile is looked for again.
+            return WebDriverWait(self.driver, seconds, poll_frequency=0.1,
+                                 ignored_exceptions=(StaleElementReferenceException,)).until(lambda d: condition())
         except TimeoutException:
             self.fail('timed out waiting for ' + message + ' on ' + self.driver.current_url)
 

@@ -1,0 +1,41 @@
+// The list of periodic jobs ("periodic_jobs"): keeps each job's status (its
+// next start) current by polling the XML reply "get_jobs_status" with the
+// session cookie. Another set of jobs, or a reply this script cannot read,
+// reloads the page.
+'use strict';
+
+document.addEventListener('DOMContentLoaded', function () {
+  var caption = document.getElementById('jobs_caption');
+  if (!caption) return;
+  var count = caption.getAttribute('data-jcount');
+
+  function update(doc) {
+    var root = doc.documentElement;
+    if (!root || root.nodeName !== 'jobs') throw new Error('not a job list');
+    Vandra.setTime(doc);
+    if (root.getAttribute('jcount') !== count) {
+      window.location.reload();
+      return false;
+    }
+    var jobs = root.getElementsByTagName('job');
+    for (var i = 0; i < jobs.length; i++) {
+      var row = document.querySelector('#periodic_jobs tr[jid="' + jobs[i].getAttribute('id') + '"]');
+      if (!row || row.getAttribute('data-enabled') !== jobs[i].getAttribute('enabled')) {
+        window.location.reload();
+        return false;
+      }
+      var cell = row.querySelector('td.status');
+      if (cell.textContent !== jobs[i].textContent) cell.textContent = jobs[i].textContent;
+    }
+    return true;
+  }
+
+  Vandra.poll('get_jobs_status', 1000, function (doc) {
+    try {
+      return update(doc);
+    } catch (e) {
+      window.location.reload();
+      return false;
+    }
+  });
+});
