@@ -244,8 +244,16 @@ int ZRK_ClsManager::StartProcess()
 int ZRK_ClsManager::Pause()
 {
     if (m_processStatus.load() != ZRK_STATUS_RUNNING) return 0;
-    m_scanner.Pause();
-    return 1;
+    if (!m_actionStage.load()) {
+        m_scanner.Pause();
+        // The walk may have ended and the action begun meanwhile.
+        if (!m_actionStage.load()) return 1;
+        m_scanner.Continue();
+    }
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                              "The file action of %s cannot be paused; stop it instead.",
+                                              m_command.GetName());
+    return 0;
 }
 
 int ZRK_ClsManager::Continue()

@@ -15,7 +15,8 @@
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
 // command; StartProcess starts it on the manager's thread (status 11 until the
-// run ends, also while paused); Pause/Continue suspend and resume the scanner;
+// run ends, also while paused); Pause/Continue suspend and resume the scanner
+// (the file action that follows the walk cannot pause: Pause answers 0 then);
 // StopProcess(1) cancels, StopProcess(0) collects a run that ended. After the
 // run GetProcessStatus gives 1 (completed), 22 (completed with errors in the
 // process log), 17 (canceled), 24 (aborted: no input could be read; the status
