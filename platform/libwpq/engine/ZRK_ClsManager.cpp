@@ -537,6 +537,7 @@ void ZRK_ClsManager::FillReportHeader()
     ZRK_FormatLocalTime(now, text, sizeof text);
     m_report.SetTime(text);
     if (ZRK_GetHostName(text, sizeof text)) m_report.SetHostName(text);
+    if (ZRK_GetUserName(text, sizeof text)) m_report.SetUserName(text); // the account the run reads as
     m_report.SetCommandName(m_command.GetName());
     m_report.SetReportTitle(m_command.GetReportTitle()[0] ? m_command.GetReportTitle() : m_command.GetName());
     m_report.SetPluginName(m_module.GetModuleName());
@@ -558,6 +559,8 @@ void ZRK_ClsManager::FillResults()
     m_report.SetTotalSpace(m_totalSpace.load());
     m_report.SetProcessedFiles(m_processedFiles.load());
     m_report.SetProcessedSpace(m_processedSpace.load());
+    m_report.SetProcessTime(m_processTime.load());
+    m_report.SetFilesPerSec(m_filesPerSec.load());
     ZRK_ConfigObj* r = m_report.GetResults();
     r->Clear();
     r->AddField("TotalDirs", m_totalDirs.load(), 0);
