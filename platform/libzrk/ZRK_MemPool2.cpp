@@ -128,10 +128,10 @@ int ZRK_MemPool2::GetReleasedBuffer(uint32_t length, unsigned char** block)
     for (auto* item = list->GetHead(); item; item = item->GetNext()) {
         ReleasedPage* page = item->GetValue();
         for (uint32_t slot = 0; slot < kSlots; ++slot) {
-            unsigned char* candidate = page->slots[slot];
+            unsigned char* candidate = page->blocks[slot];
             if (!candidate || StoredLength(candidate) < length) continue;
             *block = candidate;
-            page->slots[slot] = nullptr;
+            page->blocks[slot] = nullptr;
             if (--page->entryCount == 0) {
                 list->DeleteListItem(item);
                 ZRK_HeapFree(page);
@@ -204,8 +204,8 @@ int ZRK_MemPool2::ReleaseBuffer(void* block)
         return 0;
     }
     for (uint32_t slot = 0; slot < kSlots; ++slot) {
-        if (page->slots[slot]) continue;
-        page->slots[slot] = static_cast<unsigned char*>(block);
+        if (page->blocks[slot]) continue;
+        page->blocks[slot] = static_cast<unsigned char*>(block);
         ++page->entryCount;
         m_allocatedLength -= length;
         return 1;

@@ -101,6 +101,21 @@ int ZRK_GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* err)
     return 1;
 }
 
+int ZRK_GetMemoryUsage(uint64_t* resident, uint64_t* virtualSize, uint32_t* err)
+{
+    // Pages: the whole size first, then the resident ones.
+    std::ifstream in("/proc/self/statm");
+    uint64_t sizePages = 0, residentPages = 0;
+    if (!in || !(in >> sizePages >> residentPages)) {
+        if (err) *err = in ? ZRK_ERR_BAD_FORMAT : ZRK_ErrorFromErrno();
+        return 0;
+    }
+    const uint64_t page = uint64_t(sysconf(_SC_PAGESIZE));
+    if (resident) *resident = residentPages * page;
+    if (virtualSize) *virtualSize = sizePages * page;
+    return 1;
+}
+
 int ZRK_GetExeFileName(char* buffer, uint32_t size)
 {
     if (!buffer || size == 0) return 0;

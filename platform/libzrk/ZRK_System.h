@@ -30,6 +30,10 @@ uint32_t ZRK_GetCpuCount();
 // work without swapping (MemAvailable). 1 on success; 0 with err when the
 // kernel's figures cannot be read.
 int ZRK_GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* err);
+// This process's memory in bytes: what it holds in physical memory (resident)
+// and its whole address space (virtualSize); either may be null. 1 on
+// success; 0 with err when the kernel's figures cannot be read.
+int ZRK_GetMemoryUsage(uint64_t* resident, uint64_t* virtualSize, uint32_t* err);
 // The full path of the running program. 0 when it cannot be read or does not fit.
 int ZRK_GetExeFileName(char* buffer, uint32_t size);
 // 1: the desktop's own style draws the widgets (always so on this system, so

@@ -10,6 +10,7 @@
 // worker). The stop event is the only signal from another thread: a section
 // whose classification is running when it is set ends within 100 ms and is
 // left out.
+#include "writers/WPQ_SummarySections.h"
 #include "ZRK_ClsStats.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
@@ -27,27 +28,6 @@ class ZRK_ClsReport;
 class ZRK_ClsResultsGroup;
 class ZRK_Event;
 struct tagZRK_CLS_CATEGORY;
-
-// Section flags of a summary (the flags argument of Init).
-enum : uint32_t {
-    ZRK_SUMMARY_EXT_SPACE = 0x1,
-    ZRK_SUMMARY_EXT_FILES = 0x2,
-    ZRK_SUMMARY_CATEGORY_CHART = 0x4,
-    ZRK_SUMMARY_CREATED_YEAR_SPACE = 0x10,
-    ZRK_SUMMARY_CREATED_YEAR_FILES = 0x20,
-    ZRK_SUMMARY_MODIFIED_YEAR_SPACE = 0x40,
-    ZRK_SUMMARY_MODIFIED_YEAR_FILES = 0x80,
-    ZRK_SUMMARY_ACCESSED_YEAR_SPACE = 0x100,
-    ZRK_SUMMARY_ACCESSED_YEAR_FILES = 0x200,
-    ZRK_SUMMARY_USER_SPACE = 0x400,
-    ZRK_SUMMARY_USER_FILES = 0x800,
-    ZRK_SUMMARY_CREATED_DAYS_SPACE = 0x1000,
-    ZRK_SUMMARY_CREATED_DAYS_FILES = 0x2000,
-    ZRK_SUMMARY_MODIFIED_DAYS_SPACE = 0x4000,
-    ZRK_SUMMARY_MODIFIED_DAYS_FILES = 0x8000,
-    ZRK_SUMMARY_ACCESSED_DAYS_SPACE = 0x10000,
-    ZRK_SUMMARY_ACCESSED_DAYS_FILES = 0x20000,
-};
 
 // Value kinds of a category list.
 enum : uint32_t {

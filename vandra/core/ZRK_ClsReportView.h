@@ -31,6 +31,7 @@
 #include "ZRK_String.h"
 
 #include <cstdint>
+#include <string>
 
 class WPQ_Config;
 class ZRK_CatList;
@@ -142,6 +143,12 @@ class ZRK_ClsReportView : public ZRK_Object
     // The label of one slice (the name shortened to 42 characters) into buf;
     // 1 when it fit.
     int BuildChartLabel(const char* name, uint32_t type, uint64_t value, double percent, char* buf, uint32_t size);
+    // The one form of a slice label by the type: "<size> - <name>",
+    // "<percent> of Disk Space - <name>", "<count> File(s) - <name>",
+    // "<percent> of Files - <name>", the name alone for another type; the
+    // name shortened to maxNameLength characters (0: whole).
+    static std::string FormatChartLabel(const char* name, uint32_t type, uint64_t value, double percent,
+                                        uint32_t maxNameLength);
     // The series of one selected history chart: the chart of that id when it
     // is selected, else the first selected chart. Each point is a report's
     // files (files not 0) or megabytes (0), named "<date> <time>"; min, max
@@ -167,6 +174,13 @@ class ZRK_ClsReportView : public ZRK_Object
     // counts; suffix follows every value (" MB", " Files"). 1 also when the
     // series cannot be built (nothing drawn); 0 when drawing fails.
     int AddHistoryLineChart(uint32_t chartId, uint32_t files, const char* suffix, ZRK_PdfDocument* doc);
+    // The two pies of the hosts (analysisType 0) or users (1) analysis on
+    // doc: disk space and file counts per selected host or user, zero values
+    // left out; source names the failure messages. 1 when both were drawn.
+    int AddAnalysisPies(uint32_t analysisType, ZRK_PdfDocument* doc, const char* source);
+    // The page texts of an analysis report: its name and today's date at the
+    // top, the product and the vendor at the bottom.
+    static void SetReportPageTexts(ZRK_PdfDocument* doc, WPQ_Config* config, const char* name);
     // Print the selected hosts' and users' totals to standard output; 1 when
     // the totals could be built.
     int ShowHosts();

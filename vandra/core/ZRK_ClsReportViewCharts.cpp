@@ -81,23 +81,31 @@ int ZRK_ClsReportView::BuildChartData(uint32_t analysisType, uint32_t type, ZRK_
 int ZRK_ClsReportView::BuildChartLabel(const char* name, uint32_t type, uint64_t value, double percent, char* buf,
                                        uint32_t size)
 {
-    char shortName[ZRK_NAME_SIZE];
-    ZRK_BuildShortName(name ? name : "", 42, shortName, sizeof shortName);
+    return ZRK_StrnCpy(buf, FormatChartLabel(name, type, value, percent, 42).c_str(), size);
+}
+
+std::string ZRK_ClsReportView::FormatChartLabel(const char* name, uint32_t type, uint64_t value, double percent,
+                                                uint32_t maxNameLength)
+{
+    std::string shown = name ? name : "";
+    if (maxNameLength) {
+        char shortName[ZRK_NAME_SIZE];
+        ZRK_BuildShortName(shown.c_str(), maxNameLength, shortName, sizeof shortName);
+        shown = shortName;
+    }
     char text[ZRK_NAME_SIZE];
     switch (type) {
-    case ZRK_CHART_SPACE:
-        ZRK_FormatSize(value, text, sizeof text);
-        return ZRK_Format(buf, size, "%s - %s", text, shortName);
+    case ZRK_CHART_SPACE: ZRK_FormatSize(value, text, sizeof text); return std::string(text) + " - " + shown;
     case ZRK_CHART_SPACE_PERCENT:
         ZRK_FormatPercent(percent, text, sizeof text);
-        return ZRK_Format(buf, size, "%s of Disk Space - %s", text, shortName);
+        return std::string(text) + " of Disk Space - " + shown;
     case ZRK_CHART_FILES:
         ZRK_FormatCount(value, text, sizeof text);
-        return ZRK_Format(buf, size, "%s File%s - %s", text, value == 1 ? "" : "s", shortName);
+        return std::string(text) + (value == 1 ? " File - " : " Files - ") + shown;
     case ZRK_CHART_FILES_PERCENT:
         ZRK_FormatPercent(percent, text, sizeof text);
-        return ZRK_Format(buf, size, "%s of Files - %s", text, shortName);
-    default: return ZRK_StrnCpy(buf, shortName, size);
+        return std::string(text) + " of Files - " + shown;
+    default: return shown;
     }
 }
 

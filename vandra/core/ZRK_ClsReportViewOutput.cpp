@@ -42,8 +42,13 @@ const CategoryReport kUsers = {
     "Users Analysis Report",     "Number of Files Per User", "ZRK_ClsReportView::SaveUsersReport", "users", "User Name",
     "Disk Space Usage Per User", "Number of Files Per User"};
 
-// The four page texts every analysis report carries.
-void SetPageTexts(ZRK_PdfDocument* doc, WPQ_Config* config, const char* name)
+const char* ProductName(WPQ_Config* config)
+{
+    return config ? config->GetProductName() : "";
+}
+} // namespace
+
+void ZRK_ClsReportView::SetReportPageTexts(ZRK_PdfDocument* doc, WPQ_Config* config, const char* name)
 {
     char date[ZRK_DATE_SIZE] = "";
     ZRK_GetDateStringEx(date, sizeof date, "-");
@@ -52,12 +57,6 @@ void SetPageTexts(ZRK_PdfDocument* doc, WPQ_Config* config, const char* name)
     doc->SetFooterLeft(config ? config->GetProductName() : "");
     doc->SetFooterRight(WPQ_Escape::Printable(config ? config->GetReportVendorInfo() : "").c_str());
 }
-
-const char* ProductName(WPQ_Config* config)
-{
-    return config ? config->GetProductName() : "";
-}
-} // namespace
 
 int ZRK_ClsReportView::SaveHostsReport(WPQ_Config* config, const char* file)
 {
@@ -74,7 +73,7 @@ int ZRK_ClsReportView::SaveCategoryReport(WPQ_Config* config, const char* file, 
     const bool hosts = analysisType == ZRK_ANALYSIS_HOSTS;
     const CategoryReport& r = hosts ? kHosts : kUsers;
     ZRK_PdfDocument doc;
-    SetPageTexts(&doc, config, r.name);
+    SetReportPageTexts(&doc, config, r.name);
     if (!doc.Init(0, r.initTitle, ProductName(config), kKeywords)) {
         REPORT(5, "%s: Cannot init PDF document.", r.source);
         return 0;
@@ -115,6 +114,18 @@ int ZRK_ClsReportView::SaveCategoryReport(WPQ_Config* config, const char* file, 
             return 0;
         }
     }
+    if (!AddAnalysisPies(analysisType, &doc, r.source)) return 0;
+    if (!ZRK_SavePdfReport(&doc, file)) {
+        REPORT(5, "%s: Cannot save PDF document - %s", r.source, file ? file : "");
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_ClsReportView::AddAnalysisPies(uint32_t analysisType, ZRK_PdfDocument* doc, const char* source)
+{
+    const bool hosts = analysisType == ZRK_ANALYSIS_HOSTS;
+    const CategoryReport& r = hosts ? kHosts : kUsers;
     const struct {
         uint32_t type;
         const char* title;
@@ -126,19 +137,15 @@ int ZRK_ClsReportView::SaveCategoryReport(WPQ_Config* config, const char* file, 
         uint64_t total = 0;
         if (!(hosts ? BuildChartDataHosts(p.type, &series, &total) : BuildChartDataUsers(p.type, &series, &total)))
             return 0;
-        ZRK_PdfPieChart pie(&doc, p.title, p.kind, 0, 0);
+        ZRK_PdfPieChart pie(doc, p.title, p.kind, 0, 0);
         for (auto* item = series.GetHead(); item; item = item->GetNext())
             if (item->GetValue() &&
                 !pie.AddValue(WPQ_Escape::Printable(item->GetName()).c_str(), double(item->GetValue()), 0))
                 return 0;
         if (!pie.Close()) {
-            REPORT(5, "%s: Cannot close PDF chart", r.source);
+            REPORT(5, "%s: Cannot close PDF chart", source ? source : r.source);
             return 0;
         }
-    }
-    if (!ZRK_SavePdfReport(&doc, file)) {
-        REPORT(5, "%s: Cannot save PDF document - %s", r.source, file ? file : "");
-        return 0;
     }
     return 1;
 }
@@ -146,7 +153,7 @@ int ZRK_ClsReportView::SaveCategoryReport(WPQ_Config* config, const char* file, 
 int ZRK_ClsReportView::SaveHistoryReport(WPQ_Config* config, uint32_t chartId, const char* file)
 {
     ZRK_PdfDocument doc;
-    SetPageTexts(&doc, config, "History Analysis Report");
+    SetReportPageTexts(&doc, config, "History Analysis Report");
     if (!doc.Init(1, "Number of Files History", ProductName(config), kKeywords)) {
         REPORT(5, "ZRK_ClsReportView::SaveHistoryReport: Cannot init PDF document.");
         return 0;

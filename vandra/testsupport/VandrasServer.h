@@ -9,12 +9,16 @@
 //   ... connect to 127.0.0.1:server.Port() or server.LocalSocket() ...
 //   EXPECT_EQ(server.Stop(), 0);                 // SIGTERM, the exit code
 //
-// Every server of a test program presents the same certificate (made once,
-// copied into each home), so the clients' pins in known_servers stay valid
-// whatever port a server gets. The test's own VANDRA_HOME is not touched.
+// Every server presents the same certificate, copied into each home: the one
+// kept beside the clients' pins (known_servers in the test's VANDRA_HOME), made
+// by the first process that needs it. The pins then stay valid whatever port
+// a server gets, also a port that a server of another test process (run in
+// parallel or earlier) had. Nothing else of the test's VANDRA_HOME is touched.
 //
 // Used by the server's tests and by the tests of the programs that talk to
 // it (command line, web). One object per server; not thread-safe.
+#include "ZRK_Home.h"
+#include "ZRK_NetKnownHosts.h"
 #include "ZRK_NetTlsContext.h"
 
 #include <cerrno>
@@ -31,6 +35,7 @@
 #include <poll.h>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -270,21 +275,45 @@ class VandrasServer
         return tmp && *tmp == '/' ? tmp : "/tmp";
     }
 
-    // One certificate for every server of the process.
+    // The certificate every server presents (see above).
     void CopyCertificate()
     {
-        static std::string cert, key;
-        if (cert.empty()) {
-            std::string dir = ScratchBase() + "/vandras-cert-" + std::to_string(getpid());
-            mkdir(dir.c_str(), 0700);
-            cert = dir + "/" ZRK_SERVER_CERT_FILE;
-            key = dir + "/" ZRK_SERVER_KEY_FILE;
-            uint32_t err = 0;
-            if (!ZRK_NetTlsContext::MakeSelfSigned(cert.c_str(), key.c_str(), "vandras-test", &err)) cert.clear();
+        static const std::string dir = SharedCertificate();
+        if (dir.empty() || m_base.empty()) return;
+        Shell("cp '" + dir + "/" ZRK_SERVER_CERT_FILE "' '" + dir + "/" ZRK_SERVER_KEY_FILE "' '" + m_home +
+              "/'; chmod 600 '" + m_home + "/" ZRK_SERVER_KEY_FILE "'");
+    }
+
+    // The folder of the shared certificate beside the pins file, made when
+    // missing. It is written aside and renamed into place whole, so that
+    // processes that race all end up with the winner's. "" on failure.
+    static std::string SharedCertificate()
+    {
+        char pins[4096];
+        uint32_t err = 0;
+        if (!ZRK_GetConfigFile(ZRK_KNOWN_SERVERS_FILE, pins, sizeof pins, &err)) return "";
+        std::string path = pins;
+        const std::string dir = path.substr(0, path.rfind('/')) + "/vandras-test-certificate";
+        const std::string key = dir + "/" ZRK_SERVER_KEY_FILE;
+        struct stat st;
+        if (stat(key.c_str(), &st) == 0) return dir;
+        std::string temp = dir + ".XXXXXX";
+        std::vector<char> buffer(temp.begin(), temp.end());
+        buffer.push_back(0);
+        if (!mkdtemp(buffer.data())) return "";
+        temp = buffer.data();
+        int made = ZRK_NetTlsContext::MakeSelfSigned((temp + "/" ZRK_SERVER_CERT_FILE).c_str(),
+                                                     (temp + "/" ZRK_SERVER_KEY_FILE).c_str(), "vandras-test", &err);
+        if (made && rename(temp.c_str(), dir.c_str()) == 0) {
+            // Pins of other certificates (of older runs) would refuse it:
+            // dropped under the pins file's own lock.
+            int fd = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (fd >= 0 && flock(fd, LOCK_EX) == 0) unlink(path.c_str());
+            if (fd >= 0) close(fd);
+        } else {
+            Shell("rm -rf '" + temp + "'");
         }
-        if (cert.empty() || m_base.empty()) return;
-        Shell("cp '" + cert + "' '" + m_home + "/'; cp '" + key + "' '" + m_home + "/'; chmod 600 '" + m_home +
-              "/" ZRK_SERVER_KEY_FILE "'");
+        return stat(key.c_str(), &st) == 0 ? dir : "";
     }
 
     bool OpenNotifySocket()

@@ -64,6 +64,7 @@
 #include "http/ZRK_HttpServer.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ class ZRK_SearchRule;
 class ZRK_VandraCtrl;
 class ZRK_WebTask;
 class ZRK_WebTaskReport;
+class ZRK_ClsReport;
+class ZRK_ClsReportView;
+class ZRK_ClsResultsClass;
+class ZRK_ClsResultsGroup;
+struct ZRK_WebChartValue;
 struct tagZRK_HTTP_WEB_DATA;
 
 // A web command's handler: 1 when it filled the reply (a page, a message,
@@ -152,6 +158,17 @@ struct tagZRK_WEB_COMMAND_STATE {
     char statusName[ZRK_NAME_SIZE] = "NA";
 };
 
+// The filter of the report list as its forms carry it ("reports_mode",
+// "filter_active", "filter_mode", "filter_value"): the reports mode (0 the
+// report store, 1 the SQL report database), whether it filters, the field of
+// the report index and the value the field contains.
+struct ZRK_WebReportFilter {
+    uint32_t reportsMode = 0;
+    int active = 0;
+    uint32_t field = 0;
+    std::string value;
+};
+
 class ZRK_ClsWebSrv : public ZRK_HttpServer
 {
   public:
@@ -216,8 +233,9 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // A token form whose button is a picture ("resources/..."; tool columns):
     // title is the tooltip and the button's accessible name.
     int AddPostIconButton(tagZRK_HTTP_WEB_DATA* context, const char* action, const char* icon, const char* title);
-    // Saves the user configuration, taking the configuration lock (a caller
-    // may hold it already). 1; 0 when the file cannot be written (reported).
+    // Saves the user configuration through the controller (its lock, which a
+    // caller may hold already, then the space monitors' list). 1; 0 when the
+    // file cannot be written (reported).
     int SaveUserConfig();
     // The text of a query or form field (whole; bytes), or def.
     static std::string GetParam(ZRK_ConfigObj* fields, const char* name, const char* def = "");
@@ -315,8 +333,37 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int ViewReport(tagZRK_HTTP_WEB_DATA* context);
     int DeleteReport(tagZRK_HTTP_WEB_DATA* context);
     int DeleteReports(tagZRK_HTTP_WEB_DATA* context);
-    // Report analysis pages.
+    // The label of a slice of the report and analysis charts by the chart
+    // mode (0 size, 1 share of the disk space, 2 file count, 3 share of the
+    // files; the name alone otherwise), with the name whole.
+    static std::string BuildChartLabel(const char* name, uint32_t chartMode, uint64_t value, double share);
+    // One slice per group, then per category, zero ones included: its share
+    // of the total space (modes 0 and 1) or files (the others), labelled by
+    // BuildChartLabel. Either list may be null.
+    static void BuildGroupChartData(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* categories,
+                                    uint64_t totalSpace, uint32_t totalFiles, uint32_t chartMode,
+                                    std::vector<ZRK_WebChartValue>* slices);
+    // Report analysis pages (ZRK_ClsWebSrvAnalysis.cpp). The pages work on a
+    // view of the report store, which the caller holds (Holder).
     int AnalyzeReports(tagZRK_HTTP_WEB_DATA* context);
+    int AnalyzeHosts(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode);
+    int AnalyzeUsers(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode);
+    int AnalyzeHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode);
+    // The slices of the hosts (analysisType 0) or users (1) pie: each
+    // selected host's or user's share, labelled with its whole name. 0 for
+    // another type (reported) or when the series cannot be built.
+    static int BuildChartData(ZRK_ClsReportView* view, uint32_t analysisType, uint32_t chartMode,
+                              std::vector<ZRK_WebChartValue>* slices);
+    // The check boxes of the view's command labels and input folders (and
+    // hosts with withHosts); each box posts the form.
+    int AddAnalysisFilters(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, int withHosts);
+    int AddHostsTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t height);
+    int AddUsersTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view);
+    // The PDF files of the analyses; 1/0 (reported).
+    int DoSaveAnalysisReportHosts(ZRK_ClsReportView* view, const char* path);
+    int DoSaveAnalysisReportUsers(ZRK_ClsReportView* view, const char* path);
+    // The history of the posted "cid" (the first selected chart without one).
+    int DoSaveAnalysisReportHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, const char* path);
     // Settings pages.
     int ShowSettings(tagZRK_HTTP_WEB_DATA* context);
     int BackupConfig(tagZRK_HTTP_WEB_DATA* context);
@@ -366,6 +413,42 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // The command of "cid" in the user configuration (the caller holds the
     // configuration lock); null after answering "Invalid command ID - %lu".
     ZRK_ClsCommand* FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
+    // ZRK_ClsWebSrvReports.cpp: the report list's filter and forms, the report page.
+    static ZRK_WebReportFilter ReadReportFilter(ZRK_ConfigObj* form);
+    // The four hidden fields of the filter.
+    int AddReportFilterFields(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter);
+    // The ids of the reports the filter selects, newest first; 0 when the
+    // index cannot be read.
+    int FilterReportIds(const ZRK_WebReportFilter& filter, std::vector<uint32_t>* ids);
+    int ShowAnalyzeReportsForm(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter);
+    int ConfirmDeleteReports(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter);
+    // Commands whose last report was deleted show no results any more.
+    void ForgetLastReports(const std::set<uint32_t>& deleted);
+    // The page of a report of the store, which the caller holds (the report
+    // is the store's); ref is the command the Close button leads to.
+    int ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* report, uint32_t rid, uint32_t rm, const char* ref);
+    // ZRK_ClsWebSrvAnalysis.cpp.
+    // The posted check boxes into the view's Selected flags.
+    static void ApplyAnalysisSelection(ZRK_ConfigObj* form, ZRK_ClsReportView* view);
+    int AnalyzeCategories(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type, uint32_t chartMode);
+    // The form of an analysis page, posting back to its view.
+    int AddAnalysisFormStart(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type);
+    // Writes the PDF of the analysis into the reports folder and answers with its link.
+    int SaveAnalysisReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type);
+    int DoSaveAnalysisReport(ZRK_ClsReportView* view, uint32_t type, const char* path);
+    // ZRK_ClsWebSrvSettings.cpp: a settings form opens with the title and
+    // posts to action; it closes with Save and Cancel.
+    int OpenSettingsForm(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action);
+    int CloseSettingsForm(tagZRK_HTTP_WEB_DATA* context);
+    // After a change of the administrative login: every session of the old
+    // login ends; this browser, when it was one of them, gets a new session.
+    void KeepOnlyThisSession(tagZRK_HTTP_WEB_DATA* context, const char* oldUser, const char* newUser);
+    // The page that offers the test of a saved connection (Yes posts to action).
+    int OfferTest(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action, const char* line1,
+                  const char* line2);
+    // The answer of a connection test: text (HTML) and the reason of a
+    // failure (plain text, without secrets).
+    int AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success, const char* text, const std::string& reason);
     // ZRK_ClsWebSrvRules.cpp (all under the configuration lock): the rule-
     // editing copy of "cid" (null after answering format with the id), the
     // rule form, a picker ("SELECT-CATEGORY", "SELECT-ATTRIBUTES",

@@ -175,10 +175,9 @@ int ZRK_ClsWebSrv::AnswerConfirm(tagZRK_HTTP_WEB_DATA* context, const char* titl
 
 int ZRK_ClsWebSrv::SaveUserConfig()
 {
-    ZRK_MutexLock config(GetConfigLock());
-    if (m_userConfig->SaveConfig()) return 1;
-    REPORT(5, "Unable to save configuration.");
-    return 0;
+    // The controller's save, as for the control protocol: the file holds the
+    // space monitors too, so it also waits for the monitor thread's list.
+    return m_controller->SaveUserConfig();
 }
 
 std::vector<std::string> ZRK_ClsWebSrv::GetParams(ZRK_ConfigObj* fields, const char* name)

@@ -1,5 +1,10 @@
 #include "analysis/WPQ_CategoryNamer.h"
 
+#include "analysis/WPQ_CategoryTable.h"
+
+#include <algorithm>
+#include <cctype>
+
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "base/WPQ_FileAttributes.h"
@@ -167,6 +172,73 @@ int WPQ_CategoryNamer::GetDaysAgo(uint32_t mode, const char* name, int64_t* days
     if (end == rest || value < 0 || strcmp(end, " Days Ago") != 0) return 0;
     *days = older ? value + 1 : value;
     return 1;
+}
+
+int WPQ_CategoryNamer::GetScaleOrder(uint32_t mode, const char* name, int64_t* order)
+{
+    if (!name || !order) return 0;
+    auto after = [name](const char* word) -> const char* {
+        size_t n = strlen(word);
+        return strncmp(name, word, n) == 0 && name[n] == ' ' ? name + n + 1 : nullptr;
+    };
+    switch (mode) {
+    case 2:
+        for (size_t i = 0; i < sizeof kSizes / sizeof kSizes[0]; ++i)
+            if (strcmp(name, kSizes[i].text) == 0) return *order = int64_t(i), 1;
+        return 0;
+    case 4:
+    case 5:
+    case 6: {
+        const char* rest = after(kTimeWords[mode - 4]);
+        if (!rest) return 0;
+        if (strcmp(rest, "in the Future") == 0) return *order = -1, 1;
+        for (size_t i = 0; i < sizeof kAges / sizeof kAges[0]; ++i)
+            if (strcmp(rest, kAges[i].text) == 0) return *order = int64_t(i), 1;
+        return 0;
+    }
+    case 7:
+    case 8:
+    case 9: {
+        const char* rest = after(kTimeWords[mode - 7]);
+        if (!rest || strlen(rest) != 8 || rest[3] != '-') return 0;
+        for (int m = 0; m < 12; ++m)
+            if (strncmp(rest, kMonths[m], 3) == 0) return *order = int64_t(atoi(rest + 4)) * 12 + m, 1;
+        return 0;
+    }
+    case 10:
+    case 11:
+    case 12: return GetDaysAgo(mode, name, order);
+    case 17:
+    case 18:
+    case 19: {
+        const char* rest = after(kTimeWords[mode - 17]);
+        if (!rest) return 0;
+        // "Before 1990" lies before 1990, "After 2030" after 2030.
+        if (strncmp(rest, "Before ", 7) == 0) return *order = int64_t(atoi(rest + 7)) * 2 - 1, 1;
+        if (strncmp(rest, "After ", 6) == 0) return *order = int64_t(atoi(rest + 6)) * 2 + 1, 1;
+        if (!isdigit(static_cast<unsigned char>(*rest))) return 0;
+        return *order = int64_t(atoi(rest)) * 2, 1;
+    }
+    case 21:
+    case 22:
+    case 23: {
+        const char* rest = after(kTimeWords[mode - 21]);
+        if (!rest || strncmp(rest, "At ", 3) != 0) return 0;
+        return *order = atoi(rest + 3), 1;
+    }
+    default: return 0;
+    }
+}
+
+void WPQ_CategoryNamer::SortByScale(uint32_t mode, tagZRK_CLS_CATEGORY** array, uint32_t count)
+{
+    std::stable_sort(array, array + count, [mode](const tagZRK_CLS_CATEGORY* a, const tagZRK_CLS_CATEGORY* b) {
+        int64_t oa = 0, ob = 0;
+        int ka = GetScaleOrder(mode, a->name, &oa), kb = GetScaleOrder(mode, b->name, &ob);
+        if (ka != kb) return ka > kb; // texts on the scale first
+        if (ka && oa != ob) return oa < ob;
+        return strcmp(a->name ? a->name : "", b->name ? b->name : "") < 0;
+    });
 }
 
 uint32_t WPQ_CategoryNamer::BuildCategories(uint32_t mode, const WPQ_CategoryFile& file, uint64_t now,

@@ -35,6 +35,8 @@
 #include "ZRK_List.h"
 #include "analysis/WPQ_CategoryFile.h"
 
+struct tagZRK_CLS_CATEGORY;
+
 #include <cstdint>
 
 class WPQ_Config;
@@ -80,6 +82,14 @@ class WPQ_CategoryNamer
     // Than N Days Ago" (older than every day shown), -1 for "... in the
     // Future". 0 when the text is not a day-age category of that mode.
     static int GetDaysAgo(uint32_t mode, const char* name, int64_t* days);
+    // Where a category text of a mode with a scale (2 sizes, 4 to 6 ages, 7
+    // to 9 months, 10 to 12 days, 17 to 19 years, 21 to 23 hours) lies on
+    // it: a smaller order comes first (smaller, younger, earlier). 0 when the
+    // text is not one of the mode's.
+    static int GetScaleOrder(uint32_t mode, const char* name, int64_t* order);
+    // Orders categories along the scale of mode (see GetScaleOrder); texts
+    // off the scale follow in byte order.
+    static void SortByScale(uint32_t mode, tagZRK_CLS_CATEGORY** array, uint32_t count);
     // The modes whose category is the plug-in's class of the file.
     static bool IsModuleMode(uint32_t mode) { return mode == 1 || mode == 14 || mode == 20 || mode >= 24; }
 

@@ -1,14 +1,12 @@
 #include "config/WPQ_Config.h"
 
-#include "base/WPQ_MemberTable.h"
-#include "base/WPQ_Paths.h"
-#include "base/WPQ_ProductVersion.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_MemberTable.h"
 #include "base/WPQ_Paths.h"
+#include "base/WPQ_ProductVersion.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +14,6 @@
 
 namespace
 {
-
 
 // A configuration name becomes part of a file name: a plain name only.
 bool IsPlainName(const char* name)
@@ -57,6 +54,8 @@ void WPQ_Config::InitDefaults()
     SetOemProductUrl("");
     SetOemVendorName("");
     SetOemVendorUrl("");
+    m_oemFlag = 0;
+    SetInstallDate("");
 }
 
 int WPQ_Config::Init(const char* name)
@@ -95,7 +94,9 @@ void WPQ_Config::Describe(WPQ_MemberTable& t)
         .Text("OemProductName", m_oemProductName)
         .Text("OemProductUrl", m_oemProductUrl)
         .Text("OemVendorName", m_oemVendorName)
-        .Text("OemVendorUrl", m_oemVendorUrl);
+        .Text("OemVendorUrl", m_oemVendorUrl)
+        .Int("OemBuild", &m_oemFlag)
+        .Text("InstallDate", m_installDate);
 }
 
 int WPQ_Config::Serialize(ZRK_ConfigObj* obj)
@@ -126,7 +127,9 @@ int WPQ_Config::LoadConfig(uint32_t* err)
     }
     struct stat st;
     if (stat(m_configFileName, &st) != 0 && errno == ENOENT) {
+        // The first start of the installation.
         InitDefaults();
+        ZRK_GetDateStringEx(m_installDate, sizeof(m_installDate), "-");
         return SaveConfig(err);
     }
     ZRK_ConfigObj obj("ProductConfig");

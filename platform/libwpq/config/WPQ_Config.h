@@ -1,7 +1,8 @@
 #pragma once
 // The product configuration: the product-wide settings every program loads
 // first (folders of the installation, servers and addresses, the two ports,
-// the vendor texts of reports).
+// the vendor texts of reports, the marks of an OEM build and the date of the
+// installation).
 //
 // File: "<name>_product.qzc" in the configuration folder (WPQ_Paths), a
 // configuration-object image written atomically. A missing file is a first
@@ -94,6 +95,14 @@ class WPQ_Config : public ZRK_Object
     void SetOemVendorName(const char* t) { ZRK_SetText(m_oemVendorName, t); }
     const char* GetOemVendorUrl() const { return m_oemVendorUrl; }
     void SetOemVendorUrl(const char* t) { ZRK_SetText(m_oemVendorUrl, t); }
+    // 1 in a build that carries a vendor's own name ("OemBuild", set by the
+    // vendor's package): only then are the OEM texts shown and editable.
+    int GetOemFlag() const { return m_oemFlag; }
+    void SetOemFlag(int v) { m_oemFlag = v; }
+    // The local date ("YYYY-MM-DD") of the first start, when the file was
+    // made; empty for a file of an earlier version that did not keep it.
+    const char* GetInstallDate() const { return m_installDate; }
+    void SetInstallDate(const char* t) { ZRK_SetText(m_installDate, t); }
 
   private:
     void Describe(WPQ_MemberTable& table);
@@ -121,5 +130,7 @@ class WPQ_Config : public ZRK_Object
     char m_oemProductUrl[ZRK_NAME_SIZE] = "";
     char m_oemVendorName[ZRK_NAME_SIZE] = "";
     char m_oemVendorUrl[ZRK_NAME_SIZE] = "";
+    int m_oemFlag = 0;
+    char m_installDate[ZRK_DATE_SIZE] = "";
     char m_name[ZRK_NAME_SIZE] = "";
 };

@@ -98,6 +98,7 @@ const tagWPQ_ADVANCED_OPTION kAdvancedOptions[] = {
     {"StayOnFileSystem", 0, "Do not cross into other mounted file systems"},
     {"CountHardLinksOnce", 1, "Count a file with several hard links once"},
     {"ScanHiddenFiles", 1, "Classify files whose names begin with a dot"},
+    {"ShowScanErrors", 1, "Show the folders and files that could not be read"},
 };
 
 struct ExifTag {

@@ -1,10 +1,11 @@
 #include "jobs/ZRK_DebugLog.h"
 
-#include "base/WPQ_ConfigWalk.h"
-#include "base/WPQ_TextFile.h"
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_ConfigWalk.h"
+#include "base/WPQ_Escape.h"
+#include "base/WPQ_TextFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -204,15 +205,34 @@ int ZRK_DebugLog::Deserialize(ZRK_ConfigObj* obj)
     return 1;
 }
 
+std::vector<tagZRK_ERROR_DESCR> ZRK_DebugLog::CopyMessages()
+{
+    ZRK_MutexLock guard(m_mutex);
+    std::vector<tagZRK_ERROR_DESCR> copies;
+    copies.reserve(m_messages.Count());
+    for (auto* item = m_messages.GetHead(); item; item = item->GetNext())
+        copies.push_back(*item->GetValue());
+    return copies;
+}
+
+std::string ZRK_DebugLog::GetTextReport()
+{
+    ZRK_MutexLock guard(m_mutex);
+    std::string text;
+    for (auto* item = m_messages.GetHead(); item; item = item->GetNext()) {
+        const tagZRK_ERROR_DESCR* m = item->GetValue();
+        // One line per message, whatever bytes its text holds.
+        text.append(ZRK_GetLevelTag(m->level)).append(" ").append(m->date).append(" ").append(m->time).append(" ");
+        WPQ_Escape::AppendPrintable(text, m->text);
+        text.append("\n");
+    }
+    return text;
+}
+
 int ZRK_DebugLog::SaveTextReport(const char* file, uint32_t* err)
 {
-    return WPQ_WriteTextFile(file, err, [this](FILE* out) {
-        ZRK_MutexLock guard(m_mutex);
-        for (auto* item = m_messages.GetHead(); item; item = item->GetNext()) {
-            const tagZRK_ERROR_DESCR* m = item->GetValue();
-            fprintf(out, "%s %s %s %s\n", ZRK_GetLevelTag(m->level), m->date, m->time, m->text);
-        }
-    });
+    const std::string text = GetTextReport();
+    return WPQ_WriteTextFile(file, err, [&text](FILE* out) { fwrite(text.data(), 1, text.size(), out); });
 }
 
 void ZRK_DebugLog::Show()

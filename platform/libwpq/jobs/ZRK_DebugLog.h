@@ -18,6 +18,8 @@
 #include "ZRK_Report.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // One reported message.
 struct tagZRK_ERROR_DESCR {
@@ -51,6 +53,8 @@ class ZRK_DebugLog : public ZRK_Object, public ZRK_ReportSink
     void SetSessionId(uint32_t id);
 
     int GetMessageByPos(uint32_t pos, tagZRK_ERROR_DESCR** message);
+    // Copies of every message, oldest first, taken at one moment.
+    std::vector<tagZRK_ERROR_DESCR> CopyMessages();
     // Copies the message at pos (0 oldest) and its id (may be null); 0 when none.
     int CopyMessageByPos(uint32_t pos, tagZRK_ERROR_DESCR* message, uint32_t* id);
 
@@ -67,8 +71,11 @@ class ZRK_DebugLog : public ZRK_Object, public ZRK_ReportSink
     // obj; all or nothing.
     int Deserialize(ZRK_ConfigObj* obj);
 
-    // One line per message: level tag, date, time, text. 0 with err when the
-    // file cannot be written.
+    // One line per message, oldest first: level tag, date, time and the text
+    // in the printable form of WPQ_Escape (control and odd bytes as "\xHH"),
+    // so a text can neither add a line nor hide what it holds.
+    std::string GetTextReport();
+    // The same text as a file. 0 with err when the file cannot be written.
     int SaveTextReport(const char* file, uint32_t* err = nullptr);
     void Show();
 

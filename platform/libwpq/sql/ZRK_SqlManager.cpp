@@ -116,6 +116,24 @@ int ZRK_SqlManager::FormatSqlString(char* out, uint32_t size, const char* patter
     return ZRK_StrCpyWhole(out, text.c_str(), size);
 }
 
+uint32_t ZRK_SqlManager::FormatSqlString(const char* text, char* out, uint32_t room) const
+{
+    if (!out || !room) return 0;
+    const bool backslash = GetServerType() == ZRK_SQL_SERVER_MYSQL;
+    uint32_t n = 0;
+    for (const char* c = text ? text : ""; *c; ++c) {
+        const bool twice = *c == '\'' || (backslash && *c == '\\');
+        if (n + (twice ? 2 : 1) >= room) {
+            out[0] = '\0';
+            return 0;
+        }
+        if (twice) out[n++] = *c;
+        out[n++] = *c;
+    }
+    out[n] = '\0';
+    return n;
+}
+
 int ZRK_SqlManager::ExecuteQuery(const char* format, ...)
 {
     std::string sql, why;

@@ -80,6 +80,11 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     // a '%' (no printf-built SQL) or the result does not fit.
     int FormatSqlString(char* out, uint32_t size, const char* pattern, const char* name0,
                         const char* name1 = nullptr) const;
+    // Writes text escaped for the inside of a quoted SQL string ('' for a
+    // quote; on MySQL, whose strings take backslash escapes, \\ for a
+    // backslash) into out (room bytes, ended). The characters written; 0
+    // (out empty) when the whole text does not fit: a text is never cut.
+    uint32_t FormatSqlString(const char* text, char* out, uint32_t room) const;
     // Runs a printf-like statement whose values are all bound as parameters
     // (the rules are WPQ_SqlFormat's): ExecuteQuery("CREATE TABLE %s ( %s );",
     // table, columns) or ExecuteQuery("INSERT INTO %s ( name, files ) VALUES

@@ -1,11 +1,19 @@
 #include "base/WPQ_Prompter.h"
 
+#include <QFileDialog>
+
 namespace
 {
 
 WPQ_Prompter::Answerer& CurrentAnswerer()
 {
     static WPQ_Prompter::Answerer answerer;
+    return answerer;
+}
+
+WPQ_Prompter::PathAnswerer& CurrentPathAnswerer()
+{
+    static WPQ_Prompter::PathAnswerer answerer;
     return answerer;
 }
 
@@ -46,5 +54,24 @@ WPQ_Prompter::Answerer WPQ_Prompter::SetAnswerer(Answerer answerer)
 {
     Answerer previous = std::move(CurrentAnswerer());
     CurrentAnswerer() = std::move(answerer);
+    return previous;
+}
+
+QString WPQ_Prompter::ChoosePath(QWidget* parent, WPQ_PathKind kind, const QString& title, const QString& start,
+                                 const QString& filter)
+{
+    if (CurrentPathAnswerer()) return CurrentPathAnswerer()(WPQ_PathPrompt{kind, title, start, filter});
+    switch (kind) {
+    case WPQ_PathKind::Directory: return QFileDialog::getExistingDirectory(parent, title, start);
+    case WPQ_PathKind::OpenFile: return QFileDialog::getOpenFileName(parent, title, start, filter);
+    case WPQ_PathKind::SaveFile: return QFileDialog::getSaveFileName(parent, title, start, filter);
+    }
+    return QString();
+}
+
+WPQ_Prompter::PathAnswerer WPQ_Prompter::SetPathAnswerer(PathAnswerer answerer)
+{
+    PathAnswerer previous = std::move(CurrentPathAnswerer());
+    CurrentPathAnswerer() = std::move(answerer);
     return previous;
 }

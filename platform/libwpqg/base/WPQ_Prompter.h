@@ -11,6 +11,16 @@
 
 #include <functional>
 
+// What a file chooser asks for.
+enum class WPQ_PathKind { Directory, OpenFile, SaveFile };
+
+struct WPQ_PathPrompt {
+    WPQ_PathKind kind;
+    QString title;
+    QString start;  // the folder (or file) it opens at
+    QString filter; // "ZIP Files (*.zip)", may be empty
+};
+
 struct WPQ_Prompt {
     QMessageBox::Icon icon;
     QString title;
@@ -41,4 +51,12 @@ class WPQ_Prompter
     // Replaces the user for tests; an empty answerer shows boxes again.
     // Returns the previous answerer.
     static Answerer SetAnswerer(Answerer answerer);
+
+    // The desktop's file chooser: a folder, a file to open or a file to
+    // write; an empty text when the user cancelled.
+    using PathAnswerer = std::function<QString(const WPQ_PathPrompt&)>;
+    static QString ChoosePath(QWidget* parent, WPQ_PathKind kind, const QString& title, const QString& start,
+                              const QString& filter = QString());
+    // Replaces the chooser for tests, as SetAnswerer does the boxes.
+    static PathAnswerer SetPathAnswerer(PathAnswerer answerer);
 };

@@ -2,10 +2,10 @@
 
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
+#include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -78,7 +78,7 @@ void ZRK_InputDlg::Browse()
         char home[ZRK_PATH_SIZE];
         start = ZRK_GetUserDir(home, sizeof home) ? QString::fromUtf8(home) : QString("/");
     }
-    QString chosen = m_directory ? QFileDialog::getExistingDirectory(this, windowTitle(), start)
-                                 : QFileDialog::getOpenFileName(this, windowTitle(), start);
+    QString chosen = WPQ_Prompter::ChoosePath(this, m_directory ? WPQ_PathKind::Directory : WPQ_PathKind::OpenFile,
+                                              windowTitle(), start);
     if (!chosen.isEmpty()) m_entry->setText(chosen);
 }

@@ -6,7 +6,8 @@ usage: check_icons.py <icons.map> <stamp file> <source folder>...
 
 Names asked for: every ":/images/NAME" text in C++ sources, every quoted
 "..._NNpx.png" text (the engines' status tables hand such names out), and the
-"icon NAME" lines of module files (.vcm)."""
+"icon NAME" lines of module files (.vcm) and of the generators that write
+module files at build time (.py)."""
 import re
 import sys
 from pathlib import Path
@@ -24,6 +25,7 @@ def asked(folders):
     resource = re.compile(r':/images/([A-Za-z0-9_.-]+\.png)')
     quoted = re.compile(r'"([A-Za-z0-9_]+_\d+px\.png)"')
     module_icon = re.compile(r'^\s*icon\s+(\S+)\s*$', re.M)
+    generated_icon = re.compile(r'"icon ([A-Za-z0-9_.-]+\.png)"')
     for folder in folders:
         for path in Path(folder).rglob("*"):
             if path.suffix in (".cpp", ".h"):
@@ -34,6 +36,10 @@ def asked(folders):
                     found.setdefault(m.group(1), str(path))
             elif path.suffix == ".vcm":
                 for m in module_icon.finditer(path.read_text(errors="replace")):
+                    found.setdefault(m.group(1), str(path))
+            elif path.suffix == ".py":
+                # Module files written at build time by a generator.
+                for m in generated_icon.finditer(path.read_text(errors="replace")):
                     found.setdefault(m.group(1), str(path))
     return found
 

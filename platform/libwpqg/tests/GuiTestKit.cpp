@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPointer>
 #include <QtTest/QTest>
 
 #include <cstdio>
@@ -29,13 +30,15 @@ namespace
 
 // A Qt warning is a test failure: it means a widget was misused. The
 // exceptions are the offscreen platform's notes that it has no window
-// manager to pass size hints to or to raise a window with: they say
-// nothing about our code.
+// manager to pass size hints to, to raise a window with or to give a popup
+// menu the keyboard and mouse: they say nothing about our code.
 void FailOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type == QtDebugMsg || type == QtInfoMsg) return;
     if (message == "This plugin does not support propagateSizeHints()" ||
-        message == "This plugin does not support raise()")
+        message == "This plugin does not support raise()" ||
+        message == "This plugin does not support grabbing the keyboard" ||
+        message == "This plugin does not support grabbing the mouse")
         return;
     ADD_FAILURE() << "Qt message: " << message.toStdString();
 }
@@ -146,6 +149,42 @@ int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int t
     return result;
 }
 
+void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs)
+{
+    QWidget* before =
+        QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+    auto* poll = new QTimer(qApp);
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        QWidget* top =
+            QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        if (top && top != before && top->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            action(top);
+            // A test must never hang on a window that stayed open.
+            QPointer<QWidget> opened(top);
+            QTimer::singleShot(timeoutMs, qApp, [opened] {
+                if (!opened || !opened->isVisible()) return;
+                ADD_FAILURE() << "the window did not close after the test's action";
+                if (auto* dialog = qobject_cast<QDialog*>(opened.data()))
+                    dialog->reject();
+                else
+                    opened->close();
+            });
+        } else if (clock->elapsed() > timeoutMs) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "no window opened";
+        }
+    });
+    poll->start();
+}
+
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -153,6 +192,40 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs)
     while (!done() && clock.elapsed() < timeoutMs)
         QTest::qWait(10);
     return done();
+}
+
+PromptRecorder::PromptRecorder(QMessageBox::StandardButton answer) : answer(answer)
+{
+    m_previous = WPQ_Prompter::SetAnswerer([this](const WPQ_Prompt& prompt) {
+        prompts.push_back(prompt);
+        return this->answer;
+    });
+}
+
+PromptRecorder::~PromptRecorder()
+{
+    WPQ_Prompter::SetAnswerer(m_previous);
+}
+
+QStringList PromptRecorder::Texts() const
+{
+    QStringList texts;
+    for (const WPQ_Prompt& p : prompts)
+        texts << p.text;
+    return texts;
+}
+
+PathAnswer::PathAnswer(const QString& path) : path(path)
+{
+    m_previous = WPQ_Prompter::SetPathAnswerer([this](const WPQ_PathPrompt& prompt) {
+        prompts.push_back(prompt);
+        return this->path;
+    });
+}
+
+PathAnswer::~PathAnswer()
+{
+    WPQ_Prompter::SetPathAnswerer(m_previous);
 }
 
 } // namespace guitest

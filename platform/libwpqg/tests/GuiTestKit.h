@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "base/WPQ_Prompter.h"
+
 #include <functional>
+#include <vector>
 
 namespace guitest
 {
@@ -24,7 +27,45 @@ QString Shoot(QWidget* widget, const QString& name);
 // after the action.
 int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs = 5000);
 
+// Runs action with the window that opens next: the modal dialog or the
+// popup menu that is on top once something inside the test's current action
+// opens one (a button that runs a dialog's exec, a menu's exec). Fails the
+// test and closes that window when it does not show within timeoutMs.
+void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
+
 // Processes events until done() is true or timeoutMs passed; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Answers every message box with answer and keeps the prompts while it lives.
+class PromptRecorder
+{
+  public:
+    explicit PromptRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    ~PromptRecorder();
+    PromptRecorder(const PromptRecorder&) = delete;
+    PromptRecorder& operator=(const PromptRecorder&) = delete;
+    // The texts asked so far.
+    QStringList Texts() const;
+    std::vector<WPQ_Prompt> prompts;
+    QMessageBox::StandardButton answer;
+
+  private:
+    WPQ_Prompter::Answerer m_previous;
+};
+
+// Answers every file chooser with path (and keeps what was asked) while it lives.
+class PathAnswer
+{
+  public:
+    explicit PathAnswer(const QString& path);
+    ~PathAnswer();
+    PathAnswer(const PathAnswer&) = delete;
+    PathAnswer& operator=(const PathAnswer&) = delete;
+    std::vector<WPQ_PathPrompt> prompts;
+    QString path;
+
+  private:
+    WPQ_Prompter::PathAnswerer m_previous;
+};
 
 } // namespace guitest

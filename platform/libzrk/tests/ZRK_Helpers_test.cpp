@@ -277,6 +277,14 @@ TEST(Machine, CountsMemoryAndProgramPath)
     ASSERT_TRUE(ZRK_GetMemoryStatus(&total, &available, &err));
     EXPECT_GT(total, 0u);
     EXPECT_LE(available, total);
+    // A block this process touched is resident.
+    uint64_t before = 0, resident = 0, space = 0;
+    ASSERT_TRUE(ZRK_GetMemoryUsage(&before, nullptr, &err));
+    std::vector<char> block(64u << 20, 1);
+    ASSERT_TRUE(ZRK_GetMemoryUsage(&resident, &space, &err));
+    EXPECT_GE(resident, before + (48u << 20));
+    EXPECT_GE(space, resident);
+    EXPECT_EQ(block[block.size() / 2], 1);
     char exe[4096];
     ASSERT_TRUE(ZRK_GetExeFileName(exe, sizeof exe));
     EXPECT_STREQ(ZRK_GetFileName(exe), "zrk_tests");

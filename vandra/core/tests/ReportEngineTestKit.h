@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -57,9 +59,22 @@ struct Report {
     std::vector<Group> groups;
 };
 
+// A time days before now as the reports count day ages: in calendar days.
+// The whole part picks the day (that many local dates before today); the
+// fraction moves the time back within that day by its share of the time
+// since midnight, so that the expected ages hold at any hour of the run.
 inline uint64_t DaysAgo(double days)
 {
-    return ZRK_GetAbsTime() - uint64_t(days * 864000000000.0);
+    const time_t now = time(nullptr);
+    struct tm day;
+    localtime_r(&now, &day);
+    const double sinceMidnight = double(day.tm_hour * 3600 + day.tm_min * 60 + day.tm_sec);
+    const double whole = std::floor(days);
+    day.tm_mday -= int(whole);
+    day.tm_hour = day.tm_min = day.tm_sec = 0;
+    day.tm_isdst = -1;
+    const double at = double(mktime(&day)) + sinceMidnight * (1.0 - (days - whole));
+    return ZRK_GetAbsTime() - uint64_t((double(now) - at) * 10000000.0);
 }
 
 namespace detail

@@ -29,6 +29,8 @@ namespace
 // sub-groups. A hostile command of web without users: one group of classes.
 std::vector<rekit::Report> Specs()
 {
+    // Whole days: the summaries count calendar days, and a file so many
+    // days back lies on that calendar day at every hour of the run.
     using rekit::DaysAgo;
     using rekit::File;
     rekit::Report a;
@@ -37,12 +39,12 @@ std::vector<rekit::Report> Specs()
     a.title = "Nightly";
     a.groups = {{"Documents",
                  {{"Text",
-                   {File("a.txt", 6000, "alice", "/srv/docs", DaysAgo(1.5)),
-                    File("b.txt", 4000, "bob", "/srv/docs", DaysAgo(3.5))}},
-                  {"PDF", {File("c.pdf", 90000, "alice", "/srv/docs", DaysAgo(3.5))}}},
+                   {File("a.txt", 6000, "alice", "/srv/docs", DaysAgo(1)),
+                    File("b.txt", 4000, "bob", "/srv/docs", DaysAgo(3))}},
+                  {"PDF", {File("c.pdf", 90000, "alice", "/srv/docs", DaysAgo(3))}}},
                  {}},
                 {"Images", {{"Photos", {File("d.JPG", 20000, "bob", "/srv/img", DaysAgo(40))}}}, {}},
-                {"Tiny", {{"Dots", {File("e.x", 1, "carol", "/srv/img", DaysAgo(0.2))}}}, {}}};
+                {"Tiny", {{"Dots", {File("e.x", 1, "carol", "/srv/img", DaysAgo(0))}}}, {}}};
     rekit::Report b;
     b.host = "db";
     b.command = "daily scan";

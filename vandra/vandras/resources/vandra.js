@@ -2,8 +2,8 @@
 // Content-Security-Policy runs no inline script, so pages ask for these by
 // attributes instead of "on..." handlers:
 //   <button type='button' data-back>            goes back in the history
-//   <select data-submit-mode='N'>               on change: sets the form's
-//                                               "submit_mode" field to N and posts the form
+//   <select data-submit-mode='N'>               on change: sets the form's hidden
+//   <input type='checkbox' data-submit-mode='N'> "submit_mode" field to N and posts the form
 //   <input type='checkbox' data-check-all='n'>  checks or clears every box named n
 // and page scripts use Vandra.poll and Vandra.setTime.
 'use strict';
@@ -52,11 +52,15 @@ var Vandra = (function () {
     document.querySelectorAll('[data-back]').forEach(function (button) {
       button.addEventListener('click', function () { window.history.back(); });
     });
-    document.querySelectorAll('select[data-submit-mode]').forEach(function (select) {
-      select.addEventListener('change', function () {
-        var form = select.form;
+    // A form whose buttons also post "submit_mode" (<button name='submit_mode'
+    // value='N'>) keeps its hidden field after them: the button clicked is
+    // the first value posted.
+    document.querySelectorAll('select[data-submit-mode], input[data-submit-mode]').forEach(function (control) {
+      control.addEventListener('change', function () {
+        var form = control.form;
         if (!form) return;
-        if (form.elements.submit_mode) form.elements.submit_mode.value = select.getAttribute('data-submit-mode');
+        var field = form.querySelector('input[type=hidden][name=submit_mode]');
+        if (field) field.value = control.getAttribute('data-submit-mode');
         form.submit();
       });
     });

@@ -13,11 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -34,21 +35,39 @@ struct Expected {
     uint32_t bit = 0;
 };
 
-// The guard table of docs/GUARDS.md: "| Request | none |", "| Request | login |"
-// or "| Request | login + 32 `...` |".
+// One row of the guard table of docs/GUARDS.md: "| Request | none |",
+// "| Request | login |" or "| Request | login + 32 `ZRK_PERMISSION_...` |";
+// false for any other line.
+bool ParseGuardRow(const std::string& line, std::string* request, Expected* e)
+{
+    char name[64], guard[128];
+    int end = 0;
+    if (sscanf(line.c_str(), "| %63[A-Za-z0-9] | %127[^|]|%n", name, guard, &end) != 2 || size_t(end) != line.size())
+        return false;
+    unsigned long bit = 0;
+    char constant[96];
+    if (!strcmp(guard, "none ")) {
+        *e = Expected{false, 0};
+    } else if (!strcmp(guard, "login ")) {
+        *e = Expected{true, 0};
+    } else if (sscanf(guard, "login + %lu `ZRK_PERMISSION_%95[A-Z_]` %n", &bit, constant, &end) == 2 &&
+               size_t(end) == strlen(guard)) {
+        *e = Expected{true, uint32_t(bit)};
+    } else {
+        return false;
+    }
+    *request = name;
+    return true;
+}
+
 std::map<std::string, Expected> ReadGuardDocument()
 {
     std::ifstream in(std::string(VANDRA_TEST_SOURCE_DIR) + "/docs/GUARDS.md");
     std::map<std::string, Expected> table;
-    std::regex row(R"(^\| ([A-Za-z0-9]+) \| (none|login|login \+ ([0-9]+) `ZRK_PERMISSION_[A-Z_]+`) \|$)");
-    for (std::string line; std::getline(in, line);) {
-        std::smatch m;
-        if (!std::regex_match(line, m, row)) continue;
-        Expected e;
-        e.login = m[2] != "none";
-        e.bit = m[3].matched ? uint32_t(std::stoul(m[3])) : 0;
-        table[m[1]] = e;
-    }
+    std::string request;
+    Expected e;
+    for (std::string line; std::getline(in, line);)
+        if (ParseGuardRow(line, &request, &e)) table[request] = e;
     return table;
 }
 

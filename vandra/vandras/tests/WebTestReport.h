@@ -3,25 +3,32 @@
 // files a class in three folders, owned by three users.
 #include "report/ZRK_ClsReport.h"
 
+#include <cstdio>
 #include <string>
 
 namespace webtest
 {
 
-// A small report: classes of a few files in a few folders, owned by three users.
-inline void FillReport(ZRK_ClsReport& report, const std::string& label, uint32_t index)
+// A small report: classes of a few files in a few folders, owned by three
+// users. A report of a host given (with its own input signature) is one of a
+// series of that host: the index gives its day and makes it grow.
+inline void FillReport(ZRK_ClsReport& report, const std::string& label, uint32_t index, const std::string& host = "",
+                       const std::string& signature = "")
 {
     report.ClearAll();
-    report.SetHostName("webtest-host");
+    report.SetHostName(host.empty() ? "webtest-host" : host.c_str());
     report.SetLabel(label.c_str());
-    report.SetInputSignature(("sig-" + std::to_string(index)).c_str());
+    report.SetInputSignature(signature.empty() ? ("sig-" + std::to_string(index)).c_str() : signature.c_str());
     report.SetInputDescription("/srv/data");
     report.SetReportTitle("File Classification Report");
     report.SetCommandName(label.c_str());
     report.SetUserName("root");
-    report.SetDate("2026/01/02");
+    char day[16];
+    snprintf(day, sizeof day, "2026/01/%02u", host.empty() ? 2u : 1u + index % 28);
+    report.SetDate(day);
     report.SetTime(("10:00:" + std::to_string(10 + index % 50)).c_str());
-    report.SetAbsTime(133000000000000000ull + index * 10000000ull);
+    report.SetAbsTime(133000000000000000ull + index * (host.empty() ? 10000000ull : 864000000000ull));
+    const uint64_t scale = host.empty() ? 1 : 1 + index;
     report.SetExportLevels(3);
     report.SetFilesPerClass(20);
     ZRK_ClsResultsModule* module = report.GetResultsModule();
@@ -48,7 +55,7 @@ inline void FillReport(ZRK_ClsReport& report, const std::string& label, uint32_t
             entry.dirId = report.GetPathHash()->GetPathId(dir.c_str());
             entry.userId = owner ? owner->GetUserId() : 0;
             entry.attributes = 0x20;
-            entry.size = 1000u * (g + 1) * (i + 1);
+            entry.size = 1000u * (g + 1) * (i + 1) * scale;
             if (!cls->GetFilePool()->AddFileItem(&entry, nullptr)) continue;
             if (owner) owner->AddFile(entry.size);
             cls->SetFileCount(cls->GetFileCount() + 1);
@@ -66,6 +73,12 @@ inline void FillReport(ZRK_ClsReport& report, const std::string& label, uint32_t
     report.SetTotalDirs(9);
     report.SetTotalFiles(files);
     report.SetTotalSpace(space);
+    // The figures a run writes into its results.
+    ZRK_ConfigObj* results = report.GetResults();
+    results->Clear();
+    results->AddField("TotalDirs", uint32_t(9), 0);
+    results->AddField("TotalFiles", files, 0);
+    results->AddField("TotalSpace", space, 0);
 }
 
 } // namespace webtest

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <fstream>
 #include <netinet/in.h>
 #include <regex>
@@ -164,7 +165,7 @@ TEST_F(WebFixture, LoginLogoutAndTheSessionCookie)
     // Logout is a form: without its token, or as GET, nothing ends.
     EXPECT_EQ(client.Post("/logout", "").status, 403);
     EXPECT_EQ(client.Get("/logout").status, 405);
-    EXPECT_EQ(client.Get("/about").status, 501);
+    EXPECT_EQ(client.Get("/about").status, 200);
     HttpTestAnswer out = client.Post("/logout", "token=" + Token(home.body));
     EXPECT_EQ(out.status, 303);
     EXPECT_EQ(out.Header("location"), "/login?loggedout=1");
@@ -320,7 +321,7 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
 {
     std::string token;
     auto viewer = Login("viewer", "viewer-pw", &token);
-    EXPECT_EQ(viewer->Get("/view_reports").status, 501);      // viewing reports: allowed
+    EXPECT_EQ(viewer->Get("/view_reports").status, 200);      // viewing reports: allowed
     EXPECT_EQ(viewer->Get("/stop_all_commands").status, 200); // a page without a change
     HttpTestAnswer denied = viewer->Post("/stop_all_commands", "token=" + token);
     EXPECT_EQ(denied.status, 403);
@@ -347,7 +348,7 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
 TEST_F(WebFixture, ResourcesAndReportFilesStayInTheirFolders)
 {
     std::string secret = m_core.Path("secret.txt");
-    std::ofstream(secret) << "secret";
+    std::ofstream(secret) << "outside-secret-7f3a";
     VandrasServer::Shell("mkdir -p '" + m_webDir + "/sub' && echo x > '" + m_webDir + "/sub/in.css' && echo h > '" +
                          m_webDir + "/.hidden.css' && ln -sf '" + secret + "' '" + m_webDir +
                          "/out.txt' && ln -sf vandra.css '" + m_webDir + "/alias.css' && echo n > '" + m_webDir +
@@ -398,7 +399,7 @@ TEST_F(WebFixture, ResourcesAndReportFilesStayInTheirFolders)
     for (const auto& c : cases) {
         HttpTestAnswer answer = client->Get(c.path);
         EXPECT_EQ(answer.status, c.status) << c.path;
-        EXPECT_EQ(answer.body.find("secret"), std::string::npos) << c.path;
+        EXPECT_EQ(answer.body.find("outside-secret-7f3a"), std::string::npos) << c.path;
     }
     HttpTestAnswer js = client->Get("/resources/wtask.js");
     EXPECT_EQ(js.Header("content-type"), "text/javascript; charset=utf-8");
@@ -412,7 +413,7 @@ TEST_F(WebFixture, AnIdleSessionExpires)
 {
     Restart(1);
     auto client = Login();
-    EXPECT_EQ(client->Get("/about").status, 501);
+    EXPECT_EQ(client->Get("/about").status, 200);
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     HttpTestAnswer late = client->Get("/about");
     EXPECT_EQ(late.status, 303);
@@ -648,4 +649,108 @@ TEST(VandraCtrlWeb, TheWebSlotStartsStopsAndLeavesTheOtherServicesAlone)
     EXPECT_EQ(again.Get("/login").status, 200);
     EXPECT_TRUE(ctrl.StopProcess());
     EXPECT_EQ(ctrl.GetWebPort(), 0);
+}
+
+// Pages that walk the command and task lists answer while other pages add,
+// change, rename and delete commands and jobs, edit rules and start runs:
+// every handler takes the server's guard (the thread checker's run sees any
+// that does not), and the lists stay whole.
+TEST_F(WebFixture, PagesReadWhileOthersChangeCommandsJobsAndRuns)
+{
+    const std::string tree = m_core.Path("tree");
+    MakeTree(tree, 60, 10, 20);
+    const uint32_t edited = m_core.Add("Edited", tree), run = m_core.Add("Run", tree);
+    const std::string e = std::to_string(edited), r = std::to_string(run);
+    struct Worker {
+        std::unique_ptr<HttpTestClient> client;
+        std::string token;
+        int failures = 0, rounds = 0;
+    };
+    Worker workers[4];
+    for (Worker& worker : workers) worker.client = Login(kAdmin, kAdminPassword, &worker.token);
+    std::atomic<bool> stop{false};
+    auto check = [](Worker& worker, const HttpTestAnswer& answer, long expected, const std::string& what) {
+        ++worker.rounds;
+        if (answer.status == expected) return;
+        if (++worker.failures <= 3) ADD_FAILURE() << what << ": " << answer.status << " " << answer.body.substr(0, 300);
+    };
+    std::vector<std::thread> threads;
+    threads.emplace_back([&, w = &workers[0]] { // the home page, its scripts' replies and the command pages
+        while (!stop) {
+            check(*w, w->client->Get("/status"), 200, "status");
+            check(*w, w->client->Get("/commands"), 200, "commands");
+            check(*w, w->client->Get("/command_status?cid=" + r), 200, "command_status");
+            check(*w, w->client->Get("/command?cid=" + e), 200, "command");
+            check(*w, w->client->Get("/periodic_jobs"), 200, "periodic_jobs");
+            check(*w, w->client->Get("/get_jobs_status"), 200, "get_jobs_status");
+        }
+    });
+    threads.emplace_back([&, w = &workers[1]] { // commands changed, added, renamed and deleted
+        for (int round = 0; !stop; ++round) {
+            const std::string t = "token=" + w->token, name = "Passing" + std::to_string(round);
+            check(*w, w->client->Post("/edit_command?cid=" + e, t + "&process_dirs=" + tree + "&exclude_dirs=&plugin=1"),
+                  303, "edit_command");
+            check(*w, w->client->Post("/edit_command_options?cid=" + e, t + "&report_title=R" + std::to_string(round) +
+                                                                              "&threads=2&scanners=1"),
+                  303, "edit_command_options");
+            check(*w, w->client->Post("/add_command", t + "&command_name=" + name + "&process_dirs=" + tree + "&plugin=1"),
+                  303, "add_command");
+            uint32_t id = 0;
+            {
+                ZRK_MutexLock config(m_core.ConfigLock());
+                ZRK_ClsCommand* command = nullptr;
+                if (m_core.User()->GetCommandList()->GetCommand(name.c_str(), &command)) id = command->GetId();
+            }
+            const std::string cid = std::to_string(id);
+            check(*w, w->client->Post("/rename_command?cid=" + cid, t + "&command_name=" + name + "b"), 303,
+                  "rename_command");
+            check(*w, w->client->Post("/delete_command?cid=" + cid, t), 303, "delete_command");
+        }
+    });
+    threads.emplace_back([&, w = &workers[2]] { // runs started and stopped
+        while (!stop) {
+            const std::string t = "token=" + w->token;
+            check(*w, w->client->Post("/start_command?cid=" + r, t), 303, "start_command");
+            check(*w, w->client->Post("/stop_command?cid=" + r, t), 303, "stop_command");
+        }
+    });
+    threads.emplace_back([&, w = &workers[3]] { // rules edited on a copy and saved; jobs added and deleted
+        for (int round = 0; !stop; ++round) {
+            const std::string t = "token=" + w->token;
+            check(*w, w->client->Get("/edit_command_rules?cid=" + e), 200, "edit_command_rules");
+            check(*w, w->client->Post("/edit_command_rules?cid=" + e, t + "&rules_logic=" + std::to_string(round % 2)),
+                  303, "save rules");
+            check(*w, w->client->Post("/add_job", t + "&jenable=1&job_name=J" + std::to_string(round) +
+                                                     "&job_value=5&job_units=1&job_commands=" + e),
+                  303, "add_job");
+            check(*w, w->client->Post("/delete_all_jobs", t), 303, "delete_all_jobs");
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    // Every worker made progress; the lists hold what the last changes left.
+    for (const Worker& worker : workers) EXPECT_GT(worker.rounds, 3);
+    HttpTestAnswer xml = workers[0].client->Get("/commands");
+    EXPECT_NE(xml.body.find("ccount='3'"), std::string::npos) << xml.body; // the default profile, Edited, Run
+    EXPECT_EQ(m_core.User()->GetPeriodicJobs()->Count(), 0u);
+    m_core.WaitFinal(m_core.Command(run)->GetLastTaskId());
+}
+
+// Saving the user configuration writes the space monitors too, which the
+// monitor thread changes while it holds their list: a page's save waits for
+// the list like every other writer of the configuration.
+TEST_F(WebFixture, ASaveWaitsForTheSpaceMonitorList)
+{
+    std::string token;
+    auto client = Login(kAdmin, kAdminPassword, &token);
+    ZRK_Event* ready = m_core.User()->GetSpaceMonitors()->GetReady();
+    ASSERT_EQ(ready->Wait(5000), ZRK_WAIT_OK); // the monitor thread's hold
+    std::atomic<long> status{0};
+    std::thread save([&] { status = client->Post("/disable_all_jobs", "token=" + token).status; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(status.load(), 0); // still waiting
+    ready->Set();
+    save.join();
+    EXPECT_EQ(status.load(), 303);
 }

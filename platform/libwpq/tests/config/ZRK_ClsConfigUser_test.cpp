@@ -8,6 +8,7 @@
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
 #include "rules/ZRK_SearchRule.h"
 #include "jobs/ZRK_SpaceMon.h"
 
@@ -443,7 +444,12 @@ TEST(ProductConfig, DefaultsSaveLoadAndDamage)
     remove(config.GetConfigFileName());
     EXPECT_EQ(config.GetControlPort(), WPQ_DEFAULT_CONTROL_PORT);
     EXPECT_NE(std::string(config.GetPluginsDir()).find("/share/vandra/modules"), std::string::npos);
-    ASSERT_EQ(config.LoadConfig(), 1); // first start: defaults written
+    ASSERT_EQ(config.LoadConfig(), 1); // first start: defaults written, with today as the installation date
+    char today[64];
+    ZRK_GetDateStringEx(today, sizeof today, "-");
+    EXPECT_STREQ(config.GetInstallDate(), today);
+    EXPECT_EQ(config.GetOemFlag(), 0);
+    config.SetOemFlag(1);
     config.SetOemVendorName("Example Corp");
     config.SetControlPort(7001);
     std::string root(259, 'r');
@@ -461,6 +467,8 @@ TEST(ProductConfig, DefaultsSaveLoadAndDamage)
     EXPECT_EQ(reloaded.GetControlPort(), 7001);
     EXPECT_EQ(std::string(reloaded.GetRootDir()), root);
     EXPECT_STREQ(reloaded.GetSavedProductVersion(), "11.9.16");
+    EXPECT_EQ(reloaded.GetOemFlag(), 1);
+    EXPECT_STREQ(reloaded.GetInstallDate(), today);
 
     WPQ_Config copy(reloaded);
     copy.SetWebDirectory("/changed");

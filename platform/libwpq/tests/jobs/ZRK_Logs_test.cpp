@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -138,6 +140,13 @@ TEST(DebugLogTest, SavesATextReportAndReportsWhyNot)
     std::getline(in, line2);
     EXPECT_EQ(line1, "ERR 2026/12/14 10:11:12 disk full");
     EXPECT_EQ(line2, " D  2026/12/14 10:11:12 probe");
+
+    // A text can neither add a line nor hide its bytes.
+    tagZRK_ERROR_DESCR c = Message(ZRK_LEVEL_WARNING, "name\nERR forged\x1b[2J\\x\xff");
+    log.AddMessage(&c, 0xFFFFFFFF);
+    std::string text = log.GetTextReport();
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3) << text;
+    EXPECT_NE(text.find("name\\x0AERR forged\\x1B[2J\\x5Cx\\xFF\n"), std::string::npos) << text;
 
     EXPECT_EQ(log.SaveTextReport((TestHome() + "/missing/dir/log.txt").c_str(), &err), 0);
     EXPECT_EQ(err, static_cast<uint32_t>(ENOENT));

@@ -7,6 +7,8 @@
 #include "sql/WPQ_SqlFormat.h"
 
 #include <cinttypes>
+#include <cstring>
+#include <set>
 
 using namespace WPQ_SqlTestKit;
 using WPQ_ReportTestKit::ScratchDir;
@@ -92,6 +94,33 @@ TEST_P(SqlQuery, WhatCouldChangeTheStatementIsRefused)
     EXPECT_EQ(db->ExecuteQuery("SELECT '%s", "unclosed"), 0);
 }
 
+// Statements that callers build themselves: a text escaped into the quotes
+// comes back as it went in.
+TEST_P(SqlQuery, EscapedTextsComeBackAsTheyWent)
+{
+    ASSERT_TRUE(db->ExecuteQuery("CREATE TABLE %s ( %s );", "CatExport", "category VARCHAR(256)"));
+    char quoted[300];
+    ASSERT_TRUE(db->QuoteName("CatExport", quoted, sizeof quoted));
+    const char* names[] = {"O'Brien's files", "x'); DROP TABLE CatExport; --", "back\\slash\\' and 100%"};
+    for (const char* name : names) {
+        char sql[1024];
+        int n = snprintf(sql, sizeof sql, "INSERT INTO %s ( category ) VALUES ( '", quoted);
+        ASSERT_GT(db->FormatSqlString(name, sql + n, sizeof sql - n), 0u);
+        strcat(sql, "' );");
+        ZRK_SqlStatement insert(db.get());
+        ASSERT_TRUE(insert.ExecuteSql(sql)) << sql;
+    }
+    ZRK_SqlStatement select(db.get());
+    ASSERT_TRUE(select.ExecuteSql((std::string("SELECT category FROM ") + quoted).c_str()));
+    std::set<std::string> back;
+    while (select.Fetch()) {
+        std::string text;
+        ASSERT_TRUE(select.GetText(1, text));
+        back.insert(text);
+    }
+    EXPECT_EQ(back, std::set<std::string>(std::begin(names), std::end(names)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SqlQuery, testing::Values(kSqlite, kPostgres), BackendName);
 
 // The statement text and parameters, without a server.
@@ -105,6 +134,22 @@ std::string Built(std::vector<WPQ_SqlFormat::Param>* params, int* ok, const char
     *ok = WPQ_SqlFormat::Build(&db, format, args, &sql, params, &why);
     va_end(args);
     return *ok ? sql : why;
+}
+
+TEST(SqlFormat, EscapedTextsAreWholeOrNothing)
+{
+    ZRK_SqlManager db(nullptr, nullptr, nullptr);
+    db.SetServerType(ZRK_SQL_SERVER_POSTGRESQL);
+    char out[16];
+    EXPECT_EQ(db.FormatSqlString("it's a\\b", out, sizeof out), 9u);
+    EXPECT_STREQ(out, "it''s a\\b");
+    db.SetServerType(ZRK_SQL_SERVER_MYSQL);
+    EXPECT_EQ(db.FormatSqlString("it's a\\b", out, sizeof out), 10u);
+    EXPECT_STREQ(out, "it''s a\\\\b") << "MySQL strings take backslash escapes";
+    EXPECT_EQ(db.FormatSqlString("0123456789abcde", out, sizeof out), 15u);
+    EXPECT_EQ(db.FormatSqlString("0123456789abcd'", out, sizeof out), 0u) << "never cut";
+    EXPECT_STREQ(out, "");
+    EXPECT_EQ(db.FormatSqlString(nullptr, out, sizeof out), 0u);
 }
 
 TEST(SqlFormat, MarkersParametersAndNames)

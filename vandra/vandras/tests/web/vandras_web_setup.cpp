@@ -5,7 +5,11 @@
 //   vandras_web_setup --home DIR [--admin NAME --password TEXT] [--http]
 //       [--session-timeout SECONDS] [--user NAME:PASSWORD:PERMISSIONS]...
 //       [--command NAME=INPUT_FOLDER]... [--reports COUNT] [--report-label TEXT]
+//       [--report-hosts NAME,NAME,...] [--oem]
 //
+// With --report-hosts the reports go round the hosts, each host's reports a
+// series of one input (its history), one day apart. --oem marks the build
+// as a vendor's (the OEM texts can be set).
 // Exit code 0 when everything was written.
 #include "../WebTestReport.h"
 #include "ZRK_ClsReportManager.h"
@@ -27,7 +31,8 @@ namespace
 {
 struct Setup {
     std::string home, admin = "admin", password, label = "Daily Scan";
-    int http = 0;
+    int http = 0, oem = 0;
+    std::vector<std::string> hosts;
     uint32_t timeout = 0, reports = 0;
     std::vector<std::string> users, commands;
 };
@@ -75,12 +80,18 @@ int Write(const Setup& s)
         if (!store.Init()) return Usage("cannot open the report store");
         for (uint32_t i = 0; i < s.reports; ++i) {
             ZRK_ClsReport report(&config, &user);
-            webtest::FillReport(report, s.label, i);
+            if (s.hosts.empty()) {
+                webtest::FillReport(report, s.label, i);
+            } else {
+                const std::string& host = s.hosts[i % s.hosts.size()];
+                webtest::FillReport(report, s.label, i, host, "sig-" + host);
+            }
             uint32_t id = 0;
             if (!store.AddReport(uint32_t(0), &report, &id)) return Usage("cannot add a report");
         }
         store.ClearAll();
     }
+    if (s.oem) config.SetOemFlag(1);
     if (!config.SaveConfig() || !user.SaveConfig()) return Usage("cannot save the configurations");
     return 0;
 }
@@ -110,6 +121,15 @@ int main(int argc, char** argv)
             s.reports = uint32_t(strtoul(value().c_str(), nullptr, 10));
         else if (option == "--report-label")
             s.label = value();
+        else if (option == "--report-hosts") {
+            std::string list = value();
+            for (size_t start = 0, comma; start <= list.size(); start = comma + 1) {
+                comma = list.find(',', start);
+                if (comma == std::string::npos) comma = list.size();
+                if (comma > start) s.hosts.push_back(list.substr(start, comma - start));
+            }
+        } else if (option == "--oem")
+            s.oem = 1;
         else
             return Usage(("unknown option " + option).c_str());
     }

@@ -55,6 +55,9 @@ BINARY_DIR = os.environ.get('VANDRA_BINARY_DIR', os.getcwd())
 PROGRAM = os.environ.get('VANDRAS_PROGRAM', os.path.join(BINARY_DIR, 'bin', 'vandras'))
 SETUP = os.environ.get('VANDRAS_WEB_SETUP', os.path.join(BINARY_DIR, 'bin', 'vandras_web_setup'))
 SHOTS = os.path.join(BINARY_DIR, 'web-screenshots')
+# Where the browser saves what a page sends as a download (one folder per
+# test program: several run at once).
+DOWNLOADS = os.path.join(BINARY_DIR, 'web-downloads', str(os.getpid()))
 
 # The 62 web commands in the order of the server's table.
 COMMANDS = [
@@ -87,11 +90,13 @@ class Server:
     HTTPS with the server's own certificate). session_timeout: seconds.
     users: "NAME:PASSWORD:PERMISSIONS" server users. commands:
     "NAME=INPUT_FOLDER". reports: stored reports made before the start (ids
-    from 0), labelled report_label.
+    from 0), labelled report_label; with report_hosts they go round those
+    hosts, each host's reports a history of one input. oem: a vendor's
+    build (its OEM texts can be set).
     """
 
     def __init__(self, host='127.0.0.1', http=False, session_timeout=None, users=(), commands=(), reports=0,
-                 report_label=None):
+                 report_label=None, report_hosts=(), oem=False):
         self.host = host
         self.scheme = 'http' if http else 'https'
         self.program = VandrasServer(PROGRAM)
@@ -109,16 +114,37 @@ class Server:
             args += ['--reports', str(reports)]
         if report_label:
             args += ['--report-label', report_label]
+        if report_hosts:
+            args += ['--report-hosts', ','.join(report_hosts)]
+        if oem:
+            args.append('--oem')
         try:
             subprocess.run(args, check=True)
-            self.program.start(['-web_access_port', '0'])
-            if not self.program.wait_ready() or not self.program.web_port:
-                raise RuntimeError('vandras is not ready with its web interface:\n' + self.output())
+            self.start()
         except BaseException:
             self.program.close()
             raise
+
+    def start(self):
+        """Starts the program on its home (again); its web port changes."""
+        self.program.start(['-web_access_port', '0'])
+        self.wait_ready()
+
+    def wait_ready(self):
+        """Waits for the server to say it is ready (after a start or a restart
+        of its services) and learns its web port."""
+        if not self.program.wait_ready() or not self.program.web_port:
+            raise RuntimeError('vandras is not ready with its web interface:\n' + self.output())
         self.port = self.program.web_port
-        self.base = '%s://%s:%d' % (self.scheme, host, self.port)
+        self.base = '%s://%s:%d' % (self.scheme, self.host, self.port)
+
+    def restart_process(self):
+        """Stops the program and starts it again on the same home: what it
+        shows then came from its files."""
+        code = self.program.stop()
+        if code != 0:
+            raise RuntimeError('vandras ended with %r:\n%s' % (code, self.output()))
+        self.start()
 
     @property
     def process(self):
@@ -193,7 +219,11 @@ def browser():
                          '--disable-extensions', '--disable-background-networking'):
             options.add_argument(argument)
         options.accept_insecure_certs = True
+        os.makedirs(DOWNLOADS, exist_ok=True)
+        options.add_experimental_option('prefs', {'download.default_directory': DOWNLOADS,
+                                                  'download.prompt_for_download': False})
         _browser = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+        _browser.execute_cdp_cmd('Page.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': DOWNLOADS})
         _browser.set_page_load_timeout(60)
         atexit.register(_browser.quit)
     return _browser
@@ -289,6 +319,22 @@ class WebTestCase(unittest.TestCase):
 
     def http(self, with_session=True):
         return Http(self.server, self.session_cookie() if with_session else None)
+
+    def download(self, click, name_part, seconds=30):
+        """Clicks what sends a download (click is a function) and waits for
+        the file whose name holds name_part; its bytes."""
+        for old in os.listdir(DOWNLOADS):
+            if name_part in old:
+                os.remove(os.path.join(DOWNLOADS, old))
+        click()
+        found = []
+
+        def done():
+            found[:] = [f for f in os.listdir(DOWNLOADS) if name_part in f and not f.endswith('.crdownload')]
+            return bool(found)
+        self.wait(done, seconds, 'the download of ' + name_part)
+        with open(os.path.join(DOWNLOADS, found[0]), 'rb') as f:
+            return f.read()
 
     def _stale(self, element):
         try:

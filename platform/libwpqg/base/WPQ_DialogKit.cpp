@@ -1,0 +1,122 @@
+#include "base/WPQ_DialogKit.h"
+
+#include "base/WPQ_Style.h"
+#include "ZRK_String.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+namespace WPQ_DialogKit
+{
+
+QVBoxLayout* NewFrame(QDialog* dialog, const char* title, const char* icon)
+{
+    dialog->setModal(true);
+    dialog->setWindowTitle(Text(title));
+    if (icon && *icon) dialog->setWindowIcon(WPQ_Style::Icon(icon));
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(8);
+    return layout;
+}
+
+QTreeWidget* NewList(QWidget* parent, const QStringList& headers, bool multi)
+{
+    auto* list = new QTreeWidget(parent);
+    list->setColumnCount(int(headers.size()));
+    list->setHeaderLabels(headers);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    list->setIconSize(QSize(16, 16));
+    list->header()->setSectionsMovable(false);
+    list->setStyleSheet(WPQ_Style::kTreeWidgetSelection);
+    return list;
+}
+
+QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* okText)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    if (okText) buttons->button(QDialogButtonBox::Ok)->setText(okText);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    return buttons;
+}
+
+void AddLine(QWidget* parent, QBoxLayout* layout)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    layout->addWidget(line);
+}
+
+QFormLayout* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title, QGroupBox** group)
+{
+    auto* box = new QGroupBox(Text(title), parent);
+    auto* form = new QFormLayout(box);
+    form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    layout->addWidget(box);
+    if (group) *group = box;
+    return form;
+}
+
+QString Text(const char* text)
+{
+    return QString::fromUtf8(text ? text : "");
+}
+
+int CopyWhole(const QString& text, char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return 0;
+    QByteArray bytes = text.toUtf8();
+    return ZRK_StrCpyWhole(buffer, bytes.constData(), size);
+}
+
+void CopyCut(const QString& text, char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return;
+    QByteArray bytes = text.toUtf8();
+    size_t n = size_t(bytes.size());
+    if (n >= size) {
+        n = size - 1;
+        // Back to the start of a character: continuation bytes are 10xxxxxx.
+        while (n > 0 && (uint8_t(bytes[qsizetype(n)]) & 0xC0) == 0x80)
+            --n;
+    }
+    memcpy(buffer, bytes.constData(), n);
+    buffer[n] = '\0';
+}
+
+void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon)
+{
+    if (icon)
+        combo->addItem(WPQ_Style::Icon(icon), text, QVariant(code));
+    else
+        combo->addItem(text, QVariant(code));
+}
+
+void SelectCode(QComboBox* combo, uint32_t code)
+{
+    int index = combo->findData(QVariant(code));
+    if (index >= 0) combo->setCurrentIndex(index);
+}
+
+uint32_t CurrentCode(QComboBox* combo)
+{
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toUInt();
+}
+
+} // namespace WPQ_DialogKit

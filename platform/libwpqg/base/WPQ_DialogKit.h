@@ -1,0 +1,54 @@
+#pragma once
+// The pieces every dialog of the library is made of, so that they look and
+// behave alike: the frame (modal, title, icon, 12-pixel margins), lists in
+// the one list style, the OK/Cancel row, the sunken line, combo boxes whose
+// items carry codes, and the copies of typed texts into the fixed buffers of
+// the records (whole or refused for names that must not change, cut at a
+// character boundary for the rest). GUI thread only.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+class QBoxLayout;
+class QComboBox;
+class QDialog;
+class QDialogButtonBox;
+class QFormLayout;
+class QGroupBox;
+class QTreeWidget;
+class QVBoxLayout;
+class QWidget;
+
+namespace WPQ_DialogKit
+{
+
+// Makes dialog modal with title and icon (a resource name, may be null) and
+// gives it its main layout.
+QVBoxLayout* NewFrame(QDialog* dialog, const char* title, const char* icon);
+// A list in the library's style: no root decoration, uniform rows, the
+// selection colours; several rows may be selected when multi is set.
+QTreeWidget* NewList(QWidget* parent, const QStringList& headers, bool multi);
+// OK and Cancel at the bottom of layout (okText renames OK); OK accepts
+// unless the dialog's accept is overridden.
+QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* okText = nullptr);
+// A sunken horizontal line.
+void AddLine(QWidget* parent, QBoxLayout* layout);
+// A titled group with a form layout inside; the group is added to layout.
+QFormLayout* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title, QGroupBox** group = nullptr);
+
+// The text of a record (UTF-8, null as empty).
+QString Text(const char* text);
+// Copies text as UTF-8 into buffer: 0 when it does not fit whole (names
+// and paths are never cut).
+int CopyWhole(const QString& text, char* buffer, uint32_t size);
+// Copies text as UTF-8, cut at a character boundary to fit.
+void CopyCut(const QString& text, char* buffer, uint32_t size);
+
+// Adds an item whose data is code; selects the item of a code.
+void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon = nullptr);
+void SelectCode(QComboBox* combo, uint32_t code);
+// The code of the current item; 0 when there is none.
+uint32_t CurrentCode(QComboBox* combo);
+
+} // namespace WPQ_DialogKit

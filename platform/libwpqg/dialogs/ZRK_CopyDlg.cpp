@@ -1,0 +1,129 @@
+#include "dialogs/ZRK_CopyDlg.h"
+
+#include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Prompter.h"
+#include "base/WPQ_Style.h"
+#include "commands/ZRK_CopyCommand.h"
+#include "widgets/WPQ_PathEdit.h"
+#include "widgets/ZRK_StatusLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace WPQ_DialogKit;
+
+namespace
+{
+
+void AddPerformanceModes(QComboBox* combo)
+{
+    AddCode(combo, "Full", 0);
+    AddCode(combo, "Medium", 1);
+    AddCode(combo, "Low", 2);
+}
+
+} // namespace
+
+ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_ConfigObj*, ZRK_CopyCommand* command,
+                         const char* title, uint32_t mask)
+    : QDialog(parent), m_command(command), m_mask(mask)
+{
+    QVBoxLayout* layout = NewFrame(this, title && *title ? title : "Copy", "file_copy_16px.png");
+    m_status = new ZRK_StatusLabel(this);
+    m_status->setFixedHeight(48);
+    m_status->SetStatusString(3, "Copy the selected files and folders", 0);
+    layout->addWidget(m_status);
+
+    QFormLayout* where = AddGroup(this, layout, "Destination");
+    m_destination = new WPQ_PathEdit(this, WPQ_PathKind::Directory, "Destination Folder");
+    where->addRow("Folder:", m_destination);
+    if (mask & kExisting) {
+        m_existing = new QComboBox(this);
+        AddCode(m_existing, "Keep both: the copy gets a new name", 0);
+        AddCode(m_existing, "Replace files that are older", 1);
+        AddCode(m_existing, "Replace", 2);
+        where->addRow("If a file exists:", m_existing);
+    }
+    if (mask & (kMetadata | kMetadataAndVerify | kVerify)) {
+        QFormLayout* keep = AddGroup(this, layout, "Keep");
+        if (mask & (kMetadata | kMetadataAndVerify)) {
+            m_attributes = new QCheckBox("Permissions and attributes", this);
+            m_times = new QCheckBox("Modification and access times", this);
+            m_owner = new QCheckBox("Owner and group (needs the right to change owners)", this);
+            m_acl = new QCheckBox("Access control lists", this);
+            for (QCheckBox* box : {m_attributes, m_times, m_owner, m_acl})
+                keep->addRow(box);
+        }
+        if (mask & (kVerify | kMetadataAndVerify)) {
+            m_verify = new QCheckBox("Verify every copy (size and SHA-256)", this);
+            keep->addRow(m_verify);
+        }
+    }
+    if (mask & kPerformance) {
+        QFormLayout* speed = AddGroup(this, layout, "Performance");
+        m_performance = new QComboBox(this);
+        AddPerformanceModes(m_performance);
+        m_streams = new QSpinBox(this);
+        m_streams->setRange(1, 64);
+        speed->addRow("Mode:", m_performance);
+        speed->addRow("Worker threads:", m_streams);
+    }
+    layout->addStretch(1);
+    AddLine(this, layout);
+    QDialogButtonBox* buttons = AddOkCancel(this, layout, title && *title ? title : "Copy");
+    buttons->button(QDialogButtonBox::Ok)->setIcon(WPQ_Style::Icon("file_copy_16px.png"));
+    setMinimumWidth(520);
+    FillDialog();
+}
+
+void ZRK_CopyDlg::FillDialog()
+{
+    if (!m_command) return;
+    m_destination->SetPath(Text(m_command->GetDestDir()));
+    uint32_t flags = m_command->GetCopyMetaData();
+    if (m_existing) SelectCode(m_existing, m_command->GetOverwriteMode());
+    if (m_attributes) m_attributes->setChecked(flags & ZRK_COPY_ATTRIBUTES);
+    if (m_times) m_times->setChecked(flags & ZRK_COPY_TIMESTAMPS);
+    if (m_owner) m_owner->setChecked(flags & ZRK_COPY_OWNER);
+    if (m_acl) m_acl->setChecked(flags & ZRK_COPY_DACL);
+    if (m_verify) m_verify->setChecked(flags & ZRK_COPY_VERIFY);
+    if (m_performance) SelectCode(m_performance, m_command->GetPerfMode());
+    if (m_streams) m_streams->setValue(int(m_command->GetStreamCount() ? m_command->GetStreamCount() : 1));
+}
+
+void ZRK_CopyDlg::accept()
+{
+    QString path = m_destination->GetPath();
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute() || !QFileInfo(path).isDir()) {
+        WPQ_Prompter::Information(this, "Select an existing destination folder.");
+        return;
+    }
+    QDialog::accept();
+}
+
+int ZRK_CopyDlg::UpdateCommand()
+{
+    if (!m_command) return 0;
+    QByteArray dest = m_destination->GetPath().toUtf8();
+    if (!m_command->SetDestDir(dest.constData())) return 0;
+    uint32_t flags = m_command->GetCopyMetaData();
+    auto set = [&flags](QCheckBox* box, uint32_t bit) {
+        if (box) flags = box->isChecked() ? (flags | bit) : (flags & ~bit);
+    };
+    set(m_attributes, ZRK_COPY_ATTRIBUTES);
+    set(m_times, ZRK_COPY_TIMESTAMPS);
+    set(m_owner, ZRK_COPY_OWNER);
+    set(m_acl, ZRK_COPY_DACL);
+    set(m_verify, ZRK_COPY_VERIFY);
+    m_command->SetCopyMetaData(flags);
+    if (m_existing) m_command->SetOverwriteMode(CurrentCode(m_existing));
+    if (m_performance) m_command->SetPerfMode(CurrentCode(m_performance));
+    if (m_streams) m_command->SetStreamCount(uint32_t(m_streams->value()));
+    return 1;
+}

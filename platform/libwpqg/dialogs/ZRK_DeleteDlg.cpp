@@ -1,0 +1,84 @@
+#include "dialogs/ZRK_DeleteDlg.h"
+
+#include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Style.h"
+#include "commands/ZRK_DelCommand.h"
+#include "widgets/ZRK_StatusLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+using namespace WPQ_DialogKit;
+
+ZRK_DeleteDlg::ZRK_DeleteDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_ConfigObj*, ZRK_DelCommand* command,
+                             uint32_t mask)
+    : QDialog(parent), m_command(command)
+{
+    QVBoxLayout* layout = NewFrame(this, "Delete", "file_delete_16px.png");
+    m_status = new ZRK_StatusLabel(this);
+    m_status->setFixedHeight(48);
+    m_status->SetStatusString(4, "The selected files will be deleted. Are you sure?", 0);
+    layout->addWidget(m_status);
+    if (mask & (kEmptyFolders | kWipe | kWipeAndPerformance)) {
+        QFormLayout* how = AddGroup(this, layout, "Delete");
+        if (mask & kEmptyFolders) {
+            m_emptyFolders = new QCheckBox("Remove the folders that are left empty", this);
+            how->addRow(m_emptyFolders);
+        }
+        if (mask & (kWipe | kWipeAndPerformance)) {
+            m_wipe = new QCheckBox("Overwrite the contents before deleting", this);
+            m_wipeMode = new QComboBox(this);
+            AddCode(m_wipeMode, "With zeros", 0);
+            AddCode(m_wipeMode, "With random bytes", 1);
+            how->addRow(m_wipe);
+            how->addRow("Overwrite:", m_wipeMode);
+            connect(m_wipe, &QCheckBox::toggled, m_wipeMode, &QComboBox::setEnabled);
+        }
+    }
+    if (mask & (kPerformance | kWipeAndPerformance)) {
+        QFormLayout* speed = AddGroup(this, layout, "Performance");
+        m_performance = new QComboBox(this);
+        AddCode(m_performance, "Full", 0);
+        AddCode(m_performance, "Medium", 1);
+        AddCode(m_performance, "Low", 2);
+        m_streams = new QSpinBox(this);
+        m_streams->setRange(1, 64);
+        speed->addRow("Mode:", m_performance);
+        speed->addRow("Worker threads:", m_streams);
+    }
+    layout->addStretch(1);
+    AddLine(this, layout);
+    QDialogButtonBox* buttons = AddOkCancel(this, layout, "Delete");
+    buttons->button(QDialogButtonBox::Ok)->setIcon(WPQ_Style::Icon("file_delete_16px.png"));
+    buttons->button(QDialogButtonBox::Ok)->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::Cancel)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setFocus(Qt::OtherFocusReason);
+    setMinimumWidth(480);
+    if (!m_command) return;
+    if (m_emptyFolders) m_emptyFolders->setChecked(m_command->GetDeleteEmptyDirs());
+    if (m_wipe) {
+        m_wipe->setChecked(m_command->GetWipe());
+        m_wipeMode->setEnabled(m_command->GetWipe());
+        SelectCode(m_wipeMode, m_command->GetWipeMode() ? 1 : 0);
+    }
+    if (m_performance) SelectCode(m_performance, m_command->GetPerfMode());
+    if (m_streams) m_streams->setValue(int(m_command->GetStreamCount() ? m_command->GetStreamCount() : 1));
+}
+
+int ZRK_DeleteDlg::UpdateCommand()
+{
+    if (!m_command) return 0;
+    if (m_emptyFolders) m_command->SetDeleteEmptyDirs(m_emptyFolders->isChecked() ? 1 : 0);
+    if (m_wipe) {
+        m_command->SetWipe(m_wipe->isChecked() ? 1 : 0);
+        m_command->SetWipeMode(CurrentCode(m_wipeMode));
+    }
+    if (m_performance) m_command->SetPerfMode(CurrentCode(m_performance));
+    if (m_streams) m_command->SetStreamCount(uint32_t(m_streams->value()));
+    return 1;
+}

@@ -1,0 +1,106 @@
+#include "dialogs/ZRK_FirstStartDlg.h"
+
+#include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Style.h"
+#include "config/WPQ_Config.h"
+#include "config/WPQ_ConfigUser.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstring>
+
+using namespace WPQ_DialogKit;
+
+namespace
+{
+
+struct Choice {
+    const char* text;
+    const char* option;
+};
+const Choice kChoices[] = {
+    {"Process System Files", "ScanHiddenFiles"},
+    {"Process Directory Links and Junctions", "FollowSymbolicLinks"},
+    {"Show Directory and File Scanning Errors", "ShowScanErrors"},
+};
+
+} // namespace
+
+ZRK_FirstStartDlg::ZRK_FirstStartDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser* userConfig)
+    : QDialog(parent), m_userConfig(userConfig)
+{
+    QVBoxLayout* layout = NewFrame(this, "Welcome to Vandra", nullptr);
+    auto* body = new QHBoxLayout();
+    body->setSpacing(16);
+    auto* picture = new QLabel(this);
+    picture->setPixmap(WPQ_Style::Icon("vandrag_64px.png").pixmap(64, 64));
+    picture->setAlignment(Qt::AlignTop);
+    body->addWidget(picture);
+    auto* column = new QVBoxLayout();
+    auto* words = new QLabel("Vandra sorts the files of the folders, disks and network shares you choose into "
+                             "categories and shows where the disk space goes.\n\n"
+                             "Choose how folders are scanned. These options can be changed at any time in the "
+                             "advanced options.",
+                             this);
+    words->setWordWrap(true);
+    column->addWidget(words);
+    auto* group = new QGroupBox("Scanning", this);
+    m_options = new QVBoxLayout(group);
+    column->addWidget(group);
+    column->addStretch(1);
+    body->addLayout(column, 1);
+    layout->addLayout(body);
+    AddLine(this, layout);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setText("Start");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    setMinimumWidth(480);
+}
+
+int ZRK_FirstStartDlg::AddOption(const char* name)
+{
+    if (!name || !*name || !m_userConfig) return 0;
+    const char* option = name;
+    for (const Choice& c : kChoices)
+        if (strcmp(c.text, name) == 0) option = c.option;
+    // The label: the option's description from the defaults.
+    const char* description = nullptr;
+    tagWPQ_ADVANCED_OPTION defaults[64];
+    uint32_t count = 0;
+    m_userConfig->GetDefaultAdvancedOptions(m_userConfig->GetProductType(), defaults, 64, &count);
+    for (uint32_t i = 0; i < count && i < 64; ++i)
+        if (strcmp(defaults[i].name, option) == 0) description = defaults[i].description;
+    if (!description) return 0;
+    for (const auto& [have, box] : m_boxes)
+        if (have == option) return 0;
+    auto* box = new QCheckBox(option == name ? Text(description) : Text(name), this);
+    box->setToolTip(Text(description));
+    box->setChecked(m_userConfig->GetAdvancedOption(option) != 0);
+    m_options->addWidget(box);
+    m_boxes.emplace_back(option, box);
+    return 1;
+}
+
+int ZRK_FirstStartDlg::UpdateConfig()
+{
+    if (!m_userConfig) return 0;
+    for (const auto& [option, box] : m_boxes)
+        if (!m_userConfig->SetAdvancedOption(option.c_str(), box->isChecked() ? 1 : 0))
+            m_userConfig->GetAdvancedOptions()->AddField(option.c_str(), box->isChecked() ? 1 : 0, 0);
+    return 1;
+}
+
+std::vector<QCheckBox*> ZRK_FirstStartDlg::GetBoxes() const
+{
+    std::vector<QCheckBox*> boxes;
+    for (const auto& entry : m_boxes)
+        boxes.push_back(entry.second);
+    return boxes;
+}

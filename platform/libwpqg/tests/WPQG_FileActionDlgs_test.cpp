@@ -1,0 +1,132 @@
+// The copy and delete dialogs over real commands: filled from the command,
+// driven as a user would, read back into it; the refusals; a screenshot each.
+#include "GuiTestKit.h"
+#include "commands/ZRK_CopyCommand.h"
+#include "commands/ZRK_DelCommand.h"
+#include "dialogs/ZRK_CopyDlg.h"
+#include "dialogs/ZRK_DeleteDlg.h"
+#include "widgets/WPQ_PathEdit.h"
+#include "widgets/ZRK_StatusLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <string>
+
+namespace
+{
+
+QPushButton* Button(QDialog* d, QDialogButtonBox::StandardButton which)
+{
+    return d->findChild<QDialogButtonBox*>()->button(which);
+}
+
+template <class T> T* Find(QWidget* parent, const QString& text)
+{
+    for (T* w : parent->findChildren<T*>())
+        if (w->text() == text) return w;
+    ADD_FAILURE() << "no widget " << text.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Screens, CopyDialogEditsTheCopyCommand)
+{
+    ZRK_CopyCommand command;
+    command.SetCopyMetaData(ZRK_COPY_ATTRIBUTES | ZRK_COPY_TIMESTAMPS | ZRK_COPY_COMPRESSED);
+    command.SetStreamCount(3);
+    command.SetMove(1);
+    const std::string home = getenv("VANDRA_HOME");
+    ZRK_CopyDlg dialog(nullptr, nullptr, nullptr, nullptr, &command, "Move", 14);
+    dialog.GetStatusLabel()->SetStatusString(3, "12 Files Selected For Move", 0);
+    EXPECT_EQ(dialog.findChildren<QSpinBox*>().size(), 0) << "14 shows no performance choice";
+    guitest::PromptRecorder prompts;
+    guitest::PathAnswer chooser(QString::fromStdString(home));
+    int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
+        Button(d, QDialogButtonBox::Ok)->click(); // no destination yet: refused
+        EXPECT_TRUE(d->isVisible());
+        dialog.GetDestination()->GetBrowseButton()->click();
+        EXPECT_EQ(dialog.GetDestination()->GetPath().toStdString(), home);
+        Find<QCheckBox>(d, "Owner and group (needs the right to change owners)")->click();
+        Find<QCheckBox>(d, "Verify every copy (size and SHA-256)")->click();
+        Find<QCheckBox>(d, "Modification and access times")->click();
+        d->findChild<QComboBox*>()->setCurrentIndex(2);
+        guitest::Shoot(d, "copy_dialog");
+        Button(d, QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(prompts.Texts(), QStringList{"Select an existing destination folder."});
+    ASSERT_EQ(chooser.prompts.size(), 1u);
+    EXPECT_EQ(chooser.prompts[0].kind, WPQ_PathKind::Directory);
+    ASSERT_TRUE(dialog.UpdateCommand());
+    EXPECT_EQ(command.GetDestDir(), home);
+    EXPECT_EQ(command.GetCopyMetaData(),
+              uint32_t(ZRK_COPY_ATTRIBUTES | ZRK_COPY_OWNER | ZRK_COPY_VERIFY | ZRK_COPY_COMPRESSED))
+        << "the bits the dialog does not show stay as they were";
+    EXPECT_EQ(command.GetOverwriteMode(), 2u);
+    EXPECT_EQ(command.GetStreamCount(), 3u);
+    EXPECT_TRUE(command.AreAdminPrivilegesRequired());
+
+    // Link (0x20): the destination and the performance only.
+    ZRK_CopyCommand link;
+    link.SetDestDir(home.c_str());
+    ZRK_CopyDlg linkDialog(nullptr, nullptr, nullptr, nullptr, &link, "Link", 0x20);
+    EXPECT_EQ(linkDialog.findChildren<QCheckBox*>().size(), 0);
+    result = guitest::ExecWith(&linkDialog, [&](QDialog* d) {
+        QComboBox* mode = d->findChild<QComboBox*>();
+        mode->setCurrentIndex(2);
+        d->findChild<QSpinBox*>()->setValue(8);
+        guitest::Shoot(d, "copy_dialog_link");
+        QTest::keyClick(dialog.GetDestination()->GetEntry(), Qt::Key_Return);
+        Button(d, QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_TRUE(linkDialog.UpdateCommand());
+    EXPECT_EQ(link.GetPerfMode(), 2u);
+    EXPECT_EQ(link.GetFileDelay(), 50u) << "the mode sets its delays";
+    EXPECT_EQ(link.GetStreamCount(), 8u);
+
+    // A destination longer than the command holds is refused, never cut.
+    linkDialog.GetDestination()->SetPath(QString("/") + QString(5000, 'd'));
+    EXPECT_EQ(linkDialog.UpdateCommand(), 0);
+    EXPECT_EQ(link.GetDestDir(), home);
+}
+
+TEST(Screens, DeleteDialogIsTheConfirmation)
+{
+    ZRK_DelCommand command;
+    command.SetStreamCount(2);
+    ZRK_DeleteDlg dialog(nullptr, nullptr, nullptr, nullptr, &command, 14);
+    dialog.GetStatusLabel()->SetStatusString(4, "1 selected file will be deleted. Are you sure?", 0);
+    // Return on the dialog as it opens cancels: nothing is deleted by accident.
+    EXPECT_EQ(guitest::ExecWith(&dialog, [](QDialog* d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return); }),
+              QDialog::Rejected);
+    int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
+        Find<QCheckBox>(d, "Remove the folders that are left empty")->click();
+        Find<QCheckBox>(d, "Overwrite the contents before deleting")->click();
+        d->findChildren<QComboBox*>()[0]->setCurrentIndex(1);
+        guitest::Shoot(d, "delete_dialog");
+        Button(d, QDialogButtonBox::Ok)->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_TRUE(dialog.UpdateCommand());
+    EXPECT_EQ(command.GetDeleteEmptyDirs(), 1);
+    EXPECT_EQ(command.GetWipe(), 1);
+    EXPECT_EQ(command.GetWipeMode(), 1u);
+    EXPECT_EQ(command.GetStreamCount(), 2u);
+
+    // 16: the files of classes have no folders of their own to remove.
+    ZRK_DeleteDlg files(nullptr, nullptr, nullptr, nullptr, &command, 16);
+    for (QCheckBox* box : files.findChildren<QCheckBox*>())
+        EXPECT_NE(box->text(), "Remove the folders that are left empty");
+    EXPECT_EQ(files.findChildren<QSpinBox*>().size(), 1u);
+}
