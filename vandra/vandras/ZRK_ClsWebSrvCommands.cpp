@@ -34,13 +34,6 @@ namespace
 constexpr uint32_t kPathsLength = 4096; // the directory list fields
 constexpr uint32_t kMaxCount = 1000000; // report history and files per class
 
-std::string Short(const char* text, uint32_t length)
-{
-    char buffer[ZRK_PATH_SIZE];
-    ZRK_BuildShortName(text, length, buffer, sizeof buffer);
-    return buffer;
-}
-
 std::string CommandLink(const char* page, uint32_t id)
 {
     return std::string(page) + "?cid=" + std::to_string(id);

@@ -35,25 +35,6 @@
 
 namespace
 {
-std::string X(const std::string& text)
-{
-    return WPQ_WebEscape::Xml(text.c_str());
-}
-
-std::string Short(const std::string& text, uint32_t length)
-{
-    char buffer[ZRK_PATH_SIZE];
-    ZRK_BuildShortName(text.c_str(), length, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string Size(uint64_t bytes)
-{
-    char text[64] = "";
-    ZRK_FormatSize(bytes, text, sizeof text);
-    return text;
-}
-
 std::string Now()
 {
     char now[64] = "";
