@@ -6,7 +6,8 @@
 # BENCH_RUNS=5) and, when run as root, a cold one (page cache, dentries and
 # inodes dropped before each of BENCH_COLD_RUNS=3 runs; the program's own
 # files are read again first, so only the tree comes from the disk). Peak
-# memory is that of the best run.
+# memory is that of the best run. Last, where the default profile's warm time
+# goes: walk, classification in process, whole process, start-up and end.
 #   scripts/bench-classify.sh [tree] [build dir]
 # The tree is made by scripts/gen-tree.py (500,000 files in 25,000 folders)
 # when it is missing.
@@ -62,6 +63,34 @@ row "vandra, 1 scanner + 1 processing thread" vandra:1:1
 row "vandra, $cores scanners + 2 processing" "vandra:$cores:2"
 row "vandra, $((cores * 2)) scanners + 2 processing" "vandra:$((cores * 2)):2"
 row "vandra, $((cores * 4)) scanners + 2 processing" "vandra:$((cores * 4)):2"
+
+# Where the default profile's time goes (warm, best of BENCH_RUNS): the bare
+# parallel walk and the whole classification inside one process (both timed
+# by bench/scan_bench itself, automatic scanner count, 2 processing threads),
+# the whole vandra process, and the process on an empty folder (start-up and
+# end alone).
+scan_bench=$build/bench/scan_bench
+inner_best() { # scan_bench arguments...: sets BEST_SECS to its own best time
+    local top=999999 secs
+    for ((i = 0; i < ${BENCH_RUNS:-5}; ++i)); do
+        secs=$("$scan_bench" "$tree" "$@" | awk '{ for (f = 1; f < NF; ++f) if ($(f + 1) == "s") { print $f; exit } }')
+        top=$(awk -v a="$secs" -v b="$top" 'BEGIN { print (a < b) ? a : b }')
+    done
+    BEST_SECS=$top
+}
+if [ -x "$scan_bench" ] && [ -n "${warm[vandra]:-}" ]; then
+    echo "-- where the time goes (warm, default profile)"
+    inner_best scan 0
+    printf "%-44s %7.3f s\n" "bare parallel walk (scan_bench scan)" "$BEST_SECS"
+    inner_best classify 0 2
+    printf "%-44s %7.3f s\n" "classification in process (scan_bench)" "$BEST_SECS"
+    printf "%-44s %7.3f s\n" "whole vandra -classify process" "${warm[vandra]}"
+    tree_saved=$tree
+    tree=$bench_tmp/empty
+    bench_best warm vandra "$tree" && printf "%-44s %7.3f s %4d MB\n" "vandra -classify on an empty folder" \
+        "$BEST_SECS" $((BEST_KB / 1024))
+    tree=$tree_saved
+fi
 
 goal() { # text, value, goal, better: lower|higher
     local ok

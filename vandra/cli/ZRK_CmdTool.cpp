@@ -1,12 +1,12 @@
 #include "ZRK_CmdTool.h"
 #include "ZRK_ProcessStatus.h"
 
+#include "ZRK_StopSignals.h"
+#include "ZRK_String.h"
 #include "base/WPQ_Escape.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessOp.h"
-#include "ZRK_StopSignals.h"
-#include "ZRK_String.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,14 +88,19 @@ int ZRK_CmdTool::ParseCommandLine(int argc, char** argv, ZRK_List<uint32_t>* inp
             return 0;
         }
         inDirs = strcmp(name, "dir") == 0;
-        const char* value = "";
-        if (!inDirs && i + 1 < argc && argv[i + 1][0] != '-') value = argv[++i];
-        if (strlen(value) >= 4096) {
+        // The words up to the next option are the value, joined by blanks:
+        // "-execute Default Profile" names the command "Default Profile".
+        std::string value;
+        for (int words = 0; !inDirs && i + 1 < argc && argv[i + 1][0] != '-'; ++i, ++words) {
+            if (words) value += ' ';
+            value += argv[i + 1];
+        }
+        if (value.size() >= 4096) {
             printf("Option value is too long - %s\n", Shown(word).c_str());
             return 0;
         }
         // The first occurrence of an option wins; a repeat is ignored.
-        if (!m_options.IsFieldExists(name) && !m_options.AddField(name, value, 0)) return 0;
+        if (!m_options.IsFieldExists(name) && !m_options.AddField(name, value.c_str(), 0)) return 0;
     }
     return 1;
 }
@@ -166,6 +171,22 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
     if (IsCompleted(status)) return 1;
     printf("%s\n", *manager->GetStatusString() ? Shown(manager->GetStatusString()).c_str() : "The operation failed.");
     return 0;
+}
+
+const char* ZRK_CmdTool::GetStatusDescription(uint32_t status)
+{
+    switch (status) {
+    case ZRK_STATUS_FAILED:
+    case ZRK_STATUS_ABORTED: return "Error";
+    case ZRK_STATUS_COMPLETED:
+    case ZRK_STATUS_COMPLETED_WITH_ERRORS:
+    case ZRK_STATUS_COMPLETED_TASK: return "Ready";
+    case ZRK_STATUS_IDLE: return "Idle";
+    case ZRK_STATUS_RUNNING: return "Active";
+    case ZRK_STATUS_PAUSED: return "Paused";
+    case ZRK_STATUS_CANCELED: return "Canceled";
+    default: return "INV";
+    }
 }
 
 int ZRK_CmdTool::ShowResults(ZRK_ConfigObj* results)

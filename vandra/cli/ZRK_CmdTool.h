@@ -4,8 +4,9 @@
 // while it runs, its results object and its process errors after it).
 //
 // Command line: a word "-name" starts an option field "name" (the dash
-// removed); the word after it, when it does not start with a dash, is the
-// value, else the value is empty. Every word after "-dir" up to the next
+// removed); the words after it up to the next word that starts with a dash
+// are its value, joined by single blanks ("-title My Report" gives "My
+// Report"); none gives an empty value. Every word after "-dir" up to the next
 // option is one input directory. The first option of a name wins; later
 // repeats keep the first value.
 //
@@ -44,6 +45,10 @@ class ZRK_CmdTool : public ZRK_Object
     // One step of a wait for a worker's status to change: short, so that
     // the end of a run is noticed within a few ms, and a real sleep.
     static void PollPause();
+    // The console word of a command status: 0 and 24 "Error"; 1, 22 and 23
+    // "Ready"; 10 "Idle"; 11 "Active"; 12 "Paused"; 17 "Canceled"; any other
+    // "INV". The one place the server commands take these words from.
+    static const char* GetStatusDescription(uint32_t status);
     // Prints the fields of a results object as "name: value" lines.
     int ShowResults(ZRK_ConfigObj* results);
     // Prints the failed operations of a process log.

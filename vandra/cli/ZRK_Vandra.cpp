@@ -35,7 +35,7 @@ void BuildCommandTable(tagZRK_TOOL_COMMAND* table, size_t size)
         {"classify_command", &ZRK_Vandra::Classify},
         {"execute", &ZRK_Vandra::Execute},
         {"delete_database_reports", &ZRK_Vandra::DeleteDatabaseReports},
-        {"test", &ZRK_Vandra::NotAvailable},
+        {"test", &ZRK_Vandra::Test},
         {"show_commands", &ZRK_Vandra::ShowCommands},
         {"show_plugins", &ZRK_Vandra::ShowPlugins},
         {"show_input_stats", &ZRK_Vandra::ShowInputStats},
@@ -44,36 +44,36 @@ void BuildCommandTable(tagZRK_TOOL_COMMAND* table, size_t size)
         {"show_report", &ZRK_Vandra::ShowReport},
         {"help", &ZRK_Vandra::ShowHelp},
         {"v", &ZRK_Vandra::ShowVersion},
-        {"server_about", &ZRK_Vandra::NotAvailable},
-        {"server_status", &ZRK_Vandra::NotAvailable},
-        {"server_debug_log", &ZRK_Vandra::NotAvailable},
-        {"server_clear_debug_log", &ZRK_Vandra::NotAvailable},
-        {"server_show_commands", &ZRK_Vandra::NotAvailable},
-        {"server_add_command", &ZRK_Vandra::NotAvailable},
-        {"server_command_status", &ZRK_Vandra::NotAvailable},
-        {"server_command_debug_status", &ZRK_Vandra::NotAvailable},
-        {"server_start_command", &ZRK_Vandra::NotAvailable},
-        {"server_pause_command", &ZRK_Vandra::NotAvailable},
-        {"server_resume_command", &ZRK_Vandra::NotAvailable},
-        {"server_stop_command", &ZRK_Vandra::NotAvailable},
-        {"server_execute_command", &ZRK_Vandra::NotAvailable},
-        {"server_delete_command", &ZRK_Vandra::NotAvailable},
-        {"server_export_reports", &ZRK_Vandra::NotAvailable},
-        {"server_import_reports", &ZRK_Vandra::NotAvailable},
-        {"server_analyze_hosts", &ZRK_Vandra::NotAvailable},
-        {"server_analyze_users", &ZRK_Vandra::NotAvailable},
-        {"server_map_network_share", &ZRK_Vandra::NotAvailable},
-        {"server_batch_classify", &ZRK_Vandra::NotAvailable},
-        {"server_batch_classify_test", &ZRK_Vandra::NotAvailable},
-        {"server_export_config", &ZRK_Vandra::NotAvailable},
-        {"server_import_config", &ZRK_Vandra::NotAvailable},
-        {"server_show_users", &ZRK_Vandra::NotAvailable},
-        {"server_add_user", &ZRK_Vandra::NotAvailable},
-        {"server_delete_user", &ZRK_Vandra::NotAvailable},
-        {"server_delete_all_users", &ZRK_Vandra::NotAvailable},
-        {"server_show_input_stats", &ZRK_Vandra::NotAvailable},
-        {"server_clear_input_stats", &ZRK_Vandra::ClearServerInputStats},
-        {"server_test", &ZRK_Vandra::NotAvailable},
+        {"server_about", &ZRK_Vandra::ServerAbout},
+        {"server_status", &ZRK_Vandra::ServerStatus},
+        {"server_debug_log", &ZRK_Vandra::ServerDebugLog},
+        {"server_clear_debug_log", &ZRK_Vandra::ServerClearDebugLog},
+        {"server_show_commands", &ZRK_Vandra::ServerShowCommands},
+        {"server_add_command", &ZRK_Vandra::ServerAddCommand},
+        {"server_command_status", &ZRK_Vandra::ServerCommandStatus},
+        {"server_command_debug_status", &ZRK_Vandra::ServerCommandDebugStatus},
+        {"server_start_command", &ZRK_Vandra::ServerStartCommand},
+        {"server_pause_command", &ZRK_Vandra::ServerPauseCommand},
+        {"server_resume_command", &ZRK_Vandra::ServerResumeCommand},
+        {"server_stop_command", &ZRK_Vandra::ServerStopCommand},
+        {"server_execute_command", &ZRK_Vandra::ServerExecuteCommand},
+        {"server_delete_command", &ZRK_Vandra::ServerDeleteCommand},
+        {"server_export_reports", &ZRK_Vandra::ServerExportReports},
+        {"server_import_reports", &ZRK_Vandra::ServerImportReports},
+        {"server_analyze_hosts", &ZRK_Vandra::ServerAnalyzeHosts},
+        {"server_analyze_users", &ZRK_Vandra::ServerAnalyzeUsers},
+        {"server_map_network_share", &ZRK_Vandra::ServerMapNetworkShare},
+        {"server_batch_classify", &ZRK_Vandra::ServerBatchClassify},
+        {"server_batch_classify_test", &ZRK_Vandra::ServerBatchClassifyTest},
+        {"server_export_config", &ZRK_Vandra::ServerExportConfig},
+        {"server_import_config", &ZRK_Vandra::ServerImportConfig},
+        {"server_show_users", &ZRK_Vandra::ServerShowUsers},
+        {"server_add_user", &ZRK_Vandra::ServerAddUser},
+        {"server_delete_user", &ZRK_Vandra::ServerDeleteUser},
+        {"server_delete_all_users", &ZRK_Vandra::ServerDeleteAllUsers},
+        {"server_show_input_stats", &ZRK_Vandra::ServerShowInputStats},
+        {"server_clear_input_stats", &ZRK_Vandra::ServerClearInputStats},
+        {"server_test", &ZRK_Vandra::ServerTest},
     };
     static_assert(sizeof entries / sizeof entries[0] == 49, "the table has 49 commands");
     size_t i = 0;
@@ -240,14 +240,6 @@ int ZRK_Vandra::ShowHelp()
     return 1;
 }
 
-int ZRK_Vandra::NotAvailable()
-{
-    printf("The option -%s is not available in this version of vandra: the server administration and "
-           "regression test commands are not built yet.\n",
-           m_chosenOption);
-    return 0;
-}
-
 int ZRK_Vandra::LoadConfigurations()
 {
     if (!m_config.Init("vandrag") || !m_config.LoadConfig()) {
@@ -303,7 +295,6 @@ int ZRK_Vandra::Run(int argc, char** argv)
     m_manager.SetDebugLevel(m_debugLevel);
     for (const tagZRK_TOOL_COMMAND* entry = table; entry->handler; ++entry) {
         if (!IsOption(entry->name)) continue;
-        m_chosenOption = entry->name;
         int ok = (this->*entry->handler)();
         fflush(stdout);
         return ok;

@@ -20,6 +20,7 @@ class ZRK_ClsReport;
 class ZRK_ClsReporter;
 class ZRK_ClsResultsModule;
 class ZRK_SqlManager;
+class ZRK_VandraInterface;
 
 struct tagZRK_TOOL_COMMAND {
     char name[264];
@@ -54,8 +55,47 @@ class ZRK_Vandra : public ZRK_CmdTool
     int ShowPlugins();
     int ShowInputStats();
     int ClearInputStats();
-    int ClearServerInputStats() { return 1; }
-    int NotAvailable();
+    int Test();
+
+    // Server administration: each handler opens its own connection.
+    int ServerAbout();
+    int ServerStatus();
+    int ServerDebugLog();
+    int ServerClearDebugLog();
+    int ServerShowCommands();
+    int ServerAddCommand();
+    int ServerCommandStatus();
+    int ServerCommandDebugStatus();
+    int ServerStartCommand();
+    int ServerPauseCommand();
+    int ServerResumeCommand();
+    int ServerStopCommand();
+    int ServerExecuteCommand();
+    int ServerDeleteCommand();
+    int ServerExportReports();
+    int ServerImportReports();
+    int ServerAnalyzeHosts();
+    int ServerAnalyzeUsers();
+    int ServerMapNetworkShare();
+    int ServerBatchClassify();
+    int ServerBatchClassifyTest();
+    int ServerExportConfig();
+    int ServerImportConfig();
+    int ServerShowUsers();
+    int ServerAddUser();
+    int ServerDeleteUser();
+    int ServerDeleteAllUsers();
+    int ServerShowInputStats();
+    int ServerClearInputStats();
+    int ServerTest();
+
+    // Connects to the server of the options and logs in (ZRK_ServerLogin),
+    // then asks its version. 1 with the connection (the caller's, deleted
+    // when done); 0 after printing why not.
+    int ConnectServer(ZRK_VandraInterface** connection);
+    // One batch classification of the shares of -server hosts through the
+    // server; esc is set when Esc ended the wait.
+    int BatchClassify(ZRK_VandraInterface* connection, int* esc);
 
     // Local classification.
     int ApplyClsOptions(ZRK_ClsCommand* command);
@@ -78,6 +118,23 @@ class ZRK_Vandra : public ZRK_CmdTool
     void PrintFailure(ZRK_ClsReporter* reporter);
 
   private:
+    // The command name of a server command option (260 bytes); 0 after
+    // "Command name is missing." when it is absent or empty.
+    int GetCommandName(const char* option, char* name);
+    // GetCommandStatus; 0 after "Cannot get command status." when it fails.
+    int ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId);
+    // Pause, resume and stop: the task of a command whose status is one of
+    // the two given is sent the request.
+    int ControlTask(const char* option, uint32_t status1, uint32_t status2,
+                    int (ZRK_VandraInterface::*request)(uint32_t), const char* done, const char* failed);
+    int ShowServerStatus(int width);
+    int AnalyzeServerReports(uint32_t mode);
+    // The reports mode of -mode: 1 for "SQL", else 0.
+    uint32_t GetReportsMode();
+    // -reports_dir, which must name an existing folder; 0 after a message.
+    int GetReportsDir(char* dir, uint32_t size, const char* missing);
+    int ReportBatchTask(ZRK_VandraInterface* connection, uint32_t taskId, uint32_t reportId, int format,
+                        const char* dir, const char* extension);
     int LoadConfigurations();
     int ConnectDatabase(ZRK_SqlManager* manager, const char* operation);
     int ReportAction();
@@ -90,5 +147,4 @@ class ZRK_Vandra : public ZRK_CmdTool
     ZRK_ClsManager m_manager;
     ZRK_List<uint32_t> m_inputs{1};
     uint32_t m_debugLevel = 0;
-    const char* m_chosenOption = "";
 };

@@ -12,8 +12,8 @@ using Option = ZRK_VandraOptions::Option;
 constexpr auto kFlag = ZRK_VandraOptions::kFlag;
 constexpr auto kText = ZRK_VandraOptions::kText;
 constexpr auto kNumber = ZRK_VandraOptions::kNumber;
-constexpr uint64_t kName = 260;   // names, titles, commands
-constexpr uint64_t kPath = 4096;  // files and folders
+constexpr uint64_t kName = 260;  // names, titles, commands
+constexpr uint64_t kPath = 4096; // files and folders
 constexpr uint64_t kU32 = 0xFFFFFFFFu;
 
 // Every option of the program: the commands of the option table and the
@@ -82,7 +82,7 @@ const Option kOptions[] = {
     {"help", kFlag, 0, 0},
     {"v", kFlag, 0, 0},
     // Regression tests.
-    {"test", kFlag, 0, 0},
+    {"test", kText, kPath, 0},
     {"test_database", kFlag, 0, 0},
     {"i", kNumber, kU32, 0},
     {"single_test", kText, kName, 0},
@@ -136,13 +136,13 @@ const Option kOptions[] = {
     {"server_delete_all_users", kFlag, 0, 0},
     {"server_show_input_stats", kFlag, 0, 0},
     {"server_clear_input_stats", kFlag, 0, 0},
-    {"server_test", kFlag, 0, 0},
+    {"server_test", kText, kPath, 0},
 };
 
 // The options that choose what a run does with the classified files; a run
 // does one of them.
-const char* const kActions[] = {"classify",        "link",          "copy", "move", "compressed_copy",
-                                "compressed_move", "move_and_link", "classify_command"};
+const char* const kActions[] = {
+    "classify", "link", "copy", "move", "compressed_copy", "compressed_move", "move_and_link", "classify_command"};
 
 int CheckValue(const Option& option, const char* value, std::string* why)
 {

@@ -1,17 +1,17 @@
 // Report saving after a run, and the commands that work on reports and on the
 // user configuration without a run.
-#include "base/WPQ_Paths.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "report/ZRK_ClsReport.h"
-#include "writers/ZRK_ClsReporter.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
-#include "sql/ZRK_SqlManager.h"
 #include "ZRK_SqlStatement.h"
 #include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraSupport.h"
+#include "base/WPQ_Paths.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsReport.h"
+#include "sql/ZRK_SqlManager.h"
+#include "writers/ZRK_ClsReporter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -174,31 +174,18 @@ void ZRK_Vandra::PrintFailure(ZRK_ClsReporter* reporter)
 
 int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
 {
-    char source[4096];
-    const char* user = m_userConfig.GetOdbcUser();
-    const char* password = m_userConfig.GetOdbcPassword();
-    if (m_userConfig.GetEnableOdbc()) {
-        ZRK_StrCpyWhole(source, m_userConfig.GetOdbcDataSource(), sizeof source);
-    } else {
-        // Without a configured data source the embedded database in the
-        // user's data folder keeps the reports.
-        char data[4096];
-        unsigned int err = 0;
-        if (!WPQ_Paths::GetDataDir(data, sizeof data) || !WPQ_Paths::MakeDirs(data, &err) ||
-            !ZRK_SqlManager::BuildDefaultDataSource(data, source, sizeof source)) {
-            printf("In order to enable database %s, open the 'Options' dialog\n", operation);
-            printf("and specify a valid ODBC data source, user name and password.\n");
-            return 0;
-        }
-        user = password = "";
-    }
     char errText[1024] = "";
-    if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, sizeof errText)) {
+    switch (ZRK_VandraSupport::ConnectDatabase(manager, &m_userConfig, errText, sizeof errText)) {
+    case ZRK_VandraSupport::kDatabaseConnected: return 1;
+    case ZRK_VandraSupport::kNoDataSource:
+        printf("In order to enable database %s, open the 'Options' dialog\n", operation);
+        printf("and specify a valid ODBC data source, user name and password.\n");
+        return 0;
+    default:
         REPORT(ZRK_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
         if (*errText) printf("%s\n", Shown(errText).c_str());
         return 0;
     }
-    return 1;
 }
 
 int ZRK_Vandra::SaveReportDatabase()

@@ -1,24 +1,29 @@
 #include "ZRK_VandraSupport.h"
 
-#include "ZRK_CmdTool.h"
-#include "base/WPQ_ConfigWalk.h"
-#include "net/ZRK_NetDrives.h"
-#include "report/WPQ_PathHash.h"
-#include "base/WPQ_Paths.h"
-#include "writers/WPQ_ReportWriter.h"
 #include "ZRK_AtomicFile.h"
-#include "report/ZRK_ClsReport.h"
-#include "report/ZRK_ClsResultsModule.h"
+#include "ZRK_CmdTool.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
-#include "scan/ZRK_FileScanner.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
+#include "base/WPQ_ConfigWalk.h"
+#include "base/WPQ_Paths.h"
+#include "config/WPQ_ConfigUser.h"
+#include "net/ZRK_NetDrives.h"
+#include "report/WPQ_PathHash.h"
+#include "report/ZRK_ClsReport.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "scan/ZRK_FileScanner.h"
+#include "sql/ZRK_SqlManager.h"
+#include "writers/WPQ_ReportWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
@@ -267,4 +272,76 @@ int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scrambl
         if (files) PrintGroupFiles(report, group, scramble, 1);
     }
     return 1;
+}
+
+int ZRK_VandraSupport::BuildFileInFolder(const char* folder, const char* name, char* path, uint32_t size)
+{
+    if (!path || size == 0) return 0;
+    path[0] = 0;
+    if (!folder || !*folder || !name) return 0;
+    char plain[260];
+    if (!ZRK_StrCpyWhole(plain, name, sizeof plain) || !ZRK_NormalizeFileName(plain, sizeof plain)) return 0;
+    char base[4096], dir[4096];
+    std::string joined = ZRK_JoinPath(folder, plain);
+    if (!ZRK_NormalizePath(folder, base, sizeof base, 1) || !ZRK_NormalizePath(joined.c_str(), path, size, 1) ||
+        !ZRK_GetDirName(path, dir, sizeof dir) || strcmp(dir, base) != 0) {
+        path[0] = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_VandraSupport::ListFiles(const char* folder, const char* suffix, std::vector<std::string>* files,
+                                 std::vector<std::string>* skipped, uint32_t* err)
+{
+    DIR* dir = opendir(folder);
+    if (!dir) {
+        if (err) *err = ZRK_ErrorFromErrno();
+        return 0;
+    }
+    const size_t tail = strlen(suffix);
+    std::vector<std::string> names;
+    while (dirent* e = readdir(dir)) {
+        size_t length = strlen(e->d_name);
+        if (length > tail && strcmp(e->d_name + length - tail, suffix) == 0) names.emplace_back(e->d_name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        struct stat st;
+        std::string path = ZRK_JoinPath(folder, name.c_str());
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            files->push_back(path);
+        else if (skipped)
+            skipped->push_back(path);
+    }
+    return 1;
+}
+
+int ZRK_VandraSupport::IsFolder(const char* path)
+{
+    return path && *path && IsDirectory(path) ? 1 : 0;
+}
+
+ZRK_VandraSupport::DatabaseState ZRK_VandraSupport::ConnectDatabase(ZRK_SqlManager* manager, WPQ_ConfigUser* userConfig,
+                                                                    char* errText, uint32_t size)
+{
+    char source[4096];
+    const char* user = userConfig->GetOdbcUser();
+    const char* password = userConfig->GetOdbcPassword();
+    if (userConfig->GetEnableOdbc()) {
+        if (!ZRK_StrCpyWhole(source, userConfig->GetOdbcDataSource(), sizeof source)) return kNoDataSource;
+    } else {
+        // Without a configured data source the embedded database in the
+        // user's data folder keeps the reports.
+        char data[4096];
+        unsigned int err = 0;
+        if (!WPQ_Paths::GetDataDir(data, sizeof data) || !WPQ_Paths::MakeDirs(data, &err) ||
+            !ZRK_SqlManager::BuildDefaultDataSource(data, source, sizeof source))
+            return kNoDataSource;
+        user = password = "";
+    }
+    if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, size))
+        return kConnectFailed;
+    return kDatabaseConnected;
 }

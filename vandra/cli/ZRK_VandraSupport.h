@@ -8,6 +8,8 @@
 
 class ZRK_ClsReport;
 class ZRK_ConfigObj;
+class ZRK_SqlManager;
+class WPQ_ConfigUser;
 
 class ZRK_VandraSupport
 {
@@ -18,10 +20,30 @@ class ZRK_VandraSupport
     // else is the file itself. manage is 1 for a name the program chose.
     // 0 when the folder cannot be made or the path does not fit.
     static int BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage);
+    // The path of a file named name in folder: name is made a plain file name
+    // (ZRK_NormalizeFileName: no '/', not "." or ".."), joined to the folder
+    // and normalised (absolute); the result must lie directly in the
+    // folder. 0 when the path does not fit.
+    static int BuildFileInFolder(const char* folder, const char* name, char* path, uint32_t size);
+    // The regular files of folder whose names end in suffix, in name order
+    // (symbolic links and other kinds are left out and named in skipped).
+    // 0 with err when the folder cannot be read.
+    static int ListFiles(const char* folder, const char* suffix, std::vector<std::string>* files,
+                         std::vector<std::string>* skipped, uint32_t* err);
+    // 1 for an existing folder (links followed).
+    static int IsFolder(const char* path);
     // 1 for the file formats a zip archive may hold.
     static int IsReportCompressible(uint32_t format);
     // 1 when any -save_ option is on the command line.
     static int HasSaveOption(ZRK_ConfigObj* options);
+
+    // Connects manager to the report database: the user configuration's ODBC
+    // data source when it is enabled, else the embedded database in the
+    // user's data folder. errText gets the driver's reason of a failed
+    // connect.
+    enum DatabaseState { kDatabaseConnected, kNoDataSource, kConnectFailed };
+    static DatabaseState ConnectDatabase(ZRK_SqlManager* manager, WPQ_ConfigUser* userConfig, char* errText,
+                                         uint32_t size);
 
     static int GetMemoryStatus(uint64_t* total, uint64_t* available, uint32_t* err);
     static uint32_t GetMaxProcThreads();

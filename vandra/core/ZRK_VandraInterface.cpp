@@ -34,6 +34,9 @@
 #include <cstdarg>
 #include <cstring>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -109,15 +112,57 @@ int ZRK_VandraInterface::Login(const char* user, const char* password, uint32_t*
     }
     default: Error(__LINE__, "ZRK_VandraInterface::Login: invaid server login mode - %lu", Id(mode)); return 0;
     }
+    return ExchangeLogin(&login, loginStatus, clientUserId, permissions);
+}
+
+int ZRK_VandraInterface::LoginAsProcessAccount(uint32_t* loginStatus, uint32_t* clientUserId, uint32_t* permissions)
+{
+    ZRK_NetTransport* transport = GetNetTransport();
+    if (!transport->IsLocal()) {
+        Error(__LINE__, "ZRK_VandraInterface::LoginAsProcessAccount: not connected over the local socket");
+        return 0;
+    }
+    char user[ZRK_LOGIN_TEXT_SIZE];
+    if (!GetProcessAccountName(user, sizeof user)) {
+        Error(__LINE__, "ZRK_VandraInterface::LoginAsProcessAccount: this process's account has no name");
+        return 0;
+    }
+    ZRK_ConfigObj login("LoginData");
+    char host[ZRK_NAME_SIZE] = "";
+    ZRK_GetHostName(host, sizeof host);
+    login.AddField("HostName", host, 0);
+    login.AddField("UserName", user, 0);
+    // Whatever login mode the server announced: the field asks it to check
+    // the kernel's account of this end of the socket instead of a password.
+    login.AddField(ZRK_LOGIN_PEER_ACCOUNT_FIELD, uint32_t(1), 0);
+    return ExchangeLogin(&login, loginStatus, clientUserId, permissions);
+}
+
+int ZRK_VandraInterface::GetProcessAccountName(char* buffer, size_t size)
+{
+    if (!buffer || size == 0) return 0;
+    buffer[0] = 0;
+    long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> work(hint > 0 ? size_t(hint) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, work.data(), work.size(), &found) != 0 || !found) return 0;
+    return ZRK_StrCpyWhole(buffer, found->pw_name, size) && buffer[0] ? 1 : 0;
+}
+
+int ZRK_VandraInterface::ExchangeLogin(ZRK_ConfigObj* login, uint32_t* loginStatus, uint32_t* clientUserId,
+                                       uint32_t* permissions)
+{
+    ZRK_NetTransport* transport = GetNetTransport();
     char key[ZRK_LOGIN_KEY_SIZE];
-    int sealed = ZRK_VandraLogin::MakeDataKey(transport, key, sizeof key) && login.Encrypt(key, 0, nullptr);
+    int sealed = ZRK_VandraLogin::MakeDataKey(transport, key, sizeof key) && login->Encrypt(key, 0, nullptr);
     OPENSSL_cleanse(key, sizeof key);
     if (!sealed) {
         Error(__LINE__, "ZRK_VandraInterface::Login: login data error");
         return 0;
     }
     ZRK_ConfigObj* received = nullptr;
-    if (!LoginEx2(&login, &received)) {
+    if (!LoginEx2(login, &received)) {
         Error(__LINE__, "ZRK_VandraInterface::Login: cannot communicate with the server");
         return 0;
     }

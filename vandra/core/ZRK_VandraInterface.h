@@ -22,6 +22,7 @@
 #include "ZRK_List.h"
 #include "ZRK_VandraClient.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class WPQ_Config;
@@ -84,6 +85,15 @@ class ZRK_VandraInterface : public ZRK_VandraClient
     // a field.
     int Login(const char* user, const char* password, uint32_t* loginStatus, uint32_t* clientUserId,
               uint32_t* permissions);
+    // Logs in as the account this process runs as, without a password, over a
+    // connection made with ConnectLocal: the login data asks the server to
+    // take the kernel's word on who the peer is, whatever its login mode.
+    // Results as Login; 0 (reported) also when the connection is not local
+    // or when the process's account has no name.
+    int LoginAsProcessAccount(uint32_t* loginStatus, uint32_t* clientUserId, uint32_t* permissions);
+    // The login name of the account this process runs as (effective user).
+    // 1 when it has one that fits.
+    static int GetProcessAccountName(char* buffer, size_t size);
 
     // Receiving methods: the request, then the received object converted into
     // the caller's object.
@@ -149,4 +159,9 @@ class ZRK_VandraInterface : public ZRK_VandraClient
     // its id, with no item id. A record without a readable id or name is
     // left out.
     int GetCommandInfoList(ZRK_List<uint32_t>* list);
+
+  private:
+    // Seals the login data, sends LoginEx2 and opens the results (Login's
+    // outputs and result).
+    int ExchangeLogin(ZRK_ConfigObj* login, uint32_t* loginStatus, uint32_t* clientUserId, uint32_t* permissions);
 };

@@ -21,6 +21,9 @@ enum : uint32_t {
     ZRK_LOGIN_MODE_SIGNATURE = 2,  // the server checks a signature over the password it keeps
 };
 
+// Login data field (u32 1) of a local process that logs in as its own
+// account, with no password (see ZRK_VandraLoginCheck).
+constexpr const char* ZRK_LOGIN_PEER_ACCOUNT_FIELD = "PeerAccount";
 constexpr uint32_t ZRK_LOGIN_KEY_SIZE = 260;
 constexpr uint32_t ZRK_LOGIN_TEXT_SIZE = 260; // user names, passwords and the text to sign
 

@@ -112,11 +112,16 @@ int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** result
 
 int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
 {
-    switch (m_mode) {
-    case ZRK_LOGIN_MODE_OS_ACCOUNT:
+    // A process on this machine may log in as its own account over the local
+    // socket whatever the configured mode: the kernel names it, which no
+    // password can do better.
+    uint32_t peerAccount = 0;
+    if (loginData->GetField(ZRK_LOGIN_PEER_ACCOUNT_FIELD, &peerAccount) && peerAccount == 1) {
         *verdict = VerifyLocalPeer();
-        LookUpUser();
         return 1;
+    }
+    switch (m_mode) {
+    case ZRK_LOGIN_MODE_OS_ACCOUNT: *verdict = VerifyLocalPeer(); return 1;
     case ZRK_LOGIN_MODE_OS_LOGON: {
         char password[ZRK_LOGIN_TEXT_SIZE];
         if (!ReadText(loginData, "Password", password)) {
@@ -165,6 +170,13 @@ int ZRK_VandraLoginCheck::VerifyLocalPeer()
             account[0] ? account : "unknown", m_userName);
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
         return 0;
+    }
+    LookUpUser();
+    // The account the server runs as, and root, can read and change its
+    // configuration anyway: they administer it with every permission.
+    if (uid == uint32_t(geteuid()) || uid == 0) {
+        m_userId = ZRK_LOGIN_NO_USER;
+        m_permissions = 0xFFFFFFFF;
     }
     return 1;
 }

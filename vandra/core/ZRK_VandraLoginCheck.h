@@ -8,6 +8,9 @@
 //   0: accepted only over the server's local socket, and only when the
 //      kernel's account of the peer process (SO_PEERCRED) bears the login's
 //      user name; the client has checked that account's password itself.
+//      Login data that carries ZRK_LOGIN_PEER_ACCOUNT_FIELD = 1 is checked
+//      this way whatever the configured mode: a local process logging in as
+//      its own account, with no password.
 //   1: the password travels sealed inside the TLS connection and is checked
 //      with an operating-system logon (ZRK_LogonUser, PAM).
 //   2: the signature over the password that the server keeps for the user
@@ -16,7 +19,8 @@
 //      gets every permission. An account without a password (a server user's
 //      or the server's own) lets nobody in.
 // A user name that is no server user gets user id 0xFFFFFFFF and permissions
-// 0. Passwords are never reported.
+// 0; in the local peer's check the account the server runs as and root get
+// every permission (id 0xFFFFFFFF). Passwords are never reported.
 //
 // Threads: one check per connection thread; the user list is only read and
 // must not change during the check (the session guards it).

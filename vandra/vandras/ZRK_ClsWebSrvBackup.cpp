@@ -151,8 +151,11 @@ int ZRK_ClsWebSrv::RestoreConfig(tagZRK_HTTP_WEB_DATA* context)
         ZRK_MutexLock config(GetConfigLock());
         MonitorsHold monitors(m_userConfig);
         std::unique_ptr<ZRK_ClsConfigUser> old(m_userConfig->Clone(m_config));
-        if (!old || !m_userConfig->Deserialize(m_config, &backup, WPQ_CFG_PART_ALL))
+        if (!old) return AnswerError(context, 500, "Cannot restore product configuration.");
+        if (!m_userConfig->Deserialize(m_config, &backup, WPQ_CFG_PART_ALL)) {
+            m_userConfig->SetConfig(m_config, old.get(), WPQ_CFG_PART_ALL);
             return AnswerError(context, 500, "Cannot restore product configuration.");
+        }
         if (!m_userConfig->SaveConfig()) {
             m_userConfig->SetConfig(m_config, old.get(), WPQ_CFG_PART_ALL);
             REPORT(5, "Unable to save configuration.");

@@ -1,14 +1,15 @@
 #include "commands/ZRK_ClsCommand.h"
 
-#include "base/WPQ_NetworkPath.h"
-#include "base/WPQ_FieldTable.h"
 #include "ZRK_AtomicFile.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_FieldTable.h"
+#include "base/WPQ_NetworkPath.h"
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <sstream>
@@ -239,6 +240,32 @@ int ZRK_ClsCommand::ImportXml(const pugi::xml_node& element)
     return 1;
 }
 
+int ZRK_ClsCommand::ImportBriefXml(const pugi::xml_node& element)
+{
+    ZRK_ClsCommand read(*this);
+    read.m_inputs.Clear();
+    if (!read.SetName(element.attribute("name").value())) return 0;
+    for (pugi::xml_node dir = element.child("directories").child("directory"); dir; dir = dir.next_sibling("directory"))
+        if (!*dir.child_value() || !read.AddInputDir(dir.child_value())) return 0;
+    if (pugi::xml_node plugin = element.child("plugin"); plugin && !read.SetPluginName(plugin.child_value())) return 0;
+    // A count that is not a whole number is refused, not read as 0.
+    struct Count {
+        const char* name;
+        uint32_t* value;
+    };
+    for (const Count& count : {Count{"scanners", &read.m_dirScanThreads}, Count{"streams", &read.m_streamCount}}) {
+        pugi::xml_node node = element.child(count.name);
+        if (!node) continue;
+        const char* text = node.child_value();
+        char* end = nullptr;
+        unsigned long number = strtoul(text, &end, 10);
+        if (!*text || *end || *text == '-' || number > 0xFFFFFFFFul) return 0;
+        *count.value = uint32_t(number);
+    }
+    *this = read;
+    return 1;
+}
+
 int ZRK_ClsCommand::ExportXml(WPQ_Config*, const char* file)
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
@@ -281,6 +308,13 @@ int ZRK_ClsCommand::ImportXml(WPQ_Config*, const char* file)
         report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ImportXml: %s at offset %lld - %s", parsed.description(),
                static_cast<long long>(parsed.offset), file);
         return 0;
+    }
+    if (pugi::xml_node brief = document.child("classify")) {
+        if (!ImportBriefXml(brief)) {
+            report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ImportXml: not a valid classification command - %s", file);
+            return 0;
+        }
+        return 1;
     }
     if (!ImportXml(document.child("ClsCommand"))) {
         report(ZRK_LEVEL_ERROR, "ZRK_ClsCommand::ImportXml: not a valid classification command - %s", file);

@@ -128,7 +128,11 @@ class ZRK_ClsCommand : public WPQ_Command
     int Deserialize(ZRK_ConfigObj* object) override;
     // The command as an XML file (root element "ClsCommand"), written
     // atomically; reading refuses a file that is not one, leaving the command
-    // as it was.
+    // as it was. Reading also takes the brief form a person or a script
+    // writes, root "classify" with the attribute name and the children
+    // directories (each a "directory"), plugin, scanners and streams: its
+    // inputs replace the command's, the settings it names are taken, the
+    // others keep their values.
     int ExportXml(WPQ_Config* config, const char* file);
     int ImportXml(WPQ_Config* config, const char* file);
     int ExportXml(pugi::xml_node& parent);
@@ -136,6 +140,7 @@ class ZRK_ClsCommand : public WPQ_Command
 
   private:
     static const WPQ_FieldDesc* Fields(size_t* count);
+    int ImportBriefXml(const pugi::xml_node& element);
 
     uint32_t m_processMode = ZRK_PROCESS_CLASSIFY;
     uint32_t m_dirScanThreads = 0;

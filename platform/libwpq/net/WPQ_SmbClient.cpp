@@ -1,14 +1,14 @@
 #include "net/WPQ_SmbClient.h"
 
-#include "net/WPQ_SmbLogins.h"
 #include "ZRK_Error.h"
 #include "ZRK_StdMutex.h"
+#include "net/WPQ_SmbLibrary.h"
+#include "net/WPQ_SmbLogins.h"
 
 #include <cerrno>
 #include <cstring>
-#include <libsmbclient.h>
-#include <sys/stat.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 namespace
@@ -26,17 +26,18 @@ class SharedContext
   public:
     ~SharedContext()
     {
-        if (m_ctx) smbc_free_context(m_ctx, 1);
+        if (m_ctx) m_api->freeContext(m_ctx, 1);
     }
     ZRK_StdMutex& Lock() ZRK_RETURN_CAPABILITY(m_lock) { return m_lock; }
-    // The context, made on first use; sessions made before the last change of
-    // the logins table are dropped first. Null with err when it cannot be made.
+    // The context, made on first use (the library is loaded then); sessions
+    // made before the last change of the logins table are dropped first. Null
+    // with err when it cannot be made.
     SMBCCTX* Get(uint32_t* err) ZRK_REQUIRES(m_lock)
     {
         if (!m_ctx && !Make(err)) return nullptr;
         uint64_t generation = WPQ_SmbLogins::Instance().GetGeneration();
         if (generation != m_generation) {
-            smbc_getFunctionPurgeCachedServers(m_ctx)(m_ctx);
+            m_api->getFunctionPurgeCachedServers(m_ctx)(m_ctx);
             m_generation = generation;
         }
         return m_ctx;
@@ -45,24 +46,28 @@ class SharedContext
   private:
     int Make(uint32_t* err) ZRK_REQUIRES(m_lock)
     {
-        SMBCCTX* ctx = smbc_new_context();
+        const WPQ_SmbLibrary::Api* api = WPQ_SmbLibrary::Get(err);
+        if (!api) return 0;
+        SMBCCTX* ctx = api->newContext();
         if (!ctx) {
             *err = ZRK_ErrorFromErrno();
             return 0;
         }
-        smbc_setDebug(ctx, 0);
-        smbc_setFunctionAuthDataWithContext(ctx, &WPQ_SmbClient::AuthCallback);
-        if (!smbc_init_context(ctx)) {
+        api->setDebug(ctx, 0);
+        api->setFunctionAuthDataWithContext(ctx, &WPQ_SmbClient::AuthCallback);
+        if (!api->initContext(ctx)) {
             *err = ZRK_ErrorFromErrno();
-            smbc_free_context(ctx, 1);
+            api->freeContext(ctx, 1);
             return 0;
         }
+        m_api = api;
         m_ctx = ctx;
         m_generation = WPQ_SmbLogins::Instance().GetGeneration();
         return 1;
     }
 
     ZRK_StdMutex m_lock;
+    const WPQ_SmbLibrary::Api* m_api = nullptr; // set with m_ctx
     SMBCCTX* m_ctx ZRK_GUARDED_BY(m_lock) = nullptr;
     uint64_t m_generation ZRK_GUARDED_BY(m_lock) = 0;
 };
@@ -71,6 +76,13 @@ SharedContext& Shared()
 {
     static SharedContext shared;
     return shared;
+}
+
+// The library's functions, for calls on a context Get has made (it is loaded
+// by then).
+const WPQ_SmbLibrary::Api& Smb()
+{
+    return *WPQ_SmbLibrary::Get(nullptr);
 }
 
 void CopyText(char* buffer, int size, const std::string& text)
@@ -123,7 +135,7 @@ int WPQ_SmbClient::IsValid()
 void WPQ_SmbClient::AuthCallback(SMBCCTX* ctx, const char* server, const char* share, char* workgroup,
                                  int workgroupSize, char* user, int userSize, char* password, int passwordSize)
 {
-    auto* self = static_cast<WPQ_SmbClient*>(smbc_getOptionUserData(ctx));
+    auto* self = static_cast<WPQ_SmbClient*>(Smb().getOptionUserData(ctx));
     uint16_t port = 0;
     if (self) {
         self->m_loggedOn = true;
@@ -147,8 +159,8 @@ void WPQ_SmbClient::AuthCallback(SMBCCTX* ctx, const char* server, const char* s
 
 void WPQ_SmbClient::Begin(SMBCCTX* ctx, const WPQ_NetworkPath& path)
 {
-    smbc_setOptionUserData(ctx, this);
-    smbc_setTimeout(ctx, int(m_timeout));
+    Smb().setOptionUserData(ctx, this);
+    Smb().setTimeout(ctx, int(m_timeout));
     m_port = path.Port();
     m_loggedOn = false;
     errno = 0;
@@ -171,12 +183,12 @@ int WPQ_SmbClient::OpenDir(const WPQ_NetworkPath& path, uint32_t* err)
     SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
     Begin(ctx, path);
-    SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.c_str());
+    SMBCFILE* dir = Smb().getFunctionOpendir(ctx)(ctx, url.c_str());
     if (!dir) {
         *err = ErrorOfCall();
         return 0;
     }
-    auto readdir = smbc_getFunctionReaddirPlus(ctx);
+    auto readdir = Smb().getFunctionReaddirPlus(ctx);
     while (const libsmb_file_info* info = readdir(ctx, dir)) {
         const char* name = info->name;
         if (!name || !*name || (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))) continue;
@@ -187,7 +199,7 @@ int WPQ_SmbClient::OpenDir(const WPQ_NetworkPath& path, uint32_t* err)
         m_names.insert(m_names.end(), name, name + strlen(name) + 1);
         m_entries.push_back(e);
     }
-    smbc_getFunctionClosedir(ctx)(ctx, dir);
+    Smb().getFunctionClosedir(ctx)(ctx, dir);
     return 1;
 }
 
@@ -216,7 +228,7 @@ int WPQ_SmbClient::Stat(const WPQ_NetworkPath& path, Entry* entry, uint32_t* err
     SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
     Begin(ctx, path);
-    if (smbc_getFunctionStat(ctx)(ctx, url.c_str(), &st) != 0) {
+    if (Smb().getFunctionStat(ctx)(ctx, url.c_str(), &st) != 0) {
         *err = ErrorOfCall();
         return 0;
     }
@@ -234,12 +246,12 @@ int WPQ_SmbClient::ListShares(const WPQ_NetworkPath& server, std::vector<Share>*
     SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
     Begin(ctx, server);
-    SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.c_str());
+    SMBCFILE* dir = Smb().getFunctionOpendir(ctx)(ctx, url.c_str());
     if (!dir) {
         *err = ErrorOfCall();
         return 0;
     }
-    auto readdir = smbc_getFunctionReaddir(ctx);
+    auto readdir = Smb().getFunctionReaddir(ctx);
     while (struct smbc_dirent* e = readdir(ctx, dir)) {
         Share share;
         share.name = e->name;
@@ -247,7 +259,7 @@ int WPQ_SmbClient::ListShares(const WPQ_NetworkPath& server, std::vector<Share>*
         share.type = e->smbc_type;
         shares->push_back(std::move(share));
     }
-    smbc_getFunctionClosedir(ctx)(ctx, dir);
+    Smb().getFunctionClosedir(ctx)(ctx, dir);
     return 1;
 }
 
@@ -261,7 +273,7 @@ int WPQ_SmbClient::GetShareSpace(const WPQ_NetworkPath& share, uint64_t* total, 
     SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
     Begin(ctx, share);
-    if (smbc_getFunctionStatVFS(ctx)(ctx, const_cast<char*>(url.c_str()), &vfs) != 0) {
+    if (Smb().getFunctionStatVFS(ctx)(ctx, const_cast<char*>(url.c_str()), &vfs) != 0) {
         *err = ErrorOfCall();
         return 0;
     }
@@ -280,9 +292,9 @@ int WPQ_SmbClient::BrowseServers(std::vector<std::string>* hosts, uint32_t* err)
     SMBCCTX* ctx = Shared().Get(err);
     if (!ctx) return 0;
     Begin(ctx, none);
-    auto opendir = smbc_getFunctionOpendir(ctx);
-    auto readdir = smbc_getFunctionReaddir(ctx);
-    auto closedir = smbc_getFunctionClosedir(ctx);
+    auto opendir = Smb().getFunctionOpendir(ctx);
+    auto readdir = Smb().getFunctionReaddir(ctx);
+    auto closedir = Smb().getFunctionClosedir(ctx);
     SMBCFILE* top = opendir(ctx, "smb://");
     if (!top) return 1; // no browse service answers: nothing to find this way
     std::vector<std::string> groups;

@@ -34,10 +34,12 @@ ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_Conf
                          const char* title, uint32_t mask)
     : QDialog(parent), m_command(command), m_mask(mask)
 {
-    QVBoxLayout* layout = NewFrame(this, title && *title ? title : "Copy", "file_copy_16px.png");
+    const char* action = title && *title ? title : "Copy";
+    QVBoxLayout* layout = NewFrame(this, action, "file_copy_16px.png");
     m_status = new ZRK_StatusLabel(this);
     m_status->setFixedHeight(48);
-    m_status->SetStatusString(3, "Copy the selected files and folders", 0);
+    // Until the caller says how many: the action named by the title.
+    m_status->SetStatusString(0, QString("%1 the selected files and folders").arg(action).toUtf8().constData(), 0);
     layout->addWidget(m_status);
 
     QFormLayout* where = AddGroup(this, layout, "Destination");
@@ -76,7 +78,7 @@ ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_Conf
     }
     layout->addStretch(1);
     AddLine(this, layout);
-    QDialogButtonBox* buttons = AddOkCancel(this, layout, title && *title ? title : "Copy");
+    QDialogButtonBox* buttons = AddOkCancel(this, layout, action);
     buttons->button(QDialogButtonBox::Ok)->setIcon(WPQ_Style::Icon("file_copy_16px.png"));
     setMinimumWidth(520);
     FillDialog();

@@ -158,6 +158,8 @@ void ZRK_NetEnumDlg::Poll()
     m_progress->setValue(100);
     m_progress->setStyleSheet(WPQ_Style::kProgressIdle);
     ShowCounts();
+    m_stop->hide();
+    m_close->setText("Close");
     if (status == 1 && m_manager->GetServerCount() > 0) {
         m_status->SetStatusString(1, "The search is complete.", 0);
         accept();
@@ -167,6 +169,4 @@ void ZRK_NetEnumDlg::Poll()
                               0);
     m_log->setVisible(true);
     if (height() < 420) resize(width(), 420);
-    m_stop->hide();
-    m_close->setText("Close");
 }

@@ -121,13 +121,16 @@ QString Shoot(QWidget* widget, const QString& name)
 int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs)
 {
     bool ran = false;
-    QElapsedTimer clock;
+    QElapsedTimer clock, shownAt;
     clock.start();
     auto* poll = new QTimer(dialog);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, dialog, [&] {
         if (!ran) {
-            if (dialog->isVisible()) {
+            // Shown is not yet focused: a loaded machine activates the window
+            // (and gives its first field the focus) a few polls later.
+            if (dialog->isVisible() && !shownAt.isValid()) shownAt.start();
+            if (dialog->isVisible() && (dialog->isActiveWindow() || shownAt.elapsed() > 2000)) {
                 ran = true;
                 clock.restart();
                 action(dialog);

@@ -18,9 +18,11 @@ WPQ_SecretEdit::WPQ_SecretEdit(QWidget* parent) : QWidget(parent)
     m_edit->setMaxLength(259);
     layout->addWidget(m_edit, 1);
     m_forget = new QToolButton(this);
+    // A worded button: a bare icon beside a password field says nothing.
     m_forget->setIcon(WPQ_Style::Icon("remove_16px.png"));
+    m_forget->setText("Forget");
+    m_forget->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_forget->setToolTip("Forget the stored password");
-    m_forget->setAutoRaise(true);
     layout->addWidget(m_forget);
     setFocusProxy(m_edit);
     connect(m_forget, &QToolButton::clicked, this, [this] {

@@ -1,7 +1,7 @@
 // Classification of share inputs ("//host/share/path") against the
 // throwaway Samba server: the same totals and results as the local walk of
 // the same tree, exclusions, unreadable folders, links the server follows,
-// stop, and the failures a user meets.
+// pause and stop, and the failures a user meets.
 #include "EngineTestTree.h"
 #include "net/WPQ_SmbLogins.h"
 #include "run/ZRK_ProcessLog.h"
@@ -145,7 +145,7 @@ TEST_F(ShareClassifyTest, ExclusionsUnreadableFoldersAndServerLinks)
     EXPECT_EQ(manager.GetProcessLog()->GetErrorCount(), 2u) << log;
 }
 
-TEST_F(ShareClassifyTest, StopDuringAShareWalk)
+TEST_F(ShareClassifyTest, PauseContinueAndStopDuringAShareWalk)
 {
     WPQ_NEED_SMB_SERVER(server);
     std::string network;
@@ -155,6 +155,15 @@ TEST_F(ShareClassifyTest, StopDuringAShareWalk)
     command.SetFileDelay(300); // pauses every 100 files keep the walk going
     ASSERT_TRUE(manager.Init(&command));
     ASSERT_TRUE(manager.StartProcess());
+    usleep(300000);
+    // A paused share walk sends no more requests: its counters stand still.
+    ASSERT_TRUE(manager.Pause());
+    usleep(250000);
+    uint32_t frozen = manager.GetProcessedDirs();
+    usleep(300000);
+    EXPECT_EQ(manager.GetProcessStatus(), 11u);
+    EXPECT_EQ(manager.GetProcessedDirs(), frozen);
+    ASSERT_TRUE(manager.Continue());
     usleep(300000);
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(manager.StopProcess(1));

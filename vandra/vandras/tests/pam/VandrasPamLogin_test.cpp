@@ -135,9 +135,13 @@ TEST_F(VandrasPamLogin, ModeZeroOnlyOverTheLocalSocketForThePeersOwnAccount)
     ASSERT_TRUE(local) << m_server.Output();
     Login l = LogIn(local.get(), "root", PamPassword("root"));
     EXPECT_EQ(l.status, 1u) << m_server.Output();
-    EXPECT_EQ(l.permissions, 0u) << "root is no server user of this server";
+    // Root (here also the server's own account) administers the server with
+    // every permission; an account that is no server user gets none (the
+    // command-line tool's tests log in as nobody).
+    EXPECT_EQ(l.permissions, 0xFFFFFFFFu);
+    EXPECT_EQ(l.id, ZRK_LOGIN_NO_USER);
     EXPECT_EQ(local->GetCommandCount(&count), 1);
-    EXPECT_EQ(local->AddCommand("By Root"), 0);
+    EXPECT_EQ(local->AddCommand("By Root"), 1);
 
     // Another account from root's process, and any login over TCP: refused.
     auto asAlice = Local();

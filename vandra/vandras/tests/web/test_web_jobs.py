@@ -33,7 +33,10 @@ class JobPages(webtest.WebTestCase):
         return None
 
     def job_status(self, name):
-        return self.job_row(name).find_element(webtest.By.CSS_SELECTOR, 'td.status').text
+        """The status of the job's row; None while the page has no such row
+        (a new page still loading)."""
+        row = self.job_row(name)
+        return row.find_element(webtest.By.CSS_SELECTOR, 'td.status').text if row else None
 
     def fill_job(self, name=None, value='1', units='3', at='02:30', day=None, commands=('Nightly',), enabled=True):
         if name is not None:
@@ -105,7 +108,7 @@ class JobPages(webtest.WebTestCase):
         self.assertEqual(self.job_row('Every night <i>').find_element(webtest.By.CSS_SELECTOR, 'td.tools button').text,
                          'Enable')
         self.job_row('Every night <i>').find_element(webtest.By.CSS_SELECTOR, 'td.tools button').click()
-        self.wait(lambda: NEXT_START.match(self.job_status('Every night <i>')), message='the enabled job')
+        self.wait(lambda: NEXT_START.match(self.job_status('Every night <i>') or ''), message='the enabled job')
 
         # All of them at once.
         self.find_button('Disable All').click()

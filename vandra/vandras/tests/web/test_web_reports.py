@@ -209,8 +209,10 @@ class Deletion(webtest.WebTestCase):
         # A form without the token changes nothing.
         fields = {'reports_mode': '0', 'filter_active': '1', 'filter_mode': '2', 'filter_value': 'alpha', 'rid': '3'}
         self.assertEqual(self.http().post('/delete_reports', fields)[0], 403)
+        # The confirmation came from view_reports too: wait for it to go.
+        confirmation = self.find('.message.confirm')
         self.find('.message button[type=submit]').click()
-        self.wait(lambda: self.path().startswith('/view_reports'), message='the list')
+        self.wait(lambda: self._stale(confirmation) and self.path().startswith('/view_reports'), message='the list')
         left = [r.get_attribute('data-rid') for r in self.rows()]
         self.assertEqual(len(left), before - 4)
         self.assertFalse(set(shown) & set(left))

@@ -139,7 +139,25 @@ class Pages(webtest.WebTestCase):
         self.form('setup_ports')
         self.assertEqual((self.value('control_port'), self.value('web_access_port')), ('9191', '9555'))
         self.shot('settings/ports')
+        # The e-mail server and the SQL database, kept too.
+        self.form('setup_smtp')
+        if not self.find('#smtp_enable').is_selected():
+            self.find('#smtp_enable').click()
+        if self.find('#smtp_login').is_selected():
+            self.find('#smtp_login').click()  # no account: its fields are not posted
+        self.fill('smtp_server', 'mail.example.org')
+        self.fill('smtp_email_address', 'kept@example.org')
+        self.save()
+        self.assertIn('Would you like to test the SMTP server now?', self.text('.message'))
+        self.form('setup_odbc')
+        if not self.find('#odbc_enable').is_selected():
+            self.find('#odbc_enable').click()
+        self.fill('odbc_data_source', 'Driver=SQLite3;Database=/tmp/kept.db')
+        self.fill('odbc_user', 'keeper')
+        self.fill('odbc_password', 'kept-Secret-3')
+        self.save()
         # A bad number changes nothing.
+        self.form('setup_ports')
         self.fill('web_access_port', '70000')
         self.save()
         self.assertIn('1 to 65535', self.text('.message'))
@@ -159,6 +177,14 @@ class Pages(webtest.WebTestCase):
             self.assertEqual([b.is_selected() for b in self.finds("input[name^='advanced_option_']")], wanted)
             self.form('setup_ports')
             self.assertEqual(self.value('web_access_port'), '9555')
+            self.form('setup_smtp')
+            self.assertEqual((self.value('smtp_server'), self.value('smtp_email_address')),
+                             ('mail.example.org', 'kept@example.org'))
+            self.assertTrue(self.find('#smtp_enable').is_selected())
+            self.form('setup_odbc')
+            self.assertEqual((self.value('odbc_data_source'), self.value('odbc_user')),
+                             ('Driver=SQLite3;Database=/tmp/kept.db', 'keeper'))
+            self.assertIn('Password set', self.text('.secret_set'))
         check()
         # The whole program again: the values came from its file.
         self.server.restart_process()
@@ -282,6 +308,10 @@ class Login(webtest.WebTestCase):
         self.logout()
         self.assertTrue(self.submit_login(ADMIN, PASSWORD).startswith('/login'))
         self.assertEqual(self.login('chief', 'chief-Secret-2'), '/status')
+        # The new login came from the configuration file after a restart.
+        self.server.restart_process()
+        self.assertTrue(self.submit_login(ADMIN, PASSWORD).startswith('/login'))
+        self.assertEqual(self.login('chief', 'chief-Secret-2'), '/status')
 
 
 class BackupRestore(webtest.WebTestCase):
@@ -335,8 +365,14 @@ class BackupRestore(webtest.WebTestCase):
             second.stop()
 
 
+RUN_NAME = 'Console <b>Run</b>'
+RUN_INPUT = tempfile.mkdtemp(prefix='vandra-web-console-')
+with open(os.path.join(RUN_INPUT, 'a.txt'), 'w') as _f:
+    _f.write('abc')
+
+
 class AboutHelpMessages(webtest.WebTestCase):
-    server_options = dict(host='127.0.0.5', oem=True)
+    server_options = dict(host='127.0.0.5', oem=True, commands=[RUN_NAME + '=' + RUN_INPUT])
 
     def test_about_help_and_oem_texts(self):
         self.login()
@@ -362,15 +398,30 @@ class AboutHelpMessages(webtest.WebTestCase):
         self.assertEqual(link.text, 'Example <Vendor>')
         self.assertEqual(link.get_attribute('rel'), 'noopener noreferrer')
         self.shot('about/about-oem')
+        # The texts came from the product configuration file after a restart.
+        self.server.restart_process()
+        self.login()
+        self.open('/about')
+        self.assertEqual(self.find("table.about a[href='https://example.com/']").text, 'Example <Vendor>')
 
     def test_the_message_console(self):
         # A login name that would be markup if it were not escaped.
         self.submit_login('<img src=x id=evil>', 'wrong')
         self.login()
-        self.open('/message_console')
-        texts = [c.text for c in self.finds('#messages td.message_text')]
-        self.assertTrue(any('Web login failed - <img src=x id=evil>' in t for t in texts), texts)
+        # A run of a command whose name is markup.
+        self.open('/status')
+        cid = [r.get_attribute('cid') for r in self.finds('#commands_table tbody tr')
+               if r.find_element('css selector', 'td.name a').get_attribute('title') == RUN_NAME][0]
+        status, _, _ = self.http().post('/start_command?cid=' + cid, {'token': self.token()})
+        self.assertEqual(status, 303)
+
+        def texts():
+            self.open('/message_console')
+            return [c.text for c in self.finds('#messages td.message_text')]
+        self.wait(lambda: RUN_NAME + ' - start command' in texts(), message='the run in the console')
+        self.assertTrue(any('Web login failed - <img src=x id=evil>' in t for t in texts()), texts())
         self.assertFalse(self.finds('#evil'))
+        self.assertFalse(self.finds('#messages b'))
         rows = self.finds('#messages tbody tr')
         self.assertEqual(rows[0].get_attribute('class'), 'fr')
         self.shot('messages/console')
@@ -381,6 +432,7 @@ class AboutHelpMessages(webtest.WebTestCase):
         self.assertTrue(all(re.match(r'^( I | W |ERR| D ) \d{4}/\d\d/\d\d \d\d:\d\d:\d\d ', line) for line in lines),
                         lines)
         self.assertIn('Web login failed - <img src=x id=evil>', text)
+        self.assertIn(RUN_NAME + ' - start command', text)
         self.find("form[action='clear_message_log'] button").click()
         self.wait(lambda: self.path() == '/status', message='the home page')
         self.open('/message_console')

@@ -41,7 +41,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 from vandras_server import VandrasServer  # noqa: E402
 
 from selenium import webdriver
-from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
+from selenium.common.exceptions import StaleElementReferenceException, TimeoutException, WebDriverException
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
@@ -280,10 +280,19 @@ class WebTestCase(unittest.TestCase):
         return found[0].text if found else ''
 
     def wait(self, condition, seconds=30, message='condition'):
+        def check(_):
+            try:
+                return condition()
+            except WebDriverException as error:
+                # An element of the page that is being left, found just before
+                # the next one replaced it: looked for again.
+                if 'does not belong to the document' in str(error):
+                    return False
+                raise
         try:
             # An element that a reload replaced meanwhile is looked for again.
             return WebDriverWait(self.driver, seconds, poll_frequency=0.1,
-                                 ignored_exceptions=(StaleElementReferenceException,)).until(lambda d: condition())
+                                 ignored_exceptions=(StaleElementReferenceException,)).until(check)
         except TimeoutException:
             self.fail('timed out waiting for ' + message + ' on ' + self.driver.current_url)
 

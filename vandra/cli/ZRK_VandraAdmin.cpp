@@ -1,0 +1,380 @@
+// Server administration: the connection and login, the server's status and
+// debug log, and its classification commands.
+#include "ZRK_Error.h"
+#include "ZRK_Format.h"
+#include "ZRK_ProcessStatus.h"
+#include "ZRK_Report.h"
+#include "ZRK_ServerLogin.h"
+#include "ZRK_String.h"
+#include "ZRK_Vandra.h"
+#include "ZRK_VandraInterface.h"
+#include "commands/WPQ_Command.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "jobs/ZRK_DebugLog.h"
+#include "report/ZRK_ClsReport.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace
+{
+
+#define REPORT(level, ...) ZRK_GetReportFunction("ZRK_Vandra", __LINE__)(level, __VA_ARGS__)
+#define REPORT_SRV(level, ...) ZRK_GetReportFunction("ZRK_VandraSrv", __LINE__)(level, __VA_ARGS__)
+
+constexpr uint32_t kNoTask = 0xFFFFFFFF;
+// The connect time-out of the tool's connections, in ms.
+constexpr uint32_t kConnectLimit = 1000;
+
+using Connection = std::unique_ptr<ZRK_VandraInterface>;
+
+// The connection of a handler, deleted when the handler returns.
+Connection Connect(ZRK_Vandra* tool)
+{
+    ZRK_VandraInterface* connection = nullptr;
+    return Connection(tool->ConnectServer(&connection) ? connection : nullptr);
+}
+
+int IsRunning(uint32_t status)
+{
+    return status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED;
+}
+
+// Prints the fields of a status object as name/value lines of the given form.
+void PrintFields(ZRK_ConfigObj* object, const char* format)
+{
+    for (uint32_t i = 0; i < object->GetFieldCount(); ++i) {
+        ZRK_Field* field = nullptr;
+        if (!object->GetFieldByIndex(i, &field) || !field || field->AsConfigObj()) continue;
+        printf(format, ZRK_CmdTool::Shown(field->GetName()).c_str(),
+               ZRK_CmdTool::Shown(field->GetValue() ? field->GetValue() : "").c_str());
+    }
+}
+
+} // namespace
+
+int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
+{
+    *connection = nullptr;
+    ZRK_ServerLogin login;
+    uint16_t port =
+        m_userConfig.GetConnectControlPort() ? m_userConfig.GetConnectControlPort() : m_config.GetControlPort();
+    if (!login.Prepare(this, port)) return 0;
+    auto client = std::make_unique<ZRK_VandraInterface>();
+    uint32_t err = 0;
+    int connected = login.IsLocal() ? client->ConnectLocal(login.GetSocket(), kConnectLimit, &err)
+                                    : client->Connect(login.GetHost(), login.GetPort(), kConnectLimit, &err);
+    if (!connected) {
+        if (login.IsLocal())
+            printf("\nCannot connect to Vandra Server @ local:%s\n", Shown(login.GetSocket()).c_str());
+        else
+            printf("\nCannot connect to Vandra Server @ %s:%ld\n", Shown(login.GetHost()).c_str(),
+                   long(login.GetPort()));
+        printf("%s\n", ZRK_GetErrorDescr(err));
+        return 0;
+    }
+    uint32_t status = 0, userId = 0, permissions = 0;
+    int answered = login.IsLocal()
+                       ? client->LoginAsProcessAccount(&status, &userId, &permissions)
+                       : client->Login(login.GetUser(), login.GetPassword(), &status, &userId, &permissions);
+    if (!answered) {
+        printf("\nCannot login to Vandra Server - %s@%s\n", Shown(login.GetUser()).c_str(),
+               Shown(login.IsLocal() ? "local" : login.GetHost()).c_str());
+        return 0;
+    }
+    if (status != 1) {
+        REPORT_SRV(ZRK_LEVEL_ERROR, "Vandra Server authentication failed.");
+        REPORT_SRV(ZRK_LEVEL_ERROR, "Please, login with a valid user name and password.");
+        return 0;
+    }
+    uint32_t productType = 0;
+    char version[260] = "", host[260] = "";
+    if (!client->GetServerInfo(&productType, version, host)) {
+        REPORT_SRV(ZRK_LEVEL_ERROR, "Cannot get Vandra Server info");
+        return 0;
+    }
+    printf("Connected To: Vandra Server v%s\n\n", Shown(version).c_str());
+    *connection = client.release();
+    return 1;
+}
+
+int ZRK_Vandra::GetCommandName(const char* option, char* name)
+{
+    if (!GetOption(option, name, 260) || !*name) {
+        printf("\nCommand name is missing.\n");
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_Vandra::ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId)
+{
+    if (connection->GetCommandStatus(name, status, taskId)) return 1;
+    printf("Cannot get command status.\n");
+    return 0;
+}
+
+int ZRK_Vandra::ShowServerStatus(int width)
+{
+    Connection connection = Connect(this);
+    if (!connection) return 0;
+    ZRK_ConfigObj* status = nullptr;
+    if (!connection->GetStatusObj(&status)) {
+        printf("Cannot get server status.\n");
+        return 0;
+    }
+    std::unique_ptr<ZRK_ConfigObj> owned(status);
+    PrintFields(status, width == 20 ? "%-20s %s\n" : "%-28s %s\n");
+    return 1;
+}
+
+int ZRK_Vandra::ServerAbout()
+{
+    return ShowServerStatus(20);
+}
+
+int ZRK_Vandra::ServerStatus()
+{
+    return ShowServerStatus(28);
+}
+
+int ZRK_Vandra::ServerDebugLog()
+{
+    Connection connection = Connect(this);
+    if (!connection) return 0;
+    ZRK_DebugLog log(1000);
+    uint32_t session = 0;
+    if (!connection->GetDebugLog(0xFFFFFFFF, 0xFFFFFFFF, &session, &log)) {
+        printf("Cannot get server debug log.\n");
+        return 0;
+    }
+    printf("Server Debug Log:\n\n");
+    log.Show();
+    return 1;
+}
+
+int ZRK_Vandra::ServerClearDebugLog()
+{
+    Connection connection = Connect(this);
+    if (!connection) return 0;
+    if (!connection->ClearDebugLog()) {
+        printf("Cannot clear server debug log.\n");
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_Vandra::ServerShowCommands()
+{
+    Connection connection = Connect(this);
+    if (!connection) return 0;
+    uint32_t count = 0;
+    if (!connection->GetCommandCount(&count)) {
+        printf("Cannot get the number of commands.\n");
+        return 0;
+    }
+    if (count == 0) {
+        printf("No file classification commands configured.\n\n");
+        return 1;
+    }
+    printf("%ld File Classification Command%s:\n\n", long(count), count == 1 ? "" : "s");
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[260] = "", shortName[260] = "";
+        uint32_t status = 0;
+        if (!connection->GetCommandInfo(i, name, &status)) {
+            printf("Cannot get command %lu.\n", static_cast<unsigned long>(i));
+            return 0;
+        }
+        ZRK_BuildShortName(name, 36, shortName, sizeof shortName);
+        printf("%-40s %-10s\n", Shown(shortName).c_str(), GetStatusDescription(status));
+    }
+    return 1;
+}
+
+int ZRK_Vandra::ServerAddCommand()
+{
+    char name[260];
+    if (!GetCommandName("server_add_command", name)) return 0;
+    if (m_inputs.Count() == 0) {
+        printf("No input directories specified.\n");
+        return 0;
+    }
+    Connection connection = Connect(this);
+    if (!connection) return 0;
+    uint32_t exists = 0, id = 0;
+    if (!connection->IsCommandExists(name, &exists, &id)) {
+        printf("Cannot check command status.\n");
+        return 0;
+    }
+    if (exists == 1) {
+        printf("%s - command already exists.\n", Shown(name).c_str());
+        return 0;
+    }
+    if (!connection->AddCommand(name)) {
+        printf("Cannot add command\n");
+        return 0;
+    }
+    // A command half made is taken back: it would run with no inputs.
+    ZRK_ClsCommand command(&m_userConfig);
+    if (!connection->GetCommand(name, &command)) {
+        printf("Cannot access command\n");
+        connection->DeleteCommand(name);
+        return 0;
+    }
+    if (!WPQ_Command::CopyInputs(command.GetInputs(), &m_inputs) || !connection->SetCommand(name, &command)) {
+        printf("Cannot update command\n");
+        connection->DeleteCommand(name);
+        return 0;
+    }
+    printf("%s - command added.\n", Shown(name).c_str());
+    return 1;
+}
+
+int ZRK_Vandra::ServerCommandStatus()
+{
+    char name[260];
+    if (!GetCommandName("server_command_status", name)) return 0;
+    Connection connection = Connect(this);
+    uint32_t status = 0, task = kNoTask;
+    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    printf("%s - command is - %s\n\n", Shown(name).c_str(), GetStatusDescription(status));
+    return 1;
+}
+
+int ZRK_Vandra::ServerCommandDebugStatus()
+{
+    char name[260];
+    if (!GetCommandName("server_command_debug_status", name)) return 0;
+    Connection connection = Connect(this);
+    if (!connection) return 0;
+    ZRK_ConfigObj* status = nullptr;
+    if (!connection->GetCommandDebugStatus(name, &status)) {
+        printf("Cannot get command debug status.\n");
+        return 0;
+    }
+    std::unique_ptr<ZRK_ConfigObj> owned(status);
+    PrintFields(status, "%-20s: %s\n");
+    return 1;
+}
+
+int ZRK_Vandra::ServerStartCommand()
+{
+    char name[260];
+    if (!GetCommandName("server_start_command", name)) return 0;
+    Connection connection = Connect(this);
+    uint32_t status = 0, task = kNoTask;
+    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    if (IsRunning(status)) {
+        printf("%s - command is already running.\n", Shown(name).c_str());
+        return 0;
+    }
+    if (!connection->StartCommand(name, IsOption("active") ? 1 : 0, m_debugLevel, &task)) {
+        printf("Unable to start command: %s\n", Shown(name).c_str());
+        return 0;
+    }
+    printf("%s - command started.\n\n", Shown(name).c_str());
+    return 1;
+}
+
+int ZRK_Vandra::ControlTask(const char* option, uint32_t status1, uint32_t status2,
+                            int (ZRK_VandraInterface::*request)(uint32_t), const char* done, const char* failed)
+{
+    char name[260];
+    if (!GetCommandName(option, name)) return 0;
+    Connection connection = Connect(this);
+    uint32_t status = 0, task = kNoTask;
+    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    if ((status != status1 && status != status2) || task == kNoTask) {
+        printf("%s - command is not active.\n", Shown(name).c_str());
+        return 0;
+    }
+    if (!(connection.get()->*request)(task)) {
+        printf(failed, Shown(name).c_str());
+        return 0;
+    }
+    printf(done, Shown(name).c_str());
+    return 1;
+}
+
+int ZRK_Vandra::ServerPauseCommand()
+{
+    return ControlTask("server_pause_command", ZRK_STATUS_RUNNING, ZRK_STATUS_RUNNING, &ZRK_VandraInterface::PauseTask,
+                       "%s - command paused.\n\n", "Unable to pause command - %s\n");
+}
+
+int ZRK_Vandra::ServerResumeCommand()
+{
+    return ControlTask("server_resume_command", ZRK_STATUS_PAUSED, ZRK_STATUS_PAUSED, &ZRK_VandraInterface::ResumeTask,
+                       "%s - command resumed.\n\n", "Unable to resume command - %s\n");
+}
+
+int ZRK_Vandra::ServerStopCommand()
+{
+    return ControlTask("server_stop_command", ZRK_STATUS_RUNNING, ZRK_STATUS_PAUSED, &ZRK_VandraInterface::StopTask,
+                       "%s - command stopped.\n\n", "Unable to stop command: %s\n");
+}
+
+int ZRK_Vandra::ServerExecuteCommand()
+{
+    char name[260];
+    if (!GetCommandName("server_execute_command", name)) return 0;
+    Connection connection = Connect(this);
+    uint32_t status = 0, task = kNoTask;
+    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    if (IsRunning(status)) {
+        printf("%s - command is already running.\n", Shown(name).c_str());
+        return 0;
+    }
+    if (!connection->StartCommand(name, 1, m_debugLevel, &task)) {
+        printf("Unable to start command: %s\n", Shown(name).c_str());
+        return 0;
+    }
+    printf("%s - command started.\n\n", Shown(name).c_str());
+    printf("Please Wait, Operation in Progress ... ");
+    fflush(stdout);
+    // A run that waits for a free slot (pending) has not ended yet; a paused
+    // one ends the wait, as does any end of the run.
+    do {
+        usleep(100 * 1000);
+        if (!ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    } while (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PENDING);
+    const int ok = status == ZRK_STATUS_COMPLETED;
+    printf("%s.\n\n", ok ? "Ok" : "Error");
+    ZRK_ConfigObj results("Results");
+    if (!connection->GetCommandResults(name, &results)) {
+        printf("Cannot get command results.\n");
+        return 0;
+    }
+    ShowResults(&results);
+    ZRK_ClsReport report(&m_config, &m_userConfig);
+    if (!connection->GetCommandReport(name, &report)) {
+        printf("Cannot get command report.\n");
+        return 0;
+    }
+    ShowClsResults(&report);
+    // A run that did not complete is a failure for the caller's script,
+    // after its results were shown.
+    if (!ok)
+        printf("\n%s - the command ended with the status %s.\n", Shown(name).c_str(), GetStatusDescription(status));
+    return ok;
+}
+
+int ZRK_Vandra::ServerDeleteCommand()
+{
+    char name[260];
+    if (!GetCommandName("server_delete_command", name)) return 0;
+    Connection connection = Connect(this);
+    uint32_t status = 0, task = kNoTask;
+    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    if (IsRunning(status)) {
+        printf("%s - command is active.\n", Shown(name).c_str());
+        return 0;
+    }
+    if (!connection->DeleteCommand(name)) {
+        printf("Unable to delete command: %s\n", Shown(name).c_str());
+        return 0;
+    }
+    printf("%s - command deleted.\n\n", Shown(name).c_str());
+    return 1;
+}

@@ -1,0 +1,171 @@
+// The regression runs of the built vandra: "-test" on a generated tree (every
+// plug-in, report format, the SQL database and several thread counts), its
+// selection options, a plug-in that cannot be loaded, and "-server_test"
+// through a real vandras.
+#include "VandraServerKit.h"
+
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The test lines of an output, "[NNN ]name ... Ok|Error[ --> result]", with
+// the messages that the tests report on standard error (which may land
+// inside a line) taken out.
+std::vector<std::string> TestLines(const std::string& out)
+{
+    static const std::regex message(R"((ERR| W | I ) \d{4}/\d\d/\d\d \d\d:\d\d:\d\d [^\n]*\n)");
+    static const std::regex line(R"(((\d{3}) )?Test .+? +\.\.\. (Ok|Error)( --> .*)?)");
+    std::string text = std::regex_replace(out, message, "");
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string row; std::getline(in, row);)
+        if (std::regex_match(row, line)) lines.push_back(row);
+    return lines;
+}
+
+bool LineIs(const std::string& line, const std::string& number, const std::string& name, const std::string& verdict)
+{
+    return line.rfind(number + " " + name + " ", 0) == 0 && line.find("... " + verdict) != std::string::npos;
+}
+
+class VandraRegression : public VandraServerTest
+{
+  protected:
+    void SetUp() override
+    {
+        VandraServerTest::SetUp();
+        m_root = VandraScratch("regr");
+        m_files = VandraMakeTree(m_root + "/a") + VandraMakeTree(m_root + "/b");
+    }
+    void TearDown() override
+    {
+        fs::remove_all(m_root);
+        VandraServerTest::TearDown();
+    }
+    std::string Dirs() const { return m_root + "/a;" + m_root + "/b"; }
+
+    std::string m_root;
+    int m_files = 0;
+};
+
+} // namespace
+
+TEST_F(VandraRegression, TestRunsEveryPluginFormatDatabaseAndThreadCount)
+{
+    VandraResult r = RunVandra({"-test", Dirs(), "-test_database"}, m_home);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> lines = TestLines(r.out);
+    // Both directories were counted, then every test passed in order.
+    ASSERT_FALSE(lines.empty()) << r.out;
+    EXPECT_TRUE(LineIs(lines[0], "001", "Test File Scanner", "Ok --> Files: " + std::to_string(m_files)))
+        << lines[0];
+    EXPECT_TRUE(Has(r, "001 -------------------------------------------------------\n")) << r.out;
+    const char* expected[] = {"Test Default File Classification Plugin ",
+                              "Test Extension-Based Classification Plugin ",
+                              "Test HTML Report ",
+                              "Test Excel Summary ",
+                              "Test QZR Report ",
+                              "Test SQL Database ",
+                              "Test Classify MT-2 Default Plugin ",
+                              "Test Classify MT-4 Extensions Plugin "};
+    size_t at = 0;
+    for (const char* name : expected) {
+        size_t found = r.out.find(name, at);
+        ASSERT_NE(found, std::string::npos) << name << "\n" << r.out;
+        at = found;
+    }
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find("... Ok"), std::string::npos) << line;
+    EXPECT_EQ(lines.size(), 25u) << r.out;
+    EXPECT_TRUE(Has(r, "Test SQL Database                            ... Ok --> Report Saved to the SQL Database\n"))
+        << r.out;
+    EXPECT_TRUE(Has(r, "... Ok --> Groups: ")) << r.out;
+    // The database test took its report out again.
+    EXPECT_EQ(VandraShell("sqlite3 '" + m_home + "/reports.db' \"SELECT COUNT(*) FROM VandraReports\""), "0\n");
+}
+
+TEST_F(VandraRegression, SelectionOptionsAndIterations)
+{
+    VandraResult r = RunVandra({"-test", Dirs(), "-single_test", "Test CSV Report"}, m_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> lines = TestLines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    // A single test and the file scanner test before it are not numbered.
+    EXPECT_EQ(lines[0].rfind("Test File Scanner    ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], std::string("Test CSV Report") + std::string(44 - 15, ' ') +
+                            " ... Ok --> CSV Report Saved To: cls_test_report.csv");
+    // Without -test_database the database test passes without a database.
+    r = RunVandra({"-test", Dirs(), "-single_test", "Test SQL Database"}, m_home);
+    EXPECT_TRUE(Has(r, "... Ok --> SQL Database Test Disabled\n")) << r.out;
+
+    r = RunVandra({"-test", Dirs(), "-stop_test", "Test Creation Date-Based Classification Plugin", "-i", "2"},
+                  m_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_TRUE(Has(r, "001 -------------------------------------------------------\n")) << r.out;
+    EXPECT_TRUE(Has(r, "002 -------------------------------------------------------\n")) << r.out;
+    EXPECT_FALSE(Has(r, "Test HTML Report")) << r.out;
+
+    r = RunVandra({"-test", Dirs(), "-start_test", "No Such Test"}, m_home);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r, "Invalid start test name - No Such Test\n")) << r.out;
+    EXPECT_EQ(TestLines(r.out).size(), 1u) << r.out;
+
+    r = RunVandra({"-test", m_root + "/a;" + m_root + "/none"}, m_home);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r, m_root + "/none - Test directory does not exist.\n")) << r.out;
+    EXPECT_TRUE(TestLines(r.out).empty()) << r.out;
+}
+
+// A plug-in that the configuration's plug-in folder offers but the engine
+// cannot load fails its test, which ends the run.
+TEST_F(VandraRegression, ABrokenPluginFailsWithError)
+{
+    const std::string modules = m_root + "/modules";
+    VandraWrite(modules + "/broken.vcm", "module Broken Test Plugin\nmode manual\ngroup G\n  class C\n"
+                                         "    extensions txt\n  end\nend\n");
+    {
+        vandratest::HomeScope scope(m_home);
+        WPQ_Config config;
+        ASSERT_TRUE(config.Init("vandrag") && config.LoadConfig());
+        config.SetPluginsDir(modules.c_str());
+        ASSERT_TRUE(config.SaveConfig());
+    }
+    VandraResult r = RunVandra({"-test", Dirs()}, m_home);
+    EXPECT_EQ(r.code, 1) << r.out;
+    std::vector<std::string> lines = TestLines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_TRUE(LineIs(lines[1], "002", "Test Broken Test Plugin", "Error")) << lines[1];
+}
+
+TEST_F(VandraRegression, ServerTestRunsThroughTheServer)
+{
+    StartServer();
+    VandraResult r = Local({"-server_test", Dirs(), "-debug", "2"});
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> lines = TestLines(r.out);
+    ASSERT_EQ(lines.size(), 16u) << r.out;
+    EXPECT_TRUE(LineIs(lines[1], "002", "Test Classify", "Ok --> Files: " + std::to_string(m_files))) << lines[1];
+    EXPECT_TRUE(LineIs(lines[14], "015", "Test QZR Report", "Ok")) << lines[14];
+    EXPECT_TRUE(LineIs(lines[15], "016", "Test SQL Database", "Ok --> SQL Database Test Disabled")) << lines[15];
+    // Every test command was deleted again.
+    EXPECT_FALSE(Has(Local({"-server_show_commands"}), "Vandra Test Command")) << r.out;
+
+    // A command of the test command's name on the server stops the first
+    // classifying test.
+    ASSERT_EQ(Local({"-server_add_command", "Vandra", "Test", "Command", "-dir", m_root}).code, 0);
+    r = Local({"-server_test", Dirs()});
+    EXPECT_EQ(r.code, 1) << r.out;
+    lines = TestLines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_TRUE(LineIs(lines[1], "002", "Test Classify", "Error")) << lines[1];
+    EXPECT_TRUE(Has(r, "Vandra Test Command - test command already exists")) << r.out;
+
+    // No server: the run fails before any test.
+    EXPECT_EQ(m_server.Stop(), 0);
+    r = Local({"-server_test", Dirs()});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(TestLines(r.out).empty()) << r.out;
+}
