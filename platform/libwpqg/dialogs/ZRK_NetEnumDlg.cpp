@@ -150,7 +150,10 @@ void ZRK_NetEnumDlg::Poll()
     if (status == 11) {
         m_progress->setValue(int(m_manager->GetProgress()));
         m_status->SetStatusString(4, m_manager->GetStatusText().c_str(), 0);
-        ShowCounts();
+        // The server list is the workers' until the search has ended: only
+        // the manager's running share count is read meanwhile.
+        const uint32_t shares = m_manager->GetTotalShares();
+        m_counts->setText(QString("%1 share%2 found so far").arg(shares).arg(shares == 1 ? "" : "s"));
         return;
     }
     // The search has ended: the servers may be read once the caller stopped it.

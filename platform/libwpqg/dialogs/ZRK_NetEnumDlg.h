@@ -2,8 +2,9 @@
 // A network search, followed or looked back at.
 //
 // Follow (the fourth argument 1): StartProcess starts following the
-// manager's running search: its progress, status text, the servers and
-// shares found so far and its log. The dialog accepts itself when the
+// manager's running search: its progress, status text, the number of
+// shares found so far and its log (the servers are read once it ended:
+// the workers fill them meanwhile). The dialog accepts itself when the
 // search completes with something found; when nothing answered it stays
 // open on its log and Close rejects it. "Stop" ends the search early and
 // accepts with what was found; Cancel rejects. With the third argument 1

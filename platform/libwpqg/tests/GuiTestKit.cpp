@@ -100,8 +100,12 @@ QString Shoot(QWidget* widget, const QString& name)
 #if defined(__SANITIZE_THREAD__)
     // Qt converts and scales large pictures on its own thread pool, which
     // ThreadSanitizer cannot follow in Debian's uninstrumented Qt: under it
-    // no screenshot is taken (the plain run takes them all).
-    (void)widget;
+    // no picture is saved (the plain run takes them all). The widget is still
+    // shown and painted, as tests read what painting computed.
+    widget->ensurePolished();
+    if (!widget->isVisible()) widget->show();
+    QCoreApplication::processEvents();
+    widget->repaint();
     return name;
 #endif
     const char* build = getenv("VANDRA_BINARY_DIR");
