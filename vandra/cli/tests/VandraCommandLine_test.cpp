@@ -98,6 +98,25 @@ TEST_F(VandraCommandLine, FirstTableOptionWins)
     EXPECT_NE(h.out.find("Command Line Syntax"), std::string::npos);
 }
 
+// The words after an option up to the next option are its value, joined by
+// blanks: the default profile's name and a title of two words.
+TEST_F(VandraCommandLine, OptionValuesOfSeveralWords)
+{
+    VandraResult r = RunVandra({"-execute", "Default", "Profile", "-dir", s_tree, "-no_results"}, s_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("ProcessedFiles              : 10\n"), std::string::npos) << r.out;
+    r = RunVandra({"-execute", "Default"}, s_home);
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("Invalid profile name - Default\n"), std::string::npos) << r.out;
+
+    const std::string summary = s_home + "/summary.txt";
+    r = RunVandra({"-classify", "-dir", s_tree, "-title", "My", "Report", "-save_text_summary", summary,
+                   "-no_results"},
+                  s_home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(VandraRead(summary).find("My Report"), std::string::npos) << VandraRead(summary);
+}
+
 // Options the program would drop or misread are refused with the option and
 // the reason before anything runs (no scan, no report, no database).
 TEST_F(VandraCommandLine, OptionsItCannotHonourAreRefusedUpFront)

@@ -4,25 +4,33 @@
 // through a real vandras.
 #include "VandraServerKit.h"
 
-#include <regex>
+#include <cctype>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-// The test lines of an output, "[NNN ]name ... Ok|Error[ --> result]", with
-// the messages that the tests report on standard error (which may land
+// The test lines of an output, "[NNN ]Test name ... Ok|Error[ --> result]",
+// with the messages that the tests report on standard error (which may land
 // inside a line) taken out.
 std::vector<std::string> TestLines(const std::string& out)
 {
-    static const std::regex message(R"((ERR| W | I ) \d{4}/\d\d/\d\d \d\d:\d\d:\d\d [^\n]*\n)");
-    static const std::regex line(R"(((\d{3}) )?Test .+? +\.\.\. (Ok|Error)( --> .*)?)");
-    std::string text = std::regex_replace(out, message, "");
+    std::string text = out;
+    for (const char* level : {"ERR 20", " W  20", " I  20"})
+        for (size_t at; (at = text.find(level)) != std::string::npos;) {
+            size_t end = text.find('\n', at);
+            text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        }
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string row; std::getline(in, row);)
-        if (std::regex_match(row, line)) lines.push_back(row);
+    for (std::string row; std::getline(in, row);) {
+        size_t name = row.size() > 4 && isdigit(row[0]) && isdigit(row[1]) && isdigit(row[2]) && row[3] == ' ' ? 4 : 0;
+        if (row.compare(name, 5, "Test ") == 0 &&
+            (row.find(" ... Ok") != std::string::npos || row.find(" ... Error") != std::string::npos))
+            lines.push_back(row);
+    }
     return lines;
 }
 

@@ -4,7 +4,7 @@
 // exit code.
 #include "VandraServerKit.h"
 #include "ZRK_Dck.h"
-#include <regex>
+#include <sstream>
 #include "ZRK_VandraLogin.h"
 #include "ZRK_VandraSupport.h"
 #include "report/ZRK_ClsReport.h"
@@ -169,6 +169,9 @@ TEST_F(VandraServerTest, CommandsAreAddedRunShownAndDeleted)
         EXPECT_EQ(r.code, c.code) << c.args[0] << "\n" << r.out;
         EXPECT_TRUE(Has(r, c.text)) << c.args[0] << "\n" << r.out;
     }
+    // The run the start began ends by itself.
+    EXPECT_TRUE(vandratest::WaitFor(
+        [&] { return Has(Local({"-server_command_status", "Nightly", "Run"}), "command is - Ready"); }, 30000));
     r = Local({"-server_execute_command", "Nightly", "Run"});
     ASSERT_EQ(r.code, 0) << r.out;
     // The run's results and the results table of its report.
@@ -487,8 +490,15 @@ TEST_F(VandraServerTest, AnalysesOfSeveralHostsPrintTheirTableAndSaveThePdf)
     VandraResult r = Local({"-server_analyze_hosts", "-save_pdf_report", pdf});
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Has(r, "Hosts Analysis Operation Completed.\n\n3 - Unique Hosts In the Reports Database.\n\n")) << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nhost-a +10 +"))) << r.out;
-    EXPECT_TRUE(std::regex_search(r.out, std::regex("\nhost-b +10 +"))) << r.out;
+    // Name, file count and space of each labelled host.
+    for (const char* host : {"host-a", "host-b"}) {
+        size_t at = r.out.find(std::string("\n") + host + " ");
+        ASSERT_NE(at, std::string::npos) << host << "\n" << r.out;
+        std::istringstream row(r.out.substr(at + 1, r.out.find('\n', at + 1) - at - 1));
+        std::string name, files;
+        row >> name >> files;
+        EXPECT_EQ(files, "10") << r.out;
+    }
     EXPECT_EQ(VandraRead(pdf).rfind("%PDF-", 0), 0u);
 }
 

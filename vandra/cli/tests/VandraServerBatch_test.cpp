@@ -5,7 +5,6 @@
 #include "WPQ_SmbTestServer.h"
 #include "volumes/ZRK_NetShareInfo.h"
 
-#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -88,19 +87,16 @@ TEST_F(VandraServerTest, BatchClassifiesEveryShareAndSavesTheReports)
     ASSERT_EQ(r.code, 0) << r.out << m_server.Output();
     // The server splits the batch into tasks as it sees fit; each ends with
     // a line and a report.
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.out, m,
-                                  std::regex(R"(Batch File Classification \([^)]*\) - batch file )"
-                                             R"(classification started \((\d+) Tasks?\)\n)")))
-        << r.out;
-    const int started = std::stoi(m[1]);
+    const std::string mark = " - batch file classification started (";
+    size_t at = r.out.find(mark);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("\nBatch File Classification (", at), r.out.rfind('\n', at)) << r.out;
+    const int started = atoi(r.out.c_str() + at + mark.size());
     EXPECT_GE(started, 1);
-    std::string rest = r.out;
     int tasks = 0;
-    while (std::regex_search(rest, m, std::regex(R"(\n(\d+) - File Classification Task Completed: (\d+) Files, )"))) {
+    for (size_t from = 0; (from = r.out.find(" - File Classification Task Completed: ", from)) != std::string::npos;
+         ++from)
         ++tasks;
-        rest = m.suffix();
-    }
     EXPECT_EQ(tasks, started) << r.out;
     EXPECT_TRUE(Has(r, "\nBatch File Classification Completed\n\n")) << r.out;
     int html = 0;
