@@ -27,6 +27,15 @@ endif()
 # steps through a test sets -DVANDRA_TEST_FLAGS="-O0 -g".
 set(VANDRA_TEST_FLAGS "-O1 -g1" CACHE STRING "Extra compile flags of the test programs (after the build type's)")
 
+# Unity builds: the sources of a library or program are compiled eight at a
+# time, which halves the compile time of the libraries. It also makes two
+# file-local helpers of the same name in one target a build error: such a
+# helper is a decision made twice and belongs in one place. Test programs
+# are built file by file (vandra_test_program).
+option(VANDRA_UNITY_BUILD "Compile libraries and programs as unity builds" ON)
+set(CMAKE_UNITY_BUILD ${VANDRA_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
@@ -57,6 +66,7 @@ function(vandra_test_main)
     return()
   endif()
   add_library(vandra_test_main OBJECT ${PROJECT_SOURCE_DIR}/cmake/VandraTestMain.cpp)
+  set_target_properties(vandra_test_main PROPERTIES UNITY_BUILD OFF)
   target_compile_definitions(vandra_test_main PRIVATE VANDRA_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VANDRA_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(vandra_test_main PUBLIC GTest::gtest)
@@ -124,6 +134,7 @@ function(vandra_tests target)
   string(REGEX REPLACE "_tests$" "" base ${target})
   if(SUPPORT)
     add_library(${base}_test_support OBJECT ${SUPPORT})
+    set_target_properties(${base}_test_support PROPERTIES UNITY_BUILD OFF)
     target_include_directories(${base}_test_support PRIVATE ${dir} ${ARG_INCLUDES}
       ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
     target_link_libraries(${base}_test_support PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
@@ -167,6 +178,8 @@ function(vandra_test_program target sources labels)
   endif()
   vandra_test_main()
   add_executable(${target} ${sources})
+  # Test files keep file-local fixtures of the same names.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR} ${ARG_INCLUDES}
     ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
   target_link_libraries(${target} PRIVATE vandra_test_main ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)

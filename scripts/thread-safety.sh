@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Clang's thread-safety analysis over every library and program source of a
 # configured build tree: each translation unit of its compile_commands.json
-# (tests, benchmarks and fuzzers aside) is checked by clang++ -fsyntax-only
+# (a source, or a unity file of eight; tests, benchmarks and fuzzers aside)
+# is checked by clang++ -fsyntax-only
 # with -Wthread-safety, every thread-safety warning an error. The analysis runs while clang
 # reads the code, so no object code is made.
 #   scripts/thread-safety.sh [build dir]
@@ -16,7 +17,10 @@ commands, jobs = sys.argv[1], int(sys.argv[2])
 checks = []
 for entry in json.load(open(commands)):
     src = entry["file"]
-    if not src.endswith(".cpp") or any(p in src for p in ("/tests/", "/bench/", "/fuzz/", "/cmake/")):
+    # Sources, or the unity files that include them eight at a time.
+    if not (src.endswith(".cpp") or "/Unity/unity_" in src) or any(
+        p in src for p in ("/tests/", "/bench/", "/fuzz/", "/cmake/")
+    ):
         continue
     args, kept, skip = shlex.split(entry["command"])[1:], [], False
     for a in args:

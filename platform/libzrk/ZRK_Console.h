@@ -9,6 +9,9 @@
 //
 // Threads: one thread reads the keys.
 
+// The byte of the Esc key, which ends a console wait.
+constexpr int ZRK_KEY_ESC = 27;
+
 // 1 when a key is waiting; never blocks.
 int ZRK_KbHit();
 // The next key's byte (0 to 255); waits for one while standard input is a

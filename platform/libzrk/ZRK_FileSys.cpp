@@ -26,6 +26,14 @@ void ZRK_JoinPath(std::string* out, std::string_view dir, std::string_view name)
     out->append(name);
 }
 
+std::string ZRK_TrimTrailingSlashes(const char* path)
+{
+    std::string text = path ? path : "";
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err)
 {
     if (!path || !*path) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);

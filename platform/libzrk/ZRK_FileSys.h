@@ -12,6 +12,9 @@
 std::string ZRK_JoinPath(const char* dir, const char* name);
 void ZRK_JoinPath(std::string* out, std::string_view dir, std::string_view name);
 
+// path without its trailing "/" (the root "/" stays); null gives "".
+std::string ZRK_TrimTrailingSlashes(const char* path);
+
 // mkdir -p: makes the folder path and its missing parents with mode (less
 // the umask). 1 when path is a folder afterwards; 0 with err (ENOTDIR when
 // something else holds the name). Links on the way are followed: callers

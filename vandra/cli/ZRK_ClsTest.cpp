@@ -22,7 +22,6 @@ namespace
 {
 
 constexpr const char* kExtensionsPlugin = "Extension-Based Classification Plugin";
-constexpr int kEsc = 27;
 
 struct Entry {
     std::string name;
@@ -102,7 +101,7 @@ int ZRK_ClsTest::RunClsManager(ZRK_ClsManager* manager, ZRK_ClsCommand* command)
     int canceled = 0;
     while (manager->GetProcessStatus() == ZRK_STATUS_RUNNING) {
         manager->WaitProcess(200);
-        if (ZRK_KbHit() && ZRK_GetChar() == kEsc) {
+        if (ZRK_KbHit() && ZRK_GetChar() == ZRK_KEY_ESC) {
             canceled = 1;
             break;
         }

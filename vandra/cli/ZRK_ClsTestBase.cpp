@@ -44,7 +44,6 @@ const TestFormat kTestFormats[] = {
     {"QZR Report", 3, "qzr"},
 };
 
-constexpr int kEsc = 27;
 constexpr uint32_t kPollMs = 200;
 
 std::string Shown(const char* text)
@@ -86,7 +85,7 @@ int ZRK_ClsTestBase::PauseOrEsc(uint32_t ms)
 {
     for (uint32_t waited = 0; waited < ms; waited += 20) {
         usleep(20 * 1000);
-        if (ZRK_KbHit() && ZRK_GetChar() == kEsc) return 1;
+        if (ZRK_KbHit() && ZRK_GetChar() == ZRK_KEY_ESC) return 1;
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraInterface.h"
+#include "ZRK_VandraServerKit.h"
 #include "commands/WPQ_Command.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "jobs/ZRK_DebugLog.h"
@@ -27,14 +28,6 @@ constexpr uint32_t kNoTask = 0xFFFFFFFF;
 // The connect time-out of the tool's connections, in ms.
 constexpr uint32_t kConnectLimit = 1000;
 
-using Connection = std::unique_ptr<ZRK_VandraInterface>;
-
-// The connection of a handler, deleted when the handler returns.
-Connection Connect(ZRK_Vandra* tool)
-{
-    ZRK_VandraInterface* connection = nullptr;
-    return Connection(tool->ConnectServer(&connection) ? connection : nullptr);
-}
 
 int IsRunning(uint32_t status)
 {

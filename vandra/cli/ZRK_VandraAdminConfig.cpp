@@ -5,6 +5,7 @@
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraInterface.h"
+#include "ZRK_VandraServerKit.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
@@ -16,13 +17,6 @@
 namespace
 {
 
-using Connection = std::unique_ptr<ZRK_VandraInterface>;
-
-Connection Connect(ZRK_Vandra* tool)
-{
-    ZRK_VandraInterface* connection = nullptr;
-    return Connection(tool->ConnectServer(&connection) ? connection : nullptr);
-}
 
 // The server's configuration: its product configuration first (the user
 // configuration is read against it). 0 after a message.

@@ -7,6 +7,7 @@
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraInterface.h"
+#include "ZRK_VandraServerKit.h"
 #include "ZRK_VandraSupport.h"
 #include "report/ZRK_ClsReport.h"
 
@@ -18,22 +19,9 @@
 namespace
 {
 
-using Connection = std::unique_ptr<ZRK_VandraInterface>;
 
-constexpr uint32_t kNoReport = 0xFFFFFFFF;
 // AddReport's status for a report the server holds already.
 constexpr uint32_t kReportExists = 100145;
-
-Connection Connect(ZRK_Vandra* tool)
-{
-    ZRK_VandraInterface* connection = nullptr;
-    return Connection(tool->ConnectServer(&connection) ? connection : nullptr);
-}
-
-unsigned long Ul(uint32_t value)
-{
-    return static_cast<unsigned long>(value);
-}
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "ZRK_Time.h"
 #include "ZRK_Vandra.h"
 #include "ZRK_VandraInterface.h"
+#include "ZRK_VandraServerKit.h"
 #include "ZRK_VandraSupport.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_BatchTaskList.h"
@@ -37,13 +38,6 @@ const BatchFormat kBatchFormats[] = {
     {"save_csv_reports", 2, "csv"},   {"save_xml_reports", 5, "xml"},
 };
 
-constexpr uint32_t kNoReport = 0xFFFFFFFF;
-constexpr int kEsc = 27;
-
-unsigned long Ul(uint32_t value)
-{
-    return static_cast<unsigned long>(value);
-}
 
 int IsFinished(uint32_t status)
 {
@@ -226,7 +220,7 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
         }
         if (status.process != ZRK_STATUS_RUNNING) break;
         usleep(200 * 1000);
-        if (ZRK_KbHit() && ZRK_GetChar() == kEsc) {
+        if (ZRK_KbHit() && ZRK_GetChar() == ZRK_KEY_ESC) {
             *esc = 1;
             break;
         }

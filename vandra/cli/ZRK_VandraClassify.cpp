@@ -22,27 +22,6 @@
 #include <unistd.h>
 #include <vector>
 
-namespace
-{
-
-struct ActionOption {
-    const char* name;
-    uint32_t kind;
-};
-
-// First present wins, in this order; classify_command is looked at after them.
-const ActionOption kActions[] = {
-    {"classify", ZRK_PROCESS_CLASSIFY},
-    {"link", ZRK_PROCESS_LINK},
-    {"copy", ZRK_PROCESS_COPY},
-    {"move", ZRK_PROCESS_MOVE},
-    {"compressed_copy", ZRK_PROCESS_ZIP_COPY},
-    {"compressed_move", ZRK_PROCESS_ZIP_MOVE},
-    {"move_and_link", ZRK_PROCESS_MOVE_AND_LINK},
-};
-
-} // namespace
-
 int ZRK_Vandra::Classify()
 {
     ZRK_ClsCommand command(&m_userConfig);
@@ -68,16 +47,16 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
     uint32_t maxThreads = ZRK_VandraSupport::GetMaxProcThreads();
     uint32_t kind = command->GetProcessMode();
     bool found = false;
-    for (const ActionOption& action : kActions) {
-        if (IsOption(action.name)) {
-            kind = action.kind;
+    uint32_t actionCount = 0;
+    const tagZRK_VANDRA_ACTION* actions = ZRK_VandraSupport::GetActionOptions(&actionCount);
+    for (uint32_t i = 0; i < actionCount && !found; ++i) {
+        if (IsOption(actions[i].option)) {
+            kind = actions[i].mode;
             found = true;
-            break;
         }
     }
     char value[4096];
-    if (!found && IsOption("classify_command")) {
-        kind = ZRK_PROCESS_EXECUTE;
+    if (found && kind == ZRK_PROCESS_EXECUTE) {
         if (!GetOption("classify_command", value, 260) || !command->SetActionValue(value)) {
             printf("The custom classification command is too long.\n");
             return 0;

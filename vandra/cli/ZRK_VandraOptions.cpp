@@ -1,5 +1,7 @@
 #include "ZRK_VandraOptions.h"
 
+#include "ZRK_VandraSupport.h"
+
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 
@@ -139,11 +141,6 @@ const Option kOptions[] = {
     {"server_test", kText, kPath, 0},
 };
 
-// The options that choose what a run does with the classified files; a run
-// does one of them.
-const char* const kActions[] = {
-    "classify", "link", "copy", "move", "compressed_copy", "compressed_move", "move_and_link", "classify_command"};
-
 int CheckValue(const Option& option, const char* value, std::string* why)
 {
     const std::string name = std::string("-") + option.name;
@@ -208,9 +205,11 @@ int ZRK_VandraOptions::Check(ZRK_ConfigObj* options, ZRK_List<uint32_t>* inputs,
             return 0;
         }
         if (!CheckValue(*option, field->GetValue() ? field->GetValue() : "", why)) return 0;
-        for (const char* action : kActions) {
-            if (strcmp(action, option->name) != 0) continue;
-            actions += (actionCount++ ? " and -" : "-") + std::string(action);
+        uint32_t known = 0;
+        const tagZRK_VANDRA_ACTION* table = ZRK_VandraSupport::GetActionOptions(&known);
+        for (uint32_t k = 0; k < known; ++k) {
+            if (strcmp(table[k].option, option->name) != 0) continue;
+            actions += (actionCount++ ? " and -" : "-") + std::string(table[k].option);
         }
     }
     if (actionCount > 1) {

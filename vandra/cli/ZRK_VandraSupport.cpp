@@ -9,6 +9,7 @@
 #include "ZRK_String.h"
 #include "base/WPQ_ConfigWalk.h"
 #include "base/WPQ_Paths.h"
+#include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_ConfigUser.h"
 #include "net/ZRK_NetDrives.h"
 #include "report/WPQ_PathHash.h"
@@ -92,6 +93,22 @@ void PrintGroupFiles(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, int scra
 }
 
 } // namespace
+
+const tagZRK_VANDRA_ACTION* ZRK_VandraSupport::GetActionOptions(uint32_t* count)
+{
+    static const tagZRK_VANDRA_ACTION actions[] = {
+        {"classify", ZRK_PROCESS_CLASSIFY},
+        {"link", ZRK_PROCESS_LINK},
+        {"copy", ZRK_PROCESS_COPY},
+        {"move", ZRK_PROCESS_MOVE},
+        {"compressed_copy", ZRK_PROCESS_ZIP_COPY},
+        {"compressed_move", ZRK_PROCESS_ZIP_MOVE},
+        {"move_and_link", ZRK_PROCESS_MOVE_AND_LINK},
+        {"classify_command", ZRK_PROCESS_EXECUTE},
+    };
+    *count = sizeof actions / sizeof actions[0];
+    return actions;
+}
 
 int ZRK_VandraSupport::BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage)
 {

@@ -11,9 +11,20 @@ class ZRK_ConfigObj;
 class ZRK_SqlManager;
 class WPQ_ConfigUser;
 
+// An option that chooses what a run does with the classified files, and the
+// process mode it asks for.
+struct tagZRK_VANDRA_ACTION {
+    const char* option;
+    uint32_t mode;
+};
+
 class ZRK_VandraSupport
 {
   public:
+    // The action options, in the order in which the first present one wins
+    // ("classify_command", a custom command whose text is its value, last).
+    // A run does one of them.
+    static const tagZRK_VANDRA_ACTION* GetActionOptions(uint32_t* count);
     // The output path of a report of format from an option value: empty
     // means the reports folder of the user's data folder, an existing folder
     // gets a new name "vandra_report_<date>_<time>_<n>.<ext>" in it, anything

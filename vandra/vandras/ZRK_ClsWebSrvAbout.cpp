@@ -15,6 +15,7 @@
 #include "ZRK_VandraServer.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_DebugLog.h"
 
@@ -27,11 +28,6 @@
 
 namespace
 {
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
-
 // A link to an address of the product configuration: only web addresses
 // become links, anything else is shown as text.
 std::string ExternalLink(const std::string& url, const std::string& text)

@@ -23,6 +23,7 @@
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "sql/ZRK_SqlManager.h"
 #include "writers/ZRK_PdfDocument.h"
@@ -38,18 +39,6 @@
 namespace
 {
 const char* const kKeywords = "File Classification, File Categorization, Disk Space Analysis";
-
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
-
-std::string Short(const std::string& text, uint32_t length)
-{
-    char buffer[ZRK_PATH_SIZE];
-    ZRK_BuildShortName(text.c_str(), length, buffer, sizeof buffer);
-    return buffer;
-}
 
 // A decimal id as the forms post it; 0 for anything else.
 int ParseId(const std::string& text, uint32_t* id)

@@ -12,6 +12,7 @@
 #include "base/WPQ_NetworkPath.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "volumes/ZRK_DiskVolume.h"
 #include "volumes/ZRK_VolumeInfo.h"
@@ -26,11 +27,6 @@
 namespace
 {
 constexpr uint32_t kLocationsLength = 260;
-
-std::string H(const char* text)
-{
-    return WPQ_WebEscape::Html(text);
-}
 
 // The first name free in the list: base, else "base 2", "base 3", ...
 std::string FreeName(ZRK_ClsCommandList* list, const std::string& base)

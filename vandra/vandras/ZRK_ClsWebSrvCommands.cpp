@@ -17,6 +17,7 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 
 #include <cstdio>
@@ -30,26 +31,8 @@
 
 namespace
 {
-constexpr uint32_t kNameLength = 130;  // the name fields of the forms
 constexpr uint32_t kPathsLength = 4096; // the directory list fields
 constexpr uint32_t kMaxCount = 1000000; // report history and files per class
-
-std::string H(const char* text)
-{
-    return WPQ_WebEscape::Html(text);
-}
-
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
-
-std::string Short(const char* text, uint32_t length)
-{
-    char buffer[ZRK_PATH_SIZE];
-    ZRK_BuildShortName(text, length, buffer, sizeof buffer);
-    return buffer;
-}
 
 std::string CommandLink(const char* page, uint32_t id)
 {

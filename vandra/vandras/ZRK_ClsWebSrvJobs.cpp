@@ -16,6 +16,7 @@
 #include "base/ZRK_StringList.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_PeriodicJobs.h"
 
@@ -27,13 +28,7 @@
 
 namespace
 {
-constexpr uint32_t kNameLength = 130;
 constexpr uint32_t kMaxTimeValue = 9999; // the four digits of the form
-
-std::string H(const char* text)
-{
-    return WPQ_WebEscape::Html(text);
-}
 
 std::string JobLink(const char* page, uint32_t id)
 {

@@ -23,6 +23,7 @@
 #include "ZRK_WebTaskReport.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "report/ZRK_ClsReport.h"
 
@@ -75,30 +76,6 @@ uint32_t CountOrAll(ZRK_ConfigObj* form, const char* name)
 {
     uint32_t value = 1000000;
     return ZRK_ClsWebSrv::GetParam(form, name, &value) ? value : 1000000;
-}
-
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
-
-std::string U(const std::string& text)
-{
-    return WPQ_WebEscape::Url(text.c_str());
-}
-
-std::string Short(const std::string& text, uint32_t length)
-{
-    char buffer[ZRK_PATH_SIZE];
-    ZRK_BuildShortName(text.c_str(), length, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string Size(uint64_t bytes)
-{
-    char text[64] = "";
-    ZRK_FormatSize(bytes, text, sizeof text);
-    return text;
 }
 
 // "view_report?rid=..&rm=..", the address of a report page.

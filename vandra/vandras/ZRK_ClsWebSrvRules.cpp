@@ -16,6 +16,7 @@
 #include "base/ZRK_StringList.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "http/ZRK_HttpRules.h"
 #include "rules/ZRK_SearchRuleFactory.h"
@@ -29,11 +30,6 @@
 
 namespace
 {
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
-
 std::string FullId(ZRK_SearchRule* rule)
 {
     char id[ZRK_NAME_SIZE] = "";

@@ -22,6 +22,7 @@
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 
 #include <cstdio>
@@ -34,11 +35,6 @@
 namespace
 {
 constexpr const char* kSaveFailed = "Cannot save product configuration file.";
-
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
 
 // Forgets a copy of a secret.
 void Wipe(std::string& text)

@@ -22,6 +22,7 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
+#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "run/ZRK_ProcessLog.h"
 
@@ -34,35 +35,6 @@
 
 namespace
 {
-std::string H(const char* text)
-{
-    return WPQ_WebEscape::Html(text);
-}
-
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
-
-std::string X(const std::string& text)
-{
-    return WPQ_WebEscape::Xml(text.c_str());
-}
-
-std::string Short(const std::string& text, uint32_t length)
-{
-    char buffer[ZRK_PATH_SIZE];
-    ZRK_BuildShortName(text.c_str(), length, buffer, sizeof buffer);
-    return buffer;
-}
-
-std::string Size(uint64_t bytes)
-{
-    char text[64] = "";
-    ZRK_FormatSize(bytes, text, sizeof text);
-    return text;
-}
-
 std::string Now()
 {
     char now[64] = "";

@@ -24,19 +24,17 @@ const tagWPQ_STATUS_ROW kRows[] = {
     {"Performance", "performance_16px.png"}, {"Errors", "file_action_16px.png"},
 };
 const uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
-const uint32_t kLogMaximum = 100000;
-
 } // namespace
 
 ZRK_ClsProc::ZRK_ClsProc(WPQ_Config* config, WPQ_ConfigUser* userConfig)
-    : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(kLogMaximum)
+    : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
     m_valid = m_counterLock.IsValidObject() && m_run.pauseEvent.IsValidObject() && ZRK_ThreadObj::m_valid == 1 ? 1 : 0;
 }
 
 ZRK_ClsProc::ZRK_ClsProc(const ZRK_ClsProc& other)
     : WPQ_ProcManager(other), ZRK_ThreadObj(), m_config(other.m_config), m_userConfig(other.m_userConfig),
-      m_results(other.m_results), m_processLog(kLogMaximum)
+      m_results(other.m_results), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
     CopyState(other);
     m_valid = other.m_valid;
@@ -56,8 +54,8 @@ ZRK_ClsProc& ZRK_ClsProc::operator=(const ZRK_ClsProc& other)
 void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
 {
     m_run.status.store(other.m_run.status.load());
-    memcpy(m_statusString, other.m_statusString, sizeof m_statusString);
     m_run.canceled.store(other.m_run.canceled.load());
+    m_run.CopyTexts(other.m_run);
     m_abortStatusCode = other.m_abortStatusCode;
     m_totalFiles = other.m_totalFiles;
     m_totalSpace.store(other.m_totalSpace.load());
@@ -202,7 +200,7 @@ uint32_t ZRK_ClsProc::GetProgress()
 
 int ZRK_ClsProc::UpdateStatusString()
 {
-    ZRK_Format(m_statusString, sizeof m_statusString, "Total Files: %ld, Processed: %ld, Perf: %.2f Files/sec",
+    m_run.line.Format("Total Files: %ld, Processed: %ld, Perf: %.2f Files/sec",
                static_cast<long>(m_totalFiles), static_cast<long>(m_doneFiles.load()), m_filesPerSec.load());
     return 1;
 }
@@ -340,8 +338,11 @@ uint32_t ZRK_ClsProc::ThreadFunc()
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("DoneSpace", m_doneSpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_run.stop.load()) return 0; // StopProcess sets the status
-    ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
+    if (m_run.stop.load()) {
+        m_run.EndWithLine(); // a stopped run keeps its last progress line
+        return 0;           // StopProcess sets the status
+    }
+    m_run.SetFinalText(ok ? "Operation Successfully Completed" : "Operation Failed");
     m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : 1;
 }

@@ -85,9 +85,15 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     uint32_t GetProgress() override;
     uint32_t GetProcessStatus() override { return m_run.status.load(); }
     void SetProcessStatus(uint32_t status) { m_run.status.store(status); }
-    const char* GetStatusString() override { return m_statusString; }
+    // The progress line of the last UpdateStatusString (the worker's or a
+    // poller's) until the run ends, then its final text (WPQ_RunState).
+    const char* GetStatusString() override { return m_run.GetText(); }
     // The text must fit the 260-byte buffer whole; a longer one is refused (0).
-    int SetStatusString(const char* text) { return ZRK_SetPath(m_statusString, text); }
+    int SetStatusString(const char* text)
+    {
+        m_run.SetFinalText(text);
+        return 1;
+    }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
     WPQ_Command* GetCommand() override;
@@ -132,7 +138,6 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_Mutex m_counterLock;
-    char m_statusString[ZRK_NAME_SIZE] = "";
     ZRK_ConfigObj m_results;
     uint32_t m_abortStatusCode = 0;
     uint32_t m_totalFiles = 0;

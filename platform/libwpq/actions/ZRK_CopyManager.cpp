@@ -16,16 +16,9 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace
-{
-
-const uint32_t kLogMaximum = 100000;
-
-} // namespace
-
 ZRK_CopyManager::ZRK_CopyManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
     : m_callerResults(results), m_results("CopyResults"),
-      m_processLog(kLogMaximum)
+      m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
     m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
 }
@@ -155,8 +148,11 @@ uint32_t ZRK_CopyManager::ThreadFunc()
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("CopySpace", m_copySpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_run.stop.load()) return 0; // StopProcess sets the status
-    ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
+    if (m_run.stop.load()) {
+        m_run.EndWithLine(); // a stopped run keeps its last progress line
+        return 0;           // StopProcess sets the status
+    }
+    m_run.SetFinalText(ok ? "Operation Successfully Completed" : "Operation Failed");
     m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : 1;
 }
@@ -165,7 +161,7 @@ int ZRK_CopyManager::UpdateStatusString()
 {
     char size[ZRK_NAME_SIZE];
     ZRK_FormatSize(m_totalSpace.load(), size, sizeof size);
-    ZRK_Format(m_statusString, sizeof m_statusString, "Total: %s, Files: %ld, Perf: %.0f Files/Sec, %.2f MB/sec", size,
+    m_run.line.Format("Total: %s, Files: %ld, Perf: %.0f Files/Sec, %.2f MB/sec", size,
                static_cast<long>(m_totalFiles.load()), m_filesPerSec.load(), m_mbPerSec.load());
     return 1;
 }

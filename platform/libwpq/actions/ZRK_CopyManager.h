@@ -47,7 +47,9 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
     int IsProgressReported() override { return m_copyCommand.GetShowProgress() ? 1 : 0; }
     uint32_t GetProgress() override { return m_progress.load(); }
     uint32_t GetProcessStatus() override { return m_run.status.load(); }
-    const char* GetStatusString() override { return m_statusString; }
+    // The progress line of the last UpdateStatusString (the worker's or a
+    // poller's) until the run ends, then its final text (WPQ_RunState).
+    const char* GetStatusString() override { return m_run.GetText(); }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
     WPQ_Command* GetCommand() override { return &m_copyCommand; }
@@ -101,7 +103,6 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<double> m_mbPerSec{0};
     std::atomic<double> m_filesPerSec{0};
     std::atomic<uint32_t> m_progress{0};
-    char m_statusString[ZRK_NAME_SIZE] = "";
     WPQ_RunState m_run;
     ZRK_CopyCommand m_copyCommand;
     ZRK_ProcessLog m_processLog;

@@ -46,9 +46,15 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     void SetProgress(uint32_t progress) { m_progress.store(progress); }
     uint32_t GetProcessStatus() override { return m_run.status.load(); }
     void SetProcessStatus(uint32_t status) { m_run.status.store(status); }
-    const char* GetStatusString() override { return m_statusString; }
+    // The progress line of the last UpdateStatusString (the worker's or a
+    // poller's) until the run ends, then its final text (WPQ_RunState).
+    const char* GetStatusString() override { return m_run.GetText(); }
     // The whole text must fit the 260-byte buffer; a longer one is refused (0).
-    int SetStatusString(const char* text) { return ZRK_SetPath(m_statusString, text); }
+    int SetStatusString(const char* text)
+    {
+        m_run.SetFinalText(text);
+        return 1;
+    }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
     WPQ_Command* GetCommand() override { return &m_delCommand; }
@@ -101,7 +107,6 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<uint64_t> m_processTime{0};
     std::atomic<uint32_t> m_completedTasks{0};
     uint32_t m_scanMode = 0;
-    char m_statusString[ZRK_NAME_SIZE] = "";
     ZRK_Mutex m_counterLock;
     ZRK_ProcessLog m_processLog;
     ZRK_DelCommand m_delCommand;

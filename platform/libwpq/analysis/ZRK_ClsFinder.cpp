@@ -28,7 +28,7 @@ ZRK_ClsFinder::~ZRK_ClsFinder()
 
 void ZRK_ClsFinder::SetStatusString(const char* text)
 {
-    ZRK_SetText(m_statusString, text);
+    m_statusText.Set(text);
 }
 
 namespace

@@ -27,6 +27,7 @@
 // counters, the list or the search report, which the caller reads once the
 // status has left 11. The report, command, search report and list must stay
 // alive and untouched by others until then.
+#include "ZRK_StatusText.h"
 #include "ZRK_ProgressObj.h"
 #include "ZRK_ThreadObj.h"
 
@@ -75,7 +76,7 @@ class ZRK_ClsFinder : public ZRK_ProgressObj, public ZRK_ThreadObj
     void SetProgress(uint32_t progress) override { m_progress.store(progress > 100 ? 100 : progress); }
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
     void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
-    const char* GetStatusString() override { return m_statusString; }
+    const char* GetStatusString() override { return m_statusText.Get(); }
     void SetStatusString(const char* text);
     void Destroy() override { delete this; }
     uint32_t GetStatusCode() const { return m_statusCode.load(); }
@@ -111,7 +112,7 @@ class ZRK_ClsFinder : public ZRK_ProgressObj, public ZRK_ThreadObj
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
-    char m_statusString[260] = "";
+    ZRK_StatusText m_statusText;
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     std::atomic<uint32_t> m_statusCode{0};
     std::atomic<uint32_t> m_progress{0};

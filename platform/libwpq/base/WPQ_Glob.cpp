@@ -132,3 +132,8 @@ int WPQ_Glob::Match(const char* pattern, const char* name)
         ++p;
     return *p == 0 ? 1 : 0;
 }
+
+int WPQ_Glob::HasWildcard(const char* pattern)
+{
+    return pattern && strpbrk(pattern, "*?[") ? 1 : 0;
+}

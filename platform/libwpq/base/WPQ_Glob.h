@@ -16,4 +16,7 @@ class WPQ_Glob
   public:
     // 1 when the whole of name matches pattern (both NUL-terminated).
     static int Match(const char* pattern, const char* name);
+    // 1 when pattern holds a wildcard byte ('*', '?' or '['): a pattern
+    // without one names exactly one file name.
+    static int HasWildcard(const char* pattern);
 };

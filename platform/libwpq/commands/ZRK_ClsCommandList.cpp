@@ -18,6 +18,7 @@ ZRK_ClsCommandList::ZRK_ClsCommandList(const ZRK_ClsCommandList& other)
     : ZRK_List(1), m_userConfig(other.m_userConfig), m_commandsStatus(other.m_commandsStatus)
 {
     if (!SetContent(&other)) m_valid = 0;
+    m_commandsStatus = other.m_commandsStatus; // each command copied in touched it
 }
 
 ZRK_ClsCommandList& ZRK_ClsCommandList::operator=(const ZRK_ClsCommandList& other)
@@ -25,6 +26,7 @@ ZRK_ClsCommandList& ZRK_ClsCommandList::operator=(const ZRK_ClsCommandList& othe
     if (this != &other) {
         m_userConfig = other.m_userConfig;
         if (!SetContent(&other)) m_valid = 0;
+        m_commandsStatus = other.m_commandsStatus; // each command copied in touched it
     }
     return *this;
 }

@@ -7,7 +7,8 @@
 // The commands status id is a stamp of the list's state: every change made
 // through the list's operations gives it a new value, so a client that saw
 // one value knows whether it must fetch the list again. Changes made to a
-// command object directly do not stamp the list; call Touch after them.
+// command object directly do not stamp the list; call Touch after them. A
+// copy, made or assigned, keeps its source's stamp (it holds the same list).
 #include "commands/ZRK_ClsCommand.h"
 #include "ZRK_List.h"
 

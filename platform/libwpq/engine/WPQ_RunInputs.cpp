@@ -30,14 +30,6 @@ std::string Resolve(const char* path)
     return path && realpath(path, real) ? std::string(real) : std::string();
 }
 
-std::string TrimSlashes(const char* path)
-{
-    std::string text = path ? path : "";
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 int WPQ_RunInputs::IsInside(const std::string& inner, const std::string& outer)
@@ -114,7 +106,7 @@ void WPQ_RunInputs::Prepare(ZRK_ClsCommand* command, std::vector<std::string>* e
                 leftOut.push_back(in.item);
                 continue;
             }
-            std::string base = TrimSlashes(name);
+            std::string base = ZRK_TrimTrailingSlashes(name);
             if (base == "/") base.clear();
             std::string inWalk = base + output.substr(in.real == "/" ? 0 : in.real.size());
             report(ZRK_LEVEL_WARNING, "The output folder %s lies inside the input %s and is left out of the walk",

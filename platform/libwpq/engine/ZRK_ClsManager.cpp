@@ -77,7 +77,7 @@ ZRK_ClsManager::~ZRK_ClsManager()
 
 void ZRK_ClsManager::SetStatusText(const char* text)
 {
-    ZRK_StrnCpy(m_statusString, text, sizeof m_statusString);
+    m_statusText.Set(text);
 }
 
 int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
@@ -177,8 +177,8 @@ int ZRK_ClsManager::ResetAll()
     m_processTime = 0;
     m_filesPerSec = 0;
     m_abortStatusCode = 0;
-    m_statusString[0] = 0;
-    m_lineString[0] = 0;
+    m_statusText.Set("");
+    m_lineText.Set("");
     return 1;
 }
 
@@ -244,8 +244,16 @@ int ZRK_ClsManager::StartProcess()
 int ZRK_ClsManager::Pause()
 {
     if (m_processStatus.load() != ZRK_STATUS_RUNNING) return 0;
-    m_scanner.Pause();
-    return 1;
+    if (!m_actionStage.load()) {
+        m_scanner.Pause();
+        // The walk may have ended and the action begun meanwhile.
+        if (!m_actionStage.load()) return 1;
+        m_scanner.Continue();
+    }
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                              "The file action of %s cannot be paused; stop it instead.",
+                                              m_command.GetName());
+    return 0;
 }
 
 int ZRK_ClsManager::Continue()
@@ -283,7 +291,7 @@ uint32_t ZRK_ClsManager::ThreadFunc()
     if (err || !m_scanner.Start(&err)) {
         StopStreams(0);
         m_abortStatusCode = err;
-        ZRK_Format(m_statusString, sizeof m_statusString, "Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
+        m_statusText.Format("Cannot start the file scanner: %s", ZRK_GetErrorDescr(err));
         m_processStatus = ZRK_STATUS_ABORTED;
         return 0;
     }
@@ -448,7 +456,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         m_processStatus = ZRK_STATUS_CANCELED;
     } else if (inputsFailed && inputsFailed == m_scanner.GetInputCount()) {
         m_abortStatusCode = firstError;
-        ZRK_Format(m_statusString, sizeof m_statusString, "Cannot access the input directories: %s",
+        m_statusText.Format("Cannot access the input directories: %s",
                    ZRK_GetErrorDescr(firstError));
         m_processStatus = ZRK_STATUS_ABORTED;
     } else if (!RunFileAction()) {
@@ -513,7 +521,7 @@ int ZRK_ClsManager::RunFileAction()
     m_abortStatusCode = err;
     // The reason and what it concerns (the output folder, the archive, the
     // custom command), as the user gave it.
-    ZRK_Format(m_statusString, sizeof m_statusString, "The file action failed: %s - %s", ZRK_GetErrorDescr(err),
+    m_statusText.Format("The file action failed: %s - %s", ZRK_GetErrorDescr(err),
                m_command.GetActionValue());
     m_processStatus = ZRK_STATUS_FAILED;
     return 0;
@@ -529,6 +537,7 @@ void ZRK_ClsManager::FillReportHeader()
     ZRK_FormatLocalTime(now, text, sizeof text);
     m_report.SetTime(text);
     if (ZRK_GetHostName(text, sizeof text)) m_report.SetHostName(text);
+    if (ZRK_GetUserName(text, sizeof text)) m_report.SetUserName(text); // the account the run reads as
     m_report.SetCommandName(m_command.GetName());
     m_report.SetReportTitle(m_command.GetReportTitle()[0] ? m_command.GetReportTitle() : m_command.GetName());
     m_report.SetPluginName(m_module.GetModuleName());
@@ -550,6 +559,8 @@ void ZRK_ClsManager::FillResults()
     m_report.SetTotalSpace(m_totalSpace.load());
     m_report.SetProcessedFiles(m_processedFiles.load());
     m_report.SetProcessedSpace(m_processedSpace.load());
+    m_report.SetProcessTime(m_processTime.load());
+    m_report.SetFilesPerSec(m_filesPerSec.load());
     ZRK_ConfigObj* r = m_report.GetResults();
     r->Clear();
     r->AddField("TotalDirs", m_totalDirs.load(), 0);
@@ -784,13 +795,13 @@ int ZRK_ClsManager::UpdateStatusString()
         uint64_t ms = ZRK_MonotonicMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
-        ZRK_Format(m_lineString, sizeof m_lineString, "%s: %lu of %lu Files, %s, %.0f Files/sec",
+        m_lineText.Format("%s: %lu of %lu Files, %s, %.0f Files/sec",
                    m_command.GetProcessModeName(), (unsigned long)m_doneFiles.load(),
                    (unsigned long)m_processedFiles.load(), size, rate);
         return 1;
     }
     FormatSize(GetTotalSpace(), size, sizeof size);
-    ZRK_Format(m_lineString, sizeof m_lineString, "Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
+    m_lineText.Format("Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
     return 1;
 }
 

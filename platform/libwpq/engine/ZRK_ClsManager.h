@@ -15,7 +15,8 @@
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
 // command; StartProcess starts it on the manager's thread (status 11 until the
-// run ends, also while paused); Pause/Continue suspend and resume the scanner;
+// run ends, also while paused); Pause/Continue suspend and resume the scanner
+// (the file action that follows the walk cannot pause: Pause answers 0 then);
 // StopProcess(1) cancels, StopProcess(0) collects a run that ended. After the
 // run GetProcessStatus gives 1 (completed), 22 (completed with errors in the
 // process log), 17 (canceled), 24 (aborted: no input could be read; the status
@@ -29,6 +30,7 @@
 // after the run it is read freely. Counters and status are readable any time.
 #include "ZRK_Mutex.h"
 #include "ZRK_ProcessStatus.h"
+#include "ZRK_StatusText.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -92,13 +94,11 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void WaitProcess(uint32_t ms) override { Wait(ms); }
     // While the run is on (status 11): the progress line of the last
     // UpdateStatusString (the walk's totals, then the file action's files,
-    // bytes and rate); after it, the final status text. The run's thread
-    // writes the final text before it leaves status 11, and the progress line
-    // is written on the caller's thread only, so neither is read while the
-    // other thread writes it.
+    // bytes and rate); after it, the final status text. Any thread may poll:
+    // each text is read as a whole copy (ZRK_StatusText).
     const char* GetStatusString() override
     {
-        return m_processStatus.load() == ZRK_STATUS_RUNNING ? m_lineString : m_statusString;
+        return m_processStatus.load() == ZRK_STATUS_RUNNING ? m_lineText.Get() : m_statusText.Get();
     }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
@@ -237,8 +237,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
-    char m_statusString[260] = ""; // the run's thread (and the owner before and after it)
-    char m_lineString[260] = "";   // UpdateStatusString's caller
+    ZRK_StatusText m_statusText; // the final text: the run's thread, the owner before and after it
+    ZRK_StatusText m_lineText;   // the progress line: UpdateStatusString's callers
     std::atomic<int> m_canceled{0};
     int m_initialised = 0;
     std::atomic<uint32_t> m_errorFiles{0};

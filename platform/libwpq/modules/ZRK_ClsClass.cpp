@@ -1,3 +1,4 @@
+#include "base/WPQ_Glob.h"
 #include "modules/ZRK_ClsClass.h"
 #include "ZRK_StdMutex.h"
 
@@ -8,16 +9,6 @@
 
 #include <cstring>
 #include <new>
-
-namespace
-{
-
-bool HasWildcard(const std::string& pattern)
-{
-    return pattern.find_first_of("*?[") != std::string::npos;
-}
-
-} // namespace
 
 ZRK_ClsClass::ZRK_ClsClass(const char* name, uint32_t id) : m_classId(id)
 {
@@ -113,7 +104,7 @@ int ZRK_ClsClass::BuildRules(const RuleSource& source, ZRK_SearchRuleList* rules
     }
     if (!flushBatch()) return 0;
     for (const std::string& p : source.patterns)
-        if (!nameRule(HasWildcard(p) ? ZRK_RULE_OP_WILDCARD : ZRK_RULE_OP_EQ, p)) return 0;
+        if (!nameRule(WPQ_Glob::HasWildcard(p.c_str()) ? ZRK_RULE_OP_WILDCARD : ZRK_RULE_OP_EQ, p)) return 0;
     return 1;
 }
 

@@ -22,11 +22,6 @@ std::string LowerAscii(const char* text)
     return out;
 }
 
-bool HasWildcard(const std::string& pattern)
-{
-    return pattern.find_first_of("*?[") != std::string::npos;
-}
-
 // Every class name of the group and its sub-groups, in one walk.
 void CollectClassNames(const ZRK_ClsClassGroup* group, std::unordered_set<std::string_view>* names)
 {
@@ -120,7 +115,7 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
             return 1;
         }
         std::string lower = LowerAscii(text.c_str());
-        if (HasWildcard(text)) {
+        if (WPQ_Glob::HasWildcard(text.c_str())) {
             m_patterns.emplace_back(text, cls);
             size_t first = lower.find_first_of("*?[");
             size_t last = lower.find_last_of("*?]");

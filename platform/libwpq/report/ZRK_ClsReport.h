@@ -149,7 +149,7 @@ class ZRK_ClsReport : public ZRK_Object
     void SetExcludedFiles(uint32_t value) { m_excludedFiles = value; }
     uint64_t GetExcludedSpace() const { return m_excludedSpace; }
     void SetExcludedSpace(uint64_t value) { m_excludedSpace = value; }
-    uint64_t GetProcessTime() const { return m_processTime; }
+    uint64_t GetProcessTime() const { return m_processTime; } // milliseconds
     void SetProcessTime(uint64_t value) { m_processTime = value; }
     double GetFilesPerSec() const { return m_filesPerSec; }
     void SetFilesPerSec(double value) { m_filesPerSec = value; }

@@ -1,11 +1,12 @@
 #pragma once
 // The run controls that every file-operation worker shares: its process
-// status, the stop and canceled flags its workers test per file, and the
-// pause event they wait on. Any thread may call these; Start and Stop are
-// the owner's, around its worker thread (a ZRK_ThreadObj).
+// status, the stop and canceled flags its workers test per file, the pause
+// event they wait on, and the status text. Any thread may call these; Start
+// and Stop are the owner's, around its worker thread (a ZRK_ThreadObj).
 #include "ZRK_Event.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_StatusText.h"
 #include "ZRK_ThreadObj.h"
 
 #include <string>
@@ -21,11 +22,35 @@ class WPQ_RunState
     std::atomic<int> canceled{0};
     ZRK_Event pauseEvent{1, 1}; // manual reset, set while the workers may go on
 
+    // The progress line: written by the run's ticks and by every poller
+    // (UpdateStatusString).
+    ZRK_StatusText line;
+
     bool IsRunning() const { return status.load() == ZRK_STATUS_RUNNING; }
+
+    // The status text: the progress line until the run ends, then its final
+    // text, which a poll after the end never replaces.
+    const char* GetText() const { return m_ended.load() ? m_final.Get() : line.Get(); }
+    // Ends the run's text with text; EndWithLine keeps the last progress line
+    // (a stopped run).
+    void SetFinalText(const char* text)
+    {
+        m_final.Set(text);
+        m_ended.store(true);
+    }
+    void EndWithLine() { SetFinalText(line.Get()); }
+    // The texts of other (a copy of a manager shows what its source showed).
+    void CopyTexts(const WPQ_RunState& other)
+    {
+        line = other.line;
+        m_final = other.m_final;
+        m_ended.store(other.m_ended.load());
+    }
 
     // Clears the flags of a previous run, lets the workers go and marks the run as running.
     void Begin()
     {
+        m_ended.store(false);
         stop.store(0);
         canceled.store(0);
         pauseEvent.Set();
@@ -73,4 +98,8 @@ class WPQ_RunState
         uint32_t running = ZRK_STATUS_RUNNING;
         status.compare_exchange_strong(running, ZRK_STATUS_IDLE);
     }
+
+  private:
+    ZRK_StatusText m_final;
+    std::atomic<bool> m_ended{false};
 };

@@ -15,6 +15,10 @@
 
 #include <cstdint>
 
+// The failed operations a file operation (copy, delete, a report's file
+// action) keeps in its log; the rest are counted.
+constexpr uint32_t ZRK_FILE_OP_LOG_MAXIMUM = 100000;
+
 class ZRK_ProcessLog : public ZRK_Object
 {
   public:

@@ -1,5 +1,6 @@
 #include "size/WPQ_SizeTreeBuilder.h"
 
+#include "ZRK_FileSys.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_Report.h"
 
@@ -19,14 +20,6 @@ struct ThreadSlot {
 };
 thread_local ThreadSlot t_slot;
 
-std::string WithoutTrailingSlashes(const char* path)
-{
-    std::string text = path ? path : "";
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
-
 } // namespace
 
 WPQ_SizeTreeBuilder::WPQ_SizeTreeBuilder(ZRK_SizeReport* report, const ErrorFn& errors)
@@ -36,7 +29,7 @@ WPQ_SizeTreeBuilder::WPQ_SizeTreeBuilder(ZRK_SizeReport* report, const ErrorFn& 
 
 void WPQ_SizeTreeBuilder::AddInput(const char* path, int isFile)
 {
-    m_inputs.push_back({WithoutTrailingSlashes(path), isFile ? 1 : 0});
+    m_inputs.push_back({ZRK_TrimTrailingSlashes(path), isFile ? 1 : 0});
 }
 
 ZRK_MemPool1* WPQ_SizeTreeBuilder::ThreadPool()
@@ -168,7 +161,7 @@ void WPQ_SizeTreeBuilder::OnScanError(const char* path, uint32_t err, const char
     ZRK_MemPool1* pool = ThreadPool();
     if (!pool) return;
     ZRK_StdLock lock(m_lock);
-    Node* node = FindOrMake(WithoutTrailingSlashes(path), *input, pool);
+    Node* node = FindOrMake(ZRK_TrimTrailingSlashes(path), *input, pool);
     if (!node) return;
     node->tree->SetErrors(1);
     if (!node->tree->GetOwnSize()) node->tree->SetOwnSize(uint64_t(st.st_size));

@@ -1,5 +1,6 @@
 #include "size/ZRK_SizeManager.h"
 
+#include "ZRK_FileSys.h"
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
@@ -19,14 +20,6 @@
 
 namespace
 {
-
-std::string WithoutTrailingSlashes(const char* path)
-{
-    std::string text = path ? path : "";
-    while (text.size() > 1 && text.back() == '/')
-        text.pop_back();
-    return text;
-}
 
 std::string Resolve(const std::string& path)
 {
@@ -95,15 +88,12 @@ int ZRK_SizeManager::Init(ZRK_SizeCommand* command)
 
 void ZRK_SizeManager::SetStatusText(const char* text)
 {
-    ZRK_StdLock lock(m_statusLock);
-    ZRK_StrnCpy(m_statusString, text, sizeof m_statusString);
+    m_statusText.Set(text);
 }
 
 const char* ZRK_SizeManager::GetStatusString()
 {
-    ZRK_StdLock lock(m_statusLock);
-    memcpy(m_statusCopy, m_statusString, sizeof m_statusCopy);
-    return m_statusCopy;
+    return m_statusText.Get();
 }
 
 int ZRK_SizeManager::UpdateStatusString()
@@ -144,7 +134,7 @@ int ZRK_SizeManager::ConfigureRun()
     std::vector<std::pair<std::string, std::string>> folderInputs;
     for (auto* item = m_command.GetInputs()->GetHead(); item; item = item->GetNext()) {
         if (!item->GetName() || item->GetValue() != WPQ_INPUT_DIRECTORY) continue;
-        std::string path = WithoutTrailingSlashes(item->GetName());
+        std::string path = ZRK_TrimTrailingSlashes(item->GetName());
         folderInputs.emplace_back(path, Resolve(path));
     }
     for (size_t i = 0; i < folderInputs.size(); ++i) {

@@ -18,6 +18,7 @@
 // Threads: the owner calls every operation; the getters of the counters and
 // the status table may be read from any thread while the run goes on. Not
 // copyable: it owns a running thread, its scanner and its report.
+#include "ZRK_StatusText.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 #include "ZRK_ThreadSafety.h"
@@ -133,9 +134,7 @@ class ZRK_SizeManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::unique_ptr<WPQ_SizeTreeBuilder> m_builder; // made for each run
     ZRK_ProcessLog m_processLog{kMaxLoggedErrors};
     ZRK_StdMutex m_logLock; // the process log, written from the scanner's threads
-    ZRK_StdMutex m_statusLock;
-    char m_statusString[ZRK_NAME_SIZE] ZRK_GUARDED_BY(m_statusLock) = "";
-    char m_statusCopy[ZRK_NAME_SIZE] = ""; // what GetStatusString hands out (owner's thread)
+    ZRK_StatusText m_statusText;
     int m_initialised = 0;
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     std::atomic<int> m_canceled{0};

@@ -37,7 +37,7 @@ int ZRK_SqlReporter::StartProcess(uint32_t operation, ZRK_ClsReport* report, uin
     m_operation = operation;
     m_report = report;
     m_reportId = reportId;
-    ZRK_SetText(m_statusString, "Operation In Progress, Please Wait ...");
+    m_statusText.Set("Operation In Progress, Please Wait ...");
     SetProgress(0);
     SetProcessStatus(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
@@ -45,7 +45,7 @@ int ZRK_SqlReporter::StartProcess(uint32_t operation, ZRK_ClsReport* report, uin
         ZRK_GetReportFunction(__FILE__, __LINE__)(
             ZRK_LEVEL_ERROR, "ZRK_SqlReporter::StartProcess: cannot start process thread (ERR:%lu)",
             static_cast<unsigned long>(err));
-        ZRK_SetText(m_statusString, "Operation Failed");
+        m_statusText.Set("Operation Failed");
         SetProcessStatus(ZRK_STATUS_FAILED);
         return 0;
     }
@@ -80,7 +80,7 @@ uint32_t ZRK_SqlReporter::ThreadFunc()
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_SqlReporter: %s - %s", GetOperationName(),
                                                   m_manager->GetLastError());
     if (ok) SetProgress(100);
-    ZRK_SetText(m_statusString, ok ? "Operation Successfully Completed" : "Operation Failed");
+    m_statusText.Set(ok ? "Operation Successfully Completed" : "Operation Failed");
     SetProcessStatus(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return ok ? 0 : 1;
 }

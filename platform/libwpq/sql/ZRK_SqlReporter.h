@@ -10,6 +10,7 @@
 // the run ends in 1 or 0; StopAll stops it and sets 10. The caller reads the
 // status and texts; the manager's connection belongs to the worker while it
 // runs.
+#include "ZRK_StatusText.h"
 #include "ZRK_ProgressObj.h"
 #include "ZRK_ThreadObj.h"
 
@@ -40,7 +41,7 @@ class ZRK_SqlReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     void SetProgress(uint32_t progress) override { m_progress.store(progress > 100 ? 100 : progress); }
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
     void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
-    const char* GetStatusString() override { return m_statusString; }
+    const char* GetStatusString() override { return m_statusText.Get(); }
     uint32_t GetRepStatus() override { return NarrowRepStatusOf(GetProcessStatus()); }
     void Destroy() override { delete this; }
     // "Delete", "Export", "Import", "Backup", "Restore", else "Operation".
@@ -66,7 +67,7 @@ class ZRK_SqlReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
   private:
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
-    char m_statusString[260] = "Operation In Progress, Please Wait ...";
+    ZRK_StatusText m_statusText{"Operation In Progress, Please Wait ..."};
     ZRK_SqlManager* m_manager;
     uint32_t m_operation = 0;
     ZRK_ClsReport* m_report = nullptr;

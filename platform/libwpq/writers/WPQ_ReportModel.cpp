@@ -86,7 +86,7 @@ void WPQ_ReportModel::BuildInfo()
     snprintf(text, sizeof text, "%u files, %u directories, %s", r->GetExcludedFiles(), r->GetExcludedDirs(),
              FormatSize(r->GetExcludedSpace()).c_str());
     add("Excluded", text);
-    snprintf(text, sizeof text, "%.1f s, %.0f files/s", double(r->GetProcessTime()) / 1e7, r->GetFilesPerSec());
+    snprintf(text, sizeof text, "%.1f s, %.0f files/s", double(r->GetProcessTime()) / 1000.0, r->GetFilesPerSec());
     add("Process Time", text);
 }
 

@@ -21,7 +21,7 @@ ZRK_ClsReporter::~ZRK_ClsReporter()
 
 void ZRK_ClsReporter::SetStatusString(const char* text)
 {
-    ZRK_SetText(m_statusString, text);
+    m_statusText.Set(text);
 }
 
 const char* ZRK_ClsReporter::GetCatModeDescription() const

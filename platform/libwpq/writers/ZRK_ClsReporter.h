@@ -14,6 +14,7 @@
 // failed or stopped export leaves no file. Database operations (StartProcess):
 // 16 stores the report in the SQL report database (one transaction), 8 loads
 // the stored report id into the report.
+#include "ZRK_StatusText.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_ProgressObj.h"
 #include "ZRK_ThreadObj.h"
@@ -44,7 +45,7 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     void SetProgress(uint32_t progress) override { m_progress.store(progress > 100 ? 100 : progress); }
     uint32_t GetProcessStatus() override { return m_processStatus.load(); }
     void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
-    const char* GetStatusString() override { return m_statusString; }
+    const char* GetStatusString() override { return m_statusText.Get(); }
     // Why the last run failed ("No space left on device", the database's
     // message, ...); empty after a run that succeeded. Read once the status
     // has left 11.
@@ -104,7 +105,7 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     uint32_t m_operation = 0; // 0 file export, else the database operation
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
-    char m_statusString[260] = "";
+    ZRK_StatusText m_statusText;
     char m_operationName[260] = "";
     char m_failureReason[260] = "";
     int m_manageReports = 0;

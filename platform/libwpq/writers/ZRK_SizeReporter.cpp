@@ -22,15 +22,12 @@ ZRK_SizeReporter::~ZRK_SizeReporter()
 
 const char* ZRK_SizeReporter::GetStatusString()
 {
-    ZRK_StdLock lock(m_textLock);
-    memcpy(m_statusCopy, m_statusString, sizeof m_statusCopy);
-    return m_statusCopy;
+    return m_statusText.Get();
 }
 
 void ZRK_SizeReporter::SetStatusString(const char* text)
 {
-    ZRK_StdLock lock(m_textLock);
-    ZRK_StrnCpy(m_statusString, text ? text : "", sizeof m_statusString);
+    m_statusText.Set(text);
 }
 
 const char* ZRK_SizeReporter::GetCatModeDescription() const

@@ -14,6 +14,7 @@
 // them through the accessors (the status text under a lock) and reads the
 // outcome after the status left 11. The report and the file name must stay
 // unchanged until then. Not copyable.
+#include "ZRK_StatusText.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_ProgressObj.h"
 #include "ZRK_StdMutex.h"
@@ -97,9 +98,7 @@ class ZRK_SizeReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     int m_manageReports = 0;
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_processStatus{10};
-    ZRK_StdMutex m_textLock;
-    char m_statusString[ZRK_NAME_SIZE] ZRK_GUARDED_BY(m_textLock) = "";
-    char m_statusCopy[ZRK_NAME_SIZE] = "";
+    ZRK_StatusText m_statusText;
     char m_operationName[ZRK_NAME_SIZE] = "";
     char m_failureReason[ZRK_NAME_SIZE] = "";
     char m_file[ZRK_PATH_SIZE] = "";

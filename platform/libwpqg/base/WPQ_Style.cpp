@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QWidget>
 
+#include <cstring>
+
 namespace WPQ_Style
 {
 
@@ -34,6 +36,11 @@ const char* const kProgressBusy =
     "QProgressBar { color: #503000; font-weight: bold; border: 1px solid #AE912D; border-radius: 2px; "
     "text-align: center; } QProgressBar::chunk { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, "
     "stop: 0.0 #F2EBBB, stop: 0.5 #F2DA55, stop: 1.0 #F2EBBB); }";
+
+const char* BareName(const char* icon)
+{
+    return icon && strncmp(icon, ":/images/", 9) == 0 ? icon + 9 : icon;
+}
 
 QIcon Icon(const char* name)
 {

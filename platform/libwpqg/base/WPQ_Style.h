@@ -28,6 +28,9 @@ extern const char* const kProgressBusy;
 
 // The icon of a resource name ("folder_16px.png"); with its @2x picture.
 QIcon Icon(const char* name);
+// The resource name of an icon given either way (":/images/play_16px.png" or
+// "play_16px.png"): the bare name, a pointer into icon.
+const char* BareName(const char* icon);
 // The picture of a resource name for widget (at its device pixel ratio),
 // size x size logical pixels.
 QPixmap Pixmap(const char* name, int size, const QWidget* widget = nullptr);

@@ -19,16 +19,6 @@
 
 using namespace WPQ_DialogKit;
 
-namespace
-{
-
-const char* Bare(const char* icon)
-{
-    return icon && strncmp(icon, ":/images/", 9) == 0 ? icon + 9 : icon;
-}
-
-} // namespace
-
 ZRK_ClientConnectDlg::ZRK_ClientConnectDlg(QWidget* parent, const char* title, const char* icon, const char* host,
                                            uint16_t port, const char* user, const char* password)
     : QDialog(parent), m_remembered(password ? password : "")
@@ -37,7 +27,7 @@ ZRK_ClientConnectDlg::ZRK_ClientConnectDlg(QWidget* parent, const char* title, c
     auto* body = new QHBoxLayout();
     body->setSpacing(16);
     auto* picture = new QLabel(this);
-    const char* name = Bare(icon);
+    const char* name = WPQ_Style::BareName(icon);
     picture->setPixmap(WPQ_Style::Icon(name && *name ? name : "connect_48px.png").pixmap(48, 48));
     picture->setAlignment(Qt::AlignTop);
     body->addWidget(picture);

@@ -19,11 +19,6 @@ using namespace WPQ_DialogKit;
 namespace
 {
 
-const char* Bare(const char* icon)
-{
-    return icon && strncmp(icon, ":/images/", 9) == 0 ? icon + 9 : icon;
-}
-
 const int kIdRole = Qt::UserRole;
 
 } // namespace
@@ -32,7 +27,7 @@ ZRK_SelectCommandDlg::ZRK_SelectCommandDlg(QWidget* parent, const char* title, c
                                            int multi)
     : QDialog(parent), m_multi(multi)
 {
-    QVBoxLayout* layout = NewFrame(this, title && *title ? title : "Select Commands", Bare(icon));
+    QVBoxLayout* layout = NewFrame(this, title && *title ? title : "Select Commands", WPQ_Style::BareName(icon));
     m_text = new QLabel(this);
     m_text->setWordWrap(true);
     m_text->hide();
@@ -46,7 +41,7 @@ ZRK_SelectCommandDlg::ZRK_SelectCommandDlg(QWidget* parent, const char* title, c
     layout->addWidget(optionBox);
     AddLine(this, layout);
     QDialogButtonBox* buttons = AddOkCancel(this, layout, buttonText && *buttonText ? buttonText : nullptr);
-    const char* name = Bare(icon);
+    const char* name = WPQ_Style::BareName(icon);
     if (name && *name) buttons->button(QDialogButtonBox::Ok)->setIcon(WPQ_Style::Icon(name));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row) {
         if (!m_multi)
@@ -63,7 +58,7 @@ int ZRK_SelectCommandDlg::FillDialog(ZRK_List<uint32_t>* commands, const char* i
     m_text->setText(Text(text));
     m_text->setVisible(text && *text);
     optionBox->setVisible(optionBox->count() > 0);
-    const char* name = Bare(icon);
+    const char* name = WPQ_Style::BareName(icon);
     for (auto* item = commands ? commands->GetHead() : nullptr; item; item = item->GetNext()) {
         auto* row = new QTreeWidgetItem(m_list);
         row->setText(0, Text(item->GetName()));

@@ -30,11 +30,6 @@ using namespace WPQ_DialogKit;
 namespace
 {
 
-const char* Bare(const char* icon)
-{
-    return icon && strncmp(icon, ":/images/", 9) == 0 ? icon + 9 : icon;
-}
-
 // The list report formats by the extension of a file.
 struct ExportFormat {
     const char* extension;
@@ -64,7 +59,7 @@ ZRK_SharesDlg::ZRK_SharesDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser
 
 void ZRK_SharesDlg::Build(const char* icon, const char* text, const char* longText)
 {
-    m_icon = Text(Bare(icon));
+    m_icon = Text(WPQ_Style::BareName(icon));
     m_longText = Text(longText);
     QVBoxLayout* layout = NewFrame(this, m_network ? "Network Servers and NAS Storage Devices" : "Network Shares",
                                    "network_drive_16px.png");
@@ -119,7 +114,7 @@ void ZRK_SharesDlg::Build(const char* icon, const char* text, const char* longTe
 
 ZRK_ToolButton* ZRK_SharesDlg::AddControlButton(const char* icon, const char* text, int beside)
 {
-    auto* button = new ZRK_ToolButton(this, Text(text), Bare(icon));
+    auto* button = new ZRK_ToolButton(this, Text(text), WPQ_Style::BareName(icon));
     // Beside the action, or just before Close.
     const int at = beside ? 1 + m_besideMain++ : m_buttons->count() - 1;
     m_buttons->insertWidget(at, button);

@@ -22,7 +22,7 @@ namespace
 
 enum { kColumnEvent = 0, kColumnFile = 1 };
 const int kTypeRole = Qt::UserRole + 1;
-const int kPathRole = Qt::UserRole + 2;
+const int kSoundFileRole = Qt::UserRole + 2;
 
 ZRK_SoundListDlg::Player& CurrentPlayer()
 {
@@ -42,7 +42,7 @@ const char* EventName(uint32_t type)
 
 void ShowFile(QTreeWidgetItem* row, const QString& path)
 {
-    row->setData(kColumnFile, kPathRole, path);
+    row->setData(kColumnFile, kSoundFileRole, path);
     row->setText(kColumnFile, path.isEmpty() ? QString("(no sound file)") : QFileInfo(path).fileName());
     row->setToolTip(kColumnFile, path);
     row->setForeground(kColumnFile, path.isEmpty() ? QBrush(Qt::gray) : QBrush());
@@ -123,7 +123,7 @@ QTreeWidgetItem* ZRK_SoundListDlg::Current() const
 void ZRK_SoundListDlg::SelectionChanged()
 {
     QTreeWidgetItem* row = Current();
-    const bool file = row && !row->data(kColumnFile, kPathRole).toString().isEmpty();
+    const bool file = row && !row->data(kColumnFile, kSoundFileRole).toString().isEmpty();
     m_browse->setEnabled(row != nullptr);
     m_play->setEnabled(file);
     m_clear->setEnabled(file);
@@ -133,7 +133,7 @@ void ZRK_SoundListDlg::Browse()
 {
     QTreeWidgetItem* row = Current();
     if (!row) return;
-    QString start = row->data(kColumnFile, kPathRole).toString();
+    QString start = row->data(kColumnFile, kSoundFileRole).toString();
     if (start.isEmpty()) start = "/usr/share/sounds";
     QString path = WPQ_Prompter::ChoosePath(this, WPQ_PathKind::OpenFile, "Select Sound File", start,
                                             "Sound Files (*.wav *.ogg *.oga *.flac *.mp3);;All Files (*)");
@@ -151,7 +151,7 @@ void ZRK_SoundListDlg::Play()
 {
     QTreeWidgetItem* row = Current();
     if (!row) return;
-    QByteArray path = row->data(kColumnFile, kPathRole).toString().toUtf8();
+    QByteArray path = row->data(kColumnFile, kSoundFileRole).toString().toUtf8();
     if (!ZRK_IsFileExists(path.constData())) {
         WPQ_Prompter::Information(this, "The sound file does not exist.");
         return;
@@ -173,7 +173,7 @@ void ZRK_SoundListDlg::accept()
     if (!m_sounds) return QDialog::reject();
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_list->topLevelItem(i);
-        if (row->checkState(kColumnEvent) == Qt::Checked && row->data(kColumnFile, kPathRole).toString().isEmpty()) {
+        if (row->checkState(kColumnEvent) == Qt::Checked && row->data(kColumnFile, kSoundFileRole).toString().isEmpty()) {
             m_list->setCurrentItem(row);
             WPQ_Prompter::Information(this, "Select a sound file for every sound that is switched on.");
             return;
@@ -183,7 +183,7 @@ void ZRK_SoundListDlg::accept()
     for (auto* item = m_sounds->GetHead(); item && i < m_list->topLevelItemCount(); item = item->GetNext(), ++i) {
         QTreeWidgetItem* row = m_list->topLevelItem(i);
         ZRK_Sound* sound = item->GetValue();
-        QByteArray path = row->data(kColumnFile, kPathRole).toString().toUtf8();
+        QByteArray path = row->data(kColumnFile, kSoundFileRole).toString().toUtf8();
         sound->SetFileName(path.constData());
         sound->SetEnabled(row->checkState(kColumnEvent) == Qt::Checked ? 1 : 0);
     }

@@ -325,6 +325,15 @@ TEST(CommandList, LookupsEditingAndStamp)
     uint32_t stamp = list.GetCommandsStatus();
     ASSERT_TRUE(list.CopyCommand("Gamma", "Delta"));
     EXPECT_NE(list.GetCommandsStatus(), stamp);
+    {
+        // The server reports the stamp to its clients: a copy, made or
+        // assigned, says what its source says.
+        ZRK_ClsCommandList copy(list);
+        EXPECT_EQ(copy.GetCommandsStatus(), list.GetCommandsStatus());
+        ZRK_ClsCommandList assigned;
+        assigned = list;
+        EXPECT_EQ(assigned.GetCommandsStatus(), list.GetCommandsStatus());
+    }
     ASSERT_TRUE(list.GetCommand("Delta", &found));
     EXPECT_STREQ(found->GetShortcut(), "F5");
     EXPECT_FALSE(list.RenameCommand("Delta", "Alpha"));

@@ -213,8 +213,8 @@ TEST(WPQ_RunAction, FolderSwappedForALinkAfterTheScanIsNeverFollowed)
 }
 
 // While the action runs, the status line shows the action's files, bytes and
-// rate, not the walk's totals; the slow performance mode pauses per 100 files
-// and per 10 folders, never per file.
+// rate, not the walk's totals, and a pause is refused; the slow performance
+// mode pauses per 100 files and per 10 folders, never per file.
 TEST(WPQ_RunAction, ActionShowsItsProgressAndPacesByHundredsOfFiles)
 {
     std::string root = WPQ_TestScratchDir();
@@ -240,8 +240,12 @@ TEST(WPQ_RunAction, ActionShowsItsProgressAndPacesByHundredsOfFiles)
     while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING) {
         manager.UpdateStatusString();
         last = manager.GetStatusString();
-        if (during.empty() && last.rfind("COPY: ", 0) == 0 && last.find(" 0 of ") == std::string::npos)
+        if (during.empty() && last.rfind("COPY: ", 0) == 0 && last.find(" 0 of ") == std::string::npos) {
             during = last;
+            // The action cannot pause: a pause request is refused, never
+            // answered with a success that does nothing.
+            EXPECT_EQ(manager.Pause(), 0);
+        }
         usleep(2000);
     }
     manager.StopProcess(0);

@@ -2,7 +2,10 @@
 #include "EngineTestTree.h"
 #include "scan/ZRK_FileTask.h"
 #include "run/ZRK_ProcessLog.h"
+#include "writers/ZRK_ClsReporter.h"
+#include "ZRK_System.h"
 
+#include <fstream>
 #include <grp.h>
 #include <mutex>
 #include <set>
@@ -338,3 +341,48 @@ TEST_F(ClsManagerTest, ScanTaskEventsOfEveryInputConcurrency)
 }
 
 } // namespace
+
+// A saved report, in every format, says how long the run took, how fast it
+// went and who ran it: the run's own figures, not zeros and an empty user.
+TEST_F(ClsManagerTest, SavedReportsCarryTheRunsTimeRateAndAccount)
+{
+    std::string root = Tree(6, 20);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 2);
+    command.SetPerfMode(2); // paced: the run lasts a measurable time
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+    ZRK_ClsReport* report = manager.GetClsReport();
+    char user[260];
+    ASSERT_TRUE(ZRK_GetUserName(user, sizeof user));
+    EXPECT_GT(manager.GetProcessTime(), 0u);
+    EXPECT_EQ(report->GetProcessTime(), manager.GetProcessTime()) << "milliseconds, as the run counts them";
+    EXPECT_DOUBLE_EQ(report->GetFilesPerSec(), manager.GetFilesPerSec());
+    EXPECT_STREQ(report->GetUserName(), user);
+
+    char expected[128];
+    snprintf(expected, sizeof expected, "%.1f s, %.0f files/s", double(manager.GetProcessTime()) / 1000.0,
+             manager.GetFilesPerSec());
+    const std::string dir = m_dirs.back() + "-out";
+    std::filesystem::create_directories(dir);
+    m_dirs.push_back(dir);
+    for (uint32_t format : {0u, 1u, 2u, 5u}) {
+        SCOPED_TRACE(format);
+        ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
+        const std::string file = dir + "/r" + std::to_string(format);
+        ASSERT_TRUE(reporter.StartExport(report, format, file.c_str()));
+        reporter.Wait(ZRK_INFINITE);
+        ASSERT_EQ(reporter.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+        EXPECT_NE(text.find(user), std::string::npos);
+    }
+    const std::string native = dir + "/r.qzr";
+    ZRK_ClsReporter reporter(nullptr, nullptr, nullptr);
+    ASSERT_TRUE(reporter.StartExport(report, ZRK_REPORT_FORMAT_NATIVE, native.c_str()));
+    reporter.Wait(ZRK_INFINITE);
+    ZRK_ClsReport loaded;
+    ASSERT_TRUE(loaded.Load(native.c_str(), 0));
+    EXPECT_EQ(loaded.GetProcessTime(), manager.GetProcessTime());
+    EXPECT_STREQ(loaded.GetUserName(), user);
+}

@@ -1,0 +1,54 @@
+#pragma once
+// What every web page shares, defined once so that the pages cannot drift
+// apart: the short names the pages write around outside text (H for HTML, X
+// for XML, U for a URL element, all WPQ_WebEscape), the shortened names and
+// sizes they show, and the length of their forms' name fields.
+#include "ZRK_Format.h"
+#include "ZRK_String.h"
+#include "http/WPQ_WebEscape.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr uint32_t kNameLength = 130; // the name fields of the forms
+
+inline std::string H(const char* text)
+{
+    return WPQ_WebEscape::Html(text);
+}
+
+inline std::string H(const std::string& text)
+{
+    return WPQ_WebEscape::Html(text.c_str());
+}
+
+inline std::string X(const std::string& text)
+{
+    return WPQ_WebEscape::Xml(text.c_str());
+}
+
+inline std::string U(const std::string& text)
+{
+    return WPQ_WebEscape::Url(text.c_str());
+}
+
+// text shortened to length characters for a table cell (ZRK_BuildShortName).
+inline std::string Short(const char* text, uint32_t length)
+{
+    char buffer[ZRK_PATH_SIZE];
+    ZRK_BuildShortName(text, length, buffer, sizeof buffer);
+    return buffer;
+}
+
+inline std::string Short(const std::string& text, uint32_t length)
+{
+    return Short(text.c_str(), length);
+}
+
+// A size as the pages show it ("1.50 MB").
+inline std::string Size(uint64_t bytes)
+{
+    char text[64] = "";
+    ZRK_FormatSize(bytes, text, sizeof text);
+    return text;
+}
