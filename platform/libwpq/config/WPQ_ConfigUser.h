@@ -118,6 +118,7 @@ class WPQ_ConfigUser : public ZRK_Object
 
     // Inline lookups.
     uint32_t GetProductType() const;
+    // 1 or 0; an option the file does not hold has its default.
     int GetAdvancedOption(const char* name) const;
     int SetAdvancedOption(const char* name, int value);
     int ToggleAdvancedOption(const char* name);
