@@ -204,14 +204,16 @@ int WPQ_ConfigUser::IsKeyboardShortcutExists(uint32_t command) const
 int WPQ_ConfigUser::GetAdvancedOption(const char* name) const
 {
     ZRK_Field* field = nullptr;
-    if (!name || !name[0]) return 0;
-    if (!m_advancedOptions.GetFieldByName(name, &field)) {
-        // A file written before the option existed: its default.
-        for (const tagWPQ_ADVANCED_OPTION& o : kAdvancedOptions)
-            if (strcmp(o.name, name) == 0) return o.value ? 1 : 0;
-        return 0;
-    }
+    if (!name || !name[0] || !m_advancedOptions.GetFieldByName(name, &field)) return 0;
     return OptionValue(field) != 0 ? 1 : 0;
+}
+
+int WPQ_ConfigUser::GetAdvancedOptionOrDefault(const char* name) const
+{
+    if (name && m_advancedOptions.IsFieldExists(name)) return GetAdvancedOption(name);
+    for (const tagWPQ_ADVANCED_OPTION& o : kAdvancedOptions)
+        if (name && strcmp(o.name, name) == 0) return o.value ? 1 : 0;
+    return 0;
 }
 
 int WPQ_ConfigUser::SetAdvancedOption(const char* name, int value)
