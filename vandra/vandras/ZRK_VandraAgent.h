@@ -195,9 +195,11 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
     int DeleteAllUsers() override;
 
     // Fills container with one child per classification command (their
-    // status for the status poll). 0 (reported) when a child cannot be added;
-    // the container stays the caller's.
-    int BuildCommandStatusList(ZRK_ConfigObj* container);
+    // status for the status poll) and, when commandsStatusId is given, the
+    // command list's change counter read with the same rows. The locks are
+    // held only while the rows are copied. 0 (reported) when a child cannot
+    // be added; the container stays the caller's.
+    int BuildCommandStatusList(ZRK_ConfigObj* container, uint32_t* commandsStatusId = nullptr);
 
   private:
     // What a request needs of a command, copied under the configuration lock.

@@ -18,6 +18,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #define REPORT ZRK_GetReportFunction("ZRK_VandraAgent", __LINE__)
 
@@ -48,58 +49,93 @@ ZRK_ClsTask* LiveTask(ZRK_ClsTaskManager* tasks, uint32_t lastTaskId)
     return lastTaskId == ZRK_TASK_NO_ID ? nullptr : tasks->FindTask(lastTaskId);
 }
 
-// Adds one status child of the command status lists.
-int AddCommandStatus(ZRK_ConfigObj* container, ZRK_ClsCommand* command, ZRK_ClsTask* task, ZRK_PeriodicJobs* jobs)
-{
-    char name[32];
-    snprintf(name, sizeof name, "%" PRIu32, command->GetId());
-    ZRK_ConfigObj* child = container->AddConfigObj(name);
-    if (!child) return 0;
-    uint32_t status = task ? task->GetStatus() : 10;
-    uint32_t files = command->GetTotalFiles();
-    uint64_t space = command->GetTotalSpace();
+// One command's row of the command status lists, copied under the locks so
+// that the reply objects are built after they are let go.
+struct CommandStatusRow {
+    uint32_t id = 0;
+    uint32_t status = 10;
+    uint32_t files = 0;
+    uint64_t space = 0;
+    uint32_t code = 10;
+    char name[ZRK_NAME_SIZE] = "";
+    char lastStartDate[ZRK_DATE_SIZE] = "";
+    char lastStartTime[ZRK_DATE_SIZE] = "";
     char performance[64] = "NA";
+    char text[ZRK_NAME_SIZE] = "";
+};
+
+// The row of command with its live task (or none); the caller holds the
+// configuration lock and the task manager.
+void ReadCommandStatus(ZRK_ClsCommand* command, ZRK_ClsTask* task, ZRK_PeriodicJobs* jobs, CommandStatusRow* row)
+{
+    row->id = command->GetId();
+    ZRK_StrnCpy(row->name, command->GetName(), sizeof row->name);
+    ZRK_StrnCpy(row->lastStartDate, command->GetLastStartDate(), sizeof row->lastStartDate);
+    ZRK_StrnCpy(row->lastStartTime, command->GetLastStartTime(), sizeof row->lastStartTime);
+    row->status = task ? task->GetStatus() : 10;
+    row->files = command->GetTotalFiles();
+    row->space = command->GetTotalSpace();
     if (task) {
         ZRK_ClsManager* run = task->GetManager();
-        files = run->GetTotalFiles();
-        space = run->GetTotalSpace();
-        snprintf(performance, sizeof performance, "%.2f Files/Sec", run->GetFilesPerSec());
+        row->files = run->GetTotalFiles();
+        row->space = run->GetTotalSpace();
+        snprintf(row->performance, sizeof row->performance, "%.2f Files/Sec", run->GetFilesPerSec());
     }
-    uint32_t code = status;
-    char text[ZRK_NAME_SIZE] = "";
-    const int shown = task && (status == 0 || status == 10 || status == 11 || status == 12 || status == 14 ||
-                               status == 24);
-    if (!shown && jobs->IsCommandScheduled(command->GetId(), text, sizeof text)) {
-        code = 50;
+    const uint32_t status = row->status;
+    row->code = status;
+    const int shown =
+        task && (status == 0 || status == 10 || status == 11 || status == 12 || status == 14 || status == 24);
+    if (!shown && jobs->IsCommandScheduled(row->id, row->text, sizeof row->text)) {
+        row->code = 50;
     } else {
-        if (!task) code = 10;
-        ZRK_StrnCpy(text, StatusText(code), sizeof text);
+        if (!task) row->code = 10;
+        ZRK_StrnCpy(row->text, StatusText(row->code), sizeof row->text);
     }
-    return child->AddField("Id", command->GetId(), 0) && child->AddField("Name", command->GetName(), 0) &&
-           child->AddField("LastStartDate", command->GetLastStartDate(), 0) &&
-           child->AddField("LastStartTime", command->GetLastStartTime(), 0) && child->AddField("Status", status, 0) &&
-           child->AddField("TotalFiles", files, 0) && child->AddField("TotalSpace", space, 0) &&
-           child->AddField("Performance", performance, 0) && child->AddField("StatusCode", code, 0) &&
-           child->AddField("StatusString", text, 0);
+}
+
+// Adds one status child of the command status lists.
+int AddCommandStatus(ZRK_ConfigObj* container, const CommandStatusRow& row)
+{
+    char name[32];
+    snprintf(name, sizeof name, "%" PRIu32, row.id);
+    ZRK_ConfigObj* child = container->AddConfigObj(name);
+    return child && child->AddField("Id", row.id, 0) && child->AddField("Name", row.name, 0) &&
+           child->AddField("LastStartDate", row.lastStartDate, 0) &&
+           child->AddField("LastStartTime", row.lastStartTime, 0) && child->AddField("Status", row.status, 0) &&
+           child->AddField("TotalFiles", row.files, 0) && child->AddField("TotalSpace", row.space, 0) &&
+           child->AddField("Performance", row.performance, 0) && child->AddField("StatusCode", row.code, 0) &&
+           child->AddField("StatusString", row.text, 0);
 }
 
 } // namespace
 
 // ---- status lists ----------------------------------------------------------------
 
-int ZRK_VandraAgent::BuildCommandStatusList(ZRK_ConfigObj* container)
+int ZRK_VandraAgent::BuildCommandStatusList(ZRK_ConfigObj* container, uint32_t* commandsStatusId)
 {
-    ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
-    ZRK_VandraCtrl::ConfigHold hold(m_controller);
-    ZRK_ClsTaskManager::Holder taskHold(tasks);
-    ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
-    for (auto* item = m_userConfig->GetCommandList()->GetHead(); item; item = item->GetNext()) {
-        ZRK_ClsCommand* command = item->GetValue();
-        if (!AddCommandStatus(container, command, LiveTask(tasks, command->GetLastTaskId()), jobs)) {
+    // The status poll of every client comes here twice a second: the locks
+    // are held only to copy the rows, the reply is built without them.
+    std::vector<CommandStatusRow> rows;
+    {
+        ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
+        ZRK_VandraCtrl::ConfigHold hold(m_controller);
+        ZRK_ClsTaskManager::Holder taskHold(tasks);
+        ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+        ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
+        if (commandsStatusId) *commandsStatusId = list->GetCommandsStatus();
+        rows.resize(list->Count());
+        size_t i = 0;
+        for (auto* item = list->GetHead(); item && i < rows.size(); item = item->GetNext(), ++i) {
+            ZRK_ClsCommand* command = item->GetValue();
+            ReadCommandStatus(command, LiveTask(tasks, command->GetLastTaskId()), jobs, &rows[i]);
+        }
+        rows.resize(i);
+    }
+    for (const CommandStatusRow& row : rows)
+        if (!AddCommandStatus(container, row)) {
             REPORT(5, "Cannot create command status object");
             return 0;
         }
-    }
     return 1;
 }
 
@@ -313,9 +349,7 @@ int ZRK_VandraAgent::GetCommandStatusList(uint32_t* commandsStatusId, ZRK_Config
         REPORT(5, "Cannot create command status object");
         return 0;
     }
-    ZRK_VandraCtrl::ConfigHold hold(m_controller);
-    if (!BuildCommandStatusList(object.get())) return 0;
-    *commandsStatusId = m_userConfig->GetCommandList()->GetCommandsStatus();
+    if (!BuildCommandStatusList(object.get(), commandsStatusId)) return 0;
     *statusListObj = object.release();
     return 1;
 }

@@ -106,8 +106,10 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
         return 0;
     }
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
-    // Outside the configuration lock: the report store has its own.
+    // Outside the configuration lock: the report store has its own, and the
+    // command rows take the lock only while they are copied.
     uint32_t reports = m_controller->GetReportManager()->GetReportCount();
+    if (!BuildCommandStatusList(commands.get())) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
     int ok = status->AddField("ServerStatus", 1, 0) &&
@@ -127,7 +129,6 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
         REPORT(5, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
         return 0;
     }
-    if (!BuildCommandStatusList(commands.get())) return 0;
     if (!m_userConfig->GetSpaceMonitors()->BuildStatusList(monitors.get())) {
         REPORT(5, "ZRK_VandraAgent::GetStatusEx: cannot build the space monitors status");
         return 0;

@@ -194,7 +194,10 @@ int main(int argc, char** argv)
 
     // The classification alone (warm cache after a first run), then run
     // again and again while the pollers measure.
-    RunBig(admin.get());
+    if (RunBig(admin.get()) < 0) {
+        fprintf(stderr, "the classification cannot be started\n%s\n", server.Output().c_str());
+        return 1;
+    }
     double alone = 0;
     for (int i = 0; i < 3; ++i)
         alone += RunBig(admin.get()) / 3;
