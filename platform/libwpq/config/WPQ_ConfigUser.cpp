@@ -208,6 +208,14 @@ int WPQ_ConfigUser::GetAdvancedOption(const char* name) const
     return OptionValue(field) != 0 ? 1 : 0;
 }
 
+int WPQ_ConfigUser::GetAdvancedOptionOrDefault(const char* name) const
+{
+    if (name && m_advancedOptions.IsFieldExists(name)) return GetAdvancedOption(name);
+    for (const tagWPQ_ADVANCED_OPTION& o : kAdvancedOptions)
+        if (name && strcmp(o.name, name) == 0) return o.value ? 1 : 0;
+    return 0;
+}
+
 int WPQ_ConfigUser::SetAdvancedOption(const char* name, int value)
 {
     ZRK_Field* field = nullptr;

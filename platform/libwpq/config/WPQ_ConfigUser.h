@@ -118,7 +118,12 @@ class WPQ_ConfigUser : public ZRK_Object
 
     // Inline lookups.
     uint32_t GetProductType() const;
+    // 1 or 0; 0 for an option the file does not hold (a dialog then offers it
+    // unticked).
     int GetAdvancedOption(const char* name) const;
+    // The same, but an option the file does not hold (written before the
+    // option existed) has its default: what a run acts on.
+    int GetAdvancedOptionOrDefault(const char* name) const;
     int SetAdvancedOption(const char* name, int value);
     int ToggleAdvancedOption(const char* name);
     const char* GetExifTagDescription(uint32_t tag) const;

@@ -211,6 +211,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
     }
     ResetCounters();
     m_runStatxMask = kBaseStatxMask | (m_entryFields & (STATX_UID | STATX_NLINK));
+    m_rootDevices.assign(m_tasks.size(), 0);
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
     m_scanTasks = uint32_t(m_tasks.size());
@@ -527,6 +528,7 @@ int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint64_
             pos += de->d_reclen;
             const char* name = de->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            if (name[0] == '.' && !m_scanHidden) continue;
             unsigned char type = de->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st;
@@ -625,6 +627,18 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
     }
 }
 
+// Whether the folder of task lies on its input's file system; the input's
+// root folder records it.
+bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self)
+{
+    const uint64_t device = (uint64_t(self.stx_dev_major) << 32) | self.stx_dev_minor;
+    if (isRoot) {
+        m_rootDevices[task.input] = device;
+        return true;
+    }
+    return m_rootDevices[task.input] == device;
+}
+
 void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
 {
     const char* path = task.path.c_str();
@@ -641,6 +655,11 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     // The directory's own record first: its size sizes the read of its names.
     struct statx self;
     bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_runStatxMask, &self) == 0;
+    if (m_stayOnFileSystem && selfKnown && !OnInputFileSystem(task, isRoot, self)) {
+        m_excludedDirs.fetch_add(1);
+        m_totalDirs.fetch_sub(1); // counted when its parent queued it
+        return;
+    }
     uint32_t subDirs = 0;
     if (!ReadEntries(w, fd, task, selfKnown ? self.stx_size : 0, &subDirs)) {
         uint32_t err = ZRK_ErrorFromErrno();

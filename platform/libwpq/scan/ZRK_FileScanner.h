@@ -90,6 +90,15 @@ class ZRK_FileScanner : public ZRK_Object
     // entries' and directories' owners) and STATX_NLINK (their link counts);
     // both by default. Those left out read 0. Set before Start.
     void SetEntryFields(uint32_t statxFields) { m_entryFields = statxFields; }
+    // The walk's advanced settings, read by the next Start: with scanHidden 0
+    // names that begin with a dot (files and folders) are left out; with
+    // stayOnFileSystem 1 a folder on another file system than its input's
+    // (a mount point below it) is not entered and counts as excluded.
+    void SetWalkOptions(int scanHidden, int stayOnFileSystem)
+    {
+        m_scanHidden = scanHidden;
+        m_stayOnFileSystem = stayOnFileSystem;
+    }
     // 0: automatic (see above); more than kMaxThreads becomes kMaxThreads.
     void SetDirScanThreads(uint32_t count);
     uint32_t GetDirScanThreads() const { return m_threadCount; }
@@ -228,6 +237,7 @@ class ZRK_FileScanner : public ZRK_Object
     bool TakeTask(std::unique_ptr<DirTask>* task);
     void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
+    bool OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self);
     int ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
     void ScanInput(Worker& w, uint32_t index);
@@ -294,6 +304,12 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_maxPendingSubTasks = 0;
     uint32_t m_dirScanMode = 0;
     uint32_t m_parseDirFlags = 0;
+    int m_scanHidden = 1;
+    int m_stayOnFileSystem = 0;
+    // The device of each input's root folder (stayOnFileSystem): written by
+    // the worker that reads the root before it queues the sub-folders, read
+    // by the workers that take them from the queue (its lock orders both).
+    std::vector<uint64_t> m_rootDevices;
     int m_submitDirs = 0;
     int m_submitDirsComp = 0;
     int m_updateSizeOnDisk = 0;

@@ -94,3 +94,62 @@ TEST(ZRK_FileScanner, DirectoryLargerThanOneReadIsReadWhole)
     EXPECT_EQ(scanner.GetTotalDirs(), 2u);
     std::filesystem::remove_all(dir);
 }
+
+namespace
+{
+
+// The names one walk of root yields with the given advanced settings.
+std::map<std::string, WPQ_ScanEntry> Walk(const std::string& root, int scanHidden, int stayOnFileSystem,
+                                          uint32_t* excludedDirs = nullptr)
+{
+    RecordingSink sink;
+    ZRK_FileScanner scanner;
+    scanner.SetSink(&sink);
+    scanner.SetWalkOptions(scanHidden, stayOnFileSystem);
+    EXPECT_TRUE(scanner.AddInput(root.c_str()));
+    uint32_t err = 0;
+    EXPECT_TRUE(scanner.Run(&err)) << err;
+    if (excludedDirs) *excludedDirs = scanner.GetExcludedDirs();
+    return sink.seen;
+}
+
+} // namespace
+
+// Hidden names (files, and folders with what they hold) are walked by
+// default and left out when the settings say so.
+TEST(ZRK_FileScanner, HiddenNamesOnlyWhenAskedFor)
+{
+    std::string dir = Scratch("scan-hidden");
+    std::filesystem::create_directories(dir + "/.cache/deep");
+    std::ofstream(dir + "/.cache/deep/inner") << "x";
+    std::ofstream(dir + "/.profile") << "x";
+    std::ofstream(dir + "/visible") << "x";
+    auto all = Walk(dir, 1, 0);
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_TRUE(all.count(".profile") && all.count("inner"));
+    auto shown = Walk(dir, 0, 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown.count("visible"));
+    std::filesystem::remove_all(dir);
+}
+
+// A file system mounted below an input is walked unless the walk must stay
+// on the input's own; then its folder counts as excluded.
+TEST(ZRK_FileScanner, AMountBelowTheInputOnlyWhenAllowed)
+{
+    std::string dir = Scratch("scan-mount");
+    std::filesystem::create_directories(dir + "/mnt");
+    std::ofstream(dir + "/here") << "x";
+    if (system(("mount -t tmpfs vandra-test '" + dir + "/mnt' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a file system";
+    std::ofstream(dir + "/mnt/there") << "x";
+    auto crossed = Walk(dir, 1, 0);
+    EXPECT_TRUE(crossed.count("here") && crossed.count("there"));
+    uint32_t excluded = 0;
+    auto stayed = Walk(dir, 1, 1, &excluded);
+    EXPECT_TRUE(stayed.count("here"));
+    EXPECT_FALSE(stayed.count("there"));
+    EXPECT_EQ(excluded, 1u);
+    EXPECT_EQ(system(("umount '" + dir + "/mnt'").c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
