@@ -11,8 +11,7 @@ ZRK_ClsTask::ZRK_ClsTask(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_
 {
     m_valid = ZRK_IsCreated(m_manager.get()) && m_event.IsValidObject() ? 1 : 0;
     if (m_valid && userConfig)
-        m_manager->SetWalkOptions(userConfig->GetAdvancedOptionOrDefault("ScanHiddenFiles"),
-                                  userConfig->GetAdvancedOptionOrDefault("StayOnFileSystem"));
+        m_manager->SetWalkOptions(userConfig->GetWalkOptions());
 }
 
 ZRK_ClsTask::~ZRK_ClsTask()

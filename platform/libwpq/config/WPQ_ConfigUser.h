@@ -33,6 +33,7 @@
 #include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
 #include "config/ZRK_WpqUserList.h"
+#include "base/WPQ_WalkOptions.h"
 
 #include <cstdint>
 
@@ -124,6 +125,8 @@ class WPQ_ConfigUser : public ZRK_Object
     // The same, but an option the file does not hold (written before the
     // option existed) has its default: what a run acts on.
     int GetAdvancedOptionOrDefault(const char* name) const;
+    // The walk's settings among them (each with its default when missing).
+    WPQ_WalkOptions GetWalkOptions() const;
     int SetAdvancedOption(const char* name, int value);
     int ToggleAdvancedOption(const char* name);
     const char* GetExifTagDescription(uint32_t tag) const;
