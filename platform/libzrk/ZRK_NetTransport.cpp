@@ -150,7 +150,8 @@ uint64_t ZRK_NetTransport::GetProcessStartTime()
     return start;
 }
 
-ZRK_NetTransport::ZRK_NetTransport(ZRK_NetLink* link, bool serverEnd) : m_link(link), m_serverEnd(serverEnd)
+ZRK_NetTransport::ZRK_NetTransport(std::unique_ptr<ZRK_NetLink> link, bool serverEnd)
+    : m_link(std::move(link)), m_serverEnd(serverEnd)
 {
     m_clientStart = serverEnd ? 0 : GetProcessStartTime();
 }
@@ -190,8 +191,8 @@ int ZRK_NetTransport::Fail(uint32_t err)
 int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    std::unique_ptr<ZRK_NetLink> link(
-        ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code));
+    std::unique_ptr<ZRK_NetLink> link =
+        ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code);
     if (!link) {
         ZRK_SetErr(err, code);
         m_lastErr = code;
@@ -205,8 +206,8 @@ int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectM
 int ZRK_NetTransport::ConnectLocal(const char* path, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    std::unique_ptr<ZRK_NetLink> link(
-        ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code));
+    std::unique_ptr<ZRK_NetLink> link =
+        ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code);
     if (!link) {
         ZRK_SetErr(err, code);
         m_lastErr = code;

@@ -33,7 +33,7 @@ class ZRK_NetTransport : public ZRK_Object
 {
   public:
     // Takes ownership of link; null makes an unconnected (client) transport.
-    explicit ZRK_NetTransport(ZRK_NetLink* link = nullptr, bool serverEnd = false);
+    explicit ZRK_NetTransport(std::unique_ptr<ZRK_NetLink> link = nullptr, bool serverEnd = false);
     ~ZRK_NetTransport() override; // ends the connection
     // Not copyable: a copy would share the link and close it twice.
     ZRK_NetTransport(const ZRK_NetTransport&) = delete;

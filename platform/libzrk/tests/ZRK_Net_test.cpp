@@ -279,7 +279,7 @@ TEST(NetTransport, BadFramesCloseOnlyTheirOwnConnection)
     };
     for (const Case& c : cases) {
         int before = server.disconnects.load();
-        std::unique_ptr<ZRK_NetLink> link(ZRK_NetLink::Connect("127.0.0.1", server.GetPort(), 5000, 5000, &err));
+        std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::Connect("127.0.0.1", server.GetPort(), 5000, 5000, &err);
         ASSERT_TRUE(link) << c.what;
         if (c.hello) {
             std::string hello(20, '\0');
