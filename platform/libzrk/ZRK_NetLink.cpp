@@ -181,8 +181,8 @@ ZRK_NetLink::~ZRK_NetLink()
     if (m_fd >= 0) close(m_fd);
 }
 
-std::unique_ptr<ZRK_NetLink> ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t handshakeMs,
-                                  uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t connectMs,
+                                                  uint32_t handshakeMs, uint32_t* err)
 {
     if (!host || !*host) {
         ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
@@ -218,7 +218,8 @@ std::unique_ptr<ZRK_NetLink> ZRK_NetLink::Connect(const char* host, uint16_t por
     return StartClient(fd, host, handshakeMs, err);
 }
 
-std::unique_ptr<ZRK_NetLink> ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs, uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs,
+                                                       uint32_t* err)
 {
     sockaddr_un addr{};
     if (!path || !*path) {
@@ -241,7 +242,8 @@ std::unique_ptr<ZRK_NetLink> ZRK_NetLink::ConnectLocal(const char* path, uint32_
     return StartClient(fd, nullptr, handshakeMs, err);
 }
 
-std::unique_ptr<ZRK_NetLink> ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t handshakeMs, uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t handshakeMs,
+                                                      uint32_t* err)
 {
     ZRK_NetTlsContext* tls = ZRK_NetTlsContext::GetClient(err);
     SSL* ssl = tls ? SSL_new(tls->GetContext()) : nullptr;

@@ -30,12 +30,12 @@
 //
 // Threads: Begin and End on the owner's thread; Apply from any number of
 // workers at once. Per-file errors and notes go to the process log.
-#include "actions/WPQ_CommandRunner.h"
-#include "ZRK_StdMutex.h"
-#include "actions/WPQ_FileCopier.h"
 #include "ZRK_SafeDir.h"
-#include "commands/ZRK_ClsSelect.h"
+#include "ZRK_StdMutex.h"
+#include "actions/WPQ_CommandRunner.h"
+#include "actions/WPQ_FileCopier.h"
 #include "actions/ZRK_ZipFile.h"
+#include "commands/ZRK_ClsSelect.h"
 
 #include <atomic>
 #include <map>

@@ -2,9 +2,9 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
+#include "ZRK_SafeDir.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
-#include "ZRK_SafeDir.h"
 #include "commands/ZRK_CopyCommand.h"
 
 #include <acl/libacl.h>

@@ -5,8 +5,8 @@
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
-#include "ZRK_Time.h"
 #include "ZRK_SafeDir.h"
+#include "ZRK_Time.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "run/WPQ_StatusTable.h"
 

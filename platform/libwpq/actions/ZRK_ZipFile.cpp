@@ -1,9 +1,9 @@
 #include "actions/ZRK_ZipFile.h"
 #include "ZRK_StdMutex.h"
 
-#include "base/WPQ_Escape.h"
-#include "ZRK_SafeDir.h"
 #include "ZRK_Error.h"
+#include "ZRK_SafeDir.h"
+#include "base/WPQ_Escape.h"
 
 #include <cerrno>
 #include <cstdio>

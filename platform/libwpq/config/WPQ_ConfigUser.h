@@ -21,19 +21,19 @@
 // owns) its product configuration and option object. Not copyable
 // member-wise (lists of owned objects, an event); Clone makes a deep copy.
 // No lock: the owner decides how threads share it.
-#include "modules/ZRK_ClsModuleList.h"
 #include "ZRK_ConfigObj.h"
-#include "config/ZRK_CrashLog.h"
-#include "commands/ZRK_EmailOptions.h"
-#include "jobs/ZRK_InputStats.h"
-#include "config/ZRK_KeyCommand.h"
 #include "ZRK_List.h"
-#include "commands/ZRK_LogOptions.h"
 #include "ZRK_Object.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
-#include "config/ZRK_WpqUserList.h"
 #include "base/WPQ_WalkOptions.h"
+#include "commands/ZRK_EmailOptions.h"
+#include "commands/ZRK_LogOptions.h"
+#include "config/ZRK_CrashLog.h"
+#include "config/ZRK_KeyCommand.h"
+#include "config/ZRK_WpqUserList.h"
+#include "jobs/ZRK_InputStats.h"
+#include "modules/ZRK_ClsModuleList.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <cstdint>
 

@@ -214,8 +214,8 @@ int ZRK_FileScanner::Start(uint32_t* err)
     ResetCounters();
     m_runStatxMask = kBaseStatxMask | (m_entryFields & (STATX_UID | STATX_NLINK));
     // Loops are told by device and inode, files met before by their link count too.
-    m_walkStatxMask = m_runStatxMask | (m_walk.followLinks ? STATX_INO : 0) |
-                      (m_walk.hardLinksOnce ? STATX_INO | STATX_NLINK : 0);
+    m_walkStatxMask =
+        m_runStatxMask | (m_walk.followLinks ? STATX_INO : 0) | (m_walk.hardLinksOnce ? STATX_INO | STATX_NLINK : 0);
     m_rootDevices.assign(m_tasks.size(), 0);
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();

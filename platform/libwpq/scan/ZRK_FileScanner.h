@@ -28,23 +28,23 @@
 // Threads: configure, then Start from one owning thread; Pause, Continue, Stop
 // and the counters may be called from any thread while it runs. The sink and
 // the task callback are called on the worker threads. Not copyable.
-#include "scan/WPQ_ScanEntry.h"
-#include "base/WPQ_WalkOptions.h"
-#include "ZRK_StdMutex.h"
-#include "commands/ZRK_ExcludeDirs.h"
 #include "ZRK_FastDataQueue.h"
-#include "run/WPQ_Pacer.h"
-#include "scan/ZRK_FileScanTask.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_ProcessStatus.h"
+#include "ZRK_StdMutex.h"
+#include "base/WPQ_WalkOptions.h"
+#include "commands/ZRK_ExcludeDirs.h"
+#include "run/WPQ_Pacer.h"
+#include "scan/WPQ_ScanEntry.h"
+#include "scan/ZRK_FileScanTask.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -262,8 +262,8 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
     uint32_t m_entryFields = STATX_UID | STATX_NLINK;
-    uint32_t m_runStatxMask = 0;        // the fields the running walk hands to the sink
-    uint32_t m_walkStatxMask = 0;       // what it asks statx for (more for its own settings)
+    uint32_t m_runStatxMask = 0;  // the fields the running walk hands to the sink
+    uint32_t m_walkStatxMask = 0; // what it asks statx for (more for its own settings)
     // The delays of the running walk: Start takes them from the command (or
     // the ones set here), SetRunDelays changes them while it runs.
     std::atomic<uint32_t> m_runFileDelay{0};

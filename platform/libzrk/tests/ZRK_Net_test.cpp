@@ -533,10 +533,14 @@ TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
         int replace;
         bool ok;
     } ups[] = {
-        {folder + "/new.qzr", 0, true},          {folder + "/r1.qzr", 0, false}, // kept: not to be replaced
-        {folder + "/sub/r2.qzr", 1, true},       {folder + "/../private/planted", 1, false},
-        {folder + "/dirlink/planted", 1, false}, {folder + "/link", 1, false},
-        {folder + "/nofolder/x", 1, false},      {folder + "/inlink/planted", 1, false},
+        {folder + "/new.qzr", 0, true},
+        {folder + "/r1.qzr", 0, false}, // kept: not to be replaced
+        {folder + "/sub/r2.qzr", 1, true},
+        {folder + "/../private/planted", 1, false},
+        {folder + "/dirlink/planted", 1, false},
+        {folder + "/link", 1, false},
+        {folder + "/nofolder/x", 1, false},
+        {folder + "/inlink/planted", 1, false},
         {folder + "/sub", 1, false}, // a folder is not replaced
     };
     for (const Up& u : ups) {

@@ -1,9 +1,9 @@
 #pragma once
 // Test support for file actions: scratch trees, file contents and metadata.
-#include "actions/WPQ_FileCopier.h"
-#include "ZRK_SafeDir.h"
 #include "WPQ_TestPaths.h"
+#include "ZRK_SafeDir.h"
 #include "ZRK_Time.h"
+#include "actions/WPQ_FileCopier.h"
 
 #include <gtest/gtest.h>
 
