@@ -97,6 +97,7 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     // out before the pattern itself is matched.
     struct PatternEnds {
         std::string prefix, suffix, lower;
+        std::bitset<256> lastBytes; // what a matching name can end with
     };
     std::vector<PatternEnds> m_patternEnds;
     uint32_t m_nextGroupId = 1;
