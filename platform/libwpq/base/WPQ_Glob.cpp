@@ -1,6 +1,7 @@
 #include "base/WPQ_Glob.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -157,4 +158,21 @@ void WPQ_Glob::LastBytes(const char* pattern, std::bitset<256>* bytes)
         return;
     }
     bytes->set(static_cast<unsigned char>(*last == '\\' && last[1] ? last[1] : *last));
+}
+
+std::string WPQ_Glob::LongestLiteral(const char* pattern)
+{
+    std::string longest, run;
+    for (const char* p = pattern; *p;) {
+        const char* next = TokenEnd(p);
+        bool literal = *p != '*' && *p != '?' && !(*p == '[' && next != p + 1);
+        if (literal) {
+            run.push_back(*p == '\\' && p[1] ? p[1] : *p);
+            if (run.size() > longest.size()) longest = run;
+        } else {
+            run.clear();
+        }
+        p = next;
+    }
+    return longest;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <bitset>
+#include <string>
 
 // Shell wildcard patterns over file names as bytes: '*' any run of bytes,
 // '?' one byte, "[...]" one byte of a set (ranges "a-z", negation "[!...]" or
@@ -25,4 +26,8 @@ class WPQ_Glob
     // test that rules most names out before Match (all bytes when the
     // pattern ends in '*' or '?').
     static void LastBytes(const char* pattern, std::bitset<256>* bytes);
+    // The longest run of literal bytes in pattern, which every matching name
+    // holds somewhere ("" when there is none): the test for patterns that
+    // end in '*'. Throws std::bad_alloc as std::string does.
+    static std::string LongestLiteral(const char* pattern);
 };

@@ -120,7 +120,8 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
             size_t first = lower.find_first_of("*?[");
             size_t last = lower.find_last_of("*?]");
             // A "]" can be literal only outside a set; ends stop at any wildcard.
-            m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1), lower, {}});
+            m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1), lower, {},
+                                     WPQ_Glob::LongestLiteral(lower.c_str())});
             WPQ_Glob::LastBytes(lower.c_str(), &m_patternEnds.back().lastBytes);
             return 1;
         }
@@ -282,7 +283,8 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
             !ends.lastBytes.test(static_cast<unsigned char>(lower[n - 1])))
             continue;
         if (ends.prefix.compare(0, ends.prefix.size(), lower, ends.prefix.size()) != 0 ||
-            ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0)
+            ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0 ||
+            (!ends.inner.empty() && !memmem(lower, n, ends.inner.data(), ends.inner.size())))
             continue;
         if (WPQ_Glob::Match(ends.lower.c_str(), lower)) {
             *cls = m_patterns[i].second;

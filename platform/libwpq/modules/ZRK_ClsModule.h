@@ -98,6 +98,7 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     struct PatternEnds {
         std::string prefix, suffix, lower;
         std::bitset<256> lastBytes; // what a matching name can end with
+        std::string inner;          // literal text every matching name holds
     };
     std::vector<PatternEnds> m_patternEnds;
     uint32_t m_nextGroupId = 1;

@@ -96,6 +96,19 @@ TEST(WPQ_Glob, LastBytesRuleOutOnlyWhatCannotMatch)
     }
 }
 
+TEST(WPQ_Glob, LongestLiteralIsWhatEveryMatchHolds)
+{
+    struct Case {
+        const char* pattern;
+        const char* literal;
+    } cases[] = {
+        {"*.so.[0-9]*", ".so."}, {"readme*", "readme"}, {"*", ""},       {"a?bc*d", "bc"},
+        {"\\*x*", "*x"},         {"[ab]*", ""},         {"a[b*", "a[b"}, {"*[!.]cfg*", "cfg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WPQ_Glob::LongestLiteral(c.pattern), c.literal) << c.pattern;
+}
+
 // Random patterns and names from a small alphabet, so that stars, sets and
 // literals collide often: every answer must be fnmatch's. Sets are always
 // closed (an unclosed set is a literal '[' here; the C library's answers for
@@ -134,11 +147,15 @@ TEST(WPQ_Glob, AgreesWithFnmatchOnRandomPatterns)
             ch = byte();
         bool matched = WPQ_Glob::Match(pattern.c_str(), name.c_str()) == 1;
         ASSERT_EQ(matched, Fnmatch(pattern, name)) << "pattern \"" << pattern << "\" name \"" << name << "\"";
-        // The last-byte filter may never rule out a name that matches.
+        // The filters may never rule out a name that matches.
         if (matched && !name.empty()) {
             std::bitset<256> last;
             WPQ_Glob::LastBytes(pattern.c_str(), &last);
             ASSERT_TRUE(last.test(static_cast<unsigned char>(name.back())))
+                << "pattern \"" << pattern << "\" name \"" << name << "\"";
+        }
+        if (matched) {
+            ASSERT_NE(name.find(WPQ_Glob::LongestLiteral(pattern.c_str())), std::string::npos)
                 << "pattern \"" << pattern << "\" name \"" << name << "\"";
         }
     }
