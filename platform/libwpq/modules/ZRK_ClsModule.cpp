@@ -47,8 +47,8 @@ void ZRK_ClsModule::ClearAll()
         delete item->GetValue();
     m_classes.Clear();
     m_classHash = ZRK_NameHashTable<ZRK_ClsClass*>();
-    m_extensionIndex.clear();
-    m_exactNameIndex.clear();
+    m_extensionIndex.Clear();
+    m_exactNameIndex.Clear();
     m_exactLengths.reset();
     m_extensions.clear();
     m_exactNames.clear();
@@ -111,7 +111,7 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
     try {
         if (!isPattern) {
             m_extensions.emplace_back(text, cls);
-            m_extensionIndex.emplace(text, cls);
+            m_extensionIndex.Add(text, cls);
             return 1;
         }
         std::string lower = LowerAscii(text.c_str());
@@ -126,7 +126,7 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
             return 1;
         }
         m_exactNames.emplace_back(lower, cls);
-        m_exactNameIndex.emplace(lower, cls);
+        m_exactNameIndex.Add(lower, cls);
         m_exactLengths.set(lower.size() < 255 ? lower.size() : 255);
         return 1;
     } catch (const std::bad_alloc&) {
@@ -270,9 +270,8 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
     if (fileName[n]) return 0; // longer than any file name can be
     lower[n] = '\0';
     if (m_exactLengths.test(n < 255 ? n : 255)) {
-        auto found = m_exactNameIndex.find(std::string_view(lower, n));
-        if (found != m_exactNameIndex.end()) {
-            *cls = found->second;
+        if (ZRK_ClsClass* found = m_exactNameIndex.Find(std::string_view(lower, n))) {
+            *cls = found;
             return 1;
         }
     }
@@ -294,9 +293,8 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
     // A leading dot marks a hidden file, not an extension.
     for (size_t i = 1; i < n; ++i)
         if (lower[i] == '.' && lower[i + 1]) {
-            auto found = m_extensionIndex.find(std::string_view(lower + i + 1, n - i - 1));
-            if (found != m_extensionIndex.end()) {
-                *cls = found->second;
+            if (ZRK_ClsClass* found = m_extensionIndex.Find(std::string_view(lower + i + 1, n - i - 1))) {
+                *cls = found;
                 return 1;
             }
         }
