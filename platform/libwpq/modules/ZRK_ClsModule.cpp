@@ -283,7 +283,7 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
             continue;
         if (ends.prefix.compare(0, ends.prefix.size(), lower, ends.prefix.size()) != 0 ||
             ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0 ||
-            (!ends.inner.empty() && !memmem(lower, n, ends.inner.data(), ends.inner.size())))
+            std::string_view(lower, n).find(ends.inner) == std::string_view::npos)
             continue;
         if (WPQ_Glob::Match(ends.lower.c_str(), lower)) {
             *cls = m_patterns[i].second;
