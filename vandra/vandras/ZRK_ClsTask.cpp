@@ -27,3 +27,20 @@ int ZRK_ClsTask::IsLive(uint32_t status)
                ? 1
                : 0;
 }
+
+const char* ZRK_ClsTask::GetStatusName(uint32_t status)
+{
+    switch (status) {
+    case 0:
+    case 24: return "Failed";
+    case 1:
+    case 22:
+    case 23: return "Completed";
+    case 10: return "Idle";
+    case 11: return "Running";
+    case 12: return "Paused";
+    case 14: return "Pending";
+    case 17: return "Canceled";
+    default: return "INV";
+    }
+}

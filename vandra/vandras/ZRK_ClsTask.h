@@ -48,6 +48,9 @@ class ZRK_ClsTask : public ZRK_Object
 
     // 1 for 10, 11, 12 and 14: the run has not reached its final status.
     static int IsLive(uint32_t status);
+    // The word for a task status in the status lists of the control protocol
+    // and the web pages ("INV" for a code no run gives).
+    static const char* GetStatusName(uint32_t status);
 
   private:
     uint32_t m_taskId = 0xFFFFFFFF;

@@ -439,11 +439,6 @@ int ZRK_ClsWebSrv::AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, c
     return 1;
 }
 
-int ZRK_ClsWebSrv::NotAvailable(tagZRK_HTTP_WEB_DATA* context)
-{
-    return AnswerError(context, 501, "This page is not available in this version of the server.");
-}
-
 std::string ZRK_ClsWebSrv::GetParam(ZRK_ConfigObj* fields, const char* name, const char* def)
 {
     const char* data = nullptr;

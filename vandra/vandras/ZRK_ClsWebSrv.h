@@ -213,9 +213,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // 1 when the session's user has every bit; else the reply is a "denied"
     // message page (403) and the result 0.
     int CheckPermission(tagZRK_HTTP_WEB_DATA* context, uint32_t bits);
-    // The reply of a command whose page this version of the server does not
-    // have: a message page (501). 1.
-    int NotAvailable(tagZRK_HTTP_WEB_DATA* context);
     // A framed error page with the status code; text is HTML. 1.
     int AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);
     // A framed error page for a form that cannot be applied: the text (HTML)
@@ -269,8 +266,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int GetCommandParam(tagZRK_HTTP_WEB_DATA* context, tagZRK_WEB_COMMAND* command, const char* format);
     // Fills the state from the command's task, else from its last report.
     void GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WEB_COMMAND_STATE* state);
-    // "Failed", "Completed", "Idle", "Running", "Paused", "Pending", "Canceled" or "INV".
-    static const char* GetTaskStatusName(uint32_t status);
     // Runs one task-manager command as caller 0 with the pages' debug level
     // and the start mode; 1 when the manager answered success in time, with
     // the task id of the reply.

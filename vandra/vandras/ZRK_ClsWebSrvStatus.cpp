@@ -129,23 +129,6 @@ int ZRK_ClsWebSrv::GetCommandParam(tagZRK_HTTP_WEB_DATA* context, tagZRK_WEB_COM
     return 0;
 }
 
-const char* ZRK_ClsWebSrv::GetTaskStatusName(uint32_t status)
-{
-    switch (status) {
-    case 0:
-    case 24: return "Failed";
-    case 1:
-    case 22:
-    case 23: return "Completed";
-    case 10: return "Idle";
-    case 11: return "Running";
-    case 12: return "Paused";
-    case 14: return "Pending";
-    case 17: return "Canceled";
-    default: return "INV";
-    }
-}
-
 void ZRK_ClsWebSrv::GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WEB_COMMAND_STATE* state)
 {
     *state = tagZRK_WEB_COMMAND_STATE();
@@ -162,7 +145,7 @@ void ZRK_ClsWebSrv::GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WE
             state->files = run->GetTotalFiles();
             state->space = run->GetTotalSpace();
             state->errors = run->GetProcessLog()->GetErrorCount();
-            ZRK_StrnCpy(state->statusName, GetTaskStatusName(state->status), sizeof state->statusName);
+            ZRK_StrnCpy(state->statusName, ZRK_ClsTask::GetStatusName(state->status), sizeof state->statusName);
         }
     }
     if (!found) {

@@ -25,24 +25,6 @@
 namespace
 {
 
-// The text of a task status in the command status lists.
-const char* StatusText(uint32_t status)
-{
-    switch (status) {
-    case 0:
-    case 24: return "Failed";
-    case 1:
-    case 22:
-    case 23: return "Completed";
-    case 10: return "Idle";
-    case 11: return "Running";
-    case 12: return "Paused";
-    case 14: return "Pending";
-    case 17: return "Canceled";
-    default: return "INV";
-    }
-}
-
 // The live task of a command, or null. Under the task manager's Holder.
 ZRK_ClsTask* LiveTask(ZRK_ClsTaskManager* tasks, uint32_t lastTaskId)
 {
@@ -89,7 +71,7 @@ void ReadCommandStatus(ZRK_ClsCommand* command, ZRK_ClsTask* task, ZRK_PeriodicJ
         row->code = 50;
     } else {
         if (!task) row->code = 10;
-        ZRK_StrnCpy(row->text, StatusText(row->code), sizeof row->text);
+        ZRK_StrnCpy(row->text, ZRK_ClsTask::GetStatusName(row->code), sizeof row->text);
     }
 }
 
