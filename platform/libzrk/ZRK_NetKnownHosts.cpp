@@ -2,17 +2,17 @@
 #include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_FileLock.h"
 #include "ZRK_Home.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -23,8 +23,8 @@ namespace
 
 using Pins = std::vector<std::pair<std::string, std::string>>;
 
-// flock serialises processes; the mutex serialises the threads of this one
-// (flock locks of one process on separate descriptors would not).
+// The lock file serialises processes; the mutex serialises the threads of
+// this one without each taking a descriptor of its own.
 ZRK_StdMutex g_lock;
 
 class Session
@@ -33,17 +33,8 @@ class Session
     Session(uint32_t* err) : m_guard(g_lock)
     {
         if (!ZRK_GetConfigFile(ZRK_KNOWN_SERVERS_FILE, m_path, sizeof m_path, err)) return;
-        std::string lock = std::string(m_path) + ".lock";
-        m_fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0 || flock(m_fd, LOCK_EX) != 0) {
-            ZRK_SetErr(err, ZRK_ErrorFromErrno());
-            return;
-        }
-        m_ok = true;
-    }
-    ~Session()
-    {
-        if (m_fd >= 0) close(m_fd);
+        m_lock = std::make_unique<ZRK_FileLock>(std::string(m_path) + ".lock", err);
+        m_ok = m_lock->IsLocked();
     }
     bool Ok() const { return m_ok; }
 
@@ -85,7 +76,7 @@ class Session
   private:
     ZRK_StdLock m_guard;
     char m_path[ZRK_PATH_SIZE] = "";
-    int m_fd = -1;
+    std::unique_ptr<ZRK_FileLock> m_lock;
     bool m_ok = false;
 };
 

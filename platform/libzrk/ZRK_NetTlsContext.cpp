@@ -2,6 +2,7 @@
 #include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_FileLock.h"
 #include "ZRK_Home.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,26 +61,6 @@ template <class Writer> bool WritePemFile(const char* path, mode_t mode, Writer 
     }
     return true;
 }
-
-// Holds an exclusive lock on "<path>.lock" so that two servers starting at
-// once over one configuration folder make one certificate, not two halves.
-class FileLock
-{
-  public:
-    explicit FileLock(const char* path)
-    {
-        std::string lock = std::string(path) + ".lock";
-        m_fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0) flock(m_fd, LOCK_EX);
-    }
-    ~FileLock()
-    {
-        if (m_fd >= 0) close(m_fd); // closing releases the lock
-    }
-
-  private:
-    int m_fd;
-};
 
 void ReportOpenSsl(const char* what)
 {
@@ -155,7 +135,9 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::CreateServer(const char* certFile, const c
             return nullptr;
         certFile = defCert;
         keyFile = defKey;
-        FileLock lock(keyFile);
+        // Two servers starting at once over one configuration folder make one
+        // certificate, not two halves.
+        ZRK_FileLock lock(std::string(keyFile) + ".lock");
         if (!FileExists(certFile) || !FileExists(keyFile)) {
             char host[256] = "vandra";
             gethostname(host, sizeof host - 1);

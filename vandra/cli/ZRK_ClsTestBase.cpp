@@ -5,6 +5,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Console.h"
 #include "ZRK_Error.h"
+#include "ZRK_FileLock.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
@@ -178,6 +179,25 @@ int ZRK_ClsTestBase::RunIteration(ZRK_List<uint32_t>* directories, const char* s
 }
 
 int ZRK_ClsTestBase::RunTests(ZRK_List<uint32_t>* directories)
+{
+    // Every run of one user writes the same command and report files in the
+    // private temporary folder: a second run at once waits for the first
+    // rather than reading the other's command file.
+    char temp[4096], path[4096];
+    if (!ZRK_GetTempDir(temp, sizeof temp, 1) ||
+        !ZRK_VandraSupport::BuildFileInFolder(temp, kLockFileName, path, sizeof path)) {
+        Report(__LINE__, ZRK_LEVEL_ERROR, "Cannot get temp directory");
+        return 0;
+    }
+    ZRK_FileLock lock(path);
+    if (!lock.IsLocked()) {
+        Report(__LINE__, ZRK_LEVEL_ERROR, "%s: cannot lock the test files - %s", m_source, path);
+        return 0;
+    }
+    return RunLocked(directories);
+}
+
+int ZRK_ClsTestBase::RunLocked(ZRK_List<uint32_t>* directories)
 {
     uint32_t iterations = 1;
     m_options->GetField("i", &iterations);

@@ -11,6 +11,9 @@
 // "start_test" and "stop_test" choose the rest. The first test that fails
 // ends the run with 0.
 //
+// Runs of one user share the files in the private temporary folder, so a
+// run holds the lock file "vandra_test.lock" there and a second run waits.
+//
 // Threads: one thread; engines and reporters run on their own and are polled.
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
@@ -41,6 +44,8 @@ class ZRK_ClsTestBase : public ZRK_Object
     using Handler = std::function<int(tagZRK_CLS_TEST_RUN*)>;
     static constexpr const char* kFileScannerTest = "Test File Scanner";
     static constexpr uint32_t kNoThreads = 0xFFFFFFFF;
+    // Held in the private temporary folder while a run uses its files.
+    static constexpr const char* kLockFileName = "vandra_test.lock";
     // The report tests, each exporting one format.
     static constexpr const char* kReportTests[] = {
         "Test HTML Report",  "Test HTML Summary",  "Test Text Report", "Test Text Summary", "Test CSV Report",
@@ -112,6 +117,8 @@ class ZRK_ClsTestBase : public ZRK_Object
     // Prints the line of one test ("%.3ld %-44s ... " or, without a number,
     // "%-44s ... "), runs it and prints its outcome. number 0: no number.
     int RunOne(Test* test, ZRK_List<uint32_t>* directories, long number);
+    // RunTests once the test files are locked.
+    int RunLocked(ZRK_List<uint32_t>* directories);
     int RunIteration(ZRK_List<uint32_t>* directories, const char* startTest, const char* stopTest);
     Test* FindTest(const char* name) const;
     // A text option (260 bytes), empty when absent.

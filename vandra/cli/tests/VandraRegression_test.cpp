@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,31 @@ TEST_F(VandraRegression, SelectionOptionsAndIterations)
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_TRUE(Has(r, m_root + "/none - Test directory does not exist.\n")) << r.out;
     EXPECT_TRUE(TestLines(r.out).empty()) << r.out;
+}
+
+// Two runs of one user at once share the command and report files of the
+// private temporary folder: each still tests its own directories (the file
+// counts differ, so reading the other's command file fails the totals).
+TEST_F(VandraRegression, TwoRunsAtOnceEachTestTheirOwnDirectories)
+{
+    const std::string otherHome = VandraScratch("srv-cli");
+    const std::string otherDir = m_root + "/c";
+    int otherFiles = 0;
+    for (const char* sub : {"/x", "/y", "/z"})
+        otherFiles += VandraMakeTree(otherDir + sub);
+    ASSERT_NE(otherFiles, m_files);
+    VandraResult mine, other;
+    std::thread first([&] { mine = RunVandra({"-test", Dirs(), "-stop_test", "Test XML Summary"}, m_home); });
+    std::thread second([&] { other = RunVandra({"-test", otherDir, "-stop_test", "Test XML Summary"}, otherHome); });
+    first.join();
+    second.join();
+    fs::remove_all(otherHome);
+    EXPECT_EQ(mine.code, 0) << mine.out;
+    EXPECT_EQ(other.code, 0) << other.out;
+    EXPECT_TRUE(Has(mine, "Ok --> Files: " + std::to_string(m_files) + ",")) << mine.out;
+    EXPECT_TRUE(Has(other, "Ok --> Files: " + std::to_string(otherFiles) + ",")) << other.out;
+    EXPECT_EQ(TestLines(mine.out).size(), 15u) << mine.out;
+    EXPECT_EQ(TestLines(other.out).size(), 15u) << other.out;
 }
 
 // A plug-in that the configuration's plug-in folder offers but the engine

@@ -1,0 +1,31 @@
+#include "ZRK_FileLock.h"
+
+#include "ZRK_Error.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+ZRK_FileLock::ZRK_FileLock(const std::string& path, uint32_t* err)
+{
+    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
+        return;
+    }
+    int rc;
+    do
+        rc = flock(m_fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        ZRK_SetErr(err, ZRK_ErrorFromErrno());
+        return;
+    }
+    m_locked = true;
+}
+
+ZRK_FileLock::~ZRK_FileLock()
+{
+    if (m_fd >= 0) close(m_fd); // closing releases the lock
+}
