@@ -52,6 +52,13 @@ struct CommandGate {
     }
 };
 
+// Opens the gate when a test ends, also after a failed assertion, so that the
+// manager thread is never held while the server core stops it.
+struct GateOpener {
+    CommandGate& gate;
+    ~GateOpener() { gate.Release(); }
+};
+
 } // namespace
 
 // A run from start to its filed report, then its results and process log.
@@ -208,14 +215,15 @@ TEST(TaskManager, RunLimitPendingAndEmptyRuns)
 // A command that removes itself when it finishes, and the 33rd command while 32 wait.
 TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
 {
+    CommandGate gate; // outlives the manager thread, which calls its hook until the core stops
     ServerCore core;
+    GateOpener opener{gate};
     MakeTree(core.Path("small"), 5);
     uint32_t id = core.Add("once", core.Path("small"));
     {
         ZRK_MutexLock config(core.ConfigLock());
         core.Command(id)->SetDeleteCommandAfterFinish(1);
     }
-    CommandGate gate;
     core.Tasks()->SetCommandHook(gate.Hook());
     ASSERT_TRUE(core.Start());
     uint32_t task = core.Start(id);
@@ -243,10 +251,11 @@ TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
 // manager writes nothing into the output it was given.
 TEST(TaskManager, LateReplyIsDroppedNotHandedToTheNextCommand)
 {
+    CommandGate gate; // outlives the manager thread, which calls its hook until the core stops
     ServerCore core;
+    GateOpener opener{gate};
     MakeTree(core.Path("small"), 5);
     uint32_t id = core.Add("small", core.Path("small"));
-    CommandGate gate;
     core.Tasks()->SetCommandHook(gate.Hook());
     ASSERT_TRUE(core.Start());
     uint32_t task = core.Start(id);
