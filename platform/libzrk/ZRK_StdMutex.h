@@ -23,6 +23,15 @@ class ZRK_CAPABILITY("mutex") ZRK_StdMutex
     std::mutex m_mutex;
 };
 
+// Tells the processor that this thread spins (x86: frees the core's shared
+// resources for its sibling and cheapens leaving the loop).
+inline void ZRK_CpuPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
 // Holds a ZRK_StdMutex from construction to destruction; Unlock and Lock
 // give it up and take it again in between (the destructor releases it only
 // when held).
@@ -30,6 +39,19 @@ class ZRK_SCOPED_CAPABILITY ZRK_StdLock
 {
   public:
     explicit ZRK_StdLock(ZRK_StdMutex& mutex) ZRK_ACQUIRE(mutex) : m_lock(mutex.m_mutex) {}
+    // For a mutex that many threads take for a few microseconds at a time:
+    // a waiter first retries for about as long before it sleeps, which
+    // spares it the sleep and the holder the system call that wakes it.
+    struct SpinFirst {
+    };
+    ZRK_StdLock(ZRK_StdMutex& mutex, SpinFirst) ZRK_ACQUIRE(mutex) : m_lock(mutex.m_mutex, std::defer_lock)
+    {
+        for (int i = 0; i < kSpins; ++i) {
+            if (m_lock.try_lock()) return;
+            ZRK_CpuPause();
+        }
+        m_lock.lock();
+    }
     ~ZRK_StdLock() ZRK_RELEASE() {}
     ZRK_StdLock(const ZRK_StdLock&) = delete;
     ZRK_StdLock& operator=(const ZRK_StdLock&) = delete;
@@ -41,5 +63,6 @@ class ZRK_SCOPED_CAPABILITY ZRK_StdLock
     std::unique_lock<std::mutex>& Native() { return m_lock; }
 
   private:
+    static constexpr int kSpins = 100;
     std::unique_lock<std::mutex> m_lock;
 };

@@ -1,6 +1,7 @@
 #include "base/WPQ_Glob.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -57,23 +58,23 @@ const char* MatchSet(const char* p, unsigned char c, bool* matched)
     return p + 1;
 }
 
+// Where the token at p ends: after a closed set, an escaped byte or one byte.
+const char* TokenEnd(const char* p)
+{
+    if (*p == '[') {
+        bool ignored = false;
+        if (const char* next = MatchSet(p + 1, 0, &ignored)) return next;
+    }
+    return p + (*p == '\\' && p[1] ? 2 : 1);
+}
+
 // The number of name bytes the pattern p matches when it holds no '*' (each
 // byte, escape, '?' and closed set stands for one byte); -1 when it holds one.
 int FixedLength(const char* p)
 {
     int length = 0;
-    while (*p) {
+    for (; *p; p = TokenEnd(p)) {
         if (*p == '*') return -1;
-        if (*p == '[') {
-            bool ignored = false;
-            const char* next = MatchSet(p + 1, 0, &ignored);
-            if (next) {
-                p = next;
-                ++length;
-                continue;
-            }
-        }
-        p += *p == '\\' && p[1] ? 2 : 1;
         ++length;
     }
     return length;
@@ -136,4 +137,42 @@ int WPQ_Glob::Match(const char* pattern, const char* name)
 int WPQ_Glob::HasWildcard(const char* pattern)
 {
     return pattern && strpbrk(pattern, "*?[") ? 1 : 0;
+}
+
+void WPQ_Glob::LastBytes(const char* pattern, std::bitset<256>* bytes)
+{
+    const char* last = nullptr;
+    for (const char* p = pattern; *p; p = TokenEnd(p))
+        last = p;
+    if (!last || *last == '*' || *last == '?') {
+        bytes->set();
+        return;
+    }
+    bytes->reset();
+    if (*last == '[' && TokenEnd(last) != last + 1) {
+        for (unsigned c = 1; c < 256; ++c) {
+            bool matched = false;
+            MatchSet(last + 1, static_cast<unsigned char>(c), &matched);
+            if (matched) bytes->set(c);
+        }
+        return;
+    }
+    bytes->set(static_cast<unsigned char>(*last == '\\' && last[1] ? last[1] : *last));
+}
+
+std::string WPQ_Glob::LongestLiteral(const char* pattern)
+{
+    std::string longest, run;
+    for (const char* p = pattern; *p;) {
+        const char* next = TokenEnd(p);
+        bool literal = *p != '*' && *p != '?' && !(*p == '[' && next != p + 1);
+        if (literal) {
+            run.push_back(*p == '\\' && p[1] ? p[1] : *p);
+            if (run.size() > longest.size()) longest = run;
+        } else {
+            run.clear();
+        }
+        p = next;
+    }
+    return longest;
 }

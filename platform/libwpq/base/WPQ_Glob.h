@@ -1,4 +1,7 @@
 #pragma once
+#include <bitset>
+#include <string>
+
 // Shell wildcard patterns over file names as bytes: '*' any run of bytes,
 // '?' one byte, "[...]" one byte of a set (ranges "a-z", negation "[!...]" or
 // "[^...]", classes such as "[:digit:]"), '\' takes the next byte literally.
@@ -19,4 +22,12 @@ class WPQ_Glob
     // 1 when pattern holds a wildcard byte ('*', '?' or '['): a pattern
     // without one names exactly one file name.
     static int HasWildcard(const char* pattern);
+    // The bytes the last byte of a name that matches pattern can be: a cheap
+    // test that rules most names out before Match (all bytes when the
+    // pattern ends in '*' or '?').
+    static void LastBytes(const char* pattern, std::bitset<256>* bytes);
+    // The longest run of literal bytes in pattern, which every matching name
+    // holds somewhere ("" when there is none): the test for patterns that
+    // end in '*'. Throws std::bad_alloc as std::string does.
+    static std::string LongestLiteral(const char* pattern);
 };

@@ -723,7 +723,9 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     uint32_t added = 0;
     uint64_t addedBytes = 0;
     {
-        ZRK_StdLock lock(m_reportLock);
+        // Processing threads (and scanners that process) take this lock once
+        // a directory, briefly: a waiter spins before it sleeps.
+        ZRK_StdLock lock(m_reportLock, ZRK_StdLock::SpinFirst());
         uint32_t dirId = DirIdOf(dir);
         for (size_t k = 0; k < accepted.size(); ++k) {
             uint32_t i = accepted[k];

@@ -47,8 +47,8 @@ void ZRK_ClsModule::ClearAll()
         delete item->GetValue();
     m_classes.Clear();
     m_classHash = ZRK_NameHashTable<ZRK_ClsClass*>();
-    m_extensionIndex.clear();
-    m_exactNameIndex.clear();
+    m_extensionIndex.Clear();
+    m_exactNameIndex.Clear();
     m_exactLengths.reset();
     m_extensions.clear();
     m_exactNames.clear();
@@ -111,7 +111,7 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
     try {
         if (!isPattern) {
             m_extensions.emplace_back(text, cls);
-            m_extensionIndex.emplace(text, cls);
+            m_extensionIndex.Add(text, cls);
             return 1;
         }
         std::string lower = LowerAscii(text.c_str());
@@ -120,11 +120,13 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
             size_t first = lower.find_first_of("*?[");
             size_t last = lower.find_last_of("*?]");
             // A "]" can be literal only outside a set; ends stop at any wildcard.
-            m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1), lower});
+            m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1), lower, {},
+                                     WPQ_Glob::LongestLiteral(lower.c_str())});
+            WPQ_Glob::LastBytes(lower.c_str(), &m_patternEnds.back().lastBytes);
             return 1;
         }
         m_exactNames.emplace_back(lower, cls);
-        m_exactNameIndex.emplace(lower, cls);
+        m_exactNameIndex.Add(lower, cls);
         m_exactLengths.set(lower.size() < 255 ? lower.size() : 255);
         return 1;
     } catch (const std::bad_alloc&) {
@@ -268,19 +270,20 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
     if (fileName[n]) return 0; // longer than any file name can be
     lower[n] = '\0';
     if (m_exactLengths.test(n < 255 ? n : 255)) {
-        auto found = m_exactNameIndex.find(std::string_view(lower, n));
-        if (found != m_exactNameIndex.end()) {
-            *cls = found->second;
+        if (ZRK_ClsClass* found = m_exactNameIndex.Find(std::string_view(lower, n))) {
+            *cls = found;
             return 1;
         }
     }
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         const PatternEnds& ends = m_patternEnds[i];
         if (ends.prefix.size() + ends.suffix.size() > n ||
-            lower[0] != (ends.prefix.empty() ? lower[0] : ends.prefix[0]))
+            lower[0] != (ends.prefix.empty() ? lower[0] : ends.prefix[0]) ||
+            !ends.lastBytes.test(static_cast<unsigned char>(lower[n - 1])))
             continue;
         if (ends.prefix.compare(0, ends.prefix.size(), lower, ends.prefix.size()) != 0 ||
-            ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0)
+            ends.suffix.compare(0, ends.suffix.size(), lower + n - ends.suffix.size(), ends.suffix.size()) != 0 ||
+            std::string_view(lower, n).find(ends.inner) == std::string_view::npos)
             continue;
         if (WPQ_Glob::Match(ends.lower.c_str(), lower)) {
             *cls = m_patterns[i].second;
@@ -290,9 +293,8 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
     // A leading dot marks a hidden file, not an extension.
     for (size_t i = 1; i < n; ++i)
         if (lower[i] == '.' && lower[i + 1]) {
-            auto found = m_extensionIndex.find(std::string_view(lower + i + 1, n - i - 1));
-            if (found != m_extensionIndex.end()) {
-                *cls = found->second;
+            if (ZRK_ClsClass* found = m_extensionIndex.Find(std::string_view(lower + i + 1, n - i - 1))) {
+                *cls = found;
                 return 1;
             }
         }

@@ -7,6 +7,7 @@
 // classes; groups only point at classes. Not copyable member-wise (that would
 // free everything twice): CopyFrom makes a deep copy. No lock: one thread
 // builds it, after which FindClass may be called from many threads at once.
+#include "modules/WPQ_KeyIndex.h"
 #include "modules/WPQ_ModuleFile.h"
 #include "modules/ZRK_ClsModuleInfo.h"
 #include "ZRK_List.h"
@@ -78,13 +79,8 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     // Lookups of FindClass, which runs once per file of a run: flat hashing of
     // the whole key (the byte-sum buckets of ZRK_NameHashTable put hundreds of
     // short extensions into a few long chains). The first entry of a key wins.
-    struct KeyHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-    };
-    using KeyIndex = std::unordered_map<std::string, ZRK_ClsClass*, KeyHash, std::equal_to<>>;
-    KeyIndex m_extensionIndex; // lower-case extension -> class
-    KeyIndex m_exactNameIndex; // lower-case file name -> class
+    WPQ_KeyIndex m_extensionIndex; // lower-case extension -> class
+    WPQ_KeyIndex m_exactNameIndex; // lower-case file name -> class
     // Lengths (up to 255) of the exact names: most names skip their lookup.
     std::bitset<256> m_exactLengths;
     // What the tables were built from, kept so that CopyFrom can rebuild them.
@@ -97,6 +93,8 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     // out before the pattern itself is matched.
     struct PatternEnds {
         std::string prefix, suffix, lower;
+        std::bitset<256> lastBytes; // what a matching name can end with
+        std::string inner;          // literal text every matching name holds
     };
     std::vector<PatternEnds> m_patternEnds;
     uint32_t m_nextGroupId = 1;

@@ -19,7 +19,7 @@ WPQ_DirBatchQueue::~WPQ_DirBatchQueue() = default;
 
 WPQ_DirBatch* WPQ_DirBatchQueue::Acquire()
 {
-    ZRK_StdLock lock(m_lock);
+    ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
     if (IsFull()) {
         // Whatever is queued must reach a consumer before this producer
         // sleeps: it may be what the consumers are waiting for.
@@ -35,7 +35,7 @@ WPQ_DirBatch* WPQ_DirBatchQueue::Acquire()
 
 WPQ_DirBatch* WPQ_DirBatchQueue::TryAcquire()
 {
-    ZRK_StdLock lock(m_lock);
+    ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
     if (IsFull()) {
         if (m_waitingConsumers > 0 && !m_queued.empty()) m_hasBatch.notify_all();
         return nullptr;
@@ -65,7 +65,7 @@ void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
 {
     bool wake;
     {
-        ZRK_StdLock lock(m_lock);
+        ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
         m_queued.push_back(batch);
         m_heldEntries += batch->Count();
         // Waking a consumer costs a system call and a switch: an idle consumer
@@ -78,7 +78,7 @@ void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
 
 WPQ_DirBatch* WPQ_DirBatchQueue::Pop()
 {
-    ZRK_StdLock lock(m_lock);
+    ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
     if (m_queued.empty() && !m_closed) {
         ++m_waitingConsumers;
         do
@@ -99,7 +99,7 @@ void WPQ_DirBatchQueue::Recycle(WPQ_DirBatch* batch)
     batch->Clear();
     bool wake;
     {
-        ZRK_StdLock lock(m_lock);
+        ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
         m_free.push_back(batch);
         // A batch acquired but never pushed holds no entries.
         m_heldEntries -= entries < m_heldEntries ? entries : m_heldEntries;
@@ -115,7 +115,7 @@ void WPQ_DirBatchQueue::Recycle(WPQ_DirBatch* batch)
 void WPQ_DirBatchQueue::Close()
 {
     {
-        ZRK_StdLock lock(m_lock);
+        ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
         m_closed = true;
     }
     m_hasBatch.notify_all();

@@ -2,6 +2,7 @@
 // the C locale (bytes, no flags), which is the meaning the patterns have.
 #include "base/WPQ_Glob.h"
 
+#include <cstring>
 #include <fnmatch.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -60,8 +61,52 @@ TEST(WPQ_Glob, PatternsOfTheShippedModules)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WPQ_Glob::Match(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+        std::bitset<256> last;
+        WPQ_Glob::LastBytes(c.pattern, &last);
+        if (c.match && c.name[0]) {
+            EXPECT_TRUE(last.test(static_cast<unsigned char>(c.name[strlen(c.name) - 1]))) << c.pattern;
+        }
         EXPECT_EQ(c.match == 1, Fnmatch(c.pattern, c.name)) << "fnmatch disagrees: " << c.pattern << " / " << c.name;
     }
+}
+
+// What a name must end with to match: the filter that spares most names the
+// full match.
+TEST(WPQ_Glob, LastBytesRuleOutOnlyWhatCannotMatch)
+{
+    struct Case {
+        const char* pattern;
+        const char* in;  // bytes the filter lets through
+        const char* out; // bytes it rules out
+    } cases[] = {
+        {"*.[1-9]", "19", "0ax"},  {"*.anim[1-9j]", "1j", "0k"},
+        {"*,v", "v", "w,"},        {"*.so.[0-9]*", "a0z", ""},
+        {"readme?", "a.", ""},     {"a\\*", "*", "a"},
+        {"x[!a-c]", "dz0", "abc"}, {"x[[:digit:]]", "09", "a"},
+        {"a[b", "b", "["},         {"*[", "[", "a"},
+        {"[]]", "]", "["},
+    };
+    for (const Case& c : cases) {
+        std::bitset<256> last;
+        WPQ_Glob::LastBytes(c.pattern, &last);
+        for (const char* b = c.in; *b; ++b)
+            EXPECT_TRUE(last.test(static_cast<unsigned char>(*b))) << c.pattern << " lets through " << *b;
+        for (const char* b = c.out; *b; ++b)
+            EXPECT_FALSE(last.test(static_cast<unsigned char>(*b))) << c.pattern << " rules out " << *b;
+    }
+}
+
+TEST(WPQ_Glob, LongestLiteralIsWhatEveryMatchHolds)
+{
+    struct Case {
+        const char* pattern;
+        const char* literal;
+    } cases[] = {
+        {"*.so.[0-9]*", ".so."}, {"readme*", "readme"}, {"*", ""},       {"a?bc*d", "bc"},
+        {"\\*x*", "*x"},         {"[ab]*", ""},         {"a[b*", "a[b"}, {"*[!.]cfg*", "cfg"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WPQ_Glob::LongestLiteral(c.pattern), c.literal) << c.pattern;
 }
 
 // Random patterns and names from a small alphabet, so that stars, sets and
@@ -100,7 +145,18 @@ TEST(WPQ_Glob, AgreesWithFnmatchOnRandomPatterns)
         std::string name(rng() % 7, ' ');
         for (char& ch : name)
             ch = byte();
-        ASSERT_EQ(WPQ_Glob::Match(pattern.c_str(), name.c_str()) == 1, Fnmatch(pattern, name))
-            << "pattern \"" << pattern << "\" name \"" << name << "\"";
+        bool matched = WPQ_Glob::Match(pattern.c_str(), name.c_str()) == 1;
+        ASSERT_EQ(matched, Fnmatch(pattern, name)) << "pattern \"" << pattern << "\" name \"" << name << "\"";
+        // The filters may never rule out a name that matches.
+        if (matched && !name.empty()) {
+            std::bitset<256> last;
+            WPQ_Glob::LastBytes(pattern.c_str(), &last);
+            ASSERT_TRUE(last.test(static_cast<unsigned char>(name.back())))
+                << "pattern \"" << pattern << "\" name \"" << name << "\"";
+        }
+        if (matched) {
+            ASSERT_NE(name.find(WPQ_Glob::LongestLiteral(pattern.c_str())), std::string::npos)
+                << "pattern \"" << pattern << "\" name \"" << name << "\"";
+        }
     }
 }
