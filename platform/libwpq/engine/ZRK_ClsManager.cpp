@@ -448,10 +448,9 @@ void ZRK_ClsManager::StreamLoop(ZRK_MemPool2* pool)
 {
     StreamState state;
     state.pool = pool;
-    while (WPQ_DirBatch* batch = m_batches->Pop()) {
+    for (WPQ_DirBatch* batch = m_batches->Next(nullptr); batch; batch = m_batches->Next(batch)) {
         // A canceled run only drains the queue, so that waiting scanners are released.
         if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), state);
-        m_batches->Recycle(batch);
     }
 }
 
