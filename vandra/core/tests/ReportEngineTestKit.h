@@ -96,7 +96,8 @@ inline void FillClass(ZRK_ClsReport& report, ZRK_ClsResultsClass* cls, const Cla
         entry.attributes = 0x20;
         entry.filtered = f.filtered;
         entry.size = f.size;
-        uint64_t t = f.modified ? f.modified : 132223104000000000ull; // 2020-01-01
+        // Noon of 2020-01-01 in UTC: the same calendar day in every time zone.
+        uint64_t t = f.modified ? f.modified : 132223536000000000ull;
         entry.fileDate = {t, t, t};
         ASSERT_TRUE(cls->GetFilePool()->AddFileItem(&entry, nullptr));
         cls->SetFileCount(cls->GetFileCount() + 1);
