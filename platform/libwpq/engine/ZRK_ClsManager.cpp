@@ -199,7 +199,7 @@ int ZRK_ClsManager::ConfigureScanner()
     bool owners = m_showUsers || (m_useRules && (m_ruleFlags & WPQ_FILE_INFO_OWNER)) ||
                   m_module.GetMode() == ZRK_CLS_MODE_AUTO_USER || m_fileCallback;
     m_scanner.SetEntryFields((owners ? STATX_UID : 0) | (m_fileCallback ? STATX_NLINK : 0));
-    m_scanner.SetWalkOptions(m_scanHidden, m_stayOnFileSystem);
+    m_scanner.SetWalkOptions(m_walkOptions);
     m_scanner.SetCommand(&m_command); // its delays pace the walk
     m_scanner.SetParams(m_params);
     m_scanner.SetSink(this);

@@ -429,3 +429,33 @@ TEST_F(ClsManagerTest, SavedReportsCarryTheRunsTimeRateAndAccount)
     EXPECT_EQ(loaded.GetProcessTime(), manager.GetProcessTime());
     EXPECT_STREQ(loaded.GetUserName(), user);
 }
+
+// The walk settings given to the manager reach its walk: a file with two
+// names and a link to a folder outside the input, read with the settings'
+// defaults (the file once, the link as an entry) and with links followed and
+// every name counted.
+TEST_F(ClsManagerTest, WalkSettingsReachTheWalk)
+{
+    std::string root = EngineTempDir(), outside = EngineTempDir();
+    m_dirs.push_back(root);
+    m_dirs.push_back(outside);
+    EngineWriteFile(root + "/a", 100);
+    ASSERT_EQ(link((root + "/a").c_str(), (root + "/b").c_str()), 0);
+    EngineWriteFile(outside + "/x", 10);
+    EngineWriteFile(outside + "/y", 10);
+    ASSERT_EQ(symlink(outside.c_str(), (root + "/ext").c_str()), 0);
+    struct Case {
+        int follow, once;
+        uint32_t files;
+    };
+    for (const Case& c : {Case{0, 1, 2}, Case{1, 0, 4}}) {
+        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+        WPQ_WalkOptions options;
+        options.followLinks = c.follow;
+        options.hardLinksOnce = c.once;
+        manager.SetWalkOptions(options);
+        ZRK_ClsCommand command = Command(root, 2);
+        ASSERT_EQ(EngineRun(manager, command), 1u);
+        EXPECT_EQ(manager.GetTotalFiles(), c.files) << c.follow << c.once;
+    }
+}
