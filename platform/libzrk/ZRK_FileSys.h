@@ -18,7 +18,7 @@ std::string ZRK_TrimTrailingSlashes(const char* path);
 // mkdir -p: makes the folder path and its missing parents with mode (less
 // the umask). 1 when path is a folder afterwards; 0 with err (ENOTDIR when
 // something else holds the name). Links on the way are followed: callers
-// that must not follow them use WPQ_SafeDir.
+// that must not follow them use ZRK_SafeDir.
 int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err);
 
 // Removes the file path (not a directory). 1 on success; 0 with the error in

@@ -181,8 +181,8 @@ ZRK_NetLink::~ZRK_NetLink()
     if (m_fd >= 0) close(m_fd);
 }
 
-ZRK_NetLink* ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t handshakeMs,
-                                  uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t connectMs,
+                                                  uint32_t handshakeMs, uint32_t* err)
 {
     if (!host || !*host) {
         ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
@@ -218,7 +218,8 @@ ZRK_NetLink* ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t conn
     return StartClient(fd, host, handshakeMs, err);
 }
 
-ZRK_NetLink* ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs, uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs,
+                                                       uint32_t* err)
 {
     sockaddr_un addr{};
     if (!path || !*path) {
@@ -241,7 +242,8 @@ ZRK_NetLink* ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uin
     return StartClient(fd, nullptr, handshakeMs, err);
 }
 
-ZRK_NetLink* ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t handshakeMs, uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t handshakeMs,
+                                                      uint32_t* err)
 {
     ZRK_NetTlsContext* tls = ZRK_NetTlsContext::GetClient(err);
     SSL* ssl = tls ? SSL_new(tls->GetContext()) : nullptr;
@@ -254,10 +256,10 @@ ZRK_NetLink* ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t h
     if (serverName) SSL_set_tlsext_host_name(ssl, serverName);
     std::unique_ptr<ZRK_NetLink> link(new ZRK_NetLink(fd, ssl));
     if (!link->Handshake(false, handshakeMs, err)) return nullptr;
-    return link.release();
+    return link;
 }
 
-ZRK_NetLink* ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err)
 {
     SSL* ssl = tls ? SSL_new(tls->GetContext()) : nullptr;
     if (!ssl || !SetNonBlocking(fd) || AttachSocket(ssl, fd) != 1) {
@@ -267,7 +269,7 @@ ZRK_NetLink* ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t*
         return nullptr;
     }
     SetNoDelay(fd);
-    return new ZRK_NetLink(fd, ssl);
+    return std::unique_ptr<ZRK_NetLink>(new ZRK_NetLink(fd, ssl));
 }
 
 int ZRK_NetLink::AcceptHandshake(uint32_t timeoutMs, uint32_t* err)

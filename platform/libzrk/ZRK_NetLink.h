@@ -59,18 +59,19 @@ class ZRK_NetLink : public ZRK_Object
 
     // Connects to host:port over TCP (IPv4 or IPv6, as the name resolves)
     // within connectMs, then runs the TLS handshake within handshakeMs.
-    // Null with err set on failure. The caller owns the result.
-    static ZRK_NetLink* Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t handshakeMs,
-                                uint32_t* err);
+    // Null with err set on failure.
+    static std::unique_ptr<ZRK_NetLink> Connect(const char* host, uint16_t port, uint32_t connectMs,
+                                                uint32_t handshakeMs, uint32_t* err);
     // The same over the local (Unix domain) stream socket at path: the same
     // TLS and framing, so that both kinds of connection speak one protocol.
-    static ZRK_NetLink* ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs, uint32_t* err);
+    static std::unique_ptr<ZRK_NetLink> ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs,
+                                                     uint32_t* err);
 
     // Takes an accepted socket for the server side; the link owns it from
     // now on, also when null is returned (err set: TLS cannot be set up).
     // AcceptHandshake then runs the TLS handshake; Shutdown ends it early.
     // A local socket's peer account is read here (see GetPeerUid).
-    static ZRK_NetLink* FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err);
+    static std::unique_ptr<ZRK_NetLink> FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err);
     int AcceptHandshake(uint32_t timeoutMs, uint32_t* err);
 
     // Sends one frame; data longer than the frame limit is split into frames
@@ -117,7 +118,8 @@ class ZRK_NetLink : public ZRK_Object
   private:
     ZRK_NetLink(int fd, SSL* ssl);
     // Runs the client's TLS handshake on a connected socket (owned from now on).
-    static ZRK_NetLink* StartClient(int fd, const char* serverName, uint32_t handshakeMs, uint32_t* err);
+    static std::unique_ptr<ZRK_NetLink> StartClient(int fd, const char* serverName, uint32_t handshakeMs,
+                                                    uint32_t* err);
     int Handshake(bool server, uint32_t timeoutMs, uint32_t* err);
     // Waits until the TLS layer can go on after a WANT_READ / WANT_WRITE.
     int WaitSocket(int sslError, int64_t deadlineMs, uint32_t* err);

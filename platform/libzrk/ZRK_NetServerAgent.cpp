@@ -12,10 +12,10 @@ namespace
 constexpr uint32_t kPollMs = 100; // how soon a stop is seen by an idle connection
 }
 
-ZRK_NetServerAgent::ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, ZRK_NetTransport* transport)
-    : ZRK_ThreadObj(0), m_transport(transport), m_server(server)
+ZRK_NetServerAgent::ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, std::unique_ptr<ZRK_NetTransport> transport)
+    : ZRK_ThreadObj(0), m_transport(std::move(transport)), m_server(server)
 {
-    if (!m_startEvent.IsValidObject() || !transport) m_valid = 0;
+    if (!m_startEvent.IsValidObject() || !m_transport) m_valid = 0;
 }
 
 bool ZRK_NetServerAgent::Stopping() const
@@ -27,7 +27,7 @@ ZRK_NetServerAgent::~ZRK_NetServerAgent()
 {
     RequestStop();
     Unlock(__FILE__);
-    delete m_transport;
+    m_transport.reset(); // after the thread: it used the transport
 }
 
 int ZRK_NetServerAgent::Start()

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 class ZRK_NetTransport;
@@ -26,7 +27,7 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
 {
   public:
     // transport: the server end of the accepted connection (owned from now on).
-    ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, ZRK_NetTransport* transport);
+    ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, std::unique_ptr<ZRK_NetTransport> transport);
     ~ZRK_NetServerAgent() override; // stops the thread, frees the transport
     ZRK_NetServerAgent(const ZRK_NetServerAgent&) = delete;
     ZRK_NetServerAgent& operator=(const ZRK_NetServerAgent&) = delete;
@@ -37,7 +38,7 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
         m_id = id;
         return 1;
     }
-    ZRK_NetTransport* GetTransport() const { return m_transport; }
+    ZRK_NetTransport* GetTransport() const { return m_transport.get(); }
 
     // 1 for the codes 2 to 10: the internal frames of the transport
     // (greeting and file transfer), which never reach DoCommand.
@@ -62,7 +63,7 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
 
     uint32_t m_id = 0;
     ZRK_Event m_startEvent{1, 0};
-    ZRK_NetTransport* m_transport;
+    std::unique_ptr<ZRK_NetTransport> m_transport;
     ZRK_VirtualCmdServer* m_server;
     std::atomic<bool> m_finished{false};
     ZRK_StdMutex m_linkLock; // a stop from another thread against the end of the connection

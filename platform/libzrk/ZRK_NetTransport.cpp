@@ -5,6 +5,7 @@
 #include "ZRK_NetMessage.h"
 #include "ZRK_ProgressObj.h"
 #include "ZRK_Report.h"
+#include "ZRK_SafeDir.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
@@ -102,30 +103,32 @@ bool WriteAll(int fd, const uint8_t* p, size_t n)
     return true;
 }
 
-// Creates path's temporary twin for writing; the content goes there and is
-// renamed over path only when whole.
-int OpenTemp(const std::string& temp)
+// Creates the temporary twin of a file for writing, in the folder dir (an
+// open folder, or AT_FDCWD for paths); the content goes there and is renamed
+// over the file only when whole.
+int OpenTemp(int dir, const std::string& temp)
 {
-    return open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    return openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-bool FinishTemp(int fd, const std::string& temp, const std::string& path, bool keep, bool replace, uint32_t* err)
+bool FinishTemp(int dir, int fd, const std::string& temp, const std::string& path, bool keep, bool replace,
+                uint32_t* err)
 {
     bool ok = keep && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (ok && !replace) {
         // link refuses an existing target where rename would replace it.
-        if (link(temp.c_str(), path.c_str()) != 0) {
+        if (linkat(dir, temp.c_str(), dir, path.c_str(), 0) != 0) {
             ZRK_SetErr(err, ZRK_ErrorFromErrno());
-            unlink(temp.c_str());
+            unlinkat(dir, temp.c_str(), 0);
             return false;
         }
-        unlink(temp.c_str());
+        unlinkat(dir, temp.c_str(), 0);
         return true;
     }
-    if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (ok && renameat(dir, temp.c_str(), dir, path.c_str()) == 0) return true;
     if (keep) ZRK_SetErr(err, ZRK_ErrorFromErrno());
-    unlink(temp.c_str());
+    unlinkat(dir, temp.c_str(), 0);
     return false;
 }
 
@@ -147,7 +150,8 @@ uint64_t ZRK_NetTransport::GetProcessStartTime()
     return start;
 }
 
-ZRK_NetTransport::ZRK_NetTransport(ZRK_NetLink* link, bool serverEnd) : m_link(link), m_serverEnd(serverEnd)
+ZRK_NetTransport::ZRK_NetTransport(std::unique_ptr<ZRK_NetLink> link, bool serverEnd)
+    : m_link(std::move(link)), m_serverEnd(serverEnd)
 {
     m_clientStart = serverEnd ? 0 : GetProcessStartTime();
 }
@@ -187,8 +191,8 @@ int ZRK_NetTransport::Fail(uint32_t err)
 int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    std::unique_ptr<ZRK_NetLink> link(
-        ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code));
+    std::unique_ptr<ZRK_NetLink> link =
+        ZRK_NetLink::Connect(host, port, connectMs ? connectMs : 10000, kHandshakeMs, &code);
     if (!link) {
         ZRK_SetErr(err, code);
         m_lastErr = code;
@@ -202,8 +206,8 @@ int ZRK_NetTransport::Connect(const char* host, uint16_t port, uint32_t connectM
 int ZRK_NetTransport::ConnectLocal(const char* path, uint32_t connectMs, uint32_t* err)
 {
     uint32_t code = 0;
-    std::unique_ptr<ZRK_NetLink> link(
-        ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code));
+    std::unique_ptr<ZRK_NetLink> link =
+        ZRK_NetLink::ConnectLocal(path, connectMs ? connectMs : 10000, kHandshakeMs, &code);
     if (!link) {
         ZRK_SetErr(err, code);
         m_lastErr = code;
@@ -393,40 +397,17 @@ void ZRK_NetTransport::SetFileFolder(const char* folder)
     }
 }
 
-int ZRK_NetTransport::ConfinePath(const char* path, bool forWrite, std::string* resolved, uint32_t* code)
+int ZRK_NetTransport::OpenConfined(const char* path, ZRK_SafeDir* parent, const char** name, uint32_t* code)
 {
     *code = EACCES;
-    if (m_fileFolder.empty() || !path || path[0] != '/') return 0;
-    std::string text = path;
-    if (!forWrite) {
-        char* real = realpath(path, nullptr);
-        if (!real) {
-            *code = ZRK_ErrorFromErrno();
-            return 0;
-        }
-        *resolved = real;
-        free(real);
-        if (!IsWithin(*resolved, m_fileFolder)) return 0;
-        *code = 0;
-        return 1;
-    }
-    // An upload names a file that may not exist yet: resolve its folder, and
-    // take only a plain last name (no "..", no link to elsewhere).
-    size_t slash = text.find_last_of('/');
-    std::string dir = slash == 0 ? "/" : text.substr(0, slash);
-    std::string name = text.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return 0;
-    char* real = realpath(dir.c_str(), nullptr);
-    if (!real) {
-        *code = ZRK_ErrorFromErrno();
+    if (m_fileFolder.empty() || !path || path[0] != '/' || !IsWithin(path, m_fileFolder)) return 0;
+    // Below the folder no component may be a link or "..": a link swapped
+    // in after a check can then not lead the transfer out of it.
+    uint32_t err = 0;
+    if (!parent->OpenParent(path, m_fileFolder.c_str(), name, &err)) {
+        *code = err;
         return 0;
     }
-    std::string folder = real;
-    free(real);
-    if (folder != m_fileFolder && !IsWithin(folder, m_fileFolder)) return 0;
-    *resolved = folder + "/" + name;
-    struct stat st;
-    if (lstat(resolved->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return 0;
     *code = 0;
     return 1;
 }
@@ -444,15 +425,16 @@ int ZRK_NetTransport::SendStatus(uint32_t id, uint32_t code, uint64_t size)
 int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
 {
     std::string path = std::string(request.payload.begin(), request.payload.end());
-    std::string real;
+    ZRK_SafeDir folder;
+    const char* name = nullptr;
     uint32_t code = 0;
-    if (!IsPathText(path) || !ConfinePath(path.c_str(), false, &real, &code)) {
+    if (!IsPathText(path) || !OpenConfined(path.c_str(), &folder, &name, &code)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
                                                   "ZRK_NetTransport::DownloadFile: refused - %s (ERR:%u)",
                                                   IsPathText(path) ? path.c_str() : "?", code);
         return SendStatus(request.correlationId, code ? code : EACCES, 0);
     }
-    int fd = open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    int fd = openat(folder.GetFd(), name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         code = fd < 0 ? ZRK_ErrorFromErrno() : EISDIR;
@@ -493,31 +475,37 @@ int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
     uint32_t replace = in.U32();
     std::string path = in.Rest();
     if (!in.Ok()) return Fail(ZRK_ERR_PROTOCOL);
-    std::string real;
+    ZRK_SafeDir folder;
+    const char* name = nullptr;
     uint32_t code = 0;
-    if (!IsPathText(path) || !ConfinePath(path.c_str(), true, &real, &code)) {
+    struct stat existing;
+    if (IsPathText(path) && OpenConfined(path.c_str(), &folder, &name, &code) &&
+        fstatat(folder.GetFd(), name, &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(existing.st_mode))
+        code = EACCES; // only a file is replaced, never a folder or a link
+    if (!IsPathText(path) || code) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
                                                   "ZRK_NetTransport::UploadFile: refused - %s (ERR:%u)",
                                                   IsPathText(path) ? path.c_str() : "?", code);
         return SendStatus(request.correlationId, code ? code : EACCES, 0);
     }
-    std::string temp = TempNameFor(real);
-    int fd = OpenTemp(temp);
+    const int dir = folder.GetFd();
+    std::string temp = TempNameFor(name);
+    int fd = OpenTemp(dir, temp);
     if (fd < 0) return SendStatus(request.correlationId, ZRK_ErrorFromErrno(), 0);
     if (!SendStatus(request.correlationId, 0, 0)) {
         close(fd);
-        unlink(temp.c_str());
+        unlinkat(dir, temp.c_str(), 0);
         return 0;
     }
     uint64_t got = 0;
     uint32_t writeErr = 0, err = 0;
     if (!ReceiveFileData(request.correlationId, fd, size, &writeErr, &got, &err, nullptr)) {
         close(fd);
-        unlink(temp.c_str());
+        unlinkat(dir, temp.c_str(), 0);
         return Fail(err);
     }
     uint32_t finishErr = 0;
-    if (!FinishTemp(fd, temp, real, writeErr == 0, replace != 0, &finishErr) && !writeErr) writeErr = finishErr;
+    if (!FinishTemp(dir, fd, temp, name, writeErr == 0, replace != 0, &finishErr) && !writeErr) writeErr = finishErr;
     return SendStatus(request.correlationId, writeErr, got);
 }
 
@@ -608,7 +596,7 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
         return 0;
     }
     std::string temp = TempNameFor(local);
-    int fd = OpenTemp(temp);
+    int fd = OpenTemp(AT_FDCWD, temp);
     uint32_t localErr = fd < 0 ? ZRK_ErrorFromErrno() : 0;
     uint64_t got = 0;
     if (!ReceiveFileData(id, fd, size, &localErr, &got, &code, progress)) {
@@ -622,7 +610,7 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
         return 0;
     }
     uint32_t finishErr = 0;
-    if (!FinishTemp(fd, temp, local, localErr == 0, replace != 0, &finishErr)) {
+    if (!FinishTemp(AT_FDCWD, fd, temp, local, localErr == 0, replace != 0, &finishErr)) {
         ZRK_SetErr(err, localErr ? localErr : finishErr);
         return 0;
     }

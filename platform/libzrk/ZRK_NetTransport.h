@@ -24,6 +24,7 @@
 
 class ZRK_NetMessage;
 class ZRK_ProgressObj;
+class ZRK_SafeDir;
 
 constexpr uint32_t ZRK_NET_PROTOCOL_VERSION = 1;
 constexpr size_t ZRK_NET_DEFAULT_MESSAGE_LIMIT = 256u << 20; // bytes of one message
@@ -32,7 +33,7 @@ class ZRK_NetTransport : public ZRK_Object
 {
   public:
     // Takes ownership of link; null makes an unconnected (client) transport.
-    explicit ZRK_NetTransport(ZRK_NetLink* link = nullptr, bool serverEnd = false);
+    explicit ZRK_NetTransport(std::unique_ptr<ZRK_NetLink> link = nullptr, bool serverEnd = false);
     ~ZRK_NetTransport() override; // ends the connection
     // Not copyable: a copy would share the link and close it twice.
     ZRK_NetTransport(const ZRK_NetTransport&) = delete;
@@ -128,8 +129,12 @@ class ZRK_NetTransport : public ZRK_Object
     // stream was malformed: the connection is then out of step.
     int ReceiveFileData(uint32_t id, int fd, uint64_t size, uint32_t* fileErr, uint64_t* got, uint32_t* linkErr,
                         ZRK_ProgressObj* progress);
-    // A path of the file folder for a transfer: resolved and confined.
-    int ConfinePath(const char* path, bool forWrite, std::string* resolved, uint32_t* code);
+    // Opens the folder of path for a transfer, confined to the file folder:
+    // path lies below it, and no component after it is a symbolic link or
+    // "..". name points at path's last component (a plain name). 0 with the
+    // code to answer (EACCES outside the folder, ZRK_ERR_UNSAFE_PATH for a
+    // link, the system's code for a missing folder).
+    int OpenConfined(const char* path, ZRK_SafeDir* parent, const char** name, uint32_t* code);
 
     std::unique_ptr<ZRK_NetLink> m_link;
     bool m_serverEnd;

@@ -247,12 +247,12 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
         return;
     }
     uint32_t err = 0;
-    ZRK_NetLink* link = ZRK_NetLink::FromAccepted(fd.Release(), m_tls.get(), &err);
+    std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::FromAccepted(fd.Release(), m_tls.get(), &err);
     if (!link) return;
-    ZRK_NetTransport* transport = new ZRK_NetTransport(link, true);
+    auto transport = std::make_unique<ZRK_NetTransport>(std::move(link), true);
     transport->SetServerStartTime(m_startTime);
     transport->SetFileFolder(m_fileFolder.c_str());
-    auto agent = std::make_unique<ZRK_NetServerAgent>(this, transport);
+    auto agent = std::make_unique<ZRK_NetServerAgent>(this, std::move(transport));
     uint32_t id = m_nextId.fetch_add(1) + 1;
     agent->SetId(id);
     if (!ZRK_IsCreated(agent.get()) || !agent->Lock(&err)) {

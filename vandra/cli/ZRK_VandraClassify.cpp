@@ -269,8 +269,7 @@ int ZRK_Vandra::ProcessCommand(ZRK_ClsCommand* command)
         uint32_t err = 0;
         ZRK_VandraSupport::ElevatePermissions(flags, &err);
     }
-    m_manager.SetWalkOptions(m_userConfig.GetAdvancedOptionOrDefault("ScanHiddenFiles"),
-                             m_userConfig.GetAdvancedOptionOrDefault("StayOnFileSystem"));
+    m_manager.SetWalkOptions(m_userConfig.GetWalkOptions());
     if (!m_manager.Init(command) || !m_manager.StartProcess()) return 0;
     return WaitProcess();
 }

@@ -10,9 +10,7 @@ ZRK_ClsTask::ZRK_ClsTask(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_
     : m_manager(new (std::nothrow) ZRK_ClsManager(config, userConfig, options))
 {
     m_valid = ZRK_IsCreated(m_manager.get()) && m_event.IsValidObject() ? 1 : 0;
-    if (m_valid && userConfig)
-        m_manager->SetWalkOptions(userConfig->GetAdvancedOptionOrDefault("ScanHiddenFiles"),
-                                  userConfig->GetAdvancedOptionOrDefault("StayOnFileSystem"));
+    if (m_valid && userConfig) m_manager->SetWalkOptions(userConfig->GetWalkOptions());
 }
 
 ZRK_ClsTask::~ZRK_ClsTask()

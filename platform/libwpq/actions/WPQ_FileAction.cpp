@@ -239,7 +239,7 @@ int WPQ_FileAction::Begin(uint32_t* err)
     }
 }
 
-int WPQ_FileAction::OpenSource(const char* dirPath, WPQ_SafeDir* dir, uint32_t* err) const
+int WPQ_FileAction::OpenSource(const char* dirPath, ZRK_SafeDir* dir, uint32_t* err) const
 {
     if (!dirPath) return ZRK_Fail(err, ZRK_ERR_NOT_FOUND);
     // The longest trusted root above the folder; below it no link is followed,
@@ -259,7 +259,7 @@ int WPQ_FileAction::OpenClassDir(const std::string& classPath, int* fd, uint32_t
     ZRK_StdLock hold(m_lock);
     auto it = m_classDirs.find(classPath);
     if (it == m_classDirs.end()) {
-        WPQ_SafeDir dir;
+        ZRK_SafeDir dir;
         if (!dir.OpenBelow(m_output, classPath.c_str(), 1, err)) return 0;
         // What a killed earlier run left behind goes when a run of the same
         // output first comes by.
@@ -292,7 +292,7 @@ std::string WPQ_FileAction::UniqueEntry(const std::string& entry)
 
 int WPQ_FileAction::CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
 {
-    WPQ_SafeDir dir;
+    ZRK_SafeDir dir;
     if (!OpenSource(item.dirPath, &dir, err)) return 0;
     std::string archive = std::string(item.fileName) + ".zip";
     if (archive.size() >= WPQ_MAX_NAME) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
@@ -312,7 +312,7 @@ int WPQ_FileAction::CompressInPlace(const tagWPQ_ACTION_ITEM& item, uint64_t* by
 int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint32_t* err)
 {
     const int move = m_mode == ZRK_PROCESS_ZIP_MOVE;
-    WPQ_SafeDir dir;
+    ZRK_SafeDir dir;
     if (!OpenSource(item.dirPath, &dir, err)) return 0;
     struct stat st;
     ZRK_Fd fd = OpenRegular(dir.GetFd(), item.fileName, &st, err);
@@ -338,7 +338,7 @@ int WPQ_FileAction::LinkOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copi
 {
     // The link names the file by its path: that path must lead to the file
     // the scan saw, through no link below the input root.
-    WPQ_SafeDir src;
+    ZRK_SafeDir src;
     struct stat st;
     if (!OpenSource(item.dirPath, &src, err)) return 0;
     if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
@@ -354,7 +354,7 @@ int WPQ_FileAction::LinkOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copi
 
 int WPQ_FileAction::CopyOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err)
 {
-    WPQ_SafeDir src;
+    ZRK_SafeDir src;
     int classFd = -1;
     uint32_t notes = 0;
     if (!OpenSource(item.dirPath, &src, err) || !OpenClassDir(item.classPath, &classFd, err)) return 0;
@@ -415,7 +415,7 @@ int WPQ_FileAction::MoveLink(const tagWPQ_ACTION_ITEM& item, int srcFd, const st
 int WPQ_FileAction::MoveOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, int* skipped,
                             uint32_t* err)
 {
-    WPQ_SafeDir src;
+    ZRK_SafeDir src;
     int classFd = -1;
     char finalName[WPQ_MAX_NAME];
     uint32_t notes = 0;
@@ -455,7 +455,7 @@ int WPQ_FileAction::RunOne(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint
 {
     // The program gets regular files only: a FIFO would block it, a device
     // or socket is no file to work on, and a link is not followed.
-    WPQ_SafeDir src;
+    ZRK_SafeDir src;
     struct stat st;
     if (!OpenSource(item.dirPath, &src, err)) return 0;
     if (fstatat(src.GetFd(), item.fileName, &st, AT_SYMLINK_NOFOLLOW) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
@@ -470,7 +470,7 @@ int WPQ_FileAction::RunOne(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, uint
 int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, int* skipped, uint32_t* err)
 {
     if (!item.dirPath || !item.fileName) return ZRK_Fail(err, ZRK_ERR_NOT_FOUND);
-    if (!WPQ_SafeDir::IsPlainName(item.fileName)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (!ZRK_SafeDir::IsPlainName(item.fileName)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     WPQ_FileCopier copier(m_copyFlags, m_overwrite, m_command->GetCopyCommand()->GetBufferSize());
     copier.SetStopFlag(m_stop);
     switch (m_mode) {
@@ -480,7 +480,7 @@ int WPQ_FileAction::ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes,
     case ZRK_PROCESS_MOVE_AND_LINK: return MoveOne(item, &copier, bytes, skipped, err);
     case ZRK_PROCESS_EXECUTE: return RunOne(item, bytes, err);
     case ZRK_PROCESS_DELETE: {
-        WPQ_SafeDir src;
+        ZRK_SafeDir src;
         if (!OpenSource(item.dirPath, &src, err)) return 0;
         if (!WPQ_FileCopier::DeleteFile(src.GetFd(), item.fileName, &item.expect, m_wipe, m_wipeMode, err)) return 0;
         if (bytes) *bytes = item.expect.size;
@@ -513,7 +513,7 @@ int WPQ_FileAction::RemoveArchived(uint32_t* err)
     }
     for (const ZipSource& source : archived) {
         const std::string path = ZRK_JoinPath(source.dirPath.c_str(), source.fileName.c_str());
-        WPQ_SafeDir dir;
+        ZRK_SafeDir dir;
         uint32_t code = 0;
         struct stat now;
         int ok = OpenSource(source.dirPath.c_str(), &dir, &code);

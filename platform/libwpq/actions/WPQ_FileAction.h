@@ -12,7 +12,7 @@
 // - Every kind opens a source's folder without following symbolic links
 //   below the trusted roots (the inputs of the run), so a folder swapped for
 //   a link after the scan is refused (ZRK_ERR_UNSAFE_PATH); output goes only
-//   below the output folder (or the archive's folder) through WPQ_SafeDir.
+//   below the output folder (or the archive's folder) through ZRK_SafeDir.
 // - Copies, archives and custom commands take regular files only: a source
 //   that is a symbolic link (ZRK_ERR_IS_SYMLINK) or a FIFO, socket or device
 //   (ZRK_ERR_NOT_REGULAR) is logged and skipped, never followed or opened
@@ -30,12 +30,12 @@
 //
 // Threads: Begin and End on the owner's thread; Apply from any number of
 // workers at once. Per-file errors and notes go to the process log.
-#include "actions/WPQ_CommandRunner.h"
+#include "ZRK_SafeDir.h"
 #include "ZRK_StdMutex.h"
+#include "actions/WPQ_CommandRunner.h"
 #include "actions/WPQ_FileCopier.h"
-#include "base/WPQ_SafeDir.h"
-#include "commands/ZRK_ClsSelect.h"
 #include "actions/ZRK_ZipFile.h"
+#include "commands/ZRK_ClsSelect.h"
 
 #include <atomic>
 #include <map>
@@ -98,7 +98,7 @@ class WPQ_FileAction
         struct stat st;
     };
 
-    int OpenSource(const char* dirPath, WPQ_SafeDir* dir, uint32_t* err) const;
+    int OpenSource(const char* dirPath, ZRK_SafeDir* dir, uint32_t* err) const;
     int OpenClassDir(const std::string& classPath, int* fd, uint32_t* err);
     int ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, int* skipped, uint32_t* err);
     int LinkOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err);
@@ -125,12 +125,12 @@ class WPQ_FileAction
     uint32_t m_wipeMode = 0;
     const std::atomic<int>* m_stop = nullptr;
     std::vector<std::string> m_roots;
-    WPQ_SafeDir m_output;     // output folder, or the archive's folder
+    ZRK_SafeDir m_output;     // output folder, or the archive's folder
     std::string m_outputPath; // its absolute path, for link targets
     ZRK_ZipFile m_zip;
     WPQ_CommandRunner m_runner;
     ZRK_StdMutex m_lock;
-    std::map<std::string, WPQ_SafeDir> m_classDirs ZRK_GUARDED_BY(m_lock);
+    std::map<std::string, ZRK_SafeDir> m_classDirs ZRK_GUARDED_BY(m_lock);
     std::set<std::string> m_entries ZRK_GUARDED_BY(m_lock);
     std::vector<ZipSource> m_archived ZRK_GUARDED_BY(m_lock);
 };

@@ -2,9 +2,9 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
+#include "ZRK_SafeDir.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
-#include "base/WPQ_SafeDir.h"
 #include "commands/ZRK_CopyCommand.h"
 
 #include <acl/libacl.h>
@@ -248,7 +248,7 @@ int WPQ_FileCopier::ApplyMetadata(int in, int out, const struct stat& st, uint32
     // Set-id bits follow only with the owner: a set-user-id program of one
     // account must not become one of the account that copies it.
     mode_t mode =
-        (flags & ZRK_COPY_ATTRIBUTES) ? (st.st_mode & 0777) : (st.st_mode & 0777 & ~WPQ_SafeDir::ProcessUmask());
+        (flags & ZRK_COPY_ATTRIBUTES) ? (st.st_mode & 0777) : (st.st_mode & 0777 & ~ZRK_SafeDir::ProcessUmask());
     if ((flags & ZRK_COPY_ATTRIBUTES) && ownerCopied) mode |= st.st_mode & 07000;
     if (fchmod(out, mode) != 0) return FailErrno(err);
     if (flags & ZRK_COPY_DACL) {
@@ -278,7 +278,7 @@ int WPQ_FileCopier::ApplyMetadata(int in, int out, const struct stat& st, uint32
 int WPQ_FileCopier::CopyFile(int srcDir, const char* srcName, const tagWPQ_FILE_EXPECT* expect, int dstDir,
                              const char* dstName, char* finalName, uint64_t* bytes, uint32_t* notes, uint32_t* err)
 {
-    if (srcDir < 0 || dstDir < 0 || !WPQ_SafeDir::IsPlainName(srcName) || !WPQ_SafeDir::IsPlainName(dstName))
+    if (srcDir < 0 || dstDir < 0 || !ZRK_SafeDir::IsPlainName(srcName) || !ZRK_SafeDir::IsPlainName(dstName))
         return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     // The name itself may be a link or a FIFO the scan found: neither is
     // followed or read (O_NONBLOCK: opening a FIFO must not wait for a writer).
@@ -324,7 +324,7 @@ int WPQ_FileCopier::CopyFile(int srcDir, const char* srcName, const tagWPQ_FILE_
 int WPQ_FileCopier::MoveFile(int srcDir, const char* srcName, const tagWPQ_FILE_EXPECT* expect, int dstDir,
                              const char* dstName, char* finalName, uint64_t* bytes, uint32_t* notes, uint32_t* err)
 {
-    if (srcDir < 0 || dstDir < 0 || !WPQ_SafeDir::IsPlainName(srcName) || !WPQ_SafeDir::IsPlainName(dstName))
+    if (srcDir < 0 || dstDir < 0 || !ZRK_SafeDir::IsPlainName(srcName) || !ZRK_SafeDir::IsPlainName(dstName))
         return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     struct stat st, dirSt;
     if (fstatat(srcDir, srcName, &st, AT_SYMLINK_NOFOLLOW) != 0 || fstat(dstDir, &dirSt) != 0) return FailErrno(err);
@@ -372,7 +372,7 @@ int WPQ_FileCopier::MoveFile(int srcDir, const char* srcName, const tagWPQ_FILE_
 
 int WPQ_FileCopier::LinkFile(const char* target, int dstDir, const char* dstName, char* finalName, uint32_t* err)
 {
-    if (!target || !target[0] || dstDir < 0 || !WPQ_SafeDir::IsPlainName(dstName))
+    if (!target || !target[0] || dstDir < 0 || !ZRK_SafeDir::IsPlainName(dstName))
         return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     struct stat st;
     if (stat(target, &st) != 0) memset(&st, 0, sizeof st);
@@ -412,7 +412,7 @@ void WPQ_FileCopier::RemoveStaleTemps(int dir)
 int WPQ_FileCopier::DeleteFile(int dir, const char* name, const tagWPQ_FILE_EXPECT* expect, int wipe, uint32_t wipeMode,
                                uint32_t* err)
 {
-    if (dir < 0 || !WPQ_SafeDir::IsPlainName(name)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (dir < 0 || !ZRK_SafeDir::IsPlainName(name)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     struct stat st;
     if (fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return FailErrno(err);
     if (!CheckFile(st, expect, err)) return 0;

@@ -3,7 +3,7 @@
 // delete, the per-file work of every file action.
 //
 // Contracts:
-// - Files are named by a directory handle (WPQ_SafeDir descriptor) and a
+// - Files are named by a directory handle (ZRK_SafeDir descriptor) and a
 //   plain name; a source that is a symbolic link is never followed.
 // - A copy writes to a temporary name beside its destination and takes the
 //   final name only once data, verification and metadata are done; on any

@@ -158,7 +158,7 @@ void WPQ_FileOpRun::RemoveEmptyDirs()
     // Children were found after their parents: the reverse order empties
     // the deepest folders first.
     for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) {
-        WPQ_SafeDir parent;
+        ZRK_SafeDir parent;
         const char* name = nullptr;
         uint32_t err = 0;
         size_t slash = it->rfind('/');

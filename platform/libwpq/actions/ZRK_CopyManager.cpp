@@ -5,8 +5,8 @@
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_SafeDir.h"
 #include "ZRK_Time.h"
-#include "base/WPQ_SafeDir.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "run/WPQ_StatusTable.h"
 
@@ -51,7 +51,7 @@ int ZRK_CopyManager::CreateDestDir(const char* root, const char* rel, uint32_t* 
         return 0;
     }
     if (!ZRK_MakeFolders(normal, 0777, err)) return 0;
-    WPQ_SafeDir base, dir;
+    ZRK_SafeDir base, dir;
     if (!base.Open(normal, normal, err)) return 0;
     return rel && rel[0] ? dir.OpenBelow(base, rel, 1, err) : 1;
 }

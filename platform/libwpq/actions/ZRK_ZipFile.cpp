@@ -1,9 +1,9 @@
 #include "actions/ZRK_ZipFile.h"
 #include "ZRK_StdMutex.h"
 
-#include "base/WPQ_Escape.h"
-#include "base/WPQ_SafeDir.h"
 #include "ZRK_Error.h"
+#include "ZRK_SafeDir.h"
+#include "base/WPQ_Escape.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -36,7 +36,7 @@ int IsSafeEntry(const char* name)
     while (start <= text.size()) {
         size_t end = text.find('/', start);
         if (end == std::string::npos) end = text.size();
-        if (!WPQ_SafeDir::IsPlainName(text.substr(start, end - start).c_str())) return 0;
+        if (!ZRK_SafeDir::IsPlainName(text.substr(start, end - start).c_str())) return 0;
         start = end + 1;
     }
     return 1;
@@ -73,7 +73,7 @@ ZRK_ZipFile::~ZRK_ZipFile()
 int ZRK_ZipFile::Create(int dir, const char* name, int replace, uint32_t* err)
 {
     if (m_zip) return ZRK_Fail(err, ZRK_ERR_ALREADY_RUNNING);
-    if (dir < 0 || !WPQ_SafeDir::IsPlainName(name)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
+    if (dir < 0 || !ZRK_SafeDir::IsPlainName(name)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     if (!ZRK_SetPath(m_path, name)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         snprintf(m_tmpName, sizeof m_tmpName, ".vandra-%ld-z%llu.tmp", static_cast<long>(getpid()),
@@ -169,7 +169,7 @@ int ZRK_ZipFile::Close(uint32_t* err)
     int rc = zipClose(AsZip(m_zip), nullptr);
     if (rc != ZIP_OK && ok) ok = ZRK_Fail(err, ZipError(rc));
     m_zip = 0;
-    if (ok && fchmod(m_fd, 0666 & ~WPQ_SafeDir::ProcessUmask()) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (ok && fchmod(m_fd, 0666 & ~ZRK_SafeDir::ProcessUmask()) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (ok && fsync(m_fd) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (ok && (m_replace ? renameat(m_dir, m_tmpName, m_dir, m_path)
                          : renameat2(m_dir, m_tmpName, m_dir, m_path, RENAME_NOREPLACE)) != 0)

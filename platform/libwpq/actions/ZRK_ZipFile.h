@@ -3,7 +3,7 @@
 //
 // Contracts:
 // - Create starts the archive under a temporary name in its folder (a
-//   WPQ_SafeDir descriptor, borrowed); Close finishes it, syncs it and gives
+//   ZRK_SafeDir descriptor, borrowed); Close finishes it, syncs it and gives
 //   it its final name. With replace != 0 a file of that name is replaced (the
 //   user chose it); else Close fails with EEXIST and the file stays.
 //   Until Close succeeds no archive of the final name exists from this run:

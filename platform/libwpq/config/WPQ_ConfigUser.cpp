@@ -216,6 +216,16 @@ int WPQ_ConfigUser::GetAdvancedOptionOrDefault(const char* name) const
     return 0;
 }
 
+WPQ_WalkOptions WPQ_ConfigUser::GetWalkOptions() const
+{
+    WPQ_WalkOptions options;
+    options.scanHidden = GetAdvancedOptionOrDefault("ScanHiddenFiles");
+    options.stayOnFileSystem = GetAdvancedOptionOrDefault("StayOnFileSystem");
+    options.followLinks = GetAdvancedOptionOrDefault("FollowSymbolicLinks");
+    options.hardLinksOnce = GetAdvancedOptionOrDefault("CountHardLinksOnce");
+    return options;
+}
+
 int WPQ_ConfigUser::SetAdvancedOption(const char* name, int value)
 {
     ZRK_Field* field = nullptr;

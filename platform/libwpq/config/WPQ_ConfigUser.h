@@ -21,18 +21,19 @@
 // owns) its product configuration and option object. Not copyable
 // member-wise (lists of owned objects, an event); Clone makes a deep copy.
 // No lock: the owner decides how threads share it.
-#include "modules/ZRK_ClsModuleList.h"
 #include "ZRK_ConfigObj.h"
-#include "config/ZRK_CrashLog.h"
-#include "commands/ZRK_EmailOptions.h"
-#include "jobs/ZRK_InputStats.h"
-#include "config/ZRK_KeyCommand.h"
 #include "ZRK_List.h"
-#include "commands/ZRK_LogOptions.h"
 #include "ZRK_Object.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
+#include "base/WPQ_WalkOptions.h"
+#include "commands/ZRK_EmailOptions.h"
+#include "commands/ZRK_LogOptions.h"
+#include "config/ZRK_CrashLog.h"
+#include "config/ZRK_KeyCommand.h"
 #include "config/ZRK_WpqUserList.h"
+#include "jobs/ZRK_InputStats.h"
+#include "modules/ZRK_ClsModuleList.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <cstdint>
 
@@ -124,6 +125,8 @@ class WPQ_ConfigUser : public ZRK_Object
     // The same, but an option the file does not hold (written before the
     // option existed) has its default: what a run acts on.
     int GetAdvancedOptionOrDefault(const char* name) const;
+    // The walk's settings among them (each with its default when missing).
+    WPQ_WalkOptions GetWalkOptions() const;
     int SetAdvancedOption(const char* name, int value);
     int ToggleAdvancedOption(const char* name);
     const char* GetExifTagDescription(uint32_t tag) const;

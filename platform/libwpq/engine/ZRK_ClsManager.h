@@ -100,14 +100,9 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     {
         return m_processStatus.load() == ZRK_STATUS_RUNNING ? m_lineText.Get() : m_statusText.Get();
     }
-    // The walk's advanced settings (the user configuration's
-    // "ScanHiddenFiles" and "StayOnFileSystem", ZRK_FileScanner::SetWalkOptions);
-    // the next Init takes them.
-    void SetWalkOptions(int scanHidden, int stayOnFileSystem)
-    {
-        m_scanHidden = scanHidden;
-        m_stayOnFileSystem = stayOnFileSystem;
-    }
+    // The walk's advanced settings (from the user configuration, see
+    // WPQ_WalkOptions); the next Init takes them.
+    void SetWalkOptions(const WPQ_WalkOptions& options) { m_walkOptions = options; }
     int UpdateStatusString() override;
     ZRK_ProcessLog* GetProcessLog() override { return &m_processLog; }
     WPQ_Command* GetCommand() override { return &m_command; }
@@ -202,6 +197,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
 
   private:
     struct StreamState;
+    struct Tally;
     void OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count) override;
     void OnScanError(const char* path, uint32_t err, const char* what) override;
     int ConfigureScanner();
@@ -216,6 +212,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     uint32_t DirIdOf(const WPQ_ScanDir& dir) ZRK_REQUIRES(m_reportLock);
     static bool IsWalked(const WPQ_ScanDir& dir);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
+    static void TallyPlacements(const WPQ_ScanEntry* entries, StreamState& state);
     void StreamLoop(ZRK_MemPool2* pool);
     ZRK_MemPool2* NewStreamPool();
     StreamState& ScannerState();
@@ -244,8 +241,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::atomic<uint64_t> m_runNumber{0};
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
-    int m_scanHidden = 1;
-    int m_stayOnFileSystem = 0;
+    WPQ_WalkOptions m_walkOptions;
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     ZRK_StatusText m_statusText; // the final text: the run's thread, the owner before and after it
     ZRK_StatusText m_lineText;   // the progress line: UpdateStatusString's callers

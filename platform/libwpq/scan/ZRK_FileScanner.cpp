@@ -197,6 +197,8 @@ void ZRK_FileScanner::ResetCounters()
     m_errorTasks = 0;
     m_tasksDone = 0;
     m_scanTasks = 0;
+    ZRK_StdLock lock(m_linkLock);
+    m_linkedFiles.clear();
 }
 
 int ZRK_FileScanner::Start(uint32_t* err)
@@ -211,6 +213,9 @@ int ZRK_FileScanner::Start(uint32_t* err)
     }
     ResetCounters();
     m_runStatxMask = kBaseStatxMask | (m_entryFields & (STATX_UID | STATX_NLINK));
+    // Loops are told by device and inode, files met before by their link count too.
+    m_walkStatxMask =
+        m_runStatxMask | (m_walk.followLinks ? STATX_INO : 0) | (m_walk.hardLinksOnce ? STATX_INO | STATX_NLINK : 0);
     m_rootDevices.assign(m_tasks.size(), 0);
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
@@ -528,13 +533,14 @@ int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint64_
             pos += de->d_reclen;
             const char* name = de->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            if (name[0] == '.' && !m_scanHidden) continue;
+            if (name[0] == '.' && !m_walk.scanHidden) continue;
             unsigned char type = de->d_type;
             if (type == DT_UNKNOWN) {
                 struct stat st;
                 if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0)
-                    type = S_ISDIR(st.st_mode) ? DT_DIR : DT_REG;
+                    type = S_ISDIR(st.st_mode) ? DT_DIR : (S_ISLNK(st.st_mode) ? DT_LNK : DT_REG);
             }
+            if (type == DT_LNK && m_walk.followLinks && IsLinkToFolder(fd, name)) type = DT_DIR;
             if (type == DT_DIR && IsExcluded(task.path, name)) {
                 m_excludedDirs.fetch_add(1);
                 continue;
@@ -588,7 +594,8 @@ inline void ZRK_FileScanner::DirectoryDone(Worker& w)
 // task, in name order; a path that would not fit is an error of the walk.
 void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>& names,
                                    const std::vector<uint32_t>& offsets,
-                                   const std::shared_ptr<const NetFolder>& netParent)
+                                   const std::shared_ptr<const NetFolder>& netParent,
+                                   const std::shared_ptr<const LocalFolder>& localParent)
 {
     ZRK_FileScanTask* input = m_tasks[task.input].get();
     uint32_t subDirs = uint32_t(offsets.size());
@@ -608,7 +615,7 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
                 ReportError(full.c_str(), ZRK_ERR_PATH_TOO_LONG, "path too long");
                 continue;
             }
-            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input, netParent});
+            auto sub = std::make_unique<DirTask>(DirTask{std::string(), task.input, netParent, localParent});
             ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
             made.push_back(std::move(sub));
         }
@@ -629,6 +636,34 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
 
 // Whether the folder of task lies on its input's file system; the input's
 // root folder records it.
+// Whether name in the open folder fd is a symbolic link whose target is a
+// folder (a broken link or a loop of links is not).
+bool ZRK_FileScanner::IsLinkToFolder(int fd, const char* name) const
+{
+    struct stat target;
+    return fstatat(fd, name, &target, AT_NO_AUTOMOUNT) == 0 && S_ISDIR(target.st_mode);
+}
+
+// Whether the folder of task (its own record self) is one of its ancestors,
+// reached again through a followed link.
+bool ZRK_FileScanner::ReachedAgain(const DirTask& task, const struct statx& self)
+{
+    const uint64_t device = (uint64_t(self.stx_dev_major) << 32) | self.stx_dev_minor;
+    for (const LocalFolder* above = task.localParent.get(); above; above = above->parent.get())
+        if (above->device == device && above->inode == self.stx_ino) return true;
+    return false;
+}
+
+// Whether a file with several links (record sx) was handed on before in this
+// walk under another name; the first call for a file records it.
+bool ZRK_FileScanner::CountedBefore(const struct statx& sx)
+{
+    if (sx.stx_nlink < 2 || !(sx.stx_mask & STATX_INO)) return false;
+    const uint64_t device = (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    ZRK_StdLock lock(m_linkLock);
+    return !m_linkedFiles.emplace(device, sx.stx_ino).second;
+}
+
 bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self)
 {
     const uint64_t device = (uint64_t(self.stx_dev_major) << 32) | self.stx_dev_minor;
@@ -645,7 +680,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     ZRK_FileScanTask* input = m_tasks[task.input].get();
     bool isRoot = task.path == input->GetPath();
     m_totalDirs.fetch_add(isRoot ? 1 : 0);
-    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot ? 0 : O_NOFOLLOW);
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot || m_walk.followLinks ? 0 : O_NOFOLLOW);
     ZRK_Fd dirFd(open(path, flags));
     const int fd = dirFd.Get();
     if (fd < 0) {
@@ -654,11 +689,24 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     }
     // The directory's own record first: its size sizes the read of its names.
     struct statx self;
-    bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_runStatxMask, &self) == 0;
-    if (m_stayOnFileSystem && selfKnown && !OnInputFileSystem(task, isRoot, self)) {
+    bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_walkStatxMask, &self) == 0;
+    if (m_walk.stayOnFileSystem && selfKnown && !OnInputFileSystem(task, isRoot, self)) {
         m_excludedDirs.fetch_add(1);
         m_totalDirs.fetch_sub(1); // counted when its parent queued it
         return;
+    }
+    // Following links, the folders above this one are remembered so that a
+    // link back to one of them is not walked again (and again).
+    std::shared_ptr<const LocalFolder> folder;
+    if (m_walk.followLinks && selfKnown) {
+        if (ReachedAgain(task, self)) {
+            m_processedDirs.fetch_add(1);
+            input->AddError();
+            ReportError(path, ZRK_ErrorFromErrno(ELOOP), "symbolic link loop (folder reached again)");
+            return;
+        }
+        const uint64_t device = (uint64_t(self.stx_dev_major) << 32) | self.stx_dev_minor;
+        folder = std::make_shared<const LocalFolder>(LocalFolder{device, self.stx_ino, task.localParent});
     }
     uint32_t subDirs = 0;
     if (!ReadEntries(w, fd, task, selfKnown ? self.stx_size : 0, &subDirs)) {
@@ -669,7 +717,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
 
     // Sub-directories are queued first so that idle workers can take them
     // while this one examines the files.
-    QueueSubDirs(task, w.names, w.subDirOffsets);
+    QueueSubDirs(task, w.names, w.subDirOffsets, nullptr, folder);
 
     w.entries.clear();
     w.entries.reserve(w.fileOffsets.size());
@@ -679,7 +727,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         if (m_stop.load()) break;
         const char* name = &w.names[off];
         struct statx sx;
-        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
+        if (statx(fd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_walkStatxMask, &sx) != 0) {
             uint32_t err = ZRK_ErrorFromErrno();
             if (err == ENOENT) continue; // removed since the names were read: not an error of the walk
             ZRK_JoinPath(&w.scratch, task.path, std::string_view(name, strlen(name)));
@@ -687,6 +735,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
             continue;
         }
         if (S_ISDIR(sx.stx_mode)) continue; // became a directory since the names were read
+        if (m_walk.hardLinksOnce && CountedBefore(sx)) continue; // another name of a file handed on
         if (S_ISLNK(sx.stx_mode)) {
             struct stat target;
             if (fstatat(fd, name, &target, 0) != 0 && errno == ELOOP) {

@@ -13,8 +13,9 @@
 // apart without a stat), examines the other entries with statx relative to the
 // open directory (never following a link, never triggering an automount),
 // hands the batch to the sink and closes the directory before its
-// sub-directories are taken up. Links are entries, never descended; a link
-// whose target is a loop of links is reported. Unreadable directories and
+// sub-directories are taken up. Links are entries, not descended unless the
+// walk follows links to folders (WPQ_WalkOptions); a link whose target is a
+// loop of links is reported. Unreadable directories and
 // entries are reported to the sink and counted, never fatal.
 //
 // Workers: the scanner count given, or, with 0 (automatic), one per core to
@@ -27,21 +28,23 @@
 // Threads: configure, then Start from one owning thread; Pause, Continue, Stop
 // and the counters may be called from any thread while it runs. The sink and
 // the task callback are called on the worker threads. Not copyable.
-#include "scan/WPQ_ScanEntry.h"
-#include "ZRK_StdMutex.h"
-#include "commands/ZRK_ExcludeDirs.h"
 #include "ZRK_FastDataQueue.h"
-#include "run/WPQ_Pacer.h"
-#include "scan/ZRK_FileScanTask.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_ProcessStatus.h"
+#include "ZRK_StdMutex.h"
+#include "base/WPQ_WalkOptions.h"
+#include "commands/ZRK_ExcludeDirs.h"
+#include "run/WPQ_Pacer.h"
+#include "scan/WPQ_ScanEntry.h"
+#include "scan/ZRK_FileScanTask.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -90,15 +93,8 @@ class ZRK_FileScanner : public ZRK_Object
     // entries' and directories' owners) and STATX_NLINK (their link counts);
     // both by default. Those left out read 0. Set before Start.
     void SetEntryFields(uint32_t statxFields) { m_entryFields = statxFields; }
-    // The walk's advanced settings, read by the next Start: with scanHidden 0
-    // names that begin with a dot (files and folders) are left out; with
-    // stayOnFileSystem 1 a folder on another file system than its input's
-    // (a mount point below it) is not entered and counts as excluded.
-    void SetWalkOptions(int scanHidden, int stayOnFileSystem)
-    {
-        m_scanHidden = scanHidden;
-        m_stayOnFileSystem = stayOnFileSystem;
-    }
+    // The walk's advanced settings (see WPQ_WalkOptions), read by the next Start.
+    void SetWalkOptions(const WPQ_WalkOptions& options) { m_walk = options; }
     // 0: automatic (see above); more than kMaxThreads becomes kMaxThreads.
     void SetDirScanThreads(uint32_t count);
     uint32_t GetDirScanThreads() const { return m_threadCount; }
@@ -218,17 +214,26 @@ class ZRK_FileScanner : public ZRK_Object
         uint64_t signature;
         std::shared_ptr<const NetFolder> parent;
     };
+    // A local folder being walked while links are followed: its identity and
+    // its parent's, so that a folder reached again through a link is seen.
+    struct LocalFolder {
+        uint64_t device;
+        uint64_t inode;
+        std::shared_ptr<const LocalFolder> parent;
+    };
     struct DirTask {
         std::string path;
         uint32_t input;
-        std::shared_ptr<const NetFolder> netParent = nullptr; // share walks only
+        std::shared_ptr<const NetFolder> netParent = nullptr;     // share walks only
+        std::shared_ptr<const LocalFolder> localParent = nullptr; // links followed only
     };
     struct Worker; // per-thread buffers
 
     void WorkerLoop(uint32_t id);
     void PilotLoop();
     void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets,
-                      const std::shared_ptr<const NetFolder>& netParent = nullptr);
+                      const std::shared_ptr<const NetFolder>& netParent = nullptr,
+                      const std::shared_ptr<const LocalFolder>& localParent = nullptr);
     void DirectoryFailed(const DirTask& task, uint32_t err, const char* what);
     void PaceFile(Worker& w);
     void DirectoryDone(Worker& w);
@@ -238,6 +243,9 @@ class ZRK_FileScanner : public ZRK_Object
     void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
     bool OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self);
+    bool ReachedAgain(const DirTask& task, const struct statx& self);
+    bool CountedBefore(const struct statx& sx);
+    bool IsLinkToFolder(int fd, const char* name) const;
     int ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
     void ScanInput(Worker& w, uint32_t index);
@@ -254,7 +262,8 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_fileDelay = 0;
     uint32_t m_blockDelay = 0;
     uint32_t m_entryFields = STATX_UID | STATX_NLINK;
-    uint32_t m_runStatxMask = 0;        // what the running walk asks statx for
+    uint32_t m_runStatxMask = 0;  // the fields the running walk hands to the sink
+    uint32_t m_walkStatxMask = 0; // what it asks statx for (more for its own settings)
     // The delays of the running walk: Start takes them from the command (or
     // the ones set here), SetRunDelays changes them while it runs.
     std::atomic<uint32_t> m_runFileDelay{0};
@@ -304,12 +313,15 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_maxPendingSubTasks = 0;
     uint32_t m_dirScanMode = 0;
     uint32_t m_parseDirFlags = 0;
-    int m_scanHidden = 1;
-    int m_stayOnFileSystem = 0;
+    WPQ_WalkOptions m_walk;
     // The device of each input's root folder (stayOnFileSystem): written by
     // the worker that reads the root before it queues the sub-folders, read
     // by the workers that take them from the queue (its lock orders both).
     std::vector<uint64_t> m_rootDevices;
+    // The device and inode of every file with several links handed on so
+    // far (hardLinksOnce); any worker adds to it.
+    ZRK_StdMutex m_linkLock;
+    std::set<std::pair<uint64_t, uint64_t>> m_linkedFiles ZRK_GUARDED_BY(m_linkLock);
     int m_submitDirs = 0;
     int m_submitDirsComp = 0;
     int m_updateSizeOnDisk = 0;

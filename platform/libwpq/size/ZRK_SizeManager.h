@@ -115,6 +115,9 @@ class ZRK_SizeManager : public WPQ_ProcManager, public ZRK_ThreadObj
         m_fileCallback = callback;
         m_callbackContext = context;
     }
+    // The walk's advanced settings (from the user configuration, see
+    // WPQ_WalkOptions); only while no analysis runs, the next one takes them.
+    void SetWalkOptions(const WPQ_WalkOptions& options) { m_scanner.SetWalkOptions(options); }
 
     uint32_t ThreadFunc() override;
 

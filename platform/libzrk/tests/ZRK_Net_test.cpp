@@ -279,7 +279,7 @@ TEST(NetTransport, BadFramesCloseOnlyTheirOwnConnection)
     };
     for (const Case& c : cases) {
         int before = server.disconnects.load();
-        std::unique_ptr<ZRK_NetLink> link(ZRK_NetLink::Connect("127.0.0.1", server.GetPort(), 5000, 5000, &err));
+        std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::Connect("127.0.0.1", server.GetPort(), 5000, 5000, &err);
         ASSERT_TRUE(link) << c.what;
         if (c.hello) {
             std::string hello(20, '\0');
@@ -485,6 +485,9 @@ TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
     WriteFile(outside + "/secret", "secret");
     ASSERT_EQ(symlink((outside + "/secret").c_str(), (folder + "/link").c_str()), 0);
     ASSERT_EQ(symlink(outside.c_str(), (folder + "/dirlink").c_str()), 0);
+    // A link that leads inside today is refused too: it could lead elsewhere
+    // by the time the file is opened.
+    ASSERT_EQ(symlink((folder + "/sub").c_str(), (folder + "/inlink").c_str()), 0);
 
     ZRK_NetServerOptions options;
     options.fileFolder = folder.c_str();
@@ -504,6 +507,8 @@ TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
         {outside + "/secret", false},
         {folder + "/link", false},
         {folder + "/dirlink/secret", false},
+        {folder + "/inlink/r2.qzr", false},
+        {folder + "/sub/../r1.qzr", false},
         {folder + "/missing", false},
         {folder, false},
         {"relative/r1.qzr", false},
@@ -528,10 +533,15 @@ TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
         int replace;
         bool ok;
     } ups[] = {
-        {folder + "/new.qzr", 0, true},          {folder + "/r1.qzr", 0, false}, // kept: not to be replaced
-        {folder + "/sub/r2.qzr", 1, true},       {folder + "/../private/planted", 1, false},
-        {folder + "/dirlink/planted", 1, false}, {folder + "/link", 1, false},
+        {folder + "/new.qzr", 0, true},
+        {folder + "/r1.qzr", 0, false}, // kept: not to be replaced
+        {folder + "/sub/r2.qzr", 1, true},
+        {folder + "/../private/planted", 1, false},
+        {folder + "/dirlink/planted", 1, false},
+        {folder + "/link", 1, false},
         {folder + "/nofolder/x", 1, false},
+        {folder + "/inlink/planted", 1, false},
+        {folder + "/sub", 1, false}, // a folder is not replaced
     };
     for (const Up& u : ups) {
         err = 0;
@@ -544,6 +554,7 @@ TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
     EXPECT_EQ(ReadFile(folder + "/r1.qzr"), "report one");
     EXPECT_EQ(ReadFile(outside + "/secret"), "secret");
     EXPECT_EQ(ReadFile(outside + "/planted"), "<missing>");
+    EXPECT_EQ(ReadFile(folder + "/sub/planted"), "<missing>");
     EXPECT_EQ(system(("ls -a '" + folder + "' | grep -q part").c_str()) != 0, true) << "no temporary file is left";
 
     // A server that names no folder serves no file at all.

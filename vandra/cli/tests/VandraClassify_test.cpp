@@ -483,6 +483,7 @@ TEST_F(VandraClassify, FilesCountEveryEntryButFoldersAsTheReadmeSays)
     std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/README.md");
     EXPECT_NE(readme.find("counts every entry\n  that is not a directory: regular files, symbolic links"),
               std::string::npos);
+    EXPECT_NE(readme.find("hard links counts once, under the first of its names"), std::string::npos);
     std::string tree = m_root + "/kinds";
     VandraWrite(tree + "/a", "hello\n");
     VandraWrite(tree + "/sub/b", "world\n");
@@ -496,9 +497,9 @@ TEST_F(VandraClassify, FilesCountEveryEntryButFoldersAsTheReadmeSays)
     ASSERT_EQ(status, 0);
     VandraResult r = RunVandra({"-classify", "-dir", tree, "-no_results"}, m_home);
     EXPECT_EQ(r.code, 0) << r.out;
-    // a, b, the second name of a, the link, the FIFO and the socket; 6 + 6 +
-    // 6 bytes of data (a twice) and the link's one-byte target.
-    EXPECT_NE(r.out.find("TotalFiles                  : 6\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("TotalSpace                  : 19\n"), std::string::npos) << r.out;
+    // a (under one of its two names), b, the link, the FIFO and the socket;
+    // 6 + 6 bytes of data and the link's one-byte target.
+    EXPECT_NE(r.out.find("TotalFiles                  : 5\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TotalSpace                  : 13\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TotalDirs                   : 2\n"), std::string::npos) << r.out;
 }

@@ -263,7 +263,7 @@ class Harness
         m_server = new ZRK_VandraServer(m_factory, 0, &err, &options);
         if (!ZRK_IsCreated(m_server)) abort();
         m_factory->SetControlServer(m_server);
-        m_connection = new ZRK_NetServerAgent(m_server, new ZRK_NetTransport());
+        m_connection = new ZRK_NetServerAgent(m_server, std::make_unique<ZRK_NetTransport>());
         m_connection->SetId(1);
         if (!m_factory->CreateAgent(m_connection)) abort();
         LogIn();

@@ -208,6 +208,9 @@ TEST(TaskManager, RunLimitPendingAndEmptyRuns)
 // A command that removes itself when it finishes, and the 33rd command while 32 wait.
 TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
 {
+    // The gate outlives the server: the manager's thread calls its hook until
+    // the server ends.
+    CommandGate gate;
     ServerCore core;
     MakeTree(core.Path("small"), 5);
     uint32_t id = core.Add("once", core.Path("small"));
@@ -215,7 +218,6 @@ TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
         ZRK_MutexLock config(core.ConfigLock());
         core.Command(id)->SetDeleteCommandAfterFinish(1);
     }
-    CommandGate gate;
     core.Tasks()->SetCommandHook(gate.Hook());
     ASSERT_TRUE(core.Start());
     uint32_t task = core.Start(id);
@@ -243,10 +245,12 @@ TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
 // manager writes nothing into the output it was given.
 TEST(TaskManager, LateReplyIsDroppedNotHandedToTheNextCommand)
 {
+    // The gate outlives the server: the manager's thread calls its hook until
+    // the server ends.
+    CommandGate gate;
     ServerCore core;
     MakeTree(core.Path("small"), 5);
     uint32_t id = core.Add("small", core.Path("small"));
-    CommandGate gate;
     core.Tasks()->SetCommandHook(gate.Hook());
     ASSERT_TRUE(core.Start());
     uint32_t task = core.Start(id);

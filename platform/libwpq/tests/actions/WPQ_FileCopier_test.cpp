@@ -67,12 +67,12 @@ TEST(WPQ_FileCopier, CopyFlagsCarryTheirMetadata)
     const std::string srcAcl = AclText(src);
     ASSERT_NE(srcAcl.find("1234"), std::string::npos);
 
-    WPQ_SafeDir srcDir = OpenDir(root);
+    ZRK_SafeDir srcDir = OpenDir(root);
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.label);
         std::string out = root + "/out-" + c.label;
         ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
-        WPQ_SafeDir dst = OpenDir(out);
+        ZRK_SafeDir dst = OpenDir(out);
         WPQ_FileCopier copier(c.flags, WPQ_OVERWRITE_NEVER, 1 << 20);
         uint64_t bytes = 0;
         uint32_t notes = 0, err = 0;
@@ -90,7 +90,7 @@ TEST(WPQ_FileCopier, CopyFlagsCarryTheirMetadata)
         if (c.mode)
             EXPECT_EQ(st.st_mode & 07777, 0640u);
         else
-            EXPECT_EQ(st.st_mode & 07777, 0640u & ~WPQ_SafeDir::ProcessUmask());
+            EXPECT_EQ(st.st_mode & 07777, 0640u & ~ZRK_SafeDir::ProcessUmask());
         EXPECT_EQ(st.st_uid == kNobody, c.owner);
         EXPECT_EQ(st.st_mtim.tv_sec == 1000000000 && st.st_mtim.tv_nsec == 123456700, c.times);
         EXPECT_EQ(AclText(out + "/copy.bin").find("1234") != std::string::npos, c.acl);
@@ -104,7 +104,7 @@ TEST(WPQ_FileCopier, SetIdBitsNeedTheOwner)
     WPQ_TestWriteFile(root + "/prog", "#!/bin/true\n");
     ASSERT_EQ(chown((root + "/prog").c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(chmod((root + "/prog").c_str(), 04755), 0);
-    WPQ_SafeDir dir = OpenDir(root);
+    ZRK_SafeDir dir = OpenDir(root);
     uint32_t err = 0;
     WPQ_FileCopier modeOnly(ZRK_COPY_ATTRIBUTES, WPQ_OVERWRITE_NEVER);
     ASSERT_EQ(modeOnly.CopyFile(dir.GetFd(), "prog", nullptr, dir.GetFd(), "a", nullptr, nullptr, nullptr, &err), 1);
@@ -121,8 +121,8 @@ TEST(WPQ_FileCopier, FailedCopiesLeaveNoPartialFile)
     WPQ_TestWriteFile(root + "/src", std::string(5 << 20, 'x'));
     ASSERT_EQ(mkdir((root + "/out").c_str(), 0777), 0);
     ASSERT_EQ(chmod((root + "/out").c_str(), 0777), 0);
-    WPQ_SafeDir srcDir = OpenDir(root);
-    WPQ_SafeDir out = OpenDir(root + "/out");
+    ZRK_SafeDir srcDir = OpenDir(root);
+    ZRK_SafeDir out = OpenDir(root + "/out");
     uint32_t err = 0;
 
     // Stopped half-way.
@@ -175,14 +175,14 @@ TEST(WPQ_FileCopier, OverwriteModes)
     std::string root = WPQ_TestScratchDir();
     WPQ_TestWriteFile(root + "/a.txt", "new");
     SetTimes(root + "/a.txt", 2000000000, 0);
-    WPQ_SafeDir srcDir = OpenDir(root);
+    ZRK_SafeDir srcDir = OpenDir(root);
     int n = 0;
     for (const Case& c : cases) {
         std::string out = root + "/o" + std::to_string(n++);
         ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
         WPQ_TestWriteFile(out + "/a.txt", "old");
         SetTimes(out + "/a.txt", c.existingTime, 0);
-        WPQ_SafeDir dst = OpenDir(out);
+        ZRK_SafeDir dst = OpenDir(out);
         WPQ_FileCopier copier(0, c.mode);
         char finalName[WPQ_MAX_NAME];
         uint32_t err = 0;
@@ -207,8 +207,8 @@ TEST(WPQ_FileCopier, MoveChecksTheSourceFirst)
     tagWPQ_FILE_EXPECT a = ExpectOf(root + "/a");
     tagWPQ_FILE_EXPECT b = ExpectOf(root + "/b");
     WPQ_TestWriteFile(root + "/b", "beta changed after the scan");
-    WPQ_SafeDir srcDir = OpenDir(root);
-    WPQ_SafeDir out = OpenDir(root + "/out");
+    ZRK_SafeDir srcDir = OpenDir(root);
+    ZRK_SafeDir out = OpenDir(root + "/out");
     WPQ_FileCopier copier(0, WPQ_OVERWRITE_NEVER);
     uint32_t err = 0;
     ASSERT_EQ(copier.MoveFile(srcDir.GetFd(), "a", &a, out.GetFd(), "a", nullptr, nullptr, nullptr, &err), 1);
@@ -222,7 +222,7 @@ TEST(WPQ_FileCopier, MoveChecksTheSourceFirst)
     // Across file systems (the scratch tree and /dev/shm): times and mode kept.
     std::string shm = "/dev/shm/vandra-move-" + std::to_string(getpid());
     ASSERT_EQ(mkdir(shm.c_str(), 0755), 0);
-    WPQ_SafeDir far = OpenDir(shm);
+    ZRK_SafeDir far = OpenDir(shm);
     ASSERT_EQ(chmod((root + "/out/a").c_str(), 0604), 0);
     tagWPQ_FILE_EXPECT moved = ExpectOf(root + "/out/a");
     ASSERT_EQ(copier.MoveFile(out.GetFd(), "a", &moved, far.GetFd(), "a", nullptr, nullptr, nullptr, &err), 1) << err;
@@ -239,8 +239,8 @@ TEST(WPQ_FileCopier, LinksAndDeletes)
     std::string root = WPQ_TestScratchDir();
     ASSERT_EQ(mkdir((root + "/out").c_str(), 0755), 0);
     WPQ_TestWriteFile(root + "/target", "data");
-    WPQ_SafeDir dir = OpenDir(root);
-    WPQ_SafeDir out = OpenDir(root + "/out");
+    ZRK_SafeDir dir = OpenDir(root);
+    ZRK_SafeDir out = OpenDir(root + "/out");
     WPQ_FileCopier copier(0, WPQ_OVERWRITE_NEVER);
     uint32_t err = 0;
     ASSERT_EQ(copier.LinkFile((root + "/target").c_str(), out.GetFd(), "target", nullptr, &err), 1);
@@ -270,14 +270,14 @@ TEST(WPQ_FileCopier, LinksAndDeletes)
 }
 
 // Links planted in the output folder or a source tree are never followed.
-TEST(WPQ_SafeDir, NeverPassesThroughLinks)
+TEST(ZRK_SafeDir, NeverPassesThroughLinks)
 {
     std::string root = WPQ_TestScratchDir();
     ASSERT_EQ(mkdir((root + "/out").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((root + "/elsewhere").c_str(), 0755), 0);
     ASSERT_EQ(symlink((root + "/elsewhere").c_str(), (root + "/out/Group").c_str()), 0);
-    WPQ_SafeDir out = OpenDir(root + "/out");
-    WPQ_SafeDir cls;
+    ZRK_SafeDir out = OpenDir(root + "/out");
+    ZRK_SafeDir cls;
     uint32_t err = 0;
     EXPECT_EQ(cls.OpenBelow(out, "Group/Class", 1, &err), 0);
     EXPECT_EQ(err, uint32_t(ZRK_ERR_UNSAFE_PATH));
@@ -293,7 +293,7 @@ TEST(WPQ_SafeDir, NeverPassesThroughLinks)
     ASSERT_EQ(mkdir((root + "/tree").c_str(), 0755), 0);
     ASSERT_EQ(symlink((root + "/elsewhere").c_str(), (root + "/tree/sub").c_str()), 0);
     ASSERT_EQ(symlink((root + "/tree").c_str(), (root + "/treelink").c_str()), 0);
-    WPQ_SafeDir src;
+    ZRK_SafeDir src;
     EXPECT_EQ(src.Open((root + "/treelink/sub").c_str(), (root + "/treelink").c_str(), &err), 0);
     EXPECT_EQ(err, uint32_t(ZRK_ERR_UNSAFE_PATH));
     EXPECT_EQ(src.Open((root + "/treelink").c_str(), (root + "/treelink").c_str(), &err), 1);
@@ -302,7 +302,7 @@ TEST(WPQ_SafeDir, NeverPassesThroughLinks)
     // Hostile names are plain bytes.
     const char* names[] = {"new\nline", "$(touch pwned)", "a \"quoted\" 'name'", "semi;colon|pipe&", "-rf", "\xff\xfe"};
     WPQ_FileCopier copier(0, WPQ_OVERWRITE_NEVER);
-    WPQ_SafeDir tree = OpenDir(root + "/tree");
+    ZRK_SafeDir tree = OpenDir(root + "/tree");
     ASSERT_EQ(cls.OpenBelow(out, "Safe/Class", 1, &err), 1);
     for (const char* name : names) {
         WPQ_TestWriteFile(root + "/tree/" + name, name);

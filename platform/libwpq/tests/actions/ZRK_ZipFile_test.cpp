@@ -46,7 +46,7 @@ TEST(ZRK_ZipFile, ArchiveAcceptedByUnzip)
     WPQ_TestWriteFile(root + "/big", big);
     WPQ_TestWriteFile(root + "/odd", "odd");
     WPQ_TestWriteFile(root + "/empty", "");
-    WPQ_SafeDir dir = OpenDir(root);
+    ZRK_SafeDir dir = OpenDir(root);
     ZRK_ZipFile zip;
     uint32_t err = 0;
     ASSERT_EQ(zip.Create(dir.GetFd(), "files.zip", 1, &err), 1) << err;
@@ -89,7 +89,7 @@ TEST(ZRK_ZipFile, AbortedArchiveLeavesNothing)
 {
     std::string root = WPQ_TestScratchDir();
     WPQ_TestWriteFile(root + "/a", std::string(1 << 20, 'a'));
-    WPQ_SafeDir dir = OpenDir(root);
+    ZRK_SafeDir dir = OpenDir(root);
     uint32_t err = 0;
     {
         ZRK_ZipFile zip;

@@ -479,3 +479,28 @@ TEST(ProductConfig, DefaultsSaveLoadAndDamage)
     EXPECT_EQ(reloaded.LoadConfig(&err), 0);
     EXPECT_EQ(reloaded.GetControlPort(), 7001); // unchanged on failure
 }
+
+// The walk's settings as a run reads them: each one's default where the file
+// lacks it, else what the file says.
+TEST(ClsConfigUser, WalkOptionsFromTheAdvancedSettings)
+{
+    WPQ_Config config;
+    ZRK_ClsConfigUser bare(&config, nullptr); // no option stored at all
+    WPQ_WalkOptions missing = bare.GetWalkOptions();
+    EXPECT_EQ(missing.scanHidden, 1);
+    EXPECT_EQ(missing.stayOnFileSystem, 0);
+    EXPECT_EQ(missing.followLinks, 0);
+    EXPECT_EQ(missing.hardLinksOnce, 1);
+
+    ZRK_ClsConfigUser user(&config, nullptr);
+    ASSERT_EQ(user.InitDefConfig(&config), 1);
+    ASSERT_TRUE(user.SetAdvancedOption("ScanHiddenFiles", 0));
+    ASSERT_TRUE(user.SetAdvancedOption("StayOnFileSystem", 1));
+    ASSERT_TRUE(user.SetAdvancedOption("FollowSymbolicLinks", 1));
+    ASSERT_TRUE(user.SetAdvancedOption("CountHardLinksOnce", 0));
+    WPQ_WalkOptions set = user.GetWalkOptions();
+    EXPECT_EQ(set.scanHidden, 0);
+    EXPECT_EQ(set.stayOnFileSystem, 1);
+    EXPECT_EQ(set.followLinks, 1);
+    EXPECT_EQ(set.hardLinksOnce, 0);
+}

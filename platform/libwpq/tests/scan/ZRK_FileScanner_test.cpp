@@ -59,6 +59,9 @@ TEST(ZRK_FileScanner, OwnersAndLinkCountsOnlyWhenAskedFor)
         ZRK_FileScanner scanner;
         scanner.SetSink(&sink);
         scanner.SetEntryFields(fields);
+        WPQ_WalkOptions everyName;
+        everyName.hardLinksOnce = 0; // both names of the file
+        scanner.SetWalkOptions(everyName);
         ASSERT_TRUE(scanner.AddInput(dir.c_str()));
         uint32_t err = 0;
         ASSERT_TRUE(scanner.Run(&err));
@@ -98,19 +101,43 @@ TEST(ZRK_FileScanner, DirectoryLargerThanOneReadIsReadWhole)
 namespace
 {
 
-// The names one walk of root yields with the given advanced settings.
-std::map<std::string, WPQ_ScanEntry> Walk(const std::string& root, int scanHidden, int stayOnFileSystem,
-                                          uint32_t* excludedDirs = nullptr)
+// What one walk of root yields with the given advanced settings.
+struct WalkResult {
+    std::map<std::string, WPQ_ScanEntry> seen;
+    int errors = 0;
+    uint32_t excludedDirs = 0;
+    uint32_t totalFiles = 0;
+    uint64_t totalSpace = 0;
+};
+
+WalkResult WalkWith(const std::string& root, const WPQ_WalkOptions& options)
 {
     RecordingSink sink;
     ZRK_FileScanner scanner;
     scanner.SetSink(&sink);
-    scanner.SetWalkOptions(scanHidden, stayOnFileSystem);
+    scanner.SetDirScanThreads(3);
+    scanner.SetWalkOptions(options);
     EXPECT_TRUE(scanner.AddInput(root.c_str()));
     uint32_t err = 0;
     EXPECT_TRUE(scanner.Run(&err)) << err;
-    if (excludedDirs) *excludedDirs = scanner.GetExcludedDirs();
-    return sink.seen;
+    WalkResult r;
+    r.seen = sink.seen;
+    r.errors = sink.errors;
+    r.excludedDirs = scanner.GetExcludedDirs();
+    r.totalFiles = scanner.GetTotalFiles();
+    r.totalSpace = scanner.GetTotalSpace();
+    return r;
+}
+
+std::map<std::string, WPQ_ScanEntry> Walk(const std::string& root, int scanHidden, int stayOnFileSystem,
+                                          uint32_t* excludedDirs = nullptr)
+{
+    WPQ_WalkOptions options;
+    options.scanHidden = scanHidden;
+    options.stayOnFileSystem = stayOnFileSystem;
+    WalkResult r = WalkWith(root, options);
+    if (excludedDirs) *excludedDirs = r.excludedDirs;
+    return r.seen;
 }
 
 } // namespace
@@ -151,5 +178,64 @@ TEST(ZRK_FileScanner, AMountBelowTheInputOnlyWhenAllowed)
     EXPECT_FALSE(stayed.count("there"));
     EXPECT_EQ(excluded, 1u);
     EXPECT_EQ(system(("umount '" + dir + "/mnt'").c_str()), 0);
+    std::filesystem::remove_all(dir);
+}
+
+// A file with three names (two folders) is one file of the walk unless every
+// name is asked for; a file with one name is not affected.
+TEST(ZRK_FileScanner, HardLinksCountOnceWhenAskedFor)
+{
+    std::string dir = Scratch("scan-hardlinks");
+    std::filesystem::create_directories(dir + "/sub");
+    std::ofstream(dir + "/a") << "12345";
+    std::ofstream(dir + "/single") << "1";
+    ASSERT_EQ(link((dir + "/a").c_str(), (dir + "/b").c_str()), 0);
+    ASSERT_EQ(link((dir + "/a").c_str(), (dir + "/sub/c").c_str()), 0);
+    struct Case {
+        int once;
+        uint32_t files;
+        uint64_t space;
+    };
+    for (const Case& c : {Case{1, 2, 6}, Case{0, 4, 16}}) {
+        WPQ_WalkOptions options;
+        options.hardLinksOnce = c.once;
+        WalkResult r = WalkWith(dir, options);
+        EXPECT_EQ(r.seen.size(), size_t(c.files)) << c.once;
+        EXPECT_EQ(r.totalFiles, c.files) << c.once;
+        EXPECT_EQ(r.totalSpace, c.space) << c.once;
+        EXPECT_TRUE(r.seen.count("single")) << c.once;
+        EXPECT_EQ(r.errors, 0) << c.once;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// Links to folders are entries unless the walk follows them; followed, a
+// folder outside the input is walked under the link's name, and links back to
+// an ancestor (the input itself, a parent) are reported once each, not walked
+// round and round.
+TEST(ZRK_FileScanner, LinksToFoldersFollowedWithLoopsStopped)
+{
+    std::string dir = Scratch("scan-links");
+    std::string root = dir + "/root", outside = dir + "/outside";
+    std::filesystem::create_directories(root + "/a");
+    std::filesystem::create_directories(outside);
+    std::ofstream(root + "/a/inside") << "x";
+    std::ofstream(outside + "/beyond") << "yy";
+    ASSERT_EQ(symlink("..", (root + "/a/back").c_str()), 0);
+    ASSERT_EQ(symlink(".", (root + "/self").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (root + "/ext").c_str()), 0);
+    ASSERT_EQ(symlink("missing", (root + "/broken").c_str()), 0);
+
+    WPQ_WalkOptions options;
+    WalkResult asEntries = WalkWith(root, options);
+    EXPECT_EQ(asEntries.seen.size(), 5u); // inside, and the four links
+    EXPECT_FALSE(asEntries.seen.count("beyond"));
+    EXPECT_EQ(asEntries.errors, 0);
+
+    options.followLinks = 1;
+    WalkResult followed = WalkWith(root, options);
+    EXPECT_EQ(followed.seen.size(), 3u); // inside, beyond, and the broken link as itself
+    EXPECT_TRUE(followed.seen.count("inside") && followed.seen.count("beyond") && followed.seen.count("broken"));
+    EXPECT_EQ(followed.errors, 2) << "back and self lead to folders above them";
     std::filesystem::remove_all(dir);
 }

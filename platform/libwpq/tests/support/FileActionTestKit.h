@@ -1,9 +1,9 @@
 #pragma once
 // Test support for file actions: scratch trees, file contents and metadata.
-#include "actions/WPQ_FileCopier.h"
-#include "base/WPQ_SafeDir.h"
 #include "WPQ_TestPaths.h"
+#include "ZRK_SafeDir.h"
 #include "ZRK_Time.h"
+#include "actions/WPQ_FileCopier.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +49,9 @@ inline std::set<std::string> List(const std::string& dir)
     return names;
 }
 
-inline WPQ_SafeDir OpenDir(const std::string& path)
+inline ZRK_SafeDir OpenDir(const std::string& path)
 {
-    WPQ_SafeDir dir;
+    ZRK_SafeDir dir;
     uint32_t err = 0;
     EXPECT_EQ(dir.Open(path.c_str(), nullptr, &err), 1) << path << " err " << err;
     return dir;

@@ -1,6 +1,5 @@
-#include "base/WPQ_SafeDir.h"
+#include "ZRK_SafeDir.h"
 
-#include "base/WPQ_NetworkPath.h"
 #include "ZRK_Error.h"
 
 #include <cerrno>
@@ -41,7 +40,7 @@ size_t RootPrefix(const char* path, const char* root)
 
 } // namespace
 
-WPQ_SafeDir& WPQ_SafeDir::operator=(WPQ_SafeDir&& other) noexcept
+ZRK_SafeDir& ZRK_SafeDir::operator=(ZRK_SafeDir&& other) noexcept
 {
     if (this != &other) {
         Close();
@@ -51,19 +50,19 @@ WPQ_SafeDir& WPQ_SafeDir::operator=(WPQ_SafeDir&& other) noexcept
     return *this;
 }
 
-void WPQ_SafeDir::Close()
+void ZRK_SafeDir::Close()
 {
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
 }
 
-int WPQ_SafeDir::IsPlainName(const char* name)
+int ZRK_SafeDir::IsPlainName(const char* name)
 {
     if (!name || !name[0] || strchr(name, '/')) return 0;
     return strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
 }
 
-uint32_t WPQ_SafeDir::ProcessUmask()
+uint32_t ZRK_SafeDir::ProcessUmask()
 {
     static const mode_t mask = [] {
         mode_t m = umask(0);
@@ -73,7 +72,7 @@ uint32_t WPQ_SafeDir::ProcessUmask()
     return mask;
 }
 
-int WPQ_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
+int ZRK_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
 {
     char component[256];
     // Every component is checked before the first folder is made, so a
@@ -126,12 +125,14 @@ int WPQ_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
     return 1;
 }
 
-int WPQ_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
+int ZRK_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
 {
-    // Files of shares walked through SMB have no local path: "//host/x"
-    // would open the local "/host/x".
-    if (WPQ_NetworkPath::IsNetworkPath(path)) return ZRK_Fail(err, ZRK_ERR_NOT_SUPPORTED);
     if (!path || !path[0]) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
+    // A path that begins with exactly two slashes names something else than
+    // a local file (a share's file walked through SMB, "//host/x"): opening
+    // it would open the local "/host/x".
+    if (path[0] == '/' && path[1] == '/' && path[2] != '/' && path[2] != '\0')
+        return ZRK_Fail(err, ZRK_ERR_NOT_SUPPORTED);
     size_t rootLen = RootPrefix(path, trustedRoot);
     int base;
     const char* rest;
@@ -149,13 +150,13 @@ int WPQ_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
     return ok;
 }
 
-int WPQ_SafeDir::OpenBelow(const WPQ_SafeDir& base, const char* rel, int create, uint32_t* err)
+int ZRK_SafeDir::OpenBelow(const ZRK_SafeDir& base, const char* rel, int create, uint32_t* err)
 {
     if (base.m_fd < 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     return Walk(base.m_fd, rel, create, err);
 }
 
-int WPQ_SafeDir::OpenParent(const char* path, const char* trustedRoot, const char** name, uint32_t* err)
+int ZRK_SafeDir::OpenParent(const char* path, const char* trustedRoot, const char** name, uint32_t* err)
 {
     if (!path || !name) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     const char* slash = strrchr(path, '/');

@@ -12,15 +12,15 @@
 // itself may be shared read-only by workers while the owner keeps it open).
 #include <cstdint>
 
-class WPQ_SafeDir
+class ZRK_SafeDir
 {
   public:
-    WPQ_SafeDir() = default;
-    ~WPQ_SafeDir() { Close(); }
-    WPQ_SafeDir(const WPQ_SafeDir&) = delete;
-    WPQ_SafeDir& operator=(const WPQ_SafeDir&) = delete;
-    WPQ_SafeDir(WPQ_SafeDir&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    WPQ_SafeDir& operator=(WPQ_SafeDir&& other) noexcept;
+    ZRK_SafeDir() = default;
+    ~ZRK_SafeDir() { Close(); }
+    ZRK_SafeDir(const ZRK_SafeDir&) = delete;
+    ZRK_SafeDir& operator=(const ZRK_SafeDir&) = delete;
+    ZRK_SafeDir(ZRK_SafeDir&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
+    ZRK_SafeDir& operator=(ZRK_SafeDir&& other) noexcept;
 
     // Opens the directory path. When path lies below trustedRoot (a whole
     // component prefix), the root is opened as the system resolves it and
@@ -32,7 +32,7 @@ class WPQ_SafeDir
     // Opens the directory rel below base one component at a time, never
     // through a symbolic link; with create != 0 missing components are made
     // (mode 0777 less the umask). Components must be plain names.
-    int OpenBelow(const WPQ_SafeDir& base, const char* rel, int create, uint32_t* err);
+    int OpenBelow(const ZRK_SafeDir& base, const char* rel, int create, uint32_t* err);
     // Opens the parent folder of path (see Open) and points name at the last
     // component inside path. 0 for a path without a plain last component.
     int OpenParent(const char* path, const char* trustedRoot, const char** name, uint32_t* err);
