@@ -170,27 +170,41 @@ tagWPQ_FILE_EX* WPQ_ResultsBuilder::MakeEntry(ZRK_MemPool* pool, const WPQ_ScanE
     return WPQ_FilePool::MakeEntry(pool, fields, entry.name, entry.nameLength);
 }
 
-int WPQ_ResultsBuilder::AddEntry(const Placement& where, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId,
-                                 ZRK_ClsResultsClass** placed)
+int WPQ_ResultsBuilder::TargetOf(const Placement& where, const Target** target)
 {
     Node* node = nullptr;
     if (!(where.moduleClass ? NodeForModuleClass(where.moduleClass, &node) : NodeForKey(where.key, &node))) return 0;
+    *target = node;
+    return 1;
+}
+
+bool WPQ_ResultsBuilder::SamePlace(const Placement& a, const Placement& b)
+{
+    return a.moduleClass == b.moduleClass && (a.moduleClass || strcmp(a.key, b.key) == 0);
+}
+
+int WPQ_ResultsBuilder::Link(const Target& target, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId)
+{
     entry->dirId = dirId;
     entry->userId = userId;
-    auto* pool = static_cast<WPQ_FilePool*>(node->cls->GetFilePool());
-    if (!pool->LinkEntry(entry)) return 0;
-    const uint64_t size = entry->size;
-    node->cls->SetFileCount(node->cls->GetFileCount() + 1);
-    node->cls->SetTotalSize(node->cls->GetTotalSize() + size);
-    for (ZRK_ClsResultsGroup* g : node->groups) {
-        g->SetFileCount(g->GetFileCount() + 1);
-        g->SetTotalSize(g->GetTotalSize() + size);
+    return static_cast<WPQ_FilePool*>(target.cls->GetFilePool())->LinkEntry(entry);
+}
+
+void WPQ_ResultsBuilder::Count(const Target& target, uint32_t files, uint64_t bytes)
+{
+    target.cls->SetFileCount(target.cls->GetFileCount() + files);
+    target.cls->SetTotalSize(target.cls->GetTotalSize() + bytes);
+    for (ZRK_ClsResultsGroup* g : target.groups) {
+        g->SetFileCount(g->GetFileCount() + files);
+        g->SetTotalSize(g->GetTotalSize() + bytes);
     }
+}
+
+void WPQ_ResultsBuilder::CountModule(uint32_t files, uint64_t bytes)
+{
     ZRK_ClsResultsModule* root = m_report->GetResultsModule();
-    root->SetTotalFiles(root->GetTotalFiles() + 1);
-    root->SetTotalSpace(root->GetTotalSpace() + size);
-    if (placed) *placed = node->cls;
-    return 1;
+    root->SetTotalFiles(root->GetTotalFiles() + files);
+    root->SetTotalSpace(root->GetTotalSpace() + bytes);
 }
 
 void WPQ_ResultsBuilder::Reset()

@@ -11,9 +11,9 @@
 // Groups and classes appear with their first file, so the tree holds no empty
 // nodes and does not depend on the order in which files arrive.
 //
-// Threads: AddEntry changes the report and must be called under the caller's
-// report lock; ClassOf and MakeEntry may run on many threads at once (ClassOf
-// only reads the module).
+// Threads: TargetOf and Count change the report and must be called under the
+// caller's report lock, and so must Link for the target's class; ClassOf and
+// MakeEntry may run on many threads at once (ClassOf only reads the module).
 #include "scan/WPQ_ScanEntry.h"
 
 #include <cstdint>
@@ -49,14 +49,30 @@ class WPQ_ResultsBuilder
     void ClassOf(const WPQ_ScanEntry& entry, Placement* out) const;
     // The report entry of a scanned file, made in pool (WPQ_FilePool::MakeEntry
     // says which pools may serve); null when memory runs out. Thread-safe for
-    // distinct pools. AddEntry sets its directory and owner.
+    // distinct pools. Link sets its directory and owner.
     static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry);
-    // Links a made entry (interned as dirId, owner userId) into the class of
-    // its placement and adds it to the counters of the class, its groups and
-    // the module. 0 when memory runs out (the entry is then left unlinked).
-    // placed (when not null) receives the class.
-    int AddEntry(const Placement& where, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId,
-                 ZRK_ClsResultsClass** placed = nullptr);
+
+    // A class of the results tree and the groups above it, from the top level
+    // down. Owned by the builder; valid until Reset.
+    struct Target {
+        ZRK_ClsResultsClass* cls;
+        std::vector<ZRK_ClsResultsGroup*> groups;
+    };
+    // The target of a placement, made (with its groups) on its first file.
+    // 0 when memory runs out.
+    int TargetOf(const Placement& where, const Target** target);
+    // Two placements that lead to the same target.
+    static bool SamePlace(const Placement& a, const Placement& b);
+    // Links a made entry (interned as dirId, owner userId) into the target's
+    // class without counting it. 0 when memory runs out (the entry is then
+    // left unlinked).
+    static int Link(const Target& target, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId);
+    // Adds linked files and their bytes to the counters of the target's class
+    // and groups: once for many files, so that the counters are written once a
+    // directory rather than once a file.
+    static void Count(const Target& target, uint32_t files, uint64_t bytes);
+    // The same for the module's totals.
+    void CountModule(uint32_t files, uint64_t bytes);
     // Forgets the nodes made so far (the report was cleared).
     void Reset();
 
@@ -65,10 +81,7 @@ class WPQ_ResultsBuilder
     static void ExtensionKey(const char* name, char* key, size_t size);
 
   private:
-    struct Node {
-        ZRK_ClsResultsClass* cls;
-        std::vector<ZRK_ClsResultsGroup*> groups; // from the top level down
-    };
+    using Node = Target;
     int NodeForModuleClass(const ZRK_ClsClass* cls, Node** node);
     int NodeForKey(const char* key, Node** node);
     int MakeNode(const std::vector<std::string>& groupPath, const char* className, Node* node);

@@ -397,6 +397,14 @@ void ZRK_ClsManager::AdoptStreamPools()
     }
 }
 
+// Files of one directory that go to one place, and their bytes.
+struct ZRK_ClsManager::Tally {
+    uint32_t first; // entry index of the first file: its placement stands for all
+    uint32_t files;
+    uint64_t bytes;
+    const WPQ_ResultsBuilder::Target* target;
+};
+
 // Per processing thread: buffers reused from one directory to the next.
 struct ZRK_ClsManager::StreamState {
     ZRK_MemPool2* pool = nullptr; // the thread's entry pool; null: the report's, under the lock
@@ -404,17 +412,45 @@ struct ZRK_ClsManager::StreamState {
     std::vector<uint32_t> accepted;
     std::vector<tagWPQ_FILE_EX*> made;
     std::vector<ZRK_ClsResultsClass*> classes;
+    // The accepted files of a directory gathered by placement: each tally is
+    // counted into its class and groups once, under the lock.
+    std::vector<Tally> tallies;
+    std::vector<uint32_t> tallyOf; // per accepted file
     std::unique_ptr<ZRK_FileTask> task;
 };
+
+// Gathers the accepted files by placement. Files of one folder mostly share
+// a few places, so the latest tallies are searched; a place seen longer ago
+// gets a tally of its own, which is counted the same.
+void ZRK_ClsManager::TallyPlacements(const WPQ_ScanEntry* entries, StreamState& state)
+{
+    constexpr size_t kRecent = 8;
+    state.tallies.clear();
+    state.tallyOf.clear();
+    for (uint32_t i : state.accepted) {
+        const WPQ_ResultsBuilder::Placement& place = state.places[i];
+        size_t t = state.tallies.size();
+        size_t stop = t > kRecent ? t - kRecent : 0;
+        while (t > stop && !WPQ_ResultsBuilder::SamePlace(state.places[state.tallies[t - 1].first], place))
+            --t;
+        if (t == stop) {
+            state.tallies.push_back({i, 0, 0, nullptr});
+            t = state.tallies.size();
+        }
+        Tally& tally = state.tallies[t - 1];
+        ++tally.files;
+        tally.bytes += entries[i].size;
+        state.tallyOf.push_back(uint32_t(t - 1));
+    }
+}
 
 void ZRK_ClsManager::StreamLoop(ZRK_MemPool2* pool)
 {
     StreamState state;
     state.pool = pool;
-    while (WPQ_DirBatch* batch = m_batches->Pop()) {
+    for (WPQ_DirBatch* batch = m_batches->Next(nullptr); batch; batch = m_batches->Next(batch)) {
         // A canceled run only drains the queue, so that waiting scanners are released.
         if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), state);
-        m_batches->Recycle(batch);
     }
 }
 
@@ -588,8 +624,7 @@ uint32_t ZRK_ClsManager::DirIdOf(const WPQ_ScanDir& dir)
     WPQ_PathHash* paths = m_report.GetPathHash();
     if (IsWalked(dir)) {
         uint32_t id = paths->GetNextPathId();
-        std::string path(dir.path, dir.pathLength);
-        return paths->AddPath(id, path.c_str()) ? id : paths->GetPathId(path.c_str());
+        return paths->AddPath(id, dir.path) ? id : paths->GetPathId(dir.path);
     }
     std::string key(dir.path, dir.pathLength);
     auto it = m_dirIds.find(key);
@@ -713,32 +748,48 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         m_excludedFiles.fetch_add(excluded);
         m_excludedSpace.fetch_add(excludedBytes);
     }
-    // Entries are built before the lock is taken, so that processing threads
-    // fill their memory side by side and only link under the lock.
+    // Entries are built and gathered before the lock is taken, so that
+    // processing threads fill their memory side by side and only link under
+    // the lock.
     std::vector<tagWPQ_FILE_EX*>& made = state.made;
     made.clear();
     if (state.pool)
         for (uint32_t i : accepted)
             made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
+    TallyPlacements(entries, state);
     uint32_t added = 0;
     uint64_t addedBytes = 0;
+    for (const Tally& tally : state.tallies) {
+        added += tally.files;
+        addedBytes += tally.bytes;
+    }
     {
         // Processing threads (and scanners that process) take this lock once
         // a directory, briefly: a waiter spins before it sleeps.
         ZRK_StdLock lock(m_reportLock, ZRK_StdLock::SpinFirst());
         uint32_t dirId = DirIdOf(dir);
+        for (Tally& tally : state.tallies)
+            if (!m_builder->TargetOf(places[tally.first], &tally.target)) tally.target = nullptr;
         for (size_t k = 0; k < accepted.size(); ++k) {
             uint32_t i = accepted[k];
             const WPQ_ScanEntry& e = entries[i];
+            Tally& tally = state.tallies[state.tallyOf[k]];
             tagWPQ_FILE_EX* entry = state.pool ? made[k] : WPQ_ResultsBuilder::MakeEntry(m_report.GetMemPool(), e);
             uint32_t userId = m_showUsers ? UserIdOf(e.uid, e.size) : 0;
-            if (!entry || !m_builder->AddEntry(places[i], entry, dirId, userId, &classes[i])) {
+            if (!tally.target || !entry || !WPQ_ResultsBuilder::Link(*tally.target, entry, dirId, userId)) {
+                // Not in the report: counted nowhere.
                 m_errorFiles.fetch_add(1);
+                --tally.files;
+                tally.bytes -= e.size;
+                --added;
+                addedBytes -= e.size;
                 continue;
             }
-            ++added;
-            addedBytes += e.size;
+            classes[i] = tally.target->cls;
         }
+        for (const Tally& tally : state.tallies)
+            if (tally.files) WPQ_ResultsBuilder::Count(*tally.target, tally.files, tally.bytes);
+        m_builder->CountModule(added, addedBytes);
     }
     m_processedDirs.fetch_add(1);
     m_processedFiles.fetch_add(added);

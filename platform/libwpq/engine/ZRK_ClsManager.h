@@ -197,6 +197,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
 
   private:
     struct StreamState;
+    struct Tally;
     void OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count) override;
     void OnScanError(const char* path, uint32_t err, const char* what) override;
     int ConfigureScanner();
@@ -211,6 +212,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     uint32_t DirIdOf(const WPQ_ScanDir& dir) ZRK_REQUIRES(m_reportLock);
     static bool IsWalked(const WPQ_ScanDir& dir);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
+    static void TallyPlacements(const WPQ_ScanEntry* entries, StreamState& state);
     void StreamLoop(ZRK_MemPool2* pool);
     ZRK_MemPool2* NewStreamPool();
     StreamState& ScannerState();

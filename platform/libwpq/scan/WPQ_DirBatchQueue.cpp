@@ -79,6 +79,13 @@ void WPQ_DirBatchQueue::Push(WPQ_DirBatch* batch)
 WPQ_DirBatch* WPQ_DirBatchQueue::Pop()
 {
     ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
+    return PopLocked(lock);
+}
+
+// The oldest queued batch, waiting (the lock released meanwhile) while
+// none is queued and the queue is open.
+WPQ_DirBatch* WPQ_DirBatchQueue::PopLocked(ZRK_StdLock& lock)
+{
     if (m_queued.empty() && !m_closed) {
         ++m_waitingConsumers;
         do
@@ -100,16 +107,42 @@ void WPQ_DirBatchQueue::Recycle(WPQ_DirBatch* batch)
     bool wake;
     {
         ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
-        m_free.push_back(batch);
-        // A batch acquired but never pushed holds no entries.
-        m_heldEntries -= entries < m_heldEntries ? entries : m_heldEntries;
-        // Waking a producer costs a system call: waiting producers are woken
-        // together once half the room is free again, or at once when nothing
-        // is left to process (they could otherwise wait on an idle pipeline).
-        wake = m_waitingProducers > 0 && !IsFull() &&
-               ((m_free.size() >= m_capacity / 2 && m_heldEntries < m_maxEntries / 2) || m_queued.empty());
+        wake = GiveBack(batch, entries);
     }
     if (wake) m_hasRoom.notify_all();
+}
+
+WPQ_DirBatch* WPQ_DirBatchQueue::Next(WPQ_DirBatch* done)
+{
+    const uint64_t entries = done ? done->Count() : 0;
+    if (done) done->Clear();
+    WPQ_DirBatch* next;
+    bool wake;
+    {
+        ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
+        wake = done && GiveBack(done, entries);
+        // Producers must hear of the room before this consumer sleeps.
+        if (wake && m_queued.empty()) {
+            m_hasRoom.notify_all();
+            wake = false;
+        }
+        next = PopLocked(lock);
+    }
+    if (wake) m_hasRoom.notify_all();
+    return next;
+}
+
+// Puts a batch back in the free list; true when waiting producers are to
+// be woken. Waking a producer costs a system call: waiting producers are
+// woken together once half the room is free again, or at once when nothing
+// is left to process (they could otherwise wait on an idle pipeline).
+bool WPQ_DirBatchQueue::GiveBack(WPQ_DirBatch* batch, uint64_t entries)
+{
+    m_free.push_back(batch);
+    // A batch acquired but never pushed holds no entries.
+    m_heldEntries -= entries < m_heldEntries ? entries : m_heldEntries;
+    return m_waitingProducers > 0 && !IsFull() &&
+           ((m_free.size() >= m_capacity / 2 && m_heldEntries < m_maxEntries / 2) || m_queued.empty());
 }
 
 void WPQ_DirBatchQueue::Close()

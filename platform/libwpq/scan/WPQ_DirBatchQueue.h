@@ -44,12 +44,17 @@ class WPQ_DirBatchQueue
     WPQ_DirBatch* Pop();
     // Gives a popped (or unused acquired) batch back for reuse.
     void Recycle(WPQ_DirBatch* batch);
+    // Recycle (done may be null) and Pop in one take of the lock: a
+    // consumer's loop costs one lock operation a batch instead of two.
+    WPQ_DirBatch* Next(WPQ_DirBatch* done);
     // No further pushes: consumers drain the queue, then Pop returns null.
     void Close();
 
   private:
     bool IsFull() const ZRK_REQUIRES(m_lock);
     WPQ_DirBatch* Take() ZRK_REQUIRES(m_lock);
+    bool GiveBack(WPQ_DirBatch* batch, uint64_t entries) ZRK_REQUIRES(m_lock);
+    WPQ_DirBatch* PopLocked(ZRK_StdLock& lock) ZRK_REQUIRES(m_lock);
     const uint32_t m_capacity;
     const uint32_t m_wakeBatches; // queued batches that wake an idle consumer
     const uint64_t m_maxEntries;

@@ -52,13 +52,6 @@ struct CommandGate {
     }
 };
 
-// Opens the gate when a test ends, also after a failed assertion, so that the
-// manager thread is never held while the server core stops it.
-struct GateOpener {
-    CommandGate& gate;
-    ~GateOpener() { gate.Release(); }
-};
-
 } // namespace
 
 // A run from start to its filed report, then its results and process log.
@@ -215,9 +208,10 @@ TEST(TaskManager, RunLimitPendingAndEmptyRuns)
 // A command that removes itself when it finishes, and the 33rd command while 32 wait.
 TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
 {
-    CommandGate gate; // outlives the manager thread, which calls its hook until the core stops
+    // The gate outlives the server: the manager's thread calls its hook until
+    // the server ends.
+    CommandGate gate;
     ServerCore core;
-    GateOpener opener{gate};
     MakeTree(core.Path("small"), 5);
     uint32_t id = core.Add("once", core.Path("small"));
     {
@@ -251,9 +245,10 @@ TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
 // manager writes nothing into the output it was given.
 TEST(TaskManager, LateReplyIsDroppedNotHandedToTheNextCommand)
 {
-    CommandGate gate; // outlives the manager thread, which calls its hook until the core stops
+    // The gate outlives the server: the manager's thread calls its hook until
+    // the server ends.
+    CommandGate gate;
     ServerCore core;
-    GateOpener opener{gate};
     MakeTree(core.Path("small"), 5);
     uint32_t id = core.Add("small", core.Path("small"));
     core.Tasks()->SetCommandHook(gate.Hook());

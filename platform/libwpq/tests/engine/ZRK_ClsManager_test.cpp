@@ -35,6 +35,36 @@ ZRK_ClsCommand Command(const std::string& input, uint32_t threads, const char* p
     return command;
 }
 
+// Checks that the counters of a results group equal what its classes hold
+// (entries and their bytes) and its sub-groups count; returns its totals.
+std::pair<uint32_t, uint64_t> CheckGroupCounters(ZRK_ClsResultsGroup* group)
+{
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext()) {
+        auto sub = CheckGroupCounters(it->GetValue());
+        files += sub.first;
+        bytes += sub.second;
+    }
+    for (auto* it = group->GetClassList()->GetHead(); it; it = it->GetNext()) {
+        ZRK_ClsResultsClass* cls = it->GetValue();
+        ZRK_FilePoolEx* pool = cls->GetFilePool();
+        uint64_t classBytes = 0;
+        for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
+            tagWPQ_FILE_EX* e = nullptr;
+            EXPECT_TRUE(pool->GetFileItem(i, &e));
+            if (e) classBytes += e->size;
+        }
+        EXPECT_EQ(cls->GetFileCount(), pool->GetFileCount()) << cls->GetClassName();
+        EXPECT_EQ(cls->GetTotalSize(), classBytes) << cls->GetClassName();
+        files += pool->GetFileCount();
+        bytes += classBytes;
+    }
+    EXPECT_EQ(group->GetFileCount(), files) << group->GetGroupName();
+    EXPECT_EQ(group->GetTotalSize(), bytes) << group->GetGroupName();
+    return {files, bytes};
+}
+
 class ClsManagerTest : public ::testing::Test
 {
   protected:
@@ -56,6 +86,14 @@ class ClsManagerTest : public ::testing::Test
 TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
 {
     std::string root = Tree(12, 25);
+    // One folder whose files go to more places than a folder usually holds,
+    // interleaved, so that places come back after others.
+    static const char* const kExts[] = {"pdf", "jpg", "txt", "zzq", "", "tar.gz", "MP3", "c",
+                                        "doc", "png", "yyq", "h", "mkv", "xls", "avi", "xxq"};
+    for (int f = 0; f < 48; ++f) {
+        const char* ext = kExts[(f * 7) % 16];
+        EngineWriteFile(root + "/many/m" + std::to_string(f) + (*ext ? std::string(".") + ext : ""), size_t(f * 37));
+    }
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
     ZRK_ClsCommand command = Command(root, 4);
     ASSERT_EQ(EngineRun(manager, command), 1u);
@@ -105,6 +143,11 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
         }
     }
     EXPECT_EQ(entries, files);
+    // Classes and groups count exactly what they hold.
+    uint32_t counted = 0;
+    for (auto* it = report->GetResultsModule()->GetGroupList()->GetHead(); it; it = it->GetNext())
+        counted += CheckGroupCounters(it->GetValue()).first;
+    EXPECT_EQ(counted, files);
     char value[260];
     ASSERT_TRUE(manager.GetStatusValue(1, value));
     EXPECT_EQ(std::to_string(files), value);

@@ -68,8 +68,16 @@ TEST(WPQ_DirBatchQueue, EveryBatchReachesOneConsumerThread)
         std::atomic<int> popped{0};
         std::atomic<int> kept{0}; // batches a producer found no room for and kept (processed itself)
         std::vector<std::thread> consumers;
+        // Consumers alternate between Pop then Recycle, and Next (both in one).
         for (uint32_t c = 0; c < shape.consumers; ++c)
-            consumers.emplace_back([&] {
+            consumers.emplace_back([&, c] {
+                if (c % 2) {
+                    for (WPQ_DirBatch* batch = queue.Next(nullptr); batch; batch = queue.Next(batch)) {
+                        serialSum += Check(*batch);
+                        ++popped;
+                    }
+                    return;
+                }
                 while (WPQ_DirBatch* batch = queue.Pop()) {
                     serialSum += Check(*batch);
                     ++popped;
