@@ -17,7 +17,6 @@
 namespace
 {
 
-
 // The server's configuration: its product configuration first (the user
 // configuration is read against it). 0 after a message.
 int GetServerConfig(ZRK_VandraInterface* connection, WPQ_Config* product, ZRK_ClsConfigUser* user)
@@ -42,15 +41,31 @@ int SendServerConfig(ZRK_VandraInterface* connection, ZRK_ClsConfigUser* user, u
     return user->SerializeParts(&object, parts, 0) && connection->ZRK_VandraClient::SetUserConfig(&object, parts);
 }
 
+// The value of a required option (a file or user name); 0 after the message
+// missing when the option is absent, empty or too long.
+int GetRequiredOption(const ZRK_Vandra* tool, const char* option, char* buffer, uint32_t size, const char* missing)
+{
+    if (tool->GetOption(option, buffer, size) && *buffer) return 1;
+    printf("%s", missing);
+    return 0;
+}
+
+// Asks the server whether the user exists (*exists 1); 0 after a message when
+// the server did not answer.
+int AskUserExists(ZRK_VandraInterface* connection, const char* name, uint32_t* exists)
+{
+    if (connection->IsUserExists(name, exists)) return 1;
+    printf("Cannot communicate with the Vandra server.\n");
+    return 0;
+}
+
 } // namespace
 
 int ZRK_Vandra::ServerMapNetworkShare()
 {
     char share[260], letter[260], user[260], password[260];
-    if (!GetOption("share_name", share, sizeof share) || !*share) {
-        printf("\nPlease specify a network share to map.\n");
+    if (!GetRequiredOption(this, "share_name", share, sizeof share, "\nPlease specify a network share to map.\n"))
         return 0;
-    }
     if ((share[0] != '\\' || share[1] != '\\') && (share[0] != '/' || share[1] != '/')) {
         printf("\nThe specified network share is invalid.\n");
         return 0;
@@ -82,10 +97,8 @@ int ZRK_Vandra::ServerMapNetworkShare()
 int ZRK_Vandra::ServerExportConfig()
 {
     char path[4096];
-    if (!GetOption("server_export_config", path, sizeof path) || !*path) {
-        printf("\nConfiguration file name is missing.\n");
+    if (!GetRequiredOption(this, "server_export_config", path, sizeof path, "\nConfiguration file name is missing.\n"))
         return 0;
-    }
     Connection connection = Connect(this);
     if (!connection) return 0;
     WPQ_Config product;
@@ -113,10 +126,8 @@ int ZRK_Vandra::ServerExportConfig()
 int ZRK_Vandra::ServerImportConfig()
 {
     char path[4096];
-    if (!GetOption("server_import_config", path, sizeof path) || !*path) {
-        printf("\nConfiguration file name is missing.\n");
+    if (!GetRequiredOption(this, "server_import_config", path, sizeof path, "\nConfiguration file name is missing.\n"))
         return 0;
-    }
     Connection connection = Connect(this);
     if (!connection) return 0;
     WPQ_Config product;
@@ -174,21 +185,13 @@ int ZRK_Vandra::ServerShowUsers()
 int ZRK_Vandra::ServerAddUser()
 {
     char name[260], password[260];
-    if (!GetOption("user_name", name, sizeof name) || !*name) {
-        printf("Please, specify a user name.\n");
+    if (!GetRequiredOption(this, "user_name", name, sizeof name, "Please, specify a user name.\n")) return 0;
+    if (!GetRequiredOption(this, "user_password", password, sizeof password, "Please, specify a user password.\n"))
         return 0;
-    }
-    if (!GetOption("user_password", password, sizeof password) || !*password) {
-        printf("Please, specify a user password.\n");
-        return 0;
-    }
     Connection connection = Connect(this);
     if (!connection) return 0;
     uint32_t exists = 0, id = 0;
-    if (!connection->IsUserExists(name, &exists)) {
-        printf("Cannot communicate with the Vandra server.\n");
-        return 0;
-    }
+    if (!AskUserExists(connection.get(), name, &exists)) return 0;
     if (exists == 1) {
         printf("The specified user name is already in use.\n");
         return 0;
@@ -206,17 +209,11 @@ int ZRK_Vandra::ServerAddUser()
 int ZRK_Vandra::ServerDeleteUser()
 {
     char name[260];
-    if (!GetOption("user_name", name, sizeof name) || !*name) {
-        printf("Please, specify a user name.\n");
-        return 0;
-    }
+    if (!GetRequiredOption(this, "user_name", name, sizeof name, "Please, specify a user name.\n")) return 0;
     Connection connection = Connect(this);
     if (!connection) return 0;
     uint32_t exists = 0;
-    if (!connection->IsUserExists(name, &exists)) {
-        printf("Cannot communicate with the Vandra server.\n");
-        return 0;
-    }
+    if (!AskUserExists(connection.get(), name, &exists)) return 0;
     if (exists != 1) {
         printf("The specified user name is invalid.\n");
         return 0;

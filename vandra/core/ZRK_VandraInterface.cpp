@@ -65,6 +65,22 @@ unsigned long Id(uint32_t id)
     return static_cast<unsigned long>(id);
 }
 
+// A name in a message: a missing one is shown empty.
+const char* Name(const char* name)
+{
+    return name ? name : "";
+}
+
+// The fields every login data object starts with, in this order: this
+// machine's host name and the user's name.
+void StartLoginData(ZRK_ConfigObj* login, const char* user)
+{
+    char host[ZRK_NAME_SIZE] = "";
+    ZRK_GetHostName(host, sizeof host);
+    login->AddField("HostName", host, 0);
+    login->AddField("UserName", user, 0);
+}
+
 } // namespace
 
 ZRK_VandraInterface::ZRK_VandraInterface() = default;
@@ -83,10 +99,7 @@ int ZRK_VandraInterface::Login(const char* user, const char* password, uint32_t*
         return 0;
     }
     ZRK_ConfigObj login("LoginData");
-    char host[ZRK_NAME_SIZE] = "";
-    ZRK_GetHostName(host, sizeof host);
-    login.AddField("HostName", host, 0);
-    login.AddField("UserName", user, 0);
+    StartLoginData(&login, user);
     ZRK_NetTransport* transport = GetNetTransport();
     uint32_t mode = transport->GetServerLoginMode();
     switch (mode) {
@@ -128,10 +141,7 @@ int ZRK_VandraInterface::LoginAsProcessAccount(uint32_t* loginStatus, uint32_t* 
         return 0;
     }
     ZRK_ConfigObj login("LoginData");
-    char host[ZRK_NAME_SIZE] = "";
-    ZRK_GetHostName(host, sizeof host);
-    login.AddField("HostName", host, 0);
-    login.AddField("UserName", user, 0);
+    StartLoginData(&login, user);
     // Whatever login mode the server announced: the field asks it to check
     // the kernel's account of this end of the socket instead of a password.
     login.AddField(ZRK_LOGIN_PEER_ACCOUNT_FIELD, uint32_t(1), 0);
@@ -274,7 +284,7 @@ int ZRK_VandraInterface::GetCommand(const char* name, ZRK_ClsCommand* command)
 {
     ZRK_ConfigObj* object = nullptr;
     if (!GetCommandObj(name, &object)) {
-        Error(__LINE__, "Cannot get command object - %s", name ? name : "");
+        Error(__LINE__, "Cannot get command object - %s", Name(name));
         return 0;
     }
     return Take(object, [&](ZRK_ConfigObj* o) { return command && command->Deserialize(o); });
@@ -285,12 +295,12 @@ int ZRK_VandraInterface::GetCommandResults(const char* name, ZRK_ConfigObj* resu
     ZRK_ConfigObj* object = nullptr;
     if (!GetCommandResultsObj(name, &object)) {
         Error(__LINE__, "ZRK_VandraInterface::GetCommandResults: cannot get results object for command - %s",
-              name ? name : "");
+              Name(name));
         return 0;
     }
     if (Take(object, [&](ZRK_ConfigObj* o) { return results && results->CopyFrom(o); })) return 1;
     Error(__LINE__, "ZRK_VandraInterface::GetCommandResults: cannot deserialize results object for command - %s",
-          name ? name : "");
+          Name(name));
     return 0;
 }
 
@@ -348,12 +358,12 @@ int ZRK_VandraInterface::GetCommandErrors(const char* name, ZRK_ProcessLog* log)
     ZRK_ConfigObj* object = nullptr;
     if (!GetCommandErrorsObj(name, &object)) {
         Error(__LINE__, "ZRK_VandraInterface::GetCommandErrors: cannot get process log object for command - %s",
-              name ? name : "");
+              Name(name));
         return 0;
     }
     if (Take(object, [&](ZRK_ConfigObj* o) { return log && log->Deserialize(o); })) return 1;
     Error(__LINE__, "ZRK_VandraInterface::GetCommandErrors: cannot deserialize process log object for command - %s",
-          name ? name : "");
+          Name(name));
     return 0;
 }
 
@@ -410,12 +420,11 @@ int ZRK_VandraInterface::StartBatchCommand(const char* name, ZRK_BatchTaskList* 
 {
     ZRK_ConfigObj* object = nullptr;
     if (!ZRK_VandraClient::StartBatchCommand(name, &object)) {
-        Error(__LINE__, "ZRK_VandraInterface::StartBatchCommand: cannot start batch command - %s", name ? name : "");
+        Error(__LINE__, "ZRK_VandraInterface::StartBatchCommand: cannot start batch command - %s", Name(name));
         return 0;
     }
     if (Take(object, [&](ZRK_ConfigObj* o) { return tasks && tasks->Deserialize(o); })) return 1;
-    Error(__LINE__, "ZRK_VandraInterface::StartBatchCommand: cannot deserialize batch task list for - %s",
-          name ? name : "");
+    Error(__LINE__, "ZRK_VandraInterface::StartBatchCommand: cannot deserialize batch task list for - %s", Name(name));
     return 0;
 }
 
@@ -424,12 +433,12 @@ int ZRK_VandraInterface::GetBatchCommandTasks(const char* name, ZRK_BatchTaskLis
     ZRK_ConfigObj* object = nullptr;
     if (!ZRK_VandraClient::GetBatchCommandTasks(name, &object)) {
         Error(__LINE__, "ZRK_VandraInterface::GetBatchCommandTasks: cannot get tasks for batch command - %s",
-              name ? name : "");
+              Name(name));
         return 0;
     }
     if (Take(object, [&](ZRK_ConfigObj* o) { return tasks && tasks->Deserialize(o); })) return 1;
     Error(__LINE__, "ZRK_VandraInterface::GetBatchCommandTasks: cannot deserialize batch command tasks for - %s",
-          name ? name : "");
+          Name(name));
     return 0;
 }
 
@@ -513,11 +522,11 @@ int ZRK_VandraInterface::SetCommand(const char* name, ZRK_ClsCommand* command)
 {
     ZRK_ConfigObj object("CommandObj");
     if (!command || !command->Serialize(&object)) {
-        Error(__LINE__, "Cannot serialize command - %s", name ? name : "");
+        Error(__LINE__, "Cannot serialize command - %s", Name(name));
         return 0;
     }
     if (SetCommandObj(name, &object)) return 1;
-    Error(__LINE__, "Cannot update command - %s", name ? name : "");
+    Error(__LINE__, "Cannot update command - %s", Name(name));
     return 0;
 }
 
@@ -537,11 +546,11 @@ int ZRK_VandraInterface::AddPeriodicJob(const char* name, ZRK_PeriodicJob* job)
 {
     ZRK_ConfigObj object("PeriodicJob");
     if (!job || !job->Serialize(&object)) {
-        Error(__LINE__, "ZRK_VandraInterface::AddPeriodicJob: cannot serialize periodic job - %s", name ? name : "");
+        Error(__LINE__, "ZRK_VandraInterface::AddPeriodicJob: cannot serialize periodic job - %s", Name(name));
         return 0;
     }
     if (AddPeriodicJobObj(name, &object)) return 1;
-    Error(__LINE__, "ZRK_VandraInterface::AddPeriodicJob: cannot add periodic job - %s", name ? name : "");
+    Error(__LINE__, "ZRK_VandraInterface::AddPeriodicJob: cannot add periodic job - %s", Name(name));
     return 0;
 }
 
@@ -573,11 +582,11 @@ int ZRK_VandraInterface::AddBatchCommand(const char* name, ZRK_BatchCommand* com
 {
     ZRK_ConfigObj object("BatchCommand");
     if (!command || !command->Serialize(&object)) {
-        Error(__LINE__, "ZRK_VandraInterface::AddBatchCommand: cannot serialize batch command - %s", name ? name : "");
+        Error(__LINE__, "ZRK_VandraInterface::AddBatchCommand: cannot serialize batch command - %s", Name(name));
         return 0;
     }
     if (AddBatchCommandObj(name, &object)) return 1;
-    Error(__LINE__, "ZRK_VandraInterface::AddBatchCommand: cannot add batch command - %s", name ? name : "");
+    Error(__LINE__, "ZRK_VandraInterface::AddBatchCommand: cannot add batch command - %s", Name(name));
     return 0;
 }
 
@@ -585,11 +594,11 @@ int ZRK_VandraInterface::SetBatchCommand(const char* name, ZRK_BatchCommand* com
 {
     ZRK_ConfigObj object("BatchCommand");
     if (!command || !command->Serialize(&object)) {
-        Error(__LINE__, "ZRK_VandraInterface::SetBatchCommand: cannot serialize batch command - %s", name ? name : "");
+        Error(__LINE__, "ZRK_VandraInterface::SetBatchCommand: cannot serialize batch command - %s", Name(name));
         return 0;
     }
     if (SetBatchCommandObj(name, &object)) return 1;
-    Error(__LINE__, "ZRK_VandraInterface::SetBatchCommand: cannot set batch command - %s", name ? name : "");
+    Error(__LINE__, "ZRK_VandraInterface::SetBatchCommand: cannot set batch command - %s", Name(name));
     return 0;
 }
 
@@ -652,12 +661,11 @@ int ZRK_VandraInterface::GetCommandReport(const char* name, ZRK_ClsReport* repor
 {
     uint32_t status = 0, lastTaskId = 0xFFFFFFFF, lastReportId = 0xFFFFFFFF, totalFiles = 0, errorCount = 0;
     if (!GetCommandStatusEx(name, &status, &lastTaskId, &lastReportId, &totalFiles, &errorCount)) {
-        Error(__LINE__, "ZRK_VandraInterface::GetCommandReport: cannot get status for command - %s", name ? name : "");
+        Error(__LINE__, "ZRK_VandraInterface::GetCommandReport: cannot get status for command - %s", Name(name));
         return 0;
     }
     if (lastReportId == 0xFFFFFFFF) {
-        Error(__LINE__, "ZRK_VandraInterface::GetCommandReport: there are no reports for command - %s",
-              name ? name : "");
+        Error(__LINE__, "ZRK_VandraInterface::GetCommandReport: there are no reports for command - %s", Name(name));
         return 0;
     }
     return GetLocalReport(lastReportId, report);

@@ -39,23 +39,17 @@ struct ArgObj {
 };
 
 // Output fields, written into the reply after the session succeeded.
-struct ResU32 {
-    explicit ResU32(const char* n) : name(n) {}
+// A number: its type picks the field type that AddField writes.
+template <class Number> struct ResNumber {
+    explicit ResNumber(const char* n) : name(n) {}
     int Read(ZRK_ConfigObj*) { return 1; }
-    uint32_t* Arg() { return &value; }
+    Number* Arg() { return &value; }
     int Write(ZRK_ConfigObj* data) { return data->AddField(name, value, 0); }
     const char* name;
-    uint32_t value = 0;
+    Number value = 0;
 };
-
-struct ResU64 {
-    explicit ResU64(const char* n) : name(n) {}
-    int Read(ZRK_ConfigObj*) { return 1; }
-    uint64_t* Arg() { return &value; }
-    int Write(ZRK_ConfigObj* data) { return data->AddField(name, value, 0); }
-    const char* name;
-    uint64_t value = 0;
-};
+using ResU32 = ResNumber<uint32_t>;
+using ResU64 = ResNumber<uint64_t>;
 
 struct ResText {
     explicit ResText(const char* n) : name(n) {}

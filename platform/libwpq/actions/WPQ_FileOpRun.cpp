@@ -1,18 +1,21 @@
 #include "actions/WPQ_FileOpRun.h"
 
-#include "commands/ZRK_ClsCommand.h"
-#include "actions/ZRK_DirScout.h"
-#include "run/WPQ_Pacer.h"
 #include "ZRK_Error.h"
 #include "ZRK_Event.h"
-#include "actions/ZRK_FileProcessor.h"
-#include "scan/ZRK_FileTask.h"
-#include "run/ZRK_ProcessLog.h"
+#include "ZRK_Format.h"
+#include "ZRK_String.h"
 #include "ZRK_Sync.h"
 #include "ZRK_Time.h"
+#include "actions/ZRK_DirScout.h"
+#include "actions/ZRK_FileProcessor.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "run/WPQ_Pacer.h"
+#include "run/ZRK_ProcessLog.h"
+#include "scan/ZRK_FileTask.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <thread>
@@ -24,6 +27,40 @@ namespace
 const uint32_t kTasksPerWorker = 4;
 
 } // namespace
+
+void tagWPQ_FILE_OP_PACE::Update(uint64_t startMs, uint32_t files, uint64_t bytes)
+{
+    const uint64_t elapsed = ZRK_MonotonicMs() - startMs;
+    processTime.store(elapsed);
+    const double seconds = elapsed / 1000.0;
+    filesPerSec.store(seconds > 0 ? files / seconds : 0.0);
+    mbPerSec.store(seconds > 0 ? bytes / 1048576.0 / seconds : 0.0);
+}
+
+void WPQ_FileOpRun::Restart(tagWPQ_FILE_OP_STATS* stats, ZRK_DirScout* scout, ZRK_ProcessLog* log)
+{
+    stats->doneFiles.store(0);
+    stats->doneSpace.store(0);
+    stats->errorFiles.store(0);
+    scout->SetTotalDirectories(0);
+    scout->SetTotalFiles(0);
+    scout->SetTotalSpace(0);
+    log->Clear();
+}
+
+uint32_t WPQ_FileOpRun::Percent(uint64_t done, uint32_t total)
+{
+    return total ? static_cast<uint32_t>(std::min<uint64_t>(100, done * 100 / total)) : 0;
+}
+
+int WPQ_FileOpRun::FormatDone(char* buffer, uint32_t size, const char* verb, uint32_t files, uint64_t bytes)
+{
+    if (!buffer || size == 0) return 0;
+    ZRK_Format(buffer, size, "%s: %ld File%s, ", verb, static_cast<long>(files), files == 1 ? "" : "s");
+    size_t used = strlen(buffer);
+    if (used + 1 < size) ZRK_FormatSize(bytes, buffer + used, static_cast<uint32_t>(size - used));
+    return 1;
+}
 
 WPQ_FileOpRun::WPQ_FileOpRun(ZRK_ClsCommand* action, ZRK_ProcessLog* log, ZRK_DirScout* scout,
                              tagWPQ_FILE_OP_STATS* stats)

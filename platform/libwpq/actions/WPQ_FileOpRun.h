@@ -32,6 +32,18 @@ struct tagWPQ_FILE_OP_STATS {
     std::atomic<uint32_t> errorFiles{0};
 };
 
+// The pace of a copy or delete run as its manager shows it; written by the
+// manager's thread, read by any.
+struct tagWPQ_FILE_OP_PACE {
+    std::atomic<uint64_t> processTime{0}; // ms since the run started
+    std::atomic<double> filesPerSec{0};
+    std::atomic<double> mbPerSec{0}; // 2^20 bytes
+
+    // The pace of files and bytes done since startMs (ZRK_MonotonicMs); both
+    // rates 0 while no time has passed.
+    void Update(uint64_t startMs, uint32_t files, uint64_t bytes);
+};
+
 class WPQ_FileOpRun
 {
   public:
@@ -47,6 +59,14 @@ class WPQ_FileOpRun
     // failed; per-file failures only count and go to the log.
     int Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteEmptyDirs, const std::atomic<int>* stop,
             ZRK_Event* pause, const std::function<void()>& tick, uint32_t* err);
+
+    // Clears what a previous run left in the counters, the scout's totals and
+    // the log, before a manager's next run (or its refusal) writes them.
+    static void Restart(tagWPQ_FILE_OP_STATS* stats, ZRK_DirScout* scout, ZRK_ProcessLog* log);
+    // done as a whole percentage of total, at most 100; 0 without a total.
+    static uint32_t Percent(uint64_t done, uint32_t total);
+    // "<verb>: 3 Files, 1.50 KB" ("1 File"), cut to size; 0 without a buffer.
+    static int FormatDone(char* buffer, uint32_t size, const char* verb, uint32_t files, uint64_t bytes);
 
   private:
     struct Job {

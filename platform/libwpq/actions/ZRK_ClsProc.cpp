@@ -75,8 +75,7 @@ void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
 
 ZRK_ClsProc::~ZRK_ClsProc()
 {
-    m_run.stop.store(1);
-    m_run.pauseEvent.Set();
+    m_run.RequestStop(0);
     Unlock("ZRK_ClsProc::~ZRK_ClsProc");
 }
 
@@ -338,11 +337,5 @@ uint32_t ZRK_ClsProc::ThreadFunc()
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("DoneSpace", m_doneSpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_run.stop.load()) {
-        m_run.EndWithLine(); // a stopped run keeps its last progress line
-        return 0;           // StopProcess sets the status
-    }
-    m_run.SetFinalText(ok ? "Operation Successfully Completed" : "Operation Failed");
-    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
-    return ok ? 0 : 1;
+    return m_run.Finish(ok);
 }

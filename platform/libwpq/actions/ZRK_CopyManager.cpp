@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 
@@ -25,8 +24,7 @@ ZRK_CopyManager::ZRK_CopyManager(WPQ_Config* config, WPQ_ConfigUser* userConfig,
 
 ZRK_CopyManager::~ZRK_CopyManager()
 {
-    m_run.stop.store(1);
-    m_run.pauseEvent.Set();
+    m_run.RequestStop(0);
     Unlock("ZRK_CopyManager::~ZRK_CopyManager");
 }
 
@@ -98,27 +96,16 @@ void ZRK_CopyManager::Tick(uint64_t startMs)
         m_totalSpace.store(m_dirScout.GetTotalSpace());
         m_copySpace.store(m_stats.doneSpace.load());
     }
-    const uint64_t elapsed = ZRK_MonotonicMs() - startMs;
-    m_processTime.store(elapsed);
-    const double seconds = elapsed / 1000.0;
-    m_filesPerSec.store(seconds > 0 ? m_stats.doneFiles.load() / seconds : 0.0);
-    m_mbPerSec.store(seconds > 0 ? m_copySpace.load() / 1048576.0 / seconds : 0.0);
-    const uint32_t total = m_totalFiles.load();
-    const uint64_t done = uint64_t(m_stats.doneFiles.load()) + m_stats.errorFiles.load();
-    m_progress.store(total ? static_cast<uint32_t>(std::min<uint64_t>(100, done * 100 / total)) : 0);
+    m_pace.Update(startMs, m_stats.doneFiles.load(), m_copySpace.load());
+    m_progress.store(
+        WPQ_FileOpRun::Percent(uint64_t(m_stats.doneFiles.load()) + m_stats.errorFiles.load(), m_totalFiles.load()));
     UpdateStatusString();
 }
 
 uint32_t ZRK_CopyManager::ThreadFunc()
 {
     const uint64_t start = ZRK_MonotonicMs();
-    m_stats.doneFiles.store(0);
-    m_stats.doneSpace.store(0);
-    m_stats.errorFiles.store(0);
-    m_dirScout.SetTotalDirectories(0);
-    m_dirScout.SetTotalFiles(0);
-    m_dirScout.SetTotalSpace(0);
-    m_processLog.Clear();
+    WPQ_FileOpRun::Restart(&m_stats, &m_dirScout, &m_processLog);
 
     const int compressed = m_copyCommand.IsCompressedCopy() ? 1 : 0;
     const int move = m_copyCommand.IsMove() ? 1 : 0;
@@ -147,14 +134,8 @@ uint32_t ZRK_CopyManager::ThreadFunc()
     m_results.AddField("ErrorFiles", m_stats.errorFiles.load(), 0);
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("CopySpace", m_copySpace.load(), 0);
-    m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_run.stop.load()) {
-        m_run.EndWithLine(); // a stopped run keeps its last progress line
-        return 0;           // StopProcess sets the status
-    }
-    m_run.SetFinalText(ok ? "Operation Successfully Completed" : "Operation Failed");
-    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
-    return ok ? 0 : 1;
+    m_results.AddField("ProcessTime", m_pace.processTime.load(), 0);
+    return m_run.Finish(ok);
 }
 
 int ZRK_CopyManager::UpdateStatusString()
@@ -162,19 +143,14 @@ int ZRK_CopyManager::UpdateStatusString()
     char size[ZRK_NAME_SIZE];
     ZRK_FormatSize(m_totalSpace.load(), size, sizeof size);
     m_run.line.Format("Total: %s, Files: %ld, Perf: %.0f Files/Sec, %.2f MB/sec", size,
-               static_cast<long>(m_totalFiles.load()), m_filesPerSec.load(), m_mbPerSec.load());
+                      static_cast<long>(m_totalFiles.load()), m_pace.filesPerSec.load(), m_pace.mbPerSec.load());
     return 1;
 }
 
 int ZRK_CopyManager::BuildProgressString(char* buffer, uint32_t size)
 {
-    if (!buffer || size == 0) return 0;
-    const uint32_t files = m_totalFiles.load();
-    ZRK_Format(buffer, size, "%s: %ld File%s, ", m_copyCommand.IsMove() ? "Moved" : "Copied", static_cast<long>(files),
-               files == 1 ? "" : "s");
-    size_t used = strlen(buffer);
-    if (used + 1 < size) ZRK_FormatSize(m_totalSpace.load(), buffer + used, static_cast<uint32_t>(size - used));
-    return 1;
+    return WPQ_FileOpRun::FormatDone(buffer, size, m_copyCommand.IsMove() ? "Moved" : "Copied", m_totalFiles.load(),
+                                     m_totalSpace.load());
 }
 
 int ZRK_CopyManager::GetStatusInfo(uint32_t index, char* name, char* value)
@@ -194,8 +170,8 @@ int ZRK_CopyManager::GetStatusValue(uint32_t index, char* value)
     case 0: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalDirs.load())); return 1;
     case 1: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles.load())); return 1;
     case 2: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 3: ZRK_FormatTime(m_processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 4: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.2f MB/Sec", m_mbPerSec.load()); return 1;
+    case 3: ZRK_FormatTime(m_pace.processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 4: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.2f MB/Sec", m_pace.mbPerSec.load()); return 1;
     case 5:
         ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
         return 1;

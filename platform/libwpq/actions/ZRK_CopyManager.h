@@ -74,9 +74,9 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
     uint32_t GetCopyFiles() const { return m_stats.doneFiles.load(); }
     uint64_t GetCopySpace() const { return m_copySpace.load(); }
     uint32_t GetErrorFiles() const { return m_stats.errorFiles.load(); }
-    double GetMBPerSec() const { return m_mbPerSec.load(); }
-    double GetFilesPerSec() const { return m_filesPerSec.load(); }
-    uint64_t GetProcessTime() const { return m_processTime.load(); }
+    double GetMBPerSec() const { return m_pace.mbPerSec.load(); }
+    double GetFilesPerSec() const { return m_pace.filesPerSec.load(); }
+    uint64_t GetProcessTime() const { return m_pace.processTime.load(); }
     int IsCanceled() const { return m_run.canceled.load(); }
     void SetCanceled(int canceled) { m_run.canceled.store(canceled); }
     ZRK_DirScout* GetDirScout() { return &m_dirScout; }
@@ -99,13 +99,11 @@ class ZRK_CopyManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
     std::atomic<uint64_t> m_copySpace{0};
-    std::atomic<uint64_t> m_processTime{0};
-    std::atomic<double> m_mbPerSec{0};
-    std::atomic<double> m_filesPerSec{0};
     std::atomic<uint32_t> m_progress{0};
     WPQ_RunState m_run;
     ZRK_CopyCommand m_copyCommand;
     ZRK_ProcessLog m_processLog;
     ZRK_DirScout m_dirScout;
     tagWPQ_FILE_OP_STATS m_stats;
+    tagWPQ_FILE_OP_PACE m_pace;
 };

@@ -9,7 +9,6 @@
 #include "run/WPQ_StatusTable.h"
 
 #include <algorithm>
-#include <cstring>
 
 ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
     : m_callerResults(results), m_results("DeleteResults"),
@@ -20,8 +19,7 @@ ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, Z
 
 ZRK_DelManager::~ZRK_DelManager()
 {
-    m_run.stop.store(1);
-    m_run.pauseEvent.Set();
+    m_run.RequestStop(0);
     Unlock("ZRK_DelManager::~ZRK_DelManager");
 }
 
@@ -81,27 +79,15 @@ void ZRK_DelManager::Tick(uint64_t startMs)
         m_totalSpace.store(m_dirScout.GetTotalSpace());
         m_completedTasks.store(m_stats.doneFiles.load() + m_stats.errorFiles.load());
     }
-    const uint64_t elapsed = ZRK_MonotonicMs() - startMs;
-    m_processTime.store(elapsed);
-    const double seconds = elapsed / 1000.0;
-    m_filesPerSec.store(seconds > 0 ? m_stats.doneFiles.load() / seconds : 0.0);
-    m_mbPerSec.store(seconds > 0 ? m_stats.doneSpace.load() / 1048576.0 / seconds : 0.0);
-    const uint32_t total = m_totalFiles.load();
-    m_progress.store(
-        total ? static_cast<uint32_t>(std::min<uint64_t>(100, uint64_t(m_completedTasks.load()) * 100 / total)) : 0);
+    m_pace.Update(startMs, m_stats.doneFiles.load(), m_stats.doneSpace.load());
+    m_progress.store(WPQ_FileOpRun::Percent(m_completedTasks.load(), m_totalFiles.load()));
     UpdateStatusString();
 }
 
 uint32_t ZRK_DelManager::ThreadFunc()
 {
     const uint64_t start = ZRK_MonotonicMs();
-    m_stats.doneFiles.store(0);
-    m_stats.doneSpace.store(0);
-    m_stats.errorFiles.store(0);
-    m_dirScout.SetTotalDirectories(0);
-    m_dirScout.SetTotalFiles(0);
-    m_dirScout.SetTotalSpace(0);
-    m_processLog.Clear();
+    WPQ_FileOpRun::Restart(&m_stats, &m_dirScout, &m_processLog);
 
     ZRK_ClsCommand action;
     action.SetProcessMode(ZRK_PROCESS_DELETE);
@@ -119,33 +105,22 @@ uint32_t ZRK_DelManager::ThreadFunc()
     m_results.AddField("DeletedFiles", m_stats.doneFiles.load(), 0);
     m_results.AddField("ErrorFiles", GetErrorFiles(), 0);
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
-    m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    if (m_run.stop.load()) {
-        m_run.EndWithLine(); // a stopped run keeps its last progress line
-        return 0;           // StopProcess sets the status
-    }
-    m_run.SetFinalText(ok ? "Operation Successfully Completed" : "Operation Failed");
-    m_run.status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
-    return ok ? 0 : 1;
+    m_results.AddField("ProcessTime", m_pace.processTime.load(), 0);
+    return m_run.Finish(ok);
 }
 
 int ZRK_DelManager::UpdateStatusString()
 {
     char size[ZRK_NAME_SIZE];
     ZRK_FormatSize(m_totalSpace.load(), size, sizeof size);
-    m_run.line.Format("Total: %s, Files: %ld, Perf: %.2f MB/sec", size,
-               static_cast<long>(m_totalFiles.load()), m_mbPerSec.load());
+    m_run.line.Format("Total: %s, Files: %ld, Perf: %.2f MB/sec", size, static_cast<long>(m_totalFiles.load()),
+                      m_pace.mbPerSec.load());
     return 1;
 }
 
 int ZRK_DelManager::BuildProgressString(char* buffer, uint32_t size)
 {
-    if (!buffer || size == 0) return 0;
-    const uint32_t files = m_totalFiles.load();
-    ZRK_Format(buffer, size, "Deleted: %ld File%s, ", static_cast<long>(files), files == 1 ? "" : "s");
-    size_t used = strlen(buffer);
-    if (used + 1 < size) ZRK_FormatSize(m_totalSpace.load(), buffer + used, static_cast<uint32_t>(size - used));
-    return 1;
+    return WPQ_FileOpRun::FormatDone(buffer, size, "Deleted", m_totalFiles.load(), m_totalSpace.load());
 }
 
 int ZRK_DelManager::GetStatusInfo(uint32_t index, char* name, char* value)
@@ -165,8 +140,8 @@ int ZRK_DelManager::GetStatusValue(uint32_t index, char* value)
     case 0: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalDirs.load())); return 1;
     case 1: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles.load())); return 1;
     case 2: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 3: ZRK_FormatTime(m_processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 4: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", m_filesPerSec.load()); return 1;
+    case 3: ZRK_FormatTime(m_pace.processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
+    case 4: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", m_pace.filesPerSec.load()); return 1;
     case 5:
         ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
         return 1;

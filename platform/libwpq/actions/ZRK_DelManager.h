@@ -84,9 +84,9 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     void SetCanceled(int canceled) { m_run.canceled.store(canceled); }
     uint32_t GetScanMode() const { return m_scanMode; }
     void SetScanMode(uint32_t mode) { m_scanMode = mode; }
-    double GetMBPerSec() const { return m_mbPerSec.load(); }
-    double GetFilesPerSec() const { return m_filesPerSec.load(); }
-    uint64_t GetProcessTime() const { return m_processTime.load(); }
+    double GetMBPerSec() const { return m_pace.mbPerSec.load(); }
+    double GetFilesPerSec() const { return m_pace.filesPerSec.load(); }
+    uint64_t GetProcessTime() const { return m_pace.processTime.load(); }
     ZRK_DirScout* GetDirScout() { return &m_dirScout; }
 
     uint32_t ThreadFunc() override;
@@ -102,9 +102,6 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<uint32_t> m_totalDirs{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
-    std::atomic<double> m_mbPerSec{0};
-    std::atomic<double> m_filesPerSec{0};
-    std::atomic<uint64_t> m_processTime{0};
     std::atomic<uint32_t> m_completedTasks{0};
     uint32_t m_scanMode = 0;
     ZRK_Mutex m_counterLock;
@@ -112,4 +109,5 @@ class ZRK_DelManager : public WPQ_ProcManager, public ZRK_ThreadObj
     ZRK_DelCommand m_delCommand;
     ZRK_DirScout m_dirScout;
     tagWPQ_FILE_OP_STATS m_stats;
+    tagWPQ_FILE_OP_PACE m_pace;
 };

@@ -39,6 +39,20 @@ class WPQ_RunState
         m_ended.store(true);
     }
     void EndWithLine() { SetFinalText(line.Get()); }
+    // Ends the worker's run (ok: 1 when it went through) and gives the worker
+    // thread's exit code. A stopped run keeps its last progress line and
+    // leaves its status to StopProcess (0); otherwise the final text and the
+    // status say how it went (0 completed, 1 failed).
+    uint32_t Finish(int ok)
+    {
+        if (stop.load()) {
+            EndWithLine();
+            return 0;
+        }
+        SetFinalText(ok ? "Operation Successfully Completed" : "Operation Failed");
+        status.store(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
+        return ok ? 0 : 1;
+    }
     // The texts of other (a copy of a manager shows what its source showed).
     void CopyTexts(const WPQ_RunState& other)
     {

@@ -173,6 +173,40 @@ TEST(ZRK_CopyManager, StatusTableAndTexts)
     EXPECT_EQ(ZRK_CopyManager::IsDiskRoot("/no/such/folder"), 0);
 }
 
+// A stopped copy or delete ends canceled with its last progress line as its
+// text, never a final verdict. One worker and the file delay (after every
+// 100 files, cut short by the stop) keep the runs going until the stop comes.
+TEST(ZRK_DelManager, StoppedCopyAndDeleteKeepTheirLastProgressLine)
+{
+    const std::string root = WPQ_TestScratchDir();
+    const std::string in = root + "/in";
+    ASSERT_EQ(mkdir(in.c_str(), 0755), 0);
+    for (int i = 0; i < 300; ++i)
+        WPQ_TestWriteFile(in + "/f" + std::to_string(i), "data");
+    ZRK_CopyCommand copyCommand;
+    copyCommand.AddInputDir(in.c_str());
+    copyCommand.SetDestDir((root + "/out").c_str());
+    copyCommand.SetFileDelay(1000);
+    copyCommand.SetStreamCount(1);
+    ZRK_CopyManager copy(nullptr, nullptr, nullptr);
+    ASSERT_EQ(copy.Init(&copyCommand, nullptr), 1);
+    ZRK_DelCommand delCommand;
+    delCommand.AddInputDir(in.c_str());
+    delCommand.SetFileDelay(1000);
+    delCommand.SetStreamCount(1);
+    ZRK_DelManager del(nullptr, nullptr, nullptr);
+    ASSERT_EQ(del.Init(&delCommand, nullptr), 1);
+    WPQ_ProcManager* managers[] = {&copy, &del};
+    for (WPQ_ProcManager* m : managers) {
+        ASSERT_EQ(m->StartProcess(), 1);
+        ASSERT_EQ(m->Pause(), 1);
+        ASSERT_EQ(m->StopProcess(1), 1);
+        EXPECT_EQ(m->GetProcessStatus(), 10u);
+        EXPECT_EQ(std::string(m->GetStatusString()).rfind("Total: ", 0), 0u) << m->GetStatusString();
+    }
+    EXPECT_GE(List(in).size(), 200u) << "the delete stopped within its first 100 files";
+}
+
 TEST(ZRK_DelManager, DeletesFilesAndEmptyFolders)
 {
     Inputs t;
