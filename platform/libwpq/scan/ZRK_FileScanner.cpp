@@ -306,19 +306,37 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     m_done.notify_all();
 }
 
+// Closes the directory a worker has read (in *task; null at the start) and
+// takes the next: one take of the lock a directory while its input stays open.
+// False when the walk is over.
 bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
 {
-    ZRK_StdLock lock(m_lock);
+    constexpr uint32_t kNoInput = 0xFFFFFFFF;
+    uint32_t closing = *task ? (*task)->input : kNoInput;
+    task->reset();
+    ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
     for (;;) {
-        if (m_stop.load()) {
-            // Dropped directories still close their input's account.
-            while (!m_queue.empty()) {
-                std::unique_ptr<DirTask> dropped = std::move(m_queue.back());
-                m_queue.pop_back();
+        // A directory's account is closed here: its input ends with its last
+        // directory, and the walk with its last input. The input's end is
+        // told outside the lock, and before the walk's.
+        if (closing != kNoInput) {
+            bool inputDone = --m_inputPending[closing] == 0;
+            if (inputDone) {
                 lock.Unlock();
-                FinishTask(std::move(dropped));
+                InputDone(closing);
                 lock.Lock();
             }
+            if (--m_pending == 0) {
+                m_wake.notify_all(); // idle workers leave
+                m_done.notify_all();
+            }
+            closing = kNoInput;
+        }
+        if (!m_queue.empty() && m_stop.load()) {
+            // Dropped directories still close their input's account.
+            closing = m_queue.back()->input;
+            m_queue.pop_back();
+            continue;
         }
         if (!m_queue.empty()) {
             *task = std::move(m_queue.back());
@@ -329,28 +347,6 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
         ++m_idle;
         m_wake.wait(lock.Native());
         --m_idle;
-    }
-}
-
-// Closes one directory's account: its input ends with its last directory.
-void ZRK_FileScanner::FinishTask(std::unique_ptr<DirTask> task)
-{
-    uint32_t input = task->input;
-    task.reset();
-    bool inputDone;
-    {
-        ZRK_StdLock lock(m_lock);
-        inputDone = --m_inputPending[input] == 0;
-        // The walk's last directory cannot be this one while its input is
-        // still open: the input's end is told before the walk's.
-        if (!inputDone) --m_pending;
-    }
-    if (!inputDone) return;
-    InputDone(input);
-    ZRK_StdLock lock(m_lock);
-    if (--m_pending == 0) {
-        m_wake.notify_all(); // idle workers leave
-        m_done.notify_all();
     }
 }
 
@@ -376,13 +372,11 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
     }
     Worker w;
     w.names.reserve(64 * 1024);
+    // TakeTask closes each directory read here as it takes the next.
     std::unique_ptr<DirTask> task;
     while (TakeTask(&task)) {
         PaceAndPause(0);
-        if (m_stop.load()) {
-            FinishTask(std::move(task));
-            continue;
-        }
+        if (m_stop.load()) continue;
         if (task->path.empty())
             ScanInput(w, task->input);
         else if (m_network[task->input])
@@ -390,7 +384,6 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
         else
             ScanDirectory(w, *task);
         m_tasksDone.fetch_add(1);
-        FinishTask(std::move(task));
     }
 }
 
@@ -619,16 +612,20 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
             ZRK_JoinPath(&sub->path, task.path, std::string_view(name, len));
             made.push_back(std::move(sub));
         }
-        ZRK_StdLock lock(m_lock);
-        // Reverse keeps the name order of the directory when the LIFO pops them.
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            m_queue.push_back(std::move(*it));
-        m_pending += uint32_t(made.size());
-        m_scanTasks.fetch_add(uint32_t(made.size()));
-        m_inputPending[task.input] += uint32_t(made.size());
-        // A wake-up is a system call: only idle workers are woken, one per
-        // new directory.
-        uint32_t wake = m_idle < made.size() ? m_idle : uint32_t(made.size());
+        uint32_t wake;
+        {
+            ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
+            // Reverse keeps the name order of the directory when the LIFO pops them.
+            for (auto it = made.rbegin(); it != made.rend(); ++it)
+                m_queue.push_back(std::move(*it));
+            m_pending += uint32_t(made.size());
+            m_scanTasks.fetch_add(uint32_t(made.size()));
+            m_inputPending[task.input] += uint32_t(made.size());
+            // A wake-up is a system call: only idle workers are woken, one per
+            // new directory, and after the lock is given up, so that a woken
+            // worker does not find it held.
+            wake = m_idle < made.size() ? m_idle : uint32_t(made.size());
+        }
         for (uint32_t i = 0; i < wake; ++i)
             m_wake.notify_one();
     }

@@ -240,7 +240,6 @@ class ZRK_FileScanner : public ZRK_Object
     void ScanNetworkInput(Worker& w, uint32_t index);
     void ScanNetworkDirectory(Worker& w, const DirTask& task);
     bool TakeTask(std::unique_ptr<DirTask>* task);
-    void FinishTask(std::unique_ptr<DirTask> task);
     void ScanDirectory(Worker& w, const DirTask& task);
     bool OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self);
     bool ReachedAgain(const DirTask& task, const struct statx& self);
