@@ -1,12 +1,15 @@
 // Scanner and classification benchmark on a generated tree (scripts/gen-tree.py).
 //
-// usage: scan_bench TREE MODE THREADS [STREAMS]
+// usage: scan_bench TREE MODE THREADS [STREAMS] [--each-name]
 //   MODE scan: walk only, counting files and bytes in the sink;
 //   THREADS 0 is the automatic count (one per core, more while the walk
 //        waits on the disk);
 //   MODE classify: a full classification run with the default plug-in
 //        (scan, classify, build the report) through ZRK_ClsManager, with
-//        THREADS scanner threads and STREAMS processing threads (default 2).
+//        THREADS scanner threads and STREAMS processing threads (default 2);
+//   --each-name: CountHardLinksOnce 0, every name of a hard-linked file
+//        counts (the default settings count it once); run both on a tree of
+//        hard links to see what counting once costs.
 // Prints one line with the wall time, files, bytes, peak memory and the
 // machine's core count; scripts/bench-scan.sh runs it beside du, find, ncdu, gdu.
 #include "engine/ZRK_ClsManager.h"
@@ -45,13 +48,14 @@ long PeakKb()
     return ru.ru_maxrss;
 }
 
-int RunScan(const char* tree, uint32_t threads)
+int RunScan(const char* tree, uint32_t threads, const WPQ_WalkOptions& walk)
 {
     CountingSink sink;
     ZRK_FileScanner scanner;
     scanner.AddInput(tree);
     scanner.SetSink(&sink);
     scanner.SetDirScanThreads(threads);
+    scanner.SetWalkOptions(walk);
     auto t0 = std::chrono::steady_clock::now();
     uint32_t err = 0;
     if (!scanner.Run(&err)) {
@@ -69,23 +73,28 @@ int RunScan(const char* tree, uint32_t threads)
 
 } // namespace
 
-int RunClassify(const char* tree, uint32_t threads, uint32_t streams);
+int RunClassify(const char* tree, uint32_t threads, uint32_t streams, const WPQ_WalkOptions& walk);
 
 int main(int argc, char** argv)
 {
+    WPQ_WalkOptions walk; // the default settings
+    if (argc > 4 && strcmp(argv[argc - 1], "--each-name") == 0) {
+        walk.hardLinksOnce = 0;
+        --argc;
+    }
     if (argc < 4) {
-        fprintf(stderr, "usage: %s TREE scan|classify THREADS [STREAMS]\n", argv[0]);
+        fprintf(stderr, "usage: %s TREE scan|classify THREADS [STREAMS] [--each-name]\n", argv[0]);
         return 2;
     }
     uint32_t threads = uint32_t(atoi(argv[3]));
-    if (strcmp(argv[2], "scan") == 0) return RunScan(argv[1], threads);
+    if (strcmp(argv[2], "scan") == 0) return RunScan(argv[1], threads, walk);
     uint32_t streams = argc > 4 ? uint32_t(atoi(argv[4])) : 2;
-    if (strcmp(argv[2], "classify") == 0) return RunClassify(argv[1], threads, streams);
+    if (strcmp(argv[2], "classify") == 0) return RunClassify(argv[1], threads, streams, walk);
     fprintf(stderr, "unknown mode %s\n", argv[2]);
     return 2;
 }
 
-int RunClassify(const char* tree, uint32_t threads, uint32_t streams)
+int RunClassify(const char* tree, uint32_t threads, uint32_t streams, const WPQ_WalkOptions& walk)
 {
     ZRK_ClsCommand command;
     command.SetName("Benchmark");
@@ -93,6 +102,7 @@ int RunClassify(const char* tree, uint32_t threads, uint32_t streams)
     command.SetDirScanThreads(threads);
     command.SetStreamCount(streams);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    manager.SetWalkOptions(walk);
     auto t0 = std::chrono::steady_clock::now();
     if (!manager.Init(&command) || !manager.StartProcess()) {
         fprintf(stderr, "classification did not start\n");

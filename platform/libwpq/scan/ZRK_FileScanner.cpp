@@ -197,8 +197,7 @@ void ZRK_FileScanner::ResetCounters()
     m_errorTasks = 0;
     m_tasksDone = 0;
     m_scanTasks = 0;
-    ZRK_StdLock lock(m_linkLock);
-    m_linkedFiles.clear();
+    m_linkedFiles.Clear();
 }
 
 int ZRK_FileScanner::Start(uint32_t* err)
@@ -657,8 +656,7 @@ bool ZRK_FileScanner::CountedBefore(const struct statx& sx)
 {
     if (sx.stx_nlink < 2 || !(sx.stx_mask & STATX_INO)) return false;
     const uint64_t device = (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
-    ZRK_StdLock lock(m_linkLock);
-    return !m_linkedFiles.emplace(device, sx.stx_ino).second;
+    return !m_linkedFiles.Insert(device, sx.stx_ino);
 }
 
 bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self)

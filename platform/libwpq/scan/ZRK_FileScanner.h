@@ -36,6 +36,7 @@
 #include "base/WPQ_WalkOptions.h"
 #include "commands/ZRK_ExcludeDirs.h"
 #include "run/WPQ_Pacer.h"
+#include "scan/WPQ_FileIdSet.h"
 #include "scan/WPQ_ScanEntry.h"
 #include "scan/ZRK_FileScanTask.h"
 
@@ -44,7 +45,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -319,8 +319,7 @@ class ZRK_FileScanner : public ZRK_Object
     std::vector<uint64_t> m_rootDevices;
     // The device and inode of every file with several links handed on so
     // far (hardLinksOnce); any worker adds to it.
-    ZRK_StdMutex m_linkLock;
-    std::set<std::pair<uint64_t, uint64_t>> m_linkedFiles ZRK_GUARDED_BY(m_linkLock);
+    WPQ_FileIdSet m_linkedFiles;
     int m_submitDirs = 0;
     int m_submitDirsComp = 0;
     int m_updateSizeOnDisk = 0;
