@@ -31,14 +31,7 @@ class RulePages(webtest.WebTestCase):
         self.assertEqual(self.driver.title, 'Classify Files Matching Rules')
 
     def button(self, label):
-        """The toolbar or form button labelled so, looked for again while a
-        click before reloads the page (its old buttons go stale)."""
-        def labelled():
-            for button in self.finds('main .toolbar button, main .toolbar a.button, #rule button'):
-                if button.text == label:
-                    return button
-            return None
-        return self.wait(labelled, seconds=10, message='the button ' + label)
+        return super().button(label, 'main .toolbar button, main .toolbar a.button, #rule button')
 
     def clear_rules(self):
         """Saves an empty top list, so that the next test starts from one
