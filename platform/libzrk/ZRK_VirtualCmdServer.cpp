@@ -10,9 +10,11 @@
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <netinet/in.h>
 #include <poll.h>
@@ -263,44 +265,37 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
     ZRK_NetServerAgent* started = agent.get();
     {
         ZRK_StdLock guard(m_agentsLock);
-        m_agents.AddItemToTail(agent.release(), id);
+        m_agents.push_back(std::move(agent));
     }
     started->Start();
 }
 
 void ZRK_VirtualCmdServer::ReapFinished()
 {
-    std::vector<ZRK_NetServerAgent*> done;
+    // Taken out under the lock, destroyed (their ended threads joined)
+    // outside it.
+    std::vector<std::unique_ptr<ZRK_NetServerAgent>> done;
     {
         ZRK_StdLock guard(m_agentsLock);
-        for (auto* item = m_agents.GetHead(); item;) {
-            auto* next = item->GetNext();
-            if (item->GetValue()->IsFinished()) {
-                done.push_back(item->GetValue());
-                m_agents.DeleteListItem(item);
-            }
-            item = next;
-        }
+        auto finished = std::stable_partition(m_agents.begin(), m_agents.end(),
+                                              [](const auto& agent) { return !agent->IsFinished(); });
+        std::move(finished, m_agents.end(), std::back_inserter(done));
+        m_agents.erase(finished, m_agents.end());
     }
-    for (ZRK_NetServerAgent* agent : done)
-        delete agent; // joins a thread that has ended
 }
 
 void ZRK_VirtualCmdServer::StopAll()
 {
     ZRK_StdLock stopGuard(m_stopLock);
     Unlock(__FILE__);
-    std::vector<ZRK_NetServerAgent*> all;
+    std::vector<std::unique_ptr<ZRK_NetServerAgent>> all;
     {
         ZRK_StdLock guard(m_agentsLock);
-        for (auto* item = m_agents.GetHead(); item; item = item->GetNext())
-            all.push_back(item->GetValue());
-        m_agents.Clear();
+        all.swap(m_agents);
     }
-    for (ZRK_NetServerAgent* agent : all)
+    for (const auto& agent : all)
         agent->RequestStop(); // all connections end in parallel
-    for (ZRK_NetServerAgent* agent : all)
-        delete agent;
+    all.clear();              // each one's thread joined
     for (int fd : m_listeners)
         close(fd);
     m_listeners.clear();
@@ -310,5 +305,5 @@ void ZRK_VirtualCmdServer::StopAll()
 uint32_t ZRK_VirtualCmdServer::GetAgentCount()
 {
     ZRK_StdLock guard(m_agentsLock);
-    return m_agents.Count();
+    return uint32_t(m_agents.size());
 }

@@ -13,7 +13,6 @@
 // Threads: ConnectEvent, DisconnectEvent, GetServerLoginMode and DoCommand run
 // on connection threads, several at once; DoCommand of one connection runs
 // one request at a time.
-#include "ZRK_List.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 
@@ -104,6 +103,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
 
     std::atomic<uint32_t> m_nextId{0};
     ZRK_StdMutex m_agentsLock;
-    ZRK_List<ZRK_NetServerAgent*> m_agents ZRK_GUARDED_BY(m_agentsLock); // item id = session id
+    // The open connections, owned; a finished one is reaped (its ended thread
+    // joined) by the process thread, the rest by StopAll.
+    std::vector<std::unique_ptr<ZRK_NetServerAgent>> m_agents ZRK_GUARDED_BY(m_agentsLock);
     ZRK_StdMutex m_stopLock;
 };

@@ -128,13 +128,20 @@ int ZRK_ClsConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
     return WPQ_ConfigUser::LoadConfig(config, err);
 }
 
+// The reports part's settings: field name and member, once for writing and
+// reading. The folder's default depends on this machine (InitDefConfig).
+void ZRK_ClsConfigUser::DescribeReports(WPQ_MemberTable& t)
+{
+    t.Text("ReportsDir", m_reportsDir);
+}
+
 int ZRK_ClsConfigUser::WriteParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecrets)
 {
     if (!WPQ_ConfigUser::WriteParts(obj, parts, withSecrets)) return 0;
     ZRK_ConfigObj* part = nullptr;
     if (parts & WPQ_CFG_PART_GENERAL) {
         WPQ_MemberTable t;
-        t.Text("ReportsDir", m_reportsDir);
+        DescribeReports(t);
         if (!(part = obj->AddConfigObj("Reports")) || !t.Write(part)) return 0;
     }
     if ((parts & WPQ_CFG_PART_RULES) && (!(part = obj->AddConfigObj("CustomRules")) || !m_customRules.Serialize(part)))
@@ -159,7 +166,7 @@ int ZRK_ClsConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
     ZRK_ConfigObj* part = nullptr;
     if ((parts & WPQ_CFG_PART_GENERAL) && (part = obj->GetConfigObj("Reports"))) {
         WPQ_MemberTable t;
-        t.Text("ReportsDir", m_reportsDir);
+        DescribeReports(t);
         if (!t.Read(part)) return 0;
     }
     if ((parts & WPQ_CFG_PART_RULES) && (part = obj->GetConfigObj("CustomRules")) && !m_customRules.Deserialize(part))

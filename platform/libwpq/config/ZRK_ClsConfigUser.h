@@ -61,6 +61,8 @@ class ZRK_ClsConfigUser : public WPQ_ConfigUser
     int ReadParts(ZRK_ConfigObj* obj, uint32_t parts) override;
 
   private:
+    void DescribeReports(WPQ_MemberTable& t);
+
     ZRK_ClsCommandList m_commands;
     ZRK_SearchRuleSet m_customRules;
     ZRK_PeriodicJobs m_jobs;
