@@ -46,12 +46,6 @@ with open(os.path.join(HOSTILE_DIR, 'a.txt'), 'w') as out:
 class CommandEditing(webtest.WebTestCase):
 
     # ---- helpers ------------------------------------------------------------
-    def main_button(self, label):
-        for button in self.finds('main .toolbar button, main .toolbar a.button'):
-            if button.text == label:
-                return button
-        self.fail('no button ' + label + ' on ' + self.path())
-
     def click_and_wait(self, element, condition, message):
         element.click()
         self.wait(condition, message=message)
@@ -73,7 +67,7 @@ class CommandEditing(webtest.WebTestCase):
         self.find('#process_dirs').send_keys(dirs)
         if exclude:
             self.find('#exclude_dirs').send_keys(exclude)
-        self.click_and_wait(self.main_button('Save'), lambda: self.path() == '/status', 'the home page')
+        self.click_and_wait(self.button('Save'), lambda: self.path() == '/status', 'the home page')
         return self.cid(name)
 
     def set_options(self, cid, **fields):
@@ -88,12 +82,12 @@ class CommandEditing(webtest.WebTestCase):
             else:
                 element.clear()
                 element.send_keys(str(value))
-        self.click_and_wait(self.main_button('Save'), lambda: self.path().startswith('/edit_command?'),
+        self.click_and_wait(self.button('Save'), lambda: self.path().startswith('/edit_command?'),
                             'the command form')
 
     def add_rule(self, type_value=None, **fields):
         """Adds a rule to the rule list on screen; back on the list."""
-        self.click_and_wait(self.main_button('Add Rule'), lambda: self.driver.title == 'Add File Matching Rule',
+        self.click_and_wait(self.button('Add Rule'), lambda: self.driver.title == 'Add File Matching Rule',
                             'the rule form')
         if type_value is not None:
             old = self.find('#rule_type')
@@ -121,7 +115,7 @@ class CommandEditing(webtest.WebTestCase):
         self.find('#process_dirs').send_keys(SMALL + ';' + HOSTILE_SHOWN)
         self.find('#exclude_dirs').send_keys(os.path.join(SMALL, 'd0001'))
         self.shot('command-add')
-        self.click_and_wait(self.main_button('Save'), lambda: self.path() == '/status', 'the home page')
+        self.click_and_wait(self.button('Save'), lambda: self.path() == '/status', 'the home page')
         cid = self.cid("Team's Docs")
         inputs = self.row("Team's Docs").find_element(webtest.By.CSS_SELECTOR, 'td.inputs').get_attribute('title')
         self.assertIn(HOSTILE_SHOWN, inputs)
@@ -131,12 +125,12 @@ class CommandEditing(webtest.WebTestCase):
         self.assertEqual(self.find('#command_name').get_attribute('readonly'), 'true')
         self.assertEqual(self.find('#process_dirs').get_attribute('value'), SMALL + ';' + HOSTILE_SHOWN)
         self.shot('command-edit')
-        self.click_and_wait(self.main_button('Save'), lambda: self.path() == '/status', 'the home page')
+        self.click_and_wait(self.button('Save'), lambda: self.path() == '/status', 'the home page')
         self.open('/edit_command?cid=' + cid)
         self.assertEqual(self.find('#process_dirs').get_attribute('value'), SMALL + ';' + HOSTILE_SHOWN)
 
         # Options.
-        self.click_and_wait(self.main_button('Options'),
+        self.click_and_wait(self.button('Options'),
                             lambda: self.text('.caption') == 'File Classification Command Options', 'the options')
         self.assertFalse(self.find('#command_report_format').is_enabled())  # only while "Always Save" is on
         self.find('#command_save_report').click()
@@ -162,13 +156,13 @@ class CommandEditing(webtest.WebTestCase):
 
         # Rules: names ending in ".txt", and either of two sizes.
         self.open('/edit_command?cid=' + cid)
-        self.click_and_wait(self.main_button('Rules'), lambda: self.driver.title == 'Classify Files Matching Rules',
+        self.click_and_wait(self.button('Rules'), lambda: self.driver.title == 'Classify Files Matching Rules',
                             'the rules page')
         self.assertIn('No file matching rules configured.', self.text('.message'))
         self.add_rule(rule_operator=12, rule_value='.txt')
         self.assertEqual(self.rule_texts(), ['File Name Ends With ".txt"'])
         # A rule turned into nested rules opens its own, empty list.
-        self.click_and_wait(self.main_button('Add Rule'), lambda: self.driver.title == 'Add File Matching Rule',
+        self.click_and_wait(self.button('Add Rule'), lambda: self.driver.title == 'Add File Matching Rule',
                             'the rule form')
         self.find("#rule_type option[value='0']").click()
         self.wait(lambda: 'Nested Rules' in self.text('.subtitle'), message='the nested list')
@@ -177,11 +171,11 @@ class CommandEditing(webtest.WebTestCase):
         self.add_rule(type_value=7, rule_operator=0, rule_value=1)  # or exactly 1 byte
         self.find("select.rules_logic option[value='0']").click()
         self.shot('rules-nested')
-        self.click_and_wait(self.main_button('Save'), lambda: 'Nested Rules' not in self.text('.subtitle'),
+        self.click_and_wait(self.button('Save'), lambda: 'Nested Rules' not in self.text('.subtitle'),
                             'the top list')
         self.assertEqual(self.rule_texts()[1], 'Nested Rules: Match Any Rule (OR), 2 rules')
         self.shot('rules-top')
-        self.click_and_wait(self.main_button('Save'), lambda: self.path().startswith('/edit_command?'),
+        self.click_and_wait(self.button('Save'), lambda: self.path().startswith('/edit_command?'),
                             'the command form')
         # The command has them now: a fresh copy shows them.
         self.open('/edit_command_rules?cid=' + cid)
@@ -203,13 +197,13 @@ class CommandEditing(webtest.WebTestCase):
         self.open('/rename_command?cid=' + cid)
         self.find('#command_name').clear()
         self.find('#command_name').send_keys('Other Docs')
-        self.click_and_wait(self.main_button('Save'), lambda: 'already in use' in self.text('.message'),
+        self.click_and_wait(self.button('Save'), lambda: 'already in use' in self.text('.message'),
                             'the refusal')
         self.open('/rename_command?cid=' + cid)
         self.shot('command-rename')
         self.find('#command_name').clear()
         self.find('#command_name').send_keys("Team's Docs 2")
-        self.click_and_wait(self.main_button('Save'), lambda: self.path() == '/status', 'the home page')
+        self.click_and_wait(self.button('Save'), lambda: self.path() == '/status', 'the home page')
         self.assertIsNotNone(self.row("Team's Docs 2"))
         self.assertIsNone(self.row("Team's Docs"))
         self.row("Team's Docs 2").find_element(webtest.By.CSS_SELECTOR, 'a[href^="delete_command"]').click()
@@ -346,7 +340,7 @@ class CommandEditing(webtest.WebTestCase):
         self.open('/add_command')
         self.find('#command_name').send_keys('Checked')
         self.find('#process_dirs').send_keys(SMALL)
-        self.click_and_wait(self.main_button('Save'), lambda: 'Command Already Exists' in self.text('.message'),
+        self.click_and_wait(self.button('Save'), lambda: 'Command Already Exists' in self.text('.message'),
                             'the refusal')
         self.shot('command-refused')
         self.find('.message button[data-back]').click()

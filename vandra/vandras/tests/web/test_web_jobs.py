@@ -111,9 +111,9 @@ class JobPages(webtest.WebTestCase):
         self.wait(lambda: NEXT_START.match(self.job_status('Every night <i>') or ''), message='the enabled job')
 
         # All of them at once.
-        self.find_button('Disable All').click()
+        self.button('Disable All', '.toolbar button').click()
         self.wait(lambda: self.job_status('Every night <i>') == 'Disabled', message='all disabled')
-        self.find_button('Enable All').click()
+        self.button('Enable All', '.toolbar button').click()
         self.wait(lambda: self.job_status('Every night <i>') != 'Disabled', message='all enabled')
 
         # Delete after the confirmation.
@@ -124,12 +124,6 @@ class JobPages(webtest.WebTestCase):
         self.save()
         self.wait(lambda: self.path() == '/periodic_jobs', message='the job list')
         self.assertIsNone(self.job_row('Every night <i>'))
-
-    def find_button(self, label):
-        for button in self.finds('.toolbar button'):
-            if button.text == label:
-                return button
-        self.fail('no button ' + label)
 
     def test_the_job_form_refuses_what_it_cannot_use(self):
         self.login()

@@ -31,10 +31,18 @@ class RulePages(webtest.WebTestCase):
         self.assertEqual(self.driver.title, 'Classify Files Matching Rules')
 
     def button(self, label):
-        for button in self.finds('main .toolbar button, main .toolbar a.button, #rule button'):
-            if button.text == label:
-                return button
-        self.fail('no button ' + label + ' on ' + self.path())
+        return super().button(label, 'main .toolbar button, main .toolbar a.button, #rule button')
+
+    def clear_rules(self):
+        """Saves an empty top list, so that the next test starts from one
+        whatever this one left behind."""
+        self.open_rules()
+        while self.finds('#rules_table td.tools button'):
+            count = len(self.rule_texts())
+            self.find('#rules_table tbody tr:first-child td.tools button').click()
+            self.wait(lambda: len(self.rule_texts()) == count - 1, message='the deletion')
+        self.button('Save').click()
+        self.wait(lambda: self.path().startswith('/edit_command?cid='), message='the command form')
 
     def add_form(self):
         self.button('Add Rule').click()
@@ -200,6 +208,7 @@ class RulePages(webtest.WebTestCase):
 
     def test_nested_lists_kinds_changed_in_place_and_saving(self):
         self.login()
+        self.addCleanup(self.clear_rules)
         self.open_rules()
         self.add_form()
         self.find("#rule_type option[value='0']").click()
@@ -235,11 +244,6 @@ class RulePages(webtest.WebTestCase):
         self.open_rules()
         self.assertEqual(self.rule_texts(), ['Nested Rules: Match Any Rule (OR), 2 rules'])
         self.shot('rules-saved')
-        # Clean up for the other tests: an empty top list saved.
-        for button in self.finds('#rules_table td.tools button'):
-            button.click()
-        self.button('Save').click()
-        self.wait(lambda: self.path().startswith('/edit_command?cid='), message='the command form')
 
     def test_values_are_checked_and_kept_as_typed(self):
         self.login()

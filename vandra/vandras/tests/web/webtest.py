@@ -296,6 +296,16 @@ class WebTestCase(unittest.TestCase):
         except TimeoutException:
             self.fail('timed out waiting for ' + message + ' on ' + self.driver.current_url)
 
+    def button(self, label, css='main .toolbar button, main .toolbar a.button'):
+        """The button labelled so among css, looked for again while a click
+        before reloads the page (its old buttons go stale)."""
+        def labelled():
+            for button in self.finds(css):
+                if button.text == label:
+                    return button
+            return None
+        return self.wait(labelled, seconds=10, message='the button ' + label)
+
     def submit_login(self, user, password):
         """Fills and sends the login form; the path the browser ended on."""
         if not self.path().startswith('/login') or not self.finds('#username'):
