@@ -2,7 +2,8 @@
 # Installs what the build needs, builds, and runs the tests.
 #   scripts/test.sh                     plain build in build/: everything, every test
 #   scripts/test.sh --sanitize address  ASan + UBSan build in build-address/: the test
-#                                       programs only, every test
+#                                       programs only, every test but the browser
+#                                       tests (label "web")
 #   scripts/test.sh --sanitize thread   TSan build in build-thread/: the programs of the
 #                                       tests labelled "concurrency", those tests only
 # Prints one timing line for the build and one for the tests.
@@ -29,6 +30,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
 args=(--test-dir "$dir" --output-on-failure -j "${VANDRA_JOBS:-$(nproc)}" --timeout 600)
 [ "$san" = thread ] && args+=(-L concurrency)
+# The browser tests spend their time in Chromium; every page and form of the
+# web server they drive is also requested by ZRK_ClsWebSrv_test and the
+# request fuzzer, which do run under ASan. They run in the plain build.
+[ "$san" = address ] && args+=(-LE web)
 start=$(date +%s)
 ctest "${args[@]}"
 echo "time: tests ($san) $(( $(date +%s) - start )) s"
