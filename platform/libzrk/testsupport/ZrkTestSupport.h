@@ -3,6 +3,7 @@
 // reported while it is installed, and a scratch folder of a test's own.
 #include "ZRK_Report.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +13,14 @@
 
 namespace zrktest
 {
+
+// Milliseconds from start to now on the steady clock: what the tests of waits
+// and time-outs compare with their limits.
+inline long ElapsedMs(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
 
 // Installs itself as the report sink for its lifetime and keeps every message;
 // reports may come from any thread.
