@@ -22,6 +22,12 @@ inline long ElapsedMs(std::chrono::steady_clock::time_point start)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
+// The system's Python (a version manager's shim costs a second per start).
+inline const char* Python()
+{
+    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
 // Installs itself as the report sink for its lifetime and keeps every message;
 // reports may come from any thread.
 class CaptureSink : public ZRK_ReportSink
