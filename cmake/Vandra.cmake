@@ -35,6 +35,7 @@ set(VANDRA_TEST_FLAGS "-O1 -g1" CACHE STRING "Extra compile flags of the test pr
 option(VANDRA_UNITY_BUILD "Compile libraries and programs as unity builds" ON)
 set(CMAKE_UNITY_BUILD ${VANDRA_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(VANDRA_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files compiled together in one unity batch")
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -178,8 +179,15 @@ function(vandra_test_program target sources labels)
   endif()
   vandra_test_main()
   add_executable(${target} ${sources})
-  # Test files keep file-local fixtures of the same names.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  # Test files are compiled in batches too (each batch parses GoogleTest and
+  # GoogleMock once): their file-local helpers and fixtures therefore have
+  # names unique within the program, and a macro a file defines is #undef'd
+  # at its end.
+  # GCC warns of a test fixture in an unnamed namespace as the base of its
+  # tests when the file is not the one compiled (subobject-linkage): in a
+  # batch no test file is; each is still one file's own fixture.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VANDRA_TEST_UNITY_BATCH_SIZE})
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR} ${ARG_INCLUDES}
     ${PROJECT_SOURCE_DIR}/platform/libzrk/testsupport)
   target_link_libraries(${target} PRIVATE vandra_test_main ${ARG_LINKS} GTest::gtest GTest::gmock Threads::Threads)

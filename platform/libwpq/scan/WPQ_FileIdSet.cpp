@@ -18,21 +18,21 @@ uint64_t WPQ_FileIdSet::Hash(uint64_t device, uint64_t inode)
     return h ^ (h >> 31);
 }
 
-void WPQ_FileIdSet::Place(std::vector<Slot>& slots, uint64_t hash, const Slot& slot)
+void WPQ_FileIdSet::Place(std::vector<Slot>& table, uint64_t hash, const Slot& slot)
 {
-    const size_t mask = slots.size() - 1;
+    const size_t mask = table.size() - 1;
     size_t i = size_t(hash) & mask;
-    while (slots[i].inode != 0 || slots[i].device != 0)
+    while (table[i].inode != 0 || table[i].device != 0)
         i = (i + 1) & mask;
-    slots[i] = slot;
+    table[i] = slot;
 }
 
 void WPQ_FileIdSet::Grow(Shard& shard)
 {
-    std::vector<Slot> larger(shard.slots.empty() ? kFirstCapacity : shard.slots.size() * 2, Slot{0, 0});
-    for (const Slot& s : shard.slots)
+    std::vector<Slot> larger(shard.table.empty() ? kFirstCapacity : shard.table.size() * 2, Slot{0, 0});
+    for (const Slot& s : shard.table)
         if (s.inode != 0 || s.device != 0) Place(larger, Hash(s.device, s.inode), s);
-    shard.slots.swap(larger);
+    shard.table.swap(larger);
 }
 
 bool WPQ_FileIdSet::Insert(uint64_t device, uint64_t inode)
@@ -45,14 +45,14 @@ bool WPQ_FileIdSet::Insert(uint64_t device, uint64_t inode)
         shard.zeroHeld = true;
         return first;
     }
-    if (!shard.slots.empty()) {
-        const size_t mask = shard.slots.size() - 1;
-        for (size_t i = size_t(hash) & mask; shard.slots[i].inode != 0 || shard.slots[i].device != 0;
+    if (!shard.table.empty()) {
+        const size_t mask = shard.table.size() - 1;
+        for (size_t i = size_t(hash) & mask; shard.table[i].inode != 0 || shard.table[i].device != 0;
              i = (i + 1) & mask)
-            if (shard.slots[i].inode == inode && shard.slots[i].device == device) return false;
+            if (shard.table[i].inode == inode && shard.table[i].device == device) return false;
     }
-    if ((shard.used + 1) * 2 > shard.slots.size()) Grow(shard);
-    Place(shard.slots, hash, Slot{device, inode});
+    if ((shard.used + 1) * 2 > shard.table.size()) Grow(shard);
+    Place(shard.table, hash, Slot{device, inode});
     ++shard.used;
     return true;
 }
@@ -61,7 +61,7 @@ void WPQ_FileIdSet::Clear()
 {
     for (Shard& shard : m_shards) {
         ZRK_StdLock guard(shard.lock);
-        std::vector<Slot>().swap(shard.slots);
+        std::vector<Slot>().swap(shard.table);
         shard.used = 0;
         shard.zeroHeld = false;
     }

@@ -37,15 +37,16 @@ class WPQ_FileIdSet
         ZRK_StdMutex lock;
         // Capacity a power of two; a free slot has inode 0 and device 0, so
         // that identity itself is kept aside in zeroHeld.
-        std::vector<Slot> slots ZRK_GUARDED_BY(lock);
+        // Not "slots": Qt defines that word, and GUI sources include this after Qt.
+        std::vector<Slot> table ZRK_GUARDED_BY(lock);
         size_t used ZRK_GUARDED_BY(lock) = 0;
         bool zeroHeld ZRK_GUARDED_BY(lock) = false;
     };
     static constexpr unsigned kShardBits = 6;
 
     static uint64_t Hash(uint64_t device, uint64_t inode);
-    // Puts a file known to be absent into slots (capacity a power of two).
-    static void Place(std::vector<Slot>& slots, uint64_t hash, const Slot& slot);
+    // Puts a file known to be absent into table (capacity a power of two).
+    static void Place(std::vector<Slot>& table, uint64_t hash, const Slot& slot);
     static void Grow(Shard& shard) ZRK_REQUIRES(shard.lock);
 
     Shard m_shards[1u << kShardBits];

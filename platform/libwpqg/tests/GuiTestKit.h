@@ -4,17 +4,41 @@
 // helpers that drive modal dialogs.
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
 #include "base/WPQ_Prompter.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <vector>
 
 namespace guitest
 {
+
+// The dialog's standard button which (nullptr when it has none).
+inline QPushButton* Button(QDialog* d, QDialogButtonBox::StandardButton which)
+{
+    return d->findChild<QDialogButtonBox*>()->button(which);
+}
+
+inline QPushButton* Ok(QDialog* d)
+{
+    return Button(d, QDialogButtonBox::Ok);
+}
+
+// The child T of parent whose text is text; fails the test when there is none.
+template <class T> T* Labelled(QWidget* parent, const QString& text)
+{
+    for (T* w : parent->findChildren<T*>())
+        if (w->text() == text) return w;
+    ADD_FAILURE() << "no " << text.toStdString();
+    return nullptr;
+}
 
 // Saves widget->grab() as <build>/screenshots/<name><WPQG_SHOT_SUFFIX>.png and
 // returns the file's path. Fails the test when it cannot be written. Takes no

@@ -35,13 +35,7 @@ QPushButton* Ok(QWidget* d)
     return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
 
-template <class T> T* Labelled(QWidget* parent, const QString& text)
-{
-    for (T* w : parent->findChildren<T*>())
-        if (w->text() == text) return w;
-    ADD_FAILURE() << "no " << text.toStdString();
-    return nullptr;
-}
+using guitest::Labelled;
 
 ZRK_ConfigObj Letters()
 {

@@ -40,10 +40,7 @@
 namespace
 {
 
-QPushButton* Ok(QDialog* d)
-{
-    return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-}
+using guitest::Ok;
 
 // The product and user configuration of the desktop program, at their
 // defaults (the installed plug-ins loaded).

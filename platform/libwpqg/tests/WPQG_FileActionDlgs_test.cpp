@@ -24,10 +24,7 @@
 namespace
 {
 
-QPushButton* Button(QDialog* d, QDialogButtonBox::StandardButton which)
-{
-    return d->findChild<QDialogButtonBox*>()->button(which);
-}
+using guitest::Button;
 
 template <class T> T* Find(QWidget* parent, const QString& text)
 {

@@ -32,8 +32,8 @@
 namespace
 {
 
-struct Configs {
-    explicit Configs(uint32_t product = 0) : user(&config, &options)
+struct OptionConfigs {
+    explicit OptionConfigs(uint32_t product = 0) : user(&config, &options)
     {
         if (product) config.SetProductType(product);
         user.InitDefConfig(&config);
@@ -43,18 +43,9 @@ struct Configs {
     ZRK_ClsConfigUser user;
 };
 
-QPushButton* Ok(QDialog* d)
-{
-    return d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-}
+using guitest::Ok;
 
-template <class T> T* Labelled(QWidget* page, const QString& text)
-{
-    for (T* w : page->findChildren<T*>())
-        if (w->text() == text) return w;
-    ADD_FAILURE() << "no " << text.toStdString();
-    return nullptr;
-}
+using guitest::Labelled;
 
 QPushButton* ButtonOf(QWidget* page, const QString& text)
 {
@@ -79,7 +70,7 @@ template <class T> QList<T*> Fields(WPQ_OptionsDlg& dialog, uint32_t page)
 
 TEST(Screens, DesktopOptionsAreWrittenBackPageByPage)
 {
-    Configs c;
+    OptionConfigs c;
     c.user.SetEmailPassword("mail-secret");
     c.user.SetOdbcPassword("db-secret");
     WPQ_OptionsDlg dialog(nullptr, &c.config, &c.user, &c.options, 191, 0xFFFFFFFF);
@@ -197,7 +188,7 @@ TEST(Screens, DesktopOptionsAreWrittenBackPageByPage)
 
 TEST(Screens, DatabasePageTestsTheDataSource)
 {
-    Configs c;
+    OptionConfigs c;
     const std::string data = std::string(getenv("VANDRA_HOME")) + "/options-db";
     std::filesystem::create_directories(data);
     char source[4096];
@@ -220,7 +211,7 @@ TEST(Screens, DatabasePageTestsTheDataSource)
 
 TEST(Screens, ServerOptionsWithItsUsers)
 {
-    Configs c(WPQ_PRODUCT_SERVER);
+    OptionConfigs c(WPQ_PRODUCT_SERVER);
     c.user.SetServerUserName("admin");
     c.user.SetServerPassword("server-secret");
     ZRK_WpqUser* me = nullptr;

@@ -49,10 +49,7 @@
 namespace
 {
 
-QPushButton* Button(QDialog* d, QDialogButtonBox::StandardButton which)
-{
-    return d->findChild<QDialogButtonBox*>()->button(which);
-}
+using guitest::Button;
 
 std::string Home()
 {

@@ -8,6 +8,7 @@
 #include "ZRK_NetServerAgent.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_NetTransport.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,7 @@ using Clock = std::chrono::steady_clock;
 namespace
 {
 
-long ElapsedMs(Clock::time_point since)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
+using zrktest::ElapsedMs;
 
 std::unique_ptr<ZRK_NetTransport> ConnectTo(EchoServer& server, uint32_t* err = nullptr)
 {

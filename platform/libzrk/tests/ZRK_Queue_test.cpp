@@ -26,10 +26,7 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
-long ElapsedMs(Clock::time_point start)
-{
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
+using zrktest::ElapsedMs;
 
 // Queued values are pointers; these tests queue numbers disguised as pointers.
 void* AsValue(uintptr_t n)

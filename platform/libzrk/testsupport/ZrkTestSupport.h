@@ -3,6 +3,7 @@
 // reported while it is installed, and a scratch folder of a test's own.
 #include "ZRK_Report.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -12,6 +13,20 @@
 
 namespace zrktest
 {
+
+// Milliseconds from start to now on the steady clock: what the tests of waits
+// and time-outs compare with their limits.
+inline long ElapsedMs(std::chrono::steady_clock::time_point start)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+// The system's Python (a version manager's shim costs a second per start).
+inline const char* Python()
+{
+    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
 
 // Installs itself as the report sink for its lifetime and keeps every message;
 // reports may come from any thread.

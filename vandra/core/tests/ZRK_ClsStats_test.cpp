@@ -12,7 +12,7 @@
 namespace
 {
 
-struct Record {
+struct StatsRecord {
     std::string host, signature;
     uint64_t absTime;
     uint32_t totalFiles, processedFiles;
@@ -20,13 +20,13 @@ struct Record {
 };
 
 // Owns the records the statistics borrow.
-class Records
+class StatsRecords
 {
   public:
-    explicit Records(const std::vector<Record>& records)
+    explicit StatsRecords(const std::vector<StatsRecord>& records)
     {
         uint32_t id = 0;
-        for (const Record& r : records) {
+        for (const StatsRecord& r : records) {
             auto* info = new ZRK_ClsReportInfo;
             info->SetReportId(id++);
             info->SetHostName(r.host.c_str());
@@ -42,7 +42,7 @@ class Records
             list.AddItemToTail(info, info->GetReportId());
         }
     }
-    ~Records()
+    ~StatsRecords()
     {
         for (auto* item = list.GetHead(); item; item = item->GetNext())
             delete item->GetValue();
@@ -64,7 +64,7 @@ TEST(ClsStats, InputsCountTheirLatestReportAndHostsSumTheirInputs)
 {
     struct Case {
         const char* what;
-        std::vector<Record> records;
+        std::vector<StatsRecord> records;
         uint32_t files;      // of the first host
         uint64_t space;      // of the first host
         uint32_t lastReport; // id of the first host's latest report
@@ -78,7 +78,7 @@ TEST(ClsStats, InputsCountTheirLatestReportAndHostsSumTheirInputs)
         {"two inputs add up", {{"h", "a", 1, 3, 0, 30, 0}, {"h", "b", 9, 4, 0, 40, 0}}, 7, 70, 1},
     };
     for (const Case& c : cases) {
-        Records records(c.records);
+        StatsRecords records(c.records);
         ZRK_ClsStats stats;
         ASSERT_TRUE(stats.AddReportList(&records.list)) << c.what;
         ASSERT_TRUE(stats.UpdateStats()) << c.what;
@@ -94,7 +94,7 @@ TEST(ClsStats, InputsCountTheirLatestReportAndHostsSumTheirInputs)
 
 TEST(ClsStats, GroupsByExactHostNameAndBySignatureWithinAHost)
 {
-    Records records({{"", "s", 1, 1, 0, 1, 0},
+    StatsRecords records({{"", "s", 1, 1, 0, 1, 0},
                      {"", "s", 2, 1, 0, 1, 0},
                      {"web", "s", 3, 2, 0, 2, 0},
                      {"Web", "s", 4, 3, 0, 3, 0},
@@ -119,7 +119,7 @@ TEST(ClsStats, GroupsByExactHostNameAndBySignatureWithinAHost)
 
 TEST(ClsStats, SortsHostsByNameSpaceOrFilesAndRefusesOtherModes)
 {
-    Records records({{"beta", "s", 1, 5, 0, 10, 0}, {"Alpha", "s", 1, 1, 0, 30, 0}, {"alpha", "s", 1, 3, 0, 20, 0}});
+    StatsRecords records({{"beta", "s", 1, 5, 0, 10, 0}, {"Alpha", "s", 1, 1, 0, 30, 0}, {"alpha", "s", 1, 3, 0, 20, 0}});
     ZRK_ClsStats stats;
     ASSERT_TRUE(stats.AddReportList(&records.list));
     ASSERT_TRUE(stats.UpdateStats());
@@ -139,7 +139,7 @@ TEST(ClsStats, SortsHostsByNameSpaceOrFilesAndRefusesOtherModes)
     EXPECT_TRUE(sink.Has(5, "ZRK_ClsStats::SortHosts: invalid sorting mode - 6"));
     EXPECT_EQ(HostNames(stats), (std::vector<std::string>{"beta", "alpha", "Alpha"})) << "order unchanged";
 
-    Records one({{"solo", "s", 1, 1, 0, 1, 0}});
+    StatsRecords one({{"solo", "s", 1, 1, 0, 1, 0}});
     ZRK_ClsStats single;
     ASSERT_TRUE(single.AddReportList(&one.list));
     EXPECT_TRUE(single.SortHosts(6)) << "one host needs no order, whatever the mode";

@@ -21,10 +21,7 @@ using Clock = std::chrono::steady_clock;
 namespace
 {
 
-long ElapsedMs(Clock::time_point since)
-{
-    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
-}
+using zrktest::ElapsedMs;
 
 template <class Pred> bool WaitFor(Pred pred, int ms = 5000)
 {
@@ -388,6 +385,8 @@ const Request kRequests[] = {
     {"DeleteUser", "UserName", "", CALL(DeleteUser)},
     {"DeleteAllUsers", "", "", CALL(DeleteAllUsers)},
 };
+// The table is its only user: a unity batch must not see it in the next file.
+#undef CALL
 
 // Answers every request of the table with the reply fields of its table row,
 // less the one the test drops.

@@ -43,7 +43,7 @@ struct CatFigures {
     bool operator==(const CatFigures& o) const { return files == o.files && space == o.space; }
 };
 
-template <class C> std::map<std::string, CatFigures> Categories(const C& classifier)
+template <class C> std::map<std::string, CatFigures> CategoryFigures(const C& classifier)
 {
     std::map<std::string, CatFigures> out;
     uint32_t count = 0;
@@ -285,8 +285,8 @@ TEST_F(SearchViewTest, ClassifierAgreesWithReportClassifierThread)
         } else {
             ASSERT_TRUE(classifier.DoClassify(s_search, c.mode));
         }
-        std::map<std::string, CatFigures> got = Categories(classifier);
-        EXPECT_EQ(got, Categories(reference));
+        std::map<std::string, CatFigures> got = CategoryFigures(classifier);
+        EXPECT_EQ(got, CategoryFigures(reference));
         EXPECT_FALSE(got.empty());
         EXPECT_EQ(classifier.GetClsMode(), c.mode);
         EXPECT_EQ(classifier.GetTotalFiles(), 6u);
@@ -314,20 +314,20 @@ TEST_F(SearchViewTest, ClassifierOptions)
     // Without user names every file is "Unknown" by owner.
     classifier.SetFetchUserNames(0);
     ASSERT_TRUE(classifier.DoClassify(s_search, 3));
-    std::map<std::string, CatFigures> got = Categories(classifier);
+    std::map<std::string, CatFigures> got = CategoryFigures(classifier);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got["Unknown"].files, 6u);
     // A plug-in that cannot be loaded: the modes of the classes fall back to extensions.
     ASSERT_TRUE(classifier.ClearAll());
     classifier.GetClsCommand()->SetPluginName("No Such Plugin");
     ASSERT_TRUE(classifier.DoClassify(s_search, 1));
-    got = Categories(classifier);
+    got = CategoryFigures(classifier);
     EXPECT_EQ(got["PDF"].files, 2u);
     // Years outside the bounds.
     ZRK_SearchClassifier bounded(nullptr, nullptr, nullptr, nullptr);
     bounded.SetMinYear(2100);
     ASSERT_TRUE(bounded.DoClassify(s_search, 18));
-    got = Categories(bounded);
+    got = CategoryFigures(bounded);
     EXPECT_EQ(got["Last Modified Before 2100"].files, 6u);
     EXPECT_EQ(bounded.DoClassify(nullptr, 0), 0);
     ZRK_ViewClassifier* view = new ZRK_SearchClassifier(nullptr, nullptr, nullptr, nullptr);
@@ -359,7 +359,7 @@ TEST(SearchClassifierStop, StopWhileRunningThread)
     ASSERT_TRUE(classifier.ClassifyResults(&report, 3));
     ASSERT_EQ(WaitDone(classifier), 1u);
     classifier.StopProcess();
-    std::map<std::string, CatFigures> got = Categories(classifier);
+    std::map<std::string, CatFigures> got = CategoryFigures(classifier);
     EXPECT_EQ(got["alice"].files, 40000u);
     EXPECT_EQ(got["bob"].files, 10000u);
     EXPECT_EQ(classifier.GetReadyResultCount(), 50000u);

@@ -22,7 +22,7 @@ void MakeTree(const std::string& root, int dirs, int files)
     EngineWriteFile(root + "/.hidden", 7);
 }
 
-ZRK_ClsCommand Command(const std::string& input, uint32_t threads)
+ZRK_ClsCommand ShareCommand(const std::string& input, uint32_t threads)
 {
     ZRK_ClsCommand command;
     command.SetName("Share Test");
@@ -95,12 +95,12 @@ TEST_F(ShareClassifyTest, ShareGivesTheTotalsAndResultsOfTheLocalWalk)
     std::string local = Tree(12, 20, &network);
 
     ZRK_ClsManager onDisk(nullptr, nullptr, nullptr);
-    ZRK_ClsCommand localCommand = Command(local, 4);
+    ZRK_ClsCommand localCommand = ShareCommand(local, 4);
     ASSERT_EQ(EngineRun(onDisk, localCommand), 1u);
     for (uint32_t threads : {1u, 4u}) {
         ZRK_ClsManager onShare(nullptr, nullptr, nullptr);
         // The URL spelling walks the same share, named as the system writes it.
-        ZRK_ClsCommand shareCommand = Command(threads == 1 ? "smb:" + network + "/" : network, threads);
+        ZRK_ClsCommand shareCommand = ShareCommand(threads == 1 ? "smb:" + network + "/" : network, threads);
         ASSERT_EQ(EngineRun(onShare, shareCommand), 1u) << LogText(onShare);
         EXPECT_EQ(onShare.GetTotalFiles(), onDisk.GetTotalFiles());
         EXPECT_EQ(onShare.GetTotalSpace(), onDisk.GetTotalSpace());
@@ -130,7 +130,7 @@ TEST_F(ShareClassifyTest, ExclusionsUnreadableFoldersAndServerLinks)
     uint32_t d1Files = uint32_t(std::stoul(EngineShell("find '" + local + "/d1' -type f | wc -l")));
 
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-    ZRK_ClsCommand command = Command(network, 3);
+    ZRK_ClsCommand command = ShareCommand(network, 3);
     command.AddExcludeDir((network + "/d1").c_str());
     command.AddExcludeDir("*/s4");
     auto start = std::chrono::steady_clock::now();
@@ -151,7 +151,7 @@ TEST_F(ShareClassifyTest, PauseContinueAndStopDuringAShareWalk)
     std::string network;
     Tree(60, 15, &network);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-    ZRK_ClsCommand command = Command(network, 2);
+    ZRK_ClsCommand command = ShareCommand(network, 2);
     command.SetFileDelay(300); // pauses every 100 files keep the walk going
     ASSERT_TRUE(manager.Init(&command));
     ASSERT_TRUE(manager.StartProcess());
@@ -190,7 +190,7 @@ TEST_F(ShareClassifyTest, UnreachableAndRefusedSharesFailClearly)
     };
     for (const Case& c : cases) {
         ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-        ZRK_ClsCommand command = Command(c.input, 2);
+        ZRK_ClsCommand command = ShareCommand(c.input, 2);
         EXPECT_EQ(EngineRun(manager, command), 24u) << c.input; // aborted: no input could be read
         std::string log = LogText(manager);
         EXPECT_NE(log.find(c.input + " cannot access input"), std::string::npos) << log;
@@ -206,7 +206,7 @@ TEST_F(ShareClassifyTest, FileActionsOnSharesAreRefusedBeforeTheWalk)
     std::string network;
     Tree(1, 2, &network);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-    ZRK_ClsCommand command = Command(network, 1);
+    ZRK_ClsCommand command = ShareCommand(network, 1);
     command.SetProcessMode(ZRK_PROCESS_COPY);
     command.SetActionValue(EngineTempDir().c_str());
     EXPECT_EQ(manager.Init(&command), 0);
@@ -218,7 +218,7 @@ TEST_F(ShareClassifyTest, AFileOfAShareIsOneInput)
     std::string network;
     Tree(1, 3, &network);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-    ZRK_ClsCommand command = Command(network + "/d0/s0/f1.jpg", 1);
+    ZRK_ClsCommand command = ShareCommand(network + "/d0/s0/f1.jpg", 1);
     ASSERT_EQ(EngineRun(manager, command), 1u) << LogText(manager);
     EXPECT_EQ(manager.GetTotalFiles(), 1u);
     EXPECT_EQ(manager.GetTotalSpace(), 17u);

@@ -4,6 +4,7 @@
 #include "writers/WPQ_ReportExport.h"
 #include "WPQ_SqlTestKit.h"
 #include "writers/ZRK_ClsReporter.h"
+#include "ZrkTestSupport.h"
 
 #include <dirent.h>
 
@@ -16,11 +17,7 @@ const char* const kHostileNames[] = {
     "bad\xff\xfe utf8 \xc3(.bin",         "\xe6\x97\xa5\xe6\x9c\xac.txt",
     "literal \\x0Aline\\x0D.txt"};
 
-// The system's Python (a version manager's shim costs a second per start).
-const char* Python()
-{
-    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
+using zrktest::Python;
 
 std::string PyBytes(const std::string& raw)
 {

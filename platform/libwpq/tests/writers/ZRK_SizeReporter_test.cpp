@@ -7,6 +7,7 @@
 #include "size/ZRK_SizeManager.h"
 #include "writers/ZRK_CatExporter.h"
 #include "writers/ZRK_SizeReporter.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +27,7 @@ std::string Read(const std::string& path)
     return text.str();
 }
 
-const char* Python()
-{
-    return access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-}
+using zrktest::Python;
 
 int Export(ZRK_SizeReport* report, uint32_t format, const std::string& path, int compress = 0, uint32_t perLevel = 0)
 {
