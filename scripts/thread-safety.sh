@@ -17,9 +17,10 @@ commands, jobs = sys.argv[1], int(sys.argv[2])
 checks = []
 for entry in json.load(open(commands)):
     src = entry["file"]
-    # Sources, or the unity files that include them eight at a time.
+    # Sources, or the unity files that include them eight at a time (those of
+    # the test programs lie in their <name>_tests.dir).
     if not (src.endswith(".cpp") or "/Unity/unity_" in src) or any(
-        p in src for p in ("/tests/", "/bench/", "/fuzz/", "/cmake/")
+        p in src for p in ("/tests/", "_tests.dir/", "/bench/", "/fuzz/", "/cmake/")
     ):
         continue
     args, kept, skip = shlex.split(entry["command"])[1:], [], False
