@@ -5,28 +5,21 @@
 #include <cstdarg>
 #include <cstdio>
 
-ZRK_ClsReportWorker::ZRK_ClsReportWorker(const char* className) : ZRK_ThreadObj(0), m_className(className)
-{
-    if (!m_textLock.IsValidObject()) m_valid = 0;
-}
+ZRK_ClsReportWorker::ZRK_ClsReportWorker(const char* className) : ZRK_ThreadObj(0), m_className(className) {}
 
 const char* ZRK_ClsReportWorker::GetStatusString()
 {
-    thread_local char copy[ZRK_NAME_SIZE];
-    ZRK_MutexLock lock(m_textLock);
-    ZRK_StrnCpy(copy, m_statusString, sizeof copy);
-    return copy;
+    return m_statusString.Get();
 }
 
 int ZRK_ClsReportWorker::SetStatusString(const char* format, ...)
 {
-    char text[ZRK_NAME_SIZE];
+    char text[ZRK_StatusText::kSize];
     va_list args;
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    ZRK_MutexLock lock(m_textLock);
-    ZRK_StrnCpy(m_statusString, text, sizeof m_statusString);
+    m_statusString.Set(text);
     return 1;
 }
 

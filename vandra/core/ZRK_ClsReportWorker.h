@@ -11,11 +11,11 @@
 //
 // Threads: the caller starts, polls and stops; the worker's thread runs the
 // body and writes progress, status, status code and text. Numbers are
-// atomics; the text is guarded and GetStatusString hands each calling thread
-// a copy of its own (valid until that thread's next call). A derived class
+// atomics; the text is a ZRK_StatusText, so GetStatusString hands each
+// calling thread a copy of its own. A derived class
 // calls StopAll in its destructor (the body must not outlive it).
-#include "ZRK_Mutex.h"
 #include "ZRK_ProgressObj.h"
+#include "ZRK_StatusText.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
 
@@ -69,6 +69,5 @@ class ZRK_ClsReportWorker : public ZRK_ProgressObj, public ZRK_ThreadObj
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
     std::atomic<uint32_t> m_statusCode{0};
-    ZRK_Mutex m_textLock;
-    char m_statusString[ZRK_NAME_SIZE] = "Operation In Progress, Please Wait ...";
+    ZRK_StatusText m_statusString{"Operation In Progress, Please Wait ..."};
 };
