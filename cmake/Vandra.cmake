@@ -4,6 +4,17 @@
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
+# Start-up cost: every vandra run binds the symbols of our shared libraries
+# before main(). Calls inside a library go straight to its own functions
+# (-fno-semantic-interposition, -Bsymbolic-functions: nothing interposes
+# them, and vtables then need no symbol look-up), the inline functions and
+# template instances each library compiles stay its own (-fvisibility-
+# inlines-hidden: no process-wide binding of thousands of weak symbols), and
+# a library is recorded as needed only when something of it is used.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden> -fno-semantic-interposition)
+add_link_options(LINKER:-O1 LINKER:--as-needed)
+set(CMAKE_SHARED_LINKER_FLAGS "${CMAKE_SHARED_LINKER_FLAGS} -Wl,-Bsymbolic-functions")
+
 if(VANDRA_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

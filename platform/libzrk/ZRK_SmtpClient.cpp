@@ -1,5 +1,6 @@
 #include "ZRK_SmtpClient.h"
 
+#include "ZRK_CurlLibrary.h"
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 
@@ -7,18 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <curl/curl.h>
-#include <mutex>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace
 {
 
-void GlobalInit()
+// libcurl's functions once NewHandle has loaded it.
+const ZRK_CurlLibrary::Api& Curl()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return *ZRK_CurlLibrary::Get(nullptr);
 }
 
 uint32_t CodeOf(CURLcode code)
@@ -51,10 +50,13 @@ int IsHostText(const std::string& host)
 
 struct CurlList {
     curl_slist* list = nullptr;
-    ~CurlList() { curl_slist_free_all(list); }
+    ~CurlList()
+    {
+        if (list) Curl().slistFreeAll(list);
+    }
     int Add(const std::string& text)
     {
-        curl_slist* next = curl_slist_append(list, text.c_str());
+        curl_slist* next = Curl().slistAppend(list, text.c_str());
         if (!next) return 0;
         list = next;
         return 1;
@@ -74,10 +76,7 @@ std::string DateHeader()
 
 } // namespace
 
-ZRK_SmtpClient::ZRK_SmtpClient()
-{
-    GlobalInit();
-}
+ZRK_SmtpClient::ZRK_SmtpClient() = default;
 
 ZRK_SmtpClient::~ZRK_SmtpClient()
 {
@@ -119,26 +118,30 @@ std::string ZRK_SmtpClient::BuildUrl() const
 
 void* ZRK_SmtpClient::NewHandle(uint32_t* err)
 {
-    CURL* curl = curl_easy_init();
+    if (!ZRK_CurlLibrary::Get(nullptr)) {
+        Fail(ZRK_ERR_NOT_SUPPORTED, "Cannot send mail: libcurl cannot be loaded", err);
+        return nullptr;
+    }
+    CURL* curl = Curl().easyInit();
     if (!curl) {
         Fail(ZRK_ERR_NO_MEMORY, "Cannot create the mail connection", err);
         return nullptr;
     }
     std::string url = BuildUrl();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+    Curl().easySetopt(curl, CURLOPT_URL, url.c_str());
+    Curl().easySetopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl().easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
+    Curl().easySetopt(curl, CURLOPT_TIMEOUT_MS, long(m_timeoutMs));
+    Curl().easySetopt(curl, CURLOPT_USE_SSL,
                      !m_secure
                          ? long(CURLUSESSL_NONE)
                          : (m_connectMode == ZRK_SMTP_TLS_IF_AVAILABLE ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL)));
     const char* caFile = getenv("VANDRA_SMTP_CA_FILE");
-    if (caFile && *caFile) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile);
+    if (caFile && *caFile) Curl().easySetopt(curl, CURLOPT_CAINFO, caFile);
     if (m_doLogin) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, m_user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, m_password.c_str());
+        Curl().easySetopt(curl, CURLOPT_USERNAME, m_user.c_str());
+        Curl().easySetopt(curl, CURLOPT_PASSWORD, m_password.c_str());
     }
     return curl;
 }
@@ -147,14 +150,14 @@ int ZRK_SmtpClient::Exchange(void* handle, uint32_t* err)
 {
     CURL* curl = static_cast<CURL*>(handle);
     char reason[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, reason);
-    CURLcode code = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    Curl().easySetopt(curl, CURLOPT_ERRORBUFFER, reason);
+    CURLcode code = Curl().easyPerform(curl);
+    Curl().easySetopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (code == CURLE_OK) {
         m_errorText.clear();
         return 1;
     }
-    return Fail(CodeOf(code), reason[0] ? reason : curl_easy_strerror(code), err);
+    return Fail(CodeOf(code), reason[0] ? reason : Curl().easyStrerror(code), err);
 }
 
 int ZRK_SmtpClient::Connect(const char* server, uint16_t port, const char* user, const char* password, int doLogin,
@@ -164,10 +167,10 @@ int ZRK_SmtpClient::Connect(const char* server, uint16_t port, const char* user,
     CURL* curl = static_cast<CURL*>(NewHandle(err));
     if (!curl) return 0;
     // NOOP without a message: greeting, EHLO, STARTTLS, login, NOOP, QUIT.
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    Curl().easySetopt(curl, CURLOPT_CUSTOMREQUEST, "NOOP");
+    Curl().easySetopt(curl, CURLOPT_NOBODY, 1L);
     int ok = Exchange(curl, err);
-    curl_easy_cleanup(curl);
+    Curl().easyCleanup(curl);
     return ok;
 }
 
@@ -245,31 +248,31 @@ int ZRK_SmtpClient::SendMail(const char* from, const char* to, const char* subje
     }
     ok = ok && headers.Add(DateHeader()) && headers.Add("From: " + sender[0]) && headers.Add(toHeader) &&
          headers.Add("Subject: " + EncodeSubject(subject));
-    curl_mime* mime = ok ? curl_mime_init(curl) : nullptr;
-    curl_mimepart* part = mime ? curl_mime_addpart(mime) : nullptr;
-    ok = ok && part && curl_mime_data(part, body ? body : "", CURL_ZERO_TERMINATED) == CURLE_OK &&
-         curl_mime_type(part, "text/plain; charset=UTF-8") == CURLE_OK &&
-         curl_mime_encoder(part, "quoted-printable") == CURLE_OK;
+    curl_mime* mime = ok ? Curl().mimeInit(curl) : nullptr;
+    curl_mimepart* part = mime ? Curl().mimeAddpart(mime) : nullptr;
+    ok = ok && part && Curl().mimeData(part, body ? body : "", CURL_ZERO_TERMINATED) == CURLE_OK &&
+         Curl().mimeType(part, "text/plain; charset=UTF-8") == CURLE_OK &&
+         Curl().mimeEncoder(part, "quoted-printable") == CURLE_OK;
     for (const ZRK_SmtpAttachment& file : attachments) {
-        part = ok ? curl_mime_addpart(mime) : nullptr;
-        ok = part && curl_mime_filedata(part, file.path.c_str()) == CURLE_OK &&
-             curl_mime_filename(part, file.name.c_str()) == CURLE_OK &&
-             curl_mime_type(part, file.contentType.empty() ? "application/octet-stream" : file.contentType.c_str()) ==
+        part = ok ? Curl().mimeAddpart(mime) : nullptr;
+        ok = part && Curl().mimeFiledata(part, file.path.c_str()) == CURLE_OK &&
+             Curl().mimeFilename(part, file.name.c_str()) == CURLE_OK &&
+             Curl().mimeType(part, file.contentType.empty() ? "application/octet-stream" : file.contentType.c_str()) ==
                  CURLE_OK &&
-             curl_mime_encoder(part, "base64") == CURLE_OK;
+             Curl().mimeEncoder(part, "base64") == CURLE_OK;
     }
     if (!ok) {
-        curl_mime_free(mime);
-        curl_easy_cleanup(curl);
+        Curl().mimeFree(mime);
+        Curl().easyCleanup(curl);
         return Fail(ZRK_ERR_NO_MEMORY, "Cannot build the message", err);
     }
     std::string envelopeFrom = "<" + sender[0] + ">";
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, envelopeFrom.c_str());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt.list);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+    Curl().easySetopt(curl, CURLOPT_MAIL_FROM, envelopeFrom.c_str());
+    Curl().easySetopt(curl, CURLOPT_MAIL_RCPT, rcpt.list);
+    Curl().easySetopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    Curl().easySetopt(curl, CURLOPT_MIMEPOST, mime);
     ok = Exchange(curl, err);
-    curl_easy_cleanup(curl);
-    curl_mime_free(mime);
+    Curl().easyCleanup(curl);
+    Curl().mimeFree(mime);
     return ok;
 }

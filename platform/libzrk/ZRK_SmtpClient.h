@@ -19,6 +19,9 @@
 // address with a line break or other control byte is refused, and a subject
 // that is not plain printable ASCII is sent in its encoded-word form.
 //
+// libcurl is loaded by the first Connect or SendMail (ZRK_CurlLibrary); when
+// it cannot be, they fail with ZRK_ERR_NOT_SUPPORTED.
+//
 // Failures: 0 with err (a system error code: ZRK_ERR_TIMEOUT, ZRK_ERR_TLS,
 // ZRK_ERR_LOGON_FAILED, ZRK_ERR_MAIL_FAILED, ECONNREFUSED, ...) and the
 // reason as GetErrorText gives it. Nothing is reported: callers decide how a

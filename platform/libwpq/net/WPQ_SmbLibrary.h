@@ -4,9 +4,9 @@
 // The library and the hundred-odd libraries it needs cost a process about
 // 20 to 30 ms of loading and symbol binding at start, paid by every vandra
 // run, the server and each GUI although most runs never reach a share. So it
-// is not linked: the first SMB operation loads it (dlopen) and binds the
-// functions WPQ_SmbClient calls. It stays loaded until the process ends, as
-// its process-wide state does.
+// is not linked: the first SMB operation loads it (ZRK_SharedLibrary) and
+// binds the functions WPQ_SmbClient calls. It stays loaded until the process
+// ends, as its process-wide state does.
 //
 // Threads: Get may be called from any thread; the first call loads, callers
 // meanwhile wait for it. The table it returns is never changed afterwards.

@@ -1,5 +1,6 @@
 #include "update/WPQ_UpdateManager.h"
 
+#include "ZRK_CurlLibrary.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "config/WPQ_Config.h"
@@ -10,11 +11,16 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <string>
 
 namespace
 {
+
+// libcurl's functions once GetUpdateEx has loaded it.
+const ZRK_CurlLibrary::Api& Curl()
+{
+    return *ZRK_CurlLibrary::Get(nullptr);
+}
 
 constexpr size_t kMaxInfoSize = 64 * 1024;
 
@@ -163,9 +169,12 @@ int WPQ_UpdateManager::GetUpdateEx(WPQ_Update* update)
                                                                                 : "Invalid update server address");
         return 0;
     }
-    // curl's global start-up is not for several threads at once: once, here.
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    // libcurl is loaded (and started) here, before the worker runs: the
+    // worker only calls it.
+    if (!ZRK_CurlLibrary::Get(nullptr)) {
+        End(ZRK_STATUS_FAILED, "Cannot check for updates: libcurl cannot be loaded");
+        return 0;
+    }
     SetStatusString("Checking for updates ...");
     m_processStatus.store(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
@@ -190,33 +199,33 @@ void WPQ_UpdateManager::End(uint32_t status, const char* text)
 uint32_t WPQ_UpdateManager::ThreadFunc()
 {
     Transfer transfer{std::string(), GetStopEvent(), this};
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().easyInit();
     if (!curl) {
         End(ZRK_STATUS_FAILED, "Cannot start the update check");
         return 1;
     }
     bool secure = strncmp(m_url, "https://", 8) == 0;
-    curl_easy_setopt(curl, CURLOPT_URL, m_url);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_transfer.GetConnectTimeout()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m_transfer.GetReplyTimeout()));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vandra-Update-Check/1");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    Curl().easySetopt(curl, CURLOPT_URL, m_url);
+    Curl().easySetopt(curl, CURLOPT_PROTOCOLS_STR, secure ? "https" : "http,https");
+    Curl().easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    Curl().easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easySetopt(curl, CURLOPT_MAXREDIRS, 3L);
+    Curl().easySetopt(curl, CURLOPT_FAILONERROR, 1L);
+    Curl().easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_transfer.GetConnectTimeout()));
+    Curl().easySetopt(curl, CURLOPT_TIMEOUT_MS, long(m_transfer.GetReplyTimeout()));
+    Curl().easySetopt(curl, CURLOPT_USERAGENT, "Vandra-Update-Check/1");
+    Curl().easySetopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    Curl().easySetopt(curl, CURLOPT_WRITEDATA, &transfer);
+    Curl().easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    Curl().easySetopt(curl, CURLOPT_XFERINFODATA, &transfer);
     char curlError[CURL_ERROR_SIZE] = "";
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    Curl().easySetopt(curl, CURLOPT_ERRORBUFFER, curlError);
     auto begin = std::chrono::steady_clock::now();
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = Curl().easyPerform(curl);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    curl_easy_cleanup(curl);
+    Curl().easyCleanup(curl);
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) {
         End(ZRK_STATUS_CANCELED, "Update check canceled");
@@ -225,7 +234,7 @@ uint32_t WPQ_UpdateManager::ThreadFunc()
     if (code != CURLE_OK) {
         std::string why = transfer.tooLarge ? "the release information is larger than 64 KiB"
                           : *curlError      ? curlError
-                                            : curl_easy_strerror(code);
+                                            : Curl().easyStrerror(code);
         char text[ZRK_NAME_SIZE];
         ZRK_Format(text, sizeof text, "Cannot read the release information: %s", why.c_str());
         report(ZRK_LEVEL_INFO, "%s (%s)", text, m_url);
