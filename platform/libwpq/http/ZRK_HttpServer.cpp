@@ -2,6 +2,7 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "http/WPQ_HttpLibrary.h"
 #include "http/WPQ_WebEscape.h"
 
 #include <microhttpd.h>
@@ -21,6 +22,12 @@
 
 namespace
 {
+
+// libmicrohttpd's functions once StartProcess has loaded it.
+const WPQ_HttpLibrary::Api& Mhd()
+{
+    return *WPQ_HttpLibrary::Get(nullptr);
+}
 // What every reply says about itself: scripts only from files of this
 // server (no inline script, no "on..." attribute), nothing framed, no
 // guessing of content types.
@@ -76,7 +83,7 @@ struct ZRK_HttpServer::Exchange {
 
     ~Exchange()
     {
-        if (post) MHD_destroy_post_processor(post);
+        if (post) Mhd().destroyPostProcessor(post);
     }
 
     static MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
@@ -100,14 +107,14 @@ void ZRK_HttpServer::Exchange::ReadHeaders(const char* url, const char* method)
     else
         request.SetMethod(ZRK_HTTP_OTHER);
     request.SetUrl(url);
-    auto header = [&](const char* name) { return MHD_lookup_connection_value(connection, MHD_HEADER_KIND, name); };
+    auto header = [&](const char* name) { return Mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, name); };
     request.SetUserAgent(header(MHD_HTTP_HEADER_USER_AGENT));
     request.SetHost(header(MHD_HTTP_HEADER_HOST));
     request.SetReferer(header(MHD_HTTP_HEADER_REFERER));
     request.SetOrigin(header("Origin"));
     request.SetContentType(header(MHD_HTTP_HEADER_CONTENT_TYPE));
     request.SetSecure(server->m_secure.load());
-    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    const MHD_ConnectionInfo* info = Mhd().getConnectionInfo(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     char address[INET6_ADDRSTRLEN] = "";
     if (info && info->client_addr) {
         const sockaddr* peer = info->client_addr;
@@ -120,7 +127,7 @@ void ZRK_HttpServer::Exchange::ReadHeaders(const char* url, const char* method)
     // Query fields and cookies, decoded by libmicrohttpd; a value may hold
     // any byte, so it is taken with its length. Empty names or values are
     // no fields.
-    MHD_get_connection_values_n(
+    Mhd().getConnectionValuesN(
         connection, MHD_GET_ARGUMENT_KIND,
         [](void* cls, MHD_ValueKind, const char* key, size_t keySize, const char* value, size_t valueSize) {
             auto* self = static_cast<Exchange*>(cls);
@@ -129,7 +136,7 @@ void ZRK_HttpServer::Exchange::ReadHeaders(const char* url, const char* method)
             return MHD_YES;
         },
         this);
-    MHD_get_connection_values(
+    Mhd().getConnectionValues(
         connection, MHD_COOKIE_KIND,
         [](void* cls, MHD_ValueKind, const char* key, const char* value) {
             static_cast<Exchange*>(cls)->request.AddCookie(key, value);
@@ -186,13 +193,13 @@ void ZRK_HttpServer::Exchange::Receive(const char* data, size_t size)
         unsupported = true;
         return;
     }
-    if (MHD_post_process(post, data, size) != MHD_YES) malformed = true;
+    if (Mhd().postProcess(post, data, size) != MHD_YES) malformed = true;
 }
 
 void ZRK_HttpServer::Exchange::FinishBody()
 {
     if (post) {
-        if (MHD_destroy_post_processor(post) != MHD_YES && !tooLarge && !unsupported) malformed = true;
+        if (Mhd().destroyPostProcessor(post) != MHD_YES && !tooLarge && !unsupported) malformed = true;
         post = nullptr;
     }
     ZRK_ConfigObj* form = request.GetPostData();
@@ -217,7 +224,7 @@ MHD_Result ZRK_HttpServer::Exchange::Access(void* cls, MHD_Connection* connectio
         exchange->ReadHeaders(url ? url : "/", method ? method : "");
         if (exchange->request.GetMethod() == ZRK_HTTP_POST) {
             const char* length =
-                MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+                Mhd().lookupConnectionValue(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
             if (length && strtoull(length, nullptr, 10) > server->m_options.maxBodyBytes) {
                 // Said before the body comes: answered at once, the body is
                 // never read (the connection closes after the answer).
@@ -228,7 +235,7 @@ MHD_Result ZRK_HttpServer::Exchange::Access(void* cls, MHD_Connection* connectio
             const char* type = exchange->request.GetContentType();
             if (!exchange->tooLarge && (strncasecmp(type, MHD_HTTP_POST_ENCODING_FORM_URLENCODED, 33) == 0 ||
                                         strncasecmp(type, MHD_HTTP_POST_ENCODING_MULTIPART_FORMDATA, 19) == 0))
-                exchange->post = MHD_create_post_processor(connection, kPostBuffer, &Exchange::Field, exchange);
+                exchange->post = Mhd().createPostProcessor(connection, kPostBuffer, &Exchange::Field, exchange);
         }
         return MHD_YES;
     }
@@ -279,10 +286,12 @@ int ZRK_HttpServer::StartProcess(uint16_t port, uint32_t* err)
         return 0;
     };
     if (m_daemon || GetStatus() == ZRK_THREAD_RUNNING) return fail(ZRK_ERR_ALREADY_RUNNING, "already running");
+    // Every other call of the library comes from the daemon this starts.
+    if (!WPQ_HttpLibrary::Get(nullptr)) return fail(ZRK_ERR_NOT_SUPPORTED, "libmicrohttpd cannot be loaded");
     const bool tls = !m_options.certPem.empty() || !m_options.keyPem.empty();
     if (tls && (m_options.certPem.empty() || m_options.keyPem.empty()))
         return fail(ZRK_ERR_INVALID_ARG, "a certificate needs its key");
-    if (tls && MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES)
+    if (tls && Mhd().isFeatureSupported(MHD_FEATURE_TLS) != MHD_YES)
         return fail(ZRK_ERR_NOT_SUPPORTED, "libmicrohttpd has no TLS");
 
     unsigned int flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_POLL_INTERNAL_THREAD | MHD_USE_ERROR_LOG;
@@ -323,7 +332,7 @@ int ZRK_HttpServer::StartProcess(uint16_t port, uint32_t* err)
     items[n++] = {MHD_OPTION_END, 0, nullptr};
 
     errno = 0;
-    m_daemon = MHD_start_daemon(flags, port, nullptr, nullptr, &Exchange::Access, this, MHD_OPTION_ARRAY, items,
+    m_daemon = Mhd().startDaemon(flags, port, nullptr, nullptr, &Exchange::Access, this, MHD_OPTION_ARRAY, items,
                                 MHD_OPTION_END);
     if (!m_daemon) {
         int code = errno;
@@ -332,11 +341,11 @@ int ZRK_HttpServer::StartProcess(uint16_t port, uint32_t* err)
                  code ? strerror(code) : (tls ? "the certificate or key is not accepted" : "unknown reason"));
         return fail(code ? ZRK_ErrorFromErrno(code) : (tls ? ZRK_ERR_TLS : ZRK_ERR_INTERNAL), why);
     }
-    const MHD_DaemonInfo* info = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
+    const MHD_DaemonInfo* info = Mhd().getDaemonInfo(m_daemon, MHD_DAEMON_INFO_BIND_PORT);
     m_port.store(info ? info->port : port);
     m_secure.store(tls ? 1 : 0);
     if (!Lock(err)) {
-        MHD_stop_daemon(m_daemon);
+        Mhd().stopDaemon(m_daemon);
         m_daemon = nullptr;
         m_port.store(0);
         return 0;
@@ -347,7 +356,7 @@ int ZRK_HttpServer::StartProcess(uint16_t port, uint32_t* err)
 int ZRK_HttpServer::StopAll()
 {
     if (m_daemon) {
-        MHD_stop_daemon(m_daemon);
+        Mhd().stopDaemon(m_daemon);
         m_daemon = nullptr;
     }
     if (GetStatus() == ZRK_THREAD_RUNNING) Unlock(__FILE__);
@@ -411,13 +420,13 @@ namespace
 {
 void AddCommonHeaders(MHD_Response* response, uint32_t cacheSeconds)
 {
-    MHD_add_response_header(response, "Content-Security-Policy", kSecurityPolicy);
-    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
-    MHD_add_response_header(response, "X-Frame-Options", "DENY");
-    MHD_add_response_header(response, "Referrer-Policy", "same-origin");
+    Mhd().addResponseHeader(response, "Content-Security-Policy", kSecurityPolicy);
+    Mhd().addResponseHeader(response, "X-Content-Type-Options", "nosniff");
+    Mhd().addResponseHeader(response, "X-Frame-Options", "DENY");
+    Mhd().addResponseHeader(response, "Referrer-Policy", "same-origin");
     char cache[64] = "no-store";
     if (cacheSeconds) snprintf(cache, sizeof cache, "private, max-age=%u", cacheSeconds);
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, cache);
+    Mhd().addResponseHeader(response, MHD_HTTP_HEADER_CACHE_CONTROL, cache);
 }
 
 MHD_Response* FileResponse(const char* path, uint32_t* status)
@@ -430,7 +439,7 @@ MHD_Response* FileResponse(const char* path, uint32_t* status)
         *status = MHD_HTTP_NOT_FOUND;
         return nullptr;
     }
-    MHD_Response* response = MHD_create_response_from_fd(uint64_t(st.st_size), fd); // owns fd from here
+    MHD_Response* response = Mhd().createResponseFromFd(uint64_t(st.st_size), fd); // owns fd from here
     if (!response) close(fd);
     *status = MHD_HTTP_OK;
     return response;
@@ -449,20 +458,20 @@ void ZRK_HttpServer::Answer(Exchange* exchange, ZRK_HttpReply* reply)
         if (page->IsRedirect()) {
             static const char kMoved[] = "See Other";
             response =
-                MHD_create_response_from_buffer(sizeof kMoved - 1, const_cast<char*>(kMoved), MHD_RESPMEM_PERSISTENT);
-            if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_LOCATION, page->GetRedirect());
+                Mhd().createResponseFromBuffer(sizeof kMoved - 1, const_cast<char*>(kMoved), MHD_RESPMEM_PERSISTENT);
+            if (response) Mhd().addResponseHeader(response, MHD_HTTP_HEADER_LOCATION, page->GetRedirect());
             status = MHD_HTTP_SEE_OTHER;
             type = "text/plain; charset=utf-8";
             break;
         }
         if (!page->Produce()) break;
-        response = MHD_create_response_from_buffer(page->GetDataLength(), const_cast<char*>(page->GetDataBuffer()),
+        response = Mhd().createResponseFromBuffer(page->GetDataLength(), const_cast<char*>(page->GetDataBuffer()),
                                                    MHD_RESPMEM_MUST_COPY);
         status = page->GetStatusCode();
         type = "text/html; charset=utf-8";
         break;
     case ZRK_HTTP_REPLY_DATA:
-        response = MHD_create_response_from_buffer(size_t(data->GetDataLength()), const_cast<char*>(data->GetData()),
+        response = Mhd().createResponseFromBuffer(size_t(data->GetDataLength()), const_cast<char*>(data->GetData()),
                                                    MHD_RESPMEM_MUST_COPY);
         type = *data->GetContentType() ? data->GetContentType()
                                        : ZRK_HttpData::GetContentTypeOf(exchange->request.GetUrl());
@@ -482,14 +491,14 @@ void ZRK_HttpServer::Answer(Exchange* exchange, ZRK_HttpReply* reply)
         AnswerPlain(exchange, MHD_HTTP_INTERNAL_SERVER_ERROR, "Internal Server Error");
         return;
     }
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type ? type : "application/octet-stream");
+    Mhd().addResponseHeader(response, MHD_HTTP_HEADER_CONTENT_TYPE, type ? type : "application/octet-stream");
     if (reply->GetKind() != ZRK_HTTP_REPLY_PAGE && *data->GetContentDisposition())
-        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_DISPOSITION, data->GetContentDisposition());
+        Mhd().addResponseHeader(response, MHD_HTTP_HEADER_CONTENT_DISPOSITION, data->GetContentDisposition());
     for (const std::string& cookie : reply->GetCookies())
-        MHD_add_response_header(response, MHD_HTTP_HEADER_SET_COOKIE, cookie.c_str());
+        Mhd().addResponseHeader(response, MHD_HTTP_HEADER_SET_COOKIE, cookie.c_str());
     AddCommonHeaders(response, reply->GetKind() == ZRK_HTTP_REPLY_PAGE ? 0 : reply->GetCacheSeconds());
-    MHD_queue_response(exchange->connection, status, response);
-    MHD_destroy_response(response);
+    Mhd().queueResponse(exchange->connection, status, response);
+    Mhd().destroyResponse(response);
     m_requests.fetch_add(1);
 }
 
@@ -498,14 +507,14 @@ void ZRK_HttpServer::AnswerPlain(Exchange* exchange, uint32_t status, const char
     std::string body = std::string("<!DOCTYPE html>\n<html lang='en'><head><meta charset='utf-8'><title>") + text +
                        "</title></head><body><h1>" + text + "</h1></body></html>\n";
     MHD_Response* response =
-        MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
+        Mhd().createResponseFromBuffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
     if (!response) return;
-    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/html; charset=utf-8");
+    Mhd().addResponseHeader(response, MHD_HTTP_HEADER_CONTENT_TYPE, "text/html; charset=utf-8");
     if (status == MHD_HTTP_METHOD_NOT_ALLOWED)
-        MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD, POST");
+        Mhd().addResponseHeader(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD, POST");
     AddCommonHeaders(response, 0);
-    MHD_queue_response(exchange->connection, status, response);
-    MHD_destroy_response(response);
+    Mhd().queueResponse(exchange->connection, status, response);
+    Mhd().destroyResponse(response);
     m_requests.fetch_add(1);
 }
 

@@ -55,8 +55,8 @@ class ZRK_HttpServer : public ZRK_ThreadObj
 
     // Listens on the port (0: a free one, see GetPort) and starts serving.
     // 0 with err: ZRK_ERR_ALREADY_RUNNING, ZRK_ERR_INVALID_ARG (a bad bind
-    // address, half a certificate), ZRK_ERR_NOT_SUPPORTED (no TLS in
-    // libmicrohttpd), ZRK_ERR_TLS (a certificate the TLS layer refuses) or the
+    // address, half a certificate), ZRK_ERR_NOT_SUPPORTED (libmicrohttpd
+    // cannot be loaded, WPQ_HttpLibrary, or has no TLS), ZRK_ERR_TLS (a certificate the TLS layer refuses) or the
     // system's code (address in use, no permission).
     int StartProcess(uint16_t port, uint32_t* err);
     // Stops listening, waits for the requests in progress and the server's
