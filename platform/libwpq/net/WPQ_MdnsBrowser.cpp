@@ -2,16 +2,18 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "net/WPQ_AvahiLibrary.h"
 
-#include <avahi-client/client.h>
-#include <avahi-client/lookup.h>
-#include <avahi-common/address.h>
-#include <avahi-common/error.h>
-#include <avahi-common/simple-watch.h>
 #include <chrono>
 
 namespace
 {
+
+// The Avahi functions once Browse has loaded them.
+const WPQ_AvahiLibrary::Api& Avahi()
+{
+    return *WPQ_AvahiLibrary::Get(nullptr);
+}
 
 struct BrowseState {
     AvahiClient* client = nullptr;
@@ -24,7 +26,7 @@ struct BrowseState {
 void AddServer(BrowseState* state, const AvahiAddress* address, uint16_t port, const char* name)
 {
     char text[AVAHI_ADDRESS_STR_MAX];
-    avahi_address_snprint(text, sizeof text, address);
+    Avahi().addressSnprint(text, sizeof text, address);
     std::string host = address->proto == AVAHI_PROTO_INET6 ? std::string("[") + text + "]" : std::string(text);
     if (port != 445 && port != 0) host += ":" + std::to_string(port);
     for (const WPQ_MdnsBrowser::Server& s : *state->servers)
@@ -39,7 +41,7 @@ void OnResolved(AvahiServiceResolver* resolver, AvahiIfIndex, AvahiProtocol, Ava
     auto* state = static_cast<BrowseState*>(data);
     if (event == AVAHI_RESOLVER_FOUND && address) AddServer(state, address, port, name);
     --state->pending;
-    avahi_service_resolver_free(resolver);
+    Avahi().serviceResolverFree(resolver);
 }
 
 void OnBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
@@ -50,7 +52,7 @@ void OnBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protoc
     case AVAHI_BROWSER_NEW:
         // An IPv4 address: every SMB client reaches that (a server announced
         // on both protocols comes twice and is kept once).
-        if (avahi_service_resolver_new(state->client, interface, protocol, name, type, domain, AVAHI_PROTO_INET,
+        if (Avahi().serviceResolverNew(state->client, interface, protocol, name, type, domain, AVAHI_PROTO_INET,
                                        AvahiLookupFlags(0), OnResolved, state))
             ++state->pending;
         break;
@@ -70,7 +72,8 @@ void OnClientState(AvahiClient*, AvahiClientState clientState, void* data)
 int WPQ_MdnsBrowser::Browse(uint32_t waitMs, const std::atomic<bool>* stop, std::vector<Server>* servers,
                             uint32_t* err)
 {
-    AvahiSimplePoll* poll = avahi_simple_poll_new();
+    if (!WPQ_AvahiLibrary::Get(err)) return 0;
+    AvahiSimplePoll* poll = Avahi().simplePollNew();
     if (!poll) {
         *err = ZRK_ERR_NO_MEMORY;
         return 0;
@@ -78,26 +81,26 @@ int WPQ_MdnsBrowser::Browse(uint32_t waitMs, const std::atomic<bool>* stop, std:
     BrowseState state;
     state.servers = servers;
     int error = 0;
-    state.client = avahi_client_new(avahi_simple_poll_get(poll), AvahiClientFlags(0), OnClientState, &state, &error);
+    state.client = Avahi().clientNew(Avahi().simplePollGet(poll), AvahiClientFlags(0), OnClientState, &state, &error);
     if (!state.client) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(2, "WPQ_MdnsBrowser::Browse: no mDNS service (%s)",
-                                                    avahi_strerror(error));
-        avahi_simple_poll_free(poll);
+                                                    Avahi().strerror(error));
+        Avahi().simplePollFree(poll);
         *err = ZRK_ERR_NOT_SUPPORTED;
         return 0;
     }
-    AvahiServiceBrowser* browser = avahi_service_browser_new(state.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
+    AvahiServiceBrowser* browser = Avahi().serviceBrowserNew(state.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
                                                              "_smb._tcp", nullptr, AvahiLookupFlags(0), OnBrowse,
                                                              &state);
     int ok = browser != nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (ok && !state.failed && !(state.allForNow && state.pending == 0) && !(stop && stop->load()) &&
            std::chrono::steady_clock::now() < deadline) {
-        if (avahi_simple_poll_iterate(poll, 100) < 0) break;
+        if (Avahi().simplePollIterate(poll, 100) < 0) break;
     }
-    if (browser) avahi_service_browser_free(browser);
-    avahi_client_free(state.client); // frees the resolvers still running
-    avahi_simple_poll_free(poll);
+    if (browser) Avahi().serviceBrowserFree(browser);
+    Avahi().clientFree(state.client); // frees the resolvers still running
+    Avahi().simplePollFree(poll);
     if (!ok || state.failed) {
         *err = ZRK_ERR_NOT_SUPPORTED;
         return 0;

@@ -4,9 +4,10 @@
 //
 // A browse asks the daemon for every announcement it knows or hears within
 // the wait, and resolves each one to an IPv4 address and port (a server
-// announced on both protocols is kept once). Without a running daemon the browse fails with
-// ZRK_ERR_NOT_SUPPORTED and finds nothing; the caller then relies on its
-// other sources.
+// announced on both protocols is kept once). Without a running daemon, or
+// when the Avahi client library cannot be loaded (WPQ_AvahiLibrary), the
+// browse fails with ZRK_ERR_NOT_SUPPORTED and finds nothing; the caller then
+// relies on its other sources.
 //
 // Stateless; any thread (each call has its own connection to the daemon).
 #include <atomic>
