@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 #include <linux/capability.h>
+#include <openssl/crypto.h>
 #include <pwd.h>
 #include <sched.h>
 #include <string>
@@ -56,6 +57,12 @@ int ZRK_InitSystem(uint32_t flags)
     (void)flags;
     if (signal(SIGPIPE, SIG_IGN) == SIG_ERR) return 0;
     setlocale(LC_CTYPE, "");
+    // OpenSSL's exit handler frees its algorithm and provider tables piece
+    // by piece in every process that opened its configuration; the exiting
+    // process hands that memory back at once. (It stays reachable, so leak
+    // checkers do not count it.) Only the first initialisation decides, so
+    // this comes before any use of OpenSSL.
+    if (OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) != 1) return 0;
     return 1;
 }
 

@@ -19,7 +19,8 @@ uint32_t ZRK_GetProcId();
 // Platform start-up of every program, called first by main with -1 (all
 // services): a write to a closed pipe or socket ends with an error instead of
 // killing the process, and text handling follows the user's locale for
-// character types (file names stay bytes). 1 on success.
+// character types (file names stay bytes). OpenSSL is told to leave its
+// tables to the process's exit (no clean-up handler of its own). 1 on success.
 int ZRK_InitSystem(uint32_t flags);
 
 // Blocks the calling thread for at least milliseconds.
