@@ -3,6 +3,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
+#include "ZRK_SharedLibrary.h"
 #include "ZRK_Shell.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -330,6 +331,42 @@ TEST(Machine, ElevateAsNobody)
     EXPECT_TRUE(sink.Contains(4, "CAP_CHOWN"));
     EXPECT_TRUE(sink.Contains(4, "CAP_FOWNER"));
     EXPECT_TRUE(ZRK_ElevatePermissions(0x1 | 0x4, &err)) << "attributes and times need no extra rights";
+}
+
+// A library loaded on first use: bound when it and its functions exist, else
+// unusable with one error that names the library and the loader's reason.
+TEST(SharedLibrary, BindsOrNamesWhatIsMissing)
+{
+    struct Case {
+        const char* library;
+        const char* symbol;
+        bool usable;
+        const char* reason; // part of the reported error
+    };
+    const Case cases[] = {
+        {"libz.so.1", "zlibVersion", true, ""},
+        {"libvandra-no-such-library.so.0", "zlibVersion", false, "libvandra-no-such-library.so.0"},
+        {"libz.so.1", "vandra_no_such_function", false, "vandra_no_such_function"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.library) + " " + c.symbol);
+        zrktest::CaptureSink sink;
+        ZRK_SharedLibrary library(c.library);
+        const char* (*version)() = nullptr;
+        EXPECT_EQ(library.Bind(c.symbol, &version), c.usable);
+        EXPECT_EQ(library.IsUsable(), c.usable);
+        if (c.usable) {
+            ASSERT_NE(version, nullptr);
+            EXPECT_EQ(version()[0], '1') << "zlib 1.x answers through the bound function";
+            continue;
+        }
+        EXPECT_EQ(version, nullptr);
+        library.ReportFailure("Probe");
+        std::string expected = std::string("Probe: ") + c.library + " cannot be used (";
+        ASSERT_EQ(sink.Messages().size(), 1u);
+        EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, expected)) << sink.Texts()[0];
+        EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, c.reason)) << sink.Texts()[0];
+    }
 }
 
 TEST(Shell, OpensWithAnArgumentVectorAndPlaysSounds)
