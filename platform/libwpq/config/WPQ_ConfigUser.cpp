@@ -325,18 +325,78 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
     m_rules.SetRuleLogic(1);
     m_inputStats.ClearAll();
     m_users.ClearAll();
-    LoadPlugins(m_config);
+    DeferPlugins(m_config);
 
     m_crashLog.Init(m_config, this);
     return 1;
 }
 
+namespace
+{
+
+// The folders LoadPlugins reads: the product's (empty when it names none)
+// and the administrator's own (empty when there is none).
+void PluginFolders(WPQ_Config* config, std::string* installed, std::string* user)
+{
+    char own[ZRK_PATH_SIZE];
+    *installed = config && config->GetPluginsDir()[0] ? config->GetPluginsDir() : "";
+    *user = WPQ_Paths::GetUserModulesDir(own, sizeof(own)) ? own : "";
+}
+
+int LoadPluginFolders(ZRK_ClsModuleList* list, const std::string& installed, const std::string& user)
+{
+    uint32_t err = 0;
+    return list->LoadModules(installed.empty() ? nullptr : installed.c_str(), user.empty() ? nullptr : user.c_str(),
+                             &err);
+}
+
+} // namespace
+
 int WPQ_ConfigUser::LoadPlugins(WPQ_Config* config)
 {
-    char user[ZRK_PATH_SIZE];
-    const char* installed = config && config->GetPluginsDir()[0] ? config->GetPluginsDir() : nullptr;
-    uint32_t err = 0;
-    return m_plugins.LoadModules(installed, WPQ_Paths::GetUserModulesDir(user, sizeof(user)) ? user : nullptr, &err);
+    std::string installed, user;
+    PluginFolders(config, &installed, &user);
+    SetPluginsPending(false);
+    return LoadPluginFolders(&m_plugins, installed, user);
+}
+
+void WPQ_ConfigUser::DeferPlugins(WPQ_Config* config)
+{
+    std::string installed, user;
+    PluginFolders(config, &installed, &user);
+    m_plugins.ClearAll();
+    ZRK_StdLock lock(m_pluginsLock);
+    m_pendingInstalled = installed;
+    m_pendingUser = user;
+    m_pluginsPending = true;
+}
+
+void WPQ_ConfigUser::ResolvePlugins()
+{
+    ZRK_StdLock lock(m_pluginsLock);
+    if (!m_pluginsPending) return;
+    m_pluginsPending = false;
+    ZRK_ClsModuleList installed;
+    LoadPluginFolders(&installed, m_pendingInstalled, m_pendingUser);
+    if (installed.Count() > 0) m_plugins = installed;
+}
+
+bool WPQ_ConfigUser::PluginsPending()
+{
+    ZRK_StdLock lock(m_pluginsLock);
+    return m_pluginsPending;
+}
+
+void WPQ_ConfigUser::SetPluginsPending(bool pending)
+{
+    ZRK_StdLock lock(m_pluginsLock);
+    m_pluginsPending = pending;
+}
+
+ZRK_ClsModuleList* WPQ_ConfigUser::GetPluginList()
+{
+    ResolvePlugins();
+    return &m_plugins;
 }
 
 // ---- serialised form -----------------------------------------------------------
@@ -512,7 +572,7 @@ int WPQ_ConfigUser::WriteParts(ZRK_ConfigObj* obj, uint32_t parts, int withSecre
     }
     if (parts & WPQ_CFG_PART_PLUGINS) {
         ZRK_ConfigObj* part = obj->AddConfigObj("Plugins");
-        if (!part || !m_plugins.Serialize(part)) return 0;
+        if (!part || !GetPluginList()->Serialize(part)) return 0;
     }
     if (parts & WPQ_CFG_PART_RULES) {
         ZRK_ConfigObj* part = obj->AddConfigObj("Rules");
@@ -576,8 +636,11 @@ int WPQ_ConfigUser::ReadParts(ZRK_ConfigObj* obj, uint32_t parts)
         if ((child = part->GetConfigObj("ExifTags")) && !m_exifTags.CopyFrom(child)) return 0;
         if ((child = part->GetConfigObj("ExcludeDirs")) && !m_excludeDirs.CopyFrom(child)) return 0;
     }
-    if ((parts & WPQ_CFG_PART_PLUGINS) && (part = obj->GetConfigObj("Plugins")) && !m_plugins.Deserialize(part))
-        return 0;
+    if ((parts & WPQ_CFG_PART_PLUGINS) && (part = obj->GetConfigObj("Plugins"))) {
+        // A list read replaces the one the defaults put off.
+        SetPluginsPending(false);
+        if (!m_plugins.Deserialize(part)) return 0;
+    }
     if ((parts & WPQ_CFG_PART_RULES) && (part = obj->GetConfigObj("Rules")) && !m_rules.Deserialize(part)) return 0;
     if ((parts & WPQ_CFG_PART_INPUT_STATS) && (part = obj->GetConfigObj("InputStats")) &&
         !m_inputStats.Deserialize(part))
@@ -680,11 +743,12 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
         return 0;
     }
     if (!InitDefConfig(m_config)) return 0;
-    // The plug-ins are those installed now (InitDefConfig read them); the
-    // stored list stands only when no modules folder gave any.
-    ZRK_ClsModuleList installed(m_plugins);
+    // The plug-ins are those installed now (InitDefConfig put their reading
+    // off, ResolvePlugins); the stored list stands only when no modules
+    // folder gives any.
+    bool pending = PluginsPending();
     if (!ReadParts(&obj, WPQ_CFG_PART_ALL)) return 0;
-    if (installed.Count() > 0) m_plugins = installed;
+    SetPluginsPending(pending);
     m_firstStart = 0;
     return 1;
 }

@@ -20,10 +20,13 @@
 // Ownership: the configuration owns its collections; it points at (never
 // owns) its product configuration and option object. Not copyable
 // member-wise (lists of owned objects, an event); Clone makes a deep copy.
-// No lock: the owner decides how threads share it.
+// No lock: the owner decides how threads share it. (The one exception is
+// internal: the plug-in list that the defaults put off is read under a lock
+// of its own, so threads that only read may still share the object.)
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
 #include "base/WPQ_WalkOptions.h"
 #include "commands/ZRK_EmailOptions.h"
@@ -36,6 +39,7 @@
 #include "rules/ZRK_SearchRuleList.h"
 
 #include <cstdint>
+#include <string>
 
 class WPQ_Command;
 class WPQ_Config;
@@ -290,10 +294,11 @@ class WPQ_ConfigUser : public ZRK_Object
     {
         return &m_advancedOptions;
     }
-    ZRK_ClsModuleList* GetPluginList()
-    {
-        return &m_plugins;
-    }
+    // The plug-in list. The defaults (InitDefConfig, LoadConfig) put the
+    // reading of the module folders off to the first call (or the first
+    // write of the plug-in part): every module file is parsed in full, which
+    // a run that never looks at the list need not pay for.
+    ZRK_ClsModuleList* GetPluginList();
     ZRK_ConfigObj* GetExifTags()
     {
         return &m_exifTags;
@@ -348,7 +353,7 @@ class WPQ_ConfigUser : public ZRK_Object
 #undef WPQ_PATH
 
     // Reloads the plug-in list from the product's modules folder and the
-    // administrator's own modules folder. 1 unless a folder cannot be read.
+    // administrator's own modules folder, now. 1 unless a folder cannot be read.
     int LoadPlugins(WPQ_Config* config);
     // A fresh object of the same class for this configuration (Clone and the
     // all-or-nothing Deserialize use it).
@@ -377,6 +382,13 @@ class WPQ_ConfigUser : public ZRK_Object
     void DescribeOdbc(WPQ_MemberTable& t);
     void DescribeServer(WPQ_MemberTable& t);
     int KeepDamagedFile();
+    // Records the folders LoadPlugins would read and empties the list.
+    void DeferPlugins(WPQ_Config* config);
+    // Reads the folders DeferPlugins recorded, once.
+    void ResolvePlugins();
+    // Whether the defaults' plug-in list is still to be read.
+    bool PluginsPending();
+    void SetPluginsPending(bool pending);
 
     char m_suffix[ZRK_DATE_SIZE] = "";
     int m_firstStart{};
@@ -446,6 +458,14 @@ class WPQ_ConfigUser : public ZRK_Object
     ZRK_List<ZRK_KeyCommand*> m_shortcuts;
     ZRK_ConfigObj m_advancedOptions{"AdvancedOptions"};
     ZRK_ClsModuleList m_plugins;
+    // The defaults' LoadPlugins, put off (GetPluginList): the folders to read
+    // and whether they still are to be read. The modules read then replace
+    // the list unless they are none (as LoadConfig keeps a stored list when no
+    // folder gives any); a plug-in part read in the meantime cancels it.
+    ZRK_StdMutex m_pluginsLock;
+    bool m_pluginsPending ZRK_GUARDED_BY(m_pluginsLock) = false;
+    std::string m_pendingInstalled ZRK_GUARDED_BY(m_pluginsLock);
+    std::string m_pendingUser ZRK_GUARDED_BY(m_pluginsLock);
     ZRK_ConfigObj m_exifTags{"ExifTags"};
     ZRK_SearchRuleList m_rules;
     ZRK_ConfigObj m_excludeDirs{"ExcludeDirs"};

@@ -361,6 +361,54 @@ TEST(ClsConfigUser, DamagedFileIsKeptAndResetToDefaults)
     }
 }
 
+// The plug-in list of a loaded configuration is the installed modules' (read
+// when first asked for), the stored one when no folder gives any, and a list
+// read from a configuration object replaces the one the defaults put off.
+TEST(ClsConfigUser, PluginListIsTheInstalledOneUnlessNoneIsInstalled)
+{
+    const std::string dir = WPQ_TestScratchDir();
+    const std::string team = dir + "/team", empty = dir + "/empty", installed = WPQ_TestBuildModulesDir();
+    ASSERT_EQ(mkdir(team.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(empty.c_str(), 0700), 0);
+    std::string text = WPQ_TestReadFile(std::string(VANDRA_TEST_SOURCE_DIR) + "/platform/libwpq/modules/data/user.vcm");
+    text.replace(text.find("User-Based Classification Plugin"), 32, "Team Owners Plugin");
+    text.replace(text.find("id 3\n"), 5, "id 40\n");
+    WPQ_TestWriteFile(team + "/team.vcm", text);
+    const char* kTeam = "Team Owners Plugin";
+    const char* kDefault = "Default File Classification Plugin";
+
+    Fixture f(ConfigName());
+    f.config.SetPluginsDir(team.c_str());
+    ASSERT_EQ(f.user->LoadConfig(&f.config), 1) << "a first start saves the list of the team folder";
+    ASSERT_EQ(f.user->GetPluginList()->IsModuleExists(kTeam), 1);
+
+    struct Case {
+        std::string folder;
+        const char* present;
+        const char* absent;
+    };
+    for (const Case& c : {Case{installed, kDefault, kTeam}, Case{empty, kTeam, kDefault}}) {
+        SCOPED_TRACE(c.folder);
+        f.config.SetPluginsDir(c.folder.c_str());
+        ZRK_ClsConfigUser loaded(&f.config, nullptr);
+        ASSERT_EQ(loaded.Init(&f.config, ""), 1);
+        uint32_t err = 0;
+        ASSERT_EQ(loaded.LoadConfig(&f.config, &err), 1) << err;
+        EXPECT_EQ(loaded.GetPluginList()->IsModuleExists(c.present), 1);
+        EXPECT_EQ(loaded.GetPluginList()->IsModuleExists(c.absent), 0);
+    }
+
+    f.config.SetPluginsDir(installed.c_str());
+    ZRK_ClsConfigUser fresh(&f.config, nullptr);
+    ASSERT_EQ(fresh.Init(&f.config, "_fresh"), 1);
+    ASSERT_EQ(fresh.InitDefConfig(&f.config), 1);
+    ZRK_ConfigObj sent("UserConfig");
+    ASSERT_EQ(f.user->SerializeParts(&sent, WPQ_CFG_PART_PLUGINS, 0), 1);
+    ASSERT_EQ(fresh.Deserialize(&f.config, &sent, WPQ_CFG_PART_PLUGINS), 1);
+    EXPECT_EQ(fresh.GetPluginList()->IsModuleExists(kTeam), 1);
+    EXPECT_EQ(fresh.GetPluginList()->IsModuleExists(kDefault), 0);
+}
+
 TEST(ClsConfigUser, FirstStartWritesDefaults)
 {
     Fixture f(ConfigName());
