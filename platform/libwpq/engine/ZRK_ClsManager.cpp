@@ -57,6 +57,42 @@ void FormatDuration(uint64_t ms, char* text, size_t size)
                (unsigned long long)(s / 60 % 60), (unsigned long long)(s % 60), (unsigned long long)(ms % 1000));
 }
 
+// Places the entries of merged partial results on up to one thread per core
+// while the thread that made it goes on; it helps, and waits for the rest,
+// when it ends.
+class Placers
+{
+  public:
+    explicit Placers(const std::vector<WPQ_PartialResults*>& parts) : m_parts(parts)
+    {
+        size_t wanted = std::min<size_t>(parts.size(), WPQ_ScanPilot::InitialWorkers());
+        try {
+            while (m_threads.size() < wanted)
+                m_threads.emplace_back(&Placers::Place, this);
+        } catch (const std::exception&) {
+            // Fewer placers: the owner places the rest.
+        }
+    }
+    ~Placers()
+    {
+        Place();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    Placers(const Placers&) = delete;
+    Placers& operator=(const Placers&) = delete;
+
+  private:
+    void Place()
+    {
+        for (size_t i = m_next.fetch_add(1); i < m_parts.size(); i = m_next.fetch_add(1))
+            m_parts[i]->Place();
+    }
+    const std::vector<WPQ_PartialResults*>& m_parts;
+    std::atomic<size_t> m_next{0};
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 // Files of one directory that go to one place.
@@ -66,7 +102,9 @@ struct ZRK_ClsManager::Tally {
     size_t slot; // where the thread holds the target's entries
 };
 
-// Per processing thread: buffers reused from one directory to the next.
+// Per thread that processes directories (processing threads, and scanner
+// threads doing that work): what it classified, and buffers reused from one
+// directory to the next.
 struct ZRK_ClsManager::StreamState {
     ZRK_MemPool2* pool = nullptr; // the thread's entry pool
     WPQ_PartialResults partial;   // what the thread classified, until the run merges it
@@ -432,32 +470,25 @@ void ZRK_ClsManager::MergePartialResults()
     ZRK_StdLock lock(m_reportLock);
     ZRK_StdLock pools(m_poolLock);
     std::vector<WPQ_PartialResults*> parts;
+    try {
+        for (const std::unique_ptr<StreamState>& state : m_states)
+            parts.push_back(&state->partial);
+    } catch (const std::bad_alloc&) {
+        parts.clear();
+    }
     WPQ_PartialResults::Lost lost;
     for (const std::unique_ptr<StreamState>& state : m_states) {
         WPQ_PartialResults::Lost more = state->partial.Reserve();
         lost.files += more.files;
         lost.bytes += more.bytes;
-        parts.push_back(&state->partial);
+        if (parts.empty()) state->partial.Place(); // no memory for the list: one after the other
     }
-    std::atomic<size_t> next{0};
-    auto place = [&parts, &next] {
-        for (size_t i = next.fetch_add(1); i < parts.size(); i = next.fetch_add(1))
-            parts[i]->Place();
-    };
-    std::vector<std::thread> placers;
-    size_t wanted = std::min<size_t>(parts.size(), WPQ_ScanPilot::InitialWorkers());
-    try {
-        while (placers.size() < wanted)
-            placers.emplace_back(place);
-    } catch (const std::system_error&) {
-        // Fewer placers: this thread places the rest below.
+    {
+        Placers placers(parts);
+        NameFolders();
     }
-    NameFolders();
-    place();
-    for (std::thread& t : placers)
-        t.join();
-    for (WPQ_PartialResults* part : parts)
-        part->Finish(m_builder.get());
+    for (const std::unique_ptr<StreamState>& state : m_states)
+        state->partial.Finish(m_builder.get());
     if (lost.files) {
         m_errorFiles.fetch_add(lost.files);
         m_processedFiles.fetch_sub(lost.files);
