@@ -13,6 +13,7 @@
 #include "ZRK_Time.h"
 #include "actions/ZRK_ClsProc.h"
 #include "base/WPQ_OwnerNames.h"
+#include "engine/WPQ_PartialResults.h"
 #include "engine/WPQ_ResultsBuilder.h"
 #include "engine/WPQ_RunInputs.h"
 #include "modules/ZRK_ClsModuleList.h"
@@ -21,6 +22,7 @@
 #include "scan/WPQ_DirBatchQueue.h"
 #include "scan/ZRK_FileTask.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
@@ -28,6 +30,7 @@ namespace
 {
 
 constexpr uint32_t kTextSize = 260;
+constexpr uint32_t kNoDirId = 0xFFFFFFFF; // names no path in a report
 
 // Sizes as the status rows show them: bytes below 1 KB, else one decimal in
 // the largest binary unit that keeps the figure at 1 or more.
@@ -54,7 +57,67 @@ void FormatDuration(uint64_t ms, char* text, size_t size)
                (unsigned long long)(s / 60 % 60), (unsigned long long)(s % 60), (unsigned long long)(ms % 1000));
 }
 
+// Places the entries of merged partial results on up to one thread per core
+// while the thread that made it goes on; it helps, and waits for the rest,
+// when it ends.
+class Placers
+{
+  public:
+    explicit Placers(const std::vector<WPQ_PartialResults*>& parts) : m_parts(parts)
+    {
+        size_t wanted = std::min<size_t>(parts.size(), WPQ_ScanPilot::InitialWorkers());
+        try {
+            while (m_threads.size() < wanted)
+                m_threads.emplace_back(&Placers::Place, this);
+        } catch (const std::exception&) {
+            // Fewer placers: the owner places the rest.
+        }
+    }
+    ~Placers()
+    {
+        Place();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    Placers(const Placers&) = delete;
+    Placers& operator=(const Placers&) = delete;
+
+  private:
+    void Place()
+    {
+        for (size_t i = m_next.fetch_add(1); i < m_parts.size(); i = m_next.fetch_add(1))
+            m_parts[i]->Place();
+    }
+    const std::vector<WPQ_PartialResults*>& m_parts;
+    std::atomic<size_t> m_next{0};
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
+
+// Files of one directory that go to one place.
+struct ZRK_ClsManager::Tally {
+    uint32_t first; // entry index of the first file: its placement stands for all
+    const WPQ_ResultsBuilder::Target* target;
+    size_t slot; // where the thread holds the target's entries
+};
+
+// Per thread that processes directories (processing threads, and scanner
+// threads doing that work): what it classified, and buffers reused from one
+// directory to the next.
+struct ZRK_ClsManager::StreamState {
+    ZRK_MemPool2* pool = nullptr; // the thread's entry pool
+    WPQ_PartialResults partial;   // what the thread classified, until the run merges it
+    std::vector<WPQ_ResultsBuilder::Placement> places;
+    std::vector<uint32_t> accepted;
+    std::vector<tagWPQ_FILE_EX*> made;
+    std::vector<ZRK_ClsResultsClass*> classes;
+    // The accepted files of a directory gathered by placement: a target is
+    // looked up once a tally rather than once a file.
+    std::vector<Tally> tallies;
+    std::vector<uint32_t> tallyOf; // per accepted file
+    std::unique_ptr<ZRK_FileTask> task;
+};
 
 ZRK_ClsManager::ZRK_ClsManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params)
     : m_config(config), m_userConfig(userConfig), m_params(params), m_report(config, userConfig), m_command(userConfig),
@@ -144,11 +207,14 @@ int ZRK_ClsManager::ClearAll()
     m_report.ClearAll();
     {
         ZRK_StdLock pools(m_poolLock);
-        m_scannerStates.clear();
+        m_states.clear();
         m_streamPools.clear();
     }
     m_userIds.clear();
-    m_dirIds.clear();
+    {
+        ZRK_StdLock dirs(m_dirLock);
+        m_dirIds.clear();
+    }
     {
         ZRK_StdLock logLock(m_logLock);
         m_processLog.Clear();
@@ -222,6 +288,7 @@ int ZRK_ClsManager::StartProcess()
     {
         ZRK_StdLock lock(m_reportLock);
         m_builder = std::make_unique<WPQ_ResultsBuilder>(&m_module, &m_report);
+        m_nextDirId = m_report.GetPathHash()->GetNextPathId();
         FillReportHeader();
     }
     if (!ConfigureScanner()) {
@@ -322,6 +389,14 @@ uint32_t ZRK_ClsManager::StartStreams()
     // bound keeps the memory of queued batches near 20 MB however large the
     // directories are.
     uint32_t scanners = m_scanner.GetDirScanThreads() ? m_scanner.GetDirScanThreads() : WPQ_ScanPilot::InitialWorkers();
+    // Scanner threads that fill every core process their own directories:
+    // handing a directory over would only add a copy, a queue and a wake-up,
+    // and the processing threads would take their cores from the walk. The
+    // processing threads run when the walk leaves cores to them, and for
+    // rules that read file contents, which wait on the disk.
+    m_inPlace = scanners >= WPQ_ScanPilot::InitialWorkers() && !(m_ruleFlags & WPQ_FILE_INFO_CONTENT);
+    m_batches.reset();
+    if (m_inPlace) return 0;
     uint32_t capacity = 64 * (count + scanners);
     if (capacity < 256) capacity = 256;
     try {
@@ -355,7 +430,8 @@ ZRK_MemPool2* ZRK_ClsManager::NewStreamPool()
 // One more processing thread into threads; throws as std::thread and new do.
 void ZRK_ClsManager::StartStream(std::vector<std::thread>* threads)
 {
-    threads->emplace_back(&ZRK_ClsManager::StreamLoop, this, NewStreamPool());
+    StreamState* state = &NewState(NewStreamPool());
+    threads->emplace_back(&ZRK_ClsManager::StreamLoop, this, state);
 }
 
 // Ends the processing stage once nothing more is pushed. The scanner threads
@@ -363,13 +439,19 @@ void ZRK_ClsManager::StartStream(std::vector<std::thread>* threads)
 // what the walk left queued side by side with the processing threads.
 void ZRK_ClsManager::StopStreams(uint32_t helpers)
 {
-    if (!m_batches) return;
+    if (m_batches) DrainStreams(helpers);
+    MergePartialResults();
+    AdoptStreamPools();
+}
+
+void ZRK_ClsManager::DrainStreams(uint32_t helpers)
+{
     m_batches->Close();
     std::vector<std::thread> drain;
     try {
         for (uint32_t i = 0; i < helpers; ++i)
             StartStream(&drain);
-        if (helpers) StreamLoop(NewStreamPool());
+        if (helpers) StreamLoop(&NewState(NewStreamPool()));
     } catch (const std::exception&) {
         // Fewer helpers: the processing threads drain the rest alone.
     }
@@ -378,7 +460,62 @@ void ZRK_ClsManager::StopStreams(uint32_t helpers)
     for (std::thread& t : m_streams)
         t.join();
     m_streams.clear();
-    AdoptStreamPools();
+}
+
+// Every thread of the run has ended: what each put aside goes into the
+// report. Room is made class by class, thread after thread; the entries are
+// then placed by several threads at once while this one names the folders.
+void ZRK_ClsManager::MergePartialResults()
+{
+    ZRK_StdLock lock(m_reportLock);
+    ZRK_StdLock pools(m_poolLock);
+    std::vector<WPQ_PartialResults*> parts;
+    try {
+        for (const std::unique_ptr<StreamState>& state : m_states)
+            parts.push_back(&state->partial);
+    } catch (const std::bad_alloc&) {
+        parts.clear();
+    }
+    WPQ_PartialResults::Lost lost;
+    for (const std::unique_ptr<StreamState>& state : m_states) {
+        WPQ_PartialResults::Lost more = state->partial.Reserve();
+        lost.files += more.files;
+        lost.bytes += more.bytes;
+        if (parts.empty()) state->partial.Place(); // no memory for the list: one after the other
+    }
+    {
+        Placers placers(parts);
+        NameFolders();
+    }
+    for (const std::unique_ptr<StreamState>& state : m_states)
+        state->partial.Finish(m_builder.get());
+    if (lost.files) {
+        m_errorFiles.fetch_add(lost.files);
+        m_processedFiles.fetch_sub(lost.files);
+        m_processedSpace.fetch_sub(lost.bytes);
+        m_doneFiles.fetch_sub(lost.files);
+        m_doneSpace.fetch_sub(lost.bytes);
+    }
+}
+
+// The run's folders into the report's path table, in the order of their
+// ids, which the table takes without a lookup.
+void ZRK_ClsManager::NameFolders()
+{
+    ZRK_StdLock dirs(m_dirLock);
+    std::vector<std::pair<uint32_t, const char*>> named;
+    try {
+        for (const auto& [path, id] : m_dirIds)
+            named.emplace_back(id, path.c_str());
+        for (const std::unique_ptr<StreamState>& state : m_states)
+            state->partial.ListDirs(&named);
+    } catch (const std::bad_alloc&) {
+        // The folders not listed keep no path: their files show none.
+    }
+    std::sort(named.begin(), named.end());
+    WPQ_PathHash* paths = m_report.GetPathHash();
+    for (const auto& [id, path] : named)
+        paths->AddPath(id, path);
 }
 
 // The report keeps its entries in its own pool once the run is over, so that
@@ -387,7 +524,7 @@ void ZRK_ClsManager::AdoptStreamPools()
 {
     ZRK_StdLock lock(m_reportLock);
     ZRK_StdLock pools(m_poolLock);
-    m_scannerStates.clear(); // the scanner threads have ended
+    m_states.clear(); // the run's threads have ended and their results are merged
     auto* target = dynamic_cast<ZRK_MemPool2*>(m_report.GetMemPool());
     for (auto it = m_streamPools.begin(); it != m_streamPools.end();) {
         if (target && target->AdoptPages(it->get()))
@@ -397,32 +534,10 @@ void ZRK_ClsManager::AdoptStreamPools()
     }
 }
 
-// Files of one directory that go to one place, and their bytes.
-struct ZRK_ClsManager::Tally {
-    uint32_t first; // entry index of the first file: its placement stands for all
-    uint32_t files;
-    uint64_t bytes;
-    const WPQ_ResultsBuilder::Target* target;
-};
-
-// Per processing thread: buffers reused from one directory to the next.
-struct ZRK_ClsManager::StreamState {
-    ZRK_MemPool2* pool = nullptr; // the thread's entry pool; null: the report's, under the lock
-    std::vector<WPQ_ResultsBuilder::Placement> places;
-    std::vector<uint32_t> accepted;
-    std::vector<tagWPQ_FILE_EX*> made;
-    std::vector<ZRK_ClsResultsClass*> classes;
-    // The accepted files of a directory gathered by placement: each tally is
-    // counted into its class and groups once, under the lock.
-    std::vector<Tally> tallies;
-    std::vector<uint32_t> tallyOf; // per accepted file
-    std::unique_ptr<ZRK_FileTask> task;
-};
-
 // Gathers the accepted files by placement. Files of one folder mostly share
 // a few places, so the latest tallies are searched; a place seen longer ago
 // gets a tally of its own, which is counted the same.
-void ZRK_ClsManager::TallyPlacements(const WPQ_ScanEntry* entries, StreamState& state)
+void ZRK_ClsManager::TallyPlacements(StreamState& state)
 {
     constexpr size_t kRecent = 8;
     state.tallies.clear();
@@ -434,23 +549,33 @@ void ZRK_ClsManager::TallyPlacements(const WPQ_ScanEntry* entries, StreamState& 
         while (t > stop && !WPQ_ResultsBuilder::SamePlace(state.places[state.tallies[t - 1].first], place))
             --t;
         if (t == stop) {
-            state.tallies.push_back({i, 0, 0, nullptr});
+            state.tallies.push_back({i, nullptr, WPQ_PartialResults::kNoSlot});
             t = state.tallies.size();
         }
-        Tally& tally = state.tallies[t - 1];
-        ++tally.files;
-        tally.bytes += entries[i].size;
         state.tallyOf.push_back(uint32_t(t - 1));
     }
 }
 
-void ZRK_ClsManager::StreamLoop(ZRK_MemPool2* pool)
+// The results class (and groups) of a placement: the thread's own answer
+// after the first time, the builder's (under the report lock) before.
+const WPQ_ResultsBuilder::Target* ZRK_ClsManager::TargetOf(const WPQ_ResultsBuilder::Placement& where,
+                                                           StreamState& state)
 {
-    StreamState state;
-    state.pool = pool;
+    const WPQ_ResultsBuilder::Target* target = state.partial.Find(where);
+    if (target) return target;
+    {
+        ZRK_StdLock lock(m_reportLock, ZRK_StdLock::SpinFirst());
+        if (!m_builder->TargetOf(where, &target)) return nullptr;
+    }
+    state.partial.Remember(where, target);
+    return target;
+}
+
+void ZRK_ClsManager::StreamLoop(StreamState* state)
+{
     for (WPQ_DirBatch* batch = m_batches->Next(nullptr); batch; batch = m_batches->Next(batch)) {
         // A canceled run only drains the queue, so that waiting scanners are released.
-        if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), state);
+        if (!m_canceled.load()) ProcessDirectory(batch->Dir(), batch->Entries(), batch->Count(), *state);
     }
 }
 
@@ -614,23 +739,23 @@ void ZRK_ClsManager::FillResults()
     r->AddField("FilesPerSec", m_filesPerSec.load(), 0);
 }
 
-// The report's path id of a directory, under the report lock. A walk yields
-// each of its directories once (inputs inside other inputs are left out
-// before it starts), so they take the next ids without a lookup. Only the
-// folders of inputs that are single files can come more than once (several
-// files of one folder): this map catches them.
-uint32_t ZRK_ClsManager::DirIdOf(const WPQ_ScanDir& dir)
+// The report's path id of a directory. A walk yields each of its
+// directories once (inputs inside other inputs are left out before it
+// starts), so they take the next ids without a lookup or a lock; the thread
+// keeps the path until the run merges it. Only the folders of inputs that
+// are single files can come more than once (several files of one folder):
+// a map shared under its own lock catches them.
+uint32_t ZRK_ClsManager::DirIdOf(const WPQ_ScanDir& dir, StreamState& state)
 {
-    WPQ_PathHash* paths = m_report.GetPathHash();
     if (IsWalked(dir)) {
-        uint32_t id = paths->GetNextPathId();
-        return paths->AddPath(id, dir.path) ? id : paths->GetPathId(dir.path);
+        uint32_t id = m_nextDirId.fetch_add(1);
+        return state.partial.NameDir(id, dir.path, dir.pathLength) ? id : kNoDirId;
     }
     std::string key(dir.path, dir.pathLength);
+    ZRK_StdLock lock(m_dirLock);
     auto it = m_dirIds.find(key);
     if (it != m_dirIds.end()) return it->second;
-    uint32_t id = paths->GetNextPathId();
-    if (!paths->AddPath(id, key.c_str())) id = paths->GetPathId(key.c_str());
+    uint32_t id = m_nextDirId.fetch_add(1);
     m_dirIds.emplace(std::move(key), id);
     return id;
 }
@@ -645,31 +770,46 @@ bool ZRK_ClsManager::IsWalked(const WPQ_ScanDir& dir)
     return next == 0 || next == '/' || (rootLength > 0 && dir.root[rootLength - 1] == '/');
 }
 
-// Owner ids of the report, made on the first file of each owner; called
-// under the report lock.
-uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size)
+// The report's owner id of a file's owner. A thread looks an owner up in
+// the report (under its lock) on the owner's first file only; it counts the
+// owner's files itself until the run merges them.
+uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size, StreamState& state)
 {
-    auto it = m_userIds.find(uid);
-    if (it != m_userIds.end()) {
-        it->second.second->AddFile(size);
-        return it->second.first;
+    uint32_t userId = 0;
+    if (!state.partial.FindOwner(uid, &userId)) {
+        ZRK_UserInfo* user = nullptr;
+        {
+            ZRK_StdLock lock(m_reportLock);
+            auto it = m_userIds.find(uid);
+            if (it != m_userIds.end()) {
+                user = it->second.second;
+            } else {
+                char name[kTextSize];
+                WPQ_GetOwnerName(uid, name, sizeof name);
+                user = m_report.GetUserList()->FindOrAdd(name);
+                if (!user) return 0;
+                m_userIds.emplace(uid, std::make_pair(user->GetUserId(), user));
+            }
+        }
+        userId = user->GetUserId();
+        if (!state.partial.RememberOwner(uid, userId, user)) return userId;
     }
-    char name[kTextSize];
-    WPQ_GetOwnerName(uid, name, sizeof name);
-    ZRK_UserInfo* user = m_report.GetUserList()->FindOrAdd(name);
-    if (!user) return 0;
-    user->AddFile(size);
-    m_userIds.emplace(uid, std::make_pair(user->GetUserId(), user));
-    return user->GetUserId();
+    state.partial.AddOwnerFile(uid, size);
+    return userId;
 }
 
-// Scanner side of the pipeline: the directory is copied and queued, and the
-// scanner walks on. When the processing threads are behind (the queue is
+// Scanner side of the pipeline: a scanner that has the machine to itself
+// processes the directory; otherwise the directory is copied and queued, and
+// the scanner walks on. When the processing threads are behind (the queue is
 // full) the scanner processes the directory itself instead of waiting for
 // them: the walk never idles a core, and the threads of a run stay near
 // the number of cores however many process.
 void ZRK_ClsManager::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
 {
+    if (m_inPlace) {
+        ProcessDirectory(dir, entries, count, ScannerState());
+        return;
+    }
     WPQ_DirBatch* batch = m_batches->TryAcquire();
     bool readsContent = (m_ruleFlags & WPQ_FILE_INFO_CONTENT) != 0;
     if (batch && batch->Assign(dir, entries, count, readsContent)) {
@@ -692,12 +832,19 @@ ZRK_ClsManager::StreamState& ZRK_ClsManager::ScannerState()
     } mine;
     uint64_t run = m_runNumber.load();
     if (mine.owner == this && mine.run == run && mine.state) return *mine.state;
-    auto state = std::make_unique<StreamState>();
-    state->pool = NewStreamPool();
-    ZRK_StdLock lock(m_poolLock);
-    m_scannerStates.push_back(std::move(state));
-    mine = {this, run, m_scannerStates.back().get()};
+    mine = {this, run, &NewState(NewStreamPool())};
     return *mine.state;
+}
+
+// The processing state of a thread of this run, kept by the manager until
+// the run has merged it. Throws std::bad_alloc as new does.
+ZRK_ClsManager::StreamState& ZRK_ClsManager::NewState(ZRK_MemPool2* pool)
+{
+    auto state = std::make_unique<StreamState>();
+    state->pool = pool;
+    ZRK_StdLock lock(m_poolLock);
+    m_states.push_back(std::move(state));
+    return *m_states.back();
 }
 
 // The one per-entry pipeline: rules, placement, report, callback.
@@ -748,48 +895,37 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         m_excludedFiles.fetch_add(excluded);
         m_excludedSpace.fetch_add(excludedBytes);
     }
-    // Entries are built and gathered before the lock is taken, so that
-    // processing threads fill their memory side by side and only link under
-    // the lock.
+    // The thread keeps the entries it made until the run ends; the report's
+    // lock is taken only for a place this thread has not met before.
     std::vector<tagWPQ_FILE_EX*>& made = state.made;
     made.clear();
-    if (state.pool)
-        for (uint32_t i : accepted)
-            made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
-    TallyPlacements(entries, state);
+    for (uint32_t i : accepted)
+        made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
+    TallyPlacements(state);
     uint32_t added = 0;
     uint64_t addedBytes = 0;
-    for (const Tally& tally : state.tallies) {
-        added += tally.files;
-        addedBytes += tally.bytes;
+    uint32_t dirId = DirIdOf(dir, state);
+    for (Tally& tally : state.tallies) {
+        tally.target = TargetOf(places[tally.first], state);
+        tally.slot = tally.target ? state.partial.SlotOf(tally.target) : WPQ_PartialResults::kNoSlot;
     }
-    {
-        // Processing threads (and scanners that process) take this lock once
-        // a directory, briefly: a waiter spins before it sleeps.
-        ZRK_StdLock lock(m_reportLock, ZRK_StdLock::SpinFirst());
-        uint32_t dirId = DirIdOf(dir);
-        for (Tally& tally : state.tallies)
-            if (!m_builder->TargetOf(places[tally.first], &tally.target)) tally.target = nullptr;
-        for (size_t k = 0; k < accepted.size(); ++k) {
-            uint32_t i = accepted[k];
-            const WPQ_ScanEntry& e = entries[i];
-            Tally& tally = state.tallies[state.tallyOf[k]];
-            tagWPQ_FILE_EX* entry = state.pool ? made[k] : WPQ_ResultsBuilder::MakeEntry(m_report.GetMemPool(), e);
-            uint32_t userId = m_showUsers ? UserIdOf(e.uid, e.size) : 0;
-            if (!tally.target || !entry || !WPQ_ResultsBuilder::Link(*tally.target, entry, dirId, userId)) {
-                // Not in the report: counted nowhere.
-                m_errorFiles.fetch_add(1);
-                --tally.files;
-                tally.bytes -= e.size;
-                --added;
-                addedBytes -= e.size;
-                continue;
-            }
-            classes[i] = tally.target->cls;
+    for (size_t k = 0; k < accepted.size(); ++k) {
+        uint32_t i = accepted[k];
+        const WPQ_ScanEntry& e = entries[i];
+        const Tally& tally = state.tallies[state.tallyOf[k]];
+        tagWPQ_FILE_EX* entry = made[k];
+        if (entry) {
+            entry->dirId = dirId;
+            entry->userId = m_showUsers ? UserIdOf(e.uid, e.size, state) : 0;
         }
-        for (const Tally& tally : state.tallies)
-            if (tally.files) WPQ_ResultsBuilder::Count(*tally.target, tally.files, tally.bytes);
-        m_builder->CountModule(added, addedBytes);
+        if (tally.slot == WPQ_PartialResults::kNoSlot || !entry || !state.partial.Hold(tally.slot, entry, e.size)) {
+            // Not in the report: counted nowhere.
+            m_errorFiles.fetch_add(1);
+            continue;
+        }
+        ++added;
+        addedBytes += e.size;
+        classes[i] = tally.target->cls;
     }
     m_processedDirs.fetch_add(1);
     m_processedFiles.fetch_add(added);

@@ -8,10 +8,13 @@
 // ends, its per-file failures in the same process log.
 //
 // One pipeline feeds every consumer: the scanner threads (the command's
-// scanner count; 0 lets the scanner choose) read directories and queue them
-// whole; the processing threads (its stream count) apply the rules, place the
-// files and add them to the report. A scanner thread that finds the queue
-// full does that work for its directory itself instead of waiting.
+// scanner count; 0 lets the scanner choose one per core) read directories
+// and queue them whole; the processing threads (its stream count) apply the
+// rules and place the files. A scanner thread that finds the queue full does
+// that work for its directory itself instead of waiting, and scanner threads
+// that have every core to themselves always do. Each thread keeps what it placed
+// apart (WPQ_PartialResults); the report takes it all in once the walk and
+// the processing have ended, so the threads do not queue for the report.
 //
 // Lifecycle: Init(command) prepares a run of the manager's own copy of the
 // command; StartProcess starts it on the manager's thread (status 11 until the
@@ -24,16 +27,18 @@
 //
 // Threads: one owning thread calls Init, Start, Pause, Continue, Stop, ClearAll.
 // The file callback runs on processing threads (and scanner threads doing
-// their work), several at once. The results
-// tree grows while the run goes on: readers on other threads hold
-// LockResults()/UnlockResults() around every read of the report during a run;
-// after the run it is read freely. Counters and status are readable any time.
+// their work), several at once. During a run the results tree gains its
+// classes and groups as files meet them, and its files and counters at the
+// end: readers on other threads hold LockResults()/UnlockResults() around
+// every read of the report during a run; after the run it is read freely.
+// Counters and status are readable any time.
 #include "ZRK_Mutex.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_StatusText.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "engine/WPQ_ResultsBuilder.h"
 #include "modules/ZRK_ClsModule.h"
 #include "report/ZRK_ClsReport.h"
 #include "run/WPQ_ProcManager.h"
@@ -208,18 +213,24 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void SyncScanTotals();
     void FillReportHeader();
     void FillResults();
-    uint32_t UserIdOf(uint32_t uid, uint64_t size) ZRK_REQUIRES(m_reportLock);
-    uint32_t DirIdOf(const WPQ_ScanDir& dir) ZRK_REQUIRES(m_reportLock);
+    uint32_t UserIdOf(uint32_t uid, uint64_t size, StreamState& state) ZRK_EXCLUDES(m_reportLock);
+    uint32_t DirIdOf(const WPQ_ScanDir& dir, StreamState& state) ZRK_EXCLUDES(m_dirLock);
+    const WPQ_ResultsBuilder::Target* TargetOf(const WPQ_ResultsBuilder::Placement& where, StreamState& state)
+        ZRK_EXCLUDES(m_reportLock);
     static bool IsWalked(const WPQ_ScanDir& dir);
     void ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, StreamState& state);
-    static void TallyPlacements(const WPQ_ScanEntry* entries, StreamState& state);
-    void StreamLoop(ZRK_MemPool2* pool);
+    static void TallyPlacements(StreamState& state);
+    void StreamLoop(StreamState* state);
     ZRK_MemPool2* NewStreamPool();
     StreamState& ScannerState();
+    StreamState& NewState(ZRK_MemPool2* pool);
+    void MergePartialResults() ZRK_EXCLUDES(m_reportLock, m_poolLock);
+    void NameFolders() ZRK_REQUIRES(m_reportLock, m_poolLock) ZRK_EXCLUDES(m_dirLock);
     void StartStream(std::vector<std::thread>* threads);
     void AdoptStreamPools();
     uint32_t StartStreams();
     void StopStreams(uint32_t helpers);
+    void DrainStreams(uint32_t helpers);
     void CallFileCallback(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsResultsClass* cls,
                           StreamState& state);
     void SetStatusText(const char* text);
@@ -236,8 +247,10 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     // so that it outlives the entries in it.
     ZRK_StdMutex m_poolLock;
     std::vector<std::unique_ptr<ZRK_MemPool2>> m_streamPools ZRK_GUARDED_BY(m_poolLock);
-    // What a scanner thread keeps while it processes directories itself.
-    std::vector<std::unique_ptr<StreamState>> m_scannerStates ZRK_GUARDED_BY(m_poolLock);
+    // What each processing thread, and each scanner thread that processes
+    // directories itself, has classified: merged into the report when the
+    // run's threads have ended.
+    std::vector<std::unique_ptr<StreamState>> m_states ZRK_GUARDED_BY(m_poolLock);
     std::atomic<uint64_t> m_runNumber{0};
     ZRK_ClsReport m_report;
     int m_showUsers = 0;
@@ -277,12 +290,17 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     // uid -> the report's user (its id and record: the list owns the record
     // and finds it by id only by walking, too slow for a file server's owners)
     std::unordered_map<uint32_t, std::pair<uint32_t, ZRK_UserInfo*>> m_userIds ZRK_GUARDED_BY(m_reportLock);
-    std::unordered_map<std::string, uint32_t> m_dirIds ZRK_GUARDED_BY(m_reportLock); // directory -> report path id
+    // Path ids of the run's folders come from this counter; those of the
+    // folders of single-file inputs are also kept here, by path.
+    std::atomic<uint32_t> m_nextDirId{0};
+    ZRK_StdMutex m_dirLock;
+    std::unordered_map<std::string, uint32_t> m_dirIds ZRK_GUARDED_BY(m_dirLock);
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
     ActionHook m_beforeAction = nullptr;
     void* m_beforeActionData = nullptr;
     std::vector<std::string> m_outputExclusions;   // the action's output folder, where an input holds it
     std::unique_ptr<WPQ_DirBatchQueue> m_batches; // scanner threads -> processing threads
+    bool m_inPlace = false; // scanners process their own directories (set before they start)
     std::vector<std::thread> m_streams;
 };

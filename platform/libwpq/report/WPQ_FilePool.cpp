@@ -60,6 +60,27 @@ tagWPQ_FILE_EX* WPQ_FilePool::MakeEntry(ZRK_MemPool* pool, const tagWPQ_FILE_EX&
     return entry;
 }
 
+size_t WPQ_FilePool::ReserveTail(size_t count)
+{
+    size_t base = m_entries.size();
+    if (m_list || count > 0xFFFFFFFFu - base) return kNoRoom;
+    try {
+        m_entries.resize(base + count, nullptr);
+    } catch (const std::bad_alloc&) {
+        m_entries.resize(base);
+        return kNoRoom;
+    }
+    return base;
+}
+
+void WPQ_FilePool::PlaceEntries(size_t pos, tagWPQ_FILE_EX* const* entries, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        m_entries[pos + i] = entries[i];
+        Slot(entries[i]) = uint32_t(pos + i);
+    }
+}
+
 int WPQ_FilePool::LinkEntry(tagWPQ_FILE_EX* entry)
 {
     if (!entry || m_entries.size() >= 0xFFFFFFFFu) return 0;

@@ -51,6 +51,15 @@ class WPQ_FilePool : public ZRK_FilePoolEx
     static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const tagWPQ_FILE_EX& fields, const char* name,
                                      uint32_t length);
     int LinkEntry(tagWPQ_FILE_EX* entry);
+    // Made entries linked in bulk, by several threads at once: ReserveTail
+    // makes room for count more entries at the end and answers the position
+    // of the first (kNoRoom when memory runs out or the pool keeps a list
+    // view; nothing is added then); PlaceEntries puts entries into positions
+    // [pos, pos + count) of that room. Threads may fill disjoint ranges at
+    // once; every reserved position must be filled before the pool is used.
+    static constexpr size_t kNoRoom = ~size_t(0);
+    size_t ReserveTail(size_t count);
+    void PlaceEntries(size_t pos, tagWPQ_FILE_EX* const* entries, size_t count);
 
     // An 8-aligned record of payload bytes from a report's page pool; null
     // when the pool is out of memory. FreeRecord gives it back.

@@ -159,19 +159,38 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
 TEST_F(ClsManagerTest, ResultsIdenticalWhateverTheThreadCounts)
 {
     std::string root = Tree(10, 12);
-    std::vector<std::string> first;
-    // Scanner and processing threads; 0 scanners is the automatic count.
-    const uint32_t counts[][2] = {{1, 1}, {2, 2}, {8, 2}, {8, 5}, {0, 2}};
+    std::vector<std::string> first, firstFiles;
+    uint32_t files = uint32_t(std::stoul(EngineShell("find '" + root + "' ! -type d | wc -l")));
+    // Scanner and processing threads; 0 scanners is the automatic count (one
+    // per core: the scanners process their own folders), fewer scanners than
+    // cores hand folders to the processing threads.
+    const uint32_t counts[][2] = {{1, 1}, {2, 2}, {8, 2}, {8, 5}, {0, 2}, {64, 1}};
     for (const auto& count : counts) {
         ZRK_ClsManager manager(nullptr, nullptr, nullptr);
         ZRK_ClsCommand command = Command(root, count[0]);
         command.SetStreamCount(count[1]);
         ASSERT_EQ(EngineRun(manager, command), 1u) << count[0];
         std::vector<std::string> dump = EngineDump(manager.GetClsReport());
-        if (first.empty())
+        // Every file once, under its own folder and owner.
+        std::vector<std::string> list = EngineFileList(manager.GetClsReport());
+        ASSERT_EQ(list.size(), files);
+        uint32_t ownerFiles = 0;
+        uint64_t ownerBytes = 0;
+        for (auto* u = manager.GetClsReport()->GetUserList()->GetHead(); u; u = u->GetNext()) {
+            ownerFiles += u->GetValue()->GetTotalFiles();
+            ownerBytes += u->GetValue()->GetTotalSpace();
+        }
+        EXPECT_EQ(ownerFiles, files);
+        EXPECT_EQ(ownerBytes, manager.GetClsReport()->GetTotalSpace());
+        if (first.empty()) {
             first = dump;
-        else
+            firstFiles = list;
+            for (const std::string& line : list)
+                EXPECT_EQ(line.find('?'), std::string::npos) << line;
+        } else {
             EXPECT_EQ(dump, first) << count[0] << " scanners, " << count[1] << " processing threads";
+            EXPECT_EQ(list, firstFiles) << count[0] << " scanners, " << count[1] << " processing threads";
+        }
     }
     EXPECT_FALSE(first.empty());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Small real trees for the engine tests: files with set sizes and times, and
 // helpers that ask find and du for the reference figures.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -91,6 +92,37 @@ inline void EngineDumpGroup(ZRK_ClsResultsGroup* group, const std::string& prefi
                        " " + std::to_string(it->GetValue()->GetTotalSize()));
     for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())
         EngineDumpGroup(it->GetValue(), path, out);
+}
+
+// Every file of the report as "<class> <folder>/<name> <size> <owner>",
+// sorted: what a reader of its file lists sees, whatever the order in which
+// threads added the files.
+inline void EngineListGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, std::vector<std::string>* out)
+{
+    for (auto* it = group->GetClassList()->GetHead(); it; it = it->GetNext()) {
+        ZRK_FilePoolEx* pool = it->GetValue()->GetFilePool();
+        for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
+            tagWPQ_FILE_EX* e = nullptr;
+            ASSERT_TRUE(pool->GetFileItem(i, &e));
+            const char* dir = report->GetPathHash()->GetPath(e->dirId);
+            std::string owner = "?";
+            for (auto* u = report->GetUserList()->GetHead(); u; u = u->GetNext())
+                if (u->GetValue()->GetUserId() == e->userId) owner = u->GetValue()->GetUserName();
+            out->push_back(std::string(it->GetValue()->GetClassName()) + " " + (dir ? dir : "?") + "/" +
+                           e->fileName + " " + std::to_string(e->size) + " " + owner);
+        }
+    }
+    for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())
+        EngineListGroup(report, it->GetValue(), out);
+}
+
+inline std::vector<std::string> EngineFileList(ZRK_ClsReport* report)
+{
+    std::vector<std::string> out;
+    for (auto* it = report->GetResultsModule()->GetGroupList()->GetHead(); it; it = it->GetNext())
+        EngineListGroup(report, it->GetValue(), &out);
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 inline std::vector<std::string> EngineDump(ZRK_ClsReport* report)
