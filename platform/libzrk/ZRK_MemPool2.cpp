@@ -58,7 +58,13 @@ ZRK_MemPool2::Page* ZRK_MemPool2::TakeChunkPage()
 {
     if (m_chunkPagesLeft == 0) {
         const size_t bytes = size_t(kChunkPages) * sizeof(Page);
-        void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        // Filling fresh memory costs a page fault a page, which mapping a
+        // chunk populated saves; but a run has a pool per thread, and many
+        // threads (a walk waiting on the disk has dozens) fill part of one
+        // chunk only. So the first chunk faults its pages in as they are
+        // used, and only a pool that has filled it gets populated chunks.
+        const int populate = m_chunks.empty() ? 0 : MAP_POPULATE;
+        void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
         if (base == MAP_FAILED) return nullptr;
         try {
             m_chunks.push_back({base, bytes});
