@@ -57,9 +57,8 @@ void FormatDuration(uint64_t ms, char* text, size_t size)
                (unsigned long long)(s / 60 % 60), (unsigned long long)(s % 60), (unsigned long long)(ms % 1000));
 }
 
-// Places the entries of merged partial results on up to one thread per core
-// while the thread that made it goes on; it helps, and waits for the rest,
-// when it ends.
+// Places the entries of merged partial results on up to one thread per core;
+// the thread that made it helps and waits for the rest in Wait.
 class Placers
 {
   public:
@@ -73,12 +72,15 @@ class Placers
             // Fewer placers: the owner places the rest.
         }
     }
-    ~Placers()
+    // Places what is left on this thread too and waits for the others.
+    void Wait()
     {
         Place();
         for (std::thread& t : m_threads)
             t.join();
+        m_threads.clear();
     }
+    ~Placers() { Wait(); }
     Placers(const Placers&) = delete;
     Placers& operator=(const Placers&) = delete;
 
@@ -463,12 +465,21 @@ void ZRK_ClsManager::DrainStreams(uint32_t helpers)
 }
 
 // Every thread of the run has ended: what each put aside goes into the
-// report. Room is made class by class, thread after thread; the entries are
-// then placed by several threads at once while this one names the folders.
+// report. The folders go into the path table on a thread of their own
+// meanwhile (the table and the classes are apart); room is made class by
+// class, thread after thread, and the entries are then placed by several
+// threads at once.
 void ZRK_ClsManager::MergePartialResults()
 {
     ZRK_StdLock lock(m_reportLock);
     ZRK_StdLock pools(m_poolLock);
+    // This thread holds the locks the namer's work needs until it is joined.
+    std::thread namer;
+    try {
+        namer = std::thread([this]() ZRK_NO_THREAD_SAFETY_ANALYSIS { NameFolders(); });
+    } catch (const std::system_error&) {
+        NameFolders();
+    }
     std::vector<WPQ_PartialResults*> parts;
     try {
         for (const std::unique_ptr<StreamState>& state : m_states)
@@ -483,10 +494,8 @@ void ZRK_ClsManager::MergePartialResults()
         lost.bytes += more.bytes;
         if (parts.empty()) state->partial.Place(); // no memory for the list: one after the other
     }
-    {
-        Placers placers(parts);
-        NameFolders();
-    }
+    Placers(parts).Wait();
+    if (namer.joinable()) namer.join();
     for (const std::unique_ptr<StreamState>& state : m_states)
         state->partial.Finish(m_builder.get());
     if (lost.files) {
