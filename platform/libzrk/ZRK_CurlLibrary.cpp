@@ -1,6 +1,5 @@
 #include "ZRK_CurlLibrary.h"
 
-#include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_SharedLibrary.h"
 
@@ -46,10 +45,5 @@ struct LoadedCurl {
 
 const ZRK_CurlLibrary::Api* ZRK_CurlLibrary::Get(uint32_t* err)
 {
-    // Made once (thread-safe), never destroyed: transfers may still end in
-    // the process's exit handlers.
-    static const LoadedCurl* loaded = new LoadedCurl;
-    if (loaded->ok) return &loaded->api;
-    if (err) *err = ZRK_ERR_NOT_SUPPORTED;
-    return nullptr;
+    return ZRK_SharedLibrary::Once<LoadedCurl>(err);
 }

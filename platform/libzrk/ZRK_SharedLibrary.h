@@ -15,6 +15,8 @@
 //
 // Threads: not thread-safe; a user builds it once (a function-local static)
 // and shares only the functions it bound.
+#include "ZRK_Error.h"
+
 #include <cstdint>
 #include <string>
 
@@ -38,6 +40,20 @@ class ZRK_SharedLibrary
     // Sends "<user>: <name> cannot be used (<reason>)" to the report function
     // as an error; the caller calls it once, after a failed Bind.
     void ReportFailure(const char* user) const;
+
+    // The functions Loaded bound (a type whose constructor binds a library's
+    // functions into its member `api` and sets its member `ok`), made once
+    // for the process (thread-safe) and never destroyed: a library's last
+    // users may run in the process's exit handlers. Null, with
+    // ZRK_ERR_NOT_SUPPORTED in *err (when err is given), when the library
+    // could not be bound.
+    template <class Loaded> static const decltype(Loaded::api)* Once(uint32_t* err)
+    {
+        static const Loaded* loaded = new Loaded;
+        if (loaded->ok) return &loaded->api;
+        if (err) *err = ZRK_ERR_NOT_SUPPORTED;
+        return nullptr;
+    }
 
   private:
     void* Find(const char* symbol);

@@ -1,6 +1,5 @@
 #include "http/WPQ_HttpLibrary.h"
 
-#include "ZRK_Error.h"
 #include "ZRK_SharedLibrary.h"
 
 namespace
@@ -37,10 +36,5 @@ struct LoadedHttp {
 
 const WPQ_HttpLibrary::Api* WPQ_HttpLibrary::Get(uint32_t* err)
 {
-    // Made once (thread-safe), never destroyed: the server's connection
-    // threads may still run in the process's exit handlers.
-    static const LoadedHttp* loaded = new LoadedHttp;
-    if (loaded->ok) return &loaded->api;
-    if (err) *err = ZRK_ERR_NOT_SUPPORTED;
-    return nullptr;
+    return ZRK_SharedLibrary::Once<LoadedHttp>(err);
 }

@@ -1,6 +1,5 @@
 #include "net/WPQ_AvahiLibrary.h"
 
-#include "ZRK_Error.h"
 #include "ZRK_SharedLibrary.h"
 
 namespace
@@ -34,9 +33,5 @@ struct LoadedAvahi {
 
 const WPQ_AvahiLibrary::Api* WPQ_AvahiLibrary::Get(uint32_t* err)
 {
-    // Made once (thread-safe), never destroyed, like the library.
-    static const LoadedAvahi* loaded = new LoadedAvahi;
-    if (loaded->ok) return &loaded->api;
-    if (err) *err = ZRK_ERR_NOT_SUPPORTED;
-    return nullptr;
+    return ZRK_SharedLibrary::Once<LoadedAvahi>(err);
 }

@@ -1,6 +1,5 @@
 #include "net/WPQ_SmbLibrary.h"
 
-#include "ZRK_Error.h"
 #include "ZRK_SharedLibrary.h"
 
 namespace
@@ -36,10 +35,5 @@ struct Loaded {
 
 const WPQ_SmbLibrary::Api* WPQ_SmbLibrary::Get(uint32_t* err)
 {
-    // Made once (thread-safe), never destroyed: the process's last users of
-    // the library run in its exit handlers.
-    static const Loaded* loaded = new Loaded;
-    if (loaded->ok) return &loaded->api;
-    if (err) *err = ZRK_ERR_NOT_SUPPORTED;
-    return nullptr;
+    return ZRK_SharedLibrary::Once<Loaded>(err);
 }
