@@ -61,6 +61,15 @@ function(vandra_build_tool target)
   set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter" LINK_OPTIONS "")
 endfunction()
 
+# vandra_late_library(<target> <include dirs...>)
+# A library the process loads on first use (ZRK_SharedLibrary): an interface
+# target that gives its headers and the loader, never the library itself.
+function(vandra_late_library target)
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${ARGN})
+  target_link_libraries(${target} INTERFACE ${CMAKE_DL_LIBS})
+endfunction()
+
 # vandra_library(<target> <output name> [LINKS libs...])
 # A shared library from every .cpp at the top of the current folder.
 function(vandra_library target output)

@@ -66,18 +66,16 @@ bool WPQ_PartialResults::NameDir(uint32_t id, const char* path, uint32_t length)
     return true;
 }
 
-ZRK_UserInfo* WPQ_PartialResults::FindOwner(uint32_t uid, uint32_t* userId) const
+ZRK_UserInfo* WPQ_PartialResults::FindOwner(uint32_t uid) const
 {
     auto it = m_owners.find(uid);
-    if (it == m_owners.end()) return nullptr;
-    *userId = it->second.userId;
-    return it->second.user;
+    return it == m_owners.end() ? nullptr : it->second.user;
 }
 
-bool WPQ_PartialResults::RememberOwner(uint32_t uid, uint32_t userId, ZRK_UserInfo* user)
+bool WPQ_PartialResults::RememberOwner(uint32_t uid, ZRK_UserInfo* user)
 {
     try {
-        m_owners.emplace(uid, Owner{user, userId, 0, 0});
+        m_owners.emplace(uid, Owner{user, 0, 0});
     } catch (const std::bad_alloc&) {
         return false;
     }

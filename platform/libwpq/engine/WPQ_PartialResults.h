@@ -48,10 +48,10 @@ class WPQ_PartialResults
     bool NameDir(uint32_t id, const char* path, uint32_t length);
 
     // The report's owner record of uid as this thread found it before (null
-    // the first time), and its id; Remember keeps it. AddOwnerFile counts a
-    // file of the owner.
-    ZRK_UserInfo* FindOwner(uint32_t uid, uint32_t* userId) const;
-    bool RememberOwner(uint32_t uid, uint32_t userId, ZRK_UserInfo* user);
+    // the first time); RememberOwner keeps it. AddOwnerFile counts a file of
+    // the owner.
+    ZRK_UserInfo* FindOwner(uint32_t uid) const;
+    bool RememberOwner(uint32_t uid, ZRK_UserInfo* user);
     void AddOwnerFile(uint32_t uid, uint64_t bytes);
 
     // The walked folders named so far, as (path id, path); the paths live
@@ -85,7 +85,6 @@ class WPQ_PartialResults
     };
     struct Owner {
         ZRK_UserInfo* user;
-        uint32_t userId;
         uint32_t files;
         uint64_t bytes;
     };

@@ -183,13 +183,6 @@ bool WPQ_ResultsBuilder::SamePlace(const Placement& a, const Placement& b)
     return a.moduleClass == b.moduleClass && (a.moduleClass || strcmp(a.key, b.key) == 0);
 }
 
-int WPQ_ResultsBuilder::Link(const Target& target, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId)
-{
-    entry->dirId = dirId;
-    entry->userId = userId;
-    return static_cast<WPQ_FilePool*>(target.cls->GetFilePool())->LinkEntry(entry);
-}
-
 void WPQ_ResultsBuilder::Count(const Target& target, uint32_t files, uint64_t bytes)
 {
     target.cls->SetFileCount(target.cls->GetFileCount() + files);

@@ -11,9 +11,9 @@
 // Groups and classes appear with their first file, so the tree holds no empty
 // nodes and does not depend on the order in which files arrive.
 //
-// Threads: TargetOf and Count change the report and must be called under the
-// caller's report lock, and so must Link for the target's class; ClassOf and
-// MakeEntry may run on many threads at once (ClassOf only reads the module).
+// Threads: TargetOf, Count and CountModule change the report and must be
+// called under the caller's report lock; ClassOf and MakeEntry may run on
+// many threads at once (ClassOf only reads the module).
 #include "scan/WPQ_ScanEntry.h"
 
 #include <cstdint>
@@ -49,7 +49,7 @@ class WPQ_ResultsBuilder
     void ClassOf(const WPQ_ScanEntry& entry, Placement* out) const;
     // The report entry of a scanned file, made in pool (WPQ_FilePool::MakeEntry
     // says which pools may serve); null when memory runs out. Thread-safe for
-    // distinct pools. Link sets its directory and owner.
+    // distinct pools. The caller sets its directory and owner ids.
     static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry);
 
     // A class of the results tree and the groups above it, from the top level
@@ -63,10 +63,6 @@ class WPQ_ResultsBuilder
     int TargetOf(const Placement& where, const Target** target);
     // Two placements that lead to the same target.
     static bool SamePlace(const Placement& a, const Placement& b);
-    // Links a made entry (interned as dirId, owner userId) into the target's
-    // class without counting it. 0 when memory runs out (the entry is then
-    // left unlinked).
-    static int Link(const Target& target, tagWPQ_FILE_EX* entry, uint32_t dirId, uint32_t userId);
     // Adds linked files and their bytes to the counters of the target's class
     // and groups: once for many files, so that the counters are written once a
     // directory rather than once a file.

@@ -784,27 +784,25 @@ bool ZRK_ClsManager::IsWalked(const WPQ_ScanDir& dir)
 // owner's files itself until the run merges them.
 uint32_t ZRK_ClsManager::UserIdOf(uint32_t uid, uint64_t size, StreamState& state)
 {
-    uint32_t userId = 0;
-    if (!state.partial.FindOwner(uid, &userId)) {
-        ZRK_UserInfo* user = nullptr;
+    ZRK_UserInfo* user = state.partial.FindOwner(uid);
+    if (!user) {
         {
             ZRK_StdLock lock(m_reportLock);
             auto it = m_userIds.find(uid);
             if (it != m_userIds.end()) {
-                user = it->second.second;
+                user = it->second;
             } else {
                 char name[kTextSize];
                 WPQ_GetOwnerName(uid, name, sizeof name);
                 user = m_report.GetUserList()->FindOrAdd(name);
                 if (!user) return 0;
-                m_userIds.emplace(uid, std::make_pair(user->GetUserId(), user));
+                m_userIds.emplace(uid, user);
             }
         }
-        userId = user->GetUserId();
-        if (!state.partial.RememberOwner(uid, userId, user)) return userId;
+        if (!state.partial.RememberOwner(uid, user)) return user->GetUserId();
     }
     state.partial.AddOwnerFile(uid, size);
-    return userId;
+    return user->GetUserId();
 }
 
 // Scanner side of the pipeline: a scanner that has the machine to itself

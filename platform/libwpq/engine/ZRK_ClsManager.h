@@ -287,9 +287,9 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int m_useRules = 0;
     uint32_t m_ruleFlags = 0;
     ZRK_StdMutex m_reportLock; // guards the report and the owner table during a run
-    // uid -> the report's user (its id and record: the list owns the record
-    // and finds it by id only by walking, too slow for a file server's owners)
-    std::unordered_map<uint32_t, std::pair<uint32_t, ZRK_UserInfo*>> m_userIds ZRK_GUARDED_BY(m_reportLock);
+    // uid -> the report's user record (the list owns it and finds a record
+    // only by walking, too slow for a file server's owners)
+    std::unordered_map<uint32_t, ZRK_UserInfo*> m_userIds ZRK_GUARDED_BY(m_reportLock);
     // Path ids of the run's folders come from this counter; those of the
     // folders of single-file inputs are also kept here, by path.
     std::atomic<uint32_t> m_nextDirId{0};

@@ -93,6 +93,12 @@ std::string TrimTrailingSlashes(const char* path)
     return p;
 }
 
+// The device of a statx record as one number, the form the walk compares.
+uint64_t DeviceOf(const struct statx& sx)
+{
+    return (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+}
+
 } // namespace
 
 struct ZRK_FileScanner::Worker {
@@ -630,8 +636,6 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
     }
 }
 
-// Whether the folder of task lies on its input's file system; the input's
-// root folder records it.
 // Whether name in the open folder fd is a symbolic link whose target is a
 // folder (a broken link or a loop of links is not).
 bool ZRK_FileScanner::IsLinkToFolder(int fd, const char* name) const
@@ -644,7 +648,7 @@ bool ZRK_FileScanner::IsLinkToFolder(int fd, const char* name) const
 // reached again through a followed link.
 bool ZRK_FileScanner::ReachedAgain(const DirTask& task, const struct statx& self)
 {
-    const uint64_t device = (uint64_t(self.stx_dev_major) << 32) | self.stx_dev_minor;
+    const uint64_t device = DeviceOf(self);
     for (const LocalFolder* above = task.localParent.get(); above; above = above->parent.get())
         if (above->device == device && above->inode == self.stx_ino) return true;
     return false;
@@ -655,13 +659,14 @@ bool ZRK_FileScanner::ReachedAgain(const DirTask& task, const struct statx& self
 bool ZRK_FileScanner::CountedBefore(const struct statx& sx)
 {
     if (sx.stx_nlink < 2 || !(sx.stx_mask & STATX_INO)) return false;
-    const uint64_t device = (uint64_t(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
-    return !m_linkedFiles.Insert(device, sx.stx_ino);
+    return !m_linkedFiles.Insert(DeviceOf(sx), sx.stx_ino);
 }
 
+// Whether the folder of task lies on its input's file system; the input's
+// root folder records it.
 bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self)
 {
-    const uint64_t device = (uint64_t(self.stx_dev_major) << 32) | self.stx_dev_minor;
+    const uint64_t device = DeviceOf(self);
     if (isRoot) {
         m_rootDevices[task.input] = device;
         return true;
@@ -700,8 +705,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
             ReportError(path, ZRK_ErrorFromErrno(ELOOP), "symbolic link loop (folder reached again)");
             return;
         }
-        const uint64_t device = (uint64_t(self.stx_dev_major) << 32) | self.stx_dev_minor;
-        folder = std::make_shared<const LocalFolder>(LocalFolder{device, self.stx_ino, task.localParent});
+        folder = std::make_shared<const LocalFolder>(LocalFolder{DeviceOf(self), self.stx_ino, task.localParent});
     }
     uint32_t subDirs = 0;
     if (!ReadEntries(w, fd, task, selfKnown ? self.stx_size : 0, &subDirs)) {
