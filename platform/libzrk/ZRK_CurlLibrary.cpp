@@ -15,15 +15,13 @@ struct LoadedCurl {
         ZRK_SharedLibrary library("libcurl.so.4");
         decltype(&curl_global_init) globalInit = nullptr;
         ok = library.Bind("curl_global_init", &globalInit) && library.Bind("curl_easy_init", &api.easyInit) &&
-             library.Bind("curl_easy_setopt", &api.easySetopt) &&
-             library.Bind("curl_easy_perform", &api.easyPerform) &&
+             library.Bind("curl_easy_setopt", &api.easySetopt) && library.Bind("curl_easy_perform", &api.easyPerform) &&
              library.Bind("curl_easy_cleanup", &api.easyCleanup) &&
              library.Bind("curl_easy_strerror", &api.easyStrerror) &&
              library.Bind("curl_slist_append", &api.slistAppend) &&
-             library.Bind("curl_slist_free_all", &api.slistFreeAll) &&
-             library.Bind("curl_mime_init", &api.mimeInit) && library.Bind("curl_mime_addpart", &api.mimeAddpart) &&
-             library.Bind("curl_mime_data", &api.mimeData) && library.Bind("curl_mime_type", &api.mimeType) &&
-             library.Bind("curl_mime_encoder", &api.mimeEncoder) &&
+             library.Bind("curl_slist_free_all", &api.slistFreeAll) && library.Bind("curl_mime_init", &api.mimeInit) &&
+             library.Bind("curl_mime_addpart", &api.mimeAddpart) && library.Bind("curl_mime_data", &api.mimeData) &&
+             library.Bind("curl_mime_type", &api.mimeType) && library.Bind("curl_mime_encoder", &api.mimeEncoder) &&
              library.Bind("curl_mime_filedata", &api.mimeFiledata) &&
              library.Bind("curl_mime_filename", &api.mimeFilename) && library.Bind("curl_mime_free", &api.mimeFree);
         if (!ok) {

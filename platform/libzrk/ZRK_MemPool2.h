@@ -32,8 +32,8 @@ struct tagZRK_QUIL_MEMPOOL2_PAGE {
 
 struct tagZRK_QUIL_MEMPOOL2_RELEASED_PAGE {
     unsigned char* blocks[256]; // released blocks, null when empty ("slots" is a Qt keyword)
-    uint32_t entryCount;       // non-null slots
-    uint32_t pageId;           // the id of its item in the class list
+    uint32_t entryCount;        // non-null slots
+    uint32_t pageId;            // the id of its item in the class list
 };
 
 class ZRK_MemPool2 : public ZRK_MemPool

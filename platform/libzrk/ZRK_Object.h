@@ -7,8 +7,9 @@
 // use and reports "Cannot create ..." when either fails.
 #include <cstdint>
 
-class ZRK_Object {
-public:
+class ZRK_Object
+{
+  public:
     ZRK_Object() = default;
     ZRK_Object(const ZRK_Object&) = default;
     ZRK_Object& operator=(const ZRK_Object&) = default;
@@ -26,13 +27,12 @@ public:
     uint32_t GetValidFlag() const { return m_valid; }
     bool IsValidObject() const { return m_valid == 1; }
 
-protected:
+  protected:
     uint32_t m_valid = 1;
 };
 
 // Creation convention: true when the object exists and its valid flag is 1.
-template <class T>
-inline bool ZRK_IsCreated(const T* object)
+template <class T> inline bool ZRK_IsCreated(const T* object)
 {
     return object != nullptr && object->GetValidFlag() == 1;
 }

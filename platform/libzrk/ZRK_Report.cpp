@@ -8,7 +8,8 @@
 #include <shared_mutex>
 #include <vector>
 
-namespace {
+namespace
+{
 
 ZRK_ConsoleSink& DefaultSink()
 {

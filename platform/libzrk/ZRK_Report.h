@@ -25,34 +25,37 @@ struct ZRK_ReportMessage {
 
 // Where messages go: the console, a debug log, a GUI message console.
 // OnReport may be called from several threads at once; the sink guards itself.
-class ZRK_ReportSink {
-public:
+class ZRK_ReportSink
+{
+  public:
     virtual ~ZRK_ReportSink() = default;
     virtual void OnReport(const ZRK_ReportMessage& message) = 0;
 };
 
 // Prints " D ", " I ", " W " or "ERR", the date, the time and the text, one line per message.
 // Messages below the minimum level are dropped.
-class ZRK_ConsoleSink : public ZRK_ReportSink {
-public:
+class ZRK_ConsoleSink : public ZRK_ReportSink
+{
+  public:
     explicit ZRK_ConsoleSink(uint32_t minLevel = ZRK_LEVEL_INFO, bool toStderr = true);
     void OnReport(const ZRK_ReportMessage& message) override;
     void SetMinLevel(uint32_t level) { m_minLevel = level; }
 
-private:
+  private:
     uint32_t m_minLevel;
     bool m_stderr;
 };
 
 // The reporter that ZRK_GetReportFunction hands out: it remembers the caller's
 // file and line and formats printf-style.
-class ZRK_Reporter {
-public:
+class ZRK_Reporter
+{
+  public:
     ZRK_Reporter(const char* sourceFile, int line) : m_file(sourceFile), m_line(line) {}
     void operator()(uint32_t level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
     void Report(uint32_t level, const char* format, va_list args) const;
 
-private:
+  private:
     const char* m_file;
     int m_line;
 };

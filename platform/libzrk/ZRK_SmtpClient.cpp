@@ -134,9 +134,9 @@ void* ZRK_SmtpClient::NewHandle(uint32_t* err)
     Curl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m_timeoutMs));
     Curl().easySetopt(curl, CURLOPT_TIMEOUT_MS, long(m_timeoutMs));
     Curl().easySetopt(curl, CURLOPT_USE_SSL,
-                     !m_secure
-                         ? long(CURLUSESSL_NONE)
-                         : (m_connectMode == ZRK_SMTP_TLS_IF_AVAILABLE ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL)));
+                      !m_secure
+                          ? long(CURLUSESSL_NONE)
+                          : (m_connectMode == ZRK_SMTP_TLS_IF_AVAILABLE ? long(CURLUSESSL_TRY) : long(CURLUSESSL_ALL)));
     const char* caFile = getenv("VANDRA_SMTP_CA_FILE");
     if (caFile && *caFile) Curl().easySetopt(curl, CURLOPT_CAINFO, caFile);
     if (m_doLogin) {

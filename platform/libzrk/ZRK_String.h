@@ -24,13 +24,11 @@ int ZRK_StrnCpy(char* dst, const char* src, size_t size);
 int ZRK_StrCpyWhole(char* dst, const char* src, size_t size);
 
 // The same for a fixed array member: ZRK_SetText(m_name, text).
-template <size_t N>
-inline int ZRK_SetText(char (&field)[N], const char* src)
+template <size_t N> inline int ZRK_SetText(char (&field)[N], const char* src)
 {
     return ZRK_StrnCpy(field, src, N);
 }
-template <size_t N>
-inline int ZRK_SetPath(char (&field)[N], const char* src)
+template <size_t N> inline int ZRK_SetPath(char (&field)[N], const char* src)
 {
     return ZRK_StrCpyWhole(field, src, N);
 }

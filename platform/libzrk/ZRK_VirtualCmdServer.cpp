@@ -82,7 +82,8 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
     for (int attempt = 0;; ++attempt) {
         uint32_t code = 0;
         if (ListenOnce(address, port, &code)) return 1;
-        for (int fd : m_listeners) close(fd);
+        for (int fd : m_listeners)
+            close(fd);
         m_listeners.clear();
         if (port != 0 || address || code != ZRK_ErrorFromErrno(EADDRINUSE) || attempt == 16) {
             ZRK_SetErr(err, code);

@@ -39,8 +39,8 @@ struct ZRK_NetServerOptions {
     // A stale socket left by an ended server is replaced; any other file at
     // the path, or a socket that a running server answers on, is refused.
     const char* localSocket = nullptr;
-    uint32_t maxConnections = 1000;   // further connections are closed at once
-    uint32_t handshakeMs = 10000;     // TLS handshake and greeting of a new connection
+    uint32_t maxConnections = 1000; // further connections are closed at once
+    uint32_t handshakeMs = 10000;   // TLS handshake and greeting of a new connection
 };
 
 class ZRK_VirtualCmdServer : public ZRK_ThreadObj

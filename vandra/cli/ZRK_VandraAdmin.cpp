@@ -28,7 +28,6 @@ constexpr uint32_t kNoTask = 0xFFFFFFFF;
 // The connect time-out of the tool's connections, in ms.
 constexpr uint32_t kConnectLimit = 1000;
 
-
 int IsRunning(uint32_t status)
 {
     return status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED;

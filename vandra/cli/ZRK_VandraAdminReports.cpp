@@ -19,7 +19,6 @@
 namespace
 {
 
-
 // AddReport's status for a report the server holds already.
 constexpr uint32_t kReportExists = 100145;
 

@@ -38,7 +38,6 @@ const BatchFormat kBatchFormats[] = {
     {"save_csv_reports", 2, "csv"},   {"save_xml_reports", 5, "xml"},
 };
 
-
 int IsFinished(uint32_t status)
 {
     return status == ZRK_STATUS_FAILED || status == ZRK_STATUS_COMPLETED || status == ZRK_STATUS_CANCELED ||

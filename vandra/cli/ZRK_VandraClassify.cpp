@@ -5,8 +5,8 @@
 #include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "base/WPQ_NetworkPath.h"
 #include "ZRK_VandraSupport.h"
+#include "base/WPQ_NetworkPath.h"
 #include "commands/WPQ_Command.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "commands/ZRK_CopyCommand.h"
@@ -14,8 +14,8 @@
 #include "report/ZRK_ClsResultsModule.h"
 #include "scan/ZRK_FileScanner.h"
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>

@@ -10,13 +10,13 @@
 // worker). The stop event is the only signal from another thread: a section
 // whose classification is running when it is set ends within 100 ms and is
 // left out.
-#include "writers/WPQ_SummarySections.h"
 #include "ZRK_ClsStats.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "writers/WPQ_SummarySections.h"
 
 #include <cstdint>
 #include <functional>

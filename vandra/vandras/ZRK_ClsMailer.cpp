@@ -4,6 +4,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_SmtpClient.h"
 #include "ZRK_String.h"
@@ -12,7 +13,6 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
-#include "ZRK_ProcessStatus.h"
 #include "writers/WPQ_ReportWriter.h"
 #include "writers/ZRK_ClsReporter.h"
 

@@ -1,8 +1,8 @@
 #include "ZRK_ClsTask.h"
 
+#include "ZRK_ProcessStatus.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
-#include "ZRK_ProcessStatus.h"
 
 #include <new>
 

@@ -2,6 +2,7 @@
 
 #include "ZRK_ClsMailer.h"
 #include "ZRK_ClsReportManager.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
@@ -9,7 +10,6 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
 #include "report/ZRK_ClsReport.h"
-#include "ZRK_ProcessStatus.h"
 
 #include <new>
 

@@ -10,6 +10,7 @@
 // their runs and command copies are ended from what the manager kept.
 #include "ZRK_ClsTaskManager.h"
 
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCtrl.h"
@@ -20,7 +21,6 @@
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_BatchTask.h"
 #include "jobs/ZRK_PeriodicJobs.h"
-#include "ZRK_ProcessStatus.h"
 
 #include <algorithm>
 

@@ -13,9 +13,9 @@
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraServer.h"
+#include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_DebugLog.h"
 

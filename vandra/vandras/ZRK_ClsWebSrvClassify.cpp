@@ -8,11 +8,11 @@
 #include "ZRK_FileSys.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
+#include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "base/WPQ_NetworkPath.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "volumes/ZRK_DiskVolume.h"
 #include "volumes/ZRK_VolumeInfo.h"
@@ -73,11 +73,10 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
             ZRK_MutexLock config(GetConfigLock());
             // The plug-in a command takes by default comes first to hand.
             for (auto* item = m_userConfig->GetPluginList()->GetHead(); done && item; item = item->GetNext())
-                done = page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)item->GetId(),
-                                       strcmp(item->GetValue()->GetModuleName(), ZRK_ClsModuleList::kDefaultPlugin)
-                                           ? ""
-                                           : " selected",
-                                       H(item->GetValue()->GetModuleName()).c_str());
+                done = page->AddString(
+                    "<option value='%lu'%s>%s</option>", (unsigned long)item->GetId(),
+                    strcmp(item->GetValue()->GetModuleName(), ZRK_ClsModuleList::kDefaultPlugin) ? "" : " selected",
+                    H(item->GetValue()->GetModuleName()).c_str());
         }
         done = done && page->AddText("</select></td></tr>") &&
                page->AddText("<tr><td><label for='classify_locations_mode'>Classify:</label></td><td><select "
@@ -101,11 +100,10 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
     if (!form->IsFieldExists("classify_locations_mode"))
         return AnswerFormError(context, 400, "ZRK_ClsWebSrv::ClassifyFiles: cannot access classify locations mode.");
     if (!GetParam(form, "classify_locations_mode", &mode) || mode > 1)
-        return AnswerFormError(
-            context, 400,
-            ("ZRK_ClsWebSrv::ClassifyFiles: invalid classify locations mode - " +
-             H(GetParam(form, "classify_locations_mode").c_str()))
-                .c_str());
+        return AnswerFormError(context, 400,
+                               ("ZRK_ClsWebSrv::ClassifyFiles: invalid classify locations mode - " +
+                                H(GetParam(form, "classify_locations_mode").c_str()))
+                                   .c_str());
     uint32_t directories = 0;
     if (mode == 1) {
         std::string value = WPQ_WebEscape::FromPrintable(GetParam(form, "classify_locations_value").c_str());
@@ -120,7 +118,8 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
                 return AnswerFormError(context, 400, "The path of a directory is too long.");
             ++directories;
         }
-        if (!directories) return AnswerFormError(context, 400, "Enter at least one directory or network share to classify.");
+        if (!directories)
+            return AnswerFormError(context, 400, "Enter at least one directory or network share to classify.");
     } else {
         const char* failure = nullptr;
         if (!AddHardDisks(command.get(), &failure)) return AnswerError(context, 500, failure);

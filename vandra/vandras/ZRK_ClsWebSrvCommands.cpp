@@ -12,12 +12,12 @@
 #include "ZRK_Format.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
+#include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 
 #include <cstdio>
@@ -119,8 +119,8 @@ const Choice kSortingModes[] = {{0, "Disk Space Descending"},
 const Choice kPerfModes[] = {{0, "Full Speed"}, {1, "Medium Speed"}, {2, "Low Speed"}};
 // The formats a command saves its report in; the native report file is the
 // commands' own default, so it is offered too.
-const Choice kReportFormats[] = {{6, "PDF Report To"}, {5, "XML Report To"},  {2, "CSV Report To"},
-                                 {0, "HTML Report To"}, {1, "Text Report To"}, {4, "Report To SQL Database"},
+const Choice kReportFormats[] = {{6, "PDF Report To"},   {5, "XML Report To"},  {2, "CSV Report To"},
+                                 {0, "HTML Report To"},  {1, "Text Report To"}, {4, "Report To SQL Database"},
                                  {3, "Native Report To"}};
 
 template <size_t N> bool Offered(const Choice (&choices)[N], uint32_t value)
@@ -145,8 +145,7 @@ ZRK_ClsCommand* ZRK_ClsWebSrv::FindCommandParam(tagZRK_HTTP_WEB_DATA* context, c
 {
     uint32_t id = 0;
     ZRK_ClsCommand* command = nullptr;
-    if (GetParam(context->urlParams, "cid", &id) && m_userConfig->GetCommandList()->GetCommand(id, &command) &&
-        command)
+    if (GetParam(context->urlParams, "cid", &id) && m_userConfig->GetCommandList()->GetCommand(id, &command) && command)
         return command;
     if (!GetParam(context->urlParams, "cid", &id)) id = 0;
     char text[ZRK_NAME_SIZE];
@@ -245,24 +244,21 @@ int ZRK_ClsWebSrv::UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* 
             return refuse(400, "The path is too long - " + H(Short(path->c_str(), 80)));
         command->GetExcludeDirs()->Clear();
         for (const std::string& path : paths)
-            if (!command->AddExcludeDir(path.c_str()))
-                return refuse(500, "Cannot add exclude directory.");
+            if (!command->AddExcludeDir(path.c_str())) return refuse(500, "Cannot add exclude directory.");
     }
     // 4. The plug-in, by its module id.
     uint32_t pluginId = 0;
     if (!form->IsFieldExists("plugin"))
         return refuse(400, "ZRK_ClsWebSrv::UpdateCommand: cannot access plugin id in post data");
     ZRK_ClsModuleInfo* module = nullptr;
-    if (!GetParam(form, "plugin", &pluginId) || !m_userConfig->GetPluginList()->GetItem(pluginId, &module) ||
-        !module) {
+    if (!GetParam(form, "plugin", &pluginId) || !m_userConfig->GetPluginList()->GetItem(pluginId, &module) || !module) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "ZRK_ClsWebSrv::UpdateCommand: Invalid plugin ID - %lu", (unsigned long)pluginId);
         return refuse(400, text);
     }
     command->SetPluginName(module->GetModuleName());
     // 5. Something to classify.
-    if (!command->GetInputs()->Count())
-        return refuse(400, "Please, enter one or more directories to classify.");
+    if (!command->GetInputs()->Count()) return refuse(400, "Please, enter one or more directories to classify.");
     return 1;
 }
 

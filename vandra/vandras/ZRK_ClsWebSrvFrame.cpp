@@ -151,8 +151,8 @@ int ZRK_ClsWebSrv::AnswerFormError(tagZRK_HTTP_WEB_DATA* context, uint32_t statu
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::AnswerMessage(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* cssClass,
-                                 const char* link, const char* text)
+int ZRK_ClsWebSrv::AnswerMessage(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* cssClass, const char* link,
+                                 const char* text)
 {
     context->reply->SetKind(ZRK_HTTP_REPLY_PAGE);
     context->reply->GetPage()->SetStatusCode(status);

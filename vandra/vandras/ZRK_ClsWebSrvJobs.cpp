@@ -12,11 +12,11 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "base/ZRK_StringList.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_PeriodicJobs.h"
 
@@ -71,9 +71,9 @@ int ZRK_ClsWebSrv::ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context)
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     const uint32_t count = jobs->Count();
-    int done = AddPageHeader(context) &&
-               page->AddString("<div class='caption' id='jobs_caption' data-jcount='%lu'>%s</div>",
-                               (unsigned long)count, title);
+    int done =
+        AddPageHeader(context) && page->AddString("<div class='caption' id='jobs_caption' data-jcount='%lu'>%s</div>",
+                                                  (unsigned long)count, title);
     if (done && !count) {
         done = AddInfoMessage(page, 20, 0, "No periodic file classification operations configured.");
     } else if (done) {
@@ -170,8 +170,8 @@ int ZRK_ClsWebSrv::ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* j
         for (auto* item = m_userConfig->GetCommandList()->GetHead(); done && item; item = item->GetNext()) {
             ZRK_ClsCommand* command = item->GetValue();
             uint32_t scheduled = 0;
-            const int checked = job->GetScheduledCommands()->GetItem(command->GetId(), &scheduled) &&
-                                scheduled == command->GetId();
+            const int checked =
+                job->GetScheduledCommands()->GetItem(command->GetId(), &scheduled) && scheduled == command->GetId();
             char name[ZRK_NAME_SIZE];
             ZRK_BuildShortName(command->GetName(), 40, name, sizeof name);
             done = page->AddString("<li><label class='check' title='%s'><input name='job_commands' type='checkbox' "
@@ -180,8 +180,9 @@ int ZRK_ClsWebSrv::ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* j
                                    checked ? " checked" : "", H(name).c_str());
         }
     }
-    done = done && page->AddText("</ul></td></tr></table><div class='toolbar'><button type='submit' class='button "
-                                 "default'>Save</button>") &&
+    done = done &&
+           page->AddText("</ul></td></tr></table><div class='toolbar'><button type='submit' class='button "
+                         "default'>Save</button>") &&
            AddLinkButton(context, "Cancel", "periodic_jobs") && page->AddText("</div></form>") &&
            AddPageFooter(context);
     return done ? 1 : 0;
@@ -202,8 +203,7 @@ int ZRK_ClsWebSrv::UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job
     if (name.empty()) return refuse("Periodic job name is missing.");
     if (name.size() >= ZRK_NAME_SIZE) return refuse("The periodic job name is too long.");
     ZRK_PeriodicJob* other = nullptr;
-    if (m_userConfig->GetPeriodicJobs()->GetJobA(name.c_str(), &other) && other &&
-        other->GetJobId() != job->GetJobId())
+    if (m_userConfig->GetPeriodicJobs()->GetJobA(name.c_str(), &other) && other && other->GetJobId() != job->GetJobId())
         return refuse("The specified periodic job name is already in use.", 409);
     job->SetJobName(name.c_str());
     // 3. to 6. The schedule.
@@ -212,7 +212,8 @@ int ZRK_ClsWebSrv::UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job
     if (value > kMaxTimeValue) return refuse("Enter a time value from 1 to 9999.");
     job->SetTimeValue(value);
     if (!form->IsFieldExists("job_units")) return refuse("Periodic job time units is missing.");
-    if (!GetParam(form, "job_units", &value) || value < 1 || value > 4) return refuse("Invalid periodic job time units.");
+    if (!GetParam(form, "job_units", &value) || value < 1 || value > 4)
+        return refuse("Invalid periodic job time units.");
     job->SetTimeUnits(value);
     if (form->IsFieldExists("job_time")) {
         std::string time = GetParam(form, "job_time");
@@ -251,7 +252,8 @@ int ZRK_ClsWebSrv::AddJob(tagZRK_HTTP_WEB_DATA* context)
     if (!UpdateJob(context, &form)) return 1;
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     ZRK_PeriodicJob* job = nullptr;
-    if (!jobs->AddJobA(form.GetJobName(), &job) || !job) return AnswerError(context, 500, "Cannot create periodic test.");
+    if (!jobs->AddJobA(form.GetJobName(), &job) || !job)
+        return AnswerError(context, 500, "Cannot create periodic test.");
     const uint32_t id = job->GetJobId();
     if (!job->SetContent(&form)) return AnswerError(context, 500, "Cannot update periodic test.");
     job->SetJobId(id);
@@ -367,7 +369,8 @@ int ZRK_ClsWebSrv::DeleteJob(tagZRK_HTTP_WEB_DATA* context)
                              ("<b>Warning</b>: " + H(job->GetJobName()) + " - periodic job will be deleted.").c_str(),
                              "Are you sure you want to delete the periodic job?");
     REPORT(3, "Delete Periodic Job - %s", WPQ_Escape::Printable(job->GetJobName()).c_str());
-    if (!m_userConfig->GetPeriodicJobs()->DeleteJob(id)) return AnswerError(context, 500, "Cannot delete periodic job.");
+    if (!m_userConfig->GetPeriodicJobs()->DeleteJob(id))
+        return AnswerError(context, 500, "Cannot delete periodic job.");
     if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }

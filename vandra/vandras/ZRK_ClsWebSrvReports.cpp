@@ -20,10 +20,10 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Time.h"
 #include "ZRK_WebChart.h"
+#include "ZRK_WebPage.h"
 #include "ZRK_WebTaskReport.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "report/ZRK_ClsReport.h"
 

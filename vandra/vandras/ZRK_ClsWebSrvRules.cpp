@@ -12,11 +12,11 @@
 
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
+#include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "base/ZRK_StringList.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "http/ZRK_HttpRules.h"
 #include "rules/ZRK_SearchRuleFactory.h"
@@ -45,8 +45,8 @@ std::string ListLink(uint32_t cid, const std::string& rid)
 
 std::string RuleLink(const char* prefix, uint32_t cid, const std::string& pid, const std::string& rid)
 {
-    std::string link = std::string(prefix) + "_command_rule?cid=" + std::to_string(cid) +
-                       "&pid=" + WPQ_WebEscape::Url(pid.c_str());
+    std::string link =
+        std::string(prefix) + "_command_rule?cid=" + std::to_string(cid) + "&pid=" + WPQ_WebEscape::Url(pid.c_str());
     if (!rid.empty()) link += "&rid=" + WPQ_WebEscape::Url(rid.c_str());
     return link;
 }
@@ -79,8 +79,8 @@ ZRK_ClsCommand* ZRK_ClsWebSrv::FindRuleCommand(tagZRK_HTTP_WEB_DATA* context, co
     return nullptr;
 }
 
-int ZRK_ClsWebSrv::ShowRuleForm(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule,
-                                uint32_t cid, int adding)
+int ZRK_ClsWebSrv::ShowRuleForm(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
+                                int adding)
 {
     std::string pid = FullId(rule->GetParent()), rid = FullId(rule);
     ZRK_HttpPage* page = context->reply->GetPage();
@@ -147,25 +147,31 @@ int ZRK_ClsWebSrv::EditCommandRules(tagZRK_HTTP_WEB_DATA* context)
     ZRK_SearchRuleList* list = nullptr;
     if (!rid.empty()) {
         if (!m_ruleCommands.GetItem(cid, &copy) || !copy)
-            return AnswerError(context, 404, Text("ZRK_ClsWebSrv::EditCommandRules: Invalid temp command ID - %lu", cid).c_str());
+            return AnswerError(context, 404,
+                               Text("ZRK_ClsWebSrv::EditCommandRules: Invalid temp command ID - %lu", cid).c_str());
         ZRK_SearchRule* rule = FindRule(copy, rid);
         if (!rule)
-            return AnswerError(context, 404, ("ZRK_ClsWebSrv::EditCommandRules: Invalid nested rules ID - " + H(rid)).c_str());
+            return AnswerError(context, 404,
+                               ("ZRK_ClsWebSrv::EditCommandRules: Invalid nested rules ID - " + H(rid)).c_str());
         if (rule->GetRuleType() != ZRK_RULE_NESTED)
-            return AnswerError(context, 400,
-                               Text("ZRK_ClsWebSrv::EditCommandRules: Invalid rule type - %lu", rule->GetRuleType()).c_str());
+            return AnswerError(
+                context, 400,
+                Text("ZRK_ClsWebSrv::EditCommandRules: Invalid rule type - %lu", rule->GetRuleType()).c_str());
         list = static_cast<ZRK_SearchRuleList*>(rule);
     } else {
         ZRK_ClsCommand* command = nullptr;
         if (!m_userConfig->GetCommandList()->GetCommand(cid, &command) || !command)
-            return AnswerError(context, 404, Text("ZRK_ClsWebSrv::EditCommandRules: Invalid command ID - %lu", cid).c_str());
+            return AnswerError(context, 404,
+                               Text("ZRK_ClsWebSrv::EditCommandRules: Invalid command ID - %lu", cid).c_str());
         // A fresh copy replaces an older one.
         if (m_ruleCommands.GetItem(cid, &copy)) {
             m_ruleCommands.DeleteItem(cid);
             delete copy;
         }
         copy = command->Clone();
-        if (!copy) return AnswerError(context, 500, Text("ZRK_ClsWebSrv::EditCommandRules: Cannot copy command - %lu", cid).c_str());
+        if (!copy)
+            return AnswerError(context, 500,
+                               Text("ZRK_ClsWebSrv::EditCommandRules: Cannot copy command - %lu", cid).c_str());
         if (!m_ruleCommands.AddItemToTail(copy, cid)) {
             delete copy;
             return AnswerError(context, 500,
@@ -186,13 +192,14 @@ int ZRK_ClsWebSrv::EditCommandRules(tagZRK_HTTP_WEB_DATA* context)
         if (parent) return context->reply->GetPage()->RedirectTo("%s", ListLink(cid, FullId(parent)).c_str());
         ZRK_ClsCommand* command = nullptr;
         if (!m_userConfig->GetCommandList()->GetCommand(cid, &command) || !command)
-            return AnswerError(context, 404, Text("ZRK_ClsWebSrv::EditCommandRules: Invalid command ID - %lu", cid).c_str());
+            return AnswerError(context, 404,
+                               Text("ZRK_ClsWebSrv::EditCommandRules: Invalid command ID - %lu", cid).c_str());
         // Only a whole, usable set of rules reaches the command; only the rules do.
         char reason[ZRK_NAME_SIZE] = "";
-        if (!list->IsValid(reason, sizeof reason))
-            return AnswerFormError(context, 400, H(reason).c_str());
+        if (!list->IsValid(reason, sizeof reason)) return AnswerFormError(context, 400, H(reason).c_str());
         if (!command->GetSearchRules()->SetContent(list))
-            return AnswerError(context, 500, Text("ZRK_ClsWebSrv::EditCommandRules: Cannot update command - %lu", cid).c_str());
+            return AnswerError(context, 500,
+                               Text("ZRK_ClsWebSrv::EditCommandRules: Cannot update command - %lu", cid).c_str());
         m_userConfig->GetCommandList()->Touch();
         if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
         REPORT(3, "Command Rules Saved - %s", WPQ_Escape::Printable(command->GetName()).c_str());
@@ -214,17 +221,19 @@ int ZRK_ClsWebSrv::EditCommandRules(tagZRK_HTTP_WEB_DATA* context)
     else if (done)
         done = AddInfoMessage(page, 20, 0, "No file matching rules configured.");
     std::string cancel = parent ? ListLink(cid, FullId(parent)) : "edit_command?cid=" + std::to_string(cid);
-    done = done && AddFormStart(context, ListLink(cid, rid).c_str()) && page->AddText("<div class='toolbar'>") &&
-           AddLinkButton(context, "Add Rule", RuleLink("add", cid, rid, "").c_str()) &&
-           page->AddText("<select class='rules_logic' name='rules_logic' aria-label='Rules logic'>") &&
-           page->AddString("<option value='1'%s>Match All Rules (AND)</option>", list->GetRuleLogic() ? " selected" : "") &&
-           page->AddString("<option value='0'%s>Match Any Rule (OR)</option>", list->GetRuleLogic() ? "" : " selected") &&
-           page->AddText("</select><button type='submit' class='button default'>Save</button>") &&
-           AddLinkButton(context, "Cancel", cancel.c_str()) && page->AddText("</div></form>") &&
-           page->AddString("<p class='hint'>%s</p>",
-                           parent ? "Save returns to the rules that hold this list."
-                                  : "The rules are changed in the command when you press Save.") &&
-           AddPageFooter(context);
+    done =
+        done && AddFormStart(context, ListLink(cid, rid).c_str()) && page->AddText("<div class='toolbar'>") &&
+        AddLinkButton(context, "Add Rule", RuleLink("add", cid, rid, "").c_str()) &&
+        page->AddText("<select class='rules_logic' name='rules_logic' aria-label='Rules logic'>") &&
+        page->AddString("<option value='1'%s>Match All Rules (AND)</option>",
+                        list->GetRuleLogic() ? " selected" : "") &&
+        page->AddString("<option value='0'%s>Match Any Rule (OR)</option>", list->GetRuleLogic() ? "" : " selected") &&
+        page->AddText("</select><button type='submit' class='button default'>Save</button>") &&
+        AddLinkButton(context, "Cancel", cancel.c_str()) && page->AddText("</div></form>") &&
+        page->AddString("<p class='hint'>%s</p>", parent
+                                                      ? "Save returns to the rules that hold this list."
+                                                      : "The rules are changed in the command when you press Save.") &&
+        AddPageFooter(context);
     return done ? 1 : 0;
 }
 
@@ -251,10 +260,13 @@ int ZRK_ClsWebSrv::ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
     std::string pid = GetParam(context->urlParams, "pid");
     if (pid.empty()) return AnswerError(context, 404, "ZRK_ClsWebSrv::EditCommandRule: Parent rule ID is missing");
     ZRK_SearchRule* found = FindRule(copy, pid);
-    if (!found) return AnswerError(context, 404, ("ZRK_ClsWebSrv::EditCommandRule: Invalid parent rule ID - " + H(pid)).c_str());
+    if (!found)
+        return AnswerError(context, 404,
+                           ("ZRK_ClsWebSrv::EditCommandRule: Invalid parent rule ID - " + H(pid)).c_str());
     if (found->GetRuleType() != ZRK_RULE_NESTED)
-        return AnswerError(context, 400,
-                           Text("ZRK_ClsWebSrv::EditCommandRule: Invalid parent rule type - %lu", found->GetRuleType()).c_str());
+        return AnswerError(
+            context, 400,
+            Text("ZRK_ClsWebSrv::EditCommandRule: Invalid parent rule type - %lu", found->GetRuleType()).c_str());
     auto* parent = static_cast<ZRK_SearchRuleList*>(found);
     const int post = context->request->GetMethod() == ZRK_HTTP_POST;
     ZRK_ConfigObj* form = context->request->GetPostData();
@@ -310,8 +322,9 @@ int ZRK_ClsWebSrv::ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
         return ShowRulePicker(context, &rules, rule, cid, mode.c_str(), adding);
     if (mode == "SELECT-NESTED-RULES") {
         if (rule->GetRuleType() != ZRK_RULE_NESTED)
-            return AnswerError(context, 400,
-                               Text("ZRK_ClsWebSrv::RuleSelectNestedRules: Invalid rule type - %lu", rule->GetRuleType()).c_str());
+            return AnswerError(
+                context, 400,
+                Text("ZRK_ClsWebSrv::RuleSelectNestedRules: Invalid rule type - %lu", rule->GetRuleType()).c_str());
         return page->RedirectTo("%s", ListLink(cid, FullId(rule)).c_str());
     }
     // Another kind, or a value picked: the form again (by its own address,
@@ -331,7 +344,8 @@ int ZRK_ClsWebSrv::DeleteCommandRule(tagZRK_HTTP_WEB_DATA* context)
     std::string rid = GetParam(context->urlParams, "rid");
     if (rid.empty()) return AnswerError(context, 404, "ZRK_ClsWebSrv::DeleteCommandRule: cannot access rule ID");
     ZRK_SearchRule* rule = FindRule(copy, rid);
-    if (!rule) return AnswerError(context, 404, ("ZRK_ClsWebSrv::DeleteCommandRule: invalid rule ID - " + H(rid)).c_str());
+    if (!rule)
+        return AnswerError(context, 404, ("ZRK_ClsWebSrv::DeleteCommandRule: invalid rule ID - " + H(rid)).c_str());
     ZRK_SearchRuleList* parent = rule->GetParent();
     if (!parent) return AnswerError(context, 400, "ZRK_ClsWebSrv::DeleteCommandRule: internal error");
     std::string pid = FullId(parent);
@@ -345,12 +359,14 @@ int ZRK_ClsWebSrv::SelectRuleValue(tagZRK_HTTP_WEB_DATA* context, const char* wh
 {
     ZRK_MutexLock config(GetConfigLock());
     uint32_t cid = 0;
-    ZRK_ClsCommand* copy = FindRuleCommand(context, "ZRK_ClsWebSrv::CommandRuleSelectCategory: Invalid command ID - %lu", &cid);
+    ZRK_ClsCommand* copy =
+        FindRuleCommand(context, "ZRK_ClsWebSrv::CommandRuleSelectCategory: Invalid command ID - %lu", &cid);
     if (!copy) return 1;
     std::string rid = GetParam(context->urlParams, "rid");
     ZRK_SearchRule* rule = FindRule(copy, rid);
     if (!rule || !rule->GetParent())
-        return AnswerError(context, 404, ("ZRK_ClsWebSrv::CommandRuleSelectCategory: Invalid rule ID - " + H(rid)).c_str());
+        return AnswerError(context, 404,
+                           ("ZRK_ClsWebSrv::CommandRuleSelectCategory: Invalid rule ID - " + H(rid)).c_str());
     ZRK_HttpRules rules(m_userConfig, m_userConfig->GetPluginList(), m_userConfig->GetExifTags(),
                         context->session.token, cid);
     return ShowRulePicker(context, &rules, rule, cid, which, 0);

@@ -19,10 +19,10 @@
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraLogin.h"
 #include "ZRK_VandraLoginCheck.h"
+#include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 
 #include <cstdio>
@@ -462,8 +462,8 @@ int ZRK_ClsWebSrv::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
         checkRow(check("smtp_login", login, "E-Mail User Name:"), "smtp_login", TextInput("smtp_user", 128, account)) &&
         switched("smtp_login", "smtp_password", "Password:", PasswordInput("smtp_password", 128, stored)) &&
         checkRow(check("smtp_secure_connect", secure, "Use Secure Connect:"), "smtp_secure_connect", modes) &&
-        AddSettingsRow(page, "smtp_email_address", "Source E-Mail Address:",
-                       TextInput("smtp_email_address", 128, address));
+        AddSettingsRow(page, "smtp_email_address",
+                       "Source E-Mail Address:", TextInput("smtp_email_address", 128, address));
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 

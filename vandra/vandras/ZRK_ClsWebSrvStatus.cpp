@@ -17,12 +17,12 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "ZRK_WebPage.h"
 #include "base/ZRK_StringList.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
-#include "ZRK_WebPage.h"
 #include "http/WPQ_WebEscape.h"
 #include "run/ZRK_ProcessLog.h"
 
@@ -219,8 +219,8 @@ int ZRK_ClsWebSrv::ShowStatus(tagZRK_HTTP_WEB_DATA* context)
                                    state.statusName, (unsigned long)state.files, Size(state.space).c_str(),
                                    (unsigned long)state.errors) &&
                    page->AddString("<td class='tools'><span class='ctrl' id='ctrl_%lu'><span class='start_ctl'>", id) &&
-                   AddPostIconButton(context, CommandLink("start_command", command.id).c_str(), "resources/start_16px.png",
-                                     "Start Command") &&
+                   AddPostIconButton(context, CommandLink("start_command", command.id).c_str(),
+                                     "resources/start_16px.png", "Start Command") &&
                    page->AddString("</span><a class='nf stop_ctl' href='%s' title='Stop Command' aria-label='Stop "
                                    "Command'><img src='resources/stop_16px.png' alt=''></a></span>",
                                    CommandLink("stop_command", command.id).c_str()) &&
@@ -253,12 +253,12 @@ int ZRK_ClsWebSrv::GetCommandsXml(tagZRK_HTTP_WEB_DATA* context)
     for (const tagZRK_WEB_COMMAND& command : commands) {
         tagZRK_WEB_COMMAND_STATE state;
         GetCommandState(command, &state);
-        done = done && lines.AddStringEx("<command id='%lu' name='%s' tid='%lu' tstatus='%lu' active='%d' icon='%s' "
-                                         "space='%s' files='%lu' errors='%lu'>%s</command>",
-                                         (unsigned long)command.id, X(command.name).c_str(),
-                                         (unsigned long)state.taskId, (unsigned long)state.status, state.active,
-                                         state.icon, Size(state.space).c_str(), (unsigned long)state.files,
-                                         (unsigned long)state.errors, state.statusName);
+        done =
+            done && lines.AddStringEx("<command id='%lu' name='%s' tid='%lu' tstatus='%lu' active='%d' icon='%s' "
+                                      "space='%s' files='%lu' errors='%lu'>%s</command>",
+                                      (unsigned long)command.id, X(command.name).c_str(), (unsigned long)state.taskId,
+                                      (unsigned long)state.status, state.active, state.icon, Size(state.space).c_str(),
+                                      (unsigned long)state.files, (unsigned long)state.errors, state.statusName);
     }
     done = done && lines.AddString("</commands>");
     if (!done) return 0;
@@ -498,7 +498,8 @@ int ZRK_ClsWebSrv::SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context)
     // The text goes to the browser as a download; a private temporary file
     // carries it from the log's own writer.
     char folder[ZRK_PATH_SIZE] = "";
-    if (!ZRK_GetTempDir(folder, sizeof folder, 1)) return AnswerError(context, 500, "Cannot save command errors log file.");
+    if (!ZRK_GetTempDir(folder, sizeof folder, 1))
+        return AnswerError(context, 500, "Cannot save command errors log file.");
     std::string path = std::string(folder) + "/web_errors_XXXXXX";
     int fd = mkstemp(path.data());
     if (fd < 0) return AnswerError(context, 500, "Cannot save command errors log file.");

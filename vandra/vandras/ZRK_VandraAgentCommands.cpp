@@ -176,8 +176,7 @@ int ZRK_VandraAgent::GetCommandStatusEx(const char* name, uint32_t* status, uint
 {
     if (!Guard(__func__)) return 0;
     uint32_t perfMode = 0;
-    return CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, &perfMode,
-                         nullptr);
+    return CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, &perfMode, nullptr);
 }
 
 int ZRK_VandraAgent::GetCommandStatusFull(const char* name, uint32_t* status, uint32_t* lastTaskId,
@@ -190,8 +189,7 @@ int ZRK_VandraAgent::GetCommandStatusFull(const char* name, uint32_t* status, ui
         REPORT(5, "ZRK_VandraAgent::GetCommandStatusFull: cannot create status list object");
         return 0;
     }
-    if (!CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, perfMode,
-                       list.get()))
+    if (!CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, perfMode, list.get()))
         return 0;
     *statusList = list.release();
     return 1;
@@ -308,8 +306,7 @@ int ZRK_VandraAgent::GetCommandInfoList(ZRK_ConfigObj** commandListObj)
         char name[32];
         snprintf(name, sizeof name, "%" PRIu32, command->GetId());
         ZRK_ConfigObj* child = object->AddConfigObj(name);
-        if (!child || !child->AddField("Id", command->GetId(), 0) ||
-            !child->AddField("Name", command->GetName(), 0) ||
+        if (!child || !child->AddField("Id", command->GetId(), 0) || !child->AddField("Name", command->GetName(), 0) ||
             !child->AddField("LastTaskId", command->GetLastTaskId(), 0) ||
             !child->AddField("LastStartDate", command->GetLastStartDate(), 0) ||
             !child->AddField("LastStartTime", command->GetLastStartTime(), 0) ||

@@ -98,7 +98,8 @@ int ZRK_VandraAgent::GetReportFileName(uint32_t reportId, char* reportFileName)
         return 0;
     }
     if (!store->BuildReportFileName(reportId, reportFileName, ZRK_NAME_SIZE)) {
-        REPORT(5, "ZRK_VandraAgent::GetReportFileName: the file name of report %lu does not fit", (unsigned long)reportId);
+        REPORT(5, "ZRK_VandraAgent::GetReportFileName: the file name of report %lu does not fit",
+               (unsigned long)reportId);
         return 0;
     }
     return 1;

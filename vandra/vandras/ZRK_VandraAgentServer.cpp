@@ -112,19 +112,18 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
     if (!BuildCommandStatusList(commands.get())) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
-    int ok = status->AddField("ServerStatus", 1, 0) &&
-             status->AddField("CommandsStatusId", list->GetCommandsStatus(), 0) &&
-             status->AddField("CommandCount", list->Count(), 0) &&
-             status->AddField("TaskCount", tasks->GetTaskCount(), 0) &&
-             status->AddField("RunningTasks", tasks->GetActiveCount(), 0) &&
-             status->AddField("PendingTasks", tasks->GetPendingCount(), 0) &&
-             status->AddField("CompletedTasks", tasks->GetCompletedCount(), 0) &&
-             status->AddField("ErrorTasks", tasks->GetFailedCount(), 0) &&
-             status->AddField("LastDebugMessageId", m_debugLog->GetLastMessageId(), 0) &&
-             status->AddField("ErrorMessages", m_debugLog->GetErrorCount(), 0) &&
-             status->AddField("MonitorsStatusId", m_userConfig->GetSpaceMonitors()->GetMonitorsStatus(), 0) &&
-             status->AddField("Reports", reports, 0) &&
-             status->AddField("Jobs", m_userConfig->GetPeriodicJobs()->Count(), 0);
+    int ok =
+        status->AddField("ServerStatus", 1, 0) && status->AddField("CommandsStatusId", list->GetCommandsStatus(), 0) &&
+        status->AddField("CommandCount", list->Count(), 0) && status->AddField("TaskCount", tasks->GetTaskCount(), 0) &&
+        status->AddField("RunningTasks", tasks->GetActiveCount(), 0) &&
+        status->AddField("PendingTasks", tasks->GetPendingCount(), 0) &&
+        status->AddField("CompletedTasks", tasks->GetCompletedCount(), 0) &&
+        status->AddField("ErrorTasks", tasks->GetFailedCount(), 0) &&
+        status->AddField("LastDebugMessageId", m_debugLog->GetLastMessageId(), 0) &&
+        status->AddField("ErrorMessages", m_debugLog->GetErrorCount(), 0) &&
+        status->AddField("MonitorsStatusId", m_userConfig->GetSpaceMonitors()->GetMonitorsStatus(), 0) &&
+        status->AddField("Reports", reports, 0) &&
+        status->AddField("Jobs", m_userConfig->GetPeriodicJobs()->Count(), 0);
     if (!ok) {
         REPORT(5, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
         return 0;
@@ -322,8 +321,8 @@ int ZRK_VandraAgent::SetupSmtpServer(const char* serverName, const char* userNam
         usedPassword = kept;
     }
     // The test connection may take long: no lock is held meanwhile.
-    if (doVerify && !TestSmtp(serverName, uint16_t(port), userName, usedPassword, int(doLogin), int(secureConnect),
-                              connectMode)) {
+    if (doVerify &&
+        !TestSmtp(serverName, uint16_t(port), userName, usedPassword, int(doLogin), int(secureConnect), connectMode)) {
         OPENSSL_cleanse(kept, sizeof kept);
         REPORT(5, "Cannot connect to the specified SMTP server.");
         *status = 0;

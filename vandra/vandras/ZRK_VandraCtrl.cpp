@@ -10,8 +10,8 @@
 #include "ZRK_VandraAdminAccount.h"
 #include "ZRK_VandraFact.h"
 #include "ZRK_VandraServer.h"
-#include "volumes/ZRK_NetShareList.h"
 #include "net/WPQ_SmbLogins.h"
+#include "volumes/ZRK_NetShareList.h"
 
 #include <cstdarg>
 #include <cstdio>

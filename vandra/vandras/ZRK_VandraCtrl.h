@@ -43,9 +43,9 @@
 #include "ZRK_ThreadObj.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "http/WPQ_LoginThrottle.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_DebugLog.h"
-#include "http/WPQ_LoginThrottle.h"
 #include "net/ZRK_NetShareCtrl.h"
 
 #include <atomic>

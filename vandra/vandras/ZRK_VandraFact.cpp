@@ -36,9 +36,8 @@ ZRK_VandraFact::~ZRK_VandraFact()
 
 ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
 {
-    ZRK_VandraAgent* agent = new (std::nothrow)
-        ZRK_VandraAgent(m_config, m_userConfig, m_debugLog, &m_stopEvent, m_controlServer.load(), connection,
-                        m_controller);
+    ZRK_VandraAgent* agent = new (std::nothrow) ZRK_VandraAgent(m_config, m_userConfig, m_debugLog, &m_stopEvent,
+                                                                m_controlServer.load(), connection, m_controller);
     if (!ZRK_IsCreated(agent)) {
         REPORT(5, "Cannot create ZRK_VandraAgent");
         delete agent;

@@ -373,8 +373,7 @@ int WPQ_FileAction::IsInOutput(const std::string& target) const
 // Where the link name in srcFd points, as an absolute path: a relative
 // target is made absolute from the link's folder, which the safe walk has
 // just shown to be the folder the scan saw.
-int WPQ_FileAction::ReadLinkTarget(int srcFd, const tagWPQ_ACTION_ITEM& item, std::string* target,
-                                   uint32_t* err) const
+int WPQ_FileAction::ReadLinkTarget(int srcFd, const tagWPQ_ACTION_ITEM& item, std::string* target, uint32_t* err) const
 {
     char text[ZRK_PATH_SIZE];
     ssize_t n = readlinkat(srcFd, item.fileName, text, sizeof text - 1);

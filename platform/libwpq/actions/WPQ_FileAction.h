@@ -103,8 +103,7 @@ class WPQ_FileAction
     int ApplyToFile(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes, int* skipped, uint32_t* err);
     int LinkOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err);
     int CopyOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, uint32_t* err);
-    int MoveOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, int* skipped,
-                uint32_t* err);
+    int MoveOne(const tagWPQ_ACTION_ITEM& item, WPQ_FileCopier* copier, uint64_t* bytes, int* skipped, uint32_t* err);
     int MoveLink(const tagWPQ_ACTION_ITEM& item, int srcFd, const struct stat& st, int classFd,
                  const std::string& target, WPQ_FileCopier* copier, char* finalName, uint32_t* err);
     int ReadLinkTarget(int srcFd, const tagWPQ_ACTION_ITEM& item, std::string* target, uint32_t* err) const;

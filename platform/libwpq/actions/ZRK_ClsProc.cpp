@@ -163,7 +163,7 @@ int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig,
     if (done) *done = totals();
     int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
     if (!ok && err)
-        *err = proc.IsCanceled()             ? uint32_t(ZRK_ERR_CANCELED)
+        *err = proc.IsCanceled()           ? uint32_t(ZRK_ERR_CANCELED)
                : proc.GetAbortStatusCode() ? proc.GetAbortStatusCode()
                                            : uint32_t(ZRK_ERR_INTERNAL);
     return ok;
@@ -199,8 +199,8 @@ uint32_t ZRK_ClsProc::GetProgress()
 
 int ZRK_ClsProc::UpdateStatusString()
 {
-    m_run.line.Format("Total Files: %ld, Processed: %ld, Perf: %.2f Files/sec",
-               static_cast<long>(m_totalFiles), static_cast<long>(m_doneFiles.load()), m_filesPerSec.load());
+    m_run.line.Format("Total Files: %ld, Processed: %ld, Perf: %.2f Files/sec", static_cast<long>(m_totalFiles),
+                      static_cast<long>(m_doneFiles.load()), m_filesPerSec.load());
     return 1;
 }
 

@@ -15,18 +15,18 @@
 // Threads: the owner starts and stops; anyone may poll the counters and the
 // status table; the counter adders take the counter lock. A copy takes the
 // counters, texts, results and process log of its source, not its run.
-#include "actions/WPQ_FileAction.h"
-#include "run/WPQ_ProcManager.h"
-#include "run/WPQ_RunState.h"
-#include "commands/ZRK_ClsSelect.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Event.h"
 #include "ZRK_List.h"
 #include "ZRK_Mutex.h"
-#include "run/ZRK_ProcessLog.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
+#include "actions/WPQ_FileAction.h"
 #include "actions/ZRK_ZipFile.h"
+#include "commands/ZRK_ClsSelect.h"
+#include "run/WPQ_ProcManager.h"
+#include "run/WPQ_RunState.h"
+#include "run/ZRK_ProcessLog.h"
 
 #include <atomic>
 #include <functional>

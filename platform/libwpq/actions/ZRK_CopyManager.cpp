@@ -16,8 +16,7 @@
 #include <sys/stat.h>
 
 ZRK_CopyManager::ZRK_CopyManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_callerResults(results), m_results("CopyResults"),
-      m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
+    : m_callerResults(results), m_results("CopyResults"), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
     m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
 }

@@ -11,17 +11,17 @@
 // Threads: the owner starts and stops; any thread polls. AddTotalSpace and
 // AddCopySpace take the counter lock. Not copyable: the manager owns a
 // running thread, its scout and its log.
-#include "run/WPQ_RunState.h"
-#include "actions/WPQ_FileOpRun.h"
-#include "run/WPQ_ProcManager.h"
 #include "ZRK_ConfigObj.h"
-#include "commands/ZRK_CopyCommand.h"
-#include "actions/ZRK_DirScout.h"
 #include "ZRK_Event.h"
 #include "ZRK_Mutex.h"
-#include "run/ZRK_ProcessLog.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
+#include "actions/WPQ_FileOpRun.h"
+#include "actions/ZRK_DirScout.h"
+#include "commands/ZRK_CopyCommand.h"
+#include "run/WPQ_ProcManager.h"
+#include "run/WPQ_RunState.h"
+#include "run/ZRK_ProcessLog.h"
 
 #include <atomic>
 

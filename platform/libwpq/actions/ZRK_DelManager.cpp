@@ -11,8 +11,7 @@
 #include <algorithm>
 
 ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : m_callerResults(results), m_results("DeleteResults"),
-      m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
+    : m_callerResults(results), m_results("DeleteResults"), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
     m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
 }

@@ -55,7 +55,7 @@ class ZRK_ZipFile : public ZRK_Object
     int m_dir = -1;
     int m_fd = -1;
     int m_replace = 0;
-    int m_broken = 0; // an entry failed half-way: the archive cannot be finished
+    int m_broken = 0;          // an entry failed half-way: the archive cannot be finished
     uint32_t m_brokenCode = 0; // why it failed
     char m_tmpName[64] = "";
     ZRK_StdMutex m_lock;

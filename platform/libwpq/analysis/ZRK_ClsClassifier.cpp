@@ -1,10 +1,10 @@
 #include "analysis/ZRK_ClsClassifier.h"
 
-#include "report/ZRK_ClsReport.h"
-#include "scan/ZRK_FileTask.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "report/ZRK_ClsReport.h"
+#include "scan/ZRK_FileTask.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -10,16 +10,16 @@
 // GetProcessStatus and reads the categories after it has left 11. The caller
 // serialises ClassifyFile calls (the desktop holds its category lock), and
 // stops the classifier before ClearAll. Not copyable.
+#include "ZRK_MemPool1.h"
+#include "ZRK_Mutex.h"
+#include "ZRK_NameHashTable.h"
+#include "ZRK_ThreadObj.h"
 #include "analysis/WPQ_CategoryFile.h"
 #include "analysis/WPQ_CategoryNamer.h"
 #include "analysis/WPQ_CategoryTable.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "engine/ZRK_ClsEngineModes.h"
 #include "modules/ZRK_ClsModule.h"
-#include "ZRK_MemPool1.h"
-#include "ZRK_Mutex.h"
-#include "ZRK_NameHashTable.h"
-#include "ZRK_ThreadObj.h"
 #include "run/ZRK_ViewClassifier.h"
 
 #include <atomic>

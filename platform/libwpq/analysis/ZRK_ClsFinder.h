@@ -27,12 +27,12 @@
 // counters, the list or the search report, which the caller reads once the
 // status has left 11. The report, command, search report and list must stay
 // alive and untouched by others until then.
-#include "ZRK_StatusText.h"
 #include "ZRK_ProgressObj.h"
+#include "ZRK_StatusText.h"
 #include "ZRK_ThreadObj.h"
 
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_List.h"
+#include "report/WPQ_FileRecords.h"
 
 #include <atomic>
 #include <cstdint>

@@ -25,12 +25,12 @@
 // reads the counters, any thread may empty the output queue. The counters are
 // atomics. Not copyable: the queues, the filter and the records would be
 // shared by a copy and freed twice.
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_FastDataQueue.h"
 #include "ZRK_List.h"
-#include "analysis/ZRK_SearchFilePool.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_ThreadObj.h"
+#include "analysis/ZRK_SearchFilePool.h"
+#include "report/WPQ_FileRecords.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <atomic>
 #include <cstdint>

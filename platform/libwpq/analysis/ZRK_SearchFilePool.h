@@ -8,9 +8,9 @@
 //
 // Not copyable (the pages would be freed twice). No lock: the search fills
 // the pool on its thread, readers read it after the search has ended.
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_MemPool1.h"
 #include "ZRK_Object.h"
+#include "report/WPQ_FileRecords.h"
 
 #include <cstdint>
 #include <vector>

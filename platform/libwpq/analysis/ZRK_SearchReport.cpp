@@ -1,12 +1,12 @@
 #include "analysis/ZRK_SearchReport.h"
 
-#include "report/WPQ_FileRecords.h"
-#include "base/WPQ_OwnerNames.h"
 #include "ZRK_Error.h"
-#include "commands/ZRK_SearchCommand.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_OwnerNames.h"
+#include "commands/ZRK_SearchCommand.h"
+#include "report/WPQ_FileRecords.h"
 
 #include <cmath>
 #include <new>

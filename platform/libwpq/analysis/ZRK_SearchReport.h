@@ -10,11 +10,11 @@
 // Owns its file pool; not copyable (the pool, path table and owners would be
 // shared and freed twice). No lock: a search fills it on its own thread and
 // the caller reads it after the search has ended.
-#include "report/WPQ_PathHash.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "analysis/ZRK_SearchFilePool.h"
+#include "report/WPQ_PathHash.h"
 #include "report/ZRK_UserList.h"
 
 #include <cstdint>

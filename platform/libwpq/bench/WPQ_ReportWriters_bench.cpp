@@ -2,10 +2,10 @@
 // HTML and CSV export of a 1,000,000-file report (every file listed) in MB/s,
 // and the SQL save of a 100,000-file report in rows/s on SQLite and, when
 // VANDRA_TEST_PG names a server (scripts/pg-test-server.sh), on PostgreSQL.
-#include "writers/WPQ_ReportExport.h"
-#include "sql/WPQ_SqlReportStore.h"
 #include "report/ZRK_ClsReport.h"
+#include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
+#include "writers/WPQ_ReportExport.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,14 +3,14 @@
 // user configuration), the list of installed modules, and the module a run
 // classifies with (the default one). Each step is timed as the best of
 // several rounds, in ms, on one thread.
-#include "config/WPQ_Config.h"
-#include "modules/WPQ_ModuleFile.h"
-#include "base/WPQ_Paths.h"
-#include "config/ZRK_ClsConfigUser.h"
-#include "modules/ZRK_ClsModule.h"
-#include "modules/ZRK_ClsModuleList.h"
 #include "ZRK_ConfigCipher.h"
 #include "ZRK_ConfigObj.h"
+#include "base/WPQ_Paths.h"
+#include "config/WPQ_Config.h"
+#include "config/ZRK_ClsConfigUser.h"
+#include "modules/WPQ_ModuleFile.h"
+#include "modules/ZRK_ClsModule.h"
+#include "modules/ZRK_ClsModuleList.h"
 
 #include <algorithm>
 #include <chrono>

@@ -4,10 +4,10 @@
 // paced performance modes (MEDIUM, LOW) on one stream.
 //
 //   file_action_bench [work folder]   (default: ./file-action-bench)
-#include "commands/ZRK_ClsCommand.h"
-#include "actions/ZRK_ClsProc.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Time.h"
+#include "actions/ZRK_ClsProc.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsReport.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Evaluates a list of 10 rules over 1,000,000 generated file records, on one
 // thread and on every core, and prints the records per second.
+#include "ZRK_Time.h"
 #include "base/WPQ_FileAttributes.h"
 #include "rules/ZRK_SearchRuleAttr.h"
 #include "rules/ZRK_SearchRuleExt.h"
 #include "rules/ZRK_SearchRuleList.h"
-#include "ZRK_Time.h"
 
 #include <chrono>
 #include <cstdio>

@@ -65,9 +65,9 @@ int RunScan(const char* tree, uint32_t threads, const WPQ_WalkOptions& walk)
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     printf("vandra scan      threads=%-2u workers=%-2u %7.3f s  files=%llu bytes=%llu dirs=%u errors=%llu peak=%ld MB "
            "cores=%u\n",
-           threads, scanner.GetWorkerCount(), s, (unsigned long long)sink.files.load(), (unsigned long long)sink.space.load(),
-           scanner.GetTotalDirs(), (unsigned long long)sink.errors.load(), PeakKb() / 1024,
-           std::thread::hardware_concurrency());
+           threads, scanner.GetWorkerCount(), s, (unsigned long long)sink.files.load(),
+           (unsigned long long)sink.space.load(), scanner.GetTotalDirs(), (unsigned long long)sink.errors.load(),
+           PeakKb() / 1024, std::thread::hardware_concurrency());
     return 0;
 }
 

@@ -13,8 +13,8 @@
 // fields are named by the directories.
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
-#include "rules/ZRK_SearchRuleList.h"
 #include "ZRK_String.h"
+#include "rules/ZRK_SearchRuleList.h"
 
 #include <string>
 #include <vector>

@@ -9,8 +9,8 @@
 // one value knows whether it must fetch the list again. Changes made to a
 // command object directly do not stamp the list; call Touch after them. A
 // copy, made or assigned, keeps its source's stamp (it holds the same list).
-#include "commands/ZRK_ClsCommand.h"
 #include "ZRK_List.h"
+#include "commands/ZRK_ClsCommand.h"
 
 class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
 {

@@ -12,11 +12,11 @@
 // file items they point to belong to the report, which must outlive the
 // record and every action that reads it. Copies are deep (their own items
 // pointing at the same report objects).
+#include "ZRK_List.h"
+#include "ZRK_ListItem.h"
 #include "report/WPQ_FileRecords.h"
 #include "report/ZRK_ClsResultsClass.h"
 #include "report/ZRK_ClsResultsGroup.h"
-#include "ZRK_List.h"
-#include "ZRK_ListItem.h"
 
 #include <cstdint>
 

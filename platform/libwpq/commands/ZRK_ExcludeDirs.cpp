@@ -1,8 +1,8 @@
 #include "commands/ZRK_ExcludeDirs.h"
 
-#include "rules/WPQ_TextMatch.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Report.h"
+#include "rules/WPQ_TextMatch.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>

@@ -11,7 +11,6 @@
 #include "base/WPQ_Secret.h"
 #include "config/WPQ_Config.h"
 
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

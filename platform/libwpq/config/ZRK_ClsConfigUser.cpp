@@ -1,9 +1,9 @@
 #include "config/ZRK_ClsConfigUser.h"
 
-#include "config/WPQ_Config.h"
 #include "base/WPQ_MemberTable.h"
 #include "base/WPQ_Paths.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "config/WPQ_Config.h"
 #include "modules/ZRK_ClsModuleList.h"
 
 #include <memory>

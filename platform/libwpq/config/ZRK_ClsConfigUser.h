@@ -3,13 +3,13 @@
 // desktop and command line): the common settings plus the commands, custom
 // rules, periodic jobs, space monitors, network shares, sounds and the
 // reports folder. Contracts as WPQ_ConfigUser.
-#include "config/WPQ_ConfigUser.h"
 #include "commands/ZRK_ClsCommandList.h"
-#include "volumes/ZRK_NetShareList.h"
-#include "jobs/ZRK_PeriodicJobs.h"
-#include "rules/ZRK_SearchRuleSet.h"
+#include "config/WPQ_ConfigUser.h"
 #include "config/ZRK_SoundList.h"
+#include "jobs/ZRK_PeriodicJobs.h"
 #include "jobs/ZRK_SpaceMonList.h"
+#include "rules/ZRK_SearchRuleSet.h"
+#include "volumes/ZRK_NetShareList.h"
 
 class ZRK_ClsCommand;
 

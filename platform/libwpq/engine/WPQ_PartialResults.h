@@ -79,9 +79,9 @@ class WPQ_PartialResults
     struct Held {
         const Target* target;
         std::vector<tagWPQ_FILE_EX*> entries;
-        uint64_t bytes;  // of the entries
-        size_t room;     // their first position in the class's pool
-        size_t placed;   // how many of them are in the pool (at Finish)
+        uint64_t bytes; // of the entries
+        size_t room;    // their first position in the class's pool
+        size_t placed;  // how many of them are in the pool (at Finish)
     };
     struct Owner {
         ZRK_UserInfo* user;

@@ -1,13 +1,13 @@
 #include "engine/WPQ_ResultsBuilder.h"
 
-#include "report/WPQ_FilePool.h"
+#include "ZRK_String.h"
 #include "base/WPQ_LocalTime.h"
 #include "base/WPQ_OwnerNames.h"
 #include "modules/ZRK_ClsClass.h"
 #include "modules/ZRK_ClsClassGroup.h"
 #include "modules/ZRK_ClsModule.h"
+#include "report/WPQ_FilePool.h"
 #include "report/ZRK_ClsReport.h"
-#include "ZRK_String.h"
 
 #include <cstring>
 

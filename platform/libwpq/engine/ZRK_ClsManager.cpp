@@ -1,12 +1,9 @@
 #include "engine/ZRK_ClsManager.h"
 #include "ZRK_StdMutex.h"
 
-#include "scan/WPQ_ScanPilot.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_ProcessStatus.h"
-#include "run/WPQ_StatusTable.h"
-#include "scan/ZRK_FileTask.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -18,8 +15,10 @@
 #include "engine/WPQ_RunInputs.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "rules/WPQ_FileView.h"
+#include "run/WPQ_StatusTable.h"
 #include "scan/WPQ_DirBatch.h"
 #include "scan/WPQ_DirBatchQueue.h"
+#include "scan/WPQ_ScanPilot.h"
 #include "scan/ZRK_FileTask.h"
 
 #include <algorithm>
@@ -320,9 +319,8 @@ int ZRK_ClsManager::Pause()
         if (!m_actionStage.load()) return 1;
         m_scanner.Continue();
     }
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                              "The file action of %s cannot be paused; stop it instead.",
-                                              m_command.GetName());
+    ZRK_GetReportFunction(__FILE__, __LINE__)(
+        ZRK_LEVEL_WARNING, "The file action of %s cannot be paused; stop it instead.", m_command.GetName());
     return 0;
 }
 
@@ -627,8 +625,7 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         m_processStatus = ZRK_STATUS_CANCELED;
     } else if (inputsFailed && inputsFailed == m_scanner.GetInputCount()) {
         m_abortStatusCode = firstError;
-        m_statusText.Format("Cannot access the input directories: %s",
-                   ZRK_GetErrorDescr(firstError));
+        m_statusText.Format("Cannot access the input directories: %s", ZRK_GetErrorDescr(firstError));
         m_processStatus = ZRK_STATUS_ABORTED;
     } else if (!RunFileAction()) {
         // RunFileAction set the status.
@@ -692,8 +689,7 @@ int ZRK_ClsManager::RunFileAction()
     m_abortStatusCode = err;
     // The reason and what it concerns (the output folder, the archive, the
     // custom command), as the user gave it.
-    m_statusText.Format("The file action failed: %s - %s", ZRK_GetErrorDescr(err),
-               m_command.GetActionValue());
+    m_statusText.Format("The file action failed: %s - %s", ZRK_GetErrorDescr(err), m_command.GetActionValue());
     m_processStatus = ZRK_STATUS_FAILED;
     return 0;
 }
@@ -992,9 +988,8 @@ int ZRK_ClsManager::UpdateStatusString()
         uint64_t ms = ZRK_MonotonicMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
         FormatSize(m_doneSpace.load(), size, sizeof size);
-        m_lineText.Format("%s: %lu of %lu Files, %s, %.0f Files/sec",
-                   m_command.GetProcessModeName(), (unsigned long)m_doneFiles.load(),
-                   (unsigned long)m_processedFiles.load(), size, rate);
+        m_lineText.Format("%s: %lu of %lu Files, %s, %.0f Files/sec", m_command.GetProcessModeName(),
+                          (unsigned long)m_doneFiles.load(), (unsigned long)m_processedFiles.load(), size, rate);
         return 1;
     }
     FormatSize(GetTotalSpace(), size, sizeof size);

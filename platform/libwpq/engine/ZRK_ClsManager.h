@@ -264,7 +264,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::atomic<uint32_t> m_skippedFiles{0};
     std::atomic<uint32_t> m_doneFiles{0};
     std::atomic<uint64_t> m_doneSpace{0};
-    std::atomic<int> m_actionStage{0};         // 1 while the file action runs
+    std::atomic<int> m_actionStage{0};        // 1 while the file action runs
     std::atomic<uint64_t> m_actionStartMs{0}; // its start, for its rate
     std::atomic<uint32_t> m_totalDirs{0};
     std::atomic<uint32_t> m_totalFiles{0};
@@ -299,8 +299,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void* m_fileCallbackData = nullptr;
     ActionHook m_beforeAction = nullptr;
     void* m_beforeActionData = nullptr;
-    std::vector<std::string> m_outputExclusions;   // the action's output folder, where an input holds it
+    std::vector<std::string> m_outputExclusions;  // the action's output folder, where an input holds it
     std::unique_ptr<WPQ_DirBatchQueue> m_batches; // scanner threads -> processing threads
-    bool m_inPlace = false; // scanners process their own directories (set before they start)
+    bool m_inPlace = false;                       // scanners process their own directories (set before they start)
     std::vector<std::thread> m_streams;
 };

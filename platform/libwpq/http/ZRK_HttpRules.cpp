@@ -224,13 +224,13 @@ const char* ZRK_HttpRules::GetValueRowStyle(uint32_t type, uint32_t op)
 const char* ZRK_HttpRules::GetValueEntryStyle(uint32_t type)
 {
     return type == ZRK_RULE_NESTED || type == ZRK_RULE_ATTRIBUTES || type == ZRK_RULE_CATEGORY ? "width: 208px;"
-                                                                                                : "width: 275px;";
+                                                                                               : "width: 275px;";
 }
 
 const char* ZRK_HttpRules::GetSelectValueStyle(uint32_t type)
 {
     return type == ZRK_RULE_NESTED || type == ZRK_RULE_ATTRIBUTES || type == ZRK_RULE_CATEGORY ? "display: inline;"
-                                                                                                : "display: none;";
+                                                                                               : "display: none;";
 }
 
 const char* ZRK_HttpRules::GetSecondValueStyle(uint32_t type, uint32_t op)
@@ -430,18 +430,18 @@ int ZRK_HttpRules::ShowRule(ZRK_HttpPage* page, ZRK_SearchRule* rule)
                                "<select id='rule_type' name='rule_type' data-submit-mode='SAVE'>",
                                H(FullId(rule)).c_str());
     for (auto* item = factory.GetRuleList()->GetHead(); done && item; item = item->GetNext())
-        done = page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)item->GetValue()->kind,
-                               item->GetValue()->kind == type ? " selected" : "",
-                               GetRuleTypeName(item->GetValue()->kind));
+        done =
+            page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)item->GetValue()->kind,
+                            item->GetValue()->kind == type ? " selected" : "", GetRuleTypeName(item->GetValue()->kind));
     done = done && page->AddText("</select></td></tr>");
     std::vector<uint32_t> ops = GetRuleOperators(type);
     if (done && !ops.empty()) {
         done = page->AddText("<tr id='rule_operator_row'><td><label for='rule_operator'>Operator:</label></td><td>"
                              "<select id='rule_operator' name='rule_operator'>");
         for (uint32_t op : ops)
-            done = done && page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)op,
-                                           op == rule->GetOperator() ? " selected" : "",
-                                           ZRK_SearchRule::GetOpDescriptor(op));
+            done = done &&
+                   page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)op,
+                                   op == rule->GetOperator() ? " selected" : "", ZRK_SearchRule::GetOpDescriptor(op));
         done = done && page->AddText("</select></td></tr>");
     }
     return done && AddValueRow(page, rule) && AddOperatorRows(page, rule);
@@ -479,7 +479,8 @@ int ZRK_HttpRules::SetRuleValue(ZRK_SearchRule* rule, ZRK_ConfigObj* fields, std
         } else if (extensions) {
             if (!extensions->SetExtData(value.c_str()))
                 return fail("Enter up to 8 extensions separated by blanks, \",\" or \";\".");
-        } else if (value.size() >= ZRK_RULE_TEXT_SIZE || !(name ? name->SetName(value.c_str()) : rule->SetValue(value.c_str()))) {
+        } else if (value.size() >= ZRK_RULE_TEXT_SIZE ||
+                   !(name ? name->SetName(value.c_str()) : rule->SetValue(value.c_str()))) {
             return fail("The rule value is too long.");
         }
     }
@@ -508,7 +509,8 @@ int ZRK_HttpRules::SetRuleValue(ZRK_SearchRule* rule, ZRK_ConfigObj* fields, std
             if (!ReadNumber(value, &number))
                 return fail(std::string("Enter a number as the ") + GetSecondValueDescription(type) + " value.");
             rule->SetNumber2(number);
-        } else if (type == ZRK_RULE_CATEGORY && !value.empty() && (!m_plugins || !m_plugins->IsModuleExists(value.c_str()))) {
+        } else if (type == ZRK_RULE_CATEGORY && !value.empty() &&
+                   (!m_plugins || !m_plugins->IsModuleExists(value.c_str()))) {
             return fail("Invalid classification plugin - " + value);
         } else if (!rule->SetValue2(value.c_str())) {
             return fail("The second rule value is too long.");
@@ -621,11 +623,12 @@ int ZRK_HttpRules::RuleSelectCategory(ZRK_HttpPage* page, ZRK_SearchRule* rule, 
                page->AddText("<label for='category_plugin'>Classification Plugin:</label> <select "
                              "id='category_plugin' name='plugin'>");
     for (auto* item = m_plugins ? m_plugins->GetHead() : nullptr; done && item; item = item->GetNext())
-        done = page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)item->GetId(),
-                               item->GetId() == pluginId ? " selected" : "",
-                               H(item->GetValue()->GetModuleName()).c_str());
-    done = done && page->AddText("</select> <noscript><button type='submit' class='button'>Show</button></noscript>"
-                                 "</form>") &&
+        done =
+            page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)item->GetId(),
+                            item->GetId() == pluginId ? " selected" : "", H(item->GetValue()->GetModuleName()).c_str());
+    done = done &&
+           page->AddText("</select> <noscript><button type='submit' class='button'>Show</button></noscript>"
+                         "</form>") &&
            AddPickerForm(page, rule, action) &&
            page->AddString("<input type='hidden' id='category_plugin_name' name='rule_value2' value='%s'>",
                            H(name).c_str()) &&
@@ -643,23 +646,25 @@ int ZRK_HttpRules::RuleSelectCategory(ZRK_HttpPage* page, ZRK_SearchRule* rule, 
             group = categories[i].group;
             done = page->AddString("%s<fieldset><legend>%s</legend>", i ? "</fieldset>" : "", H(group).c_str());
         }
-        done = done && page->AddString("<label class='check'><input type='radio' name='rule_value' value='%s'%s> %s"
-                                       "</label>",
-                                       H(categories[i].name).c_str(),
-                                       categories[i].name == rule->GetValue() && name == rule->GetValue2() ? " checked"
-                                                                                                           : "",
-                                       H(categories[i].name).c_str());
+        done = done &&
+               page->AddString("<label class='check'><input type='radio' name='rule_value' value='%s'%s> %s"
+                               "</label>",
+                               H(categories[i].name).c_str(),
+                               categories[i].name == rule->GetValue() && name == rule->GetValue2() ? " checked" : "",
+                               H(categories[i].name).c_str());
     }
     if (done && !categories.empty()) done = page->AddText("</fieldset>");
-    return done && page->AddText("</div><div class='toolbar'><button type='submit' class='button "
-                                 "default'>Select</button>") &&
+    return done &&
+           page->AddText("</div><div class='toolbar'><button type='submit' class='button "
+                         "default'>Select</button>") &&
            page->AddString("<a class='button' href='%s'>Cancel</a></div></form>", H(backLink).c_str());
 }
 
 int ZRK_HttpRules::RuleSelectAttributes(ZRK_HttpPage* page, ZRK_SearchRule* rule, const char* action,
                                         const char* backLink)
 {
-    int done = page->AddText("<div class='caption'>Select File Attributes</div>") && AddPickerForm(page, rule, action) &&
+    int done = page->AddText("<div class='caption'>Select File Attributes</div>") &&
+               AddPickerForm(page, rule, action) &&
                page->AddText("<input type='hidden' name='rule_attr_form' value='1'><ul class='attributes'>");
     for (uint32_t bit = 1; done && bit && bit <= WPQ_ATTR_KNOWN; bit <<= 1) {
         const char* name = (bit & WPQ_ATTR_KNOWN) ? WPQ_GetFileAttributeName(bit) : nullptr;
@@ -668,13 +673,13 @@ int ZRK_HttpRules::RuleSelectAttributes(ZRK_HttpPage* page, ZRK_SearchRule* rule
                                    "%s</label></li>",
                                    (unsigned long)bit, (rule->GetNumber1() & bit) ? " checked" : "", name);
     }
-    return done && page->AddText("</ul><div class='toolbar'><button type='submit' class='button "
-                                 "default'>Select</button>") &&
+    return done &&
+           page->AddText("</ul><div class='toolbar'><button type='submit' class='button "
+                         "default'>Select</button>") &&
            page->AddString("<a class='button' href='%s'>Cancel</a></div></form>", H(backLink).c_str());
 }
 
-int ZRK_HttpRules::RuleSelectExifTag(ZRK_HttpPage* page, ZRK_SearchRule* rule, const char* action,
-                                     const char* backLink)
+int ZRK_HttpRules::RuleSelectExifTag(ZRK_HttpPage* page, ZRK_SearchRule* rule, const char* action, const char* backLink)
 {
     int done = page->AddText("<div class='caption'>Select Image Tag</div>") && AddPickerForm(page, rule, action) &&
                page->AddText("<ul class='exif_tags'>");
@@ -687,8 +692,9 @@ int ZRK_HttpRules::RuleSelectExifTag(ZRK_HttpPage* page, ZRK_SearchRule* rule, c
                                tag, !rule->GetValue2()[0] && rule->GetNumber1() == tag ? " checked" : "",
                                H(field->GetName()).c_str(), tag);
     }
-    return done && page->AddText("</ul><div class='toolbar'><button type='submit' class='button "
-                                 "default'>Select</button>") &&
+    return done &&
+           page->AddText("</ul><div class='toolbar'><button type='submit' class='button "
+                         "default'>Select</button>") &&
            page->AddString("<a class='button' href='%s'>Cancel</a></div></form>", H(backLink).c_str());
 }
 
@@ -697,8 +703,9 @@ int ZRK_HttpRules::PluginGetCategories(uint32_t pluginId, ZRK_StringList* lines,
     std::string name, mode;
     std::vector<Category> categories;
     if (!LoadCategories(pluginId, &name, &mode, &categories, error)) return 0;
-    int done = lines->AddStringEx("<categories plugin='%s' id='%lu' mode='%s'>", WPQ_WebEscape::Xml(name.c_str()).c_str(),
-                                  (unsigned long)pluginId, WPQ_WebEscape::Xml(mode.c_str()).c_str());
+    int done =
+        lines->AddStringEx("<categories plugin='%s' id='%lu' mode='%s'>", WPQ_WebEscape::Xml(name.c_str()).c_str(),
+                           (unsigned long)pluginId, WPQ_WebEscape::Xml(mode.c_str()).c_str());
     for (const Category& category : categories)
         done = done && lines->AddStringEx("<category group='%s'>%s</category>",
                                           WPQ_WebEscape::Xml(category.group.c_str()).c_str(),

@@ -333,7 +333,7 @@ int ZRK_HttpServer::StartProcess(uint16_t port, uint32_t* err)
 
     errno = 0;
     m_daemon = Mhd().startDaemon(flags, port, nullptr, nullptr, &Exchange::Access, this, MHD_OPTION_ARRAY, items,
-                                MHD_OPTION_END);
+                                 MHD_OPTION_END);
     if (!m_daemon) {
         int code = errno;
         char why[300];
@@ -466,13 +466,13 @@ void ZRK_HttpServer::Answer(Exchange* exchange, ZRK_HttpReply* reply)
         }
         if (!page->Produce()) break;
         response = Mhd().createResponseFromBuffer(page->GetDataLength(), const_cast<char*>(page->GetDataBuffer()),
-                                                   MHD_RESPMEM_MUST_COPY);
+                                                  MHD_RESPMEM_MUST_COPY);
         status = page->GetStatusCode();
         type = "text/html; charset=utf-8";
         break;
     case ZRK_HTTP_REPLY_DATA:
         response = Mhd().createResponseFromBuffer(size_t(data->GetDataLength()), const_cast<char*>(data->GetData()),
-                                                   MHD_RESPMEM_MUST_COPY);
+                                                  MHD_RESPMEM_MUST_COPY);
         type = *data->GetContentType() ? data->GetContentType()
                                        : ZRK_HttpData::GetContentTypeOf(exchange->request.GetUrl());
         break;

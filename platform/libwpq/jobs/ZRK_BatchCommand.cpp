@@ -1,8 +1,8 @@
 #include "jobs/ZRK_BatchCommand.h"
 
-#include "base/WPQ_ConfigWalk.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
 

@@ -10,13 +10,13 @@
 //
 // Ownership: the command owns its lists, hosts and tasks. Copies are deep.
 // Not thread-safe: the task manager and the agents serialise access.
-#include "jobs/ZRK_BatchHost.h"
-#include "jobs/ZRK_BatchTaskList.h"
-#include "commands/ZRK_ClsCommandList.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "commands/ZRK_ClsCommandList.h"
+#include "jobs/ZRK_BatchHost.h"
+#include "jobs/ZRK_BatchTaskList.h"
 
 #include <cstdint>
 #include <functional>

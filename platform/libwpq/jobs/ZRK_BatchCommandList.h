@@ -3,9 +3,9 @@
 // carrying the batch command id as item id.
 //
 // Ownership: the list owns its commands. Copies are deep. Not thread-safe.
-#include "jobs/ZRK_BatchCommand.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
+#include "jobs/ZRK_BatchCommand.h"
 
 #include <cstdint>
 

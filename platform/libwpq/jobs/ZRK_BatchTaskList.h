@@ -4,9 +4,9 @@
 // Ownership: the list owns its tasks and deletes them with their items. Copies
 // are deep. Lists that the task manager keeps of these tasks (AddTasksToTail)
 // only refer to them: they must drop the tasks before this list deletes them.
-#include "jobs/ZRK_BatchTask.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
+#include "jobs/ZRK_BatchTask.h"
 
 #include <cstdint>
 

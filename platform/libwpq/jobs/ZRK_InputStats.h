@@ -8,11 +8,11 @@
 // without regard to ASCII case, as the network does.
 //
 // Ownership: the object owns its records; a copy is deep. No lock.
+#include "ZRK_List.h"
+#include "ZRK_Object.h"
 #include "jobs/ZRK_InputStatsServer.h"
 #include "jobs/ZRK_InputStatsShare.h"
 #include "jobs/ZRK_InputStatsTask.h"
-#include "ZRK_List.h"
-#include "ZRK_Object.h"
 
 #include <cstdint>
 #include <cstdio>

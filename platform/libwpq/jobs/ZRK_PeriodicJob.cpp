@@ -1,7 +1,7 @@
 #include "jobs/ZRK_PeriodicJob.h"
 
-#include "base/WPQ_ConfigWalk.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_ConfigWalk.h"
 
 #include <cstdio>
 #include <cstring>

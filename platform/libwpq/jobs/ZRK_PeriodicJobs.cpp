@@ -1,7 +1,7 @@
 #include "jobs/ZRK_PeriodicJobs.h"
 
-#include "base/WPQ_ConfigWalk.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_ConfigWalk.h"
 
 ZRK_PeriodicJobs::ZRK_PeriodicJobs(const ZRK_PeriodicJobs& other) : ZRK_List<ZRK_PeriodicJob*>()
 {

@@ -16,8 +16,8 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
-#include "jobs/ZRK_SpaceMonAction.h"
 #include "ZRK_String.h"
+#include "jobs/ZRK_SpaceMonAction.h"
 
 #include <cstdint>
 

@@ -13,8 +13,8 @@
 // Threads: StartProcess and StopAll belong to the owner; RunOnce is the body
 // of one round and may also be called directly while the thread is stopped.
 // A derived class calls StopAll in its destructor.
-#include "jobs/ZRK_SpaceMonList.h"
 #include "ZRK_ThreadObj.h"
+#include "jobs/ZRK_SpaceMonList.h"
 
 #include <cstdint>
 

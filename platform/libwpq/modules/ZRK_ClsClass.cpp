@@ -1,6 +1,6 @@
-#include "base/WPQ_Glob.h"
 #include "modules/ZRK_ClsClass.h"
 #include "ZRK_StdMutex.h"
+#include "base/WPQ_Glob.h"
 
 #include "ZRK_Heap.h"
 #include "ZRK_Report.h"

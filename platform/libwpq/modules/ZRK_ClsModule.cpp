@@ -1,10 +1,10 @@
 #include "modules/ZRK_ClsModule.h"
 
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
 #include "base/WPQ_Glob.h"
 #include "modules/ZRK_ClsClass.h"
 #include "modules/ZRK_ClsClassGroup.h"
-#include "ZRK_Error.h"
-#include "ZRK_Report.h"
 
 #include <cstring>
 #include <new>
@@ -120,8 +120,8 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
             size_t first = lower.find_first_of("*?[");
             size_t last = lower.find_last_of("*?]");
             // A "]" can be literal only outside a set; ends stop at any wildcard.
-            m_patternEnds.push_back({lower.substr(0, first), lower.substr(last + 1), lower, {},
-                                     WPQ_Glob::LongestLiteral(lower.c_str())});
+            m_patternEnds.push_back(
+                {lower.substr(0, first), lower.substr(last + 1), lower, {}, WPQ_Glob::LongestLiteral(lower.c_str())});
             WPQ_Glob::LastBytes(lower.c_str(), &m_patternEnds.back().lastBytes);
             return 1;
         }

@@ -7,11 +7,11 @@
 // classes; groups only point at classes. Not copyable member-wise (that would
 // free everything twice): CopyFrom makes a deep copy. No lock: one thread
 // builds it, after which FindClass may be called from many threads at once.
+#include "ZRK_List.h"
+#include "ZRK_NameHashTable.h"
 #include "modules/WPQ_KeyIndex.h"
 #include "modules/WPQ_ModuleFile.h"
 #include "modules/ZRK_ClsModuleInfo.h"
-#include "ZRK_List.h"
-#include "ZRK_NameHashTable.h"
 
 #include <bitset>
 #include <string>

@@ -1,7 +1,7 @@
 #include "modules/ZRK_ClsModuleInfo.h"
 
-#include "modules/WPQ_ModuleFile.h"
 #include "ZRK_ConfigObj.h"
+#include "modules/WPQ_ModuleFile.h"
 
 const char* ZRK_ClsModuleInfo::GetPlatformName(uint32_t platform)
 {

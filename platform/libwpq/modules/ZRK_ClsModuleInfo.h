@@ -5,9 +5,9 @@
 //
 // Text setters cut at the field's 259 characters; getters return the field.
 // Copies are whole (every field is a value). No lock.
-#include "modules/WPQ_ModuleFile.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "modules/WPQ_ModuleFile.h"
 
 #include <cstdint>
 

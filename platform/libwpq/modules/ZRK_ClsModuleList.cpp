@@ -1,11 +1,11 @@
 #include "modules/ZRK_ClsModuleList.h"
 
-#include "modules/WPQ_ModuleFile.h"
-#include "base/WPQ_Paths.h"
-#include "modules/ZRK_ClsModule.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_Paths.h"
+#include "modules/WPQ_ModuleFile.h"
+#include "modules/ZRK_ClsModule.h"
 
 #include <algorithm>
 #include <cerrno>

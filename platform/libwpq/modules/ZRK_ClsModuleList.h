@@ -5,8 +5,8 @@
 //
 // Ownership: the list owns the descriptions it holds; a copy is deep (its own
 // descriptions). No lock.
-#include "modules/ZRK_ClsModuleInfo.h"
 #include "ZRK_List.h"
+#include "modules/ZRK_ClsModuleInfo.h"
 
 #include <cstdint>
 #include <string>

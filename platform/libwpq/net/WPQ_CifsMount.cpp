@@ -1,10 +1,10 @@
 #include "net/WPQ_CifsMount.h"
 
-#include "base/WPQ_NetworkPath.h"
-#include "net/WPQ_SmbLogins.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
+#include "base/WPQ_NetworkPath.h"
+#include "net/WPQ_SmbLogins.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -18,7 +18,7 @@ const WPQ_AvahiLibrary::Api& Avahi()
 struct BrowseState {
     AvahiClient* client = nullptr;
     std::vector<WPQ_MdnsBrowser::Server>* servers = nullptr;
-    int pending = 0;       // resolvers still running
+    int pending = 0;        // resolvers still running
     bool allForNow = false; // the daemon has told everything it knew
     bool failed = false;
 };
@@ -34,9 +34,9 @@ void AddServer(BrowseState* state, const AvahiAddress* address, uint16_t port, c
     state->servers->push_back({host, name ? name : ""});
 }
 
-void OnResolved(AvahiServiceResolver* resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event,
-                const char* name, const char*, const char*, const char*, const AvahiAddress* address, uint16_t port,
-                AvahiStringList*, AvahiLookupResultFlags, void* data)
+void OnResolved(AvahiServiceResolver* resolver, AvahiIfIndex, AvahiProtocol, AvahiResolverEvent event, const char* name,
+                const char*, const char*, const char*, const AvahiAddress* address, uint16_t port, AvahiStringList*,
+                AvahiLookupResultFlags, void* data)
 {
     auto* state = static_cast<BrowseState*>(data);
     if (event == AVAHI_RESOLVER_FOUND && address) AddServer(state, address, port, name);
@@ -69,8 +69,7 @@ void OnClientState(AvahiClient*, AvahiClientState clientState, void* data)
 
 } // namespace
 
-int WPQ_MdnsBrowser::Browse(uint32_t waitMs, const std::atomic<bool>* stop, std::vector<Server>* servers,
-                            uint32_t* err)
+int WPQ_MdnsBrowser::Browse(uint32_t waitMs, const std::atomic<bool>* stop, std::vector<Server>* servers, uint32_t* err)
 {
     if (!WPQ_AvahiLibrary::Get(err)) return 0;
     AvahiSimplePoll* poll = Avahi().simplePollNew();
@@ -84,14 +83,13 @@ int WPQ_MdnsBrowser::Browse(uint32_t waitMs, const std::atomic<bool>* stop, std:
     state.client = Avahi().clientNew(Avahi().simplePollGet(poll), AvahiClientFlags(0), OnClientState, &state, &error);
     if (!state.client) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(2, "WPQ_MdnsBrowser::Browse: no mDNS service (%s)",
-                                                    Avahi().strerror(error));
+                                                  Avahi().strerror(error));
         Avahi().simplePollFree(poll);
         *err = ZRK_ERR_NOT_SUPPORTED;
         return 0;
     }
-    AvahiServiceBrowser* browser = Avahi().serviceBrowserNew(state.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                                             "_smb._tcp", nullptr, AvahiLookupFlags(0), OnBrowse,
-                                                             &state);
+    AvahiServiceBrowser* browser = Avahi().serviceBrowserNew(
+        state.client, AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC, "_smb._tcp", nullptr, AvahiLookupFlags(0), OnBrowse, &state);
     int ok = browser != nullptr;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
     while (ok && !state.failed && !(state.allForNow && state.pending == 0) && !(stop && stop->load()) &&

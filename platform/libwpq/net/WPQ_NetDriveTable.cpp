@@ -1,14 +1,14 @@
 #include "net/WPQ_NetDriveTable.h"
 
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
+#include "ZRK_String.h"
 #include "base/WPQ_NetworkPath.h"
 #include "base/WPQ_Paths.h"
 #include "net/WPQ_CifsMount.h"
 #include "net/WPQ_SmbClient.h"
 #include "net/WPQ_SmbLogins.h"
-#include "ZRK_ConfigObj.h"
-#include "ZRK_Error.h"
-#include "ZRK_Report.h"
-#include "ZRK_String.h"
 
 #include <cerrno>
 #include <strings.h>
@@ -37,8 +37,8 @@ int WPQ_NetDriveTable::DriveName(const char* text, std::string* name)
     if (!n.empty() && n.back() == ':') n.pop_back();
     if (n.empty() || n.size() > 63 || n[0] == '.') return 0;
     for (char c : n) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                  c == '-' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                  c == '.';
         if (!ok) return 0;
     }
     *name = n;
@@ -59,7 +59,8 @@ int WPQ_NetDriveTable::FindDrive(const std::string& name, Drive* drive)
     WPQ_NetworkPath path;
     std::string share = path.Parse(name.c_str()) ? path.ShareName() : std::string();
     for (const Drive& d : m_drives)
-        if ((isName && !d.localName.empty() && d.localName == local) || (!share.empty() && SameShare(d.remoteName, share))) {
+        if ((isName && !d.localName.empty() && d.localName == local) ||
+            (!share.empty() && SameShare(d.remoteName, share))) {
             *drive = d;
             return 1;
         }
@@ -115,8 +116,8 @@ int WPQ_NetDriveTable::Connect(const char* localName, const char* remoteName, co
 {
     std::string name;
     WPQ_NetworkPath path;
-    if ((localName && *localName && !DriveName(localName, &name)) || !path.Parse(remoteName) ||
-        path.Share().empty() || !path.Path().empty()) {
+    if ((localName && *localName && !DriveName(localName, &name)) || !path.Parse(remoteName) || path.Share().empty() ||
+        !path.Path().empty()) {
         *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }

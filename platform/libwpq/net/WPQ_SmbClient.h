@@ -39,8 +39,8 @@ class WPQ_SmbClient
         const char* name = "";
         bool isDir = false;
         uint64_t size = 0;
-        uint64_t allocated = 0;     // bytes on disk: the size in whole 512-byte blocks (no better figure)
-        uint32_t dosAttributes = 0; // the server's attribute bits (read-only 0x1, hidden 0x2, ...)
+        uint64_t allocated = 0;        // bytes on disk: the size in whole 512-byte blocks (no better figure)
+        uint32_t dosAttributes = 0;    // the server's attribute bits (read-only 0x1, hidden 0x2, ...)
         struct timespec creation = {}; // zero when the server keeps none (and from Stat)
         struct timespec modification = {};
         struct timespec access = {};
@@ -95,8 +95,8 @@ class WPQ_SmbClient
 
     uint32_t m_timeout;
     uint32_t m_initError = 0;
-    uint16_t m_port = 0;      // the port of the running operation's server
-    bool m_loggedOn = false;  // the running operation set up a session
+    uint16_t m_port = 0;          // the port of the running operation's server
+    bool m_loggedOn = false;      // the running operation set up a session
     std::vector<Entry> m_entries; // the listing of the last OpenDir
     std::vector<char> m_names;
     std::vector<size_t> m_nameOffsets;

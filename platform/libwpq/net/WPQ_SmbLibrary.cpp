@@ -13,8 +13,7 @@ struct Loaded {
     {
         // The library's run-time name: its ABI version, the one the headers describe.
         ZRK_SharedLibrary library("libsmbclient.so.0");
-        ok = library.Bind("smbc_new_context", &api.newContext) &&
-             library.Bind("smbc_init_context", &api.initContext) &&
+        ok = library.Bind("smbc_new_context", &api.newContext) && library.Bind("smbc_init_context", &api.initContext) &&
              library.Bind("smbc_free_context", &api.freeContext) && library.Bind("smbc_setDebug", &api.setDebug) &&
              library.Bind("smbc_setTimeout", &api.setTimeout) &&
              library.Bind("smbc_setOptionUserData", &api.setOptionUserData) &&

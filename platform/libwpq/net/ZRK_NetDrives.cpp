@@ -1,16 +1,16 @@
 #include "net/ZRK_NetDrives.h"
 
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
 #include "net/WPQ_NetDriveTable.h"
 #include "net/WPQ_SmbClient.h"
 #include "net/ZRK_NetEnumManager.h"
-#include "ZRK_ConfigObj.h"
-#include "ZRK_Error.h"
 
 #include <chrono>
 #include <thread>
 
-int ZRK_ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
-                            const char* password, uint32_t* err)
+int ZRK_ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName, const char* password,
+                            uint32_t* err)
 {
     uint32_t e = 0;
     int ok = WPQ_NetDriveTable::Instance().Connect(localName, remoteName, userName, password,

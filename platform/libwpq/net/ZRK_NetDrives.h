@@ -11,8 +11,8 @@ class ZRK_ConfigObj;
 // Connects the share remoteName ("//host[:port]/share") under the drive name
 // localName (null: none) with the account userName/password (null: the
 // logins the process holds for the share).
-int ZRK_ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName,
-                            const char* password, uint32_t* err);
+int ZRK_ConnectNetworkDrive(const char* localName, const char* remoteName, const char* userName, const char* password,
+                            uint32_t* err);
 // Drops the connection named by its drive name or its share; force != 0
 // unmounts a busy mount too.
 int ZRK_DisconnectNetworkDrive(const char* resourceName, int force, uint32_t* err);

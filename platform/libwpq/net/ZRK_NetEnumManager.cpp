@@ -1,11 +1,11 @@
 #include "net/ZRK_NetEnumManager.h"
 
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
 #include "base/WPQ_NetworkPath.h"
 #include "net/WPQ_MdnsBrowser.h"
 #include "net/WPQ_SmbClient.h"
 #include "net/WPQ_SmbLogins.h"
-#include "ZRK_Error.h"
-#include "ZRK_Report.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -412,9 +412,7 @@ int ZRK_NetEnumManager::SortServers(uint32_t code)
         return [get](const ZRK_NetEnumServer* a, const ZRK_NetEnumServer* b) { return get(a) < get(b); };
     };
     auto byText = [](auto get) -> Key {
-        return [get](const ZRK_NetEnumServer* a, const ZRK_NetEnumServer* b) {
-            return strcasecmp(get(a), get(b)) < 0;
-        };
+        return [get](const ZRK_NetEnumServer* a, const ZRK_NetEnumServer* b) { return strcasecmp(get(a), get(b)) < 0; };
     };
     Key less;
     switch (code / 2) {

@@ -22,15 +22,15 @@
 // queued tasks and log. Not copyable: it runs threads. Threads: configure,
 // start, stop and read from one owning thread; the workers fill the server
 // list under the manager's lock.
-#include "net/ZRK_NetEnumLog.h"
-#include "net/ZRK_NetEnumServer.h"
-#include "net/ZRK_NetEnumTask.h"
-#include "net/ZRK_NetEnumWorker.h"
 #include "ZRK_DataQueue.h"
 #include "ZRK_List.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "net/ZRK_NetEnumLog.h"
+#include "net/ZRK_NetEnumServer.h"
+#include "net/ZRK_NetEnumTask.h"
+#include "net/ZRK_NetEnumWorker.h"
 
 #include <atomic>
 #include <cstdint>

@@ -16,9 +16,9 @@
 // Ownership: the server owns its share list; a copy is deep (shares of its
 // own). Texts are cut at 259 bytes. No lock: the enumeration fills servers
 // under its own lock and hands them out only when it has ended.
-#include "net/ZRK_NetEnumShares.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "net/ZRK_NetEnumShares.h"
 
 #include <cstdint>
 

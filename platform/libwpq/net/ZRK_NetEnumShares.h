@@ -4,8 +4,8 @@
 //
 // Ownership: the list owns its shares (a server's list frees them); a copy is
 // deep: it gets shares of its own, equal to the source's. No lock.
-#include "net/ZRK_NetEnumShare.h"
 #include "ZRK_List.h"
+#include "net/ZRK_NetEnumShare.h"
 
 class ZRK_NetEnumShares : public ZRK_List<ZRK_NetEnumShare*>
 {

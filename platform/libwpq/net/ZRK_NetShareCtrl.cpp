@@ -1,10 +1,10 @@
 #include "net/ZRK_NetShareCtrl.h"
 
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
 #include "net/WPQ_SmbLogins.h"
 #include "net/ZRK_NetDrives.h"
 #include "volumes/ZRK_NetShareList.h"
-#include "ZRK_Error.h"
-#include "ZRK_Report.h"
 
 #include <openssl/crypto.h>
 #include <strings.h>
@@ -65,8 +65,8 @@ uint32_t ZRK_NetShareCtrl::ThreadFunc()
             job = m_jobs[i];
         }
         uint32_t err = 0;
-        int ok = ZRK_ConnectNetworkDrive(job.driveName.empty() ? nullptr : job.driveName.c_str(),
-                                         job.shareName.c_str(), job.ownLogin ? job.user.c_str() : nullptr,
+        int ok = ZRK_ConnectNetworkDrive(job.driveName.empty() ? nullptr : job.driveName.c_str(), job.shareName.c_str(),
+                                         job.ownLogin ? job.user.c_str() : nullptr,
                                          job.ownLogin ? job.password.c_str() : nullptr, &err);
         if (!job.password.empty()) OPENSSL_cleanse(&job.password[0], job.password.size());
         if (ok)

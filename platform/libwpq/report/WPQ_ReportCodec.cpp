@@ -1,13 +1,13 @@
 #include "report/WPQ_ReportCodec.h"
 
+#include "ZRK_Error.h"
+#include "ZRK_ProgressObj.h"
 #include "base/WPQ_ByteReader.h"
 #include "base/WPQ_ByteWriter.h"
 #include "report/WPQ_FilePool.h"
 #include "report/WPQ_ReportFileReader.h"
 #include "report/WPQ_ReportFileWriter.h"
 #include "report/ZRK_ClsReport.h"
-#include "ZRK_Error.h"
-#include "ZRK_ProgressObj.h"
 
 #include <algorithm>
 #include <cstring>

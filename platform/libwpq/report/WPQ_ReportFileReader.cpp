@@ -1,8 +1,8 @@
 #include "report/WPQ_ReportFileReader.h"
 
-#include "base/WPQ_ByteReader.h"
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
+#include "base/WPQ_ByteReader.h"
 
 #include <cerrno>
 #include <cinttypes>

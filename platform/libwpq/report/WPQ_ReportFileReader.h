@@ -15,8 +15,8 @@
 // saying what is wrong and where ("section 7 (FILE) at offset 123: ...").
 // The payload handed out by ReadSection stays valid until the next call.
 // One caller thread at a time.
-#include "report/WPQ_ReportFormat.h"
 #include "ZRK_StdMutex.h"
+#include "report/WPQ_ReportFormat.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "report/WPQ_ReportFileWriter.h"
 
-#include "base/WPQ_ByteWriter.h"
 #include "ZRK_Error.h"
+#include "base/WPQ_ByteWriter.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,14 +1,14 @@
 #include "report/ZRK_ClsReport.h"
 
-#include "report/WPQ_ReportCodec.h"
-#include "report/WPQ_ReportFileReader.h"
-#include "report/WPQ_ReportFileWriter.h"
-#include "report/WPQ_ResultsSort.h"
 #include "ZRK_Error.h"
 #include "ZRK_ProgressObj.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
+#include "report/WPQ_ReportCodec.h"
+#include "report/WPQ_ReportFileReader.h"
+#include "report/WPQ_ReportFileWriter.h"
+#include "report/WPQ_ResultsSort.h"
 
 #include <cstring>
 #include <new>

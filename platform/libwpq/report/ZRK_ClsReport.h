@@ -15,12 +15,12 @@
 //
 // Not copyable: the tree, the entries and the pools would be freed twice;
 // Clone makes an independent copy. No lock: one thread at a time.
-#include "report/WPQ_PathHash.h"
-#include "report/ZRK_ClsResultsModule.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_MemPool2.h"
 #include "ZRK_Object.h"
+#include "report/WPQ_PathHash.h"
+#include "report/ZRK_ClsResultsModule.h"
 #include "report/ZRK_UserList.h"
 
 #include <cstdint>

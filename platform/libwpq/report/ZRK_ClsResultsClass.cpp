@@ -1,9 +1,9 @@
 #include "report/ZRK_ClsResultsClass.h"
 
-#include "report/WPQ_FilePool.h"
-#include "report/WPQ_ResultsSort.h"
 #include "ZRK_Heap.h"
 #include "ZRK_Report.h"
+#include "report/WPQ_FilePool.h"
+#include "report/WPQ_ResultsSort.h"
 
 #include <cinttypes>
 #include <cstring>

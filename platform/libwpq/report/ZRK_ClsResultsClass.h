@@ -5,8 +5,8 @@
 // the entries inside the pool live in the report's page pool. Not copyable: a
 // copy would free the pool and the name twice. No lock (the report's owner
 // serialises use).
-#include "report/ZRK_FilePoolEx.h"
 #include "ZRK_Object.h"
+#include "report/ZRK_FilePoolEx.h"
 
 #include <cstdint>
 

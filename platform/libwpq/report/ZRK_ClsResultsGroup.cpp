@@ -1,8 +1,8 @@
 #include "report/ZRK_ClsResultsGroup.h"
 
-#include "report/WPQ_ResultsSort.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "report/WPQ_ResultsSort.h"
 
 #include <cinttypes>
 #include <cstdio>

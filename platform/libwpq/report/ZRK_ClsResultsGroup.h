@@ -12,9 +12,9 @@
 // one safe component ('/' becomes '_', and "", "." and ".." become "_", so no
 // group name can climb out of the target folder). All three refuse a text that
 // does not fit the buffer (0, buffer emptied) and write the length when asked.
-#include "report/ZRK_ClsResultsClass.h"
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
+#include "report/ZRK_ClsResultsClass.h"
 
 #include <cstdint>
 

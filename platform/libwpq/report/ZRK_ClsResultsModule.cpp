@@ -1,7 +1,7 @@
 #include "report/ZRK_ClsResultsModule.h"
 
-#include "report/WPQ_ResultsSort.h"
 #include "ZRK_String.h"
+#include "report/WPQ_ResultsSort.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "rules/WPQ_FileContent.h"
 
-#include "base/WPQ_NetworkPath.h"
 #include "ZRK_Error.h"
 #include "ZRK_Event.h"
 #include "ZRK_String.h"
+#include "base/WPQ_NetworkPath.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "rules/WPQ_TimeWindow.h"
 
-#include "rules/WPQ_FileView.h"
 #include "base/WPQ_LocalTime.h"
+#include "rules/WPQ_FileView.h"
 #include "rules/ZRK_SearchRule.h"
 
 int WPQ_TimeWindow::SetCalendar(uint32_t op, uint64_t now)

@@ -14,9 +14,9 @@
 // by many threads at once. Changing a parameter drops the compiled state: call
 // Init again before the next evaluation. A copy takes the parameters, not the
 // compiled state nor the parent.
-#include "rules/WPQ_FileView.h"
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "rules/WPQ_FileView.h"
 
 #include <cstddef>
 #include <cstdint>

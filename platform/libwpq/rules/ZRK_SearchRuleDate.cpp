@@ -1,7 +1,7 @@
 #include "rules/ZRK_SearchRuleDate.h"
 
-#include "base/WPQ_LocalTime.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_LocalTime.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "rules/ZRK_SearchRuleExt.h"
 
-#include "rules/WPQ_TextMatch.h"
 #include "ZRK_Report.h"
+#include "rules/WPQ_TextMatch.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "rules/ZRK_SearchRuleUser.h"
 
-#include "base/WPQ_OwnerNames.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_OwnerNames.h"
 
 #include <cstring>
 

@@ -30,9 +30,9 @@ const tagWPQ_STATUS_ROW WPQ_FILE_OP_ROWS[6] = {
 };
 
 const tagWPQ_STATUS_ROW WPQ_SCAN_ROWS[9] = {
-    {"Processed Dirs", "folder_16px.png"},    {"Processed Files", "file_attr_16px.png"},
+    {"Processed Dirs", "folder_16px.png"},     {"Processed Files", "file_attr_16px.png"},
     {"Processed Space", "hard_disk_16px.png"}, {"Process Time", "time_16px.png"},
-    {"Performance", "performance_16px.png"},  {"Excluded Dirs", "lock_center_16px.png"},
-    {"Excluded Files", "file_attr_16px.png"}, {"Excluded Space", "hard_disk_16px.png"},
+    {"Performance", "performance_16px.png"},   {"Excluded Dirs", "lock_center_16px.png"},
+    {"Excluded Files", "file_attr_16px.png"},  {"Excluded Space", "hard_disk_16px.png"},
     {"Errors", "file_action_16px.png"},
 };

@@ -1,10 +1,10 @@
 #include "run/ZRK_ProcessLog.h"
 
-#include "base/WPQ_ConfigWalk.h"
-#include "base/WPQ_TextFile.h"
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_ConfigWalk.h"
+#include "base/WPQ_TextFile.h"
 
 #include <cstdio>
 

@@ -60,8 +60,8 @@ class WPQ_DirBatchQueue
     const uint64_t m_maxEntries;
     ZRK_StdMutex m_lock;
     uint64_t m_heldEntries ZRK_GUARDED_BY(m_lock) = 0; // entries of the batches pushed and not yet recycled
-    std::condition_variable m_hasBatch; // consumers wait here
-    std::condition_variable m_hasRoom;  // producers wait here
+    std::condition_variable m_hasBatch;                // consumers wait here
+    std::condition_variable m_hasRoom;                 // producers wait here
     std::deque<WPQ_DirBatch*> m_queued ZRK_GUARDED_BY(m_lock);
     std::vector<WPQ_DirBatch*> m_free ZRK_GUARDED_BY(m_lock);
     std::vector<std::unique_ptr<WPQ_DirBatch>> m_all ZRK_GUARDED_BY(m_lock);

@@ -1,11 +1,11 @@
 #include "scan/WPQ_NetDirReader.h"
 
-#include "base/WPQ_NetworkPath.h"
-#include "base/WPQ_OwnerNames.h"
-#include "net/WPQ_SmbClient.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_NetworkPath.h"
+#include "base/WPQ_OwnerNames.h"
+#include "net/WPQ_SmbClient.h"
 
 #include <cstring>
 
@@ -68,8 +68,7 @@ WPQ_SmbClient* WPQ_NetDirReader::Client()
     return m_client.get();
 }
 
-int WPQ_NetDirReader::StatInput(const char* path, bool* isDir, WPQ_ScanEntry* file, std::string* name,
-                                uint32_t* err)
+int WPQ_NetDirReader::StatInput(const char* path, bool* isDir, WPQ_ScanEntry* file, std::string* name, uint32_t* err)
 {
     WPQ_NetworkPath p;
     if (!p.Parse(path) || p.Share().empty()) {

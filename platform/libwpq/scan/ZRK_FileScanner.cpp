@@ -1,17 +1,17 @@
 #include "scan/ZRK_FileScanner.h"
 
-#include "base/WPQ_NetworkPath.h"
-#include "base/WPQ_OwnerNames.h"
-#include "commands/WPQ_Command.h"
-#include "net/WPQ_SmbClient.h"
-#include "scan/WPQ_NetDirReader.h"
-#include "scan/WPQ_ScanPilot.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_NetworkPath.h"
+#include "base/WPQ_OwnerNames.h"
+#include "commands/WPQ_Command.h"
+#include "net/WPQ_SmbClient.h"
+#include "scan/WPQ_NetDirReader.h"
+#include "scan/WPQ_ScanPilot.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -733,7 +733,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
             ReportError(w.scratch.c_str(), err, "cannot examine file");
             continue;
         }
-        if (S_ISDIR(sx.stx_mode)) continue; // became a directory since the names were read
+        if (S_ISDIR(sx.stx_mode)) continue;                      // became a directory since the names were read
         if (m_walk.hardLinksOnce && CountedBefore(sx)) continue; // another name of a file handed on
         if (S_ISLNK(sx.stx_mode)) {
             struct stat target;

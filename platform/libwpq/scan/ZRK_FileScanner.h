@@ -271,11 +271,11 @@ class ZRK_FileScanner : public ZRK_Object
     void* m_callbackData = nullptr;
 
     ZRK_StdMutex m_lock;
-    std::condition_variable m_wake;                      // idle workers wait here for directories
-    std::condition_variable m_done;                      // Wait waits here for the end of the walk
-    uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;          // workers waiting on m_wake
+    std::condition_variable m_wake;                                       // idle workers wait here for directories
+    std::condition_variable m_done;                                       // Wait waits here for the end of the walk
+    uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;                           // workers waiting on m_wake
     std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
-    uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;       // queued + being read
+    uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;                        // queued + being read
     std::vector<uint32_t> m_inputPending ZRK_GUARDED_BY(m_lock);
     // Which inputs are shares (set by Start, read by the workers).
     std::vector<bool> m_network;

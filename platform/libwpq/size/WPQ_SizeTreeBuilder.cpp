@@ -1,7 +1,7 @@
 #include "size/WPQ_SizeTreeBuilder.h"
 
-#include "ZRK_FileSys.h"
 #include "ZRK_FileAttributes.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
 
 #include <cstring>

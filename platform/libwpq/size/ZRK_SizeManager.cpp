@@ -1,7 +1,7 @@
 #include "size/ZRK_SizeManager.h"
 
-#include "ZRK_FileSys.h"
 #include "ZRK_Error.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"

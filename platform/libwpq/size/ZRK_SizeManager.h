@@ -18,13 +18,13 @@
 // Threads: the owner calls every operation; the getters of the counters and
 // the status table may be read from any thread while the run goes on. Not
 // copyable: it owns a running thread, its scanner and its report.
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_StatusText.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 #include "ZRK_ThreadSafety.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "ZRK_ProcessStatus.h"
 #include "scan/ZRK_FileScanner.h"
 #include "size/WPQ_SizeTreeBuilder.h"
 #include "size/ZRK_SizeCommand.h"

@@ -1,11 +1,11 @@
 #include "sql/WPQ_SqlReportStore.h"
 
-#include "sql/WPQ_SqlBatchInsert.h"
-#include "sql/WPQ_SqlText.h"
-#include "report/ZRK_ClsReport.h"
-#include "sql/ZRK_SqlManager.h"
 #include "ZRK_SqlStatement.h"
 #include "ZRK_String.h"
+#include "report/ZRK_ClsReport.h"
+#include "sql/WPQ_SqlBatchInsert.h"
+#include "sql/WPQ_SqlText.h"
+#include "sql/ZRK_SqlManager.h"
 
 #include <cstring>
 #include <map>

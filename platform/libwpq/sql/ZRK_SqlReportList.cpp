@@ -1,8 +1,8 @@
 #include "sql/ZRK_SqlReportList.h"
 
+#include "ZRK_SqlStatement.h"
 #include "sql/WPQ_SqlText.h"
 #include "sql/ZRK_SqlManager.h"
-#include "ZRK_SqlStatement.h"
 
 #include <cstdio>
 #include <string>

@@ -1,8 +1,8 @@
 #include "sql/ZRK_SqlReporter.h"
 
 #include "ZRK_Report.h"
-#include "sql/ZRK_SqlManager.h"
 #include "ZRK_String.h"
+#include "sql/ZRK_SqlManager.h"
 
 ZRK_SqlReporter::ZRK_SqlReporter(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                  ZRK_SqlManager* manager)

@@ -10,8 +10,8 @@
 // the run ends in 1 or 0; StopAll stops it and sets 10. The caller reads the
 // status and texts; the manager's connection belongs to the worker while it
 // runs.
-#include "ZRK_StatusText.h"
 #include "ZRK_ProgressObj.h"
+#include "ZRK_StatusText.h"
 #include "ZRK_ThreadObj.h"
 
 #include <atomic>

@@ -2,9 +2,9 @@
 
 #include "ZRK_CurlLibrary.h"
 #include "ZRK_Format.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "config/WPQ_Config.h"
-#include "ZRK_ProcessStatus.h"
 #include "update/WPQ_Update.h"
 
 #include <curl/curl.h>

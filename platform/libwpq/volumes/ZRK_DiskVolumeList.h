@@ -6,8 +6,8 @@
 // mounts of sub-trees are left out.
 //
 // Ownership: the list owns its volumes; a copy is deep. No lock.
-#include "volumes/ZRK_DiskVolume.h"
 #include "ZRK_List.h"
+#include "volumes/ZRK_DiskVolume.h"
 
 #include <cstddef>
 #include <cstdint>

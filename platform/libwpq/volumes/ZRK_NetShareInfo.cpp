@@ -1,7 +1,7 @@
 #include "volumes/ZRK_NetShareInfo.h"
 
-#include "base/WPQ_Secret.h"
 #include "ZRK_ConfigObj.h"
+#include "base/WPQ_Secret.h"
 
 #include <cstring>
 #include <openssl/crypto.h>

@@ -1,13 +1,13 @@
 #include "writers/ZRK_ClsReporter.h"
 
-#include "writers/WPQ_ReportExport.h"
-#include "sql/WPQ_SqlReportStore.h"
-#include "engine/ZRK_ClsEngineModes.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
-#include "sql/ZRK_SqlManager.h"
 #include "ZRK_String.h"
+#include "engine/ZRK_ClsEngineModes.h"
+#include "report/ZRK_ClsReport.h"
+#include "sql/WPQ_SqlReportStore.h"
+#include "sql/ZRK_SqlManager.h"
+#include "writers/WPQ_ReportExport.h"
 
 ZRK_ClsReporter::ZRK_ClsReporter(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params)
     : m_config(config), m_userConfig(userConfig), m_params(params)

@@ -14,9 +14,9 @@
 // failed or stopped export leaves no file. Database operations (StartProcess):
 // 16 stores the report in the SQL report database (one transaction), 8 loads
 // the stored report id into the report.
-#include "ZRK_StatusText.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_ProgressObj.h"
+#include "ZRK_StatusText.h"
 #include "ZRK_ThreadObj.h"
 
 #include <atomic>

@@ -1,13 +1,13 @@
 #include "writers/ZRK_NetEnumReporter.h"
 
+#include "ZRK_Error.h"
+#include "ZRK_Format.h"
+#include "ZRK_String.h"
 #include "base/WPQ_Escape.h"
 #include "net/ZRK_NetEnumServer.h"
 #include "writers/WPQ_ReportOutput.h"
 #include "writers/ZRK_PdfDocument.h"
 #include "writers/ZRK_PdfTable.h"
-#include "ZRK_Error.h"
-#include "ZRK_Format.h"
-#include "ZRK_String.h"
 
 #include <cstdio>
 #include <xlsxwriter.h>

@@ -14,9 +14,9 @@
 // them through the accessors (the status text under a lock) and reads the
 // outcome after the status left 11. The report and the file name must stay
 // unchanged until then. Not copyable.
-#include "ZRK_StatusText.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_ProgressObj.h"
+#include "ZRK_StatusText.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"

@@ -1,7 +1,7 @@
 #include "base/WPQ_DialogKit.h"
 
-#include "base/WPQ_Style.h"
 #include "ZRK_String.h"
+#include "base/WPQ_Style.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -11,10 +11,9 @@ ZRK_BarsChartDlg::ZRK_BarsChartDlg(QWidget* parent, WPQ_Config* config) : ZRK_Ch
     setWindowIcon(WPQ_Style::Icon("size_16px.png"));
 }
 
-int ZRK_BarsChartDlg::AddChart(const char* title, ZRK_ClsReport*, const char* date, const char* time,
-                               const char* host, const char* subtitle,
-                               ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* categories, const char* modeDescription,
-                               uint32_t valueKind, const char* valueLabel)
+int ZRK_BarsChartDlg::AddChart(const char* title, ZRK_ClsReport*, const char* date, const char* time, const char* host,
+                               const char* subtitle, ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* categories,
+                               const char* modeDescription, uint32_t valueKind, const char* valueLabel)
 {
     if (!categories) return 0;
     std::string heading = title ? title : "";

@@ -16,6 +16,6 @@ class ZRK_BarsChartDlg : public ZRK_ChartDlg
     // name), the categories, what they sort by, the value kind (0 bytes, 1
     // files) and the label of the values. 0 without categories.
     int AddChart(const char* title, ZRK_ClsReport* report, const char* date, const char* time, const char* host,
-                 const char* subtitle, ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* categories,
-                 const char* modeDescription, uint32_t valueKind, const char* valueLabel);
+                 const char* subtitle, ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* categories, const char* modeDescription,
+                 uint32_t valueKind, const char* valueLabel);
 };

@@ -64,8 +64,8 @@ ZRK_ChartDlg::ZRK_ChartDlg(QWidget* parent, WPQ_Config*) : QDialog(parent)
     connect(add("Options ...", "options_16px.png"), &QPushButton::clicked, this, &ZRK_ChartDlg::EditOptions);
     connect(add("Copy", "copy_16px.png"), &QPushButton::clicked, this, &ZRK_ChartDlg::CopyChart);
     connect(add("Save ...", "save_16px.png"), &QPushButton::clicked, this, [this] {
-        QString path = WPQ_Prompter::ChoosePath(this, WPQ_PathKind::SaveFile, "Save Chart", QString(),
-                                                "PNG Pictures (*.png)");
+        QString path =
+            WPQ_Prompter::ChoosePath(this, WPQ_PathKind::SaveFile, "Save Chart", QString(), "PNG Pictures (*.png)");
         if (!path.isEmpty() && !SaveChart(path)) WPQ_Prompter::Critical(this, "Cannot write the picture file.");
     });
     connect(add("Print ...", "print_16px.png"), &QPushButton::clicked, this, [this] {
@@ -106,19 +106,20 @@ int ZRK_ChartDlg::AddChart(const char* title, ZRK_ClsReport* report, ZRK_ClsResu
     ZRK_ChartData* chart = NewChart(title, valueKind);
     if (!chart) return 0;
     chart->SetFooter(FooterOf(report).c_str());
-    ZRK_List<ZRK_ClsResultsGroup*>* groups =
-        group ? group->GetGroupList() : report->GetResultsModule()->GetGroupList();
+    ZRK_List<ZRK_ClsResultsGroup*>* groups = group ? group->GetGroupList() : report->GetResultsModule()->GetGroupList();
     ZRK_List<ZRK_ClsResultsClass*>* classes =
         group ? group->GetClassList() : report->GetResultsModule()->GetClassList();
     auto value = [&](uint32_t files, uint64_t space) { return valueKind ? uint64_t(files) : space; };
     for (auto* item = groups->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsResultsGroup* g = item->GetValue();
-        uint64_t v = filterActive ? value(g->GetFilterFiles(), g->GetFilterSpace()) : value(g->GetFileCount(), g->GetTotalSize());
+        uint64_t v = filterActive ? value(g->GetFilterFiles(), g->GetFilterSpace())
+                                  : value(g->GetFileCount(), g->GetTotalSize());
         if (v && !chart->AddValue(g->GetGroupName(), v, 0.0)) return 0;
     }
     for (auto* item = classes->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsResultsClass* c = item->GetValue();
-        uint64_t v = filterActive ? value(c->GetFilterFiles(), c->GetFilterSpace()) : value(c->GetFileCount(), c->GetTotalSize());
+        uint64_t v = filterActive ? value(c->GetFilterFiles(), c->GetFilterSpace())
+                                  : value(c->GetFileCount(), c->GetTotalSize());
         if (v && !chart->AddValue(c->GetClassName() ? c->GetClassName() : "", v, 0.0)) return 0;
     }
     return chart->CalcChartData(0xFFFFFFFF, 1);
@@ -161,8 +162,8 @@ int ZRK_ChartDlg::AddChart(const char* title, ZRK_SizeReport* report, ZRK_SizeTr
     if (!chart) return 0;
     char path[4096] = "";
     node->BuildFullName(path, sizeof path, nullptr);
-    std::string footer = std::string(path[0] ? path : "Analysed folders") + "  -  " + report->GetDate() + " " +
-                         report->GetTime();
+    std::string footer =
+        std::string(path[0] ? path : "Analysed folders") + "  -  " + report->GetDate() + " " + report->GetTime();
     chart->SetFooter(footer.c_str());
     for (tagZRK_SIZE_LIST_ITEM* e = node->GetItemList()->first; e; e = e->next) {
         uint64_t v = valueKind ? uint64_t(ZRK_SizeTree::GetEntryFiles(e)) : e->size;

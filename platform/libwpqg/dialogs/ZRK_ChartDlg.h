@@ -41,8 +41,7 @@ class ZRK_ChartDlg : public QDialog
                  uint32_t valueKind);
     // The categories of a table; modeDescription says what they sort by.
     int AddChart(const char* title, ZRK_ClsReport* report, ZRK_ClsResultsGroup* group,
-                 ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* categories, const char* modeDescription,
-                 uint32_t valueKind);
+                 ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* categories, const char* modeDescription, uint32_t valueKind);
     // The entries (files and folders) of a directory of an analysis (the
     // analysed folders when node is null).
     int AddChart(const char* title, ZRK_SizeReport* report, ZRK_SizeTree* node, int reserved, uint32_t valueKind);

@@ -1,14 +1,14 @@
 #include "dialogs/ZRK_FilePropDlg.h"
 
-#include "base/WPQ_DialogKit.h"
-#include "base/WPQ_FileAttributes.h"
-#include "base/WPQ_OwnerNames.h"
-#include "base/WPQ_Style.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_DialogKit.h"
+#include "base/WPQ_FileAttributes.h"
+#include "base/WPQ_OwnerNames.h"
+#include "base/WPQ_Style.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -106,8 +106,10 @@ int ZRK_FilePropDlg::Init(const char* path, int)
     if (!path || !*path ||
         statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
         uint32_t err = ZRK_ErrorFromErrno();
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_FilePropDlg::Init: cannot read the properties of - %s "
-                                                     "(ERR:%lu)", path ? path : "", (unsigned long)err);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(5,
+                                                  "ZRK_FilePropDlg::Init: cannot read the properties of - %s "
+                                                  "(ERR:%lu)",
+                                                  path ? path : "", (unsigned long)err);
         return 0;
     }
     const QString full = QString::fromUtf8(path);

@@ -13,8 +13,8 @@
 
 using namespace WPQ_DialogKit;
 
-ZRK_FindDialog::ZRK_FindDialog(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* userConfig,
-                               ZRK_ConfigObj* options, ZRK_SearchCommand* command, const char* title)
+ZRK_FindDialog::ZRK_FindDialog(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* options,
+                               ZRK_SearchCommand* command, const char* title)
     : QDialog(parent), m_command(command)
 {
     QVBoxLayout* layout = NewFrame(this, title && *title ? title : "Search Files", "search_16px.png");

@@ -1,10 +1,10 @@
 #include "dialogs/ZRK_InfoDlg.h"
 
-#include "base/WPQ_DialogKit.h"
-#include "widgets/ZRK_StatusLabel.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Field.h"
 #include "ZRK_FieldList.h"
+#include "base/WPQ_DialogKit.h"
+#include "widgets/ZRK_StatusLabel.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

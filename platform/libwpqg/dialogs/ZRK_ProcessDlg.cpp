@@ -1,11 +1,11 @@
 #include "dialogs/ZRK_ProcessDlg.h"
 
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_ThreadObj.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "ZRK_ProcessStatus.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
 #include "window/WPQ_MainWindow.h"

@@ -1,8 +1,8 @@
 #include "dialogs/ZRK_ReportInfoDlg.h"
 
+#include "ZRK_Format.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
-#include "ZRK_Format.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,11 +1,11 @@
 #include "dialogs/ZRK_SaveReportBatchDlg.h"
 
+#include "ZRK_FileSys.h"
+#include "ZRK_String.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_ReportFormats.h"
 #include "widgets/WPQ_PathEdit.h"
-#include "ZRK_FileSys.h"
-#include "ZRK_String.h"
 
 #include <QComboBox>
 #include <QFileInfo>

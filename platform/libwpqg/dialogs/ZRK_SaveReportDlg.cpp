@@ -1,14 +1,14 @@
 #include "dialogs/ZRK_SaveReportDlg.h"
 
+#include "ZRK_FileSys.h"
+#include "ZRK_String.h"
+#include "ZRK_Time.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_ReportFormats.h"
 #include "report/ZRK_ClsReport.h"
 #include "size/ZRK_SizeReport.h"
 #include "widgets/WPQ_PathEdit.h"
-#include "ZRK_FileSys.h"
-#include "ZRK_String.h"
-#include "ZRK_Time.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +106,8 @@ void ZRK_SaveReportDlg::FormatChanged()
     const tagWPQ_REPORT_FORMAT* f = WPQ_ReportFormats::Find(code);
     m_files->setEnabled(packable && f && !QString(f->name).endsWith("Summary"));
     m_levels->setEnabled(packable);
-    if (!database && !m_path->GetPath().isEmpty()) m_path->SetPath(WPQ_ReportFormats::WithExtension(m_path->GetPath(), code));
+    if (!database && !m_path->GetPath().isEmpty())
+        m_path->SetPath(WPQ_ReportFormats::WithExtension(m_path->GetPath(), code));
 }
 
 void ZRK_SaveReportDlg::accept()

@@ -32,8 +32,7 @@ class ZRK_SaveReportDlg : public QDialog
   public:
     enum : uint32_t { kScopeLevel = 1, kScopeWhole = 3 };
 
-    ZRK_SaveReportDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* userConfig, uint32_t reportType,
-                      int mode);
+    ZRK_SaveReportDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* userConfig, uint32_t reportType, int mode);
 
     // Takes the title of the report; 0 without a report.
     int InitDialog(ZRK_ClsReport* report);

@@ -1,5 +1,7 @@
 #include "dialogs/ZRK_SearchResultsDlg.h"
 
+#include "ZRK_Format.h"
+#include "ZRK_Shell.h"
 #include "analysis/ZRK_SearchClassifier.h"
 #include "analysis/ZRK_SearchFilePool.h"
 #include "analysis/ZRK_SearchReport.h"
@@ -12,8 +14,6 @@
 #include "widgets/ZRK_StatusLabel.h"
 #include "window/WPQ_MainWindow.h"
 #include "writers/WPQ_ReportModel.h"
-#include "ZRK_Format.h"
-#include "ZRK_Shell.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,7 +71,7 @@ ZRK_SearchResultsDlg::ZRK_SearchResultsDlg(WPQ_MainWindow* window, WPQ_Config* c
     modeRow->addWidget(new QLabel("Categorize by:", left));
     m_mode = new QComboBox(left);
     const std::pair<const char*, uint32_t> modes[] = {
-        {"File Extension", 0}, {"File Size", 2},       {"File Owner", 3},         {"Modification Time", 5},
+        {"File Extension", 0},     {"File Size", 2},      {"File Owner", 3},      {"Modification Time", 5},
         {"Modification Year", 18}, {"Top Directory", 16}, {"File Attribute", 15}, {"Custom Filters", 13},
     };
     for (const auto& [name, mode] : modes)
@@ -137,7 +137,8 @@ int ZRK_SearchResultsDlg::UpdateDialog()
         row->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         row->setText(3, QString::fromStdString(WPQ_ReportModel::FormatTime(r->fileDate.modificationTime)));
         ZRK_UserInfo* user = nullptr;
-        if (r->userId && m_report->GetUserList()->GetUserInfo(r->userId, &user)) row->setText(4, Text(user->GetUserName()));
+        if (r->userId && m_report->GetUserList()->GetUserInfo(r->userId, &user))
+            row->setText(4, Text(user->GetUserName()));
         QByteArray path = QByteArray(dir ? dir : "") + (dir && *dir && dir[strlen(dir) - 1] != '/' ? "/" : "") +
                           QByteArray(r->fileName, int(r->nameLength));
         row->setData(0, kPathRole, path);

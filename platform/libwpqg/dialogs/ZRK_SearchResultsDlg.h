@@ -29,8 +29,8 @@ class ZRK_SearchResultsDlg : public QDialog
     Q_OBJECT
 
   public:
-    ZRK_SearchResultsDlg(WPQ_MainWindow* window, WPQ_Config* config, WPQ_ConfigUser* userConfig,
-                         ZRK_ConfigObj* options, ZRK_SearchReport* report, ZRK_SearchRuleSet* customRules);
+    ZRK_SearchResultsDlg(WPQ_MainWindow* window, WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* options,
+                         ZRK_SearchReport* report, ZRK_SearchRuleSet* customRules);
     ~ZRK_SearchResultsDlg() override;
 
     int UpdateDialog();

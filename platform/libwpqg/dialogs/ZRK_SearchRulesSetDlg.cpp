@@ -1,11 +1,11 @@
 #include "dialogs/ZRK_SearchRulesSetDlg.h"
 
+#include "ZRK_String.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "widgets/ZRK_SearchRules.h"
-#include "ZRK_String.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -173,7 +173,8 @@ void ZRK_SoundListDlg::accept()
     if (!m_sounds) return QDialog::reject();
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_list->topLevelItem(i);
-        if (row->checkState(kColumnEvent) == Qt::Checked && row->data(kColumnFile, kSoundFileRole).toString().isEmpty()) {
+        if (row->checkState(kColumnEvent) == Qt::Checked &&
+            row->data(kColumnFile, kSoundFileRole).toString().isEmpty()) {
             m_list->setCurrentItem(row);
             WPQ_Prompter::Information(this, "Select a sound file for every sound that is switched on.");
             return;

@@ -70,8 +70,10 @@ TEST(ScreensConcurrency, PieChartSlicesAndTheOthersRest)
         total += uint64_t(i) * 1000;
     }
     ZRK_ChartDlg dialog(nullptr, nullptr);
-    ASSERT_TRUE(dialog.AddChart("Disk Space Usage Per Extension", nullptr, nullptr, table.GetHash(), "File Extension", 0));
-    ASSERT_TRUE(dialog.AddChart("Number Of Files Per Extension", nullptr, nullptr, table.GetHash(), "File Extension", 1));
+    ASSERT_TRUE(
+        dialog.AddChart("Disk Space Usage Per Extension", nullptr, nullptr, table.GetHash(), "File Extension", 0));
+    ASSERT_TRUE(
+        dialog.AddChart("Number Of Files Per Extension", nullptr, nullptr, table.GetHash(), "File Extension", 1));
     ASSERT_TRUE(dialog.FillDialog());
     dialog.resize(820, 560);
     guitest::Shoot(&dialog, "pie_chart_dialog");
@@ -170,8 +172,10 @@ TEST(ScreensConcurrency, BarChartsFollowTheScaleOfTheirMode)
 {
     WPQ_CategoryTable table;
     bool created = false;
-    const std::pair<const char*, uint64_t> years[] = {{"Last Modified 2021", 500}, {"Last Modified 2019", 100},
-                                                      {"Last Modified 2024", 50},  {"Last Modified Before 1990", 5},
+    const std::pair<const char*, uint64_t> years[] = {{"Last Modified 2021", 500},
+                                                      {"Last Modified 2019", 100},
+                                                      {"Last Modified 2024", 50},
+                                                      {"Last Modified Before 1990", 5},
                                                       {"Last Modified 2020", 900}};
     for (const auto& [name, space] : years)
         ASSERT_TRUE(table.Add(name, nullptr, space, "test", &created));

@@ -105,7 +105,11 @@ TEST(Screens, DeleteDialogIsTheConfirmation)
     ZRK_DeleteDlg dialog(nullptr, nullptr, nullptr, nullptr, &command, 14);
     dialog.GetStatusLabel()->SetStatusString(4, "1 selected file will be deleted. Are you sure?", 0);
     // Return on the dialog as it opens cancels: nothing is deleted by accident.
-    EXPECT_EQ(guitest::ExecWith(&dialog, [](QDialog* d) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d, Qt::Key_Return); }),
+    EXPECT_EQ(guitest::ExecWith(&dialog,
+                                [](QDialog* d) {
+                                    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d,
+                                                    Qt::Key_Return);
+                                }),
               QDialog::Rejected);
     int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
         Find<QCheckBox>(d, "Remove the folders that are left empty")->click();

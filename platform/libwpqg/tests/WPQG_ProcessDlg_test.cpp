@@ -5,6 +5,7 @@
 // values.
 #include "GuiTestKit.h"
 #include "ZRK_Event.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
 #include "actions/ZRK_DelManager.h"
@@ -13,7 +14,6 @@
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/ZRK_ProcessLog.h"
-#include "ZRK_ProcessStatus.h"
 #include "run/ZRK_ViewClassifier.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"

@@ -1,6 +1,9 @@
 // The properties, information, save, summary, search and rule dialogs over
 // real objects: filled, driven as a user would, read back; a screenshot each.
 #include "GuiTestKit.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_FileAttributes.h"
+#include "ZRK_FileSys.h"
 #include "analysis/ZRK_SearchReport.h"
 #include "commands/ZRK_SearchCommand.h"
 #include "dialogs/ZRK_FilePropDlg.h"
@@ -22,9 +25,6 @@
 #include "widgets/WPQ_RuleEditDlg.h"
 #include "widgets/ZRK_SearchRules.h"
 #include "writers/WPQ_SummarySections.h"
-#include "ZRK_ConfigObj.h"
-#include "ZRK_FileAttributes.h"
-#include "ZRK_FileSys.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,8 @@ TEST(Screens, DiskAndReportInformation)
     results.AddField("FilesPerSec", 41642.76, 0);
     ZRK_ReportInfoDlg report(nullptr, "Report Info", 1);
     ASSERT_TRUE(report.FillDialog(&results));
-    EXPECT_EQ(Column(report.GetList(), 0), (QStringList{"Total Files", "Processed Space", "Process Time", "Files Per Sec"}));
+    EXPECT_EQ(Column(report.GetList(), 0),
+              (QStringList{"Total Files", "Processed Space", "Process Time", "Files Per Sec"}));
     EXPECT_EQ(Column(report.GetList(), 1), (QStringList{"1,234,567", "5.00 GB", "01:02:03", "41643 Files/Sec"}));
     int result = guitest::ExecWith(&report, [](QDialog* d) {
         guitest::Shoot(d, "report_info_dialog");
@@ -266,9 +267,9 @@ TEST(Screens, RuleEditorOffersOnlyWhatTheRulesAccept)
             dialog.GetNumber2Edit()->setText("20");
             if (QCheckBox* hidden = dialog.GetAttributeBox(ZRK_ATTR_HIDDEN)) hidden->setChecked(true);
             QString why;
-            EXPECT_TRUE(dialog.UpdateRule(&why)) << kinds->itemText(k).toStdString() << " / "
-                                                 << dialog.GetOperatorBox()->itemText(o).toStdString() << ": "
-                                                 << why.toStdString();
+            EXPECT_TRUE(dialog.UpdateRule(&why))
+                << kinds->itemText(k).toStdString() << " / " << dialog.GetOperatorBox()->itemText(o).toStdString()
+                << ": " << why.toStdString();
             ++checked;
         }
     }

@@ -1,7 +1,7 @@
 #include "widgets/WPQ_ChartPainter.h"
 
-#include "analysis/ZRK_ChartData.h"
 #include "ZRK_Format.h"
+#include "analysis/ZRK_ChartData.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "widgets/WPQ_PathEdit.h"
 
-#include "base/WPQ_Style.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
+#include "base/WPQ_Style.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -21,7 +21,21 @@ namespace
 {
 
 // How the editor presents a kind: which values it reads and its operators.
-enum class Family { Text, Owner, Category, Exif, Extension, Size, Length, Age, Date, Hour, Attributes, Binary, Content };
+enum class Family {
+    Text,
+    Owner,
+    Category,
+    Exif,
+    Extension,
+    Size,
+    Length,
+    Age,
+    Date,
+    Hour,
+    Attributes,
+    Binary,
+    Content
+};
 
 Family FamilyOf(uint32_t kind)
 {
@@ -50,8 +64,8 @@ Family FamilyOf(uint32_t kind)
 
 std::vector<uint32_t> OperatorsOf(Family family)
 {
-    const std::vector<uint32_t> text = {ZRK_RULE_OP_EQ, ZRK_RULE_OP_NE, ZRK_RULE_OP_BW,    ZRK_RULE_OP_NB,
-                                        ZRK_RULE_OP_CS, ZRK_RULE_OP_NC, ZRK_RULE_OP_EW,    ZRK_RULE_OP_NS,
+    const std::vector<uint32_t> text = {ZRK_RULE_OP_EQ,    ZRK_RULE_OP_NE,      ZRK_RULE_OP_BW, ZRK_RULE_OP_NB,
+                                        ZRK_RULE_OP_CS,    ZRK_RULE_OP_NC,      ZRK_RULE_OP_EW, ZRK_RULE_OP_NS,
                                         ZRK_RULE_OP_REGEX, ZRK_RULE_OP_WILDCARD};
     const std::vector<uint32_t> numeric = {ZRK_RULE_OP_EQ, ZRK_RULE_OP_LT, ZRK_RULE_OP_GT, ZRK_RULE_OP_LE,
                                            ZRK_RULE_OP_GE, ZRK_RULE_OP_IN, ZRK_RULE_OP_NI, ZRK_RULE_OP_NE};
@@ -82,7 +96,7 @@ std::vector<uint32_t> OperatorsOf(Family family)
         return {ZRK_RULE_OP_EQ, ZRK_RULE_OP_NE, ZRK_RULE_OP_BW, ZRK_RULE_OP_NB,
                 ZRK_RULE_OP_CS, ZRK_RULE_OP_NC, ZRK_RULE_OP_EW, ZRK_RULE_OP_NS};
     case Family::Content:
-        return {ZRK_RULE_OP_EQ, ZRK_RULE_OP_NE, ZRK_RULE_OP_BW,    ZRK_RULE_OP_NB,       ZRK_RULE_OP_CS,
+        return {ZRK_RULE_OP_EQ, ZRK_RULE_OP_NE, ZRK_RULE_OP_BW, ZRK_RULE_OP_NB,    ZRK_RULE_OP_CS,
                 ZRK_RULE_OP_NC, ZRK_RULE_OP_EW, ZRK_RULE_OP_NS, ZRK_RULE_OP_EMPTY, ZRK_RULE_OP_NOTEMPTY};
     }
     return text;
@@ -116,7 +130,8 @@ bool IsRange(uint32_t op)
 
 bool TakesNoValue(uint32_t op)
 {
-    return op == ZRK_RULE_OP_EMPTY || op == ZRK_RULE_OP_NOTEMPTY || (op >= ZRK_RULE_OP_TODAY && op <= ZRK_RULE_OP_FUTURE);
+    return op == ZRK_RULE_OP_EMPTY || op == ZRK_RULE_OP_NOTEMPTY ||
+           (op >= ZRK_RULE_OP_TODAY && op <= ZRK_RULE_OP_FUTURE);
 }
 
 } // namespace
@@ -131,7 +146,8 @@ WPQ_RuleEditDlg::WPQ_RuleEditDlg(QWidget* parent, ZRK_SearchRuleFactory* factory
     m_kind = new QComboBox(this);
     if (factory)
         for (auto* item = factory->GetRuleList()->GetHead(); item; item = item->GetNext())
-            if (item->GetValue()->kind != ZRK_RULE_NESTED) AddCode(m_kind, KindName(item->GetValue()->kind), item->GetValue()->kind);
+            if (item->GetValue()->kind != ZRK_RULE_NESTED)
+                AddCode(m_kind, KindName(item->GetValue()->kind), item->GetValue()->kind);
     m_operator = new QComboBox(this);
     m_value = new QLineEdit(this);
     m_value->setMaxLength(ZRK_RULE_TEXT_SIZE - 1);
@@ -267,7 +283,9 @@ void WPQ_RuleEditDlg::ShowFields()
     // The second text: a range's upper end, the plug-in of a category, an image tag.
     const bool second = (textual && IsRange(op)) || f == Family::Category || f == Family::Exif;
     static_cast<QLabel*>(m_form->labelForField(m_value2))
-        ->setText(f == Family::Category ? "Plug-in:" : f == Family::Exif ? "Tag name:" : "And:");
+        ->setText(f == Family::Category ? "Plug-in:"
+                  : f == Family::Exif   ? "Tag name:"
+                                        : "And:");
     m_form->setRowVisible(m_value2, second);
     m_form->setRowVisible(m_number1, numeric && !none);
     static_cast<QLabel*>(m_form->labelForField(m_number2))->setText(f == Family::Binary ? "Position:" : "Up to:");

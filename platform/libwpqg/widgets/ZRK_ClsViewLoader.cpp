@@ -1,13 +1,13 @@
 #include "widgets/ZRK_ClsViewLoader.h"
 
+#include "ZRK_Format.h"
+#include "ZRK_ProcessStatus.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
 #include "report/ZRK_ClsReport.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_Pixmap.h"
 #include "widgets/ZRK_PixmapFactory.h"
-#include "ZRK_Format.h"
-#include "ZRK_ProcessStatus.h"
 
 #include <QHash>
 #include <QPixmap>
@@ -141,8 +141,9 @@ uint32_t ZRK_ClsViewLoader::Drain(QTreeWidget* tree)
         void* picture = row->data(0, kPictureRole).value<void*>();
         auto found = icons.find(picture);
         if (found == icons.end())
-            found = icons.insert(picture, picture ? QIcon(QPixmap::fromImage(static_cast<ZRK_Pixmap*>(picture)->GetImage()))
-                                                  : WPQ_Style::Icon("file_16px.png"));
+            found =
+                icons.insert(picture, picture ? QIcon(QPixmap::fromImage(static_cast<ZRK_Pixmap*>(picture)->GetImage()))
+                                              : WPQ_Style::Icon("file_16px.png"));
         row->setData(0, kPictureRole, QVariant());
         row->setIcon(0, found.value());
         add.append(row);

@@ -56,8 +56,8 @@ ZRK_SearchRules::ZRK_SearchRules(QWidget* parent, WPQ_Config* config, WPQ_Config
         buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addLayout(buttons);
-    for (QWidget* w : {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_addGroup),
-                       static_cast<QWidget*>(m_edit), static_cast<QWidget*>(m_delete)})
+    for (QWidget* w : {static_cast<QWidget*>(m_add), static_cast<QWidget*>(m_addGroup), static_cast<QWidget*>(m_edit),
+                       static_cast<QWidget*>(m_delete)})
         w->setVisible(!readOnly);
     m_logic->setEnabled(!readOnly);
     m_negative->setEnabled(!readOnly);

@@ -72,9 +72,11 @@ TEST(Time, UnixAndAbsoluteTimeAgree)
     EXPECT_STREQ(time, "01:01:01");
 }
 
-namespace {
-class CollectingSink : public ZRK_ReportSink {
-public:
+namespace
+{
+class CollectingSink : public ZRK_ReportSink
+{
+  public:
     void OnReport(const ZRK_ReportMessage& message) override
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -108,10 +110,12 @@ TEST(Report, ManyThreadsReportWhileTheSinkChanges)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([] {
-            for (int i = 0; i < 500; ++i) ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG, "m%d", i);
+            for (int i = 0; i < 500; ++i)
+                ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG, "m%d", i);
         });
     ZRK_SetReportSink(&b);
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     ZRK_SetReportSink(previous);
     EXPECT_EQ(a.messages.size() + b.messages.size(), 2000u);
 }

@@ -147,7 +147,8 @@ void Overhead(uint32_t files)
         printf("cannot add the command\n");
         return;
     }
-    const std::string local = "VANDRA_HOME='" + client + "' '" + g_vandra + "' -classify -dir '" + tree + "' -no_results";
+    const std::string local =
+        "VANDRA_HOME='" + client + "' '" + g_vandra + "' -classify -dir '" + tree + "' -no_results";
     const std::string remote = Tool(client, socket, "-server_execute_command Bench");
     PrintLoad("execute");
     for (bool cold : {false, true}) {
@@ -237,8 +238,8 @@ void Export(uint32_t reports)
         printf("the server did not start:\n%s\n", server.Output().c_str());
         return;
     }
-    const std::string command =
-        "rm -f '" + out + "'/*.qzr; " + Tool(client, server.LocalSocket(), "-server_export_reports -reports_dir '" + out + "'");
+    const std::string command = "rm -f '" + out + "'/*.qzr; " +
+                                Tool(client, server.LocalSocket(), "-server_export_reports -reports_dir '" + out + "'");
     PrintLoad("export");
     for (bool cold : {false, true}) {
         if (cold && geteuid() != 0) continue;
@@ -247,8 +248,8 @@ void Export(uint32_t reports)
             printf("the export failed\n%s\n", server.Output().c_str());
             return;
         }
-        printf("%s cache: vandra -server_export_reports of %u reports %.2f s (%.0f reports/s)\n", cold ? "cold" : "warm",
-               reports, s, reports / s);
+        printf("%s cache: vandra -server_export_reports of %u reports %.2f s (%.0f reports/s)\n",
+               cold ? "cold" : "warm", reports, s, reports / s);
         fflush(stdout);
     }
     server.Stop();

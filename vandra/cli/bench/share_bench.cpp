@@ -109,8 +109,8 @@ int main(int argc, char** argv)
     const std::string network = "//" + s.host + "/" + s.share + "/" + folder;
     const std::string listing = "smbclient -p " + port + " -A '" + home + "/smb.auth' '//" + address + "/" + s.share +
                                 "' -D '" + folder + "' -c 'recurse; ls'";
-    const std::string classify = "env VANDRA_HOME='" + home + "' '" + vandra + "' -classify -dir '" + network +
-                                 "' -no_results";
+    const std::string classify =
+        "env VANDRA_HOME='" + home + "' '" + vandra + "' -classify -dir '" + network + "' -no_results";
     unsigned cores = std::thread::hardware_concurrency();
     bool cold = geteuid() == 0;
     printf("cores: %u   load: %s   share %s: %llu files\n", cores, Load().c_str(), network.c_str(),

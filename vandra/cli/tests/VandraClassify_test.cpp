@@ -3,8 +3,8 @@
 #include "VandraRun.h"
 #include "commands/ZRK_ClsCommand.h"
 
-#include <pugixml.hpp>
 #include <csignal>
+#include <pugixml.hpp>
 #include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -252,8 +252,8 @@ TEST_F(VandraClassify, ControlBytesOfNamesNeverReachTheTerminal)
     EXPECT_NE(errors.out.find("back\\x5Cx0A.txt - "), std::string::npos) << errors.out;
 
     std::string saved = m_root + "/evil.qzr";
-    VandraResult save = RunVandra({"-classify", "-dir", evil, "-save_report", saved, "-title", "t\x1b]0;owned\x07"},
-                                  m_home);
+    VandraResult save =
+        RunVandra({"-classify", "-dir", evil, "-save_report", saved, "-title", "t\x1b]0;owned\x07"}, m_home);
     ASSERT_EQ(save.code, 0) << save.out;
     clean(save.out);
     VandraResult shown = RunVandra({"-show_report", saved, "-show_files"}, m_home);
@@ -322,8 +322,8 @@ TEST_F(VandraClassify, OverlappingInputsAndTheOutputFolderAreWalkedOnce)
     EXPECT_EQ(twice.code, 0) << twice.out;
     EXPECT_EQ(totalFiles(twice.out), m_files) << twice.out;
     EXPECT_NE(twice.out.find("is the same folder as the input"), std::string::npos) << twice.out;
-    VandraResult nested = RunVandra({"-classify", "-dir", m_tree + "/docs", m_tree, m_tree + "/./docs/deep", "-no_results"},
-                                    m_home);
+    VandraResult nested =
+        RunVandra({"-classify", "-dir", m_tree + "/docs", m_tree, m_tree + "/./docs/deep", "-no_results"}, m_home);
     EXPECT_EQ(nested.code, 0) << nested.out;
     EXPECT_EQ(totalFiles(nested.out), m_files) << nested.out;
     EXPECT_NE(nested.out.find("lies inside the input " + m_tree), std::string::npos) << nested.out;
@@ -366,16 +366,16 @@ TEST_F(VandraClassify, SignalsStopTheRunAndLeaveNoTemporaryFiles)
         std::string out = m_root + "/out-" + c.action;
         fs::create_directories(out);
         bool caught = false;
-        VandraResult r = RunVandra({std::string("-") + c.action, "-dir", in, "-output", out, "-perf", "LOW", "-streams",
-                                    "1"},
-                                   m_home, {}, {}, [&](pid_t pid) {
-                                       // The archive's temporary file, or the first copy, shows the action runs.
-                                       for (int i = 0; i < 3000 && !caught; ++i) {
-                                           caught = temporaries(out) > 0 || VandraCountFiles(out) > 0;
-                                           if (!caught) usleep(2000);
-                                       }
-                                       kill(pid, c.signal);
-                                   });
+        VandraResult r =
+            RunVandra({std::string("-") + c.action, "-dir", in, "-output", out, "-perf", "LOW", "-streams", "1"},
+                      m_home, {}, {}, [&](pid_t pid) {
+                          // The archive's temporary file, or the first copy, shows the action runs.
+                          for (int i = 0; i < 3000 && !caught; ++i) {
+                              caught = temporaries(out) > 0 || VandraCountFiles(out) > 0;
+                              if (!caught) usleep(2000);
+                          }
+                          kill(pid, c.signal);
+                      });
         EXPECT_TRUE(caught);
         EXPECT_EQ(r.code, 1) << r.out;
         EXPECT_NE(r.out.find(std::string("Stopping (") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM") + ")"),
@@ -397,7 +397,8 @@ TEST_F(VandraClassify, SignalsStopTheRunAndLeaveNoTemporaryFiles)
         if (e.is_directory()) sub = e.path().string();
     ASSERT_FALSE(sub.empty());
     const std::string stale = ".vandra-" + std::to_string(dead), live = ".vandra-" + std::to_string(getpid());
-    for (const std::string& name : {out + "/" + stale + "-z1.tmp", sub + "/" + stale + "-9.tmp", sub + "/" + live + "-1.tmp"})
+    for (const std::string& name :
+         {out + "/" + stale + "-z1.tmp", sub + "/" + stale + "-9.tmp", sub + "/" + live + "-1.tmp"})
         VandraWrite(name, "partial");
     VandraResult again = RunVandra({"-copy", "-dir", in, "-output", out}, m_home);
     EXPECT_EQ(again.code, 0) << again.out;
@@ -419,8 +420,10 @@ TEST_F(VandraClassify, FailuresSayWhy)
     };
     const std::string longName = m_root + "/" + std::string(300, 'n');
     const std::vector<Case> cases = {
-        {{"-copy", "-dir", m_tree, "-output", file + "/out"}, "The file action failed: Not a directory - " + file + "/out"},
-        {{"-classify_command", "echo 'open", "-dir", m_tree}, "The file action failed: A quote is not closed - echo 'open"},
+        {{"-copy", "-dir", m_tree, "-output", file + "/out"},
+         "The file action failed: Not a directory - " + file + "/out"},
+        {{"-classify_command", "echo 'open", "-dir", m_tree},
+         "The file action failed: A quote is not closed - echo 'open"},
         // (the status line holds 260 bytes: the reason first, then as much of the name as fits)
         {{"-move", "-dir", m_tree, "-output", longName},
          "The file action failed: File name too long - " + longName.substr(0, 120)},
@@ -469,8 +472,7 @@ TEST_F(VandraClassify, FailuresSayWhy)
     VandraResult report = RunVandra({"-classify", "-dir", m_tree, "-save_html_report", full + "/r.html"}, m_home);
     VandraShell("umount '" + full + "'");
     EXPECT_EQ(zip.code, 1) << zip.out;
-    EXPECT_NE(zip.out.find("The file action failed: No space left on device - " + full), std::string::npos)
-        << zip.out;
+    EXPECT_NE(zip.out.find("The file action failed: No space left on device - " + full), std::string::npos) << zip.out;
     EXPECT_EQ(report.code, 1) << report.out;
     size_t line = report.out.find("Operation Failed: No space left on device\n");
     EXPECT_NE(line, std::string::npos) << report.out;

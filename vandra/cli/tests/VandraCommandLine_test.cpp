@@ -110,8 +110,7 @@ TEST_F(VandraCommandLine, OptionValuesOfSeveralWords)
     EXPECT_NE(r.out.find("Invalid profile name - Default\n"), std::string::npos) << r.out;
 
     const std::string summary = s_home + "/summary.txt";
-    r = RunVandra({"-classify", "-dir", s_tree, "-title", "My", "Report", "-save_text_summary", summary,
-                   "-no_results"},
+    r = RunVandra({"-classify", "-dir", s_tree, "-title", "My", "Report", "-save_text_summary", summary, "-no_results"},
                   s_home);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(VandraRead(summary).find("My Report"), std::string::npos) << VandraRead(summary);
@@ -159,8 +158,8 @@ TEST_F(VandraCommandLine, OptionsItCannotHonourAreRefusedUpFront)
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     }
     // The clamps of the design stay for numbers that are numbers.
-    VandraResult clamped = RunVandra({"-classify", "-dir", tree, "-scanners", "0", "-streams", "99", "-no_results"},
-                                     s_home);
+    VandraResult clamped =
+        RunVandra({"-classify", "-dir", tree, "-scanners", "0", "-streams", "99", "-no_results"}, s_home);
     EXPECT_EQ(clamped.code, 0) << clamped.out;
 }
 
@@ -196,8 +195,8 @@ TEST_F(VandraCommandLine, ConfigurationCommands)
         chmod(file.c_str(), 0600);
         std::filesystem::remove(file + ".bak");
         std::string before = VandraRead(file);
-        VandraResult denied = RunVandra({"-show_commands"}, home, {},
-                                        {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
+        VandraResult denied =
+            RunVandra({"-show_commands"}, home, {}, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
         EXPECT_EQ(denied.code, 1) << denied.out;
         EXPECT_NE(denied.out.find("Unable to load user configuration file. Permission denied"), std::string::npos)
             << denied.out;

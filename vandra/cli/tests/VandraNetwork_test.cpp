@@ -90,8 +90,7 @@ TEST_F(VandraNetwork, ShareInputGivesTheResultsOfTheLocalFolder)
     AddShareLogin(m_home, "//" + server->host + "/" + server->share2, server->user, server->password);
     VandraResult local = RunVandra({"-classify", "-dir", server->dir2 + "/tree"}, m_home);
     ASSERT_EQ(local.code, 0) << local.out;
-    VandraResult share =
-        RunVandra({"-classify", "-dir", "//" + server->host + "/" + server->share2 + "/tree"}, m_home);
+    VandraResult share = RunVandra({"-classify", "-dir", "//" + server->host + "/" + server->share2 + "/tree"}, m_home);
     ASSERT_EQ(share.code, 0) << share.out;
     EXPECT_FALSE(ResultsTable(local.out).empty());
     EXPECT_EQ(ResultsTable(share.out), ResultsTable(local.out));
@@ -113,8 +112,7 @@ TEST_F(VandraNetwork, WrongPasswordUnreachableServerAndAnEmptyNetworkFailClearly
     std::string host = server->host.substr(0, server->host.find(':'));
     r = RunVandra({"-classify", "-server", host + ":1"}, m_home);
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_NE(r.out.find("Cannot list the shares of " + host + ":1 (Connection refused)"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("Cannot list the shares of " + host + ":1 (Connection refused)"), std::string::npos) << r.out;
 }
 
 TEST_F(VandraNetwork, ClassifyNetworkVisitsTheServersOfTheShareList)

@@ -69,8 +69,7 @@ TEST_F(VandraRegression, TestRunsEveryPluginFormatDatabaseAndThreadCount)
     std::vector<std::string> lines = TestLines(r.out);
     // Both directories were counted, then every test passed in order.
     ASSERT_FALSE(lines.empty()) << r.out;
-    EXPECT_TRUE(LineIs(lines[0], "001", "Test File Scanner", "Ok --> Files: " + std::to_string(m_files)))
-        << lines[0];
+    EXPECT_TRUE(LineIs(lines[0], "001", "Test File Scanner", "Ok --> Files: " + std::to_string(m_files))) << lines[0];
     EXPECT_TRUE(Has(r, "001 -------------------------------------------------------\n")) << r.out;
     const char* expected[] = {"Test Default File Classification Plugin ",
                               "Test Extension-Based Classification Plugin ",
@@ -110,8 +109,7 @@ TEST_F(VandraRegression, SelectionOptionsAndIterations)
     r = RunVandra({"-test", Dirs(), "-single_test", "Test SQL Database"}, m_home);
     EXPECT_TRUE(Has(r, "... Ok --> SQL Database Test Disabled\n")) << r.out;
 
-    r = RunVandra({"-test", Dirs(), "-stop_test", "Test Creation Date-Based Classification Plugin", "-i", "2"},
-                  m_home);
+    r = RunVandra({"-test", Dirs(), "-stop_test", "Test Creation Date-Based Classification Plugin", "-i", "2"}, m_home);
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(Has(r, "001 -------------------------------------------------------\n")) << r.out;
     EXPECT_TRUE(Has(r, "002 -------------------------------------------------------\n")) << r.out;

@@ -5,8 +5,8 @@
 #include "config/ZRK_ClsConfigUser.h"
 
 #include <future>
-#include <sys/stat.h>
 #include <pugixml.hpp>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -234,8 +234,8 @@ TEST_F(VandraReports, DatabaseLimitIsCheckedAndKeepsTheReportJustSaved)
     auto labels = [&]() {
         return VandraShell("sqlite3 '" + m_home + "/reports.db' \"SELECT label FROM VandraReports ORDER BY id\"");
     };
-    VandraResult first = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "old"},
-                                   m_home);
+    VandraResult first =
+        RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "old"}, m_home);
     ASSERT_EQ(first.code, 0) << first.out;
     ASSERT_EQ(labels(), "old\n");
     for (const char* keep : {"abc", "0", "4294967296", "1.5", "", "+2"}) {

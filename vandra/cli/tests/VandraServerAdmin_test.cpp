@@ -4,10 +4,10 @@
 // exit code.
 #include "VandraServerKit.h"
 #include "ZRK_Dck.h"
-#include <sstream>
 #include "ZRK_VandraLogin.h"
 #include "ZRK_VandraSupport.h"
 #include "report/ZRK_ClsReport.h"
+#include <sstream>
 
 namespace fs = std::filesystem;
 using vandratest::kAdminPassword;
@@ -63,28 +63,28 @@ TEST_F(VandraServerTest, LoginsOverTheSocketAndTcpAndTheirRefusals)
     EXPECT_TRUE(Has(r, "Warning: a password given with -password can be read by other users")) << r.out;
 
     // On a terminal the password is asked for and not echoed.
-    const std::string typed = VandraShell(
-        "TYPED='" + std::string(kAdminPassword) + "' VANDRA_HOME='" + m_home +
-        "' VANDRA_SOCKET=/nonexistent python3 -c '"
-        "import os, pty, sys\n"
-        "pid, fd = pty.fork()\n"
-        "if pid == 0:\n"
-        "    os.execv(sys.argv[1], sys.argv[1:])\n"
-        "out = b\"\"\n"
-        "while b\"Password of admin@127.0.0.1: \" not in out:\n"
-        "    out += os.read(fd, 4096)\n"
-        "os.write(fd, os.environ[\"TYPED\"].encode() + b\"\\n\")\n"
-        "while True:\n"
-        "    try:\n"
-        "        part = os.read(fd, 4096)\n"
-        "    except OSError:\n"
-        "        break\n"
-        "    if not part:\n"
-        "        break\n"
-        "    out += part\n"
-        "sys.stdout.write(out.decode(errors=\"replace\"))\n"
-        "sys.exit(os.waitpid(pid, 0)[1] >> 8)\n"
-        "' '" + VandraBinary() + "' -server_about -host 127.0.0.1 -port " + port);
+    const std::string typed = VandraShell("TYPED='" + std::string(kAdminPassword) + "' VANDRA_HOME='" + m_home +
+                                          "' VANDRA_SOCKET=/nonexistent python3 -c '"
+                                          "import os, pty, sys\n"
+                                          "pid, fd = pty.fork()\n"
+                                          "if pid == 0:\n"
+                                          "    os.execv(sys.argv[1], sys.argv[1:])\n"
+                                          "out = b\"\"\n"
+                                          "while b\"Password of admin@127.0.0.1: \" not in out:\n"
+                                          "    out += os.read(fd, 4096)\n"
+                                          "os.write(fd, os.environ[\"TYPED\"].encode() + b\"\\n\")\n"
+                                          "while True:\n"
+                                          "    try:\n"
+                                          "        part = os.read(fd, 4096)\n"
+                                          "    except OSError:\n"
+                                          "        break\n"
+                                          "    if not part:\n"
+                                          "        break\n"
+                                          "    out += part\n"
+                                          "sys.stdout.write(out.decode(errors=\"replace\"))\n"
+                                          "sys.exit(os.waitpid(pid, 0)[1] >> 8)\n"
+                                          "' '" +
+                                          VandraBinary() + "' -server_about -host 127.0.0.1 -port " + port);
     EXPECT_TRUE(typed.find("Connected To: Vandra Server v") != std::string::npos) << typed;
     EXPECT_EQ(typed.find(kAdminPassword), std::string::npos) << typed;
 
@@ -171,7 +171,10 @@ TEST_F(VandraServerTest, CommandsAreAddedRunShownAndDeleted)
     }
     // The run the start began ends by itself.
     EXPECT_TRUE(vandratest::WaitFor(
-        [&] { return Has(Local({"-server_command_status", "Nightly", "Run"}), "command is - Ready"); }, 30000));
+        [&] {
+            return Has(Local({"-server_command_status", "Nightly", "Run"}), "command is - Ready");
+        },
+        30000));
     r = Local({"-server_execute_command", "Nightly", "Run"});
     ASSERT_EQ(r.code, 0) << r.out;
     // The run's results and the results table of its report.
@@ -406,7 +409,8 @@ TEST_F(VandraServerTest, UsersAreAddedListedAndDeleted)
         {{"-server_add_user"}, 1, "Please, specify a user name.\n"},
         {{"-server_add_user", "-user_name", "bob"}, 1, "Please, specify a user password.\n"},
         {{"-server_add_user", "-user_name", "bob", "-user_password", "pw one"}, 0, "User 'bob' added.\n"},
-        {{"-server_add_user", "-user_name", "bob", "-user_password", "x"}, 1,
+        {{"-server_add_user", "-user_name", "bob", "-user_password", "x"},
+         1,
          "The specified user name is already in use.\n"},
         {{"-server_show_users"}, 0, "bob                              0xFFFFFFFF"},
         {{"-server_delete_user", "-user_name", "carol"}, 1, "The specified user name is invalid.\n"},
@@ -489,7 +493,8 @@ TEST_F(VandraServerTest, AnalysesOfSeveralHostsPrintTheirTableAndSaveThePdf)
     const std::string pdf = m_server.Base() + "/hosts.pdf";
     VandraResult r = Local({"-server_analyze_hosts", "-save_pdf_report", pdf});
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_TRUE(Has(r, "Hosts Analysis Operation Completed.\n\n3 - Unique Hosts In the Reports Database.\n\n")) << r.out;
+    EXPECT_TRUE(Has(r, "Hosts Analysis Operation Completed.\n\n3 - Unique Hosts In the Reports Database.\n\n"))
+        << r.out;
     // Name, file count and space of each labelled host.
     for (const char* host : {"host-a", "host-b"}) {
         size_t at = r.out.find(std::string("\n") + host + " ");

@@ -5,7 +5,6 @@
 #include "WPQ_SmbTestServer.h"
 #include "volumes/ZRK_NetShareInfo.h"
 
-
 namespace fs = std::filesystem;
 
 namespace
@@ -82,8 +81,8 @@ TEST_F(VandraServerTest, BatchClassifiesEveryShareAndSavesTheReports)
 
     const std::string out = m_server.Base() + "/batch";
     fs::create_directories(out);
-    r = Local({"-server_batch_classify", "-command", "Default", "Profile", "-server", smb->host,
-               "-save_html_reports", out});
+    r = Local(
+        {"-server_batch_classify", "-command", "Default", "Profile", "-server", smb->host, "-save_html_reports", out});
     ASSERT_EQ(r.code, 0) << r.out << m_server.Output();
     // The server splits the batch into tasks as it sees fit; each ends with
     // a line and a report.

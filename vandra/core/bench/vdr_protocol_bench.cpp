@@ -37,9 +37,11 @@ double RoundTrips(uint16_t port, int clients, double seconds)
             while (Seconds(start) < seconds)
                 if (client.GetStatus(&status)) ++counts[i];
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     long total = 0;
-    for (long c : counts) total += c;
+    for (long c : counts)
+        total += c;
     return double(total) / Seconds(start);
 }
 

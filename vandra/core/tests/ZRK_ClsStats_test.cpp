@@ -95,11 +95,11 @@ TEST(ClsStats, InputsCountTheirLatestReportAndHostsSumTheirInputs)
 TEST(ClsStats, GroupsByExactHostNameAndBySignatureWithinAHost)
 {
     StatsRecords records({{"", "s", 1, 1, 0, 1, 0},
-                     {"", "s", 2, 1, 0, 1, 0},
-                     {"web", "s", 3, 2, 0, 2, 0},
-                     {"Web", "s", 4, 3, 0, 3, 0},
-                     {"web", "", 5, 4, 0, 4, 0},
-                     {"web", "", 6, 5, 0, 5, 0}});
+                          {"", "s", 2, 1, 0, 1, 0},
+                          {"web", "s", 3, 2, 0, 2, 0},
+                          {"Web", "s", 4, 3, 0, 3, 0},
+                          {"web", "", 5, 4, 0, 4, 0},
+                          {"web", "", 6, 5, 0, 5, 0}});
     ZRK_ClsStats stats;
     ASSERT_TRUE(stats.AddReportList(&records.list));
     EXPECT_EQ(HostNames(stats), (std::vector<std::string>{"", "web", "Web"}))
@@ -119,7 +119,8 @@ TEST(ClsStats, GroupsByExactHostNameAndBySignatureWithinAHost)
 
 TEST(ClsStats, SortsHostsByNameSpaceOrFilesAndRefusesOtherModes)
 {
-    StatsRecords records({{"beta", "s", 1, 5, 0, 10, 0}, {"Alpha", "s", 1, 1, 0, 30, 0}, {"alpha", "s", 1, 3, 0, 20, 0}});
+    StatsRecords records(
+        {{"beta", "s", 1, 5, 0, 10, 0}, {"Alpha", "s", 1, 1, 0, 30, 0}, {"alpha", "s", 1, 3, 0, 20, 0}});
     ZRK_ClsStats stats;
     ASSERT_TRUE(stats.AddReportList(&records.list));
     ASSERT_TRUE(stats.UpdateStats());

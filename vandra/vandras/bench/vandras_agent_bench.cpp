@@ -151,23 +151,24 @@ int main(int argc, char** argv)
         tree = server.Base() + "/tree";
         printf("generating 500,000 files in %s ...\n", tree.c_str());
         fflush(stdout);
-        std::string command = "/usr/bin/python3 '" + std::string(VANDRA_SOURCE_DIR) + "/scripts/gen-tree.py' '" +
-                              tree + "' --files 500000 --dirs 5000 --sparse > /dev/null";
+        std::string command = "/usr/bin/python3 '" + std::string(VANDRA_SOURCE_DIR) + "/scripts/gen-tree.py' '" + tree +
+                              "' --files 500000 --dirs 5000 --sparse > /dev/null";
         if (system(command.c_str()) != 0) {
             fprintf(stderr, "cannot generate the tree\n");
             return 1;
         }
     }
-    if (!WriteServerConfig(server.Home(), [&](WPQ_Config&, ZRK_ClsConfigUser& user) {
-            user.GetCommandList()->ClearAll();
-            for (int i = 0; i < 19; ++i)
-                AddCommand(&user, ("Command " + std::to_string(i)).c_str(), tree);
-            uint32_t id = 0;
-            user.GetCommandList()->AddCommand("Big", &id);
-            ZRK_ClsCommand* big = nullptr;
-            user.GetCommandList()->GetCommand(id, &big);
-            big->AddInputDir(tree.c_str()); // default settings: automatic scanner threads
-        }) ||
+    if (!WriteServerConfig(server.Home(),
+                           [&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+                               user.GetCommandList()->ClearAll();
+                               for (int i = 0; i < 19; ++i)
+                                   AddCommand(&user, ("Command " + std::to_string(i)).c_str(), tree);
+                               uint32_t id = 0;
+                               user.GetCommandList()->AddCommand("Big", &id);
+                               ZRK_ClsCommand* big = nullptr;
+                               user.GetCommandList()->GetCommand(id, &big);
+                               big->AddInputDir(tree.c_str()); // default settings: automatic scanner threads
+                           }) ||
         !server.StartReady()) {
         fprintf(stderr, "cannot start vandras\n%s\n", server.Output().c_str());
         return 1;

@@ -11,13 +11,13 @@
 #include "VandrasServer.h"
 #include "ZRK_ClsReportIndex.h"
 #include "ZRK_ClsTaskCall.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "report/ZRK_ClsReport.h"
-#include "ZRK_ProcessStatus.h"
 
 #include <atomic>
 #include <chrono>

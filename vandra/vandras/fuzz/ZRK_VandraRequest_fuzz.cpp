@@ -334,16 +334,20 @@ class Harness
     {
         char fields[512];
         snprintf(fields, sizeof fields, "%s", request.fields);
-        for (char* save = nullptr, *word = strtok_r(fields, " ", &save); word; word = strtok_r(nullptr, " ", &save)) {
+        for (char *save = nullptr, *word = strtok_r(fields, " ", &save); word; word = strtok_r(nullptr, " ", &save)) {
             char* colon = strchr(word, ':');
             *colon = '\0';
             const char kind = colon[1];
             uint8_t choice = in->Byte();
             if (choice % 16 == 0) continue; // missing
-            if (choice % 16 == 1) kind == 't' ? AddNumber(in, word, data) : AddText(in, word, data, request.name);
-            else if (kind == 'u') AddNumber(in, word, data);
-            else if (kind == 't') AddText(in, word, data, request.name);
-            else AddObject(in, word, data, request.name);
+            if (choice % 16 == 1)
+                kind == 't' ? AddNumber(in, word, data) : AddText(in, word, data, request.name);
+            else if (kind == 'u')
+                AddNumber(in, word, data);
+            else if (kind == 't')
+                AddText(in, word, data, request.name);
+            else
+                AddObject(in, word, data, request.name);
         }
         while (!in->Empty() && in->Byte() % 8 == 0) // a field the request does not know
             AddText(in, m_names[in->Below(uint32_t(m_names.size()))].c_str(), data, request.name);
@@ -405,7 +409,8 @@ class Harness
                 }
                 break;
             case 3:
-                if (node && node->GetParent() && node->GetName()) delete node->GetParent()->RemoveField(node->GetName());
+                if (node && node->GetParent() && node->GetName())
+                    delete node->GetParent()->RemoveField(node->GetName());
                 break;
             case 4: {
                 ZRK_ConfigObj* parent = node && node->AsConfigObj() ? node->AsConfigObj() : object;

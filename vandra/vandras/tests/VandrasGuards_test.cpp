@@ -348,7 +348,11 @@ TEST_F(VandrasGuards, EveryRequestInEveryLoginState)
     char text[260] = "", more[260] = "";
     const std::string tree = m_tree;
     const std::vector<Row> rows = {
-        {"GetDebugLog", [&](ZRK_VandraClient* c) { Outputs o; return c->GetDebugLog(0, 10, &u, &o.a); }},
+        {"GetDebugLog",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetDebugLog(0, 10, &u, &o.a);
+         }},
         {"ClearDebugLog", [&](ZRK_VandraClient* c) { return c->ClearDebugLog(); }},
         {"LoginEx2",
          [&](ZRK_VandraClient*) {
@@ -359,31 +363,59 @@ TEST_F(VandrasGuards, EveryRequestInEveryLoginState)
                     status == 1;
          }},
         {"GetStatus", [&](ZRK_VandraClient* c) { return c->GetStatus(&u); }},
-        {"GetStatusObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetStatusObj(&o.a); }},
-        {"GetStatusEx", [&](ZRK_VandraClient* c) { Outputs o; return c->GetStatusEx(&o.a, &o.b, &o.c); }},
+        {"GetStatusObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetStatusObj(&o.a);
+         }},
+        {"GetStatusEx",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetStatusEx(&o.a, &o.b, &o.c);
+         }},
         {"GetServerInfo", [&](ZRK_VandraClient* c) { return c->GetServerInfo(&u, text, more); }},
         {"GetServerInfoEx", [&](ZRK_VandraClient* c) { return c->GetServerInfoEx(&u, text, more, &v, &w); }},
         {"GetServerCounters", [&](ZRK_VandraClient* c) { return c->GetServerCounters(&u, &v, &big); }},
         {"GetServiceInfo", [&](ZRK_VandraClient* c) { return c->GetServiceInfo(text, more); }},
         {"ResetTasksStatistics", [&](ZRK_VandraClient* c) { return c->ResetTasksStatistics(); }},
-        {"GetProductConfig", [&](ZRK_VandraClient* c) { Outputs o; return c->GetProductConfig(&o.a); }},
+        {"GetProductConfig",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetProductConfig(&o.a);
+         }},
         {"SetProductConfig", [&](ZRK_VandraClient* c) { return c->SetProductConfig(m_productConfig.get()); }},
-        {"GetUserConfig", [&](ZRK_VandraClient* c) { Outputs o; return c->GetUserConfig(&o.a); }},
+        {"GetUserConfig",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetUserConfig(&o.a);
+         }},
         {"SetUserConfig",
          [&](ZRK_VandraClient* c) { return c->SetUserConfig(m_userConfig.get(), WPQ_CFG_PART_GENERAL); }},
-        {"GetCustomRulesObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCustomRulesObj(&o.a); }},
+        {"GetCustomRulesObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCustomRulesObj(&o.a);
+         }},
         {"SetCustomRulesObj", [&](ZRK_VandraClient* c) { return c->SetCustomRulesObj(m_rules.get()); }},
         {"SetupSmtpServer",
          [&](ZRK_VandraClient* c) {
-             return c->SetupSmtpServer("127.0.0.1", "mailer", "smtp-secret", "vandra@example.org", m_smtpPort, 0, 0,
-                                       1, 0, &u);
+             return c->SetupSmtpServer("127.0.0.1", "mailer", "smtp-secret", "vandra@example.org", m_smtpPort, 0, 0, 1,
+                                       0, &u);
          }},
-        {"GetSmtpServerSetup", [&](ZRK_VandraClient* c) { Outputs o; return c->GetSmtpServerSetup(&o.a); }},
+        {"GetSmtpServerSetup",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetSmtpServerSetup(&o.a);
+         }},
         {"TestSmtpServer", [&](ZRK_VandraClient* c) { return c->TestSmtpServer(&u); }},
         {"Suspend", [&](ZRK_VandraClient* c) { return c->Suspend(); }},
         {"StartWebServer", [&](ZRK_VandraClient* c) { return c->StartWebServer(); }},
         {"StopWebServer", [&](ZRK_VandraClient* c) { return c->StopWebServer(); }},
-        {"GetDiskVolumeList", [&](ZRK_VandraClient* c) { Outputs o; return c->GetDiskVolumeList(&o.a); }},
+        {"GetDiskVolumeList",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetDiskVolumeList(&o.a);
+         }},
         {"GetDirectory",
          [&](ZRK_VandraClient* c) {
              Outputs o;
@@ -392,25 +424,44 @@ TEST_F(VandrasGuards, EveryRequestInEveryLoginState)
         {"GetCommandCount", [&](ZRK_VandraClient* c) { return c->GetCommandCount(&u); }},
         {"GetCommandInfo", [&](ZRK_VandraClient* c) { return c->GetCommandInfo(0, text, &u); }},
         {"GetCommandStatus", [&](ZRK_VandraClient* c) { return c->GetCommandStatus("Cmd", &u, &v); }},
-        {"GetCommandStatusEx",
-         [&](ZRK_VandraClient* c) { return c->GetCommandStatusEx("Cmd", &u, &v, &w, &x, &y); }},
+        {"GetCommandStatusEx", [&](ZRK_VandraClient* c) { return c->GetCommandStatusEx("Cmd", &u, &v, &w, &x, &y); }},
         {"GetCommandStatusFull",
          [&](ZRK_VandraClient* c) {
              Outputs o;
              return c->GetCommandStatusFull("Cmd", &u, &v, &w, &x, &y, &z, &o.a);
          }},
-        {"GetCommandDebugStatus", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandDebugStatus("Cmd", &o.a); }},
+        {"GetCommandDebugStatus",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandDebugStatus("Cmd", &o.a);
+         }},
         {"IsCommandExists", [&](ZRK_VandraClient* c) { return c->IsCommandExists("Cmd", &u, &v); }},
         {"CopyCommand", [&](ZRK_VandraClient* c) { return c->CopyCommand("Cmd", "Copied"); }},
         {"RenameCommand", [&](ZRK_VandraClient* c) { return c->RenameCommand("ToRename", "Renamed"); }},
-        {"GetCommandList", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandList(&o.a); }},
-        {"GetCommandInfoList", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandInfoList(&o.a); }},
-        {"GetCommandStatusList", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandStatusList(&u, &o.a); }},
+        {"GetCommandList",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandList(&o.a);
+         }},
+        {"GetCommandInfoList",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandInfoList(&o.a);
+         }},
+        {"GetCommandStatusList",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandStatusList(&u, &o.a);
+         }},
         {"AddCommand", [&](ZRK_VandraClient* c) { return c->AddCommand("Added"); }},
         {"DeleteCommand", [&](ZRK_VandraClient* c) { return c->DeleteCommand("ToDelete"); }},
         {"MoveCommandUp", [&](ZRK_VandraClient* c) { return c->MoveCommandUp("Renamed"); }},
         {"MoveCommandDown", [&](ZRK_VandraClient* c) { return c->MoveCommandDown("Renamed"); }},
-        {"GetCommandObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandObj("Cmd", &o.a); }},
+        {"GetCommandObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandObj("Cmd", &o.a);
+         }},
         {"SetCommandObj", [&](ZRK_VandraClient* c) { return c->SetCommandObj("Cmd", m_command.get()); }},
         {"StartCommand", [&](ZRK_VandraClient* c) { return c->StartCommand("Cmd", 0, 0, &m_taskId); },
          [&] { WaitFinished(); }},
@@ -418,17 +469,45 @@ TEST_F(VandrasGuards, EveryRequestInEveryLoginState)
         {"ResumeCommand", [&](ZRK_VandraClient* c) { return c->ResumeCommand("Cmd"); }},
         {"StopCommand", [&](ZRK_VandraClient* c) { return c->StopCommand("Cmd"); }},
         {"SetCommandPerfMode", [&](ZRK_VandraClient* c) { return c->SetCommandPerfMode("Cmd", 1); }},
-        {"GetTaskStatusLabels", [&](ZRK_VandraClient* c) { Outputs o; return c->GetTaskStatusLabels(m_taskId, &o.a); }},
+        {"GetTaskStatusLabels",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetTaskStatusLabels(m_taskId, &o.a);
+         }},
         {"PauseTask", [&](ZRK_VandraClient* c) { return c->PauseTask(m_taskId); }},
         {"ResumeTask", [&](ZRK_VandraClient* c) { return c->ResumeTask(m_taskId); }},
         {"StopTask", [&](ZRK_VandraClient* c) { return c->StopTask(m_taskId); }},
         {"StopAllTasks", [&](ZRK_VandraClient* c) { return c->StopAllTasks(); }},
-        {"GetCommandResultsObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandResultsObj("Cmd", &o.a); }},
-        {"GetCommandErrorsObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandErrorsObj("Cmd", &o.a); }},
-        {"GetCommandReportObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetCommandReportObj("Cmd", &o.a); }},
-        {"GetReportIndexObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetReportIndexObj(0, &o.a); }},
-        {"GetReportInfoObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetReportInfoObj(m_reportId, &o.a); }},
-        {"GetReportObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetReportObj(0, m_reportId, &o.a); }},
+        {"GetCommandResultsObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandResultsObj("Cmd", &o.a);
+         }},
+        {"GetCommandErrorsObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandErrorsObj("Cmd", &o.a);
+         }},
+        {"GetCommandReportObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetCommandReportObj("Cmd", &o.a);
+         }},
+        {"GetReportIndexObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetReportIndexObj(0, &o.a);
+         }},
+        {"GetReportInfoObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetReportInfoObj(m_reportId, &o.a);
+         }},
+        {"GetReportObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetReportObj(0, m_reportId, &o.a);
+         }},
         {"GetReportFileName", [&](ZRK_VandraClient* c) { return c->GetReportFileName(m_reportId, text); }},
         {"GetNextReportFileName", [&](ZRK_VandraClient* c) { return c->GetNextReportFileName(text); }},
         {"IsReportExists", [&](ZRK_VandraClient* c) { return c->IsReportExists(0, "d", "t", "h", "l", "s", &u); }},
@@ -438,53 +517,106 @@ TEST_F(VandrasGuards, EveryRequestInEveryLoginState)
         {"DeleteReport", [&](ZRK_VandraClient* c) { return c->DeleteReport(0, m_importedId); }},
         {"AddReportView", [&](ZRK_VandraClient* c) { return c->AddReportView(0, 0, 0, 0, "", &u); }},
         {"AnalyzeReports", [&](ZRK_VandraClient* c) { return c->AnalyzeReports(m_viewId, 0); }},
-        {"GetReportViewObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetReportViewObj(m_viewId, &o.a); }},
+        {"GetReportViewObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetReportViewObj(m_viewId, &o.a);
+         }},
         {"DeleteReportView", [&](ZRK_VandraClient* c) { return c->DeleteReportView(m_viewToDelete); }},
         {"ConnectNetworkDrive",
          [&](ZRK_VandraClient* c) { return c->ConnectNetworkDrive("", "//127.0.0.1/none", "", "", &u, text); }},
         {"DisconnectNetworkDrive", [&](ZRK_VandraClient* c) { return c->DisconnectNetworkDrive("none", 0, &u, text); }},
-        {"GetAvailableDiskLetters", [&](ZRK_VandraClient* c) { Outputs o; return c->GetAvailableDiskLetters(&o.a); }},
-        {"GetNetShareList", [&](ZRK_VandraClient* c) { Outputs o; return c->GetNetShareList(&o.a); }},
+        {"GetAvailableDiskLetters",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetAvailableDiskLetters(&o.a);
+         }},
+        {"GetNetShareList",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetNetShareList(&o.a);
+         }},
         {"SetNetShareList",
          [&](ZRK_VandraClient* c) {
              auto shares = std::make_unique<ZRK_ConfigObj>("NetShareListObj");
              return c->SetNetShareList(shares.get());
          }},
         {"IsPeriodicJobExists", [&](ZRK_VandraClient* c) { return c->IsPeriodicJobExists("Job", &u); }},
-        {"GetPeriodicJobsObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetPeriodicJobsObj(&o.a); }},
+        {"GetPeriodicJobsObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetPeriodicJobsObj(&o.a);
+         }},
         {"AddPeriodicJobObj",
          [&](ZRK_VandraClient* c) { return c->AddPeriodicJobObj("AddedJob", JobObject("AddedJob").get()); }},
-        {"GetPeriodicJobObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetPeriodicJobObj(m_jobId, &o.a); }},
-        {"SetPeriodicJobObj", [&](ZRK_VandraClient* c) { return c->SetPeriodicJobObj(m_jobId, JobObject("Job").get()); }},
+        {"GetPeriodicJobObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetPeriodicJobObj(m_jobId, &o.a);
+         }},
+        {"SetPeriodicJobObj",
+         [&](ZRK_VandraClient* c) { return c->SetPeriodicJobObj(m_jobId, JobObject("Job").get()); }},
         {"DeletePeriodicJob", [&](ZRK_VandraClient* c) { return c->DeletePeriodicJob(m_jobToDelete); }},
         {"DeleteAllPeriodicJobs", [&](ZRK_VandraClient* c) { return c->DeleteAllPeriodicJobs(); }},
-        {"GetBatchCommandsIndex", [&](ZRK_VandraClient* c) { Outputs o; return c->GetBatchCommandsIndex(&o.a); }},
+        {"GetBatchCommandsIndex",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetBatchCommandsIndex(&o.a);
+         }},
         {"IsBatchCommandExists", [&](ZRK_VandraClient* c) { return c->IsBatchCommandExists("Batch", &u); }},
         {"AddBatchCommandObj",
          [&](ZRK_VandraClient* c) { return c->AddBatchCommandObj("AddedBatch", BatchObject("AddedBatch").get()); }},
-        {"GetBatchCommandObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetBatchCommandObj("Batch", &o.a); }},
+        {"GetBatchCommandObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetBatchCommandObj("Batch", &o.a);
+         }},
         {"SetBatchCommandObj",
          [&](ZRK_VandraClient* c) { return c->SetBatchCommandObj("Batch", BatchObject("Batch").get()); }},
-        {"StartBatchCommand", [&](ZRK_VandraClient* c) { Outputs o; return c->StartBatchCommand("Batch", &o.a); }},
+        {"StartBatchCommand",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->StartBatchCommand("Batch", &o.a);
+         }},
         {"StopBatchCommand", [&](ZRK_VandraClient* c) { return c->StopBatchCommand("Batch"); }},
-        {"GetBatchCommandTasks", [&](ZRK_VandraClient* c) { Outputs o; return c->GetBatchCommandTasks("Batch", &o.a); }},
+        {"GetBatchCommandTasks",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetBatchCommandTasks("Batch", &o.a);
+         }},
         {"GetBatchCommandStatus",
          [&](ZRK_VandraClient* c) { return c->GetBatchCommandStatus("Batch", &u, &v, &w, &x, &y, &z); }},
         {"DeleteBatchCommand", [&](ZRK_VandraClient* c) { return c->DeleteBatchCommand("BatchToDelete"); }},
         {"DeleteAllBatchCommands", [&](ZRK_VandraClient* c) { return c->DeleteAllBatchCommands(); }},
-        {"GetSpaceMonitorListObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetSpaceMonitorListObj(&o.a); }},
+        {"GetSpaceMonitorListObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetSpaceMonitorListObj(&o.a);
+         }},
         {"AddSpaceMonitorObj", [&](ZRK_VandraClient* c) { return c->AddSpaceMonitorObj(MonitorObject(tree).get()); }},
         {"SetSpaceMonitorObj",
          [&](ZRK_VandraClient* c) { return c->SetSpaceMonitorObj(m_monitorId, MonitorObject(tree + "/d0").get()); }},
-        {"GetSpaceMonitorObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetSpaceMonitorObj(m_monitorId, &o.a); }},
+        {"GetSpaceMonitorObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetSpaceMonitorObj(m_monitorId, &o.a);
+         }},
         {"MoveSpaceMonitorUp", [&](ZRK_VandraClient* c) { return c->MoveSpaceMonitorUp(m_monitorToDelete); }},
         {"MoveSpaceMonitorDown", [&](ZRK_VandraClient* c) { return c->MoveSpaceMonitorDown(m_monitorToDelete); }},
         {"DeleteSpaceMonitor", [&](ZRK_VandraClient* c) { return c->DeleteSpaceMonitor(m_monitorToDelete); }},
         {"DeleteAllSpaceMonitors", [&](ZRK_VandraClient* c) { return c->DeleteAllSpaceMonitors(); }},
-        {"GetUserListObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetUserListObj(&o.a); }},
+        {"GetUserListObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetUserListObj(&o.a);
+         }},
         {"IsUserExists", [&](ZRK_VandraClient* c) { return c->IsUserExists("nobits", &u); }},
         {"AddUser", [&](ZRK_VandraClient* c) { return c->AddUser("AddedUser", "added-pw", 0, &u); }},
-        {"GetUserObj", [&](ZRK_VandraClient* c) { Outputs o; return c->GetUserObj("nobits", &o.a); }},
+        {"GetUserObj",
+         [&](ZRK_VandraClient* c) {
+             Outputs o;
+             return c->GetUserObj("nobits", &o.a);
+         }},
         {"SetUserObj", [&](ZRK_VandraClient* c) { return c->SetUserObj("ToSetUser", m_user.get()); }},
         {"MoveUserUp", [&](ZRK_VandraClient* c) { return c->MoveUserUp("ToSetUser"); }},
         {"MoveUserDown", [&](ZRK_VandraClient* c) { return c->MoveUserDown("ToSetUser"); }},

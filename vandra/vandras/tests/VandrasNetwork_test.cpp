@@ -86,9 +86,9 @@ TEST(VandrasNetwork, DrivesAndTheShareListThroughTheRequests)
     // A drive under a name, with the account given in the request.
     EXPECT_TRUE(Has(Letters(client.get()), "E"));
     char message[260] = "x";
-    ASSERT_EQ(client->ConnectNetworkDrive("E:", share2.c_str(), smb->user.c_str(), smb->password.c_str(), &status,
-                                          message),
-              1);
+    ASSERT_EQ(
+        client->ConnectNetworkDrive("E:", share2.c_str(), smb->user.c_str(), smb->password.c_str(), &status, message),
+        1);
     EXPECT_EQ(status, 1u) << message;
     EXPECT_STREQ(message, "");
     EXPECT_FALSE(Has(Letters(client.get()), "E"));
@@ -121,9 +121,9 @@ TEST(VandrasNetwork, DrivesAndTheShareListThroughTheRequests)
     // Without the permission: refused before anything is done.
     auto viewer = LoginClient(server.Port(), kViewer, kViewerPassword);
     ASSERT_TRUE(viewer);
-    EXPECT_EQ(viewer->ConnectNetworkDrive("G", share2.c_str(), smb->user.c_str(), smb->password.c_str(), &status,
-                                          message),
-              0);
+    EXPECT_EQ(
+        viewer->ConnectNetworkDrive("G", share2.c_str(), smb->user.c_str(), smb->password.c_str(), &status, message),
+        0);
     EXPECT_EQ(viewer->SetNetShareList(&list), 0);
     EXPECT_EQ(Letters(viewer.get()).empty(), false);
 

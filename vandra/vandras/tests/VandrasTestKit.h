@@ -6,6 +6,7 @@
 #include "VandrasServer.h"
 #include "ZRK_ClsTaskCall.h"
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -15,7 +16,6 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "ZRK_ProcessStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -667,7 +667,8 @@ TEST_F(WebFixture, PagesReadWhileOthersChangeCommandsJobsAndRuns)
         int failures = 0, rounds = 0;
     };
     Worker workers[4];
-    for (Worker& worker : workers) worker.client = Login(kAdmin, kAdminPassword, &worker.token);
+    for (Worker& worker : workers)
+        worker.client = Login(kAdmin, kAdminPassword, &worker.token);
     std::atomic<bool> stop{false};
     auto check = [](Worker& worker, const HttpTestAnswer& answer, long expected, const std::string& what) {
         ++worker.rounds;
@@ -688,12 +689,15 @@ TEST_F(WebFixture, PagesReadWhileOthersChangeCommandsJobsAndRuns)
     threads.emplace_back([&, w = &workers[1]] { // commands changed, added, renamed and deleted
         for (int round = 0; !stop; ++round) {
             const std::string t = "token=" + w->token, name = "Passing" + std::to_string(round);
-            check(*w, w->client->Post("/edit_command?cid=" + e, t + "&process_dirs=" + tree + "&exclude_dirs=&plugin=1"),
+            check(*w,
+                  w->client->Post("/edit_command?cid=" + e, t + "&process_dirs=" + tree + "&exclude_dirs=&plugin=1"),
                   303, "edit_command");
-            check(*w, w->client->Post("/edit_command_options?cid=" + e, t + "&report_title=R" + std::to_string(round) +
-                                                                              "&threads=2&scanners=1"),
+            check(*w,
+                  w->client->Post("/edit_command_options?cid=" + e,
+                                  t + "&report_title=R" + std::to_string(round) + "&threads=2&scanners=1"),
                   303, "edit_command_options");
-            check(*w, w->client->Post("/add_command", t + "&command_name=" + name + "&process_dirs=" + tree + "&plugin=1"),
+            check(*w,
+                  w->client->Post("/add_command", t + "&command_name=" + name + "&process_dirs=" + tree + "&plugin=1"),
                   303, "add_command");
             uint32_t id = 0;
             {
@@ -720,17 +724,20 @@ TEST_F(WebFixture, PagesReadWhileOthersChangeCommandsJobsAndRuns)
             check(*w, w->client->Get("/edit_command_rules?cid=" + e), 200, "edit_command_rules");
             check(*w, w->client->Post("/edit_command_rules?cid=" + e, t + "&rules_logic=" + std::to_string(round % 2)),
                   303, "save rules");
-            check(*w, w->client->Post("/add_job", t + "&jenable=1&job_name=J" + std::to_string(round) +
-                                                     "&job_value=5&job_units=1&job_commands=" + e),
+            check(*w,
+                  w->client->Post("/add_job", t + "&jenable=1&job_name=J" + std::to_string(round) +
+                                                  "&job_value=5&job_units=1&job_commands=" + e),
                   303, "add_job");
             check(*w, w->client->Post("/delete_all_jobs", t), 303, "delete_all_jobs");
         }
     });
     std::this_thread::sleep_for(std::chrono::seconds(2));
     stop = true;
-    for (std::thread& thread : threads) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     // Every worker made progress; the lists hold what the last changes left.
-    for (const Worker& worker : workers) EXPECT_GT(worker.rounds, 3);
+    for (const Worker& worker : workers)
+        EXPECT_GT(worker.rounds, 3);
     HttpTestAnswer xml = workers[0].client->Get("/commands");
     EXPECT_NE(xml.body.find("ccount='3'"), std::string::npos) << xml.body; // the default profile, Edited, Run
     EXPECT_EQ(m_core.User()->GetPeriodicJobs()->Count(), 0u);

@@ -30,13 +30,14 @@ class InProcessServer
         char program[] = "vandras", option[] = "-control_port", port[] = "0";
         char* argv[] = {program, option, port, nullptr};
         uint32_t code = 0;
-        m_ok = WriteServerConfig(m_dir.Path(), [&](WPQ_Config&, ZRK_ClsConfigUser& user) {
-                   ZRK_SpaceMon monitor;
-                   monitor.SetPath(m_dir.Path().c_str());
-                   ZRK_ConfigObj object("SpaceMonObj");
-                   monitor.Serialize(&object, 0);
-                   user.GetSpaceMonitors()->AddMonitorA(&object); // measured by the monitor thread
-               }) &&
+        m_ok = WriteServerConfig(m_dir.Path(),
+                                 [&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+                                     ZRK_SpaceMon monitor;
+                                     monitor.SetPath(m_dir.Path().c_str());
+                                     ZRK_ConfigObj object("SpaceMonObj");
+                                     monitor.Serialize(&object, 0);
+                                     user.GetSpaceMonitors()->AddMonitorA(&object); // measured by the monitor thread
+                                 }) &&
                m_ctrl.Init(3, argv, &code) && m_ctrl.StartProcess() &&
                WaitFor([&] { return m_ctrl.GetControlPort() != 0; }, 20000);
     }
@@ -74,7 +75,8 @@ TEST(AgentConcurrency, ListsChangedAndReadByManyConnectionsStayWhole)
                 ZRK_SpaceMon monitor;
                 monitor.SetEnabled(0);
                 monitor.SetPath("/");
-                bool ok = client->AddCommand(name.c_str()) && client->RenameCommand(name.c_str(), (name + "r").c_str()) &&
+                bool ok = client->AddCommand(name.c_str()) &&
+                          client->RenameCommand(name.c_str(), (name + "r").c_str()) &&
                           client->AddUser(name.c_str(), "pw-1", 0, &id) && client->AddPeriodicJob(name.c_str(), &job) &&
                           client->AddSpaceMonitor(&monitor) && client->DeleteUser(name.c_str()) &&
                           client->DeleteCommand((name + "r").c_str());
@@ -92,7 +94,7 @@ TEST(AgentConcurrency, ListsChangedAndReadByManyConnectionsStayWhole)
                 ZRK_ConfigObj *status = nullptr, *list = nullptr, *monitorStatus = nullptr;
                 ZRK_List<uint32_t> names(0);
                 bool ok = client->GetCommandInfoList(&names) && client->GetUserList(&users) &&
-                     client->GetSpaceMonitorList(&monitors) && raw->GetStatusEx(&status, &list, &monitorStatus);
+                          client->GetSpaceMonitorList(&monitors) && raw->GetStatusEx(&status, &list, &monitorStatus);
                 // Every command the summary lists has a name: no half-made item.
                 for (auto* item = names.GetHead(); ok && item; item = item->GetNext())
                     ok = item->GetName() && item->GetName()[0];

@@ -1,6 +1,6 @@
-#include "actions/WPQ_CommandRunner.h"
 #include "WPQ_TestPaths.h"
 #include "ZRK_Error.h"
+#include "actions/WPQ_CommandRunner.h"
 
 #include <sys/stat.h>
 #include <vector>

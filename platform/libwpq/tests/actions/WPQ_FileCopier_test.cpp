@@ -1,6 +1,6 @@
 #include "FileActionTestKit.h"
-#include "commands/ZRK_CopyCommand.h"
 #include "ZRK_Error.h"
+#include "commands/ZRK_CopyCommand.h"
 
 #include <acl/libacl.h>
 #include <cstdlib>

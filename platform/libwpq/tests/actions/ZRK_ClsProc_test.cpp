@@ -1,9 +1,9 @@
 #include "FileActionTestKit.h"
 #include "WPQ_ReportTestKit.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "actions/ZRK_ClsProc.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
+#include "actions/ZRK_ClsProc.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsReport.h"
 
 #include <cstdio>
 #include <functional>

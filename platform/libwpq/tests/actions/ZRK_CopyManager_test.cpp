@@ -1,8 +1,8 @@
 #include "FileActionTestKit.h"
+#include "ZRK_Error.h"
 #include "actions/ZRK_CopyBuffer.h"
 #include "actions/ZRK_CopyManager.h"
 #include "actions/ZRK_DelManager.h"
-#include "ZRK_Error.h"
 #include "actions/ZRK_FileProcWorker.h"
 #include "actions/ZRK_FileProcessor.h"
 

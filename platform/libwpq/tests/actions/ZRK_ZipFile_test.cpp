@@ -65,10 +65,11 @@ TEST(ZRK_ZipFile, ArchiveAcceptedByUnzip)
     EXPECT_EQ(zip.GetFileCount(), 5u);
     int status = 0;
     EXPECT_EQ(List(root), (std::set<std::string>{"big", "empty", "files.zip", "odd"}));
-    std::string flags = RunShell("/usr/bin/python3 -c 'import sys,zipfile; "
-                                 "[print(i.filename, i.flag_bits & 0x800) for i in zipfile.ZipFile(sys.argv[1]).infolist()]' '" +
-                                     root + "/files.zip' 2>&1",
-                                 &status);
+    std::string flags =
+        RunShell("/usr/bin/python3 -c 'import sys,zipfile; "
+                 "[print(i.filename, i.flag_bits & 0x800) for i in zipfile.ZipFile(sys.argv[1]).infolist()]' '" +
+                     root + "/files.zip' 2>&1",
+                 &status);
     EXPECT_NE(flags.find("Group/Class/big.bin 2048"), std::string::npos) << flags;
     EXPECT_NE(flags.find("Group/\xc3\xa9t\xc3\xa9.txt 2048"), std::string::npos) << flags;
     EXPECT_NE(flags.find("latin"), std::string::npos) << flags;

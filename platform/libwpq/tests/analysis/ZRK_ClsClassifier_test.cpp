@@ -1,11 +1,11 @@
 // Categories of every classification mode, and the filter, on a real tree
 // with set sizes, times, owners and attributes.
 #include "EngineTestTree.h"
-#include "base/WPQ_FileAttributes.h"
 #include "ZRK_FileAttributes.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "analysis/ZRK_ClsFilter.h"
 #include "analysis/ZRK_ClsFinder.h"
+#include "base/WPQ_FileAttributes.h"
 #include "rules/ZRK_SearchRuleExt.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"

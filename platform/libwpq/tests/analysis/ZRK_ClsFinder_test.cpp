@@ -1,11 +1,11 @@
 // The finder run by a search command over a report made by a real
 // classification of a small real tree, filling a search report.
 #include "EngineTestTree.h"
+#include "ZRK_Error.h"
 #include "analysis/ZRK_ClsFilter.h"
 #include "analysis/ZRK_ClsFinder.h"
-#include "ZRK_Error.h"
-#include "commands/ZRK_SearchCommand.h"
 #include "analysis/ZRK_SearchReport.h"
+#include "commands/ZRK_SearchCommand.h"
 #include "rules/ZRK_SearchRuleExt.h"
 #include "rules/ZRK_SearchRuleList.h"
 #include "rules/ZRK_SearchRuleUser.h"

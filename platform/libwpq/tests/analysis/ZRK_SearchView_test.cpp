@@ -1,14 +1,14 @@
 // The search-results display and classifier over a search report made by a
 // real search of a report from a real classification of a small real tree.
 #include "EngineTestTree.h"
-#include "analysis/ZRK_ClsClassifier.h"
-#include "analysis/ZRK_ClsFinder.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
+#include "analysis/ZRK_ClsClassifier.h"
+#include "analysis/ZRK_ClsFinder.h"
 #include "analysis/ZRK_SearchClassifier.h"
-#include "commands/ZRK_SearchCommand.h"
 #include "analysis/ZRK_SearchDisplay.h"
 #include "analysis/ZRK_SearchReport.h"
+#include "commands/ZRK_SearchCommand.h"
 #include "rules/ZRK_SearchRuleExt.h"
 
 #include <map>

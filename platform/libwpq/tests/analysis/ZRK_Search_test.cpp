@@ -1,8 +1,8 @@
 // Search commands, their actions and trend, and search reports.
-#include "report/WPQ_FileRecords.h"
 #include "ZRK_Error.h"
-#include "commands/ZRK_SearchCommand.h"
 #include "analysis/ZRK_SearchReport.h"
+#include "commands/ZRK_SearchCommand.h"
+#include "report/WPQ_FileRecords.h"
 
 #include <cstring>
 #include <limits>

@@ -4,8 +4,8 @@
 #include "RuleTestTree.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "commands/ZRK_ExcludeDirs.h"
-#include "run/ZRK_ProcessOp.h"
 #include "rules/ZRK_SearchRuleFactory.h"
+#include "run/ZRK_ProcessOp.h"
 
 #include <fstream>
 #include <memory>

@@ -1,16 +1,16 @@
 // Product and user configurations on real files: defaults, save and reload,
 // the serialised form part by part, secrets, and the reset of a damaged file.
-#include "config/WPQ_Config.h"
-#include "config/WPQ_MgmConfigUser.h"
 #include "WPQ_TestPaths.h"
-#include "commands/ZRK_ClsCommand.h"
-#include "config/ZRK_ClsConfigUser.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
-#include "rules/ZRK_SearchRule.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "config/WPQ_Config.h"
+#include "config/WPQ_MgmConfigUser.h"
+#include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_SpaceMon.h"
+#include "rules/ZRK_SearchRule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Accounts, owner totals, shortcuts, sounds and the small option records.
 #include "ZRK_ConfigObj.h"
-#include "config/ZRK_CrashLog.h"
 #include "commands/ZRK_EmailOptions.h"
-#include "config/ZRK_KeyCommand.h"
 #include "commands/ZRK_LogOptions.h"
+#include "config/ZRK_CrashLog.h"
+#include "config/ZRK_KeyCommand.h"
 #include "config/ZRK_SoundList.h"
-#include "report/ZRK_UserList.h"
 #include "config/ZRK_WpqUserList.h"
+#include "report/ZRK_UserList.h"
 
 #include <gtest/gtest.h>
 

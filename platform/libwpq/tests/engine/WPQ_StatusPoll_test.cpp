@@ -4,9 +4,9 @@
 // run is polled by two threads at once here; each reader must get whole texts
 // and ThreadSanitizer must see no race.
 #include "EngineTestTree.h"
-#include "WPQ_TestPaths.h"
 #include "FileActionTestKit.h"
 #include "WPQ_ReportTestKit.h"
+#include "WPQ_TestPaths.h"
 #include "actions/ZRK_ClsProc.h"
 #include "actions/ZRK_CopyManager.h"
 #include "report/ZRK_ClsReport.h"

@@ -3,10 +3,10 @@
 // the same tree, exclusions, unreadable folders, links the server follows,
 // pause and stop, and the failures a user meets.
 #include "EngineTestTree.h"
-#include "net/WPQ_SmbLogins.h"
-#include "run/ZRK_ProcessLog.h"
 #include "WPQ_SmbTestServer.h"
 #include "ZRK_Error.h"
+#include "net/WPQ_SmbLogins.h"
+#include "run/ZRK_ProcessLog.h"
 
 #include <chrono>
 
@@ -178,8 +178,8 @@ TEST_F(ShareClassifyTest, UnreachableAndRefusedSharesFailClearly)
     std::string network;
     Tree(1, 1, &network);
     std::string host = server->host.substr(0, server->host.find(':'));
-    WPQ_SmbLogins::Instance().SetConnection(("//" + server->host + "/" + server->share2).c_str(),
-                                            server->user.c_str(), "wrong");
+    WPQ_SmbLogins::Instance().SetConnection(("//" + server->host + "/" + server->share2).c_str(), server->user.c_str(),
+                                            "wrong");
     struct Case {
         std::string input;
         const char* text;

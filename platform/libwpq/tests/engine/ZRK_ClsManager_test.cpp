@@ -1,9 +1,9 @@
 // End-to-end runs of the classification manager on real trees.
 #include "EngineTestTree.h"
-#include "scan/ZRK_FileTask.h"
-#include "run/ZRK_ProcessLog.h"
-#include "writers/ZRK_ClsReporter.h"
 #include "ZRK_System.h"
+#include "run/ZRK_ProcessLog.h"
+#include "scan/ZRK_FileTask.h"
+#include "writers/ZRK_ClsReporter.h"
 
 #include <fstream>
 #include <grp.h>
@@ -88,8 +88,8 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
     std::string root = Tree(12, 25);
     // One folder whose files go to more places than a folder usually holds,
     // interleaved, so that places come back after others.
-    static const char* const kExts[] = {"pdf", "jpg", "txt", "zzq", "", "tar.gz", "MP3", "c",
-                                        "doc", "png", "yyq", "h", "mkv", "xls", "avi", "xxq"};
+    static const char* const kExts[] = {"pdf", "jpg", "txt", "zzq", "",    "tar.gz", "MP3", "c",
+                                        "doc", "png", "yyq", "h",   "mkv", "xls",    "avi", "xxq"};
     for (int f = 0; f < 48; ++f) {
         const char* ext = kExts[(f * 7) % 16];
         EngineWriteFile(root + "/many/m" + std::to_string(f) + (*ext ? std::string(".") + ext : ""), size_t(f * 37));

@@ -1,7 +1,7 @@
 #include "WpqTestUtil.h"
+#include "ZRK_Error.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_BatchCommandList.h"
-#include "ZRK_Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "WpqTestUtil.h"
-#include "jobs/ZRK_DebugLog.h"
 #include "ZRK_Error.h"
-#include "run/ZRK_ProcessLog.h"
 #include "base/ZRK_StringList.h"
+#include "jobs/ZRK_DebugLog.h"
+#include "run/ZRK_ProcessLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Classification modules: the file format, the built-in modules, lookups and
 // copies of loaded modules.
-#include "rules/WPQ_FileView.h"
-#include "modules/WPQ_ModuleFile.h"
 #include "WPQ_TestPaths.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
+#include "ZRK_Report.h"
+#include "modules/WPQ_ModuleFile.h"
 #include "modules/ZRK_ClsClass.h"
 #include "modules/ZRK_ClsClassGroup.h"
 #include "modules/ZRK_ClsModule.h"
 #include "modules/ZRK_ClsModuleList.h"
-#include "ZRK_ConfigObj.h"
-#include "ZRK_Error.h"
-#include "ZRK_Report.h"
+#include "rules/WPQ_FileView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The SMB client against the throwaway Samba server: listings, shares, disk
 // space, and the failures a user meets (wrong password, closed port, a
 // server that never answers) as clear errors within the time-out.
-#include "net/WPQ_SmbClient.h"
-#include "net/WPQ_SmbLogins.h"
 #include "WPQ_SmbTestServer.h"
 #include "ZRK_Error.h"
+#include "net/WPQ_SmbClient.h"
+#include "net/WPQ_SmbLogins.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +115,7 @@ TEST_F(SmbClientTest, ListsSharesSpaceAndAFolderWithItsEntries)
 TEST_F(SmbClientTest, FailuresAreClearAndEndWithinTheTimeOut)
 {
     WPQ_NEED_SMB_SERVER(server);
-    ASSERT_EQ(WPQ_SmbLogins::Instance().SetConnection(("//" + server->host).c_str(), server->user.c_str(), "wrong"),
-              1);
+    ASSERT_EQ(WPQ_SmbLogins::Instance().SetConnection(("//" + server->host).c_str(), server->user.c_str(), "wrong"), 1);
     std::string host = server->host.substr(0, server->host.find(':'));
     SilentServer silent;
     ASSERT_NE(silent.Port(), 0u);

@@ -44,12 +44,12 @@ TEST(SmbLogins, ShareBeforeServerConnectionBeforeList)
         const char* path;
         const char* user;
     } cases[] = {
-        {"//nas/data/deep/dir", "listuser"},  // the share's own entry, any case
-        {"//nas/other/x", "serveruser"},      // no share entry: the server's
-        {"//nas", "serveruser"},              // the server itself
+        {"//nas/data/deep/dir", "listuser"},    // the share's own entry, any case
+        {"//nas/other/x", "serveruser"},        // no share entry: the server's
+        {"//nas", "serveruser"},                // the server itself
         {"//files:4455/any", "OFFICE\\porter"}, // domain split off
-        {"//files/any", "OFFICE\\porter"},    // a port on one side only still matches
-        {"//files:4456/any", "-"},            // another port is another server
+        {"//files/any", "OFFICE\\porter"},      // a port on one side only still matches
+        {"//files:4456/any", "-"},              // another port is another server
         {"//elsewhere/x", "-"},
     };
     for (const Case& c : cases)

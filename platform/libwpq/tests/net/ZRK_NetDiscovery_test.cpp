@@ -1,11 +1,11 @@
 // Discovery of servers by multicast DNS through a real Avahi daemon (the
 // throwaway one of scripts/mdns-test-daemon.sh, on a network of its own,
 // announcing the test Samba server's port), and the hosts a user gives.
+#include "WPQ_SmbTestServer.h"
+#include "ZRK_Error.h"
 #include "net/WPQ_MdnsBrowser.h"
 #include "net/WPQ_SmbLogins.h"
 #include "net/ZRK_NetEnumManager.h"
-#include "WPQ_SmbTestServer.h"
-#include "ZRK_Error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Network drives against the throwaway Samba server: connecting under a
 // drive name and without one, the names that are free, refusals, and the
 // server's share connector.
+#include "WPQ_SmbTestServer.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Error.h"
 #include "base/WPQ_NetworkPath.h"
 #include "net/WPQ_NetDriveTable.h"
 #include "net/WPQ_SmbLogins.h"
 #include "net/ZRK_NetDrives.h"
 #include "net/ZRK_NetShareCtrl.h"
 #include "volumes/ZRK_NetShareList.h"
-#include "WPQ_SmbTestServer.h"
-#include "ZRK_ConfigObj.h"
-#include "ZRK_Error.h"
 
 #include <gtest/gtest.h>
 
@@ -88,8 +88,7 @@ TEST_F(NetDrivesTest, ConnectUnderANameAndDisconnect)
     EXPECT_EQ(err, ZRK_ERR_NOT_FOUND);
 
     // Without a name the share names the connection.
-    ASSERT_EQ(ZRK_ConnectNetworkDrive(nullptr, share.c_str(), server->user.c_str(), server->password.c_str(), &err),
-              1);
+    ASSERT_EQ(ZRK_ConnectNetworkDrive(nullptr, share.c_str(), server->user.c_str(), server->password.c_str(), &err), 1);
     EXPECT_EQ(WPQ_NetDriveTable::Instance().GetDrives().size(), 1u);
     EXPECT_EQ(ZRK_DisconnectNetworkDrive(share.c_str(), 0, &err), 1);
     EXPECT_TRUE(WPQ_NetDriveTable::Instance().GetDrives().empty());

@@ -1,9 +1,9 @@
 // Network enumeration against the throwaway Samba server: servers, shares
 // with their disk space, the log, failures, and the selection and sorting
 // the dialogs use.
+#include "WPQ_SmbTestServer.h"
 #include "net/WPQ_SmbLogins.h"
 #include "net/ZRK_NetEnumManager.h"
-#include "WPQ_SmbTestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +162,8 @@ TEST(NetEnumRecords, SortCodesSelectionAndSpace)
         uint32_t code;
         const char* order;
     } cases[] = {
-        {0, "Alpha beta gamma "}, {1, "gamma beta Alpha "}, {2, "Alpha beta gamma "}, {3, "gamma beta Alpha "},
-        {6, "beta gamma Alpha "}, {7, "Alpha gamma beta "}, {10, "Alpha beta gamma "}, {13, "gamma beta Alpha "},
+        {0, "Alpha beta gamma "},  {1, "gamma beta Alpha "},  {2, "Alpha beta gamma "},  {3, "gamma beta Alpha "},
+        {6, "beta gamma Alpha "},  {7, "Alpha gamma beta "},  {10, "Alpha beta gamma "}, {13, "gamma beta Alpha "},
         {14, "gamma beta Alpha "}, {15, "Alpha beta gamma "},
     };
     for (const Case& c : cases) {

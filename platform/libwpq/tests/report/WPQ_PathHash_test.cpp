@@ -1,9 +1,9 @@
 // Path interning: ids handed out, ids restored from a stored report, the next
 // id above the highest restored one, refused restores, deep copies.
-#include "report/WPQ_PathHash.h"
 #include "ZRK_Heap.h"
 #include "ZRK_Report.h"
 #include "ZrkTestSupport.h"
+#include "report/WPQ_PathHash.h"
 
 #include <gtest/gtest.h>
 

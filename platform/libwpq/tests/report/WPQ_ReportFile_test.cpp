@@ -1,9 +1,9 @@
 // Section container of the native report file: round trip of sections in both
 // forms (file and memory), the read-ahead of large files and the atomic
 // replacement of the target.
+#include "ZRK_Error.h"
 #include "report/WPQ_ReportFileReader.h"
 #include "report/WPQ_ReportFileWriter.h"
-#include "ZRK_Error.h"
 
 #include <gtest/gtest.h>
 

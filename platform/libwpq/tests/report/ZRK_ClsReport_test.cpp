@@ -1,9 +1,9 @@
 // The report object and its native file: exact round trips of a report made
 // from a real tree, the configuration-object form, and refusal of damaged files.
-#include "report/WPQ_ReportFormat.h"
 #include "WPQ_ReportTestKit.h"
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Error.h"
+#include "report/WPQ_ReportFormat.h"
+#include "report/ZRK_ClsReport.h"
 
 #include <gtest/gtest.h>
 

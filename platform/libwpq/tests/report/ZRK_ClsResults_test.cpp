@@ -1,9 +1,9 @@
 // Results tree, file pool, report counters and file task: the behaviour that
 // the viewers, exporters and file actions rely on.
+#include "ZRK_Heap.h"
 #include "report/WPQ_FilePool.h"
 #include "report/ZRK_ClsReport.h"
 #include "scan/ZRK_FileTask.h"
-#include "ZRK_Heap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Rule kinds and operators against a tree of real files; lists, ids,
 // validity, evaluation errors and threads.
 #include "RuleTestTree.h"
-#include "base/WPQ_OwnerNames.h"
 #include "ZRK_Error.h"
+#include "base/WPQ_OwnerNames.h"
 #include "rules/ZRK_SearchRuleAge.h"
 #include "rules/ZRK_SearchRuleAttr.h"
 #include "rules/ZRK_SearchRuleExt.h"

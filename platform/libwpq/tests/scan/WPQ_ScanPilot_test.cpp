@@ -80,8 +80,8 @@ class CountingSink : public WPQ_ScanSink
 
 TEST(WPQ_ScanPilot, AutomaticCountWalksEverythingWithOneWorkerPerCoreOrMore)
 {
-    std::string root = std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") + "/pilot-" +
-                       std::to_string(getpid());
+    std::string root =
+        std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") + "/pilot-" + std::to_string(getpid());
     std::filesystem::remove_all(root);
     for (int d = 0; d < 30; ++d) {
         std::string dir = root + "/d" + std::to_string(d % 5) + "/e" + std::to_string(d);

@@ -1,11 +1,11 @@
 // The report database on real servers: save, load, duplicates, delete,
 // rollback, on SQLite and PostgreSQL.
-#include "sql/WPQ_SqlReportStore.h"
 #include "WPQ_SqlTestKit.h"
+#include "ZRK_SqlStatement.h"
+#include "sql/WPQ_SqlReportStore.h"
 #include "sql/WPQ_SqlText.h"
 #include "sql/ZRK_ClsReporterSql.h"
 #include "sql/ZRK_SqlReportList.h"
-#include "ZRK_SqlStatement.h"
 
 using namespace WPQ_ReportTestKit;
 using namespace WPQ_SqlTestKit;

@@ -108,8 +108,8 @@ inline void EngineListGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, s
             std::string owner = "?";
             for (auto* u = report->GetUserList()->GetHead(); u; u = u->GetNext())
                 if (u->GetValue()->GetUserId() == e->userId) owner = u->GetValue()->GetUserName();
-            out->push_back(std::string(it->GetValue()->GetClassName()) + " " + (dir ? dir : "?") + "/" +
-                           e->fileName + " " + std::to_string(e->size) + " " + owner);
+            out->push_back(std::string(it->GetValue()->GetClassName()) + " " + (dir ? dir : "?") + "/" + e->fileName +
+                           " " + std::to_string(e->size) + " " + owner);
         }
     }
     for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())

@@ -1,9 +1,9 @@
 #pragma once
 // A scratch tree of real files for the rule tests, and views of its entries
 // filled the way the scanner fills them (lstat/statx, the attribute table).
+#include "ZRK_Time.h"
 #include "base/WPQ_FileAttributes.h"
 #include "rules/WPQ_FileView.h"
-#include "ZRK_Time.h"
 
 #include <gtest/gtest.h>
 

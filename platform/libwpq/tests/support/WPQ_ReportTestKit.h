@@ -2,8 +2,8 @@
 // Test support for reports: a scratch folder, a tree of hostile file names, a
 // small walk that fills a report from a real tree, and a canonical dump of
 // every field and entry of a report for exact comparisons.
-#include "report/ZRK_ClsReport.h"
 #include "ZRK_Time.h"
+#include "report/ZRK_ClsReport.h"
 
 #include <gtest/gtest.h>
 

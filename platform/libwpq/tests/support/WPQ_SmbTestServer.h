@@ -74,6 +74,6 @@ struct WPQ_SmbTestServer {
     }
 };
 
-#define WPQ_NEED_SMB_SERVER(server)                                                                                  \
-    const WPQ_SmbTestServer* server = WPQ_SmbTestServer::Get();                                                     \
+#define WPQ_NEED_SMB_SERVER(server)                                                                                    \
+    const WPQ_SmbTestServer* server = WPQ_SmbTestServer::Get();                                                        \
     if (!server) GTEST_SKIP() << "VANDRA_TEST_SMB is not set: start scripts/smb-test-server.sh to run the SMB tests"

@@ -4,8 +4,8 @@
 #include "ZRK_Time.h"
 
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -1,10 +1,10 @@
 // Every report format written by the reporter from a real report with hostile
 // names, read back by the format's own readers (Python's html.parser, xml,
 // csv and zipfile; pdftotext), and the failure paths of the writers.
-#include "writers/WPQ_ReportExport.h"
 #include "WPQ_SqlTestKit.h"
-#include "writers/ZRK_ClsReporter.h"
 #include "ZrkTestSupport.h"
+#include "writers/WPQ_ReportExport.h"
+#include "writers/ZRK_ClsReporter.h"
 
 #include <dirent.h>
 
@@ -12,10 +12,13 @@ using namespace WPQ_ReportTestKit;
 
 namespace
 {
-const char* const kHostileNames[] = {
-    "a&b <script>alert(1)<\\script>.txt", "=cmd|' -C calc'!A0",          "quote\"d, comma's.csv", "new\nline\r.txt",
-    "bad\xff\xfe utf8 \xc3(.bin",         "\xe6\x97\xa5\xe6\x9c\xac.txt",
-    "literal \\x0Aline\\x0D.txt"};
+const char* const kHostileNames[] = {"a&b <script>alert(1)<\\script>.txt",
+                                     "=cmd|' -C calc'!A0",
+                                     "quote\"d, comma's.csv",
+                                     "new\nline\r.txt",
+                                     "bad\xff\xfe utf8 \xc3(.bin",
+                                     "\xe6\x97\xa5\xe6\x9c\xac.txt",
+                                     "literal \\x0Aline\\x0D.txt"};
 
 using zrktest::Python;
 

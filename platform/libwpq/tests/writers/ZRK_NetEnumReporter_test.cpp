@@ -1,9 +1,9 @@
 // The server and share list reports of a network enumeration in every
 // format: contents, the status colours, escaping of what the network sends,
 // and failures that leave no file.
+#include "WPQ_TestPaths.h"
 #include "net/ZRK_NetEnumServer.h"
 #include "writers/ZRK_NetEnumReporter.h"
-#include "WPQ_TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // of one directory, the packed form, the refused formats; and a category
 // table through the category exporter.
 #include "EngineTestTree.h"
+#include "ZrkTestSupport.h"
 #include "analysis/WPQ_CategoryTable.h"
 #include "size/ZRK_SizeManager.h"
 #include "writers/ZRK_CatExporter.h"
 #include "writers/ZRK_SizeReporter.h"
-#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
