@@ -1,5 +1,7 @@
 #include "ZRK_ClsWebSrv.h"
 
+#include "ZRK_VandraGuards.h"
+
 #include "ZRK_Mutex.h"
 
 #include "ZRK_ClsReportManager.h"
@@ -428,6 +430,12 @@ int ZRK_ClsWebSrv::CheckPermission(tagZRK_HTTP_WEB_DATA* context, uint32_t bits)
            WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     AnswerError(context, 403, text.c_str());
     return 0;
+}
+
+int ZRK_ClsWebSrv::MayRunCommand(tagZRK_HTTP_WEB_DATA* context, uint32_t processMode) const
+{
+    const uint32_t bit = ZRK_VandraGuards::CommandPermission(processMode);
+    return !bit || (context->sessionFlag && (context->session.permissions & bit) == bit);
 }
 
 int ZRK_ClsWebSrv::AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text)

@@ -55,7 +55,13 @@ int ZRK_VandraAgent::AddPeriodicJobObj(const char* jobName, ZRK_ConfigObj* perio
         REPORT(5, "ZRK_VandraAgent::AddPeriodicJobObj: cannot add periodic job - %s", jobName);
         return 0;
     }
-    // All or nothing: an object that cannot be read leaves no new job behind.
+    // All or nothing: an object that cannot be read leaves no new job
+    // behind; neither does one that starts a command beyond the user's rights.
+    ZRK_PeriodicJob read(jobName);
+    if (!read.Deserialize(periodicJob) || !CheckJobCommands(__func__, &read)) {
+        REPORT(5, "ZRK_VandraAgent::AddPeriodicJobObj: cannot update periodic job - %s", jobName);
+        return 0;
+    }
     ZRK_PeriodicJob* job = nullptr;
     if (!jobs->AddJobA(jobName, periodicJob, &job)) {
         REPORT(5, "ZRK_VandraAgent::AddPeriodicJobObj: cannot update periodic job - %s", jobName);
@@ -94,6 +100,11 @@ int ZRK_VandraAgent::SetPeriodicJobObj(uint32_t jobId, ZRK_ConfigObj* periodicJo
     ZRK_PeriodicJob* job = nullptr;
     if (!jobs->GetJobA(jobId, &job) || !job) {
         REPORT(5, "ZRK_VandraAgent::SetPeriodicJobObj: invalid periodic job ID - %lu", (unsigned long)jobId);
+        return 0;
+    }
+    ZRK_PeriodicJob read(*job);
+    if (!read.Deserialize(periodicJob) || !CheckJobCommands(__func__, &read)) {
+        REPORT(5, "ZRK_VandraAgent::SetPeriodicJobObj: cannot deserialize periodic job - %lu", (unsigned long)jobId);
         return 0;
     }
     // The job keeps its id whatever the object carries.
@@ -153,7 +164,13 @@ int ZRK_VandraAgent::AddBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
         REPORT(5, "ZRK_VandraAgent::AddBatchCommandObj: cannot add batch command - %s", commandName);
         return 0;
     }
-    // All or nothing: an object that cannot be read leaves no new command.
+    // All or nothing: an object that cannot be read leaves no new command;
+    // neither does one that runs a command beyond the user's rights.
+    ZRK_BatchCommand read;
+    if (!read.Deserialize(batchCommand) || !CheckBatchCommand(__func__, read.GetCommandName())) {
+        REPORT(5, "ZRK_VandraAgent::AddBatchCommandObj: cannot update batch command - %s", commandName);
+        return 0;
+    }
     ZRK_BatchCommand* command = nullptr;
     if (!list->AddCommand(commandName, batchCommand, &command)) {
         REPORT(5, "ZRK_VandraAgent::AddBatchCommandObj: cannot update batch command - %s", commandName);
@@ -193,6 +210,11 @@ int ZRK_VandraAgent::SetBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
         REPORT(5, "ZRK_VandraAgent::SetBatchCommandObj: invalid batch command name - %s", commandName);
         return 0;
     }
+    ZRK_BatchCommand read;
+    if (!read.Deserialize(batchCommand) || !CheckBatchCommand(__func__, read.GetCommandName())) {
+        REPORT(5, "ZRK_VandraAgent::SetBatchCommandObj: cannot deserialize batch command - %s", commandName);
+        return 0;
+    }
     // Name and id stay the command's whatever the object carries.
     if (!list->SetCommand(commandName, batchCommand)) {
         REPORT(5, "ZRK_VandraAgent::SetBatchCommandObj: cannot deserialize batch command - %s", commandName);
@@ -218,6 +240,14 @@ int ZRK_VandraAgent::StartBatchCommand(const char* commandName, ZRK_ConfigObj** 
         REPORT(5, "ZRK_VandraAgent::StartBatchCommand: Invalid batch command name - %s", commandName);
         return 0;
     }
+    char runs[ZRK_NAME_SIZE] = "";
+    {
+        ZRK_VandraCtrl::ConfigHold hold(m_controller);
+        ZRK_BatchCommand* batch = nullptr;
+        if (m_controller->GetBatchCommands()->GetCommand(commandName, &batch) && batch)
+            ZRK_StrnCpy(runs, batch->GetCommandName(), sizeof runs);
+    }
+    if (!CheckBatchCommand(__func__, runs)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("TaskListObj"));
     if (!object) {
         REPORT(5, "ZRK_VandraAgent::StartBatchCommand: cannot create task list object");

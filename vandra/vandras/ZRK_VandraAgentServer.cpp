@@ -470,9 +470,14 @@ int ZRK_VandraAgent::GetDirectory(const char* path, const char* filter, uint32_t
         REPORT(5, "ZRK_VandraAgent::GetDirectory: cannot create directory config object");
         return 0;
     }
+    // The server's account reads the folders: a listing is capped in depth,
+    // entries and size, and shows files only to who reaches that account
+    // anyway (docs/GUARDS.md); choosing a command's input needs the folders.
+    if (!HasPermission(ZRK_PERMISSION_MANAGE_SERVER)) flags |= ZRK_PARSE_NO_FILES;
     ZRK_Directory directory;
-    uint32_t err = 0;
-    if (!directory.Parse(path, filter, flags, level, int(updateAttributes), &err)) {
+    directory.SetLimits(ZRK_VANDRA_DIRECTORY_ENTRIES, ZRK_VANDRA_DIRECTORY_BYTES);
+    uint32_t err = level > ZRK_VANDRA_DIRECTORY_DEPTH ? uint32_t(ZRK_ERR_TOO_DEEP) : 0;
+    if (err || !directory.Parse(path, filter, flags, level, int(updateAttributes), &err)) {
         // A folder that cannot be listed is an answer, not a failure.
         *statusCode = err;
         *directoryObj = object.release();

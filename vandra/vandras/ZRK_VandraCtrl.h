@@ -39,6 +39,7 @@
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Mutex.h"
+#include "ZRK_ReportThrottle.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
 #include "config/WPQ_Config.h"
@@ -163,11 +164,24 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     // each further try waits (growing, up to five minutes); a success clears
     // the address. Another address is never held back.
     WPQ_LoginThrottle* GetLoginThrottle() { return &m_loginThrottle; }
+    // Reports a refused login (level 4: "<channel> login: <what> from
+    // <address>: <why>") at most once a minute per channel, what and
+    // address, with the count of those since; the count of a burst that
+    // stopped follows within a second (ReportDue, the run's loop). channel
+    // names the door ("control", "web"); why may name the user. Never give
+    // it a password.
+    void ReportRefusedLogin(const char* channel, const char* what, const char* address, const char* why);
+    // Tells the counts of refused logins whose minute has ended.
+    void ReportDue();
 
   private:
     int LoadUserConfig(uint32_t* code);
+    // Binds the control port and the local socket; connections are served
+    // from OpenControlServer on.
     int StartControlServer(uint16_t port);
-    uint16_t ReadPortOption(const char* name, uint16_t fallback);
+    int OpenControlServer();
+    // A numeric option (its range checked by Init), else fallback.
+    uint32_t ReadNumberOption(const char* name, uint32_t fallback);
     int ServeRequests();
     int EscPressed();
     void ReportFailure(const char* text, uint32_t value);
@@ -183,6 +197,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     char m_hostName[ZRK_NAME_SIZE] = "";
     ZRK_Mutex m_configLock;
     WPQ_LoginThrottle m_loginThrottle;
+    ZRK_ReportThrottle m_refusedLogins;
     ZRK_DebugLog m_debugLog{ZRK_VANDRA_DEBUG_LOG_SIZE};
     ZRK_ClsTaskManager m_taskManager{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsReportManager m_reportManager{&m_config, &m_userConfig, &m_options};

@@ -361,7 +361,9 @@ TEST(NetTransport, ThreadServerStopsWithClientsConnected)
 TEST(NetTransport, ConcurrencyManyClientsAtOnce)
 {
     uint32_t err = 0;
-    EchoServer server(&err);
+    ZRK_NetServerOptions options;
+    options.maxPendingPerAddress = 1000; // every client comes from loopback at once
+    EchoServer server(&err, &options);
     ASSERT_TRUE(server.IsValidObject());
     const int kClients = 50, kRequests = 20;
     std::atomic<int> ok{0};

@@ -124,7 +124,7 @@ TEST(VandrasLogin, SignatureModeUsersAndAFailedLoginEndsTheSession)
     EXPECT_EQ(l.status, 0u);
     EXPECT_EQ(l.permissions, 0u);
     EXPECT_EQ(client->GetCommandCount(&count), 0) << "the failed login ended dave's";
-    EXPECT_TRUE(server.OutputHas("failed login of mallory from 127.0.0.1"));
+    EXPECT_TRUE(server.OutputHas("failed login from 127.0.0.1: mallory"));
 }
 
 TEST(VandrasLogin, FailedLoginsAreSlowedPerClientAddress)
