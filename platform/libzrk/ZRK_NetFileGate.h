@@ -14,11 +14,11 @@
 #include <cstdint>
 
 struct ZRK_NetFileTransfer {
-    int upload = 0;           // 1: client -> server; 0: server -> client
-    const char* path = "";    // the path the client named (confined, whole)
-    uint64_t size = 0;        // an upload's announced size; a download's file size
-    int replace = 0;          // upload: the client asks to replace an existing file
-    const char* peer = "";    // the client's address, for messages
+    int upload = 0;        // 1: client -> server; 0: server -> client
+    const char* path = ""; // the path the client named (confined, whole)
+    uint64_t size = 0;     // an upload's announced size; a download's file size
+    int replace = 0;       // upload: the client asks to replace an existing file
+    const char* peer = ""; // the client's address, for messages
 };
 
 class ZRK_NetFileGate

@@ -73,7 +73,7 @@ const char* StatusPicture(uint32_t status)
 // A status of a run that has not ended and can be stopped.
 bool Running(const tagZRK_WEB_COMMAND_STATE& state)
 {
-    return state.taskId != ZRK_TASK_NO_ID && (state.status == 11 || state.status == 12);
+    return state.taskId != ZRK_TASK_NO_ID && (state.status == ZRK_STATUS_RUNNING || state.status == ZRK_STATUS_PAUSED);
 }
 
 std::string CommandLink(const char* page, uint32_t id)
@@ -334,7 +334,7 @@ int ZRK_ClsWebSrv::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
 int ZRK_ClsWebSrv::RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZRK_WEB_COMMAND& command)
 {
     const char* right = WPQ_GetUserPermissionName(ZRK_VandraGuards::CommandPermission(command.processMode));
-    REPORT(4, "ZRK_ClsWebSrv: the command %s acts as the server's account; refused to %s",
+    REPORT(ZRK_LEVEL_WARNING, "ZRK_ClsWebSrv: the command %s acts as the server's account; refused to %s",
            WPQ_Escape::Printable(command.name.c_str()).c_str(),
            WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     std::string text = "Permission to '" + std::string(right) + "' has been denied.<br>The command " + H(command.name) +

@@ -45,7 +45,7 @@ int ZRK_VandraAgent::AddMessage(const char* format, ...)
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    REPORT(3, "%s", text);
+    REPORT(ZRK_LEVEL_INFO, "%s", text);
     return 1;
 }
 
@@ -54,8 +54,8 @@ int ZRK_VandraAgent::AddMessage(const char* format, ...)
 int ZRK_VandraAgent::IsLoggedIn()
 {
     if (m_loggedIn) return 1;
-    REPORT(5, "Vandra Server authentication failed.");
-    REPORT(5, "Please, login with a valid user name and password.");
+    REPORT(ZRK_LEVEL_ERROR, "Vandra Server authentication failed.");
+    REPORT(ZRK_LEVEL_ERROR, "Please, login with a valid user name and password.");
     return 0;
 }
 
@@ -63,7 +63,7 @@ int ZRK_VandraAgent::Guard(const char* request)
 {
     tagZRK_REQUEST_GUARD guard;
     if (!ZRK_VandraGuards::Find(request, &guard)) {
-        REPORT(5, "ZRK_VandraAgent: no guard for the request %s: refused", request);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: no guard for the request %s: refused", request);
         return 0;
     }
     if (guard.login && !IsLoggedIn()) return 0;
@@ -97,9 +97,9 @@ int ZRK_VandraAgent::CheckPermission(uint32_t bit)
     int found = 0;
     if (HasPermission(bit, &found)) return 1;
     const char* name = WPQ_GetUserPermissionName(bit);
-    REPORT(5, "Permission to '%s' has been denied.", name ? name : "");
-    REPORT(5, found ? "The client user has not enough permissions to perform the requested operation."
-                    : "The client user ID is invalid");
+    REPORT(ZRK_LEVEL_ERROR, "Permission to '%s' has been denied.", name ? name : "");
+    REPORT(ZRK_LEVEL_ERROR, found ? "The client user has not enough permissions to perform the requested operation."
+                                  : "The client user ID is invalid");
     return 0;
 }
 
@@ -107,7 +107,7 @@ int ZRK_VandraAgent::CheckCommandAction(const char* request, const char* name, u
 {
     const uint32_t bit = ZRK_VandraGuards::CommandPermission(processMode);
     if (!bit || HasPermission(bit)) return 1;
-    REPORT(5,
+    REPORT(ZRK_LEVEL_ERROR,
            "ZRK_VandraAgent::%s: the action %s of the command %s acts as the server's account: permission to '%s' "
            "is needed",
            request, ZRK_ClsCommand::GetProcessModeName(processMode), name, WPQ_GetUserPermissionName(bit));

@@ -98,7 +98,7 @@ int ZRK_VandraProcess::LockInstance(uint32_t* code)
     // (its lock, configuration, keys) under it.
     if (!ZRK_CheckOwnFolder(dir, &err)) {
         ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(
-            5,
+            ZRK_LEVEL_ERROR,
             "The configuration folder %s is refused: %s (it must be writable by its owner only, the server's "
             "account or root)",
             dir, ZRK_GetErrorDescr(err));
@@ -112,8 +112,8 @@ int ZRK_VandraProcess::LockInstance(uint32_t* code)
     if (fd < 0) return 1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
-        ZRK_GetReportFunction("ZRK_VandraProcess",
-                              __LINE__)(5, "Another Vandra server is running with the configuration folder %s", dir);
+        ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(
+            ZRK_LEVEL_ERROR, "Another Vandra server is running with the configuration folder %s", dir);
         *code = ZRK_START_CONTROLLER_EXISTS;
         return 0;
     }
