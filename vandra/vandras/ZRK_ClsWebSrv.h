@@ -191,6 +191,14 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // set, and then on loopback unless WebBindAddress names an address; the
     // session time-out. 0 with err when the certificate cannot be read.
     int Configure(uint32_t* err);
+    // 1 when a browser's Origin names this server: its scheme, the web port
+    // and one of its own names (the host name, "localhost", the addresses of
+    // its interfaces, the bind address, the WebHostNames of the user
+    // configuration; as Configure found them).
+    int IsOwnOrigin(const char* origin, int secure) const;
+    // Collects those names: the machine's, the bind address and extra
+    // (names separated by blanks or commas).
+    void CollectOwnHosts(const char* bind, const char* extra);
 
     int ProcessRequest(ZRK_HttpRequest* request, ZRK_HttpReply* reply) override;
     // The common header (product, navigation, user, logout, time) and the
@@ -492,6 +500,9 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     WPQ_LoginThrottle m_throttle;
     char m_styleSheet[ZRK_NAME_SIZE] = "resources/vandra.css";
     char m_hostName[ZRK_NAME_SIZE] = "";
+    // The names a browser may reach this server under, lower case, IPv6
+    // addresses in brackets (Configure; only read while the server runs).
+    std::set<std::string> m_ownHosts;
     char m_accountName[ZRK_NAME_SIZE] = "";
     int m_systemAccount = 0;
 };

@@ -8,8 +8,6 @@
 // calls never run while the configuration lock is held.
 #include "ZRK_ClsWebSrv.h"
 
-#include "ZRK_VandraGuards.h"
-
 #include "ZRK_ClsReportInfo.h"
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskCall.h"
@@ -19,6 +17,7 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "ZRK_VandraGuards.h"
 #include "ZRK_WebPage.h"
 #include "base/ZRK_StringList.h"
 #include "commands/ZRK_ClsCommandList.h"

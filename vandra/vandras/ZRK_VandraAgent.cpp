@@ -236,3 +236,11 @@ int ZRK_VandraAgent::SaveUserConfig()
 {
     return m_controller->SaveUserConfig();
 }
+
+int ZRK_VandraAgent::Commit(const char* request, int monitorsHeld)
+{
+    if (m_controller->SaveUserConfig(monitorsHeld)) return 1;
+    REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: the change cannot be saved; it is lost when the server stops",
+           request);
+    return 0;
+}

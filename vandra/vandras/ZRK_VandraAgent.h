@@ -280,6 +280,11 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     TaskInfo FindTask(uint32_t taskId);
     // Saves the user configuration (the controller's guarded save). 1 on success.
     int SaveUserConfig();
+    // The end of a request that changed the configuration: saved before the
+    // answer, so an OK survives a crash; a save that fails makes the answer
+    // ERR (reported with the request's name; the change stays in memory
+    // until the server stops). monitorsHeld: the caller holds the monitors.
+    int Commit(const char* request, int monitorsHeld = 0);
     // A new reply object, or null when it cannot be made.
     static ZRK_ConfigObj* NewReplyObject(const char* name);
 

@@ -1,7 +1,8 @@
 // The session agent's requests on the server's other lists: periodic jobs,
 // batch commands (the controller's), disk space monitors and server users.
-// The lists change in memory; the controller saves the user configuration
-// when it stops its services. Every list is read and changed under the
+// A change of the jobs, monitors or users is saved with the user
+// configuration before the answer (Commit); the batch commands live only as
+// long as the server runs. Every list is read and changed under the
 // configuration lock, the monitors also under their list's ready event.
 #include "ZRK_VandraAgent.h"
 
@@ -67,7 +68,7 @@ int ZRK_VandraAgent::AddPeriodicJobObj(const char* jobName, ZRK_ConfigObj* perio
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddPeriodicJobObj: cannot update periodic job - %s", jobName);
         return 0;
     }
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::GetPeriodicJobObj(uint32_t jobId, ZRK_ConfigObj** periodicJob)
@@ -117,7 +118,7 @@ int ZRK_VandraAgent::SetPeriodicJobObj(uint32_t jobId, ZRK_ConfigObj* periodicJo
                (unsigned long)jobId);
         return 0;
     }
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeletePeriodicJob(uint32_t jobId)
@@ -125,7 +126,7 @@ int ZRK_VandraAgent::DeletePeriodicJob(uint32_t jobId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->GetPeriodicJobs()->DeleteJob(jobId);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeleteAllPeriodicJobs()
@@ -133,7 +134,7 @@ int ZRK_VandraAgent::DeleteAllPeriodicJobs()
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->GetPeriodicJobs()->ClearAll();
-    return 1;
+    return Commit(__func__);
 }
 
 // ---- batch commands --------------------------------------------------------------
@@ -374,14 +375,14 @@ int ZRK_VandraAgent::AddSpaceMonitorObj(ZRK_ConfigObj* spaceMonObj)
 {
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
-    return m_userConfig->GetSpaceMonitors()->AddMonitorA(spaceMonObj);
+    return m_userConfig->GetSpaceMonitors()->AddMonitorA(spaceMonObj) && Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::SetSpaceMonitorObj(uint32_t monitorId, ZRK_ConfigObj* spaceMonObj)
 {
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
-    return m_userConfig->GetSpaceMonitors()->SetMonitor(monitorId, spaceMonObj);
+    return m_userConfig->GetSpaceMonitors()->SetMonitor(monitorId, spaceMonObj) && Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::GetSpaceMonitorObj(uint32_t monitorId, ZRK_ConfigObj** spaceMonObj)
@@ -413,7 +414,7 @@ int ZRK_VandraAgent::MoveSpaceMonitorUp(uint32_t monitorId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->MoveMonitorUp(monitorId);
-    return 1;
+    return Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::MoveSpaceMonitorDown(uint32_t monitorId)
@@ -421,7 +422,7 @@ int ZRK_VandraAgent::MoveSpaceMonitorDown(uint32_t monitorId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->MoveMonitorDown(monitorId);
-    return 1;
+    return Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::DeleteSpaceMonitor(uint32_t monitorId)
@@ -429,7 +430,7 @@ int ZRK_VandraAgent::DeleteSpaceMonitor(uint32_t monitorId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->DeleteMonitorA(monitorId);
-    return 1;
+    return Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::DeleteAllSpaceMonitors()
@@ -437,7 +438,7 @@ int ZRK_VandraAgent::DeleteAllSpaceMonitors()
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->ClearAll();
-    return 1;
+    return Commit(__func__, 1);
 }
 
 // ---- users -----------------------------------------------------------------------
@@ -478,7 +479,7 @@ int ZRK_VandraAgent::AddUser(const char* userName, const char* password, uint32_
         return 0;
     }
     *userId = user->GetUserId();
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::GetUserObj(const char* userName, ZRK_ConfigObj** userObj)
@@ -526,7 +527,7 @@ int ZRK_VandraAgent::SetUserObj(const char* userName, ZRK_ConfigObj* userObj)
     read.SetUserId(user->GetUserId());
     *user = read;
     users->SetItemName(user->GetUserId(), user->GetUserName());
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::MoveUserUp(const char* userName)
@@ -534,7 +535,7 @@ int ZRK_VandraAgent::MoveUserUp(const char* userName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (*userName) m_userConfig->GetUserList()->MoveItemUp(userName);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::MoveUserDown(const char* userName)
@@ -542,7 +543,7 @@ int ZRK_VandraAgent::MoveUserDown(const char* userName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (*userName) m_userConfig->GetUserList()->MoveItemDown(userName);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeleteUser(const char* userName)
@@ -550,7 +551,7 @@ int ZRK_VandraAgent::DeleteUser(const char* userName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (*userName) m_userConfig->GetUserList()->DeleteUser(userName);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeleteAllUsers()
@@ -558,5 +559,5 @@ int ZRK_VandraAgent::DeleteAllUsers()
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->GetUserList()->ClearAll();
-    return 1;
+    return Commit(__func__);
 }

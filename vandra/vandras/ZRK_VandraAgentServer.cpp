@@ -182,7 +182,7 @@ int ZRK_VandraAgent::ResetTasksStatistics()
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->SetTotalFiles(0);
     m_userConfig->SetTotalSpace(0);
-    return 1;
+    return Commit(__func__);
 }
 
 // ---- debug log -------------------------------------------------------------------
@@ -301,7 +301,7 @@ int ZRK_VandraAgent::SetCustomRulesObj(ZRK_ConfigObj* ruleSetObj)
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCustomRulesObj: Cannot deserialize custom rules");
         return 0;
     }
-    return 1;
+    return Commit(__func__);
 }
 
 // ---- mail settings ---------------------------------------------------------------
@@ -340,6 +340,7 @@ int ZRK_VandraAgent::SetupSmtpServer(const char* serverName, const char* userNam
         m_userConfig->SetEmailSecureConnect(int(secureConnect));
         m_userConfig->SetEmailLogin(int(doLogin));
         m_userConfig->SetEnableEmail(1);
+        if (!Commit(__func__)) return 0;
     }
     AddMessage("SMTP server configuration updated");
     *status = 1;

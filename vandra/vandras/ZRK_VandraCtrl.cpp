@@ -28,7 +28,7 @@
 namespace
 {
 
-enum : uint32_t { kSystemLogSize = 272, kEscKey = 27 };
+enum : uint32_t { kSystemLogSize = 272, kEscKey = 27, kLoginTimeoutSeconds = 10 };
 
 // A number option's value: decimal digits from smallest up to largest. 1
 // with the number.
@@ -274,9 +274,9 @@ ZRK_VandraCtrl::ConfigHold::~ConfigHold()
     if (m_monitors) m_monitors->Set();
 }
 
-int ZRK_VandraCtrl::SaveUserConfig()
+int ZRK_VandraCtrl::SaveUserConfig(int monitorsHeld)
 {
-    ConfigHold hold(this, 1);
+    ConfigHold hold(this, monitorsHeld ? 0 : 1);
     if (m_userConfig.SaveConfig()) return 1;
     REPORT(ZRK_LEVEL_ERROR, "Unable to save configuration.");
     return 0;
@@ -393,7 +393,7 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
 {
     ZRK_NetServerOptions options;
     options.openLater = true; // OpenControlServer, once the report store is ready
-    options.loginDeadlineMs = uint32_t(ReadNumberOption("login_timeout", options.loginDeadlineMs / 1000)) * 1000;
+    options.loginDeadlineMs = GetLoginTimeoutSeconds() * 1000;
     uint32_t err = 0;
     if (ZRK_GetLocalSocketFile(m_localSocket, sizeof m_localSocket, &err))
         options.localSocket = m_localSocket;
@@ -409,6 +409,11 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     }
     m_controlPort.store(m_controlServer->GetPort());
     return 1;
+}
+
+uint32_t ZRK_VandraCtrl::GetLoginTimeoutSeconds()
+{
+    return ReadNumberOption("login_timeout", kLoginTimeoutSeconds);
 }
 
 int ZRK_VandraCtrl::OpenControlServer()

@@ -123,8 +123,10 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     int StartWebServer();
     int StopWebServer();
     // Saves the user configuration under the configuration lock and the
-    // monitors (level 5 "Unable to save configuration." on failure). 1 on success.
-    int SaveUserConfig();
+    // monitors (level 5 "Unable to save configuration." on failure); a caller
+    // that holds both already (ConfigHold with monitors) says so with
+    // monitorsHeld 1. 1 on success.
+    int SaveUserConfig(int monitorsHeld = 0);
     // The task manager forgets the reply records of a disconnected client.
     int ReleaseTaskData(uint32_t callerId);
     // Formats into 272 bytes (a longer text is cut) and writes it to the
@@ -143,6 +145,9 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     uint16_t GetControlPort() const { return m_controlPort.load(); }
     // The port the web server listens on; 0 while it does not run.
     uint16_t GetWebPort() const { return m_webPort.load(); }
+    // Seconds a client may take to log in on the control port or to send a
+    // request's head to the web server (-login_timeout, 10 by default).
+    uint32_t GetLoginTimeoutSeconds();
     // The local socket's path (empty while the control server does not run).
     const char* GetLocalSocket() const { return m_localSocket; }
 
