@@ -14,6 +14,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
+#include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_PeriodicJob.h"
 
 #include <cstdarg>
@@ -126,12 +127,17 @@ int ZRK_VandraAgent::CheckJobCommands(const char* request, ZRK_PeriodicJob* job)
     return 1;
 }
 
-int ZRK_VandraAgent::CheckBatchCommand(const char* request, const char* commandName)
+int ZRK_VandraAgent::CheckBatchCommands(const char* request, ZRK_BatchCommand* batch)
 {
+    // The batch finds its commands by name when it runs.
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
-    ZRK_ClsCommand* command = nullptr;
-    return !m_userConfig->GetCommand(commandName, &command) || !command ||
-           CheckCommandAction(request, command->GetName(), command->GetProcessMode());
+    for (auto* item = batch->GetCommandList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* command = nullptr;
+        if (item->GetName() && m_userConfig->GetCommand(item->GetName(), &command) && command &&
+            !CheckCommandAction(request, command->GetName(), command->GetProcessMode()))
+            return 0;
+    }
+    return 1;
 }
 
 // ---- login -------------------------------------------------------------------

@@ -53,6 +53,7 @@ class WPQ_Config;
 class ZRK_ClsConfigUser;
 class ZRK_DebugLog;
 class ZRK_Event;
+class ZRK_BatchCommand;
 class ZRK_NetServerAgent;
 class ZRK_PeriodicJob;
 class ZRK_SqlManager;
@@ -264,8 +265,8 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // The same for every command a periodic job starts (under the
     // configuration lock).
     int CheckJobCommands(const char* request, ZRK_PeriodicJob* job);
-    // The same for the command a batch command runs over its shares.
-    int CheckBatchCommand(const char* request, const char* commandName);
+    // The same for the commands a batch command runs over its shares.
+    int CheckBatchCommands(const char* request, ZRK_BatchCommand* batch);
     // The key of the login throttle: the client's address without its port.
     const char* ClientAddress() const;
     // Admits the connection or makes it pending again (see the class comment).

@@ -173,7 +173,7 @@ int ZRK_VandraAgent::AddBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
     // All or nothing: an object that cannot be read leaves no new command;
     // neither does one that runs a command beyond the user's rights.
     ZRK_BatchCommand read;
-    if (!read.Deserialize(batchCommand) || !CheckBatchCommand(__func__, read.GetCommandName())) {
+    if (!read.Deserialize(batchCommand) || !CheckBatchCommands(__func__, &read)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddBatchCommandObj: cannot update batch command - %s", commandName);
         return 0;
     }
@@ -218,7 +218,7 @@ int ZRK_VandraAgent::SetBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
         return 0;
     }
     ZRK_BatchCommand read;
-    if (!read.Deserialize(batchCommand) || !CheckBatchCommand(__func__, read.GetCommandName())) {
+    if (!read.Deserialize(batchCommand) || !CheckBatchCommands(__func__, &read)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetBatchCommandObj: cannot deserialize batch command - %s",
                commandName);
         return 0;
@@ -249,14 +249,13 @@ int ZRK_VandraAgent::StartBatchCommand(const char* commandName, ZRK_ConfigObj** 
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StartBatchCommand: Invalid batch command name - %s", commandName);
         return 0;
     }
-    char runs[ZRK_NAME_SIZE] = "";
     {
         ZRK_VandraCtrl::ConfigHold hold(m_controller);
         ZRK_BatchCommand* batch = nullptr;
-        if (m_controller->GetBatchCommands()->GetCommand(commandName, &batch) && batch)
-            ZRK_StrnCpy(runs, batch->GetCommandName(), sizeof runs);
+        if (m_controller->GetBatchCommands()->GetCommand(commandName, &batch) && batch &&
+            !CheckBatchCommands(__func__, batch))
+            return 0;
     }
-    if (!CheckBatchCommand(__func__, runs)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("TaskListObj"));
     if (!object) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StartBatchCommand: cannot create task list object");

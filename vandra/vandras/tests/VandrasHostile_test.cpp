@@ -159,15 +159,13 @@ TEST_F(HostileClient, TransfersFollowTheRightsAndTheNamesTheServerGave)
     ASSERT_TRUE(viewer);
     EXPECT_EQ(viewer->GetNetTransport()->DownloadFile(m_report.c_str(), got.c_str(), 1, &err, nullptr), 1);
     EXPECT_EQ(ReadWhole(got), ReadWhole(m_report));
-    EXPECT_EQ(viewer->GetNetTransport()->DownloadFile(m_index.c_str(), (m_local + "/i").c_str(), 1, &err, nullptr),
-              0);
+    EXPECT_EQ(viewer->GetNetTransport()->DownloadFile(m_index.c_str(), (m_local + "/i").c_str(), 1, &err, nullptr), 0);
     EXPECT_EQ(viewer->GetNetTransport()->UploadFile(got.c_str(), (m_reports + "/upload_0000000000000001.qzr").c_str(),
                                                     1, &err, nullptr),
               0);
     auto nobits = LoginClient(m_server.Port(), "nobits", "nobits-pw-1");
     ASSERT_TRUE(nobits);
-    EXPECT_EQ(nobits->GetNetTransport()->DownloadFile(m_report.c_str(), (m_local + "/n").c_str(), 1, &err, nullptr),
-              0);
+    EXPECT_EQ(nobits->GetNetTransport()->DownloadFile(m_report.c_str(), (m_local + "/n").c_str(), 1, &err, nullptr), 0);
 
     // Adding reports uploads to a name the server gave this session, once,
     // never over a file and within the quota; the upload is then imported.
