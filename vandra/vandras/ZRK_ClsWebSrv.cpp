@@ -289,7 +289,10 @@ int ZRK_ClsWebSrv::Configure(uint32_t* err)
     // administrator asks, and then only for this machine unless an address
     // is named.
     options.bindAddress = bind[0] ? bind : (plain ? "127.0.0.1" : "");
-    if (plain) return 1;
+    if (plain) {
+        SetServerOptions(options);
+        return 1;
+    }
     if (!certFile[0] && !keyFile[0]) {
         // The control protocol's certificate, made on first use.
         if (!ZRK_GetConfigFile(ZRK_SERVER_CERT_FILE, certFile, sizeof certFile, err) ||
