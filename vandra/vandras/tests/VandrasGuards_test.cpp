@@ -97,25 +97,6 @@ template <class F> std::unique_ptr<ZRK_ConfigObj> MakeObject(const char* name, F
     return object;
 }
 
-std::unique_ptr<ZRK_ConfigObj> JobObject(const char* name)
-{
-    return MakeObject("PeriodicJob", [&](ZRK_ConfigObj* o) {
-        ZRK_PeriodicJob job(name);
-        job.SetEnabled(0); // never fires during the test
-        job.Serialize(o);
-    });
-}
-
-std::unique_ptr<ZRK_ConfigObj> MonitorObject(const std::string& path)
-{
-    return MakeObject("SpaceMonObj", [&](ZRK_ConfigObj* o) {
-        ZRK_SpaceMon monitor;
-        monitor.SetPath(path.c_str());
-        monitor.SetEnabled(0); // never measured: its figures stay as they are
-        monitor.Serialize(o, 0);
-    });
-}
-
 std::unique_ptr<ZRK_ConfigObj> BatchObject(const char* name)
 {
     return MakeObject("BatchCommand", [&](ZRK_ConfigObj* o) {

@@ -155,7 +155,8 @@ TEST_F(WebHostile, FormsComeOnlyFromTheServersOwnNames)
     };
     for (const Case& c : cases) {
         auto client = From("127.0.0.4");
-        HttpTestAnswer answer = client->Post("/login", Login(kAdminPassword), {"Host: " + c.host, "Origin: " + c.origin});
+        HttpTestAnswer answer =
+            client->Post("/login", Login(kAdminPassword), {"Host: " + c.host, "Origin: " + c.origin});
         EXPECT_EQ(answer.status, c.status) << c.origin;
     }
 }
