@@ -1,6 +1,7 @@
 // The helper functions the GUI programs and reports call: texts, tokens,
 // dates, paths, the machine, and the programs they start.
 #include "ZRK_Error.h"
+#include "ZRK_FileLock.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_ReportThrottle.h"
@@ -107,6 +108,23 @@ TEST(Paths, OnlyTheOwnerMayChangeAnOwnFolder)
     EXPECT_EQ(err, uint32_t(ENOTDIR));
     EXPECT_EQ(ZRK_CheckOwnFolder((scratch.Path() + "/none").c_str(), &err), 0);
     EXPECT_EQ(err, uint32_t(ENOENT));
+}
+
+TEST(Paths, ALockFileIsNeverTakenThroughALink)
+{
+    zrktest::ScratchDir scratch;
+    const std::string lock = scratch.Path() + "/file.lock", target = scratch.Path() + "/elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+    uint32_t err = 0;
+    {
+        ZRK_FileLock planted(lock, &err);
+        EXPECT_FALSE(planted.IsLocked());
+        EXPECT_EQ(err, uint32_t(ELOOP));
+    }
+    EXPECT_FALSE(ZRK_IsFileExists(target.c_str())) << "nothing was made where the link points";
+    unlink(lock.c_str());
+    ZRK_FileLock real(lock, &err);
+    EXPECT_TRUE(real.IsLocked());
 }
 
 TEST(ReportThrottle, OneLineAMinutePerKeyWithTheCountSince)
