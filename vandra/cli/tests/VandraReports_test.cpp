@@ -228,7 +228,8 @@ TEST_F(VandraReports, DatabaseSaveAndDeleteOnEveryBackend)
 }
 
 // A limit that is not a whole number from 1 up is refused before the run, and
-// a limit keeps the report just saved.
+// a limit keeps the report just saved and counts only the reports of its
+// host and label.
 TEST_F(VandraReports, DatabaseLimitIsCheckedAndKeepsTheReportJustSaved)
 {
     auto labels = [&]() {
@@ -251,12 +252,15 @@ TEST_F(VandraReports, DatabaseLimitIsCheckedAndKeepsTheReportJustSaved)
         EXPECT_EQ(r.out.find("Export Successfully Completed"), std::string::npos) << r.out;
         EXPECT_EQ(labels(), "old\n");
     }
-    VandraResult keepOne = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "new",
-                                      "-max_database_reports", "1"},
-                                     m_home);
-    EXPECT_EQ(keepOne.code, 0) << keepOne.out;
-    EXPECT_NE(keepOne.out.find("1 - old database report deleted."), std::string::npos) << keepOne.out;
-    EXPECT_EQ(labels(), "new\n");
+    for (int run = 0; run < 2; ++run) {
+        VandraResult keepOne = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label",
+                                          "new", "-max_database_reports", "1"},
+                                         m_home);
+        EXPECT_EQ(keepOne.code, 0) << keepOne.out;
+        // The first "new" is alone with its label; the second replaces it.
+        EXPECT_EQ(keepOne.out.find("1 - old database report deleted.") != std::string::npos, run == 1) << keepOne.out;
+    }
+    EXPECT_EQ(labels(), "old\nnew\n");
 }
 
 // Runs that save at the same moment (same second, a new database) are two
