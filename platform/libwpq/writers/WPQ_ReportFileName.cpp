@@ -32,8 +32,8 @@ int WPQ_ReportFileName::NewNameIn(const char* folder, const char* extension, cha
     return 0;
 }
 
-int WPQ_ReportFileName::Build(uint32_t format, const char* value, const char* defaultFolder, char* path,
-                              uint32_t size, int* manage)
+int WPQ_ReportFileName::Build(uint32_t format, const char* value, const char* defaultFolder, char* path, uint32_t size,
+                              int* manage)
 {
     if (!path || size == 0) return 0;
     path[0] = 0;
@@ -61,8 +61,7 @@ int WPQ_ReportFileName::Build(uint32_t format, const char* value, const char* de
     return 1;
 }
 
-int WPQ_ReportFileName::BuildConfined(uint32_t format, const char* value, const char* folder, char* path,
-                                      uint32_t size)
+int WPQ_ReportFileName::BuildConfined(uint32_t format, const char* value, const char* folder, char* path, uint32_t size)
 {
     if (!path || size == 0) return 0;
     path[0] = 0;

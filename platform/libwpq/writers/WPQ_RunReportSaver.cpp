@@ -8,7 +8,6 @@
 #include "writers/WPQ_ReportWriter.h"
 #include "writers/ZRK_ClsReporter.h"
 
-
 namespace
 {
 enum : uint32_t { kDatabaseFormat = 4, kWholeReport = 1000000 };
@@ -37,8 +36,7 @@ WPQ_RunReportSaver::WPQ_RunReportSaver(WPQ_Config* config, WPQ_ConfigUser* userC
 {
 }
 
-int WPQ_RunReportSaver::Save(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where,
-                             std::string* why)
+int WPQ_RunReportSaver::Save(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why)
 {
     uint32_t format = command.GetSaveReportFormat();
     if (format == kDatabaseFormat) return SaveDatabase(command, report, where, why);

@@ -100,8 +100,8 @@ class VandraDatabase : public ::testing::Test
     VandraResult Save(const std::string& home, const std::string& host, const std::string& label,
                       const std::string& title, const char* keep = nullptr)
     {
-        std::vector<std::string> args = {"-classify", "-dir",  m_tree, "-no_results", "-save_to_database",
-                                         "-host",     host,    "-label", label,       "-title",
+        std::vector<std::string> args = {"-classify", "-dir", m_tree,   "-no_results", "-save_to_database",
+                                         "-host",     host,   "-label", label,         "-title",
                                          title};
         if (keep) args.insert(args.end(), {"-max_database_reports", keep});
         return RunVandra(args, home);
@@ -298,8 +298,9 @@ VandraResult RunVandraUntil(const std::vector<std::string>& args, const std::str
 TEST_F(VandraDatabase, AFullServerIsWaitedForThenNamed)
 {
     const char* full = getenv("VANDRA_TEST_PG_FULL");
-    if (!full) GTEST_SKIP() << "VANDRA_TEST_PG_FULL is not set: start scripts/pg-test-server.sh with a small "
-                               "max_connections to run it";
+    if (!full)
+        GTEST_SKIP() << "VANDRA_TEST_PG_FULL is not set: start scripts/pg-test-server.sh with a small "
+                        "max_connections to run it";
     std::string home = VandraScratch("full");
     UseDatabase(home, full);
     // This process takes every connection there is, asking once each.
@@ -332,8 +333,7 @@ TEST_F(VandraDatabase, AFullServerIsWaitedForThenNamed)
     r = RunVandraUntil({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "full-" + m_tag},
                        home, {"VANDRA_DB_CONNECT_WAIT=60"}, "trying again", [&] { held.pop_back(); });
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find("The database server has no free connection: trying again for up to 60 s"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("The database server has no free connection: trying again for up to 60 s"), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("\nExport Successfully Completed.\n"), std::string::npos) << r.out;
     fs::remove_all(home);
@@ -354,7 +354,7 @@ class VandraServerSaves : public VandraServerTest
 // one into a file of the reports folder, one into a file elsewhere.
 void VandraServerSaves::CommandsSaveTheirReports(const std::string& source)
 {
-        std::string tree = Tree("saved", 30);
+    std::string tree = Tree("saved", 30);
     std::string host = "srv-" + std::to_string(getpid());
     std::string outside = m_server.Base() + "/outside.html";
     StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
@@ -395,7 +395,7 @@ void VandraServerSaves::CommandsSaveTheirReports(const std::string& source)
     EXPECT_TRUE(Has(r, "Status              : 22\n")) << r.out; // completed with errors
     EXPECT_TRUE(Has(r, "ErrorCount          : 1\n")) << r.out;
     EXPECT_NE(m_server.Output().find("Elsewhere - the report could not be saved: the report file '" + outside +
-                                          "' does not lie in the reports folder"),
+                                     "' does not lie in the reports folder"),
               std::string::npos)
         << m_server.Output();
 }

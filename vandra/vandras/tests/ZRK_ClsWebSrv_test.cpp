@@ -594,8 +594,7 @@ TEST_F(WebFixture, AReportIsSavedIntoTheSqlDatabaseOnce)
                         return status.body.find("status='11'") == std::string::npos;
                     },
                     30000));
-                EXPECT_NE(status.body.find("status='1' slink=''>Report Saved To the SQL Database<"),
-                          std::string::npos)
+                EXPECT_NE(status.body.find("status='1' slink=''>Report Saved To the SQL Database<"), std::string::npos)
                     << status.body;
             }
         }
