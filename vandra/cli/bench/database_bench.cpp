@@ -1,6 +1,7 @@
 // A fleet of vandra writers on one PostgreSQL report database.
 //
 //   database_bench VANDRA_PROGRAM PG_PORT TREES_DIR WRITERS
+//   database_bench --home HOME PG_PORT     (a writer's home, for runs by hand)
 //
 // The server is the throwaway PostgreSQL of scripts/pg-test-server.sh on
 // 127.0.0.1:PG_PORT (user vandra, database postgres); TREES_DIR holds the
@@ -201,8 +202,8 @@ struct Database {
 
 std::vector<std::string> SaveWords(const std::string& tree, const std::string& host, bool everyFile)
 {
-    std::vector<std::string> words = {"stdbuf", "-oL",   g_vandra, "-classify", "-dir", tree, "-no_results",
-                                      "-host",  host,    "-label", "bench",     "-save_to_database"};
+    std::vector<std::string> words = {"stdbuf",      "-oL",   g_vandra, "-classify", "-dir",  tree,
+                                      "-no_results", "-host", host,     "-label",    "bench", "-save_to_database"};
     if (everyFile) words.insert(words.end(), {"-files_per_class", "1000000", "-levels", "1000"});
     return words;
 }
@@ -246,11 +247,10 @@ bool CopyPeer(Database& db, uint32_t count, const std::string& csv, double* seco
     auto start = Clock::now();
     for (uint32_t i = 0; i < count; ++i) {
         // Each writer its own report id, as each save is a report of its own.
-        std::string copy = "\\copy bench_copy FROM PROGRAM 'sed s/^0,/" + std::to_string(i + 1) + ",/ " + csv +
-                           "' WITH (FORMAT csv)";
-        if (!Spawn(&children[i], {"psql", "-q", "-h", "127.0.0.1", "-p", g_port, "-U", "vandra", "-d", "postgres",
-                                  "-c", copy},
-                   ""))
+        std::string copy =
+            "\\copy bench_copy FROM PROGRAM 'sed s/^0,/" + std::to_string(i + 1) + ",/ " + csv + "' WITH (FORMAT csv)";
+        if (!Spawn(&children[i],
+                   {"psql", "-q", "-h", "127.0.0.1", "-p", g_port, "-U", "vandra", "-d", "postgres", "-c", copy}, ""))
             return false;
     }
     Collect(children);
@@ -337,6 +337,11 @@ bool Single(const std::string& tree, bool everyFile, double* median)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && strcmp(argv[1], "--home") == 0) {
+        g_connect =
+            std::string("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=") + argv[3] + ";Database=postgres;Uid=vandra";
+        return WriteHome(argv[2]) ? 0 : 1;
+    }
     if (argc != 5) {
         fprintf(stderr, "usage: database_bench VANDRA_PROGRAM PG_PORT TREES_DIR WRITERS\n");
         return 2;
@@ -378,8 +383,7 @@ int main(int argc, char** argv)
         double copySeconds = 0;
         if (!CopyPeer(db, n, csv, &copySeconds)) return 1;
         printf("%7u %10lld %9.2f %11.0f %13.3f %14.0f   %s\n", n, static_cast<long long>(rows), window,
-               window > 0 ? double(rows) / window : 0, Median(times), double(fileRows) * n / copySeconds,
-               load.c_str());
+               window > 0 ? double(rows) / window : 0, Median(times), double(fileRows) * n / copySeconds, load.c_str());
         fflush(stdout);
     }
     db.Run("DROP TABLE IF EXISTS bench_copy");
@@ -393,8 +397,9 @@ int main(int argc, char** argv)
         std::string load = Load();
         double small = 0, whole = 0;
         if (!Single(trees + "/t0", false, &small) || !Single(trees + "/t0", true, &whole)) return 1;
-        printf("%9lld %17.3f %17.3f   %s\n", static_cast<long long>(db.Number("SELECT COUNT(*) FROM "
-                                                                              "\"VandraReports\"")),
+        printf("%9lld %17.3f %17.3f   %s\n",
+               static_cast<long long>(db.Number("SELECT COUNT(*) FROM "
+                                                "\"VandraReports\"")),
                small, whole, load.c_str());
         fflush(stdout);
     }
