@@ -42,7 +42,8 @@ set(VANDRA_TEST_FLAGS "-O1 -g1" CACHE STRING "Extra compile flags of the test pr
 # time, which halves the compile time of the libraries. It also makes two
 # file-local helpers of the same name in one target a build error: such a
 # helper is a decision made twice and belongs in one place. Test programs
-# are built file by file (vandra_test_program).
+# are compiled VANDRA_TEST_UNITY_BATCH_SIZE test files at a time
+# (vandra_test_program).
 option(VANDRA_UNITY_BUILD "Compile libraries and programs as unity builds" ON)
 set(CMAKE_UNITY_BUILD ${VANDRA_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
@@ -182,7 +183,7 @@ endfunction()
 # "_test_support".
 #
 # With PAM the program is made of tests/pam/*.cpp (unless DIR says otherwise)
-# and runs as one CTest test under pam_wrapper (package libpam-wrapper): PAM
+# and runs as one CTest test, labelled "pam" as well, under pam_wrapper (package libpam-wrapper): PAM
 # then reads the service "vandra" from test-pam/ of the build tree, where
 # pam_matrix checks the accounts of test-pam/passdb ("user:password:vandra"
 # lines; the tests find the folder as VANDRA_TEST_PAM_DIR) and the headers of
@@ -199,6 +200,7 @@ function(vandra_tests target)
     string(REGEX REPLACE "_tests$" "" ARG_LABELS ${target})
   endif()
   if(ARG_PAM)
+    list(APPEND ARG_LABELS pam)
     vandra_pam_environment(environment)
     if(NOT environment)
       message(WARNING "${target} is not built: it needs pam_wrapper (scripts/install-deps.sh)")
@@ -322,7 +324,8 @@ function(vandra_test_targets)
 endfunction()
 
 # vandra_benchmarks([LINKS libs...])
-# One program per bench/*.cpp; benchmarks are run by hand or by scripts/bench.sh, never by CTest.
+# One program per bench/*.cpp (in bench/ of the build tree); benchmarks are
+# run by hand or by the scripts/bench-*.sh that drive them, never by CTest.
 function(vandra_benchmarks)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   if(NOT VANDRA_BUILD_BENCHMARKS)
