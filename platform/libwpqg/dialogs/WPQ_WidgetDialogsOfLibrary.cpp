@@ -15,7 +15,7 @@ bool LibraryAskPath(QWidget* parent, const char* title, int directory, int local
 }
 
 bool LibraryChooseInputs(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* userConfig, const char* title,
-                  ZRK_List<uint32_t>* chosen)
+                         ZRK_List<uint32_t>* chosen)
 {
     ZRK_FileNavigatorDlg dialog(parent, config, userConfig, title, "Select ", ":/images/select_16px.png");
     dialog.FillDialog();
