@@ -229,7 +229,6 @@ int ZRK_SqlManager::CreateSchemaTable()
         return 0;
     uint32_t version = 0;
     if (GetSchemaVersion(&version)) return 1;
-    std::string why = GetLastError();
     // The same for the row: a second insert fails on its key.
     int ok = ExecuteQuery("INSERT INTO %s ( id, version, upgrades ) VALUES ( 1, 1, 0 )", ZRK_SQL_TABLE_SCHEMA);
     return ok || GetSchemaVersion(&version);

@@ -10,7 +10,8 @@
 
 namespace
 {
-enum : uint32_t { kDatabaseFormat = 4, kWholeReport = 1000000 };
+constexpr uint32_t kDatabaseFormat = 4;
+constexpr uint32_t kWholeReport = 1000000;
 
 // Runs the reporter to its end on this thread; 1 when it succeeded.
 int Finish(ZRK_ClsReporter& reporter)
@@ -24,8 +25,9 @@ int Finish(ZRK_ClsReporter& reporter)
 void Limits(const ZRK_ClsCommand& command, uint32_t format, ZRK_ClsReporter* reporter)
 {
     bool whole = format == ZRK_REPORT_FORMAT_NATIVE;
-    reporter->SetExportLevels(command.GetExportLevels() ? command.GetExportLevels() : whole ? kWholeReport : 3);
-    reporter->SetFilesPerClass(command.GetExportPerLevel() ? command.GetExportPerLevel() : whole ? kWholeReport : 20);
+    uint32_t levels = whole ? kWholeReport : 3, files = whole ? kWholeReport : 20;
+    reporter->SetExportLevels(command.GetExportLevels() ? command.GetExportLevels() : levels);
+    reporter->SetFilesPerClass(command.GetExportPerLevel() ? command.GetExportPerLevel() : files);
     reporter->SetCompress(0);
     reporter->SetFilterActive(0);
 }

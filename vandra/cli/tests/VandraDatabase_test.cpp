@@ -371,7 +371,9 @@ void VandraServerSaves::CommandsSaveTheirReports(const std::string& source)
             command->SetSaveReport(1);
             command->SetSaveReportFormat(s.format);
             ASSERT_TRUE(command->SetSaveReportFile(s.file.c_str()));
-            if (s.format == 4) ASSERT_TRUE(command->SetHostName(host.c_str()));
+            if (s.format == 4) {
+                ASSERT_TRUE(command->SetHostName(host.c_str()));
+            }
         }
     });
     for (int run = 0; run < 2; ++run) {
