@@ -84,7 +84,8 @@ int ZRK_ClsDlg::FillDialog(ZRK_ClsCommand* command)
 {
     m_command = command;
     m_edited.reset(command->Clone());
-    const int found = m_plugins->findText(QString::fromUtf8(command->GetPluginName()), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int found =
+        m_plugins->findText(QString::fromUtf8(command->GetPluginName()), Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_plugins->setCurrentIndex(found >= 0 ? found : (m_plugins->count() > 0 ? 0 : -1));
     m_inputs->FillWidget(command->GetInputs());
     UpdateInputsDescription();

@@ -199,8 +199,8 @@ int ZRK_ClsCommandTabA::Validate()
     case ValueKind::None:
     case ValueKind::Unknown: break;
     }
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsCommandTabA::Validate: unsupported process mode - %ld",
-                                              long(kind));
+    ZRK_GetReportFunction(__FILE__, __LINE__)(
+        ZRK_LEVEL_ERROR, "ZRK_ClsCommandTabA::Validate: unsupported process mode - %ld", long(kind));
     return 0;
 }
 

@@ -64,8 +64,8 @@ ZRK_ClsCommandTabE::ZRK_ClsCommandTabE(QWidget* parent, WPQ_Config* config)
 int ZRK_ClsCommandTabE::AddExcludeItem(const char* path)
 {
     if (!path || !path[0]) return 0;
-    QTreeWidgetItem* row = NewRow(m_tree, QString::fromUtf8(path),
-                                  path[0] == '$' ? "folder_action_16px.png" : "folder_16px.png");
+    QTreeWidgetItem* row =
+        NewRow(m_tree, QString::fromUtf8(path), path[0] == '$' ? "folder_action_16px.png" : "folder_16px.png");
     m_tree->scrollToItem(row);
     return 1;
 }
@@ -81,8 +81,7 @@ int ZRK_ClsCommandTabE::IsExcludeDirExists(const char* path) const
 int ZRK_ClsCommandTabE::FillTab(ZRK_ClsCommand* command)
 {
     m_tree->clear();
-    for (const ZRK_Field* field = command->GetExcludeDirs()->GetFieldList()->GetHead(); field;
-         field = field->GetNext())
+    for (const ZRK_Field* field = command->GetExcludeDirs()->GetFieldList()->GetHead(); field; field = field->GetNext())
         AddExcludeItem(field->GetName());
     return 1;
 }

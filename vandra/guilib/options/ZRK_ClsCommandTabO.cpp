@@ -21,8 +21,8 @@ ZRK_ClsCommandTabO::ZRK_ClsCommandTabO(QWidget* parent, WPQ_Config* config, WPQ_
     WPQ_DialogKit::LimitBytes(m_title, ZRK_NAME_SIZE);
     m_levels = NewCount(this, 1, 1000000, 1000000);
     m_items = NewCount(this, 0, 1000000, 1000000);
-    m_sort = NewList(this, {"Disk Space Descending", "File Count Descending", "Disk Space Ascending",
-                            "File Count Ascending"});
+    m_sort = NewList(
+        this, {"Disk Space Descending", "File Count Descending", "Disk Space Ascending", "File Count Ascending"});
     m_space = NewList(this, {"Exact File Size", "Actual Size on Disk"});
     m_users = new QCheckBox("Process and Show Files User Names", this);
 

@@ -29,10 +29,9 @@ struct ReportChoice {
     const char* icon;
 };
 constexpr ReportChoice kReportChoices[] = {
-    {11, "file_html_16px.png"},  {0, "file_html_16px.png"},  {10, "file_pdf_16px.png"},
-    {6, "file_pdf_16px.png"},    {16, "file_excel_16px.png"}, {15, "file_excel_16px.png"},
-    {12, "file_text_16px.png"},  {1, "file_text_16px.png"},  {13, "file_csv_16px.png"},
-    {2, "file_csv_16px.png"},    {14, "file_xml_16px.png"},  {5, "file_xml_16px.png"},
+    {11, "file_html_16px.png"},  {0, "file_html_16px.png"},   {10, "file_pdf_16px.png"},  {6, "file_pdf_16px.png"},
+    {16, "file_excel_16px.png"}, {15, "file_excel_16px.png"}, {12, "file_text_16px.png"}, {1, "file_text_16px.png"},
+    {13, "file_csv_16px.png"},   {2, "file_csv_16px.png"},    {14, "file_xml_16px.png"},  {5, "file_xml_16px.png"},
     {3, "nativerep_16px.png"},   {4, "database_16px.png"},
 };
 constexpr int kMailedChoices = 12;

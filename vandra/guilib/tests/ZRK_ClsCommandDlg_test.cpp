@@ -5,8 +5,8 @@
 // and changes nothing.
 #include "VdrgTestKit.h"
 #include "base/WPQ_Style.h"
-#include "engine/WPQ_Product.h"
 #include "dialogs/ZRK_EmailOptionsDlg.h"
+#include "engine/WPQ_Product.h"
 #include "options/ZRK_ClsCommandTabA.h"
 #include "options/ZRK_ClsCommandTabE.h"
 #include "options/ZRK_ClsCommandTabO.h"
@@ -76,31 +76,49 @@ const QString kTitle = QString::fromUtf8("Quartals\xc3\xbc"
 std::vector<FieldCase> FieldCases()
 {
     return {
-        {"report title", [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetTitleField(), kTitle); },
+        {"report title",
+         [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetTitleField(), kTitle); },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(QString::fromUtf8(c.GetReportTitle()), kTitle); }},
-        {"levels", [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetLevelsField(), "12"); },
+        {"levels",
+         [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetLevelsField(), "12"); },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetReportLevels(), 12u); }},
-        {"items per level", [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetItemsField(), "0"); },
+        {"items per level",
+         [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetItemsField(), "0"); },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetFilesPerClass(), 0u); }},
-        {"sort mode", [](ZRK_ClsCommandDlg* d) { Choose(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetSortList(), "File Count Ascending"); },
+        {"sort mode",
+         [](ZRK_ClsCommandDlg* d) {
+             Choose(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetSortList(), "File Count Ascending");
+         },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetSortingMode(), 3u); }},
-        {"disk space counting", [](ZRK_ClsCommandDlg* d) { Choose(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetSpaceList(), "Actual Size on Disk"); },
+        {"disk space counting",
+         [](ZRK_ClsCommandDlg* d) {
+             Choose(PageOf<ZRK_ClsCommandTabO>(d, "General")->GetSpaceList(), "Actual Size on Disk");
+         },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetDscMode(), 1u); }},
         {"user names", [](ZRK_ClsCommandDlg* d) { PageOf<ZRK_ClsCommandTabO>(d, "General")->GetUsersBox()->click(); },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetShowUsers(), 0); }},
-        {"performance mode", [](ZRK_ClsCommandDlg* d) { Choose(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetPerformanceList(), "Low Speed"); },
+        {"performance mode",
+         [](ZRK_ClsCommandDlg* d) {
+             Choose(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetPerformanceList(), "Low Speed");
+         },
          [](ZRK_ClsCommand& c) {
              EXPECT_EQ(c.GetPerfMode(), 2u);
              EXPECT_EQ(c.GetFileDelay(), 50u);
              EXPECT_EQ(c.GetBlockDelay(), 20u);
          }},
-        {"processing threads", [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetThreadsField(), "4"); },
+        {"processing threads",
+         [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetThreadsField(), "4"); },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetStreamCount(), 4u); }},
-        {"scanning threads", [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetScanThreadsField(), "3"); },
+        {"scanning threads",
+         [](ZRK_ClsCommandDlg* d) { Retype(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetScanThreadsField(), "3"); },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetDirScanThreads(), 3u); }},
-        {"scanning mode", [](ZRK_ClsCommandDlg* d) { Choose(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetScanModeList(), "High Performance"); },
+        {"scanning mode",
+         [](ZRK_ClsCommandDlg* d) {
+             Choose(PageOf<ZRK_ClsCommandTabP>(d, "Advanced")->GetScanModeList(), "High Performance");
+         },
          [](ZRK_ClsCommand& c) { EXPECT_EQ(c.GetDirScanMode(), 1u); }},
-        {"saved report", [](ZRK_ClsCommandDlg* d) {
+        {"saved report",
+         [](ZRK_ClsCommandDlg* d) {
              auto* p = PageOf<ZRK_ClsCommandTabP>(d, "Advanced");
              p->GetSaveBox()->click();
              Choose(p->GetSaveFormatList(), "PDF Report");
@@ -111,7 +129,8 @@ std::vector<FieldCase> FieldCases()
              EXPECT_EQ(c.GetSaveReportFormat(), 6u);
              EXPECT_STREQ(c.GetSaveReportFile(), "/srv/reports/q1");
          }},
-        {"mailed report", [](ZRK_ClsCommandDlg* d) {
+        {"mailed report",
+         [](ZRK_ClsCommandDlg* d) {
              auto* p = PageOf<ZRK_ClsCommandTabP>(d, "Advanced");
              p->GetSendBox()->click();
              Choose(p->GetSendFormatList(), "Excel Summary");
@@ -130,7 +149,8 @@ std::vector<FieldCase> FieldCases()
              EXPECT_STREQ(c.GetSendReportAddress(), "ops@example.org");
              EXPECT_STREQ(c.GetSendReportOptions()->GetSubject(), "Weekly files");
          }},
-        {"rules", [](ZRK_ClsCommandDlg* d) {
+        {"rules",
+         [](ZRK_ClsCommandDlg* d) {
              ZRK_SearchRule* rule = nullptr;
              ASSERT_TRUE(ZRK_SearchRuleFactory::CreateRule(ZRK_RULE_EXTENSION, &rule));
              rule->SetValue("pdf");
@@ -142,7 +162,8 @@ std::vector<FieldCase> FieldCases()
              c.GetSearchRules()->GetRuleList()->GetHead()->GetValue()->BuildDescription(text, sizeof text);
              EXPECT_NE(std::string(text).find("pdf"), std::string::npos) << text;
          }},
-        {"excluded folders", [](ZRK_ClsCommandDlg* d) {
+        {"excluded folders",
+         [](ZRK_ClsCommandDlg* d) {
              auto* p = PageOf<ZRK_ClsCommandTabE>(d, "Exclude");
              AnswerFolderEntry("/srv/tmp");
              p->GetAddButton()->click();
@@ -157,7 +178,8 @@ std::vector<FieldCase> FieldCases()
              EXPECT_STREQ(first->GetNext()->GetName(), "$RECYCLE.BIN");
              EXPECT_EQ(first->GetNext()->GetNext(), nullptr);
          }},
-        {"file action", [](ZRK_ClsCommandDlg* d) {
+        {"file action",
+         [](ZRK_ClsCommandDlg* d) {
              ShowPage(d, "Actions");
              auto* p = PageOf<ZRK_ClsCommandTabA>(d, "Actions");
              Choose(p->GetModeList(), "Compress and Copy File Hierarchy To");
@@ -266,7 +288,8 @@ TEST(ClsOptions, ActionKindsAndCopyFlagsSurviveEveryForm)
     const std::vector<KindCase> cases = {
         {"Display File Classification Results", ZRK_PROCESS_CLASSIFY, {}, 0},
         {"Classify and Build Links Hierarchy In", ZRK_PROCESS_LINK, {"Copy File Attributes"}, ZRK_COPY_ATTRIBUTES},
-        {"Classify and Copy File Hierarchy To", ZRK_PROCESS_COPY,
+        {"Classify and Copy File Hierarchy To",
+         ZRK_PROCESS_COPY,
          {"Copy File Attributes", "Copy File Timestamps", "Copy User/Group Security Descriptor",
           "Copy Discretionary Access Control List (DACL)", "Copy System Access Control List (SACL)",
           "Verify After Copy"},
@@ -274,7 +297,9 @@ TEST(ClsOptions, ActionKindsAndCopyFlagsSurviveEveryForm)
         {"Classify and Move File Hierarchy To", ZRK_PROCESS_MOVE, {"Copy File Timestamps"}, ZRK_COPY_TIMESTAMPS},
         {"Move Files To and Link Originals", ZRK_PROCESS_MOVE_AND_LINK, {"Verify After Copy"}, ZRK_COPY_VERIFY},
         {"Compress and Copy File Hierarchy To", ZRK_PROCESS_ZIP_COPY, {}, ZRK_COPY_COMPRESSED},
-        {"Compress and Move File Hierarchy To", ZRK_PROCESS_ZIP_MOVE, {"Copy System Access Control List (SACL)"},
+        {"Compress and Move File Hierarchy To",
+         ZRK_PROCESS_ZIP_MOVE,
+         {"Copy System Access Control List (SACL)"},
          ZRK_COPY_SACL | ZRK_COPY_COMPRESSED},
         {"Execute Custom Command", ZRK_PROCESS_EXECUTE, {}, 0},
     };

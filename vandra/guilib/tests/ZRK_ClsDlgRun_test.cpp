@@ -3,6 +3,7 @@
 // same folders, files and bytes as `vandra -classify` on the same tree.
 #include "GuiEngineKit.h"
 #include "VdrgTestKit.h"
+#include "ZRK_ProcessStatus.h"
 #include "engine/ZRK_ClsManager.h"
 #include "widgets/ZRK_InputsWidget.h"
 
@@ -47,9 +48,14 @@ Totals ClassifyWithTheTool(const std::string& folder, const std::string& home)
 
 TEST(ClsDialogConcurrency, ARunOfTheDialogsCommandCountsAsTheTool)
 {
-    const std::string tree = guitest::MakeFiles(
-        "cls-run", {{"docs/a.pdf", 1200}, {"docs/b.odt", 3400}, {"docs/old/c.txt", 10}, {"music/d.ogg", 90000},
-                    {"music/e.flac", 120000}, {"photos/2024/f.jpg", 5000}, {"photos/2024/g.png", 7000}, {"h", 0}});
+    const std::string tree = guitest::MakeFiles("cls-run", {{"docs/a.pdf", 1200},
+                                                            {"docs/b.odt", 3400},
+                                                            {"docs/old/c.txt", 10},
+                                                            {"music/d.ogg", 90000},
+                                                            {"music/e.flac", 120000},
+                                                            {"photos/2024/f.jpg", 5000},
+                                                            {"photos/2024/g.png", 7000},
+                                                            {"h", 0}});
     Configs c;
     ZRK_ClsCommand command(&c.user);
     command.SetName("Classify cls-run");
@@ -65,9 +71,9 @@ TEST(ClsDialogConcurrency, ARunOfTheDialogsCommandCountsAsTheTool)
 
     ZRK_ClsManager manager(&c.config, &c.user, &c.options);
     ASSERT_TRUE(manager.Init(&command) && manager.StartProcess());
-    ASSERT_TRUE(guitest::WaitFor([&] { return manager.GetProcessStatus() != 11; }, 60000));
+    ASSERT_TRUE(guitest::WaitFor([&] { return manager.GetProcessStatus() != ZRK_STATUS_RUNNING; }, 60000));
     manager.StopProcess(0);
-    EXPECT_EQ(manager.GetProcessStatus(), 1u);
+    EXPECT_EQ(manager.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
     const Totals tool = ClassifyWithTheTool(tree, c.dir / "tool-home");
     EXPECT_EQ(manager.GetTotalDirs(), tool.dirs);
     EXPECT_EQ(manager.GetTotalFiles(), tool.files);

@@ -70,9 +70,9 @@ TEST(ClsDialog, TheStatusLineCountsTheInputs)
     };
     const std::string root = c.dir.Path();
     for (const Count& n : std::vector<Count>{{1, 0, "1 Directory Selected for File Classification"},
-                                            {0, 2, "2 Files Selected for File Classification"},
-                                            {3, 1, "3 Directories, 1 File Selected for File Classification"},
-                                            {2, 2, "2 Directories, 2 Files Selected for File Classification"}}) {
+                                             {0, 2, "2 Files Selected for File Classification"},
+                                             {3, 1, "3 Directories, 1 File Selected for File Classification"},
+                                             {2, 2, "2 Directories, 2 Files Selected for File Classification"}}) {
         SCOPED_TRACE(n.line);
         ZRK_ClsCommand inputs(&c.user);
         for (int i = 0; i < n.folders; ++i)
