@@ -397,33 +397,17 @@ int ZRK_SqlInterface::QuoteName(const char* name, char* out, uint32_t size) cons
 
 int ZRK_SqlInterface::IsTableExists(const char* name)
 {
-    if (!m_dbc || !IsValidName(name)) return 0;
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) return 0;
-    int found = 0;
-    // The catalogue function takes the name as data, not as SQL text.
-    SQLRETURN rc = SQLTables(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)name, SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
-    if (SQL_SUCCEEDED(rc)) {
-        while (SQL_SUCCEEDED(SQLFetch(stmt))) {
-            char table[260] = "";
-            SQLLEN ind = 0;
-            if (SQL_SUCCEEDED(SQLGetData(stmt, 3, SQL_C_CHAR, table, sizeof table, &ind)) &&
-                strcasecmp(table, name) == 0) {
-                found = 1;
-                break;
-            }
-        }
-    } else {
-        CollectDiagnostics(SQL_HANDLE_STMT, stmt);
-    }
-    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    return found;
+    std::vector<std::string> names;
+    if (!IsValidName(name) || !WalkTables(name, &names)) return 0;
+    for (const std::string& table : names)
+        if (strcasecmp(table.c_str(), name) == 0) return 1;
+    return 0;
 }
 
-int ZRK_SqlInterface::ListTables(const char* prefix, std::vector<std::string>* names)
+int ZRK_SqlInterface::WalkTables(const char* pattern, std::vector<std::string>* names)
 {
     names->clear();
-    if (!m_dbc || !IsValidName(prefix)) {
+    if (!m_dbc) {
         m_lastError = "not connected";
         return 0;
     }
@@ -432,11 +416,8 @@ int ZRK_SqlInterface::ListTables(const char* prefix, std::vector<std::string>* n
         CollectDiagnostics(SQL_HANDLE_DBC, m_dbc);
         return 0;
     }
-    // '_' is a wildcard of the pattern too: the exact prefix is checked here.
-    std::string pattern = std::string(prefix) + "%";
-    size_t length = strlen(prefix);
-    SQLRETURN rc =
-        SQLTables(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)pattern.c_str(), SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
+    // The catalogue function takes the pattern as data, not as SQL text.
+    SQLRETURN rc = SQLTables(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)pattern, SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
     int ok = SQL_SUCCEEDED(rc);
     while (ok) {
         rc = SQLFetch(stmt);
@@ -444,9 +425,26 @@ int ZRK_SqlInterface::ListTables(const char* prefix, std::vector<std::string>* n
         char table[260] = "";
         SQLLEN ind = 0;
         ok = SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLGetData(stmt, 3, SQL_C_CHAR, table, sizeof table, &ind));
-        if (ok && ind != SQL_NULL_DATA && strncmp(table, prefix, length) == 0) names->push_back(table);
+        if (ok && ind != SQL_NULL_DATA) names->push_back(table);
     }
     if (!ok) CollectDiagnostics(SQL_HANDLE_STMT, stmt);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     return ok;
+}
+
+int ZRK_SqlInterface::ListTables(const char* prefix, std::vector<std::string>* names)
+{
+    if (!IsValidName(prefix)) {
+        names->clear();
+        m_lastError = "invalid table name";
+        return 0;
+    }
+    // '_' is a wildcard of the pattern too: the exact prefix is checked here.
+    std::vector<std::string> found;
+    if (!WalkTables((std::string(prefix) + "%").c_str(), &found)) return 0;
+    size_t length = strlen(prefix);
+    names->clear();
+    for (std::string& table : found)
+        if (strncmp(table.c_str(), prefix, length) == 0) names->push_back(std::move(table));
+    return 1;
 }

@@ -107,6 +107,8 @@ class ZRK_SqlInterface : public ZRK_Object
     void CollectDiagnostics(int16_t handleType, void* handle);
 
   private:
+    // The tables whose names match an ODBC search pattern; 0 on failure.
+    int WalkTables(const char* pattern, std::vector<std::string>* names);
     // One attempt with a finished connection string; 1 connected.
     int ConnectOnce(const std::string& connect);
     // Attempts until connected, refused for good, or the wait is over.

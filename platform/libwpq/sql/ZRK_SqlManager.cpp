@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cinttypes>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -51,6 +52,16 @@ const char* const kLatestColumns = "report_type, host_name, label, abs_time";
 // a step is one transaction, and PostgreSQL holds a lock per renamed table
 // until it ends.
 const uint32_t kUpgradeBatch = 500;
+
+// The ids of the first column of a statement's rows, up to limit; 0 when a
+// row cannot be read.
+int FetchIds(ZRK_SqlStatement& st, std::vector<uint32_t>* ids, size_t limit = SIZE_MAX)
+{
+    uint32_t id = 0;
+    while (ids->size() < limit && st.Fetch() && st.GetU32(1, &id))
+        ids->push_back(id);
+    return !st.HasFailed();
+}
 
 void ReplaceAll(std::string& text, const char* token, const char* value)
 {
@@ -291,11 +302,7 @@ int ZRK_SqlManager::DeleteDuplicateReports(int* deleted)
     std::vector<uint32_t> ids;
     {
         ZRK_SqlStatement st(this);
-        if (!st.ExecuteSql(sql)) return 0;
-        uint32_t id = 0;
-        while (ids.size() < kUpgradeBatch && st.Fetch() && st.GetU32(1, &id))
-            ids.push_back(id);
-        if (st.HasFailed()) return 0;
+        if (!st.ExecuteSql(sql) || !FetchIds(st, &ids, kUpgradeBatch)) return 0;
     }
     for (uint32_t id : ids) {
         int removed = 0;
@@ -484,13 +491,7 @@ int ZRK_SqlManager::DeleteReports(uint32_t type, const char* host, const char* l
         if (!any(host)) st.BindText(n++, WPQ_SqlText::Encode(host));
         if (!any(label)) st.BindText(n++, WPQ_SqlText::Encode(label));
         if (!any(title)) st.BindText(n++, WPQ_SqlText::Encode(title));
-        if (!st.Execute()) return 0;
-        while (st.Fetch()) {
-            uint32_t id = 0;
-            if (!st.GetU32(1, &id)) return 0;
-            ids.push_back(id);
-        }
-        if (st.HasFailed()) return 0;
+        if (!st.Execute() || !FetchIds(st, &ids)) return 0;
     }
     for (uint32_t id : ids) {
         int removed = 0;
@@ -519,12 +520,8 @@ int ZRK_SqlManager::PruneReports(uint32_t type, const char* host, const char* la
     {
         ZRK_SqlStatement st(this);
         if (!st.Prepare(sql) || !st.BindU32(1, type) || !st.BindText(2, WPQ_SqlText::Encode(host)) ||
-            !st.BindText(3, WPQ_SqlText::Encode(label)) || !st.Execute())
+            !st.BindText(3, WPQ_SqlText::Encode(label)) || !st.Execute() || !FetchIds(st, &ids))
             return 0;
-        uint32_t id = 0;
-        while (st.Fetch() && st.GetU32(1, &id))
-            ids.push_back(id);
-        if (st.HasFailed()) return 0;
     }
     // Reports newer than the one just saved belong to saves that prune for
     // themselves; when it is gone already, a newer save has pruned it.

@@ -7,13 +7,9 @@
 #include "VandraRun.h"
 #include "VandraServerKit.h"
 #include "ZRK_SqlStatement.h"
-#include "config/WPQ_Config.h"
-#include "config/ZRK_ClsConfigUser.h"
 #include "sql/ZRK_SqlManager.h"
 
 #include <future>
-#include <poll.h>
-#include <signal.h>
 
 namespace fs = std::filesystem;
 
@@ -34,24 +30,10 @@ std::vector<Backend> Backends()
     return backends;
 }
 
-// Changes the user configuration of a home folder.
-void EditUserConfig(const std::string& home, const std::function<void(ZRK_ClsConfigUser&)>& change)
-{
-    setenv("VANDRA_HOME", home.c_str(), 1);
-    WPQ_Config config;
-    ZRK_ClsConfigUser user(&config, nullptr);
-    ASSERT_TRUE(config.Init("vandrag"));
-    ASSERT_TRUE(config.LoadConfig());
-    ASSERT_TRUE(user.Init(&config, ""));
-    ASSERT_TRUE(user.LoadConfig(&config));
-    change(user);
-    ASSERT_TRUE(user.SaveConfig());
-}
-
 void UseDatabase(const std::string& home, const std::string& source)
 {
     if (source.empty()) return;
-    EditUserConfig(home, [&](ZRK_ClsConfigUser& user) {
+    VandraEditUserConfig(home, [&](ZRK_ClsConfigUser& user) {
         user.SetEnableOdbc(1);
         user.SetOdbcDataSource(source.c_str());
     });
@@ -187,7 +169,7 @@ namespace
 void AddSavingCommand(const std::string& home, const char* name, const std::string& tree, uint32_t format,
                       const std::string& file, const char* host = "")
 {
-    EditUserConfig(home, [&](ZRK_ClsConfigUser& user) {
+    VandraEditUserConfig(home, [&](ZRK_ClsConfigUser& user) {
         uint32_t id = 0;
         ZRK_ClsCommand* command = nullptr;
         ASSERT_TRUE(user.GetCommandList()->AddCommand(name, &id));
@@ -243,54 +225,6 @@ TEST_F(VandraDatabase, ACommandThatSavesItsReportSavesEveryRun)
     fs::remove_all(home);
 }
 
-namespace
-{
-
-// Runs vandra like RunVandra, calling once(text seen) the first time its
-// output holds text.
-VandraResult RunVandraUntil(const std::vector<std::string>& args, const std::string& home,
-                            const std::vector<std::string>& env, const std::string& text,
-                            const std::function<void()>& once)
-{
-    VandraResult result;
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return result;
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("VANDRA_HOME", home.c_str(), 1);
-        for (const std::string& e : env)
-            putenv(strdup(e.c_str()));
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        std::vector<std::string> words = {VandraBinary()};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    bool seen = false;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
-        result.out.append(buf, size_t(n));
-        if (!seen && result.out.find(text) != std::string::npos) {
-            seen = true;
-            once();
-        }
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
-
-} // namespace
-
 // A server that has no connection left (VANDRA_TEST_PG_FULL: a throwaway
 // PostgreSQL with a small max_connections): a writer waits and tries again
 // while one frees, and gives up after VANDRA_DB_CONNECT_WAIT seconds with
@@ -330,8 +264,13 @@ TEST_F(VandraDatabase, AFullServerIsWaitedForThenNamed)
     EXPECT_NE(r.out.find("gave up after 2 s"), std::string::npos) << r.out;
 
     // A connection that frees while a writer waits lets it save.
-    r = RunVandraUntil({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "full-" + m_tag},
-                       home, {"VANDRA_DB_CONNECT_WAIT=60"}, "trying again", [&] { held.pop_back(); });
+    bool freed = false;
+    r = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "full-" + m_tag}, home,
+                  {"VANDRA_DB_CONNECT_WAIT=60"}, {}, {}, [&](const std::string& out) {
+                      if (freed || out.find("trying again") == std::string::npos) return;
+                      freed = true;
+                      held.pop_back();
+                  });
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("The database server has no free connection: trying again for up to 60 s"), std::string::npos)
         << r.out;

@@ -1,8 +1,6 @@
 // Reports saved after a run in every format, into the report database, and
 // the commands that read them back.
 #include "VandraRun.h"
-#include "config/WPQ_Config.h"
-#include "config/ZRK_ClsConfigUser.h"
 
 #include <future>
 #include <pugixml.hpp>
@@ -176,16 +174,10 @@ namespace
 // The user configuration of a home folder with the report database set.
 void UseDataSource(const std::string& home, const std::string& source)
 {
-    setenv("VANDRA_HOME", home.c_str(), 1);
-    WPQ_Config config;
-    ZRK_ClsConfigUser user(&config, nullptr);
-    ASSERT_TRUE(config.Init("vandrag"));
-    ASSERT_TRUE(config.LoadConfig());
-    ASSERT_TRUE(user.Init(&config, ""));
-    ASSERT_TRUE(user.LoadConfig(&config));
-    user.SetEnableOdbc(1);
-    user.SetOdbcDataSource(source.c_str());
-    ASSERT_TRUE(user.SaveConfig());
+    VandraEditUserConfig(home, [&](ZRK_ClsConfigUser& user) {
+        user.SetEnableOdbc(1);
+        user.SetOdbcDataSource(source.c_str());
+    });
 }
 
 } // namespace

@@ -48,6 +48,19 @@ class SqlFleet : public testing::TestWithParam<Backend>
         report.SetHostName(host);
         report.SetAbsTime(absTime);
     }
+    // Saves count reports of host, one run apart; their ids.
+    std::vector<uint32_t> SaveSeries(const char* host, uint64_t count)
+    {
+        std::vector<uint32_t> ids;
+        for (uint64_t t = 1; t <= count; ++t) {
+            ZRK_ClsReport report;
+            MakeReport(report, host, 133000000000000000ull + t);
+            uint32_t id = 0;
+            EXPECT_TRUE(WPQ_SqlReportStore(db.get()).SaveReport(&report, 0, 0xFFFFFFFF, &id)) << db->GetLastError();
+            ids.push_back(id);
+        }
+        return ids;
+    }
     uint32_t Count(const char* where)
     {
         char sql[512];
@@ -141,14 +154,8 @@ TEST_P(SqlFleet, ConcurrentSavesOfOneReportStoreItOnce)
 // index, and every report loads with its users.
 TEST_P(SqlFleet, AnOldDatabaseIsUpgradedOnceByProgramsOpeningItTogether)
 {
-    std::vector<uint32_t> ids;
-    for (uint64_t t = 1; t <= 3; ++t) {
-        ZRK_ClsReport report;
-        MakeReport(report, "old-host", 133000000000000000ull + t);
-        uint32_t id = 0;
-        ASSERT_TRUE(WPQ_SqlReportStore(db.get()).SaveReport(&report, 0, 0xFFFFFFFF, &id)) << db->GetLastError();
-        ids.push_back(id);
-    }
+    std::vector<uint32_t> ids = SaveSeries("old-host", 3);
+    ASSERT_EQ(ids.size(), 3u);
     // Back to the first schema: old table names, no indexes, no version.
     for (uint32_t id : ids) {
         char from[64], to[64];
@@ -216,14 +223,8 @@ TEST_P(SqlFleet, AnOldDatabaseIsUpgradedOnceByProgramsOpeningItTogether)
 // once, and only one of them is told it took it.
 TEST_P(SqlFleet, AReportDeletedByManyIsCountedOnce)
 {
-    std::vector<uint32_t> ids;
-    for (uint64_t t = 1; t <= 6; ++t) {
-        ZRK_ClsReport report;
-        MakeReport(report, "busy", 133000000000000000ull + t);
-        uint32_t id = 0;
-        ASSERT_TRUE(WPQ_SqlReportStore(db.get()).SaveReport(&report, 0, 0xFFFFFFFF, &id)) << db->GetLastError();
-        ids.push_back(id);
-    }
+    std::vector<uint32_t> ids = SaveSeries("busy", 6);
+    ASSERT_EQ(ids.size(), 6u);
     const int programs = 4;
     std::vector<std::unique_ptr<ZRK_SqlManager>> connections;
     for (int i = 0; i < programs; ++i)
