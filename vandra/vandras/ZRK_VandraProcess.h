@@ -14,7 +14,11 @@
 //                               the journal (or standard error). Exit codes:
 //                               0 after a stop, or the start-up error code
 //                               101 to 108 (ZRK_VandraCtrl.h).
-// Options: -control_port N, -web_access_port N, -conf_name NAME.
+//   vandras -setup [options]    writes the configuration and exits
+//                               (ZRK_VandraSetup).
+//   vandras -help               the usage text (ZRK_VandrasOptions), exit 0.
+// Options: -control_port N, -web_access_port N, -conf_name NAME; an unknown
+// option is a malformed command line (104).
 //
 // Signals SIGTERM, SIGINT and SIGHUP are blocked in every thread and taken by
 // the main thread (or, in console mode, a thread of their own), so they only
