@@ -160,7 +160,7 @@ template <class... Fields> int ZRK_VandraClient::Exchange(const char* request, F
     ok = ok && memcmp(m_reply.GetCommandName(), "ERR", 4) != 0;
     m_serverError[0] = 0;
     // A reason longer than the buffer is shown cut: it is only read.
-    if (answered && !ok) m_reply.GetData()->GetField(ZRK_VANDRA_ERROR_TEXT_FIELD, m_serverError, sizeof m_serverError);
+    if (answered && !ok) m_reply.GetData()->GetField(ZRK_NET_ERROR_TEXT_FIELD, m_serverError, sizeof m_serverError);
     ok = ok && (Read(got, fields) && ...);
     if (ok) (HandOver(got, fields), ...);
     (Unlend(sent, fields), ...);

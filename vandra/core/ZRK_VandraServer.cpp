@@ -1,6 +1,5 @@
 #include "ZRK_VandraServer.h"
 
-#include "ZRK_ReportCapture.h"
 #include "ZRK_String.h"
 
 #include <cstring>
@@ -236,14 +235,7 @@ int ZRK_VandraServer::Serve(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, 
     if (!(fields.Read(request->GetData()) && ...)) return 0;
     ZRK_VandraVirtual* session = m_factory->GetAgent(agent->GetId());
     if (!session) return 0;
-    // A refused request tells the client why: the last error its handler
-    // reported (never a secret: no message holds one).
-    ZRK_ReportCapture capture;
-    if (!(session->*op)(fields.Arg()...)) {
-        if (!capture.GetText().empty())
-            reply->GetData()->AddField(ZRK_VANDRA_ERROR_TEXT_FIELD, capture.GetText().c_str(), 0);
-        return 0;
-    }
+    if (!(session->*op)(fields.Arg()...)) return 0;
     if (!(fields.Write(reply->GetData()) && ...)) return 0;
     reply->SetCommandName("OK");
     return 1;

@@ -20,10 +20,6 @@
 
 #include <cstdint>
 
-// A refused request's reply ("ERR") may carry the reason the server's
-// handler reported, as a text field of this name.
-constexpr const char* ZRK_VANDRA_ERROR_TEXT_FIELD = "ErrorText";
-
 class ZRK_VandraVirtual : public ZRK_Object
 {
   public:

@@ -64,7 +64,7 @@ int ZRK_VandraProcess::Main(int argc, char** argv)
     sigset_t set = StopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     if (ZRK_VandrasOptions::IsSetup(argc, argv)) return ZRK_VandraSetup::Run(argc, argv);
-    if (argc >= 2 && strcmp(argv[1], "-console") == 0) return RunConsole(argc, argv) ? 0 : 1;
+    if (argc >= 2 && strcmp(argv[1], "-console") == 0) return RunConsole(argc, argv);
     return RunService(argc, argv);
 }
 
@@ -73,7 +73,7 @@ int ZRK_VandraProcess::RunConsole(int argc, char** argv)
     ZRK_VandraCtrl* controller = new (std::nothrow) ZRK_VandraCtrl;
     if (!controller) {
         printf("Cannot create Vandra server\n");
-        return 0;
+        return 1;
     }
     ZRK_VandraSink sink(controller->GetDebugLog(), ZRK_VandraSink::kConsole);
     ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
@@ -91,7 +91,10 @@ int ZRK_VandraProcess::RunConsole(int argc, char** argv)
     ZRK_SetReportSink(previous);
     delete controller;
     ReleaseInstance();
-    return ok;
+    // A malformed command line has its own code in both modes (scripts tell
+    // a typo from a server that could not start).
+    if (!ok && code == ZRK_START_BAD_COMMAND_LINE) return int(code);
+    return ok ? 0 : 1;
 }
 
 int ZRK_VandraProcess::LockInstance()

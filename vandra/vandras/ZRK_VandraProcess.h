@@ -4,8 +4,8 @@
 //
 //   vandras -console [options]  runs in a terminal: every message on standard
 //                               output; Esc, Ctrl-C or SIGTERM ends it; exit
-//                               code 0, or 1 when the start or the services
-//                               failed.
+//                               code 0, 104 for a malformed command line, or
+//                               1 when the start or the services failed.
 //   vandras [options]           runs as a service in the foreground, the way
 //                               systemd runs a Type=notify unit (or any
 //                               supervisor runs a daemon): READY once every
@@ -34,7 +34,8 @@ class ZRK_VandraProcess
   public:
     // The program's exit code.
     static int Main(int argc, char** argv);
-    // 1 when the server started and ended normally.
+    // The exit code of console mode: 0 when the server started and ended
+    // normally, 104 for a malformed command line, else 1.
     static int RunConsole(int argc, char** argv);
     // The exit code of service mode.
     static int RunService(int argc, char** argv);

@@ -113,8 +113,8 @@ int ZRK_VandrasOptions::Check(ZRK_ConfigObj* options, std::string* why)
             return 0;
         }
         char value[16] = "";
-        if (strcmp(option->name, "web") == 0 &&
-            (!options->GetField("web", value, sizeof value) || (strcmp(value, "on") != 0 && strcmp(value, "off") != 0))) {
+        if (strcmp(option->name, "web") == 0 && (!options->GetField("web", value, sizeof value) ||
+                                                 (strcmp(value, "on") != 0 && strcmp(value, "off") != 0))) {
             *why = "-web takes on or off";
             return 0;
         }
