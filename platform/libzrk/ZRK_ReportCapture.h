@@ -6,13 +6,15 @@
 // Captures nest: the innermost one of the thread keeps the message.
 //
 // Threads: a capture belongs to the thread that made it.
+#include "ZRK_Report.h"
+
 #include <cstdint>
 #include <string>
 
 class ZRK_ReportCapture
 {
   public:
-    explicit ZRK_ReportCapture(uint32_t minLevel = 5);
+    explicit ZRK_ReportCapture(uint32_t minLevel = ZRK_LEVEL_ERROR);
     ~ZRK_ReportCapture();
     ZRK_ReportCapture(const ZRK_ReportCapture&) = delete;
     ZRK_ReportCapture& operator=(const ZRK_ReportCapture&) = delete;

@@ -26,7 +26,7 @@ int ZRK_VandraSetup::Run(int argc, char** argv)
     ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
     uint32_t code = 0;
     if (!ZRK_VandraProcess::LockInstance()) {
-        REPORT(5, "Stop that server first: it saves its own configuration when it stops.");
+        REPORT(ZRK_LEVEL_ERROR, "Stop that server first: it saves its own configuration when it stops.");
         code = ZRK_START_CONTROLLER_EXISTS;
     } else if (!controller->Init(argc, argv, &code)) {
         if (!code) code = 1;

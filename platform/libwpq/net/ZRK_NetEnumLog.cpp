@@ -1,5 +1,6 @@
 #include "net/ZRK_NetEnumLog.h"
 
+#include "ZRK_Report.h"
 #include "ZRK_String.h"
 
 #include <new>
@@ -26,7 +27,7 @@ int ZRK_NetEnumLog::AddMessage(uint32_t level, const char* text)
     m_ready.Wait(ZRK_INFINITE);
     message->id = ++m_lastMessageId;
     int added = AddItemToTail(message, message->id);
-    if (added && level >= 5) ++m_errorCount;
+    if (added && level >= ZRK_LEVEL_ERROR) ++m_errorCount;
     m_ready.Set();
     if (!added) delete message;
     return added;

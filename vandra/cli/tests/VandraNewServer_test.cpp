@@ -51,12 +51,13 @@ TEST_F(VandraServerTest, FailuresToReachAServerSayWhatWasTriedAndWhy)
     VandraResult r = RunVandra({"-server_status", "-host", "127.0.0.1", "-port", port}, m_home,
                                {"VANDRA_SOCKET=" + m_home + "/none.sock"});
     EXPECT_EQ(r.code, 1) << r.out;
-    EXPECT_TRUE(Has(r, "\nCannot connect to Vandra Server @ 127.0.0.1:" + port + "\nReason: no server is listening at "
+    EXPECT_TRUE(Has(r, "\nCannot connect to Vandra Server @ 127.0.0.1:" + port +
+                           "\nReason: no server is listening at "
                            "127.0.0.1:" +
                            port + ".\n"))
         << r.out;
-    EXPECT_TRUE(Has(r, "The local socket (a login without a password): no server is listening at " + m_home +
-                           "/none.sock.\n"))
+    EXPECT_TRUE(
+        Has(r, "The local socket (a login without a password): no server is listening at " + m_home + "/none.sock.\n"))
         << r.out;
     EXPECT_FALSE(Has(r, "No password")) << r.out;
     // A socket left behind by a server that is gone.
@@ -80,8 +81,8 @@ TEST_F(VandraServerTest, FailuresToReachAServerSayWhatWasTriedAndWhy)
     EXPECT_TRUE(Has(r, "No password to log in to Vandra Server as admin at 127.0.0.1:" +
                            std::to_string(m_server.Port()) + ": set VANDRA_PASSWORD"))
         << r.out;
-    EXPECT_TRUE(Has(r, "The local socket (a login without a password): permission denied on " +
-                           m_server.LocalSocket() + ".\n"))
+    EXPECT_TRUE(
+        Has(r, "The local socket (a login without a password): permission denied on " + m_server.LocalSocket() + ".\n"))
         << r.out;
 }
 
