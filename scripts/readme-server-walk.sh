@@ -50,7 +50,8 @@ start_server() {
     local line
     line=$(command_of 'VANDRA_HOME=/var/lib/vandra vandras -console')
     echo "+ $line -control_port $port"
-    eval "$line -control_port $port" </dev/null >>"$work/server.log" 2>&1 &
+    # exec: the job is the server itself, which SIGTERM then stops.
+    (eval "exec env $line -control_port $port") </dev/null >>"$work/server.log" 2>&1 &
     server=$!
     for _ in $(seq 1 300); do
         [ "$(grep -c 'Initialization Completed' "$work/server.log")" -ge "$1" ] && return 0
