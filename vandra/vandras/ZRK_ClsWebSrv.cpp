@@ -339,7 +339,8 @@ int ZRK_ClsWebSrv::ProcessRequest(ZRK_HttpRequest* request, ZRK_HttpReply* reply
     if (first == "resources") return SendResourceFile(&context, rest.c_str());
     if (first == "favicon.ico" && slash == std::string::npos) return SendResourceFile(&context, "favicon.ico");
     if (first == "reports") return SendReportFile(&context, rest.c_str());
-    if (first == "help") return SendHelpFile(&context, rest.c_str());
+    // "help" alone is the Help page; "help/NAME" a page of the installed help.
+    if (first == "help" && slash != std::string::npos) return SendHelpFile(&context, rest.c_str());
     if (first == "logout") return Logout(&context);
     if (slash != std::string::npos && !rest.empty()) return 0; // commands take no sub-path
     return ServeCommand(&context, first.c_str());
