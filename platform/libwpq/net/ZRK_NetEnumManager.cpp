@@ -1,6 +1,7 @@
 #include "net/ZRK_NetEnumManager.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_NetworkPath.h"
 #include "net/WPQ_MdnsBrowser.h"
@@ -170,9 +171,7 @@ void ZRK_NetEnumManager::DropQueuedTasks()
 void ZRK_NetEnumManager::DeleteServers()
 {
     ZRK_MutexLock lock(m_lock);
-    for (auto* item = m_servers.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_servers.Clear();
+    ZRK_DeleteValues(m_servers);
 }
 
 void ZRK_NetEnumManager::ClearAll()
