@@ -17,6 +17,9 @@ constexpr size_t ZRK_COMMAND_NAME_SIZE = 64;
 // The bytes of a wire form beyond its field object's image, at most: the
 // name, its length, the flags and the code.
 constexpr size_t ZRK_NET_MESSAGE_TRAILER_MAX = (ZRK_COMMAND_NAME_SIZE - 1) + 1 + 4 + 4;
+// A refused request's reply ("ERR") carries the reason the server's handler
+// reported, when it reported one, as a text field of this name.
+constexpr const char* ZRK_NET_ERROR_TEXT_FIELD = "ErrorText";
 
 class ZRK_NetMessage : public ZRK_Object
 {

@@ -40,6 +40,13 @@ void AccountName(uint32_t uid, char* name, size_t size)
         ZRK_StrCpyWhole(name, found->pw_name, size);
 }
 
+// The administrative account's name (the server's own account, whatever the
+// login mode).
+int IsServerAccount(const char* user, const char* serverUser)
+{
+    return user && serverUser && *serverUser && strcmp(user, serverUser) == 0;
+}
+
 // Equal texts, compared in a time that does not depend on where they differ.
 int SamePassword(const char* typed, const char* kept)
 {
@@ -127,6 +134,15 @@ int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
             OPENSSL_cleanse(password, sizeof password);
             return Refused("the login data is invalid (no password)");
         }
+        if (IsServerAccount(m_userName, m_serverUser)) {
+            // The administrative account is the server's own, no account of
+            // the system: its password is the one the server keeps.
+            *verdict = SamePassword(password, m_serverPassword);
+            OPENSSL_cleanse(password, sizeof password);
+            if (*verdict) m_permissions = 0xFFFFFFFF;
+            if (!*verdict) ZRK_StrnCpy(m_failure, "User authentication failed.", sizeof m_failure);
+            return 1;
+        }
         uint32_t err = 0;
         *verdict = ZRK_LogonUser(m_userName, password, 0, &err);
         OPENSSL_cleanse(password, sizeof password);
@@ -181,7 +197,7 @@ int ZRK_VandraLoginCheck::VerifySignature(ZRK_ConfigObj* loginData, int* verdict
         password = user->GetPassword();
         m_userId = user->GetUserId();
         m_permissions = user->GetPermissions();
-    } else if (m_serverUser && strcmp(m_userName, m_serverUser) == 0) {
+    } else if (IsServerAccount(m_userName, m_serverUser)) {
         m_permissions = 0xFFFFFFFF; // the server's own account
     } else {
         // The server's password opens the server's name only: a signature
@@ -244,11 +260,16 @@ int ZRK_VandraLoginCheck::CheckPassword(const char* user, const char* password, 
     if (!user || !*user || !password || !*password) return 0;
     ZRK_WpqUser* listed = nullptr;
     if (users && !users->GetUser(user, &listed)) listed = nullptr;
-    const bool serverAccount = serverUser && *serverUser && strcmp(user, serverUser) == 0;
+    const bool serverAccount = IsServerAccount(user, serverUser);
     int accepted = 0;
     if (loginMode == ZRK_LOGIN_MODE_SIGNATURE) {
         accepted = listed ? SamePassword(password, listed->GetPassword())
                           : serverAccount && SamePassword(password, serverPassword);
+    } else if (serverAccount) {
+        // As over the control protocol: the administrative account is no
+        // account of the system, whatever the mode.
+        listed = nullptr;
+        accepted = SamePassword(password, serverPassword);
     } else {
         uint32_t err = 0;
         accepted = ZRK_LogonUser(user, password, 0, &err);

@@ -10,6 +10,7 @@
 #include "ZRK_VandraAdminAccount.h"
 #include "ZRK_VandraFact.h"
 #include "ZRK_VandraServer.h"
+#include "ZRK_VandrasOptions.h"
 #include "net/WPQ_SmbLogins.h"
 #include "volumes/ZRK_NetShareList.h"
 
@@ -136,7 +137,15 @@ int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
     uint32_t unused = 0;
     uint32_t& result = code ? *code : unused;
     ZRK_GetHostName(m_hostName, sizeof m_hostName);
+    std::string why;
     if (!ParseCommandLine(argc, argv)) {
+        ZRK_VandrasOptions::PrintUsage(stderr);
+        result = ZRK_START_BAD_COMMAND_LINE;
+        return 0;
+    }
+    if (!ZRK_VandrasOptions::Check(&m_options, &why)) {
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command line: %s", why.c_str());
+        ZRK_VandrasOptions::PrintUsage(stderr);
         result = ZRK_START_BAD_COMMAND_LINE;
         return 0;
     }
@@ -313,6 +322,11 @@ void ZRK_VandraCtrl::ReportFailure(const char* text, uint32_t value)
         SystemLogMessage(ZRK_LEVEL_ERROR, text, (unsigned long)value);
 }
 
+uint16_t ZRK_VandraCtrl::ReadPortOption(const char* name, uint16_t fallback)
+{
+    return uint16_t(ReadNumberOption(name, fallback));
+}
+
 uint32_t ZRK_VandraCtrl::ReadNumberOption(const char* name, uint32_t fallback)
 {
     char text[ZRK_VANDRA_OPTION_SIZE];
@@ -332,7 +346,7 @@ int ZRK_VandraCtrl::StartServices()
         configured =
             m_userConfig.GetServerControlPort() ? m_userConfig.GetServerControlPort() : m_config.GetControlPort();
     }
-    uint16_t port = uint16_t(ReadNumberOption("control_port", configured));
+    uint16_t port = ReadPortOption("control_port", configured);
     m_factory = new (std::nothrow) ZRK_VandraFact(&m_config, &m_userConfig, &m_debugLog, this);
     if (!ZRK_IsCreated(m_factory)) {
         ReportFailure("Cannot create server factory", 0);
@@ -371,7 +385,14 @@ int ZRK_VandraCtrl::StartServices()
         ZRK_MutexLock config(m_configLock);
         enableWeb = m_userConfig.GetEnableWebServer();
     }
-    if (enableWeb) StartWebServer();
+    if (enableWeb)
+        StartWebServer();
+    else if (m_options.IsFieldExists("web_access_port"))
+        // The port alone does not switch the web interface on: say so where
+        // the administrator looks (the console, the journal).
+        REPORT(ZRK_LEVEL_WARNING,
+               "The web interface is switched off: -web_access_port is not used. Switch it on with \"vandras "
+               "-setup -web on\" while the server is stopped.");
     {
         // The list's logins serve every share it names; its auto-connect
         // shares are connected on the connector's own thread.
@@ -456,7 +477,7 @@ int ZRK_VandraCtrl::StartWebServer()
         ZRK_MutexLock config(m_configLock);
         configured = m_userConfig.GetWebAccessPort() ? m_userConfig.GetWebAccessPort() : m_config.GetWebAccessPort();
     }
-    uint16_t port = uint16_t(ReadNumberOption("web_access_port", configured));
+    uint16_t port = ReadPortOption("web_access_port", configured);
     auto* server = new (std::nothrow) ZRK_ClsWebSrv(this);
     uint32_t err = 0;
     if (!ZRK_IsCreated(server) || !server->InitCommands() || !server->Configure(&err) ||

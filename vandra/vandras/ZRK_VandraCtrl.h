@@ -141,6 +141,9 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     uint32_t GetProcessState() const { return m_state.load(); }
     int IsConsole() const { return m_console; }
     const char* GetHostName() const { return m_hostName; }
+    // The port option name ("control_port", "web_access_port") of the
+    // command line, else fallback.
+    uint16_t ReadPortOption(const char* name, uint16_t fallback);
     // The port the control server listens on; 0 while it does not run.
     uint16_t GetControlPort() const { return m_controlPort.load(); }
     // The port the web server listens on; 0 while it does not run.
