@@ -483,7 +483,11 @@ int ZRK_ClsWebSrv::IsOwnOrigin(const char* origin, int secure) const
         port = uint32_t(std::stoul(digits));
         host.resize(colon);
     }
-    return port == GetPort() && m_ownHosts.count(host) ? 1 : 0;
+    if (port != GetPort()) return 0;
+    // Every address of the loopback block is this machine's, listed or not.
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127) return 1;
+    return m_ownHosts.count(host) ? 1 : 0;
 }
 
 int ZRK_ClsWebSrv::RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired)
