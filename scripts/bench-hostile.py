@@ -13,10 +13,11 @@ client that only connects and greets, then
 
 Each attack runs against a fresh server. Prints the server's resident memory
 (VmRSS, and the peak VmHWM) before, during and after each attack, with the
-machine's core count and load average. Any build can be measured, so the same
-script compares two builds:
+machine's core count and load average. Any build can be measured; with
+--compare the same attacks run against a second build (its bin/ and lib/, an
+older copy of a build tree), each attack on both builds one after the other:
 
-    scripts/bench-hostile.py [build dir] [--attacks big,fields,slots]
+    scripts/bench-hostile.py [build dir] [--compare OTHER] [--attacks big,fields,slots]
 """
 import argparse
 import os
@@ -109,7 +110,8 @@ def send_message(client, message):
 
 def start_server(build):
     server = VandrasServer(os.path.join(build, 'bin', 'vandras'))
-    server.start()
+    # The build's own libraries, also for a copy of a build tree.
+    server.start(env={'LD_LIBRARY_PATH': os.path.join(build, 'lib')})
     if not server.wait_ready():
         sys.exit('bench-hostile: the server did not start:\n' + server.read_output())
     time.sleep(1.0)  # let the start-up's memory settle
@@ -210,8 +212,7 @@ def attack_slots(server):
     show('held', server.process.pid)
     print('  a TCP client from another address greets: %s' % try_greet(('127.0.0.1', server.port), '127.0.2.1'))
     print('  a local-socket client greets: %s' % try_greet(server.local_socket))
-    waited = max(0.0, 12.0 - (time.monotonic() - started))
-    time.sleep(waited)
+    time.sleep(12.0)
     open_ = 0
     for client in clients:
         try:
@@ -221,8 +222,9 @@ def attack_slots(server):
             open_ += 1
         except (OSError, ssl.SSLError):
             pass
-    print('  12 s after the first: %d of them still open' % open_)
+    print('  12 s after the last: %d of them still open' % open_)
     show('12 s later', server.process.pid)
+    print('  a TCP client from another address greets: %s' % try_greet(('127.0.0.1', server.port), '127.0.2.1'))
     for client in clients:
         client.close()
     time.sleep(2.0)
@@ -232,16 +234,19 @@ def attack_slots(server):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('build', nargs='?', default=os.path.join(root, 'build'))
+    parser.add_argument('--compare', help='a second build to run the same attacks against')
     parser.add_argument('--attacks', default='big,fields,slots')
     args = parser.parse_args()
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
-    print('bench-hostile: %s, %d cores, load average %.2f %.2f %.2f' % (
-        args.build, os.cpu_count(), *os.getloadavg()))
+    print('bench-hostile: %d cores, load average %.2f %.2f %.2f' % (os.cpu_count(), *os.getloadavg()))
     attacks = {'big': attack_big, 'fields': attack_fields, 'slots': attack_slots}
+    builds = [args.compare, args.build] if args.compare else [args.build]
     for name in args.attacks.split(','):
-        with start_server(args.build) as server:
-            attacks[name](server)
+        for build in builds:
+            print('--- %s (load average %.2f)' % (build, os.getloadavg()[0]))
+            with start_server(build) as server:
+                attacks[name](server)
     print('load average at the end %.2f %.2f %.2f' % os.getloadavg())
 
 
