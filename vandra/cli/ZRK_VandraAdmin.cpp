@@ -55,9 +55,7 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
     if (!login.Prepare(this, port)) return 0;
     auto client = std::make_unique<ZRK_VandraInterface>();
     uint32_t err = 0;
-    int connected = login.IsLocal() ? client->ConnectLocal(login.GetSocket(), kConnectLimit, &err)
-                                    : client->Connect(login.GetHost(), login.GetPort(), kConnectLimit, &err);
-    if (!connected) {
+    if (!login.GetRoute().Connect(client.get(), kConnectLimit, &err)) {
         if (login.IsLocal())
             printf("\nCannot connect to Vandra Server @ local:%s\n", Shown(login.GetSocket()).c_str());
         else
@@ -67,10 +65,7 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
         return 0;
     }
     uint32_t status = 0, userId = 0, permissions = 0;
-    int answered = login.IsLocal()
-                       ? client->LoginAsProcessAccount(&status, &userId, &permissions)
-                       : client->Login(login.GetUser(), login.GetPassword(), &status, &userId, &permissions);
-    if (!answered) {
+    if (!login.GetRoute().Login(client.get(), login.GetPassword(), &status, &userId, &permissions)) {
         printf("\nCannot login to Vandra Server - %s@%s\n", Shown(login.GetUser()).c_str(),
                Shown(login.IsLocal() ? "local" : login.GetHost()).c_str());
         return 0;
