@@ -51,11 +51,6 @@ ZRK_VandraCln::~ZRK_VandraCln()
 int ZRK_VandraCln::Run(QApplication* app, int argc, char** argv)
 {
     ParseCommandLine(argc, argv);
-    if (commandLine.IsFieldExists("password"))
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_WARNING,
-            "A password given with -password can be read by other users of this machine; set VANDRA_PASSWORD or "
-            "type it in the connect dialog instead.");
     if (!LoadConfiguration()) return 0;
     if (!StartGui(app)) return 0;
     app->exec();
@@ -130,6 +125,9 @@ int ZRK_VandraCln::StartGui(QApplication* app)
         return 0;
     }
     timerRunning = 1;
+    if (commandLine.IsFieldExists("password"))
+        report(ZRK_LEVEL_WARNING, "A password given with -password can be read by other users of this machine; set "
+                                  "VANDRA_PASSWORD or type it in the connect dialog instead.");
     QTimer::singleShot(100, this, &ZRK_VandraCln::DefaultConnect);
     report(ZRK_LEVEL_INFO, "Vandra Client v%s Started ...", WPQ_GetProductVersion());
     return 1;

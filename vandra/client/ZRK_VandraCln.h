@@ -145,6 +145,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int ServerRequest(const std::function<int(ZRK_VandraInterface*)>& request);
     // 1 while connected over the server's local socket as this account.
     int IsLocalLogin() const { return localLogin; }
+    // 1 while a connect attempt is in hand.
+    int IsConnecting() const { return m_connectRunning; }
 
     // Holds off the re-connection while an action lends the server copies
     // to a dialog (see above). Made on the action's stack.

@@ -19,6 +19,13 @@ const char* const kScratchVariables[] = {"VANDRA_HOME", "XDG_RUNTIME_DIR", "VAND
 
 Scratch::Scratch()
 {
+    // The certificate every test server presents is made once, beside the
+    // program's own home, before the test's scratch home takes its place.
+    static const bool certificate = [] {
+        vandratest::VandrasServer warm;
+        return true;
+    }();
+    (void)certificate;
     const char* base = getenv("VANDRA_HOME");
     std::string templ = std::string(base ? base : "/tmp") + "/cln-XXXXXX";
     std::vector<char> buffer(templ.begin(), templ.end());
@@ -69,8 +76,15 @@ StartServer(const std::function<void(WPQ_Config&, ZRK_ClsConfigUser&)>& change)
 {
     auto server = std::make_unique<vandratest::VandrasServer>();
     EXPECT_TRUE(vandratest::WriteServerConfig(server->Home(), change));
-    EXPECT_TRUE(server->StartReady()) << server->Output();
+    EXPECT_TRUE(server->StartReady(Launch(*server))) << server->Output();
     return server;
+}
+
+vandratest::VandrasLaunch Launch(const vandratest::VandrasServer& server)
+{
+    vandratest::VandrasLaunch launch;
+    launch.env.push_back("VANDRA_SOCKET=" + server.LocalSocket());
+    return launch;
 }
 
 std::unique_ptr<ZRK_VandraCln> StartWindow(const std::vector<std::string>& args)
@@ -112,7 +126,7 @@ std::vector<std::string> TcpArgs(const vandratest::VandrasServer& server)
 std::unique_ptr<ZRK_VandraInterface> Admin(const vandratest::VandrasServer& server)
 {
     auto client = vandratest::LoginClient(server.Port());
-    EXPECT_TRUE(client != nullptr);
+    EXPECT_TRUE(client != nullptr) << server.Output();
     return client;
 }
 

@@ -54,6 +54,10 @@ class EnvScope
 std::unique_ptr<vandratest::VandrasServer>
 StartServer(const std::function<void(WPQ_Config&, ZRK_ClsConfigUser&)>& change = {});
 
+// How the tests start a server: its local socket in its own home, whatever
+// VANDRA_SOCKET the test gives its client.
+vandratest::VandrasLaunch Launch(const vandratest::VandrasServer& server);
+
 // The window as vandrac makes it: the command line (words after the
 // program's name), configuration, views, timer and the first connect. Null
 // (with a test failure) when it does not start.

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -69,4 +70,156 @@ TEST_F(ClnWindowTest, CommandStatusTextsAndIcons)
         EXPECT_STREQ(ZRK_VandraCln::GetCommandStatusText(c.code), c.text) << c.code;
         EXPECT_STREQ(ZRK_VandraCln::GetCommandStatusIcon(c.code), c.icon) << c.code;
     }
+}
+
+namespace
+{
+
+// The user's shortcut list replaced by bindings (key text, action).
+void BindKeys(ZRK_VandraCln* window, const std::vector<std::pair<const char*, uint32_t>>& bindings)
+{
+    ZRK_List<ZRK_KeyCommand*>* list = window->userConfig.GetKeyboardShortcuts();
+    for (auto* item = list->GetHead(); item; item = item->GetNext())
+        delete item->GetValue();
+    list->Clear();
+    for (const auto& [key, action] : bindings) {
+        auto* shortcut = new ZRK_KeyCommand(action, key);
+        uint32_t id = 0;
+        list->AddItemToTail(shortcut, shortcut->GetName(), &id);
+    }
+}
+
+QToolButton* ToolButton(ZRK_VandraCln* window, const QString& text)
+{
+    for (QAction* action : window->toolBar->actions())
+        if (action->text() == text) return qobject_cast<QToolButton*>(window->toolBar->widgetForAction(action));
+    ADD_FAILURE() << "no tool button " << text.toStdString();
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ClnWindowTest, LayoutsCycleAndSetTheButtons)
+{
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->layoutId, 0u);
+    EXPECT_EQ(window->toolBar->iconSize(), QSize(32, 32));
+    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    for (const char* text : {"Classify", "Server", "Network", "Wizard", "Add", "Reports", "Jobs", "Options", "Layouts",
+                             "Help"})
+        EXPECT_EQ(ToolButton(window.get(), text)->minimumWidth(), 56) << text;
+    EXPECT_EQ(ToolButton(window.get(), "Delete")->minimumWidth(), 58);
+    EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 58);
+    window->SwitchLayout();
+    EXPECT_EQ(window->layoutId, 1u);
+    EXPECT_EQ(window->toolBar->iconSize(), QSize(16, 16));
+    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 0);
+    window->SwitchLayout();
+    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    window->SwitchLayout();
+    EXPECT_EQ(window->layoutId, 0u);
+    // A stored layout that does not exist: said, and the next switch gives 0.
+    const uint32_t before = window->messageCount.load();
+    EXPECT_EQ(window->InitLayout(7), 0);
+    EXPECT_EQ(window->layoutId, 7u);
+    EXPECT_GT(window->messageCount.load(), before);
+    window->SwitchLayout();
+    EXPECT_EQ(window->layoutId, 0u);
+    // The layout is the user configuration's at exit.
+    window->SwitchLayout();
+    window.reset();
+    window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->layoutId, 1u);
+}
+
+TEST_F(ClnWindowTest, KeyboardShortcutsOfTheUserConfiguration)
+{
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ZRK_ClsCmdView* list = window->commandView;
+    auto* row = new QTreeWidgetItem(list);
+    row->setText(1, "Alpha");
+    auto selectRow = [&] {
+        list->setCurrentItem(row);
+        row->setSelected(true);
+    };
+    // Ctrl+L switches the layout, also from the keypad; the first of two
+    // entries of one key wins; a bound action that does nothing still
+    // takes the key (the list never sees Escape then).
+    BindKeys(window.get(),
+             {{"Ctrl+L", ZRK_KEY_LAYOUT}, {"Ctrl+L", ZRK_KEY_OPTIONS}, {"Esc", ZRK_KEY_SAVE}, {"Ctrl+Q", ZRK_KEY_EXIT}});
+    guitest::PromptRecorder prompts;
+    QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(window->layoutId, 1u);
+    QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(window->layoutId, 2u);
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << "the options were not opened";
+    selectRow();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(row->isSelected());
+    // Unbound, Escape clears the list's selection.
+    BindKeys(window.get(), {{"Ctrl+Q", ZRK_KEY_EXIT}});
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(row->isSelected());
+    // Ctrl+Q closes the window.
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(ClnWindowTest, UpdateRemovesOnlyThePackageTheClientDownloaded)
+{
+    char folder[4096] = "";
+    ASSERT_TRUE(WPQ_UpdatePackage::GetFolder(folder, sizeof folder));
+    std::filesystem::create_directories(folder);
+    const std::string package = std::string(folder) + "/vandra-11.9.17.deb";
+    const std::string elsewhere = m_scratch.Path() + "/precious.txt";
+    std::ofstream(package) << "package";
+    std::ofstream(elsewhere) << "keep me";
+    {
+        guitest::PromptRecorder prompts;
+        auto window = clntest::StartWindow({"-update", package});
+        ASSERT_TRUE(window);
+        EXPECT_EQ(prompts.Texts(), QStringList({"Update Package Successfully Installed"}));
+        EXPECT_FALSE(std::filesystem::exists(package));
+    }
+    for (const std::string& path : {elsewhere, package}) {
+        guitest::PromptRecorder prompts;
+        auto window = clntest::StartWindow({"-update", path});
+        ASSERT_TRUE(window);
+        ASSERT_EQ(prompts.prompts.size(), 1u) << path;
+        EXPECT_EQ(prompts.prompts[0].title, "Error") << path;
+        EXPECT_TRUE(prompts.Texts()[0].startsWith("The update package " + QString::fromStdString(path) +
+                                                  " was not removed"))
+            << prompts.Texts()[0].toStdString();
+    }
+    EXPECT_TRUE(std::filesystem::exists(elsewhere));
+}
+
+TEST_F(ClnWindowTest, ASecondClientRaisesTheFirstAndEnds)
+{
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    window->showMinimized();
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->isMinimized(); }));
+    const std::string file = window->userConfig.GetConfigFileName();
+    const auto saved = std::filesystem::last_write_time(file);
+
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    second.start(VANDRAC_PROGRAM, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // The first answers from its own event loop.
+    ASSERT_TRUE(guitest::WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1) << second.readAllStandardError().toStdString();
+    EXPECT_TRUE(guitest::WaitFor([&] { return !window->isMinimized(); }));
+    EXPECT_TRUE(window->isVisible());
+    // The second saved nothing.
+    EXPECT_EQ(std::filesystem::last_write_time(file), saved);
 }
