@@ -15,8 +15,8 @@
 
 #include <cstdio>
 
-ZRK_ClsMonitorsView::ZRK_ClsMonitorsView(QWidget* parent, WPQ_Config* serverConfig,
-                                         ZRK_ClsConfigUser* serverUserConfig, ZRK_VandraCln* mainWindow)
+ZRK_ClsMonitorsView::ZRK_ClsMonitorsView(QWidget* parent, WPQ_Config* serverConfig, ZRK_ClsConfigUser* serverUserConfig,
+                                         ZRK_VandraCln* mainWindow)
     : QTreeWidget(parent), m_serverConfig(serverConfig), m_serverUserConfig(serverUserConfig), m_window(mainWindow)
 {
     setRootIsDecorated(false);

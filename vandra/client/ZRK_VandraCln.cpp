@@ -40,6 +40,8 @@ ZRK_VandraCln::~ZRK_VandraCln()
     ++m_serial;
     if (serverInterface) serverInterface->GetNetTransport()->Shutdown();
     m_serverThread.reset();
+    m_pollRunning = 0;
+    m_connectRunning = 0;
     if (serverInterface) DropConnection();
     StopUpdateCheck();
     if (configLoaded == 1) {
@@ -79,7 +81,8 @@ int ZRK_VandraCln::LoadConfiguration()
     // Only a damaged file is reset: one that cannot be read (permission,
     // I/O) may be whole, and the defaults would overwrite it.
     if (!ZRK_IsDamageError(err)) {
-        WPQ_Prompter::Critical(this, QString("Unable to load user configuration file.\n%1").arg(ZRK_GetErrorDescr(err)));
+        WPQ_Prompter::Critical(this,
+                               QString("Unable to load user configuration file.\n%1").arg(ZRK_GetErrorDescr(err)));
         return 0;
     }
     WPQ_Prompter::Warning(

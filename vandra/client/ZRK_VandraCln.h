@@ -264,8 +264,7 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void GetConnectValues(ConnectValues* values);
     // Chooses the way of values and makes the job (null when the texts do
     // not fit); *needsPassword tells a TCP login without any password.
-    std::unique_ptr<ZRK_ClnConnectJob> MakeConnectJob(const ConnectValues& values, uint32_t limit,
-                                                      int* needsPassword);
+    std::unique_ptr<ZRK_ClnConnectJob> MakeConnectJob(const ConnectValues& values, uint32_t limit, int* needsPassword);
     // Starts an automatic connect on the connection's thread.
     void StartConnect();
     // Takes a finished connect attempt: 1 when connected.
@@ -283,9 +282,10 @@ class ZRK_VandraCln : public WPQ_MainWindow
 
     // The tick's poll on the connection's thread, and its results.
     void StartPoll();
+    // GetCommandStatusList, then the rows rebuilt (rebuild 1) or updated.
+    int ReadCommandList(int rebuild);
     int FinishPoll(ZRK_ClnPollJob* job, uint32_t serial);
     void ShowCounters(ZRK_ConfigObj* status);
-
 
     std::unique_ptr<ZRK_ClnServerThread> m_serverThread;
     WPQ_SingleInstance* m_instance = nullptr;

@@ -9,6 +9,7 @@
 #include "ZRK_VandraCln.h"
 #include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
+#include "config/ZRK_WpqUser.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "engine/WPQ_Product.h"
 
@@ -20,8 +21,6 @@ namespace
 
 constexpr const char* kBackupFilter = "(*.qzc)";
 constexpr const char* kBackupRoot = "ServerConfig";
-// The permission bit of user management (the options' Users page).
-constexpr uint32_t kManageUsersPermission = 0x40;
 
 // The folder the file choosers open at: the user's, else the system disk.
 QString StartFolder()
@@ -55,8 +54,8 @@ void ZRK_VandraCln::BackupConfiguration()
     if (!serverUserConfig.SerializeParts(&tree, WPQ_CFG_PART_ALL, 0) ||
         !tree.AddField("ProductType", serverProductType, 0))
         return;
-    const QString chosen = WPQ_Prompter::ChoosePath(this, WPQ_PathKind::SaveFile, "Backup Server Configuration",
-                                                    proposed, kBackupFilter);
+    const QString chosen =
+        WPQ_Prompter::ChoosePath(this, WPQ_PathKind::SaveFile, "Backup Server Configuration", proposed, kBackupFilter);
     if (chosen.isEmpty()) return;
     const std::string path = NormalPath(chosen);
     uint32_t err = ZRK_ERR_PATH_TOO_LONG;
@@ -106,9 +105,8 @@ void ZRK_VandraCln::RestoreConfiguration()
     const char* failed = nullptr;
     if (!ServerRequest([](ZRK_VandraInterface* server) { return server->StopAllTasks(); }))
         failed = "Cannot stop the server's tasks: the configuration was not restored.";
-    else if (!ServerRequest([&](ZRK_VandraInterface* server) {
-                 return server->SetUserConfig(restored.get(), WPQ_CFG_PART_ALL);
-             }))
+    else if (!ServerRequest(
+                 [&](ZRK_VandraInterface* server) { return server->SetUserConfig(restored.get(), WPQ_CFG_PART_ALL); }))
         failed = "The server did not take the configuration: it was not restored (its tasks are stopped).";
     else if (!ServerRequest([](ZRK_VandraInterface* server) { return server->RestartServer(); }))
         failed = "The configuration was restored, but the server could not be restarted: restart it to apply "
@@ -134,7 +132,7 @@ void ZRK_VandraCln::AdvancedOptions()
     if (!userConfig.SerializeShortcuts(&shortcuts) || !serverUserConfig.DeserializeShortcuts(&shortcuts)) return;
     const uint16_t oldPort = serverUserConfig.GetServerControlPort();
     const std::string oldServerUser = serverUserConfig.GetServerUserName();
-    const uint32_t pages = (userPermissions & kManageUsersPermission) ? 2047 : 1023;
+    const uint32_t pages = (userPermissions & ZRK_PERMISSION_MANAGE_USERS) ? 2047 : 1023;
     {
         // The dialog edits the window's copies: they stay the ones of this
         // connection until it has ended.
@@ -163,9 +161,8 @@ void ZRK_VandraCln::AdvancedOptions()
         return;
     }
     const int webOn = serverUserConfig.GetEnableWebServer();
-    ServerRequest([webOn](ZRK_VandraInterface* server) {
-        return webOn ? server->StartWebServer() : server->StopWebServer();
-    });
+    ServerRequest(
+        [webOn](ZRK_VandraInterface* server) { return webOn ? server->StartWebServer() : server->StopWebServer(); });
     shortcuts.Clear();
     if (!serverUserConfig.SerializeShortcuts(&shortcuts) || !userConfig.DeserializeShortcuts(&shortcuts)) return;
     if (!userConfig.SaveConfig()) {

@@ -81,7 +81,8 @@ std::unique_ptr<ZRK_ClnConnectJob> ZRK_VandraCln::MakeConnectJob(const ConnectVa
     ZRK_StrCpyWhole(password, v.password, sizeof password);
     // A login over TCP without a password of its own takes the
     // environment's, as the command-line tool does.
-    if (!route.IsLocal() && !password[0] && !ZRK_VandraLoginRoute::GetEnvironmentPassword(password, sizeof password, nullptr))
+    if (!route.IsLocal() && !password[0] &&
+        !ZRK_VandraLoginRoute::GetEnvironmentPassword(password, sizeof password, nullptr))
         *needsPassword = 1;
     auto job = std::make_unique<ZRK_ClnConnectJob>(route, password, limit);
     explicit_bzero(password, sizeof password);
@@ -116,7 +117,8 @@ void ZRK_VandraCln::StartConnect()
         return;
     }
     if (m_lastFailure.isEmpty())
-        ShowConnectionState("idle_16px.png", QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())));
+        ShowConnectionState("idle_16px.png",
+                            QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())));
     m_connectRunning = 1;
     const uint32_t serial = m_serial;
     m_serverThread->Start([job] { job->Run(); },
@@ -127,8 +129,8 @@ void ZRK_VandraCln::StartConnect()
                           });
 }
 
-int ZRK_VandraCln::DoConnect(const char* host, uint16_t port, const char* user, const char* password,
-                             int showFailure, uint32_t connectLimit)
+int ZRK_VandraCln::DoConnect(const char* host, uint16_t port, const char* user, const char* password, int showFailure,
+                             uint32_t connectLimit)
 {
     serverHostName[0] = 0;
     if (serverInterface) DropConnection();
@@ -150,9 +152,9 @@ int ZRK_VandraCln::DoConnect(const char* host, uint16_t port, const char* user, 
         m_connectRunning = 1;
         // A connect cannot be cut short: Cancel only stops the waiting, and
         // the attempt's result is then left unused.
-        int waited = m_serverThread->Run([job] { job->Run(); }, this,
-                                         QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())),
-                                         nullptr);
+        int waited =
+            m_serverThread->Run([job] { job->Run(); }, this,
+                                QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())), nullptr);
         m_connectRunning = 0;
         if (!waited || serial != m_serial) {
             ++m_serial;
@@ -229,7 +231,9 @@ void ZRK_VandraCln::TellConnectFailure(ZRK_ClnConnectJob* job, int showFailure)
                        "connection: not connected")
                    .arg(place);
         break;
-    case ZRK_ClnConnectJob::kLoginFailed: text = QString("Cannot login to Vandra Server @ %1 as %2").arg(place, user); break;
+    case ZRK_ClnConnectJob::kLoginFailed:
+        text = QString("Cannot login to Vandra Server @ %1 as %2").arg(place, user);
+        break;
     case ZRK_ClnConnectJob::kLoginRefused:
         text = QString("Cannot login to Vandra Server @ %1 as '%2'").arg(place, user);
         break;
@@ -276,8 +280,8 @@ int ZRK_VandraCln::AskNewCertificate(const ZRK_VandraLoginRoute& route)
         return 0;
     uint32_t err = 0;
     ZRK_NetKnownHosts::Forget(name, &err);
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "The new certificate of Vandra Server @ %s is trusted.",
-                                              name);
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                              "The new certificate of Vandra Server @ %s is trusted.", name);
     return 1;
 }
 
@@ -296,8 +300,7 @@ void ZRK_VandraCln::ConnectToServer()
     int accepted = 0;
     {
         ZRK_ClientConnectDlg dialog(this, "Connect to Vandra Server", ":/images/connect_48px.png", values.host,
-                                    values.port, values.user[0] ? values.user : route.GetUser(),
-                                    values.password);
+                                    values.port, values.user[0] ? values.user : route.GetUser(), values.password);
         accepted = dialog.exec() == QDialog::Accepted && dialog.GetData(host, &port, user, password);
     }
     connectDialogOpen = 0;

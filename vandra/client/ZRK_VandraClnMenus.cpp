@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace
@@ -30,107 +31,121 @@ namespace
 
 using Slot = void (ZRK_VandraCln::*)();
 
-// One menu entry; a null text is a separator.
+// One menu entry.
 struct MenuEntry {
     const char* text;
     const char* icon;
     Slot slot;
 };
 
-constexpr MenuEntry kSeparator = {nullptr, nullptr, nullptr};
+// A run of entries of a menu, after a separator or not.
+struct MenuGroup {
+    std::span<const MenuEntry> entries;
+    bool separated;
+};
 
-const MenuEntry kFileMenu[] = {
+const MenuEntry kConnectEntries[] = {
     {"Connect To Vandra Server ...", "connect_16px.png", &ZRK_VandraCln::ConnectToServer},
-    kSeparator,
+};
+const MenuEntry kDatabaseEntries[] = {
     {"View SQL Database Reports ...", "database_16px.png", nullptr},
-    kSeparator,
+};
+const MenuEntry kBackupEntries[] = {
     {"Backup Configuration ...", "save_16px.png", &ZRK_VandraCln::BackupConfiguration},
     {"Restore Configuration ...", nullptr, &ZRK_VandraCln::RestoreConfiguration},
-    kSeparator,
+};
+const MenuEntry kExitEntries[] = {
     {"Exit", nullptr, &ZRK_VandraCln::Exit},
 };
 
-// The command actions (the Command menu and the list's context menu) are
-// built with the command management, runs and reports.
-const MenuEntry kCommandMenu[] = {
+// The command actions: the Command menu and the command list's context menu
+// share them. They are built with the command management, the runs and the
+// reports.
+const MenuEntry kClassifyEntries[] = {
     {"Classify Files ...", "vandrag_16px.png", nullptr},
-    kSeparator,
+};
+const MenuEntry kAddEntries[] = {
     {"Add File Classification Command ...", "add_blue_16px.png", nullptr},
-    kSeparator,
+};
+const MenuEntry kRunEntries[] = {
     {"Start Command", "play_16px.png", nullptr},
     {"Start In Parallel", nullptr, nullptr},
     {"Pause Command", "pause_16px.png", nullptr},
     {"Stop Command", "stop_16px.png", nullptr},
+};
+const MenuEntry kErrorsEntries[] = {
     {"View Errors ...", nullptr, nullptr},
-    kSeparator,
+};
+const MenuEntry kCommandErrorsEntries[] = {
+    {"View Command Errors ...", "action_16px.png", nullptr},
+};
+const MenuEntry kServerEntries[] = {
     {"View Server Local Disks ...", "server_16px.png", nullptr},
-    kSeparator,
+};
+const MenuEntry kNetworkEntries[] = {
     {"Classify Files in Network Servers ...", "network_drive_16px.png", nullptr},
     {"Manage Batch Classification Commands ...", nullptr, nullptr},
-    kSeparator,
+};
+const MenuEntry kReportEntries[] = {
     {"View Last Report ...", "chart_16px.png", nullptr},
     {"View All Reports ...", nullptr, nullptr},
-    kSeparator,
+};
+const MenuEntry kEditEntries[] = {
     {"Edit Command ...", "options_16px.png", nullptr},
     {"Copy Command ...", nullptr, nullptr},
     {"Rename Command ...", nullptr, nullptr},
-    kSeparator,
+};
+const MenuEntry kPortEntries[] = {
     {"Export Command ...", "save_16px.png", nullptr},
     {"Import Command ...", nullptr, nullptr},
-    kSeparator,
+};
+const MenuEntry kMoveEntries[] = {
     {"Move Command Up ...", "move_up_16px.png", nullptr},
     {"Move Command Down ...", "move_down_16px.png", nullptr},
-    kSeparator,
+};
+const MenuEntry kDeleteEntries[] = {
     {"Delete Command", "close_16px.png", nullptr},
 };
 
-const MenuEntry kToolsMenu[] = {
+const MenuEntry kLayoutEntries[] = {
     {"Switch Layout", "layouts_16px.png", &ZRK_VandraCln::SwitchLayout},
-    kSeparator,
+};
+const MenuEntry kJobsEntries[] = {
     {"Schedule Periodic Jobs ...", "time_16px.png", nullptr},
     {"View Message Console ...", nullptr, &WPQ_MainWindow::ViewMessageConsole},
-    kSeparator,
+};
+const MenuEntry kDriveEntries[] = {
     {"Connect Network Drive ...", "network_drive_16px.png", nullptr},
     {"Manage Network Drives ...", nullptr, nullptr},
-    kSeparator,
+};
+const MenuEntry kOptionsEntries[] = {
     {"Advanced Options ...", "options_16px.png", &ZRK_VandraCln::AdvancedOptions},
 };
 
-const MenuEntry kHelpMenu[] = {
+const MenuEntry kAboutEntries[] = {
     {"About Vandra Server", "vandrag_16px.png", &ZRK_VandraCln::AboutServer},
-    kSeparator,
+};
+const MenuEntry kWebEntries[] = {
     {"View Product Web Page ...", "web_16px.png", &WPQ_MainWindow::ProductWebPage},
     {"View Release Notes ...", nullptr, &WPQ_MainWindow::ReleaseNotes},
     {"View Online Help ...", nullptr, &WPQ_MainWindow::OnlineHelp},
-    kSeparator,
+};
+const MenuEntry kUpdateEntries[] = {
     {"Check For Updates ...", "ok_16px.png", &ZRK_VandraCln::CheckServerUpdates},
 };
 
-const MenuEntry kCommandContextMenu[] = {
-    {"Add File Classification Command ...", "add_blue_16px.png", nullptr},
-    kSeparator,
-    {"Start Command", "play_16px.png", nullptr},
-    {"Start In Parallel", nullptr, nullptr},
-    {"Pause Command", "pause_16px.png", nullptr},
-    {"Stop Command", "stop_16px.png", nullptr},
-    kSeparator,
-    {"View Command Errors ...", "action_16px.png", nullptr},
-    kSeparator,
-    {"View Last Report ...", "chart_16px.png", nullptr},
-    {"View All Reports ...", nullptr, nullptr},
-    kSeparator,
-    {"Edit Command ...", "options_16px.png", nullptr},
-    {"Copy Command ...", nullptr, nullptr},
-    {"Rename Command ...", nullptr, nullptr},
-    kSeparator,
-    {"Export Command ...", "save_16px.png", nullptr},
-    {"Import Command ...", nullptr, nullptr},
-    kSeparator,
-    {"Move Command Up ...", "move_up_16px.png", nullptr},
-    {"Move Command Down ...", "move_down_16px.png", nullptr},
-    kSeparator,
-    {"Delete Command", "close_16px.png", nullptr},
-};
+const MenuGroup kFileMenu[] = {
+    {kConnectEntries, false}, {kDatabaseEntries, true}, {kBackupEntries, true}, {kExitEntries, true}};
+const MenuGroup kCommandMenu[] = {{kClassifyEntries, false}, {kAddEntries, true},    {kRunEntries, true},
+                                  {kErrorsEntries, false},   {kServerEntries, true}, {kNetworkEntries, true},
+                                  {kReportEntries, true},    {kEditEntries, true},   {kPortEntries, true},
+                                  {kMoveEntries, true},      {kDeleteEntries, true}};
+const MenuGroup kToolsMenu[] = {
+    {kLayoutEntries, false}, {kJobsEntries, true}, {kDriveEntries, true}, {kOptionsEntries, true}};
+const MenuGroup kHelpMenu[] = {{kAboutEntries, false}, {kWebEntries, true}, {kUpdateEntries, true}};
+const MenuGroup kCommandContextMenu[] = {{kAddEntries, false},   {kRunEntries, true},   {kCommandErrorsEntries, true},
+                                         {kReportEntries, true}, {kEditEntries, true},  {kPortEntries, true},
+                                         {kMoveEntries, true},   {kDeleteEntries, true}};
 
 // One toolbar button; the separators of the bar are entries with no text.
 struct ToolEntry {
@@ -160,10 +175,9 @@ const ToolEntry kToolBar[] = {
     {"Reports", nullptr, "View All Reports", "reports_32px.png", "reports_16px.png", 56, false},
     {"Jobs", nullptr, "Schedule Periodic Jobs", "pjobs_32px.png", "time_16px.png", 56, false},
     kToolSeparator,
-    {"Connect", &ZRK_VandraCln::ConnectToServer, "Connect to Vandra Server", "connect_32px.png", "connect_16px.png",
-     58, false},
-    {"Options", &ZRK_VandraCln::AdvancedOptions, "Advanced Options", "options_32px.png", "options_16px.png", 56,
+    {"Connect", &ZRK_VandraCln::ConnectToServer, "Connect to Vandra Server", "connect_32px.png", "connect_16px.png", 58,
      false},
+    {"Options", &ZRK_VandraCln::AdvancedOptions, "Advanced Options", "options_32px.png", "options_16px.png", 56, false},
     kToolSeparator,
     {"Layouts", &ZRK_VandraCln::SwitchLayout, "Switch Layout", "layouts_32px.png", "layouts_16px.png", 56, false},
     {"Help", &WPQ_MainWindow::OnlineHelp, "Online Help", "help_32px.png", "help_16px.png", 56, false},
@@ -189,11 +203,16 @@ struct KeyEntry {
 constexpr uint32_t kKeySchedule = 23;
 
 const KeyEntry kKeyActions[] = {
-    {ZRK_KEY_START, nullptr},   {ZRK_KEY_PAUSE, nullptr},
-    {ZRK_KEY_CONTINUE, nullptr}, {ZRK_KEY_STOP, nullptr},
-    {ZRK_KEY_DATABASE, nullptr}, {ZRK_KEY_NETWORK, nullptr},
-    {ZRK_KEY_EDIT, nullptr},    {ZRK_KEY_COPY, nullptr},
-    {ZRK_KEY_RENAME, nullptr},  {ZRK_KEY_DELETE, nullptr},
+    {ZRK_KEY_START, nullptr},
+    {ZRK_KEY_PAUSE, nullptr},
+    {ZRK_KEY_CONTINUE, nullptr},
+    {ZRK_KEY_STOP, nullptr},
+    {ZRK_KEY_DATABASE, nullptr},
+    {ZRK_KEY_NETWORK, nullptr},
+    {ZRK_KEY_EDIT, nullptr},
+    {ZRK_KEY_COPY, nullptr},
+    {ZRK_KEY_RENAME, nullptr},
+    {ZRK_KEY_DELETE, nullptr},
     {ZRK_KEY_OPTIONS, &ZRK_VandraCln::AdvancedOptions},
     {ZRK_KEY_CONSOLE, &WPQ_MainWindow::ViewMessageConsole},
     {ZRK_KEY_LAYOUT, &ZRK_VandraCln::SwitchLayout},
@@ -202,18 +221,17 @@ const KeyEntry kKeyActions[] = {
     {kKeySchedule, nullptr},
 };
 
-template <size_t N> void AddEntries(QMenu* menu, ZRK_VandraCln* window, const MenuEntry (&entries)[N])
+void AddEntries(QMenu* menu, ZRK_VandraCln* window, std::span<const MenuGroup> groups)
 {
-    for (const MenuEntry& e : entries) {
-        if (!e.text) {
-            menu->addSeparator();
-            continue;
+    for (const MenuGroup& group : groups) {
+        if (group.separated) menu->addSeparator();
+        for (const MenuEntry& e : group.entries) {
+            QAction* action = e.icon ? menu->addAction(WPQ_Style::Icon(e.icon), e.text) : menu->addAction(e.text);
+            if (e.slot)
+                QObject::connect(action, &QAction::triggered, window, [window, slot = e.slot] { (window->*slot)(); });
+            else
+                action->setEnabled(false);
         }
-        QAction* action = e.icon ? menu->addAction(WPQ_Style::Icon(e.icon), e.text) : menu->addAction(e.text);
-        if (e.slot)
-            QObject::connect(action, &QAction::triggered, window, [window, slot = e.slot] { (window->*slot)(); });
-        else
-            action->setEnabled(false);
     }
 }
 
@@ -287,9 +305,8 @@ int ZRK_VandraCln::InitLayout(uint32_t layout)
         toolBar->setIconSize(QSize(16, 16));
         break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_VandraCln::InitLayout: Invalid GUI layout ID - %ld",
-                                                  long(layout));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraCln::InitLayout: Invalid GUI layout ID - %ld", long(layout));
         return 0;
     }
     return UpdateToolBarButtons(layoutId);
@@ -313,7 +330,8 @@ int ZRK_VandraCln::UpdateToolBarButtons(uint32_t layout)
     for (QAction* action : toolBar->actions()) {
         if (action->isSeparator() || n >= buttons.size()) continue;
         const ToolEntry* e = buttons[n++];
-        if (QWidget* widget = toolBar->widgetForAction(action)) widget->setMinimumWidth(layout == 0 ? e->minimumWidth : 0);
+        if (QWidget* widget = toolBar->widgetForAction(action))
+            widget->setMinimumWidth(layout == 0 ? e->minimumWidth : 0);
         action->setIcon(WPQ_Style::Icon(layout == 0 ? e->icon32 : e->icon16));
     }
     return 1;

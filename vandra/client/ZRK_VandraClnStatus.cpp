@@ -33,10 +33,10 @@ struct CommandStatusRow {
 
 // The command status codes as the list shows them.
 constexpr CommandStatusRow kCommandStatuses[] = {
-    {0, "Failed", "cls_errors_48px.png"},       {1, "Completed", "cls_ready_48px.png"},
-    {10, "Idle", "cls_command_48px.png"},       {11, "Running", "cls_task_48px.png"},
-    {12, "Paused", "cls_paused_48px.png"},      {14, "Pending", "cls_pending_48px.png"},
-    {17, "Canceled", "cls_warning_48px.png"},   {22, "Completed With Errors", "cls_warning_48px.png"},
+    {0, "Failed", "cls_errors_48px.png"},     {1, "Completed", "cls_ready_48px.png"},
+    {10, "Idle", "cls_command_48px.png"},     {11, "Running", "cls_task_48px.png"},
+    {12, "Paused", "cls_paused_48px.png"},    {14, "Pending", "cls_pending_48px.png"},
+    {17, "Canceled", "cls_warning_48px.png"}, {22, "Completed With Errors", "cls_warning_48px.png"},
     {24, "Aborted", "cls_errors_48px.png"},
 };
 
@@ -140,9 +140,8 @@ int ZRK_VandraCln::FinishPoll(ZRK_ClnPollJob* job, uint32_t serial)
     // A poll of a connection dropped meanwhile tells nothing.
     if (serial != m_serial || !serverInterface) return 0;
     if (!job->ok) {
-        const QString state = job->timedOut
-                                  ? QString("Vandra Server @ %1 is not responding").arg(serverPlace)
-                                  : QString("The connection to Vandra Server @ %1 was lost").arg(serverPlace);
+        const QString state = job->timedOut ? QString("Vandra Server @ %1 is not responding").arg(serverPlace)
+                                            : QString("The connection to Vandra Server @ %1 was lost").arg(serverPlace);
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s", state.toUtf8().constData());
         // The tick connects again (autoReconnect stays as it is).
         DropConnection(state);
@@ -182,8 +181,8 @@ void ZRK_VandraCln::ShowCounters(ZRK_ConfigObj* status)
         const char* field;
     };
     const Counter counters[] = {
-        {commandsItem, "CommandCount"},    {reportsItem, "Reports"},        {jobsItem, "Jobs"},
-        {tasksItem, "TaskCount"},          {runningItem, "RunningTasks"},   {pendingItem, "PendingTasks"},
+        {commandsItem, "CommandCount"},    {reportsItem, "Reports"},      {jobsItem, "Jobs"},
+        {tasksItem, "TaskCount"},          {runningItem, "RunningTasks"}, {pendingItem, "PendingTasks"},
         {completedItem, "CompletedTasks"}, {failedItem, "ErrorTasks"},
     };
     for (const Counter& c : counters) {
@@ -266,28 +265,23 @@ int ZRK_VandraCln::UpdateCommandItem(QTreeWidgetItem* row, ZRK_ConfigObj* entry,
 int ZRK_VandraCln::RefreshCommandList()
 {
     commandView->clear();
-    if (!CheckConnected(0)) return 1;
-    ZRK_ConfigObj* list = nullptr;
-    uint32_t id = 0xFFFFFFFF;
-    if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCommandStatusList(&id, &list); }))
-        return 0;
-    commandsStatusId = id;
-    FillCommandList(list);
-    delete list;
-    return 1;
+    return ReadCommandList(1);
 }
 
 int ZRK_VandraCln::UpdateCommandList()
 {
+    return ReadCommandList(0);
+}
+
+int ZRK_VandraCln::ReadCommandList(int rebuild)
+{
     if (!CheckConnected(0)) return 1;
     ZRK_ConfigObj* list = nullptr;
     uint32_t id = 0xFFFFFFFF;
-    if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCommandStatusList(&id, &list); }))
-        return 0;
+    if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCommandStatusList(&id, &list); })) return 0;
+    std::unique_ptr<ZRK_ConfigObj> owned(list);
     commandsStatusId = id;
-    UpdateCommandItems(list);
-    delete list;
-    return 1;
+    return rebuild ? FillCommandList(list) : UpdateCommandItems(list);
 }
 
 int ZRK_VandraCln::ClearCommandSelection()

@@ -53,7 +53,8 @@ int ZRK_VandraLoginRoute::FindLocalSocket()
     // system service's.
     if (ZRK_GetLocalSocketFile(m_socket, sizeof m_socket, &err) && IsSocket(m_socket)) return 1;
     const char* chosen = getenv("VANDRA_SOCKET");
-    if ((!chosen || !*chosen) && IsSocket(kServiceSocket)) return ZRK_StrCpyWhole(m_socket, kServiceSocket, sizeof m_socket);
+    if ((!chosen || !*chosen) && IsSocket(kServiceSocket))
+        return ZRK_StrCpyWhole(m_socket, kServiceSocket, sizeof m_socket);
     m_socket[0] = 0;
     return 0;
 }

@@ -690,9 +690,9 @@ uint32_t WPQ_OptionsDlg::GetConfigParts(uint32_t pageMask)
         uint32_t parts;
     };
     static constexpr PageParts kParts[] = {
-        {kGeneral, WPQ_CFG_PART_GENERAL}, {kEmail, WPQ_CFG_PART_EMAIL},         {kDatabase, WPQ_CFG_PART_ODBC},
+        {kGeneral, WPQ_CFG_PART_GENERAL},  {kEmail, WPQ_CFG_PART_EMAIL},       {kDatabase, WPQ_CFG_PART_ODBC},
         {kExclude, WPQ_CFG_PART_ADVANCED}, {kAdvanced, WPQ_CFG_PART_ADVANCED}, {kShortcuts, WPQ_CFG_PART_SHORTCUTS},
-        {kRules, WPQ_CFG_PART_RULES},     {kServer, WPQ_CFG_PART_SERVER},       {kWeb, WPQ_CFG_PART_SERVER},
+        {kRules, WPQ_CFG_PART_RULES},      {kServer, WPQ_CFG_PART_SERVER},     {kWeb, WPQ_CFG_PART_SERVER},
         {kUsers, WPQ_CFG_PART_USERS},
     };
     uint32_t parts = 0;

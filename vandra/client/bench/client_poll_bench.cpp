@@ -22,14 +22,14 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <filesystem>
-#include <sys/stat.h>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>

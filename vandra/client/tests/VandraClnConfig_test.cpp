@@ -135,7 +135,9 @@ TEST_F(ClnConfigTest, BackupThenRestoreOverAChangedServer)
     // The server restarts its services: a new control port (it was started
     // with port 0).
     ASSERT_TRUE(m_server->WaitReady()) << m_server->Output();
-    ASSERT_TRUE(guitest::WaitFor([&] { return ServerCommands() == std::vector<std::string>({"Default Profile", "Alpha"}); }));
+    ASSERT_TRUE(guitest::WaitFor([&] {
+        return ServerCommands() == std::vector<std::string>({"Default Profile", "Alpha"});
+    }));
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 10000));
     ASSERT_TRUE(guitest::WaitFor([&] {
         return m_window->commandView->topLevelItemCount() == 2 &&

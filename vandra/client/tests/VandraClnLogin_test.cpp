@@ -75,10 +75,14 @@ void ExpectServerState(ZRK_VandraCln* window, vandratest::VandrasServer& server)
     ASSERT_TRUE(admin->GetStatusEx(&status, &commands, &monitors));
     std::unique_ptr<ZRK_ConfigObj> s(status), c(commands), m(monitors);
     const std::pair<QTreeWidgetItem*, const char*> rows[] = {
-        {window->commandsItem, "CommandCount"},    {window->reportsItem, "Reports"},
-        {window->jobsItem, "Jobs"},                {window->tasksItem, "TaskCount"},
-        {window->runningItem, "RunningTasks"},     {window->pendingItem, "PendingTasks"},
-        {window->completedItem, "CompletedTasks"}, {window->failedItem, "ErrorTasks"},
+        {window->commandsItem, "CommandCount"},
+        {window->reportsItem, "Reports"},
+        {window->jobsItem, "Jobs"},
+        {window->tasksItem, "TaskCount"},
+        {window->runningItem, "RunningTasks"},
+        {window->pendingItem, "PendingTasks"},
+        {window->completedItem, "CompletedTasks"},
+        {window->failedItem, "ErrorTasks"},
     };
     for (const auto& [row, field] : rows) {
         uint32_t value = 0;
@@ -275,8 +279,7 @@ TEST_F(ClnLoginTest, AChangedCertificateStopsAndAsks)
     ASSERT_TRUE(vandratest::WriteServerConfig(second.Home()));
     uint32_t err = 0;
     ASSERT_TRUE(ZRK_NetTlsContext::MakeSelfSigned((second.Home() + "/" ZRK_SERVER_CERT_FILE).c_str(),
-                                                  (second.Home() + "/" ZRK_SERVER_KEY_FILE).c_str(), "impostor",
-                                                  &err));
+                                                  (second.Home() + "/" ZRK_SERVER_KEY_FILE).c_str(), "impostor", &err));
     vandratest::VandrasLaunch launch = clntest::Launch(second);
     launch.args = {"-control_port", port};
     ASSERT_TRUE(second.Start(launch) && second.WaitReady()) << second.Output();

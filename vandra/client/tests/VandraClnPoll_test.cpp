@@ -23,9 +23,8 @@ class ClnPollTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_server = clntest::StartServer([](WPQ_Config&, ZRK_ClsConfigUser& user) {
-            vandratest::AddCommand(&user, "Alpha", "/tmp");
-        });
+        m_server = clntest::StartServer(
+            [](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Alpha", "/tmp"); });
         m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
         m_window = clntest::StartWindow({});
         ASSERT_TRUE(m_window);
@@ -61,9 +60,7 @@ class GuiProbe
     GuiProbe()
     {
         m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
         m_timer.start(20);
     }
     qint64 Longest() const { return m_longest; }
@@ -84,7 +81,8 @@ TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
     ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), 5000));
     const qint64 shownAfter = stopped.elapsed();
     EXPECT_LT(shownAfter, 1000);
-    EXPECT_TRUE(clntest::StatusText(m_window.get()).contains("was lost")) << clntest::StatusText(m_window.get()).toStdString();
+    EXPECT_TRUE(clntest::StatusText(m_window.get()).contains("was lost"))
+        << clntest::StatusText(m_window.get()).toStdString();
     EXPECT_EQ(m_window->commandView->topLevelItemCount(), 0);
     EXPECT_EQ(m_window->commandsItem->text(2), "");
 

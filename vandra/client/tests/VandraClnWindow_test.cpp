@@ -60,11 +60,11 @@ TEST_F(ClnWindowTest, CommandStatusTextsAndIcons)
         const char* icon;
     };
     const Case cases[] = {
-        {0, "Failed", "cls_errors_48px.png"},  {1, "Completed", "cls_ready_48px.png"},
-        {10, "Idle", "cls_command_48px.png"},  {11, "Running", "cls_task_48px.png"},
-        {12, "Paused", "cls_paused_48px.png"}, {14, "Pending", "cls_pending_48px.png"},
+        {0, "Failed", "cls_errors_48px.png"},     {1, "Completed", "cls_ready_48px.png"},
+        {10, "Idle", "cls_command_48px.png"},     {11, "Running", "cls_task_48px.png"},
+        {12, "Paused", "cls_paused_48px.png"},    {14, "Pending", "cls_pending_48px.png"},
         {17, "Canceled", "cls_warning_48px.png"}, {22, "Completed With Errors", "cls_warning_48px.png"},
-        {24, "Aborted", "cls_errors_48px.png"}, {13, "Invalid Command Status", "cls_command_48px.png"},
+        {24, "Aborted", "cls_errors_48px.png"},   {13, "Invalid Command Status", "cls_command_48px.png"},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(ZRK_VandraCln::GetCommandStatusText(c.code), c.text) << c.code;
@@ -106,8 +106,8 @@ TEST_F(ClnWindowTest, LayoutsCycleAndSetTheButtons)
     EXPECT_EQ(window->layoutId, 0u);
     EXPECT_EQ(window->toolBar->iconSize(), QSize(32, 32));
     EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    for (const char* text : {"Classify", "Server", "Network", "Wizard", "Add", "Reports", "Jobs", "Options", "Layouts",
-                             "Help"})
+    for (const char* text :
+         {"Classify", "Server", "Network", "Wizard", "Add", "Reports", "Jobs", "Options", "Layouts", "Help"})
         EXPECT_EQ(ToolButton(window.get(), text)->minimumWidth(), 56) << text;
     EXPECT_EQ(ToolButton(window.get(), "Delete")->minimumWidth(), 58);
     EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 58);
@@ -149,8 +149,9 @@ TEST_F(ClnWindowTest, KeyboardShortcutsOfTheUserConfiguration)
     // Ctrl+L switches the layout, also from the keypad; the first of two
     // entries of one key wins; a bound action that does nothing still
     // takes the key (the list never sees Escape then).
-    BindKeys(window.get(),
-             {{"Ctrl+L", ZRK_KEY_LAYOUT}, {"Ctrl+L", ZRK_KEY_OPTIONS}, {"Esc", ZRK_KEY_SAVE}, {"Ctrl+Q", ZRK_KEY_EXIT}});
+    BindKeys(
+        window.get(),
+        {{"Ctrl+L", ZRK_KEY_LAYOUT}, {"Ctrl+L", ZRK_KEY_OPTIONS}, {"Esc", ZRK_KEY_SAVE}, {"Ctrl+Q", ZRK_KEY_EXIT}});
     guitest::PromptRecorder prompts;
     QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(window->layoutId, 1u);
@@ -192,8 +193,8 @@ TEST_F(ClnWindowTest, UpdateRemovesOnlyThePackageTheClientDownloaded)
         ASSERT_TRUE(window);
         ASSERT_EQ(prompts.prompts.size(), 1u) << path;
         EXPECT_EQ(prompts.prompts[0].title, "Error") << path;
-        EXPECT_TRUE(prompts.Texts()[0].startsWith("The update package " + QString::fromStdString(path) +
-                                                  " was not removed"))
+        EXPECT_TRUE(
+            prompts.Texts()[0].startsWith("The update package " + QString::fromStdString(path) + " was not removed"))
             << prompts.Texts()[0].toStdString();
     }
     EXPECT_TRUE(std::filesystem::exists(elsewhere));
