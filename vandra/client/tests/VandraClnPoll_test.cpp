@@ -6,11 +6,13 @@
 #include "ClnTestKit.h"
 #include "ZRK_ClsCmdView.h"
 #include "ZRK_ClsMonitorsView.h"
+#include "ZrkTestHttpServer.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "widgets/ZRK_ClientLogView.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <csignal>
@@ -143,4 +145,38 @@ TEST_F(ClnPollTest, OptionsOpenWhileTheConnectionIsLostSendNothing)
     EXPECT_TRUE(prompts.Texts()[0].startsWith("The connection to Vandra Server was lost while the options were open"));
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 8000));
     ASSERT_TRUE(Filled());
+}
+
+namespace
+{
+
+class ClnUpdateTest : public ::testing::Test
+{
+  protected:
+    clntest::Scratch m_scratch;
+};
+
+} // namespace
+
+// The server's update site (its product configuration names it) tells of a
+// newer release: the corner of the menu bar shows it until the connection
+// goes.
+TEST_F(ClnUpdateTest, ANewerReleaseOfTheServerShowsInTheMenuBar)
+{
+    zrktest::HttpServer site;
+    site.Reply(200, "Version=11.9.17\n");
+    auto server = clntest::StartServer([&](WPQ_Config& config, ZRK_ClsConfigUser&) {
+        config.SetUpdateServerName(site.Base().c_str());
+        config.SetUpdateResourceName("vandra/release.txt");
+    });
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->updateButton->isVisible(); }, 10000));
+    EXPECT_EQ(window->updateButton->text(), " - Update - ");
+    EXPECT_EQ(window->updateManager, nullptr) << "collected by the tick";
+    ASSERT_EQ(server->Stop(), 0);
+    ASSERT_TRUE(clntest::WaitDisconnected(window.get(), 5000));
+    EXPECT_FALSE(window->updateButton->isVisible());
 }

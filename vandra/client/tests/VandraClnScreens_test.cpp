@@ -8,6 +8,7 @@
 #include "ZRK_ClsMonitorsView.h"
 #include "widgets/ZRK_ClientLogView.h"
 
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QtTest/QTest>
@@ -85,6 +86,13 @@ TEST_F(ClnScreensTest, MainWindowInItsLayoutsAndMenus)
         popup->close();
     });
     window->ShowCommandMenu(window->commandView->mapToGlobal(QPoint(100, 60)));
+
+    // About the server.
+    guitest::WhenOpened([](QWidget* about) {
+        guitest::Shoot(about, "vandrac_about_server");
+        static_cast<QDialog*>(about)->accept();
+    });
+    window->AboutServer();
 
     // A request that takes a while: the window waits with its small window.
     bool shown = false;
