@@ -10,13 +10,15 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
 #include <filesystem>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -209,16 +211,24 @@ TEST_F(ClnWindowTest, ASecondClientRaisesTheFirstAndEnds)
     const std::string file = window->userConfig.GetConfigFileName();
     const auto saved = std::filesystem::last_write_time(file);
 
-    QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    second.setProcessEnvironment(env);
-    second.start(VANDRAC_PROGRAM, {});
-    ASSERT_TRUE(second.waitForStarted(10000));
+    // Started as vandrac is (fork and exec, as the server kit starts vandras).
+    pid_t second = fork();
+    if (second == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(VANDRAC_PROGRAM, VANDRAC_PROGRAM, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(second, 0);
     // The first answers from its own event loop.
-    ASSERT_TRUE(guitest::WaitFor([&] { return second.state() == QProcess::NotRunning; }, 20000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 1) << second.readAllStandardError().toStdString();
+    int status = 0;
+    bool ended = false;
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] { return ended = ended || waitpid(second, &status, WNOHANG) == second; }, 20000));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_TRUE(guitest::WaitFor([&] { return !window->isMinimized(); }));
     EXPECT_TRUE(window->isVisible());
     // The second saved nothing.
