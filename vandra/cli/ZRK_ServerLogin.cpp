@@ -1,12 +1,22 @@
 #include "ZRK_ServerLogin.h"
 
 #include "ZRK_CmdTool.h"
+#include "ZRK_Error.h"
+#include "ZRK_NetLink.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <termios.h>
 #include <unistd.h>
+
+namespace
+{
+
+enum : uint32_t { kProbeMs = 3000 };
+
+} // namespace
 
 ZRK_ServerLogin::~ZRK_ServerLogin()
 {
@@ -55,9 +65,37 @@ int ZRK_ServerLogin::GetPasswordFromUser()
         printf("No password was read.\n");
         return 0;
     }
-    printf("No password to log in to Vandra Server as %s: set %s, or run on a terminal to type it.\n",
-           ZRK_CmdTool::Shown(GetUser()).c_str(), ZRK_VandraLoginRoute::kPasswordVariable);
+    // Without a password nothing more is tried; say first whether a server
+    // answers there at all, since no password would help otherwise.
+    char where[600];
+    snprintf(where, sizeof where, strchr(GetHost(), ':') ? "[%s]:%u" : "%s:%u", GetHost(), unsigned(GetPort()));
+    uint32_t err = 0;
+    if (!ZRK_NetLink::Connect(GetHost(), GetPort(), kProbeMs, kProbeMs, &err)) {
+        printf("\nCannot connect to Vandra Server @ %s\nReason: %s.\n", ZRK_CmdTool::Shown(where).c_str(),
+               DescribeFailure(where, err).c_str());
+    } else {
+        printf("No password to log in to Vandra Server as %s at %s: set %s, or run on a terminal to type it.\n",
+               ZRK_CmdTool::Shown(GetUser()).c_str(), ZRK_CmdTool::Shown(where).c_str(),
+               ZRK_VandraLoginRoute::kPasswordVariable);
+    }
+    PrintTried();
     return 0;
+}
+
+std::string ZRK_ServerLogin::DescribeFailure(const char* where, uint32_t err)
+{
+    const std::string shown = ZRK_CmdTool::Shown(where);
+    if (err == ECONNREFUSED || err == ENOENT) return "no server is listening at " + shown;
+    if (err == EACCES || err == EPERM) return "permission denied on " + shown;
+    if (err == ZRK_ERR_NOT_REGULAR) return shown + " is no socket";
+    return shown + ": " + ZRK_GetErrorDescr(err);
+}
+
+void ZRK_ServerLogin::PrintTried() const
+{
+    for (const ZRK_VandraLoginRoute::TriedSocket& tried : m_route.GetTriedSockets())
+        printf("The local socket (a login without a password): %s.\n",
+               DescribeFailure(tried.path.c_str(), tried.err).c_str());
 }
 
 int ZRK_ServerLogin::ReadHiddenLine(const char* prompt, char* buffer, size_t size)

@@ -1,5 +1,6 @@
 #include "ZRK_VandraLoginRoute.h"
 
+#include "ZRK_Error.h"
 #include "ZRK_Home.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraInterface.h"
@@ -8,17 +9,6 @@
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
-
-namespace
-{
-
-int IsSocket(const char* path)
-{
-    struct stat st;
-    return path && *path && stat(path, &st) == 0 && S_ISSOCK(st.st_mode) ? 1 : 0;
-}
-
-} // namespace
 
 int ZRK_VandraLoginRoute::IsLocalHost(const char* host)
 {
@@ -30,12 +20,14 @@ int ZRK_VandraLoginRoute::Choose(const char* host, uint16_t port, const char* us
 {
     m_local = 0;
     m_socket[0] = 0;
+    m_tried.clear();
     int userGiven = user && *user;
     if (!ZRK_SetText(m_host, host && *host ? host : "localhost") ||
         !ZRK_SetText(m_user, userGiven ? user : kDefaultUser))
         return 0;
     m_port = port;
-    if (passwordGiven || !IsLocalHost(host)) return 1;
+    const char* variable = getenv(kPasswordVariable);
+    if (passwordGiven || (variable && *variable) || !IsLocalHost(host)) return 1;
     // The calling account needs no password on this machine's socket.
     char account[260];
     if (ZRK_VandraInterface::GetProcessAccountName(account, sizeof account) &&
@@ -44,6 +36,19 @@ int ZRK_VandraLoginRoute::Choose(const char* host, uint16_t port, const char* us
         m_local = 1;
     }
     return 1;
+}
+
+int ZRK_VandraLoginRoute::IsSocket(const char* path)
+{
+    struct stat st;
+    if (!path || !*path) return 0;
+    if (stat(path, &st) != 0) {
+        m_tried.push_back({path, ZRK_ErrorFromErrno()});
+        return 0;
+    }
+    if (S_ISSOCK(st.st_mode)) return 1;
+    m_tried.push_back({path, ZRK_ERR_NOT_REGULAR});
+    return 0;
 }
 
 int ZRK_VandraLoginRoute::FindLocalSocket()

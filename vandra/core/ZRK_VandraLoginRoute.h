@@ -5,7 +5,8 @@
 //
 // - the server's local socket, logged in as the calling account without a
 //   password (the server asks the kernel who is at the other end), when no
-//   password is given, the host is this machine's loopback (none,
+//   password is given (nor one in kPasswordVariable: a password in the
+//   environment asks for a login with it), the host is this machine's loopback (none,
 //   "localhost", "127.0.0.1", "::1"), the user name is absent or the calling
 //   account's own, and a server socket exists on this machine: $VANDRA_SOCKET,
 //   else "vandras.sock" in the configuration folder, else the system
@@ -19,6 +20,8 @@
 // file system only.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ZRK_VandraInterface;
 
@@ -33,10 +36,9 @@ class ZRK_VandraLoginRoute
     static constexpr const char* kServiceSocket = "/run/vandra/vandras.sock";
 
     // host and user may be null or empty (none given); passwordGiven is
-    // non-zero when the caller holds a password to log in with (a typed or
-    // remembered one, never the environment's: that is only asked for once
-    // TCP is chosen). 1 with the way chosen; 0 when the host or the user name
-    // does not fit its 260 bytes (nothing is chosen then).
+    // non-zero when the caller holds a password to log in with (typed,
+    // remembered, an option). 1 with the way chosen; 0 when the host or the
+    // user name does not fit its 260 bytes (nothing is chosen then).
     int Choose(const char* host, uint16_t port, const char* user, int passwordGiven);
 
     int IsLocal() const { return m_local; }
@@ -60,6 +62,15 @@ class ZRK_VandraLoginRoute
     int Login(ZRK_VandraInterface* client, const char* password, uint32_t* loginStatus, uint32_t* clientUserId,
               uint32_t* permissions) const;
 
+    // A local socket looked at in vain while choosing: its path and why
+    // (the system's error code, or ZRK_ERR_NOT_REGULAR for a file that is no
+    // socket).
+    struct TriedSocket {
+        std::string path;
+        uint32_t err;
+    };
+    const std::vector<TriedSocket>& GetTriedSockets() const { return m_tried; }
+
     // 1 for the names of this machine's loopback interface (and for none).
     static int IsLocalHost(const char* host);
     // The password of kPasswordVariable into buffer: 1 when it is set and
@@ -68,10 +79,13 @@ class ZRK_VandraLoginRoute
 
   private:
     int FindLocalSocket();
+    // 1 when path is a socket; else notes why in m_tried.
+    int IsSocket(const char* path);
 
     int m_local = 0;
     char m_host[260] = "";
     uint16_t m_port = 0;
     char m_socket[4096] = "";
     char m_user[260] = "";
+    std::vector<TriedSocket> m_tried;
 };

@@ -14,8 +14,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,8 +225,7 @@ TEST_F(ClnWindowTest, ASecondClientRaisesTheFirstAndEnds)
     // The first answers from its own event loop.
     int status = 0;
     bool ended = false;
-    ASSERT_TRUE(guitest::WaitFor(
-        [&] { return ended = ended || waitpid(second, &status, WNOHANG) == second; }, 20000));
+    ASSERT_TRUE(guitest::WaitFor([&] { return ended = ended || waitpid(second, &status, WNOHANG) == second; }, 20000));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_TRUE(guitest::WaitFor([&] { return !window->isMinimized(); }));

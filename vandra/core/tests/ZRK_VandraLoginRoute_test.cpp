@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <sys/socket.h>
@@ -25,6 +26,7 @@ TEST(VandraLoginRoute, ChoosesTheSocketOnlyForTheCallingAccountWithoutAPassword)
     const char* old = getenv("VANDRA_SOCKET");
     const std::string saved = old ? old : "";
     setenv("VANDRA_SOCKET", socketPath.c_str(), 1);
+    unsetenv("VANDRA_PASSWORD");
     char me[260] = "";
     ASSERT_TRUE(ZRK_VandraInterface::GetProcessAccountName(me, sizeof me));
 
@@ -53,14 +55,26 @@ TEST(VandraLoginRoute, ChoosesTheSocketOnlyForTheCallingAccountWithoutAPassword)
         EXPECT_EQ(route.GetUser(), c.as) << c.host << " " << c.user;
         char place[4200];
         ASSERT_TRUE(route.Describe(place, sizeof place));
-        EXPECT_EQ(std::string(place), c.local ? "local:" + socketPath
-                                              : std::string(*c.host ? c.host : "localhost") + ":9191");
+        EXPECT_EQ(std::string(place),
+                  c.local ? "local:" + socketPath : std::string(*c.host ? c.host : "localhost") + ":9191");
     }
-    // No server socket on this machine: TCP, whoever asks.
+    // A password in the environment asks for a login with it.
+    {
+        setenv("VANDRA_PASSWORD", "secret", 1);
+        ZRK_VandraLoginRoute route;
+        ASSERT_TRUE(route.Choose("", 9191, "", 0));
+        EXPECT_EQ(route.IsLocal(), 0);
+        EXPECT_STREQ(route.GetUser(), "admin");
+        unsetenv("VANDRA_PASSWORD");
+    }
+    // No server socket on this machine: TCP, whoever asks, and why is kept.
     unlink(socketPath.c_str());
     ZRK_VandraLoginRoute route;
     ASSERT_TRUE(route.Choose("", 9191, "", 0));
     EXPECT_EQ(route.IsLocal(), 0);
+    ASSERT_FALSE(route.GetTriedSockets().empty());
+    EXPECT_EQ(route.GetTriedSockets()[0].path, socketPath);
+    EXPECT_EQ(route.GetTriedSockets()[0].err, uint32_t(ENOENT));
     // Texts that do not fit are refused, never cut.
     EXPECT_EQ(route.Choose(std::string(300, 'h').c_str(), 9191, "", 0), 0);
     EXPECT_EQ(route.Choose("", 9191, std::string(300, 'u').c_str(), 0), 0);
