@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <memory>
 
 ZRK_ClnServerThread::ZRK_ClnServerThread(QObject* parent) : QObject(parent)
 {
@@ -113,22 +114,24 @@ int ZRK_ClnServerThread::Finish(uint32_t ms)
 
 int ZRK_ClnServerThread::Run(Work work, QWidget* parent, const QString& waitText, const Work& cancel)
 {
-    bool ran = false;
-    Start(std::move(work), [&ran] { ran = true; });
-    if (ran) return 1;
+    // Shared with the job's done: a Run that gave up waiting has returned
+    // when it comes.
+    auto ran = std::make_shared<bool>(false);
+    Start(std::move(work), [ran] { *ran = true; });
     QApplication::setOverrideCursor(Qt::BusyCursor);
     // First only the window's own events: most requests end here, before
     // anything needs showing.
-    {
+    auto waitQuietly = [&](int ms) {
         QEventLoop loop;
         connect(this, &ZRK_ClnServerThread::JobDone, &loop, [&] {
-            if (ran) loop.quit();
+            if (*ran) loop.quit();
         });
-        QTimer::singleShot(kWaitShowMs, &loop, &QEventLoop::quit);
-        if (!ran) loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+        if (ms > 0) QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        if (!*ran) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    waitQuietly(kWaitShowMs);
     bool cancelled = false;
-    if (!ran) {
+    if (!*ran) {
         QDialog wait(parent);
         wait.setWindowTitle("Please Wait");
         wait.setModal(true);
@@ -141,20 +144,17 @@ int ZRK_ClnServerThread::Run(Work work, QWidget* parent, const QString& waitText
         layout->addWidget(button, 0, Qt::AlignRight);
         connect(button, &QPushButton::clicked, &wait, &QDialog::reject);
         connect(this, &ZRK_ClnServerThread::JobDone, &wait, [&] {
-            if (ran) wait.accept();
+            if (*ran) wait.accept();
         });
-        if (!ran && wait.exec() != QDialog::Accepted && !ran) {
+        if (!*ran && wait.exec() != QDialog::Accepted && !*ran) {
             cancelled = true;
-            if (cancel) cancel();
+            // With a cancel the work ends soon and is waited for; without
+            // one it goes on alone and its end is nobody's concern here.
+            if (cancel) {
+                cancel();
+                waitQuietly(0);
+            }
         }
-    }
-    if (!ran) {
-        // Cancelled: the work ends soon (the caller's cancel saw to it).
-        QEventLoop loop;
-        connect(this, &ZRK_ClnServerThread::JobDone, &loop, [&] {
-            if (ran) loop.quit();
-        });
-        if (!ran) loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     QApplication::restoreOverrideCursor();
     return cancelled ? 0 : 1;

@@ -12,9 +12,10 @@
 // Run is the form for a caller that needs the result before it goes on: the
 // window keeps painting while it waits (user input is held back), shows a
 // busy cursor, and after a moment a small modal window with waitText and a
-// Cancel button; Cancel calls the caller's cancel (which ends the work
-// early, e.g. by shutting the connection's transport down) and Run then
-// returns as soon as the work has ended.
+// Cancel button. Cancel calls the caller's cancel (which ends the work
+// early, e.g. by shutting the connection's transport down) and Run returns
+// once the work has ended; without a cancel, Run returns at once and the
+// work goes on alone (it must then own everything it touches).
 //
 // Threads: every member but the work runs on the GUI thread.
 #include "ZRK_StdMutex.h"
@@ -59,7 +60,7 @@ class ZRK_ClnServerThread : public QObject
     int Finish(uint32_t ms);
     // Queues work and returns once it has run (see above); the jobs queued
     // before it run their done first. 1 when the work ran to its end without
-    // a Cancel, 0 after a Cancel. parent may be null.
+    // a Cancel, 0 after a Cancel. parent may be null; cancel may be empty.
     int Run(Work work, QWidget* parent, const QString& waitText, const Work& cancel);
 
   signals:

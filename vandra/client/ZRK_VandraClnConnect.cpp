@@ -150,8 +150,8 @@ int ZRK_VandraCln::DoConnect(const char* host, uint16_t port, const char* user, 
         }
         const uint32_t serial = m_serial;
         m_connectRunning = 1;
-        // A connect cannot be cut short: Cancel only stops the waiting, and
-        // the attempt's result is then left unused.
+        // A connect cannot be cut short: Cancel only stops the waiting; the
+        // attempt goes on alone (the work owns the job) and is left unused.
         int waited =
             m_serverThread->Run([job] { job->Run(); }, this,
                                 QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())), nullptr);

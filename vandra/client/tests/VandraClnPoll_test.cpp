@@ -8,9 +8,11 @@
 #include "ZRK_ClsMonitorsView.h"
 #include "ZrkTestHttpServer.h"
 #include "dialogs/WPQ_OptionsDlg.h"
+#include "dialogs/ZRK_ClientConnectDlg.h"
 #include "widgets/ZRK_ClientLogView.h"
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
@@ -111,7 +113,25 @@ TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
     // The poll's time-out ends the connection; the window keeps answering.
     ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), ZRK_VandraCln::kPollTimeoutMs + 3000));
     EXPECT_TRUE(clntest::StatusText(m_window.get()).contains("is not responding"));
-    QTest::qWait(1000);
+    // The connect dialog's attempt waits with its Cancel, which ends the wait
+    // at once (the attempt goes on alone).
+    QElapsedTimer cancelled;
+    guitest::WhenOpened([&](QWidget* w) {
+        auto* dialog = qobject_cast<ZRK_ClientConnectDlg*>(w);
+        ASSERT_TRUE(dialog);
+        guitest::WhenOpened([&](QWidget* wait) {
+            for (QPushButton* button : wait->findChildren<QPushButton*>())
+                if (button->text() == "Cancel") {
+                    cancelled.start();
+                    button->click();
+                }
+        });
+        dialog->accept();
+    });
+    m_window->ConnectToServer();
+    ASSERT_TRUE(cancelled.isValid());
+    EXPECT_LT(cancelled.elapsed(), 1000);
+    EXPECT_FALSE(m_window->serverInterface);
     ASSERT_EQ(kill(m_server->Pid(), SIGCONT), 0);
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
     ASSERT_TRUE(Filled());
