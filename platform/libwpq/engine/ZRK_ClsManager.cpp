@@ -174,7 +174,9 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         m_report.SetTotals(GetTotals());
         WriteResults(m_report.GetResults(), m_counts.totalDirs.load(), true);
     }
-    if (EndWalk() && RunFileAction()) EndDone();
+    if (!EndWalk() || !RunFileAction()) return;
+    SaveRunReport();
+    EndDone();
 }
 
 // A command that organises files (link, copy, move, compress, delete, custom
@@ -226,9 +228,28 @@ int ZRK_ClsManager::RunFileAction()
     return 0;
 }
 
+// The command's "save the report after every run", once the report and the
+// file action are done; a failure is one more error of the run.
+void ZRK_ClsManager::SaveRunReport()
+{
+    if (!m_command.GetSaveReport() || m_counts.processedFiles.load() == 0) return;
+    std::string where, why = "this program does not save reports after a run";
+    m_run.line.Set("Saving the report ...");
+    if (m_reportSaver && m_reportSaver(m_command, &m_report, &where, &why)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "%s - report saved to %s", m_command.GetName(),
+                                                  where.c_str());
+        return;
+    }
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s - the report could not be saved: %s",
+                                              m_command.GetName(), why.c_str());
+    ZRK_StdLock lock(m_logLock);
+    m_processLog.AddOperation("Save Report", why.c_str());
+}
+
 void ZRK_ClsManager::FillReportHeader()
 {
-    FillHeader(&m_report, &m_command, nullptr, m_command.GetName());
+    // A command's host name, when it has one, names the host in its reports.
+    FillHeader(&m_report, &m_command, m_command.GetHostName(), m_command.GetName());
     m_report.SetPluginName(m_module.GetModuleName());
     m_report.SetShowUsers(m_showUsers);
     m_report.GetResultsModule()->SetModuleName(m_module.GetModuleName());

@@ -5,7 +5,10 @@
 // file callback once per classified file (the task's user data points at the
 // results class the file went to). A command that organises files then acts
 // on them (link, copy, move, compress, delete, custom command) before the run
-// ends, its per-file failures in the same process log.
+// ends, its per-file failures in the same process log. A command that saves
+// its report after every run (GetSaveReport) has it saved last, through the
+// program's report saver: a save that fails joins the process log with its
+// reason, so the run ends completed with errors, never silently unsaved.
 //
 // One pipeline feeds every consumer (WPQ_ClsPipeline): the scanner threads
 // (the command's scanner count; 0 lets the scanner choose one per core) read
@@ -42,6 +45,7 @@
 #include "scan/WPQ_ScanEntry.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,13 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
         m_beforeAction = hook;
         m_beforeActionData = data;
     }
+    // Saves a finished run's report as its command asks; 1 with where it went,
+    // 0 with why. Called on the manager's thread after a run that completed
+    // with files, only for a command that saves its report. Set before
+    // StartProcess; a run without one records that it could not save.
+    using ReportSaver =
+        std::function<int(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why)>;
+    void SetReportSaver(ReportSaver saver) { m_reportSaver = std::move(saver); }
     // Readers hold the results lock while they read the report of a run
     // under way. Blocks while a processing thread links entries.
     void LockResults() ZRK_ACQUIRE(m_pipeline.ReportLock()) { m_pipeline.ReportLock().Lock(); }
@@ -143,6 +154,7 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     void OnScanError(const char* path, uint32_t err, const char* what) override;
     void FinishRun(uint64_t startMs);
     int RunFileAction();
+    void SaveRunReport();
     void FillReportHeader() ZRK_REQUIRES(m_pipeline.ReportLock());
 
     WPQ_Config* m_config;
@@ -166,5 +178,6 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     void* m_fileCallbackData = nullptr;
     ActionHook m_beforeAction = nullptr;
     void* m_beforeActionData = nullptr;
+    ReportSaver m_reportSaver;
     std::vector<std::string> m_outputExclusions; // the action's output folder, where an input holds it
 };
