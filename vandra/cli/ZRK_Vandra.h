@@ -115,12 +115,22 @@ class ZRK_Vandra : public ZRK_CmdTool
     int SaveReportDatabase();
     // Waits for an export to end; 0 when Ctrl-C or SIGTERM stopped it.
     int WaitReporter(ZRK_ClsReporter* reporter);
-    void PrintFailure(ZRK_ClsReporter* reporter);
+    // The failure of an export: status, reason and the file (null: none).
+    void PrintFailure(ZRK_ClsReporter* reporter, const char* file);
+    // The report saver of the runs (a command that saves its report after
+    // every run): on the run's thread, into the database of the tool's
+    // saves; the outcome is kept for PrintCommandSave.
+    int SaveCommandReport(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why);
+    // Prints where the command's own save went; 0 when it failed.
+    int PrintCommandSave();
 
   private:
     // The command name of a server command option (260 bytes); 0 after
     // "Command name is missing." when it is absent or empty.
     int GetCommandName(const char* option, char* name);
+    // Prints why the server refused the connection's last request, when it
+    // said ("Vandra Server: ...").
+    void PrintServerError(ZRK_VandraInterface* connection);
     // GetCommandStatus; 0 after "Cannot get command status." when it fails.
     int ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId);
     // Pause, resume and stop: the task of a command whose status is one of
@@ -147,4 +157,7 @@ class ZRK_Vandra : public ZRK_CmdTool
     ZRK_ClsManager m_manager;
     ZRK_List<uint32_t> m_inputs{1};
     uint32_t m_debugLevel = 0;
+    // The last run's own save (written by the run's thread, read after it).
+    enum { kNoCommandSave, kCommandSaved, kCommandSaveFailed } m_commandSave = kNoCommandSave;
+    std::string m_commandSaveText;
 };
