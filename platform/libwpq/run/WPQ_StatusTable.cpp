@@ -1,5 +1,6 @@
 #include "run/WPQ_StatusTable.h"
 
+#include "ZRK_Format.h"
 #include "ZRK_String.h"
 
 int WPQ_SetStatusNA(char* value)
@@ -16,6 +17,23 @@ int WPQ_GetStatusInfo(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t in
     }
     if (name) ZRK_StrnCpy(name, rows[index].label, WPQ_STATUS_TEXT_SIZE);
     if (value) ZRK_StrnCpy(value, "0", WPQ_STATUS_TEXT_SIZE);
+    return 1;
+}
+
+int WPQ_GetStatusValue(const tagWPQ_STATUS_VALUE* values, uint32_t count, uint32_t index, char* value)
+{
+    if (!value) return 0;
+    if (index >= count) return WPQ_SetStatusNA(value);
+    const tagWPQ_STATUS_VALUE& v = values[index];
+    switch (v.format) {
+    case WPQ_StatusFormat::kCount:
+        ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(v.number));
+        break;
+    case WPQ_StatusFormat::kSize: ZRK_FormatSize(v.number, value, WPQ_STATUS_TEXT_SIZE); break;
+    case WPQ_StatusFormat::kTime: ZRK_FormatTime(v.number, value, WPQ_STATUS_TEXT_SIZE); break;
+    case WPQ_StatusFormat::kFilesPerSec: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", v.rate); break;
+    case WPQ_StatusFormat::kMBPerSec: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.2f MB/Sec", v.rate); break;
+    }
     return 1;
 }
 

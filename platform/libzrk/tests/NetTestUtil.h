@@ -44,14 +44,7 @@ inline std::string ReadFile(const std::string& path)
     return content;
 }
 
-template <class Pred> bool WaitFor(Pred pred, int ms = 5000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pred();
-}
+using zrktest::WaitFor;
 
 // A file gate that lets every transfer go and counts what it was told.
 class OpenFileGate : public ZRK_NetFileGate

@@ -1,6 +1,7 @@
 // End-to-end runs of the classification manager on real trees.
 #include "EngineTestTree.h"
 #include "ZRK_System.h"
+#include "ZrkTestSupport.h"
 #include "run/ZRK_ProcessLog.h"
 #include "scan/ZRK_FileTask.h"
 #include "writers/ZRK_ClsReporter.h"
@@ -156,6 +157,46 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
     EXPECT_STREQ(manager.GetStatusIcon(9), "ask_16px.png");
 }
 
+// What the rules leave out is counted once, by the run, and the report
+// carries the same figures as the run's counters and status rows; sizes and
+// times in the rows read as every status table writes them.
+TEST_F(ClsManagerTest, ExcludedFilesReachTheReportAndTheStatusRows)
+{
+    std::string root = EngineTempDir();
+    m_dirs.push_back(root);
+    for (int f = 0; f < 6; ++f)
+        EngineWriteFile(root + "/keep" + std::to_string(f) + ".txt", 1536);
+    for (int f = 0; f < 4; ++f)
+        EngineWriteFile(root + "/drop" + std::to_string(f) + ".bin", 2048);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 1);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(command.GetSearchRules()->AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetOperator(ZRK_RULE_OP_WILDCARD);
+    rule->SetValue("*.txt");
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+
+    EXPECT_EQ(manager.GetProcessedFiles(), 6u);
+    EXPECT_EQ(manager.GetExcludedFiles(), 4u);
+    EXPECT_EQ(manager.GetExcludedSpace(), 4u * 2048u);
+    const ZRK_ClsReport* report = manager.GetClsReport();
+    EXPECT_EQ(report->GetExcludedFiles(), 4u) << "the report says what the run left out";
+    EXPECT_EQ(report->GetExcludedSpace(), 4u * 2048u);
+    EXPECT_EQ(report->GetProcessedFiles(), 6u);
+    EXPECT_EQ(report->GetProcessTime(), manager.GetProcessTime());
+
+    char value[260];
+    ASSERT_TRUE(manager.GetStatusValue(2, value));
+    EXPECT_STREQ(value, "9.00 KB");
+    ASSERT_TRUE(manager.GetStatusValue(7, value));
+    EXPECT_STREQ(value, "8.00 KB");
+    ASSERT_TRUE(manager.GetStatusValue(3, value));
+    EXPECT_EQ(strlen(value), 8u) << value << ": HH:MM:SS";
+    manager.UpdateStatusString();
+    EXPECT_STREQ(manager.GetStatusString(), "Operation Successfully Completed")
+        << "a poll after the end keeps the final text";
+}
+
 TEST_F(ClsManagerTest, ResultsIdenticalWhateverTheThreadCounts)
 {
     std::string root = Tree(10, 12);
@@ -275,18 +316,19 @@ TEST_F(ClsManagerTest, PauseContinueAndStopThread)
     std::string root = Tree(40, 30);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
     ZRK_ClsCommand command = Command(root, 2);
-    command.SetFileDelay(500); // pauses of 500 ms every 100 files keep the walk running below
+    command.SetFileDelay(100); // pauses of 100 ms every 100 files keep the walk running below
     ASSERT_TRUE(manager.Init(&command));
     ASSERT_TRUE(manager.StartProcess());
     EXPECT_EQ(manager.StartProcess(), 0); // a second start is refused
+    ZRK_FileScanner* scanner = manager.GetFileScanner();
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > 0; }, 20000)) << "the walk is under way";
     ASSERT_TRUE(manager.Pause());
-    usleep(250000);
-    uint32_t frozen = manager.GetProcessedDirs();
-    usleep(300000);
+    // Paused, the walk stands still: every scanner waits at its pause or for work.
+    ASSERT_EQ(scanner->WaitPaused(20000), 1);
+    const uint32_t frozen = scanner->GetProcessedDirs();
     EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_RUNNING);
-    EXPECT_EQ(manager.GetProcessedDirs(), frozen);
     ASSERT_TRUE(manager.Continue());
-    usleep(300000);
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > frozen; }, 20000)) << "it goes on";
     ASSERT_TRUE(manager.StopProcess(1));
     EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_CANCELED);
     EXPECT_LT(manager.GetTotalFiles(), 40u * 30u + 1u);
