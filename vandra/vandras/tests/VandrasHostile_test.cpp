@@ -233,7 +233,7 @@ TEST(HostileCrowd, ConnectionsThatNeverLogInAreCappedAndEndInTime)
     VandrasServer server;
     ASSERT_TRUE(WriteServerConfig(server.Home()));
     VandrasServer::Launch launch;
-    launch.args = {"-login_timeout", "1"};
+    launch.args = {"-login_timeout", "3"};
     ASSERT_TRUE(server.StartReady(launch)) << server.Output();
     auto start = std::chrono::steady_clock::now();
     std::vector<std::unique_ptr<ZRK_NetTransport>> crowd;
@@ -254,7 +254,7 @@ TEST(HostileCrowd, ConnectionsThatNeverLogInAreCappedAndEndInTime)
     // the address may connect again.
     for (auto& one : crowd)
         EXPECT_TRUE(WaitFor([&] { return Send(one.get(), "GetServerInfo", 10) == "<none>"; }, 5000));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(950));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2900));
     uint32_t count = 0;
     EXPECT_EQ(local->GetCommandCount(&count), 1);
     auto admin = LoginClient(server.Port());

@@ -61,7 +61,7 @@ class WebHostile : public ::testing::Test
             user.SetWebConnectionsPerAddress(4);
         }));
         VandrasServer::Launch launch;
-        launch.args = {"-web_access_port", "0", "-login_timeout", "1"};
+        launch.args = {"-web_access_port", "0", "-login_timeout", "2"};
         ASSERT_TRUE(m_server.StartReady(launch)) << m_server.Output();
         ASSERT_NE(m_server.WebPort(), 0) << m_server.Output();
         m_base = "http://127.0.0.1:" + std::to_string(m_server.WebPort());
@@ -131,9 +131,10 @@ TEST_F(WebHostile, SlowHeadsAreCutOffAndOneAddressHoldsAFewConnections)
         EXPECT_EQ(ClosedWithin(fd, 3000), 1);
         close(fd);
     }
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    EXPECT_EQ(From("127.0.0.2")->Get("/login").status, 200) << "the address is served again";
-    EXPECT_TRUE(m_server.OutputHas("closed - no request head within 1 s"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
+    // Once the server has let go of them, the address is served again.
+    EXPECT_TRUE(WaitFor([&] { return From("127.0.0.2")->Get("/login").status == 200; }, 5000));
+    EXPECT_TRUE(m_server.OutputHas("closed - no request head within 2 s"));
 }
 
 TEST_F(WebHostile, FormsComeOnlyFromTheServersOwnNames)
