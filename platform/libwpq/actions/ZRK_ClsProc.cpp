@@ -221,7 +221,7 @@ int ZRK_ClsProc::GetStatusValue(uint32_t index, char* value)
     case 0: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles)); return 1;
     case 1: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
     case 2: ZRK_FormatTime(m_processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 3: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", m_filesPerSec.load()); return 1;
+    case 3: ZRK_FormatFileRate(m_filesPerSec.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
     case 4:
         ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
         return 1;

@@ -140,7 +140,7 @@ int ZRK_DelManager::GetStatusValue(uint32_t index, char* value)
     case 1: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles.load())); return 1;
     case 2: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
     case 3: ZRK_FormatTime(m_pace.processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 4: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", m_pace.filesPerSec.load()); return 1;
+    case 4: ZRK_FormatFileRate(m_pace.filesPerSec.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
     case 5:
         ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
         return 1;

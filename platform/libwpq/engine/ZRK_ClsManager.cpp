@@ -3,6 +3,7 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_FileAttributes.h"
+#include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
@@ -30,31 +31,6 @@ namespace
 
 constexpr uint32_t kTextSize = 260;
 constexpr uint32_t kNoDirId = 0xFFFFFFFF; // names no path in a report
-
-// Sizes as the status rows show them: bytes below 1 KB, else one decimal in
-// the largest binary unit that keeps the figure at 1 or more.
-void FormatSize(uint64_t bytes, char* text, size_t size)
-{
-    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
-    if (bytes < 1024) {
-        ZRK_Format(text, size, "%llu Bytes", (unsigned long long)bytes);
-        return;
-    }
-    double value = double(bytes) / 1024.0;
-    int unit = 0;
-    while (value >= 1024.0 && unit < 5) {
-        value /= 1024.0;
-        ++unit;
-    }
-    ZRK_Format(text, size, "%.1f %s", value, units[unit]);
-}
-
-void FormatDuration(uint64_t ms, char* text, size_t size)
-{
-    uint64_t s = ms / 1000;
-    ZRK_Format(text, size, "%02llu:%02llu:%02llu.%03llu", (unsigned long long)(s / 3600),
-               (unsigned long long)(s / 60 % 60), (unsigned long long)(s % 60), (unsigned long long)(ms % 1000));
-}
 
 // Places the entries of merged partial results on up to one thread per core;
 // the thread that made it helps and waits for the rest in Wait.
@@ -262,6 +238,7 @@ int ZRK_ClsManager::ConfigureScanner()
         m_scanner.GetExcludeDirs()->AddPath(dir.c_str());
     m_scanner.SetDirScanThreads(m_command.GetDirScanThreads());
     m_scanner.SetDirScanMode(m_command.GetDirScanMode());
+    m_scanner.SetUpdateSizeOnDisk(m_command.GetDscMode() == 1 ? 1 : 0);
     // Owners and link counts only when something of the run reads them.
     bool owners = m_showUsers || (m_useRules && (m_ruleFlags & WPQ_FILE_INFO_OWNER)) ||
                   m_module.GetMode() == ZRK_CLS_MODE_AUTO_USER || m_fileCallback;
@@ -706,7 +683,13 @@ void ZRK_ClsManager::FillReportHeader()
     if (ZRK_GetHostName(text, sizeof text)) m_report.SetHostName(text);
     if (ZRK_GetUserName(text, sizeof text)) m_report.SetUserName(text); // the account the run reads as
     m_report.SetCommandName(m_command.GetName());
+    // The label groups the runs of one command in the analyses (the history
+    // of an input, the totals of hosts and users): a report without one is
+    // never counted there. A label given for an export replaces it.
+    m_report.SetLabel(m_command.GetName());
     m_report.SetReportTitle(m_command.GetReportTitle()[0] ? m_command.GetReportTitle() : m_command.GetName());
+    // The order of the results and of the files listed per class.
+    m_report.SetSortingMode(m_command.GetSortingMode());
     m_report.SetPluginName(m_module.GetModuleName());
     m_report.SetShowUsers(m_showUsers);
     m_report.GetResultsModule()->SetModuleName(m_module.GetModuleName());
@@ -862,6 +845,7 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     accepted.clear();
     uint32_t excluded = 0;
     uint64_t excludedBytes = 0;
+    const bool onDisk = m_command.GetDscMode() == 1; // how the command counts space
     for (uint32_t i = 0; i < count; ++i) {
         const WPQ_ScanEntry& e = entries[i];
         if (m_useRules) {
@@ -887,11 +871,11 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
                     continue;
                 }
                 ++excluded;
-                excludedBytes += e.size;
+                excludedBytes += WPQ_CountedSize(e, onDisk);
                 continue;
             }
         }
-        m_builder->ClassOf(e, &places[i]);
+        m_builder->ClassOf(dir, e, &places[i]);
         accepted.push_back(i);
     }
     if (excluded) {
@@ -900,10 +884,12 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     }
     // The thread keeps the entries it made until the run ends; the report's
     // lock is taken only for a place this thread has not met before.
+    // An entry holds the bytes the run counts for the file, so that a class's
+    // space is the sum of its entries.
     std::vector<tagWPQ_FILE_EX*>& made = state.made;
     made.clear();
     for (uint32_t i : accepted)
-        made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
+        made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i], WPQ_CountedSize(entries[i], onDisk)));
     TallyPlacements(state);
     uint32_t added = 0;
     uint64_t addedBytes = 0;
@@ -917,17 +903,18 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         const WPQ_ScanEntry& e = entries[i];
         const Tally& tally = state.tallies[state.tallyOf[k]];
         tagWPQ_FILE_EX* entry = made[k];
+        const uint64_t bytes = WPQ_CountedSize(e, onDisk);
         if (entry) {
             entry->dirId = dirId;
-            entry->userId = m_showUsers ? UserIdOf(e.uid, e.size, state) : 0;
+            entry->userId = m_showUsers ? UserIdOf(e.uid, bytes, state) : 0;
         }
-        if (tally.slot == WPQ_PartialResults::kNoSlot || !entry || !state.partial.Hold(tally.slot, entry, e.size)) {
+        if (tally.slot == WPQ_PartialResults::kNoSlot || !entry || !state.partial.Hold(tally.slot, entry, bytes)) {
             // Not in the report: counted nowhere.
             m_errorFiles.fetch_add(1);
             continue;
         }
         ++added;
-        addedBytes += e.size;
+        addedBytes += bytes;
         classes[i] = tally.target->cls;
     }
     m_processedDirs.fetch_add(1);
@@ -987,12 +974,12 @@ int ZRK_ClsManager::UpdateStatusString()
         // The file action's own progress: the walk's totals stand still meanwhile.
         uint64_t ms = ZRK_MonotonicMs() - m_actionStartMs.load();
         double rate = ms ? double(m_doneFiles.load()) * 1000.0 / double(ms) : 0.0;
-        FormatSize(m_doneSpace.load(), size, sizeof size);
+        ZRK_FormatSize(m_doneSpace.load(), size, sizeof size);
         m_lineText.Format("%s: %lu of %lu Files, %s, %.0f Files/sec", m_command.GetProcessModeName(),
                           (unsigned long)m_doneFiles.load(), (unsigned long)m_processedFiles.load(), size, rate);
         return 1;
     }
-    FormatSize(GetTotalSpace(), size, sizeof size);
+    ZRK_FormatSize(GetTotalSpace(), size, sizeof size);
     m_lineText.Format("Total Files %ld, Total Space %s", (long)GetTotalFiles(), size);
     return 1;
 }
@@ -1007,12 +994,12 @@ int ZRK_ClsManager::GetStatusValue(uint32_t index, char* value)
     switch (index) {
     case 0: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetProcessedDirs()); return 1;
     case 1: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetProcessedFiles()); return 1;
-    case 2: FormatSize(GetProcessedSpace(), value, kTextSize); return 1;
-    case 3: FormatDuration(GetProcessTime(), value, kTextSize); return 1;
-    case 4: ZRK_Format(value, kTextSize, "%.0f Files/Sec", GetFilesPerSec()); return 1;
+    case 2: ZRK_FormatSize(GetProcessedSpace(), value, kTextSize); return 1;
+    case 3: ZRK_FormatTime(GetProcessTime(), value, kTextSize); return 1;
+    case 4: ZRK_FormatFileRate(GetFilesPerSec(), value, kTextSize); return 1;
     case 5: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedDirs()); return 1;
     case 6: ZRK_Format(value, kTextSize, "%lu", (unsigned long)GetExcludedFiles()); return 1;
-    case 7: FormatSize(GetExcludedSpace(), value, kTextSize); return 1;
+    case 7: ZRK_FormatSize(GetExcludedSpace(), value, kTextSize); return 1;
     case 8: ZRK_Format(value, kTextSize, "%lu", (unsigned long)LoggedErrors()); return 1;
     default: ZRK_StrnCpy(value, "NA", kTextSize); return 0;
     }

@@ -1,6 +1,10 @@
 #include "run/WPQ_StatusTable.h"
 
+#include "ZRK_Format.h"
 #include "ZRK_String.h"
+
+#include <cstdlib>
+#include <cstring>
 
 int WPQ_SetStatusNA(char* value)
 {
@@ -36,3 +40,11 @@ const tagWPQ_STATUS_ROW WPQ_SCAN_ROWS[9] = {
     {"Excluded Files", "file_attr_16px.png"},  {"Excluded Space", "hard_disk_16px.png"},
     {"Errors", "file_action_16px.png"},
 };
+
+int WPQ_FormatRunMeasure(const char* name, const char* value, char* text, uint32_t size)
+{
+    if (!name || !value) return 0;
+    if (strcmp(name, "ProcessTime") == 0) return ZRK_FormatTime(strtoull(value, nullptr, 10), text, size) ? 1 : 0;
+    if (strcmp(name, "FilesPerSec") == 0) return ZRK_FormatFileRate(strtod(value, nullptr), text, size) ? 1 : 0;
+    return 0;
+}

@@ -13,7 +13,8 @@
 // One non-directory entry of a directory (regular file, link, device, ...).
 struct WPQ_ScanEntry {
     const char* name;    // bytes, NUL-terminated, no '/'
-    uint32_t nameLength; // strlen(name)
+    uint16_t nameLength; // strlen(name): a name has at most 255 bytes (765 from an SMB server)
+    uint16_t mode;       // type and permission bits (st_mode); 0 where the source has none (shares)
     uint32_t attributes; // ZRK_ATTR_* bits (ZRK_FileAttributes.h)
     uint64_t size;       // bytes (st_size; a link's own length)
     uint64_t allocated;  // bytes on disk (st_blocks * 512)
@@ -22,6 +23,14 @@ struct WPQ_ScanEntry {
     uint32_t hardLinks;
 };
 static_assert(sizeof(WPQ_ScanEntry) == 64, "the scan record keeps its 64-byte budget");
+
+// The bytes a run counts for an entry: its size (the apparent size, what
+// du --apparent-size counts; a sparse file's holes count), or with onDisk
+// (a command's space counting mode 1) the space allocated to it on disk.
+inline uint64_t WPQ_CountedSize(const WPQ_ScanEntry& entry, bool onDisk)
+{
+    return onDisk ? entry.allocated : entry.size;
+}
 
 // The directory whose entries a batch holds.
 struct WPQ_ScanDir {

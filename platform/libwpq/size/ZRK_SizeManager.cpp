@@ -400,7 +400,7 @@ int ZRK_SizeManager::GetStatusValue(uint32_t index, char* value)
     case 1: ZRK_Format(value, size, "%lu", (unsigned long)GetProcessedFiles()); return 1;
     case 2: ZRK_FormatSize(GetProcessedSpace(), value, size); return 1;
     case 3: ZRK_FormatTime(GetProcessTime(), value, size); return 1;
-    case 4: ZRK_Format(value, size, "%.0f Files/Sec", GetFilesPerSec()); return 1;
+    case 4: ZRK_FormatFileRate(GetFilesPerSec(), value, size); return 1;
     case 5: ZRK_Format(value, size, "%lu", (unsigned long)GetExcludedDirs()); return 1;
     case 6: ZRK_Format(value, size, "%lu", (unsigned long)GetExcludedFiles()); return 1;
     case 7: ZRK_FormatSize(GetExcludedSpace(), value, size); return 1;
