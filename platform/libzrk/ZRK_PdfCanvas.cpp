@@ -1,5 +1,6 @@
 #include "ZRK_PdfCanvas.h"
 
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 
@@ -28,9 +29,7 @@ ZRK_PdfCanvas::ZRK_PdfCanvas() = default;
 
 ZRK_PdfCanvas::~ZRK_PdfCanvas()
 {
-    for (auto* item = m_pages.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_pages.Clear();
+    ZRK_DeleteValues(m_pages);
     if (m_doc) HPDF_Free(m_doc);
 }
 

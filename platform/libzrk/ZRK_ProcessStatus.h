@@ -21,8 +21,3 @@ enum : uint32_t {
 // (0, 24), "Completed" (1, 22, 23), "Idle", "Running", "Paused", "Pending",
 // "Canceled", and "INV" for any other code.
 const char* ZRK_GetStatusText(uint32_t status);
-
-// The readable name of a status, as status lists and mails show it: "Failed"
-// (0, 24), "Completed" (1, 22, 23), "Idle", "Running", "Paused", "Pending",
-// "Canceled", and "INV" for any other code.
-const char* ZRK_GetStatusText(uint32_t status);

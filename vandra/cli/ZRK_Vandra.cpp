@@ -255,7 +255,7 @@ int ZRK_Vandra::LoadConfigurations()
         // A file that cannot be read (another account's, an I/O error) is
         // not damaged: resetting it would overwrite it, so the run stops.
         if (!ZRK_IsDamageError(err)) {
-            REPORT(5, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
+            REPORT(ZRK_LEVEL_ERROR, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
             return 0;
         }
         // Two messages: the console shows a line break inside a message as

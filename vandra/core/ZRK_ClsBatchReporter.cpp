@@ -74,12 +74,12 @@ int ZRK_ClsBatchReporter::DoSaveReports()
         const char* name = item->GetName() ? item->GetName() : "";
         ZRK_SearchRuleList* rules = item->GetValue();
         if (!rules || !rules->Init(m_config, m_userConfig, m_params)) {
-            REPORT(5, "ZRK_ClsBatchReporter::DoSaveReports: cannot init CLS filter - %s", name);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsBatchReporter::DoSaveReports: cannot init CLS filter - %s", name);
             return 0;
         }
         char path[ZRK_PATH_SIZE];
         if (!BuildPath(name, path, sizeof path)) {
-            REPORT(5, "ZRK_ClsBatchReporter::DoSaveReports: invalid report file name - %s", name);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsBatchReporter::DoSaveReports: invalid report file name - %s", name);
             return 0;
         }
         char title[ZRK_NAME_SIZE];

@@ -103,8 +103,8 @@ int ZRK_ClsFileList::AddFile(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, co
     if (dirLength && dirPath[dirLength - 1] == '/') --dirLength;
     const size_t nameLength = strlen(name);
     auto tooLong = [&] {
-        REPORT(5, "ZRK_ClsFileList::AddFile: the full path is longer than %u bytes - %s/%s", unsigned(ZRK_PATH_SIZE),
-               WPQ_Escape::Printable(dirPath).c_str(), WPQ_Escape::Printable(name).c_str());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::AddFile: the full path is longer than %u bytes - %s/%s",
+               unsigned(ZRK_PATH_SIZE), WPQ_Escape::Printable(dirPath).c_str(), WPQ_Escape::Printable(name).c_str());
         return 0;
     };
     if (dirLength >= ZRK_PATH_SIZE) return tooLong();
@@ -151,7 +151,7 @@ int ZRK_ClsFileList::FindPlace(uint64_t size, ZRK_ListItem<tagZRK_CLS_FILE*>** a
             *anchor = item;
             return 1;
         }
-    REPORT(5, "ZRK_ClsFileList::AddFile: internal error");
+    REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::AddFile: internal error");
     return 0;
 }
 
@@ -215,7 +215,7 @@ tagZRK_CLS_FILE* ZRK_ClsFileList::CreateFileObject(const char* userName, const c
     // A block given back is resized in place when it can be (a failed resize leaves it as it was).
     auto* file = static_cast<tagZRK_CLS_FILE*>(reuse ? realloc(reuse, bytes) : malloc(bytes));
     if (!file) {
-        REPORT(5, "ZRK_ClsFileList::CreateFileObject: Cannot alloc memory buffer");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::CreateFileObject: Cannot alloc memory buffer");
         return nullptr;
     }
     file->fileName = reinterpret_cast<char*>(file + 1);

@@ -11,6 +11,7 @@
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_Escape.h"
+#include "base/WPQ_ProductVersion.h"
 #include "config/WPQ_Config.h"
 #include "engine/WPQ_Product.h"
 #include "writers/WPQ_ReportOutput.h"
@@ -26,8 +27,6 @@
 
 namespace
 {
-const char* const kVersion = "11.9.16";
-
 const char* const kHtmlStyles[] = {
     "body { margin: 0; padding: 0; background-color: #FFFFFF; font-family: verdana, arial; font-size: 0.75em; }",
     "a { color: #305070; font-weight: bold;}",
@@ -78,7 +77,8 @@ int ZRK_ClsFileList::SaveReport(uint32_t format, const char* file)
     case ZRK_REPORT_PDF: return SaveReportPdf(file);
     case ZRK_REPORT_XLSX: return SaveReportXls(file);
     default:
-        REPORT(5, "ZRK_ClsFileList::SaveReport: unsupported report format - %lu", static_cast<unsigned long>(format));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReport: unsupported report format - %lu",
+               static_cast<unsigned long>(format));
         return 0;
     }
 }
@@ -87,19 +87,19 @@ int ZRK_ClsFileList::SaveLines(const char* file, const char* writer,
                                const std::function<std::string(const tagZRK_CLS_FILE*)>& line)
 {
     if (!Count()) {
-        REPORT(5, "ZRK_ClsFileList::%s: No data to save report", writer);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::%s: No data to save report", writer);
         return 0;
     }
     WPQ_ReportOutput out;
     uint32_t err = 0;
     if (!out.Open(file, &err)) {
-        REPORT(5, "ZRK_ClsFileList::%s: Cannot create report file - %s", writer, file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::%s: Cannot create report file - %s", writer, file ? file : "");
         return 0;
     }
     for (auto* item = GetTail(); item; item = item->GetPrev())
         out.Write(line(item->GetValue()));
     if (!out.Commit(&err)) {
-        REPORT(5, "ZRK_ClsFileList::%s: Cannot write file - %s", writer, file);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::%s: Cannot write file - %s", writer, file);
         return 0;
     }
     return 1;
@@ -139,13 +139,13 @@ int ZRK_ClsFileList::SaveReportCsv(const char* file)
 int ZRK_ClsFileList::SaveReportHtml(const char* file)
 {
     if (!Count()) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportHtml: No data to save report");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportHtml: No data to save report");
         return 0;
     }
     ZRK_ClsHtmlPage page;
     uint32_t err = 0;
     if (!page.Open(file, &err)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportHtml: Cannot create report file - %s", file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportHtml: Cannot create report file - %s", file ? file : "");
         return 0;
     }
     char title[ZRK_NAME_SIZE];
@@ -175,14 +175,14 @@ int ZRK_ClsFileList::SaveReportPdf(const char* file)
     char title[ZRK_NAME_SIZE], date[ZRK_DATE_SIZE] = "", by[ZRK_NAME_SIZE];
     BuildTitle(title, sizeof title);
     ZRK_GetDateStringEx(date, sizeof date, "-");
-    ZRK_Format(by, sizeof by, "%s v%s", ProductName(), kVersion);
+    ZRK_Format(by, sizeof by, "%s v%s", ProductName(), WPQ_GetProductVersion());
     ZRK_PdfDocument doc;
     doc.SetHeaderLeft(title);
     doc.SetHeaderRight(date);
     doc.SetFooterLeft(by);
     doc.SetFooterRight(WPQ_Escape::Printable(m_config ? m_config->GetProductUrl() : "").c_str());
     auto fail = [](const char* what) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportPdf: %s", what);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportPdf: %s", what);
         return 0;
     };
     if (!doc.Init(0, title, by, "Disk Space Analysis, Disk Space Usage, Top Directories Report"))
@@ -208,7 +208,7 @@ int ZRK_ClsFileList::SaveReportPdf(const char* file)
     }
     if (!table.Close()) return fail("Cannot close PDF table.");
     if (!ZRK_SavePdfReport(&doc, file)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportPdf: Cannot save PDF document - %s", file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportPdf: Cannot save PDF document - %s", file ? file : "");
         return 0;
     }
     return 1;
@@ -218,17 +218,18 @@ int ZRK_ClsFileList::SaveReportXls(const char* file)
 {
     ZRK_ClsXlsxBook book;
     if (!book.Create(file)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportXls: cannot create Excel workbook file - %s", file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportXls: cannot create Excel workbook file - %s",
+               file ? file : "");
         return 0;
     }
     book.SetProperties("Top 100 Files", "Top 100 Files", ProductName(), "Top 100 Files Report", "Top 100 Files Report");
     if (!book.InitFormats()) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportXls: cannot create Excel cell formats - %s", file);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportXls: cannot create Excel cell formats - %s", file);
         return 0;
     }
     lxw_worksheet* sheet = book.AddWorksheet("Top Files", "Top Files Report", ProductName());
     if (!sheet) {
-        REPORT(5, "ZRK_ClsFileList::AddWorksheet: cannot add worksheet - %s", "Top Files");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::AddWorksheet: cannot add worksheet - %s", "Top Files");
         return 0;
     }
     const bool users = m_reportsWithUsers != 0;
@@ -265,7 +266,7 @@ int ZRK_ClsFileList::SaveReportXls(const char* file)
     }
     uint32_t result = 0;
     if (!book.Close(&result)) {
-        REPORT(5, "ZRK_ClsFileList::SaveReportXls: cannon close Excel workbook file (ERR:%lu) - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportXls: cannon close Excel workbook file (ERR:%lu) - %s",
                static_cast<unsigned long>(result), file);
         return 0;
     }

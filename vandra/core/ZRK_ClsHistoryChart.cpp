@@ -82,7 +82,7 @@ int ZRK_ClsHistoryChart::AddCategory(const char* key1, const char* key2, const c
     uint32_t id = 0;
     if (!ZRK_IsCreated(made) || !m_categories.AddItemToTail(made, &id)) {
         delete made;
-        REPORT(5, "Cannot create ZRK_ClsChartCategory");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create ZRK_ClsChartCategory");
         return 0;
     }
     made->SetCategoryId(id);
@@ -113,11 +113,11 @@ int ZRK_ClsHistoryChart::BuildValueList(uint32_t files, uint32_t categoryId, ZRK
     if (NamesCategory(categoryId)) {
         ZRK_ClsChartCategory* category = nullptr;
         if (!GetCategory(categoryId, &category)) {
-            REPORT(5, "Invalid category id - %ld", static_cast<long>(categoryId));
+            REPORT(ZRK_LEVEL_ERROR, "Invalid category id - %ld", static_cast<long>(categoryId));
             return 0;
         }
         if (!category->GetSpaceValues()->Count() || !category->GetFileValues()->Count()) {
-            REPORT(5, "The selected category is not loaded");
+            REPORT(ZRK_LEVEL_ERROR, "The selected category is not loaded");
             return 0;
         }
         ZRK_List<uint64_t>* source = files ? category->GetFileValues() : category->GetSpaceValues();
@@ -138,18 +138,18 @@ int ZRK_ClsHistoryChart::LoadClsReport(ZRK_SqlManager* sql, ZRK_ClsReportInfo* i
     auto* report = new (std::nothrow) ZRK_ClsReport(sql->GetConfig(), sql->GetUserConfig());
     if (!ZRK_IsCreated(report)) {
         delete report;
-        REPORT(5, "Cannot create CLS report object");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create CLS report object");
         return 0;
     }
     if (!WPQ_SqlReportStore(sql).LoadReport(info->GetReportId(), report)) {
         delete report;
-        REPORT(5, "ZRK_ClsHistoryChart::LoadClsReport: cannot load SQL report - %lu (%s)",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsHistoryChart::LoadClsReport: cannot load SQL report - %lu (%s)",
                static_cast<unsigned long>(info->GetReportId()), sql->GetLastError());
         return 0;
     }
     if (!m_clsReports.AddItemToTail(report, report->GetPluginName()[0] ? report->GetPluginName() : nullptr)) {
         delete report;
-        REPORT(5, "Cannot add master CLS report");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot add master CLS report");
         return 0;
     }
     return 1;

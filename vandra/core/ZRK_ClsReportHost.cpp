@@ -34,13 +34,13 @@ int ZRK_ClsReportHost::AnalyzeReport(ZRK_ClsReportInfo* info)
         uint32_t id = 0;
         if (!ZRK_IsCreated(input) || !m_inputs.AddItemToTail(input, &id)) {
             delete input;
-            REPORT(5, "Cannot create SQL report input object");
+            REPORT(ZRK_LEVEL_ERROR, "Cannot create SQL report input object");
             return 0;
         }
         // An empty signature cannot name the item; the input stays listed, as
         // everything an analysis built before a failure does.
         if (!m_inputs.SetItemName(id, info->GetInputSignature())) {
-            REPORT(5, "ZRK_ClsReportHost::AnalyzeReport: Cannot set report input name");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportHost::AnalyzeReport: Cannot set report input name");
             return 0;
         }
         input->SetInputId(id);
@@ -61,7 +61,7 @@ int ZRK_ClsReportHost::SerializeInputList(ZRK_ConfigObj* obj)
 {
     ZRK_ConfigObj* section = obj->AddConfigObj("InputList");
     if (!section) {
-        REPORT(5, "ZRK_ClsReportHost::SerializeInputList: input list config object is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportHost::SerializeInputList: input list config object is invalid");
         return 0;
     }
     for (auto* item = m_inputs.GetHead(); item; item = item->GetNext()) {
@@ -69,11 +69,11 @@ int ZRK_ClsReportHost::SerializeInputList(ZRK_ConfigObj* obj)
         ZRK_Format(name, sizeof name, "%u", item->GetValue()->GetInputId());
         ZRK_ConfigObj* child = section->AddConfigObj(name);
         if (!child) {
-            REPORT(5, "ZRK_ClsReportHost::SerializeInputList: Cannot create report input config object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportHost::SerializeInputList: Cannot create report input config object");
             return 0;
         }
         if (!item->GetValue()->Serialize(child)) {
-            REPORT(5, "ZRK_ClsReportHost::SerializeInputList: Cannot serialize report input object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportHost::SerializeInputList: Cannot serialize report input object");
             return 0;
         }
     }
@@ -99,12 +99,12 @@ int ZRK_ClsReportHost::DeserializeInputList(ZRK_ConfigObj* obj)
         auto* input = new (std::nothrow) ZRK_ClsReportInput;
         if (!ZRK_IsCreated(input)) {
             delete input;
-            REPORT(5, "ZRK_ClsReportHost::DeserializeInputList: cannot create report input object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportHost::DeserializeInputList: cannot create report input object");
             return 0;
         }
         if (!input->Deserialize(child) || !m_inputs.AddItemToTail(input, input->GetInputId())) {
             delete input;
-            REPORT(5, "ZRK_ClsReportHost::DeserializeInputList: Cannot deserialize report input object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportHost::DeserializeInputList: Cannot deserialize report input object");
             return 0;
         }
     }

@@ -121,7 +121,7 @@ int ZRK_ClsReportIndex::Load()
     ClearAll();
     char path[ZRK_PATH_SIZE];
     if (!BuildIndexFileName(path, sizeof path)) {
-        REPORT(5, "ZRK_ClsReportIndex::Load: invalid reports directory");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::Load: invalid reports directory");
         return 0;
     }
     struct stat st;
@@ -129,7 +129,7 @@ int ZRK_ClsReportIndex::Load()
     ZRK_ConfigObj obj("ClsReportIndex");
     uint32_t err = 0;
     if (!obj.Load(path, ZRK_GetDck(), &err)) {
-        REPORT(5, "ZRK_ClsReportIndex::Load: cannot load report index - %s (ERR:%lu)", path,
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::Load: cannot load report index - %s (ERR:%lu)", path,
                static_cast<unsigned long>(err));
         return 0;
     }
@@ -147,7 +147,7 @@ int ZRK_ClsReportIndex::BuildFileObject(ZRK_ConfigObj* obj, const ZRK_ClsReportI
         char name[16];
         ZRK_Format(name, sizeof name, "%u", info->GetReportId());
         ZRK_ConfigObj* child = obj->AddConfigObj(name);
-        if (!child) REPORT(5, "Cannot create report info config object");
+        if (!child) REPORT(ZRK_LEVEL_ERROR, "Cannot create report info config object");
         return child && info->Serialize(child);
     };
     for (auto* item = GetHead(); item; item = item->GetNext()) {
@@ -164,7 +164,7 @@ int ZRK_ClsReportIndex::WriteFile(ZRK_ConfigObj* obj, const char* path)
 {
     uint32_t err = 0;
     if (!obj->Save(path, ZRK_GetDck(), &err)) {
-        REPORT(5, "ZRK_ClsReportIndex::Save: cannot save report index - %s (ERR:%lu)", path,
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::Save: cannot save report index - %s (ERR:%lu)", path,
                static_cast<unsigned long>(err));
         return 0;
     }
@@ -175,7 +175,7 @@ int ZRK_ClsReportIndex::Save()
 {
     char path[ZRK_PATH_SIZE];
     if (!BuildIndexFileName(path, sizeof path)) {
-        REPORT(5, "ZRK_ClsReportIndex::Save: invalid reports directory");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::Save: invalid reports directory");
         return 0;
     }
     ZRK_ConfigObj obj("ClsReportIndex");
@@ -207,7 +207,7 @@ int ZRK_ClsReportIndex::Serialize(uint32_t reportsMode, ZRK_ConfigObj* obj)
         ZRK_Format(name, sizeof name, "%u", item->GetValue()->GetReportId());
         ZRK_ConfigObj* child = obj->AddConfigObj(name);
         if (!child) {
-            REPORT(5, "Cannot create report info config object");
+            REPORT(ZRK_LEVEL_ERROR, "Cannot create report info config object");
             return 0;
         }
         item->GetValue()->Serialize(child);
@@ -226,12 +226,12 @@ int ZRK_ClsReportIndex::Deserialize(ZRK_ConfigObj* obj)
         auto* info = new (std::nothrow) ZRK_ClsReportInfo;
         if (!ZRK_IsCreated(info)) {
             delete info;
-            REPORT(5, "ZRK_ClsReportIndex::Deserilaize: cannot create report info object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::Deserilaize: cannot create report info object");
             return 0;
         }
         if (!info->Deserialize(child) || !AddItemToTail(info, info->GetReportId())) {
             delete info;
-            REPORT(5, "Cannot deserialize report info to the report index");
+            REPORT(ZRK_LEVEL_ERROR, "Cannot deserialize report info to the report index");
             return 0;
         }
         RaiseNextReportId(info->GetReportId());
@@ -254,13 +254,14 @@ ZRK_ClsReportInfo* ZRK_ClsReportIndex::MakeRecord(ZRK_ClsCommand* command, ZRK_C
     auto* info = new (std::nothrow) ZRK_ClsReportInfo;
     if (!ZRK_IsCreated(info)) {
         delete info;
-        REPORT(5, "ZRK_ClsReportIndex::AddReport: Cannot create report info object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::AddReport: Cannot create report info object");
         return nullptr;
     }
     info->SetReportId(reportId);
     FillRecord(info, command, report);
     if (!info->SetFileName(fileName)) {
-        REPORT(5, "ZRK_ClsReportIndex::AddReport: report file name is too long - %s", fileName ? fileName : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::AddReport: report file name is too long - %s",
+               fileName ? fileName : "");
         delete info;
         return nullptr;
     }
@@ -282,7 +283,7 @@ int ZRK_ClsReportIndex::AddReport(ZRK_ClsCommand* command, ZRK_ClsReport* report
 int ZRK_ClsReportIndex::AddRecord(ZRK_ClsReportInfo* info)
 {
     if (!info || !AddItemToTail(info, info->GetReportId())) {
-        REPORT(5, "ZRK_ClsReportIndex::AddReport: Cannot create report info object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::AddReport: Cannot create report info object");
         return 0;
     }
     ++m_changes;
@@ -355,7 +356,7 @@ int ZRK_ClsReportIndex::Select(const char* caller, uint32_t reportsMode, int fil
         if (filterOn) {
             const char* text = ZRK_ReportFilterText(info, field);
             if (!text) {
-                REPORT(5, "ZRK_ClsReportIndex::%s: unsupported filter mode - %lu", caller,
+                REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::%s: unsupported filter mode - %lu", caller,
                        static_cast<unsigned long>(field));
                 return 0;
             }
@@ -382,7 +383,7 @@ int ZRK_ClsReportIndex::CopyReports(uint32_t reportsMode, int filterOn, uint32_t
         ZRK_ClsReportInfo* copy = info->Clone();
         if (!copy || !out->AddItemToTail(copy, copy->GetReportId())) {
             delete copy;
-            REPORT(5, "ZRK_ClsReportIndex::CopyReports: Cannot copy report info - %lu",
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::CopyReports: Cannot copy report info - %lu",
                    static_cast<unsigned long>(info->GetReportId()));
             return 0;
         }
@@ -399,7 +400,7 @@ int ZRK_ClsReportIndex::FillFilterValues(uint32_t reportsMode, uint32_t field, Z
     for (auto* item = list->GetTail(); item; item = item->GetPrev()) {
         const char* text = ZRK_ReportFilterText(item->GetValue(), field);
         if (!text) {
-            REPORT(5, "ZRK_ClsReportIndex::FillFilterValues: unsupported filter mode - %lu",
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::FillFilterValues: unsupported filter mode - %lu",
                    static_cast<unsigned long>(field));
             return 0;
         }
@@ -414,7 +415,7 @@ int ZRK_ClsReportIndex::FillFilterValues(uint32_t reportsMode, uint32_t field, Z
             continue;
         }
         if (!obj->AddField(text, uint32_t(1), 0)) {
-            REPORT(5, "Cannot add filter value");
+            REPORT(ZRK_LEVEL_ERROR, "Cannot add filter value");
             return 0;
         }
     }
@@ -446,7 +447,7 @@ int ZRK_ClsReportIndex::AddSqlReportInfo(ZRK_SqlReportInfo* record)
     auto* info = new (std::nothrow) ZRK_ClsReportInfo;
     if (!ZRK_IsCreated(info)) {
         delete info;
-        REPORT(5, "ZRK_ClsReportIndex::AddSqlReportInfo: Cannot create report info object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::AddSqlReportInfo: Cannot create report info object");
         return 0;
     }
     info->SetReportId(record->GetReportId());

@@ -53,7 +53,8 @@ int ZRK_ClsReportInput::LoadUsers(ZRK_ClsReportManager* manager, ZRK_SqlManager*
     case ZRK_REPORTS_MODE_STORE: return LoadUsersFromFiles(manager);
     case ZRK_REPORTS_MODE_SQL: return LoadUsersFromDatabase(sql);
     default:
-        REPORT(5, "ZRK_ClsReportInput::LoadUsers: invalid reports mode - %lu", static_cast<unsigned long>(reportsMode));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::LoadUsers: invalid reports mode - %lu",
+               static_cast<unsigned long>(reportsMode));
         return 0;
     }
 }
@@ -61,7 +62,7 @@ int ZRK_ClsReportInput::LoadUsers(ZRK_ClsReportManager* manager, ZRK_SqlManager*
 int ZRK_ClsReportInput::LoadUsersFromFiles(ZRK_ClsReportManager* manager)
 {
     if (!manager) {
-        REPORT(5, "ZRK_ClsReportInput::LoadUsers: the view has no report store");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::LoadUsers: the view has no report store");
         return 0;
     }
     // One report object for all files; only the header part is read (the
@@ -72,7 +73,7 @@ int ZRK_ClsReportInput::LoadUsersFromFiles(ZRK_ClsReportManager* manager)
         char file[ZRK_PATH_SIZE];
         report.ClearAll();
         if (!manager->BuildReportFileName(reportId, file, sizeof file) || !report.Load(file, 0)) {
-            REPORT(5, "ZRK_ClsReportInput::LoadUsers: cannot load report file - %s", file);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::LoadUsers: cannot load report file - %s", file);
             return 0;
         }
         if (!report.GetUserList()->IsValid()) continue;
@@ -80,7 +81,7 @@ int ZRK_ClsReportInput::LoadUsersFromFiles(ZRK_ClsReportManager* manager)
         if (copy) copy->SetReportId(reportId);
         if (!copy || !m_users.AddItemToTail(copy, reportId)) {
             delete copy;
-            REPORT(5, "ZRK_ClsReportInput::LoadUsers: cannot copy user list object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::LoadUsers: cannot copy user list object");
             return 0;
         }
     }
@@ -90,7 +91,7 @@ int ZRK_ClsReportInput::LoadUsersFromFiles(ZRK_ClsReportManager* manager)
 int ZRK_ClsReportInput::LoadUsersFromDatabase(ZRK_SqlManager* sql)
 {
     if (!sql) {
-        REPORT(5, "ZRK_ClsReportInput::LoadUsers: no report database connection");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::LoadUsers: no report database connection");
         return 0;
     }
     WPQ_SqlReportStore store(sql);
@@ -99,12 +100,12 @@ int ZRK_ClsReportInput::LoadUsersFromDatabase(ZRK_SqlManager* sql)
         auto* list = new (std::nothrow) ZRK_UserList;
         if (!ZRK_IsCreated(list)) {
             delete list;
-            REPORT(5, "Cannot create user list object");
+            REPORT(ZRK_LEVEL_ERROR, "Cannot create user list object");
             return 0;
         }
         if (!store.LoadUserList(reportId, list)) {
             delete list;
-            REPORT(5, "Cannot load user list for SQL report - %ld", static_cast<long>(reportId));
+            REPORT(ZRK_LEVEL_ERROR, "Cannot load user list for SQL report - %ld", static_cast<long>(reportId));
             return 0;
         }
         if (!list->IsValid()) {
@@ -114,7 +115,7 @@ int ZRK_ClsReportInput::LoadUsersFromDatabase(ZRK_SqlManager* sql)
         list->SetReportId(reportId);
         if (!m_users.AddItemToTail(list, reportId)) {
             delete list;
-            REPORT(5, "Cannot create user list object");
+            REPORT(ZRK_LEVEL_ERROR, "Cannot create user list object");
             return 0;
         }
     }
@@ -134,7 +135,7 @@ int ZRK_ClsReportInput::SerializeReports(ZRK_ConfigObj* obj)
 {
     ZRK_ConfigObj* section = obj->AddConfigObj("Reports");
     if (!section) {
-        REPORT(5, "ZRK_ClsReportInput::SerializeReports: report list config object is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::SerializeReports: report list config object is invalid");
         return 0;
     }
     for (auto* item = m_reports.GetHead(); item; item = item->GetNext()) {
@@ -142,11 +143,11 @@ int ZRK_ClsReportInput::SerializeReports(ZRK_ConfigObj* obj)
         ZRK_Format(name, sizeof name, "%u", item->GetValue()->GetReportId());
         ZRK_ConfigObj* child = section->AddConfigObj(name);
         if (!child) {
-            REPORT(5, "ZRK_ClsReportInput::SerializeReports: Cannot create report info config object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::SerializeReports: Cannot create report info config object");
             return 0;
         }
         if (!item->GetValue()->Serialize(child)) {
-            REPORT(5, "ZRK_ClsReportInput::SerializeReports Cannot serialize report info object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::SerializeReports Cannot serialize report info object");
             return 0;
         }
     }
@@ -157,7 +158,7 @@ int ZRK_ClsReportInput::SerializeUsers(ZRK_ConfigObj* obj)
 {
     ZRK_ConfigObj* section = obj->AddConfigObj("Users");
     if (!section) {
-        REPORT(5, "ZRK_ClsReportInput::SerializeUsers: users config object is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::SerializeUsers: users config object is invalid");
         return 0;
     }
     for (auto* item = m_users.GetHead(); item; item = item->GetNext()) {
@@ -165,11 +166,11 @@ int ZRK_ClsReportInput::SerializeUsers(ZRK_ConfigObj* obj)
         ZRK_Format(name, sizeof name, "%u", item->GetId());
         ZRK_ConfigObj* child = section->AddConfigObj(name);
         if (!child) {
-            REPORT(5, "ZRK_ClsReportInput::SerializeUsers: Cannot create user list config object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::SerializeUsers: Cannot create user list config object");
             return 0;
         }
         if (!item->GetValue()->Serialize(child)) {
-            REPORT(5, "ZRK_ClsReportInput::SerializeUsers: Cannot serialize user list object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::SerializeUsers: Cannot serialize user list object");
             return 0;
         }
     }
@@ -200,12 +201,12 @@ int ZRK_ClsReportInput::DeserializeReports(ZRK_ConfigObj* obj)
         auto* info = new (std::nothrow) ZRK_ClsReportInfo;
         if (!ZRK_IsCreated(info)) {
             delete info;
-            REPORT(5, "ZRK_ClsReportInput::DeserializeReports: cannot create report info object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::DeserializeReports: cannot create report info object");
             return 0;
         }
         if (!info->Deserialize(child) || !m_reports.AddItemToTail(info, info->GetReportId())) {
             delete info;
-            REPORT(5, "ZRK_ClsReportInput::DeserializeReports: Cannot deserialize report info object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::DeserializeReports: Cannot deserialize report info object");
             return 0;
         }
     }
@@ -220,14 +221,14 @@ int ZRK_ClsReportInput::DeserializeUsers(ZRK_ConfigObj* obj)
         auto* list = new (std::nothrow) ZRK_UserList;
         if (!ZRK_IsCreated(list)) {
             delete list;
-            REPORT(5, "ZRK_ClsReportInput::DeserializeUsers: cannot create user list object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::DeserializeUsers: cannot create user list object");
             return 0;
         }
         // The child's name is the report id of its list.
         uint32_t reportId = uint32_t(strtoul(child->GetName() ? child->GetName() : "", nullptr, 10));
         if (!list->Deserialize(child) || !m_users.AddItemToTail(list, reportId)) {
             delete list;
-            REPORT(5, "ZRK_ClsReportInput::DeserializeUsers: Cannot deserialize user list object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::DeserializeUsers: Cannot deserialize user list object");
             return 0;
         }
         list->SetReportId(reportId);

@@ -52,7 +52,7 @@ ZRK_ClsReportLoader::~ZRK_ClsReportLoader()
 int ZRK_ClsReportLoader::CheckList(const void* list, uint32_t count, const char* message)
 {
     if (list && count) return 1;
-    REPORT(5, "%s", message);
+    REPORT(ZRK_LEVEL_ERROR, "%s", message);
     return 0;
 }
 
@@ -76,13 +76,13 @@ int ZRK_ClsReportLoader::ExportReports(ZRK_List<ZRK_ClsReportInfo*>* reports, co
                    "ZRK_ClsReportLoader::ExportReports: report list is invalid"))
         return 0;
     if (!IsFolder(folder)) {
-        REPORT(5, "ZRK_ClsReportLoader::ExportReports: reports directory is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::ExportReports: reports directory is invalid");
         return 0;
     }
     if (!IsIdle()) return StartProcess();
     m_reports = reports;
     if (!ZRK_SetPath(m_exportFolder, folder)) {
-        REPORT(5, "ZRK_ClsReportLoader::ExportReports: reports directory is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::ExportReports: reports directory is invalid");
         return 0;
     }
     return Start(ZRK_LOADER_EXPORT);
@@ -115,12 +115,12 @@ int ZRK_ClsReportLoader::SaveSummaryReport(ZRK_List<ZRK_ClsReportInfo*>* reports
                    "ZRK_ClsReportLoader::SaveSummaryReport: report list is invalid"))
         return 0;
     if (!file || !file[0]) {
-        REPORT(5, "ZRK_ClsReportLoader::SaveSummaryReport: report file name is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::SaveSummaryReport: report file name is invalid");
         return 0;
     }
     if (!IsIdle()) return StartProcess();
     if (!ZRK_SetPath(m_summaryFile, file)) {
-        REPORT(5, "ZRK_ClsReportLoader::SaveSummaryReport: report file name is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::SaveSummaryReport: report file name is invalid");
         return 0;
     }
     m_reports = reports;
@@ -136,7 +136,7 @@ int ZRK_ClsReportLoader::BuildTopFileList(ZRK_List<ZRK_ClsReportInfo*>* reports,
                    "ZRK_ClsReportLoader::BuildTopFileList: report list is invalid"))
         return 0;
     if (!fileList) {
-        REPORT(5, "ZRK_ClsReportLoader::BuildTopFileList: file list is invalid");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::BuildTopFileList: file list is invalid");
         return 0;
     }
     if (!IsIdle()) return StartProcess();
@@ -185,7 +185,8 @@ int ZRK_ClsReportLoader::DoProcess()
     case ZRK_LOADER_CLASSIFY: return DoClassifyReports();
     case ZRK_LOADER_SEARCH: return DoSearchFiles();
     default:
-        REPORT(5, "ZRK_ClsReportLoader::ThreadFunc: unsupported process mode - %ld", static_cast<long>(m_mode));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::ThreadFunc: unsupported process mode - %ld",
+               static_cast<long>(m_mode));
         return 0;
     }
 }
@@ -199,7 +200,7 @@ int ZRK_ClsReportLoader::NextReport(uint32_t count, uint32_t total)
 int ZRK_ClsReportLoader::GetTempFolder(const char* op, const char* message, char* folder, uint32_t size)
 {
     if (ZRK_GetTempDir(folder, size, 1)) return 1;
-    REPORT(5, "ZRK_ClsReportLoader::%s: %s", op, message);
+    REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::%s: %s", op, message);
     return 0;
 }
 
@@ -208,7 +209,7 @@ int ZRK_ClsReportLoader::FetchReport(const char* op, const char* folder, const c
 {
     char remote[ZRK_NAME_SIZE] = "";
     if (!m_connection->GetReportFileName(reportId, remote)) {
-        REPORT(5, "ZRK_ClsReportLoader::%s: cannot get report info for - %lu", op,
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::%s: cannot get report info for - %lu", op,
                static_cast<unsigned long>(reportId));
         return 0;
     }
@@ -219,20 +220,20 @@ int ZRK_ClsReportLoader::FetchReport(const char* op, const char* folder, const c
     }
     if (!ZRK_Format(name, sizeof name, "%s/%u_%u.%s", folder, ZRK_GetProcId(), reportId, ext) ||
         !ZRK_NormalizePath(name, local, sizeof local, 1)) {
-        REPORT(5, "ZRK_ClsReportLoader::%s: temporary file name is too long - %s", op, folder);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::%s: temporary file name is too long - %s", op, folder);
         return 0;
     }
     uint32_t err = 0;
     int downloaded = m_connection->GetNetTransport()->DownloadFile(remote, local, 1, &err, withCode ? this : nullptr);
     if (withCode) SetStatusCode(err);
     if (!downloaded) {
-        REPORT(5, "ZRK_ClsReportLoader::%s: Cannot download report file (ERR:%lu) - %s", op,
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::%s: Cannot download report file (ERR:%lu) - %s", op,
                static_cast<unsigned long>(err), remote);
         ZRK_DeleteFile(local, nullptr);
         return 0;
     }
     int loaded = report->Load(local, 1);
-    if (!loaded && logLoad) REPORT(5, "ZRK_ClsReportLoader::%s: Cannot load report file - %s", op, local);
+    if (!loaded && logLoad) REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::%s: Cannot load report file - %s", op, local);
     ZRK_DeleteFile(local, nullptr);
     return loaded;
 }
@@ -254,11 +255,12 @@ int ZRK_ClsReportLoader::DoExportReports()
         char name[ZRK_PATH_SIZE], local[ZRK_PATH_SIZE], remote[ZRK_NAME_SIZE] = "";
         if (!ZRK_Format(name, sizeof name, "%s/vandra_report_%.6u.qzr", m_exportFolder, reportId) ||
             !ZRK_NormalizePath(name, local, sizeof local, 1)) {
-            REPORT(5, "ZRK_ClsReportLoader::DoExportReports: export file name is too long - %s", m_exportFolder);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoExportReports: export file name is too long - %s",
+                   m_exportFolder);
             return 0;
         }
         if (!m_connection->GetReportFileName(reportId, remote)) {
-            REPORT(5, "ZRK_ClsReportLoader::DoExportReports: cannot get report info for - %lu",
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoExportReports: cannot get report info for - %lu",
                    static_cast<unsigned long>(reportId));
             return 0;
         }
@@ -267,7 +269,7 @@ int ZRK_ClsReportLoader::DoExportReports()
         // name stays as it was.
         uint32_t err = 0;
         if (!m_connection->GetNetTransport()->DownloadFile(remote, local, 1, &err, nullptr)) {
-            REPORT(5, "ZRK_ClsReportLoader::DoExportReports: Cannot download report file (ERR:%lu) - %s",
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoExportReports: Cannot download report file (ERR:%lu) - %s",
                    static_cast<unsigned long>(err), remote);
             return 0;
         }
@@ -293,20 +295,22 @@ int ZRK_ClsReportLoader::DoImportReports()
             existing == ZRK_REPORT_ID_NONE) {
             char remote[ZRK_NAME_SIZE] = "";
             if (!m_connection->GetNextReportFileName(remote)) {
-                REPORT(5, "ZRK_ClsReportLoader::DoImportReports: cannot get remote report file name");
+                REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoImportReports: cannot get remote report file name");
                 return 0;
             }
             uint32_t code = 0;
             int uploaded = m_connection->GetNetTransport()->UploadFile(path, remote, 1, &code, nullptr);
             SetStatusCode(code);
             if (!uploaded) {
-                REPORT(5, "ZRK_ClsReportLoader::DoImportReports: cannot upload report file (ERR:%lu) - %s",
+                REPORT(ZRK_LEVEL_ERROR,
+                       "ZRK_ClsReportLoader::DoImportReports: cannot upload report file (ERR:%lu) - %s",
                        static_cast<unsigned long>(code), path);
                 return 0;
             }
             uint32_t status = 0, reportId = 0;
             if (!m_connection->ImportReport(0, remote, &status, &reportId)) {
-                REPORT(5, "ZRK_ClsReportLoader::DoImportReports: cannot import report file (ERR:%lu) - %s",
+                REPORT(ZRK_LEVEL_ERROR,
+                       "ZRK_ClsReportLoader::DoImportReports: cannot import report file (ERR:%lu) - %s",
                        static_cast<unsigned long>(GetStatusCode()), path);
                 return 0;
             }
@@ -326,7 +330,7 @@ int ZRK_ClsReportLoader::DoDeleteReports()
                         static_cast<unsigned long>(total));
         uint32_t reportId = item->GetValue()->GetReportId();
         if (!m_connection->DeleteReport(0, reportId)) {
-            REPORT(5, "ZRK_ClsReportLoader::DoDeleteReports: cannot delete report - %lu",
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoDeleteReports: cannot delete report - %lu",
                    static_cast<unsigned long>(reportId));
             return 0;
         }
@@ -373,7 +377,7 @@ int ZRK_ClsReportLoader::DoSaveSummaryReport()
                            [&] { return excel.Close(); });
     }
     default:
-        REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: invalid summary report format - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoSaveSummaryReport: invalid summary report format - %lu",
                static_cast<unsigned long>(m_summaryFormat));
         return 0;
     }
@@ -383,11 +387,11 @@ template <class Exporter, class Finish>
 int ZRK_ClsReportLoader::FeedSummary(Exporter* exporter, int initialised, Finish&& finish)
 {
     if (!initialised) {
-        REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot init summary report object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot init summary report object");
         return 0;
     }
     if (!exporter->AddReportIndex(m_reports)) {
-        REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot add report index");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot add report index");
         return 0;
     }
     // A failed report ends the run without a file; a stop between two reports
@@ -396,7 +400,7 @@ int ZRK_ClsReportLoader::FeedSummary(Exporter* exporter, int initialised, Finish
                         [&](ZRK_ClsReportInfo*, ZRK_ClsReport* report) { return exporter->AddReport(report); }))
         return 0;
     if (!finish()) {
-        REPORT(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot %s summary report file - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoSaveSummaryReport: cannot %s summary report file - %s",
                m_summaryFormat == ZRK_REPORT_PDF ? "save" : "close", m_summaryFile);
         return 0;
     }

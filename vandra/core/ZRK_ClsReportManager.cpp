@@ -117,7 +117,7 @@ int ZRK_ClsReportManager::IsHeldByCaller() const
 int ZRK_ClsReportManager::CheckHeld(const char* caller) const
 {
     if (IsHeldByCaller()) return 1;
-    REPORT(5, "ZRK_ClsReportManager::%s: the caller does not hold the report store", caller);
+    REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::%s: the caller does not hold the report store", caller);
     return 0;
 }
 
@@ -156,10 +156,10 @@ int ZRK_ClsReportManager::Init()
         char path[ZRK_PATH_SIZE], aside[ZRK_PATH_SIZE];
         if (!m_index.BuildIndexFileName(path, sizeof path) ||
             !ZRK_Format(aside, sizeof aside, "%s%s", path, kDamagedSuffix) || rename(path, aside) != 0) {
-            REPORT(5, "ZRK_ClsReportManager::Init: cannot set the damaged report index aside - %s", path);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::Init: cannot set the damaged report index aside - %s", path);
             return 0;
         }
-        REPORT(4,
+        REPORT(ZRK_LEVEL_WARNING,
                "ZRK_ClsReportManager::Init: the report index is damaged; it is rebuilt from the report files "
                "and the damaged file is kept as %s",
                aside);
@@ -178,7 +178,7 @@ int ZRK_ClsReportManager::ChooseReportsFolder()
         const char* root = m_config ? m_config->GetRootDir() : "";
         if (!root[0] || !ZRK_Format(fallback, sizeof fallback, "%s/reports", root) ||
             !WPQ_Paths::MakeDirs(fallback, &err)) {
-            REPORT(5, "Cannot create default reports directory - %s", fallback);
+            REPORT(ZRK_LEVEL_ERROR, "Cannot create default reports directory - %s", fallback);
             return 0;
         }
         m_userConfig->SetReportsDir(fallback);
@@ -186,7 +186,7 @@ int ZRK_ClsReportManager::ChooseReportsFolder()
     // Every report file name of the folder must fit an index record whole.
     char longest[ZRK_PATH_SIZE];
     if (!BuildReportFileName(ZRK_REPORT_ID_NONE - 1, longest, sizeof longest) || strlen(longest) >= ZRK_NAME_SIZE) {
-        REPORT(5, "ZRK_ClsReportManager::Init: the reports directory path is too long - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::Init: the reports directory path is too long - %s",
                m_userConfig->GetReportsDir());
         return 0;
     }
@@ -207,7 +207,7 @@ void ZRK_ClsReportManager::RemoveUnfinishedFiles()
         if (!StartsWith(name, kUploadPrefix) && !StartsWith(name, kImportPrefix) && !writerTemp && !stagedIndex)
             continue;
         if (unlinkat(dirfd(dir), name, 0) == 0)
-            REPORT(3, "ZRK_ClsReportManager::Init: unfinished report file removed - %s/%s", folder, name);
+            REPORT(ZRK_LEVEL_INFO, "ZRK_ClsReportManager::Init: unfinished report file removed - %s/%s", folder, name);
     }
     closedir(dir);
 }
@@ -262,7 +262,7 @@ int ZRK_ClsReportManager::CheckFolder(int rebuild)
         auto* next = item->GetNext();
         ZRK_ClsReportInfo* info = item->GetValue();
         if (err[i]) {
-            REPORT(4,
+            REPORT(ZRK_LEVEL_WARNING,
                    "ZRK_ClsReportManager::Init: report %lu is dropped from the index: its file is missing or "
                    "damaged - %s (%s)",
                    static_cast<unsigned long>(info->GetReportId()), info->GetFileName(), ZRK_GetErrorDescr(err[i]));
@@ -274,7 +274,7 @@ int ZRK_ClsReportManager::CheckFolder(int rebuild)
     }
     if (!AddOrphans(&changed)) return 0;
     if (changed && !m_index.Save()) {
-        REPORT(5, "ZRK_ClsReportManager::Init: cannot save the checked report index");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::Init: cannot save the checked report index");
         return 0;
     }
     return 1;
@@ -285,7 +285,7 @@ int ZRK_ClsReportManager::AddOrphans(int* changed)
     const char* folder = m_userConfig->GetReportsDir();
     DIR* dir = opendir(folder);
     if (!dir) {
-        REPORT(5, "ZRK_ClsReportManager::Init: cannot read the reports directory - %s", folder);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::Init: cannot read the reports directory - %s", folder);
         return 0;
     }
     std::vector<std::pair<uint32_t, std::string>> files;
@@ -317,12 +317,13 @@ int ZRK_ClsReportManager::AddOrphans(int* changed)
         if (listedIds.count(id) || listedFiles.count(path)) continue;
         uint32_t err = 0;
         if (!WPQ_ReportFileReader::CheckEnds(path, &err) || !report.Load(path, 0, &err)) {
-            REPORT(4, "ZRK_ClsReportManager::Init: report file cannot be read and stays out of the index - %s (%s)",
-                   path, ZRK_GetErrorDescr(err));
+            REPORT(ZRK_LEVEL_WARNING,
+                   "ZRK_ClsReportManager::Init: report file cannot be read and stays out of the index - %s (%s)", path,
+                   ZRK_GetErrorDescr(err));
             continue;
         }
         if (!m_index.AddReport(nullptr, &report, path, id)) return 0;
-        REPORT(4, "ZRK_ClsReportManager::Init: report file added back to the index - %s", path);
+        REPORT(ZRK_LEVEL_WARNING, "ZRK_ClsReportManager::Init: report file added back to the index - %s", path);
         *changed = 1;
     }
     return 1;
@@ -379,7 +380,7 @@ int ZRK_ClsReportManager::SaveAndList(ZRK_ClsCommand* command, ZRK_ClsReport* re
         ZRK_MutexLock lock(m_lock);
         uint32_t reportId = m_index.ReserveReportId();
         if (!BuildReportFileName(reportId, file, sizeof file)) {
-            REPORT(5, "ZRK_ClsReportManager::AddReport: invalid reports directory");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::AddReport: invalid reports directory");
             return 0;
         }
         record.reset(ZRK_ClsReportIndex::MakeRecord(command, report, file, reportId));
@@ -408,7 +409,7 @@ int ZRK_ClsReportManager::SaveAndList(ZRK_ClsCommand* command, ZRK_ClsReport* re
     bool current = staged.written && staged.changes == m_index.GetChangeCount();
     if (!saved || !m_index.AddRecord(record.get())) {
         if (!saved)
-            REPORT(5, "ZRK_ClsReportManager::AddReport: cannot save report file - %s (ERR:%lu)", file,
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::AddReport: cannot save report file - %s (ERR:%lu)", file,
                    static_cast<unsigned long>(err));
         if (FileExists(file)) ZRK_DeleteFile(file, nullptr);
         unlink(staged.path);
@@ -501,7 +502,8 @@ int ZRK_ClsReportManager::ImportReport(uint32_t, const char* path, uint32_t* err
         free(real);
     }
     if (upload.empty()) {
-        REPORT(5, "ZRK_ClsReportManager::ImportReport: not an uploaded report of the reports directory - %s",
+        REPORT(ZRK_LEVEL_ERROR,
+               "ZRK_ClsReportManager::ImportReport: not an uploaded report of the reports directory - %s",
                path ? path : "");
         return fail(ZRK_ERR_UNSAFE_PATH);
     }
@@ -517,8 +519,8 @@ int ZRK_ClsReportManager::ImportReport(uint32_t, const char* path, uint32_t* err
             return fail(ZRK_ERR_PATH_TOO_LONG);
         if (renameat2(AT_FDCWD, upload.c_str(), AT_FDCWD, staged, RENAME_NOREPLACE) != 0) {
             code = ZRK_ErrorFromErrno();
-            REPORT(5, "ZRK_ClsReportManager::ImportReport: cannot take the uploaded file - %s (%s)", upload.c_str(),
-                   ZRK_GetErrorDescr(code));
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::ImportReport: cannot take the uploaded file - %s (%s)",
+                   upload.c_str(), ZRK_GetErrorDescr(code));
             return fail(code);
         }
     }
@@ -526,7 +528,7 @@ int ZRK_ClsReportManager::ImportReport(uint32_t, const char* path, uint32_t* err
     ZRK_ClsReport report(m_config, m_userConfig);
     if (!report.Load(staged, 1, &code)) {
         ZRK_DeleteFile(staged, nullptr);
-        REPORT(5, "ZRK_ClsReportManager::ImportReport: cannot load report file - %s", path);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::ImportReport: cannot load report file - %s", path);
         return fail(ZRK_ERR_REPORT_NOT_LOADED);
     }
     // 4. Give it its id's name and list it.
@@ -534,7 +536,7 @@ int ZRK_ClsReportManager::ImportReport(uint32_t, const char* path, uint32_t* err
     if (renameat2(AT_FDCWD, staged, AT_FDCWD, target, RENAME_NOREPLACE) != 0) {
         code = ZRK_ErrorFromErrno();
         ZRK_DeleteFile(staged, nullptr);
-        REPORT(5, "ZRK_ClsReportManager::ImportReport: cannot store report file - %s (%s)", target,
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::ImportReport: cannot store report file - %s (%s)", target,
                ZRK_GetErrorDescr(code));
         return fail(ZRK_ERR_REPORT_NOT_INDEXED);
     }
@@ -581,7 +583,7 @@ int ZRK_ClsReportManager::GetReport(uint32_t reportsMode, uint32_t reportId, ZRK
     case ZRK_REPORTS_MODE_STORE: return GetReportLocal(reportId, report);
     case ZRK_REPORTS_MODE_SQL: return GetReportSql(reportId, report);
     default:
-        REPORT(5, "ZRK_ClsReportManager::GetReport: invalid reports mode - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReport: invalid reports mode - %lu",
                static_cast<unsigned long>(reportsMode));
         return 0;
     }
@@ -592,18 +594,19 @@ int ZRK_ClsReportManager::GetReportLocal(uint32_t reportId, ZRK_ClsReport** repo
     if (m_storeCache.GetItem(reportId, report)) return 1;
     ZRK_ClsReportInfo* info = nullptr;
     if (!m_index.GetReportInfo(ZRK_REPORTS_MODE_STORE, reportId, &info)) {
-        REPORT(5, "ZRK_ClsReportManager::GetReportLocal: Invalid report ID - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportLocal: Invalid report ID - %lu",
                static_cast<unsigned long>(reportId));
         return 0;
     }
     auto* loaded = new (std::nothrow) ZRK_ClsReport(m_config, m_userConfig);
     if (!ZRK_IsCreated(loaded)) {
         delete loaded;
-        REPORT(5, "ZRK_ClsReportManager::GetReportLocal: Cannot create report object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportLocal: Cannot create report object");
         return 0;
     }
     if (!loaded->Load(info->GetFileName(), 1)) {
-        REPORT(5, "ZRK_ClsReportManager::GetReportLocal: Cannot load report file - %s", info->GetFileName());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportLocal: Cannot load report file - %s",
+               info->GetFileName());
         delete loaded;
         return 0;
     }
@@ -615,7 +618,7 @@ int ZRK_ClsReportManager::GetReportLocal(uint32_t reportId, ZRK_ClsReport** repo
 int ZRK_ClsReportManager::ConnectSql(ZRK_SqlManager* manager, const char* caller)
 {
     if (!m_userConfig || !m_userConfig->GetEnableOdbc()) {
-        REPORT(5, "ZRK_ClsReportManager::%s: SQL Database is not configured", caller);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::%s: SQL Database is not configured", caller);
         return 0;
     }
     char errText[ZRK_PATH_SIZE] = "";
@@ -623,8 +626,9 @@ int ZRK_ClsReportManager::ConnectSql(ZRK_SqlManager* manager, const char* caller
     const char* password = m_userConfig->GetOdbcPassword();
     if (!manager->Connect(m_userConfig->GetOdbcDataSource(), *user ? user : nullptr, *password ? password : nullptr,
                           errText, sizeof errText)) {
-        REPORT(5, "ZRK_ClsReportManager::%s: Unable to connect to the specified ODBC data source.", caller);
-        if (errText[0]) REPORT(5, "%s", errText);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::%s: Unable to connect to the specified ODBC data source.",
+               caller);
+        if (errText[0]) REPORT(ZRK_LEVEL_ERROR, "%s", errText);
         return 0;
     }
     return 1;
@@ -638,12 +642,12 @@ int ZRK_ClsReportManager::GetReportSql(uint32_t reportId, ZRK_ClsReport** report
     auto* loaded = new (std::nothrow) ZRK_ClsReport(m_config, m_userConfig);
     if (!ZRK_IsCreated(loaded)) {
         delete loaded;
-        REPORT(5, "ZRK_ClsReportManager::GetReportSql: Cannot create report object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportSql: Cannot create report object");
         return 0;
     }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_params);
     if (!reporter.StartProcess(&manager, loaded, reportId, ZRK_REPORTER_SQL_LOAD)) {
-        REPORT(5, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report.");
         delete loaded;
         return 0;
     }
@@ -652,7 +656,7 @@ int ZRK_ClsReportManager::GetReportSql(uint32_t reportId, ZRK_ClsReport** report
     uint32_t status = reporter.GetProcessStatus();
     reporter.StopAll();
     if (status != ZRK_STATUS_COMPLETED) {
-        REPORT(5, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report.");
         delete loaded;
         return 0;
     }
@@ -666,7 +670,7 @@ int ZRK_ClsReportManager::UnloadReport(uint32_t reportsMode, uint32_t reportId)
     ZRK_MutexLock lock(m_lock);
     ZRK_List<ZRK_ClsReport*>* cache = CacheOf(reportsMode);
     if (!cache) {
-        REPORT(5, "ZRK_ClsReportManager::UnloadReport: invalid reports mode - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::UnloadReport: invalid reports mode - %lu",
                static_cast<unsigned long>(reportsMode));
         return 0;
     }
@@ -704,7 +708,7 @@ int ZRK_ClsReportManager::DeleteReportSql(uint32_t reportId)
     ZRK_SqlManager manager(m_config, m_userConfig, m_params);
     if (!ConnectSql(&manager, "DeleteReportSql")) return 0;
     if (!manager.DeleteReport(reportId)) {
-        REPORT(5, "ZRK_ClsReportManager::DeleteReportSql: cannot delete SQL database report - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::DeleteReportSql: cannot delete SQL database report - %lu",
                static_cast<unsigned long>(reportId));
         return 0;
     }
@@ -731,7 +735,7 @@ int ZRK_ClsReportManager::GetReportDisplay(uint32_t reportId, ZRK_ClsReportDispl
     auto* made = new (std::nothrow) ZRK_ClsReportDisplay(reportId);
     if (!ZRK_IsCreated(made) || !m_displays.AddItemToTail(made, reportId)) {
         delete made;
-        REPORT(5, "ZRK_ClsReportManager::GetReportDisplay: Cannot create report display object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportDisplay: Cannot create report display object");
         return 0;
     }
     *display = made;
@@ -754,17 +758,17 @@ int ZRK_ClsReportManager::AddReportView(uint32_t reportsMode, int filterOn, uint
     auto* made = new (std::nothrow) ZRK_ClsReportView(this, reportsMode);
     if (!ZRK_IsCreated(made)) {
         delete made;
-        REPORT(5, "ZRK_ClsReportManager::AddReportView: cannot create report view object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::AddReportView: cannot create report view object");
         return 0;
     }
     if (!m_index.CopyReports(reportsMode, filterOn, field, matchMode, pattern, made->GetReports())) {
-        REPORT(5, "ZRK_ClsReportManager::AddReportView: cannot copy reports info");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::AddReportView: cannot copy reports info");
         delete made;
         return 0;
     }
     uint32_t id = 0;
     if (!m_views.AddItemToTail(made, &id)) {
-        REPORT(5, "ZRK_ClsReportManager::AddReportView: cannot create report view object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::AddReportView: cannot create report view object");
         delete made;
         return 0;
     }
@@ -786,7 +790,8 @@ int ZRK_ClsReportManager::DeleteReportView(uint32_t viewId)
     ZRK_MutexLock lock(m_lock);
     ZRK_ClsReportView* view = nullptr;
     if (!m_views.DeleteItem(viewId, &view)) {
-        REPORT(5, "ZRK_ClsReportManager::DeleteReportView: invalid view ID - %lu", static_cast<unsigned long>(viewId));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::DeleteReportView: invalid view ID - %lu",
+               static_cast<unsigned long>(viewId));
         return 0;
     }
     delete view;

@@ -220,21 +220,21 @@ int ZRK_ClsReportSummary::ClassifyClsModule(ZRK_ClsReport* report, uint32_t mode
     ZRK_ClsClassifier classifier(m_config, m_user, m_params, m_user ? m_user->GetCustomRules() : nullptr);
     classifier.SetHistoryDays(days);
     if (!ZRK_IsCreated(&classifier) || !classifier.Init()) {
-        REPORT(5, "%s::ClassifyClsModule: cannot init CLS classifier", m_className);
+        REPORT(ZRK_LEVEL_ERROR, "%s::ClassifyClsModule: cannot init CLS classifier", m_className);
         return 0;
     }
     if (!classifier.ClassifyModule(report, nullptr, nullptr, mode, 0)) {
-        REPORT(5, "%s::ClassifyClsModule: cannot start classification process", m_className);
+        REPORT(ZRK_LEVEL_ERROR, "%s::ClassifyClsModule: cannot start classification process", m_className);
         return 0;
     }
-    while (classifier.GetProcessStatus() == 11) {
+    while (classifier.GetProcessStatus() == ZRK_STATUS_RUNNING) {
         if (classifier.Wait(kPollMs) == ZRK_WAIT_OK) break;
         if (m_stop && m_stop->Wait(0) == ZRK_WAIT_OK) {
             classifier.StopProcess();
             break;
         }
     }
-    if (classifier.GetProcessStatus() != 1) return 0;
+    if (classifier.GetProcessStatus() != ZRK_STATUS_COMPLETED) return 0;
 
     ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* table = classifier.GetCatHash();
     uint32_t count = 0;
@@ -245,7 +245,7 @@ int ZRK_ClsReportSummary::ClassifyClsModule(ZRK_ClsReport* report, uint32_t mode
     try {
         array.resize(count);
     } catch (const std::bad_alloc&) {
-        REPORT(5, "%s::ClassifyClsModule: Cannot alloc category list", m_className);
+        REPORT(ZRK_LEVEL_ERROR, "%s::ClassifyClsModule: Cannot alloc category list", m_className);
         return 0;
     }
     ZRK_CollectCategories(table, array.data(), count);

@@ -69,13 +69,14 @@ int ZRK_ClsReportSummaryExcel::Init(const char* file, const char* title, uint32_
 {
     SetOptions(flags, days);
     if (!m_book.Create(file)) {
-        REPORT(5, "ZRK_ClsReportSummaryExcel::Init: cannot create Excel workbook file - %s", file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryExcel::Init: cannot create Excel workbook file - %s",
+               file ? file : "");
         return 0;
     }
     m_book.SetProperties(title, title, GetProductName(), "File Classification",
                          "File Classification, Disk Space Analysis");
     if (!m_book.InitFormats()) {
-        REPORT(5, "ZRK_ClsReportSummaryExcel::Init: cannot create Excel cell formats - %s", file);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryExcel::Init: cannot create Excel cell formats - %s", file);
         return 0;
     }
     if (!(m_summary = AddWorksheet(title, "Summary"))) return 0;
@@ -91,7 +92,7 @@ int ZRK_ClsReportSummaryExcel::Close()
 {
     uint32_t result = 0;
     if (!m_book.Close(&result)) {
-        REPORT(5, "ZRK_ClsReportSummaryExcel::Close: cannot close Excel workbook file (ERR:%lu) - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryExcel::Close: cannot close Excel workbook file (ERR:%lu) - %s",
                static_cast<unsigned long>(result), m_book.GetTarget().c_str());
         return 0;
     }
@@ -101,7 +102,8 @@ int ZRK_ClsReportSummaryExcel::Close()
 lxw_worksheet* ZRK_ClsReportSummaryExcel::AddWorksheet(const char* caption, const char* sheetName)
 {
     lxw_worksheet* sheet = m_book.AddWorksheet(sheetName, caption, GetProductName());
-    if (!sheet) REPORT(5, "ZRK_ClsReportSummaryExcel::AddWorksheet: cannot add worksheet - %s", sheetName);
+    if (!sheet)
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryExcel::AddWorksheet: cannot add worksheet - %s", sheetName);
     return sheet;
 }
 

@@ -63,7 +63,7 @@ int ZRK_ClsReportSummaryHtml::Init(const char* file, const char* title, uint32_t
     SetOptions(flags, days);
     uint32_t err = 0;
     if (m_page.IsOpen() || !m_page.Open(file, &err)) {
-        REPORT(5, "ZRK_ClsReportSummaryHtml::Init: Cannot create report file - %s", file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryHtml::Init: Cannot create report file - %s", file ? file : "");
         return 0;
     }
     WPQ_Config* config = GetConfig();

@@ -57,7 +57,7 @@ int ZRK_ClsReportSummaryPdf::Init(const char* title, uint32_t flags, uint32_t da
     m_doc.SetFooterLeft(WPQ_GetProductName(config ? config->GetProductType() : 0));
     m_doc.SetFooterRight(P(config ? config->GetProductPageUrl() : "").c_str());
     if (!m_doc.Init(0, safeTitle.c_str(), GetProductName(), "File Classification, Disk Space Analysis")) {
-        REPORT(5, "ZRK_ClsReportSummaryPdf::Init: Cannot init PDF document.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryPdf::Init: Cannot init PDF document.");
         return 0;
     }
     return 1;
@@ -66,7 +66,7 @@ int ZRK_ClsReportSummaryPdf::Init(const char* title, uint32_t flags, uint32_t da
 int ZRK_ClsReportSummaryPdf::SaveReport(const char* file)
 {
     if (!ZRK_SavePdfReport(&m_doc, file)) {
-        REPORT(5, "ZRK_ClsReportSummaryPdf::SaveReport: Cannot save PDF document - %s", file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryPdf::SaveReport: Cannot save PDF document - %s", file ? file : "");
         return 0;
     }
     return 1;
@@ -75,7 +75,7 @@ int ZRK_ClsReportSummaryPdf::SaveReport(const char* file)
 int ZRK_ClsReportSummaryPdf::AddSummary(const char* caption, ZRK_ConfigObj* object)
 {
     auto fail = [](const char* what) {
-        REPORT(5, "ZRK_ClsReportSummaryPdf::AddSummary: %s", what);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryPdf::AddSummary: %s", what);
         return 0;
     };
     if (!m_doc.AddPage(nullptr)) return fail("Cannot add PDF document page.");
@@ -100,7 +100,7 @@ int ZRK_ClsReportSummaryPdf::AddReportIndex(ZRK_List<ZRK_ClsReportInfo*>* list)
     ZRK_ConfigObj summary("Summary");
     if (!BuildIndex(list, &stats, &summary) || !AddSummary("Vandra Summary Report", &summary)) return 0;
     auto fail = [](const char* what) {
-        REPORT(5, "ZRK_ClsReportSummaryPdf::AddReportIndex: %s", what);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryPdf::AddReportIndex: %s", what);
         return 0;
     };
 
@@ -173,7 +173,7 @@ int ZRK_ClsReportSummaryPdf::AddCategoryTable(const ReportPart& part)
 {
     const char* source = part.classes ? "AddClsClassList" : "AddClsGroupList";
     auto fail = [source](const char* what) {
-        REPORT(5, "ZRK_ClsReportSummaryPdf::%s: %s", source, what);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryPdf::%s: %s", source, what);
         return 0;
     };
     ZRK_PdfTable table(&m_doc, P(part.categoryCaption).c_str(), 0);

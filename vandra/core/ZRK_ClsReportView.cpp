@@ -40,7 +40,7 @@ int WriteSection(ZRK_ConfigObj* obj, const char* name, ZRK_List<T*>* list, IdOf 
 {
     ZRK_ConfigObj* section = obj->AddConfigObj(name);
     if (!section) {
-        REPORT(5, "%s", noSection);
+        REPORT(ZRK_LEVEL_ERROR, "%s", noSection);
         return 0;
     }
     for (auto* item = list->GetHead(); item; item = item->GetNext()) {
@@ -48,11 +48,11 @@ int WriteSection(ZRK_ConfigObj* obj, const char* name, ZRK_List<T*>* list, IdOf 
         ZRK_Format(childName, sizeof childName, "%u", idOf(item->GetValue()));
         ZRK_ConfigObj* child = section->AddConfigObj(childName);
         if (!child) {
-            REPORT(5, "%s", noChild);
+            REPORT(ZRK_LEVEL_ERROR, "%s", noChild);
             return 0;
         }
         if (!write(item->GetValue(), child) && notWritten) {
-            REPORT(5, "%s", notWritten);
+            REPORT(ZRK_LEVEL_ERROR, "%s", notWritten);
             return 0;
         }
     }
@@ -114,7 +114,7 @@ int ZRK_ClsReportView::AnalyzeReports(ZRK_SqlManager* sql, uint32_t type)
     case ZRK_ANALYSIS_USERS: ClearState(); return BuildUniqueHostList() && BuildUniqueUserList(sql);
     case ZRK_ANALYSIS_HISTORY: ClearState(); return BuildHistoryCharts(sql) && BuildUniqueHostList();
     default:
-        REPORT(5, "ZRK_ClsReportView::AnalyzeReports: Invalid reports analysis type - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::AnalyzeReports: Invalid reports analysis type - %lu",
                static_cast<unsigned long>(type));
         return 0;
     }
@@ -130,7 +130,7 @@ int ZRK_ClsReportView::BuildUniqueHostList()
             uint32_t id = 0;
             if (!ZRK_IsCreated(host) || !AppendNamed(&m_hosts, host, info->GetHostName(), &id)) {
                 delete host;
-                REPORT(5, "Cannot create SQL report host object");
+                REPORT(ZRK_LEVEL_ERROR, "Cannot create SQL report host object");
                 return 0;
             }
             host->SetHostId(id);
@@ -151,7 +151,7 @@ int ZRK_ClsReportView::AddInput(ZRK_ClsReportInfo* info)
     uint32_t id = 0;
     if (!entry || !AppendNamed(&m_inputs, entry, info->GetInputSignature(), &id)) {
         delete entry;
-        REPORT(5, "ZRK_ClsReportView::AddInput: Cannot create input info structure");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::AddInput: Cannot create input info structure");
         return 0;
     }
     entry->Id = id;
@@ -173,7 +173,7 @@ int ZRK_ClsReportView::AddLabel(ZRK_ClsReportInfo* info)
     uint32_t id = 0;
     if (!entry || !AppendNamed(&m_labels, entry, info->GetLabel(), &id)) {
         delete entry;
-        REPORT(5, "ZRK_ClsReportView::AddLabel: Cannot create Label info structure");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::AddLabel: Cannot create Label info structure");
         return 0;
     }
     entry->Id = id;
@@ -201,7 +201,7 @@ int ZRK_ClsReportView::BuildUniqueUserList(ZRK_SqlManager* sql)
                     uint32_t id = 0;
                     if (!ZRK_IsCreated(user) || !AppendNamed(&m_users, user, record->GetUserName(), &id)) {
                         delete user;
-                        REPORT(5, "Cannot create SQL report user object");
+                        REPORT(ZRK_LEVEL_ERROR, "Cannot create SQL report user object");
                         return 0;
                     }
                     user->SetUserId(id);
@@ -247,7 +247,7 @@ int ZRK_ClsReportView::BuildHostList(ZRK_CatList* list)
         uint64_t space = 0;
         SelectedHostTotals(host, &files, &space);
         if (files && space && !list->AddCategory(host->GetDisplayName(), files, space)) {
-            REPORT(5, "ZRK_ClsReportView::BuildHostList: Cannot add host category");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildHostList: Cannot add host category");
             return 0;
         }
     }
@@ -282,7 +282,7 @@ int ZRK_ClsReportView::BuildUserList(ZRK_CatList* list)
         ZRK_ClsReportUser* user = u->GetValue();
         if (!user->GetSelected() || !user->GetSelectedFiles() || !user->GetSelectedSpace()) continue;
         if (!list->AddCategory(user->GetDisplayName(), user->GetSelectedFiles(), user->GetSelectedSpace())) {
-            REPORT(5, "ZRK_ClsReportView::BuildUserList: Cannot add user category");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildUserList: Cannot add user category");
             return 0;
         }
     }
@@ -331,12 +331,12 @@ int ZRK_ClsReportView::BuildHistoryCharts(ZRK_SqlManager* sql)
         uint32_t id = 0;
         if (!ZRK_IsCreated(chart) || !m_charts.AddItemToTail(chart, &id)) {
             delete chart;
-            REPORT(5, "ZRK_ClsReportView::BuildHistoryCharts: Cannot create ZRK_SqlHistoryChart");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildHistoryCharts: Cannot create ZRK_SqlHistoryChart");
             return 0;
         }
         chart->SetChartId(id);
         if (!chart->ProcessReport(info)) {
-            REPORT(5, "ZRK_ClsReportView::BuildHistoryCharts: cannot process report");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildHistoryCharts: cannot process report");
             return 0;
         }
     }
@@ -470,12 +470,12 @@ int ZRK_ClsReportView::DeserializeReports(ZRK_ConfigObj* obj)
         auto* info = new (std::nothrow) ZRK_ClsReportInfo;
         if (!ZRK_IsCreated(info)) {
             delete info;
-            REPORT(5, "ZRK_ClsReportView::DeserializeReports: cannot create report info object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeReports: cannot create report info object");
             return 0;
         }
         if (!info->Deserialize(child) || !m_reports.AddItemToTail(info, info->GetReportId())) {
             delete info;
-            REPORT(5, "ZRK_ClsReportView::DeserializeReports: Cannot deserialize report info object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeReports: Cannot deserialize report info object");
             return 0;
         }
         return 1;
@@ -488,13 +488,13 @@ int ZRK_ClsReportView::DeserializeHosts(ZRK_ConfigObj* obj)
         auto* host = new (std::nothrow) ZRK_ClsReportHost;
         if (!ZRK_IsCreated(host)) {
             delete host;
-            REPORT(5, "ZRK_ClsReportView::DeserializeHosts: cannot create report host object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeHosts: cannot create report host object");
             return 0;
         }
         if (!host->Deserialize(child) ||
             !m_hosts.AddItemToTail(host, NameOrNull(host->GetHostName()), host->GetHostId())) {
             delete host;
-            REPORT(5, "ZRK_ClsReportView::DeserializeHosts: Cannot deserialize report host object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeHosts: Cannot deserialize report host object");
             return 0;
         }
         return 1;
@@ -507,13 +507,13 @@ int ZRK_ClsReportView::DeserializeUsers(ZRK_ConfigObj* obj)
         auto* user = new (std::nothrow) ZRK_ClsReportUser;
         if (!ZRK_IsCreated(user)) {
             delete user;
-            REPORT(5, "ZRK_ClsReportView::DeserializeUsers: cannot create report user object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeUsers: cannot create report user object");
             return 0;
         }
         if (!user->Deserialize(child) ||
             !m_users.AddItemToTail(user, NameOrNull(user->GetUserName()), user->GetUserId())) {
             delete user;
-            REPORT(5, "ZRK_ClsReportView::DeserializeUsers: Cannot deserialize report user object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeUsers: Cannot deserialize report user object");
             return 0;
         }
         return 1;
@@ -525,7 +525,7 @@ int ZRK_ClsReportView::DeserializeInputs(ZRK_ConfigObj* obj)
     return ReadSection(obj, [this](ZRK_ConfigObj* child) {
         auto* entry = new (std::nothrow) tagZRK_CLS_INPUT_INFO{};
         if (!entry) {
-            REPORT(5, "ZRK_ClsReportView::DeserializeInputs: Cannot alloc input info structure");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeInputs: Cannot alloc input info structure");
             return 0;
         }
         child->GetField("Id", &entry->Id);
@@ -535,7 +535,7 @@ int ZRK_ClsReportView::DeserializeInputs(ZRK_ConfigObj* obj)
         child->GetField("Description", entry->Description, sizeof entry->Description);
         if (!m_inputs.AddItemToTail(entry, NameOrNull(entry->Signature), entry->Id)) {
             delete entry;
-            REPORT(5, "ZRK_ClsReportView::DeserializeInputs: Cannot alloc input info structure");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeInputs: Cannot alloc input info structure");
             return 0;
         }
         return 1;
@@ -547,7 +547,7 @@ int ZRK_ClsReportView::DeserializeLabels(ZRK_ConfigObj* obj)
     return ReadSection(obj, [this](ZRK_ConfigObj* child) {
         auto* entry = new (std::nothrow) tagZRK_CLS_LABEL_INFO{};
         if (!entry) {
-            REPORT(5, "ZRK_ClsReportView::DeserializeLabels: Cannot alloc label info structure");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeLabels: Cannot alloc label info structure");
             return 0;
         }
         child->GetField("Id", &entry->Id);
@@ -556,7 +556,7 @@ int ZRK_ClsReportView::DeserializeLabels(ZRK_ConfigObj* obj)
         child->GetField("Value", entry->Value, sizeof entry->Value);
         if (!m_labels.AddItemToTail(entry, NameOrNull(entry->Value), entry->Id)) {
             delete entry;
-            REPORT(5, "ZRK_ClsReportView::DeserializeLabels: Cannot alloc label info structure");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::DeserializeLabels: Cannot alloc label info structure");
             return 0;
         }
         return 1;

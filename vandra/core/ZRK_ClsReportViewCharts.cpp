@@ -64,7 +64,7 @@ int ZRK_ClsReportView::BuildChartData(uint32_t analysisType, uint32_t type, ZRK_
         if (!BuildChartDataUsers(type, &series, &total)) return 0;
         break;
     default:
-        REPORT(5, "ZRK_ClsReportView::BuildChartData: unsupported analysis type - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildChartData: unsupported analysis type - %lu",
                static_cast<unsigned long>(analysisType));
         return 0;
     }
@@ -126,7 +126,7 @@ int ZRK_ClsReportView::BuildChartDataHistory(uint32_t chartId, uint32_t files, Z
     values->Clear();
     ZRK_ClsHistoryChart* chart = FindSelectedChart(chartId);
     if (!chart) {
-        REPORT(5, "ZRK_ClsReportView::BuildChartDataHistory: no selected history chart - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildChartDataHistory: no selected history chart - %lu",
                static_cast<unsigned long>(chartId));
         return 0;
     }

@@ -75,21 +75,21 @@ int ZRK_ClsReportView::SaveCategoryReport(WPQ_Config* config, const char* file, 
     ZRK_PdfDocument doc;
     SetReportPageTexts(&doc, config, r.name);
     if (!doc.Init(0, r.initTitle, ProductName(config), kKeywords)) {
-        REPORT(5, "%s: Cannot init PDF document.", r.source);
+        REPORT(ZRK_LEVEL_ERROR, "%s: Cannot init PDF document.", r.source);
         return 0;
     }
     ZRK_CatList list;
     if ((hosts ? BuildHostList(&list) : BuildUserList(&list)) && list.Count()) {
         ZRK_PdfTable table(&doc, r.name, 1);
         if (!table.OpenHeader(18)) {
-            REPORT(5, "%s: Cannot open %s table header.", r.source, r.what);
+            REPORT(ZRK_LEVEL_ERROR, "%s: Cannot open %s table header.", r.source, r.what);
             return 0;
         }
         table.AddColumn(0, r.nameColumn);
         table.AddColumn(100, "File Count");
         table.AddColumn(100, "Disk Space");
         if (!table.CloseHeader()) {
-            REPORT(5, "%s: Cannot close %s table header.", r.source, r.what);
+            REPORT(ZRK_LEVEL_ERROR, "%s: Cannot close %s table header.", r.source, r.what);
             return 0;
         }
         for (auto* item = list.GetHead(); item; item = item->GetNext()) {
@@ -98,25 +98,25 @@ int ZRK_ClsReportView::SaveCategoryReport(WPQ_Config* config, const char* file, 
             ZRK_FormatCount(cat->files, files, sizeof files);
             ZRK_FormatSize(cat->space, space, sizeof space);
             if (!table.OpenRow()) {
-                REPORT(5, "%s: Cannot open %s table row.", r.source, r.what);
+                REPORT(ZRK_LEVEL_ERROR, "%s: Cannot open %s table row.", r.source, r.what);
                 return 0;
             }
             table.AddDataText(WPQ_Escape::Printable(cat->name).c_str());
             table.AddDataText(files);
             table.AddDataText(space);
             if (!table.CloseRow()) {
-                REPORT(5, "%s: Cannot close %s table row.", r.source, r.what);
+                REPORT(ZRK_LEVEL_ERROR, "%s: Cannot close %s table row.", r.source, r.what);
                 return 0;
             }
         }
         if (!table.Close()) {
-            REPORT(5, "%s: Cannot close %s table.", r.source, r.what);
+            REPORT(ZRK_LEVEL_ERROR, "%s: Cannot close %s table.", r.source, r.what);
             return 0;
         }
     }
     if (!AddAnalysisPies(analysisType, &doc, r.source)) return 0;
     if (!ZRK_SavePdfReport(&doc, file)) {
-        REPORT(5, "%s: Cannot save PDF document - %s", r.source, file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "%s: Cannot save PDF document - %s", r.source, file ? file : "");
         return 0;
     }
     return 1;
@@ -143,7 +143,7 @@ int ZRK_ClsReportView::AddAnalysisPies(uint32_t analysisType, ZRK_PdfDocument* d
                 !pie.AddValue(WPQ_Escape::Printable(item->GetName()).c_str(), double(item->GetValue()), 0))
                 return 0;
         if (!pie.Close()) {
-            REPORT(5, "%s: Cannot close PDF chart", source ? source : r.source);
+            REPORT(ZRK_LEVEL_ERROR, "%s: Cannot close PDF chart", source ? source : r.source);
             return 0;
         }
     }
@@ -155,12 +155,13 @@ int ZRK_ClsReportView::SaveHistoryReport(WPQ_Config* config, uint32_t chartId, c
     ZRK_PdfDocument doc;
     SetReportPageTexts(&doc, config, "History Analysis Report");
     if (!doc.Init(1, "Number of Files History", ProductName(config), kKeywords)) {
-        REPORT(5, "ZRK_ClsReportView::SaveHistoryReport: Cannot init PDF document.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::SaveHistoryReport: Cannot init PDF document.");
         return 0;
     }
     if (!AddHistoryLineChart(chartId, 0, " MB", &doc) || !AddHistoryLineChart(chartId, 2, " Files", &doc)) return 0;
     if (!ZRK_SavePdfReport(&doc, file)) {
-        REPORT(5, "ZRK_ClsReportView::SaveHistoryReport: Cannot save PDF document - %s", file ? file : "");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::SaveHistoryReport: Cannot save PDF document - %s",
+               file ? file : "");
         return 0;
     }
     return 1;
@@ -172,7 +173,7 @@ int ZRK_ClsReportView::AddHistoryLineChart(uint32_t chartId, uint32_t files, con
     double min = 0, max = 0, avg = 0;
     char title[ZRK_NAME_SIZE];
     if (!BuildChartDataHistory(chartId, files, &series, &min, &max, &avg, title, sizeof title)) {
-        REPORT(5, "ZRK_ClsReportView::AddHistoryLineChart: Cannot build chart data.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::AddHistoryLineChart: Cannot build chart data.");
         return 1;
     }
     if (!suffix) suffix = "";

@@ -26,14 +26,15 @@ int ZRK_ClsReportWorker::SetStatusString(const char* format, ...)
 int ZRK_ClsReportWorker::StartProcess()
 {
     if (!IsIdle()) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s::StartProcess: already running.", m_className);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s::StartProcess: already running.", m_className);
         return 0;
     }
     SetProcessStatus(ZRK_STATUS_RUNNING);
     SetProgress(0);
     uint32_t err = 0;
     if (Lock(&err)) return 1;
-    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "%s::StartProcess: cannot start process thread (ERR:%lu)", m_className,
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                              "%s::StartProcess: cannot start process thread (ERR:%lu)", m_className,
                                               static_cast<unsigned long>(err));
     SetStatusString("Error");
     SetProcessStatus(ZRK_STATUS_FAILED);

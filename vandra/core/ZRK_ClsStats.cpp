@@ -19,7 +19,7 @@ int ZRK_ClsStats::AddReport(ZRK_ClsReportInfo* info)
         host = new (std::nothrow) ZRK_ClsStatsHost(info->GetHostName());
         if (!ZRK_IsCreated(host) || !m_hosts.AddItemToTail(host, info->GetHostName())) {
             delete host;
-            REPORT(5, "ZRK_ClsStats::AddReport: cannot create host object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsStats::AddReport: cannot create host object");
             return 0;
         }
     }
@@ -58,14 +58,15 @@ int ZRK_ClsStats::SortHosts(uint32_t mode)
     auto bySpace = [](Item a, Item b) { return a->GetValue()->GetTotalSpace() < b->GetValue()->GetTotalSpace(); };
     auto byFiles = [](Item a, Item b) { return a->GetValue()->GetTotalFiles() < b->GetValue()->GetTotalFiles(); };
     if (mode > ZRK_STATS_FILES_DOWN) {
-        REPORT(5, "ZRK_ClsStats::SortHosts: invalid sorting mode - %lu", static_cast<unsigned long>(mode));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsStats::SortHosts: invalid sorting mode - %lu",
+               static_cast<unsigned long>(mode));
         return 0;
     }
     std::vector<Item> items;
     try {
         items.reserve(m_hosts.Count());
     } catch (const std::bad_alloc&) {
-        REPORT(5, "ZRK_ClsStats::SortHostss: Cannot alloc %lu bytes of memory",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsStats::SortHostss: Cannot alloc %lu bytes of memory",
                static_cast<unsigned long>(m_hosts.Count() * sizeof(Item)));
         return 0;
     }

@@ -24,7 +24,7 @@ int ZRK_ClsStatsHost::AddReport(ZRK_ClsReportInfo* info)
         input = new (std::nothrow) ZRK_ClsStatsInput(info->GetInputSignature(), info->GetInputDescription());
         if (!ZRK_IsCreated(input) || !m_inputs.AddItemToTail(input, info->GetInputSignature())) {
             delete input;
-            REPORT(5, "ZRK_ClsStatsHost::AddReport: cannot create input object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsStatsHost::AddReport: cannot create input object");
             return 0;
         }
     }

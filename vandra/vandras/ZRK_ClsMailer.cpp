@@ -60,7 +60,8 @@ int ZRK_ClsMailer::StartProcess()
     if (GetStatus() == ZRK_THREAD_RUNNING) return 1;
     uint32_t err = 0;
     if (!Lock(&err)) {
-        REPORT(5, "ZRK_ClsMailer::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsMailer::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         return 0;
     }
     return 1;
@@ -179,7 +180,7 @@ uint32_t ZRK_ClsMailer::ThreadFunc()
 void ZRK_ClsMailer::Failed(const Mail& mail, const char* why)
 {
     m_failed.fetch_add(1);
-    REPORT(5, "Cannot send e-mail \"%s\" to %s: %s", mail.subject.c_str(),
+    REPORT(ZRK_LEVEL_ERROR, "Cannot send e-mail \"%s\" to %s: %s", mail.subject.c_str(),
            mail.address.empty() ? "(no address)" : mail.address.c_str(), why);
 }
 
@@ -227,7 +228,7 @@ int ZRK_ClsMailer::ExportReport(const Mail& mail, std::string* file, std::string
     while (reporter.GetProcessStatus() == ZRK_THREAD_RUNNING)
         ZRK_Sleep(20);
     reporter.Unlock("ZRK_ClsMailer");
-    if (reporter.GetProcessStatus() != 1) {
+    if (reporter.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
         *why = std::string("the report export failed: ") + reporter.GetFailureReason();
         unlink(name);
         return 0;
@@ -273,5 +274,5 @@ void ZRK_ClsMailer::Send(const Mail& mail)
     if (!file.empty()) unlink(file.c_str());
     if (!sent) return Failed(mail, client.GetErrorText());
     m_sent.fetch_add(1);
-    REPORT(3, "E-mail \"%s\" sent to %s", mail.subject.c_str(), mail.address.c_str());
+    REPORT(ZRK_LEVEL_INFO, "E-mail \"%s\" sent to %s", mail.subject.c_str(), mail.address.c_str());
 }

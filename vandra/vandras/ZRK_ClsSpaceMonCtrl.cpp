@@ -38,7 +38,7 @@ int ZRK_ClsSpaceMonCtrl::RunCommand(uint32_t commandId, const char* name)
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), 0);
     if (call.GetData()) call.GetData()->SetStartMode(1);
     if (call.Run(ZRK_TASK_CMD_START, commandId, ZRK_TASK_WAIT_LONG)) return 1;
-    REPORT(5, "Cannot Start Command: %s", name);
+    REPORT(ZRK_LEVEL_ERROR, "Cannot Start Command: %s", name);
     return 0;
 }
 
@@ -49,7 +49,7 @@ int ZRK_ClsSpaceMonCtrl::ExecuteCommand(ZRK_SpaceMon* monitor, ZRK_SpaceMonActio
         ZRK_MutexLock config(m_controller->GetConfigLock());
         ZRK_ClsCommand* command = nullptr;
         if (!m_commands->GetCommand(action->GetCommandName(), &command)) {
-            REPORT(5, "Invalid command name - %s", action->GetCommandName());
+            REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", action->GetCommandName());
             return 0;
         }
         commandId = command->GetId();
@@ -64,7 +64,8 @@ int ZRK_ClsSpaceMonCtrl::GetDefaultCommand(const char* path, ZRK_SpaceMonAction*
     // name is refused.
     if (!ZRK_Format(name, sizeof name, "Disk Space Monitor - %s", path) ||
         !ZRK_Format(title, sizeof title, "Disk Space Monitor Report - %s", path)) {
-        REPORT(5, "ZRK_ClsSpaceMonCtrl::ExecuteDefaultCommand: the path is too long for a command name - %s", path);
+        REPORT(ZRK_LEVEL_ERROR,
+               "ZRK_ClsSpaceMonCtrl::ExecuteDefaultCommand: the path is too long for a command name - %s", path);
         return 0;
     }
     ZRK_ClsCommand* command = nullptr;
@@ -93,7 +94,7 @@ int ZRK_ClsSpaceMonCtrl::GetDefaultCommand(const char* path, ZRK_SpaceMonAction*
         if (!m_commands->AddCommand(made.get(), &id)) return 0;
         made.release();
         if (!m_commands->GetCommand(name, &command)) {
-            REPORT(5, "ZRK_ClsSpaceMonCtrl::ExecuteDefaultCommand: cannot get command - %s", name);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsSpaceMonCtrl::ExecuteDefaultCommand: cannot get command - %s", name);
             return 0;
         }
     }

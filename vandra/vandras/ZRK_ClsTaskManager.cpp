@@ -32,7 +32,7 @@ ZRK_ClsTaskManager::ZRK_ClsTaskManager(WPQ_Config* config, ZRK_ClsConfigUser* us
     : m_config(config), m_userConfig(userConfig), m_options(options), m_controller(controller)
 {
     if (!m_ring.IsValidObject()) {
-        REPORT(5, "ZRK_FastQueue::ZRK_FastQueue: MemAlloc error.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_FastQueue::ZRK_FastQueue: MemAlloc error.");
         m_valid = 0;
     }
 }
@@ -47,13 +47,14 @@ ZRK_ClsTaskManager::~ZRK_ClsTaskManager()
 int ZRK_ClsTaskManager::StartProcess()
 {
     if (m_state.load() == ZRK_TASK_MANAGER_RUNNING) {
-        REPORT(5, "ZRK_ClsTaskManager::Start: already running");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::Start: already running");
         return 0;
     }
     m_state.store(ZRK_TASK_MANAGER_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
-        REPORT(5, "ZRK_ClsTaskManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         m_state.store(ZRK_TASK_MANAGER_FAILED);
         return 0;
     }
@@ -162,12 +163,13 @@ void ZRK_ClsTaskManager::RunCommand(tagZRK_CLS_TASK_CMD* command)
         break;
     case ZRK_TASK_CMD_STOP_BATCH: ok = DoStopBatchCommand(command->value); break;
     default:
-        REPORT(5, "ZRK_ClsTaskManager::ThreadFunc: Unsupported command code - %lu", (unsigned long)command->code);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ThreadFunc: Unsupported command code - %lu",
+               (unsigned long)command->code);
         break;
     }
     if (command->record && !command->record->Deliver(command->exchange, ok ? 1 : 0, taskId, out,
                                                      command->wantsBatchTasks ? &batchTasks : nullptr))
-        REPORT(2, "ZRK_ClsTaskManager: the caller of command %lu no longer waits; its reply is dropped",
+        REPORT(ZRK_LEVEL_DEBUG, "ZRK_ClsTaskManager: the caller of command %lu no longer waits; its reply is dropped",
                (unsigned long)command->code);
     DropCommand(command);
 }
@@ -189,7 +191,7 @@ int ZRK_ClsTaskManager::GetTaskData(uint32_t callerId, ZRK_ClsTaskData** record)
     ZRK_ClsTaskData* data = new (std::nothrow) ZRK_ClsTaskData(callerId);
     if (!ZRK_IsCreated(data) || !m_records.AddItemToTail(data, callerId)) {
         if (data) data->Release();
-        REPORT(5, "Cannot create task data object for agent - %lu", (unsigned long)callerId);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create task data object for agent - %lu", (unsigned long)callerId);
         return 0;
     }
     data->SetHeld(1);
@@ -230,12 +232,12 @@ void ZRK_ClsTaskManager::PurgeTaskData()
 int ZRK_ClsTaskManager::SendCommand(uint32_t code, uint32_t value, ZRK_ClsTaskData* record)
 {
     if (m_state.load() != ZRK_TASK_MANAGER_RUNNING) {
-        REPORT(5, "ZRK_ClsTaskManager::SendCommand: Task manager is not running.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::SendCommand: Task manager is not running.");
         return 0;
     }
     tagZRK_CLS_TASK_CMD* command = new (std::nothrow) tagZRK_CLS_TASK_CMD;
     if (!command) {
-        REPORT(5, "ZRK_ClsTaskManager::SendCommand: Cannot alloc command object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::SendCommand: Cannot alloc command object");
         return 0;
     }
     command->code = code;
@@ -250,7 +252,7 @@ int ZRK_ClsTaskManager::SendCommand(uint32_t code, uint32_t value, ZRK_ClsTaskDa
         command->wantsBatchTasks = record->GetBatchTasksOutput() ? 1 : 0;
     }
     if (!m_ring.PushItem(command)) {
-        REPORT(5, "ZRK_ClsTaskManager::SendCommand: command queue overflow");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::SendCommand: command queue overflow");
         DropCommand(command);
         return 0;
     }
@@ -304,7 +306,7 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
     ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_ClsCommand* command = nullptr;
     if (!m_userConfig->GetCommand(commandId, &command)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoStartTask: Invalid command ID - %lu", (unsigned long)commandId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartTask: Invalid command ID - %lu", (unsigned long)commandId);
         return 0;
     }
     // A command keeps one task: a live one is started, resumed or left
@@ -322,7 +324,7 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
     }
     ZRK_ClsTask* task = new (std::nothrow) ZRK_ClsTask(m_config, m_userConfig, m_options);
     if (!ZRK_IsCreated(task)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoStartTask: Cannot create task object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartTask: Cannot create task object");
         delete task;
         return 0;
     }
@@ -330,7 +332,7 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
     {
         ZRK_MutexLock guard(m_lock);
         if (!m_tasks.AddItemToTail(task, &newId)) {
-            REPORT(5, "ZRK_ClsTaskManager::DoStartTask: Cannot create task object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartTask: Cannot create task object");
             delete task;
             return 0;
         }
@@ -348,7 +350,7 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
     }
     m_pendingCount.fetch_add(1);
     if ((m_activeCount.load() == 0 || startMode == 1) && !RunTask(task)) return 0;
-    REPORT(3, "%s - start command", command->GetName());
+    REPORT(ZRK_LEVEL_INFO, "%s - start command", command->GetName());
     *taskId = newId;
     return 1;
 }
@@ -389,11 +391,11 @@ ZRK_ClsTask* ZRK_ClsTaskManager::ActiveTask(uint32_t taskId)
 {
     ZRK_ClsTask* task = FindTask(taskId);
     if (!task) {
-        REPORT(5, "Invalid task id - %lu", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid task id - %lu", (unsigned long)taskId);
         return nullptr;
     }
     if (task->GetStatus() != ZRK_STATUS_RUNNING && task->GetStatus() != ZRK_STATUS_PAUSED) {
-        REPORT(5, "%lu - Task is not active.", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "%lu - Task is not active.", (unsigned long)taskId);
         return nullptr;
     }
     return task;
@@ -418,7 +420,7 @@ int ZRK_ClsTaskManager::DoStopTask(uint32_t taskId, int stopFlag)
 {
     ZRK_ClsTask* task = FindTask(taskId);
     if (!task) {
-        REPORT(5, "ZRK_ClsTaskManager::DoStopTask: Invalid task id - %lu", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStopTask: Invalid task id - %lu", (unsigned long)taskId);
         return 0;
     }
     return ZRK_ClsTask::IsLive(task->GetStatus()) ? FinishTask(task, stopFlag) : 1;
@@ -443,11 +445,11 @@ int ZRK_ClsTaskManager::FinishTask(ZRK_ClsTask* task, int stopFlag)
         task->SetStatus(ZRK_STATUS_CANCELED);
         Decrement(m_pendingCount);
         manager->GetClsReport()->ClearAll();
-        REPORT(3, "%s - cancel command", task->GetCommandName());
+        REPORT(ZRK_LEVEL_INFO, "%s - cancel command", task->GetCommandName());
         return 1;
     }
     manager->StopProcess(stopFlag);
-    REPORT(3, "%s - stop command", manager->GetClsCommand()->GetName());
+    REPORT(ZRK_LEVEL_INFO, "%s - stop command", manager->GetClsCommand()->GetName());
     m_totalFiles.fetch_add(manager->GetTotalFiles());
     m_totalSpace.fetch_add(manager->GetTotalSpace());
     uint32_t finalStatus = manager->GetProcessStatus();
@@ -528,7 +530,7 @@ int ZRK_ClsTaskManager::RemoveTask(uint32_t taskId)
         uint32_t status = task->GetStatus();
         if (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED) {
             Decrement(m_activeCount);
-            REPORT(3, "%s - Stop Command (TaskId=%lu)", task->GetCommandName(), (unsigned long)taskId);
+            REPORT(ZRK_LEVEL_INFO, "%s - Stop Command (TaskId=%lu)", task->GetCommandName(), (unsigned long)taskId);
         } else if (status == ZRK_STATUS_PENDING) {
             Decrement(m_pendingCount);
         }
@@ -547,16 +549,17 @@ ZRK_ClsTask* ZRK_ClsTaskManager::OutputTask(uint32_t taskId, ZRK_ConfigObj* outp
 {
     ZRK_ClsTask* task = FindTask(taskId);
     if (!task) {
-        REPORT(5, "Invalid task id - %lu", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid task id - %lu", (unsigned long)taskId);
         return nullptr;
     }
     uint32_t status = task->GetStatus();
     if (completed ? status != ZRK_STATUS_COMPLETED : ZRK_ClsTask::IsLive(status)) {
-        REPORT(5, "ZRK_ClsTaskManager::%s: task %lu is not ready", operation, (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::%s: task %lu is not ready", operation, (unsigned long)taskId);
         return nullptr;
     }
     if (!output) {
-        REPORT(5, "ZRK_ClsTaskManager::%s: Invalid task output config object - %lu", operation, (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::%s: Invalid task output config object - %lu", operation,
+               (unsigned long)taskId);
         return nullptr;
     }
     return task;
@@ -568,7 +571,8 @@ int ZRK_ClsTaskManager::DoGetResults(uint32_t taskId, ZRK_ConfigObj* output)
     ZRK_ClsTask* task = OutputTask(taskId, output, "DoGetReport", 1);
     if (!task) return 0;
     if (!output->CopyFrom(task->GetManager()->GetResults())) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetReport: Cannot serialize task results object - %lu", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoGetReport: Cannot serialize task results object - %lu",
+               (unsigned long)taskId);
         return 0;
     }
     return 1;
@@ -579,7 +583,8 @@ int ZRK_ClsTaskManager::DoGetReport(uint32_t taskId, ZRK_ConfigObj* output)
     ZRK_ClsTask* task = OutputTask(taskId, output, "DoGetReport", 1);
     if (!task) return 0;
     if (!task->GetManager()->GetClsReport()->Save(output, nullptr)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetReport: Cannot serialize task report object - %lu", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoGetReport: Cannot serialize task report object - %lu",
+               (unsigned long)taskId);
         return 0;
     }
     return 1;
@@ -590,7 +595,7 @@ int ZRK_ClsTaskManager::DoGetProcessLog(uint32_t taskId, ZRK_ConfigObj* output)
     ZRK_ClsTask* task = OutputTask(taskId, output, "DoGetProcessLog", 0);
     if (!task) return 0;
     if (!task->GetManager()->GetProcessLog()->Serialize(output)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoGetProcessLog: Cannot serialize process log object - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoGetProcessLog: Cannot serialize process log object - %lu",
                (unsigned long)taskId);
         return 0;
     }
@@ -605,7 +610,7 @@ void ZRK_ClsTaskManager::CheckFreeMemory(const Settings& settings, uint32_t pass
     int known = m_memoryProbe ? m_memoryProbe(&total, &available) : ZRK_GetMemoryStatus(&total, &available, &err);
     // Megabytes times 2^20 in 64 bits: no overflow for any 32-bit setting.
     if (!known || available >= uint64_t(settings.minFreeMemory) * 1048576u) return;
-    REPORT(5, "Not enough system memory (less than %lu MB)", (unsigned long)settings.minFreeMemory);
-    REPORT(5, "Canceling all running tasks ...");
+    REPORT(ZRK_LEVEL_ERROR, "Not enough system memory (less than %lu MB)", (unsigned long)settings.minFreeMemory);
+    REPORT(ZRK_LEVEL_ERROR, "Canceling all running tasks ...");
     DoStopAllTasks();
 }

@@ -51,14 +51,14 @@ int ZRK_ClsTaskManager::StartPeriodicJob(ZRK_PeriodicJob* job)
 {
     ZRK_List<uint32_t>* commands = job->GetScheduledCommands();
     if (commands->Count() == 0) {
-        REPORT(5, "No commands configured for periodic job - %s", job->GetJobName());
+        REPORT(ZRK_LEVEL_ERROR, "No commands configured for periodic job - %s", job->GetJobName());
         job->SetEnabled(0);
         return 0;
     }
     for (auto* item = commands->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsCommand* command = nullptr;
         if (!m_userConfig->GetCommand(item->GetValue(), &command)) {
-            REPORT(5, "Periodic Job: %s - invalid command ID - %lu", job->GetJobName(),
+            REPORT(ZRK_LEVEL_ERROR, "Periodic Job: %s - invalid command ID - %lu", job->GetJobName(),
                    (unsigned long)item->GetValue());
             job->SetEnabled(0);
             return 0;
@@ -67,12 +67,12 @@ int ZRK_ClsTaskManager::StartPeriodicJob(ZRK_PeriodicJob* job)
     for (auto* item = commands->GetHead(); item; item = item->GetNext()) {
         uint32_t taskId = ZRK_TASK_NO_ID;
         if (!DoStartTask(item->GetValue(), job->GetStartMode() ? 1 : 0, m_jobDebugLevel, &taskId)) {
-            REPORT(5, "ZRK_ClsTaskManager::StartPeriodicJob: cannot start command - %lu",
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::StartPeriodicJob: cannot start command - %lu",
                    (unsigned long)item->GetValue());
             return 0;
         }
     }
-    REPORT(3, "%s Periodic Job Started", job->GetJobName());
+    REPORT(ZRK_LEVEL_INFO, "%s Periodic Job Started", job->GetJobName());
     return 1;
 }
 
@@ -83,7 +83,8 @@ int ZRK_ClsTaskManager::DoStartBatchCommand(uint32_t batchId, ZRK_ConfigObj* bat
     ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_BatchCommand* batch = nullptr;
     if (!m_controller->GetBatchCommands()->GetCommand(batchId, &batch)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoStartBatchCommand: invalid batch command id - %lu", (unsigned long)batchId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartBatchCommand: invalid batch command id - %lu",
+               (unsigned long)batchId);
         return 0;
     }
     // A new start drops what the manager holds of the previous one before
@@ -91,19 +92,19 @@ int ZRK_ClsTaskManager::DoStartBatchCommand(uint32_t batchId, ZRK_ConfigObj* bat
     DropBatchRuns(batchId, nullptr, ZRK_STATUS_CANCELED);
     uint32_t err = 0;
     if (!batch->ExpandTasks(m_userConfig->GetCommandList(), &m_nextBatchTaskId, &err)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot add batch task object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot add batch task object");
         return 0;
     }
     ZRK_BatchTaskList* tasks = batch->GetTaskList();
     if (batchTasksOutput && !tasks->Serialize(batchTasksOutput, 0)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot serialize batch tasks for - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot serialize batch tasks for - %s",
                batch->GetCommandName());
         return 0;
     }
     ZRK_MutexLock guard(m_lock);
     for (auto* item = tasks->GetHead(); item; item = item->GetNext()) {
         if (!m_pendingBatchTasks.AddItemToTail(batchId, item->GetId())) {
-            REPORT(5, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot submit batch tasks for - %s",
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot submit batch tasks for - %s",
                    batch->GetCommandName());
             return 0;
         }
@@ -116,7 +117,8 @@ int ZRK_ClsTaskManager::DoStopBatchCommand(uint32_t batchId)
     ZRK_MutexLock config(m_controller->GetConfigLock());
     ZRK_BatchCommand* batch = nullptr;
     if (!m_controller->GetBatchCommands()->GetCommand(batchId, &batch)) {
-        REPORT(5, "ZRK_ClsTaskManager::DoStopBatchCommand: invalid batch command id - %lu", (unsigned long)batchId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStopBatchCommand: invalid batch command id - %lu",
+               (unsigned long)batchId);
         return 0;
     }
     if (batch->GetProcessStatus() != ZRK_STATUS_RUNNING) return 1;
@@ -199,7 +201,8 @@ int ZRK_ClsTaskManager::ManageActiveTasks()
         if (run.startFailed || !task) {
             // Failed to start, or its run is gone: an error either way.
             if (!run.startFailed && batchTask)
-                REPORT(5, "ZRK_ClsTaskManager::ManageActiveTasks: invalid task id - %lu", (unsigned long)run.runTaskId);
+                REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ManageActiveTasks: invalid task id - %lu",
+                       (unsigned long)run.runTaskId);
             if (task) RemoveTask(run.runTaskId);
             EndBatchRun(run, batch, batchTask, ZRK_STATUS_FAILED, ZRK_TASK_NO_ID, 1);
             continue;
@@ -246,7 +249,7 @@ int ZRK_ClsTaskManager::ManagePendingTasks(const Settings& settings)
         if (m_pendingBatchTasks.Count() == 0 || m_activeBatchRuns.size() >= settings.maxBatchTasks) return 1;
         auto* head = m_pendingBatchTasks.GetHead();
         if (!head) {
-            REPORT(5, "ZRK_ClsTaskManager::ManagePendingTasks: cannot get next pending task");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ManagePendingTasks: cannot get next pending task");
             return 0;
         }
         batchTaskId = head->GetId();
@@ -281,7 +284,7 @@ int ZRK_ClsTaskManager::StartBatchRun(BatchRun* run, ZRK_BatchTask* batchTask)
     ZRK_ClsCommandList* commands = m_userConfig->GetCommandList();
     ZRK_ClsCommand* command = nullptr;
     if (!commands->GetCommand(batchTask->GetParentCommandId(), &command)) {
-        REPORT(5, "ZRK_ClsTaskManager::ManagePendingTasks: invalid command id - %lu",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ManagePendingTasks: invalid command id - %lu",
                (unsigned long)batchTask->GetParentCommandId());
         return 0;
     }
@@ -289,23 +292,24 @@ int ZRK_ClsTaskManager::StartBatchRun(BatchRun* run, ZRK_BatchTask* batchTask)
     ZRK_Format(copyName, sizeof copyName, "%s - %s (%lu)", command->GetName(), batchTask->GetHostName(),
                (unsigned long)batchTask->GetBatchTaskId());
     if (!commands->CopyCommand(command->GetName(), copyName)) {
-        REPORT(5, "ZRK_ClsTaskManager::ManagePendingTasks: cannot copy command - %s", command->GetName());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ManagePendingTasks: cannot copy command - %s", command->GetName());
         return 0;
     }
     ZRK_ClsCommand* copy = nullptr;
     if (!commands->GetCommand(copyName, &copy)) {
-        REPORT(5, "ZRK_ClsTaskManager::ManagePendingTasks: cannot get process command - %s", copyName);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ManagePendingTasks: cannot get process command - %s", copyName);
         return 0;
     }
     run->copyCommandId = copy->GetId();
     batchTask->SetProcessCommandId(copy->GetId());
     if (!copy->SetInputDirs(batchTask->GetShareList())) {
-        REPORT(5, "ZRK_ClsTaskManager::ManagePendingTasks: cannot set input directories for command - %s", copyName);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ManagePendingTasks: cannot set input directories for command - %s",
+               copyName);
         return 0;
     }
     uint32_t taskId = ZRK_TASK_NO_ID;
     if (!DoStartTask(copy->GetId(), 1, 0, &taskId)) {
-        REPORT(5, "ZRK_ClsTaskManager::ManagePendingTasks: Cannot Start Command: %s", copyName);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::ManagePendingTasks: Cannot Start Command: %s", copyName);
         // A task made for the copy that then failed is still its run.
         if (copy->GetLastTaskId() != ZRK_TASK_NO_ID && FindTask(copy->GetLastTaskId()))
             run->runTaskId = copy->GetLastTaskId();

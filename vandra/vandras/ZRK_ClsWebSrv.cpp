@@ -235,16 +235,16 @@ int ZRK_ClsWebSrv::RegisterCommand(const char* name, ZRK_WebHandler handler, int
 int ZRK_ClsWebSrv::RegisterCommand(const tagZRK_CLS_WEB_CMD& command)
 {
     if (FindCommand(command.name)) {
-        REPORT(5, "Duplicate command name - %s", command.name);
+        REPORT(ZRK_LEVEL_ERROR, "Duplicate command name - %s", command.name);
         return 0;
     }
     auto* record = new (std::nothrow) tagZRK_CLS_WEB_CMD(command);
     if (!record) {
-        REPORT(5, "Cannot alloc command - %s", command.name);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot alloc command - %s", command.name);
         return 0;
     }
     if (!m_commands.AddItemToTail(record, record->name)) {
-        REPORT(5, "Cannot add command (%s) to the list", command.name);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot add command (%s) to the list", command.name);
         delete record;
         return 0;
     }
@@ -295,7 +295,7 @@ int ZRK_ClsWebSrv::Configure(uint32_t* err)
         }
     }
     if (!LoadTlsFiles(certFile, keyFile, &options, err)) {
-        REPORT(5, "ZRK_ClsWebSrv: cannot read the web server's certificate - %s (%s)",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv: cannot read the web server's certificate - %s (%s)",
                WPQ_Escape::Printable(certFile).c_str(), ZRK_GetErrorDescr(err ? *err : ZRK_ERR_INTERNAL));
         return 0;
     }
@@ -396,7 +396,7 @@ int ZRK_ClsWebSrv::CheckForm(tagZRK_HTTP_WEB_DATA* context)
         std::string own =
             std::string(context->request->IsSecure() ? "https://" : "http://") + context->request->GetHost();
         if (own != origin) {
-            REPORT(4, "ZRK_ClsWebSrv: a form from another site was refused - %s",
+            REPORT(ZRK_LEVEL_WARNING, "ZRK_ClsWebSrv: a form from another site was refused - %s",
                    WPQ_Escape::Printable(origin).c_str());
             AnswerError(context, 403, "This form did not come from this server.");
             return 0;
@@ -424,7 +424,7 @@ int ZRK_ClsWebSrv::CheckPermission(tagZRK_HTTP_WEB_DATA* context, uint32_t bits)
     std::string text = std::string("Permission to '") + WPQ_GetUserPermissionName(bit) +
                        "' has been denied.<br>Your account has not enough permissions to perform the requested "
                        "operation.";
-    REPORT(4, "ZRK_ClsWebSrv: permission to '%s' has been denied - %s", WPQ_GetUserPermissionName(bit),
+    REPORT(ZRK_LEVEL_WARNING, "ZRK_ClsWebSrv: permission to '%s' has been denied - %s", WPQ_GetUserPermissionName(bit),
            WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     AnswerError(context, 403, text.c_str());
     return 0;
@@ -478,7 +478,7 @@ int ZRK_ClsWebSrv::SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* n
     if (file.empty()) return AnswerError(context, 404, "Resource does not exist");
     const char* dot = strrchr(fileName.c_str(), '.');
     if (!dot || !dot[1]) {
-        REPORT(5, "Unknown HTTP resource file - %s", WPQ_Escape::Printable(fileName.c_str()).c_str());
+        REPORT(ZRK_LEVEL_ERROR, "Unknown HTTP resource file - %s", WPQ_Escape::Printable(fileName.c_str()).c_str());
         return 0;
     }
     std::string extension = dot + 1;
@@ -494,7 +494,8 @@ int ZRK_ClsWebSrv::SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* n
     }
     uint32_t err = 0;
     if (!data->LoadFile(file.c_str(), &err)) {
-        REPORT(5, "Cannot load HTTP server resource file - %s", WPQ_Escape::Printable(file.c_str()).c_str());
+        REPORT(ZRK_LEVEL_ERROR, "Cannot load HTTP server resource file - %s",
+               WPQ_Escape::Printable(file.c_str()).c_str());
         return 0;
     }
     reply->SetKind(ZRK_HTTP_REPLY_DATA);

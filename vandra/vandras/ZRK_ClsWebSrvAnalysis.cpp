@@ -227,7 +227,8 @@ int ZRK_ClsWebSrv::BuildChartData(ZRK_ClsReportView* view, uint32_t analysisType
         if (!view->BuildChartDataUsers(chartMode, &series, &total)) return 0;
         break;
     default:
-        REPORT(5, "ZRK_ClsWebSrv::BuildChartData: unsupported analysis type - %lu", (unsigned long)analysisType);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::BuildChartData: unsupported analysis type - %lu",
+               (unsigned long)analysisType);
         return 0;
     }
     for (auto* item = series.GetHead(); item; item = item->GetNext()) {
@@ -526,12 +527,13 @@ int ZRK_ClsWebSrv::DoSaveAnalysisReport(ZRK_ClsReportView* view, uint32_t type, 
     ZRK_PdfDocument doc;
     ZRK_ClsReportView::SetReportPageTexts(&doc, m_config, a.reportName);
     if (!doc.Init(0, a.pdfTitle, m_config->GetProductName(), kKeywords)) {
-        REPORT(5, "%s: Cannot init PDF document.", source.c_str());
+        REPORT(ZRK_LEVEL_ERROR, "%s: Cannot init PDF document.", source.c_str());
         return 0;
     }
     if (!view->AddAnalysisPies(type, &doc, source.c_str())) return 0;
     if (!ZRK_SavePdfReport(&doc, path)) {
-        REPORT(5, "%s: Cannot save PDF document - %s", source.c_str(), WPQ_Escape::Printable(path).c_str());
+        REPORT(ZRK_LEVEL_ERROR, "%s: Cannot save PDF document - %s", source.c_str(),
+               WPQ_Escape::Printable(path).c_str());
         return 0;
     }
     return 1;
@@ -544,13 +546,13 @@ int ZRK_ClsWebSrv::DoSaveAnalysisReportHistory(tagZRK_HTTP_WEB_DATA* context, ZR
     ZRK_PdfDocument doc;
     ZRK_ClsReportView::SetReportPageTexts(&doc, m_config, kHistory.reportName);
     if (!doc.Init(1, kHistory.pdfTitle, m_config->GetProductName(), kKeywords)) {
-        REPORT(5, "ZRK_ClsWebSrv::DoSaveAnalysisReportHistory: Cannot init PDF document.");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::DoSaveAnalysisReportHistory: Cannot init PDF document.");
         return 0;
     }
     if (!view->AddHistoryLineChart(chartId, 0, " MB", &doc) || !view->AddHistoryLineChart(chartId, 2, " Files", &doc))
         return 0;
     if (!ZRK_SavePdfReport(&doc, path)) {
-        REPORT(5, "ZRK_ClsWebSrv::DoSaveAnalysisReportHistory: Cannot save PDF document - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::DoSaveAnalysisReportHistory: Cannot save PDF document - %s",
                WPQ_Escape::Printable(path).c_str());
         return 0;
     }

@@ -83,7 +83,8 @@ int ZRK_ClsWebSrv::BackupConfig(tagZRK_HTTP_WEB_DATA* context)
         !path.empty() && backup.Save(path.c_str(), ZRK_GetDck(), &err) && data->LoadFile(path.c_str(), &err);
     if (!path.empty()) ZRK_DeleteFile(path.c_str(), nullptr);
     if (!loaded) {
-        REPORT(5, "Cannot save backup configuration file (%s)", ZRK_GetErrorDescr(err ? err : ZRK_ERR_INTERNAL));
+        REPORT(ZRK_LEVEL_ERROR, "Cannot save backup configuration file (%s)",
+               ZRK_GetErrorDescr(err ? err : ZRK_ERR_INTERNAL));
         return AnswerError(context, 500, "Cannot save backup configuration file");
     }
     tagZRK_DATE date{};
@@ -94,7 +95,8 @@ int ZRK_ClsWebSrv::BackupConfig(tagZRK_HTTP_WEB_DATA* context)
     context->reply->SetKind(ZRK_HTTP_REPLY_DATA);
     data->SetContentType("application/octet-stream");
     data->SetAttachment(name);
-    REPORT(3, "Configuration backup made - %s", WPQ_Escape::Printable(context->session.user.c_str()).c_str());
+    REPORT(ZRK_LEVEL_INFO, "Configuration backup made - %s",
+           WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     return 1;
 }
 
@@ -158,10 +160,10 @@ int ZRK_ClsWebSrv::RestoreConfig(tagZRK_HTTP_WEB_DATA* context)
         }
         if (!m_userConfig->SaveConfig()) {
             m_userConfig->SetConfig(m_config, old.get(), WPQ_CFG_PART_ALL);
-            REPORT(5, "Unable to save configuration.");
+            REPORT(ZRK_LEVEL_ERROR, "Unable to save configuration.");
             return AnswerError(context, 500, "Cannot save product configuration file.");
         }
     }
-    REPORT(3, "Configuration restored - %s", WPQ_Escape::Printable(context->session.user.c_str()).c_str());
+    REPORT(ZRK_LEVEL_INFO, "Configuration restored - %s", WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     return page->RedirectTo("restart_server");
 }

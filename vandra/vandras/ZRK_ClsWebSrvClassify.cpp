@@ -171,7 +171,7 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
         return AnswerError(context, 500, text);
     }
     if (!started) return AnswerError(context, 500, ("Cannot Start Command: " + H(name.c_str())).c_str());
-    REPORT(3, "%s - Start Command (CmdId=%lu, TaskId=%lu)", WPQ_Escape::Printable(name.c_str()).c_str(),
+    REPORT(ZRK_LEVEL_INFO, "%s - Start Command (CmdId=%lu, TaskId=%lu)", WPQ_Escape::Printable(name.c_str()).c_str(),
            (unsigned long)id, (unsigned long)taskId);
     return page->RedirectTo("command?cid=%lu", (unsigned long)id);
 }

@@ -283,7 +283,7 @@ int ZRK_ClsWebSrv::AddCommand(tagZRK_HTTP_WEB_DATA* context)
     if (!added || !list->AddCommand(added.get(), &id)) return AnswerError(context, 500, "Cannot add command");
     added.release(); // the list's now
     if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
-    REPORT(3, "Add Command - %s", WPQ_Escape::Printable(name).c_str());
+    REPORT(ZRK_LEVEL_INFO, "Add Command - %s", WPQ_Escape::Printable(name).c_str());
     return context->reply->GetPage()->RedirectTo("status");
 }
 
@@ -302,7 +302,7 @@ int ZRK_ClsWebSrv::EditCommand(tagZRK_HTTP_WEB_DATA* context)
             if (!command->SetContent(copy.get())) return AnswerError(context, 500, "Cannot update command");
             m_userConfig->GetCommandList()->Touch();
             if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
-            REPORT(3, "Edit Command - %s", WPQ_Escape::Printable(command->GetName()).c_str());
+            REPORT(ZRK_LEVEL_INFO, "Edit Command - %s", WPQ_Escape::Printable(command->GetName()).c_str());
             return context->reply->GetPage()->RedirectTo("status");
         }
     }
@@ -488,7 +488,7 @@ int ZRK_ClsWebSrv::RenameCommand(tagZRK_HTTP_WEB_DATA* context)
     std::string old = command->GetName();
     if (!list->RenameCommand(old.c_str(), name.c_str()))
         return AnswerFormError(context, 500, "ZRK_ClsWebSrv::RenameCommand: cannot rename file search command");
-    REPORT(3, "%s - Command Renamed To - %s", WPQ_Escape::Printable(old.c_str()).c_str(),
+    REPORT(ZRK_LEVEL_INFO, "%s - Command Renamed To - %s", WPQ_Escape::Printable(old.c_str()).c_str(),
            WPQ_Escape::Printable(name.c_str()).c_str());
     if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
     return page->RedirectTo("status");
@@ -523,7 +523,7 @@ int ZRK_ClsWebSrv::DeleteCommand(tagZRK_HTTP_WEB_DATA* context)
         GetCommandState(now, &state);
         if (state.active) return AnswerFormError(context, 409, running);
     }
-    REPORT(3, "Delete Command: %s (CmdId=%lu)", WPQ_Escape::Printable(found.name.c_str()).c_str(),
+    REPORT(ZRK_LEVEL_INFO, "Delete Command: %s (CmdId=%lu)", WPQ_Escape::Printable(found.name.c_str()).c_str(),
            (unsigned long)found.id);
     if (!m_userConfig->GetCommandList()->DeleteCommand(found.id)) return 0;
     // Its rule-editing copy goes with it.

@@ -264,7 +264,7 @@ int ZRK_ClsWebSrv::AddJob(tagZRK_HTTP_WEB_DATA* context)
         return AnswerError(context, 500, text);
     }
     if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
-    REPORT(3, "Add Periodic Job - %s", WPQ_Escape::Printable(job->GetJobName()).c_str());
+    REPORT(ZRK_LEVEL_INFO, "Add Periodic Job - %s", WPQ_Escape::Printable(job->GetJobName()).c_str());
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
@@ -368,7 +368,7 @@ int ZRK_ClsWebSrv::DeleteJob(tagZRK_HTTP_WEB_DATA* context)
         return AnswerConfirm(context, "Delete Periodic Job", JobLink("delete_job", id).c_str(),
                              ("<b>Warning</b>: " + H(job->GetJobName()) + " - periodic job will be deleted.").c_str(),
                              "Are you sure you want to delete the periodic job?");
-    REPORT(3, "Delete Periodic Job - %s", WPQ_Escape::Printable(job->GetJobName()).c_str());
+    REPORT(ZRK_LEVEL_INFO, "Delete Periodic Job - %s", WPQ_Escape::Printable(job->GetJobName()).c_str());
     if (!m_userConfig->GetPeriodicJobs()->DeleteJob(id))
         return AnswerError(context, 500, "Cannot delete periodic job.");
     if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");

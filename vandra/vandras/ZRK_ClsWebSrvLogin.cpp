@@ -127,7 +127,7 @@ int ZRK_ClsWebSrv::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
     if (!accepted) {
         m_throttle.Failed(byAddress);
         m_throttle.Failed(byUser);
-        REPORT(4, "Web login failed - %s from %s", shownUser.c_str(), request->GetClientAddress());
+        REPORT(ZRK_LEVEL_WARNING, "Web login failed - %s from %s", shownUser.c_str(), request->GetClientAddress());
         return ShowLoginForm(context, "The specified user name and/or password is incorrect.", 1, user.c_str());
     }
     m_throttle.Succeeded(byAddress);
@@ -137,10 +137,10 @@ int ZRK_ClsWebSrv::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
     WPQ_WebSession session;
     uint32_t err = 0;
     if (!m_sessions.Create(user.c_str(), userId, permissions, &session, &err)) {
-        REPORT(5, "ZRK_ClsWebSrv::Login: cannot make a session (%s)", ZRK_GetErrorDescr(err));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::Login: cannot make a session (%s)", ZRK_GetErrorDescr(err));
         return AnswerError(context, 500, "Cannot start a session.");
     }
-    REPORT(3, "Web login - %s from %s", shownUser.c_str(), request->GetClientAddress());
+    REPORT(ZRK_LEVEL_INFO, "Web login - %s from %s", shownUser.c_str(), request->GetClientAddress());
     context->reply->AddCookie(SessionCookie(context, session.id));
     return context->reply->GetPage()->RedirectTo("status");
 }
@@ -159,7 +159,7 @@ int ZRK_ClsWebSrv::Logout(tagZRK_HTTP_WEB_DATA* context)
     context->command = &kLogout;
     if (!CheckForm(context)) return 1;
     m_sessions.Remove(context->session.id);
-    REPORT(3, "Web logout - %s", WPQ_Escape::Printable(context->session.user.c_str()).c_str());
+    REPORT(ZRK_LEVEL_INFO, "Web logout - %s", WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     context->reply->AddCookie(SessionCookie(context, nullptr));
     return context->reply->GetPage()->RedirectTo("login?loggedout=1");
 }

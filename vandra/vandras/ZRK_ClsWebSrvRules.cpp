@@ -202,7 +202,7 @@ int ZRK_ClsWebSrv::EditCommandRules(tagZRK_HTTP_WEB_DATA* context)
                                Text("ZRK_ClsWebSrv::EditCommandRules: Cannot update command - %lu", cid).c_str());
         m_userConfig->GetCommandList()->Touch();
         if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
-        REPORT(3, "Command Rules Saved - %s", WPQ_Escape::Printable(command->GetName()).c_str());
+        REPORT(ZRK_LEVEL_INFO, "Command Rules Saved - %s", WPQ_Escape::Printable(command->GetName()).c_str());
         return context->reply->GetPage()->RedirectTo("edit_command?cid=%lu", (unsigned long)cid);
     }
 

@@ -330,7 +330,7 @@ int ZRK_ClsWebSrv::SetupLogin(tagZRK_HTTP_WEB_DATA* context)
         }
         Wipe(password);
         const int saved = SaveUserConfig();
-        REPORT(3, "The server login has been changed - %s", WPQ_Escape::Printable(user.c_str()).c_str());
+        REPORT(ZRK_LEVEL_INFO, "The server login has been changed - %s", WPQ_Escape::Printable(user.c_str()).c_str());
         if (changed) KeepOnlyThisSession(context, oldUser.c_str(), user.c_str());
         if (!saved) return AnswerError(context, 500, kSaveFailed);
         return context->reply->GetPage()->RedirectTo("settings");
@@ -638,7 +638,7 @@ int ZRK_ClsWebSrv::RestartServer(tagZRK_HTTP_WEB_DATA* context)
                    AddPageFooter(context);
         return done ? 1 : 0;
     }
-    REPORT(3, "Server restart requested from the web interface - %s",
+    REPORT(ZRK_LEVEL_INFO, "Server restart requested from the web interface - %s",
            WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     m_controller->RequestRestart();
     // The web server restarts too, and its sessions with it: the page waits

@@ -71,7 +71,7 @@ const char* StatusPicture(uint32_t status)
 // A status of a run that has not ended and can be stopped.
 bool Running(const tagZRK_WEB_COMMAND_STATE& state)
 {
-    return state.taskId != ZRK_TASK_NO_ID && (state.status == 11 || state.status == 12);
+    return state.taskId != ZRK_TASK_NO_ID && (state.status == ZRK_STATUS_RUNNING || state.status == ZRK_STATUS_PAUSED);
 }
 
 std::string CommandLink(const char* page, uint32_t id)

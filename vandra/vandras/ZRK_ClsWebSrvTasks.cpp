@@ -44,18 +44,18 @@ int ZRK_ClsWebSrv::AddWebTask(uint32_t type, ZRK_WebTaskReport** task)
         delete oldest;
     }
     if (type > ZRK_WEB_TASK_LOAD_DATABASE_REPORT) {
-        REPORT(5, "ZRK_ClsWebSrv::AddWebTask: invalid web task type - %lu", (unsigned long)type);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::AddWebTask: invalid web task type - %lu", (unsigned long)type);
         return 0;
     }
     auto* created = new (std::nothrow) ZRK_WebTaskReport(m_config, m_userConfig, m_options, m_controller, type);
     if (!ZRK_IsCreated(created)) {
-        REPORT(5, "ZRK_ClsWebSrv::AddWebTask: cannot create web task object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::AddWebTask: cannot create web task object");
         delete created;
         return 0;
     }
     uint32_t id = 0;
     if (!m_webTasks.AddItemToTail(static_cast<ZRK_WebTask*>(created), &id)) {
-        REPORT(5, "ZRK_ClsWebSrv::AddWebTask: cannot add web task to the list");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::AddWebTask: cannot add web task to the list");
         delete created;
         return 0;
     }

@@ -48,13 +48,13 @@ int ZRK_VandraAdminAccount::Ensure(ZRK_ClsConfigUser* userConfig)
     char folder[ZRK_PATH_SIZE];
     unsigned int made = 0;
     if (!WPQ_Paths::GetConfigDir(folder, sizeof folder) || !WPQ_Paths::MakeDirs(folder, &made)) {
-        REPORT(5, "ZRK_VandraAdminAccount: no configuration folder for the administrative password");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAdminAccount: no configuration folder for the administrative password");
         return 0;
     }
     std::string file = std::string(folder) + "/" + ZRK_ADMIN_PASSWORD_FILE;
     char password[ZRK_NAME_SIZE];
     if (!MakePassword(password, sizeof password)) {
-        REPORT(5, "ZRK_VandraAdminAccount: cannot make a random password");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAdminAccount: cannot make a random password");
         return 0;
     }
     std::string text = std::string(password) + "\n";
@@ -65,7 +65,7 @@ int ZRK_VandraAdminAccount::Ensure(ZRK_ClsConfigUser* userConfig)
     OPENSSL_cleanse(text.data(), text.size());
     if (!written) {
         OPENSSL_cleanse(password, sizeof password);
-        REPORT(5, "ZRK_VandraAdminAccount: cannot write %s - %s", file.c_str(), ZRK_GetErrorDescr(err));
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAdminAccount: cannot write %s - %s", file.c_str(), ZRK_GetErrorDescr(err));
         return 0;
     }
     if (!userConfig->GetServerUserName()[0]) userConfig->SetServerUserName(ZRK_ADMIN_DEFAULT_NAME);
@@ -73,10 +73,10 @@ int ZRK_VandraAdminAccount::Ensure(ZRK_ClsConfigUser* userConfig)
     OPENSSL_cleanse(password, sizeof password);
     if (!userConfig->SaveConfig()) {
         userConfig->SetServerPassword("");
-        REPORT(5, "ZRK_VandraAdminAccount: cannot save the administrative password");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAdminAccount: cannot save the administrative password");
         return 0;
     }
-    REPORT(3, "The administrative account %s has a new password; it is in %s", userConfig->GetServerUserName(),
-           file.c_str());
+    REPORT(ZRK_LEVEL_INFO, "The administrative account %s has a new password; it is in %s",
+           userConfig->GetServerUserName(), file.c_str());
     return 1;
 }

@@ -41,7 +41,7 @@ int ZRK_VandraAgent::AddMessage(const char* format, ...)
     va_start(args, format);
     vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    REPORT(3, "%s", text);
+    REPORT(ZRK_LEVEL_INFO, "%s", text);
     return 1;
 }
 
@@ -50,8 +50,8 @@ int ZRK_VandraAgent::AddMessage(const char* format, ...)
 int ZRK_VandraAgent::IsLoggedIn()
 {
     if (m_loggedIn) return 1;
-    REPORT(5, "Vandra Server authentication failed.");
-    REPORT(5, "Please, login with a valid user name and password.");
+    REPORT(ZRK_LEVEL_ERROR, "Vandra Server authentication failed.");
+    REPORT(ZRK_LEVEL_ERROR, "Please, login with a valid user name and password.");
     return 0;
 }
 
@@ -59,7 +59,7 @@ int ZRK_VandraAgent::Guard(const char* request)
 {
     tagZRK_REQUEST_GUARD guard;
     if (!ZRK_VandraGuards::Find(request, &guard)) {
-        REPORT(5, "ZRK_VandraAgent: no guard for the request %s: refused", request);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: no guard for the request %s: refused", request);
         return 0;
     }
     if (guard.login && !IsLoggedIn()) return 0;
@@ -84,9 +84,9 @@ int ZRK_VandraAgent::CheckPermission(uint32_t bit)
     }
     if (granted) return 1;
     const char* name = WPQ_GetUserPermissionName(bit);
-    REPORT(5, "Permission to '%s' has been denied.", name ? name : "");
-    REPORT(5, found ? "The client user has not enough permissions to perform the requested operation."
-                    : "The client user ID is invalid");
+    REPORT(ZRK_LEVEL_ERROR, "Permission to '%s' has been denied.", name ? name : "");
+    REPORT(ZRK_LEVEL_ERROR, found ? "The client user has not enough permissions to perform the requested operation."
+                                  : "The client user ID is invalid");
     return 0;
 }
 
@@ -136,13 +136,15 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
     OPENSSL_cleanse(serverPassword, sizeof serverPassword);
     users.ClearAll();
     if (wait) {
-        REPORT(4, "ZRK_VandraAgent::LoginEx2: too many failed logins from %s; the next try in %lu s - %s", address,
+        REPORT(ZRK_LEVEL_WARNING,
+               "ZRK_VandraAgent::LoginEx2: too many failed logins from %s; the next try in %lu s - %s", address,
                (unsigned long)wait, check.GetUserName());
     } else if (made && check.IsAccepted()) {
         throttle->Succeeded(address);
     } else if (made) {
         throttle->Failed(address);
-        REPORT(4, "ZRK_VandraAgent::LoginEx2: failed login of %s from %s", check.GetUserName(), address);
+        REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent::LoginEx2: failed login of %s from %s", check.GetUserName(),
+               address);
     }
     if (check.GetUserName()[0]) ZRK_SetText(m_userName, check.GetUserName());
     if (check.GetHostName()[0]) ZRK_SetText(m_hostName, check.GetHostName());

@@ -66,7 +66,8 @@ void ReadCommandStatus(ZRK_ClsCommand* command, ZRK_ClsTask* task, ZRK_PeriodicJ
     const uint32_t status = row->status;
     row->code = status;
     const int shown =
-        task && (status == 0 || status == 10 || status == 11 || status == 12 || status == 14 || status == 24);
+        task && (status == ZRK_STATUS_FAILED || status == ZRK_STATUS_IDLE || status == ZRK_STATUS_RUNNING ||
+                 status == ZRK_STATUS_PAUSED || status == ZRK_STATUS_PENDING || status == ZRK_STATUS_ABORTED);
     if (!shown && jobs->IsCommandScheduled(row->id, row->text, sizeof row->text)) {
         row->code = 50;
     } else {
@@ -115,7 +116,7 @@ int ZRK_VandraAgent::BuildCommandStatusList(ZRK_ConfigObj* container, uint32_t* 
     }
     for (const CommandStatusRow& row : rows)
         if (!AddCommandStatus(container, row)) {
-            REPORT(5, "Cannot create command status object");
+            REPORT(ZRK_LEVEL_ERROR, "Cannot create command status object");
             return 0;
         }
     return 1;
@@ -139,14 +140,14 @@ int ZRK_VandraAgent::GetCommandInfo(uint32_t index, char* name, uint32_t* status
         ZRK_VandraCtrl::ConfigHold hold(m_controller);
         ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
         if (uint32_t(index + 1) > list->Count()) {
-            REPORT(5, "Invalid command index - %ld", long(index));
+            REPORT(ZRK_LEVEL_ERROR, "Invalid command index - %ld", long(index));
             return 0;
         }
         auto* item = index == 0xFFFFFFFF ? nullptr : list->GetHead();
         for (uint32_t i = 0; item && i < index; ++i)
             item = item->GetNext();
         if (!item) {
-            REPORT(5, "Cannot get command by index - %ld", long(int32_t(index)));
+            REPORT(ZRK_LEVEL_ERROR, "Cannot get command by index - %ld", long(int32_t(index)));
             return 0;
         }
         ZRK_StrnCpy(name, item->GetValue()->GetName(), ZRK_NAME_SIZE);
@@ -162,7 +163,7 @@ int ZRK_VandraAgent::GetCommandStatus(const char* name, uint32_t* status, uint32
     if (!Guard(__func__)) return 0;
     CommandInfo command;
     if (!FindCommand(name, &command)) {
-        REPORT(5, "Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
     TaskInfo task = FindTask(command.lastTaskId);
@@ -186,7 +187,7 @@ int ZRK_VandraAgent::GetCommandStatusFull(const char* name, uint32_t* status, ui
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> list(NewReplyObject("StatusList"));
     if (!list) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandStatusFull: cannot create status list object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandStatusFull: cannot create status list object");
         return 0;
     }
     if (!CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, perfMode, list.get()))
@@ -201,7 +202,7 @@ int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32
 {
     CommandInfo command;
     if (!FindCommand(name, &command)) {
-        REPORT(5, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
         return 0;
     }
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
@@ -220,7 +221,8 @@ int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32
         run->GetStatusInfo(i, label, value);
         run->GetStatusValue(i, value);
         if (!statusList->AddField(label, value, 0)) {
-            REPORT(5, "ZRK_VandraAgent::GetCommandStatusFull: Cannot add status value - %lu", (unsigned long)i);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandStatusFull: Cannot add status value - %lu",
+                   (unsigned long)i);
             return 0;
         }
     }
@@ -232,12 +234,12 @@ int ZRK_VandraAgent::GetCommandDebugStatus(const char* name, ZRK_ConfigObj** sta
     if (!Guard(__func__)) return 0;
     CommandInfo command;
     if (!FindCommand(name, &command)) {
-        REPORT(5, "Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusObj"));
     if (!object) {
-        REPORT(5, "Cannot create status object for command - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create status object for command - %s", name);
         return 0;
     }
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
@@ -261,7 +263,7 @@ int ZRK_VandraAgent::GetCommandDebugStatus(const char* name, ZRK_ConfigObj** sta
              object->AddField("ExcludedDirs", scanner ? scanner->GetExcludedDirs() : 0u, 0) &&
              object->AddField("SkippedFiles", run ? run->GetSkippedFiles() : 0u, 0);
     if (!ok) {
-        REPORT(5, "Cannot create status object for command - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create status object for command - %s", name);
         return 0;
     }
     *statusObj = object.release();
@@ -283,7 +285,7 @@ int ZRK_VandraAgent::GetCommandList(ZRK_ConfigObj** commandListObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandListObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandList: cannot create command list object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandList: cannot create command list object");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -297,7 +299,7 @@ int ZRK_VandraAgent::GetCommandInfoList(ZRK_ConfigObj** commandListObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandListObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -312,7 +314,7 @@ int ZRK_VandraAgent::GetCommandInfoList(ZRK_ConfigObj** commandListObj)
             !child->AddField("LastStartTime", command->GetLastStartTime(), 0) ||
             !child->AddField("TotalFiles", command->GetTotalFiles(), 0) ||
             !child->AddField("TotalSpace", command->GetTotalSpace(), 0)) {
-            REPORT(5, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
             return 0;
         }
     }
@@ -325,7 +327,7 @@ int ZRK_VandraAgent::GetCommandStatusList(uint32_t* commandsStatusId, ZRK_Config
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusListObj"));
     if (!object) {
-        REPORT(5, "Cannot create command status object");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create command status object");
         return 0;
     }
     if (!BuildCommandStatusList(object.get(), commandsStatusId)) return 0;
@@ -338,13 +340,13 @@ int ZRK_VandraAgent::GetCommandObj(const char* name, ZRK_ConfigObj** commandObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandObj: cannot create command object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandObj: cannot create command object");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_ClsCommand* command = nullptr;
     if (!m_userConfig->GetCommand(name, &command) || !command) {
-        REPORT(5, "Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
     if (!command->Serialize(object.get())) return 0;
@@ -360,16 +362,16 @@ int ZRK_VandraAgent::AddCommand(const char* name)
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
     if (list->IsCommandExists(name)) {
-        REPORT(5, "Duplicate command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Duplicate command name - %s", name);
         return 0;
     }
     uint32_t id = 0;
     if (!list->AddCommand(name, &id)) return 0;
     if (!SaveUserConfig()) {
-        REPORT(5, "Error saving user configuration file.");
+        REPORT(ZRK_LEVEL_ERROR, "Error saving user configuration file.");
         return 0;
     }
-    REPORT(3, "%s - add command", name);
+    REPORT(ZRK_LEVEL_INFO, "%s - add command", name);
     return 1;
 }
 
@@ -380,10 +382,10 @@ int ZRK_VandraAgent::CopyCommand(const char* name, const char* newName)
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
     if (!list->CopyCommand(name, newName) || !SaveUserConfig()) return 0;
     if (!list->IsCommandExists(newName)) {
-        REPORT(5, "Cannot access command copy - %s", newName);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot access command copy - %s", newName);
         return 0;
     }
-    REPORT(3, "%s - copy command to - %s", name, newName);
+    REPORT(ZRK_LEVEL_INFO, "%s - copy command to - %s", name, newName);
     return 1;
 }
 
@@ -392,7 +394,7 @@ int ZRK_VandraAgent::RenameCommand(const char* name, const char* newName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (!m_userConfig->GetCommandList()->RenameCommand(name, newName) || !SaveUserConfig()) return 0;
-    REPORT(3, "%s - rename command to - %s", name, newName);
+    REPORT(ZRK_LEVEL_INFO, "%s - rename command to - %s", name, newName);
     return 1;
 }
 
@@ -413,12 +415,12 @@ int ZRK_VandraAgent::MoveCommand(const char* name, int up)
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
     if (!list->IsCommandExists(name)) {
-        REPORT(5, "Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
     if (!(up ? list->MoveCommandUp(name) : list->MoveCommandDown(name))) return 0;
     if (!SaveUserConfig()) {
-        REPORT(5, "Error saving user configuration file.");
+        REPORT(ZRK_LEVEL_ERROR, "Error saving user configuration file.");
         return 0;
     }
     return 1;
@@ -430,7 +432,7 @@ int ZRK_VandraAgent::SetCommandObj(const char* name, ZRK_ConfigObj* commandObj)
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_ClsCommand* command = nullptr;
     if (!m_userConfig->GetCommand(name, &command) || !command) {
-        REPORT(5, "Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
     std::unique_ptr<ZRK_ClsCommand> read(command->Clone());
@@ -449,10 +451,10 @@ int ZRK_VandraAgent::SetCommandObj(const char* name, ZRK_ConfigObj* commandObj)
     if (!command->SetContent(read.get())) return 0;
     m_userConfig->GetCommandList()->Touch();
     if (!SaveUserConfig()) {
-        REPORT(5, "Error saving user configuration file.");
+        REPORT(ZRK_LEVEL_ERROR, "Error saving user configuration file.");
         return 0;
     }
-    REPORT(3, "%s - save command", name);
+    REPORT(ZRK_LEVEL_INFO, "%s - save command", name);
     return 1;
 }
 
@@ -461,29 +463,29 @@ int ZRK_VandraAgent::DeleteCommand(const char* name)
     if (!Guard(__func__)) return 0;
     CommandInfo command;
     if (!FindCommand(name, &command)) {
-        REPORT(5, "Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
     TaskInfo task = FindTask(command.lastTaskId);
-    if (task.live && (task.status == 11 || task.status == 12)) {
-        REPORT(5, "Cannot delete active command - %s", name);
+    if (task.live && (task.status == ZRK_STATUS_RUNNING || task.status == ZRK_STATUS_PAUSED)) {
+        REPORT(ZRK_LEVEL_ERROR, "Cannot delete active command - %s", name);
         return 0;
     }
     if (task.live) {
         ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
         if (!call.GetData()) return 0;
         if (!call.Run(ZRK_TASK_CMD_DELETE, task.taskId, ZRK_TASK_WAIT_SHORT)) {
-            REPORT(5, "Cannot Delete Task - %ld", long(task.taskId));
+            REPORT(ZRK_LEVEL_ERROR, "Cannot Delete Task - %ld", long(task.taskId));
             return 0;
         }
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (!m_userConfig->GetCommandList()->DeleteCommand(name)) return 0;
     if (!SaveUserConfig()) {
-        REPORT(5, "Error saving user configuration file.");
+        REPORT(ZRK_LEVEL_ERROR, "Error saving user configuration file.");
         return 0;
     }
-    REPORT(3, "%s - delete command", name);
+    REPORT(ZRK_LEVEL_INFO, "%s - delete command", name);
     return 1;
 }
 
@@ -494,7 +496,7 @@ int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t
     if (!Guard(__func__)) return 0;
     CommandInfo command;
     if (!FindCommand(name, &command)) {
-        REPORT(5, "Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
@@ -502,7 +504,7 @@ int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t
     call.GetData()->SetStartMode(startMode);
     call.GetData()->SetDebugLevel(debugLevel);
     if (!call.Run(ZRK_TASK_CMD_START, command.id, ZRK_TASK_WAIT_LONG)) {
-        REPORT(5, "Cannot Start Command: %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot Start Command: %s", name);
         return 0;
     }
     *taskId = call.GetTaskId();
@@ -513,12 +515,12 @@ int ZRK_VandraAgent::CommandTaskOperation(const char* request, const char* name,
 {
     CommandInfo command;
     if (!FindCommand(name, &command)) {
-        REPORT(5, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
         return 0;
     }
     TaskInfo task = FindTask(command.lastTaskId);
     if (!task.live) {
-        REPORT(5, "ZRK_VandraAgent::%s: Command is not active - %s", request, name);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Command is not active - %s", request, name);
         return 0;
     }
     const uint32_t s = task.status;
@@ -534,7 +536,7 @@ int ZRK_VandraAgent::TaskOperation(uint32_t taskId, uint32_t code, const char* f
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) return 0;
     if (!call.Run(code, taskId, ZRK_TASK_WAIT_SHORT)) {
-        REPORT(5, failure, (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, failure, (unsigned long)taskId);
         return 0;
     }
     return 1;
@@ -563,14 +565,14 @@ int ZRK_VandraAgent::SetCommandPerfMode(const char* name, uint32_t perfMode)
     if (!Guard(__func__)) return 0;
     CommandInfo command;
     if (!FindCommand(name, &command)) {
-        REPORT(5, "ZRK_VandraAgent::SetCommandPerfMode: Invalid command name - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCommandPerfMode: Invalid command name - %s", name);
         return 0;
     }
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     ZRK_ClsTaskManager::Holder hold(tasks);
     ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
     if (!task) {
-        REPORT(5, "ZRK_VandraAgent::SetCommandPerfMode: Command is not active - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCommandPerfMode: Command is not active - %s", name);
         return 0;
     }
     // Only this run changes; the stored command keeps its mode.
@@ -583,21 +585,22 @@ int ZRK_VandraAgent::GetTaskStatusLabels(uint32_t taskId, ZRK_ConfigObj** status
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusLabels"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetTaskStatusLabels: cannot create status labels object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetTaskStatusLabels: cannot create status labels object");
         return 0;
     }
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     ZRK_ClsTaskManager::Holder hold(tasks);
     ZRK_ClsTask* task = taskId == ZRK_TASK_NO_ID ? nullptr : tasks->FindTask(taskId);
     if (!task) {
-        REPORT(5, "ZRK_VandraAgent::GetTaskStatusLabels: invalid task id - %lu", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetTaskStatusLabels: invalid task id - %lu", (unsigned long)taskId);
         return 0;
     }
     ZRK_ClsManager* run = task->GetManager();
     for (uint32_t i = 0; i < run->GetStatusCount(); ++i) {
         char label[ZRK_NAME_SIZE] = "", value[ZRK_NAME_SIZE] = "";
         if (!run->GetStatusInfo(i, label, value) || !object->AddField(label, run->GetStatusIcon(i), 0)) {
-            REPORT(5, "ZRK_VandraAgent::GetTaskStatusLabels: cannot get task status info - %lu", (unsigned long)i);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetTaskStatusLabels: cannot get task status info - %lu",
+                   (unsigned long)i);
             return 0;
         }
     }
@@ -627,7 +630,7 @@ int ZRK_VandraAgent::TaskIdOperation(const char* request, uint32_t taskId, uint3
 {
     TaskInfo task = FindTask(taskId);
     if (!task.live) {
-        REPORT(5, "ZRK_VandraAgent::%s: invalid task id - %lu", request, (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: invalid task id - %lu", request, (unsigned long)taskId);
         return 0;
     }
     // Nothing to do is no failure: a paused run asked to pause, a finished
@@ -646,12 +649,12 @@ int ZRK_VandraAgent::StopAllTasks()
     // Caller 0, as the web pages and the space monitor.
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), 0);
     if (!call.GetData()) {
-        REPORT(5, "ZRK_VandraAgent::StopAllTasks: Cannot get task data");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StopAllTasks: Cannot get task data");
         return 0;
     }
     call.GetData()->SetDebugLevel(0);
     if (!call.Run(ZRK_TASK_CMD_STOP_ALL, ZRK_TASK_NO_ID, ZRK_TASK_WAIT_SHORT)) {
-        REPORT(5, "ZRK_VandraAgent::StopAllTasks: Cannot Stop Running Tasks");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StopAllTasks: Cannot Stop Running Tasks");
         return 0;
     }
     return 1;
@@ -664,31 +667,31 @@ int ZRK_VandraAgent::GetCommandResultsObj(const char* commandName, ZRK_ConfigObj
     if (!Guard(__func__)) return 0;
     CommandInfo command;
     if (!FindCommand(commandName, &command)) {
-        REPORT(5, "Invalid command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", commandName);
         return 0;
     }
     TaskInfo task = FindTask(command.lastTaskId);
     if (!task.live) {
-        REPORT(5, "%s - command is not active", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "%s - command is not active", commandName);
         return 0;
     }
-    if (task.status != 1) {
-        REPORT(5, "%s - command is not ready", commandName);
+    if (task.status != ZRK_STATUS_COMPLETED) {
+        REPORT(ZRK_LEVEL_ERROR, "%s - command is not ready", commandName);
         return 0;
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ResultsObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandResultsObj: Cannot allocate results config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandResultsObj: Cannot allocate results config object");
         return 0;
     }
     call.GetData()->SetOutput(object.get());
     if (!call.Run(ZRK_TASK_CMD_GET_RESULTS, task.taskId, ZRK_TASK_WAIT_LONG)) {
         if (call.WasQueued())
-            REPORT(5, "Cannot get report for command: %s", commandName);
+            REPORT(ZRK_LEVEL_ERROR, "Cannot get report for command: %s", commandName);
         else
-            REPORT(5, "Cannot get results for command: %s", commandName);
+            REPORT(ZRK_LEVEL_ERROR, "Cannot get results for command: %s", commandName);
         return 0;
     }
     *resultsObj = object.release();
@@ -700,12 +703,12 @@ int ZRK_VandraAgent::GetCommandErrorsObj(const char* commandName, ZRK_ConfigObj*
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ErrorsObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot allocate process log config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot allocate process log config object");
         return 0;
     }
     CommandInfo command;
     if (!FindCommand(commandName, &command)) {
-        REPORT(5, "Invalid command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", commandName);
         return 0;
     }
     TaskInfo task = FindTask(command.lastTaskId);
@@ -716,12 +719,12 @@ int ZRK_VandraAgent::GetCommandErrorsObj(const char* commandName, ZRK_ConfigObj*
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot get task data");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot get task data");
         return 0;
     }
     call.GetData()->SetOutput(object.get());
     if (!call.Run(ZRK_TASK_CMD_GET_PROCESS_LOG, task.taskId, ZRK_TASK_WAIT_LONG)) {
-        REPORT(5, "Cannot get process log for command: %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot get process log for command: %s", commandName);
         return 0;
     }
     *errorsObj = object.release();
@@ -733,27 +736,27 @@ int ZRK_VandraAgent::GetCommandReportObj(const char* commandName, ZRK_ConfigObj*
     if (!Guard(__func__)) return 0;
     CommandInfo command;
     if (!FindCommand(commandName, &command)) {
-        REPORT(5, "Invalid command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", commandName);
         return 0;
     }
     if (command.lastReportId == ZRK_TASK_NO_ID) {
-        REPORT(5, "No reports for command - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "No reports for command - %s", commandName);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetCommandReportObj: cannot create report object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandReportObj: cannot create report object");
         return 0;
     }
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReport* report = nullptr;
     if (!store->GetReport(0, command.lastReportId, &report) || !report) {
-        REPORT(5, "Cannot access report - %lu", (unsigned long)command.lastReportId);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot access report - %lu", (unsigned long)command.lastReportId);
         return 0;
     }
     if (!report->Save(object.get(), nullptr)) {
-        REPORT(5, "Cannot serialize report - %lu", (unsigned long)command.lastReportId);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot serialize report - %lu", (unsigned long)command.lastReportId);
         return 0;
     }
     *reportObj = object.release();

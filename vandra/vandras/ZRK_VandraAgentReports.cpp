@@ -25,14 +25,14 @@ int ZRK_VandraAgent::GetReportIndexObj(uint32_t reportsMode, ZRK_ConfigObj** rep
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportIndexObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetReportIndexObj: cannot create report index config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportIndexObj: cannot create report index config object");
         return 0;
     }
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportIndex* index = store->GetReportIndex();
     if (!index || !index->Serialize(reportsMode, object.get())) {
-        REPORT(5, "ZRK_VandraAgent::GetReportIndexObj: cannot serialize report index");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportIndexObj: cannot serialize report index");
         return 0;
     }
     *reportIndexObj = object.release();
@@ -46,16 +46,18 @@ int ZRK_VandraAgent::GetReportInfoObj(uint32_t reportId, ZRK_ConfigObj** reportI
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportInfo* info = nullptr;
     if (!store->GetReportInfo(0, reportId, &info) || !info) {
-        REPORT(5, "ZRK_VandraAgent::GetReportInfoObj: cannot get report info - %lu", (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportInfoObj: cannot get report info - %lu",
+               (unsigned long)reportId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportInfoObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetReportInfoObj: cannot create report info config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportInfoObj: cannot create report info config object");
         return 0;
     }
     if (!info->Serialize(object.get())) {
-        REPORT(5, "ZRK_VandraAgent::GetReportInfoObj: cannot serialize report info - %lu", (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportInfoObj: cannot serialize report info - %lu",
+               (unsigned long)reportId);
         return 0;
     }
     *reportInfoObj = object.release();
@@ -69,18 +71,18 @@ int ZRK_VandraAgent::GetReportObj(uint32_t reportsMode, uint32_t reportId, ZRK_C
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReport* report = nullptr;
     if (!store->GetReport(reportsMode, reportId, &report) || !report) {
-        REPORT(5, "ZRK_VandraAgent::GetReportObj: cannot load report - %lu:%lu", (unsigned long)reportsMode,
-               (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportObj: cannot load report - %lu:%lu",
+               (unsigned long)reportsMode, (unsigned long)reportId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetReportObj: cannot create report config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportObj: cannot create report config object");
         return 0;
     }
     if (!report->Save(object.get(), nullptr)) {
-        REPORT(5, "ZRK_VandraAgent::GetReportObj: cannot serialize report - %lu:%lu", (unsigned long)reportsMode,
-               (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportObj: cannot serialize report - %lu:%lu",
+               (unsigned long)reportsMode, (unsigned long)reportId);
         return 0;
     }
     // A whole report sent away is not kept in memory for the next client.
@@ -94,11 +96,12 @@ int ZRK_VandraAgent::GetReportFileName(uint32_t reportId, char* reportFileName)
     if (!Guard(__func__)) return 0;
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
     if (!store->IsReportExists(0, reportId)) {
-        REPORT(5, "ZRK_VandraAgent::GetReportFileName: invalid local report ID - %lu", (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportFileName: invalid local report ID - %lu",
+               (unsigned long)reportId);
         return 0;
     }
     if (!store->BuildReportFileName(reportId, reportFileName, ZRK_NAME_SIZE)) {
-        REPORT(5, "ZRK_VandraAgent::GetReportFileName: the file name of report %lu does not fit",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportFileName: the file name of report %lu does not fit",
                (unsigned long)reportId);
         return 0;
     }
@@ -110,7 +113,7 @@ int ZRK_VandraAgent::GetNextReportFileName(char* reportFileName)
     if (!Guard(__func__)) return 0;
     // An unguessable upload name: only such a name can be imported.
     if (!m_controller->GetReportManager()->BuildUploadFileName(reportFileName, ZRK_NAME_SIZE)) {
-        REPORT(5, "ZRK_VandraAgent::GetNextReportFileName: cannot build an upload file name");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetNextReportFileName: cannot build an upload file name");
         return 0;
     }
     return 1;
@@ -157,7 +160,7 @@ int ZRK_VandraAgent::AddReportObj(uint32_t reportsMode, ZRK_ConfigObj* reportObj
     auto report = std::make_unique<ZRK_ClsReport>(m_config, m_userConfig);
     uint32_t err = 0;
     if (!report->Load(reportObj, nullptr, &err)) {
-        REPORT(5, "ZRK_VandraAgent::AddReportObj: cannot deserialize report object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddReportObj: cannot deserialize report object");
         return 0;
     }
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
@@ -202,7 +205,7 @@ int ZRK_VandraAgent::AddReportView(uint32_t reportsMode, uint32_t filterActive, 
     uint32_t id = 0;
     if (!m_controller->GetReportManager()->AddReportView(reportsMode, int(filterActive), filterMode, filterOperator,
                                                          filterValue, &id)) {
-        REPORT(5, "ZRK_VandraAgent::AddReportView: cannot add report view");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddReportView: cannot add report view");
         return 0;
     }
     *viewId = id;
@@ -218,7 +221,8 @@ int ZRK_VandraAgent::AnalyzeReports(uint32_t viewId, uint32_t analysisMode)
         ZRK_ClsReportManager::Holder hold(store);
         ZRK_ClsReportView* view = nullptr;
         if (!store->GetReportView(viewId, &view) || !view) {
-            REPORT(5, "ZRK_VandraAgent::AnalyzeReports: invalid report view id - %lu", (unsigned long)viewId);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: invalid report view id - %lu",
+                   (unsigned long)viewId);
             return 0;
         }
         reportsMode = view->GetReportsMode();
@@ -226,17 +230,19 @@ int ZRK_VandraAgent::AnalyzeReports(uint32_t viewId, uint32_t analysisMode)
     // Views of the report database read their users and history there.
     std::unique_ptr<ZRK_SqlManager> sql;
     if (reportsMode == 1 && analysisMode != 0 && !(sql = ConnectReportDatabase())) {
-        REPORT(5, "ZRK_VandraAgent::AnalyzeReports: cannot analyze report view - %lu", (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: cannot analyze report view - %lu",
+               (unsigned long)viewId);
         return 0;
     }
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportView* view = nullptr;
     if (!store->GetReportView(viewId, &view) || !view) {
-        REPORT(5, "ZRK_VandraAgent::AnalyzeReports: invalid report view id - %lu", (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: invalid report view id - %lu", (unsigned long)viewId);
         return 0;
     }
     if (!view->AnalyzeReports(sql.get(), analysisMode)) {
-        REPORT(5, "ZRK_VandraAgent::AnalyzeReports: cannot analyze report view - %lu", (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: cannot analyze report view - %lu",
+               (unsigned long)viewId);
         return 0;
     }
     return 1;
@@ -255,15 +261,15 @@ std::unique_ptr<ZRK_SqlManager> ZRK_VandraAgent::ConnectReportDatabase()
     }
     std::unique_ptr<ZRK_SqlManager> sql;
     if (!enabled) {
-        REPORT(5, "ZRK_VandraAgent: SQL Database is not configured");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: SQL Database is not configured");
     } else {
         sql = std::make_unique<ZRK_SqlManager>(m_config, m_userConfig, m_controller->GetOptions());
         char errText[ZRK_PATH_SIZE] = "";
         // The connection may take long: no lock is held meanwhile.
         if (!sql->Connect(source, user[0] ? user : nullptr, password[0] ? password : nullptr, errText,
                           sizeof errText)) {
-            REPORT(5, "ZRK_VandraAgent: Unable to connect to the specified ODBC data source.");
-            if (errText[0]) REPORT(5, "%s", errText);
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: Unable to connect to the specified ODBC data source.");
+            if (errText[0]) REPORT(ZRK_LEVEL_ERROR, "%s", errText);
             sql.reset();
         }
     }
@@ -278,16 +284,18 @@ int ZRK_VandraAgent::GetReportViewObj(uint32_t viewId, ZRK_ConfigObj** viewObj)
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportView* view = nullptr;
     if (!store->GetReportView(viewId, &view) || !view) {
-        REPORT(5, "ZRK_VandraAgent::GetReportViewObj: invalid report view id - %lu", (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportViewObj: invalid report view id - %lu",
+               (unsigned long)viewId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ViewObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetReportViewObj: cannot create report view config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportViewObj: cannot create report view config object");
         return 0;
     }
     if (!view->Serialize(object.get())) {
-        REPORT(5, "ZRK_VandraAgent::GetReportViewObj: cannot serialize report view - %lu", (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportViewObj: cannot serialize report view - %lu",
+               (unsigned long)viewId);
         return 0;
     }
     *viewObj = object.release();

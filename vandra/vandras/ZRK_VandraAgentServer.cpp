@@ -87,7 +87,7 @@ int ZRK_VandraAgent::GetStatusObj(ZRK_ConfigObj** statusObj)
     ZRK_GetHostName(host, sizeof host);
     if (!object || !object->AddField("Status", "Ok", 0) || !object->AddField("Version", ZRK_VANDRA_VERSION, 0) ||
         !object->AddField("HostName", host, 0)) {
-        REPORT(5, "ZRK_VandraAgent::GetStatusObj: cannot create status object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusObj: cannot create status object");
         return 0;
     }
     *statusObj = object.release();
@@ -102,7 +102,7 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
     std::unique_ptr<ZRK_ConfigObj> commands(NewReplyObject("CommandsStatus"));
     std::unique_ptr<ZRK_ConfigObj> monitors(NewReplyObject("MonitorsStatus"));
     if (!status || !commands || !monitors) {
-        REPORT(5, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
         return 0;
     }
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
@@ -125,11 +125,11 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
         status->AddField("Reports", reports, 0) &&
         status->AddField("Jobs", m_userConfig->GetPeriodicJobs()->Count(), 0);
     if (!ok) {
-        REPORT(5, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
         return 0;
     }
     if (!m_userConfig->GetSpaceMonitors()->BuildStatusList(monitors.get())) {
-        REPORT(5, "ZRK_VandraAgent::GetStatusEx: cannot build the space monitors status");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot build the space monitors status");
         return 0;
     }
     *serverStatus = status.release();
@@ -193,11 +193,11 @@ int ZRK_VandraAgent::GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("DebugLogObj"));
     if (!object) {
-        REPORT(5, "Cannot create debug log object");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create debug log object");
         return 0;
     }
     if (!m_debugLog->Serialize(object.get(), count, lastMessageId)) {
-        REPORT(5, "Cannot serialize debug log.");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot serialize debug log.");
         return 0;
     }
     *logSessionId = m_debugLog->GetSessionId();
@@ -220,7 +220,7 @@ int ZRK_VandraAgent::GetProductConfig(ZRK_ConfigObj** config)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("Config"));
     if (!object) {
-        REPORT(5, "Cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create config object");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -234,11 +234,11 @@ int ZRK_VandraAgent::SetProductConfig(ZRK_ConfigObj* config)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (!m_config->Deserialize(config)) {
-        REPORT(5, "Cannot deserialize configuration object");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot deserialize configuration object");
         return 0;
     }
     if (!m_config->SaveConfig()) {
-        REPORT(5, "Unable to save product configuration.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to save product configuration.");
         return 0;
     }
     AddMessage("Product Configuration File Saved");
@@ -250,7 +250,7 @@ int ZRK_VandraAgent::GetUserConfig(ZRK_ConfigObj** config)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("Config"));
     if (!object) {
-        REPORT(5, "Cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create config object");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
@@ -266,13 +266,13 @@ int ZRK_VandraAgent::SetUserConfig(ZRK_ConfigObj* config, uint32_t flags)
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     // Parts sent without passwords keep the stored ones (libwpq).
     if (!m_userConfig->Deserialize(m_config, config, flags)) {
-        REPORT(5, "Cannot deserialize configuration object");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot deserialize configuration object");
         return 0;
     }
     // New share logins serve share inputs at once.
     if (flags & WPQ_CFG_PART_SHARES) WPQ_SmbLogins::Instance().SetShareList(m_userConfig->GetNetShares());
     if (!m_userConfig->SaveConfig()) {
-        REPORT(5, "Unable to save configuration.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to save configuration.");
         return 0;
     }
     AddMessage("User Configuration File Saved");
@@ -284,7 +284,7 @@ int ZRK_VandraAgent::GetCustomRulesObj(ZRK_ConfigObj** ruleSetObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("RuleSetObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetCustomRulesObj: Cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCustomRulesObj: Cannot create config object");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -298,7 +298,7 @@ int ZRK_VandraAgent::SetCustomRulesObj(ZRK_ConfigObj* ruleSetObj)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (!m_userConfig->GetCustomRules()->Deserialize(ruleSetObj)) {
-        REPORT(5, "ZRK_VandraAgent::SetCustomRulesObj: Cannot deserialize custom rules");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCustomRulesObj: Cannot deserialize custom rules");
         return 0;
     }
     return 1;
@@ -324,7 +324,7 @@ int ZRK_VandraAgent::SetupSmtpServer(const char* serverName, const char* userNam
     if (doVerify &&
         !TestSmtp(serverName, uint16_t(port), userName, usedPassword, int(doLogin), int(secureConnect), connectMode)) {
         OPENSSL_cleanse(kept, sizeof kept);
-        REPORT(5, "Cannot connect to the specified SMTP server.");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot connect to the specified SMTP server.");
         *status = 0;
         return 1;
     }
@@ -351,7 +351,7 @@ int ZRK_VandraAgent::GetSmtpServerSetup(ZRK_ConfigObj** configObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ConfigObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetSmtpServerSetup: cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSmtpServerSetup: cannot create config object");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -367,7 +367,7 @@ int ZRK_VandraAgent::GetSmtpServerSetup(ZRK_ConfigObj** configObj)
              object->AddField("SMTP Secure Connect", u->GetEmailSecureConnect() ? "Yes" : "No", 0) &&
              object->AddField("SMTP Connect Mode", ConnectModeName(u->GetEmailConnectMode()), 0);
     if (!ok) {
-        REPORT(5, "ZRK_VandraAgent::GetSmtpServerSetup: cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSmtpServerSetup: cannot create config object");
         return 0;
     }
     *configObj = object.release();
@@ -391,11 +391,11 @@ int ZRK_VandraAgent::TestSmtpServer(uint32_t* status)
     }
     *status = 0;
     if (!s.enabled) {
-        REPORT(5, "E-Mail Notifications are disabled");
+        REPORT(ZRK_LEVEL_ERROR, "E-Mail Notifications are disabled");
         return 1;
     }
     if (!TestSmtp(s.server, s.port, s.account, s.password, s.login, s.secure, s.mode)) {
-        REPORT(5, "Cannot connect to the specified SMTP server.");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot connect to the specified SMTP server.");
         return 1;
     }
     *status = 1;
@@ -450,11 +450,11 @@ int ZRK_VandraAgent::GetDiskVolumeList(ZRK_ConfigObj** diskListObj)
     if (!volumes.Update(&err)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("DiskListObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetDiskVolumeList: cannot create disk volume list config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDiskVolumeList: cannot create disk volume list config object");
         return 0;
     }
     if (!volumes.Serialize(object.get())) {
-        REPORT(5, "ZRK_VandraAgent::GetDiskVolumeList: cannot serialize disk volume list");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDiskVolumeList: cannot serialize disk volume list");
         return 0;
     }
     *diskListObj = object.release();
@@ -467,7 +467,7 @@ int ZRK_VandraAgent::GetDirectory(const char* path, const char* filter, uint32_t
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("DirectoryObj"));
     if (!object) {
-        REPORT(5, "ZRK_VandraAgent::GetDirectory: cannot create directory config object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDirectory: cannot create directory config object");
         return 0;
     }
     ZRK_Directory directory;
@@ -479,7 +479,7 @@ int ZRK_VandraAgent::GetDirectory(const char* path, const char* filter, uint32_t
         return 1;
     }
     if (!directory.Serialize(object.get())) {
-        REPORT(5, "ZRK_VandraAgent::GetDirectory: cannot serialize directory object");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDirectory: cannot serialize directory object");
         return 0;
     }
     *statusCode = 1;

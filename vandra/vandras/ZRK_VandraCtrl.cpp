@@ -76,7 +76,7 @@ int ZRK_VandraCtrl::ParseCommandLine(int argc, char** argv)
         if (word[0] == '-') {
             const char* name = word + 1;
             if (!*name || strlen(name) >= ZRK_NAME_SIZE) {
-                REPORT(5, "Invalid option - %s", word);
+                REPORT(ZRK_LEVEL_ERROR, "Invalid option - %s", word);
                 return 0;
             }
             current = nullptr;
@@ -89,14 +89,14 @@ int ZRK_VandraCtrl::ParseCommandLine(int argc, char** argv)
             continue;
         }
         if (!current) {
-            REPORT(5, "Invalid command line: the word \"%s\" comes before any option", word);
+            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: the word \"%s\" comes before any option", word);
             return 0;
         }
         std::string value = current->second.empty() ? std::string(word) : current->second + " " + word;
         // The value must fit its buffer whole: a cut value names another file or port.
         if (value.size() >= ZRK_VANDRA_OPTION_SIZE) {
-            REPORT(5, "Invalid command line: the value of -%s is longer than %u characters", current->first.c_str(),
-                   unsigned(ZRK_VANDRA_OPTION_SIZE - 1));
+            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: the value of -%s is longer than %u characters",
+                   current->first.c_str(), unsigned(ZRK_VANDRA_OPTION_SIZE - 1));
             return 0;
         }
         current->second = value;
@@ -123,7 +123,7 @@ int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
         char text[ZRK_VANDRA_OPTION_SIZE];
         uint16_t port = 0;
         if (m_options.GetField(name, text, sizeof text) && !ParsePort(text, &port)) {
-            REPORT(5, "Invalid command line: -%s needs a port number (0 to 65535) - %s", name, text);
+            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: -%s needs a port number (0 to 65535) - %s", name, text);
             result = ZRK_START_BAD_COMMAND_LINE;
             return 0;
         }
@@ -133,7 +133,7 @@ int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
     char given[ZRK_VANDRA_OPTION_SIZE];
     if (m_options.GetField("conf_name", given, sizeof given) && !ZRK_StrCpyWhole(name, given, sizeof name)) name[0] = 0;
     if (!name[0] || !m_config.Init(name) || !m_config.LoadConfig()) {
-        REPORT(5, "Unable to load product configuration.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to load product configuration.");
         result = ZRK_START_PRODUCT_CONFIG;
         return 0;
     }
@@ -146,7 +146,7 @@ int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
     uint32_t& result = code ? *code : unused;
     ZRK_MutexLock config(m_configLock);
     if (!m_userConfig.Init(&m_config, "")) {
-        REPORT(5, "Unable to load user configuration file.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to load user configuration file.");
         result = ZRK_START_USER_CONFIG;
         return 0;
     }
@@ -158,19 +158,19 @@ int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
     if (!ZRK_IsDamageError(err)) {
         // Unreadable (permission, I/O) is not damaged: nothing is reset, the
         // start fails with the reason.
-        REPORT(5, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
+        REPORT(ZRK_LEVEL_ERROR, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
         result = ZRK_START_USER_CONFIG;
         return 0;
     }
     // Two messages: a console and the journal show a line break inside a
     // message as "\x0A", like any control byte of a text from outside.
-    REPORT(4, "User configuration file is corrupted.");
-    REPORT(4, "Reseting the current user profile to the default configuration.");
+    REPORT(ZRK_LEVEL_WARNING, "User configuration file is corrupted.");
+    REPORT(ZRK_LEVEL_WARNING, "Reseting the current user profile to the default configuration.");
     if (m_userConfig.Init(&m_config, "") && m_userConfig.InitDefConfig(&m_config) && m_userConfig.SaveConfig()) {
         ZRK_VandraAdminAccount::Ensure(&m_userConfig);
         return 1;
     }
-    REPORT(5, "Unable to reset user configuration file.");
+    REPORT(ZRK_LEVEL_ERROR, "Unable to reset user configuration file.");
     result = ZRK_START_USER_CONFIG_RESET;
     return 0;
 }
@@ -180,13 +180,14 @@ int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
 int ZRK_VandraCtrl::StartProcess()
 {
     if (m_state.load() != ZRK_THREAD_IDLE) {
-        REPORT(5, "ZRK_VandraCtrl::StartProcess: already running");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraCtrl::StartProcess: already running");
         return 0;
     }
     m_state.store(ZRK_THREAD_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
-        REPORT(5, "ZRK_VandraCtrl::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraCtrl::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         m_state.store(0);
         return 0;
     }
@@ -254,7 +255,7 @@ int ZRK_VandraCtrl::SaveUserConfig()
 {
     ConfigHold hold(this, 1);
     if (m_userConfig.SaveConfig()) return 1;
-    REPORT(5, "Unable to save configuration.");
+    REPORT(ZRK_LEVEL_ERROR, "Unable to save configuration.");
     return 0;
 }
 
@@ -264,7 +265,7 @@ int ZRK_VandraCtrl::ServeRequests()
     if (m_factory->GetStopEvent()->Wait(100) == ZRK_WAIT_OK) return 1;
     while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK && !EscPressed()) {
         if (m_restartRequest.exchange(0)) {
-            REPORT(4, "------------ SERVER RESTART COMMAND ------------");
+            REPORT(ZRK_LEVEL_WARNING, "------------ SERVER RESTART COMMAND ------------");
             ZRK_Sleep(1000);
             ZRK_ServiceNotify::Reloading();
             StopServices();
@@ -283,9 +284,9 @@ int ZRK_VandraCtrl::ServeRequests()
 void ZRK_VandraCtrl::ReportFailure(const char* text, uint32_t value)
 {
     if (m_console)
-        REPORT(5, text, (unsigned long)value);
+        REPORT(ZRK_LEVEL_ERROR, text, (unsigned long)value);
     else
-        SystemLogMessage(5, text, (unsigned long)value);
+        SystemLogMessage(ZRK_LEVEL_ERROR, text, (unsigned long)value);
 }
 
 uint16_t ZRK_VandraCtrl::ReadPortOption(const char* name, uint16_t fallback)
@@ -330,7 +331,7 @@ int ZRK_VandraCtrl::StartServices()
         return 0;
     }
     m_factory->SetControlServer(m_controlServer);
-    REPORT(3, "%s v%s Started on - %s:%lu", m_config.GetProductName(), ZRK_VANDRA_VERSION, m_hostName,
+    REPORT(ZRK_LEVEL_INFO, "%s v%s Started on - %s:%lu", m_config.GetProductName(), ZRK_VANDRA_VERSION, m_hostName,
            (unsigned long)m_controlPort.load());
     int enableWeb = 0;
     {
@@ -349,8 +350,9 @@ int ZRK_VandraCtrl::StartServices()
     }
     uint32_t err = 0;
     if (!m_spaceMonCtrl.StartProcess(1000, &err))
-        REPORT(5, "ZRK_VandraCtrl::StartServices: cannot start the space monitor (ERR:%lu)", (unsigned long)err);
-    REPORT(3, "%s Initialization Completed", m_config.GetProductName());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraCtrl::StartServices: cannot start the space monitor (ERR:%lu)",
+               (unsigned long)err);
+    REPORT(ZRK_LEVEL_INFO, "%s Initialization Completed", m_config.GetProductName());
     return 1;
 }
 
@@ -368,7 +370,7 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     if (ZRK_GetLocalSocketFile(m_localSocket, sizeof m_localSocket, &err))
         options.localSocket = m_localSocket;
     else
-        REPORT(4, "ZRK_VandraCtrl: no local socket (%s): logins of the local account are not available",
+        REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraCtrl: no local socket (%s): logins of the local account are not available",
                ZRK_GetErrorDescr(err));
     m_controlServer = new (std::nothrow) ZRK_VandraServer(m_factory, port, &err, &options);
     if (!ZRK_IsCreated(m_controlServer)) {
@@ -415,12 +417,12 @@ int ZRK_VandraCtrl::StartWebServer()
         !server->StartProcess(port, &err)) {
         delete server;
         // The other services go on without the web interface.
-        REPORT(5, "Cannot start web server on port - %lu", (unsigned long)port);
+        REPORT(ZRK_LEVEL_ERROR, "Cannot start web server on port - %lu", (unsigned long)port);
         return 0;
     }
     m_webServer = server;
     m_webPort.store(server->GetPort());
-    REPORT(3, "Web server started on port - %lu (%s)", (unsigned long)server->GetPort(),
+    REPORT(ZRK_LEVEL_INFO, "Web server started on port - %lu (%s)", (unsigned long)server->GetPort(),
            server->IsSecure() ? "HTTPS" : "HTTP");
     return 1;
 }
@@ -432,7 +434,7 @@ int ZRK_VandraCtrl::StopWebServer()
     delete m_webServer;
     m_webServer = nullptr;
     m_webPort.store(0);
-    REPORT(3, "Web server stopped");
+    REPORT(ZRK_LEVEL_INFO, "Web server stopped");
     return 1;
 }
 

@@ -97,8 +97,8 @@ int ZRK_VandraProcess::LockInstance()
         close(fd);
         char dir[ZRK_PATH_SIZE] = "";
         ZRK_GetConfigDir(dir, sizeof dir, &err);
-        ZRK_GetReportFunction("ZRK_VandraProcess",
-                              __LINE__)(5, "Another Vandra server is running with the configuration folder %s", dir);
+        ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(
+            ZRK_LEVEL_ERROR, "Another Vandra server is running with the configuration folder %s", dir);
         return 0;
     }
     s_lockFd = fd;

@@ -19,12 +19,13 @@ int ZRK_WebTask::StartProcess()
 {
     uint32_t idle = ZRK_WEB_TASK_IDLE;
     if (!m_status.compare_exchange_strong(idle, ZRK_WEB_TASK_RUNNING)) {
-        REPORT(5, "ZRK_WebTaskReport::StartProcess: task is not idle");
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::StartProcess: task is not idle");
         return 0;
     }
     uint32_t err = 0;
     if (!Lock(&err)) {
-        REPORT(5, "ZRK_WebTaskReport::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         m_status.store(ZRK_WEB_TASK_FAILED);
         return 0;
     }

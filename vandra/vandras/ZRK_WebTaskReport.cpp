@@ -93,7 +93,9 @@ int ZRK_WebTaskReport::Run()
     switch (m_taskType) {
     case ZRK_WEB_TASK_SAVE_REPORT_FILE: return SaveReportFile();
     case ZRK_WEB_TASK_SAVE_DATABASE_REPORT: return SaveDatabaseReport();
-    default: REPORT(5, "ZRK_WebTaskReport::ThreadFunc: invalid task type - %lu", (unsigned long)m_taskType); return 0;
+    default:
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::ThreadFunc: invalid task type - %lu", (unsigned long)m_taskType);
+        return 0;
     }
 }
 
@@ -106,7 +108,7 @@ ZRK_ClsReport* ZRK_WebTaskReport::CopyReport(uint32_t reportsMode, const char* c
         ZRK_ClsReport* stored = nullptr;
         if (store->GetReport(reportsMode, m_reportId, &stored) && stored) copy = stored->Clone();
     }
-    if (!copy) REPORT(5, "%s: Cannot load report - %lu", caller, (unsigned long)m_reportId);
+    if (!copy) REPORT(ZRK_LEVEL_ERROR, "%s: Cannot load report - %lu", caller, (unsigned long)m_reportId);
     return copy;
 }
 
@@ -126,14 +128,14 @@ int ZRK_WebTaskReport::WaitReporter(ZRK_ClsReporter* reporter)
             return 0;
         }
     }
-    return reporter->GetProcessStatus() == 1;
+    return reporter->GetProcessStatus() == ZRK_STATUS_COMPLETED;
 }
 
 int ZRK_WebTaskReport::SaveReportFile()
 {
     const char* slash = strchr(m_fileName, '/');
     if (!m_fileName[0] || slash || strcmp(m_fileName, ".") == 0 || strcmp(m_fileName, "..") == 0) {
-        REPORT(5, "ZRK_WebTaskReport::SaveReportFile: invalid file name - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::SaveReportFile: invalid file name - %s",
                WPQ_Escape::Printable(m_fileName).c_str());
         return 0;
     }
@@ -147,18 +149,19 @@ int ZRK_WebTaskReport::SaveReportFile()
     }
     char path[ZRK_PATH_SIZE];
     if (snprintf(path, sizeof path, "%s/%s", folder, m_fileName) >= int(sizeof path)) {
-        REPORT(5, "ZRK_WebTaskReport::SaveReportFile: the path is too long - %s",
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::SaveReportFile: the path is too long - %s",
                WPQ_Escape::Printable(m_fileName).c_str());
         return 0;
     }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_params);
     Prepare(&reporter, 0);
     if (!reporter.StartExport(report.get(), m_reportFormat, path) || !WaitReporter(&reporter)) {
-        REPORT(5, "ZRK_WebTaskReport::SaveReportFile: Cannot save report file.");
-        if (reporter.GetFailureReason()[0]) REPORT(5, "%s", reporter.GetFailureReason());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::SaveReportFile: Cannot save report file.");
+        if (reporter.GetFailureReason()[0]) REPORT(ZRK_LEVEL_ERROR, "%s", reporter.GetFailureReason());
         return 0;
     }
-    REPORT(3, "Report %lu saved - %s", (unsigned long)m_reportId, WPQ_Escape::Printable(m_fileName).c_str());
+    REPORT(ZRK_LEVEL_INFO, "Report %lu saved - %s", (unsigned long)m_reportId,
+           WPQ_Escape::Printable(m_fileName).c_str());
     return 1;
 }
 
@@ -177,7 +180,7 @@ int ZRK_WebTaskReport::SaveDatabaseReport()
         manager.Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, sizeof errText);
     explicit_bzero(password, sizeof password);
     if (!connected) {
-        REPORT(5, "Unable to connect to the specified ODBC data source.");
+        REPORT(ZRK_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
         return 0;
     }
     std::unique_ptr<ZRK_ClsReport> report(CopyReport(0, "ZRK_WebTaskReport::SaveDatabaseReport"));
@@ -193,8 +196,8 @@ int ZRK_WebTaskReport::SaveDatabaseReport()
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_params);
     Prepare(&reporter, 1);
     if (!reporter.StartProcess(&manager, report.get(), 0xFFFFFFFF, ZRK_REPORTER_SQL_SAVE) || !WaitReporter(&reporter)) {
-        REPORT(5, "ZRK_WebTaskReport::SaveDatabaseReport: Cannot save SQL database report.");
-        if (reporter.GetFailureReason()[0]) REPORT(5, "%s", reporter.GetFailureReason());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::SaveDatabaseReport: Cannot save SQL database report.");
+        if (reporter.GetFailureReason()[0]) REPORT(ZRK_LEVEL_ERROR, "%s", reporter.GetFailureReason());
         return 0;
     }
     return 1;

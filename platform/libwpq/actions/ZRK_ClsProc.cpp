@@ -2,6 +2,7 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
@@ -319,9 +320,7 @@ uint32_t ZRK_ClsProc::ThreadFunc()
                 UpdateRates(start);
             }
         }
-        for (auto* item = m_workers.GetHead(); item; item = item->GetNext())
-            delete item->GetValue();
-        m_workers.Clear();
+        ZRK_DeleteValues(m_workers);
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
         ok = m_action->End(!m_run.stop.load(), &err);
         // Why the archive could not be finished (a full disk, ...).

@@ -1,6 +1,7 @@
 #include "actions/ZRK_FileProcessor.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
@@ -64,9 +65,7 @@ uint32_t ZRK_FileProcessor::Wait(uint32_t ms)
 int ZRK_FileProcessor::Stop()
 {
     m_stopping.store(1);
-    for (auto* item = m_workers.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_workers.Clear();
+    ZRK_DeleteValues(m_workers);
     return 1;
 }
 

@@ -32,8 +32,8 @@ void WPQ_FileCategorizer::EnsureModule(uint32_t mode, const char* pluginName)
     if (!WPQ_CategoryNamer::IsModuleMode(mode) || m_module.GetGroupList()->Count() != 0) return;
     uint32_t err = 0;
     if (!ZRK_ClsModuleList::LoadPlugin(pluginName, &m_module, &err))
-        ZRK_GetReportFunction(__FILE__, __LINE__)(4, "%s: cannot load classification plugin (ERR:%lu)", m_owner,
-                                                  (unsigned long)err);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s: cannot load classification plugin (ERR:%lu)",
+                                                  m_owner, (unsigned long)err);
 }
 
 void WPQ_FileCategorizer::Begin(uint32_t mode)

@@ -1,5 +1,7 @@
 #include "analysis/ZRK_ChartData.h"
 
+#include "ZRK_OwnedValues.h"
+
 #include <algorithm>
 #include <new>
 #include <vector>
@@ -15,9 +17,7 @@ tagZRK_CHART_VALUE* ZRK_ChartData::NewValue(const char* name, uint64_t value, do
 
 void ZRK_ChartData::DeleteAll(ZRK_List<tagZRK_CHART_VALUE*>* list)
 {
-    for (auto* item = list->GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    list->Clear();
+    ZRK_DeleteValues(*list);
 }
 
 void ZRK_ChartData::ClearAll()

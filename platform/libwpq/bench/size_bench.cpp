@@ -32,7 +32,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "size_bench: cannot start\n");
         return 1;
     }
-    while (manager.GetProcessStatus() == 11)
+    while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(1000);
     manager.StopProcess(0);
     double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -44,5 +44,5 @@ int main(int argc, char** argv)
            argc > 2 ? argv[2] : "auto", s, tree->GetTotalFiles(), (unsigned long long)tree->GetTotalSpace(),
            manager.GetSizeReport()->GetTotalDirs(), manager.GetProcessStatus(), ru.ru_maxrss / 1024,
            (unsigned long long)(manager.GetSizeReport()->GetPoolBytes() >> 20), std::thread::hardware_concurrency());
-    return manager.GetProcessStatus() == 1 ? 0 : 1;
+    return manager.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "commands/WPQ_Command.h"
 
+#include "ZRK_Time.h"
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -19,14 +21,16 @@ int Fits(const char* text, size_t size)
 }
 } // namespace
 
-WPQ_Command::WPQ_Command(WPQ_ConfigUser* userConfig)
-    : m_searchRules(userConfig), m_excludeDirs("ExcludeDirs"), m_userConfig(userConfig)
+WPQ_Command::WPQ_Command(WPQ_ConfigUser* userConfig, uint32_t mediumFileDelay)
+    : m_searchRules(userConfig), m_excludeDirs("ExcludeDirs"), m_userConfig(userConfig),
+      m_mediumFileDelay(mediumFileDelay)
 {
 }
 
 WPQ_Command::WPQ_Command(const WPQ_Command& other)
-    : ZRK_Object(other), m_searchRules(other.m_searchRules), m_excludeDirs(other.m_excludeDirs),
-      m_userConfig(other.m_userConfig)
+    : ZRK_Object(other), m_shared(other.m_shared), m_sendReportOptions(other.m_sendReportOptions),
+      m_searchRules(other.m_searchRules), m_excludeDirs(other.m_excludeDirs), m_userConfig(other.m_userConfig),
+      m_mediumFileDelay(other.m_mediumFileDelay)
 {
     m_id = other.m_id;
     memcpy(m_name, other.m_name, sizeof m_name);
@@ -46,6 +50,9 @@ WPQ_Command& WPQ_Command::operator=(const WPQ_Command& other)
     m_searchRules = other.m_searchRules;
     m_excludeDirs = other.m_excludeDirs;
     m_userConfig = other.m_userConfig;
+    m_mediumFileDelay = other.m_mediumFileDelay;
+    m_shared = other.m_shared;
+    m_sendReportOptions = other.m_sendReportOptions;
     if (!m_searchRules.IsValidObject() || !m_excludeDirs.IsValidObject()) m_valid = 0;
     return *this;
 }
@@ -75,6 +82,20 @@ const char* WPQ_Command::GetPerfModeName(uint32_t mode)
 const char* WPQ_Command::GetReportFormatName(uint32_t format)
 {
     return format < 7 ? kFormatNames[format] : "INV";
+}
+
+void WPQ_Command::SetPerfMode(uint32_t mode)
+{
+    m_shared.perfMode = mode;
+    GetPerfDelays(mode, m_mediumFileDelay, &m_shared.fileDelay, &m_shared.blockDelay);
+}
+
+void WPQ_Command::UpdateTaskData(uint32_t taskId)
+{
+    uint64_t now = ZRK_GetAbsTime();
+    m_shared.lastTaskId = taskId;
+    ZRK_FormatLocalDate(now, m_shared.lastStartDate, sizeof m_shared.lastStartDate);
+    ZRK_FormatLocalTime(now, m_shared.lastStartTime, sizeof m_shared.lastStartTime);
 }
 
 void WPQ_Command::GetPerfDelays(uint32_t mode, uint32_t mediumFileDelay, uint32_t* fileDelay, uint32_t* blockDelay)

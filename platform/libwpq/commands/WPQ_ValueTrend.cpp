@@ -1,5 +1,6 @@
 #include "commands/WPQ_ValueTrend.h"
 
+#include "ZRK_OwnedValues.h"
 #include "ZRK_String.h"
 
 #include <new>
@@ -38,9 +39,7 @@ int WPQ_ValueTrend::AddValue(uint64_t absTime, uint64_t value)
 
 void WPQ_ValueTrend::ClearAll()
 {
-    for (auto* item = m_values.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_values.Clear();
+    ZRK_DeleteValues(m_values);
     m_lastValue = nullptr;
 }
 

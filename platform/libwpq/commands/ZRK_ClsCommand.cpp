@@ -24,19 +24,21 @@ const char* const kProcessModeNames[] = {"CLASSIFY", "LINK",   "COPY", "MOVE",  
 // A command file is small; anything larger is not one.
 constexpr uint64_t kMaxCommandFile = 64 * 1024 * 1024;
 
-template <size_t N> int SetWhole(char (&field)[N], const char* text)
-{
-    if (text && strlen(text) >= N) return 0;
-    return ZRK_SetPath(field, text);
-}
 } // namespace
 
 ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
-    : WPQ_Command(userConfig), m_sendReportOptions(0, 0, 0x7F), m_copyCommand(userConfig), m_delCommand(userConfig)
+    : WPQ_Command(userConfig), m_copyCommand(userConfig), m_delCommand(userConfig)
 {
-    ZRK_SetText(m_reportTitle, "File Classification Report");
+    m_shared.reportLevels = 3;
+    m_shared.showUsers = 1;
+    m_shared.saveReportFormat = 3;
+    m_shared.reportHistory = 10;
+    m_shared.exportLevels = 3;
+    m_shared.exportPerLevel = 100;
+    m_sendReportOptions = ZRK_EmailOptions(0, 0, 0x7F);
+    ZRK_SetText(m_shared.reportTitle, "File Classification Report");
     char host[ZRK_NAME_SIZE] = {};
-    if (gethostname(host, sizeof host - 1) == 0) ZRK_SetText(m_hostName, host);
+    if (gethostname(host, sizeof host - 1) == 0) ZRK_SetText(m_shared.hostName, host);
 }
 
 const WPQ_FieldDesc* ZRK_ClsCommand::Fields(size_t* count)
@@ -45,35 +47,30 @@ const WPQ_FieldDesc* ZRK_ClsCommand::Fields(size_t* count)
     static const WPQ_FieldDesc fields[] = {
         WPQ_FIELD(C, "ProcessMode", WPQ_FIELD_U32, m_processMode),
         WPQ_FIELD(C, "DirScanThreads", WPQ_FIELD_U32, m_dirScanThreads),
-        WPQ_FIELD(C, "DirScanMode", WPQ_FIELD_U32, m_dirScanMode),
-        WPQ_FIELD(C, "SortingMode", WPQ_FIELD_U32, m_sortingMode),
-        WPQ_FIELD(C, "DscMode", WPQ_FIELD_U32, m_dscMode),
-        WPQ_FIELD(C, "ReportLevels", WPQ_FIELD_U32, m_reportLevels),
+        WPQ_FIELD(C, "DirScanMode", WPQ_FIELD_U32, m_shared.dirScanMode),
+        WPQ_FIELD(C, "SortingMode", WPQ_FIELD_U32, m_shared.sortingMode),
+        WPQ_FIELD(C, "DscMode", WPQ_FIELD_U32, m_shared.dscMode),
+        WPQ_FIELD(C, "ReportLevels", WPQ_FIELD_U32, m_shared.reportLevels),
         WPQ_FIELD(C, "FilesPerClass", WPQ_FIELD_U32, m_filesPerClass),
         WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
-        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_perfMode),
-        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_fileDelay),
-        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_blockDelay),
-        WPQ_FIELD(C, "LastTaskId", WPQ_FIELD_U32, m_lastTaskId),
-        WPQ_FIELD(C, "LastReportId", WPQ_FIELD_U32, m_lastReportId),
-        WPQ_FIELD(C, "TotalFiles", WPQ_FIELD_U32, m_totalFiles),
-        WPQ_FIELD(C, "TotalSpace", WPQ_FIELD_U64, m_totalSpace),
-        WPQ_FIELD(C, "LastStartDate", WPQ_FIELD_TEXT, m_lastStartDate),
-        WPQ_FIELD(C, "LastStartTime", WPQ_FIELD_TEXT, m_lastStartTime),
-        WPQ_FIELD(C, "ShowUsers", WPQ_FIELD_INT, m_showUsers),
-        WPQ_FIELD(C, "SaveReport", WPQ_FIELD_INT, m_saveReport),
-        WPQ_FIELD(C, "SaveReportFormat", WPQ_FIELD_U32, m_saveReportFormat),
-        WPQ_FIELD(C, "SaveReportFile", WPQ_FIELD_TEXT, m_saveReportFile),
-        WPQ_FIELD(C, "SendReport", WPQ_FIELD_INT, m_sendReport),
-        WPQ_FIELD(C, "SendReportFormat", WPQ_FIELD_U32, m_sendReportFormat),
-        WPQ_FIELD(C, "SendReportAddress", WPQ_FIELD_TEXT, m_sendReportAddress),
-        WPQ_FIELD(C, "ReportHistory", WPQ_FIELD_U32, m_reportHistory),
-        WPQ_FIELD(C, "ExportLevels", WPQ_FIELD_U32, m_exportLevels),
-        WPQ_FIELD(C, "ExportPerLevel", WPQ_FIELD_U32, m_exportPerLevel),
-        WPQ_FIELD(C, "ReportTitle", WPQ_FIELD_TEXT, m_reportTitle),
+        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_shared.perfMode),
+        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_shared.fileDelay),
+        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_shared.blockDelay),
+        WPQ_FIELD(C, "LastTaskId", WPQ_FIELD_U32, m_shared.lastTaskId),
+        WPQ_FIELD(C, "LastReportId", WPQ_FIELD_U32, m_shared.lastReportId),
+        WPQ_FIELD(C, "TotalFiles", WPQ_FIELD_U32, m_shared.totalFiles),
+        WPQ_FIELD(C, "TotalSpace", WPQ_FIELD_U64, m_shared.totalSpace),
+        WPQ_FIELD(C, "LastStartDate", WPQ_FIELD_TEXT, m_shared.lastStartDate),
+        WPQ_FIELD(C, "LastStartTime", WPQ_FIELD_TEXT, m_shared.lastStartTime),
+        WPQ_FIELD(C, "ShowUsers", WPQ_FIELD_INT, m_shared.showUsers),
+        WPQ_COMMAND_SAVE_FIELDS(C),
+        WPQ_FIELD(C, "ReportHistory", WPQ_FIELD_U32, m_shared.reportHistory),
+        WPQ_FIELD(C, "ExportLevels", WPQ_FIELD_U32, m_shared.exportLevels),
+        WPQ_FIELD(C, "ExportPerLevel", WPQ_FIELD_U32, m_shared.exportPerLevel),
+        WPQ_FIELD(C, "ReportTitle", WPQ_FIELD_TEXT, m_shared.reportTitle),
         WPQ_FIELD(C, "ActionValue", WPQ_FIELD_TEXT, m_actionValue),
         WPQ_FIELD(C, "PluginName", WPQ_FIELD_TEXT, m_pluginName),
-        WPQ_FIELD(C, "HostName", WPQ_FIELD_TEXT, m_hostName),
+        WPQ_FIELD(C, "HostName", WPQ_FIELD_TEXT, m_shared.hostName),
     };
     *count = sizeof fields / sizeof fields[0];
     return fields;
@@ -84,32 +81,6 @@ const char* ZRK_ClsCommand::GetProcessModeName(uint32_t mode)
     return mode < 10 ? kProcessModeNames[mode] : "INV";
 }
 
-void ZRK_ClsCommand::SetPerfMode(uint32_t mode)
-{
-    m_perfMode = mode;
-    GetPerfDelays(mode, 1, &m_fileDelay, &m_blockDelay);
-}
-
-int ZRK_ClsCommand::SetLastStartDate(const char* date)
-{
-    return SetWhole(m_lastStartDate, date);
-}
-int ZRK_ClsCommand::SetLastStartTime(const char* time)
-{
-    return SetWhole(m_lastStartTime, time);
-}
-int ZRK_ClsCommand::SetSaveReportFile(const char* path)
-{
-    return SetWhole(m_saveReportFile, path);
-}
-int ZRK_ClsCommand::SetSendReportAddress(const char* address)
-{
-    return SetWhole(m_sendReportAddress, address);
-}
-int ZRK_ClsCommand::SetReportTitle(const char* title)
-{
-    return SetWhole(m_reportTitle, title);
-}
 int ZRK_ClsCommand::SetActionValue(const char* value)
 {
     return SetWhole(m_actionValue, value);
@@ -117,10 +88,6 @@ int ZRK_ClsCommand::SetActionValue(const char* value)
 int ZRK_ClsCommand::SetPluginName(const char* name)
 {
     return SetWhole(m_pluginName, name);
-}
-int ZRK_ClsCommand::SetHostName(const char* name)
-{
-    return SetWhole(m_hostName, name);
 }
 
 int ZRK_ClsCommand::IncludesNetworkLocations() const
@@ -142,14 +109,6 @@ int ZRK_ClsCommand::GuessCommandName(char* buffer, uint32_t size) const
     std::string last = slash == std::string::npos ? p : p.substr(slash + 1);
     if (last.empty()) last = "/";
     return ZRK_Format(buffer, size, "Classify %s", last.c_str());
-}
-
-void ZRK_ClsCommand::UpdateTaskData(uint32_t taskId)
-{
-    uint64_t now = ZRK_GetAbsTime();
-    m_lastTaskId = taskId;
-    ZRK_FormatLocalDate(now, m_lastStartDate, sizeof m_lastStartDate);
-    ZRK_FormatLocalTime(now, m_lastStartTime, sizeof m_lastStartTime);
 }
 
 ZRK_ClsCommand* ZRK_ClsCommand::Clone() const

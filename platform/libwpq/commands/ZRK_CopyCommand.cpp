@@ -16,7 +16,7 @@ int WPQ_CountInputs(const ZRK_List<uint32_t>* inputs, uint32_t* dirs, uint32_t* 
     return 1;
 }
 
-ZRK_CopyCommand::ZRK_CopyCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig) {}
+ZRK_CopyCommand::ZRK_CopyCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig, 5) {}
 
 const WPQ_FieldDesc* ZRK_CopyCommand::Fields(size_t* count)
 {
@@ -27,9 +27,9 @@ const WPQ_FieldDesc* ZRK_CopyCommand::Fields(size_t* count)
         WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
         WPQ_FIELD(C, "OverwriteMode", WPQ_FIELD_U32, m_overwriteMode),
         WPQ_FIELD(C, "NamingMode", WPQ_FIELD_U32, m_namingMode),
-        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_blockDelay),
-        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_fileDelay),
-        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_perfMode),
+        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_shared.blockDelay),
+        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_shared.fileDelay),
+        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_shared.perfMode),
         WPQ_FIELD(C, "CopyMetaData", WPQ_FIELD_U32, m_copyMetaData),
         WPQ_FIELD(C, "CopyMode", WPQ_FIELD_U32, m_copyMode),
         WPQ_FIELD(C, "VerifyMode", WPQ_FIELD_U32, m_verifyMode),
@@ -41,12 +41,6 @@ const WPQ_FieldDesc* ZRK_CopyCommand::Fields(size_t* count)
     };
     *count = sizeof fields / sizeof fields[0];
     return fields;
-}
-
-void ZRK_CopyCommand::SetPerfMode(uint32_t mode)
-{
-    m_perfMode = mode;
-    GetPerfDelays(mode, 5, &m_fileDelay, &m_blockDelay);
 }
 
 int ZRK_CopyCommand::GetInputCounts(uint32_t* dirs, uint32_t* files) const

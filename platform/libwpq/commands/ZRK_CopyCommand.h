@@ -34,12 +34,6 @@ class ZRK_CopyCommand : public WPQ_Command
     void SetOverwriteMode(uint32_t mode) { m_overwriteMode = mode; }
     uint32_t GetNamingMode() const { return m_namingMode; }
     void SetNamingMode(uint32_t mode) { m_namingMode = mode; }
-    uint32_t GetBlockDelay() override { return m_blockDelay; }
-    void SetBlockDelay(uint32_t delay) { m_blockDelay = delay; }
-    uint32_t GetFileDelay() override { return m_fileDelay; }
-    void SetFileDelay(uint32_t delay) { m_fileDelay = delay; }
-    void SetPerfMode(uint32_t mode) override;
-    uint32_t GetPerfMode() override { return m_perfMode; }
 
     uint32_t GetCopyMetaData() const { return m_copyMetaData; }
     void SetCopyMetaData(uint32_t flags) { m_copyMetaData = flags; }
@@ -91,9 +85,6 @@ class ZRK_CopyCommand : public WPQ_Command
     uint32_t m_streamCount = 2;
     uint32_t m_overwriteMode = 0;
     uint32_t m_namingMode = 0;
-    uint32_t m_blockDelay = 0;
-    uint32_t m_fileDelay = 0;
-    uint32_t m_perfMode = WPQ_PERF_FULL;
     uint32_t m_copyMetaData = ZRK_COPY_ATTRIBUTES | ZRK_COPY_TIMESTAMPS;
     uint32_t m_copyMode = 0;
     uint32_t m_verifyMode = 0;

@@ -5,7 +5,7 @@
 
 #include <pugixml.hpp>
 
-ZRK_DelCommand::ZRK_DelCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig) {}
+ZRK_DelCommand::ZRK_DelCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig, 5) {}
 
 const WPQ_FieldDesc* ZRK_DelCommand::Fields(size_t* count)
 {
@@ -16,18 +16,12 @@ const WPQ_FieldDesc* ZRK_DelCommand::Fields(size_t* count)
         WPQ_FIELD(C, "WipeMode", WPQ_FIELD_U32, m_wipeMode),
         WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_maxScanThreads),
         WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
-        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_blockDelay),
-        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_fileDelay),
-        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_perfMode),
+        WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_shared.blockDelay),
+        WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_shared.fileDelay),
+        WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_shared.perfMode),
     };
     *count = sizeof fields / sizeof fields[0];
     return fields;
-}
-
-void ZRK_DelCommand::SetPerfMode(uint32_t mode)
-{
-    m_perfMode = mode;
-    GetPerfDelays(mode, 5, &m_fileDelay, &m_blockDelay);
 }
 
 int ZRK_DelCommand::GetInputCounts(uint32_t* dirs, uint32_t* files) const

@@ -22,12 +22,6 @@ class ZRK_DelCommand : public WPQ_Command
     void SetMaxScanThreads(uint32_t n) { m_maxScanThreads = n; }
     uint32_t GetStreamCount() const { return m_streamCount; }
     void SetStreamCount(uint32_t n) { m_streamCount = n; }
-    uint32_t GetBlockDelay() override { return m_blockDelay; }
-    void SetBlockDelay(uint32_t delay) { m_blockDelay = delay; }
-    uint32_t GetFileDelay() override { return m_fileDelay; }
-    void SetFileDelay(uint32_t delay) { m_fileDelay = delay; }
-    void SetPerfMode(uint32_t mode) override;
-    uint32_t GetPerfMode() override { return m_perfMode; }
 
     ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
     int AddInputDir(const char* path) { return AddInput(&m_inputs, WPQ_INPUT_DIRECTORY, path); }
@@ -46,8 +40,5 @@ class ZRK_DelCommand : public WPQ_Command
     uint32_t m_wipeMode = 0;
     uint32_t m_maxScanThreads = 4;
     uint32_t m_streamCount = 2;
-    uint32_t m_blockDelay = 0;
-    uint32_t m_fileDelay = 0;
-    uint32_t m_perfMode = WPQ_PERF_FULL;
     ZRK_List<uint32_t> m_inputs;
 };

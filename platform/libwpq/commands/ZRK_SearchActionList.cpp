@@ -1,5 +1,7 @@
 #include "commands/ZRK_SearchActionList.h"
 
+#include "ZRK_OwnedValues.h"
+
 #include <new>
 
 ZRK_SearchActionList::ZRK_SearchActionList(const ZRK_SearchActionList& other) : ZRK_List<ZRK_SearchAction*>()
@@ -16,15 +18,7 @@ ZRK_SearchActionList& ZRK_SearchActionList::operator=(const ZRK_SearchActionList
 int ZRK_SearchActionList::CopyFrom(const ZRK_SearchActionList& other)
 {
     ClearAll();
-    for (auto* item = other.GetHead(); item; item = item->GetNext()) {
-        ZRK_SearchAction* copy = new (std::nothrow) ZRK_SearchAction(*item->GetValue());
-        if (!copy || !AddItemToTail(copy, item->GetName(), item->GetId())) {
-            delete copy;
-            return 0;
-        }
-    }
-    SetNextItemId(other.GetNextItemId());
-    return 1;
+    return ZRK_CopyValues(other, *this);
 }
 
 int ZRK_SearchActionList::AddAction(const ZRK_SearchAction& action, ZRK_SearchAction** added)
@@ -50,7 +44,5 @@ uint32_t ZRK_SearchActionList::GetTriggeredActionCount(uint32_t count) const
 
 void ZRK_SearchActionList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }

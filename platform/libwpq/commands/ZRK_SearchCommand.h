@@ -4,11 +4,12 @@
 // saved or mailed, its actions and its space trend.
 //
 // Copies are deep (rules, inputs, actions, trend records); the user data is a
-// caller's pointer and is copied as it is. Text setters cut names and titles
-// and refuse (0, field unchanged) a path that does not fit. No lock.
+// caller's pointer and is copied as it is. The dates of the last search are
+// cut to their buffers; the texts of WPQ_Command (title, host, the save file
+// and the mail address) are refused (0, field unchanged) when they do not
+// fit. The performance mode's medium file delay is 5. No lock.
 #include "commands/WPQ_Command.h"
 #include "commands/WPQ_ValueTrend.h"
-#include "commands/ZRK_EmailOptions.h"
 #include "commands/ZRK_SearchActionList.h"
 
 #include <cstdint>
@@ -30,10 +31,6 @@ class ZRK_SearchCommand : public WPQ_Command
 
     uint32_t GetTotalDirs() const { return m_totalDirs; }
     void SetTotalDirs(uint32_t value) { m_totalDirs = value; }
-    uint32_t GetTotalFiles() const { return m_totalFiles; }
-    void SetTotalFiles(uint32_t value) { m_totalFiles = value; }
-    uint64_t GetTotalSpace() const { return m_totalSpace; }
-    void SetTotalSpace(uint64_t value) { m_totalSpace = value; }
     uint32_t GetResultDirs() const { return m_resultDirs; }
     void SetResultDirs(uint32_t value) { m_resultDirs = value; }
     uint32_t GetResultFiles() const { return m_resultFiles; }
@@ -63,37 +60,12 @@ class ZRK_SearchCommand : public WPQ_Command
     void SetMaxDisplayResult(uint32_t value) { m_maxDisplayResult = value; }
     uint32_t GetDirScanThreads() const { return m_dirScanThreads; }
     void SetDirScanThreads(uint32_t value) { m_dirScanThreads = value; }
-    uint32_t GetDirScanMode() const { return m_dirScanMode; }
-    void SetDirScanMode(uint32_t value) { m_dirScanMode = value; }
 
-    // Any mode is stored; 1 gives file delay 5 and block delay 1, 2 gives 50
-    // and 20, any other 0 and 0.
-    void SetPerfMode(uint32_t mode) override;
-    uint32_t GetPerfMode() override { return m_perfMode; }
-    uint32_t GetFileDelay() override { return m_fileDelay; }
-    void SetFileDelay(uint32_t value) { m_fileDelay = value; }
-    uint32_t GetBlockDelay() override { return m_blockDelay; }
-    void SetBlockDelay(uint32_t value) { m_blockDelay = value; }
     uint32_t GetStreamCount() const { return m_streamCount; }
     void SetStreamCount(uint32_t value) { m_streamCount = value; }
-
-    const char* GetReportTitle() const { return m_reportTitle; }
-    void SetReportTitle(const char* text);
-    const char* GetHostName() const { return m_hostName; }
-    void SetHostName(const char* text);
-    int GetSaveReport() const { return m_saveReport; }
-    void SetSaveReport(int value) { m_saveReport = value; }
-    uint32_t GetSaveReportFormat() const { return m_saveReportFormat; }
-    void SetSaveReportFormat(uint32_t value) { m_saveReportFormat = value; }
-    const char* GetSaveReportFile() const { return m_saveReportFile; }
-    int SetSaveReportFile(const char* path);
-    int GetSendReport() const { return m_sendReport; }
-    void SetSendReport(int value) { m_sendReport = value; }
-    uint32_t GetSendReportFormat() const { return m_sendReportFormat; }
-    void SetSendReportFormat(uint32_t value) { m_sendReportFormat = value; }
-    const char* GetSendReportAddress() const { return m_sendReportAddress; }
-    void SetSendReportAddress(const char* text);
-    ZRK_EmailOptions* GetSendReportOptions() { return &m_sendReportOptions; }
+    // The files and bytes searched, the scan mode, the report's title and
+    // host, saving and mailing it, and the last task and report are
+    // WPQ_Command's.
     ZRK_SearchActionList* GetActionList() { return &m_actions; }
 
     int IsRunning() const { return m_running; }
@@ -115,15 +87,9 @@ class ZRK_SearchCommand : public WPQ_Command
     int AddInputDir(const char* path) { return AddInput(WPQ_INPUT_DIRECTORY, path); }
     // 1 when the command has at least one rule and one input.
     int IsReadyForStart();
-    uint32_t GetLastTaskId() const { return m_lastTaskId; }
-    void SetLastTaskId(uint32_t value) { m_lastTaskId = value; }
-    uint32_t GetLastReportId() const { return m_lastReportId; }
-    void SetLastReportId(uint32_t value) { m_lastReportId = value; }
 
   private:
     uint32_t m_totalDirs = 0;
-    uint32_t m_totalFiles = 0;
-    uint64_t m_totalSpace = 0;
     uint32_t m_resultDirs = 0;
     uint32_t m_resultFiles = 0;
     uint32_t m_resultCount = 0;
@@ -135,26 +101,11 @@ class ZRK_SearchCommand : public WPQ_Command
     uint32_t m_maxSearchResult = 0;
     uint32_t m_maxDisplayResult = 0;
     uint32_t m_dirScanThreads = 0;
-    uint32_t m_dirScanMode = 0;
-    uint32_t m_perfMode = 0;
-    uint32_t m_fileDelay = 0;
-    uint32_t m_blockDelay = 0;
     uint32_t m_streamCount = 0;
-    char m_reportTitle[kTextSize] = "";
-    char m_hostName[kTextSize] = "";
-    int m_saveReport = 0;
-    uint32_t m_saveReportFormat = 0;
-    char m_saveReportFile[kPathSize] = "";
-    int m_sendReport = 0;
-    uint32_t m_sendReportFormat = 0;
-    char m_sendReportAddress[kTextSize] = "";
-    ZRK_EmailOptions m_sendReportOptions;
     ZRK_SearchActionList m_actions;
     int m_running = 0;
     uint32_t m_sessionId = 0;
     void* m_userData = nullptr;
     WPQ_ValueTrend m_spaceTrend;
     ZRK_List<uint32_t> m_inputs;
-    uint32_t m_lastTaskId = 0xFFFFFFFF;
-    uint32_t m_lastReportId = 0xFFFFFFFF;
 };

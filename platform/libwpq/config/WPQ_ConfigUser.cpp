@@ -3,6 +3,7 @@
 #include "ZRK_Dck.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_MemberTable.h"
@@ -179,9 +180,7 @@ int WPQ_ConfigUser::Init(WPQ_Config* config, const char* suffix)
 
 void WPQ_ConfigUser::ClearShortcuts()
 {
-    for (auto* item = m_shortcuts.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_shortcuts.Clear();
+    ZRK_DeleteValues(m_shortcuts);
 }
 
 int WPQ_ConfigUser::AddShortcut(uint32_t command, const char* key)

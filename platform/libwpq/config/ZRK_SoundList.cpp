@@ -1,6 +1,7 @@
 #include "config/ZRK_SoundList.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_OwnedValues.h"
 
 #include <cstring>
 #include <new>
@@ -23,9 +24,8 @@ ZRK_SoundList::~ZRK_SoundList()
 
 int ZRK_SoundList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        ZRK_Object::DestroyObject(item->GetValue());
-    return Clear();
+    ZRK_DeleteValues(*this);
+    return 1;
 }
 
 ZRK_Sound* ZRK_SoundList::FindByType(uint32_t type) const
@@ -67,16 +67,14 @@ int ZRK_SoundList::SetContents(const ZRK_SoundList* other)
     if (!other) return 0;
     if (other == this) return 1;
     ClearAll();
-    for (auto* item = other->GetHead(); item; item = item->GetNext()) {
-        auto* copy = item->GetValue() ? new (std::nothrow) ZRK_Sound(*item->GetValue()) : nullptr;
-        if (!copy || !AddItemToTail(copy, item->GetId())) {
-            ZRK_Object::DestroyObject(copy);
-            ClearAll();
-            return 0;
-        }
-    }
-    SetNextItemId(other->GetNextItemId());
-    return 1;
+    auto adopt = [this](ZRK_Sound* copy, const Item& source) {
+        if (AddItemToTail(copy, source.GetId())) return 1;
+        delete copy;
+        return 0;
+    };
+    if (ZRK_CopyValues(*other, *this, adopt)) return 1;
+    ClearAll();
+    return 0;
 }
 
 ZRK_SoundList* ZRK_SoundList::Clone() const

@@ -1,6 +1,7 @@
 #include "config/ZRK_WpqUserList.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 
 #include <cinttypes>
@@ -26,10 +27,9 @@ ZRK_WpqUserList::~ZRK_WpqUserList()
 
 int ZRK_WpqUserList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        ZRK_Object::DestroyObject(item->GetValue());
+    ZRK_DeleteValues(*this);
     ++m_stamp;
-    return Clear();
+    return 1;
 }
 
 int ZRK_WpqUserList::Append(ZRK_WpqUser* user, uint32_t id)
@@ -82,16 +82,14 @@ int ZRK_WpqUserList::SetContent(const ZRK_WpqUserList* other)
     if (!other) return 0;
     if (other == this) return 1;
     ClearAll();
-    for (auto* item = other->GetHead(); item; item = item->GetNext()) {
-        auto* copy = item->GetValue() ? new (std::nothrow) ZRK_WpqUser(*item->GetValue()) : nullptr;
-        if (!copy || !Append(copy, item->GetId())) {
-            ZRK_Object::DestroyObject(copy);
-            ClearAll();
-            return 0;
-        }
-    }
-    SetNextItemId(other->GetNextItemId());
-    return 1;
+    auto adopt = [this](ZRK_WpqUser* copy, const Item& source) {
+        if (Append(copy, source.GetId())) return 1;
+        delete copy;
+        return 0;
+    };
+    if (ZRK_CopyValues(*other, *this, adopt)) return 1;
+    ClearAll();
+    return 0;
 }
 
 int ZRK_WpqUserList::Serialize(ZRK_ConfigObj* object) const

@@ -149,7 +149,7 @@ int ZRK_ClsManager::Init(ZRK_ClsCommand* command)
     }
     // Shares are walked through SMB; the file actions work on local paths only.
     if (m_command.GetProcessMode() != ZRK_PROCESS_CLASSIFY && m_command.IncludesNetworkLocations()) {
-        report(5,
+        report(ZRK_LEVEL_ERROR,
                "ZRK_ClsManager::Init: file actions on network shares are not supported; mount the share and "
                "classify its folder - %s",
                command->GetName());

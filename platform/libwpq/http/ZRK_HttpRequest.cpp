@@ -1,5 +1,7 @@
 #include "http/ZRK_HttpRequest.h"
 
+#include "ZRK_OwnedValues.h"
+
 #include <cstring>
 #include <strings.h>
 
@@ -7,9 +9,7 @@ ZRK_HttpRequest::ZRK_HttpRequest() = default;
 
 ZRK_HttpRequest::~ZRK_HttpRequest()
 {
-    for (auto* item = m_parts.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_parts.Clear();
+    ZRK_DeleteValues(m_parts);
 }
 
 void ZRK_HttpRequest::SetContentType(const char* text)

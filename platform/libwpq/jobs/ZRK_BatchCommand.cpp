@@ -1,6 +1,7 @@
 #include "jobs/ZRK_BatchCommand.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_ConfigWalk.h"
 
@@ -29,9 +30,7 @@ ZRK_BatchCommand::~ZRK_BatchCommand()
 
 void ZRK_BatchCommand::DeleteHosts()
 {
-    for (auto* item = m_hosts.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_hosts.Clear();
+    ZRK_DeleteValues(m_hosts);
 }
 
 void ZRK_BatchCommand::CopyFrom(const ZRK_BatchCommand& other)
@@ -41,14 +40,7 @@ void ZRK_BatchCommand::CopyFrom(const ZRK_BatchCommand& other)
     m_processMode = other.m_processMode;
     m_commands = other.m_commands;
     DeleteHosts();
-    for (auto* item = other.m_hosts.GetHead(); item; item = item->GetNext()) {
-        auto* host = new ZRK_BatchHost(*item->GetValue());
-        if (!m_hosts.AddItemToTail(host, item->GetName(), item->GetId())) {
-            delete host;
-            m_valid = 0;
-        }
-    }
-    m_hosts.SetNextItemId(other.m_hosts.GetNextItemId());
+    if (!ZRK_CopyValues(other.m_hosts, m_hosts)) m_valid = 0;
     m_tasks = other.m_tasks;
     m_sessionId = other.m_sessionId;
     m_processStatus = other.m_processStatus;

@@ -1,5 +1,6 @@
 #include "jobs/ZRK_BatchCommandList.h"
 
+#include "ZRK_OwnedValues.h"
 #include "base/WPQ_ConfigWalk.h"
 
 ZRK_BatchCommandList::ZRK_BatchCommandList(const ZRK_BatchCommandList& other) : ZRK_List<ZRK_BatchCommand*>()
@@ -11,10 +12,7 @@ ZRK_BatchCommandList& ZRK_BatchCommandList::operator=(const ZRK_BatchCommandList
 {
     if (this == &other) return *this;
     DeleteCommands();
-    m_valid = 1;
-    for (Item* item = other.GetHead(); item; item = item->GetNext())
-        if (!Adopt(new ZRK_BatchCommand(*item->GetValue()))) m_valid = 0;
-    SetNextItemId(other.GetNextItemId());
+    m_valid = ZRK_CopyValues(other, *this, [this](ZRK_BatchCommand* command) { return Adopt(command); }) ? 1 : 0;
     return *this;
 }
 
@@ -25,9 +23,7 @@ ZRK_BatchCommandList::~ZRK_BatchCommandList()
 
 void ZRK_BatchCommandList::DeleteCommands()
 {
-    for (Item* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_BatchCommandList::Adopt(ZRK_BatchCommand* command)

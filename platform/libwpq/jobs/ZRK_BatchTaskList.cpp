@@ -1,5 +1,6 @@
 #include "jobs/ZRK_BatchTaskList.h"
 
+#include "ZRK_OwnedValues.h"
 #include "base/WPQ_ConfigWalk.h"
 
 ZRK_BatchTaskList::ZRK_BatchTaskList(const ZRK_BatchTaskList& other) : ZRK_List<ZRK_BatchTask*>()
@@ -11,10 +12,7 @@ ZRK_BatchTaskList& ZRK_BatchTaskList::operator=(const ZRK_BatchTaskList& other)
 {
     if (this == &other) return *this;
     DeleteTasks();
-    m_valid = 1;
-    for (Item* item = other.GetHead(); item; item = item->GetNext())
-        if (!Adopt(new ZRK_BatchTask(*item->GetValue()))) m_valid = 0;
-    SetNextItemId(other.GetNextItemId());
+    m_valid = ZRK_CopyValues(other, *this, [this](ZRK_BatchTask* task) { return Adopt(task); }) ? 1 : 0;
     return *this;
 }
 
@@ -25,9 +23,7 @@ ZRK_BatchTaskList::~ZRK_BatchTaskList()
 
 void ZRK_BatchTaskList::DeleteTasks()
 {
-    for (Item* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_BatchTaskList::Adopt(ZRK_BatchTask* task)

@@ -1,6 +1,7 @@
 #include "jobs/ZRK_InputStats.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Time.h"
 #include "commands/WPQ_Command.h"
 
@@ -29,25 +30,6 @@ bool SplitNetworkPath(const char* path, std::string* host, std::string* share)
         *share = "//" + *host + "/" + (end ? std::string(slash + 1, static_cast<size_t>(end - slash - 1)) : slash + 1);
     }
     return true;
-}
-
-template <class T> void DeleteValues(ZRK_List<T*>& list)
-{
-    for (auto* item = list.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    list.Clear();
-}
-
-template <class T> int CopyValues(const ZRK_List<T*>& from, ZRK_List<T*>& to)
-{
-    for (auto* item = from.GetHead(); item; item = item->GetNext()) {
-        T* copy = new (std::nothrow) T(*item->GetValue());
-        if (!copy || !to.AddItemToTail(copy, item->GetName(), item->GetId())) {
-            delete copy;
-            return 0;
-        }
-    }
-    return 1;
 }
 
 } // namespace
@@ -79,15 +61,15 @@ int ZRK_InputStats::CopyFrom(const ZRK_InputStats& source)
     m_totalSpace = source.m_totalSpace;
     m_firstTaskTime = source.m_firstTaskTime;
     m_lastTaskTime = source.m_lastTaskTime;
-    return CopyValues(source.m_tasks, m_tasks) && CopyValues(source.m_servers, m_servers) &&
-           CopyValues(source.m_shares, m_shares);
+    return ZRK_CopyValues(source.m_tasks, m_tasks) && ZRK_CopyValues(source.m_servers, m_servers) &&
+           ZRK_CopyValues(source.m_shares, m_shares);
 }
 
 int ZRK_InputStats::ClearAll()
 {
-    DeleteValues(m_tasks);
-    DeleteValues(m_servers);
-    DeleteValues(m_shares);
+    ZRK_DeleteValues(m_tasks);
+    ZRK_DeleteValues(m_servers);
+    ZRK_DeleteValues(m_shares);
     m_nextTaskId = m_nextServerId = m_nextShareId = 1;
     m_totalTasks = 0;
     m_totalFiles = m_totalSpace = 0;

@@ -1,5 +1,6 @@
 #include "jobs/ZRK_PeriodicJobs.h"
 
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_ConfigWalk.h"
 
@@ -24,17 +25,12 @@ ZRK_PeriodicJobs::~ZRK_PeriodicJobs()
 
 void ZRK_PeriodicJobs::DeleteJobs()
 {
-    for (Item* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_PeriodicJobs::CopyJobsFrom(const ZRK_PeriodicJobs& other)
 {
-    for (Item* item = other.GetHead(); item; item = item->GetNext())
-        if (!AdoptJob(new ZRK_PeriodicJob(*item->GetValue()))) return 0;
-    SetNextItemId(other.GetNextItemId());
-    return 1;
+    return ZRK_CopyValues(other, *this, [this](ZRK_PeriodicJob* job) { return AdoptJob(job); });
 }
 
 int ZRK_PeriodicJobs::AdoptJob(ZRK_PeriodicJob* job)

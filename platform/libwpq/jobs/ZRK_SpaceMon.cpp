@@ -1,6 +1,7 @@
 #include "jobs/ZRK_SpaceMon.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_ConfigWalk.h"
@@ -47,16 +48,13 @@ void ZRK_SpaceMon::CopyFrom(const ZRK_SpaceMon& other)
     m_errorCount = other.m_errorCount;
     m_readOnly = other.m_readOnly;
     ClearActions();
-    for (auto* item = other.m_actions.GetHead(); item; item = item->GetNext())
-        if (!AdoptAction(new ZRK_SpaceMonAction(*item->GetValue()))) m_valid = 0;
-    m_actions.SetNextItemId(other.m_actions.GetNextItemId());
+    if (!ZRK_CopyValues(other.m_actions, m_actions, [this](ZRK_SpaceMonAction* a) { return AdoptAction(a); }))
+        m_valid = 0;
 }
 
 void ZRK_SpaceMon::ClearActions()
 {
-    for (auto* item = m_actions.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_actions.Clear();
+    ZRK_DeleteValues(m_actions);
 }
 
 int ZRK_SpaceMon::AdoptAction(ZRK_SpaceMonAction* action)

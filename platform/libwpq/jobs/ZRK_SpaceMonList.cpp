@@ -1,5 +1,7 @@
 #include "jobs/ZRK_SpaceMonList.h"
 
+#include "ZRK_OwnedValues.h"
+
 #include "base/WPQ_ConfigWalk.h"
 
 #include <cinttypes>
@@ -18,9 +20,7 @@ ZRK_SpaceMonList::~ZRK_SpaceMonList()
 
 void ZRK_SpaceMonList::DeleteMonitors()
 {
-    for (Item* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_SpaceMonList::Adopt(ZRK_SpaceMon* monitor)
@@ -140,11 +140,7 @@ int ZRK_SpaceMonList::Deserialize(ZRK_ConfigObj* obj)
     if (!obj) return 0;
     ZRK_List<ZRK_SpaceMon*> read;
     uint32_t nextId = 0;
-    auto drop = [&read] {
-        for (Item* item = read.GetHead(); item; item = item->GetNext())
-            delete item->GetValue();
-        read.Clear();
-    };
+    auto drop = [&read] { ZRK_DeleteValues(read); };
     int ok = WPQ_ForEachChildObj(obj, "SpaceMon", [&](ZRK_ConfigObj* child) {
         auto* monitor = new ZRK_SpaceMon();
         if (!monitor->Deserialize(child, 1) || monitor->GetMonitorId() == ZRK_NO_ID ||

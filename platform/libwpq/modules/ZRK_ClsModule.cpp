@@ -1,6 +1,7 @@
 #include "modules/ZRK_ClsModule.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_FileNames.h"
 #include "base/WPQ_Glob.h"
@@ -44,12 +45,8 @@ ZRK_ClsModule::~ZRK_ClsModule()
 
 void ZRK_ClsModule::ClearAll()
 {
-    for (auto* item = m_groups.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_groups.Clear();
-    for (auto* item = m_classes.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_classes.Clear();
+    ZRK_DeleteValues(m_groups);
+    ZRK_DeleteValues(m_classes);
     m_classHash = ZRK_NameHashTable<ZRK_ClsClass*>();
     m_extensionIndex.Clear();
     m_exactNameIndex.Clear();

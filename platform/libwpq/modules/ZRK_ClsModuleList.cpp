@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Paths.h"
 #include "modules/WPQ_ModuleFile.h"
@@ -35,23 +36,14 @@ ZRK_ClsModuleList& ZRK_ClsModuleList::operator=(const ZRK_ClsModuleList& source)
 int ZRK_ClsModuleList::CopyItemsOf(const ZRK_ClsModuleList& source)
 {
     ClearAll();
-    for (auto* item = source.GetHead(); item; item = item->GetNext()) {
-        ZRK_ClsModuleInfo* copy = new (std::nothrow) ZRK_ClsModuleInfo(*item->GetValue());
-        if (!copy || !AddItemToTail(copy, item->GetName(), item->GetId())) {
-            delete copy;
-            return 0;
-        }
-    }
-    SetNextItemId(source.GetNextItemId());
+    if (!ZRK_CopyValues(source, *this)) return 0;
     m_unchecked = source.m_unchecked;
     return 1;
 }
 
 void ZRK_ClsModuleList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
     m_unchecked.clear();
 }
 

@@ -82,7 +82,7 @@ int WPQ_MdnsBrowser::Browse(uint32_t waitMs, const std::atomic<bool>* stop, std:
     int error = 0;
     state.client = Avahi().clientNew(Avahi().simplePollGet(poll), AvahiClientFlags(0), OnClientState, &state, &error);
     if (!state.client) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(2, "WPQ_MdnsBrowser::Browse: no mDNS service (%s)",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG, "WPQ_MdnsBrowser::Browse: no mDNS service (%s)",
                                                   Avahi().strerror(error));
         Avahi().simplePollFree(poll);
         *err = ZRK_ERR_NOT_SUPPORTED;

@@ -106,8 +106,9 @@ int WPQ_NetDriveTable::MountDrive(const std::string& name, const std::string& sh
     }
     rmdir(point.c_str());
     // The share answered a moment ago: only the mount is not possible here.
-    report(4, "WPQ_NetDriveTable::Connect: %s is kept as a network connection, not mounted on %s (%s%s%s)",
-           share.c_str(), point.c_str(), ZRK_GetErrorDescr(mountErr), message.empty() ? "" : ": ", message.c_str());
+    report(ZRK_LEVEL_WARNING,
+           "WPQ_NetDriveTable::Connect: %s is kept as a network connection, not mounted on %s (%s%s%s)", share.c_str(),
+           point.c_str(), ZRK_GetErrorDescr(mountErr), message.empty() ? "" : ": ", message.c_str());
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
+#include "ZRK_Report.h"
 #include "net/WPQ_NetDriveTable.h"
 #include "net/WPQ_SmbClient.h"
 #include "net/ZRK_NetEnumManager.h"
@@ -58,7 +59,7 @@ int ZRK_EnumNetworkDrives(const char* host, uint32_t flags, ZRK_ConfigObj* share
 {
     ZRK_NetEnumManager manager;
     // The caller learns why a share is left out: warnings are reported too.
-    manager.SetErrorReportLevel(4);
+    manager.SetErrorReportLevel(ZRK_LEVEL_WARNING);
     if (!shares || !manager.IsValidObject() || !manager.EnumShares(host) ||
         !manager.StartProcess(ZRK_NetEnumManager::kModeSpace, 1, "Searching Network Shares ...")) {
         if (err) *err = ZRK_ERR_INVALID_ARG;

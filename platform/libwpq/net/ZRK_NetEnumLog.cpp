@@ -1,5 +1,7 @@
 #include "net/ZRK_NetEnumLog.h"
 
+#include "ZRK_OwnedValues.h"
+#include "ZRK_Report.h"
 #include "ZRK_String.h"
 
 #include <new>
@@ -11,9 +13,7 @@ ZRK_NetEnumLog::ZRK_NetEnumLog() : m_ready(0, 1)
 
 ZRK_NetEnumLog::~ZRK_NetEnumLog()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_NetEnumLog::AddMessage(uint32_t level, const char* text)
@@ -26,7 +26,7 @@ int ZRK_NetEnumLog::AddMessage(uint32_t level, const char* text)
     m_ready.Wait(ZRK_INFINITE);
     message->id = ++m_lastMessageId;
     int added = AddItemToTail(message, message->id);
-    if (added && level >= 5) ++m_errorCount;
+    if (added && level >= ZRK_LEVEL_ERROR) ++m_errorCount;
     m_ready.Set();
     if (!added) delete message;
     return added;
@@ -45,9 +45,7 @@ std::vector<tagZRK_NET_ENUM_MESSAGE> ZRK_NetEnumLog::GetMessages(uint32_t afterI
 void ZRK_NetEnumLog::ClearAll()
 {
     m_ready.Wait(ZRK_INFINITE);
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
     m_errorCount = 0;
     m_ready.Set();
 }

@@ -1,6 +1,7 @@
 #include "net/ZRK_NetEnumManager.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_NetworkPath.h"
 #include "net/WPQ_MdnsBrowser.h"
@@ -84,8 +85,8 @@ int ZRK_NetEnumManager::EnumShares(const char* host)
 {
     std::string name;
     if (!NormalizeHost(host, &name)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_NetEnumManager::EnumShares: invalid host name - %s",
-                                                  host ? host : "");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_NetEnumManager::EnumShares: invalid host name - %s", host ? host : "");
         return 0;
     }
     return Queue(ZRK_NetEnumTask::kListShares, name);
@@ -108,12 +109,12 @@ void ZRK_NetEnumManager::SetHostList(const char* hosts)
 int ZRK_NetEnumManager::StartProcess(uint32_t mode, uint32_t threads, const char* text)
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
-    if (GetProcessStatus() != 10) {
-        report(5, "ZRK_NetEnumManager::StartProcess: already running.");
+    if (GetProcessStatus() != ZRK_STATUS_IDLE) {
+        report(ZRK_LEVEL_ERROR, "ZRK_NetEnumManager::StartProcess: already running.");
         return 0;
     }
     if (m_openTasks.load() == 0) {
-        report(5, "ZRK_NetEnumManager::StartProcess: nothing to enumerate.");
+        report(ZRK_LEVEL_ERROR, "ZRK_NetEnumManager::StartProcess: nothing to enumerate.");
         return 0;
     }
     m_processMode = mode;
@@ -136,12 +137,12 @@ int ZRK_NetEnumManager::StartProcess(uint32_t mode, uint32_t threads, const char
             continue;
         }
         if (i > 0) break; // fewer workers do the same work
-        report(5, "ZRK_NetEnumManager::StartProcess: cannot start worker (ERR:%" PRIu32 ")", err);
+        report(ZRK_LEVEL_ERROR, "ZRK_NetEnumManager::StartProcess: cannot start worker (ERR:%" PRIu32 ")", err);
         SetProcessStatus(0);
         SetStatusString("Operation Failed");
         return 0;
     }
-    Log(3, "%s", text && *text ? text : "Searching ...");
+    Log(ZRK_LEVEL_INFO, "%s", text && *text ? text : "Searching ...");
     return 1;
 }
 
@@ -170,9 +171,7 @@ void ZRK_NetEnumManager::DropQueuedTasks()
 void ZRK_NetEnumManager::DeleteServers()
 {
     ZRK_MutexLock lock(m_lock);
-    for (auto* item = m_servers.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_servers.Clear();
+    ZRK_DeleteValues(m_servers);
 }
 
 void ZRK_NetEnumManager::ClearAll()
@@ -238,8 +237,8 @@ void ZRK_NetEnumManager::TaskDone(bool ok)
         ZRK_MutexLock lock(m_lock);
         servers = m_servers.Count();
     }
-    Log(3, "Found %" PRIu32 " server%s and %" PRIu32 " share%s", servers, servers == 1 ? "" : "s", GetTotalShares(),
-        GetTotalShares() == 1 ? "" : "s");
+    Log(ZRK_LEVEL_INFO, "Found %" PRIu32 " server%s and %" PRIu32 " share%s", servers, servers == 1 ? "" : "s",
+        GetTotalShares(), GetTotalShares() == 1 ? "" : "s");
     SetStatusString(failed ? "Operation Failed" : "Operation Successfully Completed");
     SetProcessStatus(failed ? 0 : 1);
 }
@@ -284,7 +283,7 @@ void ZRK_NetEnumManager::FoundServer(const std::string& host, const char* provid
         if (server && added && comment && *comment) server->SetComment(comment);
     }
     if (!added) return;
-    Log(3, "Found server - %s (%s)", host.c_str(), provider);
+    Log(ZRK_LEVEL_INFO, "Found server - %s (%s)", host.c_str(), provider);
     if (listShares) {
         // Queued from a worker while the run is on: the run ends only after it.
         auto* task = new (std::nothrow) ZRK_NetEnumTask(ZRK_NetEnumTask::kListShares, host);
@@ -301,7 +300,7 @@ void ZRK_NetEnumManager::FoundServer(const std::string& host, const char* provid
 void ZRK_NetEnumManager::Search(const ZRK_NetEnumTask& task, WPQ_SmbClient* client, ZRK_Event* stop)
 {
     const bool shares = task.GetKind() == ZRK_NetEnumTask::kSearchNetwork;
-    Log(3, "Searching servers and NAS storage devices ...");
+    Log(ZRK_LEVEL_INFO, "Searching servers and NAS storage devices ...");
     std::vector<std::string> browsed;
     uint32_t err = 0;
     if (client->BrowseServers(&browsed, &err) && !browsed.empty()) AddNetwork();
@@ -316,7 +315,7 @@ void ZRK_NetEnumManager::Search(const ZRK_NetEnumTask& task, WPQ_SmbClient* clie
         for (const WPQ_MdnsBrowser::Server& s : announced)
             FoundServer(s.host, "mDNS", s.name.c_str(), shares);
     } else {
-        Log(2, "No multicast DNS service (%s)", ZRK_GetErrorDescr(err));
+        Log(ZRK_LEVEL_DEBUG, "No multicast DNS service (%s)", ZRK_GetErrorDescr(err));
     }
     std::vector<std::string> given = m_hostList;
     for (const std::string& known : WPQ_SmbLogins::Instance().GetKnownServers())
@@ -335,13 +334,13 @@ bool ZRK_NetEnumManager::ListShares(const std::string& host, WPQ_SmbClient* clie
         if (!server) return false;
         server->SetStatus(ZRK_NetEnumServer::kStatusListing);
     }
-    if (added) Log(3, "Server - %s", host.c_str());
+    if (added) Log(ZRK_LEVEL_INFO, "Server - %s", host.c_str());
     WPQ_NetworkPath path;
     path.Parse(("//" + host).c_str());
     std::vector<WPQ_SmbClient::Share> found;
     uint32_t err = 0;
     if (!client->ListShares(path, &found, &err)) {
-        Log(5, "Cannot list the shares of %s (%s)", host.c_str(), ZRK_GetErrorDescr(err));
+        Log(ZRK_LEVEL_ERROR, "Cannot list the shares of %s (%s)", host.c_str(), ZRK_GetErrorDescr(err));
         ZRK_MutexLock lock(m_lock);
         ZRK_NetEnumServer* server = nullptr;
         if (GetServer(host.c_str(), &server)) {
@@ -357,7 +356,7 @@ bool ZRK_NetEnumManager::ListShares(const std::string& host, WPQ_SmbClient* clie
         ZRK_NetEnumShare share;
         std::string networkPath = "//" + host + "/" + s.name;
         if (!share.SetNetworkPath(networkPath.c_str())) {
-            Log(4, "Share path too long - %s", networkPath.c_str());
+            Log(ZRK_LEVEL_WARNING, "Share path too long - %s", networkPath.c_str());
             continue;
         }
         share.SetShareName(s.name.c_str());
@@ -375,7 +374,7 @@ bool ZRK_NetEnumManager::ListShares(const std::string& host, WPQ_SmbClient* clie
                 share.SetAccessible(0);
                 share.SetStatus(ZRK_NetEnumShare::kStatusFailed);
                 share.SetErrorCode(shareErr);
-                Log(4, "Cannot open share %s (%s)", networkPath.c_str(), ZRK_GetErrorDescr(shareErr));
+                Log(ZRK_LEVEL_WARNING, "Cannot open share %s (%s)", networkPath.c_str(), ZRK_GetErrorDescr(shareErr));
             }
         }
         shares.push_back(share);
@@ -394,7 +393,7 @@ bool ZRK_NetEnumManager::ListShares(const std::string& host, WPQ_SmbClient* clie
         server->SetErrorCode(0);
     }
     m_totalShares.fetch_add(uint32_t(shares.size()));
-    Log(3, "%s: %zu share%s", host.c_str(), shares.size(), shares.size() == 1 ? "" : "s");
+    Log(ZRK_LEVEL_INFO, "%s: %zu share%s", host.c_str(), shares.size(), shares.size() == 1 ? "" : "s");
     return true;
 }
 

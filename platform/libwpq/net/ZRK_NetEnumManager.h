@@ -26,6 +26,7 @@
 #include "ZRK_List.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Object.h"
+#include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "net/ZRK_NetEnumLog.h"
 #include "net/ZRK_NetEnumServer.h"
@@ -67,7 +68,7 @@ class ZRK_NetEnumManager : public ZRK_Object
     int StopAll();
     // Drops the servers, the queued work and the log (not while running).
     void ClearAll();
-    int IsRunning() const { return GetProcessStatus() == 11; }
+    int IsRunning() const { return GetProcessStatus() == ZRK_STATUS_RUNNING; }
 
     // 0 to 100: tasks done of tasks queued (99 at most while running); the
     // workers set it as tasks end.
@@ -142,7 +143,7 @@ class ZRK_NetEnumManager : public ZRK_Object
     std::atomic<uint32_t> m_openTasks{0};
     uint32_t m_threadCount = 0;
     char m_statusString[ZRK_NAME_SIZE] = "";
-    uint32_t m_errorReportLevel = 5;
+    uint32_t m_errorReportLevel = ZRK_LEVEL_ERROR;
     uint32_t m_timeout = 10000;
     uint32_t m_discoveryWait = kDefaultDiscoveryWaitMs;
     std::atomic<uint32_t> m_totalNetworks{0};

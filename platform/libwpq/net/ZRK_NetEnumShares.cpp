@@ -1,5 +1,7 @@
 #include "net/ZRK_NetEnumShares.h"
 
+#include "ZRK_OwnedValues.h"
+
 #include <new>
 
 ZRK_NetEnumShares& ZRK_NetEnumShares::operator=(const ZRK_NetEnumShares& source)
@@ -43,7 +45,5 @@ ZRK_NetEnumShare* ZRK_NetEnumShares::FindShare(const char* networkPath) const
 
 void ZRK_NetEnumShares::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }

@@ -24,7 +24,8 @@ void ZRK_NetShareCtrl::WipeJobs()
 int ZRK_NetShareCtrl::ConnectNetworkShares(ZRK_NetShareList* list, uint32_t flags)
 {
     if (GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_NetShareCtrl::ConnectNetworkShares: already running.");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_NetShareCtrl::ConnectNetworkShares: already running.");
         return 0;
     }
     WPQ_SmbLogins::Instance().SetShareList(list);
@@ -49,7 +50,7 @@ int ZRK_NetShareCtrl::ConnectNetworkShares(ZRK_NetShareList* list, uint32_t flag
     uint32_t err = 0;
     if (Lock(&err)) return 1;
     ZRK_GetReportFunction(__FILE__, __LINE__)(
-        5, "ZRK_NetShareCtrl::ConnectNetworkShares: cannot start the connector (ERR:%u)", unsigned(err));
+        ZRK_LEVEL_ERROR, "ZRK_NetShareCtrl::ConnectNetworkShares: cannot start the connector (ERR:%u)", unsigned(err));
     return 0;
 }
 
@@ -70,9 +71,10 @@ uint32_t ZRK_NetShareCtrl::ThreadFunc()
                                          job.ownLogin ? job.password.c_str() : nullptr, &err);
         if (!job.password.empty()) OPENSSL_cleanse(&job.password[0], job.password.size());
         if (ok)
-            report(3, "Network share connected - %s", job.shareName.c_str());
+            report(ZRK_LEVEL_INFO, "Network share connected - %s", job.shareName.c_str());
         else
-            report(5, "Cannot connect network share - %s (%s)", job.shareName.c_str(), ZRK_GetErrorDescr(err));
+            report(ZRK_LEVEL_ERROR, "Cannot connect network share - %s (%s)", job.shareName.c_str(),
+                   ZRK_GetErrorDescr(err));
         ZRK_StdLock lock(m_lock);
         if (i < m_jobs.size()) {
             m_jobs[i].status = ok ? kStatusConnected : kStatusFailed;
@@ -97,7 +99,7 @@ int ZRK_NetShareCtrl::StopAll()
         uint32_t err = 0;
         const std::string& name = job.driveName.empty() ? job.shareName : job.driveName;
         if (!ZRK_DisconnectNetworkDrive(name.c_str(), 1, &err) && err != ZRK_ERR_NOT_FOUND)
-            ZRK_GetReportFunction(__FILE__, __LINE__)(4, "Cannot disconnect network share - %s (%s)",
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "Cannot disconnect network share - %s (%s)",
                                                       job.shareName.c_str(), ZRK_GetErrorDescr(err));
     }
     return 1;

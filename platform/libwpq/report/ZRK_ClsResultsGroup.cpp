@@ -1,5 +1,6 @@
 #include "report/ZRK_ClsResultsGroup.h"
 
+#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "report/WPQ_ResultsSort.h"
@@ -27,12 +28,8 @@ void ZRK_ClsResultsGroup::SetGroupName(const char* name)
 
 void ZRK_ClsResultsGroup::ClearAll()
 {
-    for (auto* item = m_groupList.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_groupList.Clear();
-    for (auto* item = m_classList.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_classList.Clear();
+    ZRK_DeleteValues(m_groupList);
+    ZRK_DeleteValues(m_classList);
 }
 
 int ZRK_ClsResultsGroup::GetClass(const char* name, ZRK_ClsResultsClass** cls) const

@@ -1,5 +1,6 @@
 #include "report/ZRK_ClsResultsModule.h"
 
+#include "ZRK_OwnedValues.h"
 #include "ZRK_String.h"
 #include "report/WPQ_ResultsSort.h"
 
@@ -21,12 +22,8 @@ void ZRK_ClsResultsModule::SetModuleName(const char* name)
 
 void ZRK_ClsResultsModule::ClearAll()
 {
-    for (auto* item = m_groupList.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_groupList.Clear();
-    for (auto* item = m_classList.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_classList.Clear();
+    ZRK_DeleteValues(m_groupList);
+    ZRK_DeleteValues(m_classList);
     m_totalFiles = m_filterFiles = 0;
     m_totalSpace = m_filterSpace = 0;
     m_moduleName[0] = 0;

@@ -1,6 +1,7 @@
 #include "report/ZRK_UserList.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_OwnedValues.h"
 
 #include <cstring>
 #include <new>
@@ -23,9 +24,8 @@ ZRK_UserList::~ZRK_UserList()
 
 int ZRK_UserList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        ZRK_Object::DestroyObject(item->GetValue());
-    return Clear();
+    ZRK_DeleteValues(*this);
+    return 1;
 }
 
 ZRK_UserInfo* ZRK_UserList::FindOrAdd(const char* name)
@@ -48,16 +48,14 @@ int ZRK_UserList::SetContent(const ZRK_UserList* other)
     if (other == this) return 1;
     ClearAll();
     m_reportId = other->m_reportId;
-    for (auto* item = other->GetHead(); item; item = item->GetNext()) {
-        auto* copy = item->GetValue() ? new (std::nothrow) ZRK_UserInfo(*item->GetValue()) : nullptr;
-        if (!copy || !AddItemToTail(copy, copy->GetUserName(), item->GetId())) {
-            ZRK_Object::DestroyObject(copy);
-            ClearAll();
-            return 0;
-        }
-    }
-    SetNextItemId(other->GetNextItemId());
-    return 1;
+    auto adopt = [this](ZRK_UserInfo* copy, const Item& source) {
+        if (AddItemToTail(copy, copy->GetUserName(), source.GetId())) return 1;
+        delete copy;
+        return 0;
+    };
+    if (ZRK_CopyValues(*other, *this, adopt)) return 1;
+    ClearAll();
+    return 0;
 }
 
 ZRK_UserList* ZRK_UserList::Clone() const

@@ -1,6 +1,7 @@
 #include "run/ZRK_ProcessLog.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_ConfigWalk.h"
@@ -20,9 +21,7 @@ ZRK_ProcessLog::~ZRK_ProcessLog()
 
 void ZRK_ProcessLog::DeleteAll()
 {
-    for (auto* item = m_operations.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_operations.Clear();
+    ZRK_DeleteValues(m_operations);
 }
 
 uint32_t ZRK_ProcessLog::GetMaxOperation()
@@ -130,9 +129,7 @@ int ZRK_ProcessLog::Deserialize(ZRK_ConfigObj* obj)
         }
         return 0;
     }
-    for (auto* item = kept.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    kept.Clear();
+    ZRK_DeleteValues(kept);
     m_maxOperations = maximum;
     m_dropped = dropped;
     return 1;

@@ -1,6 +1,7 @@
 #include "size/ZRK_SizeActionList.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_OwnedValues.h"
 #include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
@@ -23,15 +24,7 @@ ZRK_SizeActionList& ZRK_SizeActionList::operator=(const ZRK_SizeActionList& othe
 int ZRK_SizeActionList::CopyFrom(const ZRK_SizeActionList& other)
 {
     ClearAll();
-    for (auto* item = other.GetHead(); item; item = item->GetNext()) {
-        ZRK_SizeAction* copy = new (std::nothrow) ZRK_SizeAction(*item->GetValue());
-        if (!copy || !AddItemToTail(copy, item->GetName(), item->GetId())) {
-            delete copy;
-            return 0;
-        }
-    }
-    SetNextItemId(other.GetNextItemId());
-    return 1;
+    return ZRK_CopyValues(other, *this);
 }
 
 int ZRK_SizeActionList::AddAction(const ZRK_SizeAction& action, ZRK_SizeAction** added)
@@ -49,9 +42,7 @@ int ZRK_SizeActionList::AddAction(const ZRK_SizeAction& action, ZRK_SizeAction**
 
 void ZRK_SizeActionList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_SizeActionList::Serialize(ZRK_ConfigObj* object) const

@@ -56,30 +56,30 @@ int ZRK_SizeManager::Init(ZRK_SizeCommand* command)
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING || m_processStatus.load() == ZRK_STATUS_RUNNING) {
-        report(5, "ZRK_SizeManager::Init: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: already running.");
         return 0;
     }
     if (!command) {
-        report(5, "ZRK_SizeManager::Init: no command.");
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: no command.");
         return 0;
     }
     if (command->GetInputs()->Count() == 0) {
-        report(5, "ZRK_SizeManager::Init: no inputs - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: no inputs - %s", command->GetName());
         return 0;
     }
     if (command->GetActionList()->Count() != 0) {
-        report(5, "ZRK_SizeManager::Init: threshold actions are not carried out by this version - %s",
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: threshold actions are not carried out by this version - %s",
                command->GetName());
         return 0;
     }
     if (command->GetSaveReport() || command->GetSendReport()) {
-        report(5, "ZRK_SizeManager::Init: the analysis does not save or mail its report itself - %s",
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: the analysis does not save or mail its report itself - %s",
                command->GetName());
         return 0;
     }
     m_command = *command;
     if (!m_command.IsValidObject()) {
-        report(5, "ZRK_SizeManager::Init: cannot copy command - %s", command->GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: cannot copy command - %s", command->GetName());
         return 0;
     }
     m_initialised = 1;
@@ -143,7 +143,7 @@ int ZRK_SizeManager::ConfigureRun()
             inside = j != i && IsInside(folderInputs[i].second, folderInputs[j].second) &&
                      (folderInputs[i].second != folderInputs[j].second || j < i);
         if (inside) {
-            report(4, "ZRK_SizeManager: input left out, it lies inside another input - %s",
+            report(ZRK_LEVEL_WARNING, "ZRK_SizeManager: input left out, it lies inside another input - %s",
                    folderInputs[i].first.c_str());
             continue;
         }
@@ -208,11 +208,11 @@ int ZRK_SizeManager::StartProcess()
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING || m_processStatus.load() == ZRK_STATUS_RUNNING) {
-        report(5, "ZRK_SizeManager::StartProcess: already running.");
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::StartProcess: already running.");
         return 0;
     }
     if (!m_initialised) {
-        report(5, "ZRK_SizeManager::StartProcess: not initialised.");
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::StartProcess: not initialised.");
         return 0;
     }
     m_report.ClearAll();
@@ -230,7 +230,7 @@ int ZRK_SizeManager::StartProcess()
     if (!ConfigureRun()) {
         m_processStatus = ZRK_STATUS_FAILED;
         SetStatusText("Operation Failed");
-        report(5, "ZRK_SizeManager::StartProcess: no input can be analysed - %s", m_command.GetName());
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::StartProcess: no input can be analysed - %s", m_command.GetName());
         return 0;
     }
     m_scanner.Continue();
@@ -239,7 +239,8 @@ int ZRK_SizeManager::StartProcess()
     if (!Lock(&err)) {
         m_processStatus = ZRK_STATUS_FAILED;
         SetStatusText("Operation Failed");
-        report(5, "ZRK_SizeManager::StartProcess: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::StartProcess: cannot start process thread (ERR:%lu)",
+               (unsigned long)err);
         return 0;
     }
     return 1;
@@ -311,7 +312,7 @@ uint32_t ZRK_SizeManager::ThreadFunc()
 
     uint32_t inputsFailed = 0;
     for (uint32_t i = 0; i < m_scanner.GetInputCount(); ++i)
-        if (m_scanner.GetScanTask(i)->GetStatus() == 0) ++inputsFailed;
+        if (m_scanner.GetScanTask(i)->GetStatus() == ZRK_STATUS_FAILED) ++inputsFailed;
     if (!complete) {
         SetStatusText("Not enough memory for the analysis");
         m_processStatus = ZRK_STATUS_FAILED;

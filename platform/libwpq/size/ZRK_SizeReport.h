@@ -16,6 +16,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_MemPool1.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_String.h"
 #include "report/ZRK_UserList.h"
 #include "size/ZRK_SizeActionResult.h"
@@ -33,12 +34,7 @@ class ZRK_SizeActionResultList : public ZRK_List<ZRK_SizeActionResult*>
     ZRK_SizeActionResultList(const ZRK_SizeActionResultList&) = delete;
     ZRK_SizeActionResultList& operator=(const ZRK_SizeActionResultList&) = delete;
     ~ZRK_SizeActionResultList() override { ClearAll(); }
-    void ClearAll()
-    {
-        for (auto* item = GetHead(); item; item = item->GetNext())
-            delete item->GetValue();
-        Clear();
-    }
+    void ClearAll() { ZRK_DeleteValues(*this); }
 };
 
 class ZRK_SizeReport : public ZRK_Object

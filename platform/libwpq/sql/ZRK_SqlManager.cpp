@@ -144,7 +144,7 @@ int ZRK_SqlManager::ExecuteQuery(const char* format, ...)
     va_end(args);
     if (!built) {
         SetLastError(("statement refused: " + why).c_str());
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SqlManager::ExecuteQuery: %s", GetLastError());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_SqlManager::ExecuteQuery: %s", GetLastError());
         return 0;
     }
     if (params.empty()) return ExecuteDirect(sql.c_str());

@@ -1,5 +1,6 @@
 #include "sql/ZRK_SqlReportList.h"
 
+#include "ZRK_OwnedValues.h"
 #include "ZRK_SqlStatement.h"
 #include "sql/WPQ_SqlText.h"
 #include "sql/ZRK_SqlManager.h"
@@ -9,9 +10,7 @@
 
 void ZRK_SqlReportList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_SqlReportList::Load(ZRK_SqlManager* manager, uint32_t type, uint32_t maxReports, int newestFirst)

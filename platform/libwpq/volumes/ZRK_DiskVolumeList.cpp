@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
+#include "ZRK_OwnedValues.h"
 #include "base/WPQ_MountTable.h"
 
 #include <cerrno>
@@ -142,21 +143,12 @@ ZRK_DiskVolumeList& ZRK_DiskVolumeList::operator=(const ZRK_DiskVolumeList& sour
 int ZRK_DiskVolumeList::CopyItemsOf(const ZRK_DiskVolumeList& source)
 {
     ClearAll();
-    for (auto* item = source.GetHead(); item; item = item->GetNext()) {
-        ZRK_DiskVolume* copy = new (std::nothrow) ZRK_DiskVolume(*item->GetValue());
-        if (!copy || !AddItemToTail(copy, item->GetName(), item->GetId())) {
-            delete copy;
-            return 0;
-        }
-    }
-    return 1;
+    return ZRK_CopyValues(source, *this);
 }
 
 void ZRK_DiskVolumeList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_DiskVolumeList::Update(uint32_t* err)

@@ -1,6 +1,7 @@
 #include "volumes/ZRK_NetShareList.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_OwnedValues.h"
 
 #include <cstring>
 #include <new>
@@ -24,22 +25,12 @@ ZRK_NetShareList& ZRK_NetShareList::operator=(const ZRK_NetShareList& source)
 int ZRK_NetShareList::CopyItemsOf(const ZRK_NetShareList& source)
 {
     ClearAll();
-    for (auto* item = source.GetHead(); item; item = item->GetNext()) {
-        ZRK_NetShareInfo* copy = new (std::nothrow) ZRK_NetShareInfo(*item->GetValue());
-        if (!copy || !AddItemToTail(copy, item->GetName(), item->GetId())) {
-            delete copy;
-            return 0;
-        }
-    }
-    SetNextItemId(source.GetNextItemId());
-    return 1;
+    return ZRK_CopyValues(source, *this);
 }
 
 void ZRK_NetShareList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    Clear();
+    ZRK_DeleteValues(*this);
 }
 
 int ZRK_NetShareList::AddShare(const ZRK_NetShareInfo& share, uint32_t* id)

@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
+#include "ZRK_OwnedValues.h"
 #include "volumes/ZRK_DiskVolumeList.h"
 
 #include <cstring>
@@ -31,9 +32,7 @@ int ZRK_GetDiskVolumeList(ZRK_List<tagZRK_DISK_VOLUME*>* list)
 void ZRK_FreeDiskVolumeList(ZRK_List<tagZRK_DISK_VOLUME*>* list)
 {
     if (!list) return;
-    for (auto* item = list->GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    list->Clear();
+    ZRK_DeleteValues(*list);
 }
 
 namespace

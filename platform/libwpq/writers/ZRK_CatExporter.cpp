@@ -21,7 +21,8 @@ int ZRK_CatExporter::ExportCategories(ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* c
     WPQ_CategoryReportModel model(categories, title, m_modeDescription, m_totalFiles, m_totalSpace, m_sortMode);
     if (model.IsValid() && WPQ_ReportExport::Export(model, format, path, int(m_compress), nullptr, &err)) return 1;
     ZRK_StrnCpy(m_failureReason, ZRK_GetErrorDescr(err), sizeof m_failureReason);
-    ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_CatExporter: cannot write categories - %s (ERR:%lu) %s",
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                              "ZRK_CatExporter: cannot write categories - %s (ERR:%lu) %s",
                                               path ? path : "", (unsigned long)err, m_failureReason);
     return 0;
 }

@@ -39,12 +39,12 @@ int ZRK_SizeReporter::StartExport(ZRK_SizeReport* report, uint32_t format, const
 {
     auto log = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (GetStatus() == ZRK_THREAD_RUNNING) {
-        log(5, "ZRK_SizeReporter::StartExport: already running.");
+        log(ZRK_LEVEL_ERROR, "ZRK_SizeReporter::StartExport: already running.");
         return 0;
     }
     if (!report || !file || !*file || !ZRK_SetPath(m_file, file)) return 0;
     if (!WPQ_ReportWriter::IsCompressible(format)) {
-        log(5, "ZRK_SizeReporter::StartExport: a disk-space analysis is not written in format %lu",
+        log(ZRK_LEVEL_ERROR, "ZRK_SizeReporter::StartExport: a disk-space analysis is not written in format %lu",
             (unsigned long)format);
         return 0;
     }
@@ -57,7 +57,7 @@ int ZRK_SizeReporter::StartExport(ZRK_SizeReport* report, uint32_t format, const
     SetProcessStatus(ZRK_STATUS_RUNNING);
     uint32_t err = 0;
     if (!Lock(&err)) {
-        log(5, "ZRK_SizeReporter: cannot start process thread (ERR:%lu)", (unsigned long)err);
+        log(ZRK_LEVEL_ERROR, "ZRK_SizeReporter: cannot start process thread (ERR:%lu)", (unsigned long)err);
         SetStatusString("Operation Failed");
         SetProcessStatus(ZRK_STATUS_FAILED);
         return 0;
@@ -88,7 +88,8 @@ uint32_t ZRK_SizeReporter::ThreadFunc()
     }
     if (!ok) {
         ZRK_StrnCpy(m_failureReason, ZRK_GetErrorDescr(err), sizeof m_failureReason);
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5, "ZRK_SizeReporter: cannot write report file - %s (ERR:%lu) %s",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_SizeReporter: cannot write report file - %s (ERR:%lu) %s",
                                                   m_file, (unsigned long)err, m_failureReason);
     } else {
         SetProgress(100);

@@ -1,5 +1,6 @@
 #include "dialogs/ZRK_BatchCommandDlg.h"
 
+#include "ZRK_OwnedValues.h"
 #include "ZRK_String.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
@@ -202,9 +203,7 @@ int ZRK_BatchCommandDlg::UpdateCommand()
     m_command->SetProcessMode(CurrentCode(m_mode) ? ZRK_BATCH_REPORT_PER_SHARE : ZRK_BATCH_REPORT_PER_SERVER);
     m_command->GetCommandList()->Clear();
     ZRK_List<ZRK_BatchHost*>* hosts = m_command->GetHostList();
-    for (auto* item = hosts->GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    hosts->Clear();
+    ZRK_DeleteValues(*hosts);
     int commands = 0, shares = 0;
     for (int i = 0; i < m_commands->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_commands->topLevelItem(i);

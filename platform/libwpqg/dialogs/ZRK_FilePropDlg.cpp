@@ -106,7 +106,7 @@ int ZRK_FilePropDlg::Init(const char* path, int)
     if (!path || !*path ||
         statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
         uint32_t err = ZRK_ErrorFromErrno();
-        ZRK_GetReportFunction(__FILE__, __LINE__)(5,
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                   "ZRK_FilePropDlg::Init: cannot read the properties of - %s "
                                                   "(ERR:%lu)",
                                                   path ? path : "", (unsigned long)err);

@@ -1,5 +1,6 @@
 #include "dialogs/ZRK_NetEnumDlg.h"
 
+#include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
@@ -24,7 +25,9 @@ namespace
 
 const char* LevelIcon(uint32_t level)
 {
-    return level >= 5 ? "error_16px.png" : level == 4 ? "warning_16px.png" : "status_info_16px.png";
+    return level >= ZRK_LEVEL_ERROR     ? "error_16px.png"
+           : level == ZRK_LEVEL_WARNING ? "warning_16px.png"
+                                        : "status_info_16px.png";
 }
 
 // 100-ns ticks since 1601 as local time.
@@ -147,7 +150,7 @@ void ZRK_NetEnumDlg::Poll()
     if (!m_manager) return;
     ReadLog();
     const uint32_t status = m_manager->GetProcessStatus();
-    if (status == 11) {
+    if (status == ZRK_STATUS_RUNNING) {
         m_progress->setValue(int(m_manager->GetProgress()));
         m_status->SetStatusString(4, m_manager->GetStatusText().c_str(), 0);
         // The server list is the workers' until the search has ended: only
@@ -163,13 +166,13 @@ void ZRK_NetEnumDlg::Poll()
     ShowCounts();
     m_stop->hide();
     m_close->setText("Close");
-    if (status == 1 && m_manager->GetServerCount() > 0) {
+    if (status == ZRK_STATUS_COMPLETED && m_manager->GetServerCount() > 0) {
         m_status->SetStatusString(1, "The search is complete.", 0);
         accept();
         return;
     }
-    m_status->SetStatusString(5, status == 1 ? "No server or NAS device was found." : "No server answered the search.",
-                              0);
+    m_status->SetStatusString(
+        5, status == ZRK_STATUS_COMPLETED ? "No server or NAS device was found." : "No server answered the search.", 0);
     m_log->setVisible(true);
     if (height() < 420) resize(width(), 420);
 }

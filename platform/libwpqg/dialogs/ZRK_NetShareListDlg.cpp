@@ -5,6 +5,7 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
+#include "net/ZRK_NetShareCtrl.h"
 #include "widgets/WPQ_SecretEdit.h"
 
 #include <QApplication>
@@ -201,7 +202,9 @@ void ZRK_NetShareListDlg::FillList()
         row->setText(kDrive, s->GetAssignDriveLetter() ? Text(s->GetDriveLetter()) : QString("-"));
         row->setText(kAuto, s->GetAutoConnect() ? "Yes" : "No");
         row->setText(kLogin, s->GetUseCustomLogin() ? Text(s->GetUserName()) : QString("the server's"));
-        row->setText(kStatus, s->GetStatus() == 1 ? "Connected" : s->GetStatus() == 11 ? "Connecting" : "-");
+        row->setText(kStatus, s->GetStatus() == ZRK_NetShareCtrl::kStatusConnected    ? "Connected"
+                              : s->GetStatus() == ZRK_NetShareCtrl::kStatusConnecting ? "Connecting"
+                                                                                      : "-");
         row->setData(kShare, kIdRole, s->GetShareId());
         if (s->GetShareId() == current) m_list->setCurrentItem(row);
     }

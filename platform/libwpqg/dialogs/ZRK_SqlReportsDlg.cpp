@@ -153,7 +153,7 @@ int ZRK_SqlReportsDlg::DeleteSelected()
         if (progress.StartProcess()) progress.exec();
         const uint32_t status = m_worker->GetProcessStatus();
         m_worker->StopAll();
-        if (status != 1) {
+        if (status != ZRK_STATUS_COMPLETED) {
             WPQ_Prompter::Warning(this, "Cannot delete the report." + (m_manager->GetLastError()[0]
                                                                            ? "\n" + Text(m_manager->GetLastError())
                                                                            : QString()));

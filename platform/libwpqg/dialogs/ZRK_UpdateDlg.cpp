@@ -74,14 +74,14 @@ int ZRK_UpdateDlg::GetUpdate(uint32_t timeoutMs)
         QElapsedTimer clock;
         clock.start();
         QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
-            if (manager.GetProcessStatus() != 11 || clock.elapsed() > qint64(timeoutMs)) wait.quit();
+            if (manager.GetProcessStatus() != ZRK_STATUS_RUNNING || clock.elapsed() > qint64(timeoutMs)) wait.quit();
         });
         poll.start(20);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
         QApplication::restoreOverrideCursor();
         manager.StopAll();
     }
-    if (manager.GetProcessStatus() != 1) {
+    if (manager.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
         QString why = Text(manager.GetStatusString());
         WPQ_Prompter::Warning(this, "Cannot check for a newer release of the server" +
                                         (why.isEmpty() ? QString(".") : ":\n" + why));

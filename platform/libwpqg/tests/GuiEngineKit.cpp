@@ -32,7 +32,7 @@ uint32_t Classify(ZRK_ClsManager& manager, const std::string& folder)
     command.AddInput(0, folder.c_str());
     command.SetShowUsers(1);
     if (!manager.Init(&command) || !manager.StartProcess()) return 0xFFFFFFFF;
-    while (manager.GetProcessStatus() == 11)
+    while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(2000);
     manager.StopProcess(0);
     return manager.GetProcessStatus();
@@ -43,7 +43,7 @@ uint32_t Analyse(ZRK_SizeManager& manager, const std::string& folder)
     ZRK_SizeCommand command;
     command.AddInputDir(folder.c_str());
     if (!manager.Init(&command) || !manager.StartProcess()) return 0xFFFFFFFF;
-    while (manager.GetProcessStatus() == 11)
+    while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(2000);
     manager.StopProcess(0);
     return manager.GetProcessStatus();

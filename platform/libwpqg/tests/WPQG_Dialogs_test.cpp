@@ -145,15 +145,16 @@ TEST(Screens, LogViewShowsOnlyNewMessagesAndStartsOverForANewSession)
     ZRK_ClientLogView view;
     QSignalSpy cleared(&view, &ZRK_ClientLogView::ClearLog);
     uint32_t lastId = 0xFFFFFFFF;
-    for (auto [level, text] : {std::pair{3u, "Vandra Server v11.9.16 Started"}, std::pair{4u, "Low disk space on /srv"},
-                               std::pair{5u, "Cannot open /srv/x"}}) {
+    for (auto [level, text] :
+         {std::pair{ZRK_LEVEL_INFO, "Vandra Server v11.9.16 Started"},
+          std::pair{ZRK_LEVEL_WARNING, "Low disk space on /srv"}, std::pair{ZRK_LEVEL_ERROR, "Cannot open /srv/x"}}) {
         tagZRK_ERROR_DESCR m = Message(level, text);
         log.AddMessage(&m, 0xFFFFFFFF);
     }
     EXPECT_EQ(view.Update(&log, log.GetSessionId(), &lastId), 3);
     EXPECT_EQ(lastId, log.GetLastMessageId());
     EXPECT_EQ(view.Update(&log, log.GetSessionId(), &lastId), 0) << "nothing new, nothing added";
-    tagZRK_ERROR_DESCR fourth = Message(3, "Task 7 completed");
+    tagZRK_ERROR_DESCR fourth = Message(ZRK_LEVEL_INFO, "Task 7 completed");
     log.AddMessage(&fourth, 0xFFFFFFFF);
     EXPECT_EQ(view.Update(&log, log.GetSessionId(), &lastId), 1);
     EXPECT_EQ(Texts(&view, 2).last(), "Task 7 completed");
@@ -163,7 +164,7 @@ TEST(Screens, LogViewShowsOnlyNewMessagesAndStartsOverForANewSession)
 
     // The log was cleared elsewhere: a new session, only its messages.
     log.Clear();
-    tagZRK_ERROR_DESCR fresh = Message(3, "Log cleared");
+    tagZRK_ERROR_DESCR fresh = Message(ZRK_LEVEL_INFO, "Log cleared");
     log.AddMessage(&fresh, 0xFFFFFFFF);
     EXPECT_EQ(view.Update(&log, log.GetSessionId(), &lastId), 1);
     EXPECT_EQ(Texts(&view, 2), QStringList{"Log cleared"});
@@ -184,7 +185,7 @@ TEST(Screens, LogViewKeepsTheNewestRowsOnly)
     uint32_t lastId = 0xFFFFFFFF;
     for (int i = 0; i < ZRK_ClientLogView::kMaxRows + 100; ++i) {
         std::string text = "message " + std::to_string(i);
-        tagZRK_ERROR_DESCR m = Message(3, text.c_str());
+        tagZRK_ERROR_DESCR m = Message(ZRK_LEVEL_INFO, text.c_str());
         log.AddMessage(&m, 0xFFFFFFFF);
     }
     view.Update(&log, log.GetSessionId(), &lastId);

@@ -276,8 +276,10 @@ TEST(MainWindowConcurrency, TheUpdateCheckOnlyInformsOfANewerRelease)
     window.show();
     ASSERT_EQ(window.DoCheckUpdates(), 1);
     // What the programs' timers do: wait until the check has left 11.
-    ASSERT_TRUE(guitest::WaitFor([&] { return window.updateManager->GetProcessStatus() != 11; }, 10000));
-    ASSERT_EQ(window.updateManager->GetProcessStatus(), 1u) << window.updateManager->GetStatusString();
+    ASSERT_TRUE(
+        guitest::WaitFor([&] { return window.updateManager->GetProcessStatus() != ZRK_STATUS_RUNNING; }, 10000));
+    ASSERT_EQ(window.updateManager->GetProcessStatus(), ZRK_STATUS_COMPLETED)
+        << window.updateManager->GetStatusString();
     EXPECT_GT(window.updateInfo.GetAbsVersion(), ZRK_GetAbsVersion(WPQ_GetProductVersion()));
     EXPECT_EQ(window.updateInfo.GetOpCode(), 0u) << "no update command is ever carried";
     EXPECT_FALSE(window.updateButton->isVisible());
@@ -305,7 +307,7 @@ TEST(MainWindowConcurrency, TheUpdateCheckOnlyInformsOfANewerRelease)
     TestWindow unconfigured;
     EXPECT_EQ(unconfigured.DoCheckUpdates(), 0);
     ASSERT_NE(unconfigured.updateManager, nullptr) << "the timer collects a check that did not start too";
-    EXPECT_EQ(unconfigured.updateManager->GetProcessStatus(), 0u);
+    EXPECT_EQ(unconfigured.updateManager->GetProcessStatus(), ZRK_STATUS_FAILED);
 }
 
 TEST(MainWindowConcurrency, OneRunningCopyPerUserIsAskedToShowItself)

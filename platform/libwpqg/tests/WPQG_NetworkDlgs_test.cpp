@@ -70,8 +70,8 @@ void MakeNetwork(ZRK_NetEnumManager& m)
     AddShare(nas, "media", 8000 * GB, 300 * GB);
     AddShare(nas, "backup", 4000 * GB, 2500 * GB);
     AddServer(m, "printer-room", "", ZRK_NetEnumServer::kStatusFailed);
-    m.GetNetEnumLog()->AddMessage(3, "Found fileserver through mDNS");
-    m.GetNetEnumLog()->AddMessage(5, "printer-room: the server cannot be reached");
+    m.GetNetEnumLog()->AddMessage(ZRK_LEVEL_INFO, "Found fileserver through mDNS");
+    m.GetNetEnumLog()->AddMessage(ZRK_LEVEL_ERROR, "printer-room: the server cannot be reached");
 }
 
 QPushButton* Ok(QWidget* d)

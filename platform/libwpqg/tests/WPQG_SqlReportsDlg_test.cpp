@@ -22,7 +22,7 @@ namespace
 uint32_t RunWorker(ZRK_SqlReporter& worker, uint32_t operation, ZRK_ClsReport* report)
 {
     EXPECT_TRUE(worker.StartProcess(operation, report, 0xFFFFFFFF));
-    guitest::WaitFor([&] { return worker.GetProcessStatus() != 11; }, 20000);
+    guitest::WaitFor([&] { return worker.GetProcessStatus() != ZRK_STATUS_RUNNING; }, 20000);
     const uint32_t status = worker.GetProcessStatus();
     worker.StopAll();
     return status;

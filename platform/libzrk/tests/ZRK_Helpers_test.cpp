@@ -328,8 +328,8 @@ TEST(Machine, ElevateAsNobody)
     uint32_t err = 0;
     EXPECT_FALSE(ZRK_ElevatePermissions(0x2 | 0x8, &err));
     EXPECT_EQ(err, uint32_t(EPERM));
-    EXPECT_TRUE(sink.Contains(4, "CAP_CHOWN"));
-    EXPECT_TRUE(sink.Contains(4, "CAP_FOWNER"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "CAP_CHOWN"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "CAP_FOWNER"));
     EXPECT_TRUE(ZRK_ElevatePermissions(0x1 | 0x4, &err)) << "attributes and times need no extra rights";
 }
 
@@ -395,7 +395,7 @@ TEST(Shell, OpensWithAnArgumentVectorAndPlaysSounds)
     EXPECT_FALSE(ZRK_ShellExecute("", nullptr));
     ScopedEnv missing("VANDRA_OPENER", scratch.Path() + "/no-such-opener");
     EXPECT_FALSE(ZRK_ShellExecute(hostile.c_str(), nullptr));
-    EXPECT_TRUE(sink.Contains(5, "cannot start"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "cannot start"));
 }
 
 TEST(Shell, DesktopShortcutsAreRenamedWithQuotedArguments)

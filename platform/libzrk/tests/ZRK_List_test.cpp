@@ -2,6 +2,7 @@
 // removal, sorting, clearing, copies, and failed name copies.
 #include "ZRK_Heap.h"
 #include "ZRK_List.h"
+#include "ZRK_OwnedValues.h"
 #include "ZRK_String.h"
 
 #include <gtest/gtest.h>
@@ -553,6 +554,65 @@ TEST(List, CopiesOwnTheirItems)
     ZRK_List<Record*> partial(moved);
     ZRK_SetHeapAllocFaults(0);
     EXPECT_FALSE(ZRK_IsCreated(&partial));
+}
+
+// Owned values: each copy is an object of its own under the source item's
+// name and id, the next id follows, and deleting frees every object.
+TEST(List, OwnedValuesAreCopiedAndFreedWhole)
+{
+    struct Counted {
+        explicit Counted(int v, int* live) : value(v), alive(live) { ++*alive; }
+        Counted(const Counted& other) : value(other.value), alive(other.alive) { ++*alive; }
+        ~Counted() { --*alive; }
+        int value;
+        int* alive;
+    };
+    int alive = 0;
+    ZRK_List<Counted*> source(10);
+    source.AddItemToTail(new Counted(1, &alive), "one", 10u);
+    source.AddItemToTail(new Counted(2, &alive), 11u);
+    source.SetNextItemId(40);
+
+    ZRK_List<Counted*> copy;
+    ASSERT_EQ(ZRK_CopyValues(source, copy), 1);
+    EXPECT_EQ(alive, 4);
+    ASSERT_EQ(copy.Count(), 2u);
+    EXPECT_STREQ(copy.GetHead()->GetName(), "one");
+    EXPECT_EQ(copy.GetTail()->GetName(), nullptr);
+    EXPECT_EQ(copy.GetTail()->GetId(), 11u);
+    EXPECT_EQ(copy.GetNextItemId(), 40u);
+    EXPECT_NE(copy.GetHead()->GetValue(), source.GetHead()->GetValue());
+    EXPECT_EQ(copy.GetTail()->GetValue()->value, 2);
+
+    // An adopter that refuses (and frees) its copy ends the copy with 0;
+    // what went before stays.
+    ZRK_List<Counted*> partial;
+    int calls = 0;
+    EXPECT_EQ(ZRK_CopyValues(source, partial,
+                             [&](Counted* c, const ZRK_ListItem<Counted*>&) {
+                                 if (++calls == 2) {
+                                     delete c;
+                                     return 0;
+                                 }
+                                 return partial.AddItemToTail(c);
+                             }),
+              0);
+    EXPECT_EQ(partial.Count(), 1u);
+    EXPECT_EQ(alive, 5);
+
+    // A null value cannot be copied.
+    ZRK_List<Counted*> holes;
+    holes.AddItemToTail(nullptr);
+    ZRK_List<Counted*> none;
+    EXPECT_EQ(ZRK_CopyValues(holes, none), 0);
+    EXPECT_EQ(none.Count(), 0u);
+
+    ZRK_DeleteValues(partial);
+    ZRK_DeleteValues(copy);
+    ZRK_DeleteValues(source);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(source.Count(), 0u);
+    EXPECT_EQ(source.GetNextItemId(), 10u) << "ids start again at the base id";
 }
 
 TEST(List, ValueTypesOfTheSystem)

@@ -129,7 +129,7 @@ TEST_F(BatchReporter, AnEmptySetSucceedsAtOnceAndAFinishedBatchStartsOnlyAfterAS
     EXPECT_EQ(rptest::List(out).size(), 0u);
     zrktest::CaptureSink sink;
     EXPECT_FALSE(batch.SaveReports(report, 0, ZRK_BATCH_EXPORT_SUMMARY, &rules, out.c_str()));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsBatchReporter::StartProcess: already running."));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsBatchReporter::StartProcess: already running."));
     batch.StopAll();
     ASSERT_TRUE(batch.SaveReports(report, 2, ZRK_BATCH_EXPORT_TOP_FILES, &rules, out.c_str()));
     ASSERT_TRUE(WaitIdle(batch));

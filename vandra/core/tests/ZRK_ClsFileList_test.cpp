@@ -161,7 +161,7 @@ TEST(ClsFileList, RefusesAPathLongerThanTheSystemsLimit)
     zrktest::CaptureSink sink;
     ZRK_ClsFileList list(nullptr, 5);
     EXPECT_FALSE(list.DoProcess(&report, report.GetResultsModule()->GetGroupList(), nullptr, 0, nullptr));
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsFileList::AddFile: the full path is longer than 4096 bytes"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::AddFile: the full path is longer than 4096 bytes"));
     EXPECT_EQ(list.Count(), 0u) << "refused, never cut";
     EXPECT_EQ(list.GetProcessedReports(), 0u);
 }
@@ -305,7 +305,7 @@ TEST_F(ClsFileListReports, RefusalsLeaveNoFileAndNamedMessages)
                           Case{ZRK_REPORT_HTML, "ZRK_ClsFileList::SaveReportHtml: No data to save report"}}) {
         std::string file = Path("empty.out");
         EXPECT_FALSE(empty.SaveReport(c.format, file.c_str()));
-        EXPECT_TRUE(sink.Has(5, c.message)) << c.message;
+        EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, c.message)) << c.message;
         EXPECT_FALSE(Exists(file));
     }
     // An empty list still makes a PDF and a workbook with the header row only.
@@ -313,13 +313,13 @@ TEST_F(ClsFileListReports, RefusalsLeaveNoFileAndNamedMessages)
     EXPECT_TRUE(empty.SaveReport(ZRK_REPORT_XLSX, Path("empty.xlsx").c_str()));
 
     EXPECT_FALSE(list.SaveReport(3, Path("native.qzr").c_str()));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsFileList::SaveReport: unsupported report format - 3"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReport: unsupported report format - 3"));
 
     // A folder that does not exist: nothing is written, every format says so.
     for (uint32_t format : {ZRK_REPORT_HTML, ZRK_REPORT_TEXT, ZRK_REPORT_CSV, ZRK_REPORT_PDF, ZRK_REPORT_XLSX})
         EXPECT_FALSE(list.SaveReport(format, Path("missing/top.out").c_str())) << format;
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsFileList::SaveReportPdf: Cannot save PDF document"));
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsFileList::SaveReportXls: cannot create Excel workbook file"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportPdf: Cannot save PDF document"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsFileList::SaveReportXls: cannot create Excel workbook file"));
 
     // A report that fails to save leaves the earlier file as it was.
     std::string kept = Path("kept.csv");

@@ -5,6 +5,7 @@
 #include "ZRK_ClsReportIndex.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Dck.h"
+#include "ZRK_ProcessStatus.h"
 #include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
 
@@ -146,7 +147,7 @@ TEST_F(ReportIndex, NoFileIsAnEmptyIndexAndRecordsRoundTripThroughTheFile)
     ZRK_ClsReportInfo* info = nullptr;
     ASSERT_TRUE(index.GetReportInfo(0, 0, &info));
     EXPECT_EQ(info->GetCommandId(), 0xFFFFFFFFu);
-    EXPECT_EQ(info->GetReportStatus(), 1u);
+    EXPECT_EQ(info->GetReportStatus(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(info->GetTotalFiles(), 3u); // no processed files: the files found
     EXPECT_EQ(info->GetExcludedFiles(), 7u);
     EXPECT_STREQ(info->GetLabel(), "daily");
@@ -190,7 +191,7 @@ TEST_F(ReportIndex, ADamagedFileFailsToLoad)
     ASSERT_EQ(truncate(path, 40), 0);
     zrktest::CaptureSink sink;
     EXPECT_EQ(index.Load(), 0);
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsReportIndex::Load: cannot load report index"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::Load: cannot load report index"));
 }
 
 TEST_F(ReportIndex, DuplicateIdsBothLoadAndLookupsFindTheOneNearerTheHead)
@@ -244,7 +245,7 @@ TEST_F(ReportIndex, FiltersHandOutTheIndexRecordsOrOwnedClones)
     zrktest::CaptureSink sink;
     ZRK_List<ZRK_ClsReportInfo*> none;
     EXPECT_EQ(index.FilterReports(0, 1, 9, 0, "x", &none), 0);
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportIndex::FilterReports: unsupported filter mode - 9"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportIndex::FilterReports: unsupported filter mode - 9"));
 }
 
 TEST_F(ReportIndex, FilterValuesCountEachValueNewestFirst)

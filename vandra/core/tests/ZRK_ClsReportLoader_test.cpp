@@ -213,13 +213,13 @@ TEST_F(ReportLoader, DownloadsAReportIntoTheCallersReport)
     // again only after a stop.
     zrktest::CaptureSink sink;
     EXPECT_FALSE(loader.DownloadReport(99, &report));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::StartProcess: already running."));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::StartProcess: already running."));
     loader.StopAll();
     ASSERT_TRUE(loader.DownloadReport(99, &report));
     EXPECT_EQ(Finish(), ZRK_STATUS_FAILED);
     EXPECT_EQ(loader.GetRepStatus(), 5u);
     EXPECT_STREQ(loader.GetStatusString(), "Operation Failed");
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::DoDownloadReport: cannot get report info for - 99"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoDownloadReport: cannot get report info for - 99"));
 }
 
 TEST_F(ReportLoader, ExportsReportFilesToAFolder)
@@ -228,10 +228,10 @@ TEST_F(ReportLoader, ExportsReportFilesToAFolder)
     Records(&list, {ids[0], ids[2]});
     zrktest::CaptureSink sink;
     EXPECT_FALSE(loader.ExportReports(&list, (local + "/missing").c_str()));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::ExportReports: reports directory is invalid"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::ExportReports: reports directory is invalid"));
     ZRK_List<ZRK_ClsReportInfo*> empty;
     EXPECT_FALSE(loader.ExportReports(&empty, local.c_str()));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::ExportReports: report list is invalid"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::ExportReports: report list is invalid"));
     EXPECT_EQ(loader.GetProcessStatus(), ZRK_STATUS_IDLE);
 
     ASSERT_TRUE(loader.ExportReports(&list, local.c_str()));
@@ -294,7 +294,7 @@ TEST_F(ReportLoader, DeletesReportsOnTheServer)
     Free(&list);
     zrktest::CaptureSink sink;
     EXPECT_FALSE(loader.DeleteReports(nullptr));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::DeleteReports: report list is invalid"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DeleteReports: report list is invalid"));
 }
 
 TEST_F(ReportLoader, ClassifiesAndSearchesTheFilesOfSeveralReports)
@@ -327,10 +327,11 @@ TEST_F(ReportLoader, SummaryFormatsAreCheckedByTheOperation)
     Records(&list, {ids[0]});
     zrktest::CaptureSink sink;
     EXPECT_FALSE(loader.SaveSummaryReport(&list, 0, "", 0xFFFFFFFF, 30));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::SaveSummaryReport: report file name is invalid"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::SaveSummaryReport: report file name is invalid"));
     ASSERT_TRUE(loader.SaveSummaryReport(&list, 1, (local + "/s.html").c_str(), 0xFFFFFFFF, 30));
     EXPECT_EQ(Finish(), ZRK_STATUS_FAILED);
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportLoader::DoSaveSummaryReport: invalid summary report format - 1"));
+    EXPECT_TRUE(
+        sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportLoader::DoSaveSummaryReport: invalid summary report format - 1"));
     Free(&list);
 }
 

@@ -141,11 +141,11 @@ TEST_F(ReportStore, TheCacheKeepsTheTwoReportsLoadedLast)
     ASSERT_TRUE(store->GetReport(0, 8, &report));
     zrktest::CaptureSink sink;
     EXPECT_FALSE(store->GetReport(0, 6, &report));
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsReportManager::GetReportLocal: Cannot load report file"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportLocal: Cannot load report file"));
     EXPECT_FALSE(store->GetReport(0, 99, &report));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::GetReportLocal: Invalid report ID - 99"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportLocal: Invalid report ID - 99"));
     EXPECT_FALSE(store->GetReport(3, 5, &report));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::GetReport: invalid reports mode - 3"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReport: invalid reports mode - 3"));
     EXPECT_TRUE(store->UnloadReport(0, 42));
 }
 
@@ -164,7 +164,8 @@ TEST_F(ReportStore, WhatTheStoreHandsOutNeedsAHolder)
     EXPECT_EQ(store->GetReportIndex(), nullptr);
     EXPECT_FALSE(store->AddReportView(0, 0, 0, 0, "", &viewId, &view));
     EXPECT_FALSE(store->GetReportDisplay(0, &display));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::GetReport: the caller does not hold the report store"));
+    EXPECT_TRUE(
+        sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReport: the caller does not hold the report store"));
     // Operations that hand out nothing need none.
     EXPECT_TRUE(store->AddReportView(0, 0, 0, 0, "", &viewId));
     EXPECT_TRUE(store->IsReportExists(0, 0));
@@ -244,7 +245,7 @@ TEST_F(ReportStore, ViewsAreNumberedForTheLifeOfTheStore)
     ASSERT_TRUE(store->DeleteReportView(0));
     zrktest::CaptureSink sink;
     EXPECT_FALSE(store->DeleteReportView(0));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::DeleteReportView: invalid view ID - 0"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::DeleteReportView: invalid view ID - 0"));
     ASSERT_TRUE(store->AddReportView(0, 0, 0, 0, "", &id));
     EXPECT_EQ(id, 1u);
     store->ClearAll();
@@ -343,7 +344,7 @@ TEST_F(ReportStore, InitAddsBackAReportFileTheIndexDoesNotList)
     zrktest::CaptureSink sink;
     ASSERT_TRUE(store->Init());
     EXPECT_EQ(Ids(), (std::set<uint32_t>{0, 1, 2}));
-    EXPECT_TRUE(sink.Contains(4, "report file added back to the index - " + FileOf(2)));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "report file added back to the index - " + FileOf(2)));
     {
         ZRK_ClsReportManager::Holder hold(store.get());
         ZRK_ClsReportInfo* info = nullptr;
@@ -369,9 +370,10 @@ TEST_F(ReportStore, InitDropsRecordsWhoseFileIsMissingOrDamaged)
     zrktest::CaptureSink sink;
     ASSERT_TRUE(store->Init());
     EXPECT_EQ(Ids(), (std::set<uint32_t>{0}));
-    EXPECT_TRUE(sink.Contains(4, "report 1 is dropped from the index"));
-    EXPECT_TRUE(sink.Contains(4, "report 2 is dropped from the index"));
-    EXPECT_TRUE(sink.Contains(4, "report file cannot be read and stays out of the index - " + FileOf(2)));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "report 1 is dropped from the index"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "report 2 is dropped from the index"));
+    EXPECT_TRUE(
+        sink.Contains(ZRK_LEVEL_WARNING, "report file cannot be read and stays out of the index - " + FileOf(2)));
     EXPECT_TRUE(rptest::Exists(FileOf(2))); // a damaged file is never deleted
     EXPECT_EQ(Add(), 3u);
 }
@@ -402,7 +404,7 @@ TEST_F(ReportStore, ADamagedIndexIsRebuiltFromTheReportFiles)
     zrktest::CaptureSink sink;
     ASSERT_TRUE(store->Init());
     EXPECT_EQ(Ids(), (std::set<uint32_t>{0, 1}));
-    EXPECT_TRUE(sink.Contains(4, "the report index is damaged"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "the report index is damaged"));
     EXPECT_TRUE(rptest::Exists(index + ".damaged"));
     EXPECT_EQ(Add(), 2u);
 }
@@ -488,7 +490,7 @@ TEST_F(ReportStore, DatabaseReportsAreReadAndDeletedThroughOdbc)
     ZRK_ClsReport* report = nullptr;
     zrktest::CaptureSink sink;
     EXPECT_FALSE(store->GetReport(1, 1, &report));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::GetReportSql: SQL Database is not configured"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportSql: SQL Database is not configured"));
 
     char source[4096];
     ASSERT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(dir.Path().c_str(), source, sizeof source));
@@ -514,5 +516,5 @@ TEST_F(ReportStore, DatabaseReportsAreReadAndDeletedThroughOdbc)
     ASSERT_TRUE(store->DeleteReport(1, id, 1));
     ASSERT_TRUE(store->UnloadReport(1, id));
     EXPECT_FALSE(store->GetReport(1, id, &report));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report."));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::GetReportSql: Cannot load SQL database report."));
 }

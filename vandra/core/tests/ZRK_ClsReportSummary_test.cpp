@@ -363,7 +363,7 @@ TEST_F(Summary, PdfSummaryDrawsTheDaysOldestFirstFromTheFirstDayToToday)
 
     zrktest::CaptureSink sink;
     EXPECT_FALSE(pdf.SaveReport(Path("missing/summary.pdf").c_str()));
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsReportSummaryPdf::SaveReport: Cannot save PDF document - "));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryPdf::SaveReport: Cannot save PDF document - "));
 }
 
 TEST_F(Summary, XlsxSummaryNamesEverySheetApartWithoutCase)
@@ -454,7 +454,7 @@ TEST_F(Summary, OneHostNoReportsAndFailuresOfEachFormat)
     EXPECT_TRUE(rekit::Matching({ReadFile(Path("abandoned.html"))}, {"<"}).empty());
     ZRK_ClsReportSummaryHtml noFolder(&config, &user, nullptr, nullptr);
     EXPECT_FALSE(noFolder.Init(Path("missing/s.html").c_str(), "S", 0, 30));
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsReportSummaryHtml::Init: Cannot create report file - "));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsReportSummaryHtml::Init: Cannot create report file - "));
     ZRK_ClsReportSummaryExcel noBook(&config, &user, nullptr, nullptr);
     EXPECT_FALSE(noBook.Init(Path("missing/s.xlsx").c_str(), "S", 0, 30));
     EXPECT_FALSE(noBook.AddReportIndex(&data.index));

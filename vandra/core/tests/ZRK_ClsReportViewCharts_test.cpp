@@ -120,7 +120,7 @@ TEST_F(ViewCharts, HostSeriesHaveAValuePerSelectedHostAndLabelsFollowTheType)
 
     zrktest::CaptureSink sink;
     EXPECT_FALSE(view.BuildChartData(ZRK_ANALYSIS_HISTORY, 0, &slices));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportView::BuildChartData: unsupported analysis type - 2"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildChartData: unsupported analysis type - 2"));
 }
 
 TEST_F(ViewCharts, AllZeroSlicesKeepTheirNames)
@@ -234,13 +234,13 @@ TEST(HistoryChartCategories, KeyedCategoriesTheirValuesTitlesAndLoadedReports)
 
     zrktest::CaptureSink sink;
     EXPECT_FALSE(chart.BuildValueList(0, docs->GetCategoryId(), &values));
-    EXPECT_TRUE(sink.Has(5, "The selected category is not loaded"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "The selected category is not loaded"));
     docs->GetSpaceValues()->AddItemToTail(11);
     docs->GetFileValues()->AddItemToTail(1);
     ASSERT_TRUE(chart.BuildValueList(1, docs->GetCategoryId(), &values));
     EXPECT_EQ(Series(values), (U64Series{{"", 1}}));
     EXPECT_FALSE(chart.BuildValueList(0, 77, &values));
-    EXPECT_TRUE(sink.Has(5, "Invalid category id - 77"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Invalid category id - 77"));
 
     chart.InitTitle(images->GetCategoryId());
     EXPECT_STREQ(chart.GetTitle(), "Images - History Chart");
@@ -304,7 +304,7 @@ TEST_F(ViewCharts, HostsReportHasTheTableOfCountingHostsAndBothPies)
 
     zrktest::CaptureSink sink;
     EXPECT_FALSE(view.SaveHostsReport(&config, (dir.Path() + "/missing/hosts.pdf").c_str()));
-    EXPECT_TRUE(sink.Contains(5, "ZRK_ClsReportView::SaveHostsReport: Cannot save PDF document - "));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::SaveHostsReport: Cannot save PDF document - "));
 }
 
 TEST(ViewHistory, HistoryReportDrawsBothChartsOrLeavesThemOut)

@@ -252,15 +252,15 @@ TEST_F(ReportView, FailuresAreReported)
     ZRK_ClsReportView* view = nullptr;
     ASSERT_TRUE(store.AddReportView(0, 0, 0, 0, "", &id, &view));
     EXPECT_EQ(view->AnalyzeReports(nullptr, 3), 0);
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportView::AnalyzeReports: Invalid reports analysis type - 3"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::AnalyzeReports: Invalid reports analysis type - 3"));
     view->SetReportsMode(2);
     EXPECT_EQ(view->AnalyzeReports(nullptr, ZRK_ANALYSIS_USERS), 0);
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportInput::LoadUsers: invalid reports mode - 2"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportInput::LoadUsers: invalid reports mode - 2"));
 
     Add("host-d", "", "daily", "17:00:00", {{"zed", 1}});
     ASSERT_TRUE(store.AddReportView(0, 1, ZRK_REPORT_FILTER_HOST, ZRK_REPORT_MATCH_EQUALS, "host-d", &id, &view));
     EXPECT_EQ(view->AnalyzeReports(nullptr, ZRK_ANALYSIS_HOSTS), 0);
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsReportHost::AnalyzeReport: Cannot set report input name"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsReportHost::AnalyzeReport: Cannot set report input name"));
     EXPECT_EQ(view->GetHosts()->Count(), 1u); // what was built stays
 }
 

@@ -137,7 +137,7 @@ TEST(ClsStats, SortsHostsByNameSpaceOrFilesAndRefusesOtherModes)
     }
     zrktest::CaptureSink sink;
     EXPECT_FALSE(stats.SortHosts(6));
-    EXPECT_TRUE(sink.Has(5, "ZRK_ClsStats::SortHosts: invalid sorting mode - 6"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_ClsStats::SortHosts: invalid sorting mode - 6"));
     EXPECT_EQ(HostNames(stats), (std::vector<std::string>{"beta", "alpha", "Alpha"})) << "order unchanged";
 
     StatsRecords one({{"solo", "s", 1, 1, 0, 1, 0}});

@@ -97,7 +97,7 @@ TEST_F(ClientCycle, OnlyAReplyNamedExactlyErrIsARefusal)
         EXPECT_EQ(client.GetCommandInfo(3, name, &status), c.result) << c.name;
         if (c.result) {
             EXPECT_STREQ(name, "first");
-            EXPECT_EQ(status, 11u);
+            EXPECT_EQ(status, ZRK_STATUS_RUNNING);
         }
     }
 }

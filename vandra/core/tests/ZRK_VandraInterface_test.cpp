@@ -279,7 +279,7 @@ TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
               ImageOf([&](ZRK_ConfigObj* o) { return volumes.Serialize(o); }));
 
     ZRK_DebugLog log(50);
-    tagZRK_ERROR_DESCR message{5, "2026/01/02", "03:04:05", "disk full"};
+    tagZRK_ERROR_DESCR message{ZRK_LEVEL_ERROR, "2026/01/02", "03:04:05", "disk full"};
     log.AddMessage(&message, 7);
     object.Clear();
     ASSERT_TRUE(log.Serialize(&object, 500, 0xFFFFFFFF));

@@ -186,10 +186,10 @@ TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
     ZRK_VandraInterface* c = m_client.get();
     uint32_t taskId = 0;
     ASSERT_EQ(c->StartCommand("Slow", 0, 0, &taskId), 1) << m_server.Output();
-    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Slow") == 11; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Slow") == ZRK_STATUS_RUNNING; }, 10000));
 
     EXPECT_EQ(c->PauseCommand("Slow"), 1);
-    EXPECT_EQ(StatusOf(c, "Slow"), 12u);
+    EXPECT_EQ(StatusOf(c, "Slow"), ZRK_STATUS_PAUSED);
     EXPECT_EQ(c->PauseCommand("Slow"), 1) << "pausing a paused run does nothing";
     ZRK_ConfigObj* list = nullptr;
     uint32_t statusId = 0;
@@ -203,7 +203,7 @@ TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
     row->GetField("StatusString", text, sizeof text);
     EXPECT_STREQ(text, "Paused");
     EXPECT_EQ(c->ResumeCommand("Slow"), 1);
-    EXPECT_EQ(StatusOf(c, "Slow"), 11u);
+    EXPECT_EQ(StatusOf(c, "Slow"), ZRK_STATUS_RUNNING);
 
     // The run's own pace changes; the stored command keeps its mode.
     EXPECT_EQ(c->SetCommandPerfMode("Slow", WPQ_PERF_MEDIUM), 1);
@@ -227,7 +227,7 @@ TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
 
     EXPECT_EQ(c->StopCommand("Slow"), 1);
     ASSERT_TRUE(WaitFor([&] { return !ZRK_ClsTask::IsLive(StatusOf(c, "Slow")); }, 10000));
-    EXPECT_EQ(StatusOf(c, "Slow"), 17u) << "canceled";
+    EXPECT_EQ(StatusOf(c, "Slow"), ZRK_STATUS_CANCELED) << "canceled";
     ZRK_ConfigObj results("Results");
     EXPECT_EQ(c->GetCommandResults("Slow", &results), 0);
     EXPECT_TRUE(m_server.OutputHas("Slow - command is not ready"));
@@ -241,7 +241,7 @@ TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
     ASSERT_EQ(c->AddCommand("Fast"), 1);
     ASSERT_EQ(c->SetCommand("Fast", &stored), 1);
     ASSERT_EQ(c->StartCommand("Fast", 0, 0, &taskId), 1);
-    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Fast") == 1; }, 30000)) << StatusOf(c, "Fast");
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Fast") == ZRK_STATUS_COMPLETED; }, 30000)) << StatusOf(c, "Fast");
     ASSERT_EQ(c->GetCommandResults("Fast", &results), 1);
     uint32_t total = 0;
     EXPECT_TRUE(results.GetField("TotalFiles", &total));
@@ -272,7 +272,7 @@ TEST_F(VandrasRequests, ReportStoreDownloadsUploadsImportsAndViews)
     ZRK_VandraInterface* c = m_client.get();
     uint32_t taskId = 0;
     ASSERT_EQ(c->StartCommand("Cmd", 0, 0, &taskId), 1);
-    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Cmd") == 1; }, 30000));
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(c, "Cmd") == ZRK_STATUS_COMPLETED; }, 30000));
     uint32_t status = 0, lastTask = 0, reportId = 0, files = 0, errors = 0;
     ASSERT_EQ(c->GetCommandStatusEx("Cmd", &status, &lastTask, &reportId, &files, &errors), 1);
 

@@ -171,7 +171,8 @@ TEST(ServerMail, ReportsAfterRunsAndMonitorNotices)
     EXPECT_NE(core.TaskReport(second), 0xFFFFFFFFu);
     ASSERT_TRUE(core.Ctrl().GetMailer()->WaitIdle(20000));
     EXPECT_EQ(core.Ctrl().GetMailer()->GetFailedCount(), 1u);
-    EXPECT_TRUE(messages.Contains(5, "Cannot send e-mail \"Vandra Report - unreachable\" to admin@example.org: "));
+    EXPECT_TRUE(messages.Contains(ZRK_LEVEL_ERROR,
+                                  "Cannot send e-mail \"Vandra Report - unreachable\" to admin@example.org: "));
 
     // A space monitor's notice.
     {
@@ -243,12 +244,12 @@ TEST(ServerMail, SpaceMonitorCommands)
     }
     action.SetCommandName("no such command");
     EXPECT_EQ(control->ExecuteCommand(&monitor, &action), 0);
-    EXPECT_TRUE(messages.Has(5, "Invalid command name - no such command"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "Invalid command name - no such command"));
     action.SetCommandName(name.c_str());
     EXPECT_EQ(control->ExecuteCommand(&monitor, &action), 1);
     // A path whose command name would not fit is refused, never cut.
     ZRK_SpaceMon deep;
     deep.SetPath(("/" + std::string(250, 'p')).c_str());
     EXPECT_EQ(control->ExecuteDefaultCommand(&deep, &action), 0);
-    EXPECT_TRUE(messages.Contains(5, "the path is too long for a command name"));
+    EXPECT_TRUE(messages.Contains(ZRK_LEVEL_ERROR, "the path is too long for a command name"));
 }

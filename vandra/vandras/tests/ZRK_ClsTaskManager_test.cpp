@@ -125,11 +125,11 @@ TEST(TaskManager, PauseResumeStopAndDelete)
 
     // Refusals: unknown task, a task that is not active.
     EXPECT_EQ(core.Send(ZRK_TASK_CMD_PAUSE, 77), 0);
-    EXPECT_TRUE(messages.Has(5, "Invalid task id - 77"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "Invalid task id - 77"));
     EXPECT_EQ(core.Send(ZRK_TASK_CMD_STOP, 77), 0);
-    EXPECT_TRUE(messages.Has(5, "ZRK_ClsTaskManager::DoStopTask: Invalid task id - 77"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStopTask: Invalid task id - 77"));
     EXPECT_EQ(core.Send(ZRK_TASK_CMD_START, 999), 0);
-    EXPECT_TRUE(messages.Has(5, "ZRK_ClsTaskManager::DoStartTask: Invalid command ID - 999"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartTask: Invalid command ID - 999"));
 
     // A stopped run that holds files is filed like a completed one (stopped
     // while paused, so that it cannot end by itself first).
@@ -143,9 +143,9 @@ TEST(TaskManager, PauseResumeStopAndDelete)
     ASSERT_EQ(core.Send(ZRK_TASK_CMD_STOP, task), 1);
     EXPECT_EQ(core.TaskStatus(task), uint32_t(ZRK_STATUS_CANCELED));
     EXPECT_NE(core.TaskReport(task), 0xFFFFFFFFu);
-    EXPECT_TRUE(messages.Has(3, "slow - stop command"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_INFO, "slow - stop command"));
     EXPECT_EQ(core.Send(ZRK_TASK_CMD_PAUSE, task), 0);
-    EXPECT_TRUE(messages.Has(5, std::to_string(task) + " - Task is not active."));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, std::to_string(task) + " - Task is not active."));
     EXPECT_EQ(core.Tasks()->GetCompletedCount(), 1u);
 
     // Delete: removed, nothing more filed.
@@ -237,7 +237,7 @@ TEST(TaskManager, DeleteAfterFinishAndRingOverflow)
     for (int i = 0; i < 32; ++i)
         ASSERT_EQ(core.Tasks()->SendCommand(ZRK_TASK_CMD_PAUSE, 1000, nullptr), 1) << i;
     EXPECT_EQ(core.Tasks()->SendCommand(ZRK_TASK_CMD_PAUSE, 1000, nullptr), 0);
-    EXPECT_TRUE(messages.Has(5, "ZRK_ClsTaskManager::SendCommand: command queue overflow"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::SendCommand: command queue overflow"));
     gate.Release();
 }
 
@@ -314,8 +314,8 @@ TEST(TaskManager, LowMemoryGuardStopsAllTasks)
     EXPECT_EQ(core.TaskStatus(task), uint32_t(ZRK_STATUS_RUNNING));
     low = true;
     EXPECT_EQ(core.WaitFinal(task, 5000), uint32_t(ZRK_STATUS_CANCELED));
-    EXPECT_TRUE(messages.Has(5, "Not enough system memory (less than 256 MB)"));
-    EXPECT_TRUE(messages.Has(5, "Canceling all running tasks ..."));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "Not enough system memory (less than 256 MB)"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "Canceling all running tasks ..."));
 }
 
 // A job whose time comes runs once and is scheduled again; a start time that
@@ -352,9 +352,9 @@ TEST(TaskManager, PeriodicJobsFire)
     }
     zrktest::CaptureSink messages;
     ASSERT_TRUE(core.Start());
-    ASSERT_TRUE(WaitFor([&] { return messages.Has(3, "missed Periodic Job Started"); }, 5000));
-    EXPECT_FALSE(messages.Has(3, "soon Periodic Job Started")) << "not before its time";
-    ASSERT_TRUE(WaitFor([&] { return messages.Has(3, "soon Periodic Job Started"); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return messages.Has(ZRK_LEVEL_INFO, "missed Periodic Job Started"); }, 5000));
+    EXPECT_FALSE(messages.Has(ZRK_LEVEL_INFO, "soon Periodic Job Started")) << "not before its time";
+    ASSERT_TRUE(WaitFor([&] { return messages.Has(ZRK_LEVEL_INFO, "soon Periodic Job Started"); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return core.Tasks()->GetCompletedCount() == 2; }, 20000));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ZRK_MutexLock config(core.ConfigLock());
@@ -365,5 +365,5 @@ TEST(TaskManager, PeriodicJobsFire)
     EXPECT_GT(missed->GetNextStart(), now);
     EXPECT_GT(soon->GetNextStart(), now + 30 * ZRK_TICKS_PER_SECOND);
     EXPECT_EQ(broken->IsEnabled(), 0);
-    EXPECT_TRUE(messages.Has(5, "Periodic Job: broken - invalid command ID - 4242"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, "Periodic Job: broken - invalid command ID - 4242"));
 }

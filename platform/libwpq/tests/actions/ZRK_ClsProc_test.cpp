@@ -66,7 +66,7 @@ int RunToEnd(ZRK_ClsProc& proc)
     if (!proc.StartProcess()) return 0;
     while (proc.Wait(100) != ZRK_WAIT_OK) {
     }
-    return proc.GetProcessStatus() == 1 ? 1 : 0;
+    return proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
 }
 
 // Folder of a class in the output: group "Depth N", class by size.
@@ -389,10 +389,10 @@ TEST(ZRK_ClsProc, PauseContinueAndStopThreads)
     EXPECT_EQ(proc.GetDoneFiles() + proc.GetErrorFiles(), held);
     EXPECT_LT(held, s.files.size());
     ASSERT_EQ(proc.Continue(), 1);
-    while (proc.GetDoneFiles() == held && proc.GetProcessStatus() == 11)
+    while (proc.GetDoneFiles() == held && proc.GetProcessStatus() == ZRK_STATUS_RUNNING)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(proc.StopProcess(1), 1);
-    EXPECT_EQ(proc.GetProcessStatus(), 10u);
+    EXPECT_EQ(proc.GetProcessStatus(), ZRK_STATUS_IDLE);
     EXPECT_EQ(proc.IsCanceled(), 1);
     // Whatever was copied is whole; no temporary name is left.
     std::vector<std::string> stack{s.out};

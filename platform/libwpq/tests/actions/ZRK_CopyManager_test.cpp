@@ -48,7 +48,7 @@ template <class Manager> int RunToEnd(Manager& m)
     if (!m.StartProcess()) return 0;
     while (m.Wait(100) != ZRK_WAIT_OK) {
     }
-    return m.GetProcessStatus() == 1 ? 1 : 0;
+    return m.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
 }
 
 std::string Shell(const std::string& command, int* status)
@@ -201,7 +201,7 @@ TEST(ZRK_DelManager, StoppedCopyAndDeleteKeepTheirLastProgressLine)
         ASSERT_EQ(m->StartProcess(), 1);
         ASSERT_EQ(m->Pause(), 1);
         ASSERT_EQ(m->StopProcess(1), 1);
-        EXPECT_EQ(m->GetProcessStatus(), 10u);
+        EXPECT_EQ(m->GetProcessStatus(), ZRK_STATUS_IDLE);
         EXPECT_EQ(std::string(m->GetStatusString()).rfind("Total: ", 0), 0u) << m->GetStatusString();
     }
     EXPECT_GE(List(in).size(), 200u) << "the delete stopped within its first 100 files";
@@ -246,7 +246,8 @@ TEST(ZRK_DelManager, UnprivilegedDeleteReportsEachFile)
             if (!manager.Init(&command, nullptr) || !manager.StartProcess()) return 11;
             while (manager.Wait(100) != ZRK_WAIT_OK) {
             }
-            return manager.GetProcessStatus() == 1 && manager.GetDeletedFiles() == 0 && manager.GetErrorFiles() == 4
+            return manager.GetProcessStatus() == ZRK_STATUS_COMPLETED && manager.GetDeletedFiles() == 0 &&
+                           manager.GetErrorFiles() == 4
                        ? 0
                        : 12;
         }();

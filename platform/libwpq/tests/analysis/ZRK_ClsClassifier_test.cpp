@@ -209,11 +209,11 @@ TEST_F(ClsClassifierTest, CustomRulesAndTheThreadedRunAgree)
     ZRK_ClsClassifier classifier(nullptr, nullptr, nullptr, &rules);
     ASSERT_TRUE(classifier.InitCustomRules());
     ASSERT_TRUE(classifier.ClassifyModule(s_manager->GetClsReport(), nullptr, nullptr, 13, 0));
-    while (classifier.GetProcessStatus() == 11)
+    while (classifier.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(1000);
-    EXPECT_EQ(classifier.GetProcessStatus(), 1u);
+    EXPECT_EQ(classifier.GetProcessStatus(), ZRK_STATUS_COMPLETED);
     classifier.StopProcess();
-    EXPECT_EQ(classifier.GetProcessStatus(), 10u);
+    EXPECT_EQ(classifier.GetProcessStatus(), ZRK_STATUS_IDLE);
     std::map<std::string, uint32_t> expected = {{"Documents", 3}, {"Unknown Files", 2}};
     EXPECT_EQ(Categories(classifier), expected);
     ASSERT_TRUE(classifier.ClearAll());
@@ -237,9 +237,9 @@ TEST_F(ClsClassifierTest, FilterMarksMatchingFilesAndCountsThread)
     ZRK_ClsReport* report = s_manager->GetClsReport();
     ZRK_ClsFilter filter(nullptr, nullptr, nullptr);
     ASSERT_TRUE(filter.SetClsFilter(report, nullptr, nullptr, &rules));
-    while (filter.GetProcessStatus() == 11)
+    while (filter.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(1000);
-    ASSERT_EQ(filter.GetProcessStatus(), 1u);
+    ASSERT_EQ(filter.GetProcessStatus(), ZRK_STATUS_COMPLETED);
     filter.StopProcess();
     EXPECT_EQ(filter.GetTotalFiles(), 2u);
     EXPECT_EQ(filter.GetTotalSpace(), 150000000u);
@@ -257,7 +257,7 @@ TEST_F(ClsClassifierTest, FilterMarksMatchingFilesAndCountsThread)
     ASSERT_TRUE(report->GetResultsModule()->GetGroup("Documents", &docs));
     ZRK_ClsFilter partial(nullptr, nullptr, nullptr);
     ASSERT_TRUE(partial.SetClsFilter(report, docs, nullptr, &rules));
-    while (partial.GetProcessStatus() == 11)
+    while (partial.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(1000);
     partial.StopProcess();
     EXPECT_EQ(report->GetResultsModule()->GetFilterFiles(), docs->GetFilterFiles());
@@ -284,9 +284,9 @@ TEST_F(ClsClassifierTest, FinderSearchesTheGivenPartsThread)
         ZRK_ClsFinder finder(nullptr, nullptr, nullptr);
         ZRK_List<tagWPQ_FILE_EX*> found;
         EXPECT_TRUE(finder.StartSearch(report, groups, classes, &rules, &found));
-        while (finder.GetProcessStatus() == 11)
+        while (finder.GetProcessStatus() == ZRK_STATUS_RUNNING)
             usleep(1000);
-        EXPECT_EQ(finder.GetProcessStatus(), 1u);
+        EXPECT_EQ(finder.GetProcessStatus(), ZRK_STATUS_COMPLETED);
         EXPECT_EQ(finder.GetTotalFiles(), found.Count());
         for (auto* it = found.GetHead(); it; it = it->GetNext())
             names.insert(it->GetValue()->fileName);

@@ -33,7 +33,7 @@ class TestFilter : public ZRK_ClsFilter
 
 uint32_t WaitWhileRunning(ZRK_ProgressObj& object)
 {
-    for (int i = 0; i < 500 && object.GetProcessStatus() == 11; ++i)
+    for (int i = 0; i < 500 && object.GetProcessStatus() == ZRK_STATUS_RUNNING; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return object.GetProcessStatus();
 }
@@ -72,7 +72,7 @@ TEST(ClsEngineObjects, ModeNamesOfClassifierAndReporter)
         EXPECT_STREQ(reporter.GetCatModeDescription(), c.reporterName) << c.mode;
     }
     ZRK_ViewClassifier* view = &classifier;
-    EXPECT_EQ(view->GetProcessStatus(), 10u);
+    EXPECT_EQ(view->GetProcessStatus(), ZRK_STATUS_IDLE);
     ZRK_ViewClassifier::Destroy(nullptr);
 }
 

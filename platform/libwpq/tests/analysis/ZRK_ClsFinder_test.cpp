@@ -22,7 +22,7 @@ uint32_t RunSearch(ZRK_ClsFinder& finder, ZRK_ClsReport* report, ZRK_List<ZRK_Cl
                    ZRK_List<ZRK_ClsResultsClass*>* classes, ZRK_SearchCommand* command, ZRK_SearchReport* searchReport)
 {
     if (!finder.StartSearch(report, groups, classes, command, searchReport)) return 0xFFFFFFFF;
-    while (finder.GetProcessStatus() == 11)
+    while (finder.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(1000);
     return finder.GetProcessStatus();
 }
@@ -279,7 +279,7 @@ TEST_F(ClsFinderTest, SearchReportOutlivesTheClassificationReportsThread)
     ASSERT_EQ(RunSearch(finder, first, nullptr, nullptr, &command, &searchReport), 1u);
     EXPECT_FALSE(finder.StartSearch(second, nullptr, nullptr, &command, &searchReport)) << "not stopped yet";
     ASSERT_TRUE(finder.StopAll());
-    EXPECT_EQ(finder.GetProcessStatus(), 10u);
+    EXPECT_EQ(finder.GetProcessStatus(), ZRK_STATUS_IDLE);
     ASSERT_EQ(RunSearch(finder, second, nullptr, nullptr, &command, &searchReport), 1u);
     finder.StopAll();
     delete first;
@@ -328,7 +328,7 @@ TEST_F(ClsFinderTest, OwnerRuleSeesOnlyKnownOwnersThread)
     // The filter reads owners the same way.
     ZRK_ClsFilter filter(nullptr, nullptr, nullptr);
     ASSERT_TRUE(filter.SetClsFilter(ownerless, nullptr, nullptr, command.GetSearchRules()));
-    while (filter.GetProcessStatus() == 11)
+    while (filter.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(1000);
     filter.StopProcess();
     EXPECT_EQ(filter.GetTotalFiles(), 0u);
@@ -349,7 +349,7 @@ TEST_F(ClsFinderTest, RefusedStartsLeaveTheFinderIdle)
     ASSERT_TRUE(rule->SetValue("(unclosed"));
     EXPECT_FALSE(finder.StartSearch(Report(), nullptr, nullptr, &command, &searchReport));
     EXPECT_EQ(finder.GetStatusCode(), uint32_t(ZRK_ERR_INVALID_ARG));
-    EXPECT_EQ(finder.GetProcessStatus(), 10u);
+    EXPECT_EQ(finder.GetProcessStatus(), ZRK_STATUS_IDLE);
     EXPECT_EQ(searchReport.GetTotalFiles(), 0u);
 }
 
@@ -374,13 +374,13 @@ TEST(ClsFinderStop, StopAllEndsALongSearchThread)
     ZRK_SearchReport searchReport;
     ZRK_ClsFinder finder(nullptr, nullptr, nullptr);
     ASSERT_TRUE(finder.StartSearch(manager.GetClsReport(), nullptr, nullptr, &command, &searchReport));
-    EXPECT_EQ(finder.GetProcessStatus(), 11u);
+    EXPECT_EQ(finder.GetProcessStatus(), ZRK_STATUS_RUNNING);
     usleep(50000);
     auto before = std::chrono::steady_clock::now();
     ASSERT_TRUE(finder.StopAll());
     auto took = std::chrono::steady_clock::now() - before;
     EXPECT_LT(took, std::chrono::seconds(2));
-    EXPECT_EQ(finder.GetProcessStatus(), 10u);
+    EXPECT_EQ(finder.GetProcessStatus(), ZRK_STATUS_IDLE);
     EXPECT_LT(searchReport.GetTotalFiles(), uint32_t(kFiles)) << "32 GiB were not all read in 50 ms";
     EXPECT_EQ(searchReport.GetResultCount(), 0u);
 

@@ -20,7 +20,7 @@ namespace
 // Waits for a worker's process status to leave 11; the final status.
 template <class W> uint32_t WaitDone(W& worker)
 {
-    for (int i = 0; i < 10000 && worker.GetProcessStatus() == 11; ++i)
+    for (int i = 0; i < 10000 && worker.GetProcessStatus() == ZRK_STATUS_RUNNING; ++i)
         usleep(1000);
     return worker.GetProcessStatus();
 }
@@ -163,7 +163,7 @@ TEST_F(SearchViewTest, DisplayAppliesFiltersAndLimitThread)
         EXPECT_EQ(err, ZRK_ERR_CANCELED);
         ZRK_SearchDisplay::FreeResult(late);
         display.StopProcess();
-        EXPECT_EQ(display.GetProcessStatus(), 10u);
+        EXPECT_EQ(display.GetProcessStatus(), ZRK_STATUS_IDLE);
     }
 }
 
@@ -227,21 +227,21 @@ TEST_F(SearchViewTest, DisplayStopWhileRunningKeepsEveryRecordThread)
     ASSERT_TRUE(display.SubmitResult(records[2], &err));
     ASSERT_TRUE(display.SubmitResult(records[3], &err));
     usleep(20000);
-    EXPECT_EQ(display.GetProcessStatus(), 11u);
+    EXPECT_EQ(display.GetProcessStatus(), ZRK_STATUS_RUNNING);
     display.StopProcess();
-    EXPECT_EQ(display.GetProcessStatus(), 10u);
+    EXPECT_EQ(display.GetProcessStatus(), ZRK_STATUS_IDLE);
     EXPECT_EQ(TakeOutput(display).size(), 2u);
     // A new run delivers the held record first, then the rest.
     ASSERT_TRUE(display.SubmitResult(records[4], &err));
     display.EndOfResults();
     ASSERT_TRUE(display.StartProcess(&err));
     std::set<std::string> rest;
-    while (display.GetProcessStatus() == 11 || display.GetOutputQueue()->Count()) {
+    while (display.GetProcessStatus() == ZRK_STATUS_RUNNING || display.GetOutputQueue()->Count()) {
         for (auto& name : TakeOutput(display))
             rest.insert(name);
         usleep(1000);
     }
-    EXPECT_EQ(display.GetProcessStatus(), 1u);
+    EXPECT_EQ(display.GetProcessStatus(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(rest.size(), 3u);
     EXPECT_EQ(display.GetReadyResultCount(), 5u);
     ZRK_SearchDisplay::FreeResult(records[5]); // never submitted: still the caller's
@@ -281,7 +281,7 @@ TEST_F(SearchViewTest, ClassifierAgreesWithReportClassifierThread)
             EXPECT_EQ(classifier.ClassifyResults(s_search, c.mode), 0);
             ASSERT_EQ(WaitDone(classifier), 1u);
             classifier.StopProcess();
-            EXPECT_EQ(classifier.GetProcessStatus(), 10u);
+            EXPECT_EQ(classifier.GetProcessStatus(), ZRK_STATUS_IDLE);
         } else {
             ASSERT_TRUE(classifier.DoClassify(s_search, c.mode));
         }
@@ -331,7 +331,7 @@ TEST_F(SearchViewTest, ClassifierOptions)
     EXPECT_EQ(got["Last Modified Before 2100"].files, 6u);
     EXPECT_EQ(bounded.DoClassify(nullptr, 0), 0);
     ZRK_ViewClassifier* view = new ZRK_SearchClassifier(nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(view->GetProcessStatus(), 10u);
+    EXPECT_EQ(view->GetProcessStatus(), ZRK_STATUS_IDLE);
     ZRK_ViewClassifier::Destroy(view);
 }
 
@@ -352,7 +352,7 @@ TEST(SearchClassifierStop, StopWhileRunningThread)
     ZRK_SearchClassifier classifier(nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(classifier.ClassifyResults(&report, 3));
     classifier.StopProcess();
-    EXPECT_EQ(classifier.GetProcessStatus(), 10u);
+    EXPECT_EQ(classifier.GetProcessStatus(), ZRK_STATUS_IDLE);
     EXPECT_LE(classifier.GetTotalFiles(), 50000u);
     // Stopped, it starts over cleanly and completes.
     ASSERT_TRUE(classifier.ClearAll());

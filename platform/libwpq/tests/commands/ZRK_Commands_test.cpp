@@ -4,8 +4,10 @@
 #include "RuleTestTree.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "commands/ZRK_ExcludeDirs.h"
+#include "commands/ZRK_SearchCommand.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "run/ZRK_ProcessOp.h"
+#include "size/ZRK_SizeCommand.h"
 
 #include <fstream>
 #include <memory>
@@ -115,22 +117,76 @@ TEST(CommandPerformance, ModesSetDelaysByKind)
     };
     for (const Case& c : cases) {
         ZRK_ClsCommand cls;
+        ZRK_SizeCommand size;
         ZRK_CopyCommand copy;
         ZRK_DelCommand del;
+        ZRK_SearchCommand search;
         cls.SetFileDelay(9);
         copy.SetBlockDelay(9);
-        std::vector<WPQ_Command*> all = {&cls, &copy, &del};
+        std::vector<WPQ_Command*> all = {&cls, &size, &copy, &del, &search};
         for (WPQ_Command* command : all)
             command->SetPerfMode(c.mode);
-        EXPECT_EQ(cls.GetPerfMode(), c.mode);
-        EXPECT_EQ(cls.GetFileDelay(), c.clsFile) << c.mode;
-        EXPECT_EQ(cls.GetBlockDelay(), c.clsBlock) << c.mode;
-        for (WPQ_Command* command : {static_cast<WPQ_Command*>(&copy), static_cast<WPQ_Command*>(&del)}) {
+        for (WPQ_Command* command : {static_cast<WPQ_Command*>(&cls), static_cast<WPQ_Command*>(&size)}) {
+            EXPECT_EQ(command->GetPerfMode(), c.mode);
+            EXPECT_EQ(command->GetFileDelay(), c.clsFile) << c.mode;
+            EXPECT_EQ(command->GetBlockDelay(), c.clsBlock) << c.mode;
+        }
+        for (WPQ_Command* command :
+             {static_cast<WPQ_Command*>(&copy), static_cast<WPQ_Command*>(&del), static_cast<WPQ_Command*>(&search)}) {
             EXPECT_EQ(command->GetPerfMode(), c.mode);
             EXPECT_EQ(command->GetFileDelay(), c.otherFile) << c.mode;
             EXPECT_EQ(command->GetBlockDelay(), c.otherBlock) << c.mode;
         }
         EXPECT_STREQ(WPQ_Command::GetPerfModeName(c.mode), c.name);
+    }
+}
+
+// The settings every kind of command shares live once, in WPQ_Command: each
+// kind keeps its own defaults, a text that does not fit is refused and leaves
+// the field as it was, copies take them, and the serialised forms of the
+// commands that store them carry them under the same keys.
+TEST(CommandSharedSettings, DefaultsRefusalsCopiesAndKeys)
+{
+    ZRK_ClsCommand cls;
+    ZRK_SizeCommand size;
+    ZRK_SearchCommand search;
+    EXPECT_EQ(cls.GetReportLevels(), 3u);
+    EXPECT_EQ(cls.GetShowUsers(), 1);
+    EXPECT_EQ(cls.GetLastTaskId(), 0xFFFFFFFFu);
+    EXPECT_STREQ(cls.GetReportTitle(), "File Classification Report");
+    EXPECT_EQ(size.GetReportLevels(), 0u);
+    EXPECT_EQ(size.GetLastTaskId(), 0u);
+    EXPECT_EQ(search.GetLastReportId(), 0xFFFFFFFFu);
+
+    const std::string tooLong(ZRK_PATH_SIZE, 'x');
+    for (WPQ_Command* command :
+         {static_cast<WPQ_Command*>(&cls), static_cast<WPQ_Command*>(&size), static_cast<WPQ_Command*>(&search)}) {
+        ASSERT_TRUE(command->SetSaveReportFile("/reports/weekly.html"));
+        ASSERT_TRUE(command->SetSendReportAddress("ops@example.org"));
+        command->SetSaveReport(1);
+        command->SetSaveReportFormat(0);
+        EXPECT_EQ(command->SetSaveReportFile(tooLong.c_str()), 0);
+        EXPECT_EQ(command->SetSendReportAddress(tooLong.c_str()), 0);
+        EXPECT_EQ(command->SetReportTitle(tooLong.c_str()), 0);
+        EXPECT_STREQ(command->GetSaveReportFile(), "/reports/weekly.html") << "a refused text changes nothing";
+        EXPECT_STREQ(command->GetSendReportAddress(), "ops@example.org");
+    }
+    EXPECT_STREQ(cls.GetReportTitle(), "File Classification Report");
+
+    ZRK_SizeCommand copy(size);
+    EXPECT_STREQ(copy.GetSaveReportFile(), "/reports/weekly.html");
+    EXPECT_EQ(copy.GetSaveReport(), 1);
+    for (WPQ_Command* command : {static_cast<WPQ_Command*>(&cls), static_cast<WPQ_Command*>(&size)}) {
+        ZRK_ConfigObj object("Command");
+        ASSERT_TRUE(command->Serialize(&object));
+        char text[ZRK_PATH_SIZE] = "";
+        uint32_t flag = 0;
+        EXPECT_TRUE(object.GetField("SaveReportFile", text, sizeof text));
+        EXPECT_STREQ(text, "/reports/weekly.html");
+        EXPECT_TRUE(object.GetField("SaveReport", &flag));
+        EXPECT_EQ(flag, 1u);
+        EXPECT_TRUE(object.GetField("SendReportAddress", text, sizeof text));
+        EXPECT_STREQ(text, "ops@example.org");
     }
 }
 

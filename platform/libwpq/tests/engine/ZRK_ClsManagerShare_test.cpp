@@ -161,14 +161,14 @@ TEST_F(ShareClassifyTest, PauseContinueAndStopDuringAShareWalk)
     usleep(250000);
     uint32_t frozen = manager.GetProcessedDirs();
     usleep(300000);
-    EXPECT_EQ(manager.GetProcessStatus(), 11u);
+    EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_RUNNING);
     EXPECT_EQ(manager.GetProcessedDirs(), frozen);
     ASSERT_TRUE(manager.Continue());
     usleep(300000);
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(manager.StopProcess(1));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_EQ(manager.GetProcessStatus(), 17u);
+    EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_CANCELED);
     EXPECT_LT(manager.GetTotalFiles(), 60u * 15u + 1u);
 }
 

@@ -392,12 +392,12 @@ TEST_F(ClsManagerTest, PauseContinueAndStopThread)
     usleep(250000);
     uint32_t frozen = manager.GetProcessedDirs();
     usleep(300000);
-    EXPECT_EQ(manager.GetProcessStatus(), 11u);
+    EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_RUNNING);
     EXPECT_EQ(manager.GetProcessedDirs(), frozen);
     ASSERT_TRUE(manager.Continue());
     usleep(300000);
     ASSERT_TRUE(manager.StopProcess(1));
-    EXPECT_EQ(manager.GetProcessStatus(), 17u);
+    EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_CANCELED);
     EXPECT_LT(manager.GetTotalFiles(), 40u * 30u + 1u);
     // A stopped run can be started again and then completes.
     command.SetFileDelay(0);

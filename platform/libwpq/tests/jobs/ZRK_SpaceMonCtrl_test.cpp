@@ -93,7 +93,7 @@ TEST(SpaceMonCtrlTest, RoundsMeasureDueMonitorsAndCarryOutNewTriggers)
     EXPECT_EQ(ctrl.Calls(), (std::vector<std::string>{"default " + path, "mail ops@example.org", "command Clean up"}));
     ZRK_SpaceMon* monitor = nullptr;
     ASSERT_EQ(list.GetMonitor(active, &monitor), 1);
-    EXPECT_EQ(monitor->GetStatus(), 1u);
+    EXPECT_EQ(monitor->GetStatus(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(monitor->GetRepStatus(), ZRK_REP_STATUS_WARNING);
     ZRK_SpaceMon* disabled = list.GetTail()->GetValue();
     EXPECT_EQ(disabled->GetUpdateTime(), 0u);

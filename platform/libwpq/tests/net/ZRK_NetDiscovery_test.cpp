@@ -87,7 +87,7 @@ TEST(NetDiscovery, ServersOnlySearchVisitsTheGivenHosts)
     ASSERT_EQ(m.StartProcess(ZRK_NetEnumManager::kModeSpace, 1, "Searching ..."), 1);
     while (m.IsRunning())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(m.GetProcessStatus(), 1u);
+    EXPECT_EQ(m.GetProcessStatus(), ZRK_STATUS_COMPLETED);
     m.StopAll();
     // Servers only: found, their shares not asked for (a daemon, where one
     // runs, may add the servers it announces).

@@ -22,7 +22,7 @@ uint32_t RunToEnd(ZRK_NetEnumManager* m, uint32_t threads)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     uint32_t status = m->GetProcessStatus();
     EXPECT_EQ(m->StopAll(), 1);
-    EXPECT_EQ(m->GetProcessStatus(), 10u);
+    EXPECT_EQ(m->GetProcessStatus(), ZRK_STATUS_IDLE);
     return status;
 }
 

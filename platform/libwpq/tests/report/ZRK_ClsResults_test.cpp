@@ -285,7 +285,7 @@ TEST(ZrkFileTask, ResetDescriptionsAndBoundedTexts)
     task.SetSize(99);
     task.Reset(2);
     EXPECT_EQ(task.GetTaskType(), 2u);
-    EXPECT_EQ(task.GetStatus(), 10u);
+    EXPECT_EQ(task.GetStatus(), ZRK_STATUS_IDLE);
     EXPECT_EQ(task.GetStatusCode(), 1u);
     EXPECT_EQ(task.GetHardLinks(), 1u);
     EXPECT_EQ(task.GetActionId(), 0xFFFFFFFFu);

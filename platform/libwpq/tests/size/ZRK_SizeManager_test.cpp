@@ -32,7 +32,7 @@ uint32_t CountNonDirs(const std::string& path)
 uint32_t Analyse(ZRK_SizeManager& manager, ZRK_SizeCommand& command)
 {
     if (!manager.Init(&command) || !manager.StartProcess()) return 0xFFFFFFFF;
-    while (manager.GetProcessStatus() == 11)
+    while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(2000);
     manager.StopProcess(0);
     return manager.GetProcessStatus();
@@ -182,7 +182,7 @@ TEST(ZRK_SizeManagerConcurrency, MissingInputsAndStop)
         ASSERT_TRUE(manager.StartProcess());
         usleep(30000);
         ASSERT_TRUE(manager.StopProcess(1));
-        EXPECT_EQ(manager.GetProcessStatus(), 17u);
+        EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_CANCELED);
         EXPECT_STREQ(manager.GetStatusString(), "Operation Canceled");
         EXPECT_LT(manager.GetSizeReport()->GetTotalDirs(), 200u);
     }
@@ -229,10 +229,10 @@ TEST(ZRK_SizeManagerConcurrency, DeletedItemsLeaveTheTreeAndTheTotals)
     ZRK_DelManager deleter(nullptr, nullptr, nullptr);
     ASSERT_TRUE(deleter.Init(&del, nullptr));
     ASSERT_TRUE(deleter.StartProcess());
-    while (deleter.GetProcessStatus() == 11)
+    while (deleter.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(2000);
     deleter.StopProcess(0);
-    ASSERT_EQ(deleter.GetProcessStatus(), 1u);
+    ASSERT_EQ(deleter.GetProcessStatus(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(deleter.GetDeletedFiles(), 11u);
     EXPECT_FALSE(std::filesystem::exists(root + "/top/mid/big"));
 
@@ -294,9 +294,9 @@ TEST(ZRK_SizeManagerConcurrency, ClassifierSortsTheAnalysedFiles)
     ZRK_SizeClassifier byTop(nullptr, nullptr, nullptr);
     ZRK_SizeTree* tree = manager.GetSizeTree()->GetItemList()->first->subtree;
     ASSERT_TRUE(byTop.ClassifyTree(manager.GetSizeReport(), tree, 16));
-    while (byTop.GetProcessStatus() == 11)
+    while (byTop.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(1000);
-    EXPECT_EQ(byTop.GetProcessStatus(), 1u);
+    EXPECT_EQ(byTop.GetProcessStatus(), ZRK_STATUS_COMPLETED);
     EXPECT_EQ(byTop.GetTotalFiles(), 4u);
     EXPECT_EQ(byTop.GetTotalSpace(), 2030u);
     EXPECT_EQ(byTop.GetProgress(), 100u);

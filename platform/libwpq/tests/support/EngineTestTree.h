@@ -77,7 +77,7 @@ inline std::string EngineShell(const std::string& command)
 inline uint32_t EngineRun(ZRK_ClsManager& manager, ZRK_ClsCommand& command)
 {
     if (!manager.Init(&command) || !manager.StartProcess()) return 0xFFFFFFFF;
-    while (manager.GetProcessStatus() == 11)
+    while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
         usleep(2000);
     manager.StopProcess(0);
     return manager.GetProcessStatus();

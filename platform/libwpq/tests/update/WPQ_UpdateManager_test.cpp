@@ -139,7 +139,7 @@ TEST(WPQ_UpdateManagerThread, ReadsTheReleaseInformationFromTheServer)
     WPQ_Update record;
     ASSERT_EQ(manager.GetUpdateEx(&record), 1);
     ASSERT_EQ(manager.GetReadyEvent()->Wait(10000), uint32_t(ZRK_WAIT_OK));
-    EXPECT_EQ(manager.GetProcessStatus(), 1u) << manager.GetStatusString();
+    EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_COMPLETED) << manager.GetStatusString();
     EXPECT_STREQ(manager.GetStatusString(), "Latest release: 11.9.17");
     EXPECT_EQ(record.GetAbsVersion(), ZRK_GetAbsVersion("11.9.17"));
     EXPECT_EQ(manager.GetProgress(), 100u);
@@ -168,7 +168,7 @@ TEST(WPQ_UpdateManagerThread, FailuresEndTheCheckWithTheReason)
         WPQ_Update record;
         ASSERT_EQ(manager.GetUpdateEx(&record), 1);
         ASSERT_EQ(manager.GetReadyEvent()->Wait(10000), uint32_t(ZRK_WAIT_OK));
-        EXPECT_EQ(manager.GetProcessStatus(), 0u);
+        EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_FAILED);
         EXPECT_NE(std::string(manager.GetStatusString()).find(c.why), std::string::npos) << manager.GetStatusString();
         EXPECT_EQ(record.GetAbsVersion(), 0u);
     }
@@ -176,7 +176,7 @@ TEST(WPQ_UpdateManagerThread, FailuresEndTheCheckWithTheReason)
     WPQ_UpdateManager idle(&none, nullptr);
     WPQ_Update record;
     EXPECT_EQ(idle.GetUpdateEx(&record), 0);
-    EXPECT_EQ(idle.GetProcessStatus(), 0u);
+    EXPECT_EQ(idle.GetProcessStatus(), ZRK_STATUS_FAILED);
     EXPECT_STREQ(idle.GetStatusString(), "No update server is configured");
     EXPECT_FALSE(WPQ_UpdateManager(nullptr, nullptr).IsValidObject());
 }
@@ -192,10 +192,10 @@ TEST(WPQ_UpdateManagerThread, StopAllEndsACheckThatWaitsForAnAnswer)
     WPQ_Update record;
     ASSERT_EQ(manager.GetUpdateEx(&record), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(manager.GetProcessStatus(), 11u) << "still waiting for the server";
+    EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_RUNNING) << "still waiting for the server";
     auto begin = std::chrono::steady_clock::now();
     manager.StopAll();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
-    EXPECT_EQ(manager.GetProcessStatus(), 17u);
+    EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_CANCELED);
     EXPECT_EQ(record.GetAbsVersion(), 0u);
 }

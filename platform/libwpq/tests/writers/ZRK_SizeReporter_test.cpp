@@ -55,10 +55,10 @@ class SizeReports : public testing::Test
         command.AddInputDir(root.c_str());
         ASSERT_TRUE(manager.Init(&command));
         ASSERT_TRUE(manager.StartProcess());
-        while (manager.GetProcessStatus() == 11)
+        while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
             usleep(1000);
         manager.StopProcess(0);
-        ASSERT_EQ(manager.GetProcessStatus(), 1u);
+        ASSERT_EQ(manager.GetProcessStatus(), ZRK_STATUS_COMPLETED);
         out = EngineTempDir();
     }
     void TearDown() override
