@@ -56,7 +56,7 @@ for round in 1 2; do
         read -r unknown files bytes <<<"$(shares "$prog")"
         ubytes=$(unknown_bytes "$prog")
         awk -v b="$build_name" -v r="$round" -v u="$unknown" -v f="$files" -v ub="$ubytes" -v t="$bytes" 'BEGIN {
-            printf "%-8s %12d %12d %8.2f%% %16d %8.2f%%\n", b, u, f, f ? 100 * u / f : 0, ub, t ? 100 * ub / t : 0 }'
+            printf "%-8s %12d %12d %8.2f%% %16.0f %8.2f%%\n", b, u, f, f ? 100 * u / f : 0, ub, t ? 100 * ub / t : 0 }'
     done
 done
 echo "share: of the files, and of the bytes, that the run counted; each build ran twice, in turn"

@@ -16,8 +16,8 @@ namespace
 // (processes, devices, control groups, tracing), which gdu and ncdu leave
 // out of a walk as well.
 const char* const kPseudoTypes[] = {
-    "proc",    "sysfs",    "devtmpfs", "devpts", "cgroup",      "cgroup2",  "debugfs", "tracefs",
-    "securityfs", "pstore", "bpf",     "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs",
+    "proc",   "sysfs", "devtmpfs", "devpts",  "cgroup", "cgroup2",   "debugfs",     "tracefs",  "securityfs",
+    "pstore", "bpf",   "configfs", "fusectl", "mqueue", "hugetlbfs", "binfmt_misc", "efivarfs",
 };
 
 } // namespace
@@ -105,9 +105,9 @@ bool WPQ_MountTable::IsPseudoFsType(const char* type)
 bool WPQ_MountTable::IsPseudoFsMagic(int64_t magic)
 {
     static const int64_t kMagics[] = {
-        PROC_SUPER_MAGIC,   SYSFS_MAGIC,   DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
-        DEBUGFS_MAGIC,      TRACEFS_MAGIC, SECURITYFS_MAGIC,   PSTOREFS_MAGIC,     BPF_FS_MAGIC,
-        HUGETLBFS_MAGIC,    BINFMTFS_MAGIC, EFIVARFS_MAGIC,
+        PROC_SUPER_MAGIC, SYSFS_MAGIC,    DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+        DEBUGFS_MAGIC,    TRACEFS_MAGIC,  SECURITYFS_MAGIC,   PSTOREFS_MAGIC,     BPF_FS_MAGIC,
+        HUGETLBFS_MAGIC,  BINFMTFS_MAGIC, EFIVARFS_MAGIC,
         0x62656570, // configfs
         0x65735543, // fusectl
         0x19800202, // mqueue

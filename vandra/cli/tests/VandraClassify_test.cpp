@@ -524,11 +524,16 @@ TEST_F(VandraClassify, PseudoFileSystemsAreWalkedOnlyAsTheInput)
         fs::create_directories(fake + dir);
     VandraWrite(fake + "/data/a.txt", "hello\n");
     // Mounted in the namespace of the run only; the program runs as "$@".
-    const std::vector<std::string> mounted = {
-        "unshare", "-m", "--propagation", "private", "sh", "-c",
-        "mount -t proc proc '" + fake + "/proc' && mount -t sysfs sysfs '" + fake + "/sys' && mount -t tmpfs tmpfs '" +
-            fake + "/tmp' && echo walked > '" + fake + "/tmp/t.txt' && exec \"$@\"",
-        "sh"};
+    const std::vector<std::string> mounted = {"unshare",
+                                              "-m",
+                                              "--propagation",
+                                              "private",
+                                              "sh",
+                                              "-c",
+                                              "mount -t proc proc '" + fake + "/proc' && mount -t sysfs sysfs '" +
+                                                  fake + "/sys' && mount -t tmpfs tmpfs '" + fake +
+                                                  "/tmp' && echo walked > '" + fake + "/tmp/t.txt' && exec \"$@\"",
+                                              "sh"};
     VandraResult r = RunVandra({"-classify", "-dir", fake, "-no_results"}, m_home, {}, mounted);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("TotalFiles                  : 2\n"), std::string::npos) << r.out;

@@ -635,8 +635,8 @@ TEST_F(VandraServerTest, UsersAnalysisCountsTheOwnersOfTheLatestReportOfEachInpu
         // The counts are small: "N Bytes" is exact.
         const std::string files = std::to_string(counts.first), bytes = std::to_string(counts.second) + " Bytes";
         std::ostringstream row;
-        row << std::left << std::setw(48) << name << " " << std::right << std::setw(14) << files << " "
-            << std::setw(14) << bytes << "\n";
+        row << std::left << std::setw(48) << name << " " << std::right << std::setw(14) << files << " " << std::setw(14)
+            << bytes << "\n";
         EXPECT_NE(table.find("\n" + row.str()), std::string::npos) << row.str() << r.out;
         std::regex pdfRow("\\n\\s*" + name + "\\s+" + files + "\\s+" + bytes + "\\s*\\n");
         EXPECT_TRUE(std::regex_search(text, pdfRow)) << name << "\n" << text;

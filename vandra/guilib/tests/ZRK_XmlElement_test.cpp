@@ -56,8 +56,9 @@ TEST(XmlElement, AFailedCopyIsReportedAndLeavesNoText)
 
 TEST(XmlElement, ReadsAndWritesAnElementTreeWithAttributesAndText)
 {
-    const std::string xml = "<ClsCommand Name=\"Docs &amp; more\" Id=\"7\"><Inputs><Input Type=\"0\">/srv/a b</Input>"
-                            "<Input Type=\"1\">/srv/f\xc3\xa9.txt</Input></Inputs><Plugin>Default</Plugin></ClsCommand>";
+    const std::string xml =
+        "<ClsCommand Name=\"Docs &amp; more\" Id=\"7\"><Inputs><Input Type=\"0\">/srv/a b</Input>"
+        "<Input Type=\"1\">/srv/f\xc3\xa9.txt</Input></Inputs><Plugin>Default</Plugin></ClsCommand>";
     pugi::xml_document document;
     ASSERT_TRUE(document.load_string(xml.c_str()));
     ZRK_XmlElement root;

@@ -12,8 +12,8 @@ ZRK_XmlElement::ZRK_XmlElement(const ZRK_XmlElement& other)
 {
     // The list part is not copied as the list template would (its items
     // would share the children): each child is copied whole.
-    m_valid = SetName(other.m_name) && SetValue(other.m_value) && m_properties.IsValidObject() &&
-              CopyChildrenFrom(other);
+    m_valid =
+        SetName(other.m_name) && SetValue(other.m_value) && m_properties.IsValidObject() && CopyChildrenFrom(other);
 }
 
 ZRK_XmlElement& ZRK_XmlElement::operator=(const ZRK_XmlElement& other)
@@ -21,8 +21,8 @@ ZRK_XmlElement& ZRK_XmlElement::operator=(const ZRK_XmlElement& other)
     if (this == &other) return *this;
     DeleteChildren();
     m_properties = other.m_properties;
-    m_valid = SetName(other.m_name) && SetValue(other.m_value) && m_properties.IsValidObject() &&
-              CopyChildrenFrom(other);
+    m_valid =
+        SetName(other.m_name) && SetValue(other.m_value) && m_properties.IsValidObject() && CopyChildrenFrom(other);
     return *this;
 }
 

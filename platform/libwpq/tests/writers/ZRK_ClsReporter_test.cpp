@@ -309,7 +309,9 @@ TEST(ReportFiles, ListedFilesFollowTheSortingModeAndMissingTimesShowNoDate)
         entry.dirId = dir;
         entry.size = size;
         entry.fileDate.modificationTime = ZRK_UnixToAbsTime(1700000000);
-        entry.fileDate.creationTime = size == 50 ? ZRK_UnixToAbsTime(0) : size == 40 ? 0 : ZRK_UnixToAbsTime(1600000000);
+        entry.fileDate.creationTime = size == 50   ? ZRK_UnixToAbsTime(0)
+                                      : size == 40 ? 0
+                                                   : ZRK_UnixToAbsTime(1600000000);
         ASSERT_TRUE(cls->GetFilePool()->AddFileItem(&entry, nullptr));
         cls->SetFileCount(cls->GetFileCount() + 1);
         cls->SetTotalSize(cls->GetTotalSize() + size);
