@@ -42,7 +42,8 @@ set(VANDRA_TEST_FLAGS "-O1 -g1" CACHE STRING "Extra compile flags of the test pr
 # time, which halves the compile time of the libraries. It also makes two
 # file-local helpers of the same name in one target a build error: such a
 # helper is a decision made twice and belongs in one place. Test programs
-# are built file by file (vandra_test_program).
+# are compiled VANDRA_TEST_UNITY_BATCH_SIZE test files at a time
+# (vandra_test_program).
 option(VANDRA_UNITY_BUILD "Compile libraries and programs as unity builds" ON)
 set(CMAKE_UNITY_BUILD ${VANDRA_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
@@ -81,6 +82,74 @@ function(vandra_library target output)
   target_link_libraries(${target} PUBLIC ${ARG_LINKS})
 endfunction()
 
+# vandra_folder(<library> <folder> [MOC] [USES folders...] [LINKS libraries...] [LIBS libraries...])
+# One folder of a library built from one folder per concern (libwpq,
+# libwpqg): the OBJECT library <library>_<folder> of the folder's sources. It
+# links the folders of USES (of the same library; what they use comes with
+# them) and LINKS publicly, the third-party LIBS that only its sources use
+# privately. Its headers are reachable as "folder/X.h" only through that link:
+# the folder has an include root of its own in the build tree
+# (include/<folder>/<folder> is a link to the source folder), so an include
+# against the layering fails to build and a cycle between folders fails to
+# configure. MOC runs Qt's moc on its sources. The folder is appended to the
+# caller's list <library>_folders; vandra_folder_manifest records the list.
+function(vandra_folder library folder)
+  cmake_parse_arguments(ARG "MOC" "" "USES;LINKS;LIBS" ${ARGN})
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  add_library(${library}_${folder} OBJECT ${sources})
+  target_include_directories(${library}_${folder} PUBLIC ${root})
+  set(uses ${ARG_USES})
+  list(TRANSFORM uses PREPEND ${library}_)
+  target_link_libraries(${library}_${folder} PUBLIC ${ARG_LINKS} ${uses} PRIVATE ${ARG_LIBS})
+  if(ARG_MOC)
+    set_target_properties(${library}_${folder} PROPERTIES AUTOMOC ON)
+  endif()
+  set_property(GLOBAL PROPERTY VANDRA_FOLDER_USES_${library}_${folder} "${ARG_USES}")
+  set(${library}_folders ${${library}_folders} ${folder} PARENT_SCOPE)
+endfunction()
+
+# vandra_folder_manifest(<library> [OUTSIDE folders...])
+# Writes layering/<library>.folders into the build tree: the library's source
+# folder, its folders with the folders each may use, and the folders beside
+# them that are not part of the library (OUTSIDE: tests, build tools, data).
+# The architecture test (scripts/check-architecture.py) compares it with the
+# folder tables of docs/ARCHITECTURE.md and with the folders on disk.
+function(vandra_folder_manifest library)
+  cmake_parse_arguments(ARG "" "" "OUTSIDE" ${ARGN})
+  file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(text "source ${source}\n")
+  foreach(folder ${${library}_folders})
+    get_property(uses GLOBAL PROPERTY VANDRA_FOLDER_USES_${library}_${folder})
+    string(REPLACE ";" " " uses "${uses}")
+    string(APPEND text "folder ${folder} ${uses}\n")
+  endforeach()
+  foreach(folder ${ARG_OUTSIDE})
+    string(APPEND text "outside ${folder}\n")
+  endforeach()
+  file(WRITE ${CMAKE_BINARY_DIR}/layering/${library}.folders "${text}")
+endfunction()
+
+# vandra_layering_probe(<library> <name> <folder> [REFUSED header])
+# The test Layering.<name>: builds tests/layering/<name>.cpp as a source of
+# <folder>. With REFUSED it passes only when the build fails because that
+# header is out of the folder's reach (an include against the layering);
+# without it the probe must build (the control case). The probe is built by
+# its test alone.
+function(vandra_layering_probe library name folder)
+  cmake_parse_arguments(ARG "" "REFUSED" "" ${ARGN})
+  add_library(${library}_probe_${name} OBJECT EXCLUDE_FROM_ALL tests/layering/${name}.cpp)
+  set_target_properties(${library}_probe_${name} PROPERTIES UNITY_BUILD OFF)
+  target_link_libraries(${library}_probe_${name} PRIVATE ${library}_${folder})
+  add_test(NAME Layering.${name} COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target ${library}_probe_${name})
+  set_tests_properties(Layering.${name} PROPERTIES LABELS "${library};layering")
+  if(ARG_REFUSED)
+    set_tests_properties(Layering.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_REFUSED}: No such file or directory")
+  endif()
+endfunction()
+
 # main() of every test program, compiled once for all of them.
 function(vandra_test_main)
   if(TARGET vandra_test_main)
@@ -114,7 +183,7 @@ endfunction()
 # "_test_support".
 #
 # With PAM the program is made of tests/pam/*.cpp (unless DIR says otherwise)
-# and runs as one CTest test under pam_wrapper (package libpam-wrapper): PAM
+# and runs as one CTest test, labelled "pam" as well, under pam_wrapper (package libpam-wrapper): PAM
 # then reads the service "vandra" from test-pam/ of the build tree, where
 # pam_matrix checks the accounts of test-pam/passdb ("user:password:vandra"
 # lines; the tests find the folder as VANDRA_TEST_PAM_DIR) and the headers of
@@ -131,6 +200,7 @@ function(vandra_tests target)
     string(REGEX REPLACE "_tests$" "" ARG_LABELS ${target})
   endif()
   if(ARG_PAM)
+    list(APPEND ARG_LABELS pam)
     vandra_pam_environment(environment)
     if(NOT environment)
       message(WARNING "${target} is not built: it needs pam_wrapper (scripts/install-deps.sh)")
@@ -254,7 +324,8 @@ function(vandra_test_targets)
 endfunction()
 
 # vandra_benchmarks([LINKS libs...])
-# One program per bench/*.cpp; benchmarks are run by hand or by scripts/bench.sh, never by CTest.
+# One program per bench/*.cpp (in bench/ of the build tree); benchmarks are
+# run by hand or by the scripts/bench-*.sh that drive them, never by CTest.
 function(vandra_benchmarks)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   if(NOT VANDRA_BUILD_BENCHMARKS)

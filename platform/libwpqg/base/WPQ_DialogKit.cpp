@@ -3,6 +3,8 @@
 #include "ZRK_String.h"
 #include "base/WPQ_Style.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -10,11 +12,33 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <cstring>
+
+namespace
+{
+
+// Refuses a text whose UTF-8 form needs more than a number of bytes.
+class Utf8ByteLimit : public QValidator
+{
+  public:
+    Utf8ByteLimit(QObject* parent, uint32_t bytes) : QValidator(parent), m_bytes(bytes) {}
+    State validate(QString& input, int&) const override
+    {
+        return uint32_t(input.toUtf8().size()) <= m_bytes ? Acceptable : Invalid;
+    }
+
+  private:
+    uint32_t m_bytes;
+};
+
+} // namespace
 
 namespace WPQ_DialogKit
 {
@@ -55,10 +79,11 @@ QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* o
     return buttons;
 }
 
-void AddLine(QWidget* parent, QBoxLayout* layout)
+void AddLine(QWidget* parent, QBoxLayout* layout, int height)
 {
     auto* line = new QFrame(parent);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    if (height > 0) line->setFixedHeight(height);
     layout->addWidget(line);
 }
 
@@ -98,6 +123,31 @@ void CopyCut(const QString& text, char* buffer, uint32_t size)
     }
     memcpy(buffer, bytes.constData(), n);
     buffer[n] = '\0';
+}
+
+void LimitBytes(QLineEdit* edit, uint32_t bufferSize)
+{
+    // No length in characters: QLineEdit would cut a paste to it before the
+    // validator could refuse the paste whole.
+    edit->setValidator(new Utf8ByteLimit(edit, bufferSize > 0 ? bufferSize - 1 : 0));
+}
+
+bool IsRefused(const QLineEdit* edit, const QString& text)
+{
+    QString copy = text;
+    int position = 0;
+    return edit->validator() && edit->validator()->validate(copy, position) == QValidator::Invalid;
+}
+
+bool HandleEnter(QKeyEvent* event, QAbstractButton* main)
+{
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
+        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    QAbstractButton* target = focused && focused->isEnabled() ? focused : main;
+    if (target && target->isEnabled()) target->click();
+    return true;
 }
 
 void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon)

@@ -16,6 +16,9 @@ class QDialog;
 class QDialogButtonBox;
 class QFormLayout;
 class QGroupBox;
+class QKeyEvent;
+class QLineEdit;
+class QAbstractButton;
 class QTreeWidget;
 class QVBoxLayout;
 class QWidget;
@@ -32,8 +35,8 @@ QTreeWidget* NewList(QWidget* parent, const QStringList& headers, bool multi);
 // OK and Cancel at the bottom of layout (okText renames OK); OK accepts
 // unless the dialog's accept is overridden.
 QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* okText = nullptr);
-// A sunken horizontal line.
-void AddLine(QWidget* parent, QBoxLayout* layout);
+// A sunken horizontal line (height pixels high when given).
+void AddLine(QWidget* parent, QBoxLayout* layout, int height = 0);
 // A titled group with a form layout inside; the group is added to layout.
 QFormLayout* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title, QGroupBox** group = nullptr);
 
@@ -44,6 +47,19 @@ QString Text(const char* text);
 int CopyWhole(const QString& text, char* buffer, uint32_t size);
 // Copies text as UTF-8, cut at a character boundary to fit.
 void CopyCut(const QString& text, char* buffer, uint32_t size);
+
+// Makes edit hold at most what a record's buffer of bufferSize bytes holds
+// with its NUL: typing or pasting that would make the UTF-8 form longer is
+// refused whole (a character is never cut). A text put in by setText is not
+// checked.
+void LimitBytes(QLineEdit* edit, uint32_t bufferSize);
+// true when edit's validator refuses text (a text put in by the program
+// checked as if typed).
+bool IsRefused(const QLineEdit* edit, const QString& text);
+// Return or Enter (without modifiers) in a dialog whose buttons are tool
+// buttons, which take no part in the default-button handling: clicks the
+// focused button, else main. true when the key was taken.
+bool HandleEnter(QKeyEvent* event, QAbstractButton* main);
 
 // Adds an item whose data is code; selects the item of a code.
 void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon = nullptr);

@@ -1,6 +1,8 @@
 #include "base/WPQ_Prompter.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
 
 namespace
 {
@@ -15,6 +17,34 @@ WPQ_Prompter::PathAnswerer& CurrentPathAnswerer()
 {
     static WPQ_Prompter::PathAnswerer answerer;
     return answerer;
+}
+
+// Keeps folders (to walk through) and the files a user may run: regular
+// files with an execute bit for this user.
+class ProgramFilter : public QSortFilterProxyModel
+{
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+  protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || (info.isFile() && info.isExecutable());
+    }
+};
+
+QString ChooseProgram(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+{
+    // A proxy model needs Qt's own dialog (a desktop's dialog takes none).
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setProxyModel(new ProgramFilter(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
 }
 
 } // namespace
@@ -65,6 +95,7 @@ QString WPQ_Prompter::ChoosePath(QWidget* parent, WPQ_PathKind kind, const QStri
     case WPQ_PathKind::Directory: return QFileDialog::getExistingDirectory(parent, title, start);
     case WPQ_PathKind::OpenFile: return QFileDialog::getOpenFileName(parent, title, start, filter);
     case WPQ_PathKind::SaveFile: return QFileDialog::getSaveFileName(parent, title, start, filter);
+    case WPQ_PathKind::Program: return ChooseProgram(parent, title, start, filter);
     }
     return QString();
 }

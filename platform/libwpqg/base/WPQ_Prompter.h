@@ -11,8 +11,9 @@
 
 #include <functional>
 
-// What a file chooser asks for.
-enum class WPQ_PathKind { Directory, OpenFile, SaveFile };
+// What a file chooser asks for. Program is a file to run: the chooser shows
+// folders and the files with an execute bit (the filter names them only).
+enum class WPQ_PathKind { Directory, OpenFile, SaveFile, Program };
 
 struct WPQ_PathPrompt {
     WPQ_PathKind kind;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
 #include <QtTest/QTest>
@@ -190,6 +191,16 @@ void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs)
         }
     });
     poll->start();
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs)

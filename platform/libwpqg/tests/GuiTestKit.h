@@ -57,6 +57,10 @@ int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int t
 // test and closes that window when it does not show within timeoutMs.
 void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
 
+// Types text into widget one character at a time, as a keyboard would
+// (any character, also those QTest::keyClicks cannot send).
+void TypeText(QWidget* widget, const QString& text);
+
 // Processes events until done() is true or timeoutMs passed; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 

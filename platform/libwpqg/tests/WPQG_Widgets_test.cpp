@@ -3,6 +3,7 @@
 #include "GuiTestKit.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_String.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_EntryDlg.h"
@@ -14,17 +15,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSortFilterProxyModel>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -252,4 +261,92 @@ TEST(Screens, IconSheet)
     }
     EXPECT_GE(names.size(), 131);
     guitest::Shoot(&sheet, "icon_sheet");
+}
+
+TEST(DialogKit, LineEditsRefuseWhatTheBufferCannotHoldWithoutCuttingACharacter)
+{
+    QLineEdit edit;
+    WPQ_DialogKit::LimitBytes(&edit, 8);             // 7 bytes and the NUL
+    const QString e = QString::fromUtf8("\xc3\xa9"); // two bytes
+    guitest::TypeText(&edit, e + e + e + e);
+    EXPECT_EQ(edit.text(), e + e + e) << "the fourth would need 8 bytes";
+    guitest::TypeText(&edit, "x");
+    EXPECT_EQ(edit.text().toUtf8().size(), 7);
+    guitest::TypeText(&edit, "y");
+    EXPECT_EQ(edit.text(), e + e + e + "x");
+    edit.clear();
+    QApplication::clipboard()->setText("12345678");
+    edit.paste();
+    EXPECT_EQ(edit.text(), "") << "a paste that does not fit is refused whole";
+    QApplication::clipboard()->setText("1234567");
+    edit.paste();
+    EXPECT_EQ(edit.text(), "1234567");
+}
+
+TEST(DialogKit, EnterClicksTheFocusedButtonElseTheMainOne)
+{
+    QWidget row;
+    auto* layout = new QHBoxLayout(&row);
+    auto* entry = new QLineEdit(&row);
+    auto* main = new QToolButton(&row);
+    auto* other = new QToolButton(&row);
+    for (QWidget* w : {static_cast<QWidget*>(entry), static_cast<QWidget*>(main), static_cast<QWidget*>(other)})
+        layout->addWidget(w);
+    int mains = 0, others = 0;
+    QObject::connect(main, &QToolButton::clicked, [&] { ++mains; });
+    QObject::connect(other, &QToolButton::clicked, [&] { ++others; });
+    row.show();
+    QApplication::setActiveWindow(&row);
+    entry->setFocus();
+    ASSERT_TRUE(guitest::WaitFor([&] { return entry->hasFocus(); }));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(WPQ_DialogKit::HandleEnter(&enter, main));
+    other->setFocus();
+    ASSERT_TRUE(guitest::WaitFor([&] { return other->hasFocus(); }));
+    EXPECT_TRUE(WPQ_DialogKit::HandleEnter(&enter, main));
+    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    EXPECT_FALSE(WPQ_DialogKit::HandleEnter(&shifted, main));
+    EXPECT_FALSE(WPQ_DialogKit::HandleEnter(&letter, main));
+    EXPECT_EQ(mains, 1);
+    EXPECT_EQ(others, 1);
+}
+
+TEST(Prompter, ProgramChooserShowsFoldersAndFilesWithAnExecuteBit)
+{
+    namespace fs = std::filesystem;
+    const std::string folder = std::string(getenv("VANDRA_HOME")) + "/program-chooser";
+    fs::remove_all(folder);
+    fs::create_directories(folder + "/bin");
+    for (const char* name : {"run.sh", "notes.txt", "tool"})
+        std::ofstream(folder + "/" + name) << "#!/bin/sh\n";
+    fs::permissions(folder + "/run.sh", fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder + "/tool", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_exec);
+    fs::permissions(folder + "/notes.txt", fs::perms::owner_read | fs::perms::owner_write);
+    QStringList shown;
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<QFileDialog*>(top);
+        ASSERT_NE(dialog, nullptr);
+        auto* proxy = qobject_cast<QSortFilterProxyModel*>(dialog->proxyModel());
+        ASSERT_NE(proxy, nullptr);
+        auto* files = qobject_cast<QFileSystemModel*>(proxy->sourceModel());
+        const QModelIndex root = files->index(QString::fromStdString(folder));
+        EXPECT_TRUE(guitest::WaitFor([&] { return files->rowCount(root) == 4; }));
+        const QModelIndex shownRoot = proxy->mapFromSource(root);
+        for (int i = 0; i < proxy->rowCount(shownRoot); ++i)
+            shown << proxy->index(i, 0, shownRoot).data().toString();
+        guitest::Shoot(dialog, "program_chooser");
+        // As a user types the name (selectFile leaves a focused entry alone).
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        name->setText("run.sh");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QString chosen = WPQ_Prompter::ChoosePath(nullptr, WPQ_PathKind::Program, "Select Command To Execute",
+                                              QString::fromStdString(folder), "Executable Files (*)");
+    shown.sort();
+    // Root may run a file with any execute bit, the owner's or another's.
+    EXPECT_EQ(shown, (QStringList{"bin", "run.sh", "tool"}));
+    EXPECT_EQ(chosen, QString::fromStdString(folder + "/run.sh"));
+    fs::remove_all(folder);
 }

@@ -3,9 +3,9 @@
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "base/WPQ_Style.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
 #include "report/ZRK_ClsReport.h"
 #include "widgets/WPQ_PercentDelegate.h"
+#include "widgets/WPQ_WidgetDialogs.h"
 #include "widgets/ZRK_Pixmap.h"
 #include "widgets/ZRK_PixmapFactory.h"
 
@@ -190,8 +190,7 @@ int ZRK_ClsViewLoader::UpdateFileView(QWidget* parent, QTreeWidget* tree, ZRK_Cl
     mover.setInterval(30);
     QObject::connect(&mover, &QTimer::timeout, tree, [this, tree] { Drain(tree); });
     mover.start();
-    ZRK_ProgressDlgEx progress(parent, this, 1, 1);
-    if (progress.StartProcess()) progress.exec();
+    WPQ_WidgetDialogs::Get().followProgress(parent, this);
     mover.stop();
     Unlock("ZRK_ClsViewLoader::UpdateFileView"); // stops a cancelled read, collects the thread
     Drain(tree);

@@ -6,10 +6,9 @@
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "commands/WPQ_Command.h"
-#include "dialogs/ZRK_FileNavigatorDlg.h"
-#include "dialogs/ZRK_InputDlg.h"
 #include "volumes/ZRK_DiskVolume.h"
 #include "volumes/ZRK_VolumeInfo.h"
+#include "widgets/WPQ_WidgetDialogs.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -182,29 +181,25 @@ int ZRK_InputsWidget::RemoveSelected()
 
 void ZRK_InputsWidget::AddDirectory()
 {
-    ZRK_InputDlg dialog(this, "Add Directory", 1, 1);
     char path[ZRK_PATH_SIZE];
-    if (dialog.exec() == QDialog::Accepted && dialog.GetInputValue(path, sizeof path, 1) &&
+    if (WPQ_WidgetDialogs::Get().askPath(this, "Add Directory", 1, 1, path, sizeof path) &&
         !AddInput(WPQ_INPUT_DIRECTORY, Text(path)))
         WPQ_Prompter::Information(this, "Enter the full path of a folder that is not listed yet.");
 }
 
 void ZRK_InputsWidget::AddFiles()
 {
-    ZRK_FileNavigatorDlg dialog(this, m_config, m_userConfig, "Select Directories or Files", "Select ",
-                                ":/images/select_16px.png");
-    dialog.FillDialog();
     ZRK_List<uint32_t> chosen;
-    if (dialog.exec() != QDialog::Accepted || !dialog.GetSelectedInputs(&chosen)) return;
+    if (!WPQ_WidgetDialogs::Get().chooseInputs(this, m_config, m_userConfig, "Select Directories or Files", &chosen))
+        return;
     for (auto* item = chosen.GetHead(); item; item = item->GetNext())
         AddInput(item->GetValue(), Text(item->GetName()));
 }
 
 void ZRK_InputsWidget::AddShare()
 {
-    ZRK_InputDlg dialog(this, "Add Network Share (//host/share)", 1, 0);
     char path[ZRK_PATH_SIZE];
-    if (dialog.exec() != QDialog::Accepted || !dialog.GetInputValue(path, sizeof path, 1)) return;
+    if (!WPQ_WidgetDialogs::Get().askPath(this, "Add Network Share (//host/share)", 1, 0, path, sizeof path)) return;
     QString share = Text(path);
     if (!IsShare(share) || !AddInput(WPQ_INPUT_DIRECTORY, share))
         WPQ_Prompter::Information(this, "Enter a network share as //host/share.");

@@ -108,4 +108,23 @@ class ScratchDir
     std::string m_path;
 };
 
+// Points VANDRA_HOME at a folder for its lifetime (the configuration
+// classes find their files through it).
+class HomeScope
+{
+  public:
+    explicit HomeScope(const std::string& home)
+    {
+        const char* old = getenv("VANDRA_HOME");
+        m_old = old ? old : "";
+        setenv("VANDRA_HOME", home.c_str(), 1);
+    }
+    ~HomeScope() { setenv("VANDRA_HOME", m_old.c_str(), 1); }
+    HomeScope(const HomeScope&) = delete;
+    HomeScope& operator=(const HomeScope&) = delete;
+
+  private:
+    std::string m_old;
+};
+
 } // namespace zrktest

@@ -34,22 +34,7 @@ namespace vandratest
 constexpr const char* kAdmin = "admin";
 constexpr const char* kAdminPassword = "test-Admin-Secret-7";
 
-// Points VANDRA_HOME at a folder for its lifetime (the configuration
-// classes find their files through it).
-class HomeScope
-{
-  public:
-    explicit HomeScope(const std::string& home)
-    {
-        const char* old = getenv("VANDRA_HOME");
-        m_old = old ? old : "";
-        setenv("VANDRA_HOME", home.c_str(), 1);
-    }
-    ~HomeScope() { setenv("VANDRA_HOME", m_old.c_str(), 1); }
-
-  private:
-    std::string m_old;
-};
+using zrktest::HomeScope;
 
 // Loads (or makes) the server's configurations in home, lets change edit the
 // user configuration, and saves both. Logins use signature mode with the

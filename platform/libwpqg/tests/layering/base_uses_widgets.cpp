@@ -1,0 +1,2 @@
+// Must not build: base/ lies below widgets/.
+#include "widgets/ZRK_StatusLabel.h"

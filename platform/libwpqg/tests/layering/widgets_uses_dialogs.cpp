@@ -1,0 +1,2 @@
+// Must not build: dialogs/ is built on widgets/, so a widget cannot include a dialog.
+#include "dialogs/ZRK_InputDlg.h"

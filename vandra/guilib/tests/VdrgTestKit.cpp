@@ -1,0 +1,84 @@
+#include "VdrgTestKit.h"
+
+#include "dialogs/ZRK_InputDlg.h"
+
+#include <QAbstractSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+namespace vdrgtest
+{
+
+Configs::Configs()
+{
+    EXPECT_TRUE(config.Init("vandrag") && config.LoadConfig());
+    EXPECT_TRUE(user.Init(&config, "") && user.LoadConfig(&config));
+}
+
+ZRK_ClsCommand* Configs::Command()
+{
+    auto* head = user.GetCommandList()->GetHead();
+    return head ? head->GetValue() : nullptr;
+}
+
+std::vector<uint8_t> Image(ZRK_ClsCommand& command)
+{
+    ZRK_ConfigObj object("ClsCommand");
+    std::vector<uint8_t> bytes;
+    uint32_t err = 0;
+    EXPECT_TRUE(command.Serialize(&object) && object.SaveToBuffer(bytes, &err)) << err;
+    return bytes;
+}
+
+void WithOptions(ZRK_ClsDlg* dialog, const std::function<void(ZRK_ClsCommandDlg*)>& action)
+{
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* options = qobject_cast<ZRK_ClsCommandDlg*>(top);
+        ASSERT_NE(options, nullptr) << "the options dialog opened";
+        action(options);
+    });
+    dialog->GetOptionsButton()->click();
+}
+
+void ShowPage(ZRK_ClsCommandDlg* dialog, const char* name)
+{
+    QTreeWidget* tree = dialog->GetPageTree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = tree->topLevelItem(i);
+        if (row->text(1) != name) continue;
+        QRect area = tree->visualItemRect(row);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, area.center());
+        return;
+    }
+    ADD_FAILURE() << "no page " << name;
+}
+
+void Retype(QWidget* field, const QString& text)
+{
+    QWidget* target = field;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) {
+        spin->selectAll();
+        target = spin->findChild<QLineEdit*>();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        edit->selectAll();
+    }
+    QTest::keyClick(target, Qt::Key_Delete);
+    guitest::TypeText(target, text);
+    // A spin box takes a typed number when it loses the focus (or on Enter).
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) spin->interpretText();
+}
+
+void AnswerFolderEntry(const QString& path)
+{
+    guitest::WhenOpened([path](QWidget* top) {
+        auto* entry = qobject_cast<ZRK_InputDlg*>(top);
+        ASSERT_NE(entry, nullptr) << "the folder entry opened";
+        Retype(entry->GetEntry(), path);
+        guitest::Ok(entry)->click();
+    });
+}
+
+} // namespace vdrgtest

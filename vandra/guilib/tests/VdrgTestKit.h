@@ -1,0 +1,54 @@
+#pragma once
+// What the tests of the dialog library share: the configurations of the
+// desktop program in a scratch home of the test's own, the saved image of a
+// command, and the drivers of the classification dialog and its options.
+#include "GuiTestKit.h"
+#include "ZRK_ConfigObj.h"
+#include "ZrkTestSupport.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "config/WPQ_Config.h"
+#include "config/ZRK_ClsConfigUser.h"
+#include "dialogs/ZRK_ClsDlg.h"
+#include "options/ZRK_ClsCommandDlg.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace vdrgtest
+{
+
+// The product and user configurations of the desktop program, read (made
+// with their defaults on first use) from a scratch home that is VANDRA_HOME
+// while they live, so that a test may save and read them again.
+struct Configs {
+    Configs();
+    zrktest::ScratchDir dir;
+    zrktest::HomeScope scope{dir.Path()};
+    WPQ_Config config;
+    ZRK_ConfigObj options;
+    ZRK_ClsConfigUser user{&config, &options};
+    // The user configuration's first command ("Default Profile").
+    ZRK_ClsCommand* Command();
+};
+
+// The command as the configuration files and messages hold it: equal images
+// are equal commands.
+std::vector<uint8_t> Image(ZRK_ClsCommand& command);
+
+// Clicks "Options" of dialog and runs action on the options dialog once it
+// shows; returns when the options dialog closed.
+void WithOptions(ZRK_ClsDlg* dialog, const std::function<void(ZRK_ClsCommandDlg*)>& action);
+// The page of that name, as its class.
+template <class Page> Page* PageOf(ZRK_ClsCommandDlg* dialog, const char* name)
+{
+    return static_cast<Page*>(dialog->GetTab(name));
+}
+// Shows the page of that name as a click on its row does.
+void ShowPage(ZRK_ClsCommandDlg* dialog, const char* name);
+// Replaces the text of a line edit (or of a spin box's entry) by typing.
+void Retype(QWidget* field, const QString& text);
+// Types path into the folder entry that the next action opens and accepts it.
+void AnswerFolderEntry(const QString& path);
+
+} // namespace vdrgtest
