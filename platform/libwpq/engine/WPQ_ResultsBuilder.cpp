@@ -104,12 +104,7 @@ int WPQ_ResultsBuilder::ClassOfContent(const WPQ_ScanDir& dir, const WPQ_ScanEnt
 {
     if (!m_module->HasContentClasses()) return 0;
     WPQ_FileView view;
-    view.name = entry.name;
-    view.nameLength = entry.nameLength;
-    view.dirPath = dir.pathLength == 1 && dir.path[0] == '/' ? "" : dir.path;
-    view.dirPathLength = uint32_t(strlen(view.dirPath));
-    view.dirFd = dir.fd;
-    view.size = entry.size;
+    WPQ_ViewOfEntry(dir, entry, &view);
     return m_module->FindClassOfContent(view, entry.mode, cls);
 }
 

@@ -850,18 +850,7 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         const WPQ_ScanEntry& e = entries[i];
         if (m_useRules) {
             WPQ_FileView view;
-            view.name = e.name;
-            view.nameLength = e.nameLength;
-            view.dirPath = dir.pathLength == 1 && dir.path[0] == '/' ? "" : dir.path;
-            view.dirPathLength = uint32_t(strlen(view.dirPath));
-            view.dirFd = dir.fd;
-            view.size = e.size;
-            view.allocated = e.allocated;
-            view.accessTime = e.fileDate.lastAccessTime;
-            view.creationTime = e.fileDate.creationTime;
-            view.modificationTime = e.fileDate.modificationTime;
-            view.attributes = e.attributes;
-            view.uid = e.uid;
+            WPQ_ViewOfEntry(dir, e, &view);
             uint32_t err = 0;
             if (!m_command.GetSearchRules()->Evaluate(&view, nullptr, m_ruleFlags, &err)) {
                 // A file the rules could not read is skipped, not excluded:

@@ -7,6 +7,7 @@
 // buffer. A consumer that keeps anything copies it (the report interns the
 // directory once and copies names into its pool).
 #include "report/WPQ_FileRecords.h"
+#include "rules/WPQ_FileView.h"
 
 #include <cstdint>
 
@@ -60,3 +61,8 @@ class WPQ_ScanSink
     // entry that cannot be examined, a symbolic link loop. path names the object.
     virtual void OnScanError(const char* path, uint32_t err, const char* what) = 0;
 };
+
+// The rules' view of an entry of dir: its name, folder (open as dir.fd while
+// the batch is read), sizes, times, attribute bits and owner. The view points
+// into entry and dir, valid while they are.
+void WPQ_ViewOfEntry(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, WPQ_FileView* view);
