@@ -4,7 +4,8 @@
     check-architecture.py SOURCE-DIR LAYERING-DIR [--self-test]
 
 LAYERING-DIR holds one <library>.folders file per library built from folders
-(vandra_folder_manifest in cmake/Vandra.cmake writes them at configure time):
+(vandra_folder_manifest in cmake/Vandra.cmake writes them at configure time;
+wpq.folders is libwpq's, vdrg.folders libvdrg's, whatever its source folder):
 
     source platform/libwpq
     folder <name> <the folders it may use ...>
@@ -94,7 +95,7 @@ def check(doc, manifests, disk):
     tables = folder_tables(doc)
     for manifest in manifests:
         source = manifest["source"]
-        library = os.path.basename(source)
+        library = manifest["library"]
         declared = manifest["folders"]
         for folder in sorted(disk[source] - set(declared) - manifest["outside"]):
             errors.append(f"{source}/{folder}: a folder of sources that the build does not declare "
@@ -149,7 +150,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     source_dir, layering_dir = sys.argv[1], sys.argv[2]
-    manifests = [read_manifest(os.path.join(layering_dir, name))
+    manifests = [dict(read_manifest(os.path.join(layering_dir, name)), library="lib" + name[:-len(".folders")])
                  for name in sorted(os.listdir(layering_dir)) if name.endswith(".folders")]
     if not manifests:
         print(f"check-architecture: no manifests in {layering_dir}", file=sys.stderr)
@@ -161,7 +162,7 @@ def main():
     for problem in problems:
         print(problem)
     if not problems:
-        print(f"check-architecture: {', '.join(os.path.basename(m['source']) for m in manifests)} agree")
+        print(f"check-architecture: {', '.join(m['library'] for m in manifests)} agree")
     return 1 if problems else 0
 
 

@@ -14,6 +14,9 @@
 #include <vector>
 
 constexpr size_t ZRK_COMMAND_NAME_SIZE = 64;
+// A refused request's reply ("ERR") carries the reason the server's handler
+// reported, when it reported one, as a text field of this name.
+constexpr const char* ZRK_NET_ERROR_TEXT_FIELD = "ErrorText";
 
 class ZRK_NetMessage : public ZRK_Object
 {

@@ -1,10 +1,12 @@
 #include "ZRK_NetServerAgent.h"
+
 #include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_Report.h"
+#include "ZRK_ReportCapture.h"
 #include "ZRK_VirtualCmdServer.h"
 
 namespace
@@ -85,7 +87,14 @@ void ZRK_NetServerAgent::Serve()
                 break;
             }
             reply.Init("ERR");
-            if (!m_server->DoCommand(this, &request, &reply)) reply.Init("ERR");
+            // A refused request tells the client why: the last error its
+            // handler reported on this thread (no message holds a secret).
+            ZRK_ReportCapture reason;
+            if (!m_server->DoCommand(this, &request, &reply)) {
+                reply.Init("ERR");
+                if (!reason.GetText().empty())
+                    reply.GetData()->AddField(ZRK_NET_ERROR_TEXT_FIELD, reason.GetText().c_str(), 0);
+            }
             if (!m_transport->SendMessageA(0, &reply)) {
                 // A reply that cannot be imaged is refused, never dropped.
                 if (!m_transport->IsConnected()) break;

@@ -1,5 +1,7 @@
 #include "ZRK_PdfCanvas.h"
 
+#include "ZRK_AtomicFile.h"
+#include "ZRK_Error.h"
 #include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
@@ -8,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -234,11 +237,21 @@ void ZRK_PdfCanvas::PaletteColor(uint32_t index, float* r, float* g, float* b)
     *b = c[2];
 }
 
-int ZRK_PdfCanvas::Save(const char* file)
+int ZRK_PdfCanvas::Save(const char* file, uint32_t* err)
 {
+    ZRK_SetErr(err, ZRK_ERR_INTERNAL);
     if (!m_doc || !file) return 0;
     if (!m_currentPage && !AddPage(nullptr)) return 0;
-    return HPDF_SaveToFile(m_doc, file) == HPDF_OK && m_lastError == 0 ? 1 : 0;
+    // libharu builds the document in memory; the file is written by the
+    // system's one writer, which says why a write failed (libharu's own file
+    // writer does not).
+    if (HPDF_SaveToStream(m_doc) != HPDF_OK || m_lastError != 0) return 0;
+    std::vector<unsigned char> bytes(HPDF_GetStreamSize(m_doc));
+    HPDF_UINT32 size = HPDF_UINT32(bytes.size());
+    if (HPDF_ResetStream(m_doc) != HPDF_OK) return 0;
+    HPDF_STATUS read = size ? HPDF_ReadFromStream(m_doc, bytes.data(), &size) : HPDF_OK;
+    if ((read != HPDF_OK && read != HPDF_STREAM_EOF) || size != bytes.size()) return 0;
+    return ZRK_WriteFileAtomic(file, bytes.data(), size, 0644, err);
 }
 
 void ZRK_PdfCanvas::FillSlice(float cx, float cy, float radius, double start, double sweep, float r, float g, float b)

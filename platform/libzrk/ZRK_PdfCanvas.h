@@ -35,8 +35,10 @@ class ZRK_PdfCanvas : public ZRK_Object
     int Init(uint32_t flags, const char* title, const char* author, const char* subject);
     // Starts a new page with header and footer; page (may be null) receives it.
     int AddPage(ZRK_PdfPage** page);
-    // Writes the document to file (the caller chooses a temporary name).
-    int Save(const char* file);
+    // Writes the document to file (the caller chooses a temporary name). 0
+    // with the reason in err (may be null): the system's error of the write
+    // (a full disk is ENOSPC), else ZRK_ERR_INTERNAL.
+    int Save(const char* file, uint32_t* err = nullptr);
 
     _HPDF_Dict_Rec* GetDefaultFont() const { return m_defaultFont; }
     _HPDF_Dict_Rec* GetCaptionFont() const { return m_captionFont; }

@@ -1,5 +1,6 @@
 #include "ZRK_Report.h"
 
+#include "ZRK_ReportCapture.h"
 #include "ZRK_Time.h"
 
 #include <atomic>
@@ -73,6 +74,7 @@ void ZRK_Reporter::operator()(uint32_t level, const char* format, ...) const
 void ZRK_Reporter::Report(uint32_t level, const char* format, va_list args) const
 {
     ZRK_ReportMessage message{level, m_file, m_line, ZRK_GetAbsTime(), FormatText(format ? format : "", args)};
+    ZRK_ReportCapture::Offer(level, message.text);
     std::shared_lock lock(g_sinkLock);
     (g_sink ? *g_sink : static_cast<ZRK_ReportSink&>(DefaultSink())).OnReport(message);
 }

@@ -1,10 +1,13 @@
 #include "ZRK_ServerLogin.h"
 
 #include "ZRK_CmdTool.h"
+#include "ZRK_Error.h"
 #include "ZRK_Home.h"
+#include "ZRK_NetLink.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraInterface.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +19,20 @@
 namespace
 {
 
-int IsSocket(const char* path)
+enum : uint32_t { kProbeMs = 3000 };
+
+// 1 when path is a socket; otherwise why not, in why.
+int IsSocket(const char* path, std::string* why)
 {
     struct stat st;
-    return path && *path && stat(path, &st) == 0 && S_ISSOCK(st.st_mode) ? 1 : 0;
+    if (!path || !*path) return 0;
+    if (stat(path, &st) != 0) {
+        *why = ZRK_ServerLogin::DescribeFailure(path, ZRK_ErrorFromErrno(errno));
+        return 0;
+    }
+    if (S_ISSOCK(st.st_mode)) return 1;
+    *why = std::string(ZRK_CmdTool::Shown(path)) + " is no socket";
+    return 0;
 }
 
 } // namespace
@@ -54,9 +67,12 @@ int ZRK_ServerLogin::Prepare(const ZRK_CmdTool* tool, uint16_t defaultPort)
                kPasswordVariable);
         return 1;
     }
-    // The calling account needs no password on this machine's socket.
+    // The calling account needs no password on this machine's socket; a
+    // password in the environment asks for a login with it.
+    const char* variable = getenv(kPasswordVariable);
     char account[260];
-    if (IsLocalHost(m_host) && ZRK_VandraInterface::GetProcessAccountName(account, sizeof account) &&
+    if (!(variable && *variable) && IsLocalHost(m_host) &&
+        ZRK_VandraInterface::GetProcessAccountName(account, sizeof account) &&
         (!userGiven || strcmp(m_user, account) == 0) && FindLocalSocket()) {
         ZRK_SetText(m_user, account);
         m_local = 1;
@@ -65,17 +81,36 @@ int ZRK_ServerLogin::Prepare(const ZRK_CmdTool* tool, uint16_t defaultPort)
     return GetPasswordFromUser();
 }
 
+std::string ZRK_ServerLogin::DescribeFailure(const char* where, uint32_t err)
+{
+    const std::string shown = ZRK_CmdTool::Shown(where);
+    if (err == ECONNREFUSED || err == ENOENT) return "no server is listening at " + shown;
+    if (err == EACCES || err == EPERM) return "permission denied on " + shown;
+    return shown + ": " + ZRK_GetErrorDescr(err);
+}
+
 int ZRK_ServerLogin::FindLocalSocket()
 {
     uint32_t err = 0;
+    std::string why;
     // VANDRA_SOCKET, else the configuration folder's socket, else the
     // system service's.
-    if (ZRK_GetLocalSocketFile(m_socket, sizeof m_socket, &err) && IsSocket(m_socket)) return 1;
+    if (ZRK_GetLocalSocketFile(m_socket, sizeof m_socket, &err) && IsSocket(m_socket, &why)) return 1;
+    if (!why.empty()) m_tried.push_back(why);
+    why.clear();
     const char* chosen = getenv("VANDRA_SOCKET");
-    if ((!chosen || !*chosen) && IsSocket(kServiceSocket))
-        return ZRK_StrCpyWhole(m_socket, kServiceSocket, sizeof m_socket);
+    if (!chosen || !*chosen) {
+        if (IsSocket(kServiceSocket, &why)) return ZRK_StrCpyWhole(m_socket, kServiceSocket, sizeof m_socket);
+        if (!why.empty()) m_tried.push_back(why);
+    }
     m_socket[0] = 0;
     return 0;
+}
+
+void ZRK_ServerLogin::PrintTried() const
+{
+    for (const std::string& why : m_tried)
+        printf("The local socket (a login without a password): %s.\n", why.c_str());
 }
 
 int ZRK_ServerLogin::GetPasswordFromUser()
@@ -94,8 +129,19 @@ int ZRK_ServerLogin::GetPasswordFromUser()
         printf("No password was read.\n");
         return 0;
     }
-    printf("No password to log in to Vandra Server as %s: set %s, or run on a terminal to type it.\n",
-           ZRK_CmdTool::Shown(m_user).c_str(), kPasswordVariable);
+    // Without a password nothing more is tried; say first whether a server
+    // answers there at all, since no password would help otherwise.
+    char where[600];
+    snprintf(where, sizeof where, strchr(m_host, ':') ? "[%s]:%u" : "%s:%u", m_host, unsigned(m_port));
+    uint32_t err = 0;
+    if (!ZRK_NetLink::Connect(m_host, m_port, kProbeMs, kProbeMs, &err)) {
+        printf("\nCannot connect to Vandra Server @ %s\nReason: %s.\n", ZRK_CmdTool::Shown(where).c_str(),
+               DescribeFailure(where, err).c_str());
+    } else {
+        printf("No password to log in to Vandra Server as %s at %s: set %s, or run on a terminal to type it.\n",
+               ZRK_CmdTool::Shown(m_user).c_str(), ZRK_CmdTool::Shown(where).c_str(), kPasswordVariable);
+    }
+    PrintTried();
     return 0;
 }
 

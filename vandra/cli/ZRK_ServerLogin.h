@@ -4,7 +4,7 @@
 //
 // - -password given: that password, over TCP, with a warning that other
 //   local users can read a command line.
-// - a local host (none, "localhost", "127.0.0.1", "::1"), no -user or the
+// - no VANDRA_PASSWORD, a local host (none, "localhost", "127.0.0.1", "::1"), no -user or the
 //   calling account's own name, and a server socket on this machine: the
 //   local socket, logged in as the calling account with no password (the
 //   server asks the kernel who is at the other end).
@@ -12,12 +12,18 @@
 //   VANDRA_PASSWORD, or, when standard input is a terminal, is typed without
 //   echo; with neither, the login cannot go on.
 //
+// When no login can be made, the messages say what was tried (the local
+// sockets, the host and port) and why each failed ("no server is listening
+// at ...", "permission denied on ...").
+//
 // The user name defaults to the server's administrative account, "admin".
 // The password is wiped from memory when the object goes.
 //
 // Threads: one thread.
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ZRK_CmdTool;
 
@@ -55,6 +61,13 @@ class ZRK_ServerLogin
     // or the line does not fit (nothing is kept then).
     static int ReadHiddenLine(const char* prompt, char* buffer, size_t size);
 
+    // Why a connection to where (a socket path or "host:port") failed:
+    // "no server is listening at WHERE", "permission denied on WHERE", or
+    // the error's text.
+    static std::string DescribeFailure(const char* where, uint32_t err);
+    // One line for each local socket tried in vain (none when none was).
+    void PrintTried() const;
+
   private:
     int FindLocalSocket();
     int GetPasswordFromUser();
@@ -65,4 +78,5 @@ class ZRK_ServerLogin
     char m_socket[4096] = "";
     char m_user[260] = "";
     char m_password[260] = "";
+    std::vector<std::string> m_tried; // the local sockets tried, each with why it failed
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -278,7 +279,12 @@ int ZRK_Vandra::Run(int argc, char** argv)
     tagZRK_TOOL_COMMAND table[50];
     BuildCommandTable(table, sizeof table / sizeof table[0]);
     printf("\nVandra Version %s (%s)\n\n", GetVersion(), __DATE__);
-    if (!ParseCommandLine(argc, argv, &m_inputs)) {
+    // The GNU spellings users type (--help, -h, --version) name the
+    // table's own options.
+    std::vector<char*> words(argv, argv + argc);
+    for (char*& word : words)
+        word = const_cast<char*>(ZRK_VandraOptions::Canonical(word));
+    if (!ParseCommandLine(argc, words.data(), &m_inputs)) {
         ShowHelp();
         return 0;
     }
@@ -289,16 +295,19 @@ int ZRK_Vandra::Run(int argc, char** argv)
         printf("Invalid Command Line - %s\n", Shown(why.c_str()).c_str());
         return 0;
     }
-    if (!LoadConfigurations()) return 0;
-    GetOptions()->GetField("debug", &m_debugLevel);
-    // The debug level reaches the local engine too, not only the server.
-    m_manager.SetDebugLevel(m_debugLevel);
     for (const tagZRK_TOOL_COMMAND* entry = table; entry->handler; ++entry) {
         if (!IsOption(entry->name)) continue;
+        // The help and the version need no configuration (and write none).
+        const bool plain = entry->handler == &ZRK_Vandra::ShowHelp || entry->handler == &ZRK_Vandra::ShowVersion;
+        if (!plain && !LoadConfigurations()) return 0;
+        GetOptions()->GetField("debug", &m_debugLevel);
+        // The debug level reaches the local engine too, not only the server.
+        m_manager.SetDebugLevel(m_debugLevel);
         int ok = (this->*entry->handler)();
         fflush(stdout);
         return ok;
     }
+    if (!LoadConfigurations()) return 0;
     // A command line that asks for nothing is a failure for the caller's script.
     printf("Invalid Command Line\n\n");
     ShowHelp();

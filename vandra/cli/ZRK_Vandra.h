@@ -115,12 +115,16 @@ class ZRK_Vandra : public ZRK_CmdTool
     int SaveReportDatabase();
     // Waits for an export to end; 0 when Ctrl-C or SIGTERM stopped it.
     int WaitReporter(ZRK_ClsReporter* reporter);
-    void PrintFailure(ZRK_ClsReporter* reporter);
+    // The failure of an export: status, reason and the file (null: none).
+    void PrintFailure(ZRK_ClsReporter* reporter, const char* file);
 
   private:
     // The command name of a server command option (260 bytes); 0 after
     // "Command name is missing." when it is absent or empty.
     int GetCommandName(const char* option, char* name);
+    // Prints why the server refused the connection's last request, when it
+    // said ("Vandra Server: ...").
+    void PrintServerError(ZRK_VandraInterface* connection);
     // GetCommandStatus; 0 after "Cannot get command status." when it fails.
     int ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId);
     // Pause, resume and stop: the task of a command whose status is one of

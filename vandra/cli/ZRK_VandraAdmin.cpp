@@ -58,12 +58,14 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
     int connected = login.IsLocal() ? client->ConnectLocal(login.GetSocket(), kConnectLimit, &err)
                                     : client->Connect(login.GetHost(), login.GetPort(), kConnectLimit, &err);
     if (!connected) {
+        char where[4400];
         if (login.IsLocal())
-            printf("\nCannot connect to Vandra Server @ local:%s\n", Shown(login.GetSocket()).c_str());
+            snprintf(where, sizeof where, "%s", login.GetSocket());
         else
-            printf("\nCannot connect to Vandra Server @ %s:%ld\n", Shown(login.GetHost()).c_str(),
-                   long(login.GetPort()));
-        printf("%s\n", ZRK_GetErrorDescr(err));
+            snprintf(where, sizeof where, strchr(login.GetHost(), ':') ? "[%s]:%u" : "%s:%u", login.GetHost(),
+                     unsigned(login.GetPort()));
+        printf("\nCannot connect to Vandra Server @ %s%s\n", login.IsLocal() ? "local:" : "", Shown(where).c_str());
+        printf("Reason: %s.\n", ZRK_ServerLogin::DescribeFailure(where, err).c_str());
         return 0;
     }
     uint32_t status = 0, userId = 0, permissions = 0;
@@ -89,6 +91,12 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
     printf("Connected To: Vandra Server v%s\n\n", Shown(version).c_str());
     *connection = client.release();
     return 1;
+}
+
+void ZRK_Vandra::PrintServerError(ZRK_VandraInterface* connection)
+{
+    const char* reason = connection->GetServerError();
+    if (*reason) printf("Vandra Server: %s\n", Shown(reason).c_str());
 }
 
 int ZRK_Vandra::GetCommandName(const char* option, char* name)
@@ -263,6 +271,7 @@ int ZRK_Vandra::ServerStartCommand()
     }
     if (!connection->StartCommand(name, IsOption("active") ? 1 : 0, m_debugLevel, &task)) {
         printf("Unable to start command: %s\n", Shown(name).c_str());
+        PrintServerError(connection.get());
         return 0;
     }
     printf("%s - command started.\n\n", Shown(name).c_str());
@@ -320,6 +329,7 @@ int ZRK_Vandra::ServerExecuteCommand()
     }
     if (!connection->StartCommand(name, 1, m_debugLevel, &task)) {
         printf("Unable to start command: %s\n", Shown(name).c_str());
+        PrintServerError(connection.get());
         return 0;
     }
     printf("%s - command started.\n\n", Shown(name).c_str());

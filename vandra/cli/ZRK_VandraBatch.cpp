@@ -103,7 +103,7 @@ int ZRK_Vandra::ReportBatchTask(ZRK_VandraInterface* connection, uint32_t taskId
     }
     if (!WaitReporter(reporter.get())) return 0;
     if (reporter->GetProcessStatus() != ZRK_STATUS_COMPLETED) {
-        PrintFailure(reporter.get());
+        PrintFailure(reporter.get(), path);
         return 0;
     }
     return 1;

@@ -172,6 +172,14 @@ int CheckValue(const Option& option, const char* value, std::string* why)
 
 } // namespace
 
+const char* ZRK_VandraOptions::Canonical(const char* word)
+{
+    static constexpr const char* kSpellings[][2] = {{"--help", "-help"}, {"-h", "-help"}, {"--version", "-v"}};
+    for (const auto& spelling : kSpellings)
+        if (word && strcmp(word, spelling[0]) == 0) return spelling[1];
+    return word;
+}
+
 const ZRK_VandraOptions::Option* ZRK_VandraOptions::Find(const char* name)
 {
     for (const Option& option : kOptions)

@@ -36,5 +36,8 @@ class ZRK_VandraOptions
     static const Option* Find(const char* name);
     // Reads a whole decimal number: digits only, no sign or blank, at most
     // limit. 0 for anything else.
+    // The option a GNU spelling stands for ("--help" and "-h": "-help",
+    // "--version": "-v"); any other word as it is.
+    static const char* Canonical(const char* word);
     static int ParseNumber(const char* text, uint64_t limit, uint64_t* value);
 };

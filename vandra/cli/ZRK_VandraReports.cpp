@@ -160,16 +160,18 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
         printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(path).c_str());
         return 1;
     }
-    PrintFailure(reporter.get());
+    PrintFailure(reporter.get(), path);
     return 0;
 }
 
-// The status of a failed export with its reason, on stdout with the rest of
-// the result (the message log goes to stderr).
-void ZRK_Vandra::PrintFailure(ZRK_ClsReporter* reporter)
+// The status of a failed export with its reason and the file it was to
+// write, on stdout with the rest of the result (the message log goes to
+// stderr).
+void ZRK_Vandra::PrintFailure(ZRK_ClsReporter* reporter, const char* file)
 {
     const char* reason = reporter->GetFailureReason();
-    printf("%s%s%s\n", Shown(reporter->GetStatusString()).c_str(), *reason ? ": " : "", Shown(reason).c_str());
+    printf("%s%s%s%s%s\n", Shown(reporter->GetStatusString()).c_str(), *reason ? ": " : "", Shown(reason).c_str(),
+           file ? " - " : "", file ? Shown(file).c_str() : "");
 }
 
 int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
@@ -231,7 +233,7 @@ int ZRK_Vandra::SaveReportDatabase()
         return 1;
     }
     REPORT(ZRK_LEVEL_ERROR, "%s", reporter->GetStatusString());
-    PrintFailure(reporter.get());
+    PrintFailure(reporter.get(), nullptr);
     return 0;
 }
 
@@ -322,6 +324,17 @@ int ZRK_Vandra::ShowReport()
 {
     char path[4096];
     if (!ReportFileOption(this, "show_report", "show", path, sizeof path)) return 0;
+    // Reports are saved by the run that makes them: a save option here would
+    // write nothing, so the command line is refused and says so.
+    ZRK_ConfigObj* options = GetOptions();
+    for (uint32_t i = 0; i < options->GetFieldCount(); ++i) {
+        ZRK_Field* field = nullptr;
+        if (!options->GetFieldByIndex(i, &field) || !field || strncmp(field->GetName(), "save_", 5) != 0) continue;
+        printf("Invalid Command Line - -%s %s: not written: -show_report only shows a report (a classification "
+               "run saves its reports: -classify -dir ... -%s FILE)\n",
+               field->GetName(), Shown(field->GetValue() ? field->GetValue() : "").c_str(), field->GetName());
+        return 0;
+    }
     auto report = std::make_unique<ZRK_ClsReport>();
     if (!report->Load(path, 1)) {
         printf("Cannot load the report file - %s\n", Shown(path).c_str());

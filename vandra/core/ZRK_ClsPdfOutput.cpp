@@ -8,5 +8,5 @@ int ZRK_SavePdfReport(ZRK_PdfDocument* document, const char* file)
     if (!document || !file || !*file) return 0;
     WPQ_ReportOutput out;
     uint32_t err = 0;
-    return out.Reserve(file, &err) && document->Save(out.GetTempPath()) && out.Commit(&err);
+    return out.Reserve(file, &err) && document->Save(out.GetTempPath(), &err) && out.Commit(&err);
 }

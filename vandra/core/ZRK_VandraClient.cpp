@@ -156,7 +156,11 @@ template <class... Fields> int ZRK_VandraClient::Exchange(const char* request, F
     (void)got;
     int ok = (Add(sent, fields) && ...);
     ok = ok && m_transport.SendMessageA(0, &m_request) && m_transport.WaitForMessage(m_replyTimeout, &m_reply);
+    const int answered = ok;
     ok = ok && memcmp(m_reply.GetCommandName(), "ERR", 4) != 0;
+    m_serverError[0] = 0;
+    // A reason longer than the buffer is shown cut: it is only read.
+    if (answered && !ok) m_reply.GetData()->GetField(ZRK_NET_ERROR_TEXT_FIELD, m_serverError, sizeof m_serverError);
     ok = ok && (Read(got, fields) && ...);
     if (ok) (HandOver(got, fields), ...);
     (Unlend(sent, fields), ...);

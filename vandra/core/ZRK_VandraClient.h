@@ -183,6 +183,10 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     int DeleteUser(const char* userName) override;
     int DeleteAllUsers() override;
 
+    // Why the server refused the last request (its "ErrorText"); empty when
+    // it said nothing or the last request succeeded.
+    const char* GetServerError() const { return m_serverError; }
+
   protected:
     // The exchange of one request; the arguments describe its fields in order
     // (ZRK_VandraClient.cpp).
@@ -199,6 +203,7 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     ZRK_NetTransport m_transport;
     ZRK_NetMessage m_request;
     ZRK_NetMessage m_reply;
+    char m_serverError[1024] = "";
     char m_host[32] = "";
     char m_fullName[260] = "";
     uint16_t m_port = 0xFFFF;

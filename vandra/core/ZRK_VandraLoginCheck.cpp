@@ -41,6 +41,13 @@ void AccountName(uint32_t uid, char* name, size_t size)
         ZRK_StrCpyWhole(name, found->pw_name, size);
 }
 
+// The administrative account's name (the server's own account, whatever the
+// login mode).
+int IsServerAccount(const char* user, const char* serverUser)
+{
+    return user && serverUser && *serverUser && strcmp(user, serverUser) == 0;
+}
+
 // Equal texts, compared in a time that does not depend on where they differ.
 int SamePassword(const char* typed, const char* kept)
 {
@@ -129,6 +136,18 @@ int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
             ZRK_GetReportFunction(__FILE__, __LINE__)(
                 ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no password)");
             return 0;
+        }
+        if (IsServerAccount(m_userName, m_serverUser)) {
+            // The administrative account is the server's own, no account of
+            // the system: its password is the one the server keeps.
+            *verdict = SamePassword(password, m_serverPassword);
+            OPENSSL_cleanse(password, sizeof password);
+            if (*verdict) m_permissions = 0xFFFFFFFF;
+            if (!*verdict) {
+                ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "User authentication failed.");
+                ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+            }
+            return 1;
         }
         uint32_t err = 0;
         *verdict = ZRK_LogonUser(m_userName, password, 0, &err);
@@ -256,11 +275,16 @@ int ZRK_VandraLoginCheck::CheckPassword(const char* user, const char* password, 
     if (!user || !*user || !password || !*password) return 0;
     ZRK_WpqUser* listed = nullptr;
     if (users && !users->GetUser(user, &listed)) listed = nullptr;
-    const bool serverAccount = serverUser && *serverUser && strcmp(user, serverUser) == 0;
+    const bool serverAccount = IsServerAccount(user, serverUser);
     int accepted = 0;
     if (loginMode == ZRK_LOGIN_MODE_SIGNATURE) {
         accepted = listed ? SamePassword(password, listed->GetPassword())
                           : serverAccount && SamePassword(password, serverPassword);
+    } else if (serverAccount) {
+        // As over the control protocol: the administrative account is no
+        // account of the system, whatever the mode.
+        listed = nullptr;
+        accepted = SamePassword(password, serverPassword);
     } else {
         uint32_t err = 0;
         accepted = ZRK_LogonUser(user, password, 0, &err);

@@ -12,7 +12,9 @@
 //      this way whatever the configured mode: a local process logging in as
 //      its own account, with no password.
 //   1: the password travels sealed inside the TLS connection and is checked
-//      with an operating-system logon (ZRK_LogonUser, PAM).
+//      with an operating-system logon (ZRK_LogonUser, PAM); the server's own
+//      administrative account (serverUser), which is no account of the
+//      system, is checked against its password instead (every permission).
 //   2: the signature over the password that the server keeps for the user
 //      (ZRK_VandraLogin::MakeSignature) must match. A name that is no server
 //      user is checked against the server's own account instead, which then
@@ -60,7 +62,8 @@ class ZRK_VandraLoginCheck
     // the server user of that name, or the server's own account; 0 and 1
     // check the account with PAM (ZRK_LogonUser): a browser has no local
     // account that the kernel could name, so mode 0 asks for the password
-    // too. An empty password lets nobody in. 1 when accepted, with the
+    // too; in every mode the server's own account is checked against its
+    // password. An empty password lets nobody in. 1 when accepted, with the
     // user's id and permissions: a listed server user's own, every
     // permission (0xFFFFFFFF) for the server's own account, none for any
     // other account; 0 (id ZRK_LOGIN_NO_USER, permissions 0) otherwise.

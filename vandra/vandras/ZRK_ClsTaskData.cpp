@@ -24,6 +24,7 @@ void ZRK_ClsTaskData::Reset()
 void ZRK_ClsTaskData::NewExchange()
 {
     ZRK_StdLock guard(m_lock);
+    m_reason.clear();
     ++m_exchange;
     m_waiting = true;
     m_result = -1;
@@ -62,8 +63,14 @@ uint32_t ZRK_ClsTaskData::Wait(uint32_t ms)
     return ZRK_WAIT_TIMEOUT;
 }
 
+std::string ZRK_ClsTaskData::GetReason()
+{
+    ZRK_StdLock guard(m_lock);
+    return m_reason;
+}
+
 int ZRK_ClsTaskData::Deliver(uint64_t exchange, int result, uint32_t taskId, const ZRK_ConfigObj* output,
-                             const ZRK_ConfigObj* batchTasks)
+                             const ZRK_ConfigObj* batchTasks, const std::string& reason)
 {
     ZRK_StdLock guard(m_lock);
     if (exchange != m_exchange || !m_waiting || m_result != -1) return 0;
@@ -73,6 +80,7 @@ int ZRK_ClsTaskData::Deliver(uint64_t exchange, int result, uint32_t taskId, con
     if (result == 1 && batchTasks && m_batchTasksOutput && !m_batchTasksOutput->CopyFrom(batchTasks)) result = 0;
     m_result = result;
     m_taskId = taskId;
+    m_reason = result == 1 ? std::string() : reason;
     m_event.Set();
     return 1;
 }

@@ -29,6 +29,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 class ZRK_ClsTaskData : public ZRK_Object
 {
@@ -80,8 +81,12 @@ class ZRK_ClsTaskData : public ZRK_Object
     // Hands the outcome of exchange to its caller: result, task id and copies
     // of the outputs into the caller's objects (null: none). 0, with nothing
     // written, when the caller no longer waits for that exchange.
+    // reason: why a failed command failed (the last error the manager
+    // reported while it carried the command out; may be empty).
     int Deliver(uint64_t exchange, int result, uint32_t taskId, const ZRK_ConfigObj* output,
-                const ZRK_ConfigObj* batchTasks);
+                const ZRK_ConfigObj* batchTasks, const std::string& reason = std::string());
+    // The reason a failed exchange carried (empty on success).
+    std::string GetReason();
 
     // Held by a caller between GetTaskData and PutTaskData (the manager's lock
     // guards the flag).
@@ -106,4 +111,5 @@ class ZRK_ClsTaskData : public ZRK_Object
     bool m_waiting ZRK_GUARDED_BY(m_lock) = false;
     int m_result ZRK_GUARDED_BY(m_lock) = -1;
     uint32_t m_taskId ZRK_GUARDED_BY(m_lock) = 0;
+    std::string m_reason ZRK_GUARDED_BY(m_lock);
 };

@@ -4,6 +4,7 @@
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
+#include "ZRK_ReportCapture.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -148,6 +149,8 @@ void ZRK_ClsTaskManager::RunCommand(tagZRK_CLS_TASK_CMD* command)
     ZRK_ConfigObj batchTasks("BatchTasks");
     ZRK_ConfigObj* out = command->wantsOutput ? &output : nullptr;
     int ok = 0;
+    // The last error of a failed command goes to its caller with the result.
+    ZRK_ReportCapture reason;
     switch (command->code) {
     case ZRK_TASK_CMD_STOP: ok = DoStopTask(command->value, 1); break;
     case ZRK_TASK_CMD_START: ok = DoStartTask(command->value, command->startMode, command->debugLevel, &taskId); break;
@@ -167,8 +170,9 @@ void ZRK_ClsTaskManager::RunCommand(tagZRK_CLS_TASK_CMD* command)
                (unsigned long)command->code);
         break;
     }
-    if (command->record && !command->record->Deliver(command->exchange, ok ? 1 : 0, taskId, out,
-                                                     command->wantsBatchTasks ? &batchTasks : nullptr))
+    if (command->record &&
+        !command->record->Deliver(command->exchange, ok ? 1 : 0, taskId, out,
+                                  command->wantsBatchTasks ? &batchTasks : nullptr, reason.GetText()))
         REPORT(ZRK_LEVEL_DEBUG, "ZRK_ClsTaskManager: the caller of command %lu no longer waits; its reply is dropped",
                (unsigned long)command->code);
     DropCommand(command);
@@ -449,10 +453,16 @@ int ZRK_ClsTaskManager::FinishTask(ZRK_ClsTask* task, int stopFlag)
         return 1;
     }
     manager->StopProcess(stopFlag);
-    REPORT(ZRK_LEVEL_INFO, "%s - stop command", manager->GetClsCommand()->GetName());
     m_totalFiles.fetch_add(manager->GetTotalFiles());
     m_totalSpace.fetch_add(manager->GetTotalSpace());
     uint32_t finalStatus = manager->GetProcessStatus();
+    // The log says what happened: a stop asked for, or the run's own end.
+    if (stopFlag)
+        REPORT(ZRK_LEVEL_INFO, "%s - stop command (%s)", manager->GetClsCommand()->GetName(),
+               ZRK_ClsTask::GetStatusName(finalStatus));
+    else
+        REPORT(ZRK_LEVEL_INFO, "%s - command finished (%s)", manager->GetClsCommand()->GetName(),
+               ZRK_ClsTask::GetStatusName(finalStatus));
     FileRun(task, finalStatus);
     {
         ZRK_MutexLock guard(m_lock);

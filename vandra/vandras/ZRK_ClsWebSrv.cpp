@@ -12,6 +12,7 @@
 #include "ZRK_VandraLoginCheck.h"
 #include "ZRK_WebTask.h"
 #include "base/WPQ_Escape.h"
+#include "base/WPQ_Paths.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUser.h"
@@ -338,6 +339,8 @@ int ZRK_ClsWebSrv::ProcessRequest(ZRK_HttpRequest* request, ZRK_HttpReply* reply
     if (first == "resources") return SendResourceFile(&context, rest.c_str());
     if (first == "favicon.ico" && slash == std::string::npos) return SendResourceFile(&context, "favicon.ico");
     if (first == "reports") return SendReportFile(&context, rest.c_str());
+    // "help" alone is the Help page; "help/NAME" a page of the installed help.
+    if (first == "help" && slash != std::string::npos) return SendHelpFile(&context, rest.c_str());
     if (first == "logout") return Logout(&context);
     if (slash != std::string::npos && !rest.empty()) return 0; // commands take no sub-path
     return ServeCommand(&context, first.c_str());
@@ -469,12 +472,25 @@ int ZRK_ClsWebSrv::SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* n
     for (const char* resource : kPublicResources)
         open = open || strcmp(resource + strlen("resources/"), name) == 0;
     if (!open && !context->sessionFlag) return RedirectToLogin(context, context->sessionState == WPQ_SESSION_EXPIRED);
+    return SendFolderFile(context, m_config->GetHttpdDir(), name);
+}
+
+int ZRK_ClsWebSrv::SendHelpFile(tagZRK_HTTP_WEB_DATA* context, const char* name)
+{
+    if (!context->sessionFlag) return RedirectToLogin(context, context->sessionState == WPQ_SESSION_EXPIRED);
+    char folder[ZRK_PATH_SIZE];
+    if (!WPQ_Paths::GetHelpDir(folder, sizeof folder)) return AnswerError(context, 404, "Resource does not exist");
+    return SendFolderFile(context, folder, name);
+}
+
+int ZRK_ClsWebSrv::SendFolderFile(tagZRK_HTTP_WEB_DATA* context, const char* folder, const char* name)
+{
     const char* slash = strchr(name, '/');
     std::string fileName = slash ? std::string(name, size_t(slash - name)) : std::string(name);
     if (fileName.empty()) return AnswerError(context, 404, "Invalid HTTP Resource Name");
-    // Only plain names of the web folder itself: no sub-folder, "..", hidden
+    // Only plain names of the folder itself: no sub-folder, "..", hidden
     // file or link out of it (a link inside it is followed).
-    std::string file = slash ? "" : ConfinedFile(m_config->GetHttpdDir(), fileName);
+    std::string file = slash ? "" : ConfinedFile(folder, fileName);
     if (file.empty()) return AnswerError(context, 404, "Resource does not exist");
     const char* dot = strrchr(fileName.c_str(), '.');
     if (!dot || !dot[1]) {

@@ -393,6 +393,10 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int CheckForm(tagZRK_HTTP_WEB_DATA* context);
     int RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired);
     int SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
+    // A page of the installed help (share/vandra/help), for a session.
+    int SendHelpFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
+    // A plain file of folder (no sub-folder, hidden file or link out of it).
+    int SendFolderFile(tagZRK_HTTP_WEB_DATA* context, const char* folder, const char* name);
     int SendReportFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
     int ServeCommand(tagZRK_HTTP_WEB_DATA* context, const char* name);
     void SetFrame(tagZRK_HTTP_WEB_DATA* context);

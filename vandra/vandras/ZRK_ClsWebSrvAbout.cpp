@@ -7,6 +7,7 @@
 // message may hold any text a file name or a peer brought in.
 #include "ZRK_ClsWebSrv.h"
 
+#include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
@@ -15,12 +16,14 @@
 #include "ZRK_VandraServer.h"
 #include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
+#include "base/WPQ_Paths.h"
 #include "config/WPQ_Config.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_DebugLog.h"
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,13 @@ const HelpLink kHelp[] = {
     {2, "Web-Based Management Interface", "server_web_interface.html"},
     {2, "Configuring Vandra Server", "server_configuration.html"},
     {2, "Updating Vandra Server", "server_update.html"},
+};
+
+// The help installed with the programs (share/vandra/help), served under
+// "help/" when no online help is configured.
+const HelpLink kInstalledHelp[] = {
+    {1, "Vandra Help", "index.html"},
+    {2, "Release Notes", "release-notes.html"},
 };
 
 // The picture of a message's level.
@@ -152,25 +162,41 @@ int ZRK_ClsWebSrv::ShowHelp(tagZRK_HTTP_WEB_DATA* context)
         folder = m_config->GetWebDirectory();
     }
     const bool linked = PlainHost(host);
+    // Without an online help address the installed pages are the help.
+    char installed[ZRK_PATH_SIZE] = "";
+    if (!linked) WPQ_Paths::GetHelpDir(installed, sizeof installed);
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("Online Help")) return 0;
     int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s Server Online Help</div>",
                                                          H(m_config->GetProductName()).c_str());
-    if (!linked)
-        done = done && AddInfoMessage(page, 20, 0,
-                                      "The address of the online help is not set in the product configuration "
-                                      "(WebServerName).");
+    int shown = 0;
     done = done && page->AddText("<div class='help'>");
     for (int column = 1; done && column <= 2; ++column) {
         done = page->AddText("<ul class='help'>");
-        for (const HelpLink& link : kHelp) {
+        const HelpLink* links = linked ? kHelp : kInstalledHelp;
+        const size_t count = linked ? std::size(kHelp) : std::size(kInstalledHelp);
+        for (size_t i = 0; i < count; ++i) {
+            const HelpLink& link = links[i];
             if (link.column != column) continue;
-            std::string url = "http://" + host + (folder.empty() ? "" : "/" + folder) + "/" + link.page;
-            done = done && page->AddString("<li><img src='resources/bullet_16px.png' alt=''>%s</li>",
-                                           linked ? ExternalLink(url, link.text).c_str() : link.text);
+            std::string item;
+            if (linked) {
+                item =
+                    ExternalLink("http://" + host + (folder.empty() ? "" : "/" + folder) + "/" + link.page, link.text);
+            } else if (installed[0] && ZRK_IsFileExists((std::string(installed) + "/" + link.page).c_str())) {
+                item = "<a class='nf' href='help/" + H(link.page) + "' target='_blank' rel='noopener'>" + H(link.text) +
+                       "</a>";
+            } else {
+                continue;
+            }
+            ++shown;
+            done = done && page->AddString("<li><img src='resources/bullet_16px.png' alt=''>%s</li>", item.c_str());
         }
         done = done && page->AddText("</ul>");
     }
+    if (!shown)
+        done = done && AddInfoMessage(page, 20, 0,
+                                      "No help is installed and the address of the online help is not set in the "
+                                      "product configuration (WebServerName).");
     done = done && page->AddText("</div><div class='toolbar'>") && AddBackButton(context, "Close") &&
            page->AddText("</div>") && AddPageFooter(context);
     return done ? 1 : 0;

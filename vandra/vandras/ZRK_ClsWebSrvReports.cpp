@@ -656,7 +656,10 @@ int ZRK_ClsWebSrv::SaveReport(tagZRK_HTTP_WEB_DATA* context)
             snprintf(text, sizeof text, "Invalid Report ID - %lu", (unsigned long)id);
             return AnswerError(context, 404, text);
         }
-        label = info->GetLabel();
+        // The file is named as the report is shown: its label, else the
+        // name of the command that made it.
+        label = ShownLabel(info->GetLabel(), info->GetCommandName());
+        if (label.empty()) label = "report";
         title = info->GetReportTitle();
         // HTML: each text escaped.
         when = H(ShownLabel(info->GetLabel(), info->GetCommandName())) + " &middot; " + H(info->GetDate()) + " " +

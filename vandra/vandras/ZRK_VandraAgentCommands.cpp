@@ -504,7 +504,12 @@ int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t
     call.GetData()->SetStartMode(startMode);
     call.GetData()->SetDebugLevel(debugLevel);
     if (!call.Run(ZRK_TASK_CMD_START, command.id, ZRK_TASK_WAIT_LONG)) {
-        REPORT(ZRK_LEVEL_ERROR, "Cannot Start Command: %s", name);
+        // The manager's reason, so that the client sees why (no inputs, ...).
+        const std::string reason = call.GetData()->GetReason();
+        if (reason.empty())
+            REPORT(ZRK_LEVEL_ERROR, "Cannot Start Command: %s", name);
+        else
+            REPORT(ZRK_LEVEL_ERROR, "Cannot Start Command: %s (%s)", name, reason.c_str());
         return 0;
     }
     *taskId = call.GetTaskId();

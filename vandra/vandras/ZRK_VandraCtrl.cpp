@@ -10,6 +10,7 @@
 #include "ZRK_VandraAdminAccount.h"
 #include "ZRK_VandraFact.h"
 #include "ZRK_VandraServer.h"
+#include "ZRK_VandrasOptions.h"
 #include "net/WPQ_SmbLogins.h"
 #include "volumes/ZRK_NetShareList.h"
 
@@ -115,7 +116,15 @@ int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
     uint32_t unused = 0;
     uint32_t& result = code ? *code : unused;
     ZRK_GetHostName(m_hostName, sizeof m_hostName);
+    std::string why;
     if (!ParseCommandLine(argc, argv)) {
+        ZRK_VandrasOptions::PrintUsage(stderr);
+        result = ZRK_START_BAD_COMMAND_LINE;
+        return 0;
+    }
+    if (!ZRK_VandrasOptions::Check(&m_options, &why)) {
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command line: %s", why.c_str());
+        ZRK_VandrasOptions::PrintUsage(stderr);
         result = ZRK_START_BAD_COMMAND_LINE;
         return 0;
     }
@@ -338,7 +347,14 @@ int ZRK_VandraCtrl::StartServices()
         ZRK_MutexLock config(m_configLock);
         enableWeb = m_userConfig.GetEnableWebServer();
     }
-    if (enableWeb) StartWebServer();
+    if (enableWeb)
+        StartWebServer();
+    else if (m_options.IsFieldExists("web_access_port"))
+        // The port alone does not switch the web interface on: say so where
+        // the administrator looks (the console, the journal).
+        REPORT(ZRK_LEVEL_WARNING,
+               "The web interface is switched off: -web_access_port is not used. Switch it on with \"vandras "
+               "-setup -web on\" while the server is stopped.");
     {
         // The list's logins serve every share it names; its auto-connect
         // shares are connected on the connector's own thread.

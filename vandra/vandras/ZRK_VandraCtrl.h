@@ -138,6 +138,9 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     uint32_t GetProcessState() const { return m_state.load(); }
     int IsConsole() const { return m_console; }
     const char* GetHostName() const { return m_hostName; }
+    // The port option name ("control_port", "web_access_port") of the
+    // command line, else fallback.
+    uint16_t ReadPortOption(const char* name, uint16_t fallback);
     // The port the control server listens on; 0 while it does not run.
     uint16_t GetControlPort() const { return m_controlPort.load(); }
     // The port the web server listens on; 0 while it does not run.
@@ -167,7 +170,6 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
   private:
     int LoadUserConfig(uint32_t* code);
     int StartControlServer(uint16_t port);
-    uint16_t ReadPortOption(const char* name, uint16_t fallback);
     int ServeRequests();
     int EscPressed();
     void ReportFailure(const char* text, uint32_t value);

@@ -7,7 +7,9 @@
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
+#include "ZRK_VandraSetup.h"
 #include "ZRK_VandraSink.h"
+#include "ZRK_VandrasOptions.h"
 
 #include <atomic>
 #include <csignal>
@@ -49,6 +51,11 @@ int WaitStopSignal(uint32_t ms)
 
 int ZRK_VandraProcess::Main(int argc, char** argv)
 {
+    // Asking for help starts nothing and writes nothing.
+    if (ZRK_VandrasOptions::IsHelp(argc, argv)) {
+        ZRK_VandrasOptions::PrintUsage(stdout);
+        return 0;
+    }
     if (!ZRK_InitSystem(0xFFFFFFFF)) {
         printf("Unable to initialize ZRK platform library.\n");
         return 1;
@@ -56,7 +63,8 @@ int ZRK_VandraProcess::Main(int argc, char** argv)
     // Before any thread exists, so that every thread inherits the mask.
     sigset_t set = StopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    if (argc >= 2 && strcmp(argv[1], "-console") == 0) return RunConsole(argc, argv) ? 0 : 1;
+    if (ZRK_VandrasOptions::IsSetup(argc, argv)) return ZRK_VandraSetup::Run(argc, argv);
+    if (argc >= 2 && strcmp(argv[1], "-console") == 0) return RunConsole(argc, argv);
     return RunService(argc, argv);
 }
 
@@ -65,7 +73,7 @@ int ZRK_VandraProcess::RunConsole(int argc, char** argv)
     ZRK_VandraCtrl* controller = new (std::nothrow) ZRK_VandraCtrl;
     if (!controller) {
         printf("Cannot create Vandra server\n");
-        return 0;
+        return 1;
     }
     ZRK_VandraSink sink(controller->GetDebugLog(), ZRK_VandraSink::kConsole);
     ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
@@ -83,7 +91,10 @@ int ZRK_VandraProcess::RunConsole(int argc, char** argv)
     ZRK_SetReportSink(previous);
     delete controller;
     ReleaseInstance();
-    return ok;
+    // A malformed command line has its own code in both modes (scripts tell
+    // a typo from a server that could not start).
+    if (!ok && code == ZRK_START_BAD_COMMAND_LINE) return int(code);
+    return ok ? 0 : 1;
 }
 
 int ZRK_VandraProcess::LockInstance()

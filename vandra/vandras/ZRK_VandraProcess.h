@@ -4,8 +4,8 @@
 //
 //   vandras -console [options]  runs in a terminal: every message on standard
 //                               output; Esc, Ctrl-C or SIGTERM ends it; exit
-//                               code 0, or 1 when the start or the services
-//                               failed.
+//                               code 0, 104 for a malformed command line, or
+//                               1 when the start or the services failed.
 //   vandras [options]           runs as a service in the foreground, the way
 //                               systemd runs a Type=notify unit (or any
 //                               supervisor runs a daemon): READY once every
@@ -14,7 +14,11 @@
 //                               the journal (or standard error). Exit codes:
 //                               0 after a stop, or the start-up error code
 //                               101 to 108 (ZRK_VandraCtrl.h).
-// Options: -control_port N, -web_access_port N, -conf_name NAME.
+//   vandras -setup [options]    writes the configuration and exits
+//                               (ZRK_VandraSetup).
+//   vandras -help               the usage text (ZRK_VandrasOptions), exit 0.
+// Options: -control_port N, -web_access_port N, -conf_name NAME; an unknown
+// option is a malformed command line (104).
 //
 // Signals SIGTERM, SIGINT and SIGHUP are blocked in every thread and taken by
 // the main thread (or, in console mode, a thread of their own), so they only
@@ -30,7 +34,8 @@ class ZRK_VandraProcess
   public:
     // The program's exit code.
     static int Main(int argc, char** argv);
-    // 1 when the server started and ended normally.
+    // The exit code of console mode: 0 when the server started and ended
+    // normally, 104 for a malformed command line, else 1.
     static int RunConsole(int argc, char** argv);
     // The exit code of service mode.
     static int RunService(int argc, char** argv);

@@ -104,6 +104,12 @@ int WPQ_Paths::GetWebFilesDir(char* buffer, size_t size)
     return Put(share.empty() ? share : share + "/resources", buffer, size);
 }
 
+int WPQ_Paths::GetHelpDir(char* buffer, size_t size)
+{
+    std::string share = ShareDir();
+    return Put(share.empty() ? share : share + "/help", buffer, size);
+}
+
 int WPQ_Paths::GetUserModulesDir(char* buffer, size_t size)
 {
     std::string config = XdgDir("XDG_CONFIG_HOME", ".config");

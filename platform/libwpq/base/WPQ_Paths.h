@@ -5,7 +5,7 @@
 //   (default ~/.config/vandra).
 // - Data (reports and the like): $VANDRA_HOME when set, else
 //   $XDG_DATA_HOME/vandra (default ~/.local/share/vandra).
-// - Installed shared files (modules, web resources): share/vandra beside the
+// - Installed shared files (modules, web resources, help): share/vandra beside the
 //   library's own lib folder, so a build tree and an installation both work.
 // - The administrator's own modules: "modules" in the configuration folder.
 //
@@ -24,6 +24,8 @@ class WPQ_Paths
     static int GetModulesDir(char* buffer, size_t size);
     static int GetUserModulesDir(char* buffer, size_t size);
     static int GetWebFilesDir(char* buffer, size_t size);
+    // The installed help pages: share/vandra/help.
+    static int GetHelpDir(char* buffer, size_t size);
 
     // Creates the folder and its parents (mode 0700 for new ones); 1 when it
     // exists afterwards, else 0 with the error code in err.

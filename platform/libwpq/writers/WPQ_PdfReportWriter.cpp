@@ -113,6 +113,7 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
         users.CloseRow();
     }
     users.Close();
-    if (!doc.Save(file.GetTempPath())) return fail(ZRK_ERR_INTERNAL);
+    uint32_t saveErr = ZRK_ERR_INTERNAL;
+    if (!doc.Save(file.GetTempPath(), &saveErr)) return fail(saveErr);
     return file.Commit(err);
 }

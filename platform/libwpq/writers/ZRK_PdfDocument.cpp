@@ -42,11 +42,11 @@ int ZRK_PdfDocument::AddPage(ZRK_PdfPage** page)
     return 1;
 }
 
-int ZRK_PdfDocument::Save(const char* file)
+int ZRK_PdfDocument::Save(const char* file, uint32_t* err)
 {
     if (!m_canvas) return 0;
     if (!m_currentPage && !AddPage(nullptr)) return 0;
-    return m_canvas->Save(file);
+    return m_canvas->Save(file, err);
 }
 
 int ZRK_PdfDocument::EnsureSpace(float height)

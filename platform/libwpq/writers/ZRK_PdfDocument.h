@@ -71,8 +71,9 @@ class ZRK_PdfDocument : public ZRK_Object
     int Init(uint32_t flags, const char* title, const char* author, const char* subject);
     // A new page with this document's header and footer; page may be null.
     int AddPage(ZRK_PdfPage** page);
-    // Writes the document to file (callers pass a temporary name).
-    int Save(const char* file);
+    // Writes the document to file (callers pass a temporary name); err (may
+    // be null) receives why it could not (ZRK_PdfCanvas::Save).
+    int Save(const char* file, uint32_t* err = nullptr);
     // Makes sure height points fit below the canvas cursor, adding a page
     // (with header and footer) when they do not.
     int EnsureSpace(float height);

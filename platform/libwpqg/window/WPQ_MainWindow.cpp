@@ -265,9 +265,9 @@ void WPQ_MainWindow::OpenHelp(const char* address, const char* installedFile, co
         ZRK_ShellExecute(address, nullptr);
         return;
     }
-    char share[ZRK_PATH_SIZE];
-    if (installedFile && WPQ_Paths::GetShareDir(share, sizeof share)) {
-        std::string path = std::string(share) + "/help/" + installedFile;
+    char help[ZRK_PATH_SIZE];
+    if (installedFile && WPQ_Paths::GetHelpDir(help, sizeof help)) {
+        std::string path = std::string(help) + "/" + installedFile;
         if (ZRK_IsFileExists(path.c_str())) {
             ZRK_ShellExecute(path.c_str(), nullptr);
             return;

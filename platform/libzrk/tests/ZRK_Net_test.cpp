@@ -203,7 +203,15 @@ TEST(NetTransport, RefusedAndUnknownRequestsAreAnsweredErrAtOnce)
         ZRK_NetMessage reply;
         EXPECT_EQ(Call(*client, name, reply, 60000), "ERR") << name;
         EXPECT_LT(ElapsedMs(start), 2000) << name;
-        EXPECT_EQ(reply.GetData()->GetFieldCount(), 0u) << "a refusal carries nothing of a half-done reply";
+        // Nothing of a half-done reply; only the reason the handler reported
+        // (none for "Refuse").
+        EXPECT_FALSE(reply.GetData()->IsFieldExists("Partial")) << name;
+        const std::string reason =
+            strcmp(name, "Refuse") == 0 ? "" : std::string("ZRK_NetServer::DoCommand: Invalid command - ") + name;
+        char text[260] = "";
+        reply.GetData()->GetField(ZRK_NET_ERROR_TEXT_FIELD, text, sizeof text);
+        EXPECT_EQ(text, reason) << name;
+        EXPECT_EQ(reply.GetData()->GetFieldCount(), reason.empty() ? 0u : 1u) << name;
     }
     EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - echo"));
     EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - NoSuchRequest"));

@@ -472,12 +472,17 @@ TEST_F(VandraClassify, FailuresSayWhy)
     VandraShell("dd if=/dev/zero of='" + full + "/filler' bs=4k 2>/dev/null");
     VandraResult zip = RunVandra({"-compressed_copy", "-dir", m_tree, "-output", full}, m_home);
     VandraResult report = RunVandra({"-classify", "-dir", m_tree, "-save_html_report", full + "/r.html"}, m_home);
+    VandraResult pdf = RunVandra({"-classify", "-dir", m_tree, "-save_pdf_report", full + "/r.pdf"}, m_home);
     VandraShell("umount '" + full + "'");
     EXPECT_EQ(zip.code, 1) << zip.out;
     EXPECT_NE(zip.out.find("The file action failed: No space left on device - " + full), std::string::npos) << zip.out;
-    EXPECT_EQ(report.code, 1) << report.out;
-    size_t line = report.out.find("Operation Failed: No space left on device\n");
-    EXPECT_NE(line, std::string::npos) << report.out;
+    // Each save says why and which file (the PDF writer's own file writer
+    // once said "Internal error").
+    for (const auto& [saved, file] : {std::pair{report, full + "/r.html"}, {pdf, full + "/r.pdf"}}) {
+        EXPECT_EQ(saved.code, 1) << saved.out;
+        EXPECT_NE(saved.out.find("Operation Failed: No space left on device - " + file + "\n"), std::string::npos)
+            << saved.out;
+    }
 }
 
 // What the README says "Files", "Space" and "Dirs" count, on a tree with a

@@ -31,10 +31,22 @@ TEST_F(VandraCommandLine, BannerHelpAndVersion)
     EXPECT_EQ(v.out.rfind("\nVandra Version 11.9.16 (", 0), 0u) << v.out;
     EXPECT_EQ(v.out.find("Command Line Syntax"), std::string::npos);
 
-    VandraResult help = RunVandra({"-help"}, s_home);
-    EXPECT_EQ(help.code, 0);
-    EXPECT_NE(help.out.find("Command Line Syntax:"), std::string::npos);
-    EXPECT_NE(help.out.find("\t-OWNER\t - Instructs to copy user/group information\n"), std::string::npos);
+    // The GNU spellings users type are the table's own options; neither
+    // writes a configuration.
+    const std::string fresh = VandraScratch("fresh-home");
+    for (const char* word : {"-help", "--help", "-h"}) {
+        SCOPED_TRACE(word);
+        VandraResult help = RunVandra({word}, fresh);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_NE(help.out.find("Command Line Syntax:"), std::string::npos);
+        EXPECT_NE(help.out.find("\t-OWNER\t - Instructs to copy user/group information\n"), std::string::npos);
+    }
+    VandraResult version = RunVandra({"--version"}, fresh);
+    EXPECT_EQ(version.code, 0) << version.out;
+    EXPECT_EQ(version.out.rfind("\nVandra Version 11.9.16 (", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.find("Command Line Syntax"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_empty(fresh));
+    std::filesystem::remove_all(fresh);
 }
 
 // Each row: the command line, the exit code and a text the output must hold.
@@ -77,6 +89,11 @@ TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
         {{"-validate_report"}, 1, "Please, specify the name of the report file to validate.\n"},
         {{"-validate_report", tree + "/none.qzr"}, 1, "The specified report file does not exist.\n"},
         {{"-show_report"}, 1, "Please, specify the name of the report file to show.\n"},
+        // It only shows: a save option would write nothing, so it is refused with the file.
+        {{"-show_report", tree + "/docs/notes.txt", "-save_html_report", tree + "/out.html"},
+         1,
+         "Invalid Command Line - -save_html_report " + tree +
+             "/out.html: not written: -show_report only shows a report"},
         {{"-delete_database_reports"}, 1, "Please, specify a report host name, report label or report title.\n"},
     };
     for (const Case& c : cases) {

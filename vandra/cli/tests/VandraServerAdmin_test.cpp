@@ -46,9 +46,12 @@ TEST_F(VandraServerTest, LoginsOverTheSocketAndTcpAndTheirRefusals)
          {"Warning: a password given with -password", "Vandra Server authentication failed.",
           "Please, login with a valid user name and password."}},
         // No password to be had without a terminal.
-        {{}, noSocket, {"No password to log in to Vandra Server as admin: set VANDRA_PASSWORD"}},
+        {{},
+         noSocket,
+         {"No password to log in to Vandra Server as admin at 127.0.0.1:" + port + ": set VANDRA_PASSWORD",
+          "The local socket (a login without a password): no server is listening at /nonexistent.\n"}},
         // Another account's name is no login over the socket.
-        {{"-user", "daemon"}, {}, {"No password to log in to Vandra Server as daemon"}},
+        {{"-user", "daemon"}, {}, {"No password to log in to Vandra Server as daemon at 127.0.0.1:" + port}},
     };
     for (const Case& c : refusals) {
         std::vector<std::string> args = {"-server_about"};

@@ -54,7 +54,7 @@ TEST(VandrasCrash, KillDuringARunLeavesStoreAndConfigurationIntact)
 
     // The restart: no "corrupted", the job runs the lost run again, whole.
     ASSERT_TRUE(server.StartReady()) << server.Output();
-    ASSERT_TRUE(server.WaitOutput("crash run - stop command", 30000)) << server.Output();
+    ASSERT_TRUE(server.WaitOutput("crash run - command finished (Completed)", 30000)) << server.Output();
     EXPECT_EQ(server.Stop(), 0);
     EXPECT_FALSE(server.OutputHas("corrupted")) << server.Output();
 

@@ -143,7 +143,7 @@ TEST(TaskManager, PauseResumeStopAndDelete)
     ASSERT_EQ(core.Send(ZRK_TASK_CMD_STOP, task), 1);
     EXPECT_EQ(core.TaskStatus(task), uint32_t(ZRK_STATUS_CANCELED));
     EXPECT_NE(core.TaskReport(task), 0xFFFFFFFFu);
-    EXPECT_TRUE(messages.Has(ZRK_LEVEL_INFO, "slow - stop command"));
+    EXPECT_TRUE(messages.Has(ZRK_LEVEL_INFO, "slow - stop command (Canceled)"));
     EXPECT_EQ(core.Send(ZRK_TASK_CMD_PAUSE, task), 0);
     EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR, std::to_string(task) + " - Task is not active."));
     EXPECT_EQ(core.Tasks()->GetCompletedCount(), 1u);

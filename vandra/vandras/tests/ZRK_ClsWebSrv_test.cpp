@@ -83,6 +83,18 @@ class WebFixture : public ::testing::Test
         if (token) *token = Token(client->Get("/status").body);
         return client;
     }
+    // The status of web task wt once it has ended (1 or 0); false when it
+    // did not end within 30 s.
+    static bool WaitTaskEnd(HttpTestClient* client, const std::string& wt, HttpTestAnswer* status)
+    {
+        return WaitFor(
+            [&] {
+                *status = client->Get("/wtask_status?wt=" + wt);
+                return status->body.find("status='1'") != std::string::npos ||
+                       status->body.find("status='0'") != std::string::npos;
+            },
+            30000);
+    }
     static std::string Token(const std::string& page)
     {
         std::smatch match;
@@ -485,6 +497,28 @@ TEST_F(WebFixture, WebTasksAreKeptAndTrimmedOldestFirst)
     EXPECT_NE(page.body.find("href='view_reports?rm=0'"), std::string::npos);
 }
 
+// A report without a label is exported under the name of its command (the
+// file was once "_<date>.html").
+TEST_F(WebFixture, AnExportWithoutALabelIsNamedAfterItsCommand)
+{
+    ZRK_ClsReport report(m_core.Ctrl().GetConfig(), m_core.User());
+    webtest::FillReport(report, "", 3);
+    report.SetCommandName("Nightly Scan");
+    uint32_t id = 0;
+    ASSERT_TRUE(m_core.Ctrl().GetReportManager()->AddReport(uint32_t(0), &report, &id));
+    std::string token;
+    auto client = Login(kAdmin, kAdminPassword, &token);
+    HttpTestAnswer started =
+        client->Post("/save_report?rid=" + std::to_string(id),
+                     "token=" + token + "&report_format=11&report_title=&report_levels=&files_per_class=5");
+    ASSERT_EQ(started.status, 303) << started.body;
+    const std::string wt = started.Header("location").substr(10);
+    HttpTestAnswer status;
+    ASSERT_TRUE(WaitTaskEnd(client.get(), wt, &status));
+    EXPECT_TRUE(std::regex_search(status.body, std::regex("slink='reports/Nightly%20Scan_[0-9]{8}_[0-9]{6}\\.html'")))
+        << status.body;
+}
+
 TEST_F(WebFixture, AReportIsExportedThroughAWebTask)
 {
     uint32_t id = AddReport();
@@ -510,13 +544,7 @@ TEST_F(WebFixture, AReportIsExportedThroughAWebTask)
         ASSERT_EQ(location.rfind("/wtask?wt=", 0), 0u) << location;
         std::string wt = location.substr(10);
         HttpTestAnswer status;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                status = client->Get("/wtask_status?wt=" + wt);
-                return status.body.find("status='1'") != std::string::npos ||
-                       status.body.find("status='0'") != std::string::npos;
-            },
-            30000));
+        ASSERT_TRUE(WaitTaskEnd(client.get(), wt, &status));
         ASSERT_NE(status.body.find("status='1'"), std::string::npos) << status.body;
         std::smatch link;
         ASSERT_TRUE(

@@ -553,6 +553,13 @@ TEST(ZRK_VandraLoginCheck, APasswordWithoutAConnectionIsCheckedAsTheLoginModeSay
         {1, "root", "wrong", 0, ZRK_LOGIN_NO_USER, 0},
         {1, "nosuchuser", "x", 0, ZRK_LOGIN_NO_USER, 0},
         {1, "", "x", 0, ZRK_LOGIN_NO_USER, 0},
+        // The administrative account is no account of the system: its own
+        // password in every mode (the web login of a server on the default
+        // settings), never a system password under its name.
+        {1, "admin", "admin-secret", 1, ZRK_LOGIN_NO_USER, 0xFFFFFFFF},
+        {0, "admin", "admin-secret", 1, ZRK_LOGIN_NO_USER, 0xFFFFFFFF},
+        {1, "admin", PamPassword("root"), 0, ZRK_LOGIN_NO_USER, 0},
+        {1, "admin", "admin-secreT", 0, ZRK_LOGIN_NO_USER, 0},
     };
     for (const auto& c : cases) {
         uint32_t id = 7, permissions = 7;

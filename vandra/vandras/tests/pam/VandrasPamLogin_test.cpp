@@ -123,6 +123,18 @@ TEST_F(VandrasPamLogin, ModeOneChecksTheAccountWithPamAndGrantsOnlyServerUsers)
     ASSERT_TRUE(other);
     EXPECT_EQ(LogIn(other.get(), "alice", "not-her-system-password").status, 0u);
     EXPECT_TRUE(m_server.OutputHas("User authentication failed ("));
+
+    // The administrative account is the server's own, no account of the
+    // system: its own password, every permission; a system password under
+    // its name does not open it.
+    auto admin = Tcp();
+    ASSERT_TRUE(admin);
+    l = LogIn(admin.get(), kAdmin, kAdminPassword);
+    EXPECT_EQ(l.status, 1u) << m_server.Output();
+    EXPECT_EQ(l.permissions, 0xFFFFFFFFu);
+    EXPECT_EQ(admin->AddCommand("By Admin"), 1);
+    EXPECT_EQ(LogIn(admin.get(), kAdmin, PamPassword("root")).status, 0u);
+    EXPECT_EQ(LogIn(admin.get(), kAdmin, "").answered, 0) << "no password at all";
     ExpectNoPasswordLogged();
 }
 

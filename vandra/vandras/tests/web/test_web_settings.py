@@ -384,9 +384,15 @@ class AboutHelpMessages(webtest.WebTestCase):
         self.assertRegex(rows['Install Date:'], r'^\d{4}-\d{2}-\d{2}$')
         self.assertRegex(rows['Memory Usage:'], r'^[0-9.]+ (KB|MB|GB)$')
         self.shot('about/about')
+        # No online help address is set: the page links the installed help,
+        # which the server serves to the session.
         self.open('/help')
-        self.assertEqual(len(self.finds('ul.help li')), 7)
+        links = [a.get_attribute('href') for a in self.finds('ul.help li a')]
+        self.assertEqual([link.rsplit('/', 2)[-2:] for link in links],
+                         [['help', 'index.html'], ['help', 'release-notes.html']])
         self.shot('about/help')
+        self.open('/help/index.html')
+        self.assertIn('Vandra', self.driver.title)
         self.open('/set_oem_info')
         for name, value in (('oem_vendor_name', 'Example <Vendor>'), ('oem_vendor_url', 'https://example.com/')):
             self.find('#' + name).clear()

@@ -1,0 +1,2 @@
+// Must build: the classification dialog opens the options dialog.
+#include "options/ZRK_ClsCommandDlg.h"
