@@ -270,6 +270,9 @@ int ZRK_Vandra::ProcessCommand(ZRK_ClsCommand* command)
         ZRK_VandraSupport::ElevatePermissions(flags, &err);
     }
     m_manager.SetWalkOptions(m_userConfig.GetWalkOptions());
+    m_commandSave = kNoCommandSave;
+    m_manager.SetReportSaver([this](const ZRK_ClsCommand& run, ZRK_ClsReport* report, std::string* where,
+                                    std::string* why) { return SaveCommandReport(run, report, where, why); });
     if (!m_manager.Init(command) || !m_manager.StartProcess()) return 0;
     return WaitProcess();
 }
@@ -303,6 +306,8 @@ int ZRK_Vandra::WaitProcess()
     } else if (m_manager.GetProcessedFiles() != 0) {
         ok = ReportAction();
     }
+    // The command's own save after every run: a failed one fails the run too.
+    if (!PrintCommandSave()) ok = 0;
     if (m_manager.GetProcessLog()->GetErrorCount() != 0) ShowProcessErrors(m_manager.GetProcessLog());
     char path[260];
     if (GetOption("exp_uns", path, sizeof path) && *path)

@@ -17,6 +17,7 @@
 #include "report/ZRK_ClsResultsModule.h"
 #include "scan/ZRK_FileScanner.h"
 #include "sql/ZRK_SqlManager.h"
+#include "writers/WPQ_ReportFileName.h"
 #include "writers/WPQ_ReportWriter.h"
 
 #include <algorithm>
@@ -35,28 +36,6 @@ namespace
 std::string Shown(const char* text)
 {
     return ZRK_CmdTool::Shown(text);
-}
-
-bool IsDirectory(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A fresh name in folder; the counter keeps two reports of one second apart.
-int NewNameIn(const char* folder, const char* extension, char* path, uint32_t size)
-{
-    time_t now = time(nullptr);
-    tm local;
-    localtime_r(&now, &local);
-    char stamp[64];
-    strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-    for (uint32_t n = 1; n < 10000; ++n) {
-        int len = snprintf(path, size, "%s/vandra_report_%s_%u.%s", folder, stamp, n, extension);
-        if (len < 0 || uint32_t(len) >= size) return 0;
-        if (access(path, F_OK) != 0) return 1;
-    }
-    return 0;
 }
 
 char Mask(char c, size_t i)
@@ -109,30 +88,6 @@ const tagZRK_VANDRA_ACTION* ZRK_VandraSupport::GetActionOptions(uint32_t* count)
     };
     *count = sizeof actions / sizeof actions[0];
     return actions;
-}
-
-int ZRK_VandraSupport::BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage)
-{
-    if (!path || size == 0) return 0;
-    path[0] = 0;
-    if (manage) *manage = 0;
-    const char* extension = WPQ_ReportWriter::GetFileExtension(format);
-    if (!*extension) return 0;
-    char folder[4096];
-    if (!value || !*value) {
-        char data[4096];
-        if (!WPQ_Paths::GetDataDir(data, sizeof data)) return 0;
-        if (snprintf(folder, sizeof folder, "%s/reports", data) >= int(sizeof folder)) return 0;
-        unsigned int err = 0;
-        if (!WPQ_Paths::MakeDirs(folder, &err)) return 0;
-    } else if (IsDirectory(value)) {
-        if (!ZRK_StrCpyWhole(folder, value, sizeof folder)) return 0;
-    } else {
-        return ZRK_StrCpyWhole(path, value, size);
-    }
-    if (!NewNameIn(folder, extension, path, size)) return 0;
-    if (manage) *manage = 1;
-    return 1;
 }
 
 int ZRK_VandraSupport::IsReportCompressible(uint32_t format)
@@ -352,7 +307,7 @@ int ZRK_VandraSupport::ListFiles(const char* folder, const char* suffix, std::ve
 
 int ZRK_VandraSupport::IsFolder(const char* path)
 {
-    return path && *path && IsDirectory(path) ? 1 : 0;
+    return WPQ_ReportFileName::IsFolder(path);
 }
 
 ZRK_VandraSupport::DatabaseState ZRK_VandraSupport::ConnectDatabase(ZRK_SqlManager* manager, WPQ_ConfigUser* userConfig,

@@ -25,12 +25,6 @@ class ZRK_VandraSupport
     // ("classify_command", a custom command whose text is its value, last).
     // A run does one of them.
     static const tagZRK_VANDRA_ACTION* GetActionOptions(uint32_t* count);
-    // The output path of a report of format from an option value: empty
-    // means the reports folder of the user's data folder, an existing folder
-    // gets a new name "vandra_report_<date>_<time>_<n>.<ext>" in it, anything
-    // else is the file itself. manage is 1 for a name the program chose.
-    // 0 when the folder cannot be made or the path does not fit.
-    static int BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage);
     // The path of a file named name in folder: name is made a plain file name
     // (ZRK_NormalizeFileName: no '/', not "." or ".."), joined to the folder
     // and normalised (absolute); the result must lie directly in the

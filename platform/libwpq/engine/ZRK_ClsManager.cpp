@@ -606,12 +606,15 @@ void ZRK_ClsManager::FinishRun(uint64_t startMs)
         m_processStatus = ZRK_STATUS_ABORTED;
     } else if (!RunFileAction()) {
         // RunFileAction set the status.
-    } else if (LoggedErrors()) {
-        SetStatusText("Operation Completed With Errors");
-        m_processStatus = ZRK_STATUS_COMPLETED_WITH_ERRORS;
     } else {
-        SetStatusText("Operation Successfully Completed");
-        m_processStatus = ZRK_STATUS_COMPLETED;
+        SaveRunReport();
+        if (LoggedErrors()) {
+            SetStatusText("Operation Completed With Errors");
+            m_processStatus = ZRK_STATUS_COMPLETED_WITH_ERRORS;
+        } else {
+            SetStatusText("Operation Successfully Completed");
+            m_processStatus = ZRK_STATUS_COMPLETED;
+        }
     }
 }
 
@@ -671,6 +674,24 @@ int ZRK_ClsManager::RunFileAction()
     return 0;
 }
 
+// The command's "save the report after every run", once the report and the
+// file action are done; a failure is one more error of the run.
+void ZRK_ClsManager::SaveRunReport()
+{
+    if (!m_command.GetSaveReport() || m_processedFiles.load() == 0) return;
+    std::string where, why = "this program does not save reports after a run";
+    SetStatusText("Saving the report ...");
+    if (m_reportSaver && m_reportSaver(m_command, &m_report, &where, &why)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "%s - report saved to %s", m_command.GetName(),
+                                                  where.c_str());
+        return;
+    }
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s - the report could not be saved: %s",
+                                              m_command.GetName(), why.c_str());
+    ZRK_StdLock lock(m_logLock);
+    m_processLog.AddOperation("Save Report", why.c_str());
+}
+
 void ZRK_ClsManager::FillReportHeader()
 {
     uint64_t now = ZRK_GetAbsTime();
@@ -680,7 +701,11 @@ void ZRK_ClsManager::FillReportHeader()
     m_report.SetDate(text);
     ZRK_FormatLocalTime(now, text, sizeof text);
     m_report.SetTime(text);
-    if (ZRK_GetHostName(text, sizeof text)) m_report.SetHostName(text);
+    // A command's host name, when it has one, names the host in its reports.
+    if (m_command.GetHostName()[0])
+        m_report.SetHostName(m_command.GetHostName());
+    else if (ZRK_GetHostName(text, sizeof text))
+        m_report.SetHostName(text);
     if (ZRK_GetUserName(text, sizeof text)) m_report.SetUserName(text); // the account the run reads as
     m_report.SetCommandName(m_command.GetName());
     // The label groups the runs of one command in the analyses (the history

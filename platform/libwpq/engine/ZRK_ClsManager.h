@@ -5,7 +5,10 @@
 // file callback once per classified file (the task's user data points at the
 // results class the file went to). A command that organises files then acts
 // on them (link, copy, move, compress, delete, custom command) before the run
-// ends, its per-file failures in the same process log.
+// ends, its per-file failures in the same process log. A command that saves
+// its report after every run (GetSaveReport) has it saved last, through the
+// program's report saver: a save that fails joins the process log with its
+// reason, so the run ends completed with errors, never silently unsaved.
 //
 // One pipeline feeds every consumer: the scanner threads (the command's
 // scanner count; 0 lets the scanner choose one per core) read directories
@@ -47,6 +50,7 @@
 #include "scan/ZRK_FileScanner.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -139,6 +143,13 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
         m_beforeAction = hook;
         m_beforeActionData = data;
     }
+    // Saves a finished run's report as its command asks; 1 with where it went,
+    // 0 with why. Called on the manager's thread after a run that completed
+    // with files, only for a command that saves its report. Set before
+    // StartProcess; a run without one records that it could not save.
+    using ReportSaver =
+        std::function<int(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why)>;
+    void SetReportSaver(ReportSaver saver) { m_reportSaver = std::move(saver); }
     // Readers hold the results lock while they read the report of a run
     // under way. Blocks while a processing thread links entries.
     void LockResults() ZRK_ACQUIRE(m_reportLock) { m_reportLock.Lock(); }
@@ -208,6 +219,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     int ConfigureScanner();
     void FinishRun(uint64_t startMs);
     int RunFileAction();
+    void SaveRunReport();
     uint32_t LoggedErrors();
     void UpdateRates(uint64_t startMs);
     void SyncScanTotals();
@@ -299,6 +311,7 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     void* m_fileCallbackData = nullptr;
     ActionHook m_beforeAction = nullptr;
     void* m_beforeActionData = nullptr;
+    ReportSaver m_reportSaver;
     std::vector<std::string> m_outputExclusions;  // the action's output folder, where an input holds it
     std::unique_ptr<WPQ_DirBatchQueue> m_batches; // scanner threads -> processing threads
     bool m_inPlace = false;                       // scanners process their own directories (set before they start)

@@ -124,12 +124,16 @@ int ZRK_ClsReporter::RunDatabase(uint32_t* err)
         uint32_t files = m_filesPerClass ? m_filesPerClass : 0;
         ok = store.SaveReport(m_report, m_exportLevels, files, &id, progress);
         if (ok) m_reportId = id;
+        m_alreadyStored = store.IsAlreadyStored();
+        if (m_alreadyStored) m_reportId = store.GetStoredId();
     } else {
         ok = store.LoadReport(m_reportId, m_report, progress);
     }
     if (!ok) {
         *err = IsStopRequested() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter: %s - %s", m_operationName,
+        // A report stored already is no fault of the database.
+        ZRK_GetReportFunction(__FILE__, __LINE__)(m_alreadyStored ? ZRK_LEVEL_INFO : ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsReporter: %s - %s", m_operationName,
                                                   m_manager->GetLastError());
         // The database's own words say more than an internal error.
         if (*err != ZRK_ERR_CANCELED) ZRK_StrnCpy(m_failureReason, m_manager->GetLastError(), sizeof m_failureReason);
@@ -141,6 +145,7 @@ uint32_t ZRK_ClsReporter::ThreadFunc()
 {
     uint32_t err = ZRK_ERR_NOT_SUPPORTED;
     m_failureReason[0] = 0;
+    m_alreadyStored = 0;
     int ok = m_operation ? RunDatabase(&err) : RunExport(&err);
     if (!ok && !m_operation)
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,

@@ -61,6 +61,9 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     ZRK_ConfigObj* GetParams() const { return m_params; }
     uint32_t GetReportId() const { return m_reportId; }
     void SetReportId(uint32_t id) { m_reportId = id; }
+    // After a failed save into the database: 1 when the report was there
+    // already (GetReportId is then the stored one's id).
+    int IsAlreadyStored() const { return m_alreadyStored; }
     int GetCompress() const { return m_compress; }
     void SetCompress(int value) { m_compress = value; }
     int IsFilterActive() const { return m_filterActive; }
@@ -108,6 +111,7 @@ class ZRK_ClsReporter : public ZRK_ProgressObj, public ZRK_ThreadObj
     ZRK_StatusText m_statusText;
     char m_operationName[260] = "";
     char m_failureReason[260] = "";
+    int m_alreadyStored = 0;
     int m_manageReports = 0;
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
