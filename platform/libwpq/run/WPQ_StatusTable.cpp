@@ -23,6 +23,23 @@ int WPQ_GetStatusInfo(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t in
     return 1;
 }
 
+int WPQ_GetStatusValue(const tagWPQ_STATUS_VALUE* values, uint32_t count, uint32_t index, char* value)
+{
+    if (!value) return 0;
+    if (index >= count) return WPQ_SetStatusNA(value);
+    const tagWPQ_STATUS_VALUE& v = values[index];
+    switch (v.format) {
+    case WPQ_StatusFormat::kCount:
+        ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(v.number));
+        break;
+    case WPQ_StatusFormat::kSize: ZRK_FormatSize(v.number, value, WPQ_STATUS_TEXT_SIZE); break;
+    case WPQ_StatusFormat::kTime: ZRK_FormatTime(v.number, value, WPQ_STATUS_TEXT_SIZE); break;
+    case WPQ_StatusFormat::kFilesPerSec: ZRK_FormatFileRate(v.rate, value, WPQ_STATUS_TEXT_SIZE); break;
+    case WPQ_StatusFormat::kMBPerSec: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.2f MB/Sec", v.rate); break;
+    }
+    return 1;
+}
+
 const char* WPQ_GetStatusIcon(const tagWPQ_STATUS_ROW* rows, uint32_t count, uint32_t index)
 {
     return index < count ? rows[index].icon : "ask_16px.png";

@@ -156,6 +156,46 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
     EXPECT_STREQ(manager.GetStatusIcon(9), "ask_16px.png");
 }
 
+// What the rules leave out is counted once, by the run, and the report
+// carries the same figures as the run's counters and status rows; sizes and
+// times in the rows read as every status table writes them.
+TEST_F(ClsManagerTest, ExcludedFilesReachTheReportAndTheStatusRows)
+{
+    std::string root = EngineTempDir();
+    m_dirs.push_back(root);
+    for (int f = 0; f < 6; ++f)
+        EngineWriteFile(root + "/keep" + std::to_string(f) + ".txt", 1536);
+    for (int f = 0; f < 4; ++f)
+        EngineWriteFile(root + "/drop" + std::to_string(f) + ".bin", 2048);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 1);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(command.GetSearchRules()->AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetOperator(ZRK_RULE_OP_WILDCARD);
+    rule->SetValue("*.txt");
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+
+    EXPECT_EQ(manager.GetProcessedFiles(), 6u);
+    EXPECT_EQ(manager.GetExcludedFiles(), 4u);
+    EXPECT_EQ(manager.GetExcludedSpace(), 4u * 2048u);
+    const ZRK_ClsReport* report = manager.GetClsReport();
+    EXPECT_EQ(report->GetExcludedFiles(), 4u) << "the report says what the run left out";
+    EXPECT_EQ(report->GetExcludedSpace(), 4u * 2048u);
+    EXPECT_EQ(report->GetProcessedFiles(), 6u);
+    EXPECT_EQ(report->GetProcessTime(), manager.GetProcessTime());
+
+    char value[260];
+    ASSERT_TRUE(manager.GetStatusValue(2, value));
+    EXPECT_STREQ(value, "9.00 KB");
+    ASSERT_TRUE(manager.GetStatusValue(7, value));
+    EXPECT_STREQ(value, "8.00 KB");
+    ASSERT_TRUE(manager.GetStatusValue(3, value));
+    EXPECT_EQ(strlen(value), 12u) << value << ": HH:MM:SS.mmm";
+    manager.UpdateStatusString();
+    EXPECT_STREQ(manager.GetStatusString(), "Operation Successfully Completed")
+        << "a poll after the end keeps the final text";
+}
+
 TEST_F(ClsManagerTest, ResultsIdenticalWhateverTheThreadCounts)
 {
     std::string root = Tree(10, 12);
