@@ -13,6 +13,7 @@
 #include "modules/WPQ_ModuleFile.h"
 #include "modules/ZRK_ClsModuleInfo.h"
 #include "rules/WPQ_FileView.h"
+#include "rules/ZRK_SearchRuleFactory.h"
 
 #include <bitset>
 #include <string>
@@ -78,6 +79,9 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     ZRK_List<ZRK_ClsClass*>* GetClassList() { return &m_classes; }
     const ZRK_List<ZRK_ClsClass*>* GetClassList() const { return &m_classes; }
     const std::string& GetLoadMessage() const { return m_loadMessage; }
+    // The factory of the rules a module's classes are made of (every kind of
+    // the catalogue); the module keeps it.
+    ZRK_SearchRuleFactory* GetRuleFactory() { return &m_ruleFactory; }
 
   private:
     int BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassGroup* parent, ZRK_ClsClassGroup** made);
@@ -119,4 +123,5 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
     std::vector<std::pair<std::string, ZRK_ClsClass*>> m_magics;
     uint32_t m_nextGroupId = 1;
     std::string m_loadMessage;
+    ZRK_SearchRuleFactory m_ruleFactory{nullptr, 0};
 };

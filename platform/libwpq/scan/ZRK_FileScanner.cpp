@@ -206,7 +206,6 @@ void ZRK_FileScanner::ResetCounters()
     m_excludedDirs = 0;
     m_scanErrors = 0;
     m_errorTasks = 0;
-    m_tasksDone = 0;
     m_scanTasks = 0;
     m_linkedFiles.Clear();
 }
@@ -262,12 +261,13 @@ int ZRK_FileScanner::Start(uint32_t* err)
     {
         ZRK_StdLock lock(m_lock);
         m_workerTids.clear();
+        m_scanners.Clear();
+        m_workers.clear();
+        m_parked = 0;
     }
     try {
-        for (uint32_t i = 0; i < workers; ++i) {
-            m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
-            m_workerCount.fetch_add(1);
-        }
+        for (uint32_t i = 0; i < workers; ++i)
+            StartWorker();
         if (m_threadCount == 0 && !sharesOnly) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
     } catch (const std::system_error& e) {
         Stop(ZRK_ERR_CANCELED);
@@ -315,6 +315,53 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     ZRK_StdLock lock(m_lock);
     m_wake.notify_all();
     m_done.notify_all();
+    m_unpaused.notify_all();
+}
+
+void ZRK_FileScanner::Continue()
+{
+    {
+        // Under the lock: a worker that has just seen the pause then waits.
+        ZRK_StdLock lock(m_lock);
+        m_paused.store(false);
+    }
+    m_unpaused.notify_all();
+}
+
+int ZRK_FileScanner::WaitPaused(uint32_t ms)
+{
+    const ZRK_MonotonicTime deadline = ZRK_MonotonicAfter(ms);
+    ZRK_StdLock lock(m_lock);
+    for (;;) {
+        if (!m_paused.load()) return 0;
+        if (m_pending == 0 || m_parked + m_idle == m_workerCount.load()) return 1;
+        if (m_parkedChanged.wait_until(lock.Native(), deadline) == std::cv_status::timeout) return 0;
+    }
+}
+
+uint32_t ZRK_FileScanner::GetTaskCount()
+{
+    ZRK_StdLock lock(m_lock);
+    uint32_t count = 0;
+    for (const auto& worker : m_workers)
+        count += worker->GetTaskCount();
+    return count;
+}
+
+// A worker of the walk: its record first (so that the scanner list and
+// GetTaskCount know it), then its thread. Throws std::system_error when no
+// thread can be had.
+void ZRK_FileScanner::StartWorker()
+{
+    ZRK_FileScannerW* worker = nullptr;
+    {
+        ZRK_StdLock lock(m_lock);
+        m_workers.push_back(std::make_unique<ZRK_FileScannerW>(uint32_t(m_workers.size())));
+        worker = m_workers.back().get();
+        if (!m_scanners.AddItemToTail(worker)) throw std::bad_alloc();
+    }
+    m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, worker);
+    m_workerCount.fetch_add(1);
 }
 
 // Closes the directory a worker has read (in *task; null at the start) and
@@ -340,6 +387,7 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
             if (--m_pending == 0) {
                 m_wake.notify_all(); // idle workers leave
                 m_done.notify_all();
+                m_parkedChanged.notify_all();
             }
             closing = kNoInput;
         }
@@ -356,6 +404,7 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
         }
         if (m_pending == 0) return false;
         ++m_idle;
+        if (m_paused.load()) m_parkedChanged.notify_all(); // one more worker stands still
         m_wake.wait(lock.Native());
         --m_idle;
     }
@@ -375,7 +424,7 @@ void ZRK_FileScanner::InputDone(uint32_t input)
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_ENDED, m_callbackData);
 }
 
-void ZRK_FileScanner::WorkerLoop(uint32_t id)
+void ZRK_FileScanner::WorkerLoop(ZRK_FileScannerW* self)
 {
     if (m_threadCount == 0) {
         ZRK_StdLock lock(m_lock);
@@ -394,7 +443,7 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
             ScanNetworkDirectory(w, *task);
         else
             ScanDirectory(w, *task);
-        m_tasksDone.fetch_add(1);
+        self->AddTask();
     }
 }
 
@@ -418,10 +467,8 @@ void ZRK_FileScanner::PilotLoop()
         uint32_t workers = m_workerCount.load();
         uint32_t add = pilot.Sample(workers, queued, kMaxThreads);
         try {
-            for (uint32_t i = 0; i < add; ++i) {
-                m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, workers + i);
-                m_workerCount.fetch_add(1);
-            }
+            for (uint32_t i = 0; i < add; ++i)
+                StartWorker();
         } catch (const std::system_error&) {
             // No more threads to be had: the walk goes on with those it has.
             lock.Lock();
@@ -431,7 +478,8 @@ void ZRK_FileScanner::PilotLoop()
     }
 }
 
-// Sleeps ms in 100 ms steps, then waits while paused; both end on a stop.
+// Sleeps ms in 100 ms steps, then waits while paused (on m_unpaused, counted
+// as parked for WaitPaused); both end on a stop.
 void ZRK_FileScanner::PaceAndPause(uint32_t ms)
 {
     while (ms > 0 && !m_stop.load()) {
@@ -439,8 +487,13 @@ void ZRK_FileScanner::PaceAndPause(uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(step));
         ms -= step;
     }
+    if (!m_paused.load() || m_stop.load()) return;
+    ZRK_StdLock lock(m_lock);
+    ++m_parked;
+    m_parkedChanged.notify_all();
     while (m_paused.load() && !m_stop.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_unpaused.wait(lock.Native());
+    --m_parked;
 }
 
 void ZRK_FileScanner::ReportError(const char* path, uint32_t err, const char* what)

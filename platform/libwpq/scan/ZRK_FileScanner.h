@@ -25,7 +25,8 @@
 //
 // Pacing: the file delay pauses a worker that many milliseconds after every
 // 100 entries, the block delay after every 10 directories (the performance
-// modes of a command). Pause and stop are seen within 100 ms.
+// modes of a command). Pause and stop are seen within 100 ms; a paused
+// worker waits for Continue or Stop without polling.
 //
 // Threads: configure, then Start from one owning thread; Pause, Continue, Stop
 // and the counters may be called from any thread while it runs. The sink and
@@ -42,6 +43,7 @@
 #include "scan/WPQ_FileIdSet.h"
 #include "scan/WPQ_ScanEntry.h"
 #include "scan/ZRK_FileScanTask.h"
+#include "scan/ZRK_FileScannerW.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -103,6 +105,10 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetDirScanThreads() const { return m_threadCount; }
     // The worker threads of the running or last walk.
     uint32_t GetWorkerCount() const { return m_workerCount.load(); }
+    // The same workers, in the order they started; the scanner owns them.
+    // An automatic walk adds workers while it runs: read the list while no
+    // walk runs (after Wait), or count with GetTaskCount from any thread.
+    ZRK_List<ZRK_FileScannerW*>* GetScannerList() { return &m_scanners; }
     // The delays pace the workers: those of the attached command when one is
     // set (SetCommand), else the ones set here.
     void SetFileDelay(uint32_t ms) { m_fileDelay = ms; }
@@ -135,8 +141,12 @@ class ZRK_FileScanner : public ZRK_Object
     int Run(uint32_t* err);
     // A pause asked for before Start holds the walk from its beginning.
     void Pause() { m_paused.store(true); }
-    void Continue() { m_paused.store(false); }
+    void Continue();
     int IsPaused() const { return m_paused.load(); }
+    // Waits up to ms for a paused walk to stand still: every worker waits at
+    // its pause or for work (so no counter of the walk moves until Continue),
+    // or the walk has ended. 0 on time-out or when the walk is not paused.
+    int WaitPaused(uint32_t ms);
     // Asks the walk to end (queued directories are dropped); Wait collects it.
     void Stop(uint32_t abortStatusCode);
     int IsRunning() const { return m_running.load(); }
@@ -154,8 +164,9 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetProgress() const;
     int IsAborted() const { return m_aborted.load(); }
     uint32_t GetAbortStatusCode() const { return m_abortStatusCode.load(); }
-    // Directory tasks the workers have finished (inputs included).
-    uint32_t GetTaskCount() const { return m_tasksDone.load(); }
+    // Directory tasks the workers have finished (inputs included): the sum
+    // over the scanner list.
+    uint32_t GetTaskCount();
     // Directory tasks handed out so far (inputs and directories found).
     uint32_t GetScanTasks() const { return m_scanTasks.load(); }
     void AddScanError() { m_scanErrors.fetch_add(1); }
@@ -234,7 +245,8 @@ class ZRK_FileScanner : public ZRK_Object
     };
     struct Worker; // per-thread buffers
 
-    void WorkerLoop(uint32_t id);
+    void StartWorker();
+    void WorkerLoop(ZRK_FileScannerW* self);
     void PilotLoop();
     void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets,
                       const std::shared_ptr<const NetFolder>& netParent = nullptr,
@@ -279,6 +291,9 @@ class ZRK_FileScanner : public ZRK_Object
     ZRK_StdMutex m_lock;
     std::condition_variable m_wake;                                       // idle workers wait here for directories
     std::condition_variable m_done;                                       // Wait waits here for the end of the walk
+    std::condition_variable m_unpaused;                                   // paused workers wait here
+    std::condition_variable m_parkedChanged;                              // WaitPaused waits here
+    uint32_t m_parked ZRK_GUARDED_BY(m_lock) = 0;                         // workers waiting on m_unpaused
     uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;                           // workers waiting on m_wake
     std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;                        // queued + being read
@@ -289,6 +304,10 @@ class ZRK_FileScanner : public ZRK_Object
     std::vector<std::thread> m_threads; // the owner's, and the pilot's while it runs
     std::thread m_pilot;                // runs with an automatic count
     std::vector<pid_t> m_workerTids ZRK_GUARDED_BY(m_lock);
+    // The workers of the running or last walk, owned here and shown to
+    // callers by m_scanners; both appended under m_lock by Start and the pilot.
+    std::vector<std::unique_ptr<ZRK_FileScannerW>> m_workers ZRK_GUARDED_BY(m_lock);
+    ZRK_List<ZRK_FileScannerW*> m_scanners;
     std::atomic<uint32_t> m_workerCount{0};
 
     std::atomic<bool> m_running{false};
@@ -303,7 +322,6 @@ class ZRK_FileScanner : public ZRK_Object
     std::atomic<uint32_t> m_excludedDirs{0};
     std::atomic<uint32_t> m_scanErrors{0};
     std::atomic<uint32_t> m_errorTasks{0};
-    std::atomic<uint32_t> m_tasksDone{0};
     std::atomic<uint32_t> m_scanTasks{0};
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
 

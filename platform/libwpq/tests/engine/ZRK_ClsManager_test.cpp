@@ -1,6 +1,7 @@
 // End-to-end runs of the classification manager on real trees.
 #include "EngineTestTree.h"
 #include "ZRK_System.h"
+#include "ZrkTestSupport.h"
 #include "run/ZRK_ProcessLog.h"
 #include "scan/ZRK_FileTask.h"
 #include "writers/ZRK_ClsReporter.h"
@@ -424,18 +425,19 @@ TEST_F(ClsManagerTest, PauseContinueAndStopThread)
     std::string root = Tree(40, 30);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
     ZRK_ClsCommand command = Command(root, 2);
-    command.SetFileDelay(500); // pauses of 500 ms every 100 files keep the walk running below
+    command.SetFileDelay(100); // pauses of 100 ms every 100 files keep the walk running below
     ASSERT_TRUE(manager.Init(&command));
     ASSERT_TRUE(manager.StartProcess());
     EXPECT_EQ(manager.StartProcess(), 0); // a second start is refused
+    ZRK_FileScanner* scanner = manager.GetFileScanner();
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > 0; }, 20000)) << "the walk is under way";
     ASSERT_TRUE(manager.Pause());
-    usleep(250000);
-    uint32_t frozen = manager.GetProcessedDirs();
-    usleep(300000);
+    // Paused, the walk stands still: every scanner waits at its pause or for work.
+    ASSERT_EQ(scanner->WaitPaused(20000), 1);
+    const uint32_t frozen = scanner->GetProcessedDirs();
     EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_RUNNING);
-    EXPECT_EQ(manager.GetProcessedDirs(), frozen);
     ASSERT_TRUE(manager.Continue());
-    usleep(300000);
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > frozen; }, 20000)) << "it goes on";
     ASSERT_TRUE(manager.StopProcess(1));
     EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_CANCELED);
     EXPECT_LT(manager.GetTotalFiles(), 40u * 30u + 1u);

@@ -10,6 +10,7 @@
 #include "modules/ZRK_ClsModule.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "rules/WPQ_FileView.h"
+#include "rules/ZRK_SearchRuleFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +158,14 @@ TEST(ClsModule, LoadsGroupsClassesAndFindsFiles)
         int viaRules = rules->Evaluate(&view, nullptr, 0, &evalErr);
         int viaFind = module.FindClass(name, &cls) && cls == archives;
         EXPECT_EQ(viaRules, viaFind) << name;
+    }
+    // The module's rule factory makes the kinds its class rules are made of.
+    for (uint32_t kind : {ZRK_RULE_EXTENSION, ZRK_RULE_FILE_NAME}) {
+        ASSERT_NE(module.GetRuleFactory()->GetRuleList()->GetListItem(kind), nullptr) << kind;
+        ZRK_SearchRule* made = nullptr;
+        ASSERT_EQ(module.GetRuleFactory()->NewRule(kind, &made), 1) << kind;
+        EXPECT_EQ(made->GetRuleType(), kind);
+        made->Destroy();
     }
 
     // A deep copy answers alike and outlives its source.

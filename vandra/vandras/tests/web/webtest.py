@@ -320,7 +320,18 @@ class WebTestCase(unittest.TestCase):
         return self.path()
 
     def login(self, user=ADMIN, password=PASSWORD):
-        landed = self.submit_login(user, password)
+        """Logs the browser in and opens the page the login leads to; that
+        path. The account is posted to the login page as the form posts it,
+        over HTTP, and the session cookie handed to the browser: a test whose
+        subject is the login form drives it with submit_login."""
+        status, headers, body = Http(self.server).post('/login', {'username': user, 'password': password})
+        match = re.match(COOKIE + r'=([0-9a-f]{32});', headers.get('set-cookie', ''))
+        self.assertTrue(status == 303 and match and headers.get('location', '').startswith('/'),
+                        'login refused: %r %r' % (status, body[:400]))
+        self.driver.execute_cdp_cmd('Network.setCookie', {
+            'name': COOKIE, 'value': match.group(1), 'url': self.server.base + '/', 'path': '/', 'httpOnly': True,
+            'secure': self.server.scheme == 'https', 'sameSite': 'Strict'})
+        landed = self.open(headers['location'])
         self.assertFalse(landed.startswith('/login'), 'login refused: ' + self.text('.message'))
         return landed
 
