@@ -461,22 +461,12 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
     accepted.clear();
     uint32_t excluded = 0;
     uint64_t excludedBytes = 0;
+    const bool onDisk = m_command.GetDscMode() == 1; // how the command counts space
     for (uint32_t i = 0; i < count; ++i) {
         const WPQ_ScanEntry& e = entries[i];
         if (m_useRules) {
             WPQ_FileView view;
-            view.name = e.name;
-            view.nameLength = e.nameLength;
-            view.dirPath = dir.pathLength == 1 && dir.path[0] == '/' ? "" : dir.path;
-            view.dirPathLength = uint32_t(strlen(view.dirPath));
-            view.dirFd = dir.fd;
-            view.size = e.size;
-            view.allocated = e.allocated;
-            view.accessTime = e.fileDate.lastAccessTime;
-            view.creationTime = e.fileDate.creationTime;
-            view.modificationTime = e.fileDate.modificationTime;
-            view.attributes = e.attributes;
-            view.uid = e.uid;
+            WPQ_ViewOfEntry(dir, e, &view);
             uint32_t err = 0;
             if (!m_command.GetSearchRules()->Evaluate(&view, nullptr, m_ruleFlags, &err)) {
                 // A file the rules could not read is skipped, not excluded:
@@ -486,11 +476,11 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
                     continue;
                 }
                 ++excluded;
-                excludedBytes += e.size;
+                excludedBytes += WPQ_CountedSize(e, onDisk);
                 continue;
             }
         }
-        m_builder->ClassOf(e, &places[i]);
+        m_builder->ClassOf(dir, e, &places[i]);
         accepted.push_back(i);
     }
     if (excluded) {
@@ -499,10 +489,12 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
     }
     // The thread keeps the entries it made until the run ends; the report's
     // lock is taken only for a place this thread has not met before.
+    // An entry holds the bytes the run counts for the file, so that a class's
+    // space is the sum of its entries.
     std::vector<tagWPQ_FILE_EX*>& made = state.made;
     made.clear();
     for (uint32_t i : accepted)
-        made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i]));
+        made.push_back(WPQ_ResultsBuilder::MakeEntry(state.pool, entries[i], WPQ_CountedSize(entries[i], onDisk)));
     TallyPlacements(state);
     uint32_t added = 0;
     uint64_t addedBytes = 0;
@@ -516,17 +508,18 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
         const WPQ_ScanEntry& e = entries[i];
         const Tally& tally = state.tallies[state.tallyOf[k]];
         tagWPQ_FILE_EX* entry = made[k];
+        const uint64_t bytes = WPQ_CountedSize(e, onDisk);
         if (entry) {
             entry->dirId = dirId;
-            entry->userId = m_showUsers ? UserIdOf(e.uid, e.size, state) : 0;
+            entry->userId = m_showUsers ? UserIdOf(e.uid, bytes, state) : 0;
         }
-        if (tally.slot == WPQ_PartialResults::kNoSlot || !entry || !state.partial.Hold(tally.slot, entry, e.size)) {
+        if (tally.slot == WPQ_PartialResults::kNoSlot || !entry || !state.partial.Hold(tally.slot, entry, bytes)) {
             // Not in the report: counted nowhere.
             m_counts.errorFiles.fetch_add(1);
             continue;
         }
         ++added;
-        addedBytes += e.size;
+        addedBytes += bytes;
         classes[i] = tally.target->cls;
     }
     m_counts.processedDirs.fetch_add(1);

@@ -139,6 +139,10 @@ void WPQ_ScanManager::FillHeader(WPQ_ReportHeader* header, WPQ_Command* command,
         header->SetHostName(text);
     if (ZRK_GetUserName(text, sizeof text)) header->SetUserName(text); // the account the run reads as
     header->SetCommandName(command->GetName());
+    // The label groups the runs of one command in the analyses (the history
+    // of an input, the totals of hosts and users): a report without one is
+    // never counted there. A label given for an export replaces it.
+    header->SetLabel(command->GetName());
     header->SetReportTitle(command->GetReportTitle()[0] ? command->GetReportTitle() : defaultTitle);
 }
 

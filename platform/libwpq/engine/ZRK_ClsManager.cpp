@@ -109,6 +109,8 @@ int ZRK_ClsManager::PrepareRun()
     for (const std::string& dir : m_outputExclusions)
         m_scanner.GetExcludeDirs()->AddPath(dir.c_str());
     m_scanner.SetEntryFields(m_pipeline.EntryFields());
+    // The walk's total counts space as the command does (WPQ_CountedSize).
+    m_scanner.SetUpdateSizeOnDisk(m_command.GetDscMode() == 1 ? 1 : 0);
     m_scanner.SetParams(m_params);
     return EndScanner(&m_command, m_command.GetDirScanThreads(), this);
 }
@@ -250,6 +252,8 @@ void ZRK_ClsManager::FillReportHeader()
 {
     // A command's host name, when it has one, names the host in its reports.
     FillHeader(&m_report, &m_command, m_command.GetHostName(), m_command.GetName());
+    // The order of the results and of the files listed per class.
+    m_report.SetSortingMode(m_command.GetSortingMode());
     m_report.SetPluginName(m_module.GetModuleName());
     m_report.SetShowUsers(m_showUsers);
     m_report.GetResultsModule()->SetModuleName(m_module.GetModuleName());

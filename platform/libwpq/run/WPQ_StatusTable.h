@@ -39,3 +39,9 @@ enum : uint32_t { WPQ_FILE_OP_ROW_COUNT = 6 };
 // files and space, errors.
 extern const tagWPQ_STATUS_ROW WPQ_SCAN_ROWS[9];
 enum : uint32_t { WPQ_SCAN_ROW_COUNT = 9 };
+
+// The measurements of a run in its results object, "ProcessTime" (in
+// milliseconds) and "FilesPerSec", as every output shows them: the time text
+// of ZRK_FormatTime and the rate of ZRK_FormatFileRate. 1 with the text when
+// name is one of them; 0, text untouched, for any other field.
+int WPQ_FormatRunMeasure(const char* name, const char* value, char* text, uint32_t size);

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -54,9 +55,12 @@ uint64_t Ticks(const struct statx_timestamp& ts)
 
 // Creation time: the birth time where the file system keeps one, else the
 // older of the change and modification times (the closest a Linux file offers).
+// Some file systems answer a birth time of 0 (the Unix epoch) for files made
+// before they kept one: that is no birth time either.
 uint64_t CreationTicks(const struct statx& sx)
 {
-    if (sx.stx_mask & STATX_BTIME) return Ticks(sx.stx_btime);
+    if ((sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0))
+        return Ticks(sx.stx_btime);
     uint64_t change = Ticks(sx.stx_ctime);
     uint64_t modification = Ticks(sx.stx_mtime);
     return change < modification ? change : modification;
@@ -83,6 +87,7 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint3
     e->uid = (mask & STATX_UID) ? sx.stx_uid : 0;
     e->hardLinks = (mask & STATX_NLINK) ? sx.stx_nlink : 0;
     e->attributes = AttributesOf(sx, name);
+    e->mode = uint16_t(sx.stx_mode);
 }
 
 std::string TrimTrailingSlashes(const char* path)
@@ -221,6 +226,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
     m_walkStatxMask =
         m_runStatxMask | (m_walk.followLinks ? STATX_INO : 0) | (m_walk.hardLinksOnce ? STATX_INO | STATX_NLINK : 0);
     m_rootDevices.assign(m_tasks.size(), 0);
+    m_mounts.Load();
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
     m_scanTasks = uint32_t(m_tasks.size());
@@ -545,7 +551,7 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
-    m_totalSpace.fetch_add(entry.size);
+    m_totalSpace.fetch_add(WPQ_CountedSize(entry, m_updateSizeOnDisk));
     m_sink->OnDirectory(d, &entry, 1);
 }
 
@@ -717,14 +723,23 @@ bool ZRK_FileScanner::CountedBefore(const struct statx& sx)
 
 // Whether the folder of task lies on its input's file system; the input's
 // root folder records it.
-bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self)
+bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, const struct statx& self) const
 {
-    const uint64_t device = DeviceOf(self);
-    if (isRoot) {
-        m_rootDevices[task.input] = device;
-        return true;
-    }
-    return m_rootDevices[task.input] == device;
+    return m_rootDevices[task.input] == DeviceOf(self);
+}
+
+// Whether the folder (open as fd, its record self), on another file system
+// than its input, lies on one of the kernel's pseudo file systems: an input
+// on one (/proc given itself) is walked whole. A device the mount table did
+// not know at the start (mounted since) is asked by its file system's magic
+// number.
+bool ZRK_FileScanner::IsPseudoFileSystem(const DirTask& task, int fd, const struct statx& self) const
+{
+    if (OnInputFileSystem(task, self)) return false;
+    int known = m_mounts.IsPseudoDevice(DeviceOf(self));
+    if (known >= 0) return known == 1;
+    struct statfs fs;
+    return fstatfs(fd, &fs) == 0 && WPQ_MountTable::IsPseudoFsMagic(int64_t(fs.f_type));
 }
 
 void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
@@ -743,7 +758,11 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     // The directory's own record first: its size sizes the read of its names.
     struct statx self;
     bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_walkStatxMask, &self) == 0;
-    if (m_walk.stayOnFileSystem && selfKnown && !OnInputFileSystem(task, isRoot, self)) {
+    // The root records its file system, which the folders below it are
+    // compared with.
+    if (isRoot && selfKnown) m_rootDevices[task.input] = DeviceOf(self);
+    if (!isRoot && selfKnown &&
+        ((m_walk.stayOnFileSystem && !OnInputFileSystem(task, self)) || IsPseudoFileSystem(task, fd, self))) {
         m_excludedDirs.fetch_add(1);
         m_totalDirs.fetch_sub(1); // counted when its parent queued it
         return;
@@ -797,9 +816,9 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         }
         WPQ_ScanEntry e;
         e.name = name;
-        e.nameLength = uint32_t(strlen(name));
+        e.nameLength = uint16_t(strlen(name));
         FillEntry(&e, sx, name, m_runStatxMask);
-        space += e.size;
+        space += WPQ_CountedSize(e, m_updateSizeOnDisk);
         w.entries.push_back(e);
         PaceFile(w);
     }
@@ -860,7 +879,7 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     d.attributes = ZRK_ATTR_DIRECTORY;
     d.uid = file.uid;
     m_totalFiles.fetch_add(1);
-    m_totalSpace.fetch_add(file.size);
+    m_totalSpace.fetch_add(WPQ_CountedSize(file, m_updateSizeOnDisk));
     m_sink->OnDirectory(d, &file, 1);
 }
 
@@ -904,7 +923,7 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
     for (const WPQ_ScanEntry& e : listing.files) {
         if ((count & 255) == 255) PaceAndPause(0);
         if (m_stop.load()) break;
-        space += e.size;
+        space += WPQ_CountedSize(e, m_updateSizeOnDisk);
         ++count;
         PaceFile(w);
     }

@@ -16,7 +16,9 @@
 // sub-directories are taken up. Links are entries, not descended unless the
 // walk follows links to folders (WPQ_WalkOptions); a link whose target is a
 // loop of links is reported. Unreadable directories and
-// entries are reported to the sink and counted, never fatal.
+// entries are reported to the sink and counted, never fatal. The kernel's
+// pseudo file systems (proc, sysfs, devtmpfs, ...: WPQ_MountTable) are left
+// out, as excluded folders, unless one is an input itself.
 //
 // Workers: the scanner count given, or, with 0 (automatic), one per core to
 // begin with and more while they wait on the disk (WPQ_ScanPilot).
@@ -34,6 +36,7 @@
 #include "ZRK_Object.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_StdMutex.h"
+#include "base/WPQ_MountTable.h"
 #include "base/WPQ_WalkOptions.h"
 #include "commands/ZRK_ExcludeDirs.h"
 #include "run/WPQ_Pacer.h"
@@ -208,6 +211,8 @@ class ZRK_FileScanner : public ZRK_Object
     void SetSubmitDirs(int value) { m_submitDirs = value; }
     int GetSubmitDirsComp() const { return m_submitDirsComp; }
     void SetSubmitDirsComp(int value) { m_submitDirsComp = value; }
+    // 1: the walk's total space counts the space allocated on disk
+    // (WPQ_CountedSize), not the files' sizes.
     int GetUpdateSizeOnDisk() const { return m_updateSizeOnDisk; }
     void SetUpdateSizeOnDisk(int value) { m_updateSizeOnDisk = value; }
     int GetUpdateUserNames() const { return m_updateUserNames; }
@@ -253,7 +258,8 @@ class ZRK_FileScanner : public ZRK_Object
     void ScanNetworkDirectory(Worker& w, const DirTask& task);
     bool TakeTask(std::unique_ptr<DirTask>* task);
     void ScanDirectory(Worker& w, const DirTask& task);
-    bool OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self);
+    bool OnInputFileSystem(const DirTask& task, const struct statx& self) const;
+    bool IsPseudoFileSystem(const DirTask& task, int fd, const struct statx& self) const;
     bool ReachedAgain(const DirTask& task, const struct statx& self);
     bool CountedBefore(const struct statx& sx);
     bool IsLinkToFolder(int fd, const char* name) const;
@@ -331,10 +337,13 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_dirScanMode = 0;
     uint32_t m_parseDirFlags = 0;
     WPQ_WalkOptions m_walk;
-    // The device of each input's root folder (stayOnFileSystem): written by
+    // The device of each input's root folder: written by
     // the worker that reads the root before it queues the sub-folders, read
     // by the workers that take them from the queue (its lock orders both).
     std::vector<uint64_t> m_rootDevices;
+    // The mounts when the walk started, to leave the kernel's pseudo file
+    // systems (proc, sysfs, ...) out of it (read by every worker).
+    WPQ_MountTable m_mounts;
     // The device and inode of every file with several links handed on so
     // far (hardLinksOnce); any worker adds to it.
     WPQ_FileIdSet m_linkedFiles;
