@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -484,6 +485,100 @@ TEST_F(Protocol, EveryRequestReachesItsSessionOperationWithItsFields)
     for (uint32_t b = 0; b < 256; ++b)
         if (auto* list = server->GetHandlerTable().GetBucket(b)) entries += list->Count();
     EXPECT_EQ(entries, 112u);
+}
+
+// Records the wire form of every request it receives and refuses it.
+class RecordingServer : public ZRK_NetServer<RecordingServer>
+{
+  public:
+    explicit RecordingServer(uint32_t* err) : ZRK_NetServer<RecordingServer>(this, "1.0", 0, err)
+    {
+        if (!IsValidObject()) return;
+        for (const Request& r : kRequests)
+            RegisterCommand(r.name, &RecordingServer::Record);
+        OpenConnections();
+    }
+    ~RecordingServer() override { StopAll(); }
+    uint32_t GetLoginMode() { return 2; }
+    int ConnectEvent(ZRK_NetServerAgent* agent) override
+    {
+        vdrtest::AdmitWithoutLogin(agent);
+        return 1;
+    }
+    int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
+    int Record(ZRK_NetServerAgent*, ZRK_NetMessage* request, ZRK_NetMessage*)
+    {
+        std::vector<uint8_t> bytes;
+        uint32_t err = 0;
+        request->Encode(&bytes, &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_last = bytes;
+        return 0;
+    }
+    std::vector<uint8_t> Last()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_last;
+    }
+
+  private:
+    std::mutex m_lock;
+    std::vector<uint8_t> m_last;
+};
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// The wire form (message image, hex) of every request as the client sends it
+// and of the server's reply to it, against the record of
+// tests/data/request_wire.txt: a change of the request table that moves a
+// byte of what goes over the wire fails here. VANDRA_WIRE_RECORD=FILE writes
+// the record anew instead.
+TEST_F(Protocol, EveryRequestAndReplyKeepsItsWireBytes)
+{
+    uint32_t err = 0;
+    RecordingServer recorder(&err);
+    ASSERT_TRUE(recorder.IsValidObject());
+    TestClient client;
+    ASSERT_EQ(client.Connect("127.0.0.1", recorder.GetPort(), 5000, &err), 1);
+    auto replier = Connect();
+    ASSERT_TRUE(replier);
+    std::string record;
+    for (const Request& r : kRequests) {
+        r.call(client, r.Fields());
+        std::vector<uint8_t> sent = recorder.Last();
+        ZRK_NetMessage request, reply;
+        ASSERT_EQ(request.Decode(sent.data(), sent.size(), &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1) << r.name;
+        ZRK_NetTransport* t = replier->GetNetTransport();
+        ASSERT_EQ(t->SendMessageA(0, &request), 1) << r.name;
+        ASSERT_EQ(t->WaitForMessage(5000, &reply), 1) << r.name;
+        std::vector<uint8_t> replied;
+        ASSERT_EQ(reply.Encode(&replied, &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1) << r.name;
+        record += std::string(r.name) + " " + Hex(sent) + " " + Hex(replied) + "\n";
+    }
+    const std::string file = std::string(VANDRA_TEST_SOURCE_DIR) + "/vandra/core/tests/data/request_wire.txt";
+    if (const char* out = getenv("VANDRA_WIRE_RECORD")) {
+        std::ofstream(out) << record;
+        GTEST_SKIP() << "recorded into " << out;
+    }
+    std::ifstream in(file);
+    std::vector<std::string> want, got;
+    for (std::string line; std::getline(in, line);)
+        want.push_back(line);
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);)
+        got.push_back(line);
+    ASSERT_EQ(got.size(), want.size()) << file;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "the wire form of " << want[i].substr(0, want[i].find(' ')) << " changed";
 }
 
 TEST_F(Protocol, EveryRefusedRequestFailsAtOnceAndHandsNothingOver)
