@@ -27,8 +27,8 @@ namespace
 {
 
 // Command statuses (the system's table).
-constexpr uint32_t kFailed = 0, kCompleted = 1, kIdle = 10, kRunning = 11, kPaused = 12, kPending = 14,
-                   kCanceled = 17, kWithErrors = 22, kAborted = 24;
+constexpr uint32_t kFailed = 0, kCompleted = 1, kIdle = 10, kRunning = 11, kPaused = 12, kPending = 14, kCanceled = 17,
+                   kWithErrors = 22, kAborted = 24;
 
 struct StatusRow {
     uint32_t status;
@@ -91,8 +91,8 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
     row->addWidget(m_errors);
     row->addWidget(m_close);
     layout->addLayout(row);
-    for (QWidget* w : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_pause),
-                       static_cast<QWidget*>(m_stop), static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_errors)})
+    for (QWidget* w : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_pause), static_cast<QWidget*>(m_stop),
+                       static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_errors)})
         w->setEnabled(false);
 
     connect(m_start, &QToolButton::clicked, this, &ZRK_ClsProcessDlg::StartProcess);
@@ -199,9 +199,8 @@ int ZRK_ClsProcessDlg::UpdateStatusLabels(uint32_t taskId)
     ZRK_ConfigObj* received = nullptr;
     ZRK_ClnSteps step(m_window, QString());
     m_busy = 1;
-    const int ok = step.Do("asking the task's status labels", [&](ZRK_VandraInterface* server) {
-        return server->GetTaskStatusLabels(taskId, &received);
-    });
+    const int ok = step.Do("asking the task's status labels",
+                           [&](ZRK_VandraInterface* server) { return server->GetTaskStatusLabels(taskId, &received); });
     m_busy = 0;
     std::unique_ptr<ZRK_ConfigObj> labels(received);
     if (!ok) {
@@ -225,8 +224,14 @@ void ZRK_ClsProcessDlg::StopTimer()
     m_timerId = -1;
 }
 
+int ZRK_ClsProcessDlg::exec()
+{
+    return m_closed ? result() : QDialog::exec();
+}
+
 int ZRK_ClsProcessDlg::CloseProcessDlg(int showError)
 {
+    m_closed = 1;
     StopTimer();
     if (showError) WPQ_Prompter::Critical(this, "Cannot communicate with Vandra server");
     reject();
@@ -259,9 +264,8 @@ void ZRK_ClsProcessDlg::PerfModeChanged(int index)
 {
     if (m_speedGuard || index < 0) return;
     // The box is not set back on a failure: the next poll shows the run's mode.
-    Send("Cannot change performance mode for command - %s", [&](ZRK_VandraInterface* server) {
-        return server->SetCommandPerfMode(m_commandName, uint32_t(index));
-    });
+    Send("Cannot change performance mode for command - %s",
+         [&](ZRK_VandraInterface* server) { return server->SetCommandPerfMode(m_commandName, uint32_t(index)); });
 }
 
 void ZRK_ClsProcessDlg::ShowErrors()

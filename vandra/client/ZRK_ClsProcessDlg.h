@@ -5,8 +5,8 @@
 // Pause, Stop, the speed of the run and its errors.
 //
 // Use: construct on the caller's stack, FillDialog (the first status poll;
-// 0 when it failed, after the user was told: then do not exec), exec,
-// destroy. Every 200 ms it polls GetCommandStatusFull; with closeWhenDone
+// 0 when it failed, after the user was told: then do not exec), exec (at
+// once when the first poll closed it already), destroy. Every 200 ms it polls GetCommandStatusFull; with closeWhenDone
 // it closes itself once the command completed with files. A poll that
 // fails (the server is gone, does not answer within the poll's time-out, or
 // refuses) ends it with "Cannot communicate with Vandra server".
@@ -56,6 +56,9 @@ class ZRK_ClsProcessDlg : public QDialog
     int UpdateStatusList(ZRK_ConfigObj* statusList);
     // Stops the timer, shows the error box when showError is set, rejects. 1.
     int CloseProcessDlg(int showError);
+    // Runs the dialog, unless it closed itself already (a run that had
+    // completed by the first poll): then it returns at once.
+    int exec() override;
 
     // The sentence of a command status, and the status label's kind for it.
     static const char* GetTaskStatusText(uint32_t status);
@@ -100,6 +103,8 @@ class ZRK_ClsProcessDlg : public QDialog
     int m_closeWhenDone;
     // 1 while a request of the dialog waits: a tick then skips its poll.
     int m_busy = 0;
+    // 1 once CloseProcessDlg ended the dialog.
+    int m_closed = 0;
     ZRK_VandraCln* m_window;
     char m_commandName[260] = "";
     ZRK_StatusLabel* m_statusLabel;

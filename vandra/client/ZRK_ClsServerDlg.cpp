@@ -37,8 +37,8 @@ struct Column {
     int width;
 };
 
-const Column kDiskColumns[] = {{"", 22},           {"Disk", 100},        {"Label", 120},
-                               {"Type", 120},      {"Total Space", 120}, {"Free Space", 60}};
+const Column kDiskColumns[] = {{"", 22},      {"Disk", 100},        {"Label", 120},
+                               {"Type", 120}, {"Total Space", 120}, {"Free Space", 60}};
 const Column kDirColumns[] = {{"", 22}, {"Name", 200}, {"Type", 120}, {"Size", 100}, {"Last Modified", 60}};
 
 QString SizeText(uint64_t bytes)
@@ -144,9 +144,8 @@ int ZRK_ClsServerDlg::FillDialog()
     uint32_t productType = 0;
     char version[ZRK_NAME_SIZE] = "", host[ZRK_NAME_SIZE] = "";
     ZRK_ClnSteps info(m_window, QString());
-    if (!info.Do("asking the server's name", [&](ZRK_VandraInterface* server) {
-            return server->GetServerInfo(&productType, version, host);
-        })) {
+    if (!info.Do("asking the server's name",
+                 [&](ZRK_VandraInterface* server) { return server->GetServerInfo(&productType, version, host); })) {
         info.Report("ZRK_ClsServerDlg::FillDialog: cannot get server info");
         return 0;
     }
@@ -191,8 +190,16 @@ int ZRK_ClsServerDlg::UpdateRootView()
         row->setText(5, SizeText(v->GetFreeDiskSpace()));
         row->setData(0, Qt::UserRole, v->GetType());
     }
+    WidenNameColumn(kDiskColumns[1].width);
     UpdateStatusLine(&m_volumes, nullptr);
     return 1;
+}
+
+void ZRK_ClsServerDlg::WidenNameColumn(int width)
+{
+    // A long mount point or name shows whole: the column grows, never shrinks.
+    m_tree->resizeColumnToContents(1);
+    if (m_tree->columnWidth(1) < width) m_tree->setColumnWidth(1, width);
 }
 
 int ZRK_ClsServerDlg::UpdateDirView(ZRK_Directory* directory)
@@ -216,6 +223,7 @@ int ZRK_ClsServerDlg::UpdateDirView(ZRK_Directory* directory)
         row->setText(4, TimeText(f->time));
         row->setData(0, Qt::UserRole, kFileRow);
     }
+    WidenNameColumn(kDirColumns[1].width);
     return 1;
 }
 
@@ -328,8 +336,8 @@ void ZRK_ClsServerDlg::SetLocation()
         return;
     }
     // A relative path is taken from the folder shown (or the root).
-    const std::string full = typed.startsWith('/') ? typed.toStdString()
-                                                    : ZRK_JoinPath(m_location[0] ? m_location : "/", typed.constData());
+    const std::string full =
+        typed.startsWith('/') ? typed.toStdString() : ZRK_JoinPath(m_location[0] ? m_location : "/", typed.constData());
     char path[ZRK_PATH_SIZE] = "";
     if (NormalServerPath(full.c_str(), path, sizeof path)) OpenDirectory(path);
 }
@@ -398,10 +406,10 @@ void ZRK_ClsServerDlg::DisconnectNetworkShare()
         return;
     }
     const QString why = sent ? QString::fromUtf8(error) : request.GetReason();
-    WPQ_Prompter::Ask(this, QMessageBox::Warning, "Message",
-                      QString("Cannot disconnect network drive (%1) - %2")
-                          .arg(why, QString::fromUtf8(volume->GetRemoteName())),
-                      QMessageBox::Ok);
+    WPQ_Prompter::Ask(
+        this, QMessageBox::Warning, "Message",
+        QString("Cannot disconnect network drive (%1) - %2").arg(why, QString::fromUtf8(volume->GetRemoteName())),
+        QMessageBox::Ok);
 }
 
 int ZRK_ClsServerDlg::ShowContextMenu(QContextMenuEvent* event)
@@ -409,8 +417,8 @@ int ZRK_ClsServerDlg::ShowContextMenu(QContextMenuEvent* event)
     QMenu menu(this);
     menu.addAction(WPQ_Style::Icon("vandrag_16px.png"), "Classify Files ...", this, &ZRK_ClsServerDlg::ClassifyFiles);
     menu.addSeparator();
-    QAction* connectDrive = menu.addAction(WPQ_Style::Icon("network_drive_16px.png"), "Connect Network Drive ...",
-                                           this, &ZRK_ClsServerDlg::ConnectNetworkShare);
+    QAction* connectDrive = menu.addAction(WPQ_Style::Icon("network_drive_16px.png"), "Connect Network Drive ...", this,
+                                           &ZRK_ClsServerDlg::ConnectNetworkShare);
     connectDrive->setEnabled(m_connect->isEnabled());
     menu.addAction(WPQ_Style::Icon("close_16px.png"), "Disconnect Network Drive", this,
                    &ZRK_ClsServerDlg::DisconnectNetworkShare);

@@ -86,6 +86,8 @@ class ZRK_ClsServerDlg : public QDialog
   private:
     // The current row when it is selected, else null.
     QTreeWidgetItem* SelectedCurrentRow() const;
+    // Makes the name column at least width wide, and wide enough for its texts.
+    void WidenNameColumn(int width);
     // A server path in its normal form (text only); 0 when it does not fit.
     static int NormalServerPath(const char* path, char* out, uint32_t size);
 

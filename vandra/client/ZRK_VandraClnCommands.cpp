@@ -196,11 +196,11 @@ void ZRK_VandraCln::EditCommand()
         return;
     }
     if (restart) {
-        ZRK_ClnSteps again(this, QString("The command %1 was saved but not restarted.").arg(ZRK_ClnSteps::Quoted(name)));
+        ZRK_ClnSteps again(this,
+                           QString("The command %1 was saved but not restarted.").arg(ZRK_ClnSteps::Quoted(name)));
         if (!again.Do("stopping the command", [&](ZRK_VandraInterface* server) { return server->StopCommand(name); }) ||
-            !again.Do("starting the command", [&](ZRK_VandraInterface* server) {
-                return server->StartCommand(name, 1, 0, &taskId);
-            })) {
+            !again.Do("starting the command",
+                      [&](ZRK_VandraInterface* server) { return server->StartCommand(name, 1, 0, &taskId); })) {
             again.Fail(QString("Cannot restart command - %1").arg(name));
             return;
         }
@@ -281,11 +281,10 @@ void ZRK_VandraCln::DeleteCommand()
         return;
     }
     const uint32_t count = commands.Count();
-    if (WPQ_Prompter::Ask(this, QMessageBox::Warning, "Warning",
-                          QString("Are you sure you want to delete %1 selected command%2?")
-                              .arg(count)
-                              .arg(count == 1 ? "" : "s"),
-                          QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    if (WPQ_Prompter::Ask(
+            this, QMessageBox::Warning, "Warning",
+            QString("Are you sure you want to delete %1 selected command%2?").arg(count).arg(count == 1 ? "" : "s"),
+            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     // A delete cannot be taken back: a failure stops the walk and tells
     // which commands are gone already.

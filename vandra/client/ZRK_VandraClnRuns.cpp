@@ -149,9 +149,8 @@ int ZRK_VandraCln::StartCommands(uint32_t startMode)
         const char* name = item->GetName();
         uint32_t taskId = 0;
         ZRK_ClnSteps start(this, QString());
-        if (!start.Do("starting the command", [&](ZRK_VandraInterface* server) {
-                return server->StartCommand(name, startMode, 0, &taskId);
-            }))
+        if (!start.Do("starting the command",
+                      [&](ZRK_VandraInterface* server) { return server->StartCommand(name, startMode, 0, &taskId); }))
             return start.Report(QString("Cannot start command - %1").arg(name));
     }
     UpdateCommandList();
@@ -247,8 +246,7 @@ void ZRK_VandraCln::CommandClicked(QTreeWidgetItem*, int)
     auto ask = [&] {
         ZRK_ClnSteps steps(this, QString());
         if (steps.Do("asking the command's status", [&](ZRK_VandraInterface* server) {
-                return server->GetCommandStatusEx(name, &status, &lastTaskId, &lastReportId, &totalFiles,
-                                                  &errorCount);
+                return server->GetCommandStatusEx(name, &status, &lastTaskId, &lastReportId, &totalFiles, &errorCount);
             }))
             return 1;
         return steps.Report(QString("Cannot get command status for - %1").arg(name));

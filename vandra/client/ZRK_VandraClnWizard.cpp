@@ -70,7 +70,8 @@ void ZRK_VandraCln::WizardActionTriggered(QAction* action)
     const uint32_t type = action->data().toUInt();
     char name[ZRK_NAME_SIZE] = "";
     if (!ZRK_Format(name, sizeof name, "Classify %s", GetWizardFilesDescription(type))) return;
-    ZRK_ClnSteps steps(this, QString("The wizard's classification %1 was not started.").arg(ZRK_ClnSteps::Quoted(name)));
+    ZRK_ClnSteps steps(this,
+                       QString("The wizard's classification %1 was not started.").arg(ZRK_ClnSteps::Quoted(name)));
     uint32_t status = 0, id = 0;
     if (!steps.Do("asking whether its command exists",
                   [&](ZRK_VandraInterface* server) { return server->IsCommandExists(name, &status, &id); })) {

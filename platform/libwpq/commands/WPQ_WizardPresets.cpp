@@ -82,11 +82,7 @@ const Preset kPresets[WPQ_WIZARD_PRESET_COUNT] = {
      "Files Last Accessed More Than 5 Years Ago",
      {{ZRK_RULE_ACCESS_AGE, ZRK_RULE_OP_GT, 5, ZRK_RULE_UNIT_YEARS}},
      1},
-    {"Files With Long File Names",
-     "top_files_16px.png",
-     nullptr,
-     {{ZRK_RULE_NAME_LENGTH, ZRK_RULE_OP_GT, 260, 0}},
-     1},
+    {"Files With Long File Names", "top_files_16px.png", nullptr, {{ZRK_RULE_NAME_LENGTH, ZRK_RULE_OP_GT, 260, 0}}, 1},
     // Hidden (0x2) and system (0x4) attribute bits.
     {"System and Hidden Files", "action_16px.png", nullptr, {{ZRK_RULE_ATTRIBUTES, kKeepOperator, 6, 0}}, 1},
     {"Large Files Created Long Time Ago",
@@ -107,9 +103,9 @@ const Preset kPresets[WPQ_WIZARD_PRESET_COUNT] = {
     {"Files Owned By a Specific User", "user_16px.png", nullptr, {{ZRK_RULE_OWNER, ZRK_RULE_OP_EQ, 0, 0}}, 1},
 };
 
-const uint32_t kMenuOrder[] = {0,  WPQ_WIZARD_SEPARATOR, 1,  2,  3,  WPQ_WIZARD_SEPARATOR, 4,  5,  6,
-                               WPQ_WIZARD_SEPARATOR,     7,  8,  9,  WPQ_WIZARD_SEPARATOR, 12, 13, 14,
-                               WPQ_WIZARD_SEPARATOR,     15, 10, 11};
+const uint32_t kMenuOrder[] = {0,  WPQ_WIZARD_SEPARATOR, 1,  2,  3, WPQ_WIZARD_SEPARATOR, 4,  5,
+                               6,  WPQ_WIZARD_SEPARATOR, 7,  8,  9, WPQ_WIZARD_SEPARATOR, 12, 13,
+                               14, WPQ_WIZARD_SEPARATOR, 15, 10, 11};
 
 const char* RuleName(uint32_t kind)
 {
@@ -164,8 +160,8 @@ const uint32_t* WPQ_WizardPresets::GetMenuOrder(uint32_t* count)
     return kMenuOrder;
 }
 
-int WPQ_WizardPresets::Apply(uint32_t type, ZRK_ClsCommand* command, WPQ_ConfigUser* userConfig,
-                             const char* userName, const char* logPrefix)
+int WPQ_WizardPresets::Apply(uint32_t type, ZRK_ClsCommand* command, WPQ_ConfigUser* userConfig, const char* userName,
+                             const char* logPrefix)
 {
     ZRK_SearchRuleFactory factory(userConfig, 1);
     ZRK_SearchRuleList* rules = command->GetSearchRules();
