@@ -12,8 +12,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
@@ -54,9 +54,8 @@ class ClnCommandsTest : public ::testing::Test
 
     void ExpectShownAsOnServer()
     {
-        EXPECT_TRUE(guitest::WaitFor([&] {
-            return clntest::ShownCommands(m_window.get()) == clntest::ServerCommands(*m_server);
-        }));
+        EXPECT_TRUE(guitest::WaitFor(
+            [&] { return clntest::ShownCommands(m_window.get()) == clntest::ServerCommands(*m_server); }));
     }
 
     clntest::Scratch m_scratch;
@@ -177,8 +176,8 @@ TEST_F(ClnCommandsTest, CommandsChangedFromTheWindowAreTheServers)
         m_window->ExportCommand();
     }
     {
-        guitest::PathAnswer path(QString::fromStdString(exports + "/Delta.xml\n" + exports + "/Alpha.xml\n" + exports +
-                                                        "/Beta.xml"));
+        guitest::PathAnswer path(
+            QString::fromStdString(exports + "/Delta.xml\n" + exports + "/Alpha.xml\n" + exports + "/Beta.xml"));
         guitest::PromptRecorder prompts;
         m_window->ImportCommand();
         ASSERT_EQ(path.prompts.size(), 1u);

@@ -92,8 +92,8 @@ TEST_F(ClnRunScreensTest, ProgressDialogInEachStateAndItsControls)
         auto admin = clntest::Admin(*server);
         uint32_t task = 0, status = 0;
         ASSERT_TRUE(admin->StartCommand("Done", 1, 0, &task));
-        ASSERT_TRUE(vandratest::WaitFor(
-            [&] { return admin->GetCommandStatus("Done", &status, &task) && status == 1; }, 30000));
+        ASSERT_TRUE(
+            vandratest::WaitFor([&] { return admin->GetCommandStatus("Done", &status, &task) && status == 1; }, 30000));
     }
     Open(server.get());
     ASSERT_TRUE(guitest::WaitFor([&] { return m_window->commandView->topLevelItemCount() == 4; }));
@@ -193,8 +193,8 @@ TEST_F(ClnRunScreensTest, ProgressDialogInEachStateAndItsControls)
     EXPECT_TRUE(listed);
 
     // A completed run, as a dialog that does not close by itself shows it.
-    ZRK_ClsProcessDlg completed(m_window.get(), &m_window->productConfig, &m_window->userConfig,
-                                &m_window->commandLine, m_window.get(), "Done", 0);
+    ZRK_ClsProcessDlg completed(m_window.get(), &m_window->productConfig, &m_window->userConfig, &m_window->commandLine,
+                                m_window.get(), "Done", 0);
     ASSERT_TRUE(completed.FillDialog());
     EXPECT_EQ(completed.GetStatusLabel()->GetText(), "File Classification Successfully Completed");
     EXPECT_EQ(completed.GetStatusList()->ValueOf("Processed Files"), "40");
@@ -214,7 +214,12 @@ TEST_F(ClnRunScreensTest, ServerBrowserShowsTheServersOwnFileSystem)
         GTEST_SKIP() << "no mount namespaces here";
     ASSERT_TRUE(vandratest::WriteServerConfig(server.Home(), {}));
     vandratest::VandrasLaunch launch = clntest::Launch(server);
-    launch.prefix = {"unshare", "-m", "--propagation", "private", "sh", "-c",
+    launch.prefix = {"unshare",
+                     "-m",
+                     "--propagation",
+                     "private",
+                     "sh",
+                     "-c",
                      "mount --bind / \"$D\" && mount -t tmpfs -o size=4m tmpfs \"$S\" && mkdir \"$S/folder\" && "
                      "printf abc > \"$S/one.txt\" && printf def > \"$S/two.txt\" && printf ghij > \"$S/folder/in\" && "
                      "exec \"$@\"",
@@ -294,7 +299,8 @@ TEST_F(ClnRunScreensTest, ServerBrowserShowsTheServersOwnFileSystem)
                 guitest::PromptRecorder prompts;
                 browser->OpenDirectory((secret + "/none").c_str());
                 ASSERT_EQ(prompts.Texts().size(), 1);
-                EXPECT_TRUE(prompts.Texts()[0].startsWith("Cannot open directory (")) << prompts.Texts()[0].toStdString();
+                EXPECT_TRUE(prompts.Texts()[0].startsWith("Cannot open directory ("))
+                    << prompts.Texts()[0].toStdString();
                 EXPECT_STREQ(browser->GetLocation(), secret.c_str());
             }
 
@@ -302,9 +308,8 @@ TEST_F(ClnRunScreensTest, ServerBrowserShowsTheServersOwnFileSystem)
             for (int i = 0; i < 3; ++i)
                 tree->topLevelItem(i)->setSelected(true);
             tree->setCurrentItem(tree->topLevelItem(1), 0, QItemSelectionModel::NoUpdate);
-            clntest::AnswerClassification({}, [&](ZRK_ClsDlg* dialog) {
-                EXPECT_EQ(dialog->GetInputsWidget()->GetInputCount(), 3u);
-            });
+            clntest::AnswerClassification(
+                {}, [&](ZRK_ClsDlg* dialog) { EXPECT_EQ(dialog->GetInputsWidget()->GetInputCount(), 3u); });
             browser->GetButton("Classify ...")->click();
             const std::vector<std::string> after = clntest::ServerCommands(server);
             for (const std::string& name : after)
@@ -314,9 +319,9 @@ TEST_F(ClnRunScreensTest, ServerBrowserShowsTheServersOwnFileSystem)
         60000);
     m_window->ViewServer();
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(clntest::InputsOf(server, made[0].c_str()),
-              std::vector<std::string>(
-                  {"0:" + secret + "/folder", "1:" + secret + "/one.txt", "1:" + secret + "/two.txt"}));
+    EXPECT_EQ(
+        clntest::InputsOf(server, made[0].c_str()),
+        std::vector<std::string>({"0:" + secret + "/folder", "1:" + secret + "/one.txt", "1:" + secret + "/two.txt"}));
     EXPECT_TRUE(vandratest::WaitFor([&] { return clntest::StateOf(server, made[0].c_str()).status == 1; }, 30000));
     EXPECT_EQ(clntest::StateOf(server, made[0].c_str()).totalFiles, 3u);
     EXPECT_EQ(m_window->modalBusy, 0);
@@ -387,7 +392,8 @@ TEST_F(ClnRunScreensTest, WizardPresetsMakeTheirCommandsAndStartThem)
     ASSERT_TRUE(clntest::Admin(*server)->GetDiskVolumeList(&disks));
     std::vector<std::string> diskInputs;
     for (auto* item = disks.GetHead(); item; item = item->GetNext())
-        if (item->GetValue()->GetType() == ZRK_VOLUME_FIXED) diskInputs.push_back(std::string("0:") + item->GetValue()->GetPath());
+        if (item->GetValue()->GetType() == ZRK_VOLUME_FIXED)
+            diskInputs.push_back(std::string("0:") + item->GetValue()->GetPath());
 
     // A preset whose command exists: reused, set up and started; a second
     // choice while it runs leaves it alone.

@@ -49,7 +49,8 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
                 auto* progress = clntest::As<ZRK_ClsProcessDlg>(w);
                 if (!progress) return;
                 auto* watch = new QTimer(progress);
-                QObject::connect(watch, &QTimer::timeout, [&seen, progress] { seen.insert(progress->GetLastStatus()); });
+                QObject::connect(watch, &QTimer::timeout,
+                                 [&seen, progress] { seen.insert(progress->GetLastStatus()); });
                 watch->start(10);
                 // What it shows when it closes itself.
                 QObject::connect(progress, &QDialog::finished, [&, progress] {
@@ -86,10 +87,9 @@ TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
     // The user may add and set commands but not run them.
     auto server = clntest::StartServer([](WPQ_Config&, ZRK_ClsConfigUser& config) {
         ZRK_WpqUser* user = nullptr;
-        config.GetUserList()->AddUser("maker", "maker-Secret-3",
-                                      ZRK_PERMISSION_ADD_COMMANDS | ZRK_PERMISSION_MODIFY_COMMANDS |
-                                          ZRK_PERMISSION_DELETE_COMMANDS,
-                                      &user);
+        config.GetUserList()->AddUser(
+            "maker", "maker-Secret-3",
+            ZRK_PERMISSION_ADD_COMMANDS | ZRK_PERMISSION_MODIFY_COMMANDS | ZRK_PERMISSION_DELETE_COMMANDS, &user);
     });
     clntest::EnvScope password("VANDRA_PASSWORD", "maker-Secret-3");
     std::vector<std::string> args = clntest::TcpArgs(*server);
