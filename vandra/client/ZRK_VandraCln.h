@@ -211,6 +211,12 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int GetCurrentCommand(char* name, uint32_t* id);
     // The commands of the selected rows in list order: names and ids.
     int GetSelectedCommands(ZRK_List<uint32_t>* commands);
+    // The command an action works on: the current row's, when selected;
+    // else 0 after the information box refusal (none when null).
+    int ChooseCommand(const char* refusal, char* name, uint32_t* id);
+    // The commands of an action on several: every selected row's, when the
+    // current row is selected; else 0 after the box refusal.
+    int ChooseCommands(const char* refusal, ZRK_List<uint32_t>* commands);
     // Selects the row of that command id, makes it current and visible and
     // gives the list the focus. 1 when found.
     int SelectCommandItem(int commandId);

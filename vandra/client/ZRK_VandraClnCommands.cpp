@@ -60,6 +60,22 @@ int ZRK_VandraCln::GetSelectedCommands(ZRK_List<uint32_t>* commands)
     return 1;
 }
 
+int ZRK_VandraCln::ChooseCommand(const char* refusal, char* name, uint32_t* id)
+{
+    if (GetCurrentCommand(name, id)) return 1;
+    if (refusal) WPQ_Prompter::Information(this, refusal);
+    return 0;
+}
+
+int ZRK_VandraCln::ChooseCommands(const char* refusal, ZRK_List<uint32_t>* commands)
+{
+    char current[kNameSize] = "";
+    uint32_t id = 0;
+    if (GetCurrentCommand(current, &id) && GetSelectedCommands(commands) && commands->Count() > 0) return 1;
+    WPQ_Prompter::Information(this, refusal);
+    return 0;
+}
+
 int ZRK_VandraCln::SelectCommandItem(int commandId)
 {
     ClearCommandSelection();
@@ -163,10 +179,7 @@ void ZRK_VandraCln::EditCommand()
     if (!CheckConnected(1) || !LoadServerConfig()) return;
     char name[kNameSize] = "";
     uint32_t id = 0;
-    if (!GetCurrentCommand(name, &id)) {
-        WPQ_Prompter::Information(this, "Select a command to edit.");
-        return;
-    }
+    if (!ChooseCommand("Select a command to edit.", name, &id)) return;
     ZRK_ClsCommand command(&serverUserConfig);
     ZRK_ClnSteps steps(this, QString("The changes to the command %1 were not saved.").arg(ZRK_ClnSteps::Quoted(name)));
     if (!steps.Do("reading the command",
@@ -223,10 +236,7 @@ void ZRK_VandraCln::CopyOrRename(int rename)
     if (!CheckConnected(1)) return;
     char oldName[kNameSize] = "", newName[kNameSize] = "";
     uint32_t id = 0;
-    if (!GetCurrentCommand(oldName, &id)) {
-        WPQ_Prompter::Information(this, rename ? "Select a command to rename" : "Select a command to copy");
-        return;
-    }
+    if (!ChooseCommand(rename ? "Select a command to rename" : "Select a command to copy", oldName, &id)) return;
     if (!AskCommandName(rename ? "Rename Command" : "Copy Command", "New Command Name", oldName, newName)) return;
     ZRK_ClnSteps steps(this, QString());
     if (!steps.Do(rename ? "renaming the command" : "copying the command", [&](ZRK_VandraInterface* server) {
@@ -253,10 +263,7 @@ void ZRK_VandraCln::MoveCommand(int up)
     if (!CheckConnected(1)) return;
     char name[kNameSize] = "";
     uint32_t id = 0;
-    if (!GetCurrentCommand(name, &id)) {
-        WPQ_Prompter::Information(this, "Select a command to move.");
-        return;
-    }
+    if (!ChooseCommand("Select a command to move.", name, &id)) return;
     ZRK_ClnSteps steps(this, QString());
     if (!steps.Do("moving the command", [&](ZRK_VandraInterface* server) {
             return up ? server->MoveCommandUp(name) : server->MoveCommandDown(name);
@@ -273,13 +280,8 @@ void ZRK_VandraCln::MoveCommand(int up)
 void ZRK_VandraCln::DeleteCommand()
 {
     if (!CheckConnected(1)) return;
-    char current[kNameSize] = "";
-    uint32_t id = 0;
     ZRK_List<uint32_t> commands;
-    if (!GetCurrentCommand(current, &id) || !GetSelectedCommands(&commands) || commands.Count() == 0) {
-        WPQ_Prompter::Information(this, "Select one or more commands to delete.");
-        return;
-    }
+    if (!ChooseCommands("Select one or more commands to delete.", &commands)) return;
     const uint32_t count = commands.Count();
     if (WPQ_Prompter::Ask(
             this, QMessageBox::Warning, "Warning",
@@ -317,13 +319,8 @@ void ZRK_VandraCln::DeleteCommand()
 void ZRK_VandraCln::ExportCommand()
 {
     if (!CheckConnected(1) || !LoadServerConfig()) return;
-    char current[kNameSize] = "";
-    uint32_t id = 0;
     ZRK_List<uint32_t> commands;
-    if (!GetCurrentCommand(current, &id) || !GetSelectedCommands(&commands)) {
-        WPQ_Prompter::Information(this, "One or more commands to export.");
-        return;
-    }
+    if (!ChooseCommands("One or more commands to export.", &commands)) return;
     const QString folder =
         WPQ_Prompter::ChoosePath(this, WPQ_PathKind::Directory, "Select Destination Directory", StartFolder());
     if (folder.isEmpty()) return;

@@ -51,6 +51,24 @@ void NameRun(ZRK_ClsCommand* command, char* name, uint32_t size)
     ZRK_Format(name, size, "%s (%s)", guessed, when);
 }
 
+// A command's last run as GetCommandStatusEx tells it.
+struct RunStatus {
+    uint32_t status = 0, lastTaskId = 0, lastReportId = kNoReport, totalFiles = 0, errorCount = 0;
+};
+
+// 1 with the run's status; 0 after logging the failure (the texts begin
+// with logPrefix).
+int AskRunStatus(ZRK_VandraCln* window, const char* name, const char* logPrefix, RunStatus* run)
+{
+    ZRK_ClnSteps ask(window, QString());
+    if (ask.Do("asking the command's status", [&](ZRK_VandraInterface* server) {
+            return server->GetCommandStatusEx(name, &run->status, &run->lastTaskId, &run->lastReportId,
+                                              &run->totalFiles, &run->errorCount);
+        }))
+        return 1;
+    return ask.Report(QString("%1Cannot get command status for - %2").arg(logPrefix, name));
+}
+
 } // namespace
 
 // ---- new runs ----------------------------------------------------------------------
@@ -103,14 +121,10 @@ int ZRK_VandraCln::RunNewCommand(ZRK_ClsCommand* command, const char* logPrefix)
 
 int ZRK_VandraCln::FollowRun(const char* name, const char* logPrefix, int needFiles)
 {
-    uint32_t status = 0, lastTaskId = 0, lastReportId = 0, totalFiles = 0, errorCount = 0;
-    ZRK_ClnSteps ask(this, QString());
-    if (!ask.Do("asking the command's status", [&](ZRK_VandraInterface* server) {
-            return server->GetCommandStatusEx(name, &status, &lastTaskId, &lastReportId, &totalFiles, &errorCount);
-        }))
-        return ask.Report(QString("%1Cannot get command status for - %2").arg(logPrefix, name));
-    if (EndedWithReport(status) && lastReportId != kNoReport && (!needFiles || totalFiles != 0))
-        ViewRunResults(lastReportId);
+    RunStatus run;
+    if (!AskRunStatus(this, name, logPrefix, &run)) return 0;
+    if (EndedWithReport(run.status) && run.lastReportId != kNoReport && (!needFiles || run.totalFiles != 0))
+        ViewRunResults(run.lastReportId);
     return 1;
 }
 
@@ -138,13 +152,8 @@ int ZRK_VandraCln::OpenProcessDlg(const char* name)
 int ZRK_VandraCln::StartCommands(uint32_t startMode)
 {
     if (!CheckConnected(1)) return 0;
-    char current[ZRK_NAME_SIZE] = "";
-    uint32_t id = 0;
     ZRK_List<uint32_t> commands;
-    if (!GetCurrentCommand(current, &id) || !GetSelectedCommands(&commands)) {
-        WPQ_Prompter::Information(this, "Select one or more commands to start.");
-        return 0;
-    }
+    if (!ChooseCommands("Select one or more commands to start.", &commands)) return 0;
     for (auto* item = commands.GetHead(); item; item = item->GetNext()) {
         const char* name = item->GetName();
         uint32_t taskId = 0;
@@ -186,14 +195,10 @@ void ZRK_VandraCln::StopCommand()
 void ZRK_VandraCln::PauseOrStop(int stop)
 {
     if (!CheckConnected(1)) return;
-    char current[ZRK_NAME_SIZE] = "";
-    uint32_t id = 0;
     ZRK_List<uint32_t> commands;
-    if (!GetCurrentCommand(current, &id) || !GetSelectedCommands(&commands)) {
-        WPQ_Prompter::Information(this, stop ? "Select one or more commands to stop."
-                                             : "Select one or more commands to pause.");
+    if (!ChooseCommands(stop ? "Select one or more commands to stop." : "Select one or more commands to pause.",
+                        &commands))
         return;
-    }
     // A command that cannot be paused or stopped does not hold up the others.
     for (auto* item = commands.GetHead(); item; item = item->GetNext()) {
         const char* name = item->GetName();
@@ -213,19 +218,13 @@ void ZRK_VandraCln::ViewCommandErrors()
     if (!CheckConnected(1)) return;
     char name[ZRK_NAME_SIZE] = "";
     uint32_t id = 0;
-    if (!GetCurrentCommand(name, &id)) return;
-    uint32_t status = 0, lastTaskId = 0, lastReportId = 0, totalFiles = 0, errorCount = 0;
-    ZRK_ClnSteps steps(this, QString());
-    if (!steps.Do("asking the command's status", [&](ZRK_VandraInterface* server) {
-            return server->GetCommandStatusEx(name, &status, &lastTaskId, &lastReportId, &totalFiles, &errorCount);
-        })) {
-        steps.Report(QString("Cannot get command status for - %1").arg(name));
-        return;
-    }
-    if (errorCount == 0) {
+    RunStatus run;
+    if (!ChooseCommand(nullptr, name, &id) || !AskRunStatus(this, name, "", &run)) return;
+    if (run.errorCount == 0) {
         WPQ_Prompter::Information(this, "No file classification errors to display.");
         return;
     }
+    ZRK_ClnSteps steps(this, QString());
     if (!steps.Do("asking the command's errors",
                   [&](ZRK_VandraInterface* server) { return server->GetCommandErrors(name, &log); })) {
         steps.Report(QString("Cannot get error log for command - %1").arg(name));
@@ -241,26 +240,18 @@ void ZRK_VandraCln::CommandClicked(QTreeWidgetItem*, int)
     if (!CheckConnected(1)) return;
     char name[ZRK_NAME_SIZE] = "";
     uint32_t id = 0;
-    if (!GetCurrentCommand(name, &id)) return;
-    uint32_t status = 0, lastTaskId = 0, lastReportId = 0, totalFiles = 0, errorCount = 0;
-    auto ask = [&] {
-        ZRK_ClnSteps steps(this, QString());
-        if (steps.Do("asking the command's status", [&](ZRK_VandraInterface* server) {
-                return server->GetCommandStatusEx(name, &status, &lastTaskId, &lastReportId, &totalFiles, &errorCount);
-            }))
-            return 1;
-        return steps.Report(QString("Cannot get command status for - %1").arg(name));
-    };
-    if (!ask()) return;
+    RunStatus run;
+    if (!ChooseCommand(nullptr, name, &id) || !AskRunStatus(this, name, "", &run)) return;
     // A finished run with a report of files opens its results at once; any
     // other command its progress dialog first.
-    const bool unfinished = status == 10 || status == 11 || status == 12 || status == 14 || status == 0 ||
-                            status == 24 || totalFiles == 0 || lastReportId == kNoReport;
-    if (unfinished) {
+    const uint32_t s = run.status;
+    if (s == 10 || s == 11 || s == 12 || s == 14 || s == 0 || s == 24 || run.totalFiles == 0 ||
+        run.lastReportId == kNoReport) {
         OpenProcessDlg(name);
-        if (!ask()) return;
+        if (!AskRunStatus(this, name, "", &run)) return;
     }
-    if (EndedWithReport(status) && lastReportId != kNoReport && totalFiles != 0) ViewRunResults(lastReportId);
+    if (EndedWithReport(run.status) && run.lastReportId != kNoReport && run.totalFiles != 0)
+        ViewRunResults(run.lastReportId);
 }
 
 // ---- the server's file system ------------------------------------------------------
