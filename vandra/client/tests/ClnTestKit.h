@@ -8,7 +8,11 @@
 #include "VandrasTestKit.h"
 #include "ZRK_VandraCln.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
 
 class ZRK_ClsDlg;
 
@@ -98,6 +102,25 @@ void AnswerEntry(const QString& text);
 // runs next with it (may be empty) and presses its main button.
 void AnswerClassification(const std::vector<std::pair<uint32_t, QString>>& inputs,
                           const std::function<void(ZRK_ClsDlg*)>& next = {});
+
+// The longest time the GUI thread's timer waited while the probe lived:
+// what a user would feel as a frozen window.
+class GuiProbe
+{
+  public:
+    GuiProbe()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_timer.start(20);
+    }
+    qint64 Longest() const { return m_longest; }
+
+  private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
 
 // A command's state as the server tells it (GetCommandStatusFull).
 struct CommandState {

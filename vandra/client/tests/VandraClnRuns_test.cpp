@@ -13,6 +13,7 @@
 
 #include <QTimer>
 
+#include <csignal>
 #include <set>
 
 namespace
@@ -109,4 +110,43 @@ TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
     EXPECT_TRUE(told.contains("not enough permissions")) << told.toStdString();
     EXPECT_TRUE(told.contains(" - done.")) << told.toStdString();
     EXPECT_EQ(clntest::ServerCommands(*server), std::vector<std::string>({"Default Profile"}));
+}
+
+TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
+{
+    auto server = clntest::StartServer(
+        [&](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Idle", m_scratch.Path()); });
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->commandView->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(clntest::SelectCommands(window.get(), {"Idle"}));
+
+    // The server stops answering while the dialog polls: the poll's
+    // time-out ends the dialog with its message, the window answering all
+    // the while; the server then goes on.
+    QElapsedTimer frozen;
+    QStringList told;
+    WPQ_Prompter::Answerer previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& prompt) {
+        told << prompt.text;
+        kill(server->Pid(), SIGCONT);
+        return QMessageBox::Ok;
+    });
+    clntest::GuiProbe probe;
+    guitest::WhenOpened(
+        [&](QWidget* w) {
+            ASSERT_TRUE(clntest::As<ZRK_ClsProcessDlg>(w));
+            frozen.start();
+            ASSERT_EQ(kill(server->Pid(), SIGSTOP), 0);
+        },
+        ZRK_ClsProcessDlg::kPollTimeoutMs + 10000);
+    window->CommandClicked(nullptr, 0);
+    WPQ_Prompter::SetAnswerer(previous);
+    ASSERT_TRUE(frozen.isValid());
+    EXPECT_EQ(told, QStringList({"Cannot communicate with Vandra server"}));
+    EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClsProcessDlg::kPollTimeoutMs + 4000));
+    EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
+    EXPECT_EQ(window->modalBusy, 0);
+    EXPECT_TRUE(clntest::WaitConnected(window.get(), 15000));
 }
