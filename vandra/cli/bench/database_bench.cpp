@@ -20,9 +20,10 @@
 //    file rows into a table of the same columns and key.
 // 2. Single saves into a database holding 1,000, 10,000 and 100,000
 //    reports (reports of 20 files, 5 tree nodes, 3 paths and a users table
-//    each, made by SQL): the median and the least database time of
-//    BENCH_RUNS (9) saves of tree t0, at the default settings (3 levels, 20
-//    files per class) and with every file.
+//    each, made by SQL, then vacuumed and analysed): the median and the
+//    least database time of BENCH_RUNS (9) saves of tree t0 after one
+//    unmeasured, at the default settings (3 levels, 20 files per class) and
+//    with every file.
 // Every table is printed with the machine's cores and load.
 #include "ZRK_SqlInterface.h"
 #include "ZRK_SqlStatement.h"
@@ -311,7 +312,9 @@ bool Fill(Database& db, int64_t target)
             return false;
         }
     }
-    return db.Run("ANALYZE");
+    // Vacuumed and analysed now, so that the server's own vacuum of the new
+    // rows does not run into the saves measured.
+    return db.Run("VACUUM ANALYZE");
 }
 
 int Runs()
@@ -324,7 +327,8 @@ bool Single(const std::string& tree, bool everyFile, double* median, double* lea
 {
     int runs = Runs();
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+    // One save first, unmeasured: the server's caches after the fill.
+    for (int i = -1; i < runs; ++i) {
         std::vector<Child> one(1);
         if (!Spawn(&one[0], SaveWords(tree, "bench-single", everyFile), g_scratch + "/home0")) return false;
         Collect(one);
@@ -332,7 +336,7 @@ bool Single(const std::string& tree, bool everyFile, double* median, double* lea
             fprintf(stderr, "database_bench: a save failed:\n%s\n", one[0].out.c_str());
             return false;
         }
-        times.push_back(Seconds(one[0].seen[kMarkers[0]], one[0].seen[kMarkers[1]]));
+        if (i >= 0) times.push_back(Seconds(one[0].seen[kMarkers[0]], one[0].seen[kMarkers[1]]));
     }
     *median = Median(times);
     *least = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
