@@ -66,6 +66,10 @@ WPQ_FileOpRun::WPQ_FileOpRun(ZRK_ClsCommand* action, ZRK_ProcessLog* log, ZRK_Di
                              tagWPQ_FILE_OP_STATS* stats)
     : m_action(action), m_log(log), m_scout(scout), m_stats(stats), m_fileAction(action, log)
 {
+    // A compressed move removes its sources only at the archive's end, all
+    // or none that failed there: its files are not counted as gone here.
+    const uint32_t mode = action ? action->GetProcessMode() : ZRK_PROCESS_CLASSIFY;
+    m_removesSource = mode == ZRK_PROCESS_MOVE || mode == ZRK_PROCESS_MOVE_AND_LINK || mode == ZRK_PROCESS_DELETE;
 }
 
 int WPQ_FileOpRun::OnEntry(uint32_t kind, const char* path, void* data)
@@ -110,6 +114,7 @@ int WPQ_FileOpRun::OnTask(ZRK_FileTask* task, void* data)
     if (ok) {
         run->m_stats->doneFiles.fetch_add(1);
         run->m_stats->doneSpace.fetch_add(bytes);
+        if (run->m_removesSource) run->m_removed[task->GetId()] = 1;
     } else {
         run->m_stats->errorFiles.fetch_add(1);
     }
@@ -142,6 +147,7 @@ int WPQ_FileOpRun::Process(uint32_t workers, const std::atomic<int>* stop, const
                            uint32_t* err)
 {
     if (m_jobs.empty()) return 1;
+    m_removed.assign(m_jobs.size(), 0);
     workers = std::max<uint32_t>(1, std::min<uint32_t>(workers, static_cast<uint32_t>(m_jobs.size())));
     const uint32_t taskCount = workers * kTasksPerWorker;
     ZRK_FileTaskQueue input(taskCount), output(taskCount);
@@ -210,11 +216,29 @@ void WPQ_FileOpRun::RemoveEmptyDirs()
         } else if (!parent.OpenParent(it->c_str(), root->c_str(), &name, &err)) {
             continue;
         }
-        if (unlinkat(parent.GetFd(), name, AT_REMOVEDIR) != 0 && errno != ENOTEMPTY && errno != EEXIST) {
+        if (unlinkat(parent.GetFd(), name, AT_REMOVEDIR) == 0) {
+            m_removedDirs.push_back(*it);
+        } else if (errno != ENOTEMPTY && errno != EEXIST) {
             m_stats->errorFiles.fetch_add(1);
             if (m_log) m_log->AddOperation(it->c_str(), ZRK_GetErrorDescr(ZRK_ErrorFromErrno()));
         }
     }
+}
+
+void WPQ_FileOpRun::TakeRemovedPaths(std::vector<std::string>* out)
+{
+    if (!out) return;
+    for (size_t i = 0; i < m_removed.size() && i < m_jobs.size(); ++i) {
+        if (!m_removed[i]) continue;
+        const Job& job = m_jobs[i];
+        out->push_back(job.dir);
+        if (out->back().empty() || out->back().back() != '/') out->back() += '/';
+        out->back() += job.name;
+    }
+    for (std::string& dir : m_removedDirs)
+        out->push_back(std::move(dir));
+    m_removed.clear();
+    m_removedDirs.clear();
 }
 
 int WPQ_FileOpRun::Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteEmptyDirs, const std::atomic<int>* stop,

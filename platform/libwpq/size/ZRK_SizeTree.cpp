@@ -178,26 +178,54 @@ uint32_t ZRK_SizeTree::GetEntryFiles(const tagZRK_SIZE_LIST_ITEM* entry)
     return entry->subtree ? entry->subtree->GetTotalFiles() : 1;
 }
 
+void ZRK_SizeTree::Unlink(tagZRK_SIZE_LIST_ITEM* previous, tagZRK_SIZE_LIST_ITEM* e)
+{
+    if (previous)
+        previous->next = e->next;
+    else
+        m_items.first = e->next;
+    if (m_items.last == e) m_items.last = previous;
+    --m_items.count;
+    uint32_t files = GetEntryFiles(e);
+    m_totalFiles = m_totalFiles > files ? m_totalFiles - files : 0;
+    m_totalSpace = m_totalSpace > e->size ? m_totalSpace - e->size : 0;
+    if (!e->subtree && m_fileCount) --m_fileCount;
+    e->next = nullptr;
+}
+
 int ZRK_SizeTree::DeleteItem(const char* name)
 {
     if (!name) return 0;
     tagZRK_SIZE_LIST_ITEM* previous = nullptr;
     for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; previous = e, e = e->next) {
         if (strcmp(e->name, name) != 0) continue;
-        if (previous)
-            previous->next = e->next;
-        else
-            m_items.first = e->next;
-        if (m_items.last == e) m_items.last = previous;
-        --m_items.count;
-        uint32_t files = GetEntryFiles(e);
-        m_totalFiles = m_totalFiles > files ? m_totalFiles - files : 0;
-        m_totalSpace = m_totalSpace > e->size ? m_totalSpace - e->size : 0;
-        if (!e->subtree && m_fileCount) --m_fileCount;
-        e->next = nullptr;
+        Unlink(previous, e);
         return 1;
     }
     return 0;
+}
+
+uint32_t ZRK_SizeTree::RemoveItems(const std::function<bool(const tagZRK_SIZE_LIST_ITEM*)>& drop, uint32_t* files,
+                                   uint64_t* space)
+{
+    uint32_t removed = 0, removedFiles = 0;
+    uint64_t removedSpace = 0;
+    tagZRK_SIZE_LIST_ITEM* previous = nullptr;
+    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e;) {
+        tagZRK_SIZE_LIST_ITEM* next = e->next;
+        if (drop(e)) {
+            ++removed;
+            removedFiles += GetEntryFiles(e);
+            removedSpace += e->size;
+            Unlink(previous, e);
+        } else {
+            previous = e;
+        }
+        e = next;
+    }
+    if (files) *files = removedFiles;
+    if (space) *space = removedSpace;
+    return removed;
 }
 
 int ZRK_SizeTree::SortItems(uint32_t mode, int order)
