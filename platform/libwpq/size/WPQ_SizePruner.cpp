@@ -52,15 +52,7 @@ int WPQ_SizePruner::Prune(ZRK_SizeReport* report, ZRK_SizeTree* node, const std:
     if (files) *files = 0;
     if (space) *space = 0;
     if (!report || !node) return 0;
-    char path[4096];
-    std::string top;
-    if (node->BuildFullName(path, sizeof path, nullptr)) {
-        top = path;
-    } else {
-        // Deeper than a path buffer: the names, joined as BuildFullName would.
-        for (ZRK_SizeTree* n = node; n->GetParentTree(); n = n->GetParentTree())
-            top = top.empty() ? n->GetName() : Join(n->GetName(), top.c_str());
-    }
+    const std::string top = node->FullPath();
     const std::set<std::string_view> selected(names.begin(), names.end());
 
     // Parents before children (breadth first, without recursion: a deep

@@ -73,22 +73,26 @@ int Append(char* buffer, uint32_t size, uint32_t* used, const char* text, size_t
 
 } // namespace
 
+std::string ZRK_SizeTree::FullPath() const
+{
+    std::vector<const ZRK_SizeTree*> chain;
+    for (const ZRK_SizeTree* node = this; node->m_parent; node = node->m_parent)
+        chain.push_back(node);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty() && path.back() != '/') path += '/';
+        path += (*it)->GetName();
+    }
+    return path;
+}
+
 int ZRK_SizeTree::BuildFullName(char* buffer, uint32_t size, uint32_t* length) const
 {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
-    std::vector<const ZRK_SizeTree*> chain;
-    for (const ZRK_SizeTree* node = this; node->m_parent; node = node->m_parent)
-        chain.push_back(node);
+    const std::string path = FullPath();
     uint32_t used = 0;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const char* name = (*it)->GetName();
-        if (used > 0 && buffer[used - 1] != '/' && !Append(buffer, size, &used, "/", 1)) return 0;
-        if (!Append(buffer, size, &used, name, strlen(name))) {
-            buffer[0] = '\0';
-            return 0;
-        }
-    }
+    if (!Append(buffer, size, &used, path.data(), path.size())) return 0;
     if (length) *length = used;
     return 1;
 }

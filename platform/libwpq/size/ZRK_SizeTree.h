@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class ZRK_SizeTree;
 
@@ -122,6 +123,8 @@ class ZRK_SizeTree : public ZRK_Object
     // under the root, deeper nodes joined with "/". length (may be null)
     // receives its length. 0 when it does not fit size bytes (never cut).
     int BuildFullName(char* buffer, uint32_t size, uint32_t* length) const;
+    // The same path whole, whatever its length.
+    std::string FullPath() const;
     // The tree ids from below the root down to this node joined with "/"
     // ("3/17/42"; "" for the root). 0 when it does not fit.
     int BuildFullId(char* buffer, uint32_t size, uint32_t* length) const;
