@@ -70,17 +70,17 @@ QIcon WPQ_SizeLevelModel::FileIcon(int row) const
     // The root's entries are full paths; below it, names join the level's path.
     if (!m_looked[size_t(row)]) {
         m_looked[size_t(row)] = 1;
-        const std::string path = m_path.empty() ? m_entries[size_t(row)]->name
-                                                : m_path + (m_path.back() == '/' ? "" : "/") + m_entries[size_t(row)]->name;
+        const std::string path = m_path.empty()
+                                     ? m_entries[size_t(row)]->name
+                                     : m_path + (m_path.back() == '/' ? "" : "/") + m_entries[size_t(row)]->name;
         ZRK_Pixmap* picture = nullptr;
-        if (m_pixmaps && m_pixmaps->CreateFileTypeIconSmall(path.c_str(), &picture)) m_rowPictures[size_t(row)] = picture;
+        if (m_pixmaps && m_pixmaps->CreateFileTypeIconSmall(path.c_str(), &picture))
+            m_rowPictures[size_t(row)] = picture;
     }
     const ZRK_Pixmap* picture = m_rowPictures[size_t(row)];
     if (!picture) return WPQ_Style::Icon("file_16px.png");
     auto found = m_icons.find(picture);
-    if (found == m_icons.end())
-        found = m_icons.emplace(picture, QIcon(QPixmap::fromImage(picture->GetImage())))
-                    .first;
+    if (found == m_icons.end()) found = m_icons.emplace(picture, QIcon(QPixmap::fromImage(picture->GetImage()))).first;
     return found->second;
 }
 

@@ -219,7 +219,8 @@ tagZRK_SIZE_LIST_ITEM* ZRK_SizeResultsDlg::CurrentEntry(int type) const
     if (!m_shownNode || row < 0 || m_sizeView->RowType(row) != type) return nullptr;
     const QByteArray name = m_sizeView->RowName(row);
     tagZRK_SIZE_LIST_ITEM* entry = FindEntry(name);
-    if (!entry) ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot access size tree - %s", name.constData());
+    if (!entry)
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot access size tree - %s", name.constData());
     return entry;
 }
 
@@ -239,10 +240,9 @@ void ZRK_SizeResultsDlg::ItemClicked(const QModelIndex&)
     }
     const std::string dir = ShownPath();
     const std::string path = Join(dir, entry->name);
-    if (IsProgramFile(path) &&
-        WPQ_Prompter::Ask(this, QMessageBox::Information, "Message",
-                          "You have clicked on a program file.\nDo you want to execute it?",
-                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+    if (IsProgramFile(path) && WPQ_Prompter::Ask(this, QMessageBox::Information, "Message",
+                                                 "You have clicked on a program file.\nDo you want to execute it?",
+                                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
     if (!ZRK_ShellExecute(path.c_str(), dir.c_str()))
         WPQ_Prompter::Information(this, "No application assosiated with this file type.");

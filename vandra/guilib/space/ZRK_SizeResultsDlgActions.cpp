@@ -187,7 +187,8 @@ void ZRK_SizeResultsDlg::ExportReport()
     if (!dialog.InitDialog(report) || dialog.exec() != QDialog::Accepted || !dialog.GetData(&format, file, sizeof file))
         return;
     char title[ZRK_NAME_SIZE];
-    if (!dialog.GetReportTitle(title, sizeof title) || !title[0]) ZRK_StrnCpy(title, "Disk Space Analysis Report", sizeof title);
+    if (!dialog.GetReportTitle(title, sizeof title) || !title[0])
+        ZRK_StrnCpy(title, "Disk Space Analysis Report", sizeof title);
     report->SetReportTitle(title);
     report->SetExportTree(dialog.GetExportScope() == ZRK_SaveReportDlg::kScopeWhole ? nullptr : m_shownNode);
 
@@ -199,7 +200,8 @@ void ZRK_SizeResultsDlg::ExportReport()
         const char* found = ZRK_GetExtension(file);
         ZRK_StrCopyToUpper(found ? found : "", extension, sizeof extension);
         // report.html becomes report.html.zip; report.zip stays.
-        if (strcmp(extension, "ZIP") != 0 && !ZRK_StrCpyWhole(file + strlen(file), ".zip", sizeof file - strlen(file))) {
+        if (strcmp(extension, "ZIP") != 0 &&
+            !ZRK_StrCpyWhole(file + strlen(file), ".zip", sizeof file - strlen(file))) {
             WPQ_Prompter::Critical(this, "The report file name is too long.");
             return;
         }

@@ -4,7 +4,7 @@
 // real managers, after which the tree holds exactly what is left on disk.
 #include "EngineTestTree.h"
 #include "VdrgTestKit.h"
-#include "run/ZRK_ProcessLog.h"
+#include "ZRK_Format.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ChartDlg.h"
 #include "dialogs/ZRK_CopyDlg.h"
@@ -14,11 +14,11 @@
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
+#include "run/ZRK_ProcessLog.h"
 #include "size/ZRK_SizeManager.h"
 #include "space/WPQ_SizeLevelModel.h"
 #include "space/ZRK_SizeResultsDlg.h"
 #include "space/ZRK_SizeView.h"
-#include "ZRK_Format.h"
 #include "widgets/WPQ_PathEdit.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -130,10 +130,13 @@ std::string Status(ZRK_SizeResultsDlg& d)
 void Browse(ZRK_SizeResultsDlg& d, const std::function<void()>& action)
 {
     ASSERT_EQ(d.UpdateDialog(), 1);
-    guitest::ExecWith(&d, [&](QDialog*) {
-        action();
-        d.accept();
-    }, 30000);
+    guitest::ExecWith(
+        &d,
+        [&](QDialog*) {
+            action();
+            d.accept();
+        },
+        30000);
 }
 
 // Goes into every folder below the shown one by a double click and back
@@ -368,5 +371,301 @@ TEST(Screens, SizeResultsMoveAndDeleteLowerTheTotalsByWhatLeft)
         EXPECT_TRUE(std::filesystem::exists(top + "/keep/k.txt"));
     });
     EXPECT_EQ(a.manager.GetSizeTree()->GetTotalSpace(), Du(top));
+    std::filesystem::remove_all(base);
+}
+
+// Must show 2, the failures: a delete as an account that may change one
+// folder and not the other. What could not be deleted keeps its entries and
+// its bytes, the process dialog lists each failure, and the totals fall by
+// exactly what went.
+TEST(SizeResults, ADeleteThatFailsForSomeFilesKeepsThemAndListsThem)
+{
+    const std::string base = EngineTempDir();
+    const std::string top = base + "/top";
+    for (int f = 0; f < 3; ++f) {
+        EngineWriteFile(top + "/free/f" + std::to_string(f), size_t(100 + f));
+        EngineWriteFile(top + "/locked/l" + std::to_string(f), size_t(200 + f));
+    }
+    ASSERT_EQ(chown((top + "/free").c_str(), 65534, 65534), 0);
+    Analysis a(top);
+    ZRK_SizeResultsDlg dialog(nullptr, &a.c.config, &a.c.user, nullptr, &a.manager, nullptr);
+    QStringList failures;
+    Browse(dialog, [&] {
+        const uint64_t before = dialog.GetShownNode()->GetTotalSpace();
+        const uint64_t lockedBefore = EntrySize(dialog, "locked");
+        Select(dialog, {"free", "locked"});
+        // The managers' threads take the account of the process: for the
+        // length of the delete, that of nobody.
+        ASSERT_EQ(setegid(65534), 0);
+        ASSERT_EQ(seteuid(65534), 0);
+        ClickWith(dialog, "Delete", [&](QDialog* confirm) {
+            guitest::WhenOpened(
+                [&](QWidget* opened) {
+                    auto* process = qobject_cast<ZRK_ProcessDlg*>(opened);
+                    ASSERT_NE(process, nullptr);
+                    // Finished, and the dialog has shown the outcome.
+                    ASSERT_TRUE(guitest::WaitFor(
+                        [&] {
+                            for (QPushButton* b : process->findChildren<QPushButton*>())
+                                if (b->text() == "Close") return true;
+                            return false;
+                        },
+                        10000));
+                    EXPECT_TRUE(process->isVisible()) << "a run with errors stays on screen";
+                    EXPECT_NE(process->GetStatusLabel()->GetText().indexOf("3 errors"), -1)
+                        << process->GetStatusLabel()->GetText().toStdString();
+                    guitest::WhenOpened([&](QWidget* log) {
+                        auto* errors = qobject_cast<ZRK_ProcessLogDlg*>(log);
+                        ASSERT_NE(errors, nullptr);
+                        for (int i = 0; i < errors->GetList()->topLevelItemCount(); ++i)
+                            for (int c = 0; c < errors->GetList()->columnCount(); ++c)
+                                failures << errors->GetList()->topLevelItem(i)->text(c);
+                        errors->reject();
+                    });
+                    guitest::Labelled<QPushButton>(process, "View Errors ...")->click();
+                    guitest::Labelled<QPushButton>(process, "Close")->click();
+                },
+                15000);
+            guitest::Ok(confirm)->click();
+        });
+        ASSERT_EQ(seteuid(0), 0);
+        ASSERT_EQ(setegid(0), 0);
+
+        for (int f = 0; f < 3; ++f) {
+            EXPECT_FALSE(std::filesystem::exists(top + "/free/f" + std::to_string(f)));
+            EXPECT_TRUE(std::filesystem::exists(top + "/locked/l" + std::to_string(f)));
+            EXPECT_TRUE(failures.contains(QString::fromStdString(top + "/locked/l" + std::to_string(f))))
+                << failures.join("|").toStdString();
+        }
+        EXPECT_EQ(EntrySize(dialog, "locked"), lockedBefore) << "nothing of it went";
+        EXPECT_EQ(dialog.GetShownNode()->GetTotalSpace(), before - (100 + 101 + 102));
+        EXPECT_EQ(dialog.GetShownNode()->GetTotalSpace(), Du(top));
+        EXPECT_EQ(dialog.GetShownNode()->GetTotalFiles(), 3u);
+        EXPECT_EQ(Rows(dialog).size(), 2u);
+    });
+    std::filesystem::remove_all(base);
+}
+
+// Selected items go to the managers under their whole paths: a path longer
+// than the design's 260-byte buffers is deleted as itself (cut, it named
+// the file beside it), and one longer than the system takes is refused.
+TEST(SizeResults, SelectedPathsGoWholeOrNotAtAll)
+{
+    const std::string base = EngineTempDir();
+    const std::string dir = base + "/" + std::string(120, 'd');
+    const std::string target = dir + "/" + std::string(200, 't') + ".dat";
+    const std::string cut = target.substr(0, 259);
+    ASSERT_GT(cut.size(), dir.size() + 1) << "the cut falls inside the file's name";
+    EngineWriteFile(target, 10);
+    EngineWriteFile(cut, 20);
+    EngineWriteFile(dir + "/other", 1);
+    {
+        Analysis a(dir);
+        ZRK_SizeResultsDlg dialog(nullptr, &a.c.config, &a.c.user, nullptr, &a.manager, nullptr);
+        Browse(dialog, [&] {
+            ASSERT_EQ(Status(dialog), dir);
+            Select(dialog, {target.substr(dir.size() + 1)});
+            ClickWith(dialog, "Delete", [](QDialog* d) { guitest::Ok(d)->click(); });
+        });
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::exists(cut)) << "the file that the cut path names is left alone";
+
+    // Sixteen levels of 250-byte names and a file of a 255-byte name: a path
+    // longer than any the system opens whole (4095 bytes).
+    const std::string deep = base + "/deep";
+    std::filesystem::create_directories(deep);
+    int fd = open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int level = 0; level < 16; ++level) {
+        const std::string name = std::string(249, 'a' + level) + "/";
+        ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+        int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    const std::string bottom = std::string(251, 'z') + ".txt";
+    int file = openat(fd, bottom.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, "bottom", 6), 6);
+    close(file);
+    close(fd);
+    Analysis a(deep);
+    ZRK_SizeResultsDlg dialog(nullptr, &a.c.config, &a.c.user, nullptr, &a.manager, nullptr);
+    Browse(dialog, [&] {
+        // A chain of single folders opens at the last one, which holds the file.
+        ASSERT_EQ(Rows(dialog), std::vector<std::string>{bottom});
+        EXPECT_GT(dialog.GetShownNode()->FullPath().size() + 1 + bottom.size(), 4095u);
+        guitest::PromptRecorder prompts;
+        Select(dialog, {bottom});
+        dialog.GetButton("Delete")->click();
+        ASSERT_EQ(prompts.prompts.size(), 1u);
+        EXPECT_TRUE(prompts.prompts[0].text.startsWith("The path of a selected item is too long"))
+            << prompts.prompts[0].text.toStdString();
+        EXPECT_EQ(Rows(dialog), std::vector<std::string>{bottom});
+    });
+    EXPECT_EQ(EngineShell("find '" + deep + "' -name '" + bottom + "' | wc -l"), "1");
+    std::filesystem::remove_all(base);
+}
+
+namespace
+{
+
+// Opens the context menu of the row called name and chooses entry; the
+// menu's entries (separators as "-") go into shown. opened, when given, runs
+// on the window that the entry opens.
+void ChooseFromMenu(ZRK_SizeResultsDlg& d, const std::string& name, const QString& entry, QStringList* shown = nullptr,
+                    const std::function<void(QWidget*)>& opened = nullptr)
+{
+    Select(d, {name});
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* menu = qobject_cast<QMenu*>(top);
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (shown) *shown << (action->isSeparator() ? QString("-") : action->text());
+            if (action->text() == entry) chosen = action;
+        }
+        menu->close();
+        ASSERT_NE(chosen, nullptr) << entry.toStdString();
+        if (opened) guitest::WhenOpened(opened);
+        chosen->trigger();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), d.mapToGlobal(QPoint(40, 80)));
+    EXPECT_EQ(d.ContextMenuEvent(&event), 1);
+}
+
+} // namespace
+
+// The actions of one row and of the level: opening with the desktop (and
+// the question before a program file runs), properties of files, folders
+// and analysed disks, the two charts of a level, saving a report (packed,
+// plain) and the messages when there is nothing to show or save.
+TEST(Screens, SizeResultsRowActionsChartsAndReports)
+{
+    const std::string base = EngineTempDir();
+    const std::string root = base + "/work";
+    EngineWriteFile(root + "/pics/a.png", 3000);
+    EngineWriteFile(root + "/pics/b.png", 1000);
+    EngineWriteFile(root + "/run.sh", 50);
+    ASSERT_EQ(chmod((root + "/run.sh").c_str(), 0755), 0);
+    EngineWriteFile(root + "/paper.pdf", 9000);
+    std::filesystem::create_directories(root + "/nothing");
+    Analysis a(root);
+    guitest::OpenerRecorder opener(base + "/opener");
+    ZRK_SizeResultsDlg dialog(nullptr, &a.c.config, &a.c.user, nullptr, &a.manager, nullptr);
+    Browse(dialog, [&] {
+        guitest::PromptRecorder prompts(QMessageBox::No);
+        // The menus of a file and of a folder row.
+        QStringList fileMenu, folderMenu;
+        ChooseFromMenu(dialog, "paper.pdf", "Open File ...", &fileMenu);
+        EXPECT_EQ(fileMenu, (QStringList{"Properties ...", "-", "Open File ...", "Open File With ...",
+                                         "Open File Location in File Manager ...", "-", "Copy To ...", "Move To ...",
+                                         "-", "Delete ..."}));
+        EXPECT_EQ(opener.Next(), root + "/paper.pdf\n");
+        ChooseFromMenu(dialog, "pics", "Open in File Manager ...", &folderMenu);
+        EXPECT_EQ(folderMenu, (QStringList{"Properties ...", "-", "Open Directory", "Open in File Manager ...", "-",
+                                           "Copy To ...", "Move To ...", "-", "Delete ..."}));
+        EXPECT_EQ(opener.Next(), root + "/pics\n");
+        ChooseFromMenu(dialog, "paper.pdf", "Open File Location in File Manager ...");
+        EXPECT_EQ(opener.Next(), root + "\n");
+
+        // A double click on a program file asks first; No opens nothing.
+        DoubleClick(dialog, "run.sh");
+        ASSERT_EQ(prompts.Texts(), QStringList{"You have clicked on a program file.\nDo you want to execute it?"});
+        EXPECT_EQ(prompts.prompts[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(opener.Nothing());
+        prompts.answer = QMessageBox::Yes;
+        DoubleClick(dialog, "run.sh");
+        EXPECT_EQ(opener.Next(), root + "/run.sh\n");
+        DoubleClick(dialog, "paper.pdf");
+        EXPECT_EQ(opener.Next(), root + "/paper.pdf\n") << "other files open without a question";
+        EXPECT_EQ(prompts.prompts.size(), 2u);
+
+        // Properties of a file and of a folder below the root.
+        for (const char* name : {"paper.pdf", "pics"})
+            ChooseFromMenu(dialog, name, "Properties ...", nullptr, [&](QWidget* top) {
+                auto* properties = qobject_cast<ZRK_FilePropDlg*>(top);
+                ASSERT_NE(properties, nullptr);
+                EXPECT_EQ(properties->GetValue("Location").toStdString(), root);
+                static_cast<QDialog*>(top)->reject();
+            });
+
+        // The charts of the level: by space, by file count.
+        guitest::WhenOpened([&](QWidget* top) {
+            auto* charts = qobject_cast<ZRK_ChartDlg*>(top);
+            ASSERT_NE(charts, nullptr);
+            ASSERT_EQ(charts->GetTabs()->count(), 2);
+            EXPECT_EQ(charts->GetTabs()->tabText(0), "Disk Space Usage Per Directory");
+            EXPECT_EQ(charts->GetTabs()->tabText(1), "Number of Files Per Directory");
+            guitest::Shoot(charts, "size_results_charts");
+            charts->reject();
+        });
+        dialog.GetButton("Charts")->click();
+
+        // Save: a text report packed into a zip archive, then plain HTML.
+        struct Save {
+            const char* format;
+            const char* file;
+            bool pack;
+            const char* written;
+        } const saves[] = {{"Text Report", "report.txt", true, "report.txt.zip"},
+                           {"HTML Report", "report.html", false, "report.html"}};
+        for (const Save& save : saves) {
+            ClickWith(dialog, "Save", [&](QDialog* d) {
+                auto* options = qobject_cast<ZRK_SaveReportDlg*>(d);
+                ASSERT_NE(options, nullptr);
+                options->GetFormatBox()->setCurrentText(save.format);
+                options->GetPathEdit()->SetPath(QString::fromStdString(base + "/" + save.file));
+                guitest::Labelled<QCheckBox>(d, "Pack the report into a zip archive")->setChecked(save.pack);
+                guitest::WhenOpened([](QWidget* progress) {
+                    guitest::WaitFor([&] {
+                        for (QPushButton* b : progress->findChildren<QPushButton*>())
+                            if (b->text() == "Close") return true;
+                        return false;
+                    });
+                    static_cast<QDialog*>(progress)->accept();
+                });
+                guitest::Ok(d)->click();
+            });
+            EXPECT_TRUE(std::filesystem::exists(base + "/" + save.written)) << save.written;
+        }
+        EXPECT_NE(EngineShell("unzip -l '" + base + "/report.txt.zip'").find("report.txt"), std::string::npos);
+        EXPECT_NE(EngineShell("cat '" + base + "/report.html'").find("paper.pdf"), std::string::npos);
+
+        // An empty level has no charts.
+        prompts.prompts.clear();
+        ASSERT_EQ(dialog.OpenDirectory("nothing"), 1);
+        dialog.GetButton("Charts")->click();
+        EXPECT_EQ(prompts.Texts(), QStringList{"No data to display."});
+
+        // At the root, a folder's properties are those of its file system.
+        dialog.GetButton("Up")->click();
+        dialog.GetButton("Up")->click();
+        ChooseFromMenu(dialog, root, "Properties ...", nullptr, [&](QWidget* top) {
+            auto* info = qobject_cast<ZRK_InfoDlg*>(top);
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->windowTitle().toStdString(), root + " - Disk Properties");
+            EXPECT_GT(info->GetList()->topLevelItemCount(), 3);
+            guitest::Shoot(info, "size_results_disk");
+            static_cast<QDialog*>(top)->reject();
+        });
+    });
+
+    // An analysis that found no files has nothing to save.
+    std::filesystem::create_directories(base + "/void");
+    Analysis none(base + "/void");
+    ZRK_SizeResultsDlg empty(nullptr, &none.c.config, &none.c.user, nullptr, &none.manager, nullptr);
+    Browse(empty, [&] {
+        guitest::PromptRecorder prompts;
+        empty.GetButton("Save")->click();
+        for (const char* button : {"Copy", "Move", "Delete"})
+            empty.GetButton(button)->click();
+        EXPECT_EQ(prompts.Texts(), QStringList{"No data to save a storage analysis report.\nAnalyze one or more "
+                                               "directories and try again."})
+            << "copy, move and delete do nothing at all without files";
+    });
     std::filesystem::remove_all(base);
 }
