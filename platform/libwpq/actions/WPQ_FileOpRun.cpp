@@ -66,10 +66,9 @@ WPQ_FileOpRun::WPQ_FileOpRun(ZRK_ClsCommand* action, ZRK_ProcessLog* log, ZRK_Di
                              tagWPQ_FILE_OP_STATS* stats)
     : m_action(action), m_log(log), m_scout(scout), m_stats(stats), m_fileAction(action, log)
 {
-    // A compressed move removes its sources only at the archive's end, all
-    // or none that failed there: its files are not counted as gone here.
-    const uint32_t mode = action ? action->GetProcessMode() : ZRK_PROCESS_CLASSIFY;
-    m_removesSource = mode == ZRK_PROCESS_MOVE || mode == ZRK_PROCESS_MOVE_AND_LINK || mode == ZRK_PROCESS_DELETE;
+    // A compressed move removes its sources at the archive's end (Run takes
+    // them from the action then).
+    m_removesSource = action ? WPQ_FileAction::RemovesSource(action->GetProcessMode()) : 0;
 }
 
 int WPQ_FileOpRun::OnEntry(uint32_t kind, const char* path, void* data)
@@ -107,7 +106,7 @@ int WPQ_FileOpRun::OnTask(ZRK_FileTask* task, void* data)
         if (run->m_stop && run->m_stop->load()) return 0;
     if (run->m_stop && run->m_stop->load()) return 0;
     const Job& job = run->m_jobs[task->GetId()];
-    tagWPQ_ACTION_ITEM item{job.dir.c_str(), job.name.c_str(), job.classPath, job.expect};
+    const tagWPQ_ACTION_ITEM& item = run->m_items[task->GetId()];
     uint64_t bytes = 0;
     uint32_t err = 0;
     int ok = run->m_fileAction.Apply(item, &bytes, &err);
@@ -148,6 +147,11 @@ int WPQ_FileOpRun::Process(uint32_t workers, const std::atomic<int>* stop, const
 {
     if (m_jobs.empty()) return 1;
     m_removed.assign(m_jobs.size(), 0);
+    // The items live as long as the run: a compressed move names the ones
+    // whose sources it removed only at its end.
+    m_items.reserve(m_jobs.size());
+    for (const Job& job : m_jobs)
+        m_items.push_back(tagWPQ_ACTION_ITEM{job.dir.c_str(), job.name.c_str(), job.classPath, job.expect});
     workers = std::max<uint32_t>(1, std::min<uint32_t>(workers, static_cast<uint32_t>(m_jobs.size())));
     const uint32_t taskCount = workers * kTasksPerWorker;
     ZRK_FileTaskQueue input(taskCount), output(taskCount);
@@ -270,6 +274,9 @@ int WPQ_FileOpRun::Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteE
     int ok = Scout(inputs, stop, tick) && Process(workers, stop, tick, err);
     if (stop && stop->load()) ok = 0;
     int ended = m_fileAction.End(ok, err);
+    for (const tagWPQ_ACTION_ITEM* item : m_fileAction.TakeRemovedItems())
+        if (item >= m_items.data() && item < m_items.data() + m_items.size())
+            m_removed[size_t(item - m_items.data())] = 1;
     if (ok && deleteEmptyDirs) RemoveEmptyDirs();
     return ok && ended;
 }

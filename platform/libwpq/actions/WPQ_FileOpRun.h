@@ -91,7 +91,8 @@ class WPQ_FileOpRun
     tagWPQ_FILE_OP_STATS* m_stats;
     WPQ_FileAction m_fileAction;
     std::vector<Job> m_jobs;
-    std::vector<std::string> m_dirs; // folders found, parents before children
+    std::vector<tagWPQ_ACTION_ITEM> m_items; // by job, made once the walk is done
+    std::vector<std::string> m_dirs;         // folders found, parents before children
     std::vector<std::string> m_roots;
     // By job: its source left its place. Each worker writes the marks of its
     // own jobs only; read once the workers have ended.

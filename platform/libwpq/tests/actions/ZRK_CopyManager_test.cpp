@@ -126,10 +126,10 @@ TEST(ZRK_CopyManager, CopiesMovesAndCompresses)
         EXPECT_FALSE(Exists("pwned"));
         // What left its place, as a view of the inputs takes it out.
         const std::set<std::string> removed(manager.GetRemovedPaths().begin(), manager.GetRemovedPaths().end());
-        if (!c.move)
-            EXPECT_TRUE(removed.empty());
-        else if (!c.compressed)
+        if (c.move)
             EXPECT_EQ(removed, t.Files());
+        else
+            EXPECT_TRUE(removed.empty());
 
         char text[260];
         ASSERT_EQ(manager.BuildProgressString(text, sizeof text), 1);
