@@ -48,7 +48,6 @@ class QToolButton;
 class WPQ_Config;
 class WPQ_ConfigUser;
 class WPQ_MainWindow;
-class WPQ_ProcManager;
 class ZRK_ConfigObj;
 class ZRK_SizeManager;
 class ZRK_SizeTree;
@@ -113,9 +112,10 @@ class ZRK_SizeResultsDlg : public QDialog
     int InitSelection(ZRK_List<uint32_t>* list, std::vector<std::string>* names);
     // Copy (0) or move (1) of the selection; 1 when the operation ran.
     int DoCopy(int move);
-    // After a move or delete: takes out of the tree what manager's run took
-    // from the disk among the entries called names, lowering the totals.
-    int RemoveSelectedItems(WPQ_ProcManager* manager, const std::vector<std::string>& names);
+    // After a move or delete: takes out of the tree what the run took from
+    // the disk (removed: full paths) among the entries called names and
+    // below them, lowering the totals.
+    int RemoveSelectedItems(const std::vector<std::string>& removed, const std::vector<std::string>& names);
 
   private:
     // The entry of the shown node called name, or null.
@@ -127,9 +127,6 @@ class ZRK_SizeResultsDlg : public QDialog
     std::string ShownPath() const;
     // path joined with an entry's name ("" path: the name, a full path).
     static std::string Join(const std::string& path, const char* name);
-    // Runs a started manager under the process dialog, then refreshes; the
-    // names are those of the selection it was given.
-    void RunProcess(WPQ_ProcManager* manager, const char* title, int removes, const std::vector<std::string>& names);
     void Refill();
 
     WPQ_Config* m_config;

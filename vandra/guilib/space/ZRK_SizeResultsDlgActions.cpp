@@ -9,18 +9,15 @@
 #include "ZRK_ReportCapture.h"
 #include "ZRK_Shell.h"
 #include "ZRK_String.h"
-#include "actions/ZRK_CopyManager.h"
-#include "actions/ZRK_DelManager.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_CopyCommand.h"
 #include "commands/ZRK_DelCommand.h"
+#include "dialogs/WPQ_FileOperation.h"
 #include "dialogs/ZRK_ChartDlg.h"
 #include "dialogs/ZRK_CopyDlg.h"
-#include "dialogs/ZRK_DeleteDlg.h"
 #include "dialogs/ZRK_FilePropDlg.h"
 #include "dialogs/ZRK_InfoDlg.h"
-#include "dialogs/ZRK_ProcessDlg.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
 #include "size/WPQ_SizePruner.h"
@@ -28,7 +25,6 @@
 #include "space/WPQ_SizeLevelModel.h"
 #include "space/ZRK_SizeView.h"
 #include "volumes/ZRK_VolumeInfo.h"
-#include "widgets/ZRK_StatusLabel.h"
 #include "writers/ZRK_SizeReporter.h"
 
 #include <QContextMenuEvent>
@@ -40,8 +36,6 @@
 namespace
 {
 
-constexpr uint32_t kProcessWindowFlags = 0x3000;
-constexpr uint32_t kProcessMode = 282;
 constexpr uint32_t kOptionMask = 14;
 constexpr uint32_t kFormatReportFile = 3;
 constexpr uint32_t kFormatDatabase = 4;
@@ -50,15 +44,6 @@ const char* const kNotInRoot = "The operation is not allowed in the root locatio
 void Log(const char* format, const char* text)
 {
     ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, format, text);
-}
-
-// Tells the user why a manager or reporter did not start: the reason it
-// reported, else a plain sentence.
-void ShowStartFailure(QWidget* parent, const char* operation, const std::string& reason)
-{
-    QString text = QString("The %1 operation could not be started.").arg(operation);
-    if (!reason.empty()) text += "\n" + QString::fromUtf8(reason.c_str());
-    WPQ_Prompter::Critical(parent, text);
 }
 
 } // namespace
@@ -213,7 +198,8 @@ void ZRK_SizeResultsDlg::ExportReport()
     {
         ZRK_ReportCapture why;
         if (!reporter.StartExport(report, format, file)) {
-            ShowStartFailure(this, "report", why.GetText());
+            WPQ_Prompter::Critical(
+                this, QString("The report could not be started.\n%1").arg(QString::fromUtf8(why.GetText().c_str())));
             return;
         }
     }
@@ -291,15 +277,14 @@ int ZRK_SizeResultsDlg::DoCopy(int move)
     const char* title = move ? "Move" : "Copy";
     ZRK_CopyDlg options(this, m_config, m_userConfig, m_results, &command, title, kOptionMask);
     if (options.exec() != QDialog::Accepted || !options.UpdateCommand()) return 0;
-    ZRK_CopyManager manager(m_config, m_userConfig, m_results);
-    {
-        ZRK_ReportCapture why;
-        if (!manager.Init(&command, m_results) || !manager.StartProcess()) {
-            ShowStartFailure(this, move ? "move" : "copy", why.GetText());
-            return 0;
-        }
-    }
-    RunProcess(&manager, title, move, names);
+    std::vector<std::string> removed;
+    if (!WPQ_FileOperation::Copy(this, m_mainWindow, m_config, m_userConfig, m_results, &command, title, 0, &removed))
+        return 0;
+    if (move)
+        RemoveSelectedItems(removed, names);
+    else
+        m_sizeView->clearSelection();
+    Refill();
     return 1;
 }
 
@@ -313,45 +298,20 @@ void ZRK_SizeResultsDlg::DeleteFiles()
     }
     std::vector<std::string> names;
     if (!InitSelection(command.GetInputs(), &names)) return;
-    ZRK_DeleteDlg confirm(this, m_config, m_userConfig, m_results, &command, kOptionMask);
-    const uint32_t count = command.GetInputs()->Count();
-    const QByteArray question =
-        QString("%1 selected item%2 will be deleted. Are you sure?").arg(count).arg(count == 1 ? "" : "s").toUtf8();
-    confirm.GetStatusLabel()->SetStatusString(7, question.constData(), 0);
-    if (confirm.exec() != QDialog::Accepted) return;
-    confirm.UpdateCommand();
-    ZRK_DelManager manager(m_config, m_userConfig, m_results);
-    {
-        ZRK_ReportCapture why;
-        if (!manager.Init(&command, m_results) || !manager.StartProcess()) {
-            ShowStartFailure(this, "delete", why.GetText());
-            return;
-        }
-    }
-    RunProcess(&manager, "Delete", 1, names);
-}
-
-void ZRK_SizeResultsDlg::RunProcess(WPQ_ProcManager* manager, const char* title, int removes,
-                                    const std::vector<std::string>& names)
-{
-    {
-        ZRK_ProcessDlg process(this, kProcessWindowFlags, m_mainWindow, m_config, m_userConfig, manager, title,
-                               kProcessMode);
-        if (process.StartProcess()) process.exec();
-    }
-    // The process dialog returns once the manager's thread has ended; the
-    // tree changes only now, and only by what the run reports gone.
-    if (removes)
-        RemoveSelectedItems(manager, names);
-    else
-        m_sizeView->clearSelection();
+    if (!WPQ_FileOperation::ConfirmDelete(this, m_config, m_userConfig, m_results, &command, kOptionMask, "item"))
+        return;
+    std::vector<std::string> removed;
+    if (!WPQ_FileOperation::Delete(this, m_mainWindow, m_config, m_userConfig, m_results, &command, 0, &removed))
+        return;
+    RemoveSelectedItems(removed, names);
     Refill();
 }
 
-int ZRK_SizeResultsDlg::RemoveSelectedItems(WPQ_ProcManager* manager, const std::vector<std::string>& names)
+int ZRK_SizeResultsDlg::RemoveSelectedItems(const std::vector<std::string>& removed,
+                                            const std::vector<std::string>& names)
 {
-    auto* fileOp = dynamic_cast<WPQ_FileOpManager*>(manager);
-    if (!fileOp || !m_shownNode) return 0;
-    WPQ_SizePruner pruner(fileOp->GetRemovedPaths());
+    if (!m_shownNode) return 0;
+    // The process dialog has returned: the manager's threads have ended.
+    WPQ_SizePruner pruner(removed);
     return pruner.Prune(m_manager->GetSizeReport(), m_shownNode, names, nullptr, nullptr);
 }

@@ -126,17 +126,11 @@ std::string Status(ZRK_SizeResultsDlg& d)
     return d.GetStatusLabel()->GetText().toStdString();
 }
 
-// Runs the dialog; action works on it once it shows.
+// Fills the dialog and runs action on it once it shows.
 void Browse(ZRK_SizeResultsDlg& d, const std::function<void()>& action)
 {
     ASSERT_EQ(d.UpdateDialog(), 1);
-    guitest::ExecWith(
-        &d,
-        [&](QDialog*) {
-            action();
-            d.accept();
-        },
-        30000);
+    Drive(&d, action);
 }
 
 // Goes into every folder below the shown one by a double click and back
@@ -399,33 +393,12 @@ TEST(SizeResults, ADeleteThatFailsForSomeFilesKeepsThemAndListsThem)
         ASSERT_EQ(setegid(65534), 0);
         ASSERT_EQ(seteuid(65534), 0);
         ClickWith(dialog, "Delete", [&](QDialog* confirm) {
-            guitest::WhenOpened(
-                [&](QWidget* opened) {
-                    auto* process = qobject_cast<ZRK_ProcessDlg*>(opened);
-                    ASSERT_NE(process, nullptr);
-                    // Finished, and the dialog has shown the outcome.
-                    ASSERT_TRUE(guitest::WaitFor(
-                        [&] {
-                            for (QPushButton* b : process->findChildren<QPushButton*>())
-                                if (b->text() == "Close") return true;
-                            return false;
-                        },
-                        10000));
-                    EXPECT_TRUE(process->isVisible()) << "a run with errors stays on screen";
-                    EXPECT_NE(process->GetStatusLabel()->GetText().indexOf("3 errors"), -1)
-                        << process->GetStatusLabel()->GetText().toStdString();
-                    guitest::WhenOpened([&](QWidget* log) {
-                        auto* errors = qobject_cast<ZRK_ProcessLogDlg*>(log);
-                        ASSERT_NE(errors, nullptr);
-                        for (int i = 0; i < errors->GetList()->topLevelItemCount(); ++i)
-                            for (int c = 0; c < errors->GetList()->columnCount(); ++c)
-                                failures << errors->GetList()->topLevelItem(i)->text(c);
-                        errors->reject();
-                    });
-                    guitest::Labelled<QPushButton>(process, "View Errors ...")->click();
-                    guitest::Labelled<QPushButton>(process, "Close")->click();
-                },
-                15000);
+            WhenProcessEnds([&](ZRK_ProcessDlg* process) {
+                EXPECT_TRUE(process->isVisible()) << "a run with errors stays on screen";
+                EXPECT_NE(process->GetStatusLabel()->GetText().indexOf("3 errors"), -1)
+                    << process->GetStatusLabel()->GetText().toStdString();
+                failures = ProcessErrors(process);
+            });
             guitest::Ok(confirm)->click();
         });
         ASSERT_EQ(seteuid(0), 0);
