@@ -234,16 +234,14 @@ uint32_t ZRK_SizeTree::RemoveItems(const std::function<bool(const tagZRK_SIZE_LI
 
 int ZRK_SizeTree::SortItems(uint32_t mode, int order)
 {
-    if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
-    if (m_items.count < 2) return 1;
     std::vector<tagZRK_SIZE_LIST_ITEM*> entries;
-    try {
-        entries.reserve(m_items.count);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; e = e->next)
-        entries.push_back(e);
+    return SortItems(mode, order, &entries);
+}
+
+int ZRK_SizeTree::SortItems(uint32_t mode, int order, std::vector<tagZRK_SIZE_LIST_ITEM*>* entries)
+{
+    entries->clear();
+    if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
     auto byName = [](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
         return strcmp(a->name, b->name) < 0;
     };
@@ -260,14 +258,28 @@ int ZRK_SizeTree::SortItems(uint32_t mode, int order)
         }
         return byName(a, b);
     };
-    if (order)
-        std::stable_sort(entries.begin(), entries.end(), [&](auto* a, auto* b) { return before(b, a); });
-    else
-        std::stable_sort(entries.begin(), entries.end(), before);
-    for (size_t i = 0; i + 1 < entries.size(); ++i)
-        entries[i]->next = entries[i + 1];
-    entries.back()->next = nullptr;
-    m_items.first = entries.front();
-    m_items.last = entries.back();
+    auto less = [&](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
+        return order ? before(b, a) : before(a, b);
+    };
+    try {
+        entries->reserve(m_items.count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // The analysis leaves every list in its command's order, and a view asks
+    // again each time it shows a folder: the one walk that collects the
+    // entries also finds them in order, and then nothing moves.
+    bool ordered = true;
+    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; e = e->next) {
+        if (ordered && !entries->empty() && less(e, entries->back())) ordered = false;
+        entries->push_back(e);
+    }
+    if (ordered || entries->size() < 2) return 1;
+    std::stable_sort(entries->begin(), entries->end(), less);
+    for (size_t i = 0; i + 1 < entries->size(); ++i)
+        (*entries)[i]->next = (*entries)[i + 1];
+    entries->back()->next = nullptr;
+    m_items.first = entries->front();
+    m_items.last = entries->back();
     return 1;
 }

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class ZRK_SizeTree;
 
@@ -148,6 +149,9 @@ class ZRK_SizeTree : public ZRK_Object
     // Orders the entry list (ZRK_SIZE_SORT_BY_*; order 1 reverses). 0 for an
     // unknown mode or when no memory (the order is then unchanged).
     int SortItems(uint32_t mode, int order);
+    // The same, and entries receives the entries in their new order (empty
+    // on 0). A list already in that order is left as it is.
+    int SortItems(uint32_t mode, int order, std::vector<tagZRK_SIZE_LIST_ITEM*>* entries);
 
     // The file count an entry stands for: the subtree's total for a
     // directory, 1 for a file.

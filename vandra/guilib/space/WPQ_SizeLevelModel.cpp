@@ -22,19 +22,13 @@ WPQ_SizeLevelModel::WPQ_SizeLevelModel(QObject* parent, ZRK_PixmapFactory* pixma
 {
 }
 
-void WPQ_SizeLevelModel::SetLevel(ZRK_SizeTree* node, const std::string& path)
+void WPQ_SizeLevelModel::SetLevel(std::vector<tagZRK_SIZE_LIST_ITEM*> entries, const std::string& path, uint64_t total)
 {
     beginResetModel();
-    m_entries.clear();
+    m_entries = std::move(entries);
     m_path = path;
-    m_total = node ? node->GetTotalSpace() : 0;
-    if (node) {
-        m_entries.reserve(node->GetItemList()->count);
-        for (tagZRK_SIZE_LIST_ITEM* e = node->GetItemList()->first; e; e = e->next)
-            m_entries.push_back(e);
-    }
-    m_rowPictures.assign(m_entries.size(), nullptr);
-    m_looked.assign(m_entries.size(), 0);
+    m_total = total;
+    m_rowPictures.clear();
     endResetModel();
 }
 
@@ -68,16 +62,16 @@ int WPQ_SizeLevelModel::columnCount(const QModelIndex& parent) const
 QIcon WPQ_SizeLevelModel::FileIcon(int row) const
 {
     // The root's entries are full paths; below it, names join the level's path.
-    if (!m_looked[size_t(row)]) {
-        m_looked[size_t(row)] = 1;
+    auto looked = m_rowPictures.find(row);
+    if (looked == m_rowPictures.end()) {
         const std::string path = m_path.empty()
                                      ? m_entries[size_t(row)]->name
                                      : m_path + (m_path.back() == '/' ? "" : "/") + m_entries[size_t(row)]->name;
-        ZRK_Pixmap* picture = nullptr;
-        if (m_pixmaps && m_pixmaps->CreateFileTypeIconSmall(path.c_str(), &picture))
-            m_rowPictures[size_t(row)] = picture;
+        ZRK_Pixmap* made = nullptr;
+        if (!m_pixmaps || !m_pixmaps->CreateFileTypeIconSmall(path.c_str(), &made)) made = nullptr;
+        looked = m_rowPictures.emplace(row, made).first;
     }
-    const ZRK_Pixmap* picture = m_rowPictures[size_t(row)];
+    const ZRK_Pixmap* picture = looked->second;
     if (!picture) return WPQ_Style::Icon("file_16px.png");
     auto found = m_icons.find(picture);
     if (found == m_icons.end()) found = m_icons.emplace(picture, QIcon(QPixmap::fromImage(picture->GetImage()))).first;

@@ -23,7 +23,6 @@
 
 class ZRK_Pixmap;
 class ZRK_PixmapFactory;
-class ZRK_SizeTree;
 struct tagZRK_SIZE_LIST_ITEM;
 
 class WPQ_SizeLevelModel : public QAbstractTableModel
@@ -41,11 +40,11 @@ class WPQ_SizeLevelModel : public QAbstractTableModel
 
     WPQ_SizeLevelModel(QObject* parent, ZRK_PixmapFactory* pixmaps);
 
-    // Shows the entries of node (null: none) in their list order; path is
-    // the node's full path (the files' pictures go by it); the node's total
-    // space is the 100 % of the bars.
-    void SetLevel(ZRK_SizeTree* node, const std::string& path);
-    void Clear() { SetLevel(nullptr, std::string()); }
+    // Shows entries (taken over) of a node in that order; path is the
+    // node's full path (the files' pictures go by it), total its total space
+    // (the 100 % of the bars).
+    void SetLevel(std::vector<tagZRK_SIZE_LIST_ITEM*> entries, const std::string& path, uint64_t total);
+    void Clear() { SetLevel({}, std::string(), 0); }
 
     const tagZRK_SIZE_LIST_ITEM* Entry(int row) const;
     // kDirRow or kFileRow; 0 for a row that is not there.
@@ -64,8 +63,8 @@ class WPQ_SizeLevelModel : public QAbstractTableModel
     std::vector<tagZRK_SIZE_LIST_ITEM*> m_entries;
     std::string m_path;
     uint64_t m_total = 0;
-    // Per row, the picture of its file type once drawn (looked up lazily).
-    mutable std::vector<const ZRK_Pixmap*> m_rowPictures;
-    mutable std::vector<uint8_t> m_looked;
+    // The picture of each file row drawn so far (looked up as rows are
+    // drawn; null: none for its type).
+    mutable std::unordered_map<int, const ZRK_Pixmap*> m_rowPictures;
     mutable std::unordered_map<const ZRK_Pixmap*, QIcon> m_icons;
 };

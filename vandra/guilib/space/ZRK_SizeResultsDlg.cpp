@@ -175,8 +175,14 @@ int ZRK_SizeResultsDlg::UpdateSizeTree()
         return 0;
     }
     const uint32_t mode = m_manager ? m_manager->GetSizeCommand()->GetSortingMode() : 0;
-    m_shownNode->SortItems(mode, int(m_sortOrder));
-    model->SetLevel(m_shownNode, ShownPath());
+    std::vector<tagZRK_SIZE_LIST_ITEM*> entries;
+    if (!m_shownNode->SortItems(mode, int(m_sortOrder), &entries)) {
+        // A mode the tree does not know, or no memory: the list as it is.
+        entries.clear();
+        for (tagZRK_SIZE_LIST_ITEM* e = m_shownNode->GetItemList()->first; e; e = e->next)
+            entries.push_back(e);
+    }
+    model->SetLevel(std::move(entries), ShownPath(), m_shownNode->GetTotalSpace());
     return 1;
 }
 

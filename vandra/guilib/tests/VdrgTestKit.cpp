@@ -11,6 +11,9 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vdrgtest
 {
 
@@ -81,6 +84,22 @@ void AnswerFolderEntry(const QString& path)
         Retype(entry->GetEntry(), path);
         guitest::Ok(entry)->click();
     });
+}
+
+std::vector<std::string> ReadReport(const std::string& file, const char* kind)
+{
+    const std::string script = std::string(getenv("VANDRA_SOURCE_DIR")) + "/vandra/guilib/tests/report_text.py";
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + file + "' " + kind + " 2>&1";
+    std::vector<std::string> lines;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return lines;
+    char buffer[8192];
+    while (fgets(buffer, sizeof buffer, p)) {
+        lines.emplace_back(buffer);
+        if (!lines.back().empty() && lines.back().back() == '\n') lines.back().pop_back();
+    }
+    pclose(p);
+    return lines;
 }
 
 void Drive(QDialog* dialog, const std::function<void()>& action)

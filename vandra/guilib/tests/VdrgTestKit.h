@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class ZRK_ProcessDlg;
@@ -52,6 +53,9 @@ template <class Page> Page* PageOf(ZRK_ClsCommandDlg* dialog, const char* name)
 void ShowPage(ZRK_ClsCommandDlg* dialog, const char* name);
 // Replaces the text of a line edit (or of a spin box's entry) by typing.
 void Retype(QWidget* field, const QString& text);
+// The texts a real reader of format kind finds in a report file, one a line
+// (tests/report_text.py: html, csv, txt, xlsx, pdf, zip).
+std::vector<std::string> ReadReport(const std::string& file, const char* kind);
 // Runs dialog (already filled) and action on it once it shows, then
 // accepts it; a generous time-out for a loaded machine.
 void Drive(QDialog* dialog, const std::function<void()>& action);

@@ -53,17 +53,6 @@ const char* const kQuoted = "quote'd; DROP TABLE x;--.txt";
 const char* const kAccented = "caf\xc3\xa9 \xc3\xbcn\xc3\xaf.pdf";
 const char* const kHostileOwner = "o'Brien; DROP TABLE t;--\xc3\xa9";
 
-// The texts a real reader finds in a report file (tests/report_text.py).
-std::vector<std::string> ReadBack(const std::string& file, const char* kind)
-{
-    const std::string script = std::string(getenv("VANDRA_SOURCE_DIR")) + "/vandra/guilib/tests/report_text.py";
-    std::istringstream out(EngineShell("/usr/bin/python3 '" + script + "' '" + file + "' " + kind + " 2>&1"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(out, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // The index of the first text at or after from that holds needle; -1.
 int FindFrom(const std::vector<std::string>& texts, const std::string& needle, int from)
 {
@@ -256,7 +245,7 @@ TEST(TopFiles, ReportsInEveryFormatReadBack)
             EXPECT_TRUE(chooser.prompts[0].start.endsWith(QString(".") + f.extension));
             EXPECT_EQ(prompts.Texts(), QStringList{"Operation Successfully Completed"});
             // Every file, largest first: their names appear in the list's order.
-            const std::vector<std::string> texts = ReadBack(file, f.reader);
+            const std::vector<std::string> texts = ReadReport(file, f.reader);
             int at = -1;
             for (const tagZRK_CLS_FILE* r : files) {
                 // PDF tables wrap long paths: the file's own name there.

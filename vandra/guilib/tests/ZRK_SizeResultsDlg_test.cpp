@@ -605,8 +605,9 @@ TEST(Screens, SizeResultsRowActionsChartsAndReports)
             });
             EXPECT_TRUE(std::filesystem::exists(base + "/" + save.written)) << save.written;
         }
-        EXPECT_NE(EngineShell("unzip -l '" + base + "/report.txt.zip'").find("report.txt"), std::string::npos);
-        EXPECT_NE(EngineShell("cat '" + base + "/report.html'").find("paper.pdf"), std::string::npos);
+        EXPECT_EQ(ReadReport(base + "/report.txt.zip", "zip"), std::vector<std::string>{"report.txt"});
+        const std::vector<std::string> cells = ReadReport(base + "/report.html", "html");
+        EXPECT_NE(std::find(cells.begin(), cells.end(), "paper.pdf"), cells.end());
 
         // An empty level has no charts.
         prompts.prompts.clear();
