@@ -215,9 +215,12 @@ constexpr uint32_t ZRK_VANDRA_REQUEST_COUNT = 112;
 #define ZRK_VANDRA_EACH(M, first, ...) M first __VA_OPT__(, ZRK_VANDRA_EACH_AGAIN ZRK_VANDRA_PARENS(M, __VA_ARGS__))
 #define ZRK_VANDRA_EACH_AGAIN() ZRK_VANDRA_EACH
 #define ZRK_VANDRA_PARENS ()
-#define ZRK_VANDRA_EXPAND(...) ZRK_VANDRA_EXPAND3(ZRK_VANDRA_EXPAND3(ZRK_VANDRA_EXPAND3(ZRK_VANDRA_EXPAND3(__VA_ARGS__))))
-#define ZRK_VANDRA_EXPAND3(...) ZRK_VANDRA_EXPAND2(ZRK_VANDRA_EXPAND2(ZRK_VANDRA_EXPAND2(ZRK_VANDRA_EXPAND2(__VA_ARGS__))))
-#define ZRK_VANDRA_EXPAND2(...) ZRK_VANDRA_EXPAND1(ZRK_VANDRA_EXPAND1(ZRK_VANDRA_EXPAND1(ZRK_VANDRA_EXPAND1(__VA_ARGS__))))
+#define ZRK_VANDRA_EXPAND(...)                                                                                         \
+    ZRK_VANDRA_EXPAND3(ZRK_VANDRA_EXPAND3(ZRK_VANDRA_EXPAND3(ZRK_VANDRA_EXPAND3(__VA_ARGS__))))
+#define ZRK_VANDRA_EXPAND3(...)                                                                                        \
+    ZRK_VANDRA_EXPAND2(ZRK_VANDRA_EXPAND2(ZRK_VANDRA_EXPAND2(ZRK_VANDRA_EXPAND2(__VA_ARGS__))))
+#define ZRK_VANDRA_EXPAND2(...)                                                                                        \
+    ZRK_VANDRA_EXPAND1(ZRK_VANDRA_EXPAND1(ZRK_VANDRA_EXPAND1(ZRK_VANDRA_EXPAND1(__VA_ARGS__))))
 #define ZRK_VANDRA_EXPAND1(...) __VA_ARGS__
 
 // A row's operation arguments ("uint32_t count, char* name") and their names.
