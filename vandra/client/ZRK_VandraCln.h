@@ -12,6 +12,7 @@
 //   ZRK_VandraClnStatus.cpp   the 500 ms tick, the status poll, the command rows
 //   ZRK_VandraClnConfig.cpp   backup, restore and options of the server's configuration
 //   ZRK_VandraClnMenus.cpp    menus, toolbar, layouts, keyboard shortcuts, About, updates
+//   ZRK_VandraClnReports.cpp  the server's reports (ZRK_ClsReportsDlg)
 // The actions on commands, runs, reports and network drives add files of
 // their own and fill their entries of the menu, toolbar and key tables
 // (ZRK_VandraClnMenus.cpp); until then those entries are shown disabled.
@@ -109,6 +110,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // A one-line entry: 1 when accepted with a non-empty text (in out).
     int ShowEntryDialog(QWidget* parent, const char* title, const char* label, const char* defaultText, char* out,
                         uint32_t size);
+    // The folder the file choosers open at: the user's, else the system disk.
+    static QString StartFolder();
 
     // ---- views (ZRK_VandraClnViews.cpp) ---------------------------------------
     int InitViews();
@@ -251,6 +254,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void RestoreConfiguration();
     void AboutServer();
     void CheckServerUpdates();
+    // Reports (ZRK_VandraClnReports.cpp).
+    void ViewReports();
     const char* GetCommandStatusString(uint32_t status) { return GetCommandStatusText(status); }
 
   protected:
