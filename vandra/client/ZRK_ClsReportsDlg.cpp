@@ -272,7 +272,9 @@ void ZRK_ClsReportsDlg::RefreshView()
                                                   "ZRK_ClsReportsDlg::RefreshView: cannot get report index");
         return;
     }
-    FillReportsView();
+    // The list's own filter: a text typed since without Enter is not applied
+    // by a refresh either.
+    FillWith(m_shown);
 }
 
 ZRK_ClsReportsDlg::Filter ZRK_ClsReportsDlg::ReadFilter() const
@@ -287,7 +289,11 @@ ZRK_ClsReportsDlg::Filter ZRK_ClsReportsDlg::ReadFilter() const
 
 int ZRK_ClsReportsDlg::FillReportsView()
 {
-    const Filter filter = ReadFilter();
+    return FillWith(ReadFilter());
+}
+
+int ZRK_ClsReportsDlg::FillWith(const Filter& filter)
+{
     m_list->clear();
     ZRK_List<ZRK_ClsReportInfo*> records;
     if (!m_index->FilterReports(0, filter.active, filter.field, filter.op, filter.text, &records)) return 0;

@@ -19,10 +19,10 @@
 //   reports act on the selected rows in list order, and only when the
 //   current row is selected; the summary takes every listed row otherwise.
 // - The filter of the list is the one of its last fill (Enter, a value
-//   picked, a reset, a field or operator change), not a text typed since:
-//   the hosts and users analyses cover exactly the reports the list shows,
-//   and when the server's store changed meanwhile the list is refreshed to
-//   the reports they covered.
+//   picked, a reset, a field or operator change), not a text typed since: a
+//   refresh keeps it, and the hosts and users analyses cover exactly the
+//   reports the list shows (when the server's store changed meanwhile the
+//   list is refreshed to the reports they covered).
 // - A deletion deletes exactly the reports of the rows that were selected
 //   when it asked, whatever the filter text says by then.
 //
@@ -174,6 +174,8 @@ class ZRK_ClsReportsDlg : public QDialog
     void ClearFilterAndFill();
     // The filter of the boxes as they stand.
     Filter ReadFilter() const;
+    // The list anew from the index with filter, which becomes the list's.
+    int FillWith(const Filter& filter);
     // The server's index into a new index; 1 when it came whole (the
     // dialog's index is replaced only then).
     int FetchIndex();

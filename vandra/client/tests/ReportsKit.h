@@ -14,10 +14,15 @@
 #include "analysis/ZRK_ChartData.h"
 #include "report/ZRK_ClsReport.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <ctime>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -253,6 +258,29 @@ inline std::map<std::string, uint64_t> ValuesOf(const std::map<std::string, Tota
     for (const auto& [name, t] : totals)
         values[name] = files ? t.files : t.bytes;
     return values;
+}
+
+// Runs action with the first dialog of class T that becomes the modal
+// window (windows of other classes that open meanwhile, such as progress
+// dialogs, are let be). Fails the test when none comes within timeoutMs.
+template <class T> void WhenShown(const std::function<void(T*)>& action, int timeoutMs = 20000)
+{
+    auto* poll = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            action(dialog);
+        } else if (clock->elapsed() > timeoutMs) {
+            poll->stop();
+            poll->deleteLater();
+            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " opened";
+        }
+    });
+    poll->start(10);
 }
 
 // The ids of the list's rows in their order.
