@@ -283,6 +283,24 @@ template <class T> void WhenShown(const std::function<void(T*)>& action, int tim
     poll->start(10);
 }
 
+// Records the class names of the modal windows that show while it lives.
+class ModalWatch
+{
+  public:
+    ModalWatch()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            if (QWidget* top = QApplication::activeModalWidget()) seen.insert(top->metaObject()->className());
+        });
+        m_poll.start();
+    }
+    std::set<std::string> seen;
+
+  private:
+    QTimer m_poll;
+};
+
 // The ids of the list's rows in their order.
 inline std::vector<uint32_t> RowIds(QTreeWidget* list)
 {
