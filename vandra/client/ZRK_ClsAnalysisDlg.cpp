@@ -36,6 +36,7 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -52,6 +53,8 @@ ZRK_ToolButton* ColumnButton(QWidget* parent, const char* text, const char* icon
 {
     auto* button = new ZRK_ToolButton(parent, text, icon, 140);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The buttons of the column are as wide as the column.
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return button;
 }
 
@@ -162,7 +165,12 @@ QToolButton* ZRK_ClsAnalysisDlg::GetButton(const QString& text) const
 
 void ZRK_ClsAnalysisDlg::SetupList(ZRK_ClsListView* list, const char* header)
 {
-    list->setFixedWidth(140);
+    // 140 wide, or as wide as the buttons below it need for their texts: a
+    // fixed list narrower than they are would make the column cut them.
+    int width = 140;
+    for (ZRK_ToolButton* button : {m_optionsButton, m_copyButton, m_printButton, m_pdfButton})
+        width = std::max(width, button->sizeHint().width());
+    list->setFixedWidth(width);
     list->SetColumns({{"", 24}, {header, 80}});
 }
 

@@ -150,8 +150,9 @@ class ZRK_ClsAnalysisDlg : public QDialog
     // Makes hosts the dialog's hosts list (connected to the host slots and
     // the hosts menu) and puts it into the list column.
     void SetHostsView(ZRK_ClsListView* hosts);
-    // The two columns of a hosts or users list: the check box and header.
-    static void SetupList(ZRK_ClsListView* list, const char* header);
+    // The two columns of a hosts or users list (the check box and header)
+    // and its width.
+    void SetupList(ZRK_ClsListView* list, const char* header);
     // The menu of a hosts or users list at the event's place: "Select <what>",
     // "Unselect <what>", "Select All <what>", "Unselect All <what>" and
     // "Edit Display Name ...", each running its action.

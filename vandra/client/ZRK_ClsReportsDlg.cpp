@@ -157,6 +157,9 @@ void ZRK_ClsReportsDlg::CreateReportsView()
                         {"Inputs", 80},
                         {"Results", 140},
                         {"Title", 80}});
+    // A date is written whole ("2026/01/05"), whatever the font.
+    const int dateWidth = m_list->fontMetrics().horizontalAdvance("0000/00/00") + 12;
+    if (m_list->columnWidth(1) < dateWidth) m_list->setColumnWidth(1, dateWidth);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_ClsReportsDlg::ItemClicked);
     m_mainLayout->addWidget(m_list, 0);
 }
