@@ -384,8 +384,8 @@ int ZRK_ClsAnalysisDlg::PrintChartOn(QPrinter* printer)
     printer->setCreator(QString::fromUtf8(WPQ_GetProductName(m_config ? m_config->GetProductType() : 0)));
     const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
     const int w = page.width();
-    const int h = printer->pageLayout().orientation() == QPageLayout::Landscape ? page.height()
-                                                                                : int(w * kPortraitRatio);
+    const int h =
+        printer->pageLayout().orientation() == QPageLayout::Landscape ? page.height() : int(w * kPortraitRatio);
     QPainter painter;
     if (w <= 0 || h <= 0 || !painter.begin(printer)) return 0;
     DrawLayout(&painter, uint32_t(w), uint32_t(h), Qt::white);

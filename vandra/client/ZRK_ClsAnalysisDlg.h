@@ -51,12 +51,12 @@ class ZRK_ClsAnalysisDlg : public QDialog
   public:
     // What tells the two dialogs apart.
     struct Texts {
-        const char* className;      // names the messages ("ZRK_ClsHostsDlg")
-        const char* firstTitle;     // the window's title until the first build
-        const char* spaceTitle;     // chart titles of the two modes
+        const char* className;  // names the messages ("ZRK_ClsHostsDlg")
+        const char* firstTitle; // the window's title until the first build
+        const char* spaceTitle; // chart titles of the two modes
         const char* filesTitle;
-        const char* reportName;     // the proposed PDF file: "Vandra Hosts Report"
-        const char* reportSaved;    // told when the PDF was saved
+        const char* reportName;      // the proposed PDF file: "Vandra Hosts Report"
+        const char* reportSaved;     // told when the PDF was saved
         const char* hostNameRefusal; // an empty host display name
     };
 
@@ -129,7 +129,6 @@ class ZRK_ClsAnalysisDlg : public QDialog
     void SelectLabels();
 
   protected:
-
     ZRK_ClsAnalysisDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ClsReportView* view,
                        const Texts& texts);
 

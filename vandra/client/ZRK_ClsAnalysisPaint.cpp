@@ -36,12 +36,9 @@ constexpr uint32_t kBarWidth = 16;
 // Angles of QPainter::drawPie are in sixteenths of a degree.
 constexpr double kFullCircle = 5760.0;
 
-const char* const kDeep[8] = {"#206000", "#203060", "#D81010", "#2080D0",
-                              "#D08020", "#119189", "#D020D0", "#9B340C"};
-const char* const kMain[8] = {"#40B020", "#6070C0", "#F84830", "#20A0F0",
-                              "#F0A020", "#18B7AE", "#F060F0", "#E27950"};
-const char* const kPale[8] = {"#D0F0B0", "#D0E0F8", "#F8D0C0", "#B8F8F8",
-                              "#F8F8B8", "#AAFFFA", "#F8D0F8", "#FEE4D9"};
+const char* const kDeep[8] = {"#206000", "#203060", "#D81010", "#2080D0", "#D08020", "#119189", "#D020D0", "#9B340C"};
+const char* const kMain[8] = {"#40B020", "#6070C0", "#F84830", "#20A0F0", "#F0A020", "#18B7AE", "#F060F0", "#E27950"};
+const char* const kPale[8] = {"#D0F0B0", "#D0E0F8", "#F8D0C0", "#B8F8F8", "#F8F8B8", "#AAFFFA", "#F8D0F8", "#FEE4D9"};
 
 // The rest of the values ("Others") and any name holding the word are grey.
 bool IsOther(const tagZRK_CHART_VALUE* v)

@@ -32,9 +32,9 @@
 // The texts that tell the twins apart.
 struct ZRK_ClsEntriesTexts {
     const char* title;
-    const char* header;       // of the text column
-    const char* icon;         // of every row
-    const char* selectOne;    // the menu entries
+    const char* header;    // of the text column
+    const char* icon;      // of every row
+    const char* selectOne; // the menu entries
     const char* unselectOne;
     const char* selectAll;
     const char* unselectAll;
@@ -103,7 +103,10 @@ template <class Entry, class View> class ZRK_ClsEntriesDlg : public QDialog
     }
 
     // Double click: toggles the current row when it is selected.
-    void EntryClicked(QTreeWidgetItem*, int) { ZRK_ClsCheckRows::Toggle(m_entries, ZRK_ClsCheckRows::CurrentRow(m_view)); }
+    void EntryClicked(QTreeWidgetItem*, int)
+    {
+        ZRK_ClsCheckRows::Toggle(m_entries, ZRK_ClsCheckRows::CurrentRow(m_view));
+    }
     // Click: toggles the row when it is selected and column 0 was clicked.
     void EntrySelected(QTreeWidgetItem* item, int column)
     {

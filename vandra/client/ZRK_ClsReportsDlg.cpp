@@ -227,8 +227,8 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     connect(m_refreshButton, &QToolButton::clicked, this, &ZRK_ClsReportsDlg::RefreshView);
     connect(m_closeButton, &QToolButton::clicked, this, &QDialog::reject);
 
-    for (QToolButton* button : {m_searchButton, m_analyzeButton, m_summaryButton, m_importButton, m_exportButton,
-                                m_deleteButton})
+    for (QToolButton* button :
+         {m_searchButton, m_analyzeButton, m_summaryButton, m_importButton, m_exportButton, m_deleteButton})
         bar->addWidget(button);
     bar->addWidget(m_reportsLabel, 1);
     bar->addWidget(m_displayedLabel, 1);
@@ -382,8 +382,7 @@ void ZRK_ClsReportsDlg::ReportsViewContextMenu(QContextMenuEvent* event)
     summary->addAction(WPQ_Style::Icon("file_pdf_16px.png"), "PDF Format ...", this,
                        &ZRK_ClsReportsDlg::SaveSummaryReportPdf);
     menu.addSeparator();
-    menu.addAction(WPQ_Style::Icon("add_blue_16px.png"), "Import Reports ...", this,
-                   &ZRK_ClsReportsDlg::ImportReports);
+    menu.addAction(WPQ_Style::Icon("add_blue_16px.png"), "Import Reports ...", this, &ZRK_ClsReportsDlg::ImportReports);
     menu.addAction(WPQ_Style::Icon("save_16px.png"), "Export Reports ...", this, &ZRK_ClsReportsDlg::ExportReports);
     menu.addSeparator();
     menu.addAction(WPQ_Style::Icon("close_16px.png"), "Delete Reports", this, &ZRK_ClsReportsDlg::DeleteReports);

@@ -92,8 +92,7 @@ class ZRK_ClsReportsDlg : public QDialog
     // The window is the parent, the way to the server, and the parent of the
     // results and search results dialogs. config, userConfig and results are
     // borrowed.
-    ZRK_ClsReportsDlg(ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
-                      ZRK_ConfigObj* results);
+    ZRK_ClsReportsDlg(ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* results);
     ~ZRK_ClsReportsDlg() override;
 
     // The server's index, then the list. 1; 0 (logged) when the index could

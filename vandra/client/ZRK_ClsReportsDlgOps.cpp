@@ -206,8 +206,8 @@ void ZRK_ClsReportsDlg::ExportReports()
 {
     ZRK_List<ZRK_ClsReportInfo*> reports;
     if (GatherReports(&reports, "ExportReports", "Select one or more reports to export.", 0) != 1) return;
-    const QString chosen = WPQ_Prompter::ChoosePath(this, WPQ_PathKind::Directory,
-                                                    "Select a Directory To Export Reports To", ZRK_VandraCln::StartFolder());
+    const QString chosen = WPQ_Prompter::ChoosePath(
+        this, WPQ_PathKind::Directory, "Select a Directory To Export Reports To", ZRK_VandraCln::StartFolder());
     if (chosen.isEmpty()) return;
     const std::string folder = NormalPath(chosen, "ExportReports");
     if (folder.empty()) return;
@@ -297,11 +297,11 @@ void ZRK_ClsReportsDlg::Analyze(uint32_t mode)
         return ok;
     });
     if (!done) {
-        const char* what = stage == kAdd       ? "cannot add report view"
-                           : stage == kAnalyze ? (hosts ? "Cannot perform hosts analysis operation."
-                                                        : "Cannot perform users analysis operation.")
-                                               : (hosts ? "Cannot get hosts analysis results."
-                                                        : "Cannot get users analysis results.");
+        const char* what =
+            stage == kAdd ? "cannot add report view"
+            : stage == kAnalyze
+                ? (hosts ? "Cannot perform hosts analysis operation." : "Cannot perform users analysis operation.")
+                : (hosts ? "Cannot get hosts analysis results." : "Cannot get users analysis results.");
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReportsDlg::%s: %s",
                                                   hosts ? "AnalyzeHosts" : "AnalyzeUsers", what);
         return;

@@ -132,8 +132,8 @@ inline std::vector<Sample> History()
     uint32_t n = 0;
     for (uint32_t day = 1; day <= 4; ++day)
         for (const Input& in : inputs)
-            samples.push_back({in.host, "Daily Scan", std::string(in.host) + ":" + in.path, in.path, day, 6 + day + n % 3,
-                               1 + n++});
+            samples.push_back(
+                {in.host, "Daily Scan", std::string(in.host) + ":" + in.path, in.path, day, 6 + day + n % 3, 1 + n++});
     for (const Input& in : {inputs[0], inputs[2]})
         samples.push_back(
             {in.host, "Weekly Audit", std::string(in.host) + ":" + in.path, in.path, 5, 20 + n % 5, 1 + n++});

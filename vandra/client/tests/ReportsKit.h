@@ -71,10 +71,10 @@ struct Totals {
 // and each of its inputs whose signature is not unchecked, the newest report
 // of that input, when its label is checked.
 struct Choice {
-    std::set<std::string> hosts;     // empty: every host
-    std::set<std::string> noInputs;  // signatures unchecked
-    std::set<std::string> labels;    // empty: every label
-    std::set<std::string> users;     // empty: every user
+    std::set<std::string> hosts;    // empty: every host
+    std::set<std::string> noInputs; // signatures unchecked
+    std::set<std::string> labels;   // empty: every label
+    std::set<std::string> users;    // empty: every user
 };
 
 inline std::vector<const Sample*> CountedReports(const std::vector<Sample>& stored, const Choice& c)

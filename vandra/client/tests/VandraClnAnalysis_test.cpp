@@ -52,7 +52,8 @@ class ClnAnalysisTest : public reportskit::ReportsTest
     static std::map<std::string, uint64_t> HostValues(ZRK_ClsReportView* view, const std::vector<Sample>& samples,
                                                       const Choice& choice, int files)
     {
-        std::map<std::string, uint64_t> values = reportskit::ValuesOf(reportskit::ExpectedHosts(samples, choice), files);
+        std::map<std::string, uint64_t> values =
+            reportskit::ValuesOf(reportskit::ExpectedHosts(samples, choice), files);
         for (auto* h = view->GetHosts()->GetHead(); h; h = h->GetNext()) {
             const std::string name = h->GetValue()->GetHostName();
             if (choice.hosts.empty() || choice.hosts.count(name)) values.emplace(name, 0);
@@ -303,8 +304,8 @@ TEST_F(ClnAnalysisTest, AllZeroDataAndSmallPagesPaintTheEmptyChartInside)
 TEST(ClnSelectionDialogs, ChecksAreTheEntriesSelectedFlagsAtOnce)
 {
     ZRK_List<tagZRK_CLS_INPUT_INFO*> inputs;
-    tagZRK_CLS_INPUT_INFO records[3] = {{0, 4, 1, "a:/srv", "/srv"}, {1, 2, 0, "a:/home", "/home"},
-                                        {2, 1, 1, "b:/var", "/var"}};
+    tagZRK_CLS_INPUT_INFO records[3] = {
+        {0, 4, 1, "a:/srv", "/srv"}, {1, 2, 0, "a:/home", "/home"}, {2, 1, 1, "b:/var", "/var"}};
     for (auto& r : records)
         inputs.AddItemToTail(&r, r.Signature, r.Id);
     ZRK_ClsInputsDlg dialog(nullptr, &inputs);

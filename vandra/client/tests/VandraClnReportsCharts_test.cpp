@@ -34,7 +34,9 @@ class ClnReportsChartsTest : public reportskit::ReportsTest
         case 0: return "DAT";
         case 15: return "Archive";
         case 1: return "Text";
-        case 17: case 18: case 19: {
+        case 17:
+        case 18:
+        case 19: {
             const char* kind[] = {"Created", "Last Modified", "Last Accessed"};
             snprintf(text, sizeof text, "%s %d", kind[mode - 17], local.tm_year + 1900);
             return text;
@@ -78,9 +80,9 @@ TEST_F(ClnReportsChartsTest, EveryModeChartsTheValuesOfTheSelectedReports)
         uint32_t mode;
         bool bars;
         const char* what;
-    } modes[] = {{0, false, "File Extension"},       {15, false, "File Attribute"},    {1, false, "Category"},
-                 {17, true, "Creation Year"},        {18, true, "Modification Year"}, {19, true, "Last Access Year"},
-                 {21, true, "Creation Hour"},        {22, true, "Modification Hour"}, {23, true, "Last Access Hour"}};
+    } modes[] = {{0, false, "File Extension"}, {15, false, "File Attribute"},   {1, false, "Category"},
+                 {17, true, "Creation Year"},  {18, true, "Modification Year"}, {19, true, "Last Access Year"},
+                 {21, true, "Creation Hour"},  {22, true, "Modification Hour"}, {23, true, "Last Access Hour"}};
     for (const auto& m : modes) {
         bool shown = false;
         reportskit::WhenShown<ZRK_ChartDlg>([&](ZRK_ChartDlg* chart) {
@@ -88,8 +90,8 @@ TEST_F(ClnReportsChartsTest, EveryModeChartsTheValuesOfTheSelectedReports)
             EXPECT_EQ(qobject_cast<ZRK_BarsChartDlg*>(chart) != nullptr, m.bars) << m.what;
             ASSERT_EQ(chart->GetChartCount(), 2u);
             EXPECT_EQ(std::string(chart->GetChart(0)->GetTitle()), std::string("Disk Space Usage Per ") + m.what);
-            EXPECT_EQ(std::string(chart->GetChart(1)->GetTitle()).rfind(std::string("Number of Files Per ") + m.what, 0),
-                      0u);
+            EXPECT_EQ(
+                std::string(chart->GetChart(1)->GetTitle()).rfind(std::string("Number of Files Per ") + m.what, 0), 0u);
             EXPECT_EQ(Shown(chart->GetChart(0)), Expected(chosen, m.mode, 0)) << m.what;
             EXPECT_EQ(Shown(chart->GetChart(1)), Expected(chosen, m.mode, 1)) << m.what;
             chart->reject();
@@ -104,6 +106,5 @@ TEST_F(ClnReportsChartsTest, EveryModeChartsTheValuesOfTheSelectedReports)
     EXPECT_EQ(dialog->ViewDiskUsageChart(0), 1);
     dialog->GetList()->clearSelection();
     EXPECT_EQ(dialog->ViewDiskUsageChart(17), 0);
-    EXPECT_EQ(prompts.Texts(),
-              QStringList({"No data to display.", "Select one or more file classification reports."}));
+    EXPECT_EQ(prompts.Texts(), QStringList({"No data to display.", "Select one or more file classification reports."}));
 }

@@ -71,9 +71,9 @@ class ClnReportsListTest : public reportskit::ReportsTest
                                             : field == ZRK_REPORT_FILTER_DATE  ? std::string(date)
                                                                                : s.description);
             const bool match =
-                op == ZRK_REPORT_MATCH_BEGINS   ? value.rfind(text, 0) == 0
-                : op == ZRK_REPORT_MATCH_ENDS   ? value.size() >= text.size() &&
-                                                    value.compare(value.size() - text.size(), text.size(), text) == 0
+                op == ZRK_REPORT_MATCH_BEGINS ? value.rfind(text, 0) == 0
+                : op == ZRK_REPORT_MATCH_ENDS
+                    ? value.size() >= text.size() && value.compare(value.size() - text.size(), text.size(), text) == 0
                 : op == ZRK_REPORT_MATCH_EQUALS ? value == text
                                                 : value.find(text) != std::string::npos;
             if (text.empty() || match) ids.push_back(i);

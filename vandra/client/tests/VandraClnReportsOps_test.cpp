@@ -19,8 +19,8 @@
 #include <QtTest/QTest>
 
 #include <filesystem>
-#include <fstream>
 #include <fnmatch.h>
+#include <fstream>
 
 using reportskit::Sample;
 

@@ -71,9 +71,7 @@ TEST_F(ClnReportsScreensTest, EveryReportDialogAndChart)
         const std::vector<uint32_t> ids = reportskit::RowIds(list);
         Select(dialog, {ids[4], ids[5], ids[6]});
         shots << guitest::Shoot(dialog, "vandrac_reports_selected");
-        ShootMenu("vandrac_reports_menu", [&] {
-            RightClick(list);
-        });
+        ShootMenu("vandrac_reports_menu", [&] { RightClick(list); });
         ShootMenu("vandrac_reports_analyze", [&] { dialog->GetButton("Analyze")->showMenu(); });
         ShootMenu("vandrac_reports_summary", [&] { dialog->GetButton("Save Summary")->showMenu(); });
 
@@ -100,9 +98,7 @@ TEST_F(ClnReportsScreensTest, EveryReportDialogAndChart)
         // The hosts analysis: pie, bars, its menu, the two selections, empty.
         reportskit::WhenShown<ZRK_ClsHostsDlg>([&](ZRK_ClsHostsDlg* hosts) {
             ShootAnalysis(hosts, "vandrac_hosts");
-            ShootMenu("vandrac_hosts_menu", [&] {
-                RightClick(hosts->GetHostsView());
-            });
+            ShootMenu("vandrac_hosts_menu", [&] { RightClick(hosts->GetHostsView()); });
             reportskit::WhenShown<ZRK_ClsInputsDlg>([](ZRK_ClsInputsDlg* inputs) {
                 inputs->GetView()->setCurrentItem(inputs->GetView()->topLevelItem(1));
                 inputs->EntrySelected(inputs->GetView()->topLevelItem(1), 0);
@@ -112,9 +108,7 @@ TEST_F(ClnReportsScreensTest, EveryReportDialogAndChart)
             hosts->SelectInputs();
             reportskit::WhenShown<ZRK_ClsLabelsDlg>([](ZRK_ClsLabelsDlg* labels) {
                 guitest::Shoot(labels, "vandrac_labels");
-                ShootMenu("vandrac_labels_menu", [&] {
-                    RightClick(labels->GetView());
-                });
+                ShootMenu("vandrac_labels_menu", [&] { RightClick(labels->GetView()); });
                 labels->CloseDialog();
             });
             hosts->SelectLabels();
@@ -127,17 +121,15 @@ TEST_F(ClnReportsScreensTest, EveryReportDialogAndChart)
 
         reportskit::WhenShown<ZRK_ClsUsersDlg>([&](ZRK_ClsUsersDlg* users) {
             ShootAnalysis(users, "vandrac_users");
-            ShootMenu("vandrac_users_menu", [&] {
-                RightClick(users->GetUsersView());
-            });
+            ShootMenu("vandrac_users_menu", [&] { RightClick(users->GetUsersView()); });
             users->accept();
         });
         dialog->AnalyzeUsers();
 
         // Disk-usage charts of the selected reports: a pie and bars.
         Select(dialog, {ids[0], ids[1], ids[16]});
-        for (const auto& [mode, name] : {std::pair{0u, "extension"}, std::pair{17u, "creation_year"},
-                                         std::pair{22u, "modification_hour"}}) {
+        for (const auto& [mode, name] :
+             {std::pair{0u, "extension"}, std::pair{17u, "creation_year"}, std::pair{22u, "modification_hour"}}) {
             reportskit::WhenShown<ZRK_ChartDlg>([name](ZRK_ChartDlg* chart) {
                 guitest::Shoot(chart, QString("vandrac_reports_chart_") + name);
                 chart->reject();
