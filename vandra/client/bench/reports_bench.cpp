@@ -15,6 +15,7 @@
 // open, filter and analysis each under 1 s on 8 cores.
 //
 //   reports_bench [REPORTS] [ROUNDS]      (10000, 5)
+#include "BenchKit.h"
 #include "ReportSamples.h"
 #include "VandrasServer.h"
 #include "ZRK_ClsHostsDlg.h"
@@ -52,23 +53,6 @@ namespace
 
 constexpr const char* kPassword = "bench-Admin-Secret-2";
 constexpr uint32_t kHosts = 25;
-
-void PrintLoad(const char* when)
-{
-    double load[3] = {0, 0, 0};
-    getloadavg(load, 3);
-    printf("%s: cores %u, load average %.2f %.2f %.2f\n", when, std::thread::hardware_concurrency(), load[0], load[1],
-           load[2]);
-    fflush(stdout);
-}
-
-std::string MakeFolder(const std::string& pattern)
-{
-    std::string text = "/tmp/" + pattern + "-XXXXXX";
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
-    return mkdtemp(buffer.data()) ? buffer.data() : "";
-}
 
 // count reports: host i % 25, its input (i / 25) % 2, the label (i / 50) % 2,
 // the days of a month in turn.
@@ -250,7 +234,7 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? atoi(argv[2]) : 5;
     setenv("VANDRA_BINARY_DIR", VANDRA_BENCH_BINARY_DIR, 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::string home = MakeFolder("vandra-bench-reports");
+    const std::string home = benchkit::MakeFolder("vandra-bench-reports");
     setenv("VANDRA_HOME", home.c_str(), 1);
     mkdir((home + "/runtime").c_str(), 0700);
     setenv("XDG_RUNTIME_DIR", (home + "/runtime").c_str(), 1);
@@ -289,14 +273,14 @@ int main(int argc, char** argv)
 
     Bench bench(&server, &window);
     bench.m_reports = int(reports);
-    PrintLoad("before");
+    benchkit::PrintLoad("before");
     bool ok = true;
     for (int round = 0; round < rounds && ok; ++round) {
         auto dialog = [&] { return bench.DialogOpenAndFilter() && bench.DialogAnalysis(); };
         auto peers = [&] { return bench.Requests() && bench.CommandLine(); };
         ok = round % 2 == 0 ? dialog() && peers() : peers() && dialog();
     }
-    PrintLoad("after");
+    benchkit::PrintLoad("after");
     printf("%d rounds (round 1 first after the server started; every other round the peers first):\n", rounds);
     bench.open.Print("dialog open (index fetched, every row listed)");
     bench.filter.Print("dialog filter (one host's reports)");
