@@ -375,7 +375,8 @@ void ZRK_ClsAnalysisDlg::PrintChart()
     QPrintDialog ask(&printer, this);
     ask.setWindowTitle("Print Chart");
     if (ask.exec() != QDialog::Accepted) return;
-    PrintChartOn(&printer);
+    // A printer that cannot be opened (gone, refused) is said, not passed over.
+    if (!PrintChartOn(&printer)) WPQ_Prompter::Warning(this, "The chart could not be printed.");
 }
 
 int ZRK_ClsAnalysisDlg::PrintChartOn(QPrinter* printer)

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QtTest/QTest>
 
@@ -180,6 +181,22 @@ TEST_F(ClnAnalysisTest, HostsChartIsTheSumOverEachHostsCountedReports)
     text = rekit::Join(lines);
     EXPECT_NE(text.find("Mail Server"), std::string::npos) << text;
     EXPECT_EQ(text.find("beta"), std::string::npos) << "an unchecked host is not in the report\n" << text;
+
+    // Through the print dialog, the user choosing a PDF file.
+    reportskit::WhenShown<QPrintDialog>([&](QPrintDialog* ask) {
+        EXPECT_EQ(ask->windowTitle(), "Print Chart");
+        // Qt's own dialog: the printer "Print to File (PDF)" and the file.
+        auto* printers = ask->findChild<QComboBox*>("printers");
+        auto* file = ask->findChild<QLineEdit*>("filename");
+        ASSERT_TRUE(printers && file);
+        for (int i = 0; i < printers->count(); ++i)
+            if (printers->itemText(i).contains("PDF")) printers->setCurrentIndex(i);
+        file->setText(QString::fromStdString(Path("dialog.pdf")));
+        ask->accept();
+    });
+    dialog.PrintChart();
+    ASSERT_TRUE(rekit::ReadBack("pdf", Path("dialog.pdf"), &lines));
+    EXPECT_NE(rekit::Join(lines).find("Mail Server"), std::string::npos) << rekit::Join(lines);
 
     // The picture on the clipboard.
     {
