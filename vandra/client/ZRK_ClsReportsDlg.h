@@ -58,7 +58,6 @@ class QTreeWidgetItem;
 class QVBoxLayout;
 class WPQ_Config;
 class ZRK_ClsConfigUser;
-class ZRK_ClsFileList;
 class ZRK_ClsReport;
 class ZRK_ClsReportLoader;
 class ZRK_ClsReportsView;
@@ -191,8 +190,6 @@ class ZRK_ClsReportsDlg : public QDialog
     // Shows a loaded report with the server's custom rules (the results
     // browser) and sends the rules back. 1 when shown.
     int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules);
-    // Shows a top-files list that holds files (the top files dialog). 1 when shown.
-    int ShowTopFiles(ZRK_ClsFileList* files);
 
     ZRK_VandraCln* m_window;
     WPQ_Config* m_config;

@@ -20,6 +20,8 @@
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "dialogs/ZRK_SummaryReportDlg.h"
+#include "topfiles/ZRK_ClsFilesDlg.h"
+#include "widgets/ZRK_PixmapFactory.h"
 
 #include <QTreeWidgetItemIterator>
 
@@ -188,16 +190,9 @@ void ZRK_ClsReportsDlg::ViewTopFiles()
         WPQ_Prompter::Information(this, "No top files to display.");
         return;
     }
-    ShowTopFiles(&files);
-}
-
-int ZRK_ClsReportsDlg::ShowTopFiles(ZRK_ClsFileList*)
-{
-    // The top-files list comes with the top files dialog; until it is there
-    // a built list cannot be shown.
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                              "ZRK_ClsReportsDlg::ViewTopFiles: the top files dialog is not available");
-    return 0;
+    ZRK_PixmapFactory pixmaps(m_config);
+    ZRK_ClsFilesDlg dialog(this, m_config, m_userConfig, m_results, &pixmaps, &files);
+    if (dialog.FillDialog()) dialog.exec();
 }
 
 // ---- export, import, delete --------------------------------------------------------------

@@ -5,12 +5,15 @@
 // real readers; search and top files over the selected reports.
 #include "ReportEngineTestKit.h"
 #include "ReportsKit.h"
+#include "ZRK_ClsFileList.h"
 #include "ZRK_FileSys.h"
 #include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "dialogs/ZRK_SummaryReportDlg.h"
 #include "rules/ZRK_SearchRuleFactory.h"
+#include "topfiles/ZRK_ClsFilesDlg.h"
+#include "topfiles/ZRK_ClsFilesView.h"
 #include "widgets/ZRK_SearchRules.h"
 
 #include <QDialogButtonBox>
@@ -233,6 +236,22 @@ TEST_F(ClnReportsHistoryTest, SearchAndTopFilesCoverTheSelectedReports)
             expected += fnmatch("f1*.dat", ("f" + std::to_string(f) + ".dat").c_str(), 0) == 0;
     EXPECT_GT(expected, 0);
     EXPECT_EQ(found, expected);
+
+    // The largest files of the two reports, largest first.
+    uint64_t largest = 0, files = 0;
+    for (size_t i : {size_t(0), size_t(3)}) {
+        files += m_samples[i].files;
+        for (uint32_t f = 0; f < m_samples[i].files; ++f)
+            largest = std::max(largest, reportskit::FileSize(m_samples[i], f));
+    }
+    reportskit::WhenShown<ZRK_ClsFilesDlg>([&](ZRK_ClsFilesDlg* top) {
+        QTreeWidget* rows = top->GetFilesView();
+        EXPECT_EQ(uint64_t(rows->topLevelItemCount()), files);
+        ASSERT_GT(rows->topLevelItemCount(), 0);
+        EXPECT_EQ(ZRK_ClsFilesDlg::RecordOf(rows->topLevelItem(0))->size, largest);
+        top->reject();
+    });
+    dialog->ViewTopFiles();
 
     dialog->GetList()->clearSelection();
     guitest::PromptRecorder prompts;

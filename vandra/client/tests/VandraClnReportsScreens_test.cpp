@@ -3,7 +3,8 @@
 // "View All Reports ...": the reports dialog with its menus and filter
 // values, a transfer's progress, the hosts and users analyses as pies and
 // bars (and empty), their lists' menus, the inputs and labels selections,
-// and the disk-usage charts; at 1x, and at 2x in GuiScreenshots2x.vandrac.
+// the disk-usage charts and the top files; at 1x, and at 2x in
+// GuiScreenshots2x.vandrac.
 #include "ReportsKit.h"
 #include "ZRK_ClsHostsDlg.h"
 #include "ZRK_ClsInputsDlg.h"
@@ -12,6 +13,7 @@
 #include "dialogs/ZRK_BarsChartDlg.h"
 #include "dialogs/ZRK_ListDlg.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
+#include "topfiles/ZRK_ClsFilesDlg.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -136,6 +138,11 @@ TEST_F(ClnReportsScreensTest, EveryReportDialogAndChart)
             });
             dialog->ViewDiskUsageChart(mode);
         }
+        reportskit::WhenShown<ZRK_ClsFilesDlg>([](ZRK_ClsFilesDlg* top) {
+            guitest::Shoot(top, "vandrac_reports_top_files");
+            top->reject();
+        });
+        dialog->ViewTopFiles();
         dialog->reject();
     });
     // From the main window's menu entry.
