@@ -112,8 +112,7 @@ int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const Z
             staged[i].data = data;
             staged[i].length = length;
         } else if (!ParseNumber(data, f.kind, &staged[i].number)) {
-            // The value is terminated after its length: read as the text up to its first NUL.
-            return 0;
+            return 0; // (a value is terminated after its length: a number is read up to its first NUL)
         }
     }
     for (size_t i = 0; i < count; ++i) {
