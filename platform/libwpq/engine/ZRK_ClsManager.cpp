@@ -100,7 +100,9 @@ class Placers
 struct ZRK_ClsManager::Tally {
     uint32_t first; // entry index of the first file: its placement stands for all
     const WPQ_ResultsBuilder::Target* target;
-    size_t slot; // where the thread holds the target's entries
+    size_t slot;    // where the thread holds the target's entries
+    uint32_t files; // held there from this directory
+    uint64_t bytes;
 };
 
 // Per thread that processes directories (processing threads, and scanner
@@ -369,6 +371,7 @@ uint32_t ZRK_ClsManager::ThreadFunc()
     while (!m_scanner.Wait(100)) {
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK && !m_scanner.IsAborted()) m_scanner.Stop(ZRK_ERR_CANCELED);
         UpdateRates(start);
+        if (m_batches) m_batches->WakeConsumers();
     }
     // The walk is over; the processing threads finish what it queued, helped
     // by as many threads as the walk had cores.
@@ -556,7 +559,7 @@ void ZRK_ClsManager::TallyPlacements(StreamState& state)
         while (t > stop && !WPQ_ResultsBuilder::SamePlace(state.places[state.tallies[t - 1].first], place))
             --t;
         if (t == stop) {
-            state.tallies.push_back({i, nullptr, WPQ_PartialResults::kNoSlot});
+            state.tallies.push_back({i, nullptr, WPQ_PartialResults::kNoSlot, 0, 0});
             t = state.tallies.size();
         }
         state.tallyOf.push_back(uint32_t(t - 1));
@@ -940,7 +943,7 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     for (size_t k = 0; k < accepted.size(); ++k) {
         uint32_t i = accepted[k];
         const WPQ_ScanEntry& e = entries[i];
-        const Tally& tally = state.tallies[state.tallyOf[k]];
+        Tally& tally = state.tallies[state.tallyOf[k]];
         tagWPQ_FILE_EX* entry = made[k];
         if (entry) {
             entry->dirId = dirId;
@@ -953,16 +956,27 @@ void ZRK_ClsManager::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         }
         ++added;
         addedBytes += e.size;
+        ++tally.files;
+        tally.bytes += e.size;
         classes[i] = tally.target->cls;
     }
+    for (const Tally& tally : state.tallies)
+        if (tally.files) WPQ_ResultsBuilder::CountLive(*tally.target, tally.files, tally.bytes);
     m_processedDirs.fetch_add(1);
     m_processedFiles.fetch_add(added);
     m_processedSpace.fetch_add(addedBytes);
     m_doneFiles.fetch_add(added);
     m_doneSpace.fetch_add(addedBytes);
-    if (m_fileCallback)
+    if (m_fileCallback && !accepted.empty()) {
         for (uint32_t i : accepted)
             CallFileCallback(dir, entries[i], classes[i], state);
+        if (m_filesDoneCallback) m_filesDoneCallback(m_filesDoneCallbackData);
+    }
+}
+
+int ZRK_ClsManager::GetLiveCount(const void* node, uint32_t* files, uint64_t* bytes)
+{
+    return m_builder && m_builder->GetLive(node, files, bytes) ? 1 : 0;
 }
 
 // The task's user data carries the results class of the file (read only:

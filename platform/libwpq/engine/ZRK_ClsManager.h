@@ -133,6 +133,21 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
         m_fileCallback = callback;
         m_fileCallbackData = data;
     }
+    // Called on the thread that called the file callback for the files of
+    // one folder, right after the last of them: a consumer that gathers what
+    // the file callback saw per thread hands it on here, once a folder
+    // rather than once a file. Set before StartProcess.
+    typedef void (*FilesDoneCallback)(void* data);
+    void SetFilesDoneCallback(FilesDoneCallback callback, void* data)
+    {
+        m_filesDoneCallback = callback;
+        m_filesDoneCallbackData = data;
+    }
+    // What the run under way has placed so far in a class or group of its
+    // results tree (a ZRK_ClsResultsClass or ZRK_ClsResultsGroup of
+    // GetClsReport): the tree's own counters are filled only as the run
+    // ends. 0 for a node no file of this run has reached. Hold LockResults.
+    int GetLiveCount(const void* node, uint32_t* files, uint64_t* bytes) ZRK_REQUIRES(m_reportLock);
     // Called on the manager's thread once the walk has ended and the report
     // is complete, just before the command's file action starts (only for a
     // command that has one). Tests change the tree here, between what the
@@ -309,6 +324,8 @@ class ZRK_ClsManager : public WPQ_ProcManager, public ZRK_ThreadObj, private WPQ
     std::unordered_map<std::string, uint32_t> m_dirIds ZRK_GUARDED_BY(m_dirLock);
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
+    FilesDoneCallback m_filesDoneCallback = nullptr;
+    void* m_filesDoneCallbackData = nullptr;
     ActionHook m_beforeAction = nullptr;
     void* m_beforeActionData = nullptr;
     ReportSaver m_reportSaver;
