@@ -318,21 +318,7 @@ int ZRK_Vandra::WaitProcess()
 
 int ZRK_Vandra::ShowClsResults(ZRK_ClsReport* report)
 {
-    ZRK_ClsResultsModule* module = report->GetResultsModule();
-    module->SortGroupList(report->GetSortingMode(), 0);
-    printf("\nFile Classification Results:\n\n");
-    uint64_t total = module->GetTotalSpace();
-    for (auto* item = module->GetGroupList()->GetHead(); item; item = item->GetNext()) {
-        ZRK_ClsResultsGroup* group = item->GetValue();
-        if (!group || group->GetFileCount() == 0) continue;
-        double percent = total && group->GetTotalSize() ? double(group->GetTotalSize()) / double(total) * 100.0 : 0;
-        char count[64], size[260], pct[260];
-        snprintf(count, sizeof count, "%u File%s", group->GetFileCount(), group->GetFileCount() >= 2 ? "s" : "");
-        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
-        ZRK_VandraSupport::FormatPercent(percent, pct, sizeof pct);
-        printf("%-44s - %-14s %-14s %s\n", Shown(group->GetGroupName()).c_str(), count, size, pct);
-    }
-    return 1;
+    return ZRK_VandraSupport::PrintResultsTable(report);
 }
 
 int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char* path)

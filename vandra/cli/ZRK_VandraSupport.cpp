@@ -52,6 +52,7 @@ void PrintGroupFiles(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, int scra
         if (!cls || !cls->GetFilePool()) continue;
         printf("%s%s\n", indent.c_str(), Shown(cls->GetClassName()).c_str());
         ZRK_FilePoolEx* pool = cls->GetFilePool();
+        pool->SortFileList(report->GetSortingMode());
         for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
             tagWPQ_FILE_EX* entry = nullptr;
             if (!pool->GetFileItem(i, &entry) || !entry) continue;
@@ -215,33 +216,47 @@ std::string ZRK_VandraSupport::EscapeXml(const char* text)
     return out;
 }
 
-int ZRK_VandraSupport::FormatPercent(double percent, char* buffer, uint32_t size)
-{
-    int len = snprintf(buffer, size, "%.2f %%", percent);
-    return len >= 0 && uint32_t(len) < size;
-}
-
 int ZRK_VandraSupport::WriteWholeFile(const char* path, const std::string& text, uint32_t* err)
 {
     return ZRK_WriteFileAtomic(path, text.data(), text.size(), 0644, err);
 }
 
-int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scramble)
+int ZRK_VandraSupport::PrintResultsTable(ZRK_ClsReport* report)
 {
     ZRK_ClsResultsModule* module = report->GetResultsModule();
-    char size[260];
+    module->SortGroupList(report->GetSortingMode(), 0);
+    printf("\nFile Classification Results:\n\n");
+    uint64_t total = module->GetTotalSpace();
+    for (auto* item = module->GetGroupList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsGroup* group = item->GetValue();
+        if (!group || group->GetFileCount() == 0) continue;
+        double percent = total && group->GetTotalSize() ? double(group->GetTotalSize()) / double(total) * 100.0 : 0;
+        char count[64], size[260], pct[260];
+        snprintf(count, sizeof count, "%u File%s", group->GetFileCount(), group->GetFileCount() >= 2 ? "s" : "");
+        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
+        ZRK_FormatPercent(percent, pct, sizeof pct);
+        printf("%-44s - %-14s %-14s %s\n", Shown(group->GetGroupName()).c_str(), count, size, pct);
+    }
+    return 1;
+}
+
+int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scramble)
+{
+    char size[260], time[64];
     ZRK_FormatSize(report->GetTotalSpace(), size, sizeof size);
+    ZRK_FormatTime(report->GetProcessTime(), time, sizeof time);
     printf("Report Title: %s\nLabel:        %s\nHost:         %s\nDate:         %s %s\n",
            Shown(report->GetReportTitle()).c_str(), Shown(report->GetLabel()).c_str(),
            Shown(report->GetHostName()).c_str(), Shown(report->GetDate()).c_str(), Shown(report->GetTime()).c_str());
-    printf("Total Files:  %u\nTotal Dirs:   %u\nTotal Space:  %s\n\n", report->GetTotalFiles(), report->GetTotalDirs(),
-           size);
-    for (auto* g = module->GetGroupList()->GetHead(); g; g = g->GetNext()) {
+    printf("Total Files:  %u\nTotal Dirs:   %u\nTotal Space:  %s\nProcess Time: %s\n", report->GetTotalFiles(),
+           report->GetTotalDirs(), size, time);
+    PrintResultsTable(report);
+    if (!files) return 1;
+    for (auto* g = report->GetResultsModule()->GetGroupList()->GetHead(); g; g = g->GetNext()) {
         ZRK_ClsResultsGroup* group = g->GetValue();
-        if (!group) continue;
-        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
-        printf("%-44s - %u Files, %s\n", Shown(group->GetGroupName()).c_str(), group->GetFileCount(), size);
-        if (files) PrintGroupFiles(report, group, scramble, 1);
+        if (!group || group->GetFileCount() == 0) continue;
+        printf("\n%s\n", Shown(group->GetGroupName()).c_str());
+        PrintGroupFiles(report, group, scramble, 1);
     }
     return 1;
 }

@@ -68,11 +68,14 @@ class ZRK_VandraSupport
     static std::string ToLower(const std::string& text);
     static std::string GetExtension(const char* fileName);
     static std::string EscapeXml(const char* text);
-    static int FormatPercent(double percent, char* buffer, uint32_t size);
     // Writes the file whole through a temporary name; 0 with err.
     static int WriteWholeFile(const char* path, const std::string& text, uint32_t* err);
 
-    // The report's header and group table; with files, every file by group
-    // and class; scramble masks the names of files and folders.
+    // The results table of a run: each top-level group with files, its file
+    // count, space and share, in the report's sorting mode.
+    static int PrintResultsTable(ZRK_ClsReport* report);
+    // The report's header with its totals and its results table, once; with
+    // files, then every file by group and class in the report's sorting mode;
+    // scramble masks the names of files and folders.
     static int PrintReport(ZRK_ClsReport* report, int files, int scramble);
 };

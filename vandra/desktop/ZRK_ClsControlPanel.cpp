@@ -181,9 +181,9 @@ void ZRK_ClsControlPanel::CommandSelected(QTreeWidgetItem*, int)
     // The running profile keeps the icons its inputs have from the run.
     if (m_mainWindow->IsRunActive() && profile->GetId() == m_mainWindow->GetActiveCommandId()) return;
     if (m_mainWindow->ConfirmStopClassification()) {
-        m_mainWindow->setWindowTitle(QString("%1 - %2").arg(
-            QString::fromUtf8(WPQ_GetProductName(m_productConfig->GetProductType())),
-            QString::fromUtf8(profile->GetName())));
+        m_mainWindow->setWindowTitle(
+            QString("%1 - %2").arg(QString::fromUtf8(WPQ_GetProductName(m_productConfig->GetProductType())),
+                                   QString::fromUtf8(profile->GetName())));
         UpdateInputsView(kFolderIcon);
     } else {
         SelectCommand(m_mainWindow->GetActiveCommandId(), 1, kFolderIcon);
@@ -203,8 +203,7 @@ void ZRK_ClsControlPanel::ExecuteCommand()
     m_mainWindow->StartCommand(profile->GetId());
 }
 
-int ZRK_ClsControlPanel::EnterProfileName(ZRK_EntryDlg* dialog, int add, const char* oldName, char* name,
-                                          uint32_t size)
+int ZRK_ClsControlPanel::EnterProfileName(ZRK_EntryDlg* dialog, int add, const char* oldName, char* name, uint32_t size)
 {
     while (dialog->exec() == 1) {
         if (!dialog->GetData(0, name, size) || !*name) {
@@ -215,8 +214,8 @@ int ZRK_ClsControlPanel::EnterProfileName(ZRK_EntryDlg* dialog, int add, const c
             continue;
         }
         if (!add && strcmp(name, oldName) == 0) {
-            WPQ_Prompter::Information(this,
-                                      "The new profile name is identical to the old one.\nEnter a different profile name.");
+            WPQ_Prompter::Information(
+                this, "The new profile name is identical to the old one.\nEnter a different profile name.");
             continue;
         }
         if (m_userConfig->IsCommandExists(name)) {
@@ -305,8 +304,7 @@ void ZRK_ClsControlPanel::RenameCommand()
         ZRK_ClsCommand* renamed = nullptr;
         char program[4096] = "";
         char arguments[64] = "";
-        if (!m_userConfig->GetCommand(name, &renamed) || !renamed ||
-            !ZRK_GetExeFileName(program, sizeof program) ||
+        if (!m_userConfig->GetCommand(name, &renamed) || !renamed || !ZRK_GetExeFileName(program, sizeof program) ||
             !ZRK_Format(arguments, sizeof arguments, "-execute %u", renamed->GetId()) ||
             !ZRK_RenameDesktopShortcut(oldName.c_str(), name, program, arguments))
             return;
@@ -329,7 +327,8 @@ void ZRK_ClsControlPanel::ExportCommand()
         QTreeWidgetItem* row = m_commandsView->topLevelItem(i);
         ZRK_ClsCommand* profile = ProfileOfRow(row);
         if (!row->isSelected() || !profile) continue;
-        const std::string chosen = (folder + "/" + QString::fromUtf8(profile->GetName()) + ".xml").toUtf8().toStdString();
+        const std::string chosen =
+            (folder + "/" + QString::fromUtf8(profile->GetName()) + ".xml").toUtf8().toStdString();
         char path[4096];
         if (!ZRK_NormalizePath(chosen.c_str(), path, sizeof path, 1) || !profile->ExportXml(m_productConfig, path)) {
             // Files written so far stay; the console shows why this one failed.
@@ -357,7 +356,8 @@ void ZRK_ClsControlPanel::ImportCommand()
         auto profile = std::make_unique<ZRK_ClsCommand>(m_userConfig);
         if (!ZRK_NormalizePath(chosen.c_str(), path, sizeof path, 1) || !profile->ImportXml(m_productConfig, path)) {
             report(ZRK_LEVEL_ERROR, "Cannot load XML profile file - %s", chosen.c_str());
-            WPQ_Prompter::Critical(this, QString("Cannot load XML profile file - %1\n\nNo profile was imported.").arg(file));
+            WPQ_Prompter::Critical(this,
+                                   QString("Cannot load XML profile file - %1\n\nNo profile was imported.").arg(file));
             return;
         }
         const char* name = profile->GetName();
@@ -370,7 +370,8 @@ void ZRK_ClsControlPanel::ImportCommand()
             continue;
         }
         if (!ZRK_ValidateFileName(name)) {
-            report(ZRK_LEVEL_ERROR, "The specified profile name contains one\nor more special characters: '\\/.:*?<>\"'.");
+            report(ZRK_LEVEL_ERROR,
+                   "The specified profile name contains one\nor more special characters: '\\/.:*?<>\"'.");
             skipped << QString("%1: the profile name contains special characters").arg(file);
             continue;
         }

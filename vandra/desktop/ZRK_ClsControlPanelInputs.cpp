@@ -37,7 +37,6 @@
 namespace
 {
 
-
 enum : uint32_t { kFolderInput = 0, kFileInput = 1 };
 
 // A path as the scanner names its input: without trailing slashes (but "/").
@@ -345,12 +344,12 @@ void ZRK_ClsControlPanel::EditInput()
     if (dialog.exec() != 1 || !dialog.GetInputValue(path, sizeof path, 1) || oldPath == path) return;
     if (type == int(kFolderInput) ? !ZRK_IsPathExists(path) : !ZRK_IsFileExists(path)) {
         WPQ_Prompter::Warning(this, type == int(kFolderInput) ? "The specified directory does not exist."
-                                                               : "The specified file does not exist.");
+                                                              : "The specified file does not exist.");
         return;
     }
     if (WPQ_Command::IsInputExists(profile->GetInputs(), uint32_t(type), path)) {
         WPQ_Prompter::Warning(this, type == int(kFolderInput) ? "The specified input directory already exists."
-                                                               : "The specified input file already exists.");
+                                                              : "The specified input file already exists.");
         return;
     }
     ZRK_ListItem<uint32_t>* item = profile->GetInputs()->GetListItem(oldPath.c_str());

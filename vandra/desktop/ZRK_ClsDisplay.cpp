@@ -196,7 +196,8 @@ void ZRK_ClsDisplay::Draw(QTreeWidget* tree)
         ZRK_FormatSize(row->category.space, size, sizeof size);
         row->item->setText(2, QString::number(row->category.files));
         row->item->setText(3, QString::fromUtf8(size));
-        const double percent = row->category.space && m_total ? double(row->category.space) * 100.0 / double(m_total) : 0;
+        const double percent =
+            row->category.space && m_total ? double(row->category.space) * 100.0 / double(m_total) : 0;
         row->item->setData(4, Qt::DecorationRole, WPQ_PercentBar(percent, 120, tree));
     }
     // Selection and the current row come back once every row is in place.

@@ -28,7 +28,6 @@
 namespace
 {
 
-
 // The option's text; 0 when it is absent or empty.
 int OptionText(const ZRK_ConfigObj& options, const char* name, char* buffer, uint32_t size)
 {
@@ -96,7 +95,8 @@ int ZRK_ClsGui::LoadConfiguration()
     // A file that could not be read (permission, I/O) is no damaged file:
     // it keeps the user's profiles, so nothing may be written over it.
     if (err && !ZRK_IsDamageError(err)) {
-        WPQ_Prompter::Critical(this, QString("Unable to load user configuration file.\n%1").arg(ZRK_GetErrorDescr(err)));
+        WPQ_Prompter::Critical(this,
+                               QString("Unable to load user configuration file.\n%1").arg(ZRK_GetErrorDescr(err)));
         return 0;
     }
     WPQ_Prompter::Ask(this, QMessageBox::Warning, "Error",

@@ -34,7 +34,6 @@
 namespace
 {
 
-
 // What the categories of the files of one folder come to, gathered on the
 // engine thread that classified them and handed to the live classifier
 // once the folder is done (OnFilesDone): the category lock is taken once a
@@ -326,7 +325,8 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     m_statusText->setText(end.text);
     m_currentModule = m_manager.GetClsReport()->GetResultsModule();
     m_currentGroup = nullptr;
-    if (m_currentModule->GetGroupList()->Count() == 1) m_currentGroup = m_currentModule->GetGroupList()->GetHead()->GetValue();
+    if (m_currentModule->GetGroupList()->Count() == 1)
+        m_currentGroup = m_currentModule->GetGroupList()->GetHead()->GetValue();
     // The trees show the finished report's categories of the current level
     // (the results views of a finished run take over from here once they
     // exist), then the displays forget the run.
@@ -345,7 +345,8 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
         WPQ_Prompter::Critical(this, QString::fromUtf8(m_manager.GetStatusString()));
     } else if (m_manager.GetProcessedFiles() == 0) {
         const int one = m_manager.GetClsCommand()->GetInputs()->Count() == 1;
-        WPQ_Prompter::Information(this, QString("There are no files in the specified director%1.").arg(one ? "y" : "ies"));
+        WPQ_Prompter::Information(this,
+                                  QString("There are no files in the specified director%1.").arg(one ? "y" : "ies"));
     }
     return 1;
 }
@@ -359,7 +360,8 @@ int ZRK_ClsGui::ConfirmStopClassification()
 int ZRK_ClsGui::CheckClassificationIdle()
 {
     if (!m_runActive) return 1;
-    WPQ_Prompter::Warning(this, "File classification is in progress.\nWait for the operation to complete and try again.");
+    WPQ_Prompter::Warning(this,
+                          "File classification is in progress.\nWait for the operation to complete and try again.");
     return 0;
 }
 

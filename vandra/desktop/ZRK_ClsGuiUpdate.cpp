@@ -74,9 +74,10 @@ int ZRK_ClsGui::ProcessScanTaskEvents()
         switch (event->kind) {
         case ZRK_SCAN_TASK_STARTED: m_controlPanel->SetInputIcon(event, "folder_active_16px.png"); break;
         case ZRK_SCAN_TASK_ENDED:
-            m_controlPanel->SetInputIcon(event, event->status == ZRK_STATUS_COMPLETED         ? "folder_16px.png"
-                                                : event->errorCode == ZRK_SCAN_TASK_CANCELED ? "folder_canceled_16px.png"
-                                                                                             : "folder_error_16px.png");
+            m_controlPanel->SetInputIcon(event, event->status == ZRK_STATUS_COMPLETED ? "folder_16px.png"
+                                                : event->errorCode == ZRK_SCAN_TASK_CANCELED
+                                                    ? "folder_canceled_16px.png"
+                                                    : "folder_error_16px.png");
             break;
         default: break;
         }
@@ -169,7 +170,8 @@ int ZRK_ClsGui::ShowResultsStatus()
         uint32_t length = 0;
         m_currentGroup->BuildFullFilePath(path, sizeof path, &length);
         text = path;
-        if (m_currentClass) text += std::string("/") + (m_currentClass->GetClassName() ? m_currentClass->GetClassName() : "");
+        if (m_currentClass)
+            text += std::string("/") + (m_currentClass->GetClassName() ? m_currentClass->GetClassName() : "");
     } else {
         ZRK_ClsResultsModule* module = m_currentModule ? m_currentModule : m_manager.GetClsReport()->GetResultsModule();
         text = module->GetModuleName();

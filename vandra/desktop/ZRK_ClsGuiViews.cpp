@@ -152,24 +152,15 @@ const MenuItem kTopFilesItems[] = {
 
 // "Categorize By": text, icon, categorize (classifier) mode.
 const MenuItem kCategorizeModes[] = {
-    {0, "profiles_16px.png", "Categorize By Extension"},
-    {2, "size_16px.png", "Categorize By File Size"},
-    {4, "time_16px.png", "Categorize By Creation Time"},
-    {5, "time_16px.png", "Categorize By Modification Time"},
-    {6, "time_16px.png", "Categorize By Last Access Time"},
-    {7, "date_16px.png", "Categorize By Creation Date"},
-    {8, "date_16px.png", "Categorize By Modification Date"},
-    {9, "date_16px.png", "Categorize By Last Access Date"},
-    {17, "year_16px.png", "Categorize By Creation Year"},
-    {18, "year_16px.png", "Categorize By Modification Year"},
-    {19, "year_16px.png", "Categorize By Last Access Year"},
-    {21, "time_16px.png", "Categorize By Creation Hour"},
-    {22, "time_16px.png", "Categorize By Modification Hour"},
-    {23, "time_16px.png", "Categorize By Last Access Hour"},
-    {15, "attr_16px.png", "Categorize By File Attributes"},
-    {16, "folder_16px.png", "Categorize By Top Directory"},
-    {13, "profile_16px.png", "Categorize By Custom Rules"},
-    {3, "user_16px.png", "Categorize By User Name"},
+    {0, "profiles_16px.png", "Categorize By Extension"},      {2, "size_16px.png", "Categorize By File Size"},
+    {4, "time_16px.png", "Categorize By Creation Time"},      {5, "time_16px.png", "Categorize By Modification Time"},
+    {6, "time_16px.png", "Categorize By Last Access Time"},   {7, "date_16px.png", "Categorize By Creation Date"},
+    {8, "date_16px.png", "Categorize By Modification Date"},  {9, "date_16px.png", "Categorize By Last Access Date"},
+    {17, "year_16px.png", "Categorize By Creation Year"},     {18, "year_16px.png", "Categorize By Modification Year"},
+    {19, "year_16px.png", "Categorize By Last Access Year"},  {21, "time_16px.png", "Categorize By Creation Hour"},
+    {22, "time_16px.png", "Categorize By Modification Hour"}, {23, "time_16px.png", "Categorize By Last Access Hour"},
+    {15, "attr_16px.png", "Categorize By File Attributes"},   {16, "folder_16px.png", "Categorize By Top Directory"},
+    {13, "profile_16px.png", "Categorize By Custom Rules"},   {3, "user_16px.png", "Categorize By User Name"},
 };
 
 // The slot of each shortcut action (ZRK_KeyAction); a null slot does
@@ -318,7 +309,7 @@ int ZRK_ClsGui::InitMenus()
         return menu;
     };
     static const MenuEntry kFile[] = {
-        {"folder_16px.png", "Load Vandra Report ...", nullptr},   // LoadResults
+        {"folder_16px.png", "Load Vandra Report ...", nullptr},     // LoadResults
         {"database_16px.png", "Open Report Database ...", nullptr}, // OpenReportDatabase
         {nullptr, nullptr, nullptr},
         {"save_16px.png", "Backup Configuration ...", nullptr}, // ExportConfiguration

@@ -11,8 +11,8 @@
 // and copy the figures it draws, and draws after giving it back.
 //
 // GUI thread only. Not copyable.
-#include "ZRK_Object.h"
 #include "ZRK_NameHashTable.h"
+#include "ZRK_Object.h"
 #include "analysis/WPQ_CategoryTable.h"
 
 #include <cstdint>
@@ -31,16 +31,15 @@ class ZRK_FilterDisplay : public ZRK_Object
     enum : uint32_t { kRowLimit = 20, kCategoryItem = 1000 };
 
     // Everything is borrowed.
-    ZRK_FilterDisplay(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_PixmapFactory* pixmaps,
-                      uint32_t sortMode);
+    ZRK_FilterDisplay(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_PixmapFactory* pixmaps, uint32_t sortMode);
     ~ZRK_FilterDisplay() override;
     ZRK_FilterDisplay(const ZRK_FilterDisplay&) = delete;
     ZRK_FilterDisplay& operator=(const ZRK_FilterDisplay&) = delete;
 
     // Draws count categories of table (total bytes in all, categorize mode
     // mode) into tree. 1, or 0 when the list cannot be allocated (logged).
-    int UpdateView(QTreeWidget* tree, ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* table, uint32_t count,
-                   uint64_t total, uint32_t mode);
+    int UpdateView(QTreeWidget* tree, ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* table, uint32_t count, uint64_t total,
+                   uint32_t mode);
     // Forgets the categories (the tree keeps its rows). 1.
     int Reset();
     int ClearAll() { return Reset(); }

@@ -250,6 +250,8 @@ int ZRK_ClsWebSrv::GetCommandsXml(tagZRK_HTTP_WEB_DATA* context)
     ZRK_StringList lines;
     int done = lines.AddStringEx("<commands stime='%s' ccount='%lu' cstatus='%lu'>", Now().c_str(),
                                  (unsigned long)commands.size(), (unsigned long)commandsStatus);
+    // active (run going, stop offered) is what the home page's script needs
+    // beside the fields of the reply: the rule of what is active stays here.
     for (const tagZRK_WEB_COMMAND& command : commands) {
         tagZRK_WEB_COMMAND_STATE state;
         GetCommandState(command, &state);
@@ -314,11 +316,12 @@ int ZRK_ClsWebSrv::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
     tagZRK_WEB_COMMAND_STATE state;
     GetCommandState(command, &state);
     ZRK_StringList lines;
-    if (!lines.AddStringEx("<command cid='%lu' tid='%lu' stime='%s' tstatus='%lu' active='%d' icon='%s' "
+    // active, icon and picture are what the command page's script shows.
+    if (!lines.AddStringEx("<command cid='%lu' stime='%s' tstatus='%lu' active='%d' icon='%s' "
                            "picture='%s' files='%lu' space='%s' errors='%lu'>%s</command>",
-                           (unsigned long)id, (unsigned long)state.taskId, Now().c_str(), (unsigned long)state.status,
-                           state.active, state.icon, StatusPicture(state.status), (unsigned long)state.files,
-                           Size(state.space).c_str(), (unsigned long)state.errors, state.statusName))
+                           (unsigned long)id, Now().c_str(), (unsigned long)state.status, state.active, state.icon,
+                           StatusPicture(state.status), (unsigned long)state.files, Size(state.space).c_str(),
+                           (unsigned long)state.errors, state.statusName))
         return 0;
     context->reply->SetKind(ZRK_HTTP_REPLY_DATA);
     context->reply->GetData()->SetContentType("text/xml; charset=utf-8");

@@ -24,8 +24,7 @@ int WPQ_CategoryCounts::MergeInto(WPQ_CategoryTable* table, int keyed, const cha
     int ok = 1;
     for (const auto& [name, counts] : m_table) {
         bool made = false;
-        if (!table->AddCounts(name.c_str(), keyed ? name.c_str() : nullptr, counts.files, counts.space, owner,
-                              &made)) {
+        if (!table->AddCounts(name.c_str(), keyed ? name.c_str() : nullptr, counts.files, counts.space, owner, &made)) {
             ok = 0;
             break;
         }

@@ -202,8 +202,10 @@ TEST_F(VandraDatabase, ACommandThatSavesItsReportSavesEveryRun)
                       std::string::npos)
                 << r.out;
         }
-        // Both runs, each under the command's host name and its report title.
-        EXPECT_EQ(Titles(home, backend.source, host, ""), "File Classification Report\nFile Classification Report\n");
+        // Both runs, each under the command's host name and its report title,
+        // labelled by the command.
+        EXPECT_EQ(Titles(home, backend.source, host, "Nightly"),
+                  "File Classification Report\nFile Classification Report\n");
         fs::remove_all(home);
     }
     std::string home = VandraScratch("exec-file");
@@ -319,8 +321,9 @@ void VandraServerSaves::CommandsSaveTheirReports(const std::string& source)
         VandraResult r = Local({"-server_execute_command", "To", "Database"});
         ASSERT_EQ(r.code, 0) << r.out;
     }
-    // Each run is in the database once, under the command's host name.
-    std::string titles = Titles("", source, host, "");
+    // Each run is in the database once, under the command's host name,
+    // labelled by the command.
+    std::string titles = Titles("", source, host, "To Database");
     EXPECT_EQ(titles, "File Classification Report\nFile Classification Report\n") << m_server.Output();
 
     VandraResult r = Local({"-server_execute_command", "To", "File"});

@@ -286,3 +286,26 @@ TEST_F(VandraReports, UnreachableDatabaseFailsTheSave)
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out.find("Export Successfully Completed"), std::string::npos);
 }
+
+// -show_report prints the report's totals and its results table once: each
+// group with files on one line, its count with the right word.
+TEST_F(VandraReports, ShowReportPrintsTotalsAndCategoriesOnce)
+{
+    VandraWrite(m_tree + "/alone/only.mp3", "x");
+    const std::string native = m_root + "/shown.qzr";
+    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_report", native}, m_home);
+    ASSERT_EQ(r.code, 0) << r.out;
+    VandraResult s = RunVandra({"-show_report", native}, m_home);
+    ASSERT_EQ(s.code, 0) << s.out;
+    EXPECT_NE(s.out.find("Total Files:  " + std::to_string(m_files + 1) + "\n"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("Label:        File Classification\n"), std::string::npos) << s.out;
+    for (const char* group : {"Documents", "Images", "Source Code", "Unknown Files", "Audio"}) {
+        const std::string line = "\n" + std::string(group) + std::string(44 - strlen(group), ' ') + " - ";
+        size_t at = s.out.find(line);
+        ASSERT_NE(at, std::string::npos) << group << "\n" << s.out;
+        EXPECT_EQ(s.out.find(line, at + 1), std::string::npos) << group << " twice\n" << s.out;
+    }
+    EXPECT_NE(s.out.find(" - 1 File "), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find(" 1 Files"), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("File Classification Results:"), s.out.rfind("File Classification Results:")) << s.out;
+}

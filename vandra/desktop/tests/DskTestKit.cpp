@@ -9,8 +9,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <filesystem>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace dsktest
@@ -100,8 +100,7 @@ std::vector<std::pair<std::string, uint64_t>> Rows(QTreeWidget* tree)
 {
     std::vector<std::pair<std::string, uint64_t>> rows;
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows.emplace_back(tree->topLevelItem(i)->text(1).toStdString(),
-                          tree->topLevelItem(i)->text(2).toULongLong());
+        rows.emplace_back(tree->topLevelItem(i)->text(1).toStdString(), tree->topLevelItem(i)->text(2).toULongLong());
     return rows;
 }
 

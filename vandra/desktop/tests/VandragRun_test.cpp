@@ -225,7 +225,8 @@ TEST(VandragRun, RunsThatClassifyNothingAndTheirQuestions)
     guitest::PromptRecorder none(QMessageBox::Ok);
     window = dsktest::Start({"-execute", "Default", "Profile"});
     ASSERT_TRUE(guitest::WaitFor([&] { return !none.prompts.empty(); }));
-    EXPECT_EQ(none.Texts(), QStringList({"Cannot start file classification.\nNo input disks or directories specified."}));
+    EXPECT_EQ(none.Texts(),
+              QStringList({"Cannot start file classification.\nNo input disks or directories specified."}));
     EXPECT_EQ(window->IsRunActive(), 0);
 }
 
@@ -242,9 +243,8 @@ TEST(VandragRun, InputRowsShowTheirWalks)
     window->GetClassifyAction()->trigger();
     QTreeWidget* inputs = window->GetControlPanel()->GetInputsView();
     auto shows = [&](int row, const char* icon) {
-        return row < inputs->topLevelItemCount() &&
-               inputs->topLevelItem(row)->icon(0).pixmap(16, 16).toImage() ==
-                   WPQ_Style::Icon(icon).pixmap(16, 16).toImage();
+        return row < inputs->topLevelItemCount() && inputs->topLevelItem(row)->icon(0).pixmap(16, 16).toImage() ==
+                                                        WPQ_Style::Icon(icon).pixmap(16, 16).toImage();
     };
     ASSERT_TRUE(guitest::WaitFor([&] { return shows(1, "folder_active_16px.png"); }, 30000))
         << "the large input is walked";

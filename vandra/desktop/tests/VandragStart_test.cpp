@@ -25,8 +25,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
