@@ -116,8 +116,10 @@ int ZRK_ClsGui::LoadConfiguration()
 int ZRK_ClsGui::ApplyGuiOptions()
 {
     if (userConfig.GetMaxLogMessage() > 0) GetMessageLog()->SetMaxDebugMessage(userConfig.GetMaxLogMessage());
-    if (m_toolBar) m_toolBar->setVisible(userConfig.GetAdvancedOption("Show Main Toolbar") != 0);
-    m_confirmOnClose = userConfig.GetAdvancedOption("Show Confirmation Dialog on Close");
+    // A configuration file the command-line tool wrote first (the two share
+    // it) holds neither option: the window's defaults stand then.
+    if (m_toolBar) m_toolBar->setVisible(userConfig.GetAdvancedOptionOrDefault("Show Main Toolbar") != 0);
+    m_confirmOnClose = userConfig.GetAdvancedOptionOrDefault("Show Confirmation Dialog on Close");
     return 1;
 }
 

@@ -438,7 +438,7 @@ int ZRK_ClsGui::InitToolBar()
     m_pauseButton->defaultAction()->setEnabled(false);
     m_stopButton->defaultAction()->setEnabled(false);
     m_upButton->defaultAction()->setEnabled(false);
-    m_toolBar->setVisible(userConfig.GetAdvancedOption("Show Main Toolbar") != 0);
+    m_toolBar->setVisible(userConfig.GetAdvancedOptionOrDefault("Show Main Toolbar") != 0);
     return 1;
 }
 

@@ -196,6 +196,9 @@ ZRK_ClsConfigUser* ZRK_ClsConfigUser::Clone(WPQ_Config* config)
                                                 ZRK_ClsConfigUser(config ? config : m_config, m_options));
     if (!copy || !ZRK_IsCreated(copy.get())) return nullptr;
     copy->SetConfigFileName(GetConfigFileName());
+    uint32_t count = 0;
+    const tagWPQ_ADVANCED_OPTION* options = GetProgramOptions(&count);
+    copy->SetProgramOptions(options, count);
     if (!copy->SetConfig(config, this, WPQ_CFG_PART_ALL)) return nullptr;
     return copy.release();
 }

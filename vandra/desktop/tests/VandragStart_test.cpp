@@ -6,6 +6,7 @@
 #include "ZRK_Field.h"
 #include "ZRK_Sync.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "config/WPQ_ShellExtension.h"
 #include "config/ZRK_KeyCommand.h"
 #include "dialogs/ZRK_FirstStartDlg.h"
 #include "update/WPQ_UpdatePackage.h"
@@ -216,17 +217,17 @@ TEST(VandragStart, UpdateRemovesOnlyItsOwnPackage)
     EXPECT_TRUE(fs::exists(precious));
 }
 
-TEST(VandragStart, ToolbarFollowsItsOptionAndMissingOptionHidesIt)
+// The toolbar follows its option; a configuration the command-line tool
+// wrote first holds none of the window's options, and their defaults stand.
+TEST(VandragStart, ToolbarFollowsItsOptionWithItsDefaultWhenMissing)
 {
-    dsktest::Home home;
+    dsktest::Home home(true);
+    std::string output;
+    ASSERT_EQ(dsktest::RunProgram({VANDRA_PROGRAM, "-show_input_stats"}, &output), 0) << output;
     {
-        dsktest::SavedConfig saved;
-        ZRK_Field* field = nullptr;
-        for (uint32_t i = 0; i < saved.user.GetAdvancedOptions()->GetFieldCount(); ++i)
-            if (saved.user.GetAdvancedOptions()->GetFieldByIndex(i, &field) &&
-                strcmp(field->GetName(), "Show Main Toolbar") == 0)
-                saved.user.GetAdvancedOptions()->DeleteFieldByIndex(i);
-        ASSERT_TRUE(saved.user.SaveConfig());
+        auto window = dsktest::Start({});
+        EXPECT_TRUE(window->GetToolBar()->isVisible());
+        window->GetClsUserConfig()->GetAdvancedOptions()->AddField("Show Main Toolbar", 0, 0);
     }
     auto window = dsktest::Start({});
     EXPECT_FALSE(window->GetToolBar()->isVisible());
@@ -289,4 +290,38 @@ TEST(VandragStart, RunIsRefusedWithoutTheCategoryLock)
     EXPECT_EQ(prompts.prompts[0].text,
               "Cannot start file classification.\nThe lock of the live categories could not be created.");
     EXPECT_EQ(window->IsRunActive(), 0);
+}
+
+// "-shell": the file the file managers' helper writes replaces the default
+// profile's inputs; once the classification dialog is accepted the run
+// starts by itself. A declined dialog ends the program and saves nothing.
+TEST(VandragStart, ShellFileClassifiesItsFolders)
+{
+    dsktest::Home home;
+    const std::string first = dsktest::MakeTree("first", 30, 3);
+    const std::string second = dsktest::MakeTree("second", 12, 1);
+    const std::string file = home.Path() + "/shell.qzc";
+    uint32_t err = 0;
+    ASSERT_TRUE(WPQ_WriteShellCommand({first, second}, file.c_str(), &err)) << err;
+    {
+        const std::string before = ReadFile(home.UserConfigFile());
+        guitest::WhenOpened([](QWidget* top) { static_cast<QDialog*>(top)->reject(); });
+        int ran = 1;
+        auto window = dsktest::Start({"-shell", file.c_str()}, &ran);
+        EXPECT_EQ(ran, 0);
+        window.reset();
+        EXPECT_EQ(ReadFile(home.UserConfigFile()), before);
+    }
+    dsktest::AcceptClassifyDialog();
+    int ran = 0;
+    auto window = dsktest::Start({"-shell", file.c_str()}, &ran);
+    ASSERT_EQ(ran, 1);
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->IsRunActive() != 0; }));
+    ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
+    EXPECT_EQ(window->GetManager()->GetProcessedFiles(), 42u);
+    ZRK_ClsCommand* profile = nullptr;
+    ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+    ASSERT_EQ(profile->GetInputs()->Count(), 2u);
+    EXPECT_STREQ(profile->GetInputs()->GetHead()->GetName(), first.c_str());
+    EXPECT_STREQ(profile->GetInputs()->GetTail()->GetName(), second.c_str());
 }

@@ -2,6 +2,7 @@
 #include "EngineTestTree.h"
 #include "ZRK_System.h"
 #include "ZrkTestSupport.h"
+#include "report/ZRK_ClsResultsModule.h"
 #include "run/ZRK_ProcessLog.h"
 #include "scan/ZRK_FileTask.h"
 #include "writers/ZRK_ClsReporter.h"
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -470,6 +472,60 @@ TEST_F(ClsManagerTest, FileCallbackSeesEveryFileOnceConcurrency)
     EXPECT_EQ(seen.names.size(), manager.GetTotalFiles());
     EXPECT_EQ(seen.bytes, manager.GetTotalSpace());
     EXPECT_TRUE(seen.names.count(root + "/d0/s0/f0.pdf"));
+}
+
+// A consumer that gathers per thread: the files-done callback follows the
+// file callbacks of each folder on their thread, once a folder that has
+// files; and the live tallies of the results tree end equal to its counters.
+TEST_F(ClsManagerTest, FilesDoneFollowsEachFolderAndLiveTalliesMatchConcurrency)
+{
+    std::string root = Tree(6, 10);
+    struct Seen {
+        std::mutex lock;
+        std::vector<uint32_t> folders; // files of each folder, as done saw them
+    } seen;
+    static thread_local uint32_t t_pending = 0;
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    manager.SetFileCallback(
+        [](ZRK_FileTask*, void*) {
+            ++t_pending;
+            return 1;
+        },
+        &seen);
+    manager.SetFilesDoneCallback(
+        [](void* data) {
+            auto* s = static_cast<Seen*>(data);
+            std::lock_guard<std::mutex> lock(s->lock);
+            s->folders.push_back(t_pending);
+            t_pending = 0;
+        },
+        &seen);
+    ZRK_ClsCommand command = Command(root, 4);
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+    uint32_t files = 0;
+    for (uint32_t n : seen.folders) {
+        EXPECT_GT(n, 0u) << "no hand-over without files";
+        files += n;
+    }
+    EXPECT_EQ(files, manager.GetTotalFiles());
+    EXPECT_LE(seen.folders.size(), manager.GetProcessedDirs()) << "at most once a folder";
+    manager.LockResults();
+    ZRK_ClsResultsModule* module = manager.GetClsReport()->GetResultsModule();
+    uint32_t groups = 0;
+    for (auto* g = module->GetGroupList()->GetHead(); g; g = g->GetNext(), ++groups) {
+        uint32_t liveFiles = 0;
+        uint64_t liveBytes = 0;
+        ASSERT_TRUE(manager.GetLiveCount(g->GetValue(), &liveFiles, &liveBytes));
+        EXPECT_EQ(liveFiles, g->GetValue()->GetFileCount()) << g->GetValue()->GetGroupName();
+        EXPECT_EQ(liveBytes, g->GetValue()->GetTotalSize());
+        for (auto* c = g->GetValue()->GetClassList()->GetHead(); c; c = c->GetNext()) {
+            ASSERT_TRUE(manager.GetLiveCount(c->GetValue(), &liveFiles, &liveBytes));
+            EXPECT_EQ(liveFiles, c->GetValue()->GetFileCount()) << c->GetValue()->GetClassName();
+        }
+    }
+    EXPECT_FALSE(manager.GetLiveCount(&seen, nullptr, nullptr)) << "nothing of this run";
+    manager.UnlockResults();
+    EXPECT_GT(groups, 1u);
 }
 
 TEST_F(ClsManagerTest, InputsThatCannotBeReadAbortAndSingleFilesCount)
