@@ -157,8 +157,10 @@ int ZRK_ClsDisplay::UpdateView(QTreeWidget* tree, ZRK_ClsResultsModule* module, 
     }
     int collected;
     if (m_live) {
-        // The run adds groups and classes as its files meet them.
-        m_live->LockResults();
+        // The run adds groups and classes as its files meet them, and links
+        // its entries at the end: while it holds its results the rows stay
+        // as they are until the next redraw.
+        if (!m_live->TryLockResults()) return 1;
         collected = CollectData(module, group, cls);
         m_live->UnlockResults();
     } else {

@@ -8,7 +8,8 @@
 //
 // Figures: while a live run is set (SetLiveRun), those the run has placed
 // so far (ZRK_ClsManager::GetLiveCount, read with the run's results lock
-// held while the level is collected); otherwise the results tree's own.
+// held while the level is collected; a redraw that finds that lock taken
+// leaves the rows as they are); otherwise the results tree's own.
 //
 // Records: tagZRK_CLS_CATEGORY rows of a name table of its own, cut with
 // their names from a page pool that a reset empties at once. Rows in the

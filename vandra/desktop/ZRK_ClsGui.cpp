@@ -21,14 +21,10 @@ ZRK_ClsGui::ZRK_ClsGui()
 {
     userConfig.SetProgramOptions(kGuiOptions, kGuiOptionCount);
     m_manager.SetFileCallback(&ZRK_ClsGui::OnFileTask, this);
-    m_manager.SetFilesDoneCallback(&ZRK_ClsGui::OnFilesDone, this);
     m_manager.GetFileScanner()->SetTaskCallback(&ZRK_ClsGui::OnScanTaskEvent, this);
-    m_filterDisplay.SetLiveLock(&m_categoryLock);
     setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
     resize(860, 620);
     setMinimumSize(860, 620);
-    // Last: the lock is free from now on.
-    if (m_categoryLock.IsValidObject()) m_categoryLock.Set();
 }
 
 ZRK_ClsGui::~ZRK_ClsGui()
@@ -36,6 +32,7 @@ ZRK_ClsGui::~ZRK_ClsGui()
     if (m_timerId != -1) killTimer(m_timerId);
     // The engine threads call into the members below: they end first.
     if (m_manager.GetProcessStatus() == ZRK_STATUS_RUNNING) m_manager.StopProcess(1);
+    JoinEndWatcher();
     if (m_configLoaded) {
         SaveWindowState();
         userConfig.SaveConfig();

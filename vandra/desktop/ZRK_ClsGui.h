@@ -17,10 +17,11 @@
 // toolbar, status bar, trees), ZRK_ClsGuiProc.cpp (local runs and the engine
 // callbacks), ZRK_ClsGuiUpdate.cpp (the 100 ms timer and the status line).
 //
-// Threads: everything runs on the GUI thread except the three engine
-// callbacks (OnFileTask, OnFilesDone, OnScanTaskEvent), which run on the
-// manager's threads and reach the window only through the category lock (the
-// live classifier) and the scan-task queue.
+// Threads: everything runs on the GUI thread except the two engine
+// callbacks (OnFileTask, OnScanTaskEvent), which run on the manager's
+// threads and reach the window only through the live categories (their
+// per-thread slots, ZRK_LiveCategories) and the scan-task queue. The window
+// never waits for the engine: what is busy is drawn at the next tick.
 //
 // The results views of a finished run (browsing groups and classes, the
 // files, the categories of a level, file filters), reports, charts, file
@@ -28,7 +29,6 @@
 // the results component of libvdrg; their menu entries and shortcuts are in
 // place (kMenuEntries, the shortcut table) and stay disabled until then.
 #include "ZRK_DataQueue.h"
-#include "ZRK_Event.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
@@ -38,9 +38,11 @@
 
 #include "ZRK_ClsDisplay.h"
 #include "ZRK_FilterDisplay.h"
+#include "ZRK_LiveCategories.h"
 #include "ZRK_ScanTaskEvent.h"
 
 #include <cstdint>
+#include <thread>
 
 class QAction;
 class QApplication;
@@ -149,7 +151,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // Engine callbacks, registered by the constructor with the window as
     // context; each forwards to the window.
     static int OnFileTask(ZRK_FileTask* task, void* context);
-    static void OnFilesDone(void* context);
     static int OnScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind, void* context);
 
     // ---- state the panel and the tests read ---------------------------------
@@ -207,15 +208,15 @@ class ZRK_ClsGui : public WPQ_MainWindow
 
   private:
     int HandleFileTask(ZRK_FileTask* task);
-    void HandleFilesDone();
     int HandleScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind);
     // The profile a Classify or the file navigator runs: the panel's
     // selected one, else "Default Profile"; null when neither.
     ZRK_ClsCommand* GetProfileToRun();
     // The figures of the level shown (class, else group, else module):
     // live while a run goes on, else the results tree's own (filter totals
-    // while a file filter is active).
-    void GetLevelFigures(uint32_t* files, uint64_t* space);
+    // while a file filter is active). 0 while the run's results are busy
+    // (the figures shown stay).
+    int GetLevelFigures(uint32_t* files, uint64_t* space);
     // The running style of the categories status and progress (on) or the
     // idle one (off).
     void ShowCategoriesBusy(int busy);
@@ -226,6 +227,10 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // that state wants them.
     void ShowRunControls(int running, int paused);
     void FreeQueuedEvents();
+    // A thread that waits for the run to end and has the window finish it
+    // at once, rather than at its next tick (which stays the fallback).
+    void StartEndWatcher();
+    void JoinEndWatcher();
 
     // ---- members, in the order of construction ------------------------------
     int m_runActive = 0;
@@ -273,11 +278,10 @@ class ZRK_ClsGui : public WPQ_MainWindow
     ZRK_SearchRuleList m_fileFilter;
     int m_filterActive = 0;
     uint32_t m_categoryMode = 0;
-    // Taken (Wait) and given back (Set) around every change and every walk
-    // of the live classifier: a binary lock, set once as the constructor's
-    // last step. A run does not start without it.
-    ZRK_Event m_categoryLock{0, 0};
     ZRK_ClsClassifier m_classifier;
+    // What the engine threads count for the live classifier, with the
+    // category lock; a run does not start without that lock.
+    ZRK_LiveCategories m_liveCategories{&m_classifier};
     ZRK_PixmapFactory m_pixmapFactory;
     ZRK_PixmapFactory m_pixmapFactory2;
     ZRK_ClsDisplay m_clsDisplay;
@@ -289,4 +293,5 @@ class ZRK_ClsGui : public WPQ_MainWindow
     ZRK_ClsResultsClass* m_currentClass = nullptr;
     uint32_t m_viewMode = 0;
     ZRK_DataQueue<tagZRK_SCAN_TASK_EVENT*> m_eventQueue{4096};
+    std::thread m_endWatcher;
 };

@@ -6,7 +6,6 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
-#include "analysis/WPQ_CategoryCounts.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ClsDlg.h"
@@ -33,12 +32,6 @@
 
 namespace
 {
-
-// What the categories of the files of one folder come to, gathered on the
-// engine thread that classified them and handed to the live classifier
-// once the folder is done (OnFilesDone): the category lock is taken once a
-// folder. Emptied by every hand-over, so nothing stays between folders.
-thread_local WPQ_CategoryCounts t_folderCategories;
 
 // The status icon's state and the status text of a finished run.
 struct EndState {
@@ -181,7 +174,7 @@ int ZRK_ClsGui::StartClassification(ZRK_ClsCommand* profile)
     if (m_runActive) return 0;
     // Without the lock the engine threads and the window would change and
     // read the live categories at once: no run then.
-    if (!m_categoryLock.IsValidObject()) {
+    if (!m_liveCategories.IsValidObject()) {
         WPQ_Prompter::Ask(this, QMessageBox::Warning, "Error",
                           "Cannot start file classification.\nThe lock of the live categories could not be created.",
                           QMessageBox::Ok);
@@ -231,12 +224,13 @@ int ZRK_ClsGui::StartClassification(ZRK_ClsCommand* profile)
     if (!m_manager.Init(profile)) return 0;
     m_clsDisplay.SetSortMode(profile->GetSortingMode());
     m_filterDisplay.SetSortMode(profile->GetSortingMode());
-    m_classifier.StartLive(m_categoryMode);
+    m_liveCategories.Start(m_categoryMode);
     m_clsDisplay.SetLiveRun(&m_manager);
     if (!m_manager.StartProcess()) {
         m_clsDisplay.SetLiveRun(nullptr);
         return 0;
     }
+    StartEndWatcher();
     PlayNotificationSound(0);
     m_runActive = 1;
     m_paused = 0;
@@ -309,6 +303,10 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
         }
     }
     m_manager.StopProcess(reason);
+    JoinEndWatcher();
+    // The engine threads have ended: the live classifier takes what they
+    // counted last.
+    m_liveCategories.Collect();
     const uint32_t status = m_manager.GetProcessStatus();
     userConfig.AddTotalTasks();
     userConfig.AddTotalFiles(m_manager.GetTotalFiles());
@@ -335,6 +333,7 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     RedrawLiveDisplays();
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();
+    m_liveCategories.Reset();
     m_controlPanel->GetStatusList()->UpdateStatusList(&m_manager);
     ShowResultsStatus();
     m_finishing = 0;
@@ -349,6 +348,27 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
                                   QString("There are no files in the specified director%1.").arg(one ? "y" : "ies"));
     }
     return 1;
+}
+
+void ZRK_ClsGui::StartEndWatcher()
+{
+    JoinEndWatcher();
+    m_endWatcher = std::thread([this] {
+        // Returns once the run's thread has ended: its status is final then.
+        m_manager.WaitProcess(0xFFFFFFFF);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_runActive && !m_finishing && m_manager.GetProcessStatus() != ZRK_STATUS_RUNNING)
+                    FinishClassification(0, 0);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ZRK_ClsGui::JoinEndWatcher()
+{
+    if (m_endWatcher.joinable()) m_endWatcher.join();
 }
 
 int ZRK_ClsGui::ConfirmStopClassification()
@@ -401,11 +421,6 @@ int ZRK_ClsGui::OnFileTask(ZRK_FileTask* task, void* context)
     return static_cast<ZRK_ClsGui*>(context)->HandleFileTask(task);
 }
 
-void ZRK_ClsGui::OnFilesDone(void* context)
-{
-    static_cast<ZRK_ClsGui*>(context)->HandleFilesDone();
-}
-
 int ZRK_ClsGui::OnScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind, void* context)
 {
     return static_cast<ZRK_ClsGui*>(context)->HandleScanTaskEvent(task, kind);
@@ -413,17 +428,7 @@ int ZRK_ClsGui::OnScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind, void* con
 
 int ZRK_ClsGui::HandleFileTask(ZRK_FileTask* task)
 {
-    // The classifier's namer does not change during a run: many threads may
-    // name categories at once, each into its own counts.
-    return m_classifier.GatherFile(task, &t_folderCategories);
-}
-
-void ZRK_ClsGui::HandleFilesDone()
-{
-    if (t_folderCategories.IsEmpty()) return;
-    m_categoryLock.Wait(0xFFFFFFFF);
-    m_classifier.AddCounts(&t_folderCategories);
-    m_categoryLock.Set();
+    return m_liveCategories.GatherFile(task);
 }
 
 int ZRK_ClsGui::HandleScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind)

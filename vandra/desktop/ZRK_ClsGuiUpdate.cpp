@@ -86,7 +86,7 @@ int ZRK_ClsGui::ProcessScanTaskEvents()
     return 1;
 }
 
-void ZRK_ClsGui::GetLevelFigures(uint32_t* files, uint64_t* space)
+int ZRK_ClsGui::GetLevelFigures(uint32_t* files, uint64_t* space)
 {
     *files = 0;
     *space = 0;
@@ -96,13 +96,13 @@ void ZRK_ClsGui::GetLevelFigures(uint32_t* files, uint64_t* space)
         if (!m_currentClass && !m_currentGroup) {
             *files = m_manager.GetProcessedFiles();
             *space = m_manager.GetProcessedSpace();
-            return;
+            return 1;
         }
-        m_manager.LockResults();
+        if (!m_manager.TryLockResults()) return 0;
         m_manager.GetLiveCount(m_currentClass ? static_cast<const void*>(m_currentClass) : m_currentGroup, files,
                                space);
         m_manager.UnlockResults();
-        return;
+        return 1;
     }
     const bool filtered = m_filterActive != 0;
     if (m_currentClass) {
@@ -115,6 +115,7 @@ void ZRK_ClsGui::GetLevelFigures(uint32_t* files, uint64_t* space)
         *files = filtered ? module->GetFilterFiles() : module->GetTotalFiles();
         *space = filtered ? module->GetFilterSpace() : module->GetTotalSpace();
     }
+    return 1;
 }
 
 namespace
@@ -134,19 +135,21 @@ int ZRK_ClsGui::UpdateStatusLine()
 {
     uint32_t files = 0;
     uint64_t space = 0;
-    if (m_manager.GetTotalFiles() != 0) GetLevelFigures(&files, &space);
-    ShowFigures(m_spaceLabel, m_filesLabel, files, space);
+    if (m_manager.GetTotalFiles() == 0 || GetLevelFigures(&files, &space))
+        ShowFigures(m_spaceLabel, m_filesLabel, files, space);
     m_categoriesProgress->setValue(int(m_manager.GetFileScanner()->GetProgress()));
     ZRK_ClsResultsModule* module = m_manager.GetClsReport()->GetResultsModule();
     // Plug-ins that sort by extension or by owner put everything in one
     // group: the display opens it as soon as it is there.
-    if (!m_currentGroup && (strcmp(module->GetModuleName(), "Extension-Based Classification Plugin") == 0 ||
-                            strcmp(module->GetModuleName(), "User-Based Classification Plugin") == 0)) {
-        m_manager.LockResults();
+    if (!m_currentGroup &&
+        (strcmp(module->GetModuleName(), "Extension-Based Classification Plugin") == 0 ||
+         strcmp(module->GetModuleName(), "User-Based Classification Plugin") == 0) &&
+        m_manager.TryLockResults()) {
         auto* first = module->GetGroupList()->GetHead();
         if (first) m_currentGroup = first->GetValue();
         m_manager.UnlockResults();
     }
+    m_liveCategories.Collect();
     RedrawLiveDisplays();
     m_controlPanel->GetStatusList()->UpdateStatusList(&m_manager);
     return 1;
@@ -162,8 +165,7 @@ int ZRK_ClsGui::ShowResultsStatus()
     }
     uint32_t files = 0;
     uint64_t space = 0;
-    GetLevelFigures(&files, &space);
-    ShowFigures(m_spaceLabel, m_filesLabel, files, space);
+    if (GetLevelFigures(&files, &space)) ShowFigures(m_spaceLabel, m_filesLabel, files, space);
     std::string text;
     char path[4096] = "";
     if (m_currentGroup) {

@@ -1,6 +1,5 @@
 #include "ZRK_FilterDisplay.h"
 
-#include "ZRK_Event.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "analysis/ZRK_ClsClassifier.h"
@@ -101,15 +100,7 @@ int ZRK_FilterDisplay::UpdateView(QTreeWidget* tree, ZRK_NameHashTable<tagZRK_CL
                                   uint64_t total, uint32_t mode)
 {
     if (!tree || !table) return 0;
-    int collected;
-    if (m_lock) {
-        m_lock->Wait(0xFFFFFFFF);
-        collected = Collect(table, count);
-        m_lock->Set();
-    } else {
-        collected = Collect(table, count);
-    }
-    if (!collected) {
+    if (!Collect(table, count)) {
         // The rows would point at records the list no longer holds.
         tree->clear();
         m_items.clear();

@@ -6,9 +6,8 @@
 // redraws, so a selected or current row stays so while it stays among the
 // first 20; a category that falls out loses its row and its mark.
 //
-// The records are the classifier's. While engine threads add to them the
-// display takes the window's category lock (SetLiveLock) to collect, sort
-// and copy the figures it draws, and draws after giving it back.
+// The records are the classifier's; only the window's thread changes them
+// (ZRK_LiveCategories::Collect moves the engine threads' counts in).
 //
 // GUI thread only. Not copyable.
 #include "ZRK_NameHashTable.h"
@@ -22,7 +21,6 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class WPQ_Config;
 class ZRK_ClsConfigUser;
-class ZRK_Event;
 class ZRK_PixmapFactory;
 
 class ZRK_FilterDisplay : public ZRK_Object
@@ -44,9 +42,6 @@ class ZRK_FilterDisplay : public ZRK_Object
     int Reset();
     int ClearAll() { return Reset(); }
 
-    // The lock engine threads hold while they change the table (not owned;
-    // null: nobody changes it).
-    void SetLiveLock(ZRK_Event* lock) { m_lock = lock; }
     uint32_t GetSortMode() const { return m_sortMode; }
     void SetSortMode(uint32_t mode) { m_sortMode = mode; }
     uint32_t GetCategoryCount() const { return m_count; }
@@ -60,6 +55,7 @@ class ZRK_FilterDisplay : public ZRK_Object
         uint64_t space;
         int selected;
     };
+    // The sorted list and the figures of the rows to draw.
     int Collect(ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>* table, uint32_t count);
     void Draw(QTreeWidget* tree, uint64_t total, uint32_t mode);
 
@@ -69,7 +65,6 @@ class ZRK_FilterDisplay : public ZRK_Object
     uint32_t m_count = 0;
     uint32_t m_sortMode;
     ZRK_PixmapFactory* m_pixmaps;
-    ZRK_Event* m_lock = nullptr;
     // The row of each category that has one.
     std::unordered_map<const tagZRK_CLS_CATEGORY*, QTreeWidgetItem*> m_items;
     // The first rows in order, with the figures copied under the lock.

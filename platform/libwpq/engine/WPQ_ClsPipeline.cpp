@@ -116,16 +116,13 @@ void WPQ_ClsPipeline::Clear()
     m_dirIds.clear();
 }
 
-void WPQ_ClsPipeline::Prepare(int rules, uint32_t ruleFlags, int showUsers, FileCallback callback, void* data,
-                              FilesDoneCallback filesDone, void* filesDoneData)
+void WPQ_ClsPipeline::Prepare(int rules, uint32_t ruleFlags, int showUsers, FileCallback callback, void* data)
 {
     m_useRules = rules;
     m_ruleFlags = ruleFlags;
     m_showUsers = showUsers;
     m_fileCallback = callback;
     m_fileCallbackData = data;
-    m_filesDone = filesDone;
-    m_filesDoneData = filesDoneData;
     ZRK_StdLock lock(m_reportLock);
     m_builder = std::make_unique<WPQ_ResultsBuilder>(&m_module, &m_report);
     m_nextDirId = m_report.GetPathHash()->GetNextPathId();
@@ -536,11 +533,9 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
     m_counts.processedSpace.fetch_add(addedBytes);
     m_counts.doneFiles.fetch_add(added);
     m_counts.doneSpace.fetch_add(addedBytes);
-    if (m_fileCallback && !accepted.empty()) {
+    if (m_fileCallback)
         for (uint32_t i : accepted)
             CallFileCallback(dir, entries[i], classes[i], state);
-        if (m_filesDone) m_filesDone(m_filesDoneData);
-    }
 }
 
 int WPQ_ClsPipeline::GetLive(const void* node, uint32_t* files, uint64_t* bytes)

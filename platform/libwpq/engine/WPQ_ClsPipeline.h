@@ -51,8 +51,6 @@ class WPQ_ClsPipeline
 {
   public:
     typedef int (*FileCallback)(ZRK_FileTask* task, void* data);
-    // After the file callbacks of one folder, on the same thread.
-    typedef void (*FilesDoneCallback)(void* data);
     enum : uint32_t {
         kQueuedEntries = 256 * 1024, // files waiting between the scanner and processing threads
     };
@@ -72,8 +70,8 @@ class WPQ_ClsPipeline
     // Makes the results builder of a run over the module and the report.
     // rules: 1 when the command's rules apply (compiled), ruleFlags what
     // they read (WPQ_FILE_INFO_*); showUsers: owners go into the report.
-    void Prepare(int rules, uint32_t ruleFlags, int showUsers, FileCallback callback, void* data,
-                 FilesDoneCallback filesDone = nullptr, void* filesDoneData = nullptr) ZRK_EXCLUDES(m_reportLock);
+    void Prepare(int rules, uint32_t ruleFlags, int showUsers, FileCallback callback, void* data)
+        ZRK_EXCLUDES(m_reportLock);
     // The owners and link counts the scanner must read for the pipeline (statx mask bits).
     uint32_t EntryFields() const;
 
@@ -128,8 +126,6 @@ class WPQ_ClsPipeline
     int m_showUsers = 0;
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
-    FilesDoneCallback m_filesDone = nullptr;
-    void* m_filesDoneData = nullptr;
     // Entry pools of the processing threads (and of scanner threads that
     // help them); each is handed to the report's pool when the run ends. One
     // that could not be handed over stays here until the next run or the

@@ -97,8 +97,7 @@ int ZRK_ClsManager::ResetAll()
 int ZRK_ClsManager::PrepareRun()
 {
     ClearAll();
-    m_pipeline.Prepare(m_useRules, m_ruleFlags, m_showUsers, m_fileCallback, m_fileCallbackData, m_filesDoneCallback,
-                       m_filesDoneCallbackData);
+    m_pipeline.Prepare(m_useRules, m_ruleFlags, m_showUsers, m_fileCallback, m_fileCallbackData);
     {
         ZRK_StdLock lock(m_pipeline.ReportLock());
         FillReportHeader();

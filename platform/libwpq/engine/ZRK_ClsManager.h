@@ -95,16 +95,6 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
         m_fileCallback = callback;
         m_fileCallbackData = data;
     }
-    // Called on the thread that called the file callback for the files of
-    // one folder, right after the last of them: a consumer that gathers what
-    // the file callback saw per thread hands it on here, once a folder
-    // rather than once a file. Set before StartProcess.
-    typedef WPQ_ClsPipeline::FilesDoneCallback FilesDoneCallback;
-    void SetFilesDoneCallback(FilesDoneCallback callback, void* data)
-    {
-        m_filesDoneCallback = callback;
-        m_filesDoneCallbackData = data;
-    }
     // What the run under way has placed so far in a class or group of its
     // results tree (a ZRK_ClsResultsClass or ZRK_ClsResultsGroup of
     // GetClsReport): the tree's own counters are filled only as the run
@@ -133,6 +123,9 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     // Readers hold the results lock while they read the report of a run
     // under way. Blocks while a processing thread links entries.
     void LockResults() ZRK_ACQUIRE(m_pipeline.ReportLock()) { m_pipeline.ReportLock().Lock(); }
+    // The same without waiting: false while a processing thread links
+    // entries (a window that must not wait draws the next time).
+    bool TryLockResults() ZRK_TRY_ACQUIRE(true, m_pipeline.ReportLock()) { return m_pipeline.ReportLock().TryLock(); }
     void UnlockResults() ZRK_RELEASE(m_pipeline.ReportLock()) { m_pipeline.ReportLock().Unlock(); }
 
     uint32_t GetDebugLevel() const { return m_debugLevel; }
@@ -194,8 +187,6 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     uint32_t m_ruleFlags = 0;
     FileCallback m_fileCallback = nullptr;
     void* m_fileCallbackData = nullptr;
-    FilesDoneCallback m_filesDoneCallback = nullptr;
-    void* m_filesDoneCallbackData = nullptr;
     ActionHook m_beforeAction = nullptr;
     void* m_beforeActionData = nullptr;
     ReportSaver m_reportSaver;

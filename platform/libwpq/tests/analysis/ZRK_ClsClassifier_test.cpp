@@ -32,10 +32,6 @@ time_t LocalTime(int y, int mon, int d, int h, int min)
     return mktime(&tm);
 }
 
-// What one engine thread gathered of its folder (at namespace scope: each
-// thread makes its own on first use).
-thread_local WPQ_CategoryCounts t_counts;
-
 std::map<std::string, uint32_t> Categories(ZRK_ClsClassifier& c)
 {
     std::map<std::string, uint32_t> out;
@@ -183,8 +179,8 @@ TEST_F(ClsClassifierTest, EveryModeOnAReport)
 }
 
 // The live run of the desktop: files gathered apart on the engine threads
-// and handed over once a folder give the categories ClassifyFile gives
-// file by file.
+// (any number at once) and added to the categories later give the
+// categories that ClassifyFile gives file by file.
 TEST_F(ClsClassifierTest, LiveFilesGatheredApartCountAsClassifiedOneByOneConcurrency)
 {
     for (uint32_t mode : {0u, 2u, 3u, 15u, 16u, 17u}) {
@@ -201,16 +197,11 @@ TEST_F(ClsClassifierTest, LiveFilesGatheredApartCountAsClassifiedOneByOneConcurr
         manager.SetFileCallback(
             [](ZRK_FileTask* task, void* data) {
                 auto* l = static_cast<Live*>(data);
-                l->gathered.GatherFile(task, &t_counts);
+                WPQ_CategoryCounts mine;
+                l->gathered.GatherFile(task, &mine); // no lock: many threads at once
                 std::lock_guard<std::mutex> guard(l->lock);
+                l->gathered.AddCounts(&mine);
                 return l->oneByOne.ClassifyFile(task, l->mode);
-            },
-            &live);
-        manager.SetFilesDoneCallback(
-            [](void* data) {
-                auto* l = static_cast<Live*>(data);
-                std::lock_guard<std::mutex> guard(l->lock);
-                l->gathered.AddCounts(&t_counts);
             },
             &live);
         ZRK_ClsCommand command;

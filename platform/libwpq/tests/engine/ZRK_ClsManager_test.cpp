@@ -474,41 +474,14 @@ TEST_F(ClsManagerTest, FileCallbackSeesEveryFileOnceConcurrency)
     EXPECT_TRUE(seen.names.count(root + "/d0/s0/f0.pdf"));
 }
 
-// A consumer that gathers per thread: the files-done callback follows the
-// file callbacks of each folder on their thread, once a folder that has
-// files; and the live tallies of the results tree end equal to its counters.
-TEST_F(ClsManagerTest, FilesDoneFollowsEachFolderAndLiveTalliesMatchConcurrency)
+// The live tallies of the results tree (what a run has placed so far in
+// each class and group) end equal to the tree's own counters.
+TEST_F(ClsManagerTest, LiveTalliesEndAsTheResultsCountersConcurrency)
 {
     std::string root = Tree(6, 10);
-    struct Seen {
-        std::mutex lock;
-        std::vector<uint32_t> folders; // files of each folder, as done saw them
-    } seen;
-    static thread_local uint32_t t_pending = 0;
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-    manager.SetFileCallback(
-        [](ZRK_FileTask*, void*) {
-            ++t_pending;
-            return 1;
-        },
-        &seen);
-    manager.SetFilesDoneCallback(
-        [](void* data) {
-            auto* s = static_cast<Seen*>(data);
-            std::lock_guard<std::mutex> lock(s->lock);
-            s->folders.push_back(t_pending);
-            t_pending = 0;
-        },
-        &seen);
     ZRK_ClsCommand command = Command(root, 4);
     ASSERT_EQ(EngineRun(manager, command), 1u);
-    uint32_t files = 0;
-    for (uint32_t n : seen.folders) {
-        EXPECT_GT(n, 0u) << "no hand-over without files";
-        files += n;
-    }
-    EXPECT_EQ(files, manager.GetTotalFiles());
-    EXPECT_LE(seen.folders.size(), manager.GetProcessedDirs()) << "at most once a folder";
     manager.LockResults();
     ZRK_ClsResultsModule* module = manager.GetClsReport()->GetResultsModule();
     uint32_t groups = 0;
@@ -523,9 +496,11 @@ TEST_F(ClsManagerTest, FilesDoneFollowsEachFolderAndLiveTalliesMatchConcurrency)
             EXPECT_EQ(liveFiles, c->GetValue()->GetFileCount()) << c->GetValue()->GetClassName();
         }
     }
-    EXPECT_FALSE(manager.GetLiveCount(&seen, nullptr, nullptr)) << "nothing of this run";
+    EXPECT_FALSE(manager.GetLiveCount(&command, nullptr, nullptr)) << "nothing of this run";
     manager.UnlockResults();
     EXPECT_GT(groups, 1u);
+    EXPECT_TRUE(manager.TryLockResults()) << "free once the run is over";
+    manager.UnlockResults();
 }
 
 TEST_F(ClsManagerTest, InputsThatCannotBeReadAbortAndSingleFilesCount)
