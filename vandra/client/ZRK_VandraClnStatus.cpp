@@ -68,11 +68,7 @@ void ZRK_VandraCln::timerEvent(QTimerEvent* event)
         WPQ_MainWindow::timerEvent(event);
         return;
     }
-    const uint32_t messages = messageCount.load();
-    if (messages > shownMessageCount && consoleHold == 0) {
-        ViewMessageConsole();
-        shownMessageCount = messages;
-    }
+    OpenConsoleOnNewMessages();
     if (CollectUpdateCheck() && updateInfo.GetOpCode() != 0) {
         // Only informs (packages come from the system); its one button
         // keeps the window open.

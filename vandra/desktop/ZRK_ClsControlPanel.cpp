@@ -414,20 +414,24 @@ void ZRK_ClsControlPanel::SetKeyboardShortcut()
 
 void ZRK_ClsControlPanel::MoveCommandUp()
 {
-    ZRK_ClsCommand* profile = SelectedOrTell("Select a profile to move");
-    if (!profile || !m_mainWindow->ConfirmStopClassification()) return;
-    const uint32_t id = profile->GetId();
-    m_userConfig->GetCommandList()->MoveCommandUp(profile->GetName());
-    UpdateCommandsView();
-    SelectCommand(id, 0, kFolderIcon);
+    MoveCommand(true);
 }
 
 void ZRK_ClsControlPanel::MoveCommandDown()
 {
+    MoveCommand(false);
+}
+
+void ZRK_ClsControlPanel::MoveCommand(bool up)
+{
     ZRK_ClsCommand* profile = SelectedOrTell("Select a profile to move");
     if (!profile || !m_mainWindow->ConfirmStopClassification()) return;
     const uint32_t id = profile->GetId();
-    m_userConfig->GetCommandList()->MoveCommandDown(profile->GetName());
+    ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+    if (up)
+        list->MoveCommandUp(profile->GetName());
+    else
+        list->MoveCommandDown(profile->GetName());
     UpdateCommandsView();
     SelectCommand(id, 0, kFolderIcon);
 }

@@ -29,6 +29,7 @@ class ZRK_ClsGui;
 class ZRK_ClsInputsView;
 class ZRK_ConfigObj;
 class ZRK_EntryDlg;
+class ZRK_NetEnumManager;
 class ZRK_StatusList;
 struct tagZRK_SCAN_TASK_EVENT;
 template <class T> class ZRK_List;
@@ -114,6 +115,14 @@ class ZRK_ClsControlPanel : public QSplitter
     ZRK_ClsCommand* InputProfile();
     // The profile's inputs again, with the folder icon.
     void RefillInputs();
+    // The selected profile one place up or down.
+    void MoveCommand(bool up);
+    // Starts the enumeration queued in manager (mode, threads, status text)
+    // and follows it in its progress dialog (showLog: with its log); 1 when
+    // the user accepted its end. Failures are logged as "<where>: cannot
+    // init net enum manager." and "<where>: cannot init <dialogName>.".
+    int FollowEnumeration(QWidget* parent, ZRK_NetEnumManager* manager, uint32_t mode, uint32_t threads,
+                          const char* text, int showLog, const char* where, const char* dialogName);
 
     WPQ_Config* m_productConfig;
     ZRK_ClsConfigUser* m_userConfig;

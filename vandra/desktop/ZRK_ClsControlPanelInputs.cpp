@@ -199,17 +199,10 @@ void ZRK_ClsControlPanel::AddNetworkShares()
         report(ZRK_LEVEL_ERROR, "ZRK_SizeControlPanel::AddNetworkShares: cannot enumerate network servers.");
         return;
     }
-    const uint32_t threads = std::min<uint32_t>(ZRK_GetCpuCount(), 4);
-    if (!manager.StartProcess(0, threads, "Searching Servers and NAS Storage Devices ...")) {
-        report(ZRK_LEVEL_ERROR, "ZRK_SizeControlPanel::AddNetworkShares: cannot init net enum manager.");
+    if (!FollowEnumeration(this, &manager, 0, std::min<uint32_t>(ZRK_GetCpuCount(), 4),
+                           "Searching Servers and NAS Storage Devices ...", 0, "ZRK_SizeControlPanel::AddNetworkShares",
+                           "progress dialog"))
         return;
-    }
-    ZRK_NetEnumDlg progress(this, &manager, 0, 1);
-    if (!progress.StartProcess()) {
-        report(ZRK_LEVEL_ERROR, "ZRK_SizeControlPanel::AddNetworkShares: cannot init progress dialog.");
-        return;
-    }
-    if (progress.exec() != QDialog::Accepted) return;
     manager.StopAll();
     manager.SelectAllServers(1);
     manager.SelectAllShares(1);
@@ -236,16 +229,9 @@ int ZRK_ClsControlPanel::EnumNetworkShares(QWidget* parent, uint32_t mode, ZRK_L
         }
     }
     const uint32_t threads = std::max<uint32_t>(1, std::min<uint32_t>(ZRK_GetCpuCount(), hosts->Count()));
-    if (!manager.StartProcess(mode, threads, "Searching Network Shares ...")) {
-        report(ZRK_LEVEL_ERROR, "ZRK_ClsControlPanel::EnumNetworkShares: cannot init net enum manager.");
+    if (!FollowEnumeration(parent, &manager, mode, threads, "Searching Network Shares ...", hosts->Count() > 1 ? 1 : 0,
+                           "ZRK_ClsControlPanel::EnumNetworkShares", "progress dialog"))
         return 0;
-    }
-    ZRK_NetEnumDlg progress(parent, &manager, hosts->Count() > 1 ? 1 : 0, 1);
-    if (!progress.StartProcess()) {
-        report(ZRK_LEVEL_ERROR, "ZRK_ClsControlPanel::EnumNetworkShares: cannot init progress dialog.");
-        return 0;
-    }
-    if (progress.exec() != QDialog::Accepted) return 0;
     manager.StopAll();
     manager.SelectAllServers(1);
     manager.SelectAllShares(1);
@@ -293,16 +279,9 @@ void ZRK_ClsControlPanel::AddNetwork()
         report(ZRK_LEVEL_ERROR, "ZRK_ClsControlPanel::AddNetwork: cannot enumerate servers.");
         return;
     }
-    if (!manager.StartProcess(0, 1, "Searching Servers and NAS Storage Devices ...")) {
-        report(ZRK_LEVEL_ERROR, "ZRK_ClsControlPanel::AddNetwork: cannot init net enum manager.");
+    if (!FollowEnumeration(this, &manager, 0, 1, "Searching Servers and NAS Storage Devices ...", 0,
+                           "ZRK_ClsControlPanel::AddNetwork", "net enum dialog"))
         return;
-    }
-    ZRK_NetEnumDlg progress(this, &manager, 0, 1);
-    if (!progress.StartProcess()) {
-        report(ZRK_LEVEL_ERROR, "ZRK_ClsControlPanel::AddNetwork: cannot init net enum dialog.");
-        return;
-    }
-    if (progress.exec() != QDialog::Accepted) return;
     manager.StopAll();
     ZRK_NetServersDlg servers(this, &manager);
     servers.FillDialog();
@@ -319,6 +298,23 @@ void ZRK_ClsControlPanel::AddNetwork()
     }
     manager.ClearAll();
     if (EnumNetworkShares(this, mode, &hosts, profile)) RefillInputs();
+}
+
+int ZRK_ClsControlPanel::FollowEnumeration(QWidget* parent, ZRK_NetEnumManager* manager, uint32_t mode,
+                                           uint32_t threads, const char* text, int showLog, const char* where,
+                                           const char* dialogName)
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    if (!manager->StartProcess(mode, threads, text)) {
+        report(ZRK_LEVEL_ERROR, "%s: cannot init net enum manager.", where);
+        return 0;
+    }
+    ZRK_NetEnumDlg progress(parent, manager, showLog, 1);
+    if (!progress.StartProcess()) {
+        report(ZRK_LEVEL_ERROR, "%s: cannot init %s.", where, dialogName);
+        return 0;
+    }
+    return progress.exec() == QDialog::Accepted ? 1 : 0;
 }
 
 void ZRK_ClsControlPanel::EditInput()

@@ -97,13 +97,13 @@ int ZRK_ClsDisplay::Collect(const void* node, const char* name, uint32_t type, u
     return 1;
 }
 
-int ZRK_ClsDisplay::CollectGroup(ZRK_ClsResultsGroup* group)
+int ZRK_ClsDisplay::CollectLevel(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes)
 {
-    for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext()) {
+    for (auto* it = groups->GetHead(); it; it = it->GetNext()) {
         ZRK_ClsResultsGroup* g = it->GetValue();
         if (!Collect(g, g->GetGroupName(), kGroupItem, g->GetFileCount(), g->GetTotalSize())) return 0;
     }
-    for (auto* it = group->GetClassList()->GetHead(); it; it = it->GetNext()) {
+    for (auto* it = classes->GetHead(); it; it = it->GetNext()) {
         ZRK_ClsResultsClass* c = it->GetValue();
         if (!Collect(c, c->GetClassName(), kClassItem, c->GetFileCount(), c->GetTotalSize())) return 0;
     }
@@ -114,18 +114,10 @@ int ZRK_ClsDisplay::CollectData(ZRK_ClsResultsModule* module, ZRK_ClsResultsGrou
 {
     m_total = 0;
     if (cls) return 1;
-    if (group) return CollectGroup(group);
-    for (auto* it = module->GetGroupList()->GetHead(); it; it = it->GetNext()) {
-        ZRK_ClsResultsGroup* g = it->GetValue();
-        if (!Collect(g, g->GetGroupName(), kGroupItem, g->GetFileCount(), g->GetTotalSize())) return 0;
-    }
+    if (group) return CollectLevel(group->GetGroupList(), group->GetClassList());
     // Plug-ins that sort by extension or owner without a master group put
     // their classes at the top: they are categories of this level too.
-    for (auto* it = module->GetClassList()->GetHead(); it; it = it->GetNext()) {
-        ZRK_ClsResultsClass* c = it->GetValue();
-        if (!Collect(c, c->GetClassName(), kClassItem, c->GetFileCount(), c->GetTotalSize())) return 0;
-    }
-    return 1;
+    return CollectLevel(module->GetGroupList(), module->GetClassList());
 }
 
 int ZRK_ClsDisplay::BuildList()

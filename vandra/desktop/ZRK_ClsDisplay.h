@@ -16,6 +16,7 @@
 // tree belong to the tree; a row the display no longer draws is deleted.
 //
 // GUI thread only. Not copyable.
+#include "ZRK_List.h"
 #include "ZRK_MemPool1.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_Object.h"
@@ -75,7 +76,8 @@ class ZRK_ClsDisplay : public ZRK_Object
     static Row* RowOf(tagZRK_CLS_CATEGORY* category) { return reinterpret_cast<Row*>(category); }
 
     int CollectData(ZRK_ClsResultsModule* module, ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls);
-    int CollectGroup(ZRK_ClsResultsGroup* group);
+    // The groups, then the classes, of one level.
+    int CollectLevel(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes);
     // One group or class of the level: its figures refreshed or a new row.
     int Collect(const void* node, const char* name, uint32_t type, uint32_t files, uint64_t space);
     void FreeList();

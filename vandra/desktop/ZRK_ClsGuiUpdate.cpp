@@ -45,11 +45,7 @@ void ZRK_ClsGui::timerEvent(QTimerEvent* event)
         }
         ++m_tickCount;
     }
-    const uint32_t messages = messageCount.load();
-    if (messages > shownMessageCount && !consoleHold) {
-        ViewMessageConsole();
-        shownMessageCount = messages;
-    }
+    OpenConsoleOnNewMessages();
     if (CollectUpdateCheck() && updateInfo.GetOpCode() != 0) {
         // It only informs (packages come from the system); a dialog that
         // does not return 1 closes the window.

@@ -3,6 +3,7 @@
 #include "ZRK_ClsGui.h"
 
 #include "ZRK_Report.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "config/ZRK_KeyCommand.h"
 #include "widgets/ZRK_StatusIcon.h"
@@ -213,22 +214,13 @@ void AddItems(ZRK_ClsGui* window, QMenu* menu, const MenuItem* items, size_t cou
 // The common look of the two trees of the right-hand side.
 void SetUpTree(QTreeWidget* tree)
 {
-    tree->setStyleSheet(WPQ_Style::kTreeWidgetSelection);
-    tree->setRootIsDecorated(false);
-    tree->setUniformRowHeights(true);
-    tree->setSortingEnabled(false);
-    tree->setItemsExpandable(false);
-    tree->setAllColumnsShowFocus(true);
-    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setIconSize(QSize(16, 16));
-    tree->setColumnCount(5);
     QStringList labels;
     for (const char* label : kTreeColumns)
         labels << label;
-    tree->setHeaderLabels(labels);
+    WPQ_DialogKit::SetUpList(tree, labels, true);
+    tree->setItemsExpandable(false);
     for (int i = 0; i < 5; ++i)
         tree->setColumnWidth(i, kTreeWidths[i]);
-    tree->header()->setSectionsMovable(false);
 }
 
 QLabel* StatusLabel(QWidget* parent, const char* text)

@@ -2,16 +2,7 @@
 
 #include "ZRK_ClsGui.h"
 
-#include <QKeyEvent>
-
-ZRK_ClsView::ZRK_ClsView(QWidget* parent, ZRK_ClsGui* window) : QTreeWidget(parent), m_window(window) {}
-
-void ZRK_ClsView::keyPressEvent(QKeyEvent* event)
+ZRK_ClsView::ZRK_ClsView(QWidget* parent, ZRK_ClsGui* window)
+    : WPQ_ShortcutTree(parent, [window](QKeyEvent* event) { return window->ProcessShortcut(event); })
 {
-    if (m_window && m_window->ProcessShortcut(event)) return;
-    if (event->key() == Qt::Key_Escape) {
-        clearSelection();
-        return;
-    }
-    QTreeWidget::keyPressEvent(event);
 }

@@ -1,21 +1,14 @@
 #pragma once
-// The results tree of the desktop window. Keys go to the window's
-// shortcuts first; when none is bound to the key, Escape clears the
-// selection and every other key is the tree's own. GUI thread only.
-#include <QTreeWidget>
+// The results tree of the desktop window: keys go to the window's
+// shortcuts first (WPQ_ShortcutTree). GUI thread only.
+#include "widgets/WPQ_ShortcutTree.h"
 
 class ZRK_ClsGui;
 
-class ZRK_ClsView : public QTreeWidget
+class ZRK_ClsView : public WPQ_ShortcutTree
 {
     Q_OBJECT
 
   public:
     ZRK_ClsView(QWidget* parent, ZRK_ClsGui* window);
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-  private:
-    ZRK_ClsGui* m_window;
 };

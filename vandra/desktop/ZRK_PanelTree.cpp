@@ -1,6 +1,7 @@
 #include "ZRK_PanelTree.h"
 
 #include "ZRK_ClsControlPanel.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 
 #include <QHBoxLayout>
@@ -23,16 +24,8 @@ const char* const kAddButtonStyle =
 ZRK_PanelTree::ZRK_PanelTree(ZRK_ClsControlPanel* panel, const char* title, const char* tip)
     : QTreeWidget(panel), m_panel(panel)
 {
-    setStyleSheet(WPQ_Style::kTreeWidgetSelection);
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setSortingEnabled(false);
+    WPQ_DialogKit::SetUpList(this, {"", QString::fromUtf8(title)}, false);
     setItemsExpandable(false);
-    setAllColumnsShowFocus(true);
-    setIconSize(QSize(16, 16));
-    setColumnCount(2);
-    setHeaderLabels({"", QString::fromUtf8(title)});
-    header()->setSectionsMovable(false);
     setColumnWidth(0, 22);
     setColumnWidth(1, 100);
     m_headerLayout = new QHBoxLayout(header());

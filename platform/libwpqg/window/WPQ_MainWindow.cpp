@@ -213,6 +213,15 @@ int WPQ_MainWindow::DoCheckUpdates()
     return manager->GetUpdateEx(&updateInfo);
 }
 
+int WPQ_MainWindow::OpenConsoleOnNewMessages()
+{
+    const uint32_t messages = messageCount.load();
+    if (messages <= shownMessageCount || consoleHold) return 0;
+    ViewMessageConsole();
+    shownMessageCount = messages;
+    return 1;
+}
+
 int WPQ_MainWindow::CollectUpdateCheck()
 {
     if (!updateManager || updateManager->GetProcessStatus() == ZRK_STATUS_RUNNING) return 0;

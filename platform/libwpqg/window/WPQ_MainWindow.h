@@ -106,6 +106,10 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // Starts the update check over productConfig into updateInfo (a check
     // still held is stopped first). 1 when it started.
     int DoCheckUpdates();
+    // The derived window's timer step for the console: opens it when
+    // warnings or errors came since it last did, unless consoleHold. 1 when
+    // it opened it.
+    int OpenConsoleOnNewMessages();
     // The derived window's timer step for the update check: when a check has
     // ended, shows the update notification if it found a newer release than
     // this one and forgets the check. 1 when a check ended now (updateInfo

@@ -78,8 +78,8 @@ double RunTool(const std::vector<std::string>& argv)
 }
 
 struct WindowRun {
-    double seconds = -1;  // start of the run to the window showing its end
-    double longest = 0;   // the GUI thread's longest gap between 1 ms ticks, ms
+    double seconds = -1; // start of the run to the window showing its end
+    double longest = 0;  // the GUI thread's longest gap between 1 ms ticks, ms
     uint32_t files = 0;
     uint64_t engineMs = 0;
 };
@@ -158,15 +158,14 @@ int main(int argc, char** argv)
     RunTool(tool);
     RunWindow();
     std::vector<double> toolTimes, windowTimes, waits;
-    printf("%5s %12s %14s %12s %16s %10s\n", "round", "vandra s", "vandrag s", "engine ms", "longest wait ms",
-           "files");
+    printf("%5s %12s %14s %12s %16s %10s\n", "round", "vandra s", "vandrag s", "engine ms", "longest wait ms", "files");
     // BENCH_WINDOW_ONLY=1 leaves the tool out (for a profiler of this process).
     const bool windowOnly = getenv("BENCH_WINDOW_ONLY") != nullptr;
     for (int round = 1; round <= rounds; ++round) {
         const double t = windowOnly ? 0 : RunTool(tool);
         const WindowRun w = RunWindow();
-        printf("%5d %12.3f %14.3f %12llu %16.1f %10u\n", round, t, w.seconds, (unsigned long long)w.engineMs,
-               w.longest, w.files);
+        printf("%5d %12.3f %14.3f %12llu %16.1f %10u\n", round, t, w.seconds, (unsigned long long)w.engineMs, w.longest,
+               w.files);
         if (t > 0) toolTimes.push_back(t);
         if (w.seconds > 0) windowTimes.push_back(w.seconds);
         waits.push_back(w.longest);

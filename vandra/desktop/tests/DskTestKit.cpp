@@ -3,6 +3,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ClsDlg.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -89,6 +90,15 @@ void AcceptClassifyDialog()
         ASSERT_NE(dialog, nullptr) << "the classification dialog opened";
         dialog->GetMainButton()->click();
     });
+}
+
+bool StartSlowRun(ZRK_ClsGui* window, const std::string& tree)
+{
+    SetInputs(window, ZRK_DEFAULT_PROFILE, {tree});
+    MakeSlow(window, ZRK_DEFAULT_PROFILE);
+    AcceptClassifyDialog();
+    window->GetClassifyAction()->trigger();
+    return guitest::WaitFor([window] { return window->IsRunActive() != 0; });
 }
 
 bool WaitForRunEnd(ZRK_ClsGui* window, int timeoutMs)

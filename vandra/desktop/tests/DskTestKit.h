@@ -59,6 +59,9 @@ void MakeSlow(ZRK_ClsGui* window, const char* profile);
 
 // Clicks "Classify" of the classification dialog that the next action opens.
 void AcceptClassifyDialog();
+// Runs the default profile over tree slowly (MakeSlow) through the Classify
+// action and its dialog; 1 once the run is on.
+bool StartSlowRun(ZRK_ClsGui* window, const std::string& tree);
 // Waits until the window's run has ended (at most timeoutMs).
 bool WaitForRunEnd(ZRK_ClsGui* window, int timeoutMs = 60000);
 

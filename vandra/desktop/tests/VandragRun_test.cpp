@@ -127,11 +127,7 @@ TEST(VandragRun, StopAsksAndCancels)
     dsktest::Home home;
     const std::string tree = dsktest::MakeTree("tree", 3000, 60);
     auto window = dsktest::Start({});
-    dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {tree});
-    dsktest::MakeSlow(window.get(), ZRK_DEFAULT_PROFILE);
-    dsktest::AcceptClassifyDialog();
-    window->GetClassifyAction()->trigger();
-    ASSERT_TRUE(guitest::WaitFor([&] { return window->IsRunActive() != 0; }));
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), tree));
     {
         // No: the run goes on.
         guitest::PromptRecorder prompts(QMessageBox::No);
@@ -156,11 +152,7 @@ TEST(VandragRun, ClosingDuringARunAsksFirst)
     dsktest::Home home;
     const std::string tree = dsktest::MakeTree("tree", 3000, 60);
     auto window = dsktest::Start({});
-    dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {tree});
-    dsktest::MakeSlow(window.get(), ZRK_DEFAULT_PROFILE);
-    dsktest::AcceptClassifyDialog();
-    window->GetClassifyAction()->trigger();
-    ASSERT_TRUE(guitest::WaitFor([&] { return window->IsRunActive() != 0; }));
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), tree));
     {
         guitest::PromptRecorder prompts(QMessageBox::No);
         EXPECT_FALSE(window->close());

@@ -13,42 +13,17 @@
 set -euo pipefail
 classify=$1 vandra=$2 shots=$3
 root=$(cd "$(dirname "$0")/../../.." && pwd)
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d /tmp/vandrag-xvfb.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../testsupport/xvfb_kit.sh
+. "$(dirname "$0")/../../testsupport/xvfb_kit.sh"
+xvfb_kit_start vandrag-xvfb
 mkdir -p "$work/home" "$work/runtime" "$shots"
 chmod 700 "$work/runtime"
 export VANDRA_HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
-
-# Waits up to $2 tenths of a second for the command $1 to succeed.
-wait_for() {
-    local i
-    for ((i = 0; i < $2; i++)); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    echo "timed out waiting for: $1" >&2
-    return 1
-}
 
 # The folder to classify, and a configuration as a user of the command-line
 # tool has it already (so no welcome dialog opens).
 python3 "$root/scripts/gen-tree.py" "$work/Documents" --files 2000 --dirs 40 --sparse >/dev/null
 "$vandra" -show_input_stats >/dev/null
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for "[ -s '$work/display' ]" 300
-export DISPLAY=:$(head -n1 "$work/display")
 
 QT_QPA_PLATFORM=xcb "$classify" "$work/Documents" >"$work/vandrag.log" 2>&1 &
 program=$!
