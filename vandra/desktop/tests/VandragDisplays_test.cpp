@@ -100,9 +100,8 @@ TEST(VandragDisplays, CategoriesShowTheFirstTwentyAndLoseTheMarksOfOthers)
     classifier.StartLive(0);
     FillCategories(&classifier, 25);
     ZRK_FilterDisplay display(nullptr, nullptr, nullptr, 0);
-    ASSERT_EQ(display.UpdateView(&tree, classifier.GetCatHash(), classifier.GetCatCount(), classifier.GetTotalSpace(),
-                                 0),
-              1);
+    ASSERT_EQ(
+        display.UpdateView(&tree, classifier.GetCatHash(), classifier.GetCatCount(), classifier.GetTotalSpace(), 0), 1);
     ASSERT_EQ(tree.topLevelItemCount(), 20);
     EXPECT_EQ(tree.topLevelItem(0)->text(1), "c24");
     QTreeWidgetItem* last = tree.topLevelItem(19);
@@ -116,9 +115,8 @@ TEST(VandragDisplays, CategoriesShowTheFirstTwentyAndLoseTheMarksOfOthers)
         more.CountFile(names, 1, 1 << 20);
     }
     ASSERT_TRUE(classifier.AddCounts(&more));
-    ASSERT_EQ(display.UpdateView(&tree, classifier.GetCatHash(), classifier.GetCatCount(), classifier.GetTotalSpace(),
-                                 0),
-              1);
+    ASSERT_EQ(
+        display.UpdateView(&tree, classifier.GetCatHash(), classifier.GetCatCount(), classifier.GetTotalSpace(), 0), 1);
     ASSERT_EQ(tree.topLevelItemCount(), 20);
     EXPECT_EQ(RowNamed(&tree, "c05"), nullptr);
     uint32_t count = 0;
