@@ -3,8 +3,9 @@
 // Default Profile" on the same tree, interleaved, warm (the first pass of
 // each only warms the cache and is not counted). For the window: the time
 // from the start of the run (the moment "Classify" would start it) to the
-// moment the window shows its end, and the GUI thread's longest wait (a 1 ms
-// timer that measures the gaps between its ticks). For the tool: its whole
+// moment the window shows its end, and the GUI thread's longest wait (a
+// timer of BENCH_PROBE_MS, 5 ms by default, that measures the gaps between
+// its ticks). For the tool: its whole
 // wall time. Prints the core count and the load average with the figures.
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_System.h"
@@ -54,32 +55,61 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Runs argv and waits; the wall time in seconds, -1 on failure.
-double RunTool(const std::vector<std::string>& argv)
+// Runs argv and waits: its wall time in seconds (-1 on failure) and the
+// ProcessTime it printed (ms).
+struct ToolRun {
+    double seconds = -1;
+    uint64_t engineMs = 0;
+};
+
+ToolRun RunTool(const std::vector<std::string>& argv)
 {
+    ToolRun result;
     std::vector<char*> args;
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return result;
     fflush(stdout); // the child must not write this process's buffer again
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        if (!freopen("/dev/null", "w", stdout)) _exit(126);
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
         execv(args[0], args.data());
         _exit(127);
     }
-    if (pid < 0) return -1;
+    close(out[1]);
+    if (pid < 0) {
+        close(out[0]);
+        return result;
+    }
+    std::string text;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) text.append(buffer, size_t(n));
+    close(out[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return result;
+    result.seconds = seconds;
+    // "ProcessTime                 : 00:00:00.040"
+    const size_t at = text.find("ProcessTime");
+    const size_t colon = at == std::string::npos ? at : text.find(':', at);
+    unsigned h = 0, m = 0, sec = 0, ms = 0;
+    if (colon != std::string::npos && sscanf(text.c_str() + colon + 1, " %u:%u:%u.%u", &h, &m, &sec, &ms) == 4)
+        result.engineMs = ((uint64_t(h) * 60 + m) * 60 + sec) * 1000 + ms;
+    return result;
 }
 
 struct WindowRun {
     double seconds = -1; // start of the run to the window showing its end
-    double longest = 0;  // the GUI thread's longest gap between 1 ms ticks, ms
+    double longest = 0;  // the GUI thread's longest gap between the probe's ticks, ms
     uint32_t files = 0;
     uint64_t engineMs = 0;
 };
@@ -95,7 +125,8 @@ WindowRun RunWindow()
     bool began = false;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
-    probe.setInterval(1);
+    const char* every = getenv("BENCH_PROBE_MS");
+    probe.setInterval(every && atoi(every) > 0 ? atoi(every) : 5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         if (last >= 0) longest = std::max(longest, now - last);
@@ -158,15 +189,16 @@ int main(int argc, char** argv)
     RunTool(tool);
     RunWindow();
     std::vector<double> toolTimes, windowTimes, waits;
-    printf("%5s %12s %14s %12s %16s %10s\n", "round", "vandra s", "vandrag s", "engine ms", "longest wait ms", "files");
+    printf("%5s %10s %12s %10s %12s %16s %8s\n", "round", "vandra s", "engine ms", "vandrag s", "engine ms",
+           "longest wait ms", "files");
     // BENCH_WINDOW_ONLY=1 leaves the tool out (for a profiler of this process).
     const bool windowOnly = getenv("BENCH_WINDOW_ONLY") != nullptr;
     for (int round = 1; round <= rounds; ++round) {
-        const double t = windowOnly ? 0 : RunTool(tool);
+        const ToolRun t = windowOnly ? ToolRun() : RunTool(tool);
         const WindowRun w = RunWindow();
-        printf("%5d %12.3f %14.3f %12llu %16.1f %10u\n", round, t, w.seconds, (unsigned long long)w.engineMs, w.longest,
-               w.files);
-        if (t > 0) toolTimes.push_back(t);
+        printf("%5d %10.3f %12llu %10.3f %12llu %16.1f %8u\n", round, t.seconds, (unsigned long long)t.engineMs,
+               w.seconds, (unsigned long long)w.engineMs, w.longest, w.files);
+        if (t.seconds > 0) toolTimes.push_back(t.seconds);
         if (w.seconds > 0) windowTimes.push_back(w.seconds);
         waits.push_back(w.longest);
     }
