@@ -1,5 +1,6 @@
 #include "DskTestKit.h"
 
+#include "ZRK_ProcessStatus.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ClsDlg.h"
 
@@ -104,6 +105,16 @@ bool StartSlowRun(ZRK_ClsGui* window, const std::string& tree)
 bool WaitForRunEnd(ZRK_ClsGui* window, int timeoutMs)
 {
     return guitest::WaitFor([window] { return !window->IsRunActive(); }, timeoutMs);
+}
+
+bool WaitForRunDone(ZRK_ClsGui* window, int timeoutMs)
+{
+    return guitest::WaitFor(
+        [window] {
+            const uint32_t status = window->GetManager()->GetProcessStatus();
+            return status != ZRK_STATUS_IDLE && status != ZRK_STATUS_RUNNING && !window->IsRunActive();
+        },
+        timeoutMs);
 }
 
 std::vector<std::pair<std::string, uint64_t>> Rows(QTreeWidget* tree)

@@ -64,6 +64,9 @@ void AcceptClassifyDialog();
 bool StartSlowRun(ZRK_ClsGui* window, const std::string& tree);
 // Waits until the window's run has ended (at most timeoutMs).
 bool WaitForRunEnd(ZRK_ClsGui* window, int timeoutMs = 60000);
+// Waits until a run the window started by itself has come to its end (a
+// short run may start and end between two looks).
+bool WaitForRunDone(ZRK_ClsGui* window, int timeoutMs = 60000);
 
 // The rows of a tree: column 1 text -> column 2 number.
 std::vector<std::pair<std::string, uint64_t>> Rows(QTreeWidget* tree);

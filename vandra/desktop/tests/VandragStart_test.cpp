@@ -154,8 +154,7 @@ TEST(VandragStart, ExecuteChoosesTheProfileByNumberOrName)
         ASSERT_EQ(ran, 1);
         EXPECT_STREQ(window->GetSelectedProfileName(), c.profile);
         // The run starts by itself, without the classification dialog.
-        ASSERT_TRUE(guitest::WaitFor([&] { return window->IsRunActive() != 0; }));
-        ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
+        ASSERT_TRUE(dsktest::WaitForRunDone(window.get()));
         EXPECT_STREQ(window->GetManager()->GetClsCommand()->GetName(), c.profile);
         EXPECT_EQ(window->GetManager()->GetProcessedFiles(), 20u);
         EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
@@ -316,8 +315,7 @@ TEST(VandragStart, ShellFileClassifiesItsFolders)
     int ran = 0;
     auto window = dsktest::Start({"-shell", file.c_str()}, &ran);
     ASSERT_EQ(ran, 1);
-    ASSERT_TRUE(guitest::WaitFor([&] { return window->IsRunActive() != 0; }));
-    ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
+    ASSERT_TRUE(dsktest::WaitForRunDone(window.get()));
     EXPECT_EQ(window->GetManager()->GetProcessedFiles(), 42u);
     ZRK_ClsCommand* profile = nullptr;
     ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
