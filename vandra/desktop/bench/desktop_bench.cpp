@@ -5,8 +5,10 @@
 // from the start of the run (the moment "Classify" would start it) to the
 // moment the window shows its end, and the GUI thread's longest wait (a
 // timer of BENCH_PROBE_MS, 5 ms by default, that measures the gaps between
-// its ticks). For the tool: its whole
-// wall time. Prints the core count and the load average with the figures.
+// its ticks; beside it the same gap less the time the thread stood ready
+// and waited for a core, which is what a loaded machine adds and the window
+// does not cause). For the tool: its whole wall time. Prints the core count
+// and the load average with the figures.
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_System.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -47,6 +49,16 @@ std::string LoadAverage()
     std::string a, b, c;
     in >> a >> b >> c;
     return a + " " + b + " " + c;
+}
+
+// Nanoseconds the calling thread has stood ready without a core (the
+// scheduler's run-queue wait); 0 where the kernel does not keep it.
+uint64_t RunQueueWaitNs()
+{
+    std::ifstream in("/proc/thread-self/schedstat");
+    uint64_t running = 0, waiting = 0;
+    in >> running >> waiting;
+    return waiting;
 }
 
 double Median(std::vector<double> values)
@@ -108,8 +120,9 @@ ToolRun RunTool(const std::vector<std::string>& argv)
 }
 
 struct WindowRun {
-    double seconds = -1; // start of the run to the window showing its end
-    double longest = 0;  // the GUI thread's longest gap between the probe's ticks, ms
+    double seconds = -1;   // start of the run to the window showing its end
+    double longest = 0;    // the GUI thread's longest gap between the probe's ticks, ms
+    double longestOwn = 0; // the same, less the gap's run-queue wait, ms
     uint32_t files = 0;
     uint64_t engineMs = 0;
 };
@@ -121,7 +134,8 @@ WindowRun RunWindow()
     std::string a0 = "vandrag", a1 = "-execute", a2 = "Default", a3 = "Profile";
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), nullptr};
     QElapsedTimer clock;
-    qint64 last = -1, longest = 0;
+    qint64 last = -1, longest = 0, longestOwn = 0;
+    uint64_t lastWait = 0;
     bool began = false;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
@@ -129,13 +143,19 @@ WindowRun RunWindow()
     probe.setInterval(every && atoi(every) > 0 ? atoi(every) : 5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (last >= 0) longest = std::max(longest, now - last);
+        const uint64_t wait = RunQueueWaitNs();
+        if (last >= 0) {
+            longest = std::max(longest, now - last);
+            longestOwn = std::max(longestOwn, now - last - qint64(wait - lastWait));
+        }
         last = now;
+        lastWait = wait;
     });
     // Queued before Run schedules the run's start: it fires just before it.
     QTimer::singleShot(0, [&] {
         clock.start();
         last = 0;
+        lastWait = RunQueueWaitNs();
         began = true;
         probe.start();
     });
@@ -147,6 +167,7 @@ WindowRun RunWindow()
     result.seconds = double(clock.nsecsElapsed()) / 1e9;
     probe.stop();
     result.longest = double(longest) / 1e6;
+    result.longestOwn = double(longestOwn) / 1e6;
     result.files = window->GetManager()->GetProcessedFiles();
     result.engineMs = window->GetManager()->GetProcessTime();
     window->close();
@@ -188,24 +209,26 @@ int main(int argc, char** argv)
     printf("warming up ...\n");
     RunTool(tool);
     RunWindow();
-    std::vector<double> toolTimes, windowTimes, waits;
-    printf("%5s %10s %12s %10s %12s %16s %8s\n", "round", "vandra s", "engine ms", "vandrag s", "engine ms",
-           "longest wait ms", "files");
+    std::vector<double> toolTimes, windowTimes, waits, ownWaits;
+    printf("%5s %10s %12s %10s %12s %16s %18s %8s\n", "round", "vandra s", "engine ms", "vandrag s", "engine ms",
+           "longest wait ms", "less run queue ms", "files");
     // BENCH_WINDOW_ONLY=1 leaves the tool out (for a profiler of this process).
     const bool windowOnly = getenv("BENCH_WINDOW_ONLY") != nullptr;
     for (int round = 1; round <= rounds; ++round) {
         const ToolRun t = windowOnly ? ToolRun() : RunTool(tool);
         const WindowRun w = RunWindow();
-        printf("%5d %10.3f %12llu %10.3f %12llu %16.1f %8u\n", round, t.seconds, (unsigned long long)t.engineMs,
-               w.seconds, (unsigned long long)w.engineMs, w.longest, w.files);
+        printf("%5d %10.3f %12llu %10.3f %12llu %16.1f %18.1f %8u\n", round, t.seconds, (unsigned long long)t.engineMs,
+               w.seconds, (unsigned long long)w.engineMs, w.longest, w.longestOwn, w.files);
         if (t.seconds > 0) toolTimes.push_back(t.seconds);
         if (w.seconds > 0) windowTimes.push_back(w.seconds);
         waits.push_back(w.longest);
+        ownWaits.push_back(w.longestOwn);
     }
     const double tm = Median(toolTimes), wm = Median(windowTimes);
-    printf("median: vandra %.3f s, vandrag %.3f s (%+.1f %%); the GUI thread's longest wait %.1f ms (goal: at most "
-           "15 %% slower, no wait over 50 ms)\n",
-           tm, wm, tm > 0 ? (wm / tm - 1) * 100 : 0, *std::max_element(waits.begin(), waits.end()));
+    printf("median: vandra %.3f s, vandrag %.3f s (%+.1f %%); the GUI thread's longest wait %.1f ms, %.1f ms less "
+           "its run-queue wait (goal: at most 15 %% slower, no wait over 50 ms)\n",
+           tm, wm, tm > 0 ? (wm / tm - 1) * 100 : 0, *std::max_element(waits.begin(), waits.end()),
+           *std::max_element(ownWaits.begin(), ownWaits.end()));
     printf("load average after: %s\n", LoadAverage().c_str());
     std::system((std::string("rm -rf '") + home + "'").c_str());
     return 0;

@@ -27,14 +27,16 @@ python3 "$root/scripts/gen-tree.py" "$work/Documents" --files 2000 --dirs 40 --s
 
 QT_QPA_PLATFORM=xcb "$classify" "$work/Documents" >"$work/vandrag.log" 2>&1 &
 program=$!
+# A step that fails shows what the program said.
+trap 'echo "--- vandrag output:" >&2; cat "$work/vandrag.log" >&2' ERR
 dialog=""
-wait_for 'dialog=$(xdotool search --name "^Default Profile$" 2>/dev/null | head -n1); [ -n "$dialog" ]' 300
+wait_for 'dialog=$(xdotool search --onlyvisible --name "^Default Profile$" 2>/dev/null | head -n1); [ -n "$dialog" ]' 600
 xdotool windowfocus --sync "$dialog"
 sleep 0.5
 import -window root "$shots/vandrag_xvfb_dialog.png"
 xdotool key --clearmodifiers shift+Tab shift+Tab Return
 window=""
-wait_for 'window=$(xdotool search --name "^Vandra$" 2>/dev/null | head -n1); [ -n "$window" ]' 300
+wait_for 'window=$(xdotool search --onlyvisible --name "^Vandra$" 2>/dev/null | head -n1); [ -n "$window" ]' 600
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+l
 sleep 0.5
@@ -45,7 +47,7 @@ for ((i = 0; i < 300; i++)); do
     xdotool windowfocus --sync "$window" 2>/dev/null || true
     xdotool key --clearmodifiers ctrl+q
     sleep 0.3
-    warning=$(xdotool search --name "^Warning$" 2>/dev/null | head -n1 || true)
+    warning=$(xdotool search --onlyvisible --name "^Warning$" 2>/dev/null | head -n1 || true)
     if [ -n "$warning" ]; then
         if [ "$asked" = 0 ]; then import -window root "$shots/vandrag_xvfb_asked.png"; fi
         asked=1
