@@ -104,30 +104,29 @@ bool ZRK_Field::Store(char** text, char* inlineBuffer, uint32_t inlineSize, cons
     return true;
 }
 
+void ZRK_Field::Hand(char** to, uint32_t* toSize, char* toInline, uint32_t inlineSize, char** from, uint32_t* fromSize,
+                     const char* fromInline)
+{
+    if (*from && *from == fromInline) {
+        // An inline text is copied; it fits the other field's buffer of the same size.
+        Store(to, toInline, inlineSize, *from, *fromSize - kTextSlack);
+    } else {
+        Release(*to, toInline);
+        *to = *from;
+    }
+    *toSize = *fromSize;
+    *from = nullptr;
+    *fromSize = 0;
+}
+
 void ZRK_Field::TakeValue(ZRK_Field& other)
 {
-    if (other.m_value == other.m_valueInline) {
-        StoreValue(other.m_value, other.GetValueLength(), GetKind());
-    } else {
-        Release(m_value, m_valueInline);
-        m_value = other.m_value;
-        m_valueSize = other.m_valueSize;
-    }
-    other.m_value = nullptr;
-    other.m_valueSize = 0;
+    Hand(&m_value, &m_valueSize, m_valueInline, kInlineValue, &other.m_value, &other.m_valueSize, other.m_valueInline);
 }
 
 void ZRK_Field::TakeName(ZRK_Field& other)
 {
-    if (other.m_name == other.m_nameInline) {
-        StoreName(other.m_name, other.m_nameSize - kTextSlack);
-    } else {
-        Release(m_name, m_nameInline);
-        m_name = other.m_name;
-        m_nameSize = other.m_nameSize;
-    }
-    other.m_name = nullptr;
-    other.m_nameSize = 0;
+    Hand(&m_name, &m_nameSize, m_nameInline, kInlineName, &other.m_name, &other.m_nameSize, other.m_nameInline);
 }
 
 uint32_t ZRK_Field::GetDataSize() const

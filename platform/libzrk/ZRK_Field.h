@@ -139,6 +139,10 @@ class ZRK_Field : public ZRK_Object
     static void Release(char* text, const char* inlineBuffer);
     // Replaces *text with length bytes of data; data may point into *text.
     static bool Store(char** text, char* inlineBuffer, uint32_t inlineSize, const char* data, uint32_t length);
+    // Moves the text *from (and its size) to *to, copying it when it lies in
+    // its field's inline buffer; *from is left without a text.
+    static void Hand(char** to, uint32_t* toSize, char* toInline, uint32_t inlineSize, char** from, uint32_t* fromSize,
+                     const char* fromInline);
 
     char m_nameInline[kInlineName];
     char m_valueInline[kInlineValue];

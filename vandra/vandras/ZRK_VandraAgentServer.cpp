@@ -7,6 +7,7 @@
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_Directory.h"
+#include "ZRK_Error.h"
 #include "ZRK_Event.h"
 #include "ZRK_Report.h"
 #include "ZRK_SmtpClient.h"

@@ -147,11 +147,7 @@ int ZRK_ClsCommand::Serialize(ZRK_ConfigObj* object)
 
 int ZRK_ClsCommand::Deserialize(ZRK_ConfigObj* object)
 {
-    if (!object) return 0;
-    ZRK_ClsCommand read(*this);
-    if (!read.DeserializeNew(object)) return 0;
-    *this = read;
-    return 1;
+    return DeserializeStaged(this, object);
 }
 
 int ZRK_ClsCommand::DeserializeNew(ZRK_ConfigObj* object)
@@ -162,8 +158,8 @@ int ZRK_ClsCommand::DeserializeNew(ZRK_ConfigObj* object)
     if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, this, object)) return 0;
     ZRK_ConfigObj* child = nullptr;
     if ((child = object->GetConfigObj("SendReportOptions")) && !m_sendReportOptions.Deserialize(child)) return 0;
-    if ((child = object->GetConfigObj("CopyCommand")) && !m_copyCommand.Deserialize(child)) return 0;
-    if ((child = object->GetConfigObj("DelCommand")) && !m_delCommand.Deserialize(child)) return 0;
+    if ((child = object->GetConfigObj("CopyCommand")) && !m_copyCommand.DeserializeNew(child)) return 0;
+    if ((child = object->GetConfigObj("DelCommand")) && !m_delCommand.DeserializeNew(child)) return 0;
     if ((child = object->GetConfigObj("Inputs")) && !DeserializeInputs(&m_inputs, child)) return 0;
     return 1;
 }

@@ -69,9 +69,9 @@ class ZRK_ClsCommand : public WPQ_Command
     int SetContent(const ZRK_ClsCommand* other);
     int Serialize(ZRK_ConfigObj* object) override;
     int Deserialize(ZRK_ConfigObj* object) override;
-    // As Deserialize, but read straight into this command without a staged
-    // copy: on 0 the command is left part read. For a new command that is
-    // thrown away on failure (a list being read).
+    // Reads straight into this command; on 0 it is left part read (see
+    // WPQ_Command::DeserializeStaged): for a new command that is thrown away
+    // on failure (a list being read).
     int DeserializeNew(ZRK_ConfigObj* object);
     // The command as an XML file (root element "ClsCommand"), written
     // atomically; reading refuses a file that is not one, leaving the command
