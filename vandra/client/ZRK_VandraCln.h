@@ -15,7 +15,8 @@
 //   ZRK_VandraClnCommands.cpp the commands: add, edit, copy, rename, move, export, import, delete
 //   ZRK_VandraClnRuns.cpp     runs: classify, start, pause, stop, errors, progress, server browser
 //   ZRK_VandraClnWizard.cpp   the classification wizard's presets
-// The actions on reports and network drives add files of their own and fill
+//   ZRK_VandraClnReports.cpp  the server's reports (ZRK_ClsReportsDlg)
+// The actions on results and network drives add files of their own and fill
 // their entries of the menu, toolbar and key tables (ZRK_VandraClnMenus.cpp);
 // until then those entries are shown disabled.
 //
@@ -329,6 +330,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void RestoreConfiguration();
     void AboutServer();
     void CheckServerUpdates();
+    // Reports (ZRK_VandraClnReports.cpp).
+    void ViewReports();
     const char* GetCommandStatusString(uint32_t status) { return GetCommandStatusText(status); }
     // Commands (ZRK_VandraClnCommands.cpp).
     void AddCommand();
