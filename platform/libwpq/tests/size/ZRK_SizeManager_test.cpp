@@ -204,7 +204,9 @@ TEST(ZRK_SizeManagerConcurrency, EveryDirectoryInTheOrderOfEachMode)
                 uint64_t space = node->GetOwnSize();
                 const tagZRK_SIZE_LIST_ITEM* previous = nullptr;
                 for (tagZRK_SIZE_LIST_ITEM* e = node->GetItemList()->first; e; e = e->next) {
-                    if (previous) EXPECT_TRUE(inOrder(previous, e, mode)) << previous->name << " before " << e->name;
+                    if (previous) {
+                        EXPECT_TRUE(inOrder(previous, e, mode)) << previous->name << " before " << e->name;
+                    }
                     previous = e;
                     files += filesOf(e);
                     space += e->size;
