@@ -6,11 +6,13 @@
 #include <cstring>
 #include <new>
 
-int WPQ_CategoryTable::Add(const char* name, const char* key, uint64_t size, const char* owner, bool* created)
+int WPQ_CategoryTable::AddCounts(const char* name, const char* key, uint32_t files, uint64_t space, const char* owner,
+                                 bool* created)
 {
     *created = false;
-    tagZRK_CLS_CATEGORY* c = nullptr;
-    if (!m_hash.GetItem(name, &c)) {
+    auto found = m_index.find(std::string_view(name));
+    tagZRK_CLS_CATEGORY* c = found == m_index.end() ? nullptr : found->second;
+    if (!c) {
         // The record, its name and its key are cut from the page pool, which
         // frees them all at once.
         const size_t nameSize = strlen(name) + 1, keySize = key ? strlen(key) + 1 : 0;
@@ -27,20 +29,22 @@ int WPQ_CategoryTable::Add(const char* name, const char* key, uint64_t size, con
         }
         try {
             m_records.push_back(c);
+            m_index.emplace(std::string_view(c->name), c);
         } catch (const std::bad_alloc&) {
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s: cannot alloc category - %s", owner, name);
             return 0;
         }
         *created = true;
     }
-    ++c->files;
-    c->space += size;
+    c->files += files;
+    c->space += space;
     return 1;
 }
 
 void WPQ_CategoryTable::Clear()
 {
     m_records.clear();
+    m_index.clear();
     m_hash = ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>(); // the table has no removal: assigning empties it
     m_pool.ClearAll();
 }

@@ -2,7 +2,10 @@
 // The categories a classifier counts: one record per category text with its
 // files and bytes, found by name through a hash (the classifiers hand it out
 // as GetCatHash) and kept in the order they were made. Records and their
-// texts are cut from one page pool and go together in Clear.
+// texts are cut from one page pool and go together in Clear. Lookups go
+// through an index of their own, so a table of many thousand categories (a
+// folder per category) costs one hash probe per file, whatever the byte sums
+// of the names do to the 256 buckets of GetCatHash.
 //
 // Threads: one writer; readers wait until the writer has finished.
 // Not copyable: the records point into the pool.
@@ -10,6 +13,8 @@
 #include "ZRK_NameHashTable.h"
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct tagZRK_CLS_CATEGORY {
@@ -30,7 +35,12 @@ class WPQ_CategoryTable
     // Counts one file of size bytes in the category name, made (with key,
     // which may be null) when it is new; *created tells which. 0 when memory
     // runs out (reported in the name of owner; nothing is counted).
-    int Add(const char* name, const char* key, uint64_t size, const char* owner, bool* created);
+    int Add(const char* name, const char* key, uint64_t size, const char* owner, bool* created)
+    {
+        return AddCounts(name, key, 1, size, owner, created);
+    }
+    // The same for files files of space bytes at once (a worker's totals).
+    int AddCounts(const char* name, const char* key, uint32_t files, uint64_t space, const char* owner, bool* created);
     void Clear();
     // The records in the order they were made, in a new[] array the caller
     // delete[]s (an empty array when there is none); null when memory runs out.
@@ -42,5 +52,6 @@ class WPQ_CategoryTable
   private:
     ZRK_NameHashTable<tagZRK_CLS_CATEGORY*> m_hash;
     ZRK_MemPool1 m_pool;
-    std::vector<tagZRK_CLS_CATEGORY*> m_records; // in m_pool
+    std::vector<tagZRK_CLS_CATEGORY*> m_records;                        // in m_pool
+    std::unordered_map<std::string_view, tagZRK_CLS_CATEGORY*> m_index; // views of the records' names
 };
