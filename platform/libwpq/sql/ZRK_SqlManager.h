@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class ZRK_SqlStatement;
 
@@ -93,6 +94,10 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     int ExecuteQuery(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // CREATE TABLE tableName with the columns of the schema field schemaName.
     int CreateTable(const char* tableName, const char* schemaName);
+    // A column list with the dialect tokens of the schema replaced for this
+    // server ({ID}, {TEXT}, {BIGINT}, {DOUBLE}, {TIMESTAMP}, and {DATETIME},
+    // a date and time column without default); 0 for a server of unknown kind.
+    int ExpandColumns(const char* columns, std::string* out);
     // Creates every shared report table that is missing, in one transaction;
     // when that fails (another program made them at the same moment) it
     // looks once more.
