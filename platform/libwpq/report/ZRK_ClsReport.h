@@ -24,6 +24,7 @@
 #include "report/ZRK_UserList.h"
 
 #include <cstdint>
+#include <vector>
 
 class WPQ_Config;
 class WPQ_ConfigUser;
@@ -137,6 +138,15 @@ class ZRK_ClsReport : public ZRK_Object
         DelTotalFiles(count);
         DelTotalSpace(size);
     }
+    // Takes the entries out of the tree (their classes' pools), and their
+    // files and bytes out of every counter above them: the classes, groups
+    // and module (also the filter counters of entries that pass the filter)
+    // and the report's totals, so the tree describes what is still there.
+    // Entries that are not in the tree are ignored. The number removed.
+    // Nobody may read the tree meanwhile (stop its classifiers first); the
+    // list views of the classes that changed are dropped (their items with
+    // them), so views of their rows are filled anew afterwards.
+    uint32_t RemoveEntries(const std::vector<const tagWPQ_FILE_EX*>& entries);
     uint32_t GetProcessedDirs() const { return m_processedDirs; }
     void SetProcessedDirs(uint32_t value) { m_processedDirs = value; }
     uint32_t GetProcessedFiles() const { return m_processedFiles; }
