@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL server on loopback for the database tests.
-#   scripts/pg-test-server.sh start DIR [PORT]   prints the ODBC connection string
+#   scripts/pg-test-server.sh start DIR [PORT [NAME=VALUE...]]
+#                                       prints the ODBC connection string
 #   scripts/pg-test-server.sh stop DIR
+# NAME=VALUE pairs are further server settings (max_connections=8).
 # The tests read the connection string from VANDRA_TEST_PG, e.g.
 #   export VANDRA_TEST_PG=$(scripts/pg-test-server.sh start /tmp/vandra-pg)
 # The cluster trusts local connections only (loopback and its own socket
@@ -10,7 +12,12 @@ set -euo pipefail
 cmd=${1:-}
 dir=${2:-}
 port=${3:-55432}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2; }
+settings=""
+for pair in "${@:4}"; do
+  [[ "$pair" =~ ^[a-z_]+=[A-Za-z0-9_.]+$ ]] || { echo "pg-test-server: bad setting '$pair'" >&2; exit 2; }
+  settings+=" -c $pair"
+done
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop DIR [PORT [NAME=VALUE...]]" >&2; exit 2; }
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
 [ -x "$bin/initdb" ] || { echo "pg-test-server: PostgreSQL server binaries not found" >&2; exit 1; }
 
@@ -32,7 +39,7 @@ start)
       { cat "$dir.initdb.log" >&2; exit 1; }
   fi
   as_postgres "$bin/pg_ctl" -D "$dir" -w -t 30 \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off" -l "$dir/log" start >/dev/null
+    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off$settings" -l "$dir/log" start >/dev/null
   echo "Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=$port;Database=postgres;Uid=vandra"
   ;;
 stop)
@@ -41,5 +48,5 @@ stop)
   fi
   ;;
 *)
-  echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2 ;;
+  echo "usage: $0 start|stop DIR [PORT [NAME=VALUE...]]" >&2; exit 2 ;;
 esac

@@ -24,8 +24,14 @@ int ZRK_FormatTime(uint64_t milliseconds, char* buffer, uint32_t size)
 {
     if (!buffer || size == 0) return 0;
     uint64_t seconds = milliseconds / 1000;
-    return ZRK_Format(buffer, size, "%02" PRIu64 ":%02" PRIu64 ":%02" PRIu64, seconds / 3600, seconds / 60 % 60,
-                      seconds % 60);
+    return ZRK_Format(buffer, size, "%02" PRIu64 ":%02" PRIu64 ":%02" PRIu64 ".%03" PRIu64, seconds / 3600,
+                      seconds / 60 % 60, seconds % 60, milliseconds % 1000);
+}
+
+int ZRK_FormatFileRate(double filesPerSecond, char* buffer, uint32_t size)
+{
+    if (!buffer || size == 0) return 0;
+    return ZRK_Format(buffer, size, "%.0f Files/Sec", filesPerSecond);
 }
 
 int ZRK_FormatPercent(double percent, char* buffer, uint32_t size)

@@ -8,8 +8,11 @@
 // binary unit that keeps the value at or above 1: "1.50 KB", "12.00 MB", up to "EB".
 int ZRK_FormatSize(uint64_t bytes, char* buffer, uint32_t size);
 
-// A duration in milliseconds as "HH:MM:SS" (hours grow past 99 as needed).
+// A duration in milliseconds as "HH:MM:SS.mmm" (hours grow past 99 as
+// needed): the milliseconds stay, since most runs take less than a second.
 int ZRK_FormatTime(uint64_t milliseconds, char* buffer, uint32_t size);
+// A processing rate as "%.0f Files/Sec": "130316 Files/Sec".
+int ZRK_FormatFileRate(double filesPerSecond, char* buffer, uint32_t size);
 
 // A percentage with two decimals: "12.34 %".
 int ZRK_FormatPercent(double percent, char* buffer, uint32_t size);

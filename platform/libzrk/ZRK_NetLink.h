@@ -104,6 +104,11 @@ class ZRK_NetLink : public ZRK_Object
     // Text "address:port" of the peer ("local uid N" over a local socket), for messages.
     const char* GetPeerName() const { return m_peer; }
 
+    // The socket, for a watcher that only waits for it to become readable
+    // while no exchange runs (the peer sent something unasked or closed the
+    // connection); only this object reads, writes or closes it.
+    int GetSocket() const { return m_fd; }
+
     // 1 when the link runs over a local (Unix domain) socket.
     int IsLocal() const { return m_local ? 1 : 0; }
     // Server end of a local socket: the account (uid) of the peer process, as

@@ -45,8 +45,7 @@ const char* ZRK_GetLevelTag(uint32_t level)
     case ZRK_LEVEL_DEBUG: return " D ";
     case ZRK_LEVEL_INFO: return " I ";
     case ZRK_LEVEL_WARNING: return " W ";
-    case ZRK_LEVEL_ERROR: return "ERR";
-    default: return " ? ";
+    default: return "ERR"; // errors, and any level that is not one of the three above
     }
 }
 

@@ -32,7 +32,7 @@ class ZRK_ReportSink
     virtual void OnReport(const ZRK_ReportMessage& message) = 0;
 };
 
-// Prints " D ", " I ", " W " or "ERR", the date, the time and the text, one line per message.
+// Prints the level tag (ZRK_GetLevelTag), the date, the time and the text, one line per message.
 // Messages below the minimum level are dropped.
 class ZRK_ConsoleSink : public ZRK_ReportSink
 {
@@ -67,5 +67,6 @@ ZRK_Reporter ZRK_GetReportFunction(const char* sourceFile, int line);
 // default console sink (warnings and errors on standard error).
 ZRK_ReportSink* ZRK_SetReportSink(ZRK_ReportSink* sink);
 
-// Short level tag used in console and log lines: " D ", " I ", " W ", "ERR".
+// Short level tag used in console and log lines: " D ", " I ", " W " for
+// levels 2 to 4, "ERR" for every other level.
 const char* ZRK_GetLevelTag(uint32_t level);

@@ -2,11 +2,20 @@
 
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "ZRK_System.h"
 
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <strings.h>
+#include <unistd.h>
 
 namespace
 {
@@ -18,6 +27,48 @@ bool IsPlainPart(const char* text, bool allowEquals)
         if (!allowEquals && *p == '=') return false;
     }
     return true;
+}
+
+// psqlodbc wraps every statement of a transaction in a savepoint of its own
+// (one round trip more each) unless the connection asks it to roll back the
+// whole transaction on an error instead.
+const char* const kNoStatementSavepoints = "Protocol=7.4-1";
+
+// The value of key in a connection string ("" when absent); keys match
+// without regard to case, as drivers read them.
+std::string KeyValue(const std::string& connect, const char* key)
+{
+    size_t length = strlen(key);
+    for (size_t start = 0; start < connect.size();) {
+        size_t end = connect.find(';', start);
+        if (end == std::string::npos) end = connect.size();
+        if (end - start > length && connect[start + length] == '=' &&
+            strncasecmp(connect.c_str() + start, key, length) == 0)
+            return connect.substr(start + length + 1, end - start - length - 1);
+        start = end + 1;
+    }
+    return "";
+}
+
+void AppendPair(std::string& connect, const char* pair)
+{
+    if (!connect.empty() && connect.back() != ';') connect += ';';
+    connect += pair;
+}
+
+bool ContainsNoCase(const char* text, const char* part)
+{
+    return text && strcasestr(text, part) != nullptr;
+}
+
+// The program's own name for the server's list of sessions: its plain
+// characters only, so that it is a literal of one form on every server.
+std::string ProgramName()
+{
+    std::string name;
+    for (const char* c = program_invocation_short_name; c && *c && name.size() < 48; ++c)
+        if (isalnum(static_cast<unsigned char>(*c)) || *c == '_' || *c == '-' || *c == '.') name += *c;
+    return name.empty() ? "vandra" : name;
 }
 } // namespace
 
@@ -81,16 +132,16 @@ int ZRK_SqlInterface::BuildConnectString(const char* dataSource, const char* use
             why = "the ODBC user name holds ';', '{' or '}'";
             return 0;
         }
-        if (!out.empty() && out.back() != ';') out += ';';
-        out += std::string("UID=") + user;
+        AppendPair(out, (std::string("UID=") + user).c_str());
     }
     if (password && *password) {
         if (!IsPlainPart(password, true)) {
             why = "the ODBC password holds ';', '{' or '}'";
             return 0;
         }
-        if (!out.empty() && out.back() != ';') out += ';';
-        out += std::string("PWD=") + password;
+        std::string pair = std::string("PWD=") + password;
+        AppendPair(out, pair.c_str());
+        std::fill(pair.begin(), pair.end(), '\0');
     }
     return 1;
 }
@@ -119,41 +170,51 @@ void ZRK_SqlInterface::ReportError(const char* operation)
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s: %s", operation, m_lastError.c_str());
 }
 
-int ZRK_SqlInterface::Connect(const char* dataSource, const char* user, const char* password, char* errText,
-                              uint32_t errSize)
+int ZRK_SqlInterface::IsConnectionLimit(const char* error)
 {
-    Disconnect();
-    if (errText && errSize) errText[0] = '\0';
-    std::string connect;
-    std::string why;
-    auto fail = [&](const std::string& text) {
-        m_lastError = text;
-        if (errText && errSize) ZRK_StrnCpy(errText, text.c_str(), errSize);
-        Disconnect();
-        return 0;
-    };
-    if (!BuildConnectString(dataSource, user, password, connect, why)) return fail(why);
+    // PostgreSQL's words for SQLSTATE 53300, which psqlodbc hands on as 08001.
+    return ContainsNoCase(error, "too many clients") || ContainsNoCase(error, "remaining connection slots") ||
+           ContainsNoCase(error, "too many connections");
+}
 
+uint32_t ZRK_SqlInterface::GetConnectWait()
+{
+    const char* text = getenv("VANDRA_DB_CONNECT_WAIT");
+    if (!text || !*text) return 30;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long value = strtoul(text, &end, 10);
+    if (errno || *end || text[0] == '-' || value > 86400) return 30;
+    return uint32_t(value);
+}
+
+int ZRK_SqlInterface::ConnectOnce(const std::string& connect)
+{
     SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return fail("cannot allocate ODBC environment");
-    m_env = env;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+        m_lastError = "cannot allocate ODBC environment";
+        return 0;
+    }
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLHDBC dbc = SQL_NULL_HDBC;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) return fail("cannot allocate ODBC connection");
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        m_lastError = "cannot allocate ODBC connection";
+        return 0;
+    }
     SQLCHAR outText[1024];
     SQLSMALLINT outLength = 0;
     SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, outText, sizeof outText,
                                     &outLength, SQL_DRIVER_NOPROMPT);
-    // The connection string holds the password: wipe our copy at once.
-    std::fill(connect.begin(), connect.end(), '\0');
-    memset(outText, 0, sizeof outText);
+    // The completed connection string holds the password.
+    explicit_bzero(outText, sizeof outText);
     if (!SQL_SUCCEEDED(rc)) {
         CollectDiagnostics(SQL_HANDLE_DBC, dbc);
-        std::string text = m_lastError;
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-        return fail(text);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+        return 0;
     }
+    m_env = env;
     m_dbc = dbc;
     char info[260] = "";
     SQLSMALLINT len = 0;
@@ -162,6 +223,81 @@ int ZRK_SqlInterface::Connect(const char* dataSource, const char* user, const ch
     if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DRIVER_NAME, info, sizeof info, &len))) SetDriverName(info);
     m_serverType = ServerTypeOf(m_dbmsName);
     m_lastError.clear();
+    return 1;
+}
+
+int ZRK_SqlInterface::ConnectWaiting(const std::string& connect)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto limit = std::chrono::seconds(GetConnectWait());
+    std::minstd_rand jitter(uint32_t(getpid()) ^ uint32_t(start.time_since_epoch().count()));
+    uint32_t pause = 100;
+    for (bool told = false;; told = true) {
+        if (ConnectOnce(connect)) return 1;
+        if (!IsConnectionLimit(m_lastError.c_str())) return 0;
+        auto waited = Clock::now() - start;
+        if (waited >= limit) {
+            m_lastError = "the database server has no free connection (" + m_lastError + "); gave up after " +
+                          std::to_string(GetConnectWait()) + " s";
+            return 0;
+        }
+        if (!told)
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                ZRK_LEVEL_WARNING, "The database server has no free connection: trying again for up to %u s",
+                static_cast<unsigned>(GetConnectWait()));
+        // Writers that all found the server full come back spread out, not together.
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - waited).count();
+        uint32_t sleep = std::min<uint32_t>(pause + jitter() % (pause / 2 + 1), uint32_t(left) + 1);
+        ZRK_Sleep(sleep);
+        pause = std::min<uint32_t>(pause * 2, 2000);
+    }
+}
+
+int ZRK_SqlInterface::PrepareSession()
+{
+    switch (m_serverType) {
+    case ZRK_SQL_SERVER_POSTGRESQL: {
+        std::string sql = "SET application_name = '" + ProgramName() + "'";
+        return ExecuteDirect(sql.c_str());
+    }
+    case ZRK_SQL_SERVER_SQLITE:
+        // One writer at a time: a save waits for another's transaction.
+        return ExecuteDirect("PRAGMA busy_timeout = 60000");
+    default: return 1;
+    }
+}
+
+int ZRK_SqlInterface::Connect(const char* dataSource, const char* user, const char* password, char* errText,
+                              uint32_t errSize)
+{
+    Disconnect();
+    if (errText && errSize) errText[0] = '\0';
+    std::string connect;
+    std::string why;
+    auto fail = [&](const std::string& text) {
+        std::fill(connect.begin(), connect.end(), '\0');
+        m_lastError = text;
+        if (errText && errSize) ZRK_StrnCpy(errText, text.c_str(), errSize);
+        Disconnect();
+        return 0;
+    };
+    if (!BuildConnectString(dataSource, user, password, connect, why)) return fail(why);
+    // The administrator's own choice of rollback level stands.
+    bool rollbackChosen = !KeyValue(connect, "Protocol").empty();
+    if (!rollbackChosen && ContainsNoCase(KeyValue(connect, "Driver").c_str(), "PostgreSQL")) {
+        AppendPair(connect, kNoStatementSavepoints);
+        rollbackChosen = true;
+    }
+    if (!ConnectWaiting(connect)) return fail(m_lastError);
+    // A data source name reveals its driver only once connected.
+    if (!rollbackChosen && ContainsNoCase(m_driverName, "psqlodbc")) {
+        Disconnect();
+        AppendPair(connect, kNoStatementSavepoints);
+        if (!ConnectWaiting(connect)) return fail(m_lastError);
+    }
+    std::fill(connect.begin(), connect.end(), '\0');
+    if (!PrepareSession()) return fail(m_lastError);
     return 1;
 }
 
@@ -261,25 +397,54 @@ int ZRK_SqlInterface::QuoteName(const char* name, char* out, uint32_t size) cons
 
 int ZRK_SqlInterface::IsTableExists(const char* name)
 {
-    if (!m_dbc || !IsValidName(name)) return 0;
-    SQLHSTMT stmt = SQL_NULL_HSTMT;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) return 0;
-    int found = 0;
-    // The catalogue function takes the name as data, not as SQL text.
-    SQLRETURN rc = SQLTables(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)name, SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
-    if (SQL_SUCCEEDED(rc)) {
-        while (SQL_SUCCEEDED(SQLFetch(stmt))) {
-            char table[260] = "";
-            SQLLEN ind = 0;
-            if (SQL_SUCCEEDED(SQLGetData(stmt, 3, SQL_C_CHAR, table, sizeof table, &ind)) &&
-                strcasecmp(table, name) == 0) {
-                found = 1;
-                break;
-            }
-        }
-    } else {
-        CollectDiagnostics(SQL_HANDLE_STMT, stmt);
+    std::vector<std::string> names;
+    if (!IsValidName(name) || !WalkTables(name, &names)) return 0;
+    for (const std::string& table : names)
+        if (strcasecmp(table.c_str(), name) == 0) return 1;
+    return 0;
+}
+
+int ZRK_SqlInterface::WalkTables(const char* pattern, std::vector<std::string>* names)
+{
+    names->clear();
+    if (!m_dbc) {
+        m_lastError = "not connected";
+        return 0;
     }
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &stmt))) {
+        CollectDiagnostics(SQL_HANDLE_DBC, m_dbc);
+        return 0;
+    }
+    // The catalogue function takes the pattern as data, not as SQL text.
+    SQLRETURN rc = SQLTables(stmt, nullptr, 0, nullptr, 0, (SQLCHAR*)pattern, SQL_NTS, (SQLCHAR*)"TABLE", SQL_NTS);
+    int ok = SQL_SUCCEEDED(rc);
+    while (ok) {
+        rc = SQLFetch(stmt);
+        if (rc == SQL_NO_DATA) break;
+        char table[260] = "";
+        SQLLEN ind = 0;
+        ok = SQL_SUCCEEDED(rc) && SQL_SUCCEEDED(SQLGetData(stmt, 3, SQL_C_CHAR, table, sizeof table, &ind));
+        if (ok && ind != SQL_NULL_DATA) names->push_back(table);
+    }
+    if (!ok) CollectDiagnostics(SQL_HANDLE_STMT, stmt);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
-    return found;
+    return ok;
+}
+
+int ZRK_SqlInterface::ListTables(const char* prefix, std::vector<std::string>* names)
+{
+    if (!IsValidName(prefix)) {
+        names->clear();
+        m_lastError = "invalid table name";
+        return 0;
+    }
+    // '_' is a wildcard of the pattern too: the exact prefix is checked here.
+    std::vector<std::string> found;
+    if (!WalkTables((std::string(prefix) + "%").c_str(), &found)) return 0;
+    size_t length = strlen(prefix);
+    names->clear();
+    for (std::string& table : found)
+        if (strncmp(table.c_str(), prefix, length) == 0) names->push_back(std::move(table));
+    return 1;
 }

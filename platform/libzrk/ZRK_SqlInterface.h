@@ -7,11 +7,22 @@
 // connection string is built from checked parts only, and neither it nor the
 // password is ever reported.
 //
+// Connections are made ready for many programs writing at once: on
+// PostgreSQL the session names its program (application_name) and the
+// driver's per-statement savepoints are off where the connection string does
+// not choose otherwise (a failed statement ends its whole transaction, which
+// every caller rolls back anyway); on SQLite a writer waits for another's
+// transaction instead of failing at once. A server that refuses a connection
+// because all its connections are taken is asked again with a growing pause
+// until VANDRA_DB_CONNECT_WAIT seconds (default 30) have passed; then the
+// connection fails, its reason saying so.
+//
 // Not copyable: the ODBC handles would be freed twice. One thread at a time.
 #include "ZRK_Object.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Kinds of database server; they pick the SQL dialect.
 enum : uint32_t {
@@ -51,6 +62,9 @@ class ZRK_SqlInterface : public ZRK_Object
 
     // 1 when a table of that (valid) name exists, through the ODBC catalogue.
     int IsTableExists(const char* name);
+    // The tables whose names begin with prefix (a valid name), through the
+    // ODBC catalogue in one call; 0 with the reason in GetLastError.
+    int ListTables(const char* prefix, std::vector<std::string>* names);
 
     // Table names: [A-Za-z_][A-Za-z0-9_]{0,127}.
     static int IsValidName(const char* name);
@@ -81,6 +95,11 @@ class ZRK_SqlInterface : public ZRK_Object
     static int BuildConnectString(const char* dataSource, const char* user, const char* password, std::string& out,
                                   std::string& why);
 
+    // 1 when a connect failure's text says the server has no connection left.
+    static int IsConnectionLimit(const char* error);
+    // The seconds a connect waits for a full server (VANDRA_DB_CONNECT_WAIT).
+    static uint32_t GetConnectWait();
+
     // ODBC handles for ZRK_SqlStatement.
     void* GetEnvHandle() const { return m_env; }
     void* GetDbcHandle() const { return m_dbc; }
@@ -88,6 +107,15 @@ class ZRK_SqlInterface : public ZRK_Object
     void CollectDiagnostics(int16_t handleType, void* handle);
 
   private:
+    // The tables whose names match an ODBC search pattern; 0 on failure.
+    int WalkTables(const char* pattern, std::vector<std::string>* names);
+    // One attempt with a finished connection string; 1 connected.
+    int ConnectOnce(const std::string& connect);
+    // Attempts until connected, refused for good, or the wait is over.
+    int ConnectWaiting(const std::string& connect);
+    // The session settings of the server kind (see the header comment).
+    int PrepareSession();
+
     void* m_env = nullptr;
     void* m_dbc = nullptr;
     int m_inTransaction = 0;

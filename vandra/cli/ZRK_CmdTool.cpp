@@ -5,6 +5,7 @@
 #include "ZRK_String.h"
 #include "base/WPQ_Escape.h"
 #include "run/WPQ_ProcManager.h"
+#include "run/WPQ_StatusTable.h"
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessOp.h"
 
@@ -196,7 +197,12 @@ int ZRK_CmdTool::ShowResults(ZRK_ConfigObj* results)
     for (uint32_t i = 0; i < results->GetFieldCount(); ++i) {
         ZRK_Field* field = nullptr;
         if (!results->GetFieldByIndex(i, &field) || !field || field->AsConfigObj()) continue;
-        printf("%-28s: %s\n", Shown(field->GetName()).c_str(), Shown(field->GetValue()).c_str());
+        // The run's time and rate read as every report of the run shows them.
+        char measure[WPQ_STATUS_TEXT_SIZE];
+        const char* value = WPQ_FormatRunMeasure(field->GetName(), field->GetValue(), measure, sizeof measure)
+                                ? measure
+                                : field->GetValue();
+        printf("%-28s: %s\n", Shown(field->GetName()).c_str(), Shown(value).c_str());
     }
     return 1;
 }

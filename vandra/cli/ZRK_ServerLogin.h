@@ -1,13 +1,14 @@
 #pragma once
 // Where and how the console program logs in to a server, from its options
-// -host, -port, -user and -password. There is no built-in password:
+// -host, -port, -user and -password, by the clients' one rule
+// (ZRK_VandraLoginRoute):
 //
 // - -password given: that password, over TCP, with a warning that other
 //   local users can read a command line.
-// - no VANDRA_PASSWORD, a local host (none, "localhost", "127.0.0.1", "::1"), no -user or the
-//   calling account's own name, and a server socket on this machine: the
-//   local socket, logged in as the calling account with no password (the
-//   server asks the kernel who is at the other end).
+// - no VANDRA_PASSWORD, a local host (none, "localhost", "127.0.0.1", "::1"),
+//   no -user or the calling account's own name, and a server socket on this
+//   machine: the local socket, logged in as the calling account with no
+//   password (the server asks the kernel who is at the other end).
 // - otherwise the password comes from the environment variable
 //   VANDRA_PASSWORD, or, when standard input is a terminal, is typed without
 //   echo; with neither, the login cannot go on.
@@ -20,23 +21,17 @@
 // The password is wiped from memory when the object goes.
 //
 // Threads: one thread.
+#include "ZRK_VandraLoginRoute.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class ZRK_CmdTool;
 
 class ZRK_ServerLogin
 {
   public:
-    static constexpr const char* kDefaultUser = "admin";
-    static constexpr const char* kPasswordVariable = "VANDRA_PASSWORD";
-    // The socket of the server installed as a system service (its unit file
-    // sets VANDRA_SOCKET to this path), tried after the configuration
-    // folder's own.
-    static constexpr const char* kServiceSocket = "/run/vandra/vandras.sock";
-
     ZRK_ServerLogin() = default;
     ~ZRK_ServerLogin();
     ZRK_ServerLogin(const ZRK_ServerLogin&) = delete;
@@ -47,15 +42,15 @@ class ZRK_ServerLogin
     // a text that does not fit).
     int Prepare(const ZRK_CmdTool* tool, uint16_t defaultPort);
 
-    int IsLocal() const { return m_local; }
-    const char* GetHost() const { return m_host; }
-    uint16_t GetPort() const { return m_port; }
-    const char* GetSocket() const { return m_socket; }
-    const char* GetUser() const { return m_user; }
+    // The way chosen, which connects and logs in.
+    const ZRK_VandraLoginRoute& GetRoute() const { return m_route; }
+    int IsLocal() const { return m_route.IsLocal(); }
+    const char* GetHost() const { return m_route.GetHost(); }
+    uint16_t GetPort() const { return m_route.GetPort(); }
+    const char* GetSocket() const { return m_route.GetSocket(); }
+    const char* GetUser() const { return m_route.GetUser(); }
     const char* GetPassword() const { return m_password; }
 
-    // 1 for the names of this machine's loopback interface.
-    static int IsLocalHost(const char* host);
     // Reads a line from the terminal on standard input without echo, after
     // writing prompt to standard error. 0 when standard input is no terminal
     // or the line does not fit (nothing is kept then).
@@ -69,14 +64,8 @@ class ZRK_ServerLogin
     void PrintTried() const;
 
   private:
-    int FindLocalSocket();
     int GetPasswordFromUser();
 
-    int m_local = 0;
-    char m_host[260] = "";
-    uint16_t m_port = 0;
-    char m_socket[4096] = "";
-    char m_user[260] = "";
+    ZRK_VandraLoginRoute m_route;
     char m_password[260] = "";
-    std::vector<std::string> m_tried; // the local sockets tried, each with why it failed
 };

@@ -117,6 +117,12 @@ class ZRK_Vandra : public ZRK_CmdTool
     int WaitReporter(ZRK_ClsReporter* reporter);
     // The failure of an export: status, reason and the file (null: none).
     void PrintFailure(ZRK_ClsReporter* reporter, const char* file);
+    // The report saver of the runs (a command that saves its report after
+    // every run): on the run's thread, into the database of the tool's
+    // saves; the outcome is kept for PrintCommandSave.
+    int SaveCommandReport(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why);
+    // Prints where the command's own save went; 0 when it failed.
+    int PrintCommandSave();
 
   private:
     // The command name of a server command option (260 bytes); 0 after
@@ -151,4 +157,7 @@ class ZRK_Vandra : public ZRK_CmdTool
     ZRK_ClsManager m_manager;
     ZRK_List<uint32_t> m_inputs{1};
     uint32_t m_debugLevel = 0;
+    // The last run's own save (written by the run's thread, read after it).
+    enum { kNoCommandSave, kCommandSaved, kCommandSaveFailed } m_commandSave = kNoCommandSave;
+    std::string m_commandSaveText;
 };

@@ -55,9 +55,7 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
     if (!login.Prepare(this, port)) return 0;
     auto client = std::make_unique<ZRK_VandraInterface>();
     uint32_t err = 0;
-    int connected = login.IsLocal() ? client->ConnectLocal(login.GetSocket(), kConnectLimit, &err)
-                                    : client->Connect(login.GetHost(), login.GetPort(), kConnectLimit, &err);
-    if (!connected) {
+    if (!login.GetRoute().Connect(client.get(), kConnectLimit, &err)) {
         char where[4400];
         if (login.IsLocal())
             snprintf(where, sizeof where, "%s", login.GetSocket());
@@ -69,10 +67,7 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
         return 0;
     }
     uint32_t status = 0, userId = 0, permissions = 0;
-    int answered = login.IsLocal()
-                       ? client->LoginAsProcessAccount(&status, &userId, &permissions)
-                       : client->Login(login.GetUser(), login.GetPassword(), &status, &userId, &permissions);
-    if (!answered) {
+    if (!login.GetRoute().Login(client.get(), login.GetPassword(), &status, &userId, &permissions)) {
         printf("\nCannot login to Vandra Server - %s@%s\n", Shown(login.GetUser()).c_str(),
                Shown(login.IsLocal() ? "local" : login.GetHost()).c_str());
         return 0;

@@ -270,6 +270,9 @@ int ZRK_Vandra::ProcessCommand(ZRK_ClsCommand* command)
         ZRK_VandraSupport::ElevatePermissions(flags, &err);
     }
     m_manager.SetWalkOptions(m_userConfig.GetWalkOptions());
+    m_commandSave = kNoCommandSave;
+    m_manager.SetReportSaver([this](const ZRK_ClsCommand& run, ZRK_ClsReport* report, std::string* where,
+                                    std::string* why) { return SaveCommandReport(run, report, where, why); });
     if (!m_manager.Init(command) || !m_manager.StartProcess()) return 0;
     return WaitProcess();
 }
@@ -303,6 +306,8 @@ int ZRK_Vandra::WaitProcess()
     } else if (m_manager.GetProcessedFiles() != 0) {
         ok = ReportAction();
     }
+    // The command's own save after every run: a failed one fails the run too.
+    if (!PrintCommandSave()) ok = 0;
     if (m_manager.GetProcessLog()->GetErrorCount() != 0) ShowProcessErrors(m_manager.GetProcessLog());
     char path[260];
     if (GetOption("exp_uns", path, sizeof path) && *path)
@@ -313,21 +318,7 @@ int ZRK_Vandra::WaitProcess()
 
 int ZRK_Vandra::ShowClsResults(ZRK_ClsReport* report)
 {
-    ZRK_ClsResultsModule* module = report->GetResultsModule();
-    module->SortGroupList(report->GetSortingMode(), 0);
-    printf("\nFile Classification Results:\n\n");
-    uint64_t total = module->GetTotalSpace();
-    for (auto* item = module->GetGroupList()->GetHead(); item; item = item->GetNext()) {
-        ZRK_ClsResultsGroup* group = item->GetValue();
-        if (!group || group->GetFileCount() == 0) continue;
-        double percent = total && group->GetTotalSize() ? double(group->GetTotalSize()) / double(total) * 100.0 : 0;
-        char count[64], size[260], pct[260];
-        snprintf(count, sizeof count, "%u File%s", group->GetFileCount(), group->GetFileCount() >= 2 ? "s" : "");
-        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
-        ZRK_VandraSupport::FormatPercent(percent, pct, sizeof pct);
-        printf("%-44s - %-14s %-14s %s\n", Shown(group->GetGroupName()).c_str(), count, size, pct);
-    }
-    return 1;
+    return ZRK_VandraSupport::PrintResultsTable(report);
 }
 
 int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char* path)

@@ -2,7 +2,6 @@
 // user configuration without a run.
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
-#include "ZRK_SqlStatement.h"
 #include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
@@ -11,6 +10,8 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "report/ZRK_ClsReport.h"
 #include "sql/ZRK_SqlManager.h"
+#include "writers/WPQ_ReportFileName.h"
+#include "writers/WPQ_RunReportSaver.h"
 #include "writers/ZRK_ClsReporter.h"
 
 #include <cstdio>
@@ -19,7 +20,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
@@ -40,35 +40,14 @@ const tagZRK_SAVE_OPTION kSaveOptions[] = {
 
 const uint32_t kReportType = ZRK_SQL_REPORT_TYPE_CLASSIFICATION;
 
-// Deletes the oldest classification reports while more than keep (at least
-// 1) are stored. The report just saved (savedId) is one of those kept, never
-// one deleted, whatever ids the database handed out. 1 when the database
-// holds at most keep of them afterwards.
-int PruneReports(ZRK_SqlManager* manager, uint32_t keep, uint32_t savedId)
+// Keeps keep of the saving host's reports of that label (the rule of
+// ZRK_SqlManager::PruneReports); 1 unless the database failed.
+int PruneReports(ZRK_SqlManager* manager, ZRK_ClsReport* report, uint32_t keep, uint32_t savedId)
 {
-    if (keep == 0) return 0;
-    char sql[256];
-    if (!manager->FormatSqlString(sql, sizeof sql, "SELECT id FROM {0} WHERE report_type = ? ORDER BY id DESC",
-                                  ZRK_SQL_TABLE_REPORTS))
+    uint32_t deleted = 0;
+    if (!manager->PruneReports(kReportType, report->GetHostName(), report->GetLabel(), keep, savedId, &deleted))
         return 0;
-    std::vector<uint32_t> old;
-    {
-        ZRK_SqlStatement st(manager);
-        if (!st.Prepare(sql) || !st.BindU32(1, kReportType) || !st.Execute()) return 0;
-        for (uint32_t kept = 1; st.Fetch();) {
-            uint32_t id = 0;
-            if (!st.GetU32(1, &id)) return 0;
-            if (id == savedId) continue;
-            if (kept < keep)
-                ++kept;
-            else
-                old.push_back(id);
-        }
-        if (st.HasFailed()) return 0;
-    }
-    for (uint32_t id : old)
-        if (!manager->DeleteReport(id)) return 0;
-    if (!old.empty()) printf("%zu - old database report%s deleted.\n", old.size(), old.size() == 1 ? "" : "s");
+    if (deleted) printf("%u - old database report%s deleted.\n", deleted, deleted == 1 ? "" : "s");
     return 1;
 }
 
@@ -132,7 +111,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
 {
     char path[4096];
     int manage = 0;
-    if (!ZRK_VandraSupport::BuildReportFileName(format, value, path, sizeof path, &manage)) {
+    if (!WPQ_ReportFileName::Build(format, value, nullptr, path, sizeof path, &manage)) {
         printf("Cannot build a report file name from '%s'.\n", Shown(value).c_str());
         return 0;
     }
@@ -196,14 +175,8 @@ int ZRK_Vandra::SaveReportDatabase()
     if (!ConnectDatabase(&manager, "export")) return 0;
     ZRK_ClsReport* report = m_manager.GetClsReport();
     ApplyReportFields(report);
-    uint32_t id = 0;
     // A report is known by the moment of its run, not by the second: two runs
-    // of one second are two reports.
-    if (manager.IsReportExists(kReportType, report->GetAbsTime(), report->GetHostName(), report->GetLabel(),
-                               report->GetInputSignature(), &id)) {
-        printf("This report is already in the database.\n");
-        return 0;
-    }
+    // of one second are two reports. The database refuses a second copy.
     // A run's report carries no export settings of its own (0): the file
     // defaults stand in, so that the database gets the tree and its files.
     uint32_t levels = GetOptionNumber("levels", report->GetExportLevels() ? report->GetExportLevels() : 3);
@@ -226,15 +199,50 @@ int ZRK_Vandra::SaveReportDatabase()
         // The help promises that -max_database_reports limits what is kept;
         // the command line check let only 1 to 4294967295 through.
         if (IsOption("max_database_reports") &&
-            !PruneReports(&manager, GetOptionNumber("max_database_reports", 1), reporter->GetReportId())) {
-            printf("Unable to delete old database reports.\n");
+            !PruneReports(&manager, report, GetOptionNumber("max_database_reports", 1), reporter->GetReportId())) {
+            printf("Unable to delete old database reports: %s\n", Shown(manager.GetLastError()).c_str());
             return 0;
         }
         return 1;
     }
+    if (reporter->IsAlreadyStored()) {
+        printf("This report is already in the database.\n");
+        return 0;
+    }
     REPORT(ZRK_LEVEL_ERROR, "%s", reporter->GetStatusString());
     PrintFailure(reporter.get(), nullptr);
     return 0;
+}
+
+int ZRK_Vandra::SaveCommandReport(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where,
+                                  std::string* why)
+{
+    WPQ_RunReportSaver saver(&m_config, &m_userConfig, GetOptions());
+    saver.SetConnector([this](ZRK_SqlManager* manager, std::string* reason) {
+        char errText[1024] = "";
+        switch (ZRK_VandraSupport::ConnectDatabase(manager, &m_userConfig, errText, sizeof errText)) {
+        case ZRK_VandraSupport::kDatabaseConnected: return 1;
+        case ZRK_VandraSupport::kNoDataSource: *reason = "no ODBC data source is configured"; return 0;
+        default: *reason = std::string("Unable to connect to the specified ODBC data source. ") + errText; return 0;
+        }
+    });
+    int saved = saver.Save(command, report, where, why);
+    m_commandSave = saved ? kCommandSaved : kCommandSaveFailed;
+    m_commandSaveText = saved ? *where : *why;
+    return saved;
+}
+
+int ZRK_Vandra::PrintCommandSave()
+{
+    switch (m_commandSave) {
+    case kCommandSaved:
+        printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(m_commandSaveText.c_str()).c_str());
+        return 1;
+    case kCommandSaveFailed:
+        printf("\nThe command's report was not saved: %s\n", Shown(m_commandSaveText.c_str()).c_str());
+        return 0;
+    default: return 1;
+    }
 }
 
 int ZRK_Vandra::DeleteDatabaseReports()

@@ -17,6 +17,7 @@
 #include "report/ZRK_ClsResultsModule.h"
 #include "scan/ZRK_FileScanner.h"
 #include "sql/ZRK_SqlManager.h"
+#include "writers/WPQ_ReportFileName.h"
 #include "writers/WPQ_ReportWriter.h"
 
 #include <algorithm>
@@ -37,28 +38,6 @@ std::string Shown(const char* text)
     return ZRK_CmdTool::Shown(text);
 }
 
-bool IsDirectory(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A fresh name in folder; the counter keeps two reports of one second apart.
-int NewNameIn(const char* folder, const char* extension, char* path, uint32_t size)
-{
-    time_t now = time(nullptr);
-    tm local;
-    localtime_r(&now, &local);
-    char stamp[64];
-    strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
-    for (uint32_t n = 1; n < 10000; ++n) {
-        int len = snprintf(path, size, "%s/vandra_report_%s_%u.%s", folder, stamp, n, extension);
-        if (len < 0 || uint32_t(len) >= size) return 0;
-        if (access(path, F_OK) != 0) return 1;
-    }
-    return 0;
-}
-
 char Mask(char c, size_t i)
 {
     if (c == '.' || c == '/') return c;
@@ -73,6 +52,7 @@ void PrintGroupFiles(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, int scra
         if (!cls || !cls->GetFilePool()) continue;
         printf("%s%s\n", indent.c_str(), Shown(cls->GetClassName()).c_str());
         ZRK_FilePoolEx* pool = cls->GetFilePool();
+        pool->SortFileList(report->GetSortingMode());
         for (uint32_t i = 0; i < pool->GetFileCount(); ++i) {
             tagWPQ_FILE_EX* entry = nullptr;
             if (!pool->GetFileItem(i, &entry) || !entry) continue;
@@ -108,30 +88,6 @@ const tagZRK_VANDRA_ACTION* ZRK_VandraSupport::GetActionOptions(uint32_t* count)
     };
     *count = sizeof actions / sizeof actions[0];
     return actions;
-}
-
-int ZRK_VandraSupport::BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage)
-{
-    if (!path || size == 0) return 0;
-    path[0] = 0;
-    if (manage) *manage = 0;
-    const char* extension = WPQ_ReportWriter::GetFileExtension(format);
-    if (!*extension) return 0;
-    char folder[4096];
-    if (!value || !*value) {
-        char data[4096];
-        if (!WPQ_Paths::GetDataDir(data, sizeof data)) return 0;
-        if (snprintf(folder, sizeof folder, "%s/reports", data) >= int(sizeof folder)) return 0;
-        unsigned int err = 0;
-        if (!WPQ_Paths::MakeDirs(folder, &err)) return 0;
-    } else if (IsDirectory(value)) {
-        if (!ZRK_StrCpyWhole(folder, value, sizeof folder)) return 0;
-    } else {
-        return ZRK_StrCpyWhole(path, value, size);
-    }
-    if (!NewNameIn(folder, extension, path, size)) return 0;
-    if (manage) *manage = 1;
-    return 1;
 }
 
 int ZRK_VandraSupport::IsReportCompressible(uint32_t format)
@@ -260,33 +216,47 @@ std::string ZRK_VandraSupport::EscapeXml(const char* text)
     return out;
 }
 
-int ZRK_VandraSupport::FormatPercent(double percent, char* buffer, uint32_t size)
-{
-    int len = snprintf(buffer, size, "%.2f %%", percent);
-    return len >= 0 && uint32_t(len) < size;
-}
-
 int ZRK_VandraSupport::WriteWholeFile(const char* path, const std::string& text, uint32_t* err)
 {
     return ZRK_WriteFileAtomic(path, text.data(), text.size(), 0644, err);
 }
 
-int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scramble)
+int ZRK_VandraSupport::PrintResultsTable(ZRK_ClsReport* report)
 {
     ZRK_ClsResultsModule* module = report->GetResultsModule();
-    char size[260];
+    module->SortGroupList(report->GetSortingMode(), 0);
+    printf("\nFile Classification Results:\n\n");
+    uint64_t total = module->GetTotalSpace();
+    for (auto* item = module->GetGroupList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsGroup* group = item->GetValue();
+        if (!group || group->GetFileCount() == 0) continue;
+        double percent = total && group->GetTotalSize() ? double(group->GetTotalSize()) / double(total) * 100.0 : 0;
+        char count[64], size[260], pct[260];
+        snprintf(count, sizeof count, "%u File%s", group->GetFileCount(), group->GetFileCount() >= 2 ? "s" : "");
+        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
+        ZRK_FormatPercent(percent, pct, sizeof pct);
+        printf("%-44s - %-14s %-14s %s\n", Shown(group->GetGroupName()).c_str(), count, size, pct);
+    }
+    return 1;
+}
+
+int ZRK_VandraSupport::PrintReport(ZRK_ClsReport* report, int files, int scramble)
+{
+    char size[260], time[64];
     ZRK_FormatSize(report->GetTotalSpace(), size, sizeof size);
+    ZRK_FormatTime(report->GetProcessTime(), time, sizeof time);
     printf("Report Title: %s\nLabel:        %s\nHost:         %s\nDate:         %s %s\n",
            Shown(report->GetReportTitle()).c_str(), Shown(report->GetLabel()).c_str(),
            Shown(report->GetHostName()).c_str(), Shown(report->GetDate()).c_str(), Shown(report->GetTime()).c_str());
-    printf("Total Files:  %u\nTotal Dirs:   %u\nTotal Space:  %s\n\n", report->GetTotalFiles(), report->GetTotalDirs(),
-           size);
-    for (auto* g = module->GetGroupList()->GetHead(); g; g = g->GetNext()) {
+    printf("Total Files:  %u\nTotal Dirs:   %u\nTotal Space:  %s\nProcess Time: %s\n", report->GetTotalFiles(),
+           report->GetTotalDirs(), size, time);
+    PrintResultsTable(report);
+    if (!files) return 1;
+    for (auto* g = report->GetResultsModule()->GetGroupList()->GetHead(); g; g = g->GetNext()) {
         ZRK_ClsResultsGroup* group = g->GetValue();
-        if (!group) continue;
-        ZRK_FormatSize(group->GetTotalSize(), size, sizeof size);
-        printf("%-44s - %u Files, %s\n", Shown(group->GetGroupName()).c_str(), group->GetFileCount(), size);
-        if (files) PrintGroupFiles(report, group, scramble, 1);
+        if (!group || group->GetFileCount() == 0) continue;
+        printf("\n%s\n", Shown(group->GetGroupName()).c_str());
+        PrintGroupFiles(report, group, scramble, 1);
     }
     return 1;
 }
@@ -337,7 +307,7 @@ int ZRK_VandraSupport::ListFiles(const char* folder, const char* suffix, std::ve
 
 int ZRK_VandraSupport::IsFolder(const char* path)
 {
-    return path && *path && IsDirectory(path) ? 1 : 0;
+    return WPQ_ReportFileName::IsFolder(path);
 }
 
 ZRK_VandraSupport::DatabaseState ZRK_VandraSupport::ConnectDatabase(ZRK_SqlManager* manager, WPQ_ConfigUser* userConfig,

@@ -25,12 +25,6 @@ class ZRK_VandraSupport
     // ("classify_command", a custom command whose text is its value, last).
     // A run does one of them.
     static const tagZRK_VANDRA_ACTION* GetActionOptions(uint32_t* count);
-    // The output path of a report of format from an option value: empty
-    // means the reports folder of the user's data folder, an existing folder
-    // gets a new name "vandra_report_<date>_<time>_<n>.<ext>" in it, anything
-    // else is the file itself. manage is 1 for a name the program chose.
-    // 0 when the folder cannot be made or the path does not fit.
-    static int BuildReportFileName(uint32_t format, const char* value, char* path, uint32_t size, int* manage);
     // The path of a file named name in folder: name is made a plain file name
     // (ZRK_NormalizeFileName: no '/', not "." or ".."), joined to the folder
     // and normalised (absolute); the result must lie directly in the
@@ -74,11 +68,14 @@ class ZRK_VandraSupport
     static std::string ToLower(const std::string& text);
     static std::string GetExtension(const char* fileName);
     static std::string EscapeXml(const char* text);
-    static int FormatPercent(double percent, char* buffer, uint32_t size);
     // Writes the file whole through a temporary name; 0 with err.
     static int WriteWholeFile(const char* path, const std::string& text, uint32_t* err);
 
-    // The report's header and group table; with files, every file by group
-    // and class; scramble masks the names of files and folders.
+    // The results table of a run: each top-level group with files, its file
+    // count, space and share, in the report's sorting mode.
+    static int PrintResultsTable(ZRK_ClsReport* report);
+    // The report's header with its totals and its results table, once; with
+    // files, then every file by group and class in the report's sorting mode;
+    // scramble masks the names of files and folders.
     static int PrintReport(ZRK_ClsReport* report, int files, int scramble);
 };

@@ -13,6 +13,8 @@
 // Copies are whole (no pointers). No lock: one thread at a time.
 #include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "base/WPQ_ReportHeader.h"
+#include "base/WPQ_ReportTotals.h"
 
 #include <cstdint>
 
@@ -21,7 +23,10 @@ class ZRK_ConfigObj;
 constexpr uint32_t ZRK_REPORT_ID_NONE = 0xFFFFFFFF;
 constexpr uint32_t ZRK_REPORT_DEFAULT_LEVELS = 1000000;
 
-class ZRK_ClsReportInfo : public ZRK_Object
+// The header texts and the run's totals are those of every report
+// (WPQ_ReportHeader, WPQ_ReportTotals); the record keeps no comment, and its
+// process time and rate are not part of the index.
+class ZRK_ClsReportInfo : public ZRK_Object, public WPQ_ReportHeader, public WPQ_ReportTotals
 {
   public:
     ZRK_ClsReportInfo() = default;
@@ -46,50 +51,8 @@ class ZRK_ClsReportInfo : public ZRK_Object
     void SetCommandId(uint32_t id) { m_commandId = id; }
     uint32_t GetReportStatus() const { return m_reportStatus; }
     void SetReportStatus(uint32_t status) { m_reportStatus = status; }
-    uint64_t GetAbsTime() const { return m_absTime; }
-    void SetAbsTime(uint64_t time) { m_absTime = time; }
     const char* GetFileName() const { return m_fileName; }
     int SetFileName(const char* path) { return ZRK_SetPath(m_fileName, path); }
-    const char* GetDate() const { return m_date; }
-    void SetDate(const char* text) { ZRK_SetText(m_date, text); }
-    const char* GetTime() const { return m_time; }
-    void SetTime(const char* text) { ZRK_SetText(m_time, text); }
-    const char* GetHostName() const { return m_hostName; }
-    void SetHostName(const char* text) { ZRK_SetText(m_hostName, text); }
-    const char* GetUserNameA() const { return m_userName; }
-    void SetUserName(const char* text) { ZRK_SetText(m_userName, text); }
-    const char* GetReportTitle() const { return m_reportTitle; }
-    void SetReportTitle(const char* text) { ZRK_SetText(m_reportTitle, text); }
-    const char* GetCommandName() const { return m_commandName; }
-    void SetCommandName(const char* text) { ZRK_SetText(m_commandName, text); }
-    const char* GetLabel() const { return m_label; }
-    void SetLabel(const char* text) { ZRK_SetText(m_label, text); }
-    const char* GetInputSignature() const { return m_inputSignature; }
-    void SetInputSignature(const char* text) { ZRK_SetText(m_inputSignature, text); }
-    const char* GetInputDescription() const { return m_inputDescription; }
-    void SetInputDescription(const char* text) { ZRK_SetText(m_inputDescription, text); }
-
-    uint32_t GetTotalDirs() const { return m_totalDirs; }
-    void SetTotalDirs(uint32_t value) { m_totalDirs = value; }
-    // The processed files when not 0, else the files found; the setter writes
-    // the files found.
-    uint32_t GetTotalFiles() const { return m_processedFiles ? m_processedFiles : m_totalFiles; }
-    void SetTotalFiles(uint32_t value) { m_totalFiles = value; }
-    // The processed bytes when not 0, else the bytes found.
-    uint64_t GetTotalSpace() const { return m_processedSpace ? m_processedSpace : m_totalSpace; }
-    void SetTotalSpace(uint64_t value) { m_totalSpace = value; }
-    uint32_t GetProcessedDirs() const { return m_processedDirs; }
-    void SetProcessedDirs(uint32_t value) { m_processedDirs = value; }
-    uint32_t GetProcessedFiles() const { return m_processedFiles; }
-    void SetProcessedFiles(uint32_t value) { m_processedFiles = value; }
-    uint64_t GetProcessedSpace() const { return m_processedSpace; }
-    void SetProcessedSpace(uint64_t value) { m_processedSpace = value; }
-    uint32_t GetExcludedDirs() const { return m_excludedDirs; }
-    void SetExcludedDirs(uint32_t value) { m_excludedDirs = value; }
-    uint32_t GetExcludedFiles() const { return m_excludedFiles; }
-    void SetExcludedFiles(uint32_t value) { m_excludedFiles = value; }
-    uint64_t GetExcludedSpace() const { return m_excludedSpace; }
-    void SetExcludedSpace(uint64_t value) { m_excludedSpace = value; }
     uint32_t GetReportLevels() const { return m_reportLevels; }
     void SetReportLevels(uint32_t value) { m_reportLevels = value; }
     uint32_t GetFilesPerClass() const { return m_filesPerClass; }
@@ -102,26 +65,7 @@ class ZRK_ClsReportInfo : public ZRK_Object
     uint32_t m_reportId = 0;
     uint32_t m_commandId = 0;
     uint32_t m_reportStatus = 0;
-    uint64_t m_absTime = 0;
     char m_fileName[ZRK_NAME_SIZE] = "";
-    char m_date[ZRK_DATE_SIZE] = "";
-    char m_time[ZRK_DATE_SIZE] = "";
-    char m_hostName[ZRK_NAME_SIZE] = "";
-    char m_userName[ZRK_NAME_SIZE] = "";
-    char m_reportTitle[ZRK_NAME_SIZE] = "";
-    char m_commandName[ZRK_NAME_SIZE] = "";
-    char m_label[ZRK_NAME_SIZE] = "";
-    char m_inputSignature[ZRK_NAME_SIZE] = "";
-    char m_inputDescription[ZRK_NAME_SIZE] = "";
-    uint32_t m_totalDirs = 0;
-    uint32_t m_totalFiles = 0;
-    uint64_t m_totalSpace = 0;
-    uint32_t m_processedDirs = 0;
-    uint32_t m_processedFiles = 0;
-    uint64_t m_processedSpace = 0;
-    uint32_t m_excludedDirs = 0;
-    uint32_t m_excludedFiles = 0;
-    uint64_t m_excludedSpace = 0;
     uint32_t m_reportLevels = ZRK_REPORT_DEFAULT_LEVELS;
     uint32_t m_filesPerClass = ZRK_REPORT_DEFAULT_LEVELS;
 };

@@ -615,23 +615,29 @@ int ZRK_ClsReportManager::GetReportLocal(uint32_t reportId, ZRK_ClsReport** repo
     return 1;
 }
 
-int ZRK_ClsReportManager::ConnectSql(ZRK_SqlManager* manager, const char* caller)
+int ZRK_ClsReportManager::ConnectDatabase(ZRK_SqlManager* manager, ZRK_ClsConfigUser* userConfig, std::string* why)
 {
-    if (!m_userConfig || !m_userConfig->GetEnableOdbc()) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::%s: SQL Database is not configured", caller);
+    if (!userConfig || !userConfig->GetEnableOdbc()) {
+        *why = "SQL Database is not configured";
         return 0;
     }
     char errText[ZRK_PATH_SIZE] = "";
-    const char* user = m_userConfig->GetOdbcUser();
-    const char* password = m_userConfig->GetOdbcPassword();
-    if (!manager->Connect(m_userConfig->GetOdbcDataSource(), *user ? user : nullptr, *password ? password : nullptr,
+    const char* user = userConfig->GetOdbcUser();
+    const char* password = userConfig->GetOdbcPassword();
+    if (!manager->Connect(userConfig->GetOdbcDataSource(), *user ? user : nullptr, *password ? password : nullptr,
                           errText, sizeof errText)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::%s: Unable to connect to the specified ODBC data source.",
-               caller);
-        if (errText[0]) REPORT(ZRK_LEVEL_ERROR, "%s", errText);
+        *why = std::string("Unable to connect to the specified ODBC data source.") + (errText[0] ? " " : "") + errText;
         return 0;
     }
     return 1;
+}
+
+int ZRK_ClsReportManager::ConnectSql(ZRK_SqlManager* manager, const char* caller)
+{
+    std::string why;
+    if (ConnectDatabase(manager, m_userConfig, &why)) return 1;
+    REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::%s: %s", caller, why.c_str());
+    return 0;
 }
 
 int ZRK_ClsReportManager::GetReportSql(uint32_t reportId, ZRK_ClsReport** report)

@@ -39,6 +39,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -153,6 +154,10 @@ class ZRK_ClsReportManager : public ZRK_Object
 
     WPQ_Config* GetConfig() const { return m_config; }
     ZRK_ClsConfigUser* GetUserConfig() const { return m_userConfig; }
+    // Connects manager to the SQL report database of userConfig's ODBC
+    // settings (which must be on); 0 with the reason in why. The caller keeps
+    // userConfig unchanged meanwhile.
+    static int ConnectDatabase(ZRK_SqlManager* manager, ZRK_ClsConfigUser* userConfig, std::string* why);
     // 1 when the calling thread holds the store through a Holder.
     int IsHeldByCaller() const;
 

@@ -45,6 +45,10 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     uint16_t GetPort() const { return m_port; }
     ZRK_NetTransport* GetNetTransport() { return &m_transport; }
     uint32_t GetReplyTimeout() const { return m_replyTimeout; }
+    // How long the next requests wait for their reply (ZRK_VANDRA_REPLY_TIMEOUT
+    // unless set): a status poll waits less, so that a server that stops
+    // answering is noticed soon. A reply that comes later is dropped.
+    void SetReplyTimeout(uint32_t ms) { m_replyTimeout = ms; }
 
     // Server status, configuration and control.
     int GetDebugLog(uint32_t lastMessageId, uint32_t count, uint32_t* logSessionId,
@@ -192,8 +196,6 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     // (ZRK_VandraClient.cpp).
     template <class... Fields> int Exchange(const char* request, Fields... fields);
 
-    // Tests may shorten the wait; the programs keep 60000 ms.
-    void SetReplyTimeout(uint32_t ms) { m_replyTimeout = ms; }
     // The messages of the last exchange, as it left them.
     ZRK_NetMessage* GetRequestMessage() { return &m_request; }
     ZRK_NetMessage* GetReplyMessage() { return &m_reply; }

@@ -496,8 +496,10 @@ int ZRK_VandraInterface::SetProductConfig(WPQ_Config* config)
 
 int ZRK_VandraInterface::SetUserConfig(ZRK_ClsConfigUser* userConfig, uint32_t flags)
 {
+    // The caller's copy came from the server without the stored passwords:
+    // only the ones typed into it go back.
     ZRK_ConfigObj object("");
-    if (!userConfig || !userConfig->Serialize(&object)) {
+    if (!userConfig || !userConfig->SerializeParts(&object, flags, WPQ_SECRETS_GIVEN)) {
         Error(__LINE__, "Unable to serialize configuration.");
         return 0;
     }

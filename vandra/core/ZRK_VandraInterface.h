@@ -133,6 +133,8 @@ class ZRK_VandraInterface : public ZRK_VandraClient
     // Sending methods: the caller's object serialised into an object built
     // for the call, then the request.
     int SetProductConfig(WPQ_Config* config);
+    // Sends the parts of flags (WPQ_CFG_PART_*) with only the passwords that
+    // hold a value (WPQ_SECRETS_GIVEN): the server keeps its own for the rest.
     int SetUserConfig(ZRK_ClsConfigUser* userConfig, uint32_t flags);
     int SetCustomRules(ZRK_SearchRuleSet* rules);
     int SetCommand(const char* name, ZRK_ClsCommand* command);

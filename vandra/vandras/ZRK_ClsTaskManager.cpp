@@ -2,6 +2,7 @@
 
 #include "ZRK_ClsMailer.h"
 #include "ZRK_ClsReportManager.h"
+#include "ZRK_ClsRunSaver.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_ReportCapture.h"
@@ -348,6 +349,7 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
     command->UpdateTaskData(newId);
     ZRK_ClsManager* manager = task->GetManager();
     manager->SetDebugLevel(debugLevel);
+    manager->SetReportSaver(ZRK_ClsRunSaver::For(m_controller));
     if (!manager->Init(command)) {
         SetTaskStatus(task, ZRK_STATUS_FAILED);
         return 0;

@@ -10,6 +10,7 @@
 // their runs and command copies are ended from what the manager kept.
 #include "ZRK_ClsTaskManager.h"
 
+#include "ZRK_Error.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
@@ -67,8 +68,16 @@ int ZRK_ClsTaskManager::StartPeriodicJob(ZRK_PeriodicJob* job)
     for (auto* item = commands->GetHead(); item; item = item->GetNext()) {
         uint32_t taskId = ZRK_TASK_NO_ID;
         if (!DoStartTask(item->GetValue(), job->GetStartMode() ? 1 : 0, m_jobDebugLevel, &taskId)) {
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::StartPeriodicJob: cannot start command - %lu",
-                   (unsigned long)item->GetValue());
+            // The caller holds the configuration lock, so a command checked
+            // above is still there; the text for one that is not is kept all
+            // the same, since DoStartTask takes the lock of its own.
+            ZRK_ClsCommand* command = nullptr;
+            if (!m_userConfig->GetCommand(item->GetValue(), &command))
+                REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::StartPeriodicJob: Invalid command ID - %lu",
+                       (unsigned long)item->GetValue());
+            else
+                REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::StartPeriodicJob: cannot start command - %lu",
+                       (unsigned long)item->GetValue());
             return 0;
         }
     }
@@ -92,7 +101,11 @@ int ZRK_ClsTaskManager::DoStartBatchCommand(uint32_t batchId, ZRK_ConfigObj* bat
     DropBatchRuns(batchId, nullptr, ZRK_STATUS_CANCELED);
     uint32_t err = 0;
     if (!batch->ExpandTasks(m_userConfig->GetCommandList(), &m_nextBatchTaskId, &err)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot add batch task object");
+        if (err == ZRK_ERR_INVALID_ARG)
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartBatchCommand: invalid batch command process mode - %lu",
+                   (unsigned long)batch->GetProcessMode());
+        else
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsTaskManager::DoStartBatchCommand: cannot add batch task object");
         return 0;
     }
     ZRK_BatchTaskList* tasks = batch->GetTaskList();

@@ -71,9 +71,7 @@ int ZRK_ClsWebSrv::ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context)
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     const uint32_t count = jobs->Count();
-    int done =
-        AddPageHeader(context) && page->AddString("<div class='caption' id='jobs_caption' data-jcount='%lu'>%s</div>",
-                                                  (unsigned long)count, title);
+    int done = AddPageHeader(context) && page->AddString("<div class='caption' id='jobs_caption'>%s</div>", title);
     if (done && !count) {
         done = AddInfoMessage(page, 20, 0, "No periodic file classification operations configured.");
     } else if (done) {
@@ -113,7 +111,9 @@ int ZRK_ClsWebSrv::GetJobsStatusXml(tagZRK_HTTP_WEB_DATA* context)
     {
         ZRK_MutexLock config(GetConfigLock());
         ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
-        done = lines.AddStringEx("<jobs stime='%s' jcount='%lu'>", now, (unsigned long)jobs->Count());
+        // Each job's enabled flag tells the list page that its Enable or
+        // Disable control is out of date; the count it reads off the elements.
+        done = lines.AddStringEx("<jobs stime='%s'>", now);
         for (auto* item = jobs->GetHead(); done && item; item = item->GetNext())
             done = lines.AddStringEx("<job id='%lu' enabled='%d'>%s</job>", (unsigned long)item->GetValue()->GetJobId(),
                                      item->GetValue()->IsEnabled() ? 1 : 0,

@@ -6,6 +6,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_VandraLogin.h"
 #include "ZRK_VandraLoginCheck.h"
+#include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
@@ -21,13 +22,6 @@
 namespace
 {
 constexpr const char* kCookie = "vandra_sid";
-
-// Forgets a copy of a secret.
-void Wipe(std::string& text)
-{
-    if (!text.empty()) explicit_bzero(text.data(), text.size());
-    text.clear();
-}
 } // namespace
 
 std::string ZRK_ClsWebSrv::SessionCookie(const tagZRK_HTTP_WEB_DATA* context, const char* id) const

@@ -36,13 +36,6 @@ namespace
 {
 constexpr const char* kSaveFailed = "Cannot save product configuration file.";
 
-// Forgets a copy of a secret.
-void Wipe(std::string& text)
-{
-    if (!text.empty()) explicit_bzero(text.data(), text.size());
-    text.clear();
-}
-
 // A check box counts as set only when it posted "on".
 int Checked(ZRK_ConfigObj* form, const char* name)
 {

@@ -2,12 +2,14 @@
 // What every web page shares, defined once so that the pages cannot drift
 // apart: the short names the pages write around outside text (H for HTML, X
 // for XML, U for a URL element, all WPQ_WebEscape), the shortened names and
-// sizes they show, and the length of their forms' name fields.
+// sizes they show, the length of their forms' name fields, and how a page
+// forgets a secret it was posted.
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
 #include "http/WPQ_WebEscape.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 constexpr uint32_t kNameLength = 130; // the name fields of the forms
@@ -51,4 +53,11 @@ inline std::string Size(uint64_t bytes)
     char text[64] = "";
     ZRK_FormatSize(bytes, text, sizeof text);
     return text;
+}
+
+// Forgets a copy of a secret (a posted password).
+inline void Wipe(std::string& text)
+{
+    if (!text.empty()) explicit_bzero(text.data(), text.size());
+    text.clear();
 }

@@ -21,12 +21,6 @@
 
 #define REPORT ZRK_GetReportFunction("ZRK_WebTaskReport", __LINE__)
 
-namespace
-{
-// The report type of the SQL report database for classification reports.
-constexpr uint32_t kDatabaseReportType = 203;
-} // namespace
-
 ZRK_WebTaskReport::ZRK_WebTaskReport(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* params,
                                      ZRK_VandraCtrl* controller, uint32_t type)
     : ZRK_WebTask(config, userConfig, params, controller, type)
@@ -185,17 +179,18 @@ int ZRK_WebTaskReport::SaveDatabaseReport()
     }
     std::unique_ptr<ZRK_ClsReport> report(CopyReport(0, "ZRK_WebTaskReport::SaveDatabaseReport"));
     if (!report) return 0;
-    // A report is known by the moment of its run, not by the second: two
-    // runs of one second are two reports.
-    uint32_t id = 0;
-    if (manager.IsReportExists(kDatabaseReportType, report->GetAbsTime(), report->GetHostName(), report->GetLabel(),
-                               report->GetInputSignature(), &id)) {
-        m_reportId = id;
-        return 1;
-    }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_params);
     Prepare(&reporter, 1);
-    if (!reporter.StartProcess(&manager, report.get(), 0xFFFFFFFF, ZRK_REPORTER_SQL_SAVE) || !WaitReporter(&reporter)) {
+    int saved =
+        reporter.StartProcess(&manager, report.get(), 0xFFFFFFFF, ZRK_REPORTER_SQL_SAVE) && WaitReporter(&reporter);
+    // A report is known by the moment of its run, not by the second: two
+    // runs of one second are two reports, and one saved again (also by
+    // another save at the same time) is the stored one.
+    if (!saved && reporter.IsAlreadyStored()) {
+        m_reportId = reporter.GetReportId();
+        return 1;
+    }
+    if (!saved) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_WebTaskReport::SaveDatabaseReport: Cannot save SQL database report.");
         if (reporter.GetFailureReason()[0]) REPORT(ZRK_LEVEL_ERROR, "%s", reporter.GetFailureReason());
         return 0;

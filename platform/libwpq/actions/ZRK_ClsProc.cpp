@@ -30,7 +30,7 @@ const uint32_t kRowCount = sizeof kRows / sizeof kRows[0];
 ZRK_ClsProc::ZRK_ClsProc(WPQ_Config* config, WPQ_ConfigUser* userConfig)
     : m_config(config), m_userConfig(userConfig), m_results("ClsProcResults"), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM)
 {
-    m_valid = m_counterLock.IsValidObject() && m_run.pauseEvent.IsValidObject() && ZRK_ThreadObj::m_valid == 1 ? 1 : 0;
+    m_valid = m_run.pauseEvent.IsValidObject() && ZRK_ThreadObj::m_valid == 1 ? 1 : 0;
 }
 
 ZRK_ClsProc::ZRK_ClsProc(const ZRK_ClsProc& other)
@@ -220,35 +220,15 @@ const char* ZRK_ClsProc::GetStatusIcon(uint32_t index)
 
 int ZRK_ClsProc::GetStatusValue(uint32_t index, char* value)
 {
-    if (!value) return 0;
-    switch (index) {
-    case 0: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_totalFiles)); return 1;
-    case 1: ZRK_FormatSize(m_totalSpace.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 2: ZRK_FormatTime(m_processTime.load(), value, WPQ_STATUS_TEXT_SIZE); return 1;
-    case 3: ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%.0f Files/Sec", m_filesPerSec.load()); return 1;
-    case 4:
-        ZRK_Format(value, WPQ_STATUS_TEXT_SIZE, "%lu", static_cast<unsigned long>(m_processLog.GetErrorCount()));
-        return 1;
-    default: return WPQ_SetStatusNA(value);
-    }
-}
-
-void ZRK_ClsProc::AddTotalSpace(uint64_t bytes)
-{
-    ZRK_MutexLock hold(m_counterLock);
-    m_totalSpace.fetch_add(bytes);
-}
-
-void ZRK_ClsProc::AddDoneFile()
-{
-    ZRK_MutexLock hold(m_counterLock);
-    m_doneFiles.fetch_add(1);
-}
-
-void ZRK_ClsProc::AddErrorFile()
-{
-    ZRK_MutexLock hold(m_counterLock);
-    m_errorFiles.fetch_add(1);
+    using F = WPQ_StatusFormat;
+    const tagWPQ_STATUS_VALUE values[kRowCount] = {
+        {F::kCount, m_totalFiles, 0},
+        {F::kSize, m_totalSpace.load(), 0},
+        {F::kTime, m_processTime.load(), 0},
+        {F::kFilesPerSec, 0, m_filesPerSec.load()},
+        {F::kCount, m_processLog.GetErrorCount(), 0},
+    };
+    return WPQ_GetStatusValue(values, kRowCount, index, value);
 }
 
 int ZRK_ClsProc::WaitWhilePaused(ZRK_ThreadObj* worker)

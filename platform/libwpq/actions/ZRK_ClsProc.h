@@ -13,12 +13,11 @@
 // Ownership: the command, the path table and the selection (and the report
 // they point into) are borrowed and must stay unchanged until the run ended.
 // Threads: the owner starts and stops; anyone may poll the counters and the
-// status table; the counter adders take the counter lock. A copy takes the
+// status table; the counter adders are atomic adds. A copy takes the
 // counters, texts, results and process log of its source, not its run.
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Event.h"
 #include "ZRK_List.h"
-#include "ZRK_Mutex.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
 #include "actions/WPQ_FileAction.h"
@@ -125,9 +124,10 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     ZRK_Event* GetPauseEvent() { return &m_run.pauseEvent; }
     ZRK_ZipFile* GetZipFile() { return m_action ? m_action->GetZipFile() : nullptr; }
 
-    void AddTotalSpace(uint64_t bytes);
-    void AddDoneFile();
-    void AddErrorFile();
+    // Atomic adds: no lock.
+    void AddTotalSpace(uint64_t bytes) { m_totalSpace.fetch_add(bytes); }
+    void AddDoneFile() { m_doneFiles.fetch_add(1); }
+    void AddErrorFile() { m_errorFiles.fetch_add(1); }
 
     uint32_t ThreadFunc() override;
 
@@ -142,7 +142,6 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
-    ZRK_Mutex m_counterLock;
     ZRK_ConfigObj m_results;
     uint32_t m_abortStatusCode = 0;
     uint32_t m_totalFiles = 0;

@@ -43,9 +43,10 @@ int ZRK_SortCategories(tagZRK_CLS_CATEGORY** array, uint32_t count, uint32_t mod
 
 ZRK_ClsClassifier::ZRK_ClsClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                      ZRK_SearchRuleSet* customRules)
-    : m_config(config), m_userConfig(userConfig), m_params(params), m_command(userConfig),
-      m_namer(config, userConfig, params, customRules)
+    : WPQ_Classifier("ZRK_ClsClassifier"), m_config(config), m_userConfig(userConfig), m_params(params),
+      m_command(userConfig), m_namer(config, userConfig, params, customRules)
 {
+    SetNamer(&m_namer);
     m_valid = ZRK_ThreadObj::IsValidObject() ? 1 : 0;
 }
 
@@ -59,16 +60,6 @@ int ZRK_ClsClassifier::ClearAll()
     if (m_processStatus.load() == 11) return 0;
     m_categories.Clear();
     ResetCounters();
-    return 1;
-}
-
-int ZRK_ClsClassifier::StopProcess()
-{
-    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsClassifier::StopProcess");
-    if (m_processStatus.load() == 11)
-        m_processStatus = ZRK_STATUS_FAILED;
-    else if (m_processStatus.load() != 10)
-        m_processStatus = ZRK_STATUS_IDLE;
     return 1;
 }
 
@@ -324,15 +315,7 @@ int ZRK_ClsClassifier::ClassifyModule(ZRK_ClsReport* report, ZRK_ClsResultsGroup
     m_workGroup = group;
     m_workClass = cls;
     m_workFiltered = filtered;
-    m_clsMode = mode;
-    m_progress = 0;
-    m_processStatus = ZRK_STATUS_RUNNING;
-    uint32_t err = 0;
-    if (!Lock(&err)) {
-        m_processStatus = ZRK_STATUS_FAILED;
-        return 0;
-    }
-    return 1;
+    return StartRun(mode);
 }
 
 uint32_t ZRK_ClsClassifier::ThreadFunc()

@@ -19,14 +19,13 @@
 #include "ZRK_MemPool1.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_NameHashTable.h"
-#include "ZRK_ThreadObj.h"
 #include "analysis/WPQ_CategoryFile.h"
 #include "analysis/WPQ_CategoryNamer.h"
 #include "analysis/WPQ_CategoryTable.h"
+#include "analysis/WPQ_Classifier.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "engine/ZRK_ClsEngineModes.h"
 #include "modules/ZRK_ClsModule.h"
-#include "run/ZRK_ViewClassifier.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,7 +45,7 @@ class ZRK_SearchRuleSet;
 // by name). 0 for another mode (order unchanged).
 int ZRK_SortCategories(tagZRK_CLS_CATEGORY** array, uint32_t count, uint32_t mode);
 
-class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
+class ZRK_ClsClassifier : public WPQ_Classifier
 {
   public:
     enum : uint32_t {
@@ -76,31 +75,13 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int ClassifyFile(ZRK_FileTask* task, uint32_t mode);
     // Drops every category (stop a running classification first).
     int ClearAll();
-    // Ends a running classification (its status becomes 0) and returns the
-    // classifier to idle (10).
-    int StopProcess();
 
-    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
     void SetProcessStatus(uint32_t status) { m_processStatus.store(status); }
-    uint32_t GetProgress() override { return m_progress.load(); }
     void SetProgress(uint32_t progress) { m_progress.store(progress > 100 ? 100 : progress); }
 
-    uint32_t GetClsMode() const { return m_clsMode; }
     void SetClsMode(uint32_t mode) { m_clsMode = mode; }
     const char* GetClsModeDescription() const { return ZRK_GetClsModeDescription(m_clsMode); }
     static const char* GetClsModeDescription(uint32_t mode) { return ZRK_GetClsModeDescription(mode); }
-    uint32_t GetHistoryDays() const { return m_namer.GetHistoryDays(); }
-    void SetHistoryDays(uint32_t days) { m_namer.SetHistoryDays(days); }
-    int GetFetchUserNames() const { return m_fetchUserNames; }
-    void SetFetchUserNames(int value) { m_fetchUserNames = value; }
-    int GetBuildShortNames() const { return m_buildShortNames; }
-    void SetBuildShortNames(int value) { m_buildShortNames = value; }
-    int GetPreBuildCategories() const { return m_preBuildCategories; }
-    void SetPreBuildCategories(int value) { m_preBuildCategories = value; }
-    uint32_t GetMinYear() const { return m_namer.GetMinYear(); }
-    void SetMinYear(uint32_t year) { m_namer.SetMinYear(year); }
-    uint32_t GetMaxYear() const { return m_namer.GetMaxYear(); }
-    void SetMaxYear(uint32_t year) { m_namer.SetMaxYear(year); }
 
     uint32_t GetCatCount() const { return m_catCount.load(); }
     uint32_t GetTotalFiles() const { return m_totalFiles.load(); }
@@ -172,14 +153,8 @@ class ZRK_ClsClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
-    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
-    uint32_t m_clsMode = 0;
-    int m_fetchUserNames = 1;
-    int m_buildShortNames = 0;
-    int m_preBuildCategories = 0;
     ZRK_ClsModule m_module;
     ZRK_ClsCommand m_command;
-    std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_catCount{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};

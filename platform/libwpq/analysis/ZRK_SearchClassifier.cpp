@@ -11,24 +11,16 @@
 
 ZRK_SearchClassifier::ZRK_SearchClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                            ZRK_SearchRuleSet* customRules)
-    : m_command(userConfig), m_files(config, userConfig, params, customRules, "ZRK_SearchClassifier")
+    : WPQ_Classifier("ZRK_SearchClassifier"), m_command(userConfig),
+      m_files(config, userConfig, params, customRules, "ZRK_SearchClassifier")
 {
+    SetNamer(m_files.GetNamer());
     m_valid = ZRK_ThreadObj::IsValidObject() ? 1 : 0;
 }
 
 ZRK_SearchClassifier::~ZRK_SearchClassifier()
 {
     StopProcess();
-}
-
-int ZRK_SearchClassifier::StopProcess()
-{
-    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_SearchClassifier::StopProcess");
-    if (m_processStatus.load() == 11)
-        m_processStatus = ZRK_STATUS_FAILED;
-    else if (m_processStatus.load() != 10)
-        m_processStatus = ZRK_STATUS_IDLE;
-    return 1;
 }
 
 int ZRK_SearchClassifier::ClearAll()
@@ -100,16 +92,8 @@ int ZRK_SearchClassifier::ClassifyResults(ZRK_SearchReport* report, uint32_t mod
 {
     if (!report || m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
     m_workReport = report;
-    m_clsMode = mode;
     m_files.EnsureModule(mode, m_command.GetPluginName());
-    m_progress = 0;
-    m_processStatus = ZRK_STATUS_RUNNING;
-    uint32_t err = 0;
-    if (!Lock(&err)) {
-        m_processStatus = ZRK_STATUS_FAILED;
-        return 0;
-    }
-    return 1;
+    return StartRun(mode);
 }
 
 uint32_t ZRK_SearchClassifier::ThreadFunc()

@@ -25,13 +25,12 @@
 // copyable: the hash buckets, pool pages and module would be shared and
 // freed twice.
 #include "ZRK_NameHashTable.h"
-#include "ZRK_ThreadObj.h"
+#include "analysis/WPQ_Classifier.h"
 #include "analysis/WPQ_FileCategorizer.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "modules/ZRK_ClsModule.h"
 #include "report/ZRK_ClsResultsModule.h"
-#include "run/ZRK_ViewClassifier.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,7 +45,7 @@ class ZRK_SearchReport;
 class ZRK_SearchRuleSet;
 struct tagZRK_SEARCH_FILE;
 
-class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
+class ZRK_SearchClassifier : public WPQ_Classifier
 {
   public:
     // All four are kept, not owned; any may be null (custom rules: mode 13).
@@ -66,29 +65,9 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int ClassifyResults(ZRK_SearchReport* report, uint32_t mode);
     // Drops every category and zeroes the counters; 0 while a run is going on.
     int ClearAll();
-    // Ends a running classification (its status becomes 0) and returns the
-    // classifier to idle (10).
-    int StopProcess();
 
-    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
-    uint32_t GetProgress() override { return m_progress.load(); }
-
-    uint32_t GetClsMode() const { return m_clsMode; }
     void SetClsMode(uint32_t mode) { m_clsMode = mode; }
     const char* GetClsModeDescription() const { return ZRK_GetClsModeDescription(m_clsMode); }
-    uint32_t GetHistoryDays() { return m_files.GetNamer()->GetHistoryDays(); }
-    void SetHistoryDays(uint32_t days) { m_files.GetNamer()->SetHistoryDays(days); }
-    // 0: mode 3 puts every file into "Unknown" without looking up owners.
-    int GetFetchUserNames() const { return m_fetchUserNames; }
-    void SetFetchUserNames(int value) { m_fetchUserNames = value; }
-    int GetBuildShortNames() const { return m_buildShortNames; }
-    void SetBuildShortNames(int value) { m_buildShortNames = value; }
-    int GetPreBuildCategories() const { return m_preBuildCategories; }
-    void SetPreBuildCategories(int value) { m_preBuildCategories = value; }
-    uint32_t GetMinYear() { return m_files.GetNamer()->GetMinYear(); }
-    void SetMinYear(uint32_t year) { m_files.GetNamer()->SetMinYear(year); }
-    uint32_t GetMaxYear() { return m_files.GetNamer()->GetMaxYear(); }
-    void SetMaxYear(uint32_t year) { m_files.GetNamer()->SetMaxYear(year); }
 
     // Results classified so far (all runs since the last ClearAll).
     uint32_t GetReadyResultCount() const { return m_readyResults.load(); }
@@ -114,12 +93,6 @@ class ZRK_SearchClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int AddResult(ZRK_SearchReport* report, const tagZRK_SEARCH_FILE* record, uint32_t mode);
     void Publish(uint32_t done, uint32_t total);
 
-    std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
-    uint32_t m_clsMode = 0;
-    int m_fetchUserNames = 1;
-    int m_buildShortNames = 0;
-    int m_preBuildCategories = 0;
-    std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_readyResults{0};
     std::atomic<uint32_t> m_updateId{0};
     ZRK_ClsCommand m_command;

@@ -130,47 +130,11 @@ int ZRK_SearchReport::UpdateResults(ZRK_SearchCommand* command, uint32_t dirs, u
     return ok ? 1 : 0;
 }
 
-void ZRK_SearchReport::SetDate(const char* text)
-{
-    ZRK_SetText(m_date, text);
-}
-void ZRK_SearchReport::SetTime(const char* text)
-{
-    ZRK_SetText(m_time, text);
-}
 void ZRK_SearchReport::SetVersion(const char* text)
 {
     ZRK_SetText(m_version, text);
 }
-void ZRK_SearchReport::SetHostName(const char* text)
-{
-    ZRK_SetText(m_hostName, text);
-}
-void ZRK_SearchReport::SetUserName(const char* text)
-{
-    ZRK_SetText(m_userName, text);
-}
-void ZRK_SearchReport::SetReportTitle(const char* text)
-{
-    ZRK_SetText(m_reportTitle, text);
-}
-void ZRK_SearchReport::SetCommandName(const char* text)
-{
-    ZRK_SetText(m_commandName, text);
-}
-void ZRK_SearchReport::SetLabel(const char* text)
-{
-    ZRK_SetText(m_label, text);
-}
 void ZRK_SearchReport::SetComment(const char* text)
 {
     ZRK_SetText(m_comment, text);
-}
-void ZRK_SearchReport::SetInputSignature(const char* text)
-{
-    ZRK_SetText(m_inputSignature, text);
-}
-void ZRK_SearchReport::SetInputDescription(const char* text)
-{
-    ZRK_SetText(m_inputDescription, text);
 }

@@ -14,6 +14,7 @@
 #include "ZRK_List.h"
 #include "ZRK_Object.h"
 #include "analysis/ZRK_SearchFilePool.h"
+#include "base/WPQ_ReportHeader.h"
 #include "report/WPQ_PathHash.h"
 #include "report/ZRK_UserList.h"
 
@@ -28,7 +29,8 @@ enum : uint32_t {
     ZRK_SEARCH_REPORT_TYPE = 208,
 };
 
-class ZRK_SearchReport : public ZRK_Object
+// The header texts are those of every report (WPQ_ReportHeader).
+class ZRK_SearchReport : public ZRK_Object, public WPQ_ReportHeader
 {
   public:
     enum : uint32_t { kTextSize = 260, kVersionSize = 64, kCommentSize = 4096 };
@@ -47,29 +49,10 @@ class ZRK_SearchReport : public ZRK_Object
     void SetLoaded(int value) { m_loaded = value; }
     int IsPersistent() const { return m_saved || m_loaded ? 1 : 0; }
 
-    const char* GetDate() const { return m_date; }
-    void SetDate(const char* text);
-    const char* GetTime() const { return m_time; }
-    void SetTime(const char* text);
     const char* GetVersion() const { return m_version; }
     void SetVersion(const char* text);
-    const char* GetHostName() const { return m_hostName; }
-    void SetHostName(const char* text);
-    const char* GetUserName() const { return m_userName; }
-    const char* GetUserNameA() const { return m_userName; }
-    void SetUserName(const char* text);
-    const char* GetReportTitle() const { return m_reportTitle; }
-    void SetReportTitle(const char* text);
-    const char* GetCommandName() const { return m_commandName; }
-    void SetCommandName(const char* text);
-    const char* GetLabel() const { return m_label; }
-    void SetLabel(const char* text);
     const char* GetComment() const { return m_comment; }
     void SetComment(const char* text);
-    const char* GetInputSignature() const { return m_inputSignature; }
-    void SetInputSignature(const char* text);
-    const char* GetInputDescription() const { return m_inputDescription; }
-    void SetInputDescription(const char* text);
 
     uint32_t GetTotalDirs() const { return m_totalDirs; }
     void AddTotalDirs() { ++m_totalDirs; }
@@ -136,17 +119,8 @@ class ZRK_SearchReport : public ZRK_Object
     ZRK_ConfigObj* m_params;
     int m_saved = 0;
     int m_loaded = 0;
-    char m_date[kTextSize] = "";
-    char m_time[kTextSize] = "";
     char m_version[kVersionSize] = "";
-    char m_hostName[kTextSize] = "";
-    char m_userName[kTextSize] = "";
-    char m_reportTitle[kTextSize] = "";
-    char m_commandName[kTextSize] = "";
-    char m_label[kTextSize] = "";
     char m_comment[kCommentSize] = "";
-    char m_inputSignature[kTextSize] = "";
-    char m_inputDescription[kTextSize] = "";
     uint32_t m_totalDirs = 0;
     uint32_t m_totalFiles = 0;
     uint64_t m_totalSpace = 0;

@@ -29,14 +29,14 @@ WPQ_Command::WPQ_Command(WPQ_ConfigUser* userConfig, uint32_t mediumFileDelay)
 
 WPQ_Command::WPQ_Command(const WPQ_Command& other)
     : ZRK_Object(other), m_shared(other.m_shared), m_sendReportOptions(other.m_sendReportOptions),
-      m_searchRules(other.m_searchRules), m_excludeDirs(other.m_excludeDirs), m_userConfig(other.m_userConfig),
-      m_mediumFileDelay(other.m_mediumFileDelay)
+      m_inputs(other.m_inputs), m_searchRules(other.m_searchRules), m_excludeDirs(other.m_excludeDirs),
+      m_userConfig(other.m_userConfig), m_mediumFileDelay(other.m_mediumFileDelay)
 {
     m_id = other.m_id;
     memcpy(m_name, other.m_name, sizeof m_name);
     memcpy(m_shortcut, other.m_shortcut, sizeof m_shortcut);
     m_deleteAfterFinish = other.m_deleteAfterFinish;
-    if (!m_searchRules.IsValidObject() || !m_excludeDirs.IsValidObject()) m_valid = 0;
+    if (!m_searchRules.IsValidObject() || !m_excludeDirs.IsValidObject() || !m_inputs.IsValidObject()) m_valid = 0;
 }
 
 WPQ_Command& WPQ_Command::operator=(const WPQ_Command& other)
@@ -53,7 +53,8 @@ WPQ_Command& WPQ_Command::operator=(const WPQ_Command& other)
     m_mediumFileDelay = other.m_mediumFileDelay;
     m_shared = other.m_shared;
     m_sendReportOptions = other.m_sendReportOptions;
-    if (!m_searchRules.IsValidObject() || !m_excludeDirs.IsValidObject()) m_valid = 0;
+    m_inputs = other.m_inputs;
+    if (!m_searchRules.IsValidObject() || !m_excludeDirs.IsValidObject() || !m_inputs.IsValidObject()) m_valid = 0;
     return *this;
 }
 
@@ -120,6 +121,16 @@ int WPQ_Command::AddInput(ZRK_List<uint32_t>* inputs, uint32_t type, const char*
 {
     if (!inputs || !Fits(path, ZRK_PATH_SIZE)) return 0;
     return path ? inputs->AddItemToTail(type, path) : inputs->AddItemToTail(type);
+}
+
+int WPQ_Command::GetInputCounts(uint32_t* dirs, uint32_t* files) const
+{
+    uint32_t d = 0, f = 0;
+    for (auto* item = m_inputs.GetHead(); item; item = item->GetNext())
+        (item->GetValue() == WPQ_INPUT_DIRECTORY ? d : f)++;
+    if (dirs) *dirs = d;
+    if (files) *files = f;
+    return 1;
 }
 
 int WPQ_Command::IsInputExists(const ZRK_List<uint32_t>* inputs, uint32_t type, const char* path)

@@ -79,6 +79,20 @@ class WPQ_Command : public ZRK_Object
     virtual uint32_t GetBlockDelay() { return m_shared.blockDelay; }
     void SetBlockDelay(uint32_t delay) { m_shared.blockDelay = delay; }
 
+    // ---- inputs: value = input type (0 directory, 1 file), name = path ----
+    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
+    // Appends an input (duplicates are not refused here); 0 for a path that does not fit.
+    int AddInput(uint32_t type, const char* path) { return AddInput(&m_inputs, type, path); }
+    int AddInputDir(const char* path) { return AddInput(WPQ_INPUT_DIRECTORY, path); }
+    // Directories (type 0) into dirs and every other input into files; 1.
+    int GetInputCounts(uint32_t* dirs, uint32_t* files) const;
+
+    // ---- threads (0: the scanner chooses; the kinds name the scanner count apart) --
+    uint32_t GetMaxScanThreads() const { return m_shared.maxScanThreads; }
+    void SetMaxScanThreads(uint32_t n) { m_shared.maxScanThreads = n; }
+    uint32_t GetStreamCount() const { return m_shared.streamCount; }
+    void SetStreamCount(uint32_t n) { m_shared.streamCount = n; }
+
     // ---- scan and report settings ----------------------------------------
     // Text setters refuse a text that does not fit (0, field unchanged); a
     // null text is empty.
@@ -181,6 +195,8 @@ class WPQ_Command : public ZRK_Object
         uint32_t perfMode = WPQ_PERF_FULL;
         uint32_t fileDelay = 0;
         uint32_t blockDelay = 0;
+        uint32_t maxScanThreads = 0;
+        uint32_t streamCount = 0;
         uint32_t dirScanMode = 0;
         uint32_t sortingMode = 0;
         uint32_t dscMode = 0;
@@ -206,6 +222,7 @@ class WPQ_Command : public ZRK_Object
     };
     Shared m_shared;
     ZRK_EmailOptions m_sendReportOptions;
+    ZRK_List<uint32_t> m_inputs;
 
   private:
     uint32_t m_id = 0;

@@ -29,6 +29,7 @@ constexpr uint64_t kMaxCommandFile = 64 * 1024 * 1024;
 ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     : WPQ_Command(userConfig), m_copyCommand(userConfig), m_delCommand(userConfig)
 {
+    m_shared.streamCount = 2;
     m_shared.reportLevels = 3;
     m_shared.showUsers = 1;
     m_shared.saveReportFormat = 3;
@@ -52,7 +53,7 @@ const WPQ_FieldDesc* ZRK_ClsCommand::Fields(size_t* count)
         WPQ_FIELD(C, "DscMode", WPQ_FIELD_U32, m_shared.dscMode),
         WPQ_FIELD(C, "ReportLevels", WPQ_FIELD_U32, m_shared.reportLevels),
         WPQ_FIELD(C, "FilesPerClass", WPQ_FIELD_U32, m_filesPerClass),
-        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
+        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_shared.streamCount),
         WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_shared.perfMode),
         WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_shared.fileDelay),
         WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_shared.blockDelay),
@@ -212,7 +213,8 @@ int ZRK_ClsCommand::ImportBriefXml(const pugi::xml_node& element)
         const char* name;
         uint32_t* value;
     };
-    for (const Count& count : {Count{"scanners", &read.m_dirScanThreads}, Count{"streams", &read.m_streamCount}}) {
+    for (const Count& count :
+         {Count{"scanners", &read.m_dirScanThreads}, Count{"streams", &read.m_shared.streamCount}}) {
         pugi::xml_node node = element.child(count.name);
         if (!node) continue;
         const char* text = node.child_value();

@@ -48,8 +48,6 @@ class ZRK_ClsCommand : public WPQ_Command
     void SetDirScanThreads(uint32_t n) { m_dirScanThreads = n; }
     uint32_t GetFilesPerClass() const { return m_filesPerClass; }
     void SetFilesPerClass(uint32_t n) { m_filesPerClass = n; }
-    uint32_t GetStreamCount() const { return m_streamCount; }
-    void SetStreamCount(uint32_t n) { m_streamCount = n; }
     const char* GetActionValue() const { return m_actionValue; }
     int SetActionValue(const char* value);
     const char* GetPluginName() const { return m_pluginName; }
@@ -59,17 +57,13 @@ class ZRK_ClsCommand : public WPQ_Command
     uint32_t GetCopyMetaData() const { return m_copyCommand.GetCopyMetaData(); }
     int AreAdminPrivilegesRequired() const { return m_copyCommand.AreAdminPrivilegesRequired(); }
 
-    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
-    // Appends an input (duplicates are not refused here); 0 for a path that does not fit.
-    int AddInput(uint32_t type, const char* path) { return WPQ_Command::AddInput(&m_inputs, type, path); }
-    int AddInputDir(const char* path) { return AddInput(WPQ_INPUT_DIRECTORY, path); }
     int SetInputDirs(ZRK_List<uint32_t>* inputs) { return CopyInputs(&m_inputs, inputs); }
     // 1 when an input is a network path ("//host/share/..." or "smb://...").
     int IncludesNetworkLocations() const;
     // A name for a new command from its first input ("Classify <last component>").
     int GuessCommandName(char* buffer, uint32_t size) const;
-    // The scan, report, save and mail settings and the last run's figures
-    // are WPQ_Command's.
+    // The inputs, the thread counts, the scan, report, save and mail
+    // settings and the last run's figures are WPQ_Command's.
 
     ZRK_ClsCommand* Clone() const;
     int SetContent(const ZRK_ClsCommand* other);
@@ -94,10 +88,8 @@ class ZRK_ClsCommand : public WPQ_Command
     uint32_t m_processMode = ZRK_PROCESS_CLASSIFY;
     uint32_t m_dirScanThreads = 0;
     uint32_t m_filesPerClass = 100;
-    uint32_t m_streamCount = 2;
     char m_actionValue[ZRK_PATH_SIZE] = {};
     char m_pluginName[ZRK_NAME_SIZE] = {};
     ZRK_CopyCommand m_copyCommand;
     ZRK_DelCommand m_delCommand;
-    ZRK_List<uint32_t> m_inputs;
 };

@@ -6,25 +6,19 @@
 
 #include <cstring>
 
-int WPQ_CountInputs(const ZRK_List<uint32_t>* inputs, uint32_t* dirs, uint32_t* files)
+ZRK_CopyCommand::ZRK_CopyCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig, 5)
 {
-    uint32_t d = 0, f = 0;
-    for (auto* item = inputs->GetHead(); item; item = item->GetNext())
-        (item->GetValue() == 0 ? d : f)++;
-    if (dirs) *dirs = d;
-    if (files) *files = f;
-    return 1;
+    m_shared.maxScanThreads = 4;
+    m_shared.streamCount = 2;
 }
-
-ZRK_CopyCommand::ZRK_CopyCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig, 5) {}
 
 const WPQ_FieldDesc* ZRK_CopyCommand::Fields(size_t* count)
 {
     using C = ZRK_CopyCommand;
     static const WPQ_FieldDesc fields[] = {
         WPQ_FIELD(C, "Move", WPQ_FIELD_INT, m_move),
-        WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_maxScanThreads),
-        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
+        WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_shared.maxScanThreads),
+        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_shared.streamCount),
         WPQ_FIELD(C, "OverwriteMode", WPQ_FIELD_U32, m_overwriteMode),
         WPQ_FIELD(C, "NamingMode", WPQ_FIELD_U32, m_namingMode),
         WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_shared.blockDelay),
@@ -41,11 +35,6 @@ const WPQ_FieldDesc* ZRK_CopyCommand::Fields(size_t* count)
     };
     *count = sizeof fields / sizeof fields[0];
     return fields;
-}
-
-int ZRK_CopyCommand::GetInputCounts(uint32_t* dirs, uint32_t* files) const
-{
-    return WPQ_CountInputs(&m_inputs, dirs, files);
 }
 
 int ZRK_CopyCommand::SetDestDir(const char* path)

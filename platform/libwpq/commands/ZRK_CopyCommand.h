@@ -26,10 +26,6 @@ class ZRK_CopyCommand : public WPQ_Command
 
     int IsMove() const { return m_move; }
     void SetMove(int move) { m_move = move; }
-    uint32_t GetMaxScanThreads() const { return m_maxScanThreads; }
-    void SetMaxScanThreads(uint32_t n) { m_maxScanThreads = n; }
-    uint32_t GetStreamCount() const { return m_streamCount; }
-    void SetStreamCount(uint32_t n) { m_streamCount = n; }
     uint32_t GetOverwriteMode() const { return m_overwriteMode; }
     void SetOverwriteMode(uint32_t mode) { m_overwriteMode = mode; }
     uint32_t GetNamingMode() const { return m_namingMode; }
@@ -63,10 +59,6 @@ class ZRK_CopyCommand : public WPQ_Command
     uint32_t GetBufferAlignment() const { return m_bufferAlignment; }
     void SetBufferAlignment(uint32_t bytes) { m_bufferAlignment = bytes; }
 
-    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
-    int AddInputDir(const char* path) { return AddInput(&m_inputs, WPQ_INPUT_DIRECTORY, path); }
-    // Directories (type 0) and everything else; returns 1.
-    int GetInputCounts(uint32_t* dirs, uint32_t* files) const;
     const char* GetDestDir() const { return m_destDir; }
     // A path: refused (0, unchanged) when it does not fit, never cut.
     int SetDestDir(const char* path);
@@ -81,8 +73,6 @@ class ZRK_CopyCommand : public WPQ_Command
     void SetBit(uint32_t bit, int on) { m_copyMetaData = on ? (m_copyMetaData | bit) : (m_copyMetaData & ~bit); }
 
     int m_move = 0;
-    uint32_t m_maxScanThreads = 4;
-    uint32_t m_streamCount = 2;
     uint32_t m_overwriteMode = 0;
     uint32_t m_namingMode = 0;
     uint32_t m_copyMetaData = ZRK_COPY_ATTRIBUTES | ZRK_COPY_TIMESTAMPS;
@@ -92,9 +82,5 @@ class ZRK_CopyCommand : public WPQ_Command
     uint32_t m_retryDelay = 1000;
     uint32_t m_bufferSize = 1048576;
     uint32_t m_bufferAlignment = 4096;
-    ZRK_List<uint32_t> m_inputs;
     char m_destDir[ZRK_PATH_SIZE] = {};
 };
-
-// Counts the inputs of type 0 into dirs and all others into files.
-int WPQ_CountInputs(const ZRK_List<uint32_t>* inputs, uint32_t* dirs, uint32_t* files);

@@ -1,11 +1,14 @@
 #include "commands/ZRK_DelCommand.h"
 
 #include "base/WPQ_FieldTable.h"
-#include "commands/ZRK_CopyCommand.h"
 
 #include <pugixml.hpp>
 
-ZRK_DelCommand::ZRK_DelCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig, 5) {}
+ZRK_DelCommand::ZRK_DelCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig, 5)
+{
+    m_shared.maxScanThreads = 4;
+    m_shared.streamCount = 2;
+}
 
 const WPQ_FieldDesc* ZRK_DelCommand::Fields(size_t* count)
 {
@@ -14,19 +17,14 @@ const WPQ_FieldDesc* ZRK_DelCommand::Fields(size_t* count)
         WPQ_FIELD(C, "DeleteEmptyDirs", WPQ_FIELD_INT, m_deleteEmptyDirs),
         WPQ_FIELD(C, "Wipe", WPQ_FIELD_INT, m_wipe),
         WPQ_FIELD(C, "WipeMode", WPQ_FIELD_U32, m_wipeMode),
-        WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_maxScanThreads),
-        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_streamCount),
+        WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_shared.maxScanThreads),
+        WPQ_FIELD(C, "StreamCount", WPQ_FIELD_U32, m_shared.streamCount),
         WPQ_FIELD(C, "BlockDelay", WPQ_FIELD_U32, m_shared.blockDelay),
         WPQ_FIELD(C, "FileDelay", WPQ_FIELD_U32, m_shared.fileDelay),
         WPQ_FIELD(C, "PerfMode", WPQ_FIELD_U32, m_shared.perfMode),
     };
     *count = sizeof fields / sizeof fields[0];
     return fields;
-}
-
-int ZRK_DelCommand::GetInputCounts(uint32_t* dirs, uint32_t* files) const
-{
-    return WPQ_CountInputs(&m_inputs, dirs, files);
 }
 
 int ZRK_DelCommand::Serialize(ZRK_ConfigObj* object)

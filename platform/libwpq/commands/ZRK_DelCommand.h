@@ -18,14 +18,6 @@ class ZRK_DelCommand : public WPQ_Command
     void SetWipe(int flag) { m_wipe = flag; }
     uint32_t GetWipeMode() const { return m_wipeMode; }
     void SetWipeMode(uint32_t mode) { m_wipeMode = mode; }
-    uint32_t GetMaxScanThreads() const { return m_maxScanThreads; }
-    void SetMaxScanThreads(uint32_t n) { m_maxScanThreads = n; }
-    uint32_t GetStreamCount() const { return m_streamCount; }
-    void SetStreamCount(uint32_t n) { m_streamCount = n; }
-
-    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
-    int AddInputDir(const char* path) { return AddInput(&m_inputs, WPQ_INPUT_DIRECTORY, path); }
-    int GetInputCounts(uint32_t* dirs, uint32_t* files) const;
 
     int Serialize(ZRK_ConfigObj* object) override;
     int Deserialize(ZRK_ConfigObj* object) override;
@@ -38,7 +30,4 @@ class ZRK_DelCommand : public WPQ_Command
     int m_deleteEmptyDirs = 0;
     int m_wipe = 0;
     uint32_t m_wipeMode = 0;
-    uint32_t m_maxScanThreads = 4;
-    uint32_t m_streamCount = 2;
-    ZRK_List<uint32_t> m_inputs;
 };

@@ -61,11 +61,9 @@ class ZRK_SearchCommand : public WPQ_Command
     uint32_t GetDirScanThreads() const { return m_dirScanThreads; }
     void SetDirScanThreads(uint32_t value) { m_dirScanThreads = value; }
 
-    uint32_t GetStreamCount() const { return m_streamCount; }
-    void SetStreamCount(uint32_t value) { m_streamCount = value; }
-    // The files and bytes searched, the scan mode, the report's title and
-    // host, saving and mailing it, and the last task and report are
-    // WPQ_Command's.
+    // The inputs, the stream count, the files and bytes searched, the scan
+    // mode, the report's title and host, saving and mailing it, and the last
+    // task and report are WPQ_Command's.
     ZRK_SearchActionList* GetActionList() { return &m_actions; }
 
     int IsRunning() const { return m_running; }
@@ -77,14 +75,6 @@ class ZRK_SearchCommand : public WPQ_Command
     void SetUserData(void* data) { m_userData = data; }
     WPQ_ValueTrend* GetSpaceTrend() { return &m_spaceTrend; }
 
-    // One item per input: value = input type (0 directory, 1 file), name = path.
-    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
-    int AddInput(uint32_t type, const char* path)
-    {
-        WPQ_Command::AddInput(&m_inputs, type, path);
-        return 1;
-    }
-    int AddInputDir(const char* path) { return AddInput(WPQ_INPUT_DIRECTORY, path); }
     // 1 when the command has at least one rule and one input.
     int IsReadyForStart();
 
@@ -101,11 +91,9 @@ class ZRK_SearchCommand : public WPQ_Command
     uint32_t m_maxSearchResult = 0;
     uint32_t m_maxDisplayResult = 0;
     uint32_t m_dirScanThreads = 0;
-    uint32_t m_streamCount = 0;
     ZRK_SearchActionList m_actions;
     int m_running = 0;
     uint32_t m_sessionId = 0;
     void* m_userData = nullptr;
     WPQ_ValueTrend m_spaceTrend;
-    ZRK_List<uint32_t> m_inputs;
 };

@@ -49,20 +49,25 @@ struct Secret {
 
 int WriteSecrets(ZRK_ConfigObj* part, const Secret* secrets, size_t count, int withSecrets)
 {
-    if (!withSecrets) {
+    if (withSecrets != WPQ_SECRETS_SEALED) {
         for (size_t i = 0; i < count; ++i) {
             std::string mark = std::string(secrets[i].name) + "Set";
             if (!part->AddField(mark.c_str(), secrets[i].buffer[0] ? 1 : 0, 0)) return 0;
         }
-        return 1;
+        if (withSecrets == WPQ_SECRETS_MARKED) return 1;
     }
+    // A reader takes the passwords that the sealed child names and keeps
+    // its own for the others.
     const char* names[4];
     const char* values[4];
+    size_t sealed = 0;
     for (size_t i = 0; i < count; ++i) {
-        names[i] = secrets[i].name;
-        values[i] = secrets[i].buffer;
+        if (withSecrets == WPQ_SECRETS_GIVEN && !secrets[i].buffer[0]) continue;
+        names[sealed] = secrets[i].name;
+        values[sealed++] = secrets[i].buffer;
     }
-    return WPQ_Secret::Seal(part, "Secrets", names, values, count);
+    if (sealed == 0 && withSecrets == WPQ_SECRETS_GIVEN) return 1;
+    return WPQ_Secret::Seal(part, "Secrets", names, values, sealed);
 }
 
 // Without a sealed child the passwords stay as they are: a client never

@@ -64,6 +64,17 @@ enum : uint32_t {
     WPQ_CFG_PART_ALL = 0xFFFFFFFF,
 };
 
+// What SerializeParts writes of the passwords (its withSecrets argument).
+enum : int {
+    WPQ_SECRETS_MARKED = 0, // only whether each is set ("...Set")
+    WPQ_SECRETS_SEALED = 1, // every one, sealed
+    // Sealed those that hold a value, the others only marked. A client's copy
+    // of a server's configuration holds none of the stored passwords: what it
+    // sends back carries only the ones typed into it, and the server keeps
+    // the others.
+    WPQ_SECRETS_GIVEN = 2,
+};
+
 // The "FileType" field of the user configuration file: a file of another
 // type is refused when it is read.
 enum : uint32_t { WPQ_USER_CONFIG_FILE_TYPE = 1011 };

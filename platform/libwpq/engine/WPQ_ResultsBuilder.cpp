@@ -1,6 +1,7 @@
 #include "engine/WPQ_ResultsBuilder.h"
 
 #include "ZRK_String.h"
+#include "base/WPQ_FileNames.h"
 #include "base/WPQ_LocalTime.h"
 #include "base/WPQ_OwnerNames.h"
 #include "modules/ZRK_ClsClass.h"
@@ -51,25 +52,27 @@ WPQ_ResultsBuilder::WPQ_ResultsBuilder(const ZRK_ClsModule* module, ZRK_ClsRepor
 
 void WPQ_ResultsBuilder::ExtensionKey(const char* name, char* key, size_t size)
 {
-    const char* dot = strrchr(name, '.');
-    if (!dot || dot == name || dot[1] == 0) {
+    // A version suffix is no extension: "libz.so.1.2.13" is "SO", "kubectl.1.31" has none.
+    const size_t end = WPQ_NameWithoutVersion(name, strlen(name));
+    const char* dot = static_cast<const char*>(memrchr(name, '.', end));
+    if (!dot || dot == name || dot + 1 == name + end) {
         ZRK_StrnCpy(key, "NOEXT", size);
         return;
     }
     size_t i = 0;
-    for (const char* p = dot + 1; *p && i + 1 < size; ++p, ++i)
+    for (const char* p = dot + 1; p < name + end && i + 1 < size; ++p, ++i)
         key[i] = (*p >= 'a' && *p <= 'z') ? char(*p - 32) : *p;
     key[i] = 0;
 }
 
-void WPQ_ResultsBuilder::ClassOf(const WPQ_ScanEntry& entry, Placement* out) const
+void WPQ_ResultsBuilder::ClassOf(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, Placement* out) const
 {
     out->moduleClass = nullptr;
     out->key[0] = 0;
     switch (m_mode) {
     case ZRK_CLS_MODE_MANUAL: {
         ZRK_ClsClass* cls = nullptr;
-        if (m_module->FindClass(entry.name, &cls))
+        if (m_module->FindClass(entry.name, &cls) || ClassOfContent(dir, entry, &cls))
             out->moduleClass = cls;
         else
             ExtensionKey(entry.name, out->key, sizeof out->key);
@@ -93,6 +96,16 @@ void WPQ_ResultsBuilder::ClassOf(const WPQ_ScanEntry& entry, Placement* out) con
         return;
     }
     }
+}
+
+// What the module says of a file no name claims, by its mode and contents
+// (read from the folder the scanner holds open, else by its path).
+int WPQ_ResultsBuilder::ClassOfContent(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsClass** cls) const
+{
+    if (!m_module->HasContentClasses()) return 0;
+    WPQ_FileView view;
+    WPQ_ViewOfEntry(dir, entry, &view);
+    return m_module->FindClassOfContent(view, entry.mode, cls);
 }
 
 int WPQ_ResultsBuilder::MakeNode(const std::vector<std::string>& groupPath, const char* className, Node* node)
@@ -161,11 +174,11 @@ int WPQ_ResultsBuilder::NodeForKey(const char* key, Node** node)
     return 1;
 }
 
-tagWPQ_FILE_EX* WPQ_ResultsBuilder::MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry)
+tagWPQ_FILE_EX* WPQ_ResultsBuilder::MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry, uint64_t size)
 {
     tagWPQ_FILE_EX fields{};
     fields.attributes = entry.attributes;
-    fields.size = entry.size;
+    fields.size = size;
     fields.fileDate = entry.fileDate;
     return WPQ_FilePool::MakeEntry(pool, fields, entry.name, entry.nameLength);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Puts scanned files into the results tree of a report the way a
 // classification plug-in (module) says:
-// - a manual module: the class FindClass gives, under the results groups that
+// - a manual module: the class FindClass gives, else (no name claims the
+//   file) the one FindClassOfContent gives, under the results groups that
 //   mirror the module's groups; files no class claims go to the group
-//   "Unknown Files", one class per extension (upper case; "NOEXT" for none);
+//   "Unknown Files", one class per extension (upper case, version suffix
+//   left out; "NOEXT" for none);
 // - by extension: one class per extension inside the module's master group;
 // - by owner: one class per owner name inside the master group;
 // - by creation, modification or last access date: one group per year
@@ -45,12 +47,15 @@ class WPQ_ResultsBuilder
     WPQ_ResultsBuilder(const WPQ_ResultsBuilder&) = delete;
     WPQ_ResultsBuilder& operator=(const WPQ_ResultsBuilder&) = delete;
 
-    // Where a file of that name, owner (uid) and times goes. Thread-safe.
-    void ClassOf(const WPQ_ScanEntry& entry, Placement* out) const;
-    // The report entry of a scanned file, made in pool (WPQ_FilePool::MakeEntry
-    // says which pools may serve); null when memory runs out. Thread-safe for
+    // Where a file of that name, owner (uid) and times goes, in the folder
+    // dir; a manual module may look at its mode and first bytes when no name
+    // claims it (ZRK_ClsModule::FindClassOfContent). Thread-safe.
+    void ClassOf(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, Placement* out) const;
+    // The report entry of a scanned file holding size bytes (those the run
+    // counts, WPQ_CountedSize), made in pool (WPQ_FilePool::MakeEntry says
+    // which pools may serve); null when memory runs out. Thread-safe for
     // distinct pools. The caller sets its directory and owner ids.
-    static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry);
+    static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry, uint64_t size);
 
     // A class of the results tree and the groups above it, from the top level
     // down. Owned by the builder; valid until Reset.
@@ -72,12 +77,14 @@ class WPQ_ResultsBuilder
     // Forgets the nodes made so far (the report was cleared).
     void Reset();
 
-    // The extension key of a name: the text after the last '.', upper case
-    // (ASCII), "NOEXT" when there is none. Shared with the category classifier.
+    // The extension key of a name: the text after the last '.' before its
+    // version suffix (WPQ_NameWithoutVersion), upper case (ASCII), "NOEXT"
+    // when there is none. Shared with the category classifier.
     static void ExtensionKey(const char* name, char* key, size_t size);
 
   private:
     using Node = Target;
+    int ClassOfContent(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, ZRK_ClsClass** cls) const;
     int NodeForModuleClass(const ZRK_ClsClass* cls, Node** node);
     int NodeForKey(const char* key, Node** node);
     int MakeNode(const std::vector<std::string>& groupPath, const char* className, Node* node);

@@ -142,9 +142,8 @@ int ZRK_BatchCommand::ExpandTasks(const ZRK_CommandResolver& resolve, uint32_t* 
         error = ZRK_ERR_INVALID_ARG;
         return 0;
     }
+    // Another process mode is the caller's to report (the task manager names it).
     if (m_processMode != ZRK_BATCH_REPORT_PER_SERVER && m_processMode != ZRK_BATCH_REPORT_PER_SHARE) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s - invalid batch command process mode - %u",
-                                                  m_commandName, m_processMode);
         error = ZRK_ERR_INVALID_ARG;
         return 0;
     }

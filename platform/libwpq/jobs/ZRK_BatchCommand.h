@@ -94,7 +94,8 @@ class ZRK_BatchCommand : public ZRK_Object
     // with all its shares (mode 0) or one per share (mode 1), numbered from
     // *nextTaskId on. Then: submitted = task count, session id + 1, tasks
     // status + 1, process status 11, or 10 when no task was made. 0 with err
-    // ZRK_ERR_INVALID_ARG for another process mode; 0 leaves no tasks.
+    // ZRK_ERR_INVALID_ARG for another process mode (unreported: the caller
+    // names it); 0 leaves no tasks.
     int ExpandTasks(const ZRK_CommandResolver& resolve, uint32_t* nextTaskId, uint32_t* err);
     // The same with the names looked up in a command list (exact names).
     int ExpandTasks(const ZRK_ClsCommandList* commands, uint32_t* nextTaskId, uint32_t* err);

@@ -19,6 +19,27 @@ namespace
 
 const uint32_t kMaxFileSize = 16u * 1024u * 1024u;
 const size_t kMaxText = ZRK_NAME_SIZE - 1; // every text lands in a 260-byte field
+const size_t kMaxMagic = 16;               // bytes of a magic number
+
+// "7f454c46" -> the bytes 0x7f 'E' 'L' 'F'; false for anything but pairs of
+// hexadecimal digits.
+bool HexBytes(const std::string& text, std::string* bytes)
+{
+    auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    if (text.size() % 2) return false;
+    bytes->clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int high = digit(text[i]), low = digit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        bytes->push_back(static_cast<char>(high * 16 + low));
+    }
+    return true;
+}
 
 std::string Trim(const std::string& text)
 {
@@ -284,6 +305,8 @@ void WPQ_ModuleFile::Reset(const char* file)
     m_message.clear();
     m_seenHeader.clear();
     m_extOwners.clear();
+    m_magicOwners.clear();
+    m_executableOwner = Owner{nullptr, 0};
     m_classLines.clear();
 }
 
@@ -378,6 +401,31 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
                 m_extOwners.emplace(w, Owner{clsName, line});
                 cls->extensions.push_back(w);
             }
+        } else if (keyword == "kind") {
+            if (!cls) return Fail(line, "'kind' belongs inside a class");
+            if (value != "executable")
+                return Fail(line, "'%s' is not a kind of file ('kind executable' is the one there is)", value.c_str());
+            if (m_executableOwner.className)
+                return Fail(line, "the kind 'executable' already belongs to the class '%s' (line %u)",
+                            m_executableOwner.className->c_str(), m_executableOwner.line);
+            m_executableOwner = Owner{clsName, line};
+            cls->executable = true;
+        } else if (keyword == "magic") {
+            if (!cls) return Fail(line, "'magic' belongs inside a class");
+            std::vector<std::string> words = Words(value);
+            if (words.empty()) return Fail(line, "'magic' needs at least one value");
+            for (const std::string& w : words) {
+                std::string bytes;
+                if (!HexBytes(w, &bytes) || bytes.empty() || bytes.size() > kMaxMagic)
+                    return Fail(line, "'%s' is not a magic number (1 to %zu bytes in hexadecimal digits: 7f454c46)",
+                                w.c_str(), kMaxMagic);
+                auto owner = m_magicOwners.find(bytes);
+                if (owner != m_magicOwners.end())
+                    return Fail(line, "the magic number '%s' already belongs to the class '%s' (line %u)", w.c_str(),
+                                owner->second.className->c_str(), owner->second.line);
+                m_magicOwners.emplace(bytes, Owner{clsName, line});
+                cls->magics.push_back(bytes);
+            }
         } else if (keyword == "end") {
             if (!value.empty()) return Fail(line, "'end' takes no value");
             if (cls)
@@ -401,8 +449,10 @@ int WPQ_ModuleFile::Parse(const char* file, const std::string& text, uint32_t* e
 int WPQ_ModuleFile::CheckClasses(const GroupDef& group)
 {
     for (const ClassDef& c : group.classes)
-        if (c.extensions.empty() && c.patterns.empty())
-            return Fail(c.line, "the class '%s' has neither extensions nor patterns, so no file can belong to it",
+        if (c.extensions.empty() && c.patterns.empty() && !c.executable && c.magics.empty())
+            return Fail(c.line,
+                        "the class '%s' has neither extensions, patterns, a kind nor magic numbers, so no file can "
+                        "belong to it",
                         c.name.c_str());
     for (const GroupDef& g : group.groups)
         if (!CheckClasses(g)) return 0;

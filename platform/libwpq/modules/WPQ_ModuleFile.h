@@ -19,6 +19,10 @@ class WPQ_ModuleFile
         uint32_t line = 0;
         std::vector<std::string> extensions; // lower case, without the leading dot
         std::vector<std::string> patterns;   // shell patterns on the whole file name
+        // What claims a file that no name claims ("kind executable": a
+        // regular file with an execute bit; "magic": its first bytes).
+        bool executable = false;
+        std::vector<std::string> magics; // the bytes themselves, 1 to 16 each
     };
     struct GroupDef {
         std::string name;
@@ -80,5 +84,7 @@ class WPQ_ModuleFile
         uint32_t line;
     };
     std::unordered_map<std::string, Owner> m_extOwners;     // extension -> class that claims it
+    std::unordered_map<std::string, Owner> m_magicOwners;   // magic bytes -> class that claims them
+    Owner m_executableOwner{nullptr, 0};                    // the class of kind executable
     std::unordered_map<std::string, uint32_t> m_classLines; // class name -> its line
 };

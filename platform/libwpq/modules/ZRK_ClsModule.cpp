@@ -3,13 +3,17 @@
 #include "ZRK_Error.h"
 #include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_FileNames.h"
 #include "base/WPQ_Glob.h"
 #include "modules/ZRK_ClsClass.h"
 #include "modules/ZRK_ClsClassGroup.h"
+#include "rules/WPQ_FileContent.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <sys/stat.h>
 #include <unordered_set>
 
 namespace
@@ -51,6 +55,8 @@ void ZRK_ClsModule::ClearAll()
     m_exactNames.clear();
     m_patterns.clear();
     m_patternEnds.clear();
+    m_executableClass = nullptr;
+    m_magics.clear();
     m_nextGroupId = 1;
 }
 
@@ -131,6 +137,20 @@ int ZRK_ClsModule::AddMatch(const std::string& text, bool isPattern, ZRK_ClsClas
     }
 }
 
+int ZRK_ClsModule::AddMagic(const std::string& bytes, ZRK_ClsClass* cls)
+{
+    try {
+        // Longest first, so that the most specific number decides.
+        auto at = m_magics.begin();
+        while (at != m_magics.end() && at->first.size() >= bytes.size())
+            ++at;
+        m_magics.emplace(at, bytes, cls);
+        return 1;
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
 int ZRK_ClsModule::BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassGroup* parent, ZRK_ClsClassGroup** made)
 {
     ZRK_ClsClassGroup* group = new (std::nothrow) ZRK_ClsClassGroup(def.name.c_str(), m_nextGroupId++, parent);
@@ -153,6 +173,9 @@ int ZRK_ClsModule::BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassG
             if (!AddMatch(e, false, cls)) return 0;
         for (const std::string& p : c.patterns)
             if (!AddMatch(p, true, cls)) return 0;
+        if (c.executable) m_executableClass = cls;
+        for (const std::string& m : c.magics)
+            if (!AddMagic(m, cls)) return 0;
     }
     for (const WPQ_ModuleFile::GroupDef& sub : def.groups) {
         ZRK_ClsClassGroup* child = nullptr;
@@ -218,6 +241,9 @@ int ZRK_ClsModule::CopyFrom(const ZRK_ClsModule& source)
         if (!AddMatch(e.first, true, lookup(e.second))) return Fail(ZRK_ERR_NO_MEMORY, nullptr);
     for (const auto& e : source.m_patterns)
         if (!AddMatch(e.first, true, lookup(e.second))) return Fail(ZRK_ERR_NO_MEMORY, nullptr);
+    for (const auto& e : source.m_magics)
+        if (!AddMagic(e.first, lookup(e.second))) return Fail(ZRK_ERR_NO_MEMORY, nullptr);
+    m_executableClass = source.m_executableClass ? lookup(source.m_executableClass) : nullptr;
     m_nextGroupId = source.m_nextGroupId;
     return 1;
 }
@@ -287,13 +313,43 @@ int ZRK_ClsModule::FindClass(const char* fileName, ZRK_ClsClass** cls) const
             return 1;
         }
     }
-    // A leading dot marks a hidden file, not an extension.
-    for (size_t i = 1; i < n; ++i)
-        if (lower[i] == '.' && lower[i + 1]) {
-            if (ZRK_ClsClass* found = m_extensionIndex.Find(std::string_view(lower + i + 1, n - i - 1))) {
+    if (FindExtension(lower, n, cls)) return 1;
+    const size_t bare = WPQ_NameWithoutVersion(lower, n);
+    return bare < n && FindExtension(lower, bare, cls);
+}
+
+// The class of the longest extension of the first length bytes of a
+// lower-case name. A leading dot marks a hidden file, not an extension.
+int ZRK_ClsModule::FindExtension(const char* lower, size_t length, ZRK_ClsClass** cls) const
+{
+    for (size_t i = 1; i + 1 < length; ++i)
+        if (lower[i] == '.') {
+            if (ZRK_ClsClass* found = m_extensionIndex.Find(std::string_view(lower + i + 1, length - i - 1))) {
                 *cls = found;
                 return 1;
             }
+        }
+    return 0;
+}
+
+int ZRK_ClsModule::FindClassOfContent(const WPQ_FileView& file, uint32_t mode, ZRK_ClsClass** cls) const
+{
+    if (!S_ISREG(mode)) return 0;
+    if (m_executableClass && (mode & (S_IXUSR | S_IXGRP | S_IXOTH))) {
+        *cls = m_executableClass;
+        return 1;
+    }
+    if (m_magics.empty() || file.size < m_magics.back().first.size()) return 0;
+    char head[16];
+    const size_t wanted = std::min<size_t>(m_magics.front().first.size(), sizeof head);
+    WPQ_FileContent content(file);
+    uint32_t err = 0;
+    if (content.Open(&err) != 1) return 0;
+    long got = content.ReadAt(head, wanted, 0, &err);
+    for (const auto& magic : m_magics)
+        if (got >= long(magic.first.size()) && memcmp(head, magic.first.data(), magic.first.size()) == 0) {
+            *cls = magic.second;
+            return 1;
         }
     return 0;
 }

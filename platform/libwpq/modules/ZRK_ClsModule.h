@@ -12,6 +12,8 @@
 #include "modules/WPQ_KeyIndex.h"
 #include "modules/WPQ_ModuleFile.h"
 #include "modules/ZRK_ClsModuleInfo.h"
+#include "rules/WPQ_FileView.h"
+#include "rules/ZRK_SearchRuleFactory.h"
 
 #include <bitset>
 #include <string>
@@ -55,20 +57,38 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
 
     // The class a file of this name belongs to: exact names first, then
     // patterns in file order, then the longest extension (so "a.tar.gz" is
-    // tried as "tar.gz" before "gz"); all without regard to ASCII case.
+    // tried as "tar.gz" before "gz"), then the longest extension of the name
+    // without its version suffix ("libz.so.1.2.13" as "so",
+    // WPQ_NameWithoutVersion); all without regard to ASCII case.
     // 0 when no class claims it.
     int FindClass(const char* fileName, ZRK_ClsClass** cls) const;
+    // The class a file that no name claims belongs to by what it is: a
+    // regular file with an execute bit (mode: its st_mode) goes to the class
+    // of kind executable; otherwise a regular file whose first bytes are a
+    // class's magic number (the longest that matches) goes to that class.
+    // The contents are read (WPQ_FileContent: no link followed, no access
+    // time changed) only when the module has magic numbers; a file that
+    // cannot be read is claimed by none. 0 when no class claims it.
+    int FindClassOfContent(const WPQ_FileView& file, uint32_t mode, ZRK_ClsClass** cls) const;
+    // Whether FindClassOfContent can claim anything (the module has a class
+    // of kind executable or magic numbers).
+    bool HasContentClasses() const { return m_executableClass || !m_magics.empty(); }
 
     ZRK_List<ZRK_ClsClassGroup*>* GetGroupList() { return &m_groups; }
     const ZRK_List<ZRK_ClsClassGroup*>* GetGroupList() const { return &m_groups; }
     ZRK_List<ZRK_ClsClass*>* GetClassList() { return &m_classes; }
     const ZRK_List<ZRK_ClsClass*>* GetClassList() const { return &m_classes; }
     const std::string& GetLoadMessage() const { return m_loadMessage; }
+    // The factory of the rules a module's classes are made of (every kind of
+    // the catalogue); the module keeps it.
+    ZRK_SearchRuleFactory* GetRuleFactory() { return &m_ruleFactory; }
 
   private:
     int BuildGroup(const WPQ_ModuleFile::GroupDef& def, ZRK_ClsClassGroup* parent, ZRK_ClsClassGroup** made);
     int AddClassEntry(ZRK_ClsClass* cls);
     int AddMatch(const std::string& text, bool isPattern, ZRK_ClsClass* cls);
+    int AddMagic(const std::string& bytes, ZRK_ClsClass* cls);
+    int FindExtension(const char* lower, size_t length, ZRK_ClsClass** cls) const;
     ZRK_ClsClassGroup* CopyGroup(const ZRK_ClsClassGroup* source, ZRK_ClsClassGroup* parent,
                                  const std::unordered_map<const ZRK_ClsClass*, ZRK_ClsClass*>& map);
     int Fail(uint32_t err, uint32_t* errOut);
@@ -97,6 +117,11 @@ class ZRK_ClsModule : public ZRK_ClsModuleInfo
         std::string inner;          // literal text every matching name holds
     };
     std::vector<PatternEnds> m_patternEnds;
+    // What claims a file by its contents: the class of kind executable and
+    // the magic numbers, longest first.
+    ZRK_ClsClass* m_executableClass = nullptr;
+    std::vector<std::pair<std::string, ZRK_ClsClass*>> m_magics;
     uint32_t m_nextGroupId = 1;
     std::string m_loadMessage;
+    ZRK_SearchRuleFactory m_ruleFactory{nullptr, 0};
 };

@@ -2,6 +2,7 @@
 
 #include "ZRK_MemPool.h"
 #include "ZRK_Report.h"
+#include "report/WPQ_ResultsSort.h"
 
 #include <algorithm>
 #include <cstring>
@@ -142,12 +143,9 @@ int WPQ_FilePool::SortFileList(uint32_t mode)
 {
     if (mode > 3) return 0;
     Compact();
-    bool descending = mode < 2;
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [descending](const tagWPQ_FILE_EX* a, const tagWPQ_FILE_EX* b) {
-                         if (a->size != b->size) return descending ? a->size > b->size : a->size < b->size;
-                         return strcmp(a->fileName, b->fileName) < 0;
-                     });
+    std::stable_sort(m_entries.begin(), m_entries.end(), [mode](const tagWPQ_FILE_EX* a, const tagWPQ_FILE_EX* b) {
+        return WPQ_ResultsSort::FileBefore(a, b, mode);
+    });
     for (uint32_t i = 0; i < m_entries.size(); ++i)
         Slot(m_entries[i]) = i;
     // A held list view follows the new order.

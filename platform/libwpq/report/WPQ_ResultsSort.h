@@ -5,8 +5,11 @@
 // Sorting modes (the command's): 0 disk space descending, 1 file count
 // descending, 2 disk space ascending, 3 file count ascending. With the filter
 // flag the filter counters decide instead of the plain ones. Ties are broken
-// by name so that the order is the same on every run.
+// by name so that the order is the same on every run. The files of a class
+// follow the same modes by their size: 0 and 1 the largest first, 2 and 3 the
+// smallest first.
 #include "ZRK_List.h"
+#include "report/WPQ_FileRecords.h"
 
 #include <cstdint>
 #include <cstring>
@@ -37,6 +40,14 @@ template <class T, uint32_t Mode, bool Filtered> int Compare(const void* a, cons
     const char* nx = x->GetSortName();
     const char* ny = y->GetSortName();
     return strcmp(nx ? nx : "", ny ? ny : "");
+}
+
+// Whether file a comes before file b in sorting mode (0..3; any other mode
+// is taken as 0), ties by name.
+inline bool FileBefore(const tagWPQ_FILE_EX* a, const tagWPQ_FILE_EX* b, uint32_t mode)
+{
+    if (a->size != b->size) return mode == 2 || mode == 3 ? a->size < b->size : a->size > b->size;
+    return strcmp(a->fileName, b->fileName) < 0;
 }
 
 // Sorts a list of group or class pointers; 0 for a mode outside 0..3 (the

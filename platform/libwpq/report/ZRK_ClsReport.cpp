@@ -15,8 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-using WPQ_ResultsSort::SubClamp;
-
 namespace
 {
 
@@ -43,13 +41,9 @@ ZRK_ClsReport::~ZRK_ClsReport()
 void ZRK_ClsReport::ClearFields()
 {
     m_saved = m_loaded = m_showUsers = 0;
-    m_absTime = 0;
-    m_date[0] = m_time[0] = m_hostName[0] = m_userName[0] = m_reportTitle[0] = 0;
-    m_commandName[0] = m_label[0] = m_comment[0] = m_inputSignature[0] = m_inputDescription[0] = 0;
-    m_pluginName[0] = 0;
-    m_totalDirs = m_totalFiles = m_processedDirs = m_processedFiles = m_excludedDirs = m_excludedFiles = 0;
-    m_totalSpace = m_processedSpace = m_excludedSpace = m_processTime = 0;
-    m_filesPerSec = 0;
+    ClearHeader();
+    ClearTotals();
+    m_comment[0] = m_pluginName[0] = 0;
     m_sortingMode = m_exportLevels = m_filesPerClass = 0;
     m_exportGroup = nullptr;
 }
@@ -75,19 +69,23 @@ int ZRK_ClsReport::IsLocal() const
     return strcmp(host, m_hostName) == 0 ? 1 : 0;
 }
 
-void ZRK_ClsReport::DelTotalFiles(uint32_t count)
-{
-    m_totalFiles = SubClamp(m_totalFiles, count);
-    m_processedFiles = SubClamp(m_processedFiles, count);
-}
-
 namespace
 {
+
+using WPQ_ResultsSort::SubClamp;
 
 struct Removed {
     uint32_t files = 0, filterFiles = 0;
     uint64_t space = 0, filterSpace = 0;
 };
+
+void Add(Removed* sum, const Removed& r)
+{
+    sum->files += r.files;
+    sum->space += r.space;
+    sum->filterFiles += r.filterFiles;
+    sum->filterSpace += r.filterSpace;
+}
 
 void TakeFromGroups(ZRK_ClsResultsGroup* group, const Removed& r)
 {
@@ -135,14 +133,6 @@ Removed RemoveFromClass(ZRK_ClsResultsClass* cls, const std::unordered_set<const
     return r;
 }
 
-void Add(Removed* sum, const Removed& r)
-{
-    sum->files += r.files;
-    sum->space += r.space;
-    sum->filterFiles += r.filterFiles;
-    sum->filterSpace += r.filterSpace;
-}
-
 Removed RemoveFromGroup(ZRK_ClsResultsGroup* group, const std::unordered_set<const tagWPQ_FILE_EX*>& gone,
                         ZRK_ClsResultsModule* module)
 {
@@ -172,51 +162,9 @@ uint32_t ZRK_ClsReport::RemoveEntries(const std::vector<const tagWPQ_FILE_EX*>& 
     return sum.files;
 }
 
-void ZRK_ClsReport::DelTotalSpace(uint64_t size)
-{
-    m_totalSpace = SubClamp(m_totalSpace, size);
-    m_processedSpace = SubClamp(m_processedSpace, size);
-}
-
-void ZRK_ClsReport::SetDate(const char* text)
-{
-    ZRK_SetText(m_date, text);
-}
-void ZRK_ClsReport::SetTime(const char* text)
-{
-    ZRK_SetText(m_time, text);
-}
-void ZRK_ClsReport::SetHostName(const char* text)
-{
-    ZRK_SetText(m_hostName, text);
-}
-void ZRK_ClsReport::SetUserName(const char* text)
-{
-    ZRK_SetText(m_userName, text);
-}
-void ZRK_ClsReport::SetReportTitle(const char* text)
-{
-    ZRK_SetText(m_reportTitle, text);
-}
-void ZRK_ClsReport::SetCommandName(const char* text)
-{
-    ZRK_SetText(m_commandName, text);
-}
-void ZRK_ClsReport::SetLabel(const char* text)
-{
-    ZRK_SetText(m_label, text);
-}
 void ZRK_ClsReport::SetComment(const char* text)
 {
     ZRK_SetText(m_comment, text);
-}
-void ZRK_ClsReport::SetInputSignature(const char* text)
-{
-    ZRK_SetText(m_inputSignature, text);
-}
-void ZRK_ClsReport::SetInputDescription(const char* text)
-{
-    ZRK_SetText(m_inputDescription, text);
 }
 void ZRK_ClsReport::SetPluginName(const char* text)
 {

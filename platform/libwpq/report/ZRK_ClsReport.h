@@ -19,6 +19,8 @@
 #include "ZRK_List.h"
 #include "ZRK_MemPool2.h"
 #include "ZRK_Object.h"
+#include "base/WPQ_ReportHeader.h"
+#include "base/WPQ_ReportTotals.h"
 #include "report/WPQ_PathHash.h"
 #include "report/ZRK_ClsResultsModule.h"
 #include "report/ZRK_UserList.h"
@@ -35,7 +37,9 @@ enum : uint32_t {
     ZRK_CLS_REPORT_TYPE = 203, // "File Classification" in the SQL report index
 };
 
-class ZRK_ClsReport : public ZRK_Object
+// The header texts and the run's totals are those of every report
+// (WPQ_ReportHeader, WPQ_ReportTotals).
+class ZRK_ClsReport : public ZRK_Object, public WPQ_ReportHeader, public WPQ_ReportTotals
 {
   public:
     enum : uint32_t { kNameSize = 260, kDateSize = 64, kCommentSize = 4096 };
@@ -93,51 +97,12 @@ class ZRK_ClsReport : public ZRK_Object
     int GetShowUsers() const { return m_showUsers; }
     void SetShowUsers(int show) { m_showUsers = show; }
 
-    // ---- texts (setters cut to the buffer) -------------------------------
-    uint64_t GetAbsTime() const { return m_absTime; }
-    void SetAbsTime(uint64_t time) { m_absTime = time; }
-    const char* GetDate() const { return m_date; }
-    void SetDate(const char* text);
-    const char* GetTime() const { return m_time; }
-    void SetTime(const char* text);
-    const char* GetHostName() const { return m_hostName; }
-    void SetHostName(const char* text);
-    const char* GetUserName() const { return m_userName; }
-    const char* GetUserNameA() const { return m_userName; }
-    void SetUserName(const char* text);
-    const char* GetReportTitle() const { return m_reportTitle; }
-    char* GetReportTitle() { return m_reportTitle; }
-    void SetReportTitle(const char* text);
-    const char* GetCommandName() const { return m_commandName; }
-    void SetCommandName(const char* text);
-    const char* GetLabel() const { return m_label; }
-    void SetLabel(const char* text);
+    // ---- texts beyond the header (setters cut to the buffer) -------------
     const char* GetComment() const { return m_comment; }
     void SetComment(const char* text);
-    const char* GetInputSignature() const { return m_inputSignature; }
-    void SetInputSignature(const char* text);
-    const char* GetInputDescription() const { return m_inputDescription; }
-    void SetInputDescription(const char* text);
     const char* GetPluginName() const { return m_pluginName; }
     void SetPluginName(const char* text);
 
-    // ---- totals ----------------------------------------------------------
-    uint32_t GetTotalDirs() const { return m_totalDirs; }
-    void SetTotalDirs(uint32_t value) { m_totalDirs = value; }
-    // The processed files when not 0, else the total files.
-    uint32_t GetTotalFiles() const { return m_processedFiles ? m_processedFiles : m_totalFiles; }
-    void SetTotalFiles(uint32_t value) { m_totalFiles = value; }
-    // The processed space when not 0, else the total space.
-    uint64_t GetTotalSpace() const { return m_processedSpace ? m_processedSpace : m_totalSpace; }
-    void SetTotalSpace(uint64_t value) { m_totalSpace = value; }
-    // Subtract from both the total and the processed counter, stopping at 0.
-    void DelTotalFiles(uint32_t count);
-    void DelTotalSpace(uint64_t size);
-    void DelTotals(uint32_t count, uint64_t size)
-    {
-        DelTotalFiles(count);
-        DelTotalSpace(size);
-    }
     // Takes the entries out of the tree (their classes' pools), and their
     // files and bytes out of every counter above them: the classes, groups
     // and module (also the filter counters of entries that pass the filter)
@@ -147,22 +112,6 @@ class ZRK_ClsReport : public ZRK_Object
     // list views of the classes that changed are dropped (their items with
     // them), so views of their rows are filled anew afterwards.
     uint32_t RemoveEntries(const std::vector<const tagWPQ_FILE_EX*>& entries);
-    uint32_t GetProcessedDirs() const { return m_processedDirs; }
-    void SetProcessedDirs(uint32_t value) { m_processedDirs = value; }
-    uint32_t GetProcessedFiles() const { return m_processedFiles; }
-    void SetProcessedFiles(uint32_t value) { m_processedFiles = value; }
-    uint64_t GetProcessedSpace() const { return m_processedSpace; }
-    void SetProcessedSpace(uint64_t value) { m_processedSpace = value; }
-    uint32_t GetExcludedDirs() const { return m_excludedDirs; }
-    void SetExcludedDirs(uint32_t value) { m_excludedDirs = value; }
-    uint32_t GetExcludedFiles() const { return m_excludedFiles; }
-    void SetExcludedFiles(uint32_t value) { m_excludedFiles = value; }
-    uint64_t GetExcludedSpace() const { return m_excludedSpace; }
-    void SetExcludedSpace(uint64_t value) { m_excludedSpace = value; }
-    uint64_t GetProcessTime() const { return m_processTime; } // milliseconds
-    void SetProcessTime(uint64_t value) { m_processTime = value; }
-    double GetFilesPerSec() const { return m_filesPerSec; }
-    void SetFilesPerSec(double value) { m_filesPerSec = value; }
 
     // ---- export options --------------------------------------------------
     uint32_t GetSortingMode() const { return m_sortingMode; }
@@ -190,29 +139,8 @@ class ZRK_ClsReport : public ZRK_Object
     int m_saved = 0;
     int m_loaded = 0;
     int m_showUsers = 0;
-    uint64_t m_absTime = 0;
-    char m_date[kDateSize] = "";
-    char m_time[kDateSize] = "";
-    char m_hostName[kNameSize] = "";
-    char m_userName[kNameSize] = "";
-    char m_reportTitle[kNameSize] = "";
-    char m_commandName[kNameSize] = "";
-    char m_label[kNameSize] = "";
     char m_comment[kCommentSize] = "";
-    char m_inputSignature[kNameSize] = "";
-    char m_inputDescription[kNameSize] = "";
     char m_pluginName[kNameSize] = "";
-    uint32_t m_totalDirs = 0;
-    uint32_t m_totalFiles = 0;
-    uint64_t m_totalSpace = 0;
-    uint32_t m_processedDirs = 0;
-    uint32_t m_processedFiles = 0;
-    uint64_t m_processedSpace = 0;
-    uint32_t m_excludedDirs = 0;
-    uint32_t m_excludedFiles = 0;
-    uint64_t m_excludedSpace = 0;
-    uint64_t m_processTime = 0;
-    double m_filesPerSec = 0;
     uint32_t m_sortingMode = 0;
     uint32_t m_exportLevels = 0;
     uint32_t m_filesPerClass = 0;

@@ -7,13 +7,15 @@
 // buffer. A consumer that keeps anything copies it (the report interns the
 // directory once and copies names into its pool).
 #include "report/WPQ_FileRecords.h"
+#include "rules/WPQ_FileView.h"
 
 #include <cstdint>
 
 // One non-directory entry of a directory (regular file, link, device, ...).
 struct WPQ_ScanEntry {
     const char* name;    // bytes, NUL-terminated, no '/'
-    uint32_t nameLength; // strlen(name)
+    uint16_t nameLength; // strlen(name): a name has at most 255 bytes (765 from an SMB server)
+    uint16_t mode;       // type and permission bits (st_mode); 0 where the source has none (shares)
     uint32_t attributes; // ZRK_ATTR_* bits (ZRK_FileAttributes.h)
     uint64_t size;       // bytes (st_size; a link's own length)
     uint64_t allocated;  // bytes on disk (st_blocks * 512)
@@ -22,6 +24,14 @@ struct WPQ_ScanEntry {
     uint32_t hardLinks;
 };
 static_assert(sizeof(WPQ_ScanEntry) == 64, "the scan record keeps its 64-byte budget");
+
+// The bytes a run counts for an entry: its size (the apparent size, what
+// du --apparent-size counts; a sparse file's holes count), or with onDisk
+// (a command's space counting mode 1) the space allocated to it on disk.
+inline uint64_t WPQ_CountedSize(const WPQ_ScanEntry& entry, bool onDisk)
+{
+    return onDisk ? entry.allocated : entry.size;
+}
 
 // The directory whose entries a batch holds.
 struct WPQ_ScanDir {
@@ -51,3 +61,8 @@ class WPQ_ScanSink
     // entry that cannot be examined, a symbolic link loop. path names the object.
     virtual void OnScanError(const char* path, uint32_t err, const char* what) = 0;
 };
+
+// The rules' view of an entry of dir: its name, folder (open as dir.fd while
+// the batch is read), sizes, times, attribute bits and owner. The view points
+// into entry and dir, valid while they are.
+void WPQ_ViewOfEntry(const WPQ_ScanDir& dir, const WPQ_ScanEntry& entry, WPQ_FileView* view);

@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -54,9 +55,12 @@ uint64_t Ticks(const struct statx_timestamp& ts)
 
 // Creation time: the birth time where the file system keeps one, else the
 // older of the change and modification times (the closest a Linux file offers).
+// Some file systems answer a birth time of 0 (the Unix epoch) for files made
+// before they kept one: that is no birth time either.
 uint64_t CreationTicks(const struct statx& sx)
 {
-    if (sx.stx_mask & STATX_BTIME) return Ticks(sx.stx_btime);
+    if ((sx.stx_mask & STATX_BTIME) && (sx.stx_btime.tv_sec != 0 || sx.stx_btime.tv_nsec != 0))
+        return Ticks(sx.stx_btime);
     uint64_t change = Ticks(sx.stx_ctime);
     uint64_t modification = Ticks(sx.stx_mtime);
     return change < modification ? change : modification;
@@ -83,6 +87,7 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint3
     e->uid = (mask & STATX_UID) ? sx.stx_uid : 0;
     e->hardLinks = (mask & STATX_NLINK) ? sx.stx_nlink : 0;
     e->attributes = AttributesOf(sx, name);
+    e->mode = uint16_t(sx.stx_mode);
 }
 
 std::string TrimTrailingSlashes(const char* path)
@@ -201,7 +206,6 @@ void ZRK_FileScanner::ResetCounters()
     m_excludedDirs = 0;
     m_scanErrors = 0;
     m_errorTasks = 0;
-    m_tasksDone = 0;
     m_scanTasks = 0;
     m_linkedFiles.Clear();
 }
@@ -222,6 +226,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
     m_walkStatxMask =
         m_runStatxMask | (m_walk.followLinks ? STATX_INO : 0) | (m_walk.hardLinksOnce ? STATX_INO | STATX_NLINK : 0);
     m_rootDevices.assign(m_tasks.size(), 0);
+    m_mounts.Load();
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
     m_scanTasks = uint32_t(m_tasks.size());
@@ -256,12 +261,13 @@ int ZRK_FileScanner::Start(uint32_t* err)
     {
         ZRK_StdLock lock(m_lock);
         m_workerTids.clear();
+        m_scanners.Clear();
+        m_workers.clear();
+        m_parked = 0;
     }
     try {
-        for (uint32_t i = 0; i < workers; ++i) {
-            m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, i);
-            m_workerCount.fetch_add(1);
-        }
+        for (uint32_t i = 0; i < workers; ++i)
+            StartWorker();
         if (m_threadCount == 0 && !sharesOnly) m_pilot = std::thread(&ZRK_FileScanner::PilotLoop, this);
     } catch (const std::system_error& e) {
         Stop(ZRK_ERR_CANCELED);
@@ -309,6 +315,53 @@ void ZRK_FileScanner::Stop(uint32_t abortStatusCode)
     ZRK_StdLock lock(m_lock);
     m_wake.notify_all();
     m_done.notify_all();
+    m_unpaused.notify_all();
+}
+
+void ZRK_FileScanner::Continue()
+{
+    {
+        // Under the lock: a worker that has just seen the pause then waits.
+        ZRK_StdLock lock(m_lock);
+        m_paused.store(false);
+    }
+    m_unpaused.notify_all();
+}
+
+int ZRK_FileScanner::WaitPaused(uint32_t ms)
+{
+    const ZRK_MonotonicTime deadline = ZRK_MonotonicAfter(ms);
+    ZRK_StdLock lock(m_lock);
+    for (;;) {
+        if (!m_paused.load()) return 0;
+        if (m_pending == 0 || m_parked + m_idle == m_workerCount.load()) return 1;
+        if (m_parkedChanged.wait_until(lock.Native(), deadline) == std::cv_status::timeout) return 0;
+    }
+}
+
+uint32_t ZRK_FileScanner::GetTaskCount()
+{
+    ZRK_StdLock lock(m_lock);
+    uint32_t count = 0;
+    for (const auto& worker : m_workers)
+        count += worker->GetTaskCount();
+    return count;
+}
+
+// A worker of the walk: its record first (so that the scanner list and
+// GetTaskCount know it), then its thread. Throws std::system_error when no
+// thread can be had.
+void ZRK_FileScanner::StartWorker()
+{
+    ZRK_FileScannerW* worker = nullptr;
+    {
+        ZRK_StdLock lock(m_lock);
+        m_workers.push_back(std::make_unique<ZRK_FileScannerW>(uint32_t(m_workers.size())));
+        worker = m_workers.back().get();
+        if (!m_scanners.AddItemToTail(worker)) throw std::bad_alloc();
+    }
+    m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, worker);
+    m_workerCount.fetch_add(1);
 }
 
 // Closes the directory a worker has read (in *task; null at the start) and
@@ -334,6 +387,7 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
             if (--m_pending == 0) {
                 m_wake.notify_all(); // idle workers leave
                 m_done.notify_all();
+                m_parkedChanged.notify_all();
             }
             closing = kNoInput;
         }
@@ -350,6 +404,7 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
         }
         if (m_pending == 0) return false;
         ++m_idle;
+        if (m_paused.load()) m_parkedChanged.notify_all(); // one more worker stands still
         m_wake.wait(lock.Native());
         --m_idle;
     }
@@ -369,7 +424,7 @@ void ZRK_FileScanner::InputDone(uint32_t input)
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_ENDED, m_callbackData);
 }
 
-void ZRK_FileScanner::WorkerLoop(uint32_t id)
+void ZRK_FileScanner::WorkerLoop(ZRK_FileScannerW* self)
 {
     if (m_threadCount == 0) {
         ZRK_StdLock lock(m_lock);
@@ -388,7 +443,7 @@ void ZRK_FileScanner::WorkerLoop(uint32_t id)
             ScanNetworkDirectory(w, *task);
         else
             ScanDirectory(w, *task);
-        m_tasksDone.fetch_add(1);
+        self->AddTask();
     }
 }
 
@@ -412,10 +467,8 @@ void ZRK_FileScanner::PilotLoop()
         uint32_t workers = m_workerCount.load();
         uint32_t add = pilot.Sample(workers, queued, kMaxThreads);
         try {
-            for (uint32_t i = 0; i < add; ++i) {
-                m_threads.emplace_back(&ZRK_FileScanner::WorkerLoop, this, workers + i);
-                m_workerCount.fetch_add(1);
-            }
+            for (uint32_t i = 0; i < add; ++i)
+                StartWorker();
         } catch (const std::system_error&) {
             // No more threads to be had: the walk goes on with those it has.
             lock.Lock();
@@ -425,7 +478,8 @@ void ZRK_FileScanner::PilotLoop()
     }
 }
 
-// Sleeps ms in 100 ms steps, then waits while paused; both end on a stop.
+// Sleeps ms in 100 ms steps, then waits while paused (on m_unpaused, counted
+// as parked for WaitPaused); both end on a stop.
 void ZRK_FileScanner::PaceAndPause(uint32_t ms)
 {
     while (ms > 0 && !m_stop.load()) {
@@ -433,8 +487,13 @@ void ZRK_FileScanner::PaceAndPause(uint32_t ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(step));
         ms -= step;
     }
+    if (!m_paused.load() || m_stop.load()) return;
+    ZRK_StdLock lock(m_lock);
+    ++m_parked;
+    m_parkedChanged.notify_all();
     while (m_paused.load() && !m_stop.load())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        m_unpaused.wait(lock.Native());
+    --m_parked;
 }
 
 void ZRK_FileScanner::ReportError(const char* path, uint32_t err, const char* what)
@@ -492,7 +551,7 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(1);
-    m_totalSpace.fetch_add(entry.size);
+    m_totalSpace.fetch_add(WPQ_CountedSize(entry, m_updateSizeOnDisk));
     m_sink->OnDirectory(d, &entry, 1);
 }
 
@@ -664,14 +723,23 @@ bool ZRK_FileScanner::CountedBefore(const struct statx& sx)
 
 // Whether the folder of task lies on its input's file system; the input's
 // root folder records it.
-bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self)
+bool ZRK_FileScanner::OnInputFileSystem(const DirTask& task, const struct statx& self) const
 {
-    const uint64_t device = DeviceOf(self);
-    if (isRoot) {
-        m_rootDevices[task.input] = device;
-        return true;
-    }
-    return m_rootDevices[task.input] == device;
+    return m_rootDevices[task.input] == DeviceOf(self);
+}
+
+// Whether the folder (open as fd, its record self), on another file system
+// than its input, lies on one of the kernel's pseudo file systems: an input
+// on one (/proc given itself) is walked whole. A device the mount table did
+// not know at the start (mounted since) is asked by its file system's magic
+// number.
+bool ZRK_FileScanner::IsPseudoFileSystem(const DirTask& task, int fd, const struct statx& self) const
+{
+    if (OnInputFileSystem(task, self)) return false;
+    int known = m_mounts.IsPseudoDevice(DeviceOf(self));
+    if (known >= 0) return known == 1;
+    struct statfs fs;
+    return fstatfs(fd, &fs) == 0 && WPQ_MountTable::IsPseudoFsMagic(int64_t(fs.f_type));
 }
 
 void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
@@ -690,7 +758,11 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     // The directory's own record first: its size sizes the read of its names.
     struct statx self;
     bool selfKnown = statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, m_walkStatxMask, &self) == 0;
-    if (m_walk.stayOnFileSystem && selfKnown && !OnInputFileSystem(task, isRoot, self)) {
+    // The root records its file system, which the folders below it are
+    // compared with.
+    if (isRoot && selfKnown) m_rootDevices[task.input] = DeviceOf(self);
+    if (!isRoot && selfKnown &&
+        ((m_walk.stayOnFileSystem && !OnInputFileSystem(task, self)) || IsPseudoFileSystem(task, fd, self))) {
         m_excludedDirs.fetch_add(1);
         m_totalDirs.fetch_sub(1); // counted when its parent queued it
         return;
@@ -744,9 +816,9 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         }
         WPQ_ScanEntry e;
         e.name = name;
-        e.nameLength = uint32_t(strlen(name));
+        e.nameLength = uint16_t(strlen(name));
         FillEntry(&e, sx, name, m_runStatxMask);
-        space += e.size;
+        space += WPQ_CountedSize(e, m_updateSizeOnDisk);
         w.entries.push_back(e);
         PaceFile(w);
     }
@@ -807,7 +879,7 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
     d.attributes = ZRK_ATTR_DIRECTORY;
     d.uid = file.uid;
     m_totalFiles.fetch_add(1);
-    m_totalSpace.fetch_add(file.size);
+    m_totalSpace.fetch_add(WPQ_CountedSize(file, m_updateSizeOnDisk));
     m_sink->OnDirectory(d, &file, 1);
 }
 
@@ -851,7 +923,7 @@ void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
     for (const WPQ_ScanEntry& e : listing.files) {
         if ((count & 255) == 255) PaceAndPause(0);
         if (m_stop.load()) break;
-        space += e.size;
+        space += WPQ_CountedSize(e, m_updateSizeOnDisk);
         ++count;
         PaceFile(w);
     }

@@ -16,14 +16,17 @@
 // sub-directories are taken up. Links are entries, not descended unless the
 // walk follows links to folders (WPQ_WalkOptions); a link whose target is a
 // loop of links is reported. Unreadable directories and
-// entries are reported to the sink and counted, never fatal.
+// entries are reported to the sink and counted, never fatal. The kernel's
+// pseudo file systems (proc, sysfs, devtmpfs, ...: WPQ_MountTable) are left
+// out, as excluded folders, unless one is an input itself.
 //
 // Workers: the scanner count given, or, with 0 (automatic), one per core to
 // begin with and more while they wait on the disk (WPQ_ScanPilot).
 //
 // Pacing: the file delay pauses a worker that many milliseconds after every
 // 100 entries, the block delay after every 10 directories (the performance
-// modes of a command). Pause and stop are seen within 100 ms.
+// modes of a command). Pause and stop are seen within 100 ms; a paused
+// worker waits for Continue or Stop without polling.
 //
 // Threads: configure, then Start from one owning thread; Pause, Continue, Stop
 // and the counters may be called from any thread while it runs. The sink and
@@ -33,12 +36,14 @@
 #include "ZRK_Object.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_StdMutex.h"
+#include "base/WPQ_MountTable.h"
 #include "base/WPQ_WalkOptions.h"
 #include "commands/ZRK_ExcludeDirs.h"
 #include "run/WPQ_Pacer.h"
 #include "scan/WPQ_FileIdSet.h"
 #include "scan/WPQ_ScanEntry.h"
 #include "scan/ZRK_FileScanTask.h"
+#include "scan/ZRK_FileScannerW.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -100,6 +105,10 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetDirScanThreads() const { return m_threadCount; }
     // The worker threads of the running or last walk.
     uint32_t GetWorkerCount() const { return m_workerCount.load(); }
+    // The same workers, in the order they started; the scanner owns them.
+    // An automatic walk adds workers while it runs: read the list while no
+    // walk runs (after Wait), or count with GetTaskCount from any thread.
+    ZRK_List<ZRK_FileScannerW*>* GetScannerList() { return &m_scanners; }
     // The delays pace the workers: those of the attached command when one is
     // set (SetCommand), else the ones set here.
     void SetFileDelay(uint32_t ms) { m_fileDelay = ms; }
@@ -132,8 +141,12 @@ class ZRK_FileScanner : public ZRK_Object
     int Run(uint32_t* err);
     // A pause asked for before Start holds the walk from its beginning.
     void Pause() { m_paused.store(true); }
-    void Continue() { m_paused.store(false); }
+    void Continue();
     int IsPaused() const { return m_paused.load(); }
+    // Waits up to ms for a paused walk to stand still: every worker waits at
+    // its pause or for work (so no counter of the walk moves until Continue),
+    // or the walk has ended. 0 on time-out or when the walk is not paused.
+    int WaitPaused(uint32_t ms);
     // Asks the walk to end (queued directories are dropped); Wait collects it.
     void Stop(uint32_t abortStatusCode);
     int IsRunning() const { return m_running.load(); }
@@ -151,8 +164,9 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetProgress() const;
     int IsAborted() const { return m_aborted.load(); }
     uint32_t GetAbortStatusCode() const { return m_abortStatusCode.load(); }
-    // Directory tasks the workers have finished (inputs included).
-    uint32_t GetTaskCount() const { return m_tasksDone.load(); }
+    // Directory tasks the workers have finished (inputs included): the sum
+    // over the scanner list.
+    uint32_t GetTaskCount();
     // Directory tasks handed out so far (inputs and directories found).
     uint32_t GetScanTasks() const { return m_scanTasks.load(); }
     void AddScanError() { m_scanErrors.fetch_add(1); }
@@ -197,6 +211,8 @@ class ZRK_FileScanner : public ZRK_Object
     void SetSubmitDirs(int value) { m_submitDirs = value; }
     int GetSubmitDirsComp() const { return m_submitDirsComp; }
     void SetSubmitDirsComp(int value) { m_submitDirsComp = value; }
+    // 1: the walk's total space counts the space allocated on disk
+    // (WPQ_CountedSize), not the files' sizes.
     int GetUpdateSizeOnDisk() const { return m_updateSizeOnDisk; }
     void SetUpdateSizeOnDisk(int value) { m_updateSizeOnDisk = value; }
     int GetUpdateUserNames() const { return m_updateUserNames; }
@@ -229,7 +245,8 @@ class ZRK_FileScanner : public ZRK_Object
     };
     struct Worker; // per-thread buffers
 
-    void WorkerLoop(uint32_t id);
+    void StartWorker();
+    void WorkerLoop(ZRK_FileScannerW* self);
     void PilotLoop();
     void QueueSubDirs(const DirTask& task, const std::vector<char>& names, const std::vector<uint32_t>& offsets,
                       const std::shared_ptr<const NetFolder>& netParent = nullptr,
@@ -241,7 +258,8 @@ class ZRK_FileScanner : public ZRK_Object
     void ScanNetworkDirectory(Worker& w, const DirTask& task);
     bool TakeTask(std::unique_ptr<DirTask>* task);
     void ScanDirectory(Worker& w, const DirTask& task);
-    bool OnInputFileSystem(const DirTask& task, bool isRoot, const struct statx& self);
+    bool OnInputFileSystem(const DirTask& task, const struct statx& self) const;
+    bool IsPseudoFileSystem(const DirTask& task, int fd, const struct statx& self) const;
     bool ReachedAgain(const DirTask& task, const struct statx& self);
     bool CountedBefore(const struct statx& sx);
     bool IsLinkToFolder(int fd, const char* name) const;
@@ -273,6 +291,9 @@ class ZRK_FileScanner : public ZRK_Object
     ZRK_StdMutex m_lock;
     std::condition_variable m_wake;                                       // idle workers wait here for directories
     std::condition_variable m_done;                                       // Wait waits here for the end of the walk
+    std::condition_variable m_unpaused;                                   // paused workers wait here
+    std::condition_variable m_parkedChanged;                              // WaitPaused waits here
+    uint32_t m_parked ZRK_GUARDED_BY(m_lock) = 0;                         // workers waiting on m_unpaused
     uint32_t m_idle ZRK_GUARDED_BY(m_lock) = 0;                           // workers waiting on m_wake
     std::vector<std::unique_ptr<DirTask>> m_queue ZRK_GUARDED_BY(m_lock); // LIFO: depth first keeps the queue short
     uint32_t m_pending ZRK_GUARDED_BY(m_lock) = 0;                        // queued + being read
@@ -283,6 +304,10 @@ class ZRK_FileScanner : public ZRK_Object
     std::vector<std::thread> m_threads; // the owner's, and the pilot's while it runs
     std::thread m_pilot;                // runs with an automatic count
     std::vector<pid_t> m_workerTids ZRK_GUARDED_BY(m_lock);
+    // The workers of the running or last walk, owned here and shown to
+    // callers by m_scanners; both appended under m_lock by Start and the pilot.
+    std::vector<std::unique_ptr<ZRK_FileScannerW>> m_workers ZRK_GUARDED_BY(m_lock);
+    ZRK_List<ZRK_FileScannerW*> m_scanners;
     std::atomic<uint32_t> m_workerCount{0};
 
     std::atomic<bool> m_running{false};
@@ -297,7 +322,6 @@ class ZRK_FileScanner : public ZRK_Object
     std::atomic<uint32_t> m_excludedDirs{0};
     std::atomic<uint32_t> m_scanErrors{0};
     std::atomic<uint32_t> m_errorTasks{0};
-    std::atomic<uint32_t> m_tasksDone{0};
     std::atomic<uint32_t> m_scanTasks{0};
     std::atomic<uint32_t> m_processStatus{ZRK_STATUS_IDLE};
 
@@ -313,10 +337,13 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_dirScanMode = 0;
     uint32_t m_parseDirFlags = 0;
     WPQ_WalkOptions m_walk;
-    // The device of each input's root folder (stayOnFileSystem): written by
+    // The device of each input's root folder: written by
     // the worker that reads the root before it queues the sub-folders, read
     // by the workers that take them from the queue (its lock orders both).
     std::vector<uint64_t> m_rootDevices;
+    // The mounts when the walk started, to leave the kernel's pseudo file
+    // systems (proc, sysfs, ...) out of it (read by every worker).
+    WPQ_MountTable m_mounts;
     // The device and inode of every file with several links handed on so
     // far (hardLinksOnce); any worker adds to it.
     WPQ_FileIdSet m_linkedFiles;

@@ -10,24 +10,16 @@
 
 ZRK_SizeClassifier::ZRK_SizeClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
                                        ZRK_SearchRuleSet* customRules)
-    : m_command(userConfig), m_files(config, userConfig, params, customRules, "ZRK_SizeClassifier")
+    : WPQ_Classifier("ZRK_SizeClassifier"), m_command(userConfig),
+      m_files(config, userConfig, params, customRules, "ZRK_SizeClassifier")
 {
+    SetNamer(m_files.GetNamer());
     m_valid = ZRK_ThreadObj::IsValidObject() ? 1 : 0;
 }
 
 ZRK_SizeClassifier::~ZRK_SizeClassifier()
 {
     StopProcess();
-}
-
-int ZRK_SizeClassifier::StopProcess()
-{
-    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_SizeClassifier::StopProcess");
-    if (m_processStatus.load() == 11)
-        m_processStatus = 0;
-    else if (m_processStatus.load() != 10)
-        m_processStatus = 10;
-    return 1;
 }
 
 int ZRK_SizeClassifier::ClearAll()
@@ -108,16 +100,8 @@ int ZRK_SizeClassifier::ClassifyTree(ZRK_SizeReport* report, ZRK_SizeTree* node,
     if (!report || m_processStatus.load() == 11 || GetStatus() == ZRK_THREAD_RUNNING) return 0;
     m_workReport = report;
     m_workNode = node;
-    m_clsMode = mode;
     m_files.EnsureModule(mode, m_command.GetPluginName());
-    m_progress = 0;
-    m_processStatus = 11;
-    uint32_t err = 0;
-    if (!Lock(&err)) {
-        m_processStatus = 0;
-        return 0;
-    }
-    return 1;
+    return StartRun(mode);
 }
 
 uint32_t ZRK_SizeClassifier::ThreadFunc()

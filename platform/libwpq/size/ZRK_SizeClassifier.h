@@ -14,10 +14,9 @@
 // Ownership: the categories belong to the classifier (GetCatHash lends
 // them); the report is borrowed and must not change while a run reads it.
 // Not copyable.
-#include "ZRK_ThreadObj.h"
+#include "analysis/WPQ_Classifier.h"
 #include "analysis/WPQ_FileCategorizer.h"
 #include "commands/ZRK_ClsCommand.h"
-#include "run/ZRK_ViewClassifier.h"
 #include "size/ZRK_SizeModes.h"
 
 #include <atomic>
@@ -26,7 +25,7 @@
 class ZRK_SizeReport;
 class ZRK_SizeTree;
 
-class ZRK_SizeClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
+class ZRK_SizeClassifier : public WPQ_Classifier
 {
   public:
     // All four are kept, not owned; any may be null (custom rules: mode 13).
@@ -45,25 +44,8 @@ class ZRK_SizeClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     int ClassifyTree(ZRK_SizeReport* report, ZRK_SizeTree* node, uint32_t mode);
     // Drops every category; 0 while a run goes on.
     int ClearAll();
-    // Ends a running classification (status 0) and returns to idle (10).
-    int StopProcess();
 
-    uint32_t GetProcessStatus() override { return m_processStatus.load(); }
-    uint32_t GetProgress() override { return m_progress.load(); }
-    uint32_t GetClsMode() const { return m_clsMode; }
     static const char* GetClsModeDescription(uint32_t mode) { return ZRK_GetSizeModeDescription(mode); }
-    uint32_t GetHistoryDays() { return m_files.GetNamer()->GetHistoryDays(); }
-    void SetHistoryDays(uint32_t days) { m_files.GetNamer()->SetHistoryDays(days); }
-    int GetFetchUserNames() const { return m_fetchUserNames; }
-    void SetFetchUserNames(int value) { m_fetchUserNames = value; }
-    int GetBuildShortNames() const { return m_buildShortNames; }
-    void SetBuildShortNames(int value) { m_buildShortNames = value; }
-    int GetPreBuildCategories() const { return m_preBuildCategories; }
-    void SetPreBuildCategories(int value) { m_preBuildCategories = value; }
-    uint32_t GetMinYear() { return m_files.GetNamer()->GetMinYear(); }
-    void SetMinYear(uint32_t year) { m_files.GetNamer()->SetMinYear(year); }
-    uint32_t GetMaxYear() { return m_files.GetNamer()->GetMaxYear(); }
-    void SetMaxYear(uint32_t year) { m_files.GetNamer()->SetMaxYear(year); }
     uint32_t GetTotalFiles() const { return m_files.GetTotalFiles(); }
     uint64_t GetTotalSpace() const { return m_files.GetTotalSpace(); }
     uint32_t GetCatCount() const { return m_files.GetTotalCategories(); }
@@ -78,12 +60,6 @@ class ZRK_SizeClassifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
   private:
     int Classify(ZRK_SizeReport* report, ZRK_SizeTree* node, uint32_t mode, int onThread);
 
-    std::atomic<uint32_t> m_processStatus{10};
-    std::atomic<uint32_t> m_progress{0};
-    uint32_t m_clsMode = 0;
-    int m_fetchUserNames = 1;
-    int m_buildShortNames = 0;
-    int m_preBuildCategories = 0;
     ZRK_ClsCommand m_command;
     WPQ_FileCategorizer m_files;
     ZRK_SizeReport* m_workReport = nullptr; // what the thread classifies

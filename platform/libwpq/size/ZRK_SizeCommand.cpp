@@ -11,7 +11,7 @@ const WPQ_FieldDesc* ZRK_SizeCommand::Fields(size_t* count)
 {
     using C = ZRK_SizeCommand;
     static const WPQ_FieldDesc fields[] = {
-        WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_maxScanThreads),
+        WPQ_FIELD(C, "MaxScanThreads", WPQ_FIELD_U32, m_shared.maxScanThreads),
         WPQ_FIELD(C, "DirScanMode", WPQ_FIELD_U32, m_shared.dirScanMode),
         WPQ_FIELD(C, "SortingMode", WPQ_FIELD_U32, m_shared.sortingMode),
         WPQ_FIELD(C, "DscMode", WPQ_FIELD_U32, m_shared.dscMode),

@@ -22,20 +22,15 @@ class ZRK_SizeCommand : public WPQ_Command
     ZRK_SizeCommand& operator=(const ZRK_SizeCommand& other) = default;
     ~ZRK_SizeCommand() override = default;
 
-    // 0: the scanner picks its thread count (one per core, more while the
-    // disk keeps them waiting).
-    uint32_t GetMaxScanThreads() const { return m_maxScanThreads; }
-    void SetMaxScanThreads(uint32_t n) { m_maxScanThreads = n; }
     uint32_t GetFilesPerDir() const { return m_filesPerDir; }
     void SetFilesPerDir(uint32_t n) { m_filesPerDir = n; }
 
-    // Inputs: value WPQ_INPUT_DIRECTORY (0) or WPQ_INPUT_FILE (1), name = path.
-    ZRK_List<uint32_t>* GetInputs() { return &m_inputs; }
-    int AddInput(uint32_t type, const char* path) { return WPQ_Command::AddInput(&m_inputs, type, path); }
-    int AddInputDir(const char* path) { return AddInput(WPQ_INPUT_DIRECTORY, path); }
     ZRK_SizeActionList* GetActionList() { return &m_actions; }
-    // The scan, report, save and mail settings and the last run's figures
-    // are WPQ_Command's (the performance mode's medium file delay is 1).
+    // The inputs (folders, value 0, or single files, value 1), the scanner
+    // count (GetMaxScanThreads; 0: the scanner picks its count: one per
+    // core, more while the disk keeps them waiting), the scan, report, save
+    // and mail settings and the last run's figures are WPQ_Command's (the
+    // performance mode's medium file delay is 1).
 
     int Serialize(ZRK_ConfigObj* object) override;
     // All or nothing.
@@ -44,8 +39,6 @@ class ZRK_SizeCommand : public WPQ_Command
   private:
     static const WPQ_FieldDesc* Fields(size_t* count);
 
-    uint32_t m_maxScanThreads = 0;
     uint32_t m_filesPerDir = 0;
-    ZRK_List<uint32_t> m_inputs;
     ZRK_SizeActionList m_actions;
 };

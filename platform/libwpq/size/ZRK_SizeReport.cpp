@@ -21,24 +21,9 @@ void ZRK_SizeReport::ClearAll()
     m_inputs.Clear();
     m_actionResults.ClearAll();
     m_saved = m_loaded = 0;
-    m_absTime = 0;
-    m_date[0] = m_time[0] = m_hostName[0] = m_userName[0] = m_reportTitle[0] = m_commandName[0] = '\0';
-    m_label[0] = m_comment[0] = m_inputSignature[0] = m_inputDescription[0] = '\0';
-    m_totalDirs = m_totalFiles = m_processedDirs = m_processedFiles = m_excludedDirs = m_excludedFiles = 0;
-    m_totalSpace = m_processedSpace = m_excludedSpace = m_processTime = 0;
-    m_filesPerSec = 0;
-}
-
-void ZRK_SizeReport::DelTotalFiles(uint32_t n)
-{
-    m_totalFiles = m_totalFiles > n ? m_totalFiles - n : 0;
-    m_processedFiles = m_processedFiles > n ? m_processedFiles - n : 0;
-}
-
-void ZRK_SizeReport::DelTotalSpace(uint64_t n)
-{
-    m_totalSpace = m_totalSpace > n ? m_totalSpace - n : 0;
-    m_processedSpace = m_processedSpace > n ? m_processedSpace - n : 0;
+    ClearHeader();
+    ClearTotals();
+    m_comment[0] = '\0';
 }
 
 ZRK_MemPool1* ZRK_SizeReport::NewPool()

@@ -7,9 +7,10 @@
 // (one per scanning thread while the tree is built); they go with ClearAll
 // and with the report.
 //
-// Totals: GetTotalFiles and GetTotalSpace give the processed figures when
-// they are not 0, else the totals; DelTotals lowers both pairs (after items
-// were deleted from the tree).
+// The header texts and the totals are those of every report
+// (WPQ_ReportHeader, WPQ_ReportTotals): GetTotalFiles and GetTotalSpace give
+// the processed figures when they are not 0, else the totals; DelTotals
+// lowers both pairs (after items were deleted from the tree).
 //
 // Not copyable: the tree points into the report's pools.
 // Threads: built by the size manager's thread; read once it has ended.
@@ -18,6 +19,8 @@
 #include "ZRK_MemPool1.h"
 #include "ZRK_OwnedValues.h"
 #include "ZRK_String.h"
+#include "base/WPQ_ReportHeader.h"
+#include "base/WPQ_ReportTotals.h"
 #include "report/ZRK_UserList.h"
 #include "size/ZRK_SizeActionResult.h"
 #include "size/ZRK_SizeTree.h"
@@ -37,7 +40,7 @@ class ZRK_SizeActionResultList : public ZRK_List<ZRK_SizeActionResult*>
     void ClearAll() { ZRK_DeleteValues(*this); }
 };
 
-class ZRK_SizeReport : public ZRK_Object
+class ZRK_SizeReport : public ZRK_Object, public WPQ_ReportHeader, public WPQ_ReportTotals
 {
   public:
     enum : uint32_t { kType = 202 };
@@ -69,61 +72,10 @@ class ZRK_SizeReport : public ZRK_Object
     void SetLoaded(int flag) { m_loaded = flag; }
     int GetShowUsers() const { return m_showUsers; }
     void SetShowUsers(int flag) { m_showUsers = flag; }
-    uint64_t GetAbsTime() const { return m_absTime; }
-    void SetAbsTime(uint64_t ticks) { m_absTime = ticks; }
-
-    // Texts: a text that does not fit its buffer is refused (0).
-    const char* GetDate() const { return m_date; }
-    int SetDate(const char* text) { return ZRK_SetPath(m_date, text ? text : ""); }
-    const char* GetTime() const { return m_time; }
-    int SetTime(const char* text) { return ZRK_SetPath(m_time, text ? text : ""); }
-    const char* GetHostName() const { return m_hostName; }
-    int SetHostName(const char* text) { return ZRK_SetPath(m_hostName, text ? text : ""); }
-    const char* GetUserName() const { return m_userName; }
-    int SetUserName(const char* text) { return ZRK_SetPath(m_userName, text ? text : ""); }
-    const char* GetReportTitle() const { return m_reportTitle; }
-    int SetReportTitle(const char* text) { return ZRK_SetPath(m_reportTitle, text ? text : ""); }
-    const char* GetCommandName() const { return m_commandName; }
-    int SetCommandName(const char* text) { return ZRK_SetPath(m_commandName, text ? text : ""); }
-    const char* GetLabel() const { return m_label; }
-    int SetLabel(const char* text) { return ZRK_SetPath(m_label, text ? text : ""); }
+    // A text that does not fit its buffer is cut (0).
     const char* GetComment() const { return m_comment; }
-    int SetComment(const char* text) { return ZRK_SetPath(m_comment, text ? text : ""); }
-    const char* GetInputSignature() const { return m_inputSignature; }
-    int SetInputSignature(const char* text) { return ZRK_SetPath(m_inputSignature, text ? text : ""); }
-    const char* GetInputDescription() const { return m_inputDescription; }
-    int SetInputDescription(const char* text) { return ZRK_SetPath(m_inputDescription, text ? text : ""); }
+    int SetComment(const char* text) { return ZRK_SetText(m_comment, text); }
 
-    uint32_t GetTotalDirs() const { return m_totalDirs; }
-    void SetTotalDirs(uint32_t n) { m_totalDirs = n; }
-    uint32_t GetTotalFiles() const { return m_processedFiles ? m_processedFiles : m_totalFiles; }
-    void SetTotalFiles(uint32_t n) { m_totalFiles = n; }
-    uint64_t GetTotalSpace() const { return m_processedSpace ? m_processedSpace : m_totalSpace; }
-    void SetTotalSpace(uint64_t n) { m_totalSpace = n; }
-    void DelTotalFiles(uint32_t n);
-    void DelTotalSpace(uint64_t n);
-    void DelTotals(uint32_t files, uint64_t space)
-    {
-        DelTotalFiles(files);
-        DelTotalSpace(space);
-    }
-    uint32_t GetProcessedDirs() const { return m_processedDirs; }
-    void SetProcessedDirs(uint32_t n) { m_processedDirs = n; }
-    uint32_t GetProcessedFiles() const { return m_processedFiles; }
-    void SetProcessedFiles(uint32_t n) { m_processedFiles = n; }
-    uint64_t GetProcessedSpace() const { return m_processedSpace; }
-    void SetProcessedSpace(uint64_t n) { m_processedSpace = n; }
-    uint32_t GetExcludedDirs() const { return m_excludedDirs; }
-    void SetExcludedDirs(uint32_t n) { m_excludedDirs = n; }
-    uint32_t GetExcludedFiles() const { return m_excludedFiles; }
-    void SetExcludedFiles(uint32_t n) { m_excludedFiles = n; }
-    uint64_t GetExcludedSpace() const { return m_excludedSpace; }
-    void SetExcludedSpace(uint64_t n) { m_excludedSpace = n; }
-    // Milliseconds.
-    uint64_t GetProcessTime() const { return m_processTime; }
-    void SetProcessTime(uint64_t ms) { m_processTime = ms; }
-    double GetFilesPerSec() const { return m_filesPerSec; }
-    void SetFilesPerSec(double rate) { m_filesPerSec = rate; }
     uint32_t GetReportLevels() const { return m_reportLevels; }
     void SetReportLevels(uint32_t n) { m_reportLevels = n; }
     uint32_t GetFilesPerDir() const { return m_filesPerDir; }
@@ -176,28 +128,7 @@ class ZRK_SizeReport : public ZRK_Object
     int m_saved = 0;
     int m_loaded = 0;
     int m_showUsers = 0;
-    uint64_t m_absTime = 0;
-    char m_date[64] = "";
-    char m_time[64] = "";
-    char m_hostName[ZRK_NAME_SIZE] = "";
-    char m_userName[ZRK_NAME_SIZE] = "";
-    char m_reportTitle[ZRK_NAME_SIZE] = "";
-    char m_commandName[ZRK_NAME_SIZE] = "";
-    char m_label[ZRK_NAME_SIZE] = "";
     char m_comment[ZRK_PATH_SIZE] = "";
-    char m_inputSignature[ZRK_NAME_SIZE] = "";
-    char m_inputDescription[ZRK_NAME_SIZE] = "";
-    uint32_t m_totalDirs = 0;
-    uint32_t m_totalFiles = 0;
-    uint64_t m_totalSpace = 0;
-    uint32_t m_processedDirs = 0;
-    uint32_t m_processedFiles = 0;
-    uint64_t m_processedSpace = 0;
-    uint32_t m_excludedDirs = 0;
-    uint32_t m_excludedFiles = 0;
-    uint64_t m_excludedSpace = 0;
-    uint64_t m_processTime = 0;
-    double m_filesPerSec = 0;
     uint32_t m_reportLevels = 0;
     uint32_t m_filesPerDir = 0;
     uint32_t m_exportLevels = 0;

@@ -292,6 +292,12 @@ uint64_t CountFiles(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResu
 }
 } // namespace
 
+int WPQ_SqlReportStore::FindStored(ZRK_ClsReport* report, uint32_t* id)
+{
+    return m_manager->IsReportExists(report->GetType(), report->GetAbsTime(), report->GetHostName(), report->GetLabel(),
+                                     report->GetInputSignature(), id);
+}
+
 int WPQ_SqlReportStore::SaveReport(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, uint32_t* id,
                                    const Progress& progress)
 {
@@ -305,6 +311,14 @@ int WPQ_SqlReportStore::SaveReport(ZRK_ClsReport* report, uint32_t levels, uint3
         db->SetLastError("cannot build the report's extra data");
         return 0;
     }
+    m_alreadyStored = 0;
+    m_storedId = 0xFFFFFFFF;
+    // Without the identity index the database cannot refuse a copy itself.
+    if (!db->HasReportIndexes() && FindStored(report, &m_storedId)) {
+        m_alreadyStored = 1;
+        db->SetLastError("This report is already in the database.");
+        return 0;
+    }
     if (!db->BeginTransaction()) return 0;
     auto fail = [&]() {
         std::string why = db->GetLastError();
@@ -313,7 +327,20 @@ int WPQ_SqlReportStore::SaveReport(ZRK_ClsReport* report, uint32_t levels, uint3
         return 0;
     };
     uint32_t reportId = 0;
-    if (!InsertReportRow(db, report, levels, filesPerClass, extras, &reportId)) return fail();
+    // The report's row comes first: a copy of a stored report fails here on
+    // the identity index (after the save that holds it has ended), before
+    // anything else is written.
+    if (!InsertReportRow(db, report, levels, filesPerClass, extras, &reportId)) {
+        fail();
+        std::string why = db->GetLastError();
+        if (FindStored(report, &m_storedId)) {
+            m_alreadyStored = 1;
+            db->SetLastError("This report is already in the database.");
+        } else {
+            db->SetLastError(why.c_str());
+        }
+        return 0;
+    }
     if (progress && !progress(5)) {
         db->SetLastError("the save was stopped");
         return fail();

@@ -25,7 +25,11 @@ class WPQ_SqlReportStore
     // Stores the report; levels limits the depth of the tree stored (0: all),
     // filesPerClass the file entries stored per class (0xFFFFFFFF: all). id
     // receives the report's database id. 1 on success; 0 with the reason in
-    // the manager's GetLastError (nothing stored).
+    // the manager's GetLastError (nothing stored). A report whose identity
+    // (type, host, label, input signature, moment of the run) is stored
+    // already, also by a save at the same moment, is refused: 0 with
+    // IsAlreadyStored, GetStoredId the stored one's id and the reason "This
+    // report is already in the database.".
     int SaveReport(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, uint32_t* id,
                    const Progress& progress = Progress());
     // Replaces the report's contents with the stored report id. 1 on success;
@@ -36,6 +40,15 @@ class WPQ_SqlReportStore
     // GetLastError.
     int LoadUserList(uint32_t id, ZRK_UserList* list);
 
+    // After a refused SaveReport: 1 when the report was stored already.
+    int IsAlreadyStored() const { return m_alreadyStored; }
+    uint32_t GetStoredId() const { return m_storedId; }
+
   private:
+    // 1 (with its id) when the report's identity is stored.
+    int FindStored(ZRK_ClsReport* report, uint32_t* id);
+
     ZRK_SqlManager* m_manager;
+    int m_alreadyStored = 0;
+    uint32_t m_storedId = 0xFFFFFFFF;
 };

@@ -7,7 +7,12 @@
 #include "sql/WPQ_SqlFormat.h"
 #include "sql/WPQ_SqlText.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cinttypes>
 #include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -38,6 +43,25 @@ const char* const kFileColumns =
     "modification_time {BIGINT}, access_time {BIGINT}, PRIMARY KEY (report_id, node_id, seq)";
 const char* const kUserColumns = "item_id {BIGINT} NOT NULL PRIMARY KEY, item_name {TEXT}, user_name {TEXT}, "
                                  "user_id {BIGINT}, total_files {BIGINT}, total_space {BIGINT}";
+// upgrades counts the upgrade steps; writing it is what makes upgraders take turns.
+const char* const kSchemaColumns = "id INT NOT NULL PRIMARY KEY, version INT NOT NULL, upgrades {BIGINT} NOT NULL";
+// The report's identity, and the latest reports of a host and label.
+const char* const kIdentityColumns = "report_type, host_name, label, input_signature, abs_time";
+const char* const kLatestColumns = "report_type, host_name, label, abs_time";
+// Old users tables renamed, or duplicate reports deleted, per upgrade step:
+// a step is one transaction, and PostgreSQL holds a lock per renamed table
+// until it ends.
+const uint32_t kUpgradeBatch = 500;
+
+// The ids of the first column of a statement's rows, up to limit; 0 when a
+// row cannot be read.
+int FetchIds(ZRK_SqlStatement& st, std::vector<uint32_t>* ids, size_t limit = SIZE_MAX)
+{
+    uint32_t id = 0;
+    while (ids->size() < limit && st.Fetch() && st.GetU32(1, &id))
+        ids->push_back(id);
+    return !st.HasFailed();
+}
 
 void ReplaceAll(std::string& text, const char* token, const char* value)
 {
@@ -60,6 +84,7 @@ void ZRK_SqlManager::InitSchema()
     m_tableSchemas.AddField(ZRK_SQL_TABLE_PATHS, kPathColumns, 0);
     m_tableSchemas.AddField(ZRK_SQL_TABLE_FILES, kFileColumns, 0);
     m_tableSchemas.AddField(ZRK_SQL_TABLE_USERS, kUserColumns, 0);
+    m_tableSchemas.AddField(ZRK_SQL_TABLE_SCHEMA, kSchemaColumns, 0);
 }
 
 const char* ZRK_SqlManager::GetTableSchema(const char* name)
@@ -200,32 +225,149 @@ int ZRK_SqlManager::CreateTable(const char* tableName, const char* schemaName)
 
 int ZRK_SqlManager::CreateMissingTables()
 {
-    const char* tables[] = {ZRK_SQL_TABLE_REPORTS, ZRK_SQL_TABLE_NODES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_FILES};
-    // Looked up before the transaction: a read inside it would hold a lock
-    // that two programs creating tables together both wait on.
-    std::vector<const char*> missing;
-    for (const char* table : tables)
-        if (!IsTableExists(table)) missing.push_back(table);
-    if (missing.empty()) return 1;
-    if (!BeginTransaction()) return 0;
-    for (const char* table : missing) {
-        if (!CreateTable(table, table)) {
+    for (const char* table : {ZRK_SQL_TABLE_REPORTS, ZRK_SQL_TABLE_NODES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_FILES})
+        if (!IsTableExists(table) && !CreateTable(table, table)) return 0;
+    return 1;
+}
+
+int ZRK_SqlManager::GetSchemaVersion(uint32_t* version)
+{
+    *version = 0;
+    char sql[256];
+    ZRK_SqlStatement st(this);
+    return FormatSqlString(sql, sizeof sql, "SELECT version FROM {0} WHERE id = 1", ZRK_SQL_TABLE_SCHEMA) &&
+           st.ExecuteSql(sql) && st.Fetch() && st.GetU32(1, version);
+}
+
+int ZRK_SqlManager::CreateSchemaTable()
+{
+    // Programs that open a new database together both find the table
+    // missing: the one whose creation loses finds it made when it looks again.
+    if (!IsTableExists(ZRK_SQL_TABLE_SCHEMA) && !CreateTable(ZRK_SQL_TABLE_SCHEMA, ZRK_SQL_TABLE_SCHEMA) &&
+        !IsTableExists(ZRK_SQL_TABLE_SCHEMA))
+        return 0;
+    uint32_t version = 0;
+    if (GetSchemaVersion(&version)) return 1;
+    // The same for the row: a second insert fails on its key.
+    int ok = ExecuteQuery("INSERT INTO %s ( id, version, upgrades ) VALUES ( 1, 1, 0 )", ZRK_SQL_TABLE_SCHEMA);
+    return ok || GetSchemaVersion(&version);
+}
+
+int ZRK_SqlManager::HasReportIndexes() const
+{
+    // The text columns of the other servers cannot be indexed whole
+    // (VARCHAR(MAX), TEXT without a prefix).
+    return GetServerType() == ZRK_SQL_SERVER_POSTGRESQL || GetServerType() == ZRK_SQL_SERVER_SQLITE;
+}
+
+int ZRK_SqlManager::CreateReportIndex(const char* name, const char* columns, int unique)
+{
+    if (!HasReportIndexes()) return 1;
+    char head[512];
+    if (!FormatSqlString(head, sizeof head,
+                         unique ? "CREATE UNIQUE INDEX IF NOT EXISTS {0} ON {1} ( "
+                                : "CREATE INDEX IF NOT EXISTS {0} ON {1} ( ",
+                         name, ZRK_SQL_TABLE_REPORTS)) {
+        SetLastError("invalid index name");
+        return 0;
+    }
+    return ExecuteDirect((std::string(head) + columns + " )").c_str());
+}
+
+int ZRK_SqlManager::RenameOldUsersTables(int* renamed)
+{
+    *renamed = 0;
+    std::vector<std::string> tables;
+    if (!ListTables(ZRK_SQL_TABLE_USERS "_", &tables)) return 0;
+    for (const std::string& table : tables) {
+        // Only "VandraUsers_<digits>" is a report's table.
+        const char* digits = table.c_str() + strlen(ZRK_SQL_TABLE_USERS "_");
+        char* end = nullptr;
+        unsigned long id = strtoul(digits, &end, 10);
+        if (!*digits || *end || !isdigit(static_cast<unsigned char>(*digits)) || id > 0xFFFFFFFFul) continue;
+        char target[64], sql[512];
+        if (!BuildUsersTableName(uint32_t(id), target, sizeof target) ||
+            !FormatSqlString(sql, sizeof sql, "ALTER TABLE {0} RENAME TO {1}", table.c_str(), target) ||
+            !ExecuteDirect(sql))
+            return 0;
+        if (uint32_t(++*renamed) == kUpgradeBatch) break;
+    }
+    return 1;
+}
+
+int ZRK_SqlManager::DeleteDuplicateReports(int* deleted)
+{
+    *deleted = 0;
+    // Copies of one report (saved before the identity was an index): the
+    // first one saved stays.
+    char sql[1024];
+    if (!FormatSqlString(sql, sizeof sql,
+                         "SELECT r.id FROM {0} r WHERE EXISTS ( SELECT 1 FROM {0} o WHERE o.report_type = "
+                         "r.report_type AND o.host_name = r.host_name AND o.label = r.label AND o.input_signature = "
+                         "r.input_signature AND o.abs_time = r.abs_time AND o.id < r.id ) ORDER BY r.id",
+                         ZRK_SQL_TABLE_REPORTS))
+        return 0;
+    std::vector<uint32_t> ids;
+    {
+        ZRK_SqlStatement st(this);
+        if (!st.ExecuteSql(sql) || !FetchIds(st, &ids, kUpgradeBatch)) return 0;
+    }
+    for (uint32_t id : ids) {
+        int removed = 0;
+        if (!DeleteReportRows(id, &removed)) return 0;
+        *deleted += removed;
+    }
+    return 1;
+}
+
+int ZRK_SqlManager::UpgradeStep(int* done)
+{
+    *done = 0;
+    uint32_t version = 0;
+    if (!ExecuteQuery("UPDATE %s SET upgrades = upgrades + 1 WHERE id = 1", ZRK_SQL_TABLE_SCHEMA)) return 0;
+    if (!GetSchemaVersion(&version)) return 0;
+    if (version >= ZRK_SQL_SCHEMA_VERSION) {
+        *done = 1;
+        return 1;
+    }
+    if (!CreateMissingTables()) return 0;
+    int renamed = 0, deleted = 0;
+    if (!RenameOldUsersTables(&renamed)) return 0;
+    if (renamed) return 1;
+    // The latest-reports index first: it is not unique, and it makes the
+    // search for copies a look-up.
+    if (!CreateReportIndex(ZRK_SQL_INDEX_LATEST, kLatestColumns, 0)) return 0;
+    if (!DeleteDuplicateReports(&deleted)) return 0;
+    if (deleted) return 1;
+    if (!CreateReportIndex(ZRK_SQL_INDEX_IDENTITY, kIdentityColumns, 1)) return 0;
+    if (!ExecuteQuery("UPDATE %s SET version = %" PRIu32 " WHERE id = 1", ZRK_SQL_TABLE_SCHEMA,
+                      uint32_t(ZRK_SQL_SCHEMA_VERSION)))
+        return 0;
+    *done = 1;
+    return 1;
+}
+
+int ZRK_SqlManager::UpgradeSchema()
+{
+    for (int done = 0; !done;) {
+        if (!BeginTransaction()) return 0;
+        if (!UpgradeStep(&done)) {
             std::string why = GetLastError();
             Rollback();
             SetLastError(why.c_str());
             return 0;
         }
+        if (!Commit()) return 0;
     }
-    return Commit();
+    return 1;
 }
 
 int ZRK_SqlManager::CreateSchema()
 {
-    // Two programs that open a new database together both find the tables
-    // missing; the one whose creation loses finds them made when it looks
-    // again.
-    if (CreateMissingTables() || CreateMissingTables()) return 1;
-    ReportError("ZRK_SqlManager::CreateSchema: cannot create table");
+    uint32_t version = 0;
+    if (GetSchemaVersion(&version) && version >= ZRK_SQL_SCHEMA_VERSION) return 1;
+    if (CreateSchemaTable() && UpgradeSchema()) return 1;
+    ReportError("ZRK_SqlManager::CreateSchema: cannot create or upgrade the report tables");
     return 0;
 }
 
@@ -244,12 +386,19 @@ int ZRK_SqlManager::Connect(const char* dataSource, const char* user, const char
         return fail();
     }
     if (!CreateSchema()) return fail();
+    // The look-up of a schema not made yet failed on the way: not a fault.
+    SetLastError("");
     return 1;
 }
 
 int ZRK_SqlManager::BuildUsersTableName(uint32_t reportId, char* out, uint32_t size)
 {
-    return ZRK_Format(out, size, "%s_%u", ZRK_SQL_TABLE_USERS, reportId);
+    return ZRK_Format(out, size, "rp_%" PRIu32 "_users", reportId);
+}
+
+int ZRK_SqlManager::BuildOldUsersTableName(uint32_t reportId, char* out, uint32_t size)
+{
+    return ZRK_Format(out, size, "%s_%" PRIu32, ZRK_SQL_TABLE_USERS, reportId);
 }
 
 int ZRK_SqlManager::FirstReportId(const char* where, const std::function<int(ZRK_SqlStatement&)>& bind, uint32_t* id)
@@ -288,35 +437,46 @@ int ZRK_SqlManager::IsReportExists(uint32_t type, uint64_t absTime, const char* 
         id);
 }
 
-int ZRK_SqlManager::DeleteReport(uint32_t id)
+int ZRK_SqlManager::ExecuteWithId(const char* pattern, const char* table, uint32_t id, int64_t* rows)
 {
-    char users[64];
-    BuildUsersTableName(id, users, sizeof users);
-    if (!BeginTransaction()) return 0;
-    const char* tables[] = {ZRK_SQL_TABLE_FILES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_NODES};
-    for (const char* table : tables) {
-        char sql[256];
-        ZRK_SqlStatement st(this);
-        if (!FormatSqlString(sql, sizeof sql, "DELETE FROM {0} WHERE report_id = ?", table) || !st.Prepare(sql) ||
-            !st.BindU32(1, id) || !st.Execute()) {
-            Rollback();
-            return 0;
-        }
-    }
     char sql[256];
     ZRK_SqlStatement st(this);
-    if (!FormatSqlString(sql, sizeof sql, "DELETE FROM {0} WHERE id = ?", ZRK_SQL_TABLE_REPORTS) || !st.Prepare(sql) ||
-        !st.BindU32(1, id) || !st.Execute()) {
+    if (!FormatSqlString(sql, sizeof sql, pattern, table) || !st.Prepare(sql) || !st.BindU32(1, id) || !st.Execute())
+        return 0;
+    if (rows) *rows = st.GetRowCount();
+    return 1;
+}
+
+int ZRK_SqlManager::DeleteReportRows(uint32_t id, int* removed)
+{
+    // The report's row first: it is the claim. Of two programs deleting one
+    // report at once, the second waits for the first and then finds no row.
+    int64_t rows = 0;
+    if (!ExecuteWithId("DELETE FROM {0} WHERE id = ?", ZRK_SQL_TABLE_REPORTS, id, &rows)) return 0;
+    *removed = rows > 0 ? 1 : 0;
+    if (!*removed) return 1;
+    for (const char* table : {ZRK_SQL_TABLE_FILES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_NODES})
+        if (!ExecuteWithId("DELETE FROM {0} WHERE report_id = ?", table, id, nullptr)) return 0;
+    // No catalogue look-up: the server skips a table that is not there.
+    char users[64], sql[256];
+    return BuildUsersTableName(id, users, sizeof users) &&
+           FormatSqlString(sql, sizeof sql, "DROP TABLE IF EXISTS {0}", users) && ExecuteDirect(sql);
+}
+
+int ZRK_SqlManager::DeleteReport(uint32_t id, int* removed)
+{
+    int gone = 0;
+    if (removed) *removed = 0;
+    if (!BeginTransaction()) return 0;
+    if (!DeleteReportRows(id, &gone)) {
+        std::string why = GetLastError();
         Rollback();
+        SetLastError(why.c_str());
         return 0;
     }
-    if (IsTableExists(users)) {
-        if (!FormatSqlString(sql, sizeof sql, "DROP TABLE {0}", users) || !ExecuteDirect(sql)) {
-            Rollback();
-            return 0;
-        }
-    }
-    return Commit();
+    if (!Commit()) return 0;
+    if (removed) *removed = gone;
+    return 1;
 }
 
 int ZRK_SqlManager::DeleteReports(uint32_t type, const char* host, const char* label, const char* title,
@@ -339,17 +499,53 @@ int ZRK_SqlManager::DeleteReports(uint32_t type, const char* host, const char* l
         if (!any(host)) st.BindText(n++, WPQ_SqlText::Encode(host));
         if (!any(label)) st.BindText(n++, WPQ_SqlText::Encode(label));
         if (!any(title)) st.BindText(n++, WPQ_SqlText::Encode(title));
-        if (!st.Execute()) return 0;
-        while (st.Fetch()) {
-            uint32_t id = 0;
-            if (!st.GetU32(1, &id)) return 0;
-            ids.push_back(id);
-        }
-        if (st.HasFailed()) return 0;
+        if (!st.Execute() || !FetchIds(st, &ids)) return 0;
     }
     for (uint32_t id : ids) {
-        if (!DeleteReport(id)) return 0;
-        if (count) ++*count;
+        int removed = 0;
+        if (!DeleteReport(id, &removed)) return 0;
+        if (count) *count += removed;
+    }
+    return 1;
+}
+
+int ZRK_SqlManager::PruneReports(uint32_t type, const char* host, const char* label, uint32_t keep, uint32_t savedId,
+                                 uint32_t* deleted)
+{
+    if (deleted) *deleted = 0;
+    if (keep == 0) {
+        SetLastError("at least the report just saved is kept");
+        return 0;
+    }
+    // Newest first, by the moment of the run (the latest-reports index).
+    char sql[512];
+    if (!FormatSqlString(sql, sizeof sql,
+                         "SELECT id FROM {0} WHERE report_type = ? AND host_name = ? AND label = ? "
+                         "ORDER BY abs_time DESC, id DESC",
+                         ZRK_SQL_TABLE_REPORTS))
+        return 0;
+    std::vector<uint32_t> ids;
+    {
+        ZRK_SqlStatement st(this);
+        if (!st.Prepare(sql) || !st.BindU32(1, type) || !st.BindText(2, WPQ_SqlText::Encode(host)) ||
+            !st.BindText(3, WPQ_SqlText::Encode(label)) || !st.Execute() || !FetchIds(st, &ids))
+            return 0;
+    }
+    // Reports newer than the one just saved belong to saves that prune for
+    // themselves; when it is gone already, a newer save has pruned it.
+    auto saved = std::find(ids.begin(), ids.end(), savedId);
+    if (saved == ids.end()) return 1;
+    uint32_t kept = 1;
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+        if (it == saved) continue;
+        if (kept < keep) {
+            ++kept;
+            continue;
+        }
+        if (it < saved) continue;
+        int removed = 0;
+        if (!DeleteReport(*it, &removed)) return 0;
+        if (deleted) *deleted += removed;
     }
     return 1;
 }

@@ -9,7 +9,15 @@
 // {DOUBLE}, {TIMESTAMP}. Every report is one row of "VandraReports"; its tree,
 // paths and files are rows of "VandraReportNodes", "VandraReportPaths" and
 // "VandraReportFiles", and its owners are the rows of its own users table
-// "VandraUsers_<report id>".
+// "rp_<report id>_users" (the name the users analysis reads).
+//
+// A report is stored once: its identity (type, host, label, input signature
+// and the moment of its run) is a unique index, so a second copy is refused
+// by the database whoever saves it at the same time. A second index finds
+// the latest reports of a host and label. "VandraSchema" holds the schema's
+// version: a connection reads it once and, when it is older, upgrades the
+// database step by step (a transaction each, see UpgradeSchema), so that
+// programs that open an older database together upgrade it once.
 //
 // Values are always bound parameters; names reach SQL text only through
 // FormatSqlString, which checks and quotes them. Not copyable (the
@@ -39,6 +47,15 @@ enum : uint32_t {
 #define ZRK_SQL_TABLE_PATHS "VandraReportPaths"
 #define ZRK_SQL_TABLE_FILES "VandraReportFiles"
 #define ZRK_SQL_TABLE_USERS "VandraUsers"
+#define ZRK_SQL_TABLE_SCHEMA "VandraSchema"
+#define ZRK_SQL_INDEX_IDENTITY "VandraReportsIdentity"
+#define ZRK_SQL_INDEX_LATEST "VandraReportsLatest"
+
+enum : uint32_t {
+    // 1: the first schema (no version table, users tables "VandraUsers_<id>");
+    // 2: the report indexes and the users tables "rp_<id>_users".
+    ZRK_SQL_SCHEMA_VERSION = 2,
+};
 
 class ZRK_SqlManager : public ZRK_SqlInterface
 {
@@ -47,8 +64,8 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     ZRK_SqlManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params);
     ~ZRK_SqlManager() override = default;
 
-    // Connects (see ZRK_SqlInterface::Connect) and creates the report tables
-    // that are missing. A server of unknown kind is refused: the DDL of its id
+    // Connects (see ZRK_SqlInterface::Connect) and makes the schema current
+    // (CreateSchema). A server of unknown kind is refused: the DDL of its id
     // columns cannot be chosen.
     int Connect(const char* dataSource, const char* user, const char* password, char* errText,
                 uint32_t errSize) override;
@@ -98,13 +115,21 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     // server ({ID}, {TEXT}, {BIGINT}, {DOUBLE}, {TIMESTAMP}, and {DATETIME},
     // a date and time column without default); 0 for a server of unknown kind.
     int ExpandColumns(const char* columns, std::string* out);
-    // Creates every shared report table that is missing, in one transaction;
-    // when that fails (another program made them at the same moment) it
-    // looks once more.
+    // Makes the schema current: one read of its version when it is, else
+    // UpgradeSchema. 1 when the schema is current.
     int CreateSchema();
+    // The stored schema version; 0 when the database has none (a new
+    // database, or one of the first schema).
+    int GetSchemaVersion(uint32_t* version);
 
-    // The per-report users table name ("VandraUsers_<id>").
+    // 1 when the report tables carry the identity and latest-report indexes
+    // (PostgreSQL, SQLite); elsewhere a save looks for its identity first.
+    int HasReportIndexes() const;
+
+    // The per-report users table name ("rp_<id>_users").
     static int BuildUsersTableName(uint32_t reportId, char* out, uint32_t size);
+    // The users table name of the first schema ("VandraUsers_<id>").
+    static int BuildOldUsersTableName(uint32_t reportId, char* out, uint32_t size);
 
     // The id of the first stored report of that type, date, time and host.
     // 1 found (id written), 0 not found or failure.
@@ -116,11 +141,20 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     int IsReportExists(uint32_t type, uint64_t absTime, const char* host, const char* label, const char* inputSignature,
                        uint32_t* id);
     // Deletes a report with its nodes, paths, files and users table in one
-    // transaction; 1 also when no such report is stored.
-    int DeleteReport(uint32_t id);
+    // transaction; 1 also when no such report is stored. removed (may be
+    // null) is 1 only when this call took the report away: of programs that
+    // delete one report at the same time, exactly one is told so.
+    int DeleteReport(uint32_t id, int* removed = nullptr);
     // Deletes every report of the type whose host, label and title match ("*"
-    // or null matches any); count receives the number deleted.
+    // or null matches any); count receives the number this call deleted.
     int DeleteReports(uint32_t type, const char* host, const char* label, const char* title, uint32_t* count);
+    // Keeps at most keep (at least 1) reports of the type, host and label of
+    // the report just saved (savedId): that one, and the newest others (by
+    // the moment of their run, then id) up to keep. Only reports of that
+    // host and label, only those older than the one just saved, each counted
+    // once in deleted (may be null) whoever prunes at the same time.
+    int PruneReports(uint32_t type, const char* host, const char* label, uint32_t keep, uint32_t savedId,
+                     uint32_t* deleted);
 
     // The embedded default data source: SQLite through its ODBC driver, with
     // the file "reports.db" in dataDir. 0 when the path cannot be used in a
@@ -130,6 +164,23 @@ class ZRK_SqlManager : public ZRK_SqlInterface
   private:
     void InitSchema();
     int CreateMissingTables();
+    // Makes the version table and its row when they are missing.
+    int CreateSchemaTable();
+    // Upgrades an older schema in steps of one transaction each, every one
+    // begun by a write to the version row, so that programs upgrading at
+    // once take turns and each sees what the one before did.
+    int UpgradeSchema();
+    // One step of the upgrade inside its transaction; done is 1 once the
+    // schema is current.
+    int UpgradeStep(int* done);
+    int RenameOldUsersTables(int* renamed);
+    int DeleteDuplicateReports(int* deleted);
+    int CreateReportIndex(const char* name, const char* columns, int unique);
+    // The rows and users table of a report, inside the caller's transaction;
+    // removed is 1 when its row was there.
+    int DeleteReportRows(uint32_t id, int* removed);
+    // Rows changed by a statement with one id parameter.
+    int ExecuteWithId(const char* pattern, const char* table, uint32_t id, int64_t* rows);
     // The first report id matching the condition where, whose parameters
     // bind sets; 1 found, 0 not found or failure.
     int FirstReportId(const char* where, const std::function<int(ZRK_SqlStatement&)>& bind, uint32_t* id);

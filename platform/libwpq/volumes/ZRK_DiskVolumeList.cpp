@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_OwnedValues.h"
+#include "base/WPQ_MountTable.h"
 
 #include <cerrno>
 #include <cinttypes>
@@ -13,29 +14,12 @@
 #include <dirent.h>
 #include <fstream>
 #include <new>
-#include <sstream>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <vector>
 
 namespace
 {
-
-// mountinfo escapes blanks, tabs, newlines and backslashes as \ooo.
-std::string Unescape(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' && text[i + 2] >= '0' &&
-            text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
-            out += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
-            i += 3;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
 
 bool IsNetworkFs(const std::string& fs)
 {
@@ -89,7 +73,7 @@ std::string LabelOf(const std::string& device)
         if (entry->d_name[0] == '.') continue;
         char target[PATH_MAX];
         if (realpath((folder + "/" + entry->d_name).c_str(), target) && strcmp(target, deviceReal) == 0) {
-            label = Unescape(entry->d_name); // udev escapes as \xNN; keep it readable enough
+            label = WPQ_MountTable::Unescape(entry->d_name); // udev escapes as \xNN; keep it readable enough
             break;
         }
     }
@@ -169,39 +153,22 @@ void ZRK_DiskVolumeList::ClearAll()
 
 int ZRK_DiskVolumeList::Update(uint32_t* err)
 {
-    std::ifstream in("/proc/self/mountinfo");
-    if (!in) {
-        if (err) *err = ZRK_ErrorFromErrno(errno ? errno : ENOENT);
-        return 0;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return UpdateFromMountInfo(text.str(), err);
+    std::string text;
+    return WPQ_MountTable::ReadText(&text, err) && UpdateFromMountInfo(text, err);
 }
 
 int ZRK_DiskVolumeList::UpdateFromMountInfo(const std::string& mountInfo, uint32_t* err)
 {
     ClearAll();
-    std::istringstream lines(mountInfo);
-    std::string line;
     uint32_t id = 1;
-    while (std::getline(lines, line)) {
-        // id parent major:minor root mount-point options [optional...] - fs source super-options
-        std::istringstream fields(line);
-        std::string mountId, parentId, devNumbers, root, mountPoint, options, word;
-        if (!(fields >> mountId >> parentId >> devNumbers >> root >> mountPoint >> options)) continue;
-        while (fields >> word && word != "-") {
-        }
-        std::string fs, source;
-        if (word != "-" || !(fields >> fs >> source)) continue;
-        unsigned major = 0, minor = 0;
-        if (sscanf(devNumbers.c_str(), "%u:%u", &major, &minor) != 2) continue;
-        root = Unescape(root);
-        mountPoint = Unescape(mountPoint);
-        source = Unescape(source);
+    for (const WPQ_Mount& mount : WPQ_MountTable::ParseText(mountInfo)) {
+        const std::string& fs = mount.fsType;
+        const std::string& source = mount.source;
+        const std::string& mountPoint = mount.mountPoint;
+        const std::string& options = mount.options;
         // A bind mount of a sub-tree shows a part of a volume listed elsewhere.
-        if (root != "/") continue;
-        uint32_t type = TypeOf(fs, source, major, minor);
+        if (mount.root != "/") continue;
+        uint32_t type = TypeOf(fs, source, mount.major, mount.minor);
         if (type == ZRK_VOLUME_UNKNOWN) continue;
 
         ZRK_DiskVolume* volume = new (std::nothrow) ZRK_DiskVolume();

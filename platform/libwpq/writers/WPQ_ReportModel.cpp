@@ -1,11 +1,16 @@
 #include "writers/WPQ_ReportModel.h"
 
+#include "ZRK_Format.h"
 #include "ZRK_Time.h"
+#include "report/WPQ_ResultsSort.h"
 #include "report/ZRK_ClsReport.h"
+
+#include <algorithm>
 
 #include <cinttypes>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 const WPQ_ReportTexts WPQ_ReportModel::kClassificationTexts = {
     "File Classification Report", "File Classification Summary", "Classification", "Group", "Class",
@@ -86,8 +91,7 @@ void WPQ_ReportModel::BuildInfo()
     snprintf(text, sizeof text, "%u files, %u directories, %s", r->GetExcludedFiles(), r->GetExcludedDirs(),
              FormatSize(r->GetExcludedSpace()).c_str());
     add("Excluded", text);
-    snprintf(text, sizeof text, "%.1f s, %.0f files/s", double(r->GetProcessTime()) / 1000.0, r->GetFilesPerSec());
-    add("Process Time", text);
+    add("Process Time", FormatRun(r->GetProcessTime(), r->GetFilesPerSec()));
 }
 
 void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, const std::string& prefix)
@@ -123,19 +127,28 @@ void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, 
 int WPQ_ReportModel::ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const
 {
     if (!m_report || !row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
+    // The files the report's sorting mode puts first (the largest, unless it
+    // asks for the smallest): a class lists its biggest files, not the first
+    // ones the walk met. Only the listed ones are put in order.
     ZRK_FilePoolEx* pool = row.cls->GetFilePool();
-    uint32_t listed = 0;
-    uint32_t count = pool->GetFileCount();
-    for (uint32_t n = 0; n < count && listed < m_filesPerClass; ++n) {
+    std::vector<const tagWPQ_FILE_EX*> files;
+    files.reserve(pool->GetFileCount());
+    for (uint32_t n = 0, count = pool->GetFileCount(); n < count; ++n) {
         tagWPQ_FILE_EX* e = nullptr;
-        if (!pool->GetFileItem(n, &e) || !e) continue;
-        if (m_filterOnly && !e->filtered) continue;
+        if (pool->GetFileItem(n, &e) && e && (!m_filterOnly || e->filtered)) files.push_back(e);
+    }
+    const uint32_t mode = m_report->GetSortingMode();
+    const size_t listed = files.size() < m_filesPerClass ? files.size() : m_filesPerClass;
+    std::partial_sort(
+        files.begin(), files.begin() + ptrdiff_t(listed), files.end(),
+        [mode](const tagWPQ_FILE_EX* a, const tagWPQ_FILE_EX* b) { return WPQ_ResultsSort::FileBefore(a, b, mode); });
+    for (size_t n = 0; n < listed; ++n) {
+        const tagWPQ_FILE_EX* e = files[n];
         const char* dir = m_report->GetPathHash()->GetPath(e->dirId);
         ZRK_UserInfo* user = nullptr;
         const char* owner =
             e->userId && m_report->GetUserList()->GetUserInfo(e->userId, &user) && user ? user->GetUserName() : "";
         if (!fn(e, dir ? dir : "", owner)) return 0;
-        ++listed;
     }
     return 1;
 }
@@ -159,7 +172,9 @@ std::string WPQ_ReportModel::FormatSize(uint64_t bytes)
 
 std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
 {
-    if (absTime == 0) return "";
+    // No time, or the Unix epoch that stands for none (a file system that
+    // keeps no birth time, a listing without it): no date at all.
+    if (absTime <= ZRK_UnixToAbsTime(0, 0)) return "";
     // Reports list many files of the same few days: keep the last conversion
     // of a whole minute, since localtime_r is the cost of a large export.
     thread_local int64_t cachedMinute = INT64_MIN;
@@ -177,6 +192,14 @@ std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
     char text[80];
     snprintf(text, sizeof text, "%s:%.2d", cached, int(seconds - minute * 60));
     return text;
+}
+
+std::string WPQ_ReportModel::FormatRun(uint64_t milliseconds, double filesPerSecond)
+{
+    char time[64], rate[64];
+    ZRK_FormatTime(milliseconds, time, sizeof time);
+    ZRK_FormatFileRate(filesPerSecond, rate, sizeof rate);
+    return std::string(time) + ", " + rate;
 }
 
 std::string WPQ_ReportModel::FormatPercent(double percent)

@@ -92,8 +92,11 @@ class WPQ_ReportModel
 
     // "1,234,567 B (1.18 MB)"-free short forms shared by the writers.
     static std::string FormatSize(uint64_t bytes);    // "1.18 MB"
-    static std::string FormatTime(uint64_t absTime);  // "2026-12-14 13:45:59" local, "" for 0
+    static std::string FormatTime(uint64_t absTime);  // "2026-12-14 13:45:59" local, "" for none (0, the epoch)
     static std::string FormatPercent(double percent); // "12.34"
+    // The run's one measurement as the console shows it too:
+    // "00:00:01.185, 130316 Files/Sec".
+    static std::string FormatRun(uint64_t milliseconds, double filesPerSecond);
 
   protected:
     // For another kind of report, which fills the members below itself.

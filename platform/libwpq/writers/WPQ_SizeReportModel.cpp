@@ -72,8 +72,7 @@ void WPQ_SizeReportModel::BuildInfo(ZRK_SizeReport* r, ZRK_SizeTree* exportTree)
     add("Total Space", text);
     snprintf(text, sizeof text, "%u directories", r->GetExcludedDirs());
     add("Excluded", text);
-    snprintf(text, sizeof text, "%.1f s, %.0f files/s", double(r->GetProcessTime()) / 1000.0, r->GetFilesPerSec());
-    add("Process Time", text);
+    add("Process Time", FormatRun(r->GetProcessTime(), r->GetFilesPerSec()));
 }
 
 // A directory row, its "Files" row and, a level deeper, its sub-directories.

@@ -10,18 +10,13 @@
 #include "writers/WPQ_ReportExport.h"
 
 ZRK_ClsReporter::ZRK_ClsReporter(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params)
-    : m_config(config), m_userConfig(userConfig), m_params(params)
+    : WPQ_Reporter(config, userConfig, params, "ZRK_ClsReporter")
 {
 }
 
 ZRK_ClsReporter::~ZRK_ClsReporter()
 {
     StopAll();
-}
-
-void ZRK_ClsReporter::SetStatusString(const char* text)
-{
-    m_statusText.Set(text);
 }
 
 const char* ZRK_ClsReporter::GetCatModeDescription() const
@@ -33,29 +28,9 @@ const char* ZRK_ClsReporter::GetCatModeDescription() const
     return shared ? ZRK_GetClsModeDescription(m_catMode) : "Category";
 }
 
-int ZRK_ClsReporter::Begin(const char* operation)
-{
-    ZRK_SetText(m_operationName, operation);
-    SetStatusString("Operation In Progress, Please Wait ...");
-    SetProgress(0);
-    SetProcessStatus(ZRK_STATUS_RUNNING);
-    uint32_t err = 0;
-    if (!Lock(&err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsReporter: cannot start process thread (ERR:%lu)", static_cast<unsigned long>(err));
-        SetStatusString("Operation Failed");
-        SetProcessStatus(ZRK_STATUS_FAILED);
-        return 0;
-    }
-    return 1;
-}
-
 int ZRK_ClsReporter::StartExport(ZRK_ClsReport* report, uint32_t format, const char* file)
 {
-    if (GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter::StartExport: already running.");
-        return 0;
-    }
+    if (!IsIdle("StartExport")) return 0;
     if (!report || !file || !ZRK_SetPath(m_file, file)) return 0;
     m_report = report;
     m_format = format;
@@ -66,10 +41,7 @@ int ZRK_ClsReporter::StartExport(ZRK_ClsReport* report, uint32_t format, const c
 
 int ZRK_ClsReporter::StartProcess(ZRK_SqlManager* manager, ZRK_ClsReport* report, uint32_t id, uint32_t operation)
 {
-    if (GetStatus() == ZRK_THREAD_RUNNING) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter::StartProcess: already running.");
-        return 0;
-    }
+    if (!IsIdle("StartProcess")) return 0;
     if (!manager || !report) return 0;
     if (operation != ZRK_REPORTER_SQL_SAVE && operation != ZRK_REPORTER_SQL_LOAD) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
@@ -84,18 +56,6 @@ int ZRK_ClsReporter::StartProcess(ZRK_SqlManager* manager, ZRK_ClsReport* report
     return Begin(operation == ZRK_REPORTER_SQL_SAVE ? "Save Database Report" : "Load Database Report");
 }
 
-int ZRK_ClsReporter::StopAll()
-{
-    if (GetStatus() == ZRK_THREAD_RUNNING) Unlock("ZRK_ClsReporter::StopAll");
-    if (GetProcessStatus() == ZRK_STATUS_RUNNING) SetProcessStatus(ZRK_STATUS_IDLE);
-    return 1;
-}
-
-int ZRK_ClsReporter::IsStopRequested()
-{
-    return GetStopEvent() && GetStopEvent()->Wait(0) == ZRK_WAIT_OK;
-}
-
 int ZRK_ClsReporter::RunExport(uint32_t* err)
 {
     if (m_format == ZRK_REPORT_FORMAT_NATIVE) return m_report->Save(m_file, this, err);
@@ -104,32 +64,29 @@ int ZRK_ClsReporter::RunExport(uint32_t* err)
     options.filesPerClass = m_filesPerClass;
     options.filterOnly = m_filterActive;
     options.compress = m_compress;
-    auto progress = [this](uint32_t value) {
-        SetProgress(value);
-        return IsStopRequested() ? 0 : 1;
-    };
-    return WPQ_ReportExport::Export(m_report, m_format, m_file, options, progress, err);
+    return WPQ_ReportExport::Export(m_report, m_format, m_file, options, ProgressCallback(), err);
 }
 
 int ZRK_ClsReporter::RunDatabase(uint32_t* err)
 {
     WPQ_SqlReportStore store(m_manager);
-    auto progress = [this](uint32_t value) {
-        SetProgress(value);
-        return IsStopRequested() ? 0 : 1;
-    };
+    auto progress = ProgressCallback();
     int ok = 0;
     if (m_operation == ZRK_REPORTER_SQL_SAVE) {
         uint32_t id = 0;
         uint32_t files = m_filesPerClass ? m_filesPerClass : 0;
         ok = store.SaveReport(m_report, m_exportLevels, files, &id, progress);
         if (ok) m_reportId = id;
+        m_alreadyStored = store.IsAlreadyStored();
+        if (m_alreadyStored) m_reportId = store.GetStoredId();
     } else {
         ok = store.LoadReport(m_reportId, m_report, progress);
     }
     if (!ok) {
         *err = IsStopRequested() ? ZRK_ERR_CANCELED : ZRK_ERR_INTERNAL;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsReporter: %s - %s", m_operationName,
+        // A report stored already is no fault of the database.
+        ZRK_GetReportFunction(__FILE__, __LINE__)(m_alreadyStored ? ZRK_LEVEL_INFO : ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsReporter: %s - %s", m_operationName,
                                                   m_manager->GetLastError());
         // The database's own words say more than an internal error.
         if (*err != ZRK_ERR_CANCELED) ZRK_StrnCpy(m_failureReason, m_manager->GetLastError(), sizeof m_failureReason);
@@ -140,15 +97,11 @@ int ZRK_ClsReporter::RunDatabase(uint32_t* err)
 uint32_t ZRK_ClsReporter::ThreadFunc()
 {
     uint32_t err = ZRK_ERR_NOT_SUPPORTED;
-    m_failureReason[0] = 0;
+    m_alreadyStored = 0;
     int ok = m_operation ? RunDatabase(&err) : RunExport(&err);
     if (!ok && !m_operation)
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                   "ZRK_ClsReporter: cannot write report file - %s (ERR:%lu) %s", m_file,
                                                   static_cast<unsigned long>(err), ZRK_GetErrorDescr(err));
-    if (!ok && !m_failureReason[0]) ZRK_StrnCpy(m_failureReason, ZRK_GetErrorDescr(err), sizeof m_failureReason);
-    if (ok) SetProgress(100);
-    SetStatusString(ok ? "Operation Successfully Completed" : "Operation Failed");
-    SetProcessStatus(ok ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
-    return ok ? 0 : err;
+    return End(ok, err);
 }

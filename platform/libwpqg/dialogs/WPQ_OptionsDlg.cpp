@@ -683,6 +683,24 @@ void WPQ_OptionsDlg::accept()
     QDialog::accept();
 }
 
+uint32_t WPQ_OptionsDlg::GetConfigParts(uint32_t pageMask)
+{
+    struct PageParts {
+        uint32_t page;
+        uint32_t parts;
+    };
+    static constexpr PageParts kParts[] = {
+        {kGeneral, WPQ_CFG_PART_GENERAL},  {kEmail, WPQ_CFG_PART_EMAIL},       {kDatabase, WPQ_CFG_PART_ODBC},
+        {kExclude, WPQ_CFG_PART_ADVANCED}, {kAdvanced, WPQ_CFG_PART_ADVANCED}, {kShortcuts, WPQ_CFG_PART_SHORTCUTS},
+        {kRules, WPQ_CFG_PART_RULES},      {kServer, WPQ_CFG_PART_SERVER},     {kWeb, WPQ_CFG_PART_SERVER},
+        {kUsers, WPQ_CFG_PART_USERS},
+    };
+    uint32_t parts = 0;
+    for (const PageParts& p : kParts)
+        if (pageMask & p.page) parts |= p.parts;
+    return parts;
+}
+
 int WPQ_OptionsDlg::UpdateConfig()
 {
     WPQ_ConfigUser* u = m_userConfig;

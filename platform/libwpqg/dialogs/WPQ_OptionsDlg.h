@@ -60,6 +60,12 @@ class WPQ_OptionsDlg : public QDialog
                    uint32_t pageMask, uint32_t secondMask);
     ~WPQ_OptionsDlg() override;
 
+    // The parts of a user configuration (WPQ_CFG_PART_*) that the pages of
+    // pageMask write: what a client sends back to its server after
+    // UpdateConfig, so that nothing else of the server's configuration is
+    // replaced by the copy the dialog was opened on.
+    static uint32_t GetConfigParts(uint32_t pageMask);
+
     // Shows the configuration's values on every page; 1.
     int FillDialog();
     // Writes the pages into the configuration; 0 when a value could not be

@@ -3,6 +3,7 @@
 #include "ZRK_Format.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
+#include "run/WPQ_StatusTable.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,11 +55,7 @@ QString ZRK_ReportInfoDlg::ValueOf(const char* name, const char* value) const
         ZRK_FormatSize(number, text, sizeof text);
         return QString::fromUtf8(text);
     }
-    if (whole && strcmp(name, "ProcessTime") == 0) {
-        ZRK_FormatTime(number, text, sizeof text);
-        return QString::fromUtf8(text);
-    }
-    if (strcmp(name, "FilesPerSec") == 0) return QString::number(atof(value), 'f', 0) + " Files/Sec";
+    if (WPQ_FormatRunMeasure(name, value, text, sizeof text)) return QString::fromUtf8(text);
     if (whole && (strstr(name, "Files") || strstr(name, "Dirs") || strstr(name, "Errors"))) {
         ZRK_FormatCount(number, text, sizeof text);
         return QString::fromUtf8(text);

@@ -120,7 +120,7 @@ TEST(Screens, DiskAndReportInformation)
     ASSERT_TRUE(report.FillDialog(&results));
     EXPECT_EQ(Column(report.GetList(), 0),
               (QStringList{"Total Files", "Processed Space", "Process Time", "Files Per Sec"}));
-    EXPECT_EQ(Column(report.GetList(), 1), (QStringList{"1,234,567", "5.00 GB", "01:02:03", "41643 Files/Sec"}));
+    EXPECT_EQ(Column(report.GetList(), 1), (QStringList{"1,234,567", "5.00 GB", "01:02:03.000", "41643 Files/Sec"}));
     int result = guitest::ExecWith(&report, [](QDialog* d) {
         guitest::Shoot(d, "report_info_dialog");
         for (QPushButton* b : d->findChildren<QPushButton*>())

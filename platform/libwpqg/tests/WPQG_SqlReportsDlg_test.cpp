@@ -57,7 +57,8 @@ TEST(SqlReportsDialogConcurrency, ListsOpensAndDeletesStoredReports)
     ASSERT_TRUE(dialog.FillDialog());
     QTreeWidget* list = dialog.GetList();
     ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(0)->text(2), "Pictures") << "newest first";
+    // The title and the label, which a run takes from its command.
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "Pictures - GUI Test") << "newest first";
     EXPECT_EQ(list->topLevelItem(1)->text(3), "2");
     ZRK_SqlReportInfo* chosen = nullptr;
     uint32_t action = 9;
@@ -72,7 +73,7 @@ TEST(SqlReportsDialogConcurrency, ListsOpensAndDeletesStoredReports)
     prompts.answer = QMessageBox::Yes;
     EXPECT_EQ(dialog.DeleteSelected(), 1);
     ASSERT_EQ(list->topLevelItemCount(), 1);
-    EXPECT_EQ(list->topLevelItem(0)->text(2), "Projects");
+    EXPECT_EQ(list->topLevelItem(0)->text(2), "Projects - GUI Test");
     EXPECT_EQ(prompts.Texts(), QStringList({"The selected report will be deleted from the database. Are you sure?",
                                             "The selected report will be deleted from the database. Are you sure?"}));
 

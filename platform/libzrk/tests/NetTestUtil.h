@@ -42,14 +42,7 @@ inline std::string ReadFile(const std::string& path)
     return content;
 }
 
-template <class Pred> bool WaitFor(Pred pred, int ms = 5000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return pred();
-}
+using zrktest::WaitFor;
 
 // A request server with three requests: "Echo" answers "OK" with the request's
 // fields, "Sleep" waits the request's Ms field first, "Refuse" fails.

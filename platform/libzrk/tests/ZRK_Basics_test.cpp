@@ -96,11 +96,30 @@ TEST(Report, SinkGetsLevelFileLineAndFormattedText)
     ZRK_GetReportFunction("ZRK_Test.cpp", 43)(ZRK_LEVEL_INFO, "%s", longText.c_str());
     ZRK_SetReportSink(previous);
     ASSERT_EQ(sink.messages.size(), 2u);
-    EXPECT_EQ(sink.messages[0].level, 5u);
+    EXPECT_EQ(sink.messages[0].level, ZRK_LEVEL_ERROR);
     EXPECT_STREQ(sink.messages[0].sourceFile, "ZRK_Test.cpp");
     EXPECT_EQ(sink.messages[0].line, 42);
     EXPECT_EQ(sink.messages[0].text, "Cannot create thing (ERR:5)");
     EXPECT_EQ(sink.messages[1].text, longText);
+}
+
+// The tag of console and log lines: " D ", " I ", " W " for 2 to 4, "ERR"
+// for every other level (an unknown one is still shown as an error).
+TEST(Report, LevelTags)
+{
+    const struct {
+        uint32_t level;
+        const char* tag;
+    } cases[] = {{ZRK_LEVEL_DEBUG, " D "},
+                 {ZRK_LEVEL_INFO, " I "},
+                 {ZRK_LEVEL_WARNING, " W "},
+                 {ZRK_LEVEL_ERROR, "ERR"},
+                 {0, "ERR"},
+                 {1, "ERR"},
+                 {6, "ERR"},
+                 {0xFFFFFFFF, "ERR"}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(ZRK_GetLevelTag(c.level), c.tag) << c.level;
 }
 
 TEST(Report, ManyThreadsReportWhileTheSinkChanges)

@@ -8,11 +8,25 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace zrktest
 {
+
+// Waits until done() holds, looking every 10 ms, for at most ms; the last
+// answer of done(). A test waits for what it needs to see this way, with a
+// generous limit that only a broken program reaches, never for a fixed time.
+template <class Done> bool WaitFor(Done done, int ms = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 // Milliseconds from start to now on the steady clock: what the tests of waits
 // and time-outs compare with their limits.

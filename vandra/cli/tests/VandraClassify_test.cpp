@@ -1,10 +1,12 @@
 // Local classification runs end to end: the results table, every file action,
-// batch runs, command files and the unknown-extensions export.
+// batch runs, command files and the unknown-extensions export, the walk of
+// pseudo file systems, the time and rate texts and the order of listed files.
 #include "VandraRun.h"
 #include "commands/ZRK_ClsCommand.h"
 
 #include <csignal>
 #include <pugixml.hpp>
+#include <regex>
 #include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -509,4 +511,108 @@ TEST_F(VandraClassify, FilesCountEveryEntryButFoldersAsTheReadmeSays)
     EXPECT_NE(r.out.find("TotalFiles                  : 5\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TotalSpace                  : 13\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("TotalDirs                   : 2\n"), std::string::npos) << r.out;
+}
+
+// The kernel's pseudo file systems under a folder are left out of its walk
+// (a fake root in a mount namespace of its own holds proc and sysfs, and a
+// tmpfs that is walked), and walked when one is the input itself.
+TEST_F(VandraClassify, PseudoFileSystemsAreWalkedOnlyAsTheInput)
+{
+    int status = 0;
+    VandraShell("unshare -m --propagation private true 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "no mount namespace here (needs root)";
+    std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/README.md");
+    EXPECT_NE(readme.find("pseudo file systems"), std::string::npos);
+
+    const std::string fake = m_root + "/fakeroot";
+    for (const char* dir : {"/proc", "/sys", "/tmp", "/data"})
+        fs::create_directories(fake + dir);
+    VandraWrite(fake + "/data/a.txt", "hello\n");
+    // Mounted in the namespace of the run only; the program runs as "$@".
+    const std::vector<std::string> mounted = {"unshare",
+                                              "-m",
+                                              "--propagation",
+                                              "private",
+                                              "sh",
+                                              "-c",
+                                              "mount -t proc proc '" + fake + "/proc' && mount -t sysfs sysfs '" +
+                                                  fake + "/sys' && mount -t tmpfs tmpfs '" + fake +
+                                                  "/tmp' && echo walked > '" + fake + "/tmp/t.txt' && exec \"$@\"",
+                                              "sh"};
+    VandraResult r = RunVandra({"-classify", "-dir", fake, "-no_results"}, m_home, {}, mounted);
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("TotalFiles                  : 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TotalDirs                   : 3\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ExcludedDirs                : 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ScanErrors                  : 0\n"), std::string::npos) << r.out;
+
+    // Given itself, a process's folder of proc is walked, sub-folders and all.
+    r = RunVandra({"-classify", "-dir", fake + "/proc/self", "-no_results"}, m_home, {}, mounted);
+    ASSERT_EQ(r.code == 0 || r.code == 1, true) << r.out;
+    size_t at = r.out.find("TotalDirs                   : ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    EXPECT_GT(std::stoul(r.out.substr(at + 30)), 10u) << r.out;
+    EXPECT_NE(r.out.find("ExcludedDirs                : 0\n"), std::string::npos) << r.out;
+}
+
+// The console and every report of one run show one measurement of it, the
+// time with its milliseconds and the rate in files per second.
+TEST_F(VandraClassify, OneRunShowsOneTimeAndRateEverywhere)
+{
+    const std::string csv = m_root + "/r.csv", html = m_root + "/r.html", native = m_root + "/r.qzr";
+    VandraResult r = RunVandra(
+        {"-classify", "-dir", m_tree, "-save_csv_report", csv, "-save_html_report", html, "-save_report", native},
+        m_home);
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto field = [&r](const std::string& name) {
+        size_t at = r.out.find("\n" + name);
+        if (at == std::string::npos) return std::string();
+        at = r.out.find(": ", at) + 2;
+        return r.out.substr(at, r.out.find('\n', at) - at);
+    };
+    const std::string time = field("ProcessTime"), rate = field("FilesPerSec");
+    EXPECT_TRUE(std::regex_match(time, std::regex(R"(\d\d:\d\d:\d\d\.\d\d\d)"))) << time;
+    EXPECT_TRUE(std::regex_match(rate, std::regex(R"(\d+ Files/Sec)"))) << rate;
+    const std::string both = time + ", " + rate;
+    EXPECT_NE(VandraRead(csv).find("Process Time,\"" + both + "\""), std::string::npos) << VandraRead(csv);
+    EXPECT_NE(VandraRead(html).find(both), std::string::npos);
+    VandraResult shown = RunVandra({"-show_report", native}, m_home);
+    EXPECT_NE(shown.out.find("Process Time: " + time + "\n"), std::string::npos) << shown.out;
+}
+
+// A class lists its largest files first in the default profile's sorting
+// (disk space descending), its smallest first when a command sorts by disk
+// space ascending; as many as the export takes, whatever the walk met first.
+TEST_F(VandraClassify, ClassesListTheirFilesInTheSortingOfTheCommand)
+{
+    const std::string tree = m_root + "/sizes";
+    // Sizes in no order of name or inode.
+    for (int i = 0; i < 40; ++i)
+        VandraWrite(tree + "/f" + std::to_string((i * 17) % 40) + ".txt", std::string(size_t(100 + i * 10), 'x'));
+    auto listed = [&](const std::vector<std::string>& run) {
+        const std::string csv = m_root + "/sorted.csv";
+        std::vector<std::string> args = run;
+        args.insert(args.end(), {"-dir", tree, "-no_results", "-files_per_class", "3", "-save_csv_report", csv});
+        VandraResult r = RunVandra(args, m_home);
+        EXPECT_EQ(r.code, 0) << r.out;
+        std::vector<uint64_t> sizes;
+        std::istringstream lines(VandraRead(csv));
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("File,", 0) != 0) continue;
+            // File,path,name,dir,,bytes,...
+            std::vector<std::string> cells;
+            std::istringstream row(line);
+            for (std::string cell; std::getline(row, cell, ',');)
+                cells.push_back(cell);
+            sizes.push_back(std::stoull(cells.at(5)));
+        }
+        return sizes;
+    };
+    EXPECT_EQ(listed({"-execute", "Default", "Profile"}), (std::vector<uint64_t>{490, 480, 470}));
+    ZRK_ClsCommand ascending;
+    ascending.SetName("Ascending");
+    ascending.SetSortingMode(2);
+    const std::string file = m_root + "/ascending.xml";
+    ASSERT_TRUE(ascending.ExportXml(nullptr, file.c_str()));
+    EXPECT_EQ(listed({"-execute", file}), (std::vector<uint64_t>{100, 110, 120}));
 }

@@ -15,20 +15,14 @@ namespace
 void AddShareLogin(const std::string& home, const std::string& share, const std::string& user,
                    const std::string& password)
 {
-    setenv("VANDRA_HOME", home.c_str(), 1);
-    WPQ_Config config;
-    ZRK_ClsConfigUser userConfig(&config, nullptr);
-    ASSERT_TRUE(config.Init("vandrag"));
-    ASSERT_TRUE(config.LoadConfig());
-    ASSERT_TRUE(userConfig.Init(&config, ""));
-    ASSERT_TRUE(userConfig.LoadConfig(&config));
-    ZRK_NetShareInfo info;
-    info.SetShareName(share.c_str());
-    info.SetUseCustomLogin(1);
-    info.SetUserName(user.c_str());
-    info.SetPassword(password.c_str());
-    ASSERT_EQ(userConfig.GetNetShares()->AddShare(info, nullptr), 1);
-    ASSERT_TRUE(userConfig.SaveConfig());
+    VandraEditUserConfig(home, [&](ZRK_ClsConfigUser& userConfig) {
+        ZRK_NetShareInfo info;
+        info.SetShareName(share.c_str());
+        info.SetUseCustomLogin(1);
+        info.SetUserName(user.c_str());
+        info.SetPassword(password.c_str());
+        ASSERT_EQ(userConfig.GetNetShares()->AddShare(info, nullptr), 1);
+    });
 }
 
 // The results table of an output (from its heading to the end).

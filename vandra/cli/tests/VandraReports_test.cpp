@@ -1,8 +1,6 @@
 // Reports saved after a run in every format, into the report database, and
 // the commands that read them back.
 #include "VandraRun.h"
-#include "config/WPQ_Config.h"
-#include "config/ZRK_ClsConfigUser.h"
 
 #include <future>
 #include <pugixml.hpp>
@@ -176,16 +174,10 @@ namespace
 // The user configuration of a home folder with the report database set.
 void UseDataSource(const std::string& home, const std::string& source)
 {
-    setenv("VANDRA_HOME", home.c_str(), 1);
-    WPQ_Config config;
-    ZRK_ClsConfigUser user(&config, nullptr);
-    ASSERT_TRUE(config.Init("vandrag"));
-    ASSERT_TRUE(config.LoadConfig());
-    ASSERT_TRUE(user.Init(&config, ""));
-    ASSERT_TRUE(user.LoadConfig(&config));
-    user.SetEnableOdbc(1);
-    user.SetOdbcDataSource(source.c_str());
-    ASSERT_TRUE(user.SaveConfig());
+    VandraEditUserConfig(home, [&](ZRK_ClsConfigUser& user) {
+        user.SetEnableOdbc(1);
+        user.SetOdbcDataSource(source.c_str());
+    });
 }
 
 } // namespace
@@ -228,7 +220,8 @@ TEST_F(VandraReports, DatabaseSaveAndDeleteOnEveryBackend)
 }
 
 // A limit that is not a whole number from 1 up is refused before the run, and
-// a limit keeps the report just saved.
+// a limit keeps the report just saved and counts only the reports of its
+// host and label.
 TEST_F(VandraReports, DatabaseLimitIsCheckedAndKeepsTheReportJustSaved)
 {
     auto labels = [&]() {
@@ -251,12 +244,15 @@ TEST_F(VandraReports, DatabaseLimitIsCheckedAndKeepsTheReportJustSaved)
         EXPECT_EQ(r.out.find("Export Successfully Completed"), std::string::npos) << r.out;
         EXPECT_EQ(labels(), "old\n");
     }
-    VandraResult keepOne = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label", "new",
-                                      "-max_database_reports", "1"},
-                                     m_home);
-    EXPECT_EQ(keepOne.code, 0) << keepOne.out;
-    EXPECT_NE(keepOne.out.find("1 - old database report deleted."), std::string::npos) << keepOne.out;
-    EXPECT_EQ(labels(), "new\n");
+    for (int run = 0; run < 2; ++run) {
+        VandraResult keepOne = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database", "-label",
+                                          "new", "-max_database_reports", "1"},
+                                         m_home);
+        EXPECT_EQ(keepOne.code, 0) << keepOne.out;
+        // The first "new" is alone with its label; the second replaces it.
+        EXPECT_EQ(keepOne.out.find("1 - old database report deleted.") != std::string::npos, run == 1) << keepOne.out;
+    }
+    EXPECT_EQ(labels(), "old\nnew\n");
 }
 
 // Runs that save at the same moment (same second, a new database) are two
@@ -289,4 +285,27 @@ TEST_F(VandraReports, UnreachableDatabaseFailsTheSave)
     VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_to_database"}, m_home);
     EXPECT_EQ(r.code, 1) << r.out;
     EXPECT_EQ(r.out.find("Export Successfully Completed"), std::string::npos);
+}
+
+// -show_report prints the report's totals and its results table once: each
+// group with files on one line, its count with the right word.
+TEST_F(VandraReports, ShowReportPrintsTotalsAndCategoriesOnce)
+{
+    VandraWrite(m_tree + "/alone/only.mp3", "x");
+    const std::string native = m_root + "/shown.qzr";
+    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-no_results", "-save_report", native}, m_home);
+    ASSERT_EQ(r.code, 0) << r.out;
+    VandraResult s = RunVandra({"-show_report", native}, m_home);
+    ASSERT_EQ(s.code, 0) << s.out;
+    EXPECT_NE(s.out.find("Total Files:  " + std::to_string(m_files + 1) + "\n"), std::string::npos) << s.out;
+    EXPECT_NE(s.out.find("Label:        File Classification\n"), std::string::npos) << s.out;
+    for (const char* group : {"Documents", "Images", "Source Code", "Unknown Files", "Audio"}) {
+        const std::string line = "\n" + std::string(group) + std::string(44 - strlen(group), ' ') + " - ";
+        size_t at = s.out.find(line);
+        ASSERT_NE(at, std::string::npos) << group << "\n" << s.out;
+        EXPECT_EQ(s.out.find(line, at + 1), std::string::npos) << group << " twice\n" << s.out;
+    }
+    EXPECT_NE(s.out.find(" - 1 File "), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find(" 1 Files"), std::string::npos) << s.out;
+    EXPECT_EQ(s.out.find("File Classification Results:"), s.out.rfind("File Classification Results:")) << s.out;
 }

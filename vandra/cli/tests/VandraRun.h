@@ -1,5 +1,8 @@
 #pragma once
 // Runs the built vandra program in a child process on scratch trees.
+#include "config/WPQ_Config.h"
+#include "config/ZRK_ClsConfigUser.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -39,10 +42,13 @@ inline std::string VandraScratch(const std::string& tag)
 
 // prefix: words run before the program (e.g. setpriv ...); env: NAME=VALUE;
 // started (may be empty) is called with the program's pid while it runs
-// (its output is read once it returns, so the program must not fill the pipe).
+// (its output is read once it returns, so the program must not fill the pipe);
+// output (may be empty) is called with the output so far each time more
+// came, while the program runs.
 inline VandraResult RunVandra(const std::vector<std::string>& args, const std::string& home,
                               const std::vector<std::string>& env = {}, const std::vector<std::string>& prefix = {},
-                              const std::function<void(pid_t)>& started = {})
+                              const std::function<void(pid_t)>& started = {},
+                              const std::function<void(const std::string&)>& output = {})
 {
     int fds[2];
     VandraResult result;
@@ -72,13 +78,29 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
     if (started) started(pid);
     char buf[65536];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) {
         result.out.append(buf, size_t(n));
+        if (output) output(result.out);
+    }
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+// Changes the user configuration of a home folder (made when missing).
+inline void VandraEditUserConfig(const std::string& home, const std::function<void(ZRK_ClsConfigUser&)>& change)
+{
+    setenv("VANDRA_HOME", home.c_str(), 1);
+    WPQ_Config config;
+    ZRK_ClsConfigUser user(&config, nullptr);
+    ASSERT_TRUE(config.Init("vandrag"));
+    ASSERT_TRUE(config.LoadConfig());
+    ASSERT_TRUE(user.Init(&config, ""));
+    ASSERT_TRUE(user.LoadConfig(&config));
+    change(user);
+    ASSERT_TRUE(user.SaveConfig());
 }
 
 inline void VandraWrite(const std::string& path, const std::string& content)

@@ -7,7 +7,12 @@
 #include "ZRK_VandraLogin.h"
 #include "ZRK_VandraSupport.h"
 #include "report/ZRK_ClsReport.h"
+#include <iomanip>
+#include <map>
+#include <pwd.h>
+#include <regex>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using vandratest::kAdminPassword;
@@ -566,4 +571,78 @@ TEST_F(VandraServerTest, AccountLoginWithoutPasswordOnlyOverTheLocalSocket)
     uint32_t err = 0, status = 0, id = 0, permissions = 0;
     ASSERT_TRUE(tcp.Connect("127.0.0.1", m_server.Port(), 5000, &err));
     EXPECT_EQ(tcp.LoginAsProcessAccount(&status, &id, &permissions), 0);
+}
+
+namespace
+{
+
+// Files and bytes per owner of the entries (no folders) under the roots,
+// counted apart from the program: what the users analysis must show.
+std::map<std::string, std::pair<uint64_t, uint64_t>> OwnersOf(const std::vector<std::string>& roots)
+{
+    std::map<std::string, std::pair<uint64_t, uint64_t>> owners;
+    for (const std::string& root : roots)
+        for (const auto& e : fs::recursive_directory_iterator(root)) {
+            struct stat st;
+            if (lstat(e.path().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+            struct passwd* pw = getpwuid(st.st_uid);
+            auto& owner = owners[pw ? pw->pw_name : std::to_string(st.st_uid)];
+            owner.first += 1;
+            owner.second += uint64_t(st.st_size);
+        }
+    return owners;
+}
+
+} // namespace
+
+// The users analysis of real runs: owners set with chown on two inputs, one
+// of them run twice with a change between; each user's files and bytes are
+// those of the latest report of each input, summed, in the table and the PDF.
+TEST_F(VandraServerTest, UsersAnalysisCountsTheOwnersOfTheLatestReportOfEachInput)
+{
+    StartServer();
+    const std::string alpha = m_server.Base() + "/alpha", beta = m_server.Base() + "/beta";
+    struct File {
+        std::string path;
+        size_t size;
+        const char* owner;
+    } files[] = {
+        {alpha + "/d1.txt", 11, "daemon"}, {alpha + "/d2.log", 22, "daemon"}, {alpha + "/b1.c", 33, "bin"},
+        {alpha + "/sub/b2.h", 44, "bin"},  {alpha + "/r1.pdf", 55, "root"},   {beta + "/n1.txt", 66, "nobody"},
+        {beta + "/n2", 77, "nobody"},      {beta + "/d3.png", 88, "daemon"},
+    };
+    auto write = [](const File& f) {
+        VandraWrite(f.path, std::string(f.size, 'u'));
+        struct passwd* pw = getpwnam(f.owner);
+        ASSERT_NE(pw, nullptr) << f.owner;
+        ASSERT_EQ(lchown(f.path.c_str(), pw->pw_uid, pw->pw_gid), 0) << f.path;
+    };
+    for (const File& f : files)
+        write(f);
+    ASSERT_EQ(Local({"-server_add_command", "Alpha", "-dir", alpha}).code, 0);
+    ASSERT_EQ(Local({"-server_add_command", "Beta", "-dir", beta}).code, 0);
+    ASSERT_EQ(Local({"-server_execute_command", "Alpha"}).code, 0);
+    // The second run of Alpha holds one file more: its counts are the ones.
+    write({alpha + "/sub/d4.txt", 99, "daemon"});
+    ASSERT_EQ(Local({"-server_execute_command", "Alpha"}).code, 0);
+    ASSERT_EQ(Local({"-server_execute_command", "Beta"}).code, 0);
+
+    const std::string pdf = m_server.Base() + "/users.pdf";
+    VandraResult r = Local({"-server_analyze_users", "-save_pdf_report", pdf});
+    ASSERT_EQ(r.code, 0) << r.out;
+    const auto owners = OwnersOf({alpha, beta});
+    EXPECT_TRUE(Has(r, std::to_string(owners.size()) + " - Unique Users In the Reports Database.\n")) << r.out;
+    std::string table = r.out.substr(r.out.find("\nName "));
+    const std::string text = VandraShell("pdftotext -layout '" + pdf + "' -");
+    for (const auto& [name, counts] : owners) {
+        // The counts are small: "N Bytes" is exact.
+        const std::string files = std::to_string(counts.first), bytes = std::to_string(counts.second) + " Bytes";
+        std::ostringstream row;
+        row << std::left << std::setw(48) << name << " " << std::right << std::setw(14) << files << " " << std::setw(14)
+            << bytes << "\n";
+        EXPECT_NE(table.find("\n" + row.str()), std::string::npos) << row.str() << r.out;
+        std::regex pdfRow("\\n\\s*" + name + "\\s+" + files + "\\s+" + bytes + "\\s*\\n");
+        EXPECT_TRUE(std::regex_search(text, pdfRow)) << name << "\n" << text;
+    }
+    EXPECT_NE(text.find("Users Analysis Report"), std::string::npos);
 }

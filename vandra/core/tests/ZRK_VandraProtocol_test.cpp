@@ -38,7 +38,6 @@ class TestClient : public ZRK_VandraClient
   public:
     using ZRK_VandraClient::GetReplyMessage;
     using ZRK_VandraClient::GetRequestMessage;
-    using ZRK_VandraClient::SetReplyTimeout;
 };
 
 std::vector<std::string> Split(const std::string& words)

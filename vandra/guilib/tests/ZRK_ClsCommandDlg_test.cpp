@@ -526,6 +526,17 @@ TEST(ClsOptions, EnabledFieldsFollowTheChoices)
     EXPECT_FALSE(advanced->GetSaveFormatList()->isEnabled());
     EXPECT_FALSE(advanced->GetDestinationField()->isEnabled());
     EXPECT_EQ(advanced->GetSendFormatList()->count(), 12) << "the native file and the database are not mailed";
+    advanced->GetEmailOptions()->SetSubject("Kept");
+    advanced->GetSendBox()->click();
+    ASSERT_TRUE(advanced->GetSendOptionsButton()->isEnabled());
+    guitest::WhenOpened([](QWidget* top) {
+        auto* mail = qobject_cast<ZRK_EmailOptionsDlg*>(top);
+        ASSERT_NE(mail, nullptr);
+        Retype(mail->GetSubjectEdit(), "Dropped");
+        mail->reject();
+    });
+    advanced->GetSendOptionsButton()->click();
+    EXPECT_STREQ(advanced->GetEmailOptions()->GetSubject(), "Kept") << "a cancelled mail options dialog";
 
     auto* actions = PageOf<ZRK_ClsCommandTabA>(&dialog, "Actions");
     struct Enabled {

@@ -35,8 +35,10 @@ ZRK_XmlElement::~ZRK_XmlElement()
 
 int ZRK_XmlElement::SetText(char** member, const char* text)
 {
+    // Decided before the old text is freed: text may be that text.
+    const bool empty = !text || !text[0];
     char* copy = nullptr;
-    if (text && text[0]) {
+    if (!empty) {
         copy = ZRK_HeapStrDup(text);
         if (!copy)
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot alloc %ld bytes of memory",
@@ -44,7 +46,7 @@ int ZRK_XmlElement::SetText(char** member, const char* text)
     }
     ZRK_HeapFree(*member);
     *member = copy;
-    return !text || !text[0] || copy ? 1 : 0;
+    return empty || copy ? 1 : 0;
 }
 
 int ZRK_XmlElement::SetName(const char* name)

@@ -1,23 +1,23 @@
 // The list of periodic jobs ("periodic_jobs"): keeps each job's status (its
 // next start) current by polling the XML reply "get_jobs_status" with the
-// session cookie. Another set of jobs, or a reply this script cannot read,
-// reloads the page.
+// session cookie. Another set of jobs (a count or an id the table lacks), a
+// job enabled or disabled elsewhere (its row shows the other control), or a
+// reply this script cannot read, reloads the page.
 'use strict';
 
 document.addEventListener('DOMContentLoaded', function () {
-  var caption = document.getElementById('jobs_caption');
-  if (!caption) return;
-  var count = caption.getAttribute('data-jcount');
+  if (!document.getElementById('jobs_caption')) return;
+  var count = document.querySelectorAll('#periodic_jobs tbody tr').length;
 
   function update(doc) {
     var root = doc.documentElement;
     if (!root || root.nodeName !== 'jobs') throw new Error('not a job list');
     Vandra.setTime(doc);
-    if (root.getAttribute('jcount') !== count) {
+    var jobs = root.getElementsByTagName('job');
+    if (jobs.length !== count) {
       window.location.reload();
       return false;
     }
-    var jobs = root.getElementsByTagName('job');
     for (var i = 0; i < jobs.length; i++) {
       var row = document.querySelector('#periodic_jobs tr[jid="' + jobs[i].getAttribute('id') + '"]');
       if (!row || row.getAttribute('data-enabled') !== jobs[i].getAttribute('enabled')) {

@@ -101,16 +101,7 @@ inline uint32_t AddCommand(ZRK_ClsConfigUser* user, const char* name, const std:
     return id;
 }
 
-// Polls until done() or ms have passed.
-inline bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+using zrktest::WaitFor;
 
 // A controller in process on a scratch folder: configurations loaded, the
 // report store, the task manager and the mail worker started (no control

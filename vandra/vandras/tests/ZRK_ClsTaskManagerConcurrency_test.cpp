@@ -163,6 +163,15 @@ TEST(TaskManagerConcurrency, BatchCommandOverThreeHosts)
     // Stop of a finished batch: nothing happens.
     EXPECT_EQ(call.Run(ZRK_TASK_CMD_STOP_BATCH, batch, ZRK_TASK_WAIT_LONG), 1);
     EXPECT_EQ(BatchStatus(core, batch), uint32_t(ZRK_STATUS_COMPLETED));
+    // A batch command of an unknown process mode starts nothing and names the mode.
+    {
+        zrktest::CaptureSink messages;
+        uint32_t odd = AddBatch(core, "odd mode", "base", hosts, 7);
+        EXPECT_EQ(call.Run(ZRK_TASK_CMD_START_BATCH, odd, ZRK_TASK_WAIT_LONG), 0);
+        EXPECT_TRUE(messages.Has(ZRK_LEVEL_ERROR,
+                                 "ZRK_ClsTaskManager::DoStartBatchCommand: invalid batch command process mode - 7"));
+        EXPECT_FALSE(messages.Contains(ZRK_LEVEL_ERROR, "cannot add batch task object"));
+    }
 
     // Slow runs: started again while running, then deleted while queued.
     std::vector<std::string> slow(3, core.Path("slow"));

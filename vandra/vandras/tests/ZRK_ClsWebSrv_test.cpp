@@ -582,40 +582,53 @@ TEST_F(WebFixture, AReportIsExportedThroughAWebTask)
     }
 }
 
+// Four "Save Report" exports of one stored report at once, and a fifth
+// later, on SQLite and PostgreSQL: every one ends saved, and the database
+// holds the report once.
 TEST_F(WebFixture, AReportIsSavedIntoTheSqlDatabaseOnce)
 {
     uint32_t id = AddReport();
-    char source[ZRK_PATH_SIZE];
-    ASSERT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(m_core.Dir().c_str(), source, sizeof source));
-    {
-        ZRK_MutexLock config(m_core.ConfigLock());
-        m_core.User()->SetEnableOdbc(1);
-        m_core.User()->SetOdbcDataSource(source);
+    char sqlite[ZRK_PATH_SIZE];
+    ASSERT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(m_core.Dir().c_str(), sqlite, sizeof sqlite));
+    std::vector<std::string> sources = {sqlite};
+    if (const char* pg = getenv("VANDRA_TEST_PG")) sources.push_back(pg);
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        {
+            ZRK_MutexLock config(m_core.ConfigLock());
+            m_core.User()->SetEnableOdbc(1);
+            m_core.User()->SetOdbcDataSource(source.c_str());
+        }
+        ZRK_SqlManager manager(m_core.Ctrl().GetConfig(), m_core.User(), nullptr);
+        char err[1024] = "";
+        ASSERT_TRUE(manager.Connect(source.c_str(), nullptr, nullptr, err, sizeof err)) << err;
+        uint32_t count = 0;
+        ASSERT_TRUE(manager.DeleteReports(203, "webtest-host", "*", "*", &count));
+        std::string token;
+        auto client = Login(kAdmin, kAdminPassword, &token);
+        for (int round : {4, 1}) {
+            std::vector<std::string> tasks;
+            for (int i = 0; i < round; ++i) {
+                HttpTestAnswer started = client->Post("/save_report?rid=" + std::to_string(id),
+                                                      "token=" + token + "&report_format=4&report_title=SQL");
+                ASSERT_EQ(started.status, 303) << started.body;
+                tasks.push_back(started.Header("location").substr(10));
+            }
+            for (const std::string& wt : tasks) {
+                HttpTestAnswer status;
+                ASSERT_TRUE(WaitFor(
+                    [&] {
+                        status = client->Get("/wtask_status?wt=" + wt);
+                        return status.body.find("status='11'") == std::string::npos;
+                    },
+                    30000));
+                EXPECT_NE(status.body.find("status='1' slink=''>Report Saved To the SQL Database<"), std::string::npos)
+                    << status.body;
+            }
+        }
+        ASSERT_TRUE(manager.DeleteReports(203, "webtest-host", "*", "*", &count));
+        EXPECT_EQ(count, 1u);
     }
-    std::string token;
-    auto client = Login(kAdmin, kAdminPassword, &token);
-    // The second export finds the report in the database and stores nothing.
-    for (int round = 0; round < 2; ++round) {
-        HttpTestAnswer started = client->Post("/save_report?rid=" + std::to_string(id),
-                                              "token=" + token + "&report_format=4&report_title=SQL");
-        ASSERT_EQ(started.status, 303) << started.body;
-        std::string wt = started.Header("location").substr(10);
-        HttpTestAnswer status;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                status = client->Get("/wtask_status?wt=" + wt);
-                return status.body.find("status='11'") == std::string::npos;
-            },
-            30000));
-        EXPECT_NE(status.body.find("status='1' slink=''>Report Saved To the SQL Database<"), std::string::npos)
-            << status.body;
-    }
-    ZRK_SqlManager manager(m_core.Ctrl().GetConfig(), m_core.User(), nullptr);
-    char err[1024] = "";
-    ASSERT_TRUE(manager.Connect(source, nullptr, nullptr, err, sizeof err)) << err;
-    uint32_t count = 0;
-    ASSERT_TRUE(manager.DeleteReports(203, "*", "*", "*", &count));
-    EXPECT_EQ(count, 1u);
 }
 
 namespace

@@ -9,7 +9,16 @@ pattern. An extension claimed by several types goes to the glob of the highest
 weight (the database's own tie-breaker), the first one on a tie, so that every
 extension belongs to exactly one class as the module loader requires.
 
-Usage: gen_default_module.py freedesktop.org.xml output.vcm
+The module's Linux form (LINUX_TYPES and LINUX_CLASSES) adds what a Linux
+system holds and the database does not name by file name: versioned shared
+objects (libz.so.1.2.13), compressed manual pages (ls.1.gz), executables by
+their execute bit or ELF header, time zone and terminal data by their magic
+numbers, and extensions common in a Debian /usr. Version suffixes are never
+extensions (the module loader strips them). The Executables group comes first
+because patterns are tried in file order: "*.so.[0-9]*" must claim
+"libz.so.1" before the manual pages' "*.[1-9]" does.
+
+Usage: gen_default_module.py freedesktop.org.xml output.vcm version
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -17,8 +26,9 @@ import xml.etree.ElementTree as ET
 NS = "{http://www.freedesktop.org/standards/shared-mime-info}"
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
-# Group paths in the order the module lists them.
+# Group paths in the order the module lists them (and tries their patterns).
 GROUPS = [
+    ("Executables",),
     ("Documents", "Office Documents"),
     ("Documents", "Spreadsheets"),
     ("Documents", "Presentations"),
@@ -29,7 +39,6 @@ GROUPS = [
     ("Video",),
     ("Archives",),
     ("Source Code",),
-    ("Executables",),
     ("Fonts",),
     ("Data Files",),
 ]
@@ -44,6 +53,38 @@ EXECUTABLE_TYPES = {
     "application/x-msdownload", "application/x-ms-dos-executable",
     "application/vnd.microsoft.portable-executable", "application/x-msi",
 }
+
+
+# What the database's types lack on Linux: more globs, and the kind and magic
+# numbers ("kind executable": a regular file with an execute bit; magic: the
+# first bytes, in hexadecimal) of files that no name claims.
+LINUX_TYPES = {
+    # libz.so.1, libz.so.1.2.13
+    "application/x-sharedlib": {"patterns": ["*.so.[0-9]*"]},
+    # ls.1.gz, openssl.1ssl.gz, Foo::Bar.3pm.gz, and their bzip2, xz and zstd forms
+    "application/x-troff-man-compressed": {
+        "patterns": ["*.[1-9].%s" % z for z in ("gz", "bz2", "xz", "zst")] +
+                    ["*.[1-9][a-z]*.%s" % z for z in ("gz", "bz2", "xz", "zst")]},
+    # programs without an extension (an execute bit, or ELF for one without)
+    "application/x-executable": {"kind": "executable", "magic": ["7f454c46"]},
+    # Free Pascal sources
+    "text/x-pascal": {"extensions": ["pp"]},
+    # compiled units of Free Pascal
+    "application/x-object": {"extensions": ["ppu"]},
+}
+
+# Classes the database has no type for: (name, group, extensions, magic numbers).
+LINUX_CLASSES = [
+    ("Configuration file", ("Documents", "Text Files"), ["conf", "cfg", "cnf"], []),
+    ("Vim script", ("Source Code",), ["vim"], []),
+    ("Include file", ("Source Code",), ["inc", "inl"], []),
+    ("pkg-config metadata", ("Data Files",), ["pc"], []),
+    ("Ada library information", ("Data Files",), ["ali"], []),
+    ("LLVM bitcode", ("Executables",), ["bc"], ["4243c0de"]),
+    ("Time zone data", ("Data Files",), [], ["545a6966"]),
+    # compiled terminfo entries, 16-bit and 32-bit number formats
+    ("Terminal description", ("Data Files",), [], ["1a01", "1e02"]),
+]
 
 
 def choose_group(mime, icon, comment):
@@ -105,20 +146,26 @@ def main():
     order = []          # class names in database order
     ext_owner = {}      # extension -> (weight, class name)
     for node in root.findall(NS + "mime-type"):
+        mime = node.get("type")
+        linux = LINUX_TYPES.get(mime, {})
         globs = node.findall(NS + "glob")
         comment = english_comment(node)
-        if not globs or not comment:
+        if not (globs or linux) or not comment:
             continue
-        mime = node.get("type")
         icon_node = node.find(NS + "generic-icon")
         icon = icon_node.get("name") if icon_node is not None else ""
         name = comment[0].upper() + comment[1:]
         if name not in classes:
             classes[name] = {"group": choose_group(mime, icon, comment), "types": [],
-                             "extensions": [], "patterns": []}
+                             "extensions": [], "patterns": [], "kind": None, "magic": []}
             order.append(name)
         entry = classes[name]
         entry["types"].append(mime)
+        entry["patterns"] += [p for p in linux.get("patterns", []) if p not in entry["patterns"]]
+        for ext in linux.get("extensions", []):
+            ext_owner[ext] = (1000, name)  # above any weight of the database
+        entry["kind"] = entry["kind"] or linux.get("kind")
+        entry["magic"] += linux.get("magic", [])
         for g in globs:
             pattern = g.get("pattern")
             weight = int(g.get("weight", "50"))
@@ -134,6 +181,12 @@ def main():
                     ext_owner[ext] = (weight, name)
             elif pattern not in entry["patterns"]:
                 entry["patterns"].append(pattern)
+    for name, group, extensions, magic in LINUX_CLASSES:
+        classes[name] = {"group": group, "types": [], "extensions": [], "patterns": [], "kind": None,
+                         "magic": magic}
+        order.append(name)
+        for ext in extensions:
+            ext_owner[ext] = (1000, name)
     for ext, (_, name) in ext_owner.items():
         classes[name]["extensions"].append(ext)
 
@@ -157,14 +210,20 @@ def main():
     def emit_classes(path, indent):
         for name in order:
             entry = classes[name]
-            if entry["group"] != path or not (entry["extensions"] or entry["patterns"]):
+            if entry["group"] != path or not (entry["extensions"] or entry["patterns"] or entry["kind"] or
+                                              entry["magic"]):
                 continue
             out.append(indent + "class " + name)
-            out.append(indent + "  # " + " ".join(entry["types"]))
+            if entry["types"]:
+                out.append(indent + "  # " + " ".join(entry["types"]))
             if entry["extensions"]:
                 out.append(indent + "  extensions " + " ".join(sorted(entry["extensions"])))
             if entry["patterns"]:
                 out.append(indent + "  patterns " + " ".join(entry["patterns"]))
+            if entry["kind"]:
+                out.append(indent + "  kind " + entry["kind"])
+            if entry["magic"]:
+                out.append(indent + "  magic " + " ".join(entry["magic"]))
             out.append(indent + "end")
 
     top_seen = []

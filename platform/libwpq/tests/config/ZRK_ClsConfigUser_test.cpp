@@ -259,6 +259,18 @@ TEST(ClsConfigUser, SecretsStaySealedAndClientFormsKeepThem)
     ASSERT_EQ(f.user->SerializeParts(&open, WPQ_CFG_PART_ALL, 0), 1);
     ASSERT_EQ(f.user->Deserialize(&f.config, &open, WPQ_CFG_PART_ALL), 1);
     ExpectSecrets(*f.user);
+    // A client's copy holds no stored password: sent back with the given
+    // ones only, it changes the password typed into it and no other.
+    std::unique_ptr<ZRK_ClsConfigUser> copy(new ZRK_ClsConfigUser(&f.config, nullptr));
+    ASSERT_EQ(copy->Deserialize(&f.config, &open, WPQ_CFG_PART_ALL), 1);
+    EXPECT_STREQ(copy->GetServerPassword(), "");
+    copy->SetServerPassword("server-Secret-new");
+    ZRK_ConfigObj given("UserConfig");
+    ASSERT_EQ(copy->SerializeParts(&given, WPQ_CFG_PART_ALL, WPQ_SECRETS_GIVEN), 1);
+    ASSERT_EQ(f.user->Deserialize(&f.config, &given, WPQ_CFG_PART_ALL), 1);
+    EXPECT_STREQ(f.user->GetServerPassword(), "server-Secret-new");
+    f.user->SetServerPassword("server-Secret-3");
+    ExpectSecrets(*f.user);
 
     // A malformed part is refused whole: nothing changes.
     std::string before = Fingerprint(*f.user, WPQ_CFG_PART_ALL);

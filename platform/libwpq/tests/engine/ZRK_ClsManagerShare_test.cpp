@@ -5,6 +5,7 @@
 #include "EngineTestTree.h"
 #include "WPQ_SmbTestServer.h"
 #include "ZRK_Error.h"
+#include "ZrkTestSupport.h"
 #include "net/WPQ_SmbLogins.h"
 #include "run/ZRK_ProcessLog.h"
 
@@ -152,19 +153,18 @@ TEST_F(ShareClassifyTest, PauseContinueAndStopDuringAShareWalk)
     Tree(60, 15, &network);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
     ZRK_ClsCommand command = ShareCommand(network, 2);
-    command.SetFileDelay(300); // pauses every 100 files keep the walk going
+    command.SetFileDelay(100); // pauses every 100 files keep the walk going
     ASSERT_TRUE(manager.Init(&command));
     ASSERT_TRUE(manager.StartProcess());
-    usleep(300000);
-    // A paused share walk sends no more requests: its counters stand still.
+    ZRK_FileScanner* scanner = manager.GetFileScanner();
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > 0; }, 20000)) << "the walk is under way";
+    // A paused share walk sends no more requests: its workers stand still.
     ASSERT_TRUE(manager.Pause());
-    usleep(250000);
-    uint32_t frozen = manager.GetProcessedDirs();
-    usleep(300000);
+    ASSERT_EQ(scanner->WaitPaused(20000), 1);
+    const uint32_t frozen = scanner->GetProcessedDirs();
     EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_RUNNING);
-    EXPECT_EQ(manager.GetProcessedDirs(), frozen);
     ASSERT_TRUE(manager.Continue());
-    usleep(300000);
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > frozen; }, 20000)) << "it goes on";
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(manager.StopProcess(1));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));

@@ -1,6 +1,7 @@
 // End-to-end runs of the classification manager on real trees.
 #include "EngineTestTree.h"
 #include "ZRK_System.h"
+#include "ZrkTestSupport.h"
 #include "run/ZRK_ProcessLog.h"
 #include "scan/ZRK_FileTask.h"
 #include "writers/ZRK_ClsReporter.h"
@@ -156,6 +157,46 @@ TEST_F(ClsManagerTest, TotalsEqualFindAndDu)
     EXPECT_STREQ(manager.GetStatusIcon(9), "ask_16px.png");
 }
 
+// What the rules leave out is counted once, by the run, and the report
+// carries the same figures as the run's counters and status rows; sizes and
+// times in the rows read as every status table writes them.
+TEST_F(ClsManagerTest, ExcludedFilesReachTheReportAndTheStatusRows)
+{
+    std::string root = EngineTempDir();
+    m_dirs.push_back(root);
+    for (int f = 0; f < 6; ++f)
+        EngineWriteFile(root + "/keep" + std::to_string(f) + ".txt", 1536);
+    for (int f = 0; f < 4; ++f)
+        EngineWriteFile(root + "/drop" + std::to_string(f) + ".bin", 2048);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 1);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(command.GetSearchRules()->AddRule(nullptr, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetOperator(ZRK_RULE_OP_WILDCARD);
+    rule->SetValue("*.txt");
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+
+    EXPECT_EQ(manager.GetProcessedFiles(), 6u);
+    EXPECT_EQ(manager.GetExcludedFiles(), 4u);
+    EXPECT_EQ(manager.GetExcludedSpace(), 4u * 2048u);
+    const ZRK_ClsReport* report = manager.GetClsReport();
+    EXPECT_EQ(report->GetExcludedFiles(), 4u) << "the report says what the run left out";
+    EXPECT_EQ(report->GetExcludedSpace(), 4u * 2048u);
+    EXPECT_EQ(report->GetProcessedFiles(), 6u);
+    EXPECT_EQ(report->GetProcessTime(), manager.GetProcessTime());
+
+    char value[260];
+    ASSERT_TRUE(manager.GetStatusValue(2, value));
+    EXPECT_STREQ(value, "9.00 KB");
+    ASSERT_TRUE(manager.GetStatusValue(7, value));
+    EXPECT_STREQ(value, "8.00 KB");
+    ASSERT_TRUE(manager.GetStatusValue(3, value));
+    EXPECT_EQ(strlen(value), 12u) << value << ": HH:MM:SS.mmm";
+    manager.UpdateStatusString();
+    EXPECT_STREQ(manager.GetStatusString(), "Operation Successfully Completed")
+        << "a poll after the end keeps the final text";
+}
+
 TEST_F(ClsManagerTest, ResultsIdenticalWhateverTheThreadCounts)
 {
     std::string root = Tree(10, 12);
@@ -234,6 +275,115 @@ TEST_F(ClsManagerTest, EveryPluginBuildsItsGroups)
     EXPECT_EQ(manager.GetClsReport()->GetResultsModule()->GetTotalFiles(), 3u);
 }
 
+// The default plug-in on the files of a Linux system: each mapping of its
+// Linux form on a real file of its own folder, and "NOEXT" for what nothing
+// recognises.
+TEST_F(ClsManagerTest, DefaultPluginKnowsTheFilesOfALinuxSystem)
+{
+    std::string root = EngineTempDir();
+    m_dirs.push_back(root);
+    const std::string elf = std::string("\x7f"
+                                        "ELF\x02\x01\x01",
+                                        7) +
+                            std::string(60, '\0');
+    struct Case {
+        const char* name;
+        mode_t mode;
+        std::string bytes;
+        const char* cls;
+    } cases[] = {
+        // versioned shared objects, not manual pages; a version suffix is no extension
+        {"libz.so.1", 0644, elf, "Shared library"},
+        {"libz.so.1.2.13", 0644, elf, "Shared library"},
+        {"libz.so", 0644, elf, "Shared library"},
+        {"data.31", 0644, "text", "NOEXT"},
+        {"kubectl.1.31", 0644, "text", "NOEXT"},
+        // programs by their execute bit or their ELF header; a name still wins
+        {"kubectl.1.31", 0755, elf, "Executable"},
+        {"gdb", 0755, "#!/bin/sh\n", "Executable"},
+        {"ld-plain", 0644, elf, "Executable"},
+        {"app.debug", 0644, elf, "Executable"},
+        {"deploy.sh", 0755, "#!/bin/sh\n", "Shell script"},
+        // manual pages, plain and compressed; a versioned archive stays one
+        {"bash.1", 0644, ".TH BASH 1\n", "Manual page"},
+        {"ls.1.gz", 0644, "\x1f\x8b", "Manual page (compressed)"},
+        {"openssl.1ssl.gz", 0644, "\x1f\x8b", "Manual page (compressed)"},
+        {"Foo::Bar.3pm.gz", 0644, "\x1f\x8b", "Manual page (compressed)"},
+        {"backup.2024.tar.gz", 0644, "\x1f\x8b", "Tar archive (gzip-compressed)"},
+        // data known by its first bytes
+        {"UTC", 0644, "TZif2" + std::string(40, '\0'), "Time zone data"},
+        {"xterm", 0644, std::string("\x1a\x01\x10\x00", 4) + std::string(40, 'x'), "Terminal description"},
+        // extensions a Debian system holds that the MIME database lacks
+        {"resolv.conf", 0644, "x", "Configuration file"},
+        {"grub.cfg", 0644, "x", "Configuration file"},
+        {"ftplugin.vim", 0644, "x", "Vim script"},
+        {"system.inc", 0644, "x", "Include file"},
+        {"zlib.pc", 0644, "x", "pkg-config metadata"},
+        {"a-except.ali", 0644, "x", "Ada library information"},
+        {"funcs.bc", 0644, "BC\xc0\xde", "LLVM bitcode"},
+        {"unit.pp", 0644, "x", "Pascal source code"},
+        {"unit.ppu", 0644, "x", "Object code"},
+        // nothing to go by
+        {"notes", 0644, "just text", "NOEXT"},
+        {"odd.zzq", 0644, "x", "ZZQ"},
+    };
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        const std::string dir = root + "/" + std::to_string(i);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir + "/" + c.name, std::ios::binary) << c.bytes;
+        ASSERT_EQ(chmod((dir + "/" + c.name).c_str(), c.mode), 0);
+        expected.push_back(std::string(c.cls) + " " + dir + "/" + c.name);
+    }
+    // A link goes by its name alone: its own bits say nothing of a program.
+    ASSERT_EQ(symlink("0/libz.so.1", (root + "/python3").c_str()), 0);
+    expected.push_back("NOEXT " + root + "/python3");
+    std::sort(expected.begin(), expected.end());
+
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 2);
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+    std::vector<std::string> placed;
+    for (const std::string& line : EngineFileList(manager.GetClsReport())) {
+        // "<class> <path> <size> <owner>": the class may hold blanks, the path not here
+        size_t owner = line.rfind(' '), size = line.rfind(' ', owner - 1), path = line.rfind(' ', size - 1);
+        placed.push_back(line.substr(0, path) + " " + line.substr(path + 1, size - path - 1));
+    }
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, expected);
+}
+
+// How the command counts space: the files' sizes (a sparse file's holes
+// count, as du --apparent-size has it), or with counting mode 1 the space
+// allocated on disk (as du has it).
+TEST_F(ClsManagerTest, SpaceIsTheSizeOrTheSpaceOnDiskAsTheCommandCountsIt)
+{
+    std::string root = EngineTempDir();
+    m_dirs.push_back(root);
+    EngineWriteFile(root + "/small.txt", 10);
+    std::ofstream(root + "/sparse.img").close();
+    ASSERT_EQ(truncate((root + "/sparse.img").c_str(), 64 << 20), 0);
+    // du counts the folder itself too.
+    struct stat dir;
+    ASSERT_EQ(stat(root.c_str(), &dir), 0);
+    const uint64_t apparent = std::stoull(EngineShell("du -sb --apparent-size -l '" + root + "' | cut -f1"));
+    const uint64_t onDisk = std::stoull(EngineShell("du -s -B1 -l '" + root + "' | cut -f1"));
+    const uint64_t dirApparent = uint64_t(dir.st_size), dirOnDisk = uint64_t(dir.st_blocks) * 512;
+    for (uint32_t mode : {0u, 1u}) {
+        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+        ZRK_ClsCommand command = Command(root, 2);
+        command.SetDscMode(mode);
+        ASSERT_EQ(EngineRun(manager, command), 1u);
+        const uint64_t expected = mode == 0 ? apparent - dirApparent : onDisk - dirOnDisk;
+        ZRK_ClsReport* report = manager.GetClsReport();
+        EXPECT_EQ(report->GetTotalSpace(), expected) << mode;
+        EXPECT_EQ(manager.GetTotalSpace(), expected) << mode;
+        CheckGroupCounters(report->GetResultsModule()->GetGroupList()->GetHead()->GetValue());
+        if (mode == 0) EXPECT_EQ(report->GetTotalSpace(), (64u << 20) + 10u);
+    }
+}
+
 TEST_F(ClsManagerTest, UnreadableDirectoryAndLinkLoopGoToTheProcessLog)
 {
     std::string root = Tree(2, 3);
@@ -275,18 +425,19 @@ TEST_F(ClsManagerTest, PauseContinueAndStopThread)
     std::string root = Tree(40, 30);
     ZRK_ClsManager manager(nullptr, nullptr, nullptr);
     ZRK_ClsCommand command = Command(root, 2);
-    command.SetFileDelay(500); // pauses of 500 ms every 100 files keep the walk running below
+    command.SetFileDelay(100); // pauses of 100 ms every 100 files keep the walk running below
     ASSERT_TRUE(manager.Init(&command));
     ASSERT_TRUE(manager.StartProcess());
     EXPECT_EQ(manager.StartProcess(), 0); // a second start is refused
+    ZRK_FileScanner* scanner = manager.GetFileScanner();
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > 0; }, 20000)) << "the walk is under way";
     ASSERT_TRUE(manager.Pause());
-    usleep(250000);
-    uint32_t frozen = manager.GetProcessedDirs();
-    usleep(300000);
+    // Paused, the walk stands still: every scanner waits at its pause or for work.
+    ASSERT_EQ(scanner->WaitPaused(20000), 1);
+    const uint32_t frozen = scanner->GetProcessedDirs();
     EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_RUNNING);
-    EXPECT_EQ(manager.GetProcessedDirs(), frozen);
     ASSERT_TRUE(manager.Continue());
-    usleep(300000);
+    ASSERT_TRUE(zrktest::WaitFor([&] { return scanner->GetProcessedDirs() > frozen; }, 20000)) << "it goes on";
     ASSERT_TRUE(manager.StopProcess(1));
     EXPECT_EQ(manager.GetProcessStatus(), ZRK_STATUS_CANCELED);
     EXPECT_LT(manager.GetTotalFiles(), 40u * 30u + 1u);
@@ -421,9 +572,11 @@ TEST_F(ClsManagerTest, SavedReportsCarryTheRunsTimeRateAndAccount)
     EXPECT_DOUBLE_EQ(report->GetFilesPerSec(), manager.GetFilesPerSec());
     EXPECT_STREQ(report->GetUserName(), user);
 
+    // The milliseconds and the rate the console prints for the same run.
     char expected[128];
-    snprintf(expected, sizeof expected, "%.1f s, %.0f files/s", double(manager.GetProcessTime()) / 1000.0,
-             manager.GetFilesPerSec());
+    const unsigned long long ms = manager.GetProcessTime();
+    snprintf(expected, sizeof expected, "%02llu:%02llu:%02llu.%03llu, %.0f Files/Sec", ms / 3600000, ms / 60000 % 60,
+             ms / 1000 % 60, ms % 1000, manager.GetFilesPerSec());
     const std::string dir = m_dirs.back() + "-out";
     std::filesystem::create_directories(dir);
     m_dirs.push_back(dir);

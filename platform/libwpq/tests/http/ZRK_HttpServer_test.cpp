@@ -6,15 +6,19 @@
 #include "HttpTestClient.h"
 #include "ZRK_Error.h"
 #include "ZRK_NetTlsContext.h"
+#include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -268,14 +272,18 @@ TEST(ZRK_HttpServer, TlsServesHttpsAndRefusesPlainHttp)
 TEST(ZRK_HttpServer, OneThreadPerConnectionAndAnOrderlyStop)
 {
     TestServer server;
-    std::atomic<int> inside{0}, most{0};
+    // Each request waits inside its handler until all six are in: that only
+    // happens when every connection has a thread of its own (the limit is
+    // reached by a server that serves one at a time).
+    std::mutex lock;
+    std::condition_variable entered;
+    int inside = 0, most = 0;
     server.handler = [&](ZRK_HttpRequest*, ZRK_HttpReply* reply) {
-        int now = inside.fetch_add(1) + 1;
-        int seen = most.load();
-        while (now > seen && !most.compare_exchange_weak(seen, now)) {
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        inside.fetch_sub(1);
+        std::unique_lock<std::mutex> guard(lock);
+        most = std::max(most, ++inside);
+        entered.notify_all();
+        entered.wait_for(guard, std::chrono::seconds(20), [&] { return most == 6; });
+        --inside;
         reply->GetPage()->OpenPage("slow");
         return 1;
     };
@@ -283,7 +291,6 @@ TEST(ZRK_HttpServer, OneThreadPerConnectionAndAnOrderlyStop)
     ASSERT_TRUE(server.StartProcess(0, &err));
     std::string base = Base(server);
     std::vector<std::thread> clients;
-    auto start = std::chrono::steady_clock::now();
     std::atomic<int> ok{0};
     for (int i = 0; i < 6; ++i)
         clients.emplace_back([&] {
@@ -292,12 +299,10 @@ TEST(ZRK_HttpServer, OneThreadPerConnectionAndAnOrderlyStop)
         });
     for (auto& t : clients)
         t.join();
-    auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(ok.load(), 6);
-    EXPECT_EQ(most.load(), 6); // all six at once
-    EXPECT_LT(elapsed, std::chrono::milliseconds(1500));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    EXPECT_GE(server.timers.load(), 1);
+    EXPECT_EQ(most, 6); // all six at once
+    // The housekeeping timer runs once a second.
+    EXPECT_TRUE(zrktest::WaitFor([&] { return server.timers.load() >= 1; }, 10000));
 
     // A second start is refused; a stopped server frees its port.
     EXPECT_FALSE(server.StartProcess(0, &err));

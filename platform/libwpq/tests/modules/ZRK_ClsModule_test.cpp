@@ -10,12 +10,15 @@
 #include "modules/ZRK_ClsModule.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "rules/WPQ_FileView.h"
+#include "rules/ZRK_SearchRuleFactory.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -57,7 +60,17 @@ TEST(ClsModuleFile, ErrorsNameTheLine)
         {head + "group G\n  class C\n    extensions a\n  end\nend\nbogus x\n", "edited.vcm:8: unknown keyword 'bogus'"},
         {head + "group G\n  class C\n    extensions a\n  end\n", "edited.vcm:3: the group 'G' has no 'end'"},
         {head + "group G\n  class C\n    extensions a\n", "edited.vcm:4: the class 'C' has no 'end'"},
-        {head + "group G\n  class C\n  end\nend\n", "edited.vcm:4: the class 'C' has neither extensions nor patterns"},
+        {head + "group G\n  class C\n  end\nend\n",
+         "edited.vcm:4: the class 'C' has neither extensions, patterns, a kind nor magic numbers"},
+        {head + "group G\n class C\n  kind script\n end\nend\n", "edited.vcm:5: 'script' is not a kind of file"},
+        {head + "group G\n class A\n  kind executable\n end\n class B\n  kind executable\n end\nend\n",
+         "edited.vcm:8: the kind 'executable' already belongs to the class 'A' (line 5)"},
+        {head + "group G\n class C\n  magic 7f45x\n end\nend\n", "edited.vcm:5: '7f45x' is not a magic number"},
+        {head + "group G\n class C\n  magic " + std::string(34, 'a') + "\n end\nend\n",
+         "edited.vcm:5: '" + std::string(34, 'a') + "' is not a magic number"},
+        {head + "group G\n class A\n  magic 7F454C46\n end\n class B\n  magic 7f454c46\n end\nend\n",
+         "edited.vcm:8: the magic number '7f454c46' already belongs to the class 'A' (line 5)"},
+        {head + "group G\n magic 1a01\nend\n", "edited.vcm:4: 'magic' belongs inside a class"},
         {head + "group G\n class A\n  extensions pdf\n end\n class B\n  extensions PDF\n end\nend\n",
          "edited.vcm:8: the extension 'pdf' already belongs to the class 'A' (line 5)"},
         {head + "group G\n class A\n  extensions a\n end\nend\ngroup H\n class A\n  extensions b\n end\nend\n",
@@ -146,6 +159,14 @@ TEST(ClsModule, LoadsGroupsClassesAndFindsFiles)
         int viaFind = module.FindClass(name, &cls) && cls == archives;
         EXPECT_EQ(viaRules, viaFind) << name;
     }
+    // The module's rule factory makes the kinds its class rules are made of.
+    for (uint32_t kind : {ZRK_RULE_EXTENSION, ZRK_RULE_FILE_NAME}) {
+        ASSERT_NE(module.GetRuleFactory()->GetRuleList()->GetListItem(kind), nullptr) << kind;
+        ZRK_SearchRule* made = nullptr;
+        ASSERT_EQ(module.GetRuleFactory()->NewRule(kind, &made), 1) << kind;
+        EXPECT_EQ(made->GetRuleType(), kind);
+        made->Destroy();
+    }
 
     // A deep copy answers alike and outlives its source.
     ZRK_ClsModule* copy = new ZRK_ClsModule;
@@ -157,6 +178,89 @@ TEST(ClsModule, LoadsGroupsClassesAndFindsFiles)
     ASSERT_EQ(copy->GetGroup("Media", &media), 1);
     EXPECT_EQ(media->IsClassInGroup("Photos"), 1);
     delete copy;
+}
+
+// A version suffix is no extension; files no name claims are claimed by
+// their execute bit or their first bytes, read from the real file.
+TEST(ClsModule, VersionSuffixesAndContentsClaimWhatNoNameClaims)
+{
+    const char* text = "module Kinds\nmode manual\ngroup G\n"
+                       "  class Libraries\n    extensions so\n  end\n"
+                       "  class Programs\n    kind executable\n    magic 7f454c46\n  end\n"
+                       "  class Zones\n    magic 545a6966\n  end\n"
+                       "  class Short\n    magic 545a\n  end\n"
+                       "  class Text\n    extensions txt\n  end\nend\n";
+    std::string dir = WPQ_TestScratchDir() + "/kinds";
+    std::filesystem::create_directories(dir);
+    WPQ_TestWriteFile(dir + "/kinds.vcm", text);
+    ZRK_ClsModule module;
+    uint32_t err = 0;
+    ASSERT_EQ(module.Load((dir + "/kinds.vcm").c_str(), &err), 1) << module.GetLoadMessage();
+    EXPECT_TRUE(module.HasContentClasses());
+
+    struct Name {
+        const char* file;
+        const char* cls;
+    } names[] = {
+        {"libz.so.1.2.13", "Libraries"}, {"libz.so.1", "Libraries"}, {"notes.txt.2", "Text"},
+        {"kubectl.1.31", nullptr},       {"2024", nullptr},          {"x.1", nullptr},
+    };
+    for (const Name& n : names) {
+        ZRK_ClsClass* cls = nullptr;
+        EXPECT_EQ(module.FindClass(n.file, &cls), n.cls ? 1 : 0) << n.file;
+        if (n.cls && cls) EXPECT_STREQ(cls->GetClassName(), n.cls) << n.file;
+    }
+
+    struct Content {
+        const char* file;
+        std::string bytes;
+        mode_t mode;
+        const char* cls;
+    } files[] = {
+        {"prog", "#!/bin/sh\n", 0755, "Programs"},
+        {"elf",
+         std::string("\x7f"
+                     "ELF\2\1\1",
+                     7),
+         0644, "Programs"},
+        {"zone", "TZif2\n", 0644, "Zones"},
+        {"tz", "TZ--", 0644, "Short"},
+        {"plain", "hello\n", 0644, nullptr},
+        {"tiny", "T", 0644, nullptr},
+        {"empty", "", 0644, nullptr},
+    };
+    for (const Content& f : files) {
+        WPQ_TestWriteFile(dir + "/" + f.file, f.bytes);
+        chmod((dir + "/" + f.file).c_str(), f.mode);
+    }
+    ASSERT_EQ(symlink("prog", (dir + "/link").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0755), 0);
+    auto classOf = [&](const char* name) -> std::string {
+        struct stat st;
+        if (lstat((dir + "/" + name).c_str(), &st) != 0) return "missing";
+        WPQ_FileView view;
+        WPQ_SetFileViewPath(&view, dir.c_str(), name);
+        view.size = uint64_t(st.st_size);
+        ZRK_ClsClass* cls = nullptr;
+        return module.FindClassOfContent(view, st.st_mode, &cls) ? cls->GetClassName() : "";
+    };
+    for (const Content& f : files)
+        EXPECT_EQ(classOf(f.file), f.cls ? f.cls : "") << f.file;
+    // A link and a FIFO are no programs, whatever their bits; neither is read.
+    EXPECT_EQ(classOf("link"), "");
+    EXPECT_EQ(classOf("fifo"), "");
+
+    // A copy claims alike.
+    ZRK_ClsModule copy;
+    ASSERT_EQ(copy.CopyFrom(module), 1);
+    WPQ_FileView view;
+    WPQ_SetFileViewPath(&view, dir.c_str(), "zone");
+    view.size = 6;
+    ZRK_ClsClass* cls = nullptr;
+    ASSERT_EQ(copy.FindClassOfContent(view, S_IFREG | 0644, &cls), 1);
+    EXPECT_STREQ(cls->GetClassName(), "Zones");
+    ASSERT_EQ(copy.FindClassOfContent(view, S_IFREG | 0700, &cls), 1);
+    EXPECT_STREQ(cls->GetClassName(), "Programs");
 }
 
 TEST(ClsModule, RefusedFileLeavesModuleEmptyAndReportsLine)

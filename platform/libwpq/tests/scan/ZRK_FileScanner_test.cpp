@@ -1,13 +1,15 @@
 // The walk of one scanner on real directories: what an entry carries when the
 // run asks for owners and link counts and when it does not, and a directory
-// too large for one read of its names.
+// too large for one read of its names, a paused walk, the list of workers.
 #include "scan/ZRK_FileScanner.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -237,5 +239,78 @@ TEST(ZRK_FileScanner, LinksToFoldersFollowedWithLoopsStopped)
     EXPECT_EQ(followed.seen.size(), 3u); // inside, beyond, and the broken link as itself
     EXPECT_TRUE(followed.seen.count("inside") && followed.seen.count("beyond") && followed.seen.count("broken"));
     EXPECT_EQ(followed.errors, 2) << "back and self lead to folders above them";
+    std::filesystem::remove_all(dir);
+}
+
+namespace
+{
+// Pauses the scanner from inside the walk once it has seen a number of folders.
+class PausingSink : public WPQ_ScanSink
+{
+  public:
+    PausingSink(ZRK_FileScanner* scanner, uint32_t pauseAt) : m_scanner(scanner), m_pauseAt(pauseAt) {}
+    void OnDirectory(const WPQ_ScanDir&, const WPQ_ScanEntry*, uint32_t) override
+    {
+        if (m_folders.fetch_add(1) + 1 == m_pauseAt) {
+            m_scanner->Pause();
+            m_paused.set_value();
+        }
+    }
+    std::future<void> Paused() { return m_paused.get_future(); }
+    void OnScanError(const char*, uint32_t, const char*) override {}
+    uint32_t Folders() const { return m_folders.load(); }
+
+  private:
+    ZRK_FileScanner* m_scanner;
+    const uint32_t m_pauseAt;
+    std::atomic<uint32_t> m_folders{0};
+    std::promise<void> m_paused;
+};
+} // namespace
+
+// A paused walk stands still: WaitPaused answers once every worker waits at
+// its pause or for work, and nothing is read until Continue; its workers are
+// listed with the directories each finished.
+TEST(ZRK_FileScanner, PausedWalkStandsStillUntilContinue)
+{
+    std::string dir = Scratch("scan-pause");
+    for (int d = 0; d < 40; ++d) {
+        std::filesystem::create_directories(dir + "/d" + std::to_string(d));
+        std::ofstream(dir + "/d" + std::to_string(d) + "/f") << "x";
+    }
+    for (uint32_t pauseAt : {0u, 5u}) { // before the start, and from inside the walk
+        ZRK_FileScanner scanner;
+        PausingSink sink(&scanner, pauseAt);
+        scanner.SetSink(&sink);
+        scanner.SetDirScanThreads(3);
+        ASSERT_TRUE(scanner.AddInput(dir.c_str()));
+        EXPECT_EQ(scanner.WaitPaused(0), 0) << "not paused";
+        if (pauseAt == 0) scanner.Pause();
+        std::future<void> paused = sink.Paused();
+        uint32_t err = 0;
+        ASSERT_TRUE(scanner.Start(&err));
+        if (pauseAt != 0) ASSERT_EQ(paused.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        ASSERT_EQ(scanner.WaitPaused(20000), 1) << pauseAt;
+        const uint32_t frozen = scanner.GetProcessedDirs();
+        const uint32_t seen = sink.Folders();
+        EXPECT_LT(frozen, 41u) << "the walk is held before its end";
+        if (pauseAt == 0) EXPECT_EQ(frozen, 0u) << "held from its beginning";
+        EXPECT_TRUE(scanner.IsRunning());
+        EXPECT_EQ(scanner.WaitPaused(0), 1) << "still standing";
+        EXPECT_EQ(scanner.GetProcessedDirs(), frozen);
+        EXPECT_EQ(sink.Folders(), seen);
+        scanner.Continue();
+        ASSERT_EQ(scanner.Wait(20000), 1);
+        EXPECT_EQ(scanner.GetProcessedDirs(), 41u);
+
+        ASSERT_EQ(scanner.GetScannerList()->Count(), 3u);
+        uint32_t id = 0, finished = 0;
+        for (auto* item = scanner.GetScannerList()->GetHead(); item; item = item->GetNext(), ++id) {
+            EXPECT_EQ(item->GetValue()->GetId(), id);
+            finished += item->GetValue()->GetTaskCount();
+        }
+        EXPECT_EQ(finished, 41u);
+        EXPECT_EQ(scanner.GetTaskCount(), scanner.GetScanTasks());
+    }
     std::filesystem::remove_all(dir);
 }

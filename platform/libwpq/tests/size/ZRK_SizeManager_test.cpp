@@ -159,6 +159,9 @@ TEST(ZRK_SizeManagerConcurrency, MissingInputsAndStop)
         command.AddInputDir((root + "/no-such-folder").c_str());
         ZRK_SizeManager manager(nullptr, nullptr, nullptr);
         EXPECT_EQ(Analyse(manager, command), 24u) << "no input could be read";
+        const std::string why = manager.GetStatusString();
+        EXPECT_EQ(why.rfind("Cannot access the input directories: ", 0), 0u) << why;
+        EXPECT_GT(why.size(), strlen("Cannot access the input directories: ")) << "the reason follows";
         EXPECT_EQ(manager.GetProcessLog()->GetErrorCount(), 1u);
     }
     {
@@ -168,6 +171,9 @@ TEST(ZRK_SizeManagerConcurrency, MissingInputsAndStop)
         ZRK_SizeManager manager(nullptr, nullptr, nullptr);
         EXPECT_EQ(Analyse(manager, command), 22u) << "done, with the missing file logged";
         EXPECT_EQ(manager.GetSizeTree()->GetTotalSpace(), Du(root + "/docs"));
+        manager.UpdateStatusString();
+        EXPECT_STREQ(manager.GetStatusString(), "Operation Completed With Errors")
+            << "a poll after the end keeps the final text";
     }
     {
         // The low performance mode pauses after every 10 folders: stopped long before the end.

@@ -14,6 +14,7 @@
 #include <string>
 #include <strings.h>
 #include <unistd.h>
+#include <vector>
 
 namespace WPQ_SqlTestKit
 {
@@ -60,17 +61,20 @@ inline std::string OwnPostgresDatabase(const std::string& source)
     return out + "Database=" + name;
 }
 
-// Drops every report table so that each test starts from an empty database.
+// Drops every report table (the users tables of both schemas and the
+// schema version too) so that each test starts from an empty database.
 inline void DropAll(ZRK_SqlManager& db)
 {
-    for (uint32_t id = 0; id < 200; ++id) {
-        char users[64];
-        ZRK_SqlManager::BuildUsersTableName(id, users, sizeof users);
-        if (db.IsTableExists(users)) db.ExecuteQuery("DROP TABLE %s", users);
-    }
-    for (const char* t : {ZRK_SQL_TABLE_FILES, ZRK_SQL_TABLE_NODES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_REPORTS}) {
-        if (db.IsTableExists(t)) {
-            EXPECT_TRUE(db.ExecuteQuery("DROP TABLE %s", t)) << db.GetLastError();
+    std::vector<std::string> tables, old;
+    EXPECT_TRUE(db.ListTables("rp_", &tables)) << db.GetLastError();
+    EXPECT_TRUE(db.ListTables(ZRK_SQL_TABLE_USERS "_", &old)) << db.GetLastError();
+    tables.insert(tables.end(), old.begin(), old.end());
+    for (const char* t :
+         {ZRK_SQL_TABLE_FILES, ZRK_SQL_TABLE_NODES, ZRK_SQL_TABLE_PATHS, ZRK_SQL_TABLE_REPORTS, ZRK_SQL_TABLE_SCHEMA})
+        tables.push_back(t);
+    for (const std::string& t : tables) {
+        if (db.IsTableExists(t.c_str())) {
+            EXPECT_TRUE(db.ExecuteQuery("DROP TABLE %s", t.c_str())) << db.GetLastError();
         }
     }
 }

@@ -7,6 +7,8 @@
 #include "writers/ZRK_ClsReporter.h"
 
 #include <dirent.h>
+#include <fstream>
+#include <sstream>
 
 using namespace WPQ_ReportTestKit;
 
@@ -284,3 +286,69 @@ TEST(ReportDatabase, ReporterSavesAndLoadsThroughTheDatabase)
     EXPECT_EQ(bad.GetProcessStatus(), uint32_t(ZRK_STATUS_FAILED)) << "a missing report fails the load";
 }
 } // namespace
+
+// A class lists the files its report's sorting mode puts first: the largest
+// (disk space or file count descending, the default), or the smallest
+// (ascending), whatever order the class holds them in; a file without a
+// birth time (the Unix epoch a file system answers for none, or 0) shows no
+// creation date.
+TEST(ReportFiles, ListedFilesFollowTheSortingModeAndMissingTimesShowNoDate)
+{
+    ZRK_ClsReport report;
+    ZRK_ClsResultsGroup* group = nullptr;
+    ZRK_ClsResultsClass* cls = nullptr;
+    ASSERT_TRUE(report.GetResultsModule()->AddGroup("Group", &group));
+    ASSERT_TRUE(group->AddClass("Class", &cls));
+    ASSERT_TRUE(cls->CreateFilePool(report.GetMemPool()));
+    const uint32_t dir = report.GetPathHash()->GetPathId("/data");
+    const uint64_t sizes[] = {5, 50, 20, 40, 10};
+    for (uint64_t size : sizes) {
+        const std::string name = "f" + std::to_string(size);
+        tagWPQ_FILE_EX entry{};
+        entry.fileName = name.c_str();
+        entry.dirId = dir;
+        entry.size = size;
+        entry.fileDate.modificationTime = ZRK_UnixToAbsTime(1700000000);
+        entry.fileDate.creationTime = size == 50   ? ZRK_UnixToAbsTime(0)
+                                      : size == 40 ? 0
+                                                   : ZRK_UnixToAbsTime(1600000000);
+        ASSERT_TRUE(cls->GetFilePool()->AddFileItem(&entry, nullptr));
+        cls->SetFileCount(cls->GetFileCount() + 1);
+        cls->SetTotalSize(cls->GetTotalSize() + size);
+    }
+    auto listed = [&](uint32_t mode) {
+        report.SetSortingMode(mode);
+        WPQ_ReportModel model(&report, 0, 2, 0);
+        std::vector<uint64_t> out;
+        for (const WPQ_ReportRow& row : model.GetRows())
+            model.ForEachFile(row, [&](const tagWPQ_FILE_EX* e, const char*, const char*) {
+                out.push_back(e->size);
+                return 1;
+            });
+        return out;
+    };
+    EXPECT_EQ(listed(0), (std::vector<uint64_t>{50, 40}));
+    EXPECT_EQ(listed(1), (std::vector<uint64_t>{50, 40}));
+    EXPECT_EQ(listed(2), (std::vector<uint64_t>{5, 10}));
+    EXPECT_EQ(listed(3), (std::vector<uint64_t>{5, 10}));
+
+    EXPECT_EQ(WPQ_ReportModel::FormatTime(0), "");
+    EXPECT_EQ(WPQ_ReportModel::FormatTime(ZRK_UnixToAbsTime(0)), "");
+    EXPECT_EQ(WPQ_ReportModel::FormatTime(ZRK_UnixToAbsTime(1600000000)).substr(0, 4), "2020");
+    report.SetSortingMode(0);
+    const std::string csv = ScratchDir("report-files") + "/files.csv";
+    ASSERT_EQ(RunExport(report, 2, csv), int(ZRK_STATUS_COMPLETED));
+    std::ifstream in(csv);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("1970-01-01"), std::string::npos) << text;
+    // Record, Path, Name, Directory, Files, Bytes, Percent, Created, Modified, ...
+    EXPECT_NE(text.find(",f50,/data,,50,"), std::string::npos) << text;
+    size_t row = text.find(",f50,/data,,50,");
+    std::vector<std::string> cells;
+    std::istringstream line(text.substr(row, text.find('\n', row) - row));
+    for (std::string cell; std::getline(line, cell, ',');)
+        cells.push_back(cell);
+    ASSERT_GE(cells.size(), 8u) << text;
+    EXPECT_EQ(cells[6], "") << "no creation date";
+    EXPECT_EQ(cells[7].substr(0, 4), "2023") << "the modification date";
+}

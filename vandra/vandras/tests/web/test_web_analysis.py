@@ -4,9 +4,7 @@ each host's input with its line chart, the check boxes that narrow the view,
 and the PDF files of each analysis read back by pdftotext."""
 import os
 import re
-import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webtest  # noqa: E402
@@ -15,43 +13,8 @@ from selenium.webdriver.support.ui import Select  # noqa: E402
 HOSTS = ['alpha', 'beta', 'gamma']
 
 
-def pdf_text(data):
-    with tempfile.NamedTemporaryFile(suffix='.pdf') as f:
-        f.write(data)
-        f.flush()
-        return subprocess.run(['pdftotext', '-layout', f.name, '-'], check=True, capture_output=True).stdout.decode()
-
-
 class Analysis(webtest.WebTestCase):
     server_options = dict(reports=9, report_hosts=HOSTS)
-
-    def analyze(self, kind, filter_host=None):
-        """From the report list (filtered by host when asked) to the analysis of kind."""
-        self.open('/view_reports')
-        if filter_host:
-            for name, value in (('filter_mode', '2'), ('filter_value', filter_host)):
-                old = self.find('#reports')
-                Select(self.find('select[name=%s]' % name)).select_by_value(value)
-                self.wait(lambda: self._stale(old), message='the filter')
-        self.find("button[name=submit_mode][value='1']").click()
-        self.wait(lambda: self.finds('#reports_analysis_type'), message='the analysis form')
-        Select(self.find('#reports_analysis_type')).select_by_value(str(kind))
-        self.find('form button[type=submit].default').click()
-        self.wait(lambda: self.path().startswith('/analyze_reports'), message='the analysis')
-
-    def repost(self, act):
-        old = self.find('#content')
-        act()
-        self.wait(lambda: self._stale(old), message='the page again')
-
-    def save_pdf(self):
-        self.find("button[name=submit_mode][value='2']").click()
-        self.wait(lambda: self.finds('a.download'), message='the saved analysis')
-        href = self.find('a.download').get_attribute('href')[len(self.server.base):]
-        status, headers, body = self.http().get(href)
-        self.assertEqual(status, 200)
-        self.assertEqual(body[:5], b'%PDF-')
-        return href, pdf_text(body)
 
     def test_hosts(self):
         self.login()

@@ -7,7 +7,6 @@ import re
 import shutil
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import webtest  # noqa: E402
@@ -187,13 +186,29 @@ class JobPages(webtest.WebTestCase):
         self.save()
         self.wait(lambda: self.path() == '/periodic_jobs', message='the job list')
         self.assertTrue(self.job_status('Every minute').startswith('Every 1 Minute'))
-        # The page keeps the status without a reload: the XML reply is the same.
+        # The page keeps the status without a reload: the XML reply is the
+        # same (a poll shows the reply's time in the header).
+        http = self.http()
         self.driver.execute_script('window.__stay = 1')
-        status, headers, body = self.http().get('/get_jobs_status')
+        status, headers, body = http.get('/get_jobs_status')
         self.assertIn('text/xml', headers['content-type'])
         self.assertIn(b'<job id=', body)
-        time.sleep(1.5)
+        polled = self.text('#stime')
+        self.wait(lambda: self.text('#stime') != polled, message='a poll of the job list')
         self.assertEqual(self.driver.execute_script('return window.__stay'), 1)
+        # A job disabled elsewhere, or one added, reloads the page at the next poll.
+        token = self.token()
+        http.post('/disable_job?jid=' + self.job_row('Every minute').get_attribute('jid'), {'token': token})
+        self.wait(lambda: self.driver.execute_script('return window.__stay') is None, message='the reload')
+        self.assertEqual(self.job_row('Every minute').find_element(webtest.By.CSS_SELECTOR, 'td.tools button').text,
+                         'Enable')
+        self.driver.execute_script('window.__stay = 1')
+        form = http.get('/add_job')[2].decode()
+        nightly = re.search(r"name='job_commands' type='checkbox' value='(\d+)'> Nightly<", form).group(1)
+        http.post('/add_job', {'token': token, 'job_name': 'Added elsewhere', 'jenable': '1', 'job_value': '5',
+                               'job_units': '1', 'job_commands': nightly})
+        self.wait(lambda: self.job_row('Added elsewhere') is not None, message='the reloaded list')
+        self.assertIsNone(self.driver.execute_script('return window.__stay'))
         self.find('.toolbar a[href="delete_all_jobs"]').click()
         self.wait(lambda: self.driver.title == 'Delete All Periodic Jobs', message='the confirmation')
         self.assertIn('All periodic jobs will be deleted.', self.text('.message'))

@@ -6,7 +6,6 @@ import csv
 import io
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
@@ -38,13 +37,6 @@ class HtmlText(HTMLParser):
         return ' '.join(parser.parts)
 
 
-def pdf_text(data):
-    with tempfile.NamedTemporaryFile(suffix='.pdf') as f:
-        f.write(data)
-        f.flush()
-        return subprocess.run(['pdftotext', '-layout', f.name, '-'], check=True, capture_output=True).stdout.decode()
-
-
 def xlsx_text(data):
     with zipfile.ZipFile(io.BytesIO(data)) as book:
         strings = book.read('xl/sharedStrings.xml') if 'xl/sharedStrings.xml' in book.namelist() else b''
@@ -67,8 +59,9 @@ def xml_text(data):
 
 # Every format of the export form: code, extension, the reader of the file.
 FORMATS = [
-    ('11', 'html', HtmlText.of), ('0', 'html', HtmlText.of), ('10', 'pdf', pdf_text), ('6', 'pdf', pdf_text),
-    ('16', 'xlsx', xlsx_text), ('15', 'xlsx', xlsx_text), ('12', 'txt', lambda d: d.decode('utf-8')),
+    ('11', 'html', HtmlText.of), ('0', 'html', HtmlText.of), ('10', 'pdf', webtest.pdf_text),
+    ('6', 'pdf', webtest.pdf_text), ('16', 'xlsx', xlsx_text), ('15', 'xlsx', xlsx_text),
+    ('12', 'txt', lambda d: d.decode('utf-8')),
     ('1', 'txt', lambda d: d.decode('utf-8')), ('13', 'csv', csv_text), ('2', 'csv', csv_text),
     ('14', 'xml', xml_text), ('5', 'xml', xml_text),
 ]

@@ -33,6 +33,7 @@ import re
 import ssl
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import urllib.parse
@@ -45,7 +46,7 @@ from selenium.common.exceptions import StaleElementReferenceException, TimeoutEx
 from selenium.webdriver.chrome.options import Options
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 ADMIN = 'admin'
 PASSWORD = 'web-Admin-Secret-9'
@@ -319,7 +320,18 @@ class WebTestCase(unittest.TestCase):
         return self.path()
 
     def login(self, user=ADMIN, password=PASSWORD):
-        landed = self.submit_login(user, password)
+        """Logs the browser in and opens the page the login leads to; that
+        path. The account is posted to the login page as the form posts it,
+        over HTTP, and the session cookie handed to the browser: a test whose
+        subject is the login form drives it with submit_login."""
+        status, headers, body = Http(self.server).post('/login', {'username': user, 'password': password})
+        match = re.match(COOKIE + r'=([0-9a-f]{32});', headers.get('set-cookie', ''))
+        self.assertTrue(status == 303 and match and headers.get('location', '').startswith('/'),
+                        'login refused: %r %r' % (status, body[:400]))
+        self.driver.execute_cdp_cmd('Network.setCookie', {
+            'name': COOKIE, 'value': match.group(1), 'url': self.server.base + '/', 'path': '/', 'httpOnly': True,
+            'secure': self.server.scheme == 'https', 'sameSite': 'Strict'})
+        landed = self.open(headers['location'])
         self.assertFalse(landed.startswith('/login'), 'login refused: ' + self.text('.message'))
         return landed
 
@@ -355,12 +367,52 @@ class WebTestCase(unittest.TestCase):
         with open(os.path.join(DOWNLOADS, found[0]), 'rb') as f:
             return f.read()
 
+    # ---- the report analyses ------------------------------------------------
+    def analyze(self, kind, filter_host=None):
+        """From the report list (filtered by host when asked) to the analysis
+        of kind (0 hosts, 1 users, 2 history)."""
+        self.open('/view_reports')
+        if filter_host:
+            for name, value in (('filter_mode', '2'), ('filter_value', filter_host)):
+                old = self.find('#reports')
+                Select(self.find('select[name=%s]' % name)).select_by_value(value)
+                self.wait(lambda: self._stale(old), message='the filter')
+        self.find("button[name=submit_mode][value='1']").click()
+        self.wait(lambda: self.finds('#reports_analysis_type'), message='the analysis form')
+        Select(self.find('#reports_analysis_type')).select_by_value(str(kind))
+        self.find('form button[type=submit].default').click()
+        self.wait(lambda: self.path().startswith('/analyze_reports'), message='the analysis')
+
+    def repost(self, act):
+        """Does act (a click, a choice) and waits for the page it posts."""
+        old = self.find('#content')
+        act()
+        self.wait(lambda: self._stale(old), message='the page again')
+
+    def save_pdf(self):
+        """Saves the analysis on the page as PDF; its link and its text."""
+        self.find("button[name=submit_mode][value='2']").click()
+        self.wait(lambda: self.finds('a.download'), message='the saved analysis')
+        href = self.find('a.download').get_attribute('href')[len(self.server.base):]
+        status, headers, body = self.http().get(href)
+        self.assertEqual(status, 200)
+        self.assertEqual(body[:5], b'%PDF-')
+        return href, pdf_text(body)
+
     def _stale(self, element):
         try:
             element.is_enabled()
             return False
         except Exception:
             return True
+
+
+def pdf_text(data):
+    """The text of a PDF file's bytes, laid out (pdftotext)."""
+    with tempfile.NamedTemporaryFile(suffix='.pdf') as f:
+        f.write(data)
+        f.flush()
+        return subprocess.run(['pdftotext', '-layout', f.name, '-'], check=True, capture_output=True).stdout.decode()
 
 
 def main():

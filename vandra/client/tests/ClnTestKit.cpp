@@ -1,0 +1,133 @@
+#include "ClnTestKit.h"
+
+#include <QStatusBar>
+#include <QtTest/QTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace clntest
+{
+
+namespace
+{
+
+const char* const kScratchVariables[] = {"VANDRA_HOME", "XDG_RUNTIME_DIR", "VANDRA_PASSWORD", "VANDRA_SOCKET"};
+
+} // namespace
+
+Scratch::Scratch()
+{
+    // The certificate every test server presents is made once, beside the
+    // program's own home, before the test's scratch home takes its place.
+    static const bool certificate = [] {
+        vandratest::VandrasServer warm;
+        return true;
+    }();
+    (void)certificate;
+    const char* base = getenv("VANDRA_HOME");
+    std::string templ = std::string(base ? base : "/tmp") + "/cln-XXXXXX";
+    std::vector<char> buffer(templ.begin(), templ.end());
+    buffer.push_back(0);
+    if (mkdtemp(buffer.data())) m_path = buffer.data();
+    EXPECT_FALSE(m_path.empty());
+    for (const char* name : kScratchVariables) {
+        const char* value = getenv(name);
+        m_saved.emplace_back(name, value ? std::string("=") + value : std::string());
+        unsetenv(name);
+    }
+    setenv("VANDRA_HOME", m_path.c_str(), 1);
+    std::string runtime = m_path + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
+Scratch::~Scratch()
+{
+    for (const auto& [name, value] : m_saved) {
+        if (value.empty())
+            unsetenv(name.c_str());
+        else
+            setenv(name.c_str(), value.c_str() + 1, 1);
+    }
+    std::error_code ignored;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
+}
+
+EnvScope::EnvScope(const char* name, const std::string& value) : m_name(name)
+{
+    const char* old = getenv(name);
+    m_had = old != nullptr;
+    m_old = old ? old : "";
+    setenv(name, value.c_str(), 1);
+}
+
+EnvScope::~EnvScope()
+{
+    if (m_had)
+        setenv(m_name.c_str(), m_old.c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+std::unique_ptr<vandratest::VandrasServer>
+StartServer(const std::function<void(WPQ_Config&, ZRK_ClsConfigUser&)>& change)
+{
+    auto server = std::make_unique<vandratest::VandrasServer>();
+    EXPECT_TRUE(vandratest::WriteServerConfig(server->Home(), change));
+    EXPECT_TRUE(server->StartReady(Launch(*server))) << server->Output();
+    return server;
+}
+
+vandratest::VandrasLaunch Launch(const vandratest::VandrasServer& server)
+{
+    vandratest::VandrasLaunch launch;
+    launch.env.push_back("VANDRA_SOCKET=" + server.LocalSocket());
+    return launch;
+}
+
+std::unique_ptr<ZRK_VandraCln> StartWindow(const std::vector<std::string>& args)
+{
+    auto window = std::make_unique<ZRK_VandraCln>();
+    std::vector<std::string> words = {"vandrac"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    window->ParseCommandLine(int(argv.size()), argv.data());
+    if (!window->LoadConfiguration() || !window->StartGui(qApp)) {
+        ADD_FAILURE() << "the window did not start";
+        return nullptr;
+    }
+    return window;
+}
+
+bool WaitConnected(ZRK_VandraCln* window, int ms)
+{
+    return guitest::WaitFor([window] { return window->serverInterface != nullptr; }, ms);
+}
+
+bool WaitDisconnected(ZRK_VandraCln* window, int ms)
+{
+    return guitest::WaitFor([window] { return window->serverInterface == nullptr; }, ms);
+}
+
+QString StatusText(ZRK_VandraCln* window)
+{
+    return window->statusTextLabel ? window->statusTextLabel->text() : QString();
+}
+
+std::vector<std::string> TcpArgs(const vandratest::VandrasServer& server)
+{
+    return {"-host", "127.0.0.1", "-port", std::to_string(server.Port()), "-user", vandratest::kAdmin};
+}
+
+std::unique_ptr<ZRK_VandraInterface> Admin(const vandratest::VandrasServer& server)
+{
+    auto client = vandratest::LoginClient(server.Port());
+    EXPECT_TRUE(client != nullptr) << server.Output();
+    return client;
+}
+
+} // namespace clntest

@@ -1,0 +1,202 @@
+// The status poll and the reconnection against a real server that stops,
+// starts again, or freezes (SIGSTOP): the window shows it within moments,
+// never waits for the server on its GUI thread, and fills its views again
+// once the server is back. A dialog that borrowed the connection when it
+// was lost ends with a message and sends nothing.
+#include "ClnTestKit.h"
+#include "ZRK_ClsCmdView.h"
+#include "ZRK_ClsMonitorsView.h"
+#include "ZrkTestHttpServer.h"
+#include "dialogs/WPQ_OptionsDlg.h"
+#include "dialogs/ZRK_ClientConnectDlg.h"
+#include "widgets/ZRK_ClientLogView.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <csignal>
+
+namespace
+{
+
+class ClnPollTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        m_server = clntest::StartServer(
+            [](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Alpha", "/tmp"); });
+        m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
+        m_window = clntest::StartWindow({});
+        ASSERT_TRUE(m_window);
+        ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+        ASSERT_TRUE(Filled());
+    }
+    void TearDown() override
+    {
+        if (m_server->Pid() > 0) kill(m_server->Pid(), SIGCONT);
+    }
+
+    // The views hold the server's state again.
+    bool Filled(int ms = 5000)
+    {
+        return guitest::WaitFor(
+            [&] {
+                return !m_window->commandsItem->text(2).isEmpty() && m_window->commandView->topLevelItemCount() == 2 &&
+                       m_window->logView->topLevelItemCount() > 0;
+            },
+            ms);
+    }
+
+    clntest::Scratch m_scratch;
+    std::unique_ptr<vandratest::VandrasServer> m_server;
+    std::unique_ptr<clntest::EnvScope> m_socket;
+    std::unique_ptr<ZRK_VandraCln> m_window;
+};
+
+// Measures the longest wait of a 20 ms timer on the GUI thread.
+class GuiProbe
+{
+  public:
+    GuiProbe()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_timer.start(20);
+    }
+    qint64 Longest() const { return m_longest; }
+
+  private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+} // namespace
+
+TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
+{
+    ASSERT_EQ(m_server->Stop(), 0);
+    QElapsedTimer stopped;
+    stopped.start();
+    ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), 5000));
+    const qint64 shownAfter = stopped.elapsed();
+    EXPECT_LT(shownAfter, 1000);
+    EXPECT_TRUE(clntest::StatusText(m_window.get()).contains("was lost"))
+        << clntest::StatusText(m_window.get()).toStdString();
+    EXPECT_EQ(m_window->commandView->topLevelItemCount(), 0);
+    EXPECT_EQ(m_window->commandsItem->text(2), "");
+
+    ASSERT_TRUE(m_server->StartReady(clntest::Launch(*m_server))) << m_server->Output();
+    QElapsedTimer ready;
+    ready.start();
+    ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 8000));
+    const qint64 backAfter = ready.elapsed();
+    // The tick tries every 3 s; the connect itself adds its few moments.
+    EXPECT_LT(backAfter, 3600);
+    ASSERT_TRUE(Filled());
+    printf("shown disconnected after %lld ms, connected again %lld ms after the server was ready\n",
+           static_cast<long long>(shownAfter), static_cast<long long>(backAfter));
+}
+
+TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
+{
+    GuiProbe probe;
+    QElapsedTimer frozen;
+    frozen.start();
+    ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::StatusText(m_window.get()).contains("is not responding"); },
+                                 ZRK_VandraCln::kSlowPollMs + 3000));
+    // The poll's time-out ends the connection; the window keeps answering.
+    ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), ZRK_VandraCln::kPollTimeoutMs + 3000));
+    EXPECT_TRUE(clntest::StatusText(m_window.get()).contains("is not responding"));
+    // The connect dialog's attempt waits with its Cancel, which ends the wait
+    // at once (the attempt goes on alone).
+    QElapsedTimer cancelled;
+    guitest::WhenOpened([&](QWidget* w) {
+        auto* dialog = qobject_cast<ZRK_ClientConnectDlg*>(w);
+        ASSERT_TRUE(dialog);
+        guitest::WhenOpened([&](QWidget* wait) {
+            for (QPushButton* button : wait->findChildren<QPushButton*>())
+                if (button->text() == "Cancel") {
+                    cancelled.start();
+                    button->click();
+                }
+        });
+        dialog->accept();
+    });
+    m_window->ConnectToServer();
+    ASSERT_TRUE(cancelled.isValid());
+    EXPECT_LT(cancelled.elapsed(), 1000);
+    EXPECT_FALSE(m_window->serverInterface);
+    ASSERT_EQ(kill(m_server->Pid(), SIGCONT), 0);
+    ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
+    ASSERT_TRUE(Filled());
+    EXPECT_TRUE(clntest::StatusText(m_window.get()).startsWith("Connected To: "));
+    // The GUI thread never waited for the server: not even the poll's time-out.
+    EXPECT_LT(probe.Longest(), qint64(ZRK_VandraCln::kPollTimeoutMs));
+    EXPECT_LT(probe.Longest(), 1000);
+    printf("longest wait of the GUI thread's timer while the server was frozen: %lld ms (of %lld ms)\n",
+           static_cast<long long>(probe.Longest()), static_cast<long long>(frozen.elapsed()));
+}
+
+TEST_F(ClnPollTest, OptionsOpenWhileTheConnectionIsLostSendNothing)
+{
+    bool reconnectedMeanwhile = false;
+    guitest::WhenOpened([&](QWidget* w) {
+        auto* dialog = qobject_cast<WPQ_OptionsDlg*>(w);
+        ASSERT_TRUE(dialog);
+        // The server goes and comes back while the dialog is open: the
+        // window does not connect again before the dialog has ended.
+        ASSERT_EQ(m_server->Stop(), 0);
+        ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), 5000));
+        ASSERT_TRUE(m_server->StartReady(clntest::Launch(*m_server)));
+        QTest::qWait(3500);
+        reconnectedMeanwhile = m_window->serverInterface != nullptr;
+        dialog->accept();
+    });
+    guitest::PromptRecorder prompts;
+    m_window->AdvancedOptions();
+    EXPECT_FALSE(reconnectedMeanwhile);
+    ASSERT_EQ(prompts.Texts().size(), 1u);
+    EXPECT_TRUE(prompts.Texts()[0].startsWith("The connection to Vandra Server was lost while the options were open"));
+    ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 8000));
+    ASSERT_TRUE(Filled());
+}
+
+namespace
+{
+
+class ClnUpdateTest : public ::testing::Test
+{
+  protected:
+    clntest::Scratch m_scratch;
+};
+
+} // namespace
+
+// The server's update site (its product configuration names it) tells of a
+// newer release: the corner of the menu bar shows it until the connection
+// goes.
+TEST_F(ClnUpdateTest, ANewerReleaseOfTheServerShowsInTheMenuBar)
+{
+    zrktest::HttpServer site;
+    site.Reply(200, "Version=11.9.17\n");
+    auto server = clntest::StartServer([&](WPQ_Config& config, ZRK_ClsConfigUser&) {
+        config.SetUpdateServerName(site.Base().c_str());
+        config.SetUpdateResourceName("vandra/release.txt");
+    });
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->updateButton->isVisible(); }, 10000));
+    EXPECT_EQ(window->updateButton->text(), " - Update - ");
+    EXPECT_EQ(window->updateManager, nullptr) << "collected by the tick";
+    ASSERT_EQ(server->Stop(), 0);
+    ASSERT_TRUE(clntest::WaitDisconnected(window.get(), 5000));
+    EXPECT_FALSE(window->updateButton->isVisible());
+}
