@@ -1,9 +1,11 @@
 #include "analysis/ZRK_ClsClassifier.h"
 
+#include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_OwnerNames.h"
 #include "report/ZRK_ClsReport.h"
 #include "scan/ZRK_FileTask.h"
 
@@ -14,6 +16,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <thread>
 #include <unordered_map>
 
@@ -114,7 +117,8 @@ class ZRK_ClsClassifier::Worker
     };
 
     Worker(const ZRK_ClsClassifier* owner, ZRK_ClsReport* report, uint32_t mode, int filtered)
-        : m_owner(owner), m_report(report), m_mode(mode), m_filtered(filtered)
+        : m_owner(owner), m_report(report), m_mode(mode), m_filtered(filtered), m_fetch(owner->m_fetchUserNames),
+          m_fetchDisk(owner->m_fetchUserNames && report->IsLocal())
     {
     }
 
@@ -172,7 +176,24 @@ class ZRK_ClsClassifier::Worker
         f->size = e->size;
         f->fileDate = e->fileDate;
         f->attributes = e->attributes;
-        f->owner = m_mode == 3 ? OwnerOf(e->userId) : nullptr;
+        f->owner = m_mode == 3 && m_fetch ? OwnerOf(e->userId) : nullptr;
+        if (m_mode == 3 && !f->owner && m_fetchDisk) f->owner = FetchOwner(m_dirPath, e->fileName);
+    }
+
+    // The owner of the file as it is on disk now, for an entry of a report
+    // made on this host that names none; null when it cannot be read.
+    const char* FetchOwner(const char* dir, const char* name)
+    {
+        struct stat st;
+        const std::string path = ZRK_JoinPath(dir, name);
+        if (lstat(path.c_str(), &st) != 0) return nullptr;
+        auto found = m_fetched.find(st.st_uid);
+        if (found == m_fetched.end()) {
+            char owner[260];
+            WPQ_GetOwnerName(st.st_uid, owner, sizeof owner);
+            found = m_fetched.emplace(st.st_uid, owner).first;
+        }
+        return found->second.c_str();
     }
 
     // Owner names by user id, looked up once each.
@@ -210,10 +231,13 @@ class ZRK_ClsClassifier::Worker
     ZRK_ClsReport* m_report;
     uint32_t m_mode;
     int m_filtered;
+    const int m_fetch;     // owners looked up at all
+    const int m_fetchDisk; // ... and, missing from the report, on this host's disk
     uint32_t m_dirId = 0xFFFFFFFF;
     const char* m_dirPath = "";
     const char* m_root = nullptr;
     std::vector<const char*> m_owners;
+    std::unordered_map<uint32_t, std::string> m_fetched; // owner names by uid
     char m_names[kMaxCategoriesPerFile][260];
     std::string_view m_lastName;
     Counts* m_last = nullptr;
@@ -276,7 +300,7 @@ int ZRK_ClsClassifier::RunPieces(ZRK_ClsReport* report, uint32_t mode, int filte
     for (std::thread& t : threads)
         t.join();
     m_pieces.clear();
-    if (stopped.load()) return 0;
+    // A stopped run still leaves what it counted (a chart shows it).
     for (const auto& worker : workers) {
         if (!worker->ok) {
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsClassifier: cannot alloc categories");
@@ -291,6 +315,7 @@ int ZRK_ClsClassifier::RunPieces(ZRK_ClsReport* report, uint32_t mode, int filte
         }
         AddFiles(worker->files, worker->space);
     }
+    if (stopped.load()) return 0;
     m_progress = 100;
     return 1;
 }
