@@ -12,6 +12,7 @@
 //   ZRK_VandraClnStatus.cpp   the 500 ms tick, the status poll, the command rows
 //   ZRK_VandraClnConfig.cpp   backup, restore and options of the server's configuration
 //   ZRK_VandraClnMenus.cpp    menus, toolbar, layouts, keyboard shortcuts, About, updates
+//   ZRK_VandraClnResults.cpp  reports of the server and of the report database in the results dialog
 // The actions on commands, runs, reports and network drives add files of
 // their own and fill their entries of the menu, toolbar and key tables
 // (ZRK_VandraClnMenus.cpp); until then those entries are shown disabled.
@@ -60,6 +61,8 @@ class ZRK_ClnConnectJob;
 class ZRK_ClnPollJob;
 class ZRK_ClnServerThread;
 class ZRK_ClsCmdView;
+class ZRK_ClsReport;
+class ZRK_SearchRuleSet;
 class ZRK_ClsMonitorsView;
 class ZRK_StatusList;
 class ZRK_VandraInterface;
@@ -179,6 +182,23 @@ class ZRK_VandraCln : public WPQ_MainWindow
     static const char* GetCommandStatusText(uint32_t status);
     static const char* GetCommandStatusIcon(uint32_t status);
 
+    // ---- results (ZRK_VandraClnResults.cpp) -----------------------------------
+    // Reports of fewer files are fetched directly; from this many on the
+    // report loader downloads them under a progress dialog.
+    static constexpr uint32_t kDirectLoadFiles = 100000;
+    // Database reports of more files load under a progress dialog.
+    static constexpr uint32_t kDatabaseWaitFiles = 50000;
+    // Downloads a report of the server's store into report; 1 on success.
+    // A report that is not complete or holds no files says so.
+    int LoadReport(uint32_t reportId, ZRK_ClsReport* report);
+    // Shows a report of the store in the results dialog with the server's
+    // custom rules and sends the rules back; 1 when they went back.
+    int ViewResults(uint32_t reportId);
+    // Runs the results dialog over report and rules while the server's
+    // configurations are lent to it; 1 when it ran and the connection it
+    // began with is still the one in hand.
+    int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules);
+
     // ---- menus (ZRK_VandraClnMenus.cpp) ---------------------------------------
     int InitMenus();
     int InitToolBar();
@@ -251,6 +271,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void RestoreConfiguration();
     void AboutServer();
     void CheckServerUpdates();
+    void ViewCommandReport();
+    void ViewDatabaseReports();
     const char* GetCommandStatusString(uint32_t status) { return GetCommandStatusText(status); }
 
   protected:

@@ -48,7 +48,7 @@ const MenuEntry kConnectEntries[] = {
     {"Connect To Vandra Server ...", "connect_16px.png", &ZRK_VandraCln::ConnectToServer},
 };
 const MenuEntry kDatabaseEntries[] = {
-    {"View SQL Database Reports ...", "database_16px.png", nullptr},
+    {"View SQL Database Reports ...", "database_16px.png", &ZRK_VandraCln::ViewDatabaseReports},
 };
 const MenuEntry kBackupEntries[] = {
     {"Backup Configuration ...", "save_16px.png", &ZRK_VandraCln::BackupConfiguration},
@@ -87,7 +87,7 @@ const MenuEntry kNetworkEntries[] = {
     {"Manage Batch Classification Commands ...", nullptr, nullptr},
 };
 const MenuEntry kReportEntries[] = {
-    {"View Last Report ...", "chart_16px.png", nullptr},
+    {"View Last Report ...", "chart_16px.png", &ZRK_VandraCln::ViewCommandReport},
     {"View All Reports ...", nullptr, nullptr},
 };
 const MenuEntry kEditEntries[] = {
@@ -207,7 +207,7 @@ const KeyEntry kKeyActions[] = {
     {ZRK_KEY_PAUSE, nullptr},
     {ZRK_KEY_CONTINUE, nullptr},
     {ZRK_KEY_STOP, nullptr},
-    {ZRK_KEY_DATABASE, nullptr},
+    {ZRK_KEY_DATABASE, &ZRK_VandraCln::ViewDatabaseReports},
     {ZRK_KEY_NETWORK, nullptr},
     {ZRK_KEY_EDIT, nullptr},
     {ZRK_KEY_COPY, nullptr},

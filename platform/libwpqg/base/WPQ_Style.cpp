@@ -44,7 +44,7 @@ const char* BareName(const char* icon)
 
 QIcon Icon(const char* name)
 {
-    QString path = QString(":/images/") + QString::fromUtf8(name ? name : "");
+    QString path = QString(":/images/") + QString::fromUtf8(name ? BareName(name) : "");
     QIcon icon;
     if (!QFile::exists(path)) return icon;
     icon.addFile(path);

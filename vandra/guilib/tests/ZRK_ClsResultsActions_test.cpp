@@ -1,0 +1,288 @@
+// File actions of the results pane on a scratch tree classified by a real
+// vandras: copy, move, delete and compressed copy change exactly the
+// selected files on disk; a file changed since the report is left alone and
+// stays in the results, which lose only the files that really went; a
+// report of another host asks first, and No changes nothing; a search finds
+// what an independent count finds.
+#include "ResultsTestKit.h"
+#include "dialogs/ZRK_CopyDlg.h"
+#include "dialogs/ZRK_DeleteDlg.h"
+#include "dialogs/ZRK_FindDialog.h"
+#include "dialogs/ZRK_SearchResultsDlg.h"
+#include "results/ZRK_ClsView.h"
+#include "rules/ZRK_SearchRuleFactory.h"
+#include "widgets/WPQ_PathEdit.h"
+#include "widgets/ZRK_SearchRules.h"
+#include "widgets/ZRK_StatusLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+using namespace resultstest;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// Every file under root with its size (links as links).
+std::map<std::string, uintmax_t> Snapshot(const std::string& root)
+{
+    std::map<std::string, uintmax_t> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_symlink()) {
+            files[entry.path().string()] = 0;
+            continue;
+        }
+        if (entry.is_directory()) continue;
+        files[entry.path().string()] = entry.file_size();
+    }
+    return files;
+}
+
+// Fails the test when a modal dialog is open after ms (and closes it): for
+// actions that must end before any dialog.
+class NoDialog
+{
+  public:
+    explicit NoDialog(int ms = 3000)
+    {
+        QTimer::singleShot(ms, &m_guard, [] {
+            if (auto* open = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ADD_FAILURE() << "a dialog opened: " << open->windowTitle().toStdString();
+                open->reject();
+            }
+        });
+    }
+
+  private:
+    QObject m_guard;
+};
+
+class ResultsActions : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { s_run = new ServerRun(); }
+    static void TearDownTestSuite()
+    {
+        delete s_run;
+        s_run = nullptr;
+    }
+    void SetUp() override
+    {
+        m_tree = MakeTree(m_scratch.Path() + "/tree");
+        static int runs = 0;
+        const std::string name = "Actions " + std::to_string(++runs);
+        ASSERT_EQ(s_run->Classify(m_tree, name.c_str(), &m_report), 1);
+        m_dialog = std::make_unique<PaneDialog>(m_configs, &m_report, &m_custom);
+        pane = m_dialog->pane;
+        ASSERT_EQ(pane->FillDialog(), 1);
+        WaitForCategories(pane);
+    }
+
+    // Selects the file rows whose names are given (the class shown).
+    void SelectFiles(const std::vector<std::string>& names)
+    {
+        QTreeWidget* tree = pane->GetClsView();
+        tree->clearSelection();
+        int selected = 0;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = tree->topLevelItem(i);
+            const std::string path = row->text(1).toStdString();
+            for (const std::string& name : names)
+                if (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
+                    path[path.size() - name.size() - 1] == '/') {
+                    row->setSelected(true);
+                    tree->setCurrentItem(row, 1, QItemSelectionModel::NoUpdate);
+                    ++selected;
+                }
+        }
+        ASSERT_EQ(selected, int(names.size()));
+    }
+
+    // Answers the copy dialog that opens next with the destination.
+    static void AnswerCopy(const std::string& destination)
+    {
+        guitest::WhenOpened([destination](QWidget* top) {
+            auto* dialog = qobject_cast<ZRK_CopyDlg*>(top);
+            ASSERT_NE(dialog, nullptr) << "the copy dialog opened";
+            dialog->GetDestination()->GetEntry()->setText(QString::fromStdString(destination));
+            guitest::Ok(dialog)->click();
+        });
+    }
+
+    static ServerRun* s_run;
+    zrktest::ScratchDir m_scratch;
+    std::string m_tree;
+    vdrgtest::Configs m_configs;
+    ZRK_ClsReport m_report;
+    ZRK_SearchRuleSet m_custom{nullptr};
+    std::unique_ptr<PaneDialog> m_dialog;
+    ZRK_ClsResultsPane* pane = nullptr;
+};
+
+ServerRun* ResultsActions::s_run;
+
+} // namespace
+
+TEST_F(ResultsActions, CopyAndMoveChangeExactlyTheSelectedFilesThread)
+{
+    ASSERT_TRUE(OpenClassHolding(pane, "b.txt"));
+    const auto before = Snapshot(m_tree);
+    const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
+    ASSERT_GE(classFiles, 3u);
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+
+    // Copy two files: both appear under their class folder, nothing moves.
+    SelectFiles({"deep.txt", "b.txt"});
+    const std::string copies = m_scratch.Path() + "/copies";
+    fs::create_directories(copies);
+    AnswerCopy(copies);
+    pane->CopyFiles();
+    std::set<std::string> copied;
+    for (const auto& [path, size] : Snapshot(copies))
+        copied.insert(fs::path(path).filename().string());
+    EXPECT_EQ(copied, (std::set<std::string>{"deep.txt", "b.txt"}));
+    EXPECT_EQ(Snapshot(m_tree), before);
+    EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles);
+    ASSERT_FALSE(yes.prompts.empty());
+    EXPECT_TRUE(yes.prompts[0].text.startsWith("The report was created on a different date"))
+        << "a report loaded from the server is not the run just made";
+
+    // Move one: it leaves its place, and the results lose it.
+    SelectFiles({"deep.txt"});
+    const std::string moved = m_scratch.Path() + "/moved";
+    fs::create_directories(moved);
+    AnswerCopy(moved);
+    pane->MoveFiles();
+    auto after = before;
+    after.erase(m_tree + "/docs/sub/deep.txt");
+    EXPECT_EQ(Snapshot(m_tree), after);
+    std::set<std::string> arrived;
+    for (const auto& [path, size] : Snapshot(moved))
+        arrived.insert(fs::path(path).filename().string());
+    EXPECT_EQ(arrived, std::set<std::string>{"deep.txt"});
+    EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
+    EXPECT_EQ(TreeRows(pane).files, classFiles - 1);
+    const Count all = PythonCounts(m_tree, "all")["All"];
+    EXPECT_EQ(m_report.GetTotalFiles(), all.files);
+    EXPECT_EQ(m_report.GetTotalSpace(), all.bytes);
+    EXPECT_EQ(m_report.GetResultsModule()->GetTotalFiles(), all.files);
+}
+
+TEST_F(ResultsActions, DeleteRemovesOnlyTheFilesThatReallyWentThread)
+{
+    ASSERT_TRUE(OpenClassHolding(pane, "b.txt"));
+    const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
+    const auto before = Snapshot(m_tree);
+    // Changed since the report: the delete leaves it.
+    std::ofstream(m_tree + "/docs/b.txt", std::ios::app) << "more";
+    SelectFiles({"deep.txt", "a.txt", "b.txt"});
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    guitest::WhenOpened([](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_DeleteDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the delete dialog opened";
+        EXPECT_EQ(dialog->GetStatusLabel()->GetText().toStdString(), "3 selected files will be deleted. Are you sure?");
+        // A run with a refused file shows its outcome until closed.
+        CloseProgressWhenDone();
+        guitest::Ok(dialog)->click();
+    });
+    pane->DeleteFiles();
+    EXPECT_FALSE(fs::exists(m_tree + "/docs/sub/deep.txt"));
+    EXPECT_FALSE(fs::exists(m_tree + "/docs/a.txt"));
+    EXPECT_TRUE(fs::exists(m_tree + "/docs/b.txt"));
+    auto after = before;
+    after.erase(m_tree + "/docs/sub/deep.txt");
+    after.erase(m_tree + "/docs/a.txt");
+    after[m_tree + "/docs/b.txt"] += 4;
+    EXPECT_EQ(Snapshot(m_tree), after) << "nothing else changed";
+    EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 2);
+    QTreeWidget* tree = pane->GetClsView();
+    bool listed = false;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        listed |= tree->topLevelItem(i)->text(1).endsWith("/docs/b.txt");
+    EXPECT_TRUE(listed) << "the file that stayed stays in the results";
+}
+
+TEST_F(ResultsActions, AReportOfAnotherHostAsksAndNoChangesNothingThread)
+{
+    std::unique_ptr<ZRK_ClsReport> foreign(m_report.Clone());
+    foreign->SetHostName("elsewhere.example");
+    PaneDialog dialog(m_configs, foreign.get(), &m_custom);
+    ASSERT_EQ(dialog.pane->FillDialog(), 1);
+    WaitForCategories(dialog.pane);
+    const auto before = Snapshot(m_tree);
+    QTreeWidget* tree = dialog.pane->GetClsView();
+    tree->topLevelItem(0)->setSelected(true);
+    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    {
+        guitest::PromptRecorder no(QMessageBox::No);
+        NoDialog none;
+        dialog.pane->DeleteFiles();
+        dialog.pane->MoveFiles();
+        dialog.pane->CompressFiles();
+        ASSERT_EQ(no.prompts.size(), 3u);
+        EXPECT_EQ(no.prompts[0].title.toStdString(), "Warning");
+        EXPECT_EQ(no.prompts[0].text.toStdString(),
+                  "The report was created on a different host computer (elsewhere.example) and\n"
+                  "the currenttly displayed files and directories may be not available.\n"
+                  "Are you sure you want to perform the selected operation?");
+        EXPECT_EQ(no.prompts[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+    }
+    EXPECT_EQ(Snapshot(m_tree), before);
+    // Yes to All: the later actions ask no more.
+    {
+        guitest::PromptRecorder yesToAll(QMessageBox::YesToAll);
+        EXPECT_EQ(dialog.pane->ConfirmForeignReport(), 1);
+        EXPECT_EQ(dialog.pane->ConfirmForeignReport(), 1);
+        EXPECT_EQ(yesToAll.prompts.size(), 1u);
+    }
+}
+
+TEST_F(ResultsActions, CompressedCopyPacksTheSelectedFilesThread)
+{
+    ASSERT_TRUE(OpenClassHolding(pane, "b.txt"));
+    SelectFiles({"b.txt"});
+    const std::string archive = m_scratch.Path() + "/packed.zip";
+    guitest::PathAnswer where(QString::fromStdString(archive));
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    const auto before = Snapshot(m_tree);
+    pane->CopyFilesGZip();
+    ASSERT_TRUE(fs::exists(archive));
+    EXPECT_TRUE(yes.Texts().contains("1 selected file will be compressed. Are you sure?"));
+    const std::string listing = Capture("unzip -Z1 '" + archive + "'");
+    EXPECT_NE(listing.find("b.txt"), std::string::npos) << listing;
+    EXPECT_EQ(Snapshot(m_tree).size(), before.size() + 0) << "a compressed copy leaves the sources";
+}
+
+TEST_F(ResultsActions, ASearchFindsWhatAnIndependentCountFindsThread)
+{
+    const Counts python = PythonCounts(m_tree, "ext");
+    int found = -1;
+    guitest::WhenOpened([](QWidget* top) {
+        auto* find = qobject_cast<ZRK_FindDialog*>(top);
+        ASSERT_NE(find, nullptr) << "the search dialog opened";
+        ZRK_SearchRule* rule = nullptr;
+        ASSERT_TRUE(ZRK_SearchRuleFactory::CreateRule(ZRK_RULE_EXTENSION, &rule));
+        rule->SetValue("TXT");
+        find->GetRulesEditor()->AddToSelectedGroup(rule);
+        guitest::Ok(find)->click();
+    });
+    // The results come after the search's progress.
+    auto watch = WhenModal([](QWidget* w) { return qobject_cast<ZRK_SearchResultsDlg*>(w) != nullptr; },
+                           [&found](QWidget* w) {
+                               auto* results = qobject_cast<ZRK_SearchResultsDlg*>(w);
+                               found = results->GetResults()->topLevelItemCount();
+                               results->reject();
+                           });
+    guitest::PromptRecorder prompts;
+    pane->SearchFiles();
+    EXPECT_EQ(found, int(python.at("TXT").files)) << prompts.Texts().join("|").toStdString();
+}
