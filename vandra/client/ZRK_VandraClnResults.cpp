@@ -59,8 +59,7 @@ int ZRK_VandraCln::LoadReport(uint32_t reportId, ZRK_ClsReport* report)
     if (!ServerRequest([&](ZRK_VandraInterface* server) {
             return server->GetReportInfo(0, reportId, &status, date, time, &totalFiles);
         })) {
-        log(ZRK_LEVEL_ERROR, "ZRK_VandraCln::LoadReport: Cannot get report status for - %lu",
-            (unsigned long)reportId);
+        log(ZRK_LEVEL_ERROR, "ZRK_VandraCln::LoadReport: Cannot get report status for - %lu", (unsigned long)reportId);
         return 0;
     }
     if (status != 1 || totalFiles == 0) {

@@ -122,11 +122,40 @@ int ParseAge(const char* text, uint32_t pos, uint32_t* op, uint64_t* first, uint
 
 int MonthNumber(const char* name)
 {
-    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int m = 0; m < 12; ++m)
         if (strcmp(name, months[m]) == 0) return m + 1;
     return 0;
+}
+
+// A date rule of the time which (0 creation, 1 modification, 2 last access)
+// from "Mon-YYYY" (month) or "YYYY" after the time words: the month, or
+// the whole year, "YYYY/MM/00" or "YYYY/00/00".
+int AddDateRule(uint32_t which, const char* text, bool month, ZRK_SearchRuleList* list, ZRK_SearchRuleFactory* factory,
+                ZRK_SearchRule** forSet)
+{
+    auto* rule = NewRule<ZRK_SearchRuleDate>(list, factory, DateRule(which));
+    if (!rule) return 0;
+    uint32_t pos = 0;
+    char word[kWordSize], year[kWordSize];
+    if (!SkipWords(text, &pos, TimeWords(which)) || !ZRK_GetToken2(text, &pos, word, sizeof word, '-')) return 0;
+    int number = 0;
+    if (month) {
+        number = MonthNumber(word);
+        if (!number) {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                      "ZRK_ClsGui::ClsBuildFilterDate: internal error");
+            return 0;
+        }
+        if (!ZRK_GetToken2(text, &pos, year, sizeof year, '-')) return 0;
+    } else {
+        ZRK_StrnCpy(year, word, sizeof year);
+    }
+    char date[64];
+    ZRK_Format(date, sizeof date, "%.4lu/%.2lu/%.2lu", strtoul(year, nullptr, 10), (unsigned long)number, 0ul);
+    if (!rule->SetDate(ZRK_RULE_OP_EQ, date, "")) return 0;
+    *forSet = rule;
+    return 1;
 }
 
 // One rule that copies a list (rule type 0); null on failure.
@@ -279,41 +308,14 @@ int Date(uint32_t mode, const char* text, ZRK_SearchRuleList* list, ZRK_SearchRu
          ZRK_SearchRule** forSet)
 {
     *forSet = nullptr;
-    if (mode < 7 || mode > 9) return 0;
-    auto* rule = NewRule<ZRK_SearchRuleDate>(list, factory, DateRule(mode - 7));
-    if (!rule) return 0;
-    uint32_t pos = 0;
-    char month[kWordSize], year[kWordSize];
-    if (!SkipWords(text, &pos, TimeWords(mode - 7)) || !ZRK_GetToken2(text, &pos, month, sizeof month, '-'))
-        return 0;
-    int number = MonthNumber(month);
-    if (!number) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsGui::ClsBuildFilterDate: internal error");
-        return 0;
-    }
-    if (!ZRK_GetToken2(text, &pos, year, sizeof year, '-')) return 0;
-    char date[64];
-    ZRK_Format(date, sizeof date, "%.4lu/%.2lu/%.2lu", strtoul(year, nullptr, 10), (unsigned long)number, 0ul);
-    if (!rule->SetDate(ZRK_RULE_OP_EQ, date, "")) return 0;
-    *forSet = rule;
-    return 1;
+    return mode >= 7 && mode <= 9 ? AddDateRule(mode - 7, text, true, list, factory, forSet) : 0;
 }
 
 int Year(uint32_t mode, const char* text, ZRK_SearchRuleList* list, ZRK_SearchRuleFactory* factory,
          ZRK_SearchRule** forSet)
 {
     *forSet = nullptr;
-    if (mode < 17 || mode > 19) return 0;
-    auto* rule = NewRule<ZRK_SearchRuleDate>(list, factory, DateRule(mode - 17));
-    if (!rule) return 0;
-    uint32_t pos = 0;
-    char year[kWordSize];
-    if (!SkipWords(text, &pos, TimeWords(mode - 17)) || !ZRK_GetToken2(text, &pos, year, sizeof year, '-')) return 0;
-    char date[64];
-    ZRK_Format(date, sizeof date, "%.4lu/%.2lu/%.2lu", strtoul(year, nullptr, 10), 0ul, 0ul);
-    if (!rule->SetDate(ZRK_RULE_OP_EQ, date, "")) return 0;
-    *forSet = rule;
-    return 1;
+    return mode >= 17 && mode <= 19 ? AddDateRule(mode - 17, text, false, list, factory, forSet) : 0;
 }
 
 int Hour(uint32_t mode, const char* text, ZRK_SearchRuleList* list, ZRK_SearchRuleFactory* factory,

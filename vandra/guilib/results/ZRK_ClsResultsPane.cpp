@@ -304,7 +304,8 @@ std::string ZRK_ClsResultsPane::LevelPath() const
     if (!m_currentGroup->BuildFullPath(path, sizeof path, nullptr)) path[0] = '\0';
     // The path of names without its leading "/".
     std::string text = path[0] == '/' ? path + 1 : path;
-    if (m_currentClass) text += std::string("/") + (m_currentClass->GetClassName() ? m_currentClass->GetClassName() : "");
+    if (m_currentClass)
+        text += std::string("/") + (m_currentClass->GetClassName() ? m_currentClass->GetClassName() : "");
     return text;
 }
 

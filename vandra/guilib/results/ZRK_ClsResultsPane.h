@@ -148,7 +148,7 @@ class ZRK_ClsResultsPane : public QWidget
     // Each adds to the filter rule list one rule per selected category of
     // the categories tree (and, with set, a rule list named after the
     // category to set); 1, or 0 at the first category that gives no rule.
-    int ClsBuildFilterExt(ZRK_SearchRuleSet* set);  // also ClsBuildFilterExtension
+    int ClsBuildFilterExt(ZRK_SearchRuleSet* set); // also ClsBuildFilterExtension
     int ClsBuildFilterSize(ZRK_SearchRuleSet* set);
     int ClsBuildFilterUser(ZRK_SearchRuleSet* set);
     int ClsBuildFilterTime(ZRK_SearchRuleSet* set);
@@ -287,8 +287,8 @@ class ZRK_ClsResultsPane : public QWidget
   private:
     // The common frame of the builders: every selected category's text
     // through build, the set entries added.
-    int BuildFilters(ZRK_SearchRuleSet* set, const std::function<int(const char*, ZRK_SearchRuleFactory*,
-                                                                      ZRK_SearchRule**)>& build);
+    int BuildFilters(ZRK_SearchRuleSet* set,
+                     const std::function<int(const char*, ZRK_SearchRuleFactory*, ZRK_SearchRule**)>& build);
     uint32_t ComboMode() const;
     // The categories bar's state: kind 0 plain, 3 filter active, 4 busy.
     void SetCategoriesState(uint32_t kind, const char* text, int busy);

@@ -60,9 +60,8 @@ int ZRK_ClsResultsPane::ConfirmForeignReport()
     else
         ZRK_Format(first, sizeof first, "The report was created on a different date (%s) and\nthe ",
                    m_report->GetDate());
-    const QString text = QString::fromUtf8(first) +
-                         "currenttly displayed files and directories may be not available.\n"
-                         "Are you sure you want to perform the selected operation?";
+    const QString text = QString::fromUtf8(first) + "currenttly displayed files and directories may be not available.\n"
+                                                    "Are you sure you want to perform the selected operation?";
     switch (WPQ_Prompter::Ask(Dialogs(), QMessageBox::Warning, "Warning", text,
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll)) {
     case QMessageBox::Yes: return 1;
@@ -249,7 +248,8 @@ void ZRK_ClsResultsPane::SearchFiles()
         }
         break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsGui::SearchFiles: Cannot search files (ERR:%lu)",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsGui::SearchFiles: Cannot search files (ERR:%lu)",
                                                   (unsigned long)finder.GetStatusCode());
     }
 }

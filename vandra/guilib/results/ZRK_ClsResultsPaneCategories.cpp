@@ -254,7 +254,8 @@ int ZRK_ClsResultsPane::MarkSelectedCategories()
 int ZRK_ClsResultsPane::ClearCategoryMarks()
 {
     for (int i = 0; i < m_filterView->topLevelItemCount(); ++i) {
-        auto* c = static_cast<tagZRK_CLS_CATEGORY*>(m_filterView->topLevelItem(i)->data(0, Qt::UserRole).value<void*>());
+        auto* c =
+            static_cast<tagZRK_CLS_CATEGORY*>(m_filterView->topLevelItem(i)->data(0, Qt::UserRole).value<void*>());
         if (c) c->selected = 0;
     }
     return 1;

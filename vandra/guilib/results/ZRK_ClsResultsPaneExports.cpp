@@ -106,9 +106,9 @@ int ZRK_ClsResultsPane::ExportCategories(uint32_t format)
                WPQ_GetFamilyNameEx(m_config ? m_config->GetProductType() : 0), "File Categories", stamp,
                WPQ_ReportWriter::GetFileExtension(format));
     const tagWPQ_REPORT_FORMAT* kind = WPQ_ReportFormats::Find(format);
-    const QString answer = WPQ_Prompter::ChoosePath(Dialogs(), WPQ_PathKind::SaveFile, "Save File Categories",
-                                                    QString::fromUtf8(proposal),
-                                                    kind ? QString::fromUtf8(kind->filter) : QString());
+    const QString answer =
+        WPQ_Prompter::ChoosePath(Dialogs(), WPQ_PathKind::SaveFile, "Save File Categories", QString::fromUtf8(proposal),
+                                 kind ? QString::fromUtf8(kind->filter) : QString());
     if (answer.isEmpty()) return 0;
     char path[ZRK_PATH_SIZE];
     if (!ZRK_NormalizePath(answer.toUtf8().constData(), path, sizeof path, 1)) return 0;
@@ -250,7 +250,8 @@ int ZRK_ClsResultsPane::BeginTable(ZRK_SqlManager* manager, const char* table, c
     if (!manager->BeginTransaction()) return FailTransaction(manager, "Cannot start an SQL database transaction.");
     if (manager->IsTableExists(table)) return 1;
     std::string list;
-    if (!manager->ExpandColumns(columns, &list) || !manager->ExecuteQuery("CREATE TABLE %s ( %s );", table, list.c_str()))
+    if (!manager->ExpandColumns(columns, &list) ||
+        !manager->ExecuteQuery("CREATE TABLE %s ( %s );", table, list.c_str()))
         return FailTransaction(manager, "Cannot create SQL database table.");
     return 1;
 }
@@ -269,9 +270,9 @@ int ZRK_ClsResultsPane::WriteRows(ZRK_SqlManager* manager, const char* table, co
 int ZRK_ClsResultsPane::ExportLevelRows(ZRK_SqlManager* manager, const char* table, int rowType)
 {
     std::vector<SqlRow> rows;
-    const uint64_t base = m_currentGroup ? SpaceOf(m_currentGroup)
-                                         : (m_filterActive ? m_resultsModule->GetFilterSpace()
-                                                           : m_resultsModule->GetTotalSpace());
+    const uint64_t base = m_currentGroup
+                              ? SpaceOf(m_currentGroup)
+                              : (m_filterActive ? m_resultsModule->GetFilterSpace() : m_resultsModule->GetTotalSpace());
     for (QTreeWidgetItem* row : SelectedRows()) {
         if (row->type() != rowType) continue;
         void* object = row->data(0, Qt::UserRole).value<void*>();
@@ -308,8 +309,8 @@ int ZRK_ClsResultsPane::ExportFilesToDatabase(ZRK_SqlManager* manager, const cha
     if (!BeginTable(manager, table, kFileColumns)) return 0;
     unsigned long count = 0;
     for (QTreeWidgetItem* row : SelectedRows()) {
-        auto* item = row->type() == kFileRow ? static_cast<FileItem*>(row->data(0, Qt::UserRole).value<void*>())
-                                              : nullptr;
+        auto* item =
+            row->type() == kFileRow ? static_cast<FileItem*>(row->data(0, Qt::UserRole).value<void*>()) : nullptr;
         const tagWPQ_FILE_EX* e = item ? item->GetValue() : nullptr;
         if (!e) continue;
         const char* owner = "---";
@@ -349,8 +350,8 @@ void ZRK_ClsResultsPane::ExportToDatabase()
         if (current->type() == kClassRow) ExportClassesToDatabase(&manager, table);
         break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsGui::ExportToDatabase: invalid view mode - %ld",
-                                                  long(m_viewMode));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsGui::ExportToDatabase: invalid view mode - %ld", long(m_viewMode));
     }
 }
 
@@ -442,8 +443,9 @@ int ZRK_ClsResultsPane::DoSaveToDatabase()
     }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_options);
     if (!reporter.StartProcess(&manager, m_report, 0xFFFFFFFF, 16)) return 0;
-    return FollowReporter(&reporter, [&reporter] { return reporter.StopAll(); },
-                          "ZRK_ClsResultsDlg::DoSaveToDatabase: Cannot save database report");
+    return FollowReporter(
+        &reporter, [&reporter] { return reporter.StopAll(); },
+        "ZRK_ClsResultsDlg::DoSaveToDatabase: Cannot save database report");
 }
 
 int ZRK_ClsResultsPane::DoSaveReport(const char* path, uint32_t format, uint32_t exportLevels, uint32_t filesPerClass,
@@ -463,7 +465,8 @@ int ZRK_ClsResultsPane::DoSaveReport(const char* path, uint32_t format, uint32_t
     if (!reporter.StartExport(m_report, format, path)) return 0;
     char failure[ZRK_PATH_SIZE + 64];
     ZRK_Format(failure, sizeof failure, "ZRK_ClsResultsDlg::DoSaveReport: Cannot save report file - %s", path);
-    return FollowReporter(&reporter, [&reporter] { return reporter.StopAll(); }, failure);
+    return FollowReporter(
+        &reporter, [&reporter] { return reporter.StopAll(); }, failure);
 }
 
 void ZRK_ClsResultsPane::SaveReport()
@@ -476,7 +479,8 @@ void ZRK_ClsResultsPane::SaveReport()
     ZRK_SaveReportDlg dialog(Dialogs(), m_config, m_userConfig, ZRK_CLS_REPORT_TYPE, 1);
     uint32_t format = 0;
     char path[ZRK_PATH_SIZE];
-    if (!dialog.InitDialog(m_report) || dialog.exec() != QDialog::Accepted || !dialog.GetData(&format, path, sizeof path))
+    if (!dialog.InitDialog(m_report) || dialog.exec() != QDialog::Accepted ||
+        !dialog.GetData(&format, path, sizeof path))
         return;
     char title[260] = "";
     dialog.GetReportTitle(title, sizeof title);
@@ -524,8 +528,8 @@ void ZRK_ClsResultsPane::BatchExportReports()
     ZRK_ClsBatchReporter reporter(m_config, dynamic_cast<ZRK_ClsConfigUser*>(m_userConfig), m_options);
     reporter.SetStatusString("Please Wait, Exporting Reports ...");
     if (!reporter.SaveReports(m_report, format, exportMode, &set, folder)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_ClsResultsDlg::BatchExportReports: Cannot start export operation");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::BatchExportReports: Cannot start export operation");
         ClsClearFilters();
         return;
     }
@@ -535,9 +539,9 @@ void ZRK_ClsResultsPane::BatchExportReports()
         reporter.StopAll();
         WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
     } else if (reporter.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_ClsResultsDlg::BatchExportReports: Cannot export reports (ERR:%lu)",
-                                                  (unsigned long)reporter.GetStatusCode());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::BatchExportReports: Cannot export reports (ERR:%lu)",
+            (unsigned long)reporter.GetStatusCode());
     }
     // The builders changed the rule list and the batch the files' marks.
     ClsClearFilters();

@@ -178,8 +178,7 @@ void ZRK_ClsResultsPane::GoUp()
         return;
     }
     if (m_depth) --m_depth;
-    EnableUp(m_currentGroup &&
-             (m_currentGroup->GetParentGroup() || m_resultsModule->GetGroupList()->Count() > 1));
+    EnableUp(m_currentGroup && (m_currentGroup->GetParentGroup() || m_resultsModule->GetGroupList()->Count() > 1));
     UpdateItemList(1);
     UpdateStatusLine();
 }

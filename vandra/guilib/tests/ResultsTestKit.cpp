@@ -10,12 +10,12 @@
 #include "rules/ZRK_SearchRuleSize.h"
 #include "widgets/WPQ_PercentDelegate.h"
 
-#include <QBoxLayout>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
-#include <QTimer>
-#include <QPushButton>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <cerrno>
@@ -67,7 +67,9 @@ const TreeFile kFiles[] = {
     {"code/archive.tar.gz", 80000, 2021, 10, 10, 10, 10, 0, 0},
     {"code/trailing.", 10, 2021, 10, 11, 10, 11, 0, 0},
     {"code/x'); DROP TABLE t; --.sql", 64, 2020, 5, 5, 17, 45, 0, 0},
-    {"it's \xc3\xbcn\xc3\xaf" "code/note.txt", 77, 2019, 9, 9, 9, 9, 0, 0},
+    {"it's \xc3\xbcn\xc3\xaf"
+     "code/note.txt",
+     77, 2019, 9, 9, 9, 9, 0, 0},
 };
 
 time_t LocalTime(int y, int mon, int d, int h, int min)
@@ -112,15 +114,7 @@ void WriteOne(const std::string& root, const TreeFile& f)
 
 std::string RunPython(const std::string& args)
 {
-    const std::string command = std::string(zrktest::Python()) + " '" VDRG_TEST_DIR "/results_counts.py' " + args;
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    EXPECT_EQ(p ? pclose(p) : -1, 0) << command;
-    return out;
+    return Capture(std::string(zrktest::Python()) + " '" VDRG_TEST_DIR "/results_counts.py' " + args);
 }
 
 } // namespace
@@ -313,7 +307,7 @@ bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name)
         rows.emplace_back(tree->topLevelItem(i)->type(), tree->topLevelItem(i)->text(1).toStdString());
     for (const auto& [type, text] : rows) {
         const int opened = type == ZRK_ClsResultsPane::kGroupRow ? pane->OpenGroupByName(text.c_str())
-                                                                  : pane->OpenClassByName(text.c_str());
+                                                                 : pane->OpenClassByName(text.c_str());
         if (!opened) continue;
         if (OpenClassHolding(pane, name)) return true;
         pane->GoUp();
@@ -321,8 +315,7 @@ bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name)
     return false;
 }
 
-std::unique_ptr<QObject> WhenModal(const std::function<bool(QWidget*)>& is,
-                                   const std::function<void(QWidget*)>& action)
+std::unique_ptr<QObject> WhenModal(const std::function<bool(QWidget*)>& is, const std::function<void(QWidget*)>& action)
 {
     auto watch = std::make_unique<QObject>();
     auto* timer = new QTimer(watch.get());

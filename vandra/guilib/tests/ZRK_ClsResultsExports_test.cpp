@@ -9,10 +9,10 @@
 #include "ZRK_Format.h"
 #include "ZRK_SqlStatement.h"
 #include "ZrkTestSupport.h"
+#include "config/WPQ_Config.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "dialogs/ZRK_SaveReportBatchDlg.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
-#include "config/WPQ_Config.h"
 #include "engine/WPQ_Product.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
@@ -47,15 +47,9 @@ Shared* g_shared = nullptr;
 // The rows a reader reads from an export: name -> files, bytes ("-" unknown).
 std::map<std::string, std::pair<std::string, std::string>> ReadBack(const std::string& kind, const std::string& path)
 {
-    const std::string command = std::string(zrktest::Python()) + " '" VDRG_TEST_DIR "/read_categories.py' " + kind +
-                                " '" + path + "' 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while (p && (n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    EXPECT_EQ(p ? pclose(p) : -1, 0) << kind << " " << path;
+    const std::string out = Capture(std::string(zrktest::Python()) + " '" VDRG_TEST_DIR "/read_categories.py' " + kind +
+                                    " '" + path + "' 2>/dev/null");
+    EXPECT_FALSE(out.empty()) << kind << " " << path;
     std::map<std::string, std::pair<std::string, std::string>> rows;
     std::istringstream lines(out);
     std::string line;
@@ -116,7 +110,8 @@ TEST_F(ResultsExports, CategoriesInEveryFormatReadBackWithTheirReaders)
 {
     CategorizeBy(pane, 16);
     const Counts rows = CategoryRows(pane);
-    ASSERT_TRUE(rows.count("it's \xc3\xbcn\xc3\xaf" "code"));
+    ASSERT_TRUE(rows.count("it's \xc3\xbcn\xc3\xaf"
+                           "code"));
     zrktest::ScratchDir out;
     const std::pair<uint32_t, const char*> formats[] = {{0, "html"}, {1, "text"}, {2, "csv"},
                                                         {5, "xml"},  {6, "pdf"},  {15, "xlsx"}};
@@ -251,9 +246,9 @@ TEST_F(ResultsExports, OneReportPerSelectedCategory)
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
         // Each report lists its category's files.
         std::string rows = Capture(std::string(zrktest::Python()) +
-                                          " -c \"import csv,sys\nprint(sum(1 for r in csv.reader(open(sys.argv[1], "
-                                          "newline='')) if r and r[0]=='File'))\" '" +
-                                          file + "'");
+                                   " -c \"import csv,sys\nprint(sum(1 for r in csv.reader(open(sys.argv[1], "
+                                   "newline='')) if r and r[0]=='File'))\" '" +
+                                   file + "'");
         EXPECT_EQ(std::stoul(rows), python.at(category).files) << category;
     }
     EXPECT_EQ(pane->IsFilterActive(), 0);
@@ -305,7 +300,8 @@ TEST_P(ResultsSql, CategoriesGroupsAndFilesIntoTables)
 
     CategorizeBy(pane, 16);
     const Counts rows = CategoryRows(pane);
-    const std::string unicode = "it's \xc3\xbcn\xc3\xaf" "code";
+    const std::string unicode = "it's \xc3\xbcn\xc3\xaf"
+                                "code";
     SelectCategories(pane, {"docs", unicode});
     guitest::PromptRecorder prompts;
     AnswerTable("Cats");
