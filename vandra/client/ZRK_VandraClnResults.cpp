@@ -33,6 +33,7 @@
 
 #include <cinttypes>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -47,6 +48,16 @@ int HasClasses(ZRK_ClsReport* report)
     for (auto* item = module->GetGroupList()->GetHead(); item; item = item->GetNext())
         if (item->GetValue() && item->GetValue()->GetTotalClassCount()) return 1;
     return 0;
+}
+
+// The rules as they would be sent, to tell whether the user changed them.
+std::string RulesImage(ZRK_SearchRuleSet* rules)
+{
+    ZRK_ConfigObj object("CustomRules");
+    std::vector<uint8_t> bytes;
+    uint32_t err = 0;
+    if (!rules->Serialize(&object) || !object.SaveToBuffer(bytes, &err)) return "";
+    return std::string(bytes.begin(), bytes.end());
 }
 
 } // namespace
@@ -94,12 +105,16 @@ int ZRK_VandraCln::LoadReport(uint32_t reportId, ZRK_ClsReport* report)
 int ZRK_VandraCln::ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules)
 {
     Borrow borrow(this);
+    const std::string before = RulesImage(rules);
     ZRK_ClsResultsDlg dialog(this, &serverConfig, &serverUserConfig, &commandLine, report, rules);
     if (!dialog.FillDialog()) return 0;
     dialog.exec();
     // The rules go back over the connection they came from only.
-    if (!CheckConnected(0) || !borrow.IsSameConnection()) return 0;
-    return 1;
+    if (CheckConnected(0) && borrow.IsSameConnection()) return 1;
+    if (RulesImage(rules) != before)
+        WPQ_Prompter::Warning(this, "The connection to Vandra Server was lost while the results were open: the "
+                                    "custom filters edited there were not saved on the server.");
+    return 0;
 }
 
 int ZRK_VandraCln::ViewResults(uint32_t reportId)

@@ -192,9 +192,7 @@ double RunUntil(const std::function<bool()>& done)
     gap.start();
     qint64 longest = 0;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, gap.restart());
-    });
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
     tick.start(5);
     const auto end = Clock::now() + std::chrono::seconds(60);
     while (!done() && Clock::now() < end)

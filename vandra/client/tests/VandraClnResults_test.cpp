@@ -184,3 +184,33 @@ TEST_F(ClnResults, TheReportDatabaseIsAskedForAndItsReportsOpen)
     window->ViewDatabaseReports();
     EXPECT_TRUE(opened);
 }
+
+// The dialog borrows nothing of the connection while it is open: the
+// server's end leaves it working, and the custom filters edited meanwhile
+// are not sent elsewhere but said to be lost.
+TEST_F(ClnResults, TheDialogOutlivesItsServer)
+{
+    StartAll();
+    SelectCommand("Results");
+    guitest::PromptRecorder prompts;
+    guitest::WhenOpened(
+        [&](QWidget* top) {
+            auto* dialog = qobject_cast<ZRK_ClsResultsDlg*>(top);
+            ASSERT_NE(dialog, nullptr);
+            ZRK_ClsResultsPane* pane = dialog->GetPane();
+            ZRK_SearchRuleList docs(nullptr);
+            ASSERT_TRUE(pane->GetCustomRules()->AddRuleList("Edited", &docs));
+            EXPECT_EQ(m_server->Stop(), 0);
+            EXPECT_TRUE(guitest::WaitFor([&] { return window->serverInterface == nullptr; }, 20000))
+                << "the window saw the server go";
+            // The results still answer.
+            ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+            pane->GoUp();
+            dialog->reject();
+        },
+        30000);
+    window->ViewCommandReport();
+    EXPECT_TRUE(prompts.Texts().contains("The connection to Vandra Server was lost while the results were open: the "
+                                         "custom filters edited there were not saved on the server."))
+        << prompts.Texts().join("|").toStdString();
+}

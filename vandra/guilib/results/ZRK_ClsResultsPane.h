@@ -225,6 +225,7 @@ class ZRK_ClsResultsPane : public QWidget
     ZRK_ClsClassifier* GetClassifier() { return &m_classifier; }
     ZRK_SearchRuleList* GetFilterRules() { return &m_filterRules; }
     ZRK_ClsReport* GetReport() const { return m_report; }
+    ZRK_SearchRuleSet* GetCustomRules() const { return m_customRules; }
     ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_currentGroup; }
     ZRK_ClsResultsClass* GetCurrentClass() const { return m_currentClass; }
     ZRK_ClsResultsModule* GetResultsModule() const { return m_resultsModule; }

@@ -6,6 +6,9 @@
 #include "ResultsTestKit.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
+#include "analysis/ZRK_ChartData.h"
+#include "dialogs/ZRK_ChartDlg.h"
+#include "dialogs/ZRK_ReportInfoDlg.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -15,10 +18,13 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <ctime>
 #include <functional>
+#include <tuple>
 
 using namespace resultstest;
 
@@ -327,4 +333,59 @@ TEST_F(ResultsPane, UserNamesOfAReportWithoutThemAreExplainedAndStillCountedThre
     ASSERT_EQ(prompts.prompts.size(), 1u);
     EXPECT_EQ(prompts.prompts[0].title.toStdString(), "Message");
     EXPECT_EQ(dialog.pane->GetClassifier()->GetTotalFiles(), bare->GetTotalFiles());
+}
+
+// The charts of the "Charts" menu: the classes of the level, a pie of a
+// mode, bars of the years (the current year and the 15 before it); the
+// values add up to the level; the report's information.
+TEST_F(ResultsPane, ChartsOfTheLevelAndTheReportsInformationThread)
+{
+    ToTop();
+    const Count all = Level();
+    QMenu menu;
+    pane->BuildChartsMenu(&menu);
+    auto chartOf = [&](uint32_t kind) {
+        QAction* action = nullptr;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator() && a->data().toUInt() == kind) action = a;
+        EXPECT_NE(action, nullptr) << kind;
+        uint64_t space = 0, files = 0;
+        std::vector<std::string> names;
+        // The chart comes after the progress of its classifier.
+        auto watch =
+            WhenModal([](QWidget* w) { return qobject_cast<ZRK_ChartDlg*>(w) != nullptr; },
+                      [&](QWidget* top) {
+                          auto* chart = qobject_cast<ZRK_ChartDlg*>(top);
+                          ASSERT_EQ(chart->GetChartCount(), 2u);
+                          for (uint32_t c = 0; c < 2; ++c)
+                              for (auto* v = chart->GetChart(c)->GetValueList()->GetHead(); v; v = v->GetNext()) {
+                                  (c == 0 ? space : files) += v->GetValue()->value;
+                                  if (c == 0) names.push_back(v->GetValue()->name);
+                              }
+                          chart->reject();
+                      });
+        pane->ChartsMenuTriggered(action);
+        return std::make_tuple(Count{files, space}, names);
+    };
+    EXPECT_EQ(std::get<0>(chartOf(1)), all) << "the classes of the level";
+    EXPECT_EQ(std::get<0>(chartOf(0)), all) << "the extensions";
+    const auto [years, names] = chartOf(18);
+    EXPECT_EQ(years, all) << "the modification years";
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const int year = atoi(name.c_str() + name.find_last_of(' ') + 1);
+        EXPECT_GE(year, local.tm_year + 1900 - 15);
+        EXPECT_LE(year, local.tm_year + 1900);
+    }
+    guitest::WhenOpened([](QWidget* top) {
+        auto* info = qobject_cast<ZRK_ReportInfoDlg*>(top);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->windowTitle().toStdString(), "Report Info");
+        EXPECT_FALSE(info->GetText().isEmpty());
+        info->reject();
+    });
+    pane->ViewReportInfo();
 }
