@@ -224,6 +224,7 @@ int ZRK_ClsResultsPane::FillDialog()
 {
     m_depth = 0;
     m_resultsModule = m_report->GetResultsModule();
+    HoldCategories();
     m_resultsModule->SortGroupList(m_sortingCode, m_filterActive);
     ZRK_ClsResultsGroup* first = nullptr;
     const bool any = m_resultsModule->GetGroupList()->GetHeadItem(&first) && first && first->GetFileCount() > 0;

@@ -342,6 +342,10 @@ class ZRK_ClsResultsPane : public QWidget
     int FollowReporter(ZRK_ProgressObj* worker, const std::function<int()>& stop, const char* failure);
     // The categories of the run stopped and cleared, before the report changes.
     void StopCategories();
+    // A categories run in progress stopped before the tree's lists are
+    // sorted (the run walks them); it has filled no rows yet, and the level
+    // shown next starts its own.
+    void HoldCategories();
     QWidget* Dialogs() const { return window(); }
     // The main window given, when it is one (the parent of the process,
     // search results and analysis dialogs).

@@ -145,6 +145,11 @@ void ZRK_ClsResultsPane::StopCategories()
     m_classifier.ClearAll();
 }
 
+void ZRK_ClsResultsPane::HoldCategories()
+{
+    if (m_classifier.GetProcessStatus() == ZRK_STATUS_RUNNING) m_classifier.StopProcess();
+}
+
 int ZRK_ClsResultsPane::UpdateCategories()
 {
     const uint32_t mode = ComboMode();

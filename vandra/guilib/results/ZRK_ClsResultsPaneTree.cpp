@@ -70,6 +70,7 @@ int ZRK_ClsResultsPane::UpdateItemList(int startCategories)
 int ZRK_ClsResultsPane::FillGroupList()
 {
     m_clsView->clear();
+    HoldCategories();
     ZRK_List<ZRK_ClsResultsGroup*>* groups;
     uint64_t base;
     if (m_currentGroup) {
@@ -126,6 +127,7 @@ int ZRK_ClsResultsPane::OpenGroupByName(const char* name)
         return 0;
     }
     EnableUp(true);
+    HoldCategories();
     group->SortGroupList(m_sortingCode, m_filterActive);
     group->SortClassList(m_sortingCode, m_filterActive);
     ++m_depth;
