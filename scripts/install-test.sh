@@ -22,7 +22,7 @@ check_prefix() { # prefix, where systemd reads the unit
     for program in vandras vandra vandrac vandrag vandra-classify; do
         if [ -x "$build/bin/$program" ]; then
             [ -x "$bin/$program" ] || fail "$prefix: $program is not installed"
-            readelf -d "$bin/$program" | grep -q 'R.*PATH.*\$ORIGIN' || fail "$prefix: $program has no \$ORIGIN RPATH"
+            grep -q 'R.*PATH.*\$ORIGIN' <<<"$(readelf -d "$bin/$program")" || fail "$prefix: $program has no \$ORIGIN RPATH"
         fi
     done
     for library in "$build"/lib/*.so; do
@@ -39,8 +39,10 @@ check_prefix() { # prefix, where systemd reads the unit
     [ -f "$dest/etc/pam.d/vandra" ] || fail "$prefix: no /etc/pam.d/vandra"
     # The installed programs run as installed: our libraries through the
     # RPATH, the modules from share/vandra beside them.
-    env -u LD_LIBRARY_PATH "$bin/vandras" --help | grep -q '^Usage: vandras' || fail "$prefix: vandras --help"
-    ldd "$bin/vandras" | grep -q "libzrk.so => $dest$prefix/" || fail "$prefix: vandras does not load the installed libzrk"
+    # Output read whole before grep -q looks at it: a writer cut off by grep's
+    # early exit (SIGPIPE) would fail the pipeline under pipefail.
+    grep -q '^Usage: vandras' <<<"$(env -u LD_LIBRARY_PATH "$bin/vandras" --help)" || fail "$prefix: vandras --help"
+    grep -q "libzrk.so => $dest$prefix/" <<<"$(ldd "$bin/vandras")" || fail "$prefix: vandras does not load the installed libzrk"
     local out
     out=$(env -u LD_LIBRARY_PATH HOME="$work" VANDRA_HOME="$work/home" "$bin/vandra" -classify -dir "$dest$prefix/share/vandra/modules") ||
         { echo "$out"; fail "$prefix: vandra -classify"; }

@@ -131,6 +131,20 @@ int ZRK_SqlStatement::ExecuteSql(const char* sql)
     return Prepare(sql) && Execute();
 }
 
+int ZRK_SqlStatement::ExecuteDirect(const char* sql)
+{
+    m_failed = 0;
+    if (!m_stmt || !sql) return Fail("Execute");
+    if (m_cursorOpen) SQLFreeStmt(m_stmt, SQL_CLOSE);
+    m_cursorOpen = 0;
+    SQLFreeStmt(m_stmt, SQL_RESET_PARAMS);
+    m_params.clear();
+    SQLRETURN rc = SQLExecDirect(m_stmt, (SQLCHAR*)sql, SQL_NTS);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) return Fail("Execute");
+    m_cursorOpen = 1;
+    return 1;
+}
+
 int ZRK_SqlStatement::Fetch()
 {
     if (!m_stmt || !m_cursorOpen) return 0;

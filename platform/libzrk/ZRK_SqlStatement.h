@@ -33,6 +33,11 @@ class ZRK_SqlStatement
     int Execute();
     // Prepare and Execute in one.
     int ExecuteSql(const char* sql);
+    // Runs a statement without values unprepared (its rows are fetched as
+    // after Execute): for a query that may fail, such as one of a table that
+    // is not there yet, since psqlodbc keeps memory of a prepared statement
+    // whose table is missing.
+    int ExecuteDirect(const char* sql);
 
     // 1 for a row, 0 at the end or on failure (HasFailed tells them apart).
     int Fetch();

@@ -121,21 +121,21 @@ int ZRK_VandraCln::ViewResults(uint32_t reportId)
 {
     ZRK_ClsReport report(&serverConfig, &serverUserConfig);
     ZRK_SearchRuleSet rules(&serverUserConfig);
-    modalBusy = 1;
-    if (!LoadReport(reportId, &report) || !HasClasses(&report)) {
-        modalBusy = 0;
-        return 0;
+    // No status poll while the report and the rules travel; one may run
+    // while the dialog is open. A caller may hold the poll already.
+    struct HoldPoll {
+        int& busy;
+        explicit HoldPoll(int& b) : busy(b) { ++busy; }
+        ~HoldPoll() { --busy; }
+    };
+    {
+        HoldPoll hold(modalBusy);
+        if (!LoadReport(reportId, &report) || !HasClasses(&report)) return 0;
+        if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCustomRules(&rules); })) return 0;
     }
-    if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCustomRules(&rules); })) {
-        modalBusy = 0;
-        return 0;
-    }
-    modalBusy = 0;
     if (!ShowResults(&report, &rules)) return 0;
-    modalBusy = 1;
-    const int sent = ServerRequest([&](ZRK_VandraInterface* server) { return server->SetCustomRules(&rules); });
-    modalBusy = 0;
-    return sent;
+    HoldPoll hold(modalBusy);
+    return ServerRequest([&](ZRK_VandraInterface* server) { return server->SetCustomRules(&rules); });
 }
 
 void ZRK_VandraCln::ViewCommandReport()

@@ -1,49 +1,10 @@
 #include "size/ZRK_SizeActionList.h"
 
 #include "ZRK_ConfigObj.h"
-#include "ZRK_OwnedValues.h"
 #include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
 #include <new>
-
-ZRK_SizeActionList::ZRK_SizeActionList(const ZRK_SizeActionList& other)
-    : ZRK_List<ZRK_SizeAction*>(), m_actionsMode(other.m_actionsMode)
-{
-    if (!CopyFrom(other)) m_valid = 0;
-}
-
-ZRK_SizeActionList& ZRK_SizeActionList::operator=(const ZRK_SizeActionList& other)
-{
-    if (this == &other) return *this;
-    m_actionsMode = other.m_actionsMode;
-    if (!CopyFrom(other)) m_valid = 0;
-    return *this;
-}
-
-int ZRK_SizeActionList::CopyFrom(const ZRK_SizeActionList& other)
-{
-    ClearAll();
-    return ZRK_CopyValues(other, *this);
-}
-
-int ZRK_SizeActionList::AddAction(const ZRK_SizeAction& action, ZRK_SizeAction** added)
-{
-    ZRK_SizeAction* copy = new (std::nothrow) ZRK_SizeAction(action);
-    uint32_t id = 0;
-    if (!copy || !AddItemToTail(copy, &id)) {
-        delete copy;
-        return 0;
-    }
-    copy->SetActionId(id);
-    if (added) *added = copy;
-    return 1;
-}
-
-void ZRK_SizeActionList::ClearAll()
-{
-    ZRK_DeleteValues(*this);
-}
 
 int ZRK_SizeActionList::Serialize(ZRK_ConfigObj* object) const
 {

@@ -235,8 +235,9 @@ int ZRK_SqlManager::GetSchemaVersion(uint32_t* version)
     *version = 0;
     char sql[256];
     ZRK_SqlStatement st(this);
+    // Not prepared: on a database without the table yet it fails.
     return FormatSqlString(sql, sizeof sql, "SELECT version FROM {0} WHERE id = 1", ZRK_SQL_TABLE_SCHEMA) &&
-           st.ExecuteSql(sql) && st.Fetch() && st.GetU32(1, version);
+           st.ExecuteDirect(sql) && st.Fetch() && st.GetU32(1, version);
 }
 
 int ZRK_SqlManager::CreateSchemaTable()

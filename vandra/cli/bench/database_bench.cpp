@@ -20,9 +20,9 @@
 //    file rows into a table of the same columns and key.
 // 2. Single saves into a database holding 1,000, 10,000 and 100,000
 //    reports (reports of 20 files, 5 tree nodes, 3 paths and a users table
-//    each, made by SQL): the median database time of BENCH_RUNS (5) saves
-//    of tree t0, at the default settings (3 levels, 20 files per class) and
-//    with every file.
+//    each, made by SQL): the median and the least database time of
+//    BENCH_RUNS (9) saves of tree t0, at the default settings (3 levels, 20
+//    files per class) and with every file.
 // Every table is printed with the machine's cores and load.
 #include "ZRK_SqlInterface.h"
 #include "ZRK_SqlStatement.h"
@@ -314,10 +314,15 @@ bool Fill(Database& db, int64_t target)
     return db.Run("ANALYZE");
 }
 
-// Median database time of runs single saves of tree.
-bool Single(const std::string& tree, bool everyFile, double* median)
+int Runs()
 {
-    int runs = getenv("BENCH_RUNS") ? atoi(getenv("BENCH_RUNS")) : 5;
+    return getenv("BENCH_RUNS") ? atoi(getenv("BENCH_RUNS")) : 9;
+}
+
+// Median and least database time of single saves of tree.
+bool Single(const std::string& tree, bool everyFile, double* median, double* least)
+{
+    int runs = Runs();
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         std::vector<Child> one(1);
@@ -330,6 +335,7 @@ bool Single(const std::string& tree, bool everyFile, double* median)
         times.push_back(Seconds(one[0].seen[kMarkers[0]], one[0].seen[kMarkers[1]]));
     }
     *median = Median(times);
+    *least = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
     return true;
 }
 
@@ -388,19 +394,19 @@ int main(int argc, char** argv)
     }
     db.Run("DROP TABLE IF EXISTS bench_copy");
 
-    printf("\nOne save into a database of N reports, median of %s (database time: connect, schema check, save); "
-           "PostgreSQL with fsync off\n",
-           getenv("BENCH_RUNS") ? getenv("BENCH_RUNS") : "5");
-    printf("%9s %17s %17s   %s\n", "reports", "default save s", "every file s", "machine");
+    printf("\nOne save into a database of N reports, median and least of %d (database time: connect, schema check, "
+           "save); PostgreSQL with fsync off\n",
+           Runs());
+    printf("%9s %21s %21s   %s\n", "reports", "default save s", "every file s", "machine");
     for (int64_t level : {1000, 10000, 100000}) {
         if (!Fill(db, level)) return 1;
         std::string load = Load();
-        double small = 0, whole = 0;
-        if (!Single(trees + "/t0", false, &small) || !Single(trees + "/t0", true, &whole)) return 1;
-        printf("%9lld %17.3f %17.3f   %s\n",
-               static_cast<long long>(db.Number("SELECT COUNT(*) FROM "
-                                                "\"VandraReports\"")),
-               small, whole, load.c_str());
+        double small = 0, smallLeast = 0, whole = 0, wholeLeast = 0;
+        if (!Single(trees + "/t0", false, &small, &smallLeast) || !Single(trees + "/t0", true, &whole, &wholeLeast))
+            return 1;
+        printf("%9lld %10.3f / %8.3f %10.3f / %8.3f   %s\n",
+               static_cast<long long>(db.Number("SELECT COUNT(*) FROM \"VandraReports\"")), small, smallLeast, whole,
+               wholeLeast, load.c_str());
         fflush(stdout);
     }
     std::filesystem::remove_all(g_scratch);

@@ -245,5 +245,17 @@ TEST_P(SqlFleet, AReportDeletedByManyIsCountedOnce)
     EXPECT_EQ(users.size(), 1u);
 }
 
+// The server's list of sessions names the program of each connection.
+TEST_P(SqlFleet, ConnectionsNameTheirProgram)
+{
+    if (GetParam() != kPostgres) GTEST_SKIP() << "a PostgreSQL setting";
+    ZRK_SqlStatement st(db.get());
+    std::string name;
+    ASSERT_TRUE(st.ExecuteSql("SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()") &&
+                st.Fetch() && st.GetText(1, name))
+        << db->GetLastError();
+    EXPECT_EQ(name, program_invocation_short_name);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SqlFleet, testing::Values(kSqlite, kPostgres), BackendName);
 } // namespace
