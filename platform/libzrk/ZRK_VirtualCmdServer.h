@@ -23,6 +23,7 @@
 // on connection threads, several at once; DoCommand of one connection runs
 // one request at a time.
 #include "ZRK_ConfigImage.h"
+#include "ZRK_Fd.h"
 #include "ZRK_NetBudget.h"
 #include "ZRK_ReportThrottle.h"
 #include "ZRK_StdMutex.h"
@@ -136,7 +137,7 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     std::string m_localSocket;
     uint64_t m_localSocketInode = 0; // the socket file this server made, removed when it stops
     std::unique_ptr<ZRK_NetTlsContext> m_tls;
-    std::vector<int> m_listeners;
+    std::vector<ZRK_Fd> m_listeners;
     std::unique_ptr<ZRK_NetBudget> m_budget;
     ZRK_ReportThrottle m_reports;
 

@@ -401,11 +401,13 @@ TEST(VandrasProgram, SecondControllerOfTheProcessIsRefused)
 }
 
 // The unit file of the tree, with its program in the build tree, passes
-// systemd's own check and asks for what the server does.
+// systemd's own check and asks for what the server does. The install makes
+// the unit from this template for its prefix; here ExecStart names the
+// build's program.
 TEST(VandrasProgram, UnitFileVerifies)
 {
-    const char* binary = getenv("VANDRA_BINARY_DIR");
-    std::string unit = std::string(binary ? binary : ".") + "/vandra/vandras/vandras.service";
+    const char* source = getenv("VANDRA_SOURCE_DIR");
+    std::string unit = std::string(source ? source : ".") + "/packaging/vandras.service.in";
     std::ifstream in(unit);
     ASSERT_TRUE(in) << unit;
     std::stringstream text;
