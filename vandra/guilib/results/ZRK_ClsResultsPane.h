@@ -64,6 +64,7 @@ class QToolButton;
 class QTreeWidgetItem;
 class WPQ_Config;
 class WPQ_ConfigUser;
+class WPQ_SqlTableExport;
 class ZRK_ClsCommand;
 class ZRK_ClsReport;
 class ZRK_ClsResultsClass;
@@ -75,7 +76,6 @@ class ZRK_PixmapFactory;
 class ZRK_SearchRule;
 class ZRK_SearchRuleFactory;
 class ZRK_SearchRuleSet;
-class ZRK_SqlManager;
 class ZRK_StatusLabel;
 
 class ZRK_ClsResultsPane : public QWidget
@@ -192,9 +192,9 @@ class ZRK_ClsResultsPane : public QWidget
     int ExportCategories(uint32_t format);
     // Rows of the selected groups, classes or files of the results tree into
     // table (one transaction, values bound); 1 when every row went in.
-    int ExportGroupsToDatabase(ZRK_SqlManager* manager, const char* table);
-    int ExportClassesToDatabase(ZRK_SqlManager* manager, const char* table);
-    int ExportFilesToDatabase(ZRK_SqlManager* manager, const char* table);
+    int ExportGroupsToDatabase(WPQ_SqlTableExport* sql);
+    int ExportClassesToDatabase(WPQ_SqlTableExport* sql);
+    int ExportFilesToDatabase(WPQ_SqlTableExport* sql);
     int DoSaveToDatabase();
     int DoSaveReport(const char* path, uint32_t format, uint32_t exportLevels, uint32_t filesPerClass, int compress);
 
@@ -316,11 +316,6 @@ class ZRK_ClsResultsPane : public QWidget
     std::string FilePathOf(QTreeWidgetItem* row) const;
     // 1 when the categories of a finished run are there to export.
     int CategoriesReady();
-    // Connects with the user configuration's ODBC settings, telling why not
-    // (failure: the head of the connect error).
-    int ConnectDatabase(ZRK_SqlManager* manager, const char* failure);
-    // The table name of an export; a name that is no plain table name is refused.
-    int AskTableName(char* table, uint32_t size);
     struct SqlRow {
         std::string name;
         uint32_t files;
@@ -328,15 +323,11 @@ class ZRK_ClsResultsPane : public QWidget
         double percent;
     };
     std::vector<SqlRow> SelectedCategoryRows() const;
-    // Opens the export's transaction and creates the table when missing.
-    int BeginTable(ZRK_SqlManager* manager, const char* table, const char* columns);
-    // Rolls back, logs and shows what failed with the database's reason; 0.
-    int FailTransaction(ZRK_SqlManager* manager, const char* what);
-    // The rows into table (columns of a new table; insert the statement of
-    // one row: table, name, files, bytes, share), in one transaction.
-    int WriteRows(ZRK_SqlManager* manager, const char* table, const char* columns, const char* insert,
-                  const std::vector<SqlRow>& rows);
-    int ExportLevelRows(ZRK_SqlManager* manager, const char* table, int rowType);
+    // The rows into the export's table (columns of a new table; insert the
+    // statement of one row: table, name, files, bytes, share), in one
+    // transaction.
+    int WriteRows(WPQ_SqlTableExport* sql, const char* columns, const char* insert, const std::vector<SqlRow>& rows);
+    int ExportLevelRows(WPQ_SqlTableExport* sql, int rowType);
     // Follows a started worker under a progress dialog: 1 completed; a
     // cancel stops it (stop) and says so; another end is logged as failure.
     int FollowReporter(ZRK_ProgressObj* worker, const std::function<int()>& stop, const char* failure);

@@ -2,10 +2,8 @@
 // tables; rows of the results tree to the clipboard and SQL tables; the
 // report to a report file, the report database, or one file per category.
 //
-// SQL: every value is a bound parameter (ZRK_SqlManager::ExecuteQuery), a
-// table name must be a plain name (letters, digits, '_'), and each export
-// goes into its table in one transaction: it is all there, or nothing of it
-// and the error is shown.
+// SQL: the exports into tables are WPQ_SqlTableExport's (bound values, a
+// plain table name, one transaction, the database's reason shown).
 #include "results/ZRK_ClsResultsPane.h"
 
 #include "ZRK_ClsBatchReporter.h"
@@ -20,7 +18,7 @@
 #include "base/WPQ_ReportFormats.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
-#include "dialogs/ZRK_EntryDlg.h"
+#include "dialogs/WPQ_SqlTableExport.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
 #include "dialogs/ZRK_SaveReportBatchDlg.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
@@ -57,9 +55,6 @@ const char* const kFileColumns = "{ID}, cdt {DATETIME}, mdt {DATETIME}, adt {DAT
 const char* const kFileInsert = "INSERT INTO %s ( cdt, mdt, adt, size, owner, name ) VALUES "
                                 "( '%s', '%s', '%s', %" PRIu64 ", '%s', '%s' );";
 
-const char* const kEnableDatabase = "In order to enable database export, open the 'Options' dialog\n"
-                                    "and specify a valid ODBC data source, user name and password.";
-
 // SQL tables keep shares with two decimals.
 double TwoDecimals(double percent)
 {
@@ -70,18 +65,6 @@ void WarnNothingCopied(QWidget* parent)
 {
     WPQ_Prompter::Ask(parent, QMessageBox::Warning, "Message", "No information to copy to the clipboard.",
                       QMessageBox::Ok);
-}
-
-// "YYYY/MM/DD HH:MM:SS" of an absolute time.
-std::string DateTimeText(uint64_t absTime)
-{
-    tagZRK_DATE date{};
-    tagZRK_TIME time{};
-    char d[64] = "", t[64] = "";
-    ZRK_ConvertAbsTime(absTime, &date, &time);
-    WPQ_BuildDateStringND(&date, 3, "/", d, sizeof d);
-    WPQ_BuildTimeString(&time, t, sizeof t);
-    return std::string(d) + " " + t;
 }
 
 } // namespace
@@ -189,85 +172,26 @@ void ZRK_ClsResultsPane::ClsExportToDatabase()
         WPQ_Prompter::Information(Dialogs(), "Select one or more categories to copy to the SQL database.");
         return;
     }
-    ZRK_SqlManager manager(m_config, m_userConfig, m_options);
-    char table[260];
-    if (!ConnectDatabase(&manager, "Unable to connect to the specified ODBC data source.\n") ||
-        !AskTableName(table, sizeof table))
-        return;
-    if (WriteRows(&manager, table, kCategoryColumns, kCategoryInsert, SelectedCategoryRows()))
+    WPQ_SqlTableExport sql(Dialogs(), m_config, m_userConfig, m_options);
+    if (!sql.Connect() || !sql.AskTableName()) return;
+    if (WriteRows(&sql, kCategoryColumns, kCategoryInsert, SelectedCategoryRows()))
         WPQ_Prompter::Information(Dialogs(), "Selected categories exported to the SQL database.");
 }
 
 // ---- SQL -----------------------------------------------------------------
 
-int ZRK_ClsResultsPane::ConnectDatabase(ZRK_SqlManager* manager, const char* failure)
-{
-    if (!m_userConfig || !m_userConfig->GetEnableOdbc()) {
-        WPQ_Prompter::Information(Dialogs(), kEnableDatabase);
-        return 0;
-    }
-    char error[4096] = "";
-    if (manager->Connect(m_userConfig->GetOdbcDataSource(), m_userConfig->GetOdbcUser(),
-                         m_userConfig->GetOdbcPassword(), error, sizeof error))
-        return 1;
-    // The head ends in "\n" or ":\n\n"; with no reason the line break goes.
-    std::string text = failure;
-    if (error[0])
-        text += error;
-    else
-        while (!text.empty() && (text.back() == '\n' || text.back() == ':'))
-            text.pop_back();
-    if (!error[0] && text.back() != '.') text += '.';
-    WPQ_Prompter::Critical(Dialogs(), QString::fromUtf8(text.c_str()));
-    return 0;
-}
-
-int ZRK_ClsResultsPane::AskTableName(char* table, uint32_t size)
-{
-    ZRK_EntryDlg dialog(Dialogs(), "Enter SQL Database Table Name", 0);
-    dialog.AddEntry("Database Table Name:", "", 130);
-    if (dialog.exec() != QDialog::Accepted || !dialog.GetData(0, table, size) || !table[0]) return 0;
-    if (!ZRK_SqlInterface::IsValidName(table)) {
-        WPQ_Prompter::Critical(Dialogs(), "Invalid SQL database table name.\n"
-                                          "A table name holds letters, digits and '_' and begins with a "
-                                          "letter or '_'.");
-        return 0;
-    }
-    return 1;
-}
-
-int ZRK_ClsResultsPane::FailTransaction(ZRK_SqlManager* manager, const char* what)
-{
-    const std::string why = manager->GetLastError();
-    manager->Rollback();
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s - %s", what, why.c_str());
-    WPQ_Prompter::Critical(Dialogs(), QString::fromUtf8((std::string(what) + "\n" + why).c_str()));
-    return 0;
-}
-
-int ZRK_ClsResultsPane::BeginTable(ZRK_SqlManager* manager, const char* table, const char* columns)
-{
-    if (!manager->BeginTransaction()) return FailTransaction(manager, "Cannot start an SQL database transaction.");
-    if (manager->IsTableExists(table)) return 1;
-    std::string list;
-    if (!manager->ExpandColumns(columns, &list) ||
-        !manager->ExecuteQuery("CREATE TABLE %s ( %s );", table, list.c_str()))
-        return FailTransaction(manager, "Cannot create SQL database table.");
-    return 1;
-}
-
-int ZRK_ClsResultsPane::WriteRows(ZRK_SqlManager* manager, const char* table, const char* columns, const char* insert,
+int ZRK_ClsResultsPane::WriteRows(WPQ_SqlTableExport* sql, const char* columns, const char* insert,
                                   const std::vector<SqlRow>& rows)
 {
-    if (!BeginTable(manager, table, columns)) return 0;
+    if (!sql->BeginTable(columns)) return 0;
     for (const SqlRow& row : rows)
-        if (!manager->ExecuteQuery(insert, table, row.name.c_str(), row.files, row.space, TwoDecimals(row.percent)))
-            return FailTransaction(manager, "Error executing SQL statement.");
-    if (!manager->Commit()) return FailTransaction(manager, "Error executing SQL statement.");
-    return 1;
+        if (!sql->GetManager()->ExecuteQuery(insert, sql->GetTable(), row.name.c_str(), row.files, row.space,
+                                             TwoDecimals(row.percent)))
+            return sql->Fail("Error executing SQL statement.");
+    return sql->Commit();
 }
 
-int ZRK_ClsResultsPane::ExportLevelRows(ZRK_SqlManager* manager, const char* table, int rowType)
+int ZRK_ClsResultsPane::ExportLevelRows(WPQ_SqlTableExport* sql, int rowType)
 {
     std::vector<SqlRow> rows;
     const uint64_t base = m_currentGroup
@@ -285,7 +209,7 @@ int ZRK_ClsResultsPane::ExportLevelRows(ZRK_SqlManager* manager, const char* tab
                             Share(SpaceOf(cls), base)});
         }
     }
-    if (!WriteRows(manager, table, kLevelColumns, kLevelInsert, rows)) return 0;
+    if (!WriteRows(sql, kLevelColumns, kLevelInsert, rows)) return 0;
     char text[260];
     ZRK_Format(text, sizeof text, "%lu Categor%s Exported to SQL Database", (unsigned long)rows.size(),
                rows.size() == 1 ? "y" : "ies");
@@ -293,20 +217,20 @@ int ZRK_ClsResultsPane::ExportLevelRows(ZRK_SqlManager* manager, const char* tab
     return 1;
 }
 
-int ZRK_ClsResultsPane::ExportGroupsToDatabase(ZRK_SqlManager* manager, const char* table)
+int ZRK_ClsResultsPane::ExportGroupsToDatabase(WPQ_SqlTableExport* sql)
 {
-    return ExportLevelRows(manager, table, kGroupRow);
+    return ExportLevelRows(sql, kGroupRow);
 }
 
-int ZRK_ClsResultsPane::ExportClassesToDatabase(ZRK_SqlManager* manager, const char* table)
+int ZRK_ClsResultsPane::ExportClassesToDatabase(WPQ_SqlTableExport* sql)
 {
-    return ExportLevelRows(manager, table, kClassRow);
+    return ExportLevelRows(sql, kClassRow);
 }
 
-int ZRK_ClsResultsPane::ExportFilesToDatabase(ZRK_SqlManager* manager, const char* table)
+int ZRK_ClsResultsPane::ExportFilesToDatabase(WPQ_SqlTableExport* sql)
 {
     if (!m_currentGroup || !m_currentClass) return 0;
-    if (!BeginTable(manager, table, kFileColumns)) return 0;
+    if (!sql->BeginTable(kFileColumns)) return 0;
     unsigned long count = 0;
     for (QTreeWidgetItem* row : SelectedRows()) {
         auto* item =
@@ -317,14 +241,15 @@ int ZRK_ClsResultsPane::ExportFilesToDatabase(ZRK_SqlManager* manager, const cha
         ZRK_UserInfo* user = nullptr;
         if (m_report->GetShowUsers() && e->userId && m_report->GetUserList()->GetUserInfo(e->userId, &user) && user)
             owner = user->GetUserName();
-        if (!manager->ExecuteQuery(kFileInsert, table, DateTimeText(e->fileDate.creationTime).c_str(),
-                                   DateTimeText(e->fileDate.modificationTime).c_str(),
-                                   DateTimeText(e->fileDate.lastAccessTime).c_str(), e->size, owner,
-                                   FilePathOf(row).c_str()))
-            return FailTransaction(manager, "Error executing SQL statement.");
+        if (!sql->GetManager()->ExecuteQuery(kFileInsert, sql->GetTable(),
+                                             WPQ_SqlTableExport::DateTime(e->fileDate.creationTime).c_str(),
+                                             WPQ_SqlTableExport::DateTime(e->fileDate.modificationTime).c_str(),
+                                             WPQ_SqlTableExport::DateTime(e->fileDate.lastAccessTime).c_str(), e->size,
+                                             owner, FilePathOf(row).c_str()))
+            return sql->Fail("Error executing SQL statement.");
         ++count;
     }
-    if (!manager->Commit()) return FailTransaction(manager, "Error executing SQL statement.");
+    if (!sql->Commit()) return 0;
     char text[260];
     ZRK_Format(text, sizeof text, "%lu File%s Exported to SQL Database", count, count == 1 ? "" : "s");
     WPQ_Prompter::Information(Dialogs(), text);
@@ -333,21 +258,18 @@ int ZRK_ClsResultsPane::ExportFilesToDatabase(ZRK_SqlManager* manager, const cha
 
 void ZRK_ClsResultsPane::ExportToDatabase()
 {
-    ZRK_SqlManager manager(m_config, m_userConfig, m_options);
     QTreeWidgetItem* current = SelectedCurrent();
     if (!current) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more items to export to the database.");
         return;
     }
-    char table[260];
-    if (!ConnectDatabase(&manager, "Unable to connect to the specified ODBC data source.\n") ||
-        !AskTableName(table, sizeof table))
-        return;
+    WPQ_SqlTableExport sql(Dialogs(), m_config, m_userConfig, m_options);
+    if (!sql.Connect() || !sql.AskTableName()) return;
     switch (m_viewMode) {
-    case 1: ExportFilesToDatabase(&manager, table); break;
+    case 1: ExportFilesToDatabase(&sql); break;
     case 0:
-        if (current->type() == kGroupRow) ExportGroupsToDatabase(&manager, table);
-        if (current->type() == kClassRow) ExportClassesToDatabase(&manager, table);
+        if (current->type() == kGroupRow) ExportGroupsToDatabase(&sql);
+        if (current->type() == kClassRow) ExportClassesToDatabase(&sql);
         break;
     default:
         ZRK_GetReportFunction(__FILE__, __LINE__)(
@@ -433,8 +355,9 @@ int ZRK_ClsResultsPane::FollowReporter(ZRK_ProgressObj* worker, const std::funct
 
 int ZRK_ClsResultsPane::DoSaveToDatabase()
 {
-    ZRK_SqlManager manager(m_config, m_userConfig, m_options);
-    if (!ConnectDatabase(&manager, "Unable to connect to the specified ODBC data source:\n\n")) return 0;
+    WPQ_SqlTableExport sql(Dialogs(), m_config, m_userConfig, m_options);
+    if (!sql.Connect()) return 0;
+    ZRK_SqlManager& manager = *sql.GetManager();
     uint32_t id = 0;
     if (manager.IsReportExists(ZRK_CLS_REPORT_TYPE, m_report->GetDate(), m_report->GetTime(), m_report->GetHostName(),
                                &id)) {

@@ -3,14 +3,21 @@
 // selected files on disk; a file changed since the report is left alone and
 // stays in the results, which lose only the files that really went; a
 // report of another host asks first, and No changes nothing; a search finds
-// what an independent count finds.
+// what an independent count finds; the top files of a selection are its
+// whole class, largest first, and of no selection the largest of the
+// report; an analysis of a selected class measures exactly its files.
 #include "ResultsTestKit.h"
+#include "ZRK_ClsFileList.h"
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
+#include "report/ZRK_ClsResultsClass.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleFactory.h"
+#include "size/ZRK_SizeTree.h"
+#include "space/ZRK_SizeResultsDlg.h"
+#include "topfiles/ZRK_ClsFilesDlg.h"
 #include "widgets/WPQ_PathEdit.h"
 #include "widgets/ZRK_SearchRules.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -21,6 +28,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -285,4 +293,101 @@ TEST_F(ResultsActions, ASearchFindsWhatAnIndependentCountFindsThread)
     guitest::PromptRecorder prompts;
     pane->SearchFiles();
     EXPECT_EQ(found, int(python.at("TXT").files)) << prompts.Texts().join("|").toStdString();
+}
+
+TEST_F(ResultsActions, TopFilesOfASelectionListItsWholeClassLargestFirstThread)
+{
+    ASSERT_TRUE(OpenClassHolding(pane, "b.txt"));
+    ZRK_ClsResultsClass* cls = pane->GetCurrentClass();
+    const uint32_t classFiles = cls->GetFileCount();
+    const uint64_t classBytes = cls->GetTotalSize();
+    ASSERT_GE(classFiles, 3u);
+    auto rowsOf = [](ZRK_ClsFilesDlg* dialog) {
+        std::vector<const tagZRK_CLS_FILE*> rows;
+        QTreeWidget* view = dialog->GetFilesView();
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            rows.push_back(ZRK_ClsFilesDlg::RecordOf(view->topLevelItem(i)));
+        return rows;
+    };
+    // One selected file stands for its class: every file of it, largest first.
+    SelectFiles({"b.txt"});
+    std::vector<std::string> names;
+    uint64_t bytes = 0;
+    bool ordered = true;
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_ClsFilesDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the top files dialog opened";
+        const auto rows = rowsOf(dialog);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            names.push_back(rows[i]->fileName);
+            bytes += rows[i]->size;
+            if (i > 0 && rows[i - 1]->size < rows[i]->size) ordered = false;
+        }
+        dialog->reject();
+    });
+    EXPECT_EQ(pane->ViewTopFiles(100, nullptr), 1);
+    EXPECT_EQ(names.size(), size_t(classFiles));
+    EXPECT_EQ(bytes, classBytes);
+    EXPECT_TRUE(ordered);
+    EXPECT_NE(std::find(names.begin(), names.end(), m_tree + "/docs/sub/deep.txt"), names.end());
+
+    // Nothing selected at the top: the 20 largest of the whole report.
+    pane->GoUp();
+    for (int up = 0; pane->GetCurrentGroup() && up < 8; ++up)
+        pane->GoUp();
+    ASSERT_EQ(pane->GetCurrentGroup(), nullptr);
+    pane->GetClsView()->clearSelection();
+    std::vector<uint64_t> sizes;
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_ClsFilesDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the top files dialog opened";
+        for (const tagZRK_CLS_FILE* row : rowsOf(dialog))
+            sizes.push_back(row->size);
+        dialog->reject();
+    });
+    EXPECT_EQ(pane->ViewTopFiles(20, nullptr), 1);
+    std::vector<uint64_t> expected;
+    for (const auto& [path, size] : Snapshot(m_tree))
+        if (!fs::is_symlink(path)) expected.push_back(size);
+    std::sort(expected.rbegin(), expected.rend());
+    expected.resize(std::min<size_t>(expected.size(), 20));
+    EXPECT_EQ(sizes, expected);
+}
+
+TEST_F(ResultsActions, AnalysisOfASelectedClassMeasuresItsFilesThread)
+{
+    ASSERT_TRUE(OpenClassHolding(pane, "b.txt"));
+    const std::string className = pane->GetCurrentClass()->GetClassName();
+    const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
+    const uint64_t classBytes = pane->GetCurrentClass()->GetTotalSize();
+    pane->GoUp();
+    QTreeWidget* tree = pane->GetClsView();
+    tree->clearSelection();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(1).toStdString() == className) {
+            tree->topLevelItem(i)->setSelected(true);
+            tree->setCurrentItem(tree->topLevelItem(i), 1, QItemSelectionModel::NoUpdate);
+        }
+    ASSERT_EQ(tree->selectedItems().size(), 1);
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+    // The analysis shows its outcome until closed; then its results.
+    CloseProgressWhenDone();
+    auto watch = WhenModal([](QWidget* w) { return qobject_cast<ZRK_SizeResultsDlg*>(w) != nullptr; },
+                           [&](QWidget* w) {
+                               auto* results = qobject_cast<ZRK_SizeResultsDlg*>(w);
+                               ZRK_SizeTree* root = results->GetShownNode();
+                               while (root && root->GetParentTree())
+                                   root = root->GetParentTree();
+                               if (root) {
+                                   files = root->GetTotalFiles();
+                                   bytes = root->GetTotalSpace();
+                               }
+                               results->reject();
+                           });
+    pane->AnalyzeFiles();
+    EXPECT_EQ(files, classFiles);
+    EXPECT_EQ(bytes, classBytes);
+    EXPECT_TRUE(tree->selectedItems().empty()) << "the selection is cleared";
 }
