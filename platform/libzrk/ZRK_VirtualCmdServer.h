@@ -142,9 +142,11 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     ZRK_ReportThrottle m_reports;
 
     std::atomic<uint32_t> m_nextId{0};
+    // One StopAll at a time; it takes the agents' lock after it (and then
+    // each agent's link lock, ZRK_NetServerAgent::RequestStop).
+    ZRK_StdMutex m_stopLock ZRK_ACQUIRED_BEFORE(m_agentsLock);
     ZRK_StdMutex m_agentsLock;
     // The open connections, owned; a finished one is reaped (its ended thread
     // joined) by the process thread, the rest by StopAll.
     std::vector<std::unique_ptr<ZRK_NetServerAgent>> m_agents ZRK_GUARDED_BY(m_agentsLock);
-    ZRK_StdMutex m_stopLock;
 };

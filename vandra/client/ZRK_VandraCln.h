@@ -15,10 +15,11 @@
 //   ZRK_VandraClnCommands.cpp the commands: add, edit, copy, rename, move, export, import, delete
 //   ZRK_VandraClnRuns.cpp     runs: classify, start, pause, stop, errors, progress, server browser
 //   ZRK_VandraClnWizard.cpp   the classification wizard's presets
+//   ZRK_VandraClnReports.cpp  the server's reports (ZRK_ClsReportsDlg)
 //   ZRK_VandraClnResults.cpp  reports of the server and of the report database in the results dialog
-// The actions on the reports dialog and network drives add files of their
-// own and fill their entries of the menu, toolbar and key tables
-// (ZRK_VandraClnMenus.cpp); until then those entries are shown disabled.
+// The actions on network drives add files of their own and fill
+// their entries of the menu, toolbar and key tables (ZRK_VandraClnMenus.cpp);
+// until then those entries are shown disabled.
 //
 // Actions that change the server in several requests complete or leave the
 // server as they found it, and tell which step failed and why
@@ -342,6 +343,9 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void RestoreConfiguration();
     void AboutServer();
     void CheckServerUpdates();
+    // Reports (ZRK_VandraClnReports.cpp).
+    void ViewReports();
+    // Results (ZRK_VandraClnResults.cpp).
     void ViewCommandReport();
     void ViewDatabaseReports();
     const char* GetCommandStatusString(uint32_t status) { return GetCommandStatusText(status); }

@@ -42,6 +42,7 @@
 // task manager, report analysis) runs outside it.
 #include "ZRK_NetFileGate.h"
 #include "ZRK_String.h"
+#include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraVirtual.h"
 
 #include <cstdint>
@@ -190,8 +191,9 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // The permissions the login granted; the only ones of a session whose
     // user id is 0xFFFFFFFF (see CheckPermission).
     uint32_t m_permissions = 0;
-    WPQ_Config* m_config;
-    ZRK_ClsConfigUser* m_userConfig;
+    // The controller's configurations: used only under its configuration lock.
+    WPQ_Config* m_config ZRK_PT_GUARDED_BY(m_controller->GetConfigLock());
+    ZRK_ClsConfigUser* m_userConfig ZRK_PT_GUARDED_BY(m_controller->GetConfigLock());
     ZRK_DebugLog* m_debugLog;
     ZRK_Event* m_stopEvent;
     ZRK_VandraServer* m_server;

@@ -131,8 +131,8 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
         if (!AddGroupFilePaths(&select.groups, command.GetInputs())) return;
         break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsGui::AnalyzeFiles: invalid select mode - %ld",
-                                                  long(select.selectMode));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsGui::AnalyzeFiles: invalid select mode - %ld", long(select.selectMode));
         return;
     }
     m_clsView->clearSelection();

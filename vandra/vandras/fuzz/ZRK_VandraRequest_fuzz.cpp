@@ -207,7 +207,7 @@ class Harness
             user->SetEnableOsLogon(0);
             user->SetServerUserName(kAdminUser);
             user->SetServerPassword(kAdminPassword);
-            MakeTemplates(user);
+            MakeTemplates(user, m_ctrl.GetConfig());
             m_savedUser.reset(user->Clone(m_ctrl.GetConfig()));
             m_savedProduct = *m_ctrl.GetConfig();
         }
@@ -381,7 +381,8 @@ class Harness
     }
 
     // Real serialised data of every kind a request carries.
-    void MakeTemplates(ZRK_ClsConfigUser* user)
+    // The caller holds the configuration lock.
+    void MakeTemplates(ZRK_ClsConfigUser* user, WPQ_Config* product)
     {
         auto add = [&](const char* key, auto fill) {
             auto object = std::make_unique<ZRK_ConfigObj>(key);
@@ -431,9 +432,9 @@ class Harness
         });
         add("RuleSetObj", [&](ZRK_ConfigObj* o) { user->GetCustomRules()->Serialize(o); });
         add("UserConfig", [&](ZRK_ConfigObj* o) { user->Serialize(o); });
-        add("ProductConfig", [&](ZRK_ConfigObj* o) { m_ctrl.GetConfig()->Serialize(o); });
+        add("ProductConfig", [&](ZRK_ConfigObj* o) { product->Serialize(o); });
         add("ReportObj", [&](ZRK_ConfigObj* o) {
-            ZRK_ClsReport report(m_ctrl.GetConfig(), user);
+            ZRK_ClsReport report(product, user);
             webtest::FillReport(report, "Fuzz", 1);
             report.Save(o, nullptr);
         });
