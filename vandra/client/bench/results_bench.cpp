@@ -12,6 +12,7 @@
 // folders below one input, 8 top groups of 25 classes, 8 owners, times over
 // twelve years), saved as the native file a client downloads, then opened
 // twice: cold (its pages dropped from the page cache) and warm.
+#include "BenchKit.h"
 #include "ZRK_ClsResultsDlg.h"
 #include "ZRK_ProcessStatus.h"
 #include "analysis/ZRK_ClsClassifier.h"
@@ -89,15 +90,6 @@ class PeakMemory
     std::atomic<uint64_t> m_peak{0};
     std::thread m_thread;
 };
-
-void PrintLoad(const char* when)
-{
-    double load[3] = {0, 0, 0};
-    getloadavg(load, 3);
-    printf("%s: cores %u, load average %.2f %.2f %.2f\n", when, std::thread::hardware_concurrency(), load[0], load[1],
-           load[2]);
-    fflush(stdout);
-}
 
 // A report shaped like a file server's (see above); its file is saved.
 bool MakeReportFile(uint32_t entries, const std::string& file)
@@ -218,7 +210,7 @@ int main(int argc, char** argv)
         if (mkdtemp(runtime)) setenv("XDG_RUNTIME_DIR", runtime, 1);
     }
     QApplication app(argc, argv);
-    PrintLoad("start");
+    benchkit::PrintLoad("start");
     printf("results_bench: %u entries\n", entries);
     if (!MakeReportFile(entries, file)) {
         fprintf(stderr, "cannot make the report file\n");
@@ -289,7 +281,7 @@ int main(int argc, char** argv)
         dialog.reset();
         report.reset();
     }
-    PrintLoad("end");
+    benchkit::PrintLoad("end");
     unlink(file.c_str());
     return 0;
 }
