@@ -3,9 +3,13 @@
 // the HTTP server base of libwpq (one thread per connection) and owns the
 // table of the 62 web commands, the dispatch of a request by the first
 // element of its path, the static resources and report downloads, the web
-// sessions and the login page, the page header (navigation) and footer, and
-// the background web tasks. The pages behind the commands are member
-// operations of this class in files of their own (ZRK_ClsWebSrv*.cpp).
+// sessions, the page header (navigation) and footer, and the helpers every
+// page uses. The pages behind the commands are page groups: a class per
+// group (ZRK_ClsWebSrvLogin, ...Classify, ...Backup, ...About, ...Tasks; see
+// ZRK_ClsWebSrvPages) that this class derives from, so that the command
+// table maps each command to its group's handler, a member operation of this
+// class. The groups not yet in classes of their own are member operations
+// of this class in files of their own (ZRK_ClsWebSrv<Group>.cpp).
 //
 // Requests, in order (ProcessRequest):
 //   "/"            -> "status" with a session, else "login"
@@ -56,6 +60,11 @@
 // Lifecycle: the controller creates it, calls InitCommands and StartProcess
 // (StartWebServer) and deletes it to stop it (StopWebServer); the destructor
 // stops the HTTP base first, then the web tasks.
+#include "ZRK_ClsWebSrvAbout.h"
+#include "ZRK_ClsWebSrvBackup.h"
+#include "ZRK_ClsWebSrvClassify.h"
+#include "ZRK_ClsWebSrvLogin.h"
+#include "ZRK_ClsWebSrvTasks.h"
 #include "ZRK_List.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
@@ -171,7 +180,12 @@ struct ZRK_WebReportFilter {
     std::string value;
 };
 
-class ZRK_ClsWebSrv : public ZRK_HttpServer
+class ZRK_ClsWebSrv : public ZRK_HttpServer,
+                      public ZRK_ClsWebSrvLogin,
+                      public ZRK_ClsWebSrvClassify,
+                      public ZRK_ClsWebSrvBackup,
+                      public ZRK_ClsWebSrvAbout,
+                      public ZRK_ClsWebSrvTasks
 {
   public:
     explicit ZRK_ClsWebSrv(ZRK_VandraCtrl* controller);
@@ -262,6 +276,13 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // one, "fr" the first, "lr" the last, middle for the others.
     static const char* RowClass(uint32_t index, uint32_t count, const char* middle);
 
+    // A POST's origin and anti-forgery token; 0 after answering 403.
+    int CheckForm(tagZRK_HTTP_WEB_DATA* context);
+    // A redirect to "login" (with "expired=1" after a session's time-out). 1.
+    int RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired);
+    // The page telling that the server's account cannot reach network locations. 1.
+    int ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context);
+
     ZRK_VandraCtrl* GetController() const { return m_controller; }
     WPQ_Config* GetConfig() const { return m_config; }
     ZRK_ClsConfigUser* GetUserConfig() const { return m_userConfig; }
@@ -289,16 +310,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // the task id of the reply.
     int CallTaskManager(uint32_t code, uint32_t value, uint32_t ms, uint32_t startMode, uint32_t* taskId);
 
-    // ---- background web tasks (ZRK_ClsWebSrvTasks.cpp) --------------------
-    // A new report task of the type (0 save a report file, 1 save into the
-    // SQL database, 2 load from it), added to the list; 1 with the task
-    // (owned by the list). Finished tasks beyond the newest few are deleted
-    // first, oldest first, as long as the oldest has finished.
-    int AddWebTask(uint32_t type, ZRK_WebTaskReport** task);
-    uint32_t GetWebTaskCount();
-
     // ---- web commands -----------------------------------------------------
-    int Login(tagZRK_HTTP_WEB_DATA* context);
     // Status and command control pages.
     int ShowStatus(tagZRK_HTTP_WEB_DATA* context);
     int GetCommandsXml(tagZRK_HTTP_WEB_DATA* context);
@@ -310,8 +322,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int StopAllCommands(tagZRK_HTTP_WEB_DATA* context);
     int ShowCommandErrors(tagZRK_HTTP_WEB_DATA* context);
     int SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context);
-    // Classify page.
-    int Classify(tagZRK_HTTP_WEB_DATA* context);
     // Command editing pages.
     int AddCommand(tagZRK_HTTP_WEB_DATA* context);
     int EditCommand(tagZRK_HTTP_WEB_DATA* context);
@@ -379,8 +389,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int DoSaveAnalysisReportHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, const char* path);
     // Settings pages.
     int ShowSettings(tagZRK_HTTP_WEB_DATA* context);
-    int BackupConfig(tagZRK_HTTP_WEB_DATA* context);
-    int RestoreConfig(tagZRK_HTTP_WEB_DATA* context);
     int ServerOptions(tagZRK_HTTP_WEB_DATA* context);
     int SetupPorts(tagZRK_HTTP_WEB_DATA* context);
     int SetupLogin(tagZRK_HTTP_WEB_DATA* context);
@@ -389,16 +397,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int SetupOdbc(tagZRK_HTTP_WEB_DATA* context);
     int TestOdbc(tagZRK_HTTP_WEB_DATA* context);
     int RestartServer(tagZRK_HTTP_WEB_DATA* context);
-    // About, help and message log pages.
-    int ShowMessageConsole(tagZRK_HTTP_WEB_DATA* context);
-    int SaveMessageLog(tagZRK_HTTP_WEB_DATA* context);
-    int ClearMessageLog(tagZRK_HTTP_WEB_DATA* context);
-    int ShowHelp(tagZRK_HTTP_WEB_DATA* context);
-    int ShowAbout(tagZRK_HTTP_WEB_DATA* context);
-    int SetOemInfo(tagZRK_HTTP_WEB_DATA* context);
-    // Background web task pages.
-    int ShowWebTask(tagZRK_HTTP_WEB_DATA* context);
-    int GetWebTaskStatusXml(tagZRK_HTTP_WEB_DATA* context);
 
   protected:
     // Sweeps expired sessions.
@@ -408,8 +406,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // ZRK_ClsWebSrv.cpp: dispatch.
     int ReadSession(tagZRK_HTTP_WEB_DATA* context);
     int ResolvePermissions(tagZRK_HTTP_WEB_DATA* context);
-    int CheckForm(tagZRK_HTTP_WEB_DATA* context);
-    int RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired);
     int SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
     // A page of the installed help (share/vandra/help), for a session.
     int SendHelpFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
@@ -427,8 +423,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
     int UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
         ZRK_REQUIRES(m_controller->GetConfigLock());
-    // The page telling that the server's account cannot reach network locations. 1.
-    int ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context);
     // The command of "cid" in the user configuration (the caller holds the
     // configuration lock); null after answering "Invalid command ID - %lu".
     ZRK_ClsCommand* FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
@@ -487,11 +481,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job) ZRK_REQUIRES(m_controller->GetConfigLock());
     ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
         ZRK_REQUIRES(m_controller->GetConfigLock());
-    // ZRK_ClsWebSrvLogin.cpp.
-    int ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user);
-    int CheckLogin(tagZRK_HTTP_WEB_DATA* context);
-    int Logout(tagZRK_HTTP_WEB_DATA* context);
-    std::string SessionCookie(const tagZRK_HTTP_WEB_DATA* context, const char* id) const;
 
     ZRK_VandraCtrl* m_controller;
     // The controller's configurations. The user configuration is used only
@@ -507,10 +496,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // The rule pages' command copies (owned), item id = command id; used
     // under the configuration lock.
     ZRK_List<ZRK_ClsCommand*> m_ruleCommands;
-    ZRK_StdMutex m_tasksLock;
-    ZRK_List<ZRK_WebTask*> m_webTasks ZRK_GUARDED_BY(m_tasksLock){0}; // owned; item id = task id
     WPQ_WebSessions m_sessions;
-    WPQ_LoginThrottle m_throttle;
     char m_styleSheet[ZRK_NAME_SIZE] = "resources/vandra.css";
     char m_hostName[ZRK_NAME_SIZE] = "";
     // The names a browser may reach this server under, lower case, IPv6
