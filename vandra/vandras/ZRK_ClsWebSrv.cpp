@@ -176,7 +176,9 @@ void AccountName(char* name, size_t size)
 ZRK_ClsWebSrv::ZRK_ClsWebSrv(ZRK_VandraCtrl* controller)
     : ZRK_ClsWebSrvLogin(*this, controller), ZRK_ClsWebSrvClassify(*this, controller),
       ZRK_ClsWebSrvBackup(*this, controller), ZRK_ClsWebSrvAbout(*this, controller),
-      ZRK_ClsWebSrvTasks(*this, controller), m_controller(controller),
+      ZRK_ClsWebSrvTasks(*this, controller), ZRK_ClsWebSrvStatus(*this, controller),
+      ZRK_ClsWebSrvCommands(*this, controller), ZRK_ClsWebSrvJobs(*this, controller),
+      ZRK_ClsWebSrvRules(*this, controller), m_controller(controller),
       m_config(controller ? controller->GetConfig() : nullptr),
       m_userConfig(controller ? controller->GetUserConfig() : nullptr),
       m_taskManager(controller ? controller->GetTaskManager() : nullptr),
@@ -191,9 +193,6 @@ ZRK_ClsWebSrv::~ZRK_ClsWebSrv()
     // No request may reach the pages once this object is going; the page
     // groups (the web tasks, the rule pages' copies) go after this body.
     StopAll();
-    for (auto* item = m_ruleCommands.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_ruleCommands.Clear();
     for (auto* item = m_commands.GetHead(); item; item = item->GetNext())
         delete item->GetValue();
     m_commands.Clear();
