@@ -9,6 +9,7 @@
 #include "ResultsTestKit.h"
 
 #include "commands/ZRK_ClsCommand.h"
+#include "dialogs/ZRK_ChartDlg.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QToolBar>
 #include <QPointer>
 #include <QToolButton>
 
@@ -184,4 +187,42 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
     EXPECT_EQ(pane->GetResultsModule()->GetTotalFiles(), allFiles - 1);
     EXPECT_EQ(window->GetFilesLabel()->text(), QString("Files: %1").arg(classFiles - 1));
+}
+
+// The charts of the level from the window's Charts button, and the pane
+// with a filter on, as a user sees them.
+TEST(Screens, ResultsChartsAndFilterFromTheWindow)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    resultstest::WaitForCategories(pane);
+    QMenu* charts = nullptr;
+    for (QAction* action : window->GetToolBar()->actions())
+        if (action->text() == "Charts") charts = action->menu();
+    ASSERT_NE(charts, nullptr);
+    for (uint32_t mode : {1u, 0u}) {
+        QAction* entry = nullptr;
+        for (QAction* action : charts->actions())
+            if (!action->isSeparator() && action->data().toUInt() == mode) entry = action;
+        ASSERT_NE(entry, nullptr);
+        bool shown = false;
+        // The categories of the chart are counted behind a progress dialog
+        // that closes by itself.
+        auto watch = resultstest::WhenModal([](QWidget* top) { return qobject_cast<ZRK_ChartDlg*>(top) != nullptr; },
+                                            [&shown, mode](QWidget* top) {
+                                                shown = true;
+                                                guitest::Shoot(top, QString("vandrag_chart_mode%1").arg(mode));
+                                                qobject_cast<QDialog*>(top)->reject();
+                                            });
+        entry->trigger();
+        ASSERT_TRUE(guitest::WaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 20000));
+    }
+    resultstest::CategorizeBy(pane, 0);
+    resultstest::SelectCategories(pane, {"PDF", "JPG"});
+    pane->ClsSetFilters();
+    ASSERT_EQ(pane->IsFilterActive(), 1);
+    guitest::Shoot(window.get(), "vandrag_filter");
 }
