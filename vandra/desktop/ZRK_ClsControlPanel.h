@@ -74,6 +74,9 @@ class ZRK_ClsControlPanel : public QSplitter
     ZRK_ClsInputsView* GetInputsView() const { return m_inputsView; }
     ZRK_StatusList* GetStatusList() const { return m_statusList; }
 
+    // Appends every local disk (a block-device file system) that profile
+    // does not hold yet as a folder input; 0 when the disks cannot be read.
+    static int AddLocalDisks(ZRK_ClsCommand* profile);
     // Starts the enumeration queued in manager (mode, threads, status text)
     // and follows it in its progress dialog (showLog: with its log); 1 when
     // the user accepted its end (the window's network classification

@@ -63,6 +63,7 @@ class ZRK_FileScanTask;
 class ZRK_FileTask;
 class ZRK_FilterView;
 class ZRK_StatusIcon;
+class ZRK_SqlManager;
 class ZRK_StatusLabel;
 
 class ZRK_ClsGui : public WPQ_MainWindow
@@ -160,6 +161,16 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // report goes where the profile's save settings say, a file or the
     // report database (the user's data source, else the embedded one).
     int SaveRunReport(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why);
+    // The report database (the user's data source, else the embedded one);
+    // 0 after telling the user why it cannot be reached.
+    int ConnectReportDatabase(ZRK_SqlManager* manager);
+    // 1 when loading may replace the results: none, saved or loaded ones,
+    // or the user accepts their loss.
+    int ConfirmResultsLoss();
+    // The window without results before a load (also after a failed one). 1.
+    int ClearForLoad();
+    // Shows the report the manager now holds as the window's results. 1.
+    int TakeOverReport();
 
     // ---- the wizard (ZRK_ClsGuiWizard.cpp) ----------------------------------
     // Gives profile the preset's report title and rules (its rule list is
@@ -235,6 +246,10 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // Runs the network command made by ClassifyNetwork.
     void DoNetworkProcess();
     void WizardActionTriggered(QAction* action);
+    // A native report file (".qzr") into the window's report.
+    void LoadResults();
+    // A report of the report database into the window's report.
+    void OpenReportDatabase();
 
   protected:
     // The Qt event loop of a start mode, until the window closes; 1. Tests

@@ -44,8 +44,7 @@ std::string NormalPath(const QString& chosen)
 // (the design's "not enough permissions").
 bool IsPermissionError(uint32_t err)
 {
-    return err == ZRK_ErrorFromErrno(EACCES) || err == ZRK_ErrorFromErrno(EPERM) ||
-           err == ZRK_ErrorFromErrno(EROFS);
+    return err == ZRK_ErrorFromErrno(EACCES) || err == ZRK_ErrorFromErrno(EPERM) || err == ZRK_ErrorFromErrno(EROFS);
 }
 
 } // namespace
@@ -101,8 +100,7 @@ void ZRK_ClsGui::AdvancedOptions()
     const int shellAfter = userConfig.GetAdvancedOption(kShellOption) != 0;
     // The option keeps describing the entry as it is when the entry could
     // not follow it.
-    if (shellAfter != shellBefore && !ApplyShellExtension())
-        userConfig.SetAdvancedOption(kShellOption, shellBefore);
+    if (shellAfter != shellBefore && !ApplyShellExtension()) userConfig.SetAdvancedOption(kShellOption, shellBefore);
     if (!userConfig.SaveConfig()) {
         report(ZRK_LEVEL_ERROR, "Cannot save user configuration");
         return;

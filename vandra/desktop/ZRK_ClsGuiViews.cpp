@@ -76,7 +76,8 @@ const ToolEntry kToolEntries[] = {
     {"Charts", nullptr, nullptr, Popup::Charts, "chart_32px.png", "chart_16px.png"},
     {"Top Files", nullptr, nullptr, Popup::TopFiles, "reports_32px.png", "reports_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Database", "Open Report Database", nullptr, Popup::None, "database_32px.png", "database_16px.png"},
+    {"Database", "Open Report Database", &ZRK_ClsGui::OpenReportDatabase, Popup::None, "database_32px.png",
+     "database_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
     {"Help", "Online Help", &ZRK_ClsGui::OnlineHelp, Popup::None, "help_32px.png", "help_16px.png"},
 };
@@ -151,9 +152,9 @@ const ShortcutAction kShortcutActions[] = {
     {ZRK_KEY_PAUSE, &ZRK_ClsGui::PauseProcess},
     {ZRK_KEY_CONTINUE, &ZRK_ClsGui::ContinueProcess},
     {ZRK_KEY_STOP, &ZRK_ClsGui::StopProcess},
-    {ZRK_KEY_SAVE, nullptr},     // SaveReport
-    {ZRK_KEY_LOAD, nullptr},     // LoadResults
-    {ZRK_KEY_DATABASE, nullptr}, // OpenReportDatabase
+    {ZRK_KEY_SAVE, nullptr}, // SaveReport
+    {ZRK_KEY_LOAD, &ZRK_ClsGui::LoadResults},
+    {ZRK_KEY_DATABASE, &ZRK_ClsGui::OpenReportDatabase},
     {ZRK_KEY_NETWORK, &ZRK_ClsGui::ClassifyNetwork},
     {ZRK_KEY_OPTIONS, &ZRK_ClsGui::AdvancedOptions},
     {ZRK_KEY_CONSOLE, &ZRK_ClsGui::ViewMessageConsole},
@@ -271,8 +272,8 @@ int ZRK_ClsGui::InitMenus()
         return menu;
     };
     static const MenuEntry kFile[] = {
-        {"folder_16px.png", "Load Vandra Report ...", nullptr},     // LoadResults
-        {"database_16px.png", "Open Report Database ...", nullptr}, // OpenReportDatabase
+        {"folder_16px.png", "Load Vandra Report ...", &ZRK_ClsGui::LoadResults},
+        {"database_16px.png", "Open Report Database ...", &ZRK_ClsGui::OpenReportDatabase},
         {nullptr, nullptr, nullptr},
         {"save_16px.png", "Backup Configuration ...", &ZRK_ClsGui::ExportConfiguration},
         {nullptr, "Restore Configuration ...", &ZRK_ClsGui::ImportConfiguration},

@@ -9,8 +9,6 @@
 #include "commands/WPQ_WizardPresets.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_EntryDlg.h"
-#include "volumes/ZRK_DiskVolume.h"
-#include "volumes/ZRK_VolumeInfo.h"
 
 #include "ZRK_ClsControlPanel.h"
 
@@ -82,19 +80,11 @@ void ZRK_ClsGui::WizardActionTriggered(QAction* action)
         m_controlPanel->UpdateCommandsView();
     }
     profile->GetInputs()->Clear();
-    ZRK_List<tagZRK_DISK_VOLUME*> volumes;
-    if (!ZRK_GetDiskVolumeList(&volumes)) {
+    // Every local disk once.
+    if (!ZRK_ClsControlPanel::AddLocalDisks(profile)) {
         report(ZRK_LEVEL_ERROR, "ZRK_ClsGui::WizardActionTriggered: cannot get disk volume list");
         return;
     }
-    // Every local disk once.
-    for (auto* item = volumes.GetHead(); item; item = item->GetNext()) {
-        const tagZRK_DISK_VOLUME* volume = item->GetValue();
-        if (volume->type == ZRK_VOLUME_FIXED &&
-            !WPQ_Command::IsInputExists(profile->GetInputs(), WPQ_INPUT_DIRECTORY, volume->rootPath))
-            profile->GetInputs()->AddItemToTail(WPQ_INPUT_DIRECTORY, volume->rootPath);
-    }
-    ZRK_FreeDiskVolumeList(&volumes);
     if (!WizardSetupCommand(action->data().toUInt(), profile)) return;
     m_startedFromCommandLine = 0;
     commandLineRun = 0;

@@ -48,8 +48,7 @@ void AnswerSearch(bool takeShares, bool* sharesShown)
                             // The run's classification dialog opens next.
                             dsktest::AcceptClassifyDialog();
                             shares->GetMainButton()->click();
-                        }
-                        else
+                        } else
                             shares->reject();
                     },
                     30000);

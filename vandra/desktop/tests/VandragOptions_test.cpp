@@ -14,14 +14,14 @@
 #include "ZRK_ClsCommandsView.h"
 #include "ZRK_ClsControlPanel.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QToolBar>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -99,8 +99,8 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         guitest::PromptRecorder recorder(QMessageBox::Ok);
         guitest::PathAnswer path(QString::fromStdString(backup));
         window->ImportConfiguration();
-        EXPECT_TRUE(HasPrompt(recorder,
-                              "File classification is in progress.\nWait for the operation to complete and try again."));
+        EXPECT_TRUE(HasPrompt(
+            recorder, "File classification is in progress.\nWait for the operation to complete and try again."));
         EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
         EXPECT_TRUE(path.prompts.empty());
     }
@@ -156,8 +156,8 @@ TEST(VandragOptionsConcurrency, RestoreRefusesOtherFiles)
         ASSERT_TRUE(window->GetClsUserConfig()->Serialize(&tree));
         ZRK_ConfigObj other("UserConfig");
         ASSERT_TRUE(other.AddField("FileType", c.fileType, 0));
-        ASSERT_TRUE(other.AddField("ProductType", c.productType ? c.productType : window->productConfig.GetProductType(),
-                                   0));
+        ASSERT_TRUE(
+            other.AddField("ProductType", c.productType ? c.productType : window->productConfig.GetProductType(), 0));
         const std::string file = home.Path() + "/other.qzc";
         ASSERT_TRUE(other.Save(file.c_str(), ZRK_GetDck()));
         guitest::PromptRecorder recorder(QMessageBox::Ok);

@@ -36,8 +36,8 @@ QAction* PresetAction(ZRK_ClsGui* window, uint32_t preset)
     for (QAction* action : window->GetToolBar()->actions()) {
         if (!action->menu()) continue;
         for (QAction* item : action->menu()->actions())
-            if (!item->isSeparator() && item->data().toUInt() == preset &&
-                item->text().startsWith("Classify ") && action->text() == "Wizard")
+            if (!item->isSeparator() && item->data().toUInt() == preset && item->text().startsWith("Classify ") &&
+                action->text() == "Wizard")
                 return item;
     }
     return nullptr;
