@@ -130,3 +130,25 @@ uint32_t WPQ_PathHash::GetPathCount() const
     }
     return count;
 }
+
+int WPQ_PathHash::GetPathArray(std::vector<const char*>* out) const
+{
+    try {
+        out->assign(m_nextId, nullptr);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // A bucket lists its ids in the order they came: the first of an id is
+    // the one GetPath finds.
+    std::vector<bool> seen(m_nextId, false);
+    for (uint32_t b = 0; b < ZRK_IdHashTable<PathItem*>::BUCKETS; ++b) {
+        const ZRK_List<PathItem*>* bucket = m_ids.GetBucket(b);
+        for (auto* entry = bucket ? bucket->GetHead() : nullptr; entry; entry = entry->GetNext()) {
+            const uint32_t id = entry->GetId();
+            if (id >= m_nextId || seen[id]) continue;
+            seen[id] = true;
+            (*out)[id] = entry->GetValue() ? entry->GetValue()->GetName() : nullptr;
+        }
+    }
+    return 1;
+}
