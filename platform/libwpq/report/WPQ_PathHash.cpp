@@ -3,6 +3,7 @@
 #include "ZRK_Report.h"
 
 #include <cinttypes>
+#include <new>
 #include <unordered_map>
 
 WPQ_PathHash::WPQ_PathHash(const WPQ_PathHash& source) : ZRK_Object(source), m_nextId(source.m_nextId)
@@ -15,6 +16,7 @@ WPQ_PathHash& WPQ_PathHash::operator=(const WPQ_PathHash& source)
     if (this == &source) return *this;
     m_names = ZRK_NameHashTable<uint32_t>();
     m_ids = ZRK_IdHashTable<PathItem*>();
+    m_byId.clear();
     ZRK_Object::operator=(source);
     m_nextId = source.m_nextId;
     CopyFrom(source);
@@ -40,6 +42,7 @@ void WPQ_PathHash::CopyFrom(const WPQ_PathHash& source)
         for (auto* entry = bucket ? bucket->GetHead() : nullptr; entry; entry = entry->GetNext()) {
             PathItem* target = entry->GetValue() ? copied[entry->GetValue()] : nullptr;
             if (!m_ids.AddItem(target, entry->GetId())) m_valid = 0;
+            if (target) IndexPath(entry->GetId(), target->GetName());
         }
     }
 }
@@ -54,6 +57,7 @@ uint32_t WPQ_PathHash::GetPathId(const char* path)
     PathItem* item = nullptr;
     if (path) m_names.AddItem(id, path, &item);
     m_ids.AddItem(item, id);
+    if (item) IndexPath(id, item->GetName());
     m_nextId = id + 1;
     return id;
 }
@@ -91,11 +95,28 @@ int WPQ_PathHash::AddPath(uint32_t id, const char* path)
         return 0;
     }
     if (id >= m_nextId) m_nextId = id + 1;
+    IndexPath(id, item->GetName());
     return 1;
+}
+
+void WPQ_PathHash::IndexPath(uint32_t id, const char* text)
+{
+    // A stored report's ids are dense; a stray high id stays in the hash
+    // alone rather than making the index huge.
+    if (size_t(id) >= m_byId.size()) {
+        if (size_t(id) > 2 * m_byId.size() + 4096) return;
+        try {
+            m_byId.resize(size_t(id) + 1, nullptr);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    m_byId[id] = text;
 }
 
 const char* WPQ_PathHash::GetPath(uint32_t id) const
 {
+    if (id < m_byId.size() && m_byId[id]) return m_byId[id];
     PathItem* item = nullptr;
     return m_ids.GetItem(id, &item) && item ? item->GetName() : nullptr;
 }
@@ -108,4 +129,26 @@ uint32_t WPQ_PathHash::GetPathCount() const
         if (bucket) count += bucket->Count();
     }
     return count;
+}
+
+int WPQ_PathHash::GetPathArray(std::vector<const char*>* out) const
+{
+    try {
+        out->assign(m_nextId, nullptr);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // A bucket lists its ids in the order they came: the first of an id is
+    // the one GetPath finds.
+    std::vector<bool> seen(m_nextId, false);
+    for (uint32_t b = 0; b < ZRK_IdHashTable<PathItem*>::BUCKETS; ++b) {
+        const ZRK_List<PathItem*>* bucket = m_ids.GetBucket(b);
+        for (auto* entry = bucket ? bucket->GetHead() : nullptr; entry; entry = entry->GetNext()) {
+            const uint32_t id = entry->GetId();
+            if (id >= m_nextId || seen[id]) continue;
+            seen[id] = true;
+            (*out)[id] = entry->GetValue() ? entry->GetValue()->GetName() : nullptr;
+        }
+    }
+    return 1;
 }
