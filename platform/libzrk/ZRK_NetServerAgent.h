@@ -67,14 +67,18 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     // ConnectEvent was).
     int Start();
     // Asks the thread to end without waiting (any thread).
-    void RequestStop();
+    void RequestStop() ZRK_EXCLUDES(m_linkLock);
     // 1 once the thread has ended (the server then reaps the agent).
     int IsFinished() const { return m_finished.load() ? 1 : 0; }
 
     // The body of the connection thread.
-    uint32_t ThreadFunc() override;
+    uint32_t ThreadFunc() override ZRK_EXCLUDES(m_linkLock);
 
   private:
+    // StopAll holds the server's stop lock while it stops each agent: its
+    // order names the link lock.
+    friend class ZRK_VirtualCmdServer;
+
     void Serve();
     bool Stopping() const;
     // 1 when a pending connection's time to log in is over (reported).
@@ -93,6 +97,9 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     // Orders a stop from another thread (the transport's Shutdown) against
     // the end of the connection (its Disconnect): the link is never shut
     // down while it is being freed. The connection's own thread uses the
-    // transport without it otherwise.
+    // transport without it otherwise (and is the only one that frees the
+    // link), so m_transport carries no guard of the analysis. Taken after
+    // the server's stop lock (ZRK_VirtualCmdServer::StopAll), never with
+    // the server's agents lock held.
     ZRK_StdMutex m_linkLock;
 };

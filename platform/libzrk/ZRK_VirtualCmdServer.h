@@ -25,6 +25,7 @@
 #include "ZRK_ConfigImage.h"
 #include "ZRK_Fd.h"
 #include "ZRK_NetBudget.h"
+#include "ZRK_NetServerAgent.h"
 #include "ZRK_ReportThrottle.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
@@ -37,7 +38,6 @@
 #include <vector>
 
 class ZRK_NetMessage;
-class ZRK_NetServerAgent;
 class ZRK_NetTlsContext;
 
 // What a server may set beyond its port; the defaults serve a normal start.
@@ -144,7 +144,7 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     std::atomic<uint32_t> m_nextId{0};
     // One StopAll at a time; it takes the agents' lock after it (and then
     // each agent's link lock, ZRK_NetServerAgent::RequestStop).
-    ZRK_StdMutex m_stopLock ZRK_ACQUIRED_BEFORE(m_agentsLock);
+    ZRK_StdMutex m_stopLock ZRK_ACQUIRED_BEFORE(m_agentsLock, ZRK_NetServerAgent::m_linkLock);
     ZRK_StdMutex m_agentsLock;
     // The open connections, owned; a finished one is reaped (its ended thread
     // joined) by the process thread, the rest by StopAll.

@@ -20,6 +20,7 @@
 #include "ZRK_MemPool1.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_Object.h"
+#include "ZRK_ThreadSafety.h"
 #include "analysis/WPQ_CategoryTable.h"
 
 #include <cstdint>
@@ -79,7 +80,11 @@ class ZRK_ClsDisplay : public ZRK_Object
     // The groups, then the classes, of one level.
     int CollectLevel(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes);
     // One group or class of the level: its figures refreshed or a new row.
-    int Collect(const void* node, const char* name, uint32_t type, uint32_t files, uint64_t space);
+    // With a live run set, UpdateView holds the run's results lock around the
+    // collection (the live figures need it); without one no lock is taken,
+    // a condition the analysis cannot follow.
+    int Collect(const void* node, const char* name, uint32_t type, uint32_t files,
+                uint64_t space) ZRK_NO_THREAD_SAFETY_ANALYSIS;
     void FreeList();
     int BuildList();
     void Draw(QTreeWidget* tree);

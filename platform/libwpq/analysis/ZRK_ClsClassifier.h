@@ -126,7 +126,9 @@ class ZRK_ClsClassifier : public WPQ_Classifier
     ZRK_ClsModule* GetModule() { return &m_module; }
     ZRK_ClsCommand* GetCommand() { return &m_command; }
     ZRK_MemPool1* GetMemPool() { return m_categories.GetPool(); }
-    ZRK_Mutex* GetLock() { return &m_lock; }
+    // The classifier's mutex, for a caller that orders its own calls with
+    // it; the classifier itself never takes it (see m_lock).
+    ZRK_Mutex* GetLock() ZRK_RETURN_CAPABILITY(m_lock) { return &m_lock; }
     WPQ_Config* GetConfig() const { return m_config; }
     WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
     ZRK_ConfigObj* GetParams() const { return m_params; }
@@ -170,6 +172,10 @@ class ZRK_ClsClassifier : public WPQ_Classifier
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
     WPQ_CategoryTable m_categories;
+    // Guards no member: the classifier never takes it. The categories and
+    // the work fields are the caller's thread's or, while the status is 11,
+    // the classifier thread's alone, and the counters are atomic (see
+    // "Threads" above).
     ZRK_Mutex m_lock;
     WPQ_CategoryNamer m_namer;
     uint64_t m_now = 0;
