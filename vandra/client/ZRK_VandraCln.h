@@ -12,9 +12,16 @@
 //   ZRK_VandraClnStatus.cpp   the 500 ms tick, the status poll, the command rows
 //   ZRK_VandraClnConfig.cpp   backup, restore and options of the server's configuration
 //   ZRK_VandraClnMenus.cpp    menus, toolbar, layouts, keyboard shortcuts, About, updates
-// The actions on commands, runs, reports and network drives add files of
-// their own and fill their entries of the menu, toolbar and key tables
-// (ZRK_VandraClnMenus.cpp); until then those entries are shown disabled.
+//   ZRK_VandraClnCommands.cpp the commands: add, edit, copy, rename, move, export, import, delete
+//   ZRK_VandraClnRuns.cpp     runs: classify, start, pause, stop, errors, progress, server browser
+//   ZRK_VandraClnWizard.cpp   the classification wizard's presets
+// The actions on reports and network drives add files of their own and fill
+// their entries of the menu, toolbar and key tables (ZRK_VandraClnMenus.cpp);
+// until then those entries are shown disabled.
+//
+// Actions that change the server in several requests complete or leave the
+// server as they found it, and tell which step failed and why
+// (ZRK_ClnSteps).
 //
 // Threads and the connection. Everything here runs on the GUI thread but
 // the network work of connecting and polling, which runs on the connection's
@@ -39,6 +46,8 @@
 #include "engine/WPQ_Product.h"
 #include "window/WPQ_MainWindow.h"
 
+#include "ZRK_List.h"
+
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
@@ -47,9 +56,11 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QApplication;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QSocketNotifier;
 class QSplitter;
 class QToolBar;
@@ -60,6 +71,7 @@ class ZRK_ClnConnectJob;
 class ZRK_ClnPollJob;
 class ZRK_ClnServerThread;
 class ZRK_ClsCmdView;
+class ZRK_ClsCommand;
 class ZRK_ClsMonitorsView;
 class ZRK_StatusList;
 class ZRK_VandraInterface;
@@ -109,6 +121,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // A one-line entry: 1 when accepted with a non-empty text (in out).
     int ShowEntryDialog(QWidget* parent, const char* title, const char* label, const char* defaultText, char* out,
                         uint32_t size);
+    // The folder the file choosers open at: the user's, else the system disk.
+    static QString StartFolder();
 
     // ---- views (ZRK_VandraClnViews.cpp) ---------------------------------------
     int InitViews();
@@ -191,6 +205,70 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // (modifiers and key, the keypad modifier left out).
     static QString KeyText(const QKeyEvent* event);
 
+    // ---- commands (ZRK_VandraClnCommands.cpp) ----------------------------------
+    // The current row's command when the row is selected: 1 with its name
+    // (a buffer of 260 bytes) and id.
+    int GetCurrentCommand(char* name, uint32_t* id);
+    // The commands of the selected rows in list order: names and ids.
+    int GetSelectedCommands(ZRK_List<uint32_t>* commands);
+    // The command an action works on: the current row's, when selected;
+    // else 0 after the information box refusal (none when null).
+    int ChooseCommand(const char* refusal, char* name, uint32_t* id);
+    // The commands of an action on several: every selected row's, when the
+    // current row is selected; else 0 after the box refusal.
+    int ChooseCommands(const char* refusal, ZRK_List<uint32_t>* commands);
+    // Selects the row of that command id, makes it current and visible and
+    // gives the list the focus. 1 when found.
+    int SelectCommandItem(int commandId);
+    // Asks for a new command's name (initialised with oldName, which it must
+    // differ from, when given) until the user gives one that is not missing,
+    // not taken on the server and a valid name, each refusal told in a box.
+    // 1 with the name (a buffer of 260 bytes); 0 when cancelled or the
+    // server could not be asked (logged).
+    int AskCommandName(const char* title, const char* label, const char* oldName, char* name);
+    // Runs the classification dialog over command (saveMode 1: "Save", 0:
+    // "Classify") with the window's server copies and writes the choices
+    // into command. 1 when accepted while the connection stayed the same
+    // (else told); the system-account warning follows for network inputs.
+    int EditInDialog(ZRK_ClsCommand* command, int saveMode);
+
+    // ---- runs (ZRK_VandraClnRuns.cpp) -----------------------------------------
+    // A new run over inputs (names: paths, values: input kinds) that another
+    // dialog chose: the classification dialog, a new command named after it,
+    // its progress and results. 1 when it was started and its final status
+    // was read. The list stays the caller's.
+    int DoClassifyFiles(ZRK_List<uint32_t>* inputs);
+    // The progress dialog of a command, with the status poll held. 1.
+    int OpenProcessDlg(const char* name);
+    // Starts the selected commands (start mode 0: when no task runs, else
+    // pending; 1: at once). 1 when every one was started.
+    int StartCommands(uint32_t startMode);
+    // Opens the results of a finished run's report when the results dialog
+    // is built (resultsViewer); 0 otherwise.
+    int ViewRunResults(uint32_t reportId);
+
+    // ---- wizard (ZRK_VandraClnWizard.cpp) -------------------------------------
+    const char* GetWizardFilesDescription(uint32_t type);
+    const char* GetWizardIconName(uint32_t type);
+    // Adds the preset's entry ("Classify <description> ...") to menu. 1.
+    int BuildWizardMenu(QMenu* menu, uint32_t type);
+    // The wizard's menu in its order, connected to WizardActionTriggered. 1.
+    int InitWizardMenu(QMenu* menu);
+    // Gives command the preset's title and rules (preset 15 asks for the
+    // owner's name). 1 when set up; 0 when a rule could not be added or no
+    // name was given.
+    int WizardSetupCommand(uint32_t type, ZRK_ClsCommand* command);
+
+    // ---- actions built with other dialogs --------------------------------------
+    // The results dialog's ViewResults(reportId) (opening results and
+    // reports), which a run calls when it ends with a report; null until that
+    // dialog is built.
+    int (ZRK_VandraCln::*resultsViewer)(uint32_t reportId) = nullptr;
+    // The network drives' DoConnectNetworkDrive(), which the server browser's
+    // Connect calls (1 when a drive was connected); null until built, and the
+    // browser's Connect shows disabled.
+    int (ZRK_VandraCln::*networkDriveConnector)() = nullptr;
+
     // ---- shared state ----------------------------------------------------------
     ZRK_ClsConfigUser userConfig;
     int configLoaded = 0;
@@ -252,6 +330,27 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void AboutServer();
     void CheckServerUpdates();
     const char* GetCommandStatusString(uint32_t status) { return GetCommandStatusText(status); }
+    // Commands (ZRK_VandraClnCommands.cpp).
+    void AddCommand();
+    void CopyCommand();
+    void RenameCommand();
+    void EditCommand();
+    void DeleteCommand();
+    void ExportCommand();
+    void ImportCommand();
+    void MoveCommandUp();
+    void MoveCommandDown();
+    // Runs (ZRK_VandraClnRuns.cpp).
+    void Classify();
+    void StartCommand();
+    void StartInParallel();
+    void PauseCommand();
+    void StopCommand();
+    void ViewCommandErrors();
+    void CommandClicked(QTreeWidgetItem* item, int column);
+    void ViewServer();
+    // Wizard (ZRK_VandraClnWizard.cpp).
+    void WizardActionTriggered(QAction* action);
 
   protected:
     void timerEvent(QTimerEvent* event) override;
@@ -259,6 +358,19 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void changeEvent(QEvent* event) override;
 
   private:
+    // The run of a new command: the classification dialog over command
+    // (inputs filled), then named, added, set, started and followed; log
+    // texts begin with logPrefix. See DoClassifyFiles.
+    int RunNewCommand(ZRK_ClsCommand* command, const char* logPrefix);
+    // After a command's progress dialog: its final status, and its results
+    // when the run ended with a report (of files, when needFiles is set).
+    int FollowRun(const char* name, const char* logPrefix, int needFiles);
+    // Renames or copies the current command under a new name.
+    void CopyOrRename(int rename);
+    void MoveCommand(int up);
+    // Pauses or stops the selected commands.
+    void PauseOrStop(int stop);
+
     // The values of a connect: options, else the last-used ones.
     struct ConnectValues;
     void GetConnectValues(ConnectValues* values);

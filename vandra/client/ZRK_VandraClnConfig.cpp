@@ -22,14 +22,6 @@ namespace
 constexpr const char* kBackupFilter = "(*.qzc)";
 constexpr const char* kBackupRoot = "ServerConfig";
 
-// The folder the file choosers open at: the user's, else the system disk.
-QString StartFolder()
-{
-    char folder[4096] = "";
-    if (!ZRK_GetUserDir(folder, sizeof folder)) ZRK_GetSystemDisk(folder, sizeof folder);
-    return QString::fromUtf8(folder);
-}
-
 // The chosen path in its normal form; empty when it does not fit.
 std::string NormalPath(const QString& chosen)
 {
@@ -39,6 +31,13 @@ std::string NormalPath(const QString& chosen)
 }
 
 } // namespace
+
+QString ZRK_VandraCln::StartFolder()
+{
+    char folder[4096] = "";
+    if (!ZRK_GetUserDir(folder, sizeof folder)) ZRK_GetSystemDisk(folder, sizeof folder);
+    return QString::fromUtf8(folder);
+}
 
 void ZRK_VandraCln::BackupConfiguration()
 {

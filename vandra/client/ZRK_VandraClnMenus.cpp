@@ -59,28 +59,27 @@ const MenuEntry kExitEntries[] = {
 };
 
 // The command actions: the Command menu and the command list's context menu
-// share them. They are built with the command management, the runs and the
-// reports.
+// share them.
 const MenuEntry kClassifyEntries[] = {
-    {"Classify Files ...", "vandrag_16px.png", nullptr},
+    {"Classify Files ...", "vandrag_16px.png", &ZRK_VandraCln::Classify},
 };
 const MenuEntry kAddEntries[] = {
-    {"Add File Classification Command ...", "add_blue_16px.png", nullptr},
+    {"Add File Classification Command ...", "add_blue_16px.png", &ZRK_VandraCln::AddCommand},
 };
 const MenuEntry kRunEntries[] = {
-    {"Start Command", "play_16px.png", nullptr},
-    {"Start In Parallel", nullptr, nullptr},
-    {"Pause Command", "pause_16px.png", nullptr},
-    {"Stop Command", "stop_16px.png", nullptr},
+    {"Start Command", "play_16px.png", &ZRK_VandraCln::StartCommand},
+    {"Start In Parallel", nullptr, &ZRK_VandraCln::StartInParallel},
+    {"Pause Command", "pause_16px.png", &ZRK_VandraCln::PauseCommand},
+    {"Stop Command", "stop_16px.png", &ZRK_VandraCln::StopCommand},
 };
 const MenuEntry kErrorsEntries[] = {
-    {"View Errors ...", nullptr, nullptr},
+    {"View Errors ...", nullptr, &ZRK_VandraCln::ViewCommandErrors},
 };
 const MenuEntry kCommandErrorsEntries[] = {
-    {"View Command Errors ...", "action_16px.png", nullptr},
+    {"View Command Errors ...", "action_16px.png", &ZRK_VandraCln::ViewCommandErrors},
 };
 const MenuEntry kServerEntries[] = {
-    {"View Server Local Disks ...", "server_16px.png", nullptr},
+    {"View Server Local Disks ...", "server_16px.png", &ZRK_VandraCln::ViewServer},
 };
 const MenuEntry kNetworkEntries[] = {
     {"Classify Files in Network Servers ...", "network_drive_16px.png", nullptr},
@@ -91,20 +90,20 @@ const MenuEntry kReportEntries[] = {
     {"View All Reports ...", nullptr, nullptr},
 };
 const MenuEntry kEditEntries[] = {
-    {"Edit Command ...", "options_16px.png", nullptr},
-    {"Copy Command ...", nullptr, nullptr},
-    {"Rename Command ...", nullptr, nullptr},
+    {"Edit Command ...", "options_16px.png", &ZRK_VandraCln::EditCommand},
+    {"Copy Command ...", nullptr, &ZRK_VandraCln::CopyCommand},
+    {"Rename Command ...", nullptr, &ZRK_VandraCln::RenameCommand},
 };
 const MenuEntry kPortEntries[] = {
-    {"Export Command ...", "save_16px.png", nullptr},
-    {"Import Command ...", nullptr, nullptr},
+    {"Export Command ...", "save_16px.png", &ZRK_VandraCln::ExportCommand},
+    {"Import Command ...", nullptr, &ZRK_VandraCln::ImportCommand},
 };
 const MenuEntry kMoveEntries[] = {
-    {"Move Command Up ...", "move_up_16px.png", nullptr},
-    {"Move Command Down ...", "move_down_16px.png", nullptr},
+    {"Move Command Up ...", "move_up_16px.png", &ZRK_VandraCln::MoveCommandUp},
+    {"Move Command Down ...", "move_down_16px.png", &ZRK_VandraCln::MoveCommandDown},
 };
 const MenuEntry kDeleteEntries[] = {
-    {"Delete Command", "close_16px.png", nullptr},
+    {"Delete Command", "close_16px.png", &ZRK_VandraCln::DeleteCommand},
 };
 
 const MenuEntry kLayoutEntries[] = {
@@ -161,16 +160,17 @@ struct ToolEntry {
 constexpr ToolEntry kToolSeparator = {nullptr, nullptr, nullptr, nullptr, nullptr, 0, false};
 
 const ToolEntry kToolBar[] = {
-    {"Classify", nullptr, "Classify Directories", "vandrag_32px.png", "vandrag_16px.png", 56, false},
+    {"Classify", &ZRK_VandraCln::Classify, "Classify Directories", "vandrag_32px.png", "vandrag_16px.png", 56, false},
     kToolSeparator,
-    {"Server", nullptr, "View Server", "server_32px.png", "server_16px.png", 56, false},
+    {"Server", &ZRK_VandraCln::ViewServer, "View Server", "server_32px.png", "server_16px.png", 56, false},
     {"Network", nullptr, "Classify Files in Network Servers", "network_drive_32px.png", "network_drive_16px.png", 56,
      false},
     kToolSeparator,
     {"Wizard", nullptr, "File Classification Wizard", "nativerep_32px.png", "nativerep_16px.png", 56, true},
     kToolSeparator,
-    {"Add", nullptr, "Add File Classification Command", "add_dir_32px.png", "add_dir_16px.png", 56, false},
-    {"Delete", nullptr, "Delete Command", "del_dir_32px.png", "del_dir_16px.png", 58, false},
+    {"Add", &ZRK_VandraCln::AddCommand, "Add File Classification Command", "add_dir_32px.png", "add_dir_16px.png", 56,
+     false},
+    {"Delete", &ZRK_VandraCln::DeleteCommand, "Delete Command", "del_dir_32px.png", "del_dir_16px.png", 58, false},
     kToolSeparator,
     {"Reports", nullptr, "View All Reports", "reports_32px.png", "reports_16px.png", 56, false},
     {"Jobs", nullptr, "Schedule Periodic Jobs", "pjobs_32px.png", "time_16px.png", 56, false},
@@ -203,16 +203,16 @@ struct KeyEntry {
 constexpr uint32_t kKeySchedule = 23;
 
 const KeyEntry kKeyActions[] = {
-    {ZRK_KEY_START, nullptr},
-    {ZRK_KEY_PAUSE, nullptr},
-    {ZRK_KEY_CONTINUE, nullptr},
-    {ZRK_KEY_STOP, nullptr},
+    {ZRK_KEY_START, &ZRK_VandraCln::StartCommand},
+    {ZRK_KEY_PAUSE, &ZRK_VandraCln::PauseCommand},
+    {ZRK_KEY_CONTINUE, &ZRK_VandraCln::StartCommand},
+    {ZRK_KEY_STOP, &ZRK_VandraCln::StopCommand},
     {ZRK_KEY_DATABASE, nullptr},
     {ZRK_KEY_NETWORK, nullptr},
-    {ZRK_KEY_EDIT, nullptr},
-    {ZRK_KEY_COPY, nullptr},
-    {ZRK_KEY_RENAME, nullptr},
-    {ZRK_KEY_DELETE, nullptr},
+    {ZRK_KEY_EDIT, &ZRK_VandraCln::EditCommand},
+    {ZRK_KEY_COPY, &ZRK_VandraCln::CopyCommand},
+    {ZRK_KEY_RENAME, &ZRK_VandraCln::RenameCommand},
+    {ZRK_KEY_DELETE, &ZRK_VandraCln::DeleteCommand},
     {ZRK_KEY_OPTIONS, &ZRK_VandraCln::AdvancedOptions},
     {ZRK_KEY_CONSOLE, &WPQ_MainWindow::ViewMessageConsole},
     {ZRK_KEY_LAYOUT, &ZRK_VandraCln::SwitchLayout},
@@ -273,12 +273,12 @@ int ZRK_VandraCln::InitToolBar()
         QAction* action = toolBar->addAction(WPQ_Style::Icon(e.icon32), e.text);
         action->setToolTip(e.tip);
         if (e.wizard) {
-            // The wizard's presets come with the wizard; the button opens
-            // their menu at once.
-            action->setMenu(new QMenu(this));
+            // The button opens the wizard's presets at once.
+            auto* menu = new QMenu(this);
+            InitWizardMenu(menu);
+            action->setMenu(menu);
             if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(action)))
                 button->setPopupMode(QToolButton::InstantPopup);
-            action->setEnabled(false);
         } else if (e.slot) {
             connect(action, &QAction::triggered, this, [this, slot = e.slot] { (this->*slot)(); });
         } else {

@@ -51,8 +51,8 @@ int ZRK_VandraCln::InitCommandView()
     const int widths[] = {56, 178, 120, 120, 100};
     for (int i = 0; i < 5; ++i)
         commandView->setColumnWidth(i, widths[i]);
-    // The double click runs the command's default action (the run actions
-    // connect it to CommandClicked).
+    // The double click runs the command's default action.
+    connect(commandView, &QTreeWidget::itemDoubleClicked, this, &ZRK_VandraCln::CommandClicked);
     return 1;
 }
 

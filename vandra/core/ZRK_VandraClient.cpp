@@ -157,6 +157,7 @@ template <class... Fields> int ZRK_VandraClient::Exchange(const char* request, F
     int ok = (Add(sent, fields) && ...);
     ok = ok && m_transport.SendMessageA(0, &m_request) && m_transport.WaitForMessage(m_replyTimeout, &m_reply);
     const int answered = ok;
+    m_answered = answered;
     ok = ok && memcmp(m_reply.GetCommandName(), "ERR", 4) != 0;
     m_serverError[0] = 0;
     // A reason longer than the buffer is shown cut: it is only read.

@@ -190,6 +190,9 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     // Why the server refused the last request (its "ErrorText"); empty when
     // it said nothing or the last request succeeded.
     const char* GetServerError() const { return m_serverError; }
+    // 1 when the server answered the last request (OK or ERR); 0 when no
+    // reply came (the connection failed or the reply time-out passed).
+    int WasAnswered() const { return m_answered; }
 
   protected:
     // The exchange of one request; the arguments describe its fields in order
@@ -206,6 +209,7 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     ZRK_NetMessage m_request;
     ZRK_NetMessage m_reply;
     char m_serverError[1024] = "";
+    int m_answered = 0;
     char m_host[32] = "";
     char m_fullName[260] = "";
     uint16_t m_port = 0xFFFF;

@@ -96,8 +96,19 @@ QString WPQ_Prompter::ChoosePath(QWidget* parent, WPQ_PathKind kind, const QStri
     case WPQ_PathKind::OpenFile: return QFileDialog::getOpenFileName(parent, title, start, filter);
     case WPQ_PathKind::SaveFile: return QFileDialog::getSaveFileName(parent, title, start, filter);
     case WPQ_PathKind::Program: return ChooseProgram(parent, title, start, filter);
+    case WPQ_PathKind::OpenFiles: return ChoosePaths(parent, title, start, filter).join('\n');
     }
     return QString();
+}
+
+QStringList WPQ_Prompter::ChoosePaths(QWidget* parent, const QString& title, const QString& start,
+                                      const QString& filter)
+{
+    if (CurrentPathAnswerer()) {
+        const QString answer = CurrentPathAnswerer()(WPQ_PathPrompt{WPQ_PathKind::OpenFiles, title, start, filter});
+        return answer.split('\n', Qt::SkipEmptyParts);
+    }
+    return QFileDialog::getOpenFileNames(parent, title, start, filter);
 }
 
 WPQ_Prompter::PathAnswerer WPQ_Prompter::SetPathAnswerer(PathAnswerer answerer)

@@ -8,12 +8,14 @@
 // shown while it is installed. GUI thread only.
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // What a file chooser asks for. Program is a file to run: the chooser shows
 // folders and the files with an execute bit (the filter names them only).
-enum class WPQ_PathKind { Directory, OpenFile, SaveFile, Program };
+// OpenFiles is several files to open (ChoosePaths).
+enum class WPQ_PathKind { Directory, OpenFile, SaveFile, Program, OpenFiles };
 
 struct WPQ_PathPrompt {
     WPQ_PathKind kind;
@@ -58,6 +60,11 @@ class WPQ_Prompter
     using PathAnswerer = std::function<QString(const WPQ_PathPrompt&)>;
     static QString ChoosePath(QWidget* parent, WPQ_PathKind kind, const QString& title, const QString& start,
                               const QString& filter = QString());
+    // Several files to open, in the order the chooser gives them; empty when
+    // cancelled. A test's answerer gets kind OpenFiles and answers one file
+    // per line.
+    static QStringList ChoosePaths(QWidget* parent, const QString& title, const QString& start,
+                                   const QString& filter = QString());
     // Replaces the chooser for tests, as SetAnswerer does the boxes.
     static PathAnswerer SetPathAnswerer(PathAnswerer answerer);
 };

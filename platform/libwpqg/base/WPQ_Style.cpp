@@ -1,5 +1,7 @@
 #include "base/WPQ_Style.h"
 
+#include "volumes/ZRK_DiskVolume.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -40,6 +42,16 @@ const char* const kProgressBusy =
 const char* BareName(const char* icon)
 {
     return icon && strncmp(icon, ":/images/", 9) == 0 ? icon + 9 : icon;
+}
+
+const char* VolumeIcon(uint32_t kind)
+{
+    switch (kind) {
+    case ZRK_VOLUME_REMOVABLE: return "removable_disk_16px.png";
+    case ZRK_VOLUME_REMOTE: return "network_drive_16px.png";
+    case ZRK_VOLUME_OPTICAL: return "cdrom_disk_16px.png";
+    default: return "hard_disk_16px.png";
+    }
 }
 
 QIcon Icon(const char* name)

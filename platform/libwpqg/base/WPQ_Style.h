@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include <cstdint>
+
 class QWidget;
 
 namespace WPQ_Style
@@ -31,6 +33,9 @@ QIcon Icon(const char* name);
 // The resource name of an icon given either way (":/images/play_16px.png" or
 // "play_16px.png"): the bare name, a pointer into icon.
 const char* BareName(const char* icon);
+// The icon of a disk volume by its kind (the volume list's ZRK_VOLUME_*:
+// fixed, removable, remote, optical): a resource name.
+const char* VolumeIcon(uint32_t kind);
 // The picture of a resource name for widget (at its device pixel ratio),
 // size x size logical pixels.
 QPixmap Pixmap(const char* name, int size, const QWidget* widget = nullptr);

@@ -104,9 +104,7 @@ int ZRK_FileNavigatorDlg::FillDialog()
                 (v->type != ZRK_VOLUME_FIXED && v->type != ZRK_VOLUME_REMOVABLE && v->type != ZRK_VOLUME_REMOTE))
                 continue;
             QString label = Text(v->rootPath) + (v->label[0] ? " (" + Text(v->label) + ")" : QString());
-            m_places->addItem(
-                WPQ_Style::Icon(v->type == ZRK_VOLUME_REMOTE ? "network_drive_16px.png" : "hard_disk_16px.png"), label,
-                Text(v->rootPath));
+            m_places->addItem(WPQ_Style::Icon(WPQ_Style::VolumeIcon(v->type)), label, Text(v->rootPath));
         }
     ZRK_FreeDiskVolumeList(&volumes);
     hold.unblock();

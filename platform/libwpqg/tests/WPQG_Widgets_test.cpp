@@ -8,6 +8,7 @@
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "run/WPQ_ProcManager.h"
+#include "volumes/ZRK_DiskVolume.h"
 #include "widgets/ZRK_StatusIcon.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
@@ -94,6 +95,35 @@ TEST(Icons, EveryMappedNameLoadsAtBothRatios)
     }
     std::string missing = std::string("no_such") + "_16px.png"; // kept out of the icon check's sight
     EXPECT_TRUE(WPQ_Style::Icon(missing.c_str()).pixmap(16, 16).isNull());
+}
+
+TEST(Icons, VolumesShowTheirKind)
+{
+    // The kinds of the volume list (not the Windows drive type codes: 2 is
+    // removable here, 5 optical, 6 nothing of its own).
+    struct Case {
+        uint32_t kind;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {ZRK_VOLUME_FIXED, "hard_disk_16px.png"},      {ZRK_VOLUME_REMOVABLE, "removable_disk_16px.png"},
+        {ZRK_VOLUME_REMOTE, "network_drive_16px.png"}, {ZRK_VOLUME_OPTICAL, "cdrom_disk_16px.png"},
+        {ZRK_VOLUME_UNKNOWN, "hard_disk_16px.png"},    {6, "hard_disk_16px.png"}};
+    for (const Case& c : cases) {
+        EXPECT_STREQ(WPQ_Style::VolumeIcon(c.kind), c.icon) << c.kind;
+        EXPECT_FALSE(WPQ_Style::Icon(WPQ_Style::VolumeIcon(c.kind)).isNull()) << c.kind;
+    }
+}
+
+TEST(Prompter, SeveralFilesAreOneAnswerLinePerFile)
+{
+    guitest::PathAnswer answer("/a/one.xml\n/b/two words.xml\n");
+    EXPECT_EQ(WPQ_Prompter::ChoosePaths(nullptr, "Import", "/start", "*.xml"),
+              QStringList({"/a/one.xml", "/b/two words.xml"}));
+    ASSERT_EQ(answer.prompts.size(), 1u);
+    EXPECT_EQ(answer.prompts[0].kind, WPQ_PathKind::OpenFiles);
+    answer.path.clear();
+    EXPECT_TRUE(WPQ_Prompter::ChoosePaths(nullptr, "Import", "/start").isEmpty());
 }
 
 TEST(Prompter, TestsAnswerEveryBoxAndSeeItsText)

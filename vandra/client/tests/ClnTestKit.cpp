@@ -1,5 +1,13 @@
 #include "ClnTestKit.h"
 
+#include "ZRK_ClsCmdView.h"
+#include "dialogs/ZRK_ClsDlg.h"
+#include "dialogs/ZRK_EntryDlg.h"
+#include "widgets/ZRK_InputsWidget.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+
 #include <QStatusBar>
 #include <QtTest/QTest>
 
@@ -128,6 +136,87 @@ std::unique_ptr<ZRK_VandraInterface> Admin(const vandratest::VandrasServer& serv
     auto client = vandratest::LoginClient(server.Port());
     EXPECT_TRUE(client != nullptr) << server.Output();
     return client;
+}
+
+std::vector<std::string> ServerCommands(const vandratest::VandrasServer& server)
+{
+    std::vector<std::string> names;
+    auto admin = Admin(server);
+    ZRK_List<uint32_t> list;
+    if (admin && admin->GetCommandInfoList(&list))
+        for (auto* item = list.GetHead(); item; item = item->GetNext())
+            names.push_back(item->GetName());
+    return names;
+}
+
+std::vector<std::string> ShownCommands(ZRK_VandraCln* window)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < window->commandView->topLevelItemCount(); ++i)
+        names.push_back(window->commandView->topLevelItem(i)->text(1).toStdString());
+    return names;
+}
+
+bool SelectCommands(ZRK_VandraCln* window, const std::vector<std::string>& names)
+{
+    QTreeWidget* list = window->commandView;
+    list->clearSelection();
+    bool first = true;
+    for (const std::string& name : names) {
+        QTreeWidgetItem* row = nullptr;
+        for (int i = 0; i < list->topLevelItemCount() && !row; ++i)
+            if (list->topLevelItem(i)->text(1).toStdString() == name) row = list->topLevelItem(i);
+        if (!row) return false;
+        if (first) list->setCurrentItem(row);
+        row->setSelected(true);
+        first = false;
+    }
+    return true;
+}
+
+void AnswerEntry(const QString& text)
+{
+    guitest::WhenOpened([text](QWidget* w) {
+        auto* entry = As<ZRK_EntryDlg>(w);
+        if (!entry) return;
+        entry->GetEntry(0)->setText(text);
+        entry->accept();
+    });
+}
+
+void AnswerClassification(const std::vector<std::pair<uint32_t, QString>>& inputs,
+                          const std::function<void(ZRK_ClsDlg*)>& next)
+{
+    guitest::WhenOpened([inputs, next](QWidget* w) {
+        auto* dialog = As<ZRK_ClsDlg>(w);
+        if (!dialog) return;
+        for (const auto& [kind, path] : inputs)
+            dialog->GetInputsWidget()->AddInput(kind, path);
+        if (next) next(dialog);
+        dialog->GetMainButton()->click();
+    });
+}
+
+CommandState StateOf(const vandratest::VandrasServer& server, const char* name)
+{
+    CommandState state;
+    auto admin = Admin(server);
+    ZRK_ConfigObj* rows = nullptr;
+    state.known = admin && admin->GetCommandStatusFull(name, &state.status, &state.lastTaskId, &state.lastReportId,
+                                                       &state.totalFiles, &state.errorCount, &state.perfMode, &rows);
+    delete rows;
+    return state;
+}
+
+std::vector<std::string> InputsOf(const vandratest::VandrasServer& server, const char* name)
+{
+    std::vector<std::string> inputs;
+    ZRK_ClsCommand command;
+    auto admin = Admin(server);
+    if (admin && admin->GetCommand(name, &command))
+        for (auto* item = command.GetInputs()->GetHead(); item; item = item->GetNext())
+            inputs.push_back(std::to_string(item->GetValue()) + ":" + item->GetName());
+    return inputs;
 }
 
 } // namespace clntest

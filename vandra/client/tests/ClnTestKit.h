@@ -8,7 +8,13 @@
 #include "VandrasTestKit.h"
 #include "ZRK_VandraCln.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
+
+class ZRK_ClsDlg;
 
 #include <memory>
 #include <string>
@@ -74,5 +80,55 @@ std::vector<std::string> TcpArgs(const vandratest::VandrasServer& server);
 
 // A client of its own, logged in as admin over TCP.
 std::unique_ptr<ZRK_VandraInterface> Admin(const vandratest::VandrasServer& server);
+
+// The server's command names in its order, asked anew through the protocol.
+std::vector<std::string> ServerCommands(const vandratest::VandrasServer& server);
+// The names of the window's command rows, in order.
+std::vector<std::string> ShownCommands(ZRK_VandraCln* window);
+// Selects the rows of names in the window's command list (the first one
+// current); false when one is missing.
+bool SelectCommands(ZRK_VandraCln* window, const std::vector<std::string>& names);
+// The modal dialog that opens next, as T (a test failure and null when it
+// is another window): for WhenOpened actions.
+template <class T> T* As(QWidget* opened)
+{
+    T* dialog = qobject_cast<T*>(opened);
+    EXPECT_TRUE(dialog) << "another window opened: " << opened->metaObject()->className();
+    return dialog;
+}
+// Answers the next entry dialog with text (OK).
+void AnswerEntry(const QString& text);
+// Answers the next classification dialog: adds the inputs (kind, path),
+// runs next with it (may be empty) and presses its main button.
+void AnswerClassification(const std::vector<std::pair<uint32_t, QString>>& inputs,
+                          const std::function<void(ZRK_ClsDlg*)>& next = {});
+
+// The longest time the GUI thread's timer waited while the probe lived:
+// what a user would feel as a frozen window.
+class GuiProbe
+{
+  public:
+    GuiProbe()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
+        m_timer.start(20);
+    }
+    qint64 Longest() const { return m_longest; }
+
+  private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+// A command's state as the server tells it (GetCommandStatusFull).
+struct CommandState {
+    bool known = false;
+    uint32_t status = 0, lastTaskId = 0, lastReportId = 0, totalFiles = 0, errorCount = 0, perfMode = 0;
+};
+CommandState StateOf(const vandratest::VandrasServer& server, const char* name);
+// The inputs of a server command as "kind:path" texts.
+std::vector<std::string> InputsOf(const vandratest::VandrasServer& server, const char* name);
 
 } // namespace clntest

@@ -58,23 +58,6 @@ class ClnPollTest : public ::testing::Test
 };
 
 // Measures the longest wait of a 20 ms timer on the GUI thread.
-class GuiProbe
-{
-  public:
-    GuiProbe()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { m_longest = std::max(m_longest, m_clock.restart()); });
-        m_timer.start(20);
-    }
-    qint64 Longest() const { return m_longest; }
-
-  private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_longest = 0;
-};
-
 } // namespace
 
 TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
@@ -104,7 +87,7 @@ TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
 
 TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
 {
-    GuiProbe probe;
+    clntest::GuiProbe probe;
     QElapsedTimer frozen;
     frozen.start();
     ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);

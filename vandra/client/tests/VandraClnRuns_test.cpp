@@ -1,0 +1,152 @@
+// Runs from the window: a folder classified from vandrac becomes a new
+// server command over it, its progress dialog follows the run and closes by
+// itself once it completed with files, showing the run's file count; a run
+// whose command cannot start leaves no command behind.
+#include "ClnTestKit.h"
+#include "ZRK_ClsCmdView.h"
+#include "ZRK_ClsProcessDlg.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "config/ZRK_WpqUser.h"
+#include "dialogs/ZRK_ClsDlg.h"
+#include "widgets/ZRK_StatusLabel.h"
+#include "widgets/ZRK_StatusList.h"
+
+#include <QTimer>
+
+#include <csignal>
+#include <set>
+
+namespace
+{
+
+class ClnRunsTest : public ::testing::Test
+{
+  protected:
+    clntest::Scratch m_scratch;
+};
+
+} // namespace
+
+TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
+{
+    auto server = clntest::StartServer();
+    const std::string tree = server->Base() + "/tree";
+    vandratest::MakeTree(tree, 2000, 10, 20);
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+
+    std::set<uint32_t> seen;
+    QString files, sentence;
+    bool closedItself = false;
+    clntest::AnswerClassification({{0, QString::fromStdString(tree)}}, [&](ZRK_ClsDlg* dialog) {
+        EXPECT_EQ(dialog->GetMainButton()->text(), "Classify");
+        // Paced (the low speed), so that the dialog sees the run going.
+        dialog->GetEditedCommand()->SetPerfMode(2);
+        dialog->GetEditedCommand()->SetDirScanThreads(1);
+        guitest::WhenOpened(
+            [&](QWidget* w) {
+                auto* progress = clntest::As<ZRK_ClsProcessDlg>(w);
+                if (!progress) return;
+                auto* watch = new QTimer(progress);
+                QObject::connect(watch, &QTimer::timeout,
+                                 [&seen, progress] { seen.insert(progress->GetLastStatus()); });
+                watch->start(10);
+                // What it shows when it closes itself.
+                QObject::connect(progress, &QDialog::finished, [&, progress] {
+                    seen.insert(progress->GetLastStatus());
+                    files = progress->GetStatusList()->ValueOf("Processed Files");
+                    sentence = progress->GetStatusLabel()->GetText();
+                    closedItself = true;
+                });
+            },
+            60000);
+    });
+    window->Classify();
+    EXPECT_TRUE(closedItself);
+    EXPECT_TRUE(seen.count(11)) << "the dialog saw the run going";
+    EXPECT_TRUE(seen.count(1));
+    EXPECT_EQ(files, "2000");
+    EXPECT_EQ(sentence, "File Classification Successfully Completed");
+
+    // The run's command: named after the folder and the time, over it.
+    std::vector<std::string> names = clntest::ServerCommands(*server);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[1].rfind("Classify tree (", 0), 0u) << names[1];
+    EXPECT_EQ(clntest::InputsOf(*server, names[1].c_str()), std::vector<std::string>({"0:" + tree}));
+    clntest::CommandState state = clntest::StateOf(*server, names[1].c_str());
+    EXPECT_EQ(state.status, 1u);
+    EXPECT_EQ(state.totalFiles, 2000u);
+    EXPECT_NE(state.lastReportId, 0xFFFFFFFFu);
+    EXPECT_TRUE(guitest::WaitFor([&] { return clntest::ShownCommands(window.get()) == names; }));
+    EXPECT_EQ(window->modalBusy, 0);
+}
+
+TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
+{
+    // The user may add and set commands but not run them.
+    auto server = clntest::StartServer([](WPQ_Config&, ZRK_ClsConfigUser& config) {
+        ZRK_WpqUser* user = nullptr;
+        config.GetUserList()->AddUser(
+            "maker", "maker-Secret-3",
+            ZRK_PERMISSION_ADD_COMMANDS | ZRK_PERMISSION_MODIFY_COMMANDS | ZRK_PERMISSION_DELETE_COMMANDS, &user);
+    });
+    clntest::EnvScope password("VANDRA_PASSWORD", "maker-Secret-3");
+    std::vector<std::string> args = clntest::TcpArgs(*server);
+    args.back() = "maker";
+    auto window = clntest::StartWindow(args);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    const std::string tree = server->Base() + "/tree";
+    vandratest::MakeTree(tree, 5);
+    guitest::PromptRecorder prompts;
+    clntest::AnswerClassification({{0, QString::fromStdString(tree)}});
+    window->Classify();
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    const QString told = prompts.Texts()[0];
+    EXPECT_TRUE(told.startsWith("The classification \"Classify tree (")) << told.toStdString();
+    EXPECT_TRUE(told.contains("The step that failed: starting it.")) << told.toStdString();
+    EXPECT_TRUE(told.contains("not enough permissions")) << told.toStdString();
+    EXPECT_TRUE(told.contains(" - done.")) << told.toStdString();
+    EXPECT_EQ(clntest::ServerCommands(*server), std::vector<std::string>({"Default Profile"}));
+}
+
+TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
+{
+    auto server = clntest::StartServer(
+        [&](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Idle", m_scratch.Path()); });
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->commandView->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(clntest::SelectCommands(window.get(), {"Idle"}));
+
+    // The server stops answering while the dialog polls: the poll's
+    // time-out ends the dialog with its message, the window answering all
+    // the while; the server then goes on.
+    QElapsedTimer frozen;
+    QStringList told;
+    WPQ_Prompter::Answerer previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& prompt) {
+        told << prompt.text;
+        kill(server->Pid(), SIGCONT);
+        return QMessageBox::Ok;
+    });
+    clntest::GuiProbe probe;
+    guitest::WhenOpened(
+        [&](QWidget* w) {
+            ASSERT_TRUE(clntest::As<ZRK_ClsProcessDlg>(w));
+            frozen.start();
+            ASSERT_EQ(kill(server->Pid(), SIGSTOP), 0);
+        },
+        ZRK_ClsProcessDlg::kPollTimeoutMs + 10000);
+    window->CommandClicked(nullptr, 0);
+    WPQ_Prompter::SetAnswerer(previous);
+    ASSERT_TRUE(frozen.isValid());
+    EXPECT_EQ(told, QStringList({"Cannot communicate with Vandra server"}));
+    EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClsProcessDlg::kPollTimeoutMs + 4000));
+    EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
+    EXPECT_EQ(window->modalBusy, 0);
+    EXPECT_TRUE(clntest::WaitConnected(window.get(), 15000));
+}
