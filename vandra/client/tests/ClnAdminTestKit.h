@@ -1,0 +1,219 @@
+#pragma once
+// What the tests of the client's administration dialogs share (batch
+// commands and runs, periodic jobs, network shares): answering a modal
+// dialog of a given class, a relay that cuts a connection at a chosen
+// request, and the test Samba server and mDNS daemon of the machine.
+#include "ClnTestKit.h"
+#include "WPQ_SmbTestServer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace clnadmin
+{
+
+// Runs action with the next modal dialog of class T that shows (other
+// windows, such as the short "Please Wait" of a slow request, are passed
+// over). Fails the test, and rejects the dialog, when none shows or it stays
+// open timeoutMs after the action.
+template <class T> void WhenShown(const std::function<void(T*)>& action, int timeoutMs = 10000)
+{
+    auto* poll = new QTimer(qApp);
+    auto* clock = new QElapsedTimer();
+    clock->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, qApp, [=] {
+        T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            action(dialog);
+            QPointer<T> opened(dialog);
+            QTimer::singleShot(timeoutMs, qApp, [opened] {
+                if (!opened || !opened->isVisible()) return;
+                ADD_FAILURE() << "the dialog did not close after the test's action";
+                opened->reject();
+            });
+        } else if (clock->elapsed() > timeoutMs) {
+            poll->stop();
+            poll->deleteLater();
+            delete clock;
+            ADD_FAILURE() << "no " << T::staticMetaObject.className() << " opened";
+        }
+    });
+    poll->start();
+}
+
+// A TCP relay on loopback between a client and a server's control port: it
+// passes the bytes (TLS and all) unchanged and counts the client's requests
+// (each time the client sends after the server did). CutAfter(n) lets n
+// more requests through and closes the connection when the client begins
+// the next one, as a server that goes away between two requests would.
+class Relay
+{
+  public:
+    explicit Relay(uint16_t target) : m_target(target)
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof at;
+        if (bind(m_listen, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0 || listen(m_listen, 4) != 0 ||
+            getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &length) != 0)
+            ADD_FAILURE() << "the relay cannot listen";
+        m_port = ntohs(at.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~Relay()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listen);
+    }
+    Relay(const Relay&) = delete;
+    Relay& operator=(const Relay&) = delete;
+
+    uint16_t Port() const { return m_port; }
+    void CutAfter(int requests) { m_left = requests; }
+    // 1 once a cut was made.
+    bool HasCut() const { return m_cut; }
+
+  private:
+    void Run()
+    {
+        int client = -1, server = -1;
+        bool clientSpoke = false;
+        char buffer[65536];
+        while (!m_stop) {
+            pollfd fds[3] = {{m_listen, POLLIN, 0}, {client, POLLIN, 0}, {server, POLLIN, 0}};
+            if (poll(fds, 3, 50) <= 0) continue;
+            if (fds[0].revents & POLLIN) {
+                // One connection at a time: a new one replaces the last.
+                CloseBoth(&client, &server);
+                client = accept(m_listen, nullptr, nullptr);
+                server = Connect();
+                clientSpoke = false;
+                continue;
+            }
+            if (client >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+                ssize_t n = read(client, buffer, sizeof buffer);
+                if (n > 0 && !clientSpoke) {
+                    clientSpoke = true;
+                    if (m_left.load() == 0) {
+                        m_cut = true;
+                        m_left = -1;
+                        CloseBoth(&client, &server);
+                        continue;
+                    }
+                    if (m_left.load() > 0) --m_left;
+                }
+                if (n <= 0 || !WriteAll(server, buffer, size_t(n))) CloseBoth(&client, &server);
+            }
+            if (server >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+                ssize_t n = read(server, buffer, sizeof buffer);
+                clientSpoke = false;
+                if (n <= 0 || !WriteAll(client, buffer, size_t(n))) CloseBoth(&client, &server);
+            }
+        }
+        CloseBoth(&client, &server);
+    }
+    int Connect() const
+    {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(m_target);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+            close(s);
+            return -1;
+        }
+        return s;
+    }
+    static bool WriteAll(int fd, const char* data, size_t size)
+    {
+        while (size > 0) {
+            ssize_t n = write(fd, data, size);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            data += n;
+            size -= size_t(n);
+        }
+        return true;
+    }
+    static void CloseBoth(int* a, int* b)
+    {
+        if (*a >= 0) close(*a);
+        if (*b >= 0) close(*b);
+        *a = *b = -1;
+    }
+
+    uint16_t m_target;
+    uint16_t m_port = 0;
+    int m_listen = -1;
+    std::atomic<int> m_left{-1}; // requests still let through; -1 for all
+    std::atomic<bool> m_cut{false};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Points the D-Bus system bus at the test mDNS daemon (VANDRA_TEST_MDNS) for
+// the scope's life; Active() is false without one.
+class MdnsScope
+{
+  public:
+    MdnsScope()
+    {
+        const char* bus = getenv("VANDRA_TEST_MDNS");
+        if (!bus || !*bus) return;
+        const char* old = getenv("DBUS_SYSTEM_BUS_ADDRESS");
+        m_had = old != nullptr;
+        if (old) m_old = old;
+        setenv("DBUS_SYSTEM_BUS_ADDRESS", bus, 1);
+        m_active = true;
+    }
+    ~MdnsScope()
+    {
+        if (!m_active) return;
+        if (m_had)
+            setenv("DBUS_SYSTEM_BUS_ADDRESS", m_old.c_str(), 1);
+        else
+            unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+    }
+    bool Active() const { return m_active; }
+
+  private:
+    bool m_active = false;
+    bool m_had = false;
+    std::string m_old;
+};
+
+// The regular files below dir (a local walk), links and others not
+// followed.
+inline size_t CountFiles(const std::string& dir)
+{
+    size_t n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) ++n;
+    return n;
+}
+
+} // namespace clnadmin
