@@ -16,6 +16,7 @@
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -42,6 +43,9 @@ ZRK_BatchCommandsDlg::ZRK_BatchCommandsDlg(QWidget* parent, WPQ_Config* config, 
                         {"Shares", 60},
                         {"Commands", 68},
                         {"Status", 60}});
+    // A header text is never cut: a column is at least as wide as its title.
+    for (int i = 1; i < m_list->columnCount(); ++i)
+        m_list->setColumnWidth(i, qMax(m_list->columnWidth(i), m_list->header()->sectionSizeHint(i)));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_BatchCommandsDlg::ItemClicked);
     layout->addWidget(m_list, 1);
     WPQ_DialogKit::AddLine(this, layout, 10);

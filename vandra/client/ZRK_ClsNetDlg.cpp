@@ -209,6 +209,9 @@ int ZRK_ClsNetDlg::FillServersView()
         if (server->GetTotalDiskSpace(0))
             row->setData(8, WPQ_PercentDelegate::kPercentRole, server->GetFreeSpacePercent());
     }
+    // A host name is shown whole ("host:port" is longer than the column).
+    m_list->resizeColumnToContents(1);
+    if (m_list->columnWidth(1) < 80) m_list->setColumnWidth(1, 80);
     return 1;
 }
 

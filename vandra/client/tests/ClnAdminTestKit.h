@@ -64,6 +64,9 @@ template <class T> void WhenShown(const std::function<void(T*)>& action, int tim
 // (each time the client sends after the server did). CutAfter(n) lets n
 // more requests through and closes the connection when the client begins
 // the next one, as a server that goes away between two requests would.
+// Before(n, hook) lets n more requests through and runs hook (on the
+// relay's thread) before the next one goes on: what another client does
+// between two requests.
 class Relay
 {
   public:
@@ -91,6 +94,11 @@ class Relay
 
     uint16_t Port() const { return m_port; }
     void CutAfter(int requests) { m_left = requests; }
+    void Before(int requests, std::function<void()> hook)
+    {
+        m_hook = std::move(hook);
+        m_hookLeft.store(requests, std::memory_order_release);
+    }
     // 1 once a cut was made.
     bool HasCut() const { return m_cut; }
 
@@ -122,6 +130,13 @@ class Relay
                         continue;
                     }
                     if (m_left.load() > 0) --m_left;
+                    const int hookLeft = m_hookLeft.load(std::memory_order_acquire);
+                    if (hookLeft == 0) {
+                        m_hookLeft = -1;
+                        m_hook();
+                    } else if (hookLeft > 0) {
+                        m_hookLeft = hookLeft - 1;
+                    }
                 }
                 if (n <= 0 || !WriteAll(server, buffer, size_t(n))) CloseBoth(&client, &server);
             }
@@ -169,6 +184,8 @@ class Relay
     int m_listen = -1;
     std::atomic<int> m_left{-1}; // requests still let through; -1 for all
     std::atomic<bool> m_cut{false};
+    std::function<void()> m_hook;    // written before m_hookLeft arms it
+    std::atomic<int> m_hookLeft{-1}; // requests before the hook; -1 for none
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -204,16 +221,28 @@ class MdnsScope
     std::string m_old;
 };
 
-// The regular files below dir (a local walk), links and others not
-// followed.
-inline size_t CountFiles(const std::string& dir)
+// The entries below dir (a local walk, links not followed) that are
+// regular files, or neither regular files nor folders.
+inline size_t CountEntries(const std::string& dir, bool regular)
 {
     size_t n = 0;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) ++n;
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        const auto type = it->symlink_status(ec).type();
+        if (regular ? type == std::filesystem::file_type::regular
+                    : type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+            ++n;
+    }
     return n;
+}
+inline size_t CountFiles(const std::string& dir)
+{
+    return CountEntries(dir, true);
+}
+inline size_t CountOthers(const std::string& dir)
+{
+    return CountEntries(dir, false);
 }
 
 } // namespace clnadmin

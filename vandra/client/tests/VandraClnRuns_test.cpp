@@ -12,6 +12,7 @@
 #include "widgets/ZRK_StatusList.h"
 
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 #include <set>
