@@ -46,7 +46,8 @@ def main():
     import webtest
 
     paths = args.paths.split(',')
-    server = webtest.Server(reports=1)
+    # Every connection of the load comes from one address: no cap on it.
+    server = webtest.Server(reports=1, per_address=0)
     try:
         status, headers, _ = webtest.Http(server).post('/login', {'username': webtest.ADMIN,
                                                                   'password': webtest.PASSWORD})

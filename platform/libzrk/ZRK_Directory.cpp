@@ -115,6 +115,30 @@ bool ZRK_Directory::MatchesFilter(const char* name) const
     }
 }
 
+void ZRK_Directory::SetLimits(uint32_t maxEntries, uint64_t maxBytes)
+{
+    m_ownBudget.maxEntries = maxEntries;
+    m_ownBudget.maxBytes = maxBytes;
+}
+
+int ZRK_Directory::Spend(const char* name, uint32_t* code)
+{
+    // A name's bytes and what its entry costs besides in the listing.
+    const uint64_t bytes = strlen(name) + 64;
+    Budget& budget = *m_budget;
+    if (budget.maxEntries && budget.entries >= budget.maxEntries) {
+        *code = ZRK_ERR_TOO_MANY;
+        return 0;
+    }
+    if (budget.maxBytes && budget.bytes + bytes > budget.maxBytes) {
+        *code = ZRK_ERR_TOO_LARGE;
+        return 0;
+    }
+    ++budget.entries;
+    budget.bytes += bytes;
+    return 1;
+}
+
 void ZRK_Directory::Fail(uint32_t code, uint32_t* err)
 {
     Clear();
@@ -140,6 +164,10 @@ int ZRK_Directory::Parse(const char* path, const char* filter, uint32_t flags, u
     }
     m_parseFlags = flags;
     m_level = level;
+    if (m_budget == &m_ownBudget) { // a new listing: nothing spent yet
+        m_ownBudget.entries = 0;
+        m_ownBudget.bytes = 0;
+    }
 
     int dirFd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
@@ -173,6 +201,12 @@ int ZRK_Directory::Parse(const char* path, const char* filter, uint32_t flags, u
     while (dirent* d = readdir(dir)) {
         if (strcmp(d->d_name, ".") == 0 || strcmp(d->d_name, "..") == 0) continue;
         if ((flags & ZRK_PARSE_NO_HIDDEN) && d->d_name[0] == '.') continue;
+        uint32_t capped = 0;
+        if (!Spend(d->d_name, &capped)) {
+            closedir(dir);
+            Fail(capped, err);
+            return 0;
+        }
         Entry e{d->d_name, {}, false, d->d_type == DT_DIR};
         bool needStat = (flags & ZRK_PARSE_DETAILS) || d->d_type == DT_UNKNOWN;
         if (needStat && fstatat(dirfd(dir), d->d_name, &e.st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) == 0) {
@@ -221,11 +255,17 @@ int ZRK_Directory::Parse(const char* path, const char* filter, uint32_t flags, u
                 return 0;
             }
             child->SetFileMatchCallback(m_callback, m_userData);
+            child->m_budget = m_budget;
             uint32_t childErr = 0;
-            if (child->Parse(childPath.c_str(), m_fileFilter, flags, level - 1, updateAttributes, &childErr))
+            if (child->Parse(childPath.c_str(), m_fileFilter, flags, level - 1, updateAttributes, &childErr)) {
                 item->subDir = child;
-            else
-                delete child; // unreadable or vanished: listed without its contents
+                continue;
+            }
+            delete child; // unreadable or vanished: listed without its contents
+            if (childErr == ZRK_ERR_TOO_MANY || childErr == ZRK_ERR_TOO_LARGE) {
+                Fail(childErr, err); // a cap ends the whole listing
+                return 0;
+            }
         }
     }
     ComputeSignature();

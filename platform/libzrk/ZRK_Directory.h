@@ -64,6 +64,12 @@ class ZRK_Directory : public ZRK_Object
     // its own listing.
     int Parse(const char* path, const char* filter, uint32_t flags, uint32_t level, int updateAttributes,
               uint32_t* err);
+    // Caps what one Parse may read, sub-directories included: maxEntries
+    // names read, maxBytes of names (with a share of each entry's cost). A
+    // listing that would pass a cap fails whole (ZRK_ERR_TOO_MANY,
+    // ZRK_ERR_TOO_LARGE): a partial listing would pass for a whole one.
+    // 0: no cap (the default).
+    void SetLimits(uint32_t maxEntries, uint64_t maxBytes);
     void Clear();
 
     int IsDirExists(const char* name) const { return Find(&m_dirList, name) != nullptr; }
@@ -131,6 +137,18 @@ class ZRK_Directory : public ZRK_Object
     uint32_t m_parseFlags = 0;
     unsigned char m_signature[32] = {};
     uint32_t m_level = 0;
+    // What is left of the caps of the root's Parse; the root's own, shared
+    // by its sub-directories.
+    struct Budget {
+        uint32_t maxEntries = 0; // 0: no cap
+        uint64_t maxBytes = 0;
+        uint32_t entries = 0; // spent in this Parse
+        uint64_t bytes = 0;
+    };
+    Budget m_ownBudget;
+    Budget* m_budget = &m_ownBudget;
+    // Counts one entry of name against the budget; 0 with the cap's code.
+    int Spend(const char* name, uint32_t* code);
     tagZRK_DIR_LIST m_dirList = {nullptr, nullptr, 0};
     tagZRK_DIR_LIST m_fileList = {nullptr, nullptr, 0};
     ZRK_MemPool1 m_pool; // the entries and their names

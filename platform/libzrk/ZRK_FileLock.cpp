@@ -9,7 +9,9 @@
 
 ZRK_FileLock::ZRK_FileLock(const std::string& path, uint32_t* err)
 {
-    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A link planted at the name is never followed: the lock would make or
+    // open whatever file it names.
+    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return;

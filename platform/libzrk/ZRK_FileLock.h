@@ -14,8 +14,9 @@
 class ZRK_FileLock
 {
   public:
-    // path: the lock file, made (0600) when missing. err gets the error
-    // code when the lock cannot be taken.
+    // path: the lock file, made (0600) when missing; a symbolic link there
+    // is refused (ELOOP). err gets the error code when the lock cannot be
+    // taken.
     explicit ZRK_FileLock(const std::string& path, uint32_t* err = nullptr);
     ~ZRK_FileLock();
     ZRK_FileLock(const ZRK_FileLock&) = delete;

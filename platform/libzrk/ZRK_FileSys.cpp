@@ -48,6 +48,17 @@ int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err)
     return S_ISDIR(st.st_mode) ? 1 : ZRK_Fail(err, ZRK_ErrorFromErrno(ENOTDIR));
 }
 
+int ZRK_CheckOwnFolder(const char* path, uint32_t* err)
+{
+    struct stat st;
+    if (!path || !*path) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
+    if (stat(path, &st) != 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (!S_ISDIR(st.st_mode)) return ZRK_Fail(err, ZRK_ErrorFromErrno(ENOTDIR));
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_uid != geteuid() && st.st_uid != 0))
+        return ZRK_Fail(err, ZRK_ErrorFromErrno(EPERM));
+    return 1;
+}
+
 int ZRK_DeleteFile(const char* path, uint32_t* err)
 {
     if (!path || !*path) {

@@ -21,6 +21,13 @@ std::string ZRK_TrimTrailingSlashes(const char* path);
 // that must not follow them use ZRK_SafeDir.
 int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err);
 
+// 1 when the folder path (links followed) can be changed by no account but
+// its owner, and that owner is this process's account or root: no write
+// right for group or others. 0 with err: EPERM for a folder others may
+// change (what it holds could be planted or removed under its user), the
+// system's code when it cannot be read, ENOTDIR when it is no folder.
+int ZRK_CheckOwnFolder(const char* path, uint32_t* err);
+
 // Removes the file path (not a directory). 1 on success; 0 with the error in
 // *err (may be null), ENOENT when there is no such file.
 int ZRK_DeleteFile(const char* path, uint32_t* err);

@@ -2,6 +2,7 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
+#include "ZRK_NetBudget.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
@@ -51,7 +52,9 @@ void SetNoDelay(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-void DescribePeer(int fd, char* text, size_t size)
+// "address:port" ("[address]:port" for IPv6) into text, the address alone
+// into address.
+void DescribePeer(int fd, char* text, size_t size, char* address, size_t addressSize)
 {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
@@ -69,6 +72,7 @@ void DescribePeer(int fd, char* text, size_t size)
         port = ntohs(a->sin6_port);
         ZRK_Format(text, size, "[%s]:%u", host, port);
     }
+    ZRK_Format(address, addressSize, "%s", host);
 }
 
 // A non-blocking connect to one address, finished within the deadline.
@@ -152,7 +156,7 @@ ZRK_NetLink::ZRK_NetLink(int fd, SSL* ssl) : m_fd(fd), m_ssl(ssl)
     socklen_t len = sizeof self;
     m_local = getsockname(fd, reinterpret_cast<sockaddr*>(&self), &len) == 0 && self.ss_family == AF_UNIX;
     if (!m_local) {
-        DescribePeer(fd, m_peer, sizeof m_peer);
+        DescribePeer(fd, m_peer, sizeof m_peer, m_address, sizeof m_address);
         return;
     }
     // The kernel records the connecting process's account; a peer cannot
@@ -162,6 +166,7 @@ ZRK_NetLink::ZRK_NetLink(int fd, SSL* ssl) : m_fd(fd), m_ssl(ssl)
     m_hasPeerUid = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
     m_peerUid = m_hasPeerUid ? uint32_t(cred.uid) : 0;
     ZRK_Format(m_peer, sizeof m_peer, m_hasPeerUid ? "local uid %u" : "local", unsigned(m_peerUid));
+    memcpy(m_address, m_peer, sizeof m_address);
 }
 
 int ZRK_NetLink::GetPeerUid(uint32_t* uid) const
@@ -416,7 +421,7 @@ int ZRK_NetLink::ParseHeader(ZRK_NetFrame* frame, uint32_t* length, uint32_t* er
         return 0;
     }
     *length = GetU32(h + 12);
-    if (*length > m_frameLimit) {
+    if (*length > m_readLimit) {
         m_broken = true;
         ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
         return 0;
@@ -434,6 +439,7 @@ int ZRK_NetLink::ReadFrame(uint32_t timeoutMs, ZRK_NetFrame* frame, uint32_t* er
         return 0;
     }
     int64_t deadline = int64_t(ZRK_MonotonicMs()) + timeoutMs;
+    if (m_readDeadlineMs && deadline > int64_t(m_readDeadlineMs)) deadline = int64_t(m_readDeadlineMs);
     uint32_t length = 0;
     for (;;) {
         size_t have = m_in.size() - m_inStart;
@@ -455,10 +461,23 @@ int ZRK_NetLink::ReadFrame(uint32_t timeoutMs, ZRK_NetFrame* frame, uint32_t* er
     return 1;
 }
 
-int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err)
+int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err,
+                             ZRK_NetBudget* budget, uint64_t* taken)
 {
     int64_t deadline = int64_t(ZRK_MonotonicMs()) + timeoutMs;
     if (!ReadFrame(timeoutMs, frame, err)) return 0;
+    // Each frame's bytes come out of the budget before the message grows by them.
+    auto take = [&](size_t bytes) {
+        if (!budget) return true;
+        if (!budget->Take(bytes)) return false;
+        *taken += bytes;
+        return true;
+    };
+    if (!take(frame->payload.size())) {
+        m_broken = true;
+        ZRK_SetErr(err, ENOBUFS);
+        return 0;
+    }
     ZRK_NetFrame part;
     while (frame->flags & ZRK_FRAME_MORE) {
         int64_t left = deadline - int64_t(ZRK_MonotonicMs());
@@ -476,6 +495,11 @@ int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* f
         if (frame->payload.size() + part.payload.size() > maxSize) {
             m_broken = true;
             ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
+            return 0;
+        }
+        if (!take(part.payload.size())) {
+            m_broken = true;
+            ZRK_SetErr(err, ENOBUFS);
             return 0;
         }
         frame->payload.insert(frame->payload.end(), part.payload.begin(), part.payload.end());

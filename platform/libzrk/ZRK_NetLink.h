@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+class ZRK_NetBudget;
 class ZRK_NetTlsContext;
 typedef struct ssl_st SSL;
 
@@ -89,7 +90,11 @@ class ZRK_NetLink : public ZRK_Object
     // Reads the frames of one message (a first frame and its ZRK_FRAME_MORE
     // followers, whose type and id must match) into one payload of at most
     // maxSize bytes. Errors as ReadFrame, and ZRK_ERR_TOO_LARGE over maxSize.
-    int ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err);
+    // With a budget, the payload's bytes are taken from it before each frame
+    // is added (*taken grows by them; the caller gives them back when done
+    // with the message, also after a failure): ENOBUFS when they do not fit.
+    int ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err,
+                    ZRK_NetBudget* budget = nullptr, uint64_t* taken = nullptr);
 
     // Writes bytes as they are, without a frame: for peers that build their
     // own frames (and for tests that send broken ones).
@@ -116,8 +121,21 @@ class ZRK_NetLink : public ZRK_Object
     // or when the kernel did not tell.
     int GetPeerUid(uint32_t* uid) const;
 
-    void SetFrameLimit(uint32_t bytes) { m_frameLimit = bytes; }
+    // The largest frame sent, and received (a larger header is refused).
+    void SetFrameLimit(uint32_t bytes) { m_frameLimit = m_readLimit = bytes; }
     uint32_t GetFrameLimit() const { return m_frameLimit; }
+    // The largest frame received alone, at most the frame limit: a
+    // connection not yet logged in is refused a large frame before its
+    // payload takes memory.
+    void SetReadLimit(uint32_t bytes) { m_readLimit = bytes < m_frameLimit ? bytes : m_frameLimit; }
+    uint32_t GetReadLimit() const { return m_readLimit; }
+    // No read waits past this time of ZRK_MonotonicMs (0: no such bound),
+    // also not for the followers of a message begun: a connection that must
+    // log in by then cannot stretch its time with a slow message.
+    void SetReadDeadline(uint64_t monotonicMs) { m_readDeadlineMs = monotonicMs; }
+    // Text "address" of the peer without its port ("local uid N" over a
+    // local socket): what counts the connections of one client.
+    const char* GetPeerAddress() const { return m_address; }
     void SetSendTimeout(uint32_t ms) { m_sendTimeoutMs = ms; }
 
   private:
@@ -150,8 +168,11 @@ class ZRK_NetLink : public ZRK_Object
     std::vector<uint8_t, UninitializedAllocator<uint8_t>> m_in;
     size_t m_inStart = 0;
     uint32_t m_frameLimit = ZRK_FRAME_DEFAULT_LIMIT;
+    uint32_t m_readLimit = ZRK_FRAME_DEFAULT_LIMIT;
+    uint64_t m_readDeadlineMs = 0;
     uint32_t m_sendTimeoutMs = 60000;
     char m_peer[80] = "";
+    char m_address[80] = "";
     bool m_local = false;
     bool m_hasPeerUid = false;
     uint32_t m_peerUid = 0;

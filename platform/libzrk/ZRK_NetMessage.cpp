@@ -78,6 +78,11 @@ int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxS
 
 int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, size_t maxSize)
 {
+    return Decode(data, size, err, LimitsFor(maxSize));
+}
+
+int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, const ZRK_ConfigLimits& limits)
+{
     Init("");
     if (size < kTrailer) {
         ZRK_SetErr(err, ZRK_ERR_TRUNCATED);
@@ -100,7 +105,7 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, size
         return 0;
     }
     size_t imageSize = size - kTrailer - nameLength;
-    if (!m_data.LoadFromBuffer(data, imageSize, err, LimitsFor(maxSize))) return 0;
+    if (!m_data.LoadFromBuffer(data, imageSize, err, limits)) return 0;
     memcpy(m_name, name, nameLength);
     m_name[nameLength] = 0;
     m_controlFlags = flags;

@@ -14,6 +14,9 @@
 #include <vector>
 
 constexpr size_t ZRK_COMMAND_NAME_SIZE = 64;
+// The bytes of a wire form beyond its field object's image, at most: the
+// name, its length, the flags and the code.
+constexpr size_t ZRK_NET_MESSAGE_TRAILER_MAX = (ZRK_COMMAND_NAME_SIZE - 1) + 1 + 4 + 4;
 // A refused request's reply ("ERR") carries the reason the server's handler
 // reported, when it reported one, as a text field of this name.
 constexpr const char* ZRK_NET_ERROR_TEXT_FIELD = "ErrorText";
@@ -51,6 +54,9 @@ class ZRK_NetMessage : public ZRK_Object
     // err (ZRK_ERR_TRUNCATED, ZRK_ERR_BAD_FORMAT, the image's own errors) when
     // the bytes are not a whole message, and the message is then empty.
     int Decode(const uint8_t* data, size_t size, uint32_t* err, size_t maxSize);
+    // The same within the limits of the field object's image (size, depth,
+    // field count, text size).
+    int Decode(const uint8_t* data, size_t size, uint32_t* err, const ZRK_ConfigLimits& limits);
 
   private:
     uint32_t m_controlCode = 0;

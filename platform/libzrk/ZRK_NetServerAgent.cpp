@@ -7,17 +7,52 @@
 #include "ZRK_NetTransport.h"
 #include "ZRK_Report.h"
 #include "ZRK_ReportCapture.h"
+#include "ZRK_Time.h"
 #include "ZRK_VirtualCmdServer.h"
+
+#include <malloc.h>
 
 namespace
 {
 constexpr uint32_t kPollMs = 100; // how soon a stop is seen by an idle connection
-}
+// A request larger than this leaves enough freed heap behind to give back.
+constexpr size_t kTrimAfterBytes = 8u << 20;
+} // namespace
 
 ZRK_NetServerAgent::ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, std::unique_ptr<ZRK_NetTransport> transport)
-    : ZRK_ThreadObj(0), m_transport(std::move(transport)), m_server(server)
+    : ZRK_ThreadObj(0), m_transport(std::move(transport)), m_server(server), m_pendingSinceMs(ZRK_MonotonicMs())
 {
     if (!m_startEvent.IsValidObject() || !m_transport) m_valid = 0;
+    if (m_transport && m_transport->GetLink()) {
+        m_address = m_transport->GetLink()->GetPeerAddress();
+        m_transport->GetLink()->SetReadDeadline(m_pendingSinceMs + server->GetLoginDeadlineMs());
+    }
+}
+
+void ZRK_NetServerAgent::SetAdmitted(int admitted)
+{
+    if (admitted == IsAdmitted() || !m_transport->GetLink()) return;
+    m_transport->SetReceiveLimits(admitted ? m_server->GetAdmittedLimits() : m_server->GetPendingLimits());
+    if (!admitted) m_pendingSinceMs = ZRK_MonotonicMs();
+    m_transport->GetLink()->SetReadDeadline(admitted ? 0 : m_pendingSinceMs + m_server->GetLoginDeadlineMs());
+    m_admitted.store(admitted != 0);
+}
+
+bool ZRK_NetServerAgent::LoginTimeOver()
+{
+    if (IsAdmitted() || ZRK_MonotonicMs() - m_pendingSinceMs < m_server->GetLoginDeadlineMs()) return false;
+    m_server->ReportThrottled("connection closed: no login in time", m_address.c_str());
+    return true;
+}
+
+void ZRK_NetServerAgent::ForgetRequest(ZRK_NetMessage* request, ZRK_NetMessage* reply)
+{
+    const bool large = m_transport->GetLastMessageSize() > kTrimAfterBytes;
+    request->Init("");
+    reply->Init("");
+    // The freed tree of a large request stays in this thread's heap arena
+    // unless it is handed back: many such requests would keep it all.
+    if (large) malloc_trim(0);
 }
 
 bool ZRK_NetServerAgent::Stopping() const
@@ -50,6 +85,9 @@ uint32_t ZRK_NetServerAgent::ThreadFunc()
 {
     m_startEvent.Wait(ZRK_INFINITE);
     if (!Stopping()) Serve();
+    // The session is gone (DisconnectEvent): nothing may ask it about a
+    // transfer any more.
+    m_transport->SetFileGate(nullptr);
     {
         ZRK_StdLock guard(m_linkLock);
         m_transport->Disconnect();
@@ -76,7 +114,7 @@ void ZRK_NetServerAgent::Serve()
     }
     if (m_transport->SendWelcome(m_server->GetServerLoginMode(), &err)) {
         ZRK_NetMessage request, reply;
-        while (!Stopping()) {
+        while (!Stopping() && !LoginTimeOver()) {
             if (!m_transport->WaitForMessage(kPollMs, &request)) {
                 if (m_transport->GetLastError() == ZRK_ERR_TIMEOUT) continue;
                 uint32_t why = m_transport->GetLastError();
@@ -101,6 +139,7 @@ void ZRK_NetServerAgent::Serve()
                 reply.Init("ERR");
                 if (!m_transport->SendMessageA(0, &reply)) break;
             }
+            ForgetRequest(&request, &reply);
         }
     }
     m_server->DisconnectEvent(this);

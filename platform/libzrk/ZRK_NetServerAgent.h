@@ -9,6 +9,12 @@
 // refused or unknown request is answered at once. When the connection ends,
 // the thread reports it (DisconnectEvent) exactly once.
 //
+// Until the session admits it (SetAdmitted, when a login is accepted) the
+// connection is pending: its messages are read within the server's pending
+// limits and it is closed when the server's login deadline has passed since
+// its accept. A session whose login ends (a refused second login) makes it
+// pending again, with a new deadline.
+//
 // Ownership: the server (ZRK_VirtualCmdServer) makes, starts, stops and
 // deletes its agents; the agent owns its transport.
 #include "ZRK_Event.h"
@@ -19,7 +25,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
+class ZRK_NetMessage;
 class ZRK_NetTransport;
 class ZRK_VirtualCmdServer;
 
@@ -39,6 +47,15 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
         return 1;
     }
     ZRK_NetTransport* GetTransport() const { return m_transport.get(); }
+    // The client's address without its port ("local uid N" over the local
+    // socket); fixed at the accept.
+    const std::string& GetAddress() const { return m_address; }
+
+    // The session's word on its login (connection thread): 1 admits the
+    // connection (the server's admitted limits), 0 makes it pending again.
+    void SetAdmitted(int admitted);
+    // Any thread.
+    int IsAdmitted() const { return m_admitted.load() ? 1 : 0; }
 
     // 1 for the codes 2 to 10: the internal frames of the transport
     // (greeting and file transfer), which never reach DoCommand.
@@ -60,11 +77,18 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
   private:
     void Serve();
     bool Stopping() const;
+    // 1 when a pending connection's time to log in is over (reported).
+    bool LoginTimeOver();
+    // Frees the memory of a large request now, so the heap shrinks back.
+    void ForgetRequest(ZRK_NetMessage* request, ZRK_NetMessage* reply);
 
     uint32_t m_id = 0;
     ZRK_Event m_startEvent{1, 0};
     std::unique_ptr<ZRK_NetTransport> m_transport;
     ZRK_VirtualCmdServer* m_server;
     std::atomic<bool> m_finished{false};
+    std::atomic<bool> m_admitted{false};
+    uint64_t m_pendingSinceMs; // the accept, or the end of the last login
+    std::string m_address;
     ZRK_StdMutex m_linkLock; // a stop from another thread against the end of the connection
 };

@@ -1,6 +1,8 @@
 #include "ZRK_NetTransport.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_NetBudget.h"
+#include "ZRK_NetFileGate.h"
 #include "ZRK_NetKnownHosts.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_ProgressObj.h"
@@ -21,6 +23,10 @@ namespace
 {
 
 constexpr uint32_t kHandshakeMs = 10000;
+// What one record of a request's image costs once read into objects (a
+// field, its list entry, the heap blocks of its name and value): the budget
+// takes it before the image is read.
+constexpr uint64_t kNodeCost = 96;
 constexpr uint32_t kFileFrameMs = 60000; // the longest pause inside a file transfer
 constexpr size_t kFileBlock = 256 * 1024;
 
@@ -158,7 +164,39 @@ ZRK_NetTransport::ZRK_NetTransport(std::unique_ptr<ZRK_NetLink> link, bool serve
 
 ZRK_NetTransport::~ZRK_NetTransport()
 {
+    ReleaseBudget();
     Disconnect();
+}
+
+void ZRK_NetTransport::SetReceiveLimits(const ZRK_ConfigLimits& limits)
+{
+    m_receiveLimits = limits;
+    if (!m_link) return;
+    const uint64_t largest = limits.maxImageSize + ZRK_NET_MESSAGE_TRAILER_MAX;
+    m_link->SetReadLimit(largest < m_link->GetFrameLimit() ? uint32_t(largest) : m_link->GetFrameLimit());
+}
+
+void ZRK_NetTransport::ReleaseBudget()
+{
+    if (m_budget && m_taken) m_budget->Give(m_taken);
+    m_taken = 0;
+}
+
+int ZRK_NetTransport::TakeDecodeCost(const std::vector<uint8_t>& payload)
+{
+    if (!m_budget) return 1;
+    // The node count of the image's header; a count past the limit is
+    // refused by the reading itself, so no more than the limit is taken.
+    uint64_t nodes = 0;
+    if (payload.size() >= ZRK_ConfigImage::kHeaderSize)
+        for (int i = 0; i < 4; ++i)
+            nodes |= uint64_t(payload[16 + i]) << (8 * i);
+    if (nodes > m_receiveLimits.maxFieldCount) nodes = m_receiveLimits.maxFieldCount;
+    // The texts are copied out of the image as well.
+    const uint64_t cost = nodes * kNodeCost + payload.size();
+    if (!m_budget->Take(cost)) return 0;
+    m_taken += cost;
+    return 1;
 }
 
 void ZRK_NetTransport::Disconnect()
@@ -365,23 +403,40 @@ int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
 
 int ZRK_NetTransport::ReceiveServer(uint32_t ms, ZRK_NetMessage* msg)
 {
+    // The last request is answered: its memory goes back to the budget.
+    ReleaseBudget();
+    m_lastMessageSize = 0;
+    const size_t largest = size_t(m_receiveLimits.maxImageSize) + ZRK_NET_MESSAGE_TRAILER_MAX;
     for (;;) {
         ZRK_NetFrame frame;
         uint32_t code = 0;
-        if (!m_link->ReadMessage(ms, m_maxMessage, &frame, &code)) return Fail(code);
+        if (!m_link->ReadMessage(ms, largest, &frame, &code, m_budget, &m_taken)) {
+            ReleaseBudget();
+            return Fail(code);
+        }
         switch (frame.type) {
         case ZRK_FRAME_REQUEST:
-            if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_maxMessage)) return Fail(code);
+            m_lastMessageSize = frame.payload.size();
+            if (!TakeDecodeCost(frame.payload)) {
+                ReleaseBudget();
+                return Fail(ENOBUFS);
+            }
+            if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_receiveLimits)) {
+                ReleaseBudget();
+                return Fail(code);
+            }
             msg->SetControlCode(ZRK_FRAME_REQUEST);
             m_replyTo = frame.correlationId;
             return 1;
         case ZRK_FRAME_FILE_GET:
+            ReleaseBudget();
             if (!ServeDownload(frame)) return 0;
             continue;
         case ZRK_FRAME_FILE_PUT:
+            ReleaseBudget();
             if (!ServeUpload(frame)) return 0;
             continue;
-        default: return Fail(ZRK_ERR_PROTOCOL);
+        default: ReleaseBudget(); return Fail(ZRK_ERR_PROTOCOL);
         }
     }
 }
@@ -422,6 +477,22 @@ int ZRK_NetTransport::SendStatus(uint32_t id, uint32_t code, uint64_t size)
     return 1;
 }
 
+int ZRK_NetTransport::AllowTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code)
+{
+    *code = 0;
+    if (m_gate) {
+        if (m_gate->AllowFileTransfer(transfer, code)) return 1;
+        if (!*code) *code = EACCES;
+        return 0;
+    }
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                              "ZRK_NetTransport: file transfer refused - %s: no transfer is served "
+                                              "on this connection",
+                                              GetPeerName());
+    *code = EACCES;
+    return 0;
+}
+
 int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
 {
     std::string path = std::string(request.payload.begin(), request.payload.end());
@@ -434,28 +505,39 @@ int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
                                                   IsPathText(path) ? path.c_str() : "?", code);
         return SendStatus(request.correlationId, code ? code : EACCES, 0);
     }
+    ZRK_NetFileTransfer transfer;
+    transfer.path = path.c_str();
+    transfer.peer = GetPeerName();
+    if (!AllowTransfer(&transfer, &code)) return SendStatus(request.correlationId, code, 0);
     int fd = openat(folder.GetFd(), name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         code = fd < 0 ? ZRK_ErrorFromErrno() : EISDIR;
         if (fd >= 0) close(fd);
+        m_gate->FileTransferred(transfer, 0, code);
         return SendStatus(request.correlationId, code, 0);
     }
     uint64_t size = static_cast<uint64_t>(st.st_size);
+    transfer.size = size;
     if (!SendStatus(request.correlationId, 0, size)) {
         close(fd);
+        m_gate->FileTransferred(transfer, 0, m_lastErr);
         return 0;
     }
     std::vector<uint8_t> block(kFileBlock);
     uint64_t sent = 0;
     uint32_t readErr = 0;
-    for (;;) {
-        ssize_t r = read(fd, block.data(), block.size());
+    // No more than the size announced: a file that grows meanwhile is sent
+    // as it was when the transfer began.
+    while (sent < size) {
+        const size_t want = size - sent < block.size() ? size_t(size - sent) : block.size();
+        ssize_t r = read(fd, block.data(), want);
         if (r < 0 && errno == EINTR) continue;
         if (r < 0) readErr = ZRK_ErrorFromErrno();
         if (r <= 0) break;
         if (!m_link->SendFrame(ZRK_FRAME_FILE_DATA, request.correlationId, block.data(), size_t(r), &code)) {
             close(fd);
+            m_gate->FileTransferred(transfer, sent, code);
             return Fail(code);
         }
         sent += uint64_t(r);
@@ -464,6 +546,8 @@ int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
     std::vector<uint8_t> end;
     PutU32(end, readErr);
     PutU64(end, sent);
+    const uint32_t ended = readErr ? readErr : sent == size ? 0u : uint32_t(ZRK_ERR_TRUNCATED);
+    m_gate->FileTransferred(transfer, sent, ended);
     if (!m_link->SendFrame(ZRK_FRAME_FILE_END, request.correlationId, end.data(), end.size(), &code)) return Fail(code);
     return 1;
 }
@@ -488,13 +572,25 @@ int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
                                                   IsPathText(path) ? path.c_str() : "?", code);
         return SendStatus(request.correlationId, code ? code : EACCES, 0);
     }
+    ZRK_NetFileTransfer transfer;
+    transfer.upload = 1;
+    transfer.path = path.c_str();
+    transfer.size = size;
+    transfer.replace = replace != 0;
+    transfer.peer = GetPeerName();
+    if (!AllowTransfer(&transfer, &code)) return SendStatus(request.correlationId, code, 0);
     const int dir = folder.GetFd();
     std::string temp = TempNameFor(name);
     int fd = OpenTemp(dir, temp);
-    if (fd < 0) return SendStatus(request.correlationId, ZRK_ErrorFromErrno(), 0);
+    if (fd < 0) {
+        code = ZRK_ErrorFromErrno();
+        m_gate->FileTransferred(transfer, 0, code);
+        return SendStatus(request.correlationId, code, 0);
+    }
     if (!SendStatus(request.correlationId, 0, 0)) {
         close(fd);
         unlinkat(dir, temp.c_str(), 0);
+        m_gate->FileTransferred(transfer, 0, m_lastErr);
         return 0;
     }
     uint64_t got = 0;
@@ -502,10 +598,13 @@ int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
     if (!ReceiveFileData(request.correlationId, fd, size, &writeErr, &got, &err, nullptr)) {
         close(fd);
         unlinkat(dir, temp.c_str(), 0);
+        m_gate->FileTransferred(transfer, got, err);
         return Fail(err);
     }
     uint32_t finishErr = 0;
-    if (!FinishTemp(dir, fd, temp, name, writeErr == 0, replace != 0, &finishErr) && !writeErr) writeErr = finishErr;
+    if (!FinishTemp(dir, fd, temp, name, writeErr == 0, transfer.replace != 0, &finishErr) && !writeErr)
+        writeErr = finishErr;
+    m_gate->FileTransferred(transfer, got, writeErr);
     return SendStatus(request.correlationId, writeErr, got);
 }
 
@@ -538,6 +637,12 @@ int ZRK_NetTransport::ReceiveFileData(uint32_t id, int fd, uint64_t size, uint32
         ZRK_NetFrame frame;
         if (!ReadFileFrame(id, &frame, linkErr)) return 0;
         if (frame.type == ZRK_FRAME_FILE_DATA) {
+            // Never more than the sender announced: an upload past its size
+            // would fill the disk whatever quota allowed it.
+            if (frame.payload.size() > size - *got) {
+                ZRK_SetErr(linkErr, ZRK_ERR_PROTOCOL);
+                return 0;
+            }
             if (!*fileErr && !WriteAll(fd, frame.payload.data(), frame.payload.size())) *fileErr = ZRK_ErrorFromErrno();
             *got += frame.payload.size();
             Tell(progress, *got, size, &told);

@@ -15,6 +15,7 @@
 //
 // Threads: one thread at a time; Shutdown may come from any thread while
 // no other thread runs Connect, Disconnect or the destructor.
+#include "ZRK_ConfigImage.h"
 #include "ZRK_NetLink.h"
 #include "ZRK_Object.h"
 
@@ -22,9 +23,12 @@
 #include <memory>
 #include <string>
 
+class ZRK_NetBudget;
+class ZRK_NetFileGate;
 class ZRK_NetMessage;
 class ZRK_ProgressObj;
 class ZRK_SafeDir;
+struct ZRK_NetFileTransfer;
 
 constexpr uint32_t ZRK_NET_PROTOCOL_VERSION = 1;
 constexpr size_t ZRK_NET_DEFAULT_MESSAGE_LIMIT = 256u << 20; // bytes of one message
@@ -71,6 +75,18 @@ class ZRK_NetTransport : public ZRK_Object
     // Server: the folder that file transfers are confined to (resolved when
     // set); no transfer is served while none is set.
     void SetFileFolder(const char* folder);
+    // Server: what allows each transfer (borrowed; null: none is served).
+    void SetFileGate(ZRK_NetFileGate* gate) { m_gate = gate; }
+    // Server: the limits of a request's field object (its image size, depth,
+    // field count, text size); the link refuses a frame larger than the
+    // image may be at once.
+    void SetReceiveLimits(const ZRK_ConfigLimits& limits);
+    const ZRK_ConfigLimits& GetReceiveLimits() const { return m_receiveLimits; }
+    // Server: the memory all connections' requests share (borrowed; null:
+    // only each request's own limits).
+    void SetBudget(ZRK_NetBudget* budget) { m_budget = budget; }
+    // Server: bytes of the last request's payload (what it cost to read).
+    size_t GetLastMessageSize() const { return m_lastMessageSize; }
 
     // Server: reads the client's greeting within ms and answers it with the
     // login mode and the server's times. 1 when the connection is set up.
@@ -116,10 +132,17 @@ class ZRK_NetTransport : public ZRK_Object
     // the greeting; takes link and keeps it only on success.
     int Greet(std::unique_ptr<ZRK_NetLink> link, const char* server, uint32_t* err);
     int Fail(uint32_t err);
+    // Gives the budget back what the last request took.
+    void ReleaseBudget();
+    // Takes from the budget what reading a request's image into objects
+    // costs (its node count from the header). 1 when it fits.
+    int TakeDecodeCost(const std::vector<uint8_t>& payload);
     int ReceiveClient(uint32_t ms, ZRK_NetMessage* msg);
     int ReceiveServer(uint32_t ms, ZRK_NetMessage* msg);
     int ServeDownload(const ZRK_NetFrame& request);
     int ServeUpload(const ZRK_NetFrame& request);
+    // Asks the gate about a transfer; 0 with the code to answer when refused.
+    int AllowTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code);
     int SendStatus(uint32_t id, uint32_t code, uint64_t size);
     int ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err);
     // Takes a file's data frames and its end frame, writing the data to fd
@@ -144,6 +167,11 @@ class ZRK_NetTransport : public ZRK_Object
     uint32_t m_lastErr = 0;
     size_t m_maxMessage = ZRK_NET_DEFAULT_MESSAGE_LIMIT;
     std::string m_fileFolder;
+    ZRK_NetFileGate* m_gate = nullptr;
+    ZRK_ConfigLimits m_receiveLimits;
+    ZRK_NetBudget* m_budget = nullptr;
+    uint64_t m_taken = 0; // what the request being served took from the budget
+    size_t m_lastMessageSize = 0;
 
     uint32_t m_loginMode = 0;
     uint64_t m_serverStart = 0;

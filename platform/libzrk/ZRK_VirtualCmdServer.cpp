@@ -36,6 +36,7 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
     if (!IsValidObject()) return;
     m_valid = 0;
     if (options) m_options = *options;
+    m_budget = std::make_unique<ZRK_NetBudget>(m_options.messageBudget);
     ZRK_SetText(m_version, version);
     gethostname(m_hostName, sizeof m_hostName - 1);
     m_startTime = ZRK_GetAbsTime();
@@ -231,6 +232,7 @@ uint32_t ZRK_VirtualCmdServer::ThreadFunc()
         polls.push_back({fd, POLLIN, 0});
     while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
         ReapFinished();
+        ReportDue();
         int r = poll(polls.data(), polls.size(), kPollMs);
         if (r <= 0) continue;
         for (const pollfd& p : polls)
@@ -239,22 +241,62 @@ uint32_t ZRK_VirtualCmdServer::ThreadFunc()
     return 0;
 }
 
+void ZRK_VirtualCmdServer::ReportThrottled(const char* text, const char* address)
+{
+    uint32_t count = 0;
+    if (!m_reports.Note(std::string(text) + "\n" + address, &count)) return;
+    ZRK_GetReportFunction(__FILE__, __LINE__)(
+        ZRK_LEVEL_WARNING, "ZRK_VirtualCmdServer: %s - %s (%u in the last minute)", text, address, count);
+}
+
+void ZRK_VirtualCmdServer::ReportDue()
+{
+    for (const auto& [key, count] : m_reports.TakeDue()) {
+        const size_t split = key.find('\n');
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                                  "ZRK_VirtualCmdServer: %s - %s (%u more in the last minute)",
+                                                  key.substr(0, split).c_str(), key.substr(split + 1).c_str(), count);
+    }
+}
+
+const char* ZRK_VirtualCmdServer::Refusal(const char* address, bool local)
+{
+    // The last slots are the local socket's: a crowd on the network port
+    // never locks the administrator on this machine out.
+    uint32_t all = 0, pending = 0;
+    {
+        ZRK_StdLock guard(m_agentsLock);
+        for (const auto& agent : m_agents) {
+            if (agent->IsFinished()) continue;
+            ++all;
+            if (!agent->IsAdmitted() && agent->GetAddress() == address) ++pending;
+        }
+    }
+    const uint32_t reserve = local ? 0 : m_options.localReserve;
+    if (all + reserve >= m_options.maxConnections) return "connection refused: no free slot";
+    if (pending >= m_options.maxPendingPerAddress) return "connection refused: too many connections not logged in";
+    return nullptr;
+}
+
 void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
 {
-    ZRK_Fd fd(accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC));
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    ZRK_Fd fd(accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC));
     if (!fd.IsOpen()) return; // another thread took it, or the client gave up
-    if (GetAgentCount() >= m_options.maxConnections) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                                  "ZRK_VirtualCmdServer: connection refused - limit of %u reached",
-                                                  m_options.maxConnections);
-        return;
-    }
     uint32_t err = 0;
     std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::FromAccepted(fd.Release(), m_tls.get(), &err);
     if (!link) return;
+    const bool local = link->IsLocal() != 0;
+    if (const char* why = Refusal(link->GetPeerAddress(), local)) {
+        ReportThrottled(why, link->GetPeerAddress());
+        return;
+    }
     auto transport = std::make_unique<ZRK_NetTransport>(std::move(link), true);
     transport->SetServerStartTime(m_startTime);
     transport->SetFileFolder(m_fileFolder.c_str());
+    transport->SetBudget(m_budget.get());
+    transport->SetReceiveLimits(m_options.pendingLimits);
     auto agent = std::make_unique<ZRK_NetServerAgent>(this, std::move(transport));
     uint32_t id = m_nextId.fetch_add(1) + 1;
     agent->SetId(id);

@@ -10,9 +10,21 @@
 // no thread, event or request ever meets a half-built server. The concrete
 // server's destructor calls StopAll first for the same reason.
 //
+// Before a login: a connection is "pending" until its session admits it
+// (ZRK_NetServerAgent::SetAdmitted, when a login is accepted). A pending
+// connection gets the small pending limits for its messages, must be
+// admitted within loginDeadlineMs of its accept or is closed, and one client
+// address may hold only maxPendingPerAddress of them; the last localReserve
+// slots of maxConnections are kept for the local socket. Every message of
+// every connection takes its memory from one budget (messageBudget), so many
+// large messages at once are refused rather than taking the server's memory.
+//
 // Threads: ConnectEvent, DisconnectEvent, GetServerLoginMode and DoCommand run
 // on connection threads, several at once; DoCommand of one connection runs
 // one request at a time.
+#include "ZRK_ConfigImage.h"
+#include "ZRK_NetBudget.h"
+#include "ZRK_ReportThrottle.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 
@@ -39,8 +51,20 @@ struct ZRK_NetServerOptions {
     // A stale socket left by an ended server is replaced; any other file at
     // the path, or a socket that a running server answers on, is refused.
     const char* localSocket = nullptr;
-    uint32_t maxConnections = 1000; // further connections are closed at once
-    uint32_t handshakeMs = 10000;   // TLS handshake and greeting of a new connection
+    // The concrete server's constructor leaves OpenConnections to its owner:
+    // the port is taken at once, and clients wait in the listen queue until
+    // what they need is ready.
+    bool openLater = false;
+    uint32_t maxConnections = 1000;      // further connections are closed at once
+    uint32_t handshakeMs = 10000;        // TLS handshake and greeting of a new connection
+    uint32_t loginDeadlineMs = 10000;    // a pending connection is closed this long after its accept
+    uint32_t maxPendingPerAddress = 16;  // pending connections of one client address (the port left out)
+    uint32_t localReserve = 16;          // slots of maxConnections that only the local socket may take
+    uint64_t messageBudget = 1ull << 30; // bytes of all messages in flight together
+    // A pending connection's messages: a login needs a few hundred bytes.
+    ZRK_ConfigLimits pendingLimits{16u << 10, 8, 256, 16u << 10};
+    // An admitted connection's messages: whole reports and configurations.
+    ZRK_ConfigLimits admittedLimits{};
 };
 
 class ZRK_VirtualCmdServer : public ZRK_ThreadObj
@@ -67,6 +91,9 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     uint16_t GetPort() const { return m_port; }
     uint64_t GetServerStartTime() const { return m_startTime; }
     const char* GetFileFolder() const { return m_fileFolder.c_str(); }
+    // The folder file transfers are confined to (as fileFolder of the
+    // options); only before OpenConnections.
+    void SetFileFolder(const char* folder) { m_fileFolder = folder ? folder : ""; }
     // The local socket's path; empty when none is served.
     const char* GetLocalSocket() const { return m_localSocket.c_str(); }
 
@@ -80,6 +107,13 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     uint32_t ThreadFunc() override;
 
     uint32_t GetHandshakeMs() const { return m_options.handshakeMs; }
+    uint32_t GetLoginDeadlineMs() const { return m_options.loginDeadlineMs; }
+    const ZRK_ConfigLimits& GetPendingLimits() const { return m_options.pendingLimits; }
+    const ZRK_ConfigLimits& GetAdmittedLimits() const { return m_options.admittedLimits; }
+    ZRK_NetBudget* GetBudget() { return m_budget.get(); }
+    // Reports an event of a connection (level 4, text and the client's
+    // address) at most once a minute per address and text, with the count.
+    void ReportThrottled(const char* text, const char* address);
 
   private:
     int Listen(const char* address, uint16_t port, uint32_t* err);
@@ -88,7 +122,10 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     int ListenLocal(const char* path, uint32_t* err);
     void RemoveLocalSocket();
     void AcceptOne(int listenFd);
+    // Why a new connection from address may not be served (null: it may).
+    const char* Refusal(const char* address, bool local);
     void ReapFinished();
+    void ReportDue();
 
     char m_hostName[260] = "";
     char m_version[64] = "";
@@ -100,6 +137,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     uint64_t m_localSocketInode = 0; // the socket file this server made, removed when it stops
     std::unique_ptr<ZRK_NetTlsContext> m_tls;
     std::vector<int> m_listeners;
+    std::unique_ptr<ZRK_NetBudget> m_budget;
+    ZRK_ReportThrottle m_reports;
 
     std::atomic<uint32_t> m_nextId{0};
     ZRK_StdMutex m_agentsLock;

@@ -13,6 +13,7 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
+#include "config/ZRK_WpqUser.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
 
@@ -242,6 +243,11 @@ int ZRK_ClsServerDlg::UpdateStatusLine(ZRK_DiskVolumeList* volumes, ZRK_Director
             ZRK_Format(fileText, sizeof fileText, "%" PRIu32 " File%s, %s", files, files == 1 ? "" : "s", size);
         }
         ZRK_Format(text, sizeof text, "%s, %s", dirText, fileText);
+        // The server lists files only to who may act as its account: the
+        // others would read "No Files" as the truth.
+        if (!(m_window->userPermissions & ZRK_PERMISSION_MANAGE_SERVER))
+            ZRK_Format(text, sizeof text, "%s, %s (the server lists files only to users who may manage it)", dirText,
+                       fileText);
     }
     m_statusLabel->SetStatusString(3, text);
     return 1;

@@ -183,6 +183,16 @@ int ZRK_ClsReportManager::ChooseReportsFolder()
         }
         m_userConfig->SetReportsDir(fallback);
     }
+    // A folder others may write lets them plant a report the next start
+    // adopts, or remove one under the store.
+    uint32_t unsafe = 0;
+    if (!ZRK_CheckOwnFolder(m_userConfig->GetReportsDir(), &unsafe)) {
+        REPORT(ZRK_LEVEL_ERROR,
+               "ZRK_ClsReportManager::Init: the reports directory %s is refused: %s (it must be writable by its owner "
+               "only, the server's account or root)",
+               m_userConfig->GetReportsDir(), ZRK_GetErrorDescr(unsafe));
+        return 0;
+    }
     // Every report file name of the folder must fit an index record whole.
     char longest[ZRK_PATH_SIZE];
     if (!BuildReportFileName(ZRK_REPORT_ID_NONE - 1, longest, sizeof longest) || strlen(longest) >= ZRK_NAME_SIZE) {
@@ -330,6 +340,37 @@ int ZRK_ClsReportManager::AddOrphans(int* changed)
 }
 
 // ---- names ----------------------------------------------------------------------
+
+int ZRK_ClsReportManager::FindReportFile(const char* path, uint32_t* reportId)
+{
+    const char* slash = path ? strrchr(path, '/') : nullptr;
+    uint32_t id = 0;
+    if (!slash || !ParseReportFileName(slash + 1, &id)) return 0;
+    ZRK_MutexLock lock(m_lock);
+    char own[ZRK_PATH_SIZE];
+    ZRK_ClsReportInfo* info = nullptr;
+    // The name this store gives the id, whole: no other spelling, no other folder.
+    if (!m_index.GetReportInfo(0, id, &info) || !BuildReportFileName(id, own, sizeof own) || strcmp(own, path) != 0)
+        return 0;
+    if (reportId) *reportId = id;
+    return 1;
+}
+
+uint64_t ZRK_ClsReportManager::GetUploadBytes()
+{
+    ZRK_MutexLock lock(m_lock);
+    DIR* dir = m_userConfig ? opendir(m_userConfig->GetReportsDir()) : nullptr;
+    if (!dir) return 0;
+    uint64_t bytes = 0;
+    while (dirent* entry = readdir(dir)) {
+        struct stat st;
+        if (StartsWith(entry->d_name, kUploadPrefix) &&
+            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            bytes += uint64_t(st.st_size);
+    }
+    closedir(dir);
+    return bytes;
+}
 
 int ZRK_ClsReportManager::BuildReportFileName(uint32_t reportId, char* buffer, uint32_t size)
 {

@@ -88,7 +88,9 @@ class ZRK_ClsReportManager : public ZRK_Object
     // under the product root, written into the user configuration in memory),
     // removes unfinished uploads and writes, loads the index and checks it
     // against the folder (see Durability). 1 when the store is ready; 0 when
-    // no folder can be used or the index can neither be read nor rebuilt.
+    // no folder can be used (also one that others than its owner, the
+    // server's account or root, may write: ZRK_CheckOwnFolder) or the index
+    // can neither be read nor rebuilt.
     int Init();
 
     // Files a finished run: saves the report as the next report file, lists
@@ -142,6 +144,12 @@ class ZRK_ClsReportManager : public ZRK_Object
     int BuildReportFileName(uint32_t reportId, char* buffer, uint32_t size);
     // A fresh upload name in the reports folder (GetNextReportFileName).
     int BuildUploadFileName(char* buffer, uint32_t size);
+    // 1 when path is the file of a listed report of the store (its id in
+    // reportId, may be null): the only files a client may download.
+    int FindReportFile(const char* path, uint32_t* reportId);
+    // Bytes of the uploads in the reports folder not yet imported (and of
+    // their unfinished transfers): what the upload quota counts.
+    uint64_t GetUploadBytes();
 
     // Needs a Holder (null without one).
     ZRK_ClsReportIndex* GetReportIndex();

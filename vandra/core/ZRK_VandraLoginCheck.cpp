@@ -5,6 +5,7 @@
 #include "ZRK_Logon.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_Report.h"
+#include "ZRK_String.h"
 #include "ZRK_VandraLogin.h"
 #include "base/WPQ_Signature.h"
 #include "config/ZRK_WpqUserList.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-
-constexpr const char* kTryAgain = "Please, login with a valid user name and password.";
 
 // A text field of the login data, read whole into a 260-byte buffer; a
 // missing, empty or too long one gives 0.
@@ -71,27 +70,27 @@ int ZRK_VandraLoginCheck::Open(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results
     m_accepted = 0;
     m_userId = ZRK_LOGIN_NO_USER;
     m_permissions = 0;
-    m_hostName[0] = m_userName[0] = '\0';
-    if (!loginData || !results || !m_transport) return 0;
+    m_hostName[0] = m_userName[0] = m_failure[0] = '\0';
+    if (!loginData || !results || !m_transport) return Refused("no login data");
     char key[ZRK_LOGIN_KEY_SIZE];
     int opened = ZRK_VandraLogin::MakeDataKey(m_transport, key, sizeof key) && loginData->Decrypt(key, 0, nullptr);
     OPENSSL_cleanse(key, sizeof key);
     if (!opened) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (incorrect format)");
-        return 0;
+        return Refused("the login data is invalid (incorrect format)");
     }
     if (!ReadText(loginData, "HostName", m_hostName)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no host name)");
-        return 0;
+        return Refused("the login data is invalid (no host name)");
     }
     if (!ReadText(loginData, "UserName", m_userName)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no user name)");
-        return 0;
+        return Refused("the login data is invalid (no user name)");
     }
     return 1;
+}
+
+int ZRK_VandraLoginCheck::Refused(const char* why)
+{
+    ZRK_StrnCpy(m_failure, why, sizeof m_failure);
+    return 0;
 }
 
 int ZRK_VandraLoginCheck::Refuse(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
@@ -133,9 +132,7 @@ int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
         char password[ZRK_LOGIN_TEXT_SIZE];
         if (!ReadText(loginData, "Password", password)) {
             OPENSSL_cleanse(password, sizeof password);
-            ZRK_GetReportFunction(__FILE__, __LINE__)(
-                ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no password)");
-            return 0;
+            return Refused("the login data is invalid (no password)");
         }
         if (IsServerAccount(m_userName, m_serverUser)) {
             // The administrative account is the server's own, no account of
@@ -143,10 +140,7 @@ int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
             *verdict = SamePassword(password, m_serverPassword);
             OPENSSL_cleanse(password, sizeof password);
             if (*verdict) m_permissions = 0xFFFFFFFF;
-            if (!*verdict) {
-                ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "User authentication failed.");
-                ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
-            }
+            if (!*verdict) ZRK_StrnCpy(m_failure, "User authentication failed.", sizeof m_failure);
             return 1;
         }
         uint32_t err = 0;
@@ -155,16 +149,14 @@ int ZRK_VandraLoginCheck::Verify(ZRK_ConfigObj* loginData, int* verdict)
         if (!*verdict) {
             char text[260];
             ZRK_GetErrorDescr(err, text, sizeof text);
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "User authentication failed (%s)", text);
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+            ZRK_Format(m_failure, sizeof m_failure, "User authentication failed (%s)", text);
         }
         LookUpUser();
         return 1;
     }
     case ZRK_LOGIN_MODE_SIGNATURE: return VerifySignature(loginData, verdict);
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: invalid server login mode - %lu", (unsigned long)m_mode);
+        ZRK_Format(m_failure, sizeof m_failure, "invalid server login mode - %lu", (unsigned long)m_mode);
         return 0;
     }
 }
@@ -175,19 +167,14 @@ int ZRK_VandraLoginCheck::VerifyLocalPeer()
     // who is at the other end of a local socket makes that worth anything.
     uint32_t uid = 0;
     if (!m_transport->IsLocal() || !m_transport->GetPeerUid(&uid)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: login mode 0 is accepted only over the local socket - %s",
-            m_transport->GetPeerName());
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+        ZRK_StrnCpy(m_failure, "login mode 0 is accepted only over the local socket", sizeof m_failure);
         return 0;
     }
     char account[ZRK_LOGIN_TEXT_SIZE];
     AccountName(uid, account, sizeof account);
     if (strcmp(account, m_userName) != 0) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the local peer's account (%s) is not the login user (%s)",
-            account[0] ? account : "unknown", m_userName);
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
+        ZRK_Format(m_failure, sizeof m_failure, "the local peer's account (%s) is not the login user",
+                   account[0] ? account : "unknown");
         return 0;
     }
     LookUpUser();
@@ -210,15 +197,16 @@ int ZRK_VandraLoginCheck::VerifySignature(ZRK_ConfigObj* loginData, int* verdict
         password = user->GetPassword();
         m_userId = user->GetUserId();
         m_permissions = user->GetPermissions();
-    } else {
+    } else if (IsServerAccount(m_userName, m_serverUser)) {
         m_permissions = 0xFFFFFFFF; // the server's own account
+    } else {
+        // The server's password opens the server's name only: a signature
+        // over it under any other name would log that name in with every
+        // permission.
+        password = nullptr;
     }
     char signature[ZRK_LOGIN_TEXT_SIZE];
-    if (!ReadText(loginData, "AuthSig", signature)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no signature)");
-        return 0;
-    }
+    if (!ReadText(loginData, "AuthSig", signature)) return Refused("the login data is invalid (no signature)");
     // An account without a password would let anyone in who knows its name:
     // the signature over an empty password proves nothing.
     int usable = name && *name && password && *password;
@@ -227,10 +215,7 @@ int ZRK_VandraLoginCheck::VerifySignature(ZRK_ConfigObj* loginData, int* verdict
     *verdict =
         usable && strlen(signature) == strlen(expected) && CRYPTO_memcmp(signature, expected, strlen(expected)) == 0;
     OPENSSL_cleanse(expected, sizeof expected);
-    if (!*verdict) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "User authentication failed.");
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", kTryAgain);
-    }
+    if (!*verdict) ZRK_StrnCpy(m_failure, "User authentication failed.", sizeof m_failure);
     return 1;
 }
 

@@ -16,13 +16,15 @@
 //      administrative account (serverUser), which is no account of the
 //      system, is checked against its password instead (every permission).
 //   2: the signature over the password that the server keeps for the user
-//      (ZRK_VandraLogin::MakeSignature) must match. A name that is no server
-//      user is checked against the server's own account instead, which then
-//      gets every permission. An account without a password (a server user's
-//      or the server's own) lets nobody in.
+//      (ZRK_VandraLogin::MakeSignature) must match. The server's own account
+//      (its name only, when it is no server user) gets every permission; any
+//      other name that is no server user is refused. An account without a
+//      password (a server user's or the server's own) lets nobody in.
 // A user name that is no server user gets user id 0xFFFFFFFF and permissions
 // 0; in the local peer's check the account the server runs as and root get
-// every permission (id 0xFFFFFFFF). Passwords are never reported.
+// every permission (id 0xFFFFFFFF). A check reports nothing itself: why a
+// login was refused is GetFailure's, for the caller to report (a flood of
+// refusals is the caller's to thin out). Passwords are never reported.
 //
 // Threads: one check per connection thread; the user list is only read and
 // must not change during the check (the session guards it).
@@ -78,8 +80,13 @@ class ZRK_VandraLoginCheck
     uint32_t GetPermissions() const { return m_permissions; }
     const char* GetHostName() const { return m_hostName; }
     const char* GetUserName() const { return m_userName; }
+    // Why the last Check or Refuse refused the login or made no results
+    // (never a password); empty when it was accepted.
+    const char* GetFailure() const { return m_failure; }
 
   private:
+    // Keeps why as the failure; 0.
+    int Refused(const char* why);
     // Deciphers loginData and reads the host and user name. 1 on success.
     int Open(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
     int Verify(ZRK_ConfigObj* loginData, int* verdict);
@@ -99,4 +106,5 @@ class ZRK_VandraLoginCheck
     uint32_t m_permissions = 0;
     char m_hostName[260] = "";
     char m_userName[260] = "";
+    char m_failure[260] = "";
 };

@@ -204,7 +204,7 @@ ZRK_VandraServer::ZRK_VandraServer(ZRK_VandraVirtualFactory* factory, uint16_t p
     RegisterCommand("DeleteUser", &ZRK_VandraServer::DeleteUser);
     RegisterCommand("DeleteAllUsers", &ZRK_VandraServer::DeleteAllUsers);
     m_valid = 1;
-    OpenConnections();
+    if (!options || !options->openLater) OpenConnections();
 }
 
 ZRK_VandraServer::~ZRK_VandraServer()

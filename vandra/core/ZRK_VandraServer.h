@@ -28,7 +28,9 @@ class ZRK_VandraServer : public ZRK_NetServer<ZRK_VandraServer>
   public:
     // Listens on port (options: bind address, certificate, file folder, see
     // ZRK_NetServerOptions), registers the 112 requests and only then accepts
-    // connections. Valid flag 1 on success; err receives the listener's error.
+    // connections (with options->openLater, once its owner calls
+    // OpenConnections). Valid flag 1 on success; err receives the listener's
+    // error.
     ZRK_VandraServer(ZRK_VandraVirtualFactory* factory, uint16_t port, uint32_t* err,
                      const ZRK_NetServerOptions* options = nullptr);
     // Stops every connection (their disconnect events reach the factory

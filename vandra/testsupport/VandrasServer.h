@@ -92,6 +92,8 @@ class VandrasServer
     const std::string& Base() const { return m_base; }
     pid_t Pid() const { return m_pid; }
     uint16_t Port() const { return m_port; }
+    // The web port of the last READY (0 while the web server is off).
+    uint16_t WebPort() const { return m_webPort; }
     std::string LocalSocket() const { return m_home + "/vandras.sock"; }
 
     static std::string Program()
@@ -175,6 +177,8 @@ class VandrasServer
         if (!WaitNotice("READY=1", ms, &notice)) return false;
         size_t at = notice.find("control port ");
         m_port = at == std::string::npos ? 0 : uint16_t(atoi(notice.c_str() + at + 13));
+        at = notice.find("web port ");
+        m_webPort = at == std::string::npos ? 0 : uint16_t(atoi(notice.c_str() + at + 9));
         return m_port != 0;
     }
     bool StartReady(const Launch& launch = Launch())
@@ -368,6 +372,7 @@ class VandrasServer
     pid_t m_pid = -1;
     int m_exitCode = -1;
     uint16_t m_port = 0;
+    uint16_t m_webPort = 0;
     std::vector<std::string> m_notices;
     size_t m_seen = 0;
 };

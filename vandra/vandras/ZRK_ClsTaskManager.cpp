@@ -457,15 +457,15 @@ int ZRK_ClsTaskManager::FinishTask(ZRK_ClsTask* task, int stopFlag)
     manager->StopProcess(stopFlag);
     m_totalFiles.fetch_add(manager->GetTotalFiles());
     m_totalSpace.fetch_add(manager->GetTotalSpace());
-    uint32_t finalStatus = manager->GetProcessStatus();
+    const uint32_t runStatus = manager->GetProcessStatus();
     // The log says what happened: a stop asked for, or the run's own end.
     if (stopFlag)
         REPORT(ZRK_LEVEL_INFO, "%s - stop command (%s)", manager->GetClsCommand()->GetName(),
-               ZRK_ClsTask::GetStatusName(finalStatus));
+               ZRK_ClsTask::GetStatusName(runStatus));
     else
         REPORT(ZRK_LEVEL_INFO, "%s - command finished (%s)", manager->GetClsCommand()->GetName(),
-               ZRK_ClsTask::GetStatusName(finalStatus));
-    FileRun(task, finalStatus);
+               ZRK_ClsTask::GetStatusName(runStatus));
+    const uint32_t finalStatus = FileRun(task, runStatus);
     {
         ZRK_MutexLock guard(m_lock);
         task->SetStatus(finalStatus);
@@ -484,18 +484,26 @@ int ZRK_ClsTaskManager::FinishTask(ZRK_ClsTask* task, int stopFlag)
 
 // The report store, the command's last run, the totals and the mail of one
 // finished run; the run's report memory is given back, its results kept.
-void ZRK_ClsTaskManager::FileRun(ZRK_ClsTask* task, uint32_t finalStatus)
+uint32_t ZRK_ClsTaskManager::FileRun(ZRK_ClsTask* task, uint32_t finalStatus)
 {
     ZRK_ClsManager* manager = task->GetManager();
     ZRK_ClsCommand* run = manager->GetClsCommand();
     ZRK_ClsReport* report = manager->GetClsReport();
     uint32_t reportId = ZRK_TASK_NO_ID;
     // The report is saved outside the configuration lock: a large one takes time.
-    if (report->GetTotalFiles() != 0 && IsFiledStatus(finalStatus) &&
-        m_controller->GetReportManager()->AddReport(run, report, &reportId))
+    const bool toFile = report->GetTotalFiles() != 0 && IsFiledStatus(finalStatus);
+    if (toFile && m_controller->GetReportManager()->AddReport(run, report, &reportId)) {
         task->SetReportId(reportId);
-    else
+    } else {
         reportId = ZRK_TASK_NO_ID;
+        if (toFile) {
+            // The run's result is lost: its status and its error count say so,
+            // never "Completed" beside the report of an earlier run.
+            REPORT(ZRK_LEVEL_ERROR, "%s - the report of the run cannot be filed", run->GetName());
+            manager->GetProcessLog()->AddOperation(run->GetName(), "Cannot file the report in the report store");
+            finalStatus = ZRK_STATUS_FAILED;
+        }
+    }
     {
         ZRK_MutexLock config(m_controller->GetConfigLock());
         ZRK_ClsCommand* command = nullptr;
@@ -517,6 +525,7 @@ void ZRK_ClsTaskManager::FileRun(ZRK_ClsTask* task, uint32_t finalStatus)
     report->ClearAll();
     report->GetResults()->CopyFrom(&results);
     manager->UnlockResults();
+    return finalStatus;
 }
 
 int ZRK_ClsTaskManager::CheckActiveTasks()

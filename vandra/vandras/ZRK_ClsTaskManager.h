@@ -210,7 +210,10 @@ class ZRK_ClsTaskManager : public ZRK_ThreadObj
     int DoStopTask(uint32_t taskId, int stopFlag);
     int DoStopAllTasks();
     int FinishTask(ZRK_ClsTask* task, int stopFlag);
-    void FileRun(ZRK_ClsTask* task, uint32_t finalStatus);
+    // Files a finished run (see the .cpp); the run's final status, which is
+    // a failure (with an error in the run's log) when its report should have
+    // been filed and could not be.
+    uint32_t FileRun(ZRK_ClsTask* task, uint32_t finalStatus);
     int CheckActiveTasks();
     int RemoveTask(uint32_t taskId);
     int DoGetResults(uint32_t taskId, ZRK_ConfigObj* output);

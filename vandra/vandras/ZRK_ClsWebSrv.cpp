@@ -1,14 +1,14 @@
 #include "ZRK_ClsWebSrv.h"
 
-#include "ZRK_Mutex.h"
-
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_Error.h"
 #include "ZRK_Home.h"
+#include "ZRK_Mutex.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
+#include "ZRK_VandraGuards.h"
 #include "ZRK_VandraLoginCheck.h"
 #include "ZRK_WebTask.h"
 #include "base/WPQ_Escape.h"
@@ -18,10 +18,13 @@
 #include "config/ZRK_WpqUser.h"
 #include "http/WPQ_WebEscape.h"
 
+#include <arpa/inet.h>
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <new>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -265,6 +268,7 @@ int ZRK_ClsWebSrv::Configure(uint32_t* err)
     ZRK_HttpServerOptions options = GetServerOptions();
     int plain = 0;
     char certFile[ZRK_NAME_SIZE] = "", keyFile[ZRK_NAME_SIZE] = "", bind[ZRK_NAME_SIZE] = "";
+    char hostNames[ZRK_NAME_SIZE] = "";
     uint32_t timeout = 1800;
     {
         ZRK_MutexLock config(GetConfigLock());
@@ -272,16 +276,24 @@ int ZRK_ClsWebSrv::Configure(uint32_t* err)
         ZRK_StrnCpy(bind, m_userConfig->GetWebBindAddress(), sizeof bind);
         ZRK_StrnCpy(certFile, m_userConfig->GetWebCertFile(), sizeof certFile);
         ZRK_StrnCpy(keyFile, m_userConfig->GetWebKeyFile(), sizeof keyFile);
+        ZRK_StrnCpy(hostNames, m_userConfig->GetWebHostNames(), sizeof hostNames);
         timeout = m_userConfig->GetWebSessionTimeout();
+        options.maxPerAddress = m_userConfig->GetWebConnectionsPerAddress();
     }
     m_sessions.SetIdleSeconds(timeout ? timeout : 1800);
+    // A client has as long to send a request's head as to log in on the control port.
+    options.headTimeoutSeconds = m_controller->GetLoginTimeoutSeconds();
+    CollectOwnHosts(bind, hostNames);
     options.certPem.clear();
     options.keyPem.clear();
     // Plain HTTP carries passwords and cookies in the clear: only when the
     // administrator asks, and then only for this machine unless an address
     // is named.
     options.bindAddress = bind[0] ? bind : (plain ? "127.0.0.1" : "");
-    if (plain) return 1;
+    if (plain) {
+        SetServerOptions(options);
+        return 1;
+    }
     if (!certFile[0] && !keyFile[0]) {
         // The control protocol's certificate, made on first use.
         if (!ZRK_GetConfigFile(ZRK_SERVER_CERT_FILE, certFile, sizeof certFile, err) ||
@@ -394,11 +406,12 @@ int ZRK_ClsWebSrv::CheckForm(tagZRK_HTTP_WEB_DATA* context)
 {
     // A browser says where a form comes from; one from another site is
     // refused whatever it carries.
+    // The Host header proves nothing: a page of another site can be served
+    // under a name that leads here (DNS rebinding). The Origin must name the
+    // server as it knows itself.
     const char* origin = context->request->GetOrigin();
     if (*origin) {
-        std::string own =
-            std::string(context->request->IsSecure() ? "https://" : "http://") + context->request->GetHost();
-        if (own != origin) {
+        if (!IsOwnOrigin(origin, context->request->IsSecure())) {
             REPORT(ZRK_LEVEL_WARNING, "ZRK_ClsWebSrv: a form from another site was refused - %s",
                    WPQ_Escape::Printable(origin).c_str());
             AnswerError(context, 403, "This form did not come from this server.");
@@ -412,6 +425,69 @@ int ZRK_ClsWebSrv::CheckForm(tagZRK_HTTP_WEB_DATA* context)
         return 0;
     }
     return 1;
+}
+
+void ZRK_ClsWebSrv::CollectOwnHosts(const char* bind, const char* extra)
+{
+    m_ownHosts.clear();
+    auto add = [&](std::string host) {
+        if (host.empty()) return;
+        for (char& c : host)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        if (host.find(':') != std::string::npos && host[0] != '[') host = "[" + host + "]";
+        m_ownHosts.insert(host);
+    };
+    add("localhost");
+    add(m_hostName);
+    add(bind);
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+        for (ifaddrs* item = list; item; item = item->ifa_next) {
+            if (!item->ifa_addr) continue;
+            char text[INET6_ADDRSTRLEN] = "";
+            const int family = item->ifa_addr->sa_family;
+            if (family == AF_INET)
+                inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(item->ifa_addr)->sin_addr, text, sizeof text);
+            else if (family == AF_INET6)
+                inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(item->ifa_addr)->sin6_addr, text, sizeof text);
+            add(text);
+        }
+        freeifaddrs(list);
+    }
+    std::string names = extra ? extra : "";
+    for (size_t at = 0; at < names.size();) {
+        const size_t end = names.find_first_of(" ,;\t", at);
+        add(names.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+}
+
+int ZRK_ClsWebSrv::IsOwnOrigin(const char* origin, int secure) const
+{
+    std::string text = origin ? origin : "";
+    for (char& c : text)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    const std::string scheme = secure ? "https://" : "http://";
+    if (text.compare(0, scheme.size(), scheme) != 0) return 0;
+    std::string host = text.substr(scheme.size());
+    // "host", "host:port", "[v6]" or "[v6]:port"; an origin has no path.
+    uint32_t port = secure ? 443 : 80;
+    const size_t close = host[0] == '[' ? host.find(']') : 0;
+    if (close == std::string::npos) return 0;
+    const size_t colon = host.find(':', close);
+    if (colon != std::string::npos) {
+        const std::string digits = host.substr(colon + 1);
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return 0;
+        port = uint32_t(std::stoul(digits));
+        host.resize(colon);
+    }
+    if (port != GetPort()) return 0;
+    // Every address of the loopback block is this machine's, listed or not.
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24) == 127) return 1;
+    return m_ownHosts.count(host) ? 1 : 0;
 }
 
 int ZRK_ClsWebSrv::RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired)
@@ -431,6 +507,12 @@ int ZRK_ClsWebSrv::CheckPermission(tagZRK_HTTP_WEB_DATA* context, uint32_t bits)
            WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     AnswerError(context, 403, text.c_str());
     return 0;
+}
+
+int ZRK_ClsWebSrv::MayRunCommand(tagZRK_HTTP_WEB_DATA* context, uint32_t processMode) const
+{
+    const uint32_t bit = ZRK_VandraGuards::CommandPermission(processMode);
+    return !bit || (context->sessionFlag && (context->session.permissions & bit) == bit);
 }
 
 int ZRK_ClsWebSrv::AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text)

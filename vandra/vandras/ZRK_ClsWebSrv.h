@@ -143,6 +143,7 @@ struct tagZRK_WEB_COMMAND {
     std::string inputs; // the input description (at most 20 inputs)
     uint32_t lastTaskId = 0xFFFFFFFF;
     uint32_t lastReportId = 0xFFFFFFFF;
+    uint32_t processMode = 0; // the action after the classification
 };
 
 // The state of a command on the status pages and in their XML replies.
@@ -190,6 +191,14 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // set, and then on loopback unless WebBindAddress names an address; the
     // session time-out. 0 with err when the certificate cannot be read.
     int Configure(uint32_t* err);
+    // 1 when a browser's Origin names this server: its scheme, the web port
+    // and one of its own names (the host name, "localhost", the addresses of
+    // its interfaces, the bind address, the WebHostNames of the user
+    // configuration; as Configure found them).
+    int IsOwnOrigin(const char* origin, int secure) const;
+    // Collects those names: the machine's, the bind address and extra
+    // (names separated by blanks or commas).
+    void CollectOwnHosts(const char* bind, const char* extra);
 
     int ProcessRequest(ZRK_HttpRequest* request, ZRK_HttpReply* reply) override;
     // The common header (product, navigation, user, logout, time) and the
@@ -213,6 +222,14 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // 1 when the session's user has every bit; else the reply is a "denied"
     // message page (403) and the result 0.
     int CheckPermission(tagZRK_HTTP_WEB_DATA* context, uint32_t bits);
+    // 1 when the session may start (or schedule) a command of the process
+    // mode: one that acts as the server's account needs what reaches that
+    // account (ZRK_VandraGuards::CommandPermission). Nothing is answered.
+    int MayRunCommand(tagZRK_HTTP_WEB_DATA* context, uint32_t processMode) const;
+    // MayRunCommand for every command the job starts (configuration lock held).
+    int MayRunJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job);
+    // Answers 403 for a command the session may not run (reported). 1.
+    int RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZRK_WEB_COMMAND& command);
     // A framed error page with the status code; text is HTML. 1.
     int AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);
     // A framed error page for a form that cannot be applied: the text (HTML)
@@ -487,6 +504,9 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     WPQ_LoginThrottle m_throttle;
     char m_styleSheet[ZRK_NAME_SIZE] = "resources/vandra.css";
     char m_hostName[ZRK_NAME_SIZE] = "";
+    // The names a browser may reach this server under, lower case, IPv6
+    // addresses in brackets (Configure; only read while the server runs).
+    std::set<std::string> m_ownHosts;
     char m_accountName[ZRK_NAME_SIZE] = "";
     int m_systemAccount = 0;
 };

@@ -234,6 +234,12 @@ int ZRK_ClsWebSrv::UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job
             if (!one.AddField("id", text.c_str(), 0) || !GetParam(&one, "id", &value) ||
                 !m_userConfig->GetCommandList()->GetCommand(value, &command) || !command)
                 return refuse(("Invalid Command Id - " + H(text.c_str())).c_str());
+            // A job starts its commands: one that acts as the server's
+            // account needs the right to start it.
+            if (!MayRunCommand(context, command->GetProcessMode()))
+                return refuse(("Permission to start the command " + H(command->GetName()) +
+                               " has been denied: it acts on files as the server's account.")
+                                  .c_str());
             job->AddCommand(value);
         }
     }
@@ -306,11 +312,26 @@ int ZRK_ClsWebSrv::EditJob(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- enable, disable, delete -------------------------------------------------------
 
+int ZRK_ClsWebSrv::MayRunJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job)
+{
+    for (auto* item = job->GetScheduledCommands()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* command = nullptr;
+        if (m_userConfig->GetCommandList()->GetCommand(item->GetValue(), &command) && command &&
+            !MayRunCommand(context, command->GetProcessMode()))
+            return 0;
+    }
+    return 1;
+}
+
 int ZRK_ClsWebSrv::EnableJob(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJob* job = FindJobParam(context, "Invalid periodic job ID - %lu");
     if (!job) return 1;
+    if (!MayRunJob(context, job))
+        return AnswerError(context, 403,
+                           "Permission denied: the job starts a command that acts on files as the "
+                           "server's account.");
     job->SetEnabled(1);
     if (!job->Reset()) {
         job->SetEnabled(0);
@@ -337,6 +358,7 @@ int ZRK_ClsWebSrv::EnableAllJobs(tagZRK_HTTP_WEB_DATA* context)
     ZRK_MutexLock config(GetConfigLock());
     for (auto* item = m_userConfig->GetPeriodicJobs()->GetHead(); item; item = item->GetNext()) {
         ZRK_PeriodicJob* job = item->GetValue();
+        if (!job->IsEnabled() && !MayRunJob(context, job)) continue; // stays as it is
         job->SetEnabled(1);
         if (!job->Reset()) {
             job->SetEnabled(0);

@@ -4,6 +4,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
+#include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraLogin.h"
 #include "ZRK_VandraLoginCheck.h"
 #include "ZRK_WebPage.h"
@@ -13,7 +14,6 @@
 #include "config/ZRK_WpqUserList.h"
 #include "http/WPQ_WebEscape.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -86,13 +86,16 @@ int ZRK_ClsWebSrv::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
         Wipe(password);
         return ShowLoginForm(context, failure, 1, user.c_str());
     }
-    // Guessing is slowed per client and per account name: a try that must
-    // wait is refused without looking at the password.
-    const std::string byAddress = std::string("address:") + request->GetClientAddress();
-    const std::string byUser = "user:" + user;
-    uint32_t wait = std::max(m_throttle.GetWait(byAddress), m_throttle.GetWait(byUser));
+    // Guessing is slowed per client address and name together: a try that
+    // must wait is refused without looking at the password, and failures
+    // from one address never hold back the same name from another one.
+    const std::string key = std::string(request->GetClientAddress()) + "\n" + user;
+    const uint32_t wait = m_throttle.GetWait(key);
+    const std::string shownUser = WPQ_Escape::Printable(user.c_str());
     if (wait) {
         Wipe(password);
+        m_controller->ReportRefusedLogin("web", "too many failed logins", request->GetClientAddress(),
+                                         shownUser.c_str());
         context->reply->GetPage()->SetStatusCode(429);
         std::string text = "Too many failed logins. Please, wait " + std::to_string(wait) +
                            (wait == 1 ? " second" : " seconds") + " and try again.";
@@ -117,15 +120,12 @@ int ZRK_ClsWebSrv::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
     Wipe(password);
     Wipe(serverPassword);
     users.ClearAll();
-    const std::string shownUser = WPQ_Escape::Printable(user.c_str());
     if (!accepted) {
-        m_throttle.Failed(byAddress);
-        m_throttle.Failed(byUser);
-        REPORT(ZRK_LEVEL_WARNING, "Web login failed - %s from %s", shownUser.c_str(), request->GetClientAddress());
+        m_throttle.Failed(key);
+        m_controller->ReportRefusedLogin("web", "failed login", request->GetClientAddress(), shownUser.c_str());
         return ShowLoginForm(context, "The specified user name and/or password is incorrect.", 1, user.c_str());
     }
-    m_throttle.Succeeded(byAddress);
-    m_throttle.Succeeded(byUser);
+    m_throttle.Succeeded(key);
     // A new id at every login: an id known before the login is worth nothing.
     if (context->sessionFlag) m_sessions.Remove(context->session.id);
     WPQ_WebSession session;

@@ -17,6 +17,7 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "ZRK_VandraGuards.h"
 #include "ZRK_WebPage.h"
 #include "base/ZRK_StringList.h"
 #include "commands/ZRK_ClsCommandList.h"
@@ -97,6 +98,7 @@ int ZRK_ClsWebSrv::ReadCommands(std::vector<tagZRK_WEB_COMMAND>* commands, uint3
         copy.inputs = inputs;
         copy.lastTaskId = command->GetLastTaskId();
         copy.lastReportId = command->GetLastReportId();
+        copy.processMode = command->GetProcessMode();
         commands->push_back(copy);
     }
     return 1;
@@ -114,6 +116,7 @@ int ZRK_ClsWebSrv::ReadCommand(uint32_t id, tagZRK_WEB_COMMAND* command)
     command->inputs = inputs;
     command->lastTaskId = found->GetLastTaskId();
     command->lastReportId = found->GetLastReportId();
+    command->processMode = found->GetProcessMode();
     return 1;
 }
 
@@ -330,6 +333,17 @@ int ZRK_ClsWebSrv::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- start and stop --------------------------------------------------------------
 
+int ZRK_ClsWebSrv::RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZRK_WEB_COMMAND& command)
+{
+    const char* right = WPQ_GetUserPermissionName(ZRK_VandraGuards::CommandPermission(command.processMode));
+    REPORT(ZRK_LEVEL_WARNING, "ZRK_ClsWebSrv: the command %s acts as the server's account; refused to %s",
+           WPQ_Escape::Printable(command.name.c_str()).c_str(),
+           WPQ_Escape::Printable(context->session.user.c_str()).c_str());
+    std::string text = "Permission to '" + std::string(right) + "' has been denied.<br>The command " + H(command.name) +
+                       " acts on files as the server's account.";
+    return AnswerError(context, 403, text.c_str());
+}
+
 int ZRK_ClsWebSrv::StartCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND command;
@@ -338,6 +352,7 @@ int ZRK_ClsWebSrv::StartCommand(tagZRK_HTTP_WEB_DATA* context)
     tagZRK_WEB_COMMAND_STATE state;
     GetCommandState(command, &state);
     if (Running(state)) return context->reply->GetPage()->RedirectTo("%s", back.c_str());
+    if (!MayRunCommand(context, command.processMode)) return RefuseCommandAction(context, command);
     int started = CallTaskManager(ZRK_TASK_CMD_START, command.id, ZRK_TASK_WAIT_LONG, 0, nullptr);
     if (started < 0) {
         char text[ZRK_NAME_SIZE];
@@ -427,6 +442,7 @@ int ZRK_ClsWebSrv::StartAllCommands(tagZRK_HTTP_WEB_DATA* context)
         tagZRK_WEB_COMMAND_STATE state;
         GetCommandState(command, &state);
         if (Running(state)) continue;
+        if (!MayRunCommand(context, command.processMode)) return RefuseCommandAction(context, command);
         if (CallTaskManager(ZRK_TASK_CMD_START, id, ZRK_TASK_WAIT_LONG, startMode, nullptr) != 1)
             return AnswerMessage(context, 500, "error_message", "status",
                                  ("Cannot Start Command - " + H(command.name)).c_str());

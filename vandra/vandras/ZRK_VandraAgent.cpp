@@ -10,14 +10,18 @@
 #include "ZRK_VandraGuards.h"
 #include "ZRK_VandraLogin.h"
 #include "ZRK_VandraLoginCheck.h"
+#include "base/WPQ_Escape.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
+#include "jobs/ZRK_BatchCommand.h"
+#include "jobs/ZRK_PeriodicJob.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <openssl/crypto.h>
+#include <string>
 
 #define REPORT ZRK_GetReportFunction("ZRK_VandraAgent", __LINE__)
 
@@ -27,6 +31,7 @@ ZRK_VandraAgent::ZRK_VandraAgent(WPQ_Config* config, ZRK_ClsConfigUser* userConf
     : m_config(config), m_userConfig(userConfig), m_debugLog(debugLog), m_stopEvent(stopEvent), m_server(server),
       m_connection(connection), m_controller(controller)
 {
+    if (m_connection && m_connection->GetTransport()) m_connection->GetTransport()->SetFileGate(this);
 }
 
 ZRK_VandraAgent::~ZRK_VandraAgent()
@@ -66,23 +71,32 @@ int ZRK_VandraAgent::Guard(const char* request)
     return !guard.permission || CheckPermission(guard.permission);
 }
 
-int ZRK_VandraAgent::CheckPermission(uint32_t bit)
+int ZRK_VandraAgent::HasPermission(uint32_t bit, int* found)
 {
-    int found = 0, granted = 0;
-    if (m_clientUserId == ZRK_LOGIN_NO_USER) {
+    int listed = 0, granted = 0;
+    if (!m_loggedIn) {
+        granted = 0;
+    } else if (m_clientUserId == ZRK_LOGIN_NO_USER) {
         // No server user: only what the login granted, which is every bit for
         // the server's own account and none for any other account.
-        found = 1;
+        listed = 1;
         granted = (m_permissions & bit) != 0;
     } else {
         // The user as the list holds it now: a changed or deleted user is
         // refused at once.
         ZRK_VandraCtrl::ConfigHold hold(m_controller);
         ZRK_WpqUser* user = nullptr;
-        found = m_userConfig->GetUserList()->GetUser(m_clientUserId, &user) && user;
-        granted = found && user->HasPermission(bit);
+        listed = m_userConfig->GetUserList()->GetUser(m_clientUserId, &user) && user;
+        granted = listed && user->HasPermission(bit);
     }
-    if (granted) return 1;
+    if (found) *found = listed;
+    return granted;
+}
+
+int ZRK_VandraAgent::CheckPermission(uint32_t bit)
+{
+    int found = 0;
+    if (HasPermission(bit, &found)) return 1;
     const char* name = WPQ_GetUserPermissionName(bit);
     REPORT(ZRK_LEVEL_ERROR, "Permission to '%s' has been denied.", name ? name : "");
     REPORT(ZRK_LEVEL_ERROR, found ? "The client user has not enough permissions to perform the requested operation."
@@ -90,23 +104,54 @@ int ZRK_VandraAgent::CheckPermission(uint32_t bit)
     return 0;
 }
 
+int ZRK_VandraAgent::CheckCommandAction(const char* request, const char* name, uint32_t processMode)
+{
+    const uint32_t bit = ZRK_VandraGuards::CommandPermission(processMode);
+    if (!bit || HasPermission(bit)) return 1;
+    REPORT(ZRK_LEVEL_ERROR,
+           "ZRK_VandraAgent::%s: the action %s of the command %s acts as the server's account: permission to '%s' "
+           "is needed",
+           request, ZRK_ClsCommand::GetProcessModeName(processMode), name, WPQ_GetUserPermissionName(bit));
+    return 0;
+}
+
+int ZRK_VandraAgent::CheckJobCommands(const char* request, ZRK_PeriodicJob* job)
+{
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    for (auto* item = job->GetScheduledCommands()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* command = nullptr;
+        if (m_userConfig->GetCommand(item->GetValue(), &command) && command &&
+            !CheckCommandAction(request, command->GetName(), command->GetProcessMode()))
+            return 0;
+    }
+    return 1;
+}
+
+int ZRK_VandraAgent::CheckBatchCommands(const char* request, ZRK_BatchCommand* batch)
+{
+    // The batch finds its commands by name when it runs.
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    for (auto* item = batch->GetCommandList()->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsCommand* command = nullptr;
+        if (item->GetName() && m_userConfig->GetCommand(item->GetName(), &command) && command &&
+            !CheckCommandAction(request, command->GetName(), command->GetProcessMode()))
+            return 0;
+    }
+    return 1;
+}
+
 // ---- login -------------------------------------------------------------------
 
-void ZRK_VandraAgent::ClientAddress(char* address, size_t size) const
+const char* ZRK_VandraAgent::ClientAddress() const
 {
-    const char* peer = m_connection->GetTransport()->GetPeerName();
-    size_t length = strlen(peer);
-    if (peer[0] == '[') {
-        // "[address]:port"
-        const char* end = strchr(peer, ']');
-        peer += 1;
-        length = end ? size_t(end - peer) : strlen(peer);
-    } else if (const char* colon = strchr(peer, ':'); colon && !strchr(colon + 1, ':')) {
-        length = size_t(colon - peer); // "address:port"
-    }
-    if (length >= size) length = size - 1;
-    memcpy(address, peer, length);
-    address[length] = '\0';
+    return m_connection->GetAddress().c_str();
+}
+
+void ZRK_VandraAgent::SetLoggedIn(int loggedIn)
+{
+    m_loggedIn = loggedIn;
+    if (!loggedIn) m_uploadNames.clear();
+    m_connection->SetAdmitted(loggedIn);
 }
 
 int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginResults)
@@ -127,8 +172,7 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
     }
     // Guessing is slowed per client address: a try that must wait is refused
     // without looking at the password.
-    char address[ZRK_NAME_SIZE];
-    ClientAddress(address, sizeof address);
+    const char* address = ClientAddress();
     WPQ_LoginThrottle* throttle = m_controller->GetLoginThrottle();
     const uint32_t wait = throttle->GetWait(address);
     ZRK_VandraLoginCheck check(m_connection->GetTransport(), mode, &users, serverUser, serverPassword);
@@ -136,27 +180,27 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
     OPENSSL_cleanse(serverPassword, sizeof serverPassword);
     users.ClearAll();
     if (wait) {
-        REPORT(ZRK_LEVEL_WARNING,
-               "ZRK_VandraAgent::LoginEx2: too many failed logins from %s; the next try in %lu s - %s", address,
-               (unsigned long)wait, check.GetUserName());
+        char why[ZRK_NAME_SIZE];
+        snprintf(why, sizeof why, "the next try in %lu s", (unsigned long)wait);
+        m_controller->ReportRefusedLogin("control", "too many failed logins", address, why);
     } else if (made && check.IsAccepted()) {
         throttle->Succeeded(address);
-    } else if (made) {
-        throttle->Failed(address);
-        REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent::LoginEx2: failed login of %s from %s", check.GetUserName(),
-               address);
+    } else {
+        if (made) throttle->Failed(address);
+        std::string why = WPQ_Escape::Printable(check.GetUserName()) + ": " + check.GetFailure();
+        m_controller->ReportRefusedLogin("control", "failed login", address, why.c_str());
     }
     if (check.GetUserName()[0]) ZRK_SetText(m_userName, check.GetUserName());
     if (check.GetHostName()[0]) ZRK_SetText(m_hostName, check.GetHostName());
     // A login that fails, also one whose data cannot be read, ends an earlier
     // one: never a session under another user.
-    m_loggedIn = 0;
+    SetLoggedIn(0);
     if (!made) return 0;
     if (!check.IsAccepted()) return 1;
     m_clientUserId = check.GetClientUserId();
     m_permissions = check.GetPermissions();
     AddMessage("%s@%s - Connected", m_userName, m_hostName);
-    m_loggedIn = 1;
+    SetLoggedIn(1);
     return 1;
 }
 
@@ -173,6 +217,7 @@ int ZRK_VandraAgent::FindCommand(const char* name, CommandInfo* info)
     info->totalFiles = command->GetTotalFiles();
     info->totalSpace = command->GetTotalSpace();
     info->inputDirs = command->GetInputs()->Count();
+    info->processMode = command->GetProcessMode();
     ZRK_StrnCpy(info->name, command->GetName(), sizeof info->name);
     ZRK_StrnCpy(info->lastStartDate, command->GetLastStartDate(), sizeof info->lastStartDate);
     ZRK_StrnCpy(info->lastStartTime, command->GetLastStartTime(), sizeof info->lastStartTime);
@@ -196,4 +241,12 @@ ZRK_VandraAgent::TaskInfo ZRK_VandraAgent::FindTask(uint32_t taskId)
 int ZRK_VandraAgent::SaveUserConfig()
 {
     return m_controller->SaveUserConfig();
+}
+
+int ZRK_VandraAgent::Commit(const char* request, int monitorsHeld)
+{
+    if (m_controller->SaveUserConfig(monitorsHeld)) return 1;
+    REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: the change cannot be saved; it is lost when the server stops",
+           request);
+    return 0;
 }

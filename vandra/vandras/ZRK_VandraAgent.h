@@ -13,7 +13,16 @@
 // Login: ZRK_VandraLoginCheck decides it in the server's login mode. A login
 // that fails ends the session's earlier login, so a failed repeated login
 // never leaves the connection logged in under another user. Failed logins
-// are slowed per client address (the controller's throttle).
+// are slowed per client address (the controller's throttle). The connection
+// is admitted (its larger message limits, no login deadline) only while a
+// login holds.
+//
+// File transfers: the agent is its connection's file gate. Nothing moves
+// before a login; a download needs the right to view reports and names the
+// file of a stored report; an upload needs the right to add reports, goes
+// only to an upload name this session was given (GetNextReportFileName),
+// never replaces a file and must fit the upload quota. Every transfer is
+// reported with user, address, file and size.
 //
 // Requests by family: this file's .cpp holds the life, login and guards;
 // ZRK_VandraAgentServer.cpp status, configuration and control;
@@ -31,22 +40,35 @@
 // configuration is read and changed under the controller's configuration
 // lock (ZRK_VandraCtrl::ConfigHold); long work (PAM, SMTP, waits for the
 // task manager, report analysis) runs outside it.
+#include "ZRK_NetFileGate.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraVirtual.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <string>
 
 class WPQ_Config;
 class ZRK_ClsConfigUser;
 class ZRK_DebugLog;
 class ZRK_Event;
+class ZRK_BatchCommand;
 class ZRK_NetServerAgent;
+class ZRK_PeriodicJob;
 class ZRK_SqlManager;
 class ZRK_VandraCtrl;
 class ZRK_VandraServer;
 
-class ZRK_VandraAgent : public ZRK_VandraVirtual
+// Bytes that the uploads not yet imported may take in the reports folder together.
+constexpr uint64_t ZRK_VANDRA_UPLOAD_QUOTA = 4ull << 30;
+// What one GetDirectory may list: levels of sub-directories, entries read
+// and bytes of names (ZRK_Directory::SetLimits).
+constexpr uint32_t ZRK_VANDRA_DIRECTORY_DEPTH = 4;
+constexpr uint32_t ZRK_VANDRA_DIRECTORY_ENTRIES = 100000;
+constexpr uint64_t ZRK_VANDRA_DIRECTORY_BYTES = 16ull << 20;
+
+class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
 {
   public:
     ZRK_VandraAgent(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_DebugLog* debugLog, ZRK_Event* stopEvent,
@@ -57,6 +79,10 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
     ZRK_VandraAgent& operator=(const ZRK_VandraAgent&) = delete;
 
     int IsServerSide() override { return 1; }
+
+    // The connection's file gate (see the class comment).
+    int AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code) override;
+    void FileTransferred(const ZRK_NetFileTransfer& transfer, uint64_t bytes, uint32_t err) override;
 
     uint32_t GetSessionId() const { return m_sessionId; }
     void SetSessionId(uint32_t id) { m_sessionId = id; }
@@ -210,6 +236,7 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
         uint32_t totalFiles = 0;
         uint64_t totalSpace = 0;
         uint32_t inputDirs = 0;
+        uint32_t processMode = 0;
         char name[ZRK_NAME_SIZE] = "";
         char lastStartDate[ZRK_DATE_SIZE] = "";
         char lastStartTime[ZRK_DATE_SIZE] = "";
@@ -228,8 +255,25 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
     // 1 when the session's user holds bit now (see the class comment); else
     // the denial is reported at level 5 and the result is 0.
     int CheckPermission(uint32_t bit);
+    // The same without a report; found (may be null) says whether the
+    // session's user is still listed.
+    int HasPermission(uint32_t bit, int* found = nullptr);
+    // What setting or starting a command of the process mode needs beyond
+    // the request's own bit (ZRK_VandraGuards::CommandPermission); the
+    // denial is reported with the command's name. 1: go on.
+    int CheckCommandAction(const char* request, const char* name, uint32_t processMode);
+    // The same for every command a periodic job starts (under the
+    // configuration lock).
+    int CheckJobCommands(const char* request, ZRK_PeriodicJob* job);
+    // The same for the commands a batch command runs over its shares.
+    int CheckBatchCommands(const char* request, ZRK_BatchCommand* batch);
     // The key of the login throttle: the client's address without its port.
-    void ClientAddress(char* address, size_t size) const;
+    const char* ClientAddress() const;
+    // Admits the connection or makes it pending again (see the class comment).
+    void SetLoggedIn(int loggedIn);
+    // An upload name this session was given, taken out of its list: 1 when
+    // path is one.
+    int TakeUploadName(const char* path);
 
     // The command called name (the first match); 0 without a report.
     int FindCommand(const char* name, CommandInfo* info);
@@ -237,6 +281,11 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
     TaskInfo FindTask(uint32_t taskId);
     // Saves the user configuration (the controller's guarded save). 1 on success.
     int SaveUserConfig();
+    // The end of a request that changed the configuration: saved before the
+    // answer, so an OK survives a crash; a save that fails makes the answer
+    // ERR (reported with the request's name; the change stays in memory
+    // until the server stops). monitorsHeld: the caller holds the monitors.
+    int Commit(const char* request, int monitorsHeld = 0);
     // A new reply object, or null when it cannot be made.
     static ZRK_ConfigObj* NewReplyObject(const char* name);
 
@@ -275,4 +324,7 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual
     int m_loggedIn = 0;
     char m_hostName[ZRK_NAME_SIZE] = "";
     char m_userName[ZRK_NAME_SIZE] = "";
+    // The upload names given to this session and not yet uploaded to, the
+    // newest last (the oldest go beyond a few).
+    std::deque<std::string> m_uploadNames;
 };

@@ -380,6 +380,11 @@ int ZRK_VandraAgent::CopyCommand(const char* name, const char* newName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+    // A copy does what its source does.
+    ZRK_ClsCommand* source = nullptr;
+    if (m_userConfig->GetCommand(name, &source) && source &&
+        !CheckCommandAction(__func__, source->GetName(), source->GetProcessMode()))
+        return 0;
     if (!list->CopyCommand(name, newName) || !SaveUserConfig()) return 0;
     if (!list->IsCommandExists(newName)) {
         REPORT(ZRK_LEVEL_ERROR, "Cannot access command copy - %s", newName);
@@ -437,6 +442,7 @@ int ZRK_VandraAgent::SetCommandObj(const char* name, ZRK_ConfigObj* commandObj)
     }
     std::unique_ptr<ZRK_ClsCommand> read(command->Clone());
     if (!read || !read->Deserialize(commandObj)) return 0;
+    if (!CheckCommandAction(__func__, command->GetName(), read->GetProcessMode())) return 0;
     // Name and id stay the command's, whatever the object carried; so does
     // the record of its runs, which only the server writes (a client's copy
     // taken before a run would hide that run).
@@ -499,6 +505,7 @@ int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t
         REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
         return 0;
     }
+    if (!CheckCommandAction(__func__, command.name, command.processMode)) return 0;
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) return 0;
     call.GetData()->SetStartMode(startMode);

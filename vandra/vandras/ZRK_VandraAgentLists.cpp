@@ -1,7 +1,8 @@
 // The session agent's requests on the server's other lists: periodic jobs,
 // batch commands (the controller's), disk space monitors and server users.
-// The lists change in memory; the controller saves the user configuration
-// when it stops its services. Every list is read and changed under the
+// A change of the jobs, monitors or users is saved with the user
+// configuration before the answer (Commit); the batch commands live only as
+// long as the server runs. Every list is read and changed under the
 // configuration lock, the monitors also under their list's ready event.
 #include "ZRK_VandraAgent.h"
 
@@ -55,13 +56,19 @@ int ZRK_VandraAgent::AddPeriodicJobObj(const char* jobName, ZRK_ConfigObj* perio
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddPeriodicJobObj: cannot add periodic job - %s", jobName);
         return 0;
     }
-    // All or nothing: an object that cannot be read leaves no new job behind.
+    // All or nothing: an object that cannot be read leaves no new job
+    // behind; neither does one that starts a command beyond the user's rights.
+    ZRK_PeriodicJob read(jobName);
+    if (!read.Deserialize(periodicJob) || !CheckJobCommands(__func__, &read)) {
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddPeriodicJobObj: cannot update periodic job - %s", jobName);
+        return 0;
+    }
     ZRK_PeriodicJob* job = nullptr;
     if (!jobs->AddJobA(jobName, periodicJob, &job)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddPeriodicJobObj: cannot update periodic job - %s", jobName);
         return 0;
     }
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::GetPeriodicJobObj(uint32_t jobId, ZRK_ConfigObj** periodicJob)
@@ -99,13 +106,19 @@ int ZRK_VandraAgent::SetPeriodicJobObj(uint32_t jobId, ZRK_ConfigObj* periodicJo
                (unsigned long)jobId);
         return 0;
     }
+    ZRK_PeriodicJob read(*job);
+    if (!read.Deserialize(periodicJob) || !CheckJobCommands(__func__, &read)) {
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetPeriodicJobObj: cannot deserialize periodic job - %lu",
+               (unsigned long)jobId);
+        return 0;
+    }
     // The job keeps its id whatever the object carries.
     if (!jobs->SetJob(jobId, periodicJob)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetPeriodicJobObj: cannot deserialize periodic job - %lu",
                (unsigned long)jobId);
         return 0;
     }
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeletePeriodicJob(uint32_t jobId)
@@ -113,7 +126,7 @@ int ZRK_VandraAgent::DeletePeriodicJob(uint32_t jobId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->GetPeriodicJobs()->DeleteJob(jobId);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeleteAllPeriodicJobs()
@@ -121,7 +134,7 @@ int ZRK_VandraAgent::DeleteAllPeriodicJobs()
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->GetPeriodicJobs()->ClearAll();
-    return 1;
+    return Commit(__func__);
 }
 
 // ---- batch commands --------------------------------------------------------------
@@ -157,7 +170,13 @@ int ZRK_VandraAgent::AddBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddBatchCommandObj: cannot add batch command - %s", commandName);
         return 0;
     }
-    // All or nothing: an object that cannot be read leaves no new command.
+    // All or nothing: an object that cannot be read leaves no new command;
+    // neither does one that runs a command beyond the user's rights.
+    ZRK_BatchCommand read;
+    if (!read.Deserialize(batchCommand) || !CheckBatchCommands(__func__, &read)) {
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddBatchCommandObj: cannot update batch command - %s", commandName);
+        return 0;
+    }
     ZRK_BatchCommand* command = nullptr;
     if (!list->AddCommand(commandName, batchCommand, &command)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddBatchCommandObj: cannot update batch command - %s", commandName);
@@ -198,6 +217,12 @@ int ZRK_VandraAgent::SetBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetBatchCommandObj: invalid batch command name - %s", commandName);
         return 0;
     }
+    ZRK_BatchCommand read;
+    if (!read.Deserialize(batchCommand) || !CheckBatchCommands(__func__, &read)) {
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetBatchCommandObj: cannot deserialize batch command - %s",
+               commandName);
+        return 0;
+    }
     // Name and id stay the command's whatever the object carries.
     if (!list->SetCommand(commandName, batchCommand)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetBatchCommandObj: cannot deserialize batch command - %s",
@@ -223,6 +248,13 @@ int ZRK_VandraAgent::StartBatchCommand(const char* commandName, ZRK_ConfigObj** 
     if (!FindBatchCommand(commandName, &id)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StartBatchCommand: Invalid batch command name - %s", commandName);
         return 0;
+    }
+    {
+        ZRK_VandraCtrl::ConfigHold hold(m_controller);
+        ZRK_BatchCommand* batch = nullptr;
+        if (m_controller->GetBatchCommands()->GetCommand(commandName, &batch) && batch &&
+            !CheckBatchCommands(__func__, batch))
+            return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("TaskListObj"));
     if (!object) {
@@ -342,14 +374,14 @@ int ZRK_VandraAgent::AddSpaceMonitorObj(ZRK_ConfigObj* spaceMonObj)
 {
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
-    return m_userConfig->GetSpaceMonitors()->AddMonitorA(spaceMonObj);
+    return m_userConfig->GetSpaceMonitors()->AddMonitorA(spaceMonObj) && Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::SetSpaceMonitorObj(uint32_t monitorId, ZRK_ConfigObj* spaceMonObj)
 {
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
-    return m_userConfig->GetSpaceMonitors()->SetMonitor(monitorId, spaceMonObj);
+    return m_userConfig->GetSpaceMonitors()->SetMonitor(monitorId, spaceMonObj) && Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::GetSpaceMonitorObj(uint32_t monitorId, ZRK_ConfigObj** spaceMonObj)
@@ -381,7 +413,7 @@ int ZRK_VandraAgent::MoveSpaceMonitorUp(uint32_t monitorId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->MoveMonitorUp(monitorId);
-    return 1;
+    return Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::MoveSpaceMonitorDown(uint32_t monitorId)
@@ -389,7 +421,7 @@ int ZRK_VandraAgent::MoveSpaceMonitorDown(uint32_t monitorId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->MoveMonitorDown(monitorId);
-    return 1;
+    return Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::DeleteSpaceMonitor(uint32_t monitorId)
@@ -397,7 +429,7 @@ int ZRK_VandraAgent::DeleteSpaceMonitor(uint32_t monitorId)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->DeleteMonitorA(monitorId);
-    return 1;
+    return Commit(__func__, 1);
 }
 
 int ZRK_VandraAgent::DeleteAllSpaceMonitors()
@@ -405,7 +437,7 @@ int ZRK_VandraAgent::DeleteAllSpaceMonitors()
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     m_userConfig->GetSpaceMonitors()->ClearAll();
-    return 1;
+    return Commit(__func__, 1);
 }
 
 // ---- users -----------------------------------------------------------------------
@@ -446,7 +478,7 @@ int ZRK_VandraAgent::AddUser(const char* userName, const char* password, uint32_
         return 0;
     }
     *userId = user->GetUserId();
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::GetUserObj(const char* userName, ZRK_ConfigObj** userObj)
@@ -494,7 +526,7 @@ int ZRK_VandraAgent::SetUserObj(const char* userName, ZRK_ConfigObj* userObj)
     read.SetUserId(user->GetUserId());
     *user = read;
     users->SetItemName(user->GetUserId(), user->GetUserName());
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::MoveUserUp(const char* userName)
@@ -502,7 +534,7 @@ int ZRK_VandraAgent::MoveUserUp(const char* userName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (*userName) m_userConfig->GetUserList()->MoveItemUp(userName);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::MoveUserDown(const char* userName)
@@ -510,7 +542,7 @@ int ZRK_VandraAgent::MoveUserDown(const char* userName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (*userName) m_userConfig->GetUserList()->MoveItemDown(userName);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeleteUser(const char* userName)
@@ -518,7 +550,7 @@ int ZRK_VandraAgent::DeleteUser(const char* userName)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (*userName) m_userConfig->GetUserList()->DeleteUser(userName);
-    return 1;
+    return Commit(__func__);
 }
 
 int ZRK_VandraAgent::DeleteAllUsers()
@@ -526,5 +558,5 @@ int ZRK_VandraAgent::DeleteAllUsers()
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->GetUserList()->ClearAll();
-    return 1;
+    return Commit(__func__);
 }

@@ -109,5 +109,5 @@ int ZRK_VandraAgent::SetNetShareList(ZRK_ConfigObj* netShareListObj)
         return 0;
     }
     WPQ_SmbLogins::Instance().SetShareList(shares);
-    return 1;
+    return Commit(__func__);
 }

@@ -1,8 +1,9 @@
 // The session agent's requests on the report store: the index and its
 // records, whole reports, the names of stored and uploaded report files,
 // uploads and imports, deletion, and the report views (analyses) that live
-// on the server until a client deletes them. The store locks itself; what it
-// hands out is used under its Holder.
+// on the server until a client deletes them; and the connection's file gate,
+// which lets report files move only as these requests allow. The store
+// locks itself; what it hands out is used under its Holder.
 #include "ZRK_VandraAgent.h"
 
 #include "ZRK_ClsReportIndex.h"
@@ -12,13 +13,85 @@
 #include "ZRK_Report.h"
 #include "ZRK_VandraCtrl.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "config/ZRK_WpqUser.h"
 #include "report/ZRK_ClsReport.h"
 #include "sql/ZRK_SqlManager.h"
 
+#include <algorithm>
+#include <cinttypes>
 #include <memory>
 #include <openssl/crypto.h>
 
 #define REPORT ZRK_GetReportFunction("ZRK_VandraAgent", __LINE__)
+
+namespace
+{
+// Upload names one session may hold at once; an older one goes when a new
+// one is given beyond them.
+constexpr size_t kUploadNamesKept = 16;
+} // namespace
+
+// ---- file transfers --------------------------------------------------------------
+
+int ZRK_VandraAgent::AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code)
+{
+    const char* kind = transfer->upload ? "upload" : "download";
+    *code = EACCES;
+    if (!m_loggedIn) {
+        REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent: %s refused before a login - %s from %s", kind, transfer->path,
+               ClientAddress());
+        return 0;
+    }
+    ZRK_ClsReportManager* store = m_controller->GetReportManager();
+    if (!transfer->upload) {
+        // Only the file of a report the store holds, and only for who may view reports.
+        if (!CheckPermission(ZRK_PERMISSION_VIEW_REPORTS)) return 0;
+        if (!store->FindReportFile(transfer->path, nullptr)) {
+            REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent: download refused - %s is no stored report (%s@%s)",
+                   transfer->path, m_userName, ClientAddress());
+            *code = ENOENT;
+            return 0;
+        }
+        return 1;
+    }
+    // Only to a fresh name this session was given, never over a file, and
+    // within what all uploads not yet imported may take.
+    if (!CheckPermission(ZRK_PERMISSION_ADD_REPORTS)) return 0;
+    if (!TakeUploadName(transfer->path)) {
+        REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent: upload refused - %s is no upload name of this session (%s@%s)",
+               transfer->path, m_userName, ClientAddress());
+        return 0;
+    }
+    transfer->replace = 0;
+    const uint64_t held = store->GetUploadBytes();
+    if (transfer->size > ZRK_VANDRA_UPLOAD_QUOTA || held > ZRK_VANDRA_UPLOAD_QUOTA - transfer->size) {
+        REPORT(ZRK_LEVEL_WARNING,
+               "ZRK_VandraAgent: upload refused - %" PRIu64 " bytes would pass the upload quota of %" PRIu64
+               " bytes (%" PRIu64 " held) - %s (%s@%s)",
+               transfer->size, ZRK_VANDRA_UPLOAD_QUOTA, held, transfer->path, m_userName, ClientAddress());
+        *code = EFBIG;
+        return 0;
+    }
+    return 1;
+}
+
+void ZRK_VandraAgent::FileTransferred(const ZRK_NetFileTransfer& transfer, uint64_t bytes, uint32_t err)
+{
+    if (err)
+        REPORT(ZRK_LEVEL_WARNING, "%s@%s - %s of %s failed after %" PRIu64 " bytes (ERR:%lu)", m_userName,
+               ClientAddress(), transfer.upload ? "upload" : "download", transfer.path, bytes, (unsigned long)err);
+    else
+        REPORT(ZRK_LEVEL_INFO, "%s@%s - %s %s (%" PRIu64 " bytes)", m_userName, ClientAddress(),
+               transfer.upload ? "uploaded" : "downloaded", transfer.path, bytes);
+}
+
+int ZRK_VandraAgent::TakeUploadName(const char* path)
+{
+    auto found = std::find(m_uploadNames.begin(), m_uploadNames.end(), path);
+    if (found == m_uploadNames.end()) return 0;
+    m_uploadNames.erase(found);
+    return 1;
+}
 
 int ZRK_VandraAgent::GetReportIndexObj(uint32_t reportsMode, ZRK_ConfigObj** reportIndexObj)
 {
@@ -111,11 +184,14 @@ int ZRK_VandraAgent::GetReportFileName(uint32_t reportId, char* reportFileName)
 int ZRK_VandraAgent::GetNextReportFileName(char* reportFileName)
 {
     if (!Guard(__func__)) return 0;
-    // An unguessable upload name: only such a name can be imported.
+    // An unguessable upload name: only such a name can be imported, and
+    // only this session may upload to it.
     if (!m_controller->GetReportManager()->BuildUploadFileName(reportFileName, ZRK_NAME_SIZE)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetNextReportFileName: cannot build an upload file name");
         return 0;
     }
+    if (m_uploadNames.size() >= kUploadNamesKept) m_uploadNames.pop_front();
+    m_uploadNames.emplace_back(reportFileName);
     return 1;
 }
 

@@ -182,7 +182,7 @@ int ZRK_VandraAgent::ResetTasksStatistics()
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     m_userConfig->SetTotalFiles(0);
     m_userConfig->SetTotalSpace(0);
-    return 1;
+    return Commit(__func__);
 }
 
 // ---- debug log -------------------------------------------------------------------
@@ -301,7 +301,7 @@ int ZRK_VandraAgent::SetCustomRulesObj(ZRK_ConfigObj* ruleSetObj)
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCustomRulesObj: Cannot deserialize custom rules");
         return 0;
     }
-    return 1;
+    return Commit(__func__);
 }
 
 // ---- mail settings ---------------------------------------------------------------
@@ -340,6 +340,7 @@ int ZRK_VandraAgent::SetupSmtpServer(const char* serverName, const char* userNam
         m_userConfig->SetEmailSecureConnect(int(secureConnect));
         m_userConfig->SetEmailLogin(int(doLogin));
         m_userConfig->SetEnableEmail(1);
+        if (!Commit(__func__)) return 0;
     }
     AddMessage("SMTP server configuration updated");
     *status = 1;
@@ -470,9 +471,14 @@ int ZRK_VandraAgent::GetDirectory(const char* path, const char* filter, uint32_t
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDirectory: cannot create directory config object");
         return 0;
     }
+    // The server's account reads the folders: a listing is capped in depth,
+    // entries and size, and shows files only to who reaches that account
+    // anyway (docs/GUARDS.md); choosing a command's input needs the folders.
+    if (!HasPermission(ZRK_PERMISSION_MANAGE_SERVER)) flags |= ZRK_PARSE_NO_FILES;
     ZRK_Directory directory;
-    uint32_t err = 0;
-    if (!directory.Parse(path, filter, flags, level, int(updateAttributes), &err)) {
+    directory.SetLimits(ZRK_VANDRA_DIRECTORY_ENTRIES, ZRK_VANDRA_DIRECTORY_BYTES);
+    uint32_t err = level > ZRK_VANDRA_DIRECTORY_DEPTH ? uint32_t(ZRK_ERR_TOO_DEEP) : 0;
+    if (err || !directory.Parse(path, filter, flags, level, int(updateAttributes), &err)) {
         // A folder that cannot be listed is an answer, not a failure.
         *statusCode = err;
         *directoryObj = object.release();

@@ -29,20 +29,41 @@
 namespace
 {
 
-enum : uint32_t { kSystemLogSize = 272, kEscKey = 27 };
+enum : uint32_t { kSystemLogSize = 272, kEscKey = 27, kLoginTimeoutSeconds = 10 };
 
-// A port option's value: decimal digits up to 65535. 1 with the port.
-int ParsePort(const char* text, uint16_t* port)
+// A number option's value: decimal digits from smallest up to largest. 1
+// with the number.
+int ParseNumber(const char* text, uint32_t smallest, uint32_t largest, uint32_t* number)
 {
-    if (!text || !*text || strlen(text) > 5) return 0;
+    if (!text || !*text || strlen(text) > 9) return 0;
     uint32_t value = 0;
     for (const char* p = text; *p; ++p) {
         if (*p < '0' || *p > '9') return 0;
         value = value * 10 + uint32_t(*p - '0');
     }
-    if (value > 65535) return 0;
-    *port = uint16_t(value);
+    if (value < smallest || value > largest) return 0;
+    *number = value;
     return 1;
+}
+
+// The numeric options the command line may give, with their largest values.
+struct NumberOption {
+    const char* name;
+    uint32_t smallest;
+    uint32_t largest;
+    const char* meaning;
+};
+constexpr NumberOption kNumberOptions[] = {
+    {"control_port", 0, 65535, "a port number"},
+    {"web_access_port", 0, 65535, "a port number"},
+    {"login_timeout", 1, 3600, "seconds"},
+};
+
+const NumberOption* FindNumberOption(const char* name)
+{
+    for (const NumberOption& option : kNumberOptions)
+        if (strcmp(option.name, name) == 0) return &option;
+    return nullptr;
 }
 
 } // namespace
@@ -128,11 +149,13 @@ int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
         result = ZRK_START_BAD_COMMAND_LINE;
         return 0;
     }
-    for (const char* name : {"control_port", "web_access_port"}) {
+    for (const NumberOption& option : kNumberOptions) {
         char text[ZRK_VANDRA_OPTION_SIZE];
-        uint16_t port = 0;
-        if (m_options.GetField(name, text, sizeof text) && !ParsePort(text, &port)) {
-            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: -%s needs a port number (0 to 65535) - %s", name, text);
+        uint32_t number = 0;
+        if (m_options.GetField(option.name, text, sizeof text) &&
+            !ParseNumber(text, option.smallest, option.largest, &number)) {
+            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: -%s needs %s (%lu to %lu) - %s", option.name, option.meaning,
+                   (unsigned long)option.smallest, (unsigned long)option.largest, text);
             result = ZRK_START_BAD_COMMAND_LINE;
             return 0;
         }
@@ -260,9 +283,9 @@ ZRK_VandraCtrl::ConfigHold::~ConfigHold()
     if (m_monitors) m_monitors->Set();
 }
 
-int ZRK_VandraCtrl::SaveUserConfig()
+int ZRK_VandraCtrl::SaveUserConfig(int monitorsHeld)
 {
-    ConfigHold hold(this, 1);
+    ConfigHold hold(this, monitorsHeld ? 0 : 1);
     if (m_userConfig.SaveConfig()) return 1;
     REPORT(ZRK_LEVEL_ERROR, "Unable to save configuration.");
     return 0;
@@ -283,6 +306,7 @@ int ZRK_VandraCtrl::ServeRequests()
         }
         if (m_webStartRequest.exchange(0)) StartWebServer();
         if (m_webStopRequest.exchange(0)) StopWebServer();
+        ReportDue();
         if (m_factory->GetStopEvent()->Wait(100) == ZRK_WAIT_OK) break;
     }
     return 1;
@@ -300,10 +324,17 @@ void ZRK_VandraCtrl::ReportFailure(const char* text, uint32_t value)
 
 uint16_t ZRK_VandraCtrl::ReadPortOption(const char* name, uint16_t fallback)
 {
+    return uint16_t(ReadNumberOption(name, fallback));
+}
+
+uint32_t ZRK_VandraCtrl::ReadNumberOption(const char* name, uint32_t fallback)
+{
     char text[ZRK_VANDRA_OPTION_SIZE];
-    uint16_t port = fallback;
-    if (m_options.GetField(name, text, sizeof text)) ParsePort(text, &port);
-    return port;
+    uint32_t value = fallback;
+    const NumberOption* option = FindNumberOption(name);
+    if (option && m_options.GetField(name, text, sizeof text))
+        ParseNumber(text, option->smallest, option->largest, &value);
+    return value;
 }
 
 int ZRK_VandraCtrl::StartServices()
@@ -316,6 +347,21 @@ int ZRK_VandraCtrl::StartServices()
             m_userConfig.GetServerControlPort() ? m_userConfig.GetServerControlPort() : m_config.GetControlPort();
     }
     uint16_t port = ReadPortOption("control_port", configured);
+    m_factory = new (std::nothrow) ZRK_VandraFact(&m_config, &m_userConfig, &m_debugLog, this);
+    if (!ZRK_IsCreated(m_factory)) {
+        ReportFailure("Cannot create server factory", 0);
+        delete m_factory;
+        m_factory = nullptr;
+        return 0;
+    }
+    // The ports first: a second server that meets this one there fails
+    // before it touches the report store (whose start tidies the folder).
+    // Clients wait in the listen queue until the store is ready.
+    if (!StartControlServer(port)) {
+        ReportFailure("Cannot start server on port - %lu", port);
+        return 0;
+    }
+    m_factory->SetControlServer(m_controlServer);
     if (!m_reportManager.Init()) {
         ReportFailure("Cannot initialize report manager.", 0);
         return 0;
@@ -328,18 +374,10 @@ int ZRK_VandraCtrl::StartServices()
         ReportFailure("Cannot start task manager.", 0);
         return 0;
     }
-    m_factory = new (std::nothrow) ZRK_VandraFact(&m_config, &m_userConfig, &m_debugLog, this);
-    if (!ZRK_IsCreated(m_factory)) {
-        ReportFailure("Cannot create server factory", 0);
-        delete m_factory;
-        m_factory = nullptr;
-        return 0;
-    }
-    if (!StartControlServer(port)) {
+    if (!OpenControlServer()) {
         ReportFailure("Cannot start server on port - %lu", port);
         return 0;
     }
-    m_factory->SetControlServer(m_controlServer);
     REPORT(ZRK_LEVEL_INFO, "%s v%s Started on - %s:%lu", m_config.GetProductName(), ZRK_VANDRA_VERSION, m_hostName,
            (unsigned long)m_controlPort.load());
     int enableWeb = 0;
@@ -375,13 +413,8 @@ int ZRK_VandraCtrl::StartServices()
 int ZRK_VandraCtrl::StartControlServer(uint16_t port)
 {
     ZRK_NetServerOptions options;
-    char reports[ZRK_PATH_SIZE] = "";
-    {
-        ZRK_MutexLock config(m_configLock);
-        ZRK_StrCpyWhole(reports, m_userConfig.GetReportsDir(), sizeof reports);
-    }
-    // Report downloads and uploads are confined to the reports folder.
-    if (reports[0]) options.fileFolder = reports;
+    options.openLater = true; // OpenControlServer, once the report store is ready
+    options.loginDeadlineMs = GetLoginTimeoutSeconds() * 1000;
     uint32_t err = 0;
     if (ZRK_GetLocalSocketFile(m_localSocket, sizeof m_localSocket, &err))
         options.localSocket = m_localSocket;
@@ -397,6 +430,24 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     }
     m_controlPort.store(m_controlServer->GetPort());
     return 1;
+}
+
+uint32_t ZRK_VandraCtrl::GetLoginTimeoutSeconds()
+{
+    return ReadNumberOption("login_timeout", kLoginTimeoutSeconds);
+}
+
+int ZRK_VandraCtrl::OpenControlServer()
+{
+    char reports[ZRK_PATH_SIZE] = "";
+    {
+        ZRK_MutexLock config(m_configLock);
+        ZRK_StrCpyWhole(reports, m_userConfig.GetReportsDir(), sizeof reports);
+    }
+    // Report downloads and uploads are confined to the reports folder (the
+    // store has chosen it by now).
+    m_controlServer->SetFileFolder(reports);
+    return m_controlServer->OpenConnections();
 }
 
 int ZRK_VandraCtrl::StopServices()
@@ -452,6 +503,26 @@ int ZRK_VandraCtrl::StopWebServer()
     m_webPort.store(0);
     REPORT(ZRK_LEVEL_INFO, "Web server stopped");
     return 1;
+}
+
+void ZRK_VandraCtrl::ReportRefusedLogin(const char* channel, const char* what, const char* address, const char* why)
+{
+    // One line per address and kind of refusal a minute: a guesser fills
+    // no log, and the count still says how hard it tried.
+    uint32_t count = 0;
+    const std::string key = std::string(channel) + "\n" + what + "\n" + address;
+    if (m_refusedLogins.Note(key, &count))
+        REPORT(ZRK_LEVEL_WARNING, "%s login: %s from %s: %s (%lu in the last minute)", channel, what, address, why,
+               (unsigned long)count);
+}
+
+void ZRK_VandraCtrl::ReportDue()
+{
+    for (const auto& [key, count] : m_refusedLogins.TakeDue()) {
+        const size_t first = key.find('\n'), second = key.find('\n', first + 1);
+        REPORT(ZRK_LEVEL_WARNING, "%s login: %s from %s: %lu more in the last minute", key.substr(0, first).c_str(),
+               key.substr(first + 1, second - first - 1).c_str(), key.substr(second + 1).c_str(), (unsigned long)count);
+    }
 }
 
 int ZRK_VandraCtrl::ReleaseTaskData(uint32_t callerId)

@@ -39,6 +39,7 @@
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Mutex.h"
+#include "ZRK_ReportThrottle.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
 #include "config/WPQ_Config.h"
@@ -122,8 +123,10 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     int StartWebServer();
     int StopWebServer();
     // Saves the user configuration under the configuration lock and the
-    // monitors (level 5 "Unable to save configuration." on failure). 1 on success.
-    int SaveUserConfig();
+    // monitors (level 5 "Unable to save configuration." on failure); a caller
+    // that holds both already (ConfigHold with monitors) says so with
+    // monitorsHeld 1. 1 on success.
+    int SaveUserConfig(int monitorsHeld = 0);
     // The task manager forgets the reply records of a disconnected client.
     int ReleaseTaskData(uint32_t callerId);
     // Formats into 272 bytes (a longer text is cut) and writes it to the
@@ -145,6 +148,9 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     uint16_t GetControlPort() const { return m_controlPort.load(); }
     // The port the web server listens on; 0 while it does not run.
     uint16_t GetWebPort() const { return m_webPort.load(); }
+    // Seconds a client may take to log in on the control port or to send a
+    // request's head to the web server (-login_timeout, 10 by default).
+    uint32_t GetLoginTimeoutSeconds();
     // The local socket's path (empty while the control server does not run).
     const char* GetLocalSocket() const { return m_localSocket; }
 
@@ -166,10 +172,24 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     // each further try waits (growing, up to five minutes); a success clears
     // the address. Another address is never held back.
     WPQ_LoginThrottle* GetLoginThrottle() { return &m_loginThrottle; }
+    // Reports a refused login (level 4: "<channel> login: <what> from
+    // <address>: <why>") at most once a minute per channel, what and
+    // address, with the count of those since; the count of a burst that
+    // stopped follows within a second (ReportDue, the run's loop). channel
+    // names the door ("control", "web"); why may name the user. Never give
+    // it a password.
+    void ReportRefusedLogin(const char* channel, const char* what, const char* address, const char* why);
+    // Tells the counts of refused logins whose minute has ended.
+    void ReportDue();
 
   private:
     int LoadUserConfig(uint32_t* code);
+    // Binds the control port and the local socket; connections are served
+    // from OpenControlServer on.
     int StartControlServer(uint16_t port);
+    int OpenControlServer();
+    // A numeric option (its range checked by Init), else fallback.
+    uint32_t ReadNumberOption(const char* name, uint32_t fallback);
     int ServeRequests();
     int EscPressed();
     void ReportFailure(const char* text, uint32_t value);
@@ -185,6 +205,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     char m_hostName[ZRK_NAME_SIZE] = "";
     ZRK_Mutex m_configLock;
     WPQ_LoginThrottle m_loginThrottle;
+    ZRK_ReportThrottle m_refusedLogins;
     ZRK_DebugLog m_debugLog{ZRK_VANDRA_DEBUG_LOG_SIZE};
     ZRK_ClsTaskManager m_taskManager{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsReportManager m_reportManager{&m_config, &m_userConfig, &m_options};

@@ -1,5 +1,6 @@
 #include "ZRK_VandraGuards.h"
 
+#include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 
 #include <string_view>
@@ -36,7 +37,7 @@ const tagZRK_REQUEST_GUARD kGuards[] = {
     {"StartWebServer", 1, ZRK_PERMISSION_MANAGE_SERVER},
     {"StopWebServer", 1, ZRK_PERMISSION_MANAGE_SERVER},
     {"GetDiskVolumeList", 1, 0},
-    {"GetDirectory", 1, 0},
+    {"GetDirectory", 1, ZRK_PERMISSION_MODIFY_COMMANDS},
     {"GetCommandCount", 1, 0},
     {"GetCommandInfo", 1, 0},
     {"GetCommandStatus", 1, 0},
@@ -139,6 +140,11 @@ const std::unordered_map<std::string_view, const tagZRK_REQUEST_GUARD*>& Index()
 }
 
 } // namespace
+
+uint32_t ZRK_VandraGuards::CommandPermission(uint32_t processMode)
+{
+    return processMode == ZRK_PROCESS_CLASSIFY ? 0 : uint32_t(ZRK_PERMISSION_MANAGE_SERVER);
+}
 
 int ZRK_VandraGuards::Find(const char* name, tagZRK_REQUEST_GUARD* guard)
 {

@@ -21,6 +21,12 @@ struct tagZRK_REQUEST_GUARD {
 class ZRK_VandraGuards
 {
   public:
+    // The permission bit that setting or starting a command of the process
+    // mode needs beyond its request's own: a command that does more than
+    // classify (runs a program, or copies, moves, deletes, links or zips
+    // files) acts as the server's account, so it needs the right that
+    // reaches that account anyway (manage server, docs/GUARDS.md). 0: none.
+    static uint32_t CommandPermission(uint32_t processMode);
     // The guard of the request called name; 0 (guard untouched) for a name
     // that is no request.
     static int Find(const char* name, tagZRK_REQUEST_GUARD* guard);

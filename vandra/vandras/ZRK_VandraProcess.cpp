@@ -1,6 +1,8 @@
 #include "ZRK_VandraProcess.h"
 
 #include "ZRK_Console.h"
+#include "ZRK_Error.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_Home.h"
 #include "ZRK_Report.h"
 #include "ZRK_ServiceNotify.h"
@@ -84,7 +86,8 @@ int ZRK_VandraProcess::RunConsole(int argc, char** argv)
             if (WaitStopSignal(100)) controller->GetStopEvent()->Set();
     });
     uint32_t code = 0;
-    int ok = controller->IsValidObject() && LockInstance() && controller->Init(argc, argv, &code) && controller->Run();
+    int ok =
+        controller->IsValidObject() && LockInstance(&code) && controller->Init(argc, argv, &code) && controller->Run();
     done.store(true);
     signals.join();
     ZRK_RestoreConsole();
@@ -97,19 +100,32 @@ int ZRK_VandraProcess::RunConsole(int argc, char** argv)
     return ok ? 0 : 1;
 }
 
-int ZRK_VandraProcess::LockInstance()
+int ZRK_VandraProcess::LockInstance(uint32_t* code)
 {
-    char path[ZRK_PATH_SIZE];
+    char dir[ZRK_PATH_SIZE] = "";
     uint32_t err = 0;
-    if (!ZRK_GetConfigFile("vandras.lock", path, sizeof path, &err)) return 1;
-    int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (!ZRK_GetConfigDir(dir, sizeof dir, &err)) return 1; // the configuration's own start-up error follows
+    // Whoever else may write here could plant or remove the server's files
+    // (its lock, configuration, keys) under it.
+    if (!ZRK_CheckOwnFolder(dir, &err)) {
+        ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(
+            ZRK_LEVEL_ERROR,
+            "The configuration folder %s is refused: %s (it must be writable by its owner only, the server's "
+            "account or root)",
+            dir, ZRK_GetErrorDescr(err));
+        *code = ZRK_START_USER_CONFIG;
+        return 0;
+    }
+    // The lock is held on the folder itself: nobody can remove it under a
+    // running server, as one could a lock file (and then start a second
+    // server on the same store).
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return 1;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);
-        char dir[ZRK_PATH_SIZE] = "";
-        ZRK_GetConfigDir(dir, sizeof dir, &err);
         ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(
             ZRK_LEVEL_ERROR, "Another Vandra server is running with the configuration folder %s", dir);
+        *code = ZRK_START_CONTROLLER_EXISTS;
         return 0;
     }
     s_lockFd = fd;
@@ -139,10 +155,7 @@ int ZRK_VandraProcess::StartController(int argc, char** argv, uint32_t* code)
     s_sink = new (std::nothrow) ZRK_VandraSink(s_controller->GetDebugLog(), ZRK_VandraSink::kDaemon);
     ZRK_ReportSink* previous = s_sink ? ZRK_SetReportSink(s_sink) : nullptr;
     int ok = s_sink ? 1 : 0;
-    if (ok && !LockInstance()) {
-        *code = ZRK_START_CONTROLLER_EXISTS;
-        ok = 0;
-    }
+    if (ok && !LockInstance(code)) ok = 0;
     ok = ok && s_controller->Init(argc, argv, code);
     if (ok && !s_controller->StartProcess()) {
         *code = ZRK_START_THREAD_FAILED;

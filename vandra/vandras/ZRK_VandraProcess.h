@@ -45,11 +45,13 @@ class ZRK_VandraProcess
     // Stops and deletes that controller (the service's stop). 1.
     static int StopController();
 
-    // One server per configuration folder: an exclusive lock on the file
-    // "vandras.lock" there, held until ReleaseInstance. 0 (reported) when
-    // another server holds it; a folder that cannot be opened is left to
-    // the configuration's own start-up error.
-    static int LockInstance();
+    // One server per configuration folder: an exclusive lock on the folder
+    // itself, held until ReleaseInstance. 0 (reported) with the start-up
+    // code: 101 when another server holds it, 107 when the folder may be
+    // changed by others than its owner (ZRK_CheckOwnFolder); a folder that
+    // cannot be named or opened is left to the configuration's own start-up
+    // error.
+    static int LockInstance(uint32_t* code);
     static void ReleaseInstance();
 
   private:

@@ -25,9 +25,9 @@ int ZRK_VandraSetup::Run(int argc, char** argv)
     ZRK_VandraSink sink(controller->GetDebugLog(), ZRK_VandraSink::kConsole);
     ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
     uint32_t code = 0;
-    if (!ZRK_VandraProcess::LockInstance()) {
-        REPORT(ZRK_LEVEL_ERROR, "Stop that server first: it saves its own configuration when it stops.");
-        code = ZRK_START_CONTROLLER_EXISTS;
+    if (!ZRK_VandraProcess::LockInstance(&code)) {
+        if (code == ZRK_START_CONTROLLER_EXISTS)
+            REPORT(ZRK_LEVEL_ERROR, "Stop that server first: it saves its own configuration when it stops.");
     } else if (!controller->Init(argc, argv, &code)) {
         if (!code) code = 1;
     } else if (!Apply(controller.get())) {

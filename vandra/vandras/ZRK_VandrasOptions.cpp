@@ -15,13 +15,14 @@ struct Option {
 // Every option of the program ("-name"; the help spellings are read before
 // the options are parsed).
 constexpr Option kOptions[] = {
-    {"console", 0}, {"control_port", 0}, {"web_access_port", 0}, {"conf_name", 0}, {"setup", 0}, {"web", 1},
+    {"console", 0}, {"control_port", 0}, {"web_access_port", 0}, {"login_timeout", 0}, {"conf_name", 0},
+    {"setup", 0},   {"web", 1},
 };
 
 constexpr const char* kHelpWords[] = {"-help", "--help", "-h"};
 
 constexpr const char* kUsage =
-    "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-conf_name NAME]\n"
+    "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]\n"
     "  or:  vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]\n"
     "  or:  vandras -help\n"
     "\n"
@@ -38,6 +39,9 @@ constexpr const char* kUsage =
     "                       port; default: the configuration's, else 9191)\n"
     "  -web_access_port N   serve the web interface on port N for this run, when it\n"
     "                       is switched on (default: the configuration's, else 9192)\n"
+    "  -login_timeout S     seconds a client may take to log in on the control port,\n"
+    "                       or to send a request's head to the web interface, before\n"
+    "                       its connection is closed (1 to 3600, default 10)\n"
     "  -conf_name NAME      the product configuration's name (default vandrag)\n"
     "  -setup               write the configuration and the administrative password\n"
     "                       and exit, without starting the server (the first\n"

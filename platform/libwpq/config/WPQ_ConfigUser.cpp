@@ -483,6 +483,8 @@ void WPQ_ConfigUser::DescribeServer(WPQ_MemberTable& t)
         .Text("WebCertFile", m_WebCertFile)
         .Text("WebKeyFile", m_WebKeyFile)
         .U32("WebSessionTimeout", &m_WebSessionTimeout, 1800)
+        .Text("WebHostNames", m_WebHostNames)
+        .U32("WebConnectionsPerAddress", &m_WebConnectionsPerAddress, 32)
         .Text("ConnectHostName", m_ConnectHostName, "localhost")
         .Text("ConnectUserName", m_ConnectUserName)
         .U16("ConnectControlPort", &m_ConnectControlPort);

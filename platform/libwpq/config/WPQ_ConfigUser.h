@@ -342,12 +342,18 @@ class WPQ_ConfigUser : public ZRK_Object
     // listens on loopback only unless WebBindAddress names an address.
     // WebCertFile/WebKeyFile: PEM files of the web server's certificate
     // (empty: the control protocol's). WebSessionTimeout: seconds a web
-    // session lasts unused.
+    // session lasts unused. WebHostNames: names (and addresses) beyond the
+    // machine's own under which browsers reach the web interface, separated
+    // by blanks or commas (a form posted from any other is refused).
+    // WebConnectionsPerAddress: connections one client address may hold (0:
+    // no cap; a reverse proxy's clients all come from its address).
     WPQ_INT(WebEnableHttp)
     WPQ_TEXT(WebBindAddress)
     WPQ_PATH(WebCertFile)
     WPQ_PATH(WebKeyFile)
     WPQ_U32(WebSessionTimeout)
+    WPQ_TEXT(WebHostNames)
+    WPQ_U32(WebConnectionsPerAddress)
     WPQ_TEXT(ConnectHostName)
     WPQ_TEXT(ConnectUserName)
     WPQ_PATH(ConnectPassword)
@@ -495,6 +501,8 @@ class WPQ_ConfigUser : public ZRK_Object
     char m_WebCertFile[ZRK_NAME_SIZE]{};
     char m_WebKeyFile[ZRK_NAME_SIZE]{};
     uint32_t m_WebSessionTimeout{};
+    char m_WebHostNames[ZRK_NAME_SIZE]{};
+    uint32_t m_WebConnectionsPerAddress{};
     char m_ConnectHostName[ZRK_NAME_SIZE]{};
     char m_ConnectUserName[ZRK_NAME_SIZE]{};
     char m_ConnectPassword[ZRK_NAME_SIZE] = "";

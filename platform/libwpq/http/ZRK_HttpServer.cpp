@@ -2,6 +2,7 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "ZRK_Time.h"
 #include "http/WPQ_HttpLibrary.h"
 #include "http/WPQ_WebEscape.h"
 
@@ -17,6 +18,7 @@
 #include <new>
 #include <sstream>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +91,9 @@ struct ZRK_HttpServer::Exchange {
     static MHD_Result Access(void* cls, MHD_Connection* connection, const char* url, const char* method,
                              const char* version, const char* upload, size_t* uploadSize, void** state);
     static void Completed(void* cls, MHD_Connection* connection, void** state, MHD_RequestTerminationCode code);
+    // libmicrohttpd's word on a connection's start and end.
+    static void Notify(void* cls, MHD_Connection* connection, void** socketContext,
+                       MHD_ConnectionNotificationCode code);
     static MHD_Result Field(void* cls, MHD_ValueKind kind, const char* key, const char* fileName,
                             const char* contentType, const char* encoding, const char* data, uint64_t offset,
                             size_t size);
@@ -216,6 +221,7 @@ MHD_Result ZRK_HttpServer::Exchange::Access(void* cls, MHD_Connection* connectio
     auto* server = static_cast<ZRK_HttpServer*>(cls);
     auto* exchange = static_cast<Exchange*>(*state);
     if (!exchange) {
+        server->HeadArrived(connection, true);
         exchange = new (std::nothrow) Exchange;
         if (!exchange) return MHD_NO;
         exchange->server = server;
@@ -250,10 +256,54 @@ MHD_Result ZRK_HttpServer::Exchange::Access(void* cls, MHD_Connection* connectio
     return server->Serve(exchange) ? MHD_YES : MHD_NO;
 }
 
-void ZRK_HttpServer::Exchange::Completed(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode)
+void ZRK_HttpServer::Exchange::Completed(void* cls, MHD_Connection* connection, void** state,
+                                         MHD_RequestTerminationCode)
 {
     delete static_cast<Exchange*>(*state);
     *state = nullptr;
+    // A kept-alive connection waits for its next head from now on.
+    static_cast<ZRK_HttpServer*>(cls)->HeadArrived(connection, false);
+}
+
+void ZRK_HttpServer::Exchange::Notify(void* cls, MHD_Connection* connection, void**,
+                                      MHD_ConnectionNotificationCode code)
+{
+    auto* server = static_cast<ZRK_HttpServer*>(cls);
+    ZRK_StdLock lock(server->m_watchLock);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+        server->m_headSince[connection] = ZRK_MonotonicMs();
+    else
+        server->m_headSince.erase(connection);
+}
+
+void ZRK_HttpServer::HeadArrived(MHD_Connection* connection, bool arrived)
+{
+    ZRK_StdLock lock(m_watchLock);
+    auto found = m_headSince.find(connection);
+    if (found != m_headSince.end()) found->second = arrived ? 0 : ZRK_MonotonicMs();
+}
+
+void ZRK_HttpServer::CloseSlowHeads()
+{
+    const uint64_t limit = uint64_t(m_options.headTimeoutSeconds) * 1000;
+    if (!limit) return;
+    const uint64_t now = ZRK_MonotonicMs();
+    uint32_t closed = 0;
+    {
+        ZRK_StdLock lock(m_watchLock);
+        for (const auto& [connection, since] : m_headSince) {
+            if (!since || now - since < limit) continue;
+            // The connection is still open (its end would have left the
+            // list): its thread wakes up to a closed socket and ends it.
+            const MHD_ConnectionInfo* info = Mhd().getConnectionInfo(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+            if (info && shutdown(info->connect_fd, SHUT_RDWR) == 0) ++closed;
+        }
+    }
+    if (!closed) return;
+    m_slowHeads.fetch_add(closed);
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
+                                              "ZRK_HttpServer: %u connection(s) closed - no request head within %u s",
+                                              closed, m_options.headTimeoutSeconds);
 }
 
 ZRK_HttpServer::ZRK_HttpServer() = default;
@@ -319,7 +369,10 @@ int ZRK_HttpServer::StartProcess(uint16_t port, uint32_t* err)
     size_t n = 0;
     items[n++] = {MHD_OPTION_EXTERNAL_LOGGER, intptr_t(&Logger), nullptr};
     items[n++] = {MHD_OPTION_NOTIFY_COMPLETED, intptr_t(&Exchange::Completed), this};
+    items[n++] = {MHD_OPTION_NOTIFY_CONNECTION, intptr_t(&Exchange::Notify), this};
     items[n++] = {MHD_OPTION_CONNECTION_LIMIT, intptr_t(m_options.maxConnections), nullptr};
+    if (m_options.maxPerAddress)
+        items[n++] = {MHD_OPTION_PER_IP_CONNECTION_LIMIT, intptr_t(m_options.maxPerAddress), nullptr};
     items[n++] = {MHD_OPTION_CONNECTION_TIMEOUT, intptr_t(m_options.idleTimeoutSeconds), nullptr};
     // Headers and a URL up to 32 KiB.
     items[n++] = {MHD_OPTION_CONNECTION_MEMORY_LIMIT, intptr_t(64 * 1024), nullptr};
@@ -367,8 +420,10 @@ int ZRK_HttpServer::StopAll()
 
 uint32_t ZRK_HttpServer::ThreadFunc()
 {
-    while (GetStopEvent()->Wait(1000) != ZRK_WAIT_OK)
+    while (GetStopEvent()->Wait(1000) != ZRK_WAIT_OK) {
+        CloseSlowHeads();
         OnTimer();
+    }
     return 0;
 }
 

@@ -11,11 +11,17 @@
 // URL-encoded nor a multipart form; 400 for a malformed form; 500 when a
 // handler fails without a reply.
 //
+// Slow clients: one address holds at most maxPerAddress connections, and a
+// connection whose request head is not whole headTimeoutSeconds after its
+// start (or after its last reply) is closed, so a crowd of clients that
+// trickle their headers cannot hold every connection.
+//
 // Threads: StartProcess and StopAll on the owner's thread. ProcessRequest runs
 // on connection threads, several at once; OnTimer on the server's own thread
 // once a second while the server runs (housekeeping such as session expiry).
 // A derived class calls StopAll in its own destructor, so no request reaches
 // a half-destroyed object. StopAll waits for the requests in progress.
+#include "ZRK_StdMutex.h"
 #include "ZRK_ThreadObj.h"
 #include "http/ZRK_HttpReply.h"
 #include "http/ZRK_HttpRequest.h"
@@ -23,7 +29,9 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
+struct MHD_Connection;
 struct MHD_Daemon;
 
 struct ZRK_HttpServerOptions {
@@ -34,7 +42,12 @@ struct ZRK_HttpServerOptions {
     std::string certPem;
     std::string keyPem;
     uint32_t maxConnections = 512; // further connections are refused
+    uint32_t maxPerAddress = 32;   // connections of one client address; 0: no cap
     uint32_t idleTimeoutSeconds = 60;
+    // A request's head (the request line and the headers, after the TLS
+    // handshake or the previous reply) must be whole within this many
+    // seconds, however slowly it trickles in; else the connection is closed.
+    uint32_t headTimeoutSeconds = 10;
     uint64_t maxBodyBytes = 32ull << 20; // a POST body, files included
     uint32_t maxFields = 4096;           // fields and files of one form
     uint64_t maxFieldBytes = 1ull << 20; // one plain form field
@@ -84,6 +97,9 @@ class ZRK_HttpServer : public ZRK_ThreadObj
     // Requests answered since the start (all statuses).
     uint64_t GetRequestCount() const { return m_requests.load(); }
 
+    // Connections closed since the start because their head came too late.
+    uint64_t GetSlowHeadCount() const { return m_slowHeads.load(); }
+
   protected:
     uint32_t ThreadFunc() override;
     // Once a second on the server's thread while it runs.
@@ -93,6 +109,11 @@ class ZRK_HttpServer : public ZRK_ThreadObj
     // One request in progress and libmicrohttpd's callbacks (ZRK_HttpServer.cpp).
     struct Exchange;
 
+    // A connection's head is whole (a request began) or awaited anew (a
+    // reply was sent): the head clock stops or starts again.
+    void HeadArrived(MHD_Connection* connection, bool arrived);
+    // Closes the connections whose head is overdue (the server's thread).
+    void CloseSlowHeads();
     int Serve(Exchange* exchange);
     void Answer(Exchange* exchange, ZRK_HttpReply* reply);
     void AnswerPlain(Exchange* exchange, uint32_t status, const char* text);
@@ -102,4 +123,9 @@ class ZRK_HttpServer : public ZRK_ThreadObj
     std::atomic<uint16_t> m_port{0};
     std::atomic<int> m_secure{0};
     std::atomic<uint64_t> m_requests{0};
+    std::atomic<uint64_t> m_slowHeads{0};
+    // Every open connection and since when its head is awaited (0: a
+    // request is being served).
+    ZRK_StdMutex m_watchLock;
+    std::unordered_map<MHD_Connection*, uint64_t> m_headSince ZRK_GUARDED_BY(m_watchLock);
 };

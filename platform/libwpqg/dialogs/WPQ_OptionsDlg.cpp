@@ -170,6 +170,8 @@ struct WPQ_OptionsDlg::Pages {
     WPQ_PathEdit* webCert = nullptr;
     WPQ_PathEdit* webKey = nullptr;
     QSpinBox* webTimeout = nullptr;
+    QLineEdit* webHosts = nullptr;
+    QSpinBox* webPerAddress = nullptr;
     // Users
     QTreeWidget* users = nullptr;
     std::vector<Account> accounts;
@@ -515,6 +517,15 @@ QWidget* WPQ_OptionsDlg::BuildWeb()
     form->addRow("Private key:", m_p->webKey);
     m_p->webTimeout = NewSpin(group, 1, 1440, " min");
     form->addRow("Sessions end after:", m_p->webTimeout);
+    // Forms come only from pages of the server's own names; a DNS name or a
+    // reverse proxy's is added here.
+    m_p->webHosts = NewText(group, 255);
+    m_p->webHosts->setObjectName("webHosts");
+    m_p->webHosts->setPlaceholderText("this computer's names only");
+    form->addRow("Also reached as:", m_p->webHosts);
+    m_p->webPerAddress = NewSpin(group, 0, 10000);
+    m_p->webPerAddress->setSpecialValueText("no limit");
+    form->addRow("Connections per address:", m_p->webPerAddress);
     column->addWidget(group);
     column->addStretch(1);
     connect(m_p->webOn, &QCheckBox::toggled, group, &QWidget::setEnabled);
@@ -632,6 +643,8 @@ int WPQ_OptionsDlg::FillDialog()
         p.webCert->SetPath(Text(u->GetWebCertFile()));
         p.webKey->SetPath(Text(u->GetWebKeyFile()));
         p.webTimeout->setValue(int((u->GetWebSessionTimeout() + 59) / 60));
+        p.webHosts->setText(Text(u->GetWebHostNames()));
+        p.webPerAddress->setValue(int(u->GetWebConnectionsPerAddress()));
         p.webBind->setEnabled(u->GetWebEnableHttp());
         p.webCert->setEnabled(!u->GetWebEnableHttp());
         p.webKey->setEnabled(!u->GetWebEnableHttp());
@@ -801,6 +814,8 @@ int WPQ_OptionsDlg::UpdateConfig()
         u->SetWebCertFile(p.webCert->GetPath().trimmed().toUtf8().constData());
         u->SetWebKeyFile(p.webKey->GetPath().trimmed().toUtf8().constData());
         u->SetWebSessionTimeout(uint32_t(p.webTimeout->value()) * 60);
+        u->SetWebHostNames(Utf8(p.webHosts).constData());
+        u->SetWebConnectionsPerAddress(uint32_t(p.webPerAddress->value()));
     }
     if (p.users) {
         ZRK_WpqUserList* list = u->GetUserList();

@@ -1,12 +1,14 @@
 #pragma once
 // Helpers of the transport tests: a report sink that keeps messages, a scratch
 // folder, and a small request server over the real transport.
+#include "ZRK_NetFileGate.h"
 #include "ZRK_NetServer.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_Report.h"
 #include "ZrkTestSupport.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
@@ -44,8 +46,35 @@ inline std::string ReadFile(const std::string& path)
 
 using zrktest::WaitFor;
 
+// A file gate that lets every transfer go and counts what it was told.
+class OpenFileGate : public ZRK_NetFileGate
+{
+  public:
+    int AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code) override
+    {
+        ++asked;
+        if (refuse) *code = EPERM;
+        if (!refuse && noReplace) transfer->replace = 0;
+        return refuse ? 0 : 1;
+    }
+    void FileTransferred(const ZRK_NetFileTransfer&, uint64_t bytes, uint32_t err) override
+    {
+        ++told;
+        lastBytes = bytes;
+        lastErr = err;
+    }
+    std::atomic<bool> refuse{false};
+    std::atomic<bool> noReplace{false};
+    std::atomic<int> asked{0};
+    std::atomic<int> told{0};
+    std::atomic<uint64_t> lastBytes{0};
+    std::atomic<uint32_t> lastErr{0};
+};
+
 // A request server with three requests: "Echo" answers "OK" with the request's
-// fields, "Sleep" waits the request's Ms field first, "Refuse" fails.
+// fields, "Sleep" waits the request's Ms field first, "Refuse" fails. It has
+// no logins: a connection is admitted at once (unless admit is cleared) and
+// moves files through gate (unless gateFiles is cleared).
 class EchoServer : public ZRK_NetServer<EchoServer>
 {
   public:
@@ -85,6 +114,8 @@ class EchoServer : public ZRK_NetServer<EchoServer>
     {
         ++connects;
         lastTransport = agent->GetTransport();
+        if (admit) agent->SetAdmitted(1);
+        if (gateFiles) agent->GetTransport()->SetFileGate(&gate);
         return refuseSessions ? 0 : 1;
     }
     int DisconnectEvent(ZRK_NetServerAgent*) override
@@ -93,6 +124,9 @@ class EchoServer : public ZRK_NetServer<EchoServer>
         return 1;
     }
 
+    OpenFileGate gate;
+    std::atomic<bool> admit{true};
+    std::atomic<bool> gateFiles{true};
     std::atomic<uint32_t> loginMode{2};
     std::atomic<bool> refuseSessions{false};
     std::atomic<int> connects{0};

@@ -196,6 +196,32 @@ TEST(Directory, UnreadableFolderRefusedForAnOrdinaryAccount)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(Directory, LimitsEndAListingWholeNeverCutIt)
+{
+    std::string root = MakeTree(); // 9 names in all, 5 below the top
+    struct Case {
+        uint32_t entries;
+        uint64_t bytes;
+        uint32_t level;
+        uint32_t code;
+    } cases[] = {
+        {9, 0, 2, ZRK_ERR_NONE},   {8, 0, 2, ZRK_ERR_TOO_MANY},    {5, 0, 0, ZRK_ERR_TOO_MANY},
+        {0, 650, 2, ZRK_ERR_NONE}, {0, 600, 2, ZRK_ERR_TOO_LARGE}, {0, 0, 2, ZRK_ERR_NONE},
+    };
+    for (const Case& c : cases) {
+        ZRK_Directory dir;
+        dir.SetLimits(c.entries, c.bytes);
+        uint32_t err = 12345;
+        // The same listing twice: each Parse starts with the whole budget.
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(dir.Parse(root.c_str(), "*", 0, c.level, 0, &err), c.code == ZRK_ERR_NONE ? 1 : 0)
+                << c.entries << " " << c.bytes;
+            EXPECT_EQ(err, c.code) << c.entries << " " << c.bytes;
+            if (c.code != ZRK_ERR_NONE) EXPECT_EQ(dir.GetFileList()->count + dir.GetDirList()->count, 0u);
+        }
+    }
+}
+
 TEST(Directory, DateTimeValueTakesPackedTextApart)
 {
     char date[] = "20190522";

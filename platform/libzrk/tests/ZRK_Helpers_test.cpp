@@ -1,8 +1,10 @@
 // The helper functions the GUI programs and reports call: texts, tokens,
 // dates, paths, the machine, and the programs they start.
 #include "ZRK_Error.h"
+#include "ZRK_FileLock.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
+#include "ZRK_ReportThrottle.h"
 #include "ZRK_SharedLibrary.h"
 #include "ZRK_Shell.h"
 #include "ZRK_String.h"
@@ -80,6 +82,77 @@ class ScopedEnv
 };
 
 } // namespace
+
+TEST(Paths, OnlyTheOwnerMayChangeAnOwnFolder)
+{
+    zrktest::ScratchDir scratch;
+    const std::string folder = scratch.Path() + "/own", file = scratch.Path() + "/file";
+    mkdir(folder.c_str(), 0755);
+    std::ofstream(file) << "x";
+    struct Case {
+        mode_t mode;
+        uint32_t err;
+    } cases[] = {{0755, 0}, {0700, 0}, {0775, EPERM}, {0757, EPERM}, {01777, EPERM}};
+    for (const Case& c : cases) {
+        chmod(folder.c_str(), c.mode);
+        uint32_t err = 0;
+        EXPECT_EQ(ZRK_CheckOwnFolder(folder.c_str(), &err), c.err ? 0 : 1) << std::oct << c.mode;
+        EXPECT_EQ(err, c.err) << std::oct << c.mode;
+    }
+    chmod(folder.c_str(), 0755);
+    uint32_t err = 0;
+    EXPECT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(ZRK_CheckOwnFolder(folder.c_str(), &err), 0) << "another account's folder";
+    EXPECT_EQ(err, uint32_t(EPERM));
+    EXPECT_EQ(ZRK_CheckOwnFolder(file.c_str(), &err), 0);
+    EXPECT_EQ(err, uint32_t(ENOTDIR));
+    EXPECT_EQ(ZRK_CheckOwnFolder((scratch.Path() + "/none").c_str(), &err), 0);
+    EXPECT_EQ(err, uint32_t(ENOENT));
+}
+
+TEST(Paths, ALockFileIsNeverTakenThroughALink)
+{
+    zrktest::ScratchDir scratch;
+    const std::string lock = scratch.Path() + "/file.lock", target = scratch.Path() + "/elsewhere";
+    ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+    uint32_t err = 0;
+    {
+        ZRK_FileLock planted(lock, &err);
+        EXPECT_FALSE(planted.IsLocked());
+        EXPECT_EQ(err, uint32_t(ELOOP));
+    }
+    EXPECT_FALSE(ZRK_IsFileExists(target.c_str())) << "nothing was made where the link points";
+    unlink(lock.c_str());
+    ZRK_FileLock real(lock, &err);
+    EXPECT_TRUE(real.IsLocked());
+}
+
+TEST(ReportThrottle, OneLineAMinutePerKeyWithTheCountSince)
+{
+    ZRK_ReportThrottle throttle(60000);
+    uint64_t now = 1000000;
+    throttle.SetClock([&] { return now; });
+    uint32_t count = 0;
+    EXPECT_EQ(throttle.Note("10.0.0.1", &count), 1);
+    EXPECT_EQ(count, 1u);
+    for (int i = 0; i < 4591; ++i)
+        EXPECT_EQ(throttle.Note("10.0.0.1", &count), 0);
+    EXPECT_EQ(throttle.Note("10.0.0.2", &count), 1) << "another key is told at once";
+    EXPECT_TRUE(throttle.TakeDue().empty()) << "nothing is due within the minute";
+    now += 60000;
+    auto due = throttle.TakeDue();
+    ASSERT_EQ(due.size(), 1u) << "a burst that stopped is told when its minute ends";
+    EXPECT_EQ(due[0].first, "10.0.0.1");
+    EXPECT_EQ(due[0].second, 4591u);
+    EXPECT_EQ(throttle.Note("10.0.0.1", &count), 0) << "a line was just told";
+    now += 60000;
+    EXPECT_EQ(throttle.Note("10.0.0.1", &count), 1);
+    EXPECT_EQ(count, 2u);
+    now += 120000;
+    EXPECT_TRUE(throttle.TakeDue().empty()) << "quiet keys are forgotten";
+    EXPECT_EQ(throttle.Note("10.0.0.1", &count), 1);
+    EXPECT_EQ(count, 1u);
+}
 
 TEST(Tokens, EachScannerSplitsItsWay)
 {

@@ -52,6 +52,35 @@ std::string Call(ZRK_NetTransport& t, const char* name, ZRK_NetMessage& reply, u
     return reply.GetCommandName();
 }
 
+// A connection to host (a numeric address) and port over TCP; null when the
+// server did not take it.
+std::unique_ptr<ZRK_NetTransport> ConnectHost(const char* host, uint16_t port)
+{
+    auto t = std::make_unique<ZRK_NetTransport>();
+    uint32_t code = 0;
+    return t->Connect(host, port, 5000, &code) ? std::move(t) : nullptr;
+}
+
+// An Echo request with one text field of bytes bytes and fields more empty
+// fields; the reply's name, "<none>" when the connection ended instead.
+std::string EchoSized(ZRK_NetTransport& t, size_t bytes, uint32_t fields = 0)
+{
+    ZRK_NetMessage request, reply;
+    request.Init("Echo");
+    request.GetData()->AddField("Big", std::string(bytes, 'b').c_str(), 0);
+    for (uint32_t i = 0; i < fields; ++i)
+        request.GetData()->AddField("F", "", 0);
+    if (!t.SendMessageA(0, &request) || !t.WaitForMessage(10000, &reply)) return "<none>";
+    return reply.GetCommandName();
+}
+
+// Whether the server ended the connection: a request gets no answer.
+bool Ended(ZRK_NetTransport& t)
+{
+    ZRK_NetMessage reply;
+    return Call(t, "Echo", reply, 3000) == "<none>";
+}
+
 } // namespace
 
 TEST(NetMessage, WireFormRoundTripsAndCopiesAreDeep)
@@ -369,7 +398,9 @@ TEST(NetTransport, ThreadServerStopsWithClientsConnected)
 TEST(NetTransport, ConcurrencyManyClientsAtOnce)
 {
     uint32_t err = 0;
-    EchoServer server(&err);
+    ZRK_NetServerOptions options;
+    options.maxPendingPerAddress = 1000; // every client comes from loopback at once
+    EchoServer server(&err, &options);
     ASSERT_TRUE(server.IsValidObject());
     const int kClients = 50, kRequests = 20;
     std::atomic<int> ok{0};
@@ -570,6 +601,178 @@ TEST(NetTransport, FileTransfersStayInsideTheServersFolder)
     EXPECT_EQ(other->DownloadFile((folder + "/r1.qzr").c_str(), (local + "/x").c_str(), 1, &err, nullptr), 0);
     ZRK_NetMessage reply;
     EXPECT_EQ(Call(*client, "Echo", reply), "OK") << "requests go on after transfers";
+}
+
+TEST(NetTransport, TransfersNeedTheConnectionsGateAndStopAtTheAnnouncedSize)
+{
+    ScratchDir dir;
+    std::string folder = dir / "reports", local = dir / "local";
+    ASSERT_EQ(system(("mkdir -p '" + folder + "' '" + local + "'").c_str()), 0);
+    WriteFile(folder + "/r1.qzr", "report one");
+    WriteFile(local + "/up", "uploaded report");
+    ZRK_NetServerOptions options;
+    options.fileFolder = folder.c_str();
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+
+    // A connection without a gate moves nothing, either way.
+    server.gateFiles = false;
+    auto ungated = ConnectTo(server);
+    ASSERT_TRUE(ungated);
+    EXPECT_EQ(ungated->DownloadFile((folder + "/r1.qzr").c_str(), (local + "/got").c_str(), 1, &err, nullptr), 0);
+    EXPECT_EQ(err, uint32_t(EACCES));
+    EXPECT_EQ(ungated->UploadFile((local + "/up").c_str(), (folder + "/r1.qzr").c_str(), 1, &err, nullptr), 0);
+    EXPECT_EQ(ReadFile(folder + "/r1.qzr"), "report one");
+    EXPECT_EQ(ReadFile(local + "/got"), "<missing>");
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(*ungated, "Echo", reply), "OK") << "a refused transfer keeps the connection";
+
+    // The gate's refusal is the client's error; a gate that forbids
+    // replacing keeps an existing file whatever the client asks.
+    server.gateFiles = true;
+    auto gated = ConnectTo(server);
+    ASSERT_TRUE(gated);
+    server.gate.refuse = true;
+    EXPECT_EQ(gated->DownloadFile((folder + "/r1.qzr").c_str(), (local + "/got").c_str(), 1, &err, nullptr), 0);
+    EXPECT_EQ(err, uint32_t(EPERM));
+    server.gate.refuse = false;
+    server.gate.noReplace = true;
+    EXPECT_EQ(gated->UploadFile((local + "/up").c_str(), (folder + "/r1.qzr").c_str(), 1, &err, nullptr), 0);
+    EXPECT_EQ(ReadFile(folder + "/r1.qzr"), "report one");
+    EXPECT_EQ(gated->DownloadFile((folder + "/r1.qzr").c_str(), (local + "/got").c_str(), 1, &err, nullptr), 1);
+    EXPECT_EQ(server.gate.lastBytes.load(), 10u) << "the gate is told what moved";
+    EXPECT_EQ(server.gate.lastErr.load(), 0u);
+
+    // An upload that sends more than it announced breaks the protocol: the
+    // connection ends and nothing is written.
+    ZRK_NetLink* link = gated->GetLink();
+    std::vector<uint8_t> put = {4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const std::string target = folder + "/overrun.qzr";
+    put.insert(put.end(), target.begin(), target.end());
+    ZRK_NetFrame status;
+    ASSERT_TRUE(link->SendFrame(ZRK_FRAME_FILE_PUT, 99, put.data(), put.size(), &err));
+    ASSERT_TRUE(link->ReadFrame(5000, &status, &err));
+    ASSERT_EQ(status.type, ZRK_FRAME_FILE_STATUS);
+    ASSERT_TRUE(link->SendFrame(ZRK_FRAME_FILE_DATA, 99, "12345678", 8, &err));
+    EXPECT_FALSE(link->ReadFrame(5000, &status, &err)) << "the server ended the connection";
+    EXPECT_TRUE(WaitFor([&] { return server.gate.lastErr.load() == uint32_t(ZRK_ERR_PROTOCOL); }));
+    EXPECT_EQ(ReadFile(target), "<missing>");
+    EXPECT_NE(system(("ls -a '" + folder + "' | grep -q part").c_str()), 0) << "no temporary file is left";
+}
+
+TEST(NetServer, APendingConnectionHasSmallLimitsAndADeadline)
+{
+    ZRK_NetServerOptions options;
+    options.loginDeadlineMs = 1500;
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+    server.admit = false;
+    // Small messages are served; one over the pending limits, in bytes or in
+    // fields, ends the connection before it costs memory.
+    struct Case {
+        size_t bytes;
+        uint32_t fields;
+        bool served;
+    } cases[] = {{1000, 10, true}, {20 << 10, 0, false}, {10, 300, false}};
+    for (const Case& c : cases) {
+        auto client = ConnectTo(server);
+        ASSERT_TRUE(client);
+        EXPECT_EQ(EchoSized(*client, c.bytes, c.fields), c.served ? "OK" : "<none>") << c.bytes << " " << c.fields;
+    }
+    // An admitted connection takes what requests need.
+    server.admit = true;
+    auto admitted = ConnectTo(server);
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(EchoSized(*admitted, 4 << 20, 1000), "OK");
+
+    // A pending connection ends at the deadline, also while it trickles a
+    // message; an admitted one stays.
+    server.admit = false;
+    auto idle = ConnectTo(server);
+    auto slow = ConnectTo(server);
+    ASSERT_TRUE(idle && slow);
+    // A message begun and continued a byte at a time, each well within the
+    // wait for a follower.
+    const std::vector<uint8_t> part = {'V', 'N', 'D', '1', ZRK_FRAME_REQUEST, ZRK_FRAME_MORE, 0, 0, 7, 0, 0, 0, 1,
+                                       0,   0,   0,   'x'};
+    uint32_t code = 0;
+    auto start = Clock::now();
+    for (int i = 0; i < 20; ++i) {
+        slow->GetLink()->WriteRaw(part.data(), part.size(), &code);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ZRK_NetFrame frame;
+    EXPECT_FALSE(slow->GetLink()->ReadFrame(3000, &frame, &code));
+    EXPECT_NE(code, uint32_t(ZRK_ERR_TIMEOUT)) << "the server ended the trickling connection";
+    EXPECT_TRUE(Ended(*idle));
+    EXPECT_GE(ElapsedMs(start), 1400);
+    EXPECT_FALSE(Ended(*admitted)) << "an admitted connection has no deadline";
+}
+
+TEST(NetServer, PendingConnectionsPerAddressAndTheSlotsOfTheLocalSocket)
+{
+    ScratchDir dir;
+    const std::string socketPath = dir / "s.sock";
+    ZRK_NetServerOptions options;
+    options.maxPendingPerAddress = 2;
+    options.maxConnections = 5;
+    options.localReserve = 2;
+    options.localSocket = socketPath.c_str();
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+    server.admit = false;
+    std::vector<std::unique_ptr<ZRK_NetTransport>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(ConnectHost("127.0.0.1", server.GetPort()));
+        ASSERT_TRUE(held.back());
+    }
+    EXPECT_FALSE(ConnectHost("127.0.0.1", server.GetPort())) << "a third pending connection of the address";
+    // Another address is not held back, up to the slots the network may take.
+    auto other = ConnectHost("::1", server.GetPort());
+    if (other) {
+        held.push_back(std::move(other));
+        EXPECT_FALSE(ConnectHost("::1", server.GetPort())) << "the last two slots are the local socket's";
+    }
+    server.admit = true; // the local socket's slots, each connection then logged in
+    for (size_t i = held.size(); i < 5; ++i) {
+        auto local = std::make_unique<ZRK_NetTransport>();
+        EXPECT_EQ(local->ConnectLocal(socketPath.c_str(), 5000, &err), 1) << i;
+        held.push_back(std::move(local));
+    }
+    auto full = std::make_unique<ZRK_NetTransport>();
+    EXPECT_EQ(full->ConnectLocal(socketPath.c_str(), 5000, &err) && !Ended(*full), false) << "every slot is taken";
+    // An admitted connection no longer counts for its address.
+    held.clear();
+    full.reset();
+    EXPECT_TRUE(WaitFor([&] { return server.GetAgentCount() == 0; }));
+    std::vector<std::unique_ptr<ZRK_NetTransport>> admitted;
+    for (int i = 0; i < 3; ++i) {
+        admitted.push_back(ConnectHost("127.0.0.1", server.GetPort()));
+        ASSERT_TRUE(admitted.back()) << i;
+        ZRK_NetMessage reply;
+        EXPECT_EQ(Call(*admitted.back(), "Echo", reply), "OK");
+    }
+}
+
+TEST(NetServer, AllMessagesInFlightShareTheServersBudget)
+{
+    ZRK_NetServerOptions options;
+    options.messageBudget = 3u << 20;
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+    auto client = ConnectTo(server);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(EchoSized(*client, 1 << 20), "OK");
+    EXPECT_EQ(EchoSized(*client, 4 << 20), "<none>") << "more than the whole budget";
+    auto next = ConnectTo(server);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(EchoSized(*next, 1 << 20), "OK") << "what a message took is given back";
+    next.reset();
+    EXPECT_TRUE(WaitFor([&] { return server.GetBudget()->GetUsed() == 0; }));
 }
 
 TEST(NetServer, RegistrationKeepsTheFirstHandlerAndRefusesANullOne)

@@ -20,9 +20,12 @@
 //    file rows into a table of the same columns and key.
 // 2. Single saves into a database holding 1,000, 10,000 and 100,000
 //    reports (reports of 20 files, 5 tree nodes, 3 paths and a users table
-//    each, made by SQL): the median and the least database time of
-//    BENCH_RUNS (9) saves of tree t0, at the default settings (3 levels, 20
-//    files per class) and with every file.
+//    each, made by SQL, then vacuumed and analysed), each one interleaved
+//    with a save into a second database of the same server that holds
+//    1,000 such reports (the peer: both see the same load): the median and
+//    the least database time of BENCH_RUNS (9) saves of tree t0 into each,
+//    after one unmeasured, at the default settings (3 levels, 20 files per
+//    class) and with every file, and the ratio of the medians.
 // Every table is printed with the machine's cores and load.
 #include "ZRK_SqlInterface.h"
 #include "ZRK_SqlStatement.h"
@@ -50,7 +53,12 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-std::string g_vandra, g_port, g_connect, g_scratch;
+std::string g_vandra, g_port, g_scratch;
+
+std::string Connection(const std::string& port, const char* database)
+{
+    return "Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=" + port + ";Database=" + database + ";Uid=vandra";
+}
 
 std::string Load()
 {
@@ -60,8 +68,8 @@ std::string Load()
     return "cores: " + std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + "   load: " + a + " " + b + " " + c;
 }
 
-// A home whose report database is the bench's server.
-bool WriteHome(const std::string& home)
+// A home whose report database is connect.
+bool WriteHome(const std::string& home, const std::string& connect)
 {
     std::filesystem::create_directories(home);
     setenv("VANDRA_HOME", home.c_str(), 1);
@@ -70,7 +78,7 @@ bool WriteHome(const std::string& home)
     if (!config.Init("vandrag") || !config.LoadConfig() || !user.Init(&config, "") || !user.LoadConfig(&config))
         return false;
     user.SetEnableOdbc(1);
-    user.SetOdbcDataSource(g_connect.c_str());
+    user.SetOdbcDataSource(connect.c_str());
     return user.SaveConfig();
 }
 
@@ -171,10 +179,10 @@ double Median(std::vector<double> values)
 
 struct Database {
     ZRK_SqlInterface db;
-    bool Open()
+    bool Open(const std::string& connect)
     {
         char err[1024] = "";
-        if (db.Connect(g_connect.c_str(), nullptr, nullptr, err, sizeof err)) return true;
+        if (db.Connect(connect.c_str(), nullptr, nullptr, err, sizeof err)) return true;
         fprintf(stderr, "database_bench: %s\n", err);
         return false;
     }
@@ -311,7 +319,9 @@ bool Fill(Database& db, int64_t target)
             return false;
         }
     }
-    return db.Run("ANALYZE");
+    // Vacuumed and analysed now, so that the server's own vacuum of the new
+    // rows does not run into the saves measured.
+    return db.Run("VACUUM ANALYZE");
 }
 
 int Runs()
@@ -319,23 +329,31 @@ int Runs()
     return getenv("BENCH_RUNS") ? atoi(getenv("BENCH_RUNS")) : 9;
 }
 
-// Median and least database time of single saves of tree.
-bool Single(const std::string& tree, bool everyFile, double* median, double* least)
+struct Times {
+    double median = 0, least = 0;
+};
+
+// Saves of tree from each home in turn (one first unmeasured each); the
+// database times of each home.
+bool Interleaved(const std::string& tree, bool everyFile, const std::vector<std::string>& homes,
+                 std::vector<Times>* out)
 {
-    int runs = Runs();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        std::vector<Child> one(1);
-        if (!Spawn(&one[0], SaveWords(tree, "bench-single", everyFile), g_scratch + "/home0")) return false;
-        Collect(one);
-        if (one[0].code != 0 || one[0].seen.size() != 2) {
-            fprintf(stderr, "database_bench: a save failed:\n%s\n", one[0].out.c_str());
-            return false;
+    std::vector<std::vector<double>> times(homes.size());
+    for (int i = -1; i < Runs(); ++i) {
+        for (size_t h = 0; h < homes.size(); ++h) {
+            std::vector<Child> one(1);
+            if (!Spawn(&one[0], SaveWords(tree, "bench-single", everyFile), homes[h])) return false;
+            Collect(one);
+            if (one[0].code != 0 || one[0].seen.size() != 2) {
+                fprintf(stderr, "database_bench: a save failed:\n%s\n", one[0].out.c_str());
+                return false;
+            }
+            if (i >= 0) times[h].push_back(Seconds(one[0].seen[kMarkers[0]], one[0].seen[kMarkers[1]]));
         }
-        times.push_back(Seconds(one[0].seen[kMarkers[0]], one[0].seen[kMarkers[1]]));
     }
-    *median = Median(times);
-    *least = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+    out->clear();
+    for (const std::vector<double>& t : times)
+        out->push_back({Median(t), *std::min_element(t.begin(), t.end())});
     return true;
 }
 
@@ -343,11 +361,7 @@ bool Single(const std::string& tree, bool everyFile, double* median, double* lea
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && strcmp(argv[1], "--home") == 0) {
-        g_connect =
-            std::string("Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=") + argv[3] + ";Database=postgres;Uid=vandra";
-        return WriteHome(argv[2]) ? 0 : 1;
-    }
+    if (argc == 4 && strcmp(argv[1], "--home") == 0) return WriteHome(argv[2], Connection(argv[3], "postgres")) ? 0 : 1;
     if (argc != 5) {
         fprintf(stderr, "usage: database_bench VANDRA_PROGRAM PG_PORT TREES_DIR WRITERS\n");
         return 2;
@@ -356,17 +370,17 @@ int main(int argc, char** argv)
     g_port = argv[2];
     std::string trees = argv[3];
     uint32_t writers = uint32_t(atoi(argv[4]));
-    g_connect = "Driver=PostgreSQL Unicode;Server=127.0.0.1;Port=" + g_port + ";Database=postgres;Uid=vandra";
+    const std::string connect = Connection(g_port, "postgres"), peer = Connection(g_port, "bench_peer");
     char scratch[] = "/tmp/vandra-bench-db.XXXXXX";
     if (!mkdtemp(scratch)) return 1;
     g_scratch = scratch;
     for (uint32_t i = 0; i < writers; ++i)
-        if (!WriteHome(g_scratch + "/home" + std::to_string(i))) {
+        if (!WriteHome(g_scratch + "/home" + std::to_string(i), connect)) {
             fprintf(stderr, "database_bench: cannot write the configuration of a writer\n");
             return 1;
         }
     Database db;
-    if (!db.Open()) return 1;
+    if (!db.Open(connect)) return 1;
     // The schema exists before the first round (a writer would make it).
     std::vector<double> warm;
     double window = 0;
@@ -394,21 +408,35 @@ int main(int argc, char** argv)
     }
     db.Run("DROP TABLE IF EXISTS bench_copy");
 
-    printf("\nOne save into a database of N reports, median and least of %d (database time: connect, schema check, "
-           "save); PostgreSQL with fsync off\n",
+    // The peer database: 1,000 reports, its schema made by a first save.
+    std::string peerHome = g_scratch + "/peer";
+    Database peerDb;
+    if (!db.Run("DROP DATABASE IF EXISTS bench_peer") || !db.Run("CREATE DATABASE bench_peer") ||
+        !WriteHome(peerHome, peer) || !peerDb.Open(peer))
+        return 1;
+    std::vector<Times> first;
+    if (!Interleaved(trees + "/t0", false, {peerHome}, &first) || !Fill(peerDb, 1000)) return 1;
+
+    printf("\nOne save into a database of N reports beside one into a database of 1,000 on the same server, "
+           "interleaved: median and least of %d (database time: connect, schema check, save); PostgreSQL with "
+           "fsync off\n",
            Runs());
-    printf("%9s %21s %21s   %s\n", "reports", "default save s", "every file s", "machine");
+    printf("%9s %27s %27s   %s\n", "reports", "default save s: N / 1,000", "every file s: N / 1,000", "machine");
     for (int64_t level : {1000, 10000, 100000}) {
         if (!Fill(db, level)) return 1;
         std::string load = Load();
-        double small = 0, smallLeast = 0, whole = 0, wholeLeast = 0;
-        if (!Single(trees + "/t0", false, &small, &smallLeast) || !Single(trees + "/t0", true, &whole, &wholeLeast))
+        std::vector<Times> small, whole;
+        const std::vector<std::string> homes = {g_scratch + "/home0", peerHome};
+        if (!Interleaved(trees + "/t0", false, homes, &small) || !Interleaved(trees + "/t0", true, homes, &whole))
             return 1;
-        printf("%9lld %10.3f / %8.3f %10.3f / %8.3f   %s\n",
-               static_cast<long long>(db.Number("SELECT COUNT(*) FROM \"VandraReports\"")), small, smallLeast, whole,
-               wholeLeast, load.c_str());
+        printf("%9lld  %5.3f/%5.3f %5.3f/%5.3f %4.2f  %5.3f/%5.3f %5.3f/%5.3f %4.2f   %s\n",
+               static_cast<long long>(db.Number("SELECT COUNT(*) FROM \"VandraReports\"")), small[0].median,
+               small[0].least, small[1].median, small[1].least, small[0].median / small[1].median, whole[0].median,
+               whole[0].least, whole[1].median, whole[1].least, whole[0].median / whole[1].median, load.c_str());
         fflush(stdout);
     }
+    printf("(each cell: median/least of the N-report database, median/least of the 1,000-report one, ratio of the "
+           "medians)\n");
     std::filesystem::remove_all(g_scratch);
     return 0;
 }

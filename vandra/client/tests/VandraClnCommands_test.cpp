@@ -5,6 +5,7 @@
 // the server refuses leaves no half-made command and says why.
 #include "ClnTestKit.h"
 #include "ZRK_ClsCmdView.h"
+#include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
@@ -15,15 +16,18 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 namespace
 {
 
-// A server user who may add and delete commands but not change them.
+// Server users: one who may add and delete commands but not change them,
+// one who may change them too but not give them an action on files.
 constexpr const char* kAdder = "adder";
-constexpr const char* kAdderPassword = "adder-Secret-9";
+constexpr const char* kImporter = "importer";
+constexpr const char* kUserPassword = "user-Secret-9";
 
 class ClnCommandsTest : public ::testing::Test
 {
@@ -33,11 +37,14 @@ class ClnCommandsTest : public ::testing::Test
         m_server = clntest::StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& config) {
             vandratest::AddCommand(&config, "Alpha", m_scratch.Path());
             ZRK_WpqUser* added = nullptr;
-            config.GetUserList()->AddUser(kAdder, kAdderPassword,
+            config.GetUserList()->AddUser(kAdder, kUserPassword,
                                           ZRK_PERMISSION_ADD_COMMANDS | ZRK_PERMISSION_DELETE_COMMANDS, &added);
+            config.GetUserList()->AddUser(
+                kImporter, kUserPassword,
+                ZRK_PERMISSION_ADD_COMMANDS | ZRK_PERMISSION_MODIFY_COMMANDS | ZRK_PERMISSION_DELETE_COMMANDS, &added);
         });
         if (user) {
-            m_password = std::make_unique<clntest::EnvScope>("VANDRA_PASSWORD", kAdderPassword);
+            m_password = std::make_unique<clntest::EnvScope>("VANDRA_PASSWORD", kUserPassword);
             std::vector<std::string> args = clntest::TcpArgs(*m_server);
             args.back() = user;
             m_window = clntest::StartWindow(args);
@@ -267,4 +274,39 @@ TEST_F(ClnCommandsTest, ARefusedSecondRequestLeavesNoHalfMadeCommand)
             << prompts.Texts()[0].toStdString();
     }
     EXPECT_EQ(clntest::ServerCommands(*m_server), Names({"Default Profile", "Alpha"}));
+}
+
+TEST_F(ClnCommandsTest, AnImportThatFailsAtItsThirdCommandTakesBackTheFirstTwo)
+{
+    // The third command copies files: the server takes it only from a user
+    // who may act as the server, which this one may not.
+    StartFor(kImporter);
+    const std::string folder = m_scratch.Path() + "/in";
+    std::filesystem::create_directories(folder);
+    QStringList files;
+    for (const char* name : {"First", "Second", "Copier"}) {
+        ZRK_ClsCommand command;
+        ASSERT_TRUE(command.SetName(name));
+        command.AddInputDir(folder.c_str());
+        if (strcmp(name, "Copier") == 0) {
+            command.SetProcessMode(ZRK_PROCESS_COPY);
+            ASSERT_TRUE(command.SetActionValue((m_scratch.Path() + "/out").c_str()));
+        }
+        const std::string file = m_scratch.Path() + "/" + name + ".xml";
+        ASSERT_TRUE(command.ExportXml(&m_window->serverConfig, file.c_str()));
+        files << QString::fromStdString(file);
+    }
+    guitest::PathAnswer path(files.join('\n'));
+    guitest::PromptRecorder prompts;
+    m_window->ImportCommand();
+    ASSERT_EQ(prompts.Texts().size(), 1);
+    const QString told = prompts.Texts()[0];
+    EXPECT_TRUE(told.startsWith("No command was imported.")) << told.toStdString();
+    EXPECT_TRUE(told.contains("The step that failed: saving the settings of the command \"Copier\"."))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains("Undo: deleting the command \"Copier\" - done.\nUndo: deleting the command \"Second\" - "
+                              "done.\nUndo: deleting the command \"First\" - done."))
+        << told.toStdString();
+    EXPECT_EQ(clntest::ServerCommands(*m_server), Names({"Default Profile", "Alpha"}));
+    ExpectShownAsOnServer();
 }

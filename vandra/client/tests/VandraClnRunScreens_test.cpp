@@ -200,6 +200,19 @@ TEST_F(ClnRunScreensTest, ProgressDialogInEachStateAndItsControls)
     EXPECT_EQ(completed.GetStatusList()->ValueOf("Processed Files"), "40");
     guitest::Shoot(&completed, "vandrac_progress_completed");
     completed.CloseDialog();
+
+    // A running command is stopped before it is deleted.
+    {
+        auto admin = clntest::Admin(*server);
+        uint32_t task = 0;
+        ASSERT_TRUE(admin->StartCommand("Slow", 1, 0, &task));
+        ASSERT_TRUE(vandratest::WaitFor([&] { return clntest::StateOf(*server, "Slow").status == 11; }, 30000));
+    }
+    ASSERT_TRUE(clntest::SelectCommands(m_window.get(), {"Slow"}));
+    guitest::PromptRecorder prompts(QMessageBox::Ok);
+    m_window->DeleteCommand();
+    EXPECT_EQ(prompts.Texts(), QStringList({"Are you sure you want to delete 1 selected command?"}));
+    EXPECT_EQ(clntest::ServerCommands(*server), std::vector<std::string>({"Default Profile", "Done", "Broken"}));
 }
 
 TEST_F(ClnRunScreensTest, ServerBrowserShowsTheServersOwnFileSystem)

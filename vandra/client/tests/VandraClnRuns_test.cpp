@@ -5,6 +5,8 @@
 #include "ClnTestKit.h"
 #include "ZRK_ClsCmdView.h"
 #include "ZRK_ClsProcessDlg.h"
+#include "ZRK_ClsServerDirView.h"
+#include "ZRK_ClsServerDlg.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
@@ -15,6 +17,8 @@
 #include <QToolButton>
 
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <set>
 
 namespace
@@ -150,4 +154,42 @@ TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
     EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
     EXPECT_EQ(window->modalBusy, 0);
     EXPECT_TRUE(clntest::WaitConnected(window.get(), 15000));
+}
+
+TEST_F(ClnRunsTest, TheBrowserListsFilesOnlyToWhoMayManageTheServer)
+{
+    // A user who may choose inputs (change commands) but not act as the
+    // server sees the folders only, and is told why there are no files.
+    auto server = clntest::StartServer([](WPQ_Config&, ZRK_ClsConfigUser& config) {
+        ZRK_WpqUser* user = nullptr;
+        config.GetUserList()->AddUser("chooser", "chooser-Secret-5", ZRK_PERMISSION_MODIFY_COMMANDS, &user);
+        config.GetUserList()->AddUser("viewer", "viewer-Secret-5", ZRK_PERMISSION_VIEW_REPORTS, &user);
+    });
+    const std::string tree = server->Base() + "/tree";
+    vandratest::MakeTree(tree, 4, 10, 2);
+    std::ofstream(tree + "/top.txt") << "top";
+    for (const char* who : {"chooser", "viewer"}) {
+        clntest::EnvScope password("VANDRA_PASSWORD", std::string(who) + "-Secret-5");
+        std::vector<std::string> args = clntest::TcpArgs(*server);
+        args.back() = who;
+        auto window = clntest::StartWindow(args);
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(clntest::WaitConnected(window.get()));
+        ZRK_ClsServerDlg browser(window.get(), window.get(), &window->serverConfig, &window->serverUserConfig);
+        ASSERT_TRUE(browser.FillDialog());
+        guitest::PromptRecorder prompts;
+        const int opened = browser.OpenDirectory(tree.c_str());
+        if (strcmp(who, "chooser") == 0) {
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(browser.GetTree()->topLevelItemCount(), 2) << "the two folders, no file";
+            EXPECT_EQ(browser.GetStatusLabel()->GetText(),
+                      "2 Directories, No Files (the server lists files only to users who may manage it)");
+            EXPECT_TRUE(prompts.Texts().isEmpty());
+        } else {
+            // Without the right to choose inputs the server lists nothing.
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(prompts.Texts().size(), 1);
+            EXPECT_TRUE(prompts.Texts()[0].contains("not enough permissions")) << prompts.Texts()[0].toStdString();
+        }
+    }
 }

@@ -3,7 +3,9 @@
 // call with its inputs and answers with outputs derived from each argument's
 // position, so a test can tell every field apart on both ends.
 #include "ZRK_ConfigObj.h"
+#include "ZRK_NetFileGate.h"
 #include "ZRK_NetServerAgent.h"
+#include "ZRK_NetTransport.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraVirtual.h"
 #include "ZRK_VandraVirtualFactory.h"
@@ -408,6 +410,25 @@ class TestSession : public ZRK_VandraVirtual
     std::vector<std::string> m_calls;
 };
 
+// The file gate of the tests' servers, which have no logins: every transfer
+// the transport's folder allows goes.
+class OpenFileGate : public ZRK_NetFileGate
+{
+  public:
+    int AllowFileTransfer(ZRK_NetFileTransfer*, uint32_t*) override { return 1; }
+    void FileTransferred(const ZRK_NetFileTransfer&, uint64_t, uint32_t) override {}
+};
+
+// What a test server does for a new connection in place of a login: the
+// connection is admitted (no login deadline, the large message limits) and
+// may move files.
+inline void AdmitWithoutLogin(ZRK_NetServerAgent* agent)
+{
+    static OpenFileGate gate;
+    agent->SetAdmitted(1);
+    agent->GetTransport()->SetFileGate(&gate);
+}
+
 class TestFactory : public ZRK_VandraVirtualFactory
 {
   public:
@@ -420,6 +441,7 @@ class TestFactory : public ZRK_VandraVirtualFactory
     {
         ++creates;
         if (failCreate) return nullptr;
+        AdmitWithoutLogin(agent);
         TestSession* session = make ? make(agent) : new TestSession;
         if (onCreate) onCreate(*session);
         std::lock_guard<std::mutex> guard(m_lock);

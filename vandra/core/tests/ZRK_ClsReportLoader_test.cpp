@@ -79,6 +79,7 @@ class StoreFactory : public ZRK_VandraVirtualFactory
     }
     ZRK_VandraVirtual* CreateAgent(ZRK_NetServerAgent* agent) override
     {
+        vdrtest::AdmitWithoutLogin(agent);
         std::lock_guard<std::mutex> guard(m_lock);
         return m_sessions[agent->GetId()] = new StoreSession(m_store);
     }

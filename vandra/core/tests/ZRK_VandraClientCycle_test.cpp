@@ -1,6 +1,7 @@
 // The client proxy's request cycle against a server whose replies the test
 // writes itself: what counts as a refusal, missing fields, objects handed
 // over or kept, and lent objects.
+#include "VandraTestSession.h"
 #include "ZRK_NetServer.h"
 #include "ZRK_VandraClient.h"
 
@@ -26,7 +27,11 @@ class ScriptedServer : public ZRK_NetServer<ScriptedServer>
     }
     ~ScriptedServer() override { StopAll(); }
     uint32_t GetLoginMode() { return 2; }
-    int ConnectEvent(ZRK_NetServerAgent*) override { return 1; }
+    int ConnectEvent(ZRK_NetServerAgent* agent) override
+    {
+        vdrtest::AdmitWithoutLogin(agent);
+        return 1;
+    }
     int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
 
     int Answer(ZRK_NetServerAgent*, ZRK_NetMessage* request, ZRK_NetMessage* reply)

@@ -401,7 +401,11 @@ class PartialReplyServer : public ZRK_NetServer<PartialReplyServer>
     }
     ~PartialReplyServer() override { StopAll(); }
     uint32_t GetLoginMode() { return 2; }
-    int ConnectEvent(ZRK_NetServerAgent*) override { return 1; }
+    int ConnectEvent(ZRK_NetServerAgent* agent) override
+    {
+        vdrtest::AdmitWithoutLogin(agent);
+        return 1;
+    }
     int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
 
     void Script(std::vector<FieldSpec> fields, size_t drop)
@@ -431,7 +435,10 @@ class Protocol : public ::testing::Test
     void SetUp() override
     {
         uint32_t err = 0;
-        server = std::make_unique<ZRK_VandraServer>(&factory, 0, &err);
+        // A server without logins: its clients come from one address many at once.
+        ZRK_NetServerOptions options;
+        options.maxPendingPerAddress = 1000;
+        server = std::make_unique<ZRK_VandraServer>(&factory, 0, &err, &options);
         ASSERT_TRUE(server->IsValidObject()) << ZRK_GetErrorDescr(err);
     }
     void TearDown() override { server.reset(); }

@@ -97,25 +97,6 @@ template <class F> std::unique_ptr<ZRK_ConfigObj> MakeObject(const char* name, F
     return object;
 }
 
-std::unique_ptr<ZRK_ConfigObj> JobObject(const char* name)
-{
-    return MakeObject("PeriodicJob", [&](ZRK_ConfigObj* o) {
-        ZRK_PeriodicJob job(name);
-        job.SetEnabled(0); // never fires during the test
-        job.Serialize(o);
-    });
-}
-
-std::unique_ptr<ZRK_ConfigObj> MonitorObject(const std::string& path)
-{
-    return MakeObject("SpaceMonObj", [&](ZRK_ConfigObj* o) {
-        ZRK_SpaceMon monitor;
-        monitor.SetPath(path.c_str());
-        monitor.SetEnabled(0); // never measured: its figures stay as they are
-        monitor.Serialize(o, 0);
-    });
-}
-
 std::unique_ptr<ZRK_ConfigObj> BatchObject(const char* name)
 {
     return MakeObject("BatchCommand", [&](ZRK_ConfigObj* o) {
@@ -173,7 +154,6 @@ class VandrasGuards : public ::testing::Test
     void ConnectAll()
     {
         m_sessions.clear();
-        m_sessions["anonymous"] = Connect();
         for (const std::string& user : AllUsers())
             m_sessions[user] = LoginClient(m_server.Port(), user.c_str(), PasswordOf(user).c_str());
         for (auto& [name, session] : m_sessions)
@@ -300,8 +280,13 @@ class VandrasGuards : public ::testing::Test
         const std::string without = e.bit ? UserFor("but", e.bit) : "nobits";
         const std::string with = e.bit ? UserFor("only", e.bit) : kAdmin;
 
+        // A connection of its own for every request: one that is not logged
+        // in soon ends (the login deadline), and a request too large for it
+        // ends it at once.
+        auto anonymous = Connect();
+        ASSERT_TRUE(anonymous);
         std::string before = Fingerprint();
-        int answer = row.call(m_sessions["anonymous"].get());
+        int answer = row.call(anonymous.get());
         EXPECT_EQ(answer, e.login ? 0 : 1) << "not logged in";
         if (!answer) {
             EXPECT_EQ(Fingerprint(), before) << "a request refused without a login changed the server";

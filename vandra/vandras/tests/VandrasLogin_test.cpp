@@ -3,11 +3,13 @@
 // failed login, the delay after failed logins per client address, and no
 // password in any message.
 #include "VandrasTestKit.h"
+#include "ZRK_VandraLogin.h"
 #include "ZRK_VandraLoginCheck.h"
 #include "config/ZRK_WpqUser.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -54,7 +56,73 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// A login made by hand, as a hostile client may: the user name it claims
+// and the signature of another name's password. The results' status (0
+// refused), or 0xFFFFFFFF when the server made none.
+uint32_t ForgedLogin(ZRK_VandraInterface* client, const char* claimed, const char* signedUser, const char* password)
+{
+    ZRK_NetTransport* t = client->GetNetTransport();
+    ZRK_ConfigObj login("LoginData");
+    char signature[ZRK_LOGIN_TEXT_SIZE], key[ZRK_LOGIN_KEY_SIZE];
+    login.AddField("HostName", "forger", 0);
+    login.AddField("UserName", claimed, 0);
+    if (!ZRK_VandraLogin::MakeSignature(t, signedUser, password, signature, sizeof signature)) return 0xFFFFFFFF;
+    login.AddField("AuthSig", signature, 0);
+    if (!ZRK_VandraLogin::MakeDataKey(t, key, sizeof key) || !login.Encrypt(key, 0, nullptr)) return 0xFFFFFFFF;
+    ZRK_ConfigObj* results = nullptr;
+    if (!client->ZRK_VandraClient::LoginEx2(&login, &results) || !results) return 0xFFFFFFFF;
+    std::unique_ptr<ZRK_ConfigObj> owned(results);
+    uint32_t status = 0xFFFFFFFF;
+    if (!ZRK_VandraLogin::MakeResultsKey(t, key, sizeof key) || !results->Decrypt(key, 0, nullptr) ||
+        !results->GetField("LoginStatus", &status))
+        return 0xFFFFFFFF;
+    return status;
+}
+
 } // namespace
+
+TEST(VandrasLogin, TheAdministratorsPasswordOpensOnlyTheAdministratorsName)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    ASSERT_TRUE(server.StartReady()) << server.Output();
+    // A signature over the administrator's name and password, sent under
+    // another name, opens nothing.
+    auto forger = Tcp(server.Port());
+    ASSERT_TRUE(forger);
+    EXPECT_EQ(ForgedLogin(forger.get(), "mallory", kAdmin, kAdminPassword), 0u);
+    uint32_t count = 0;
+    EXPECT_EQ(forger->GetCommandCount(&count), 0);
+    EXPECT_EQ(server.Output().find("mallory@forger - Connected"), std::string::npos);
+    // The same under the administrator's own name is the administrator.
+    auto admin = Tcp(server.Port());
+    ASSERT_TRUE(admin);
+    EXPECT_EQ(ForgedLogin(admin.get(), kAdmin, kAdmin, kAdminPassword), 1u);
+    EXPECT_EQ(admin->GetCommandCount(&count), 1);
+}
+
+TEST(VandrasLogin, RefusedLoginsAreReportedOnceAMinutePerAddressWithACount)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    ASSERT_TRUE(server.StartReady()) << server.Output();
+    auto guesser = Tcp(server.Port());
+    ASSERT_TRUE(guesser);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(LogIn(guesser.get(), kAdmin, "guess-" + std::to_string(i)).status, 0u);
+    const std::string output = server.Output();
+    auto count = [&](const std::string& part) {
+        size_t n = 0;
+        for (size_t at = output.find(part); at != std::string::npos; at = output.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    // Three failures, then 37 tries refused unchecked: one line of each kind.
+    EXPECT_EQ(count("control login: failed login from 127.0.0.1: admin: User authentication failed."), 1u) << output;
+    EXPECT_EQ(count("control login: too many failed logins from 127.0.0.1"), 1u) << output;
+    EXPECT_EQ(count("User authentication failed"), 1u) << "the check itself reports nothing; the line says why";
+    EXPECT_LT(std::count(output.begin(), output.end(), '\n'), 40) << "far fewer lines than tries";
+}
 
 TEST(VandrasLogin, FirstStartGivesTheAdministrativeAccountARandomPasswordInAPrivateFile)
 {
@@ -124,7 +192,7 @@ TEST(VandrasLogin, SignatureModeUsersAndAFailedLoginEndsTheSession)
     EXPECT_EQ(l.status, 0u);
     EXPECT_EQ(l.permissions, 0u);
     EXPECT_EQ(client->GetCommandCount(&count), 0) << "the failed login ended dave's";
-    EXPECT_TRUE(server.OutputHas("failed login of mallory from 127.0.0.1"));
+    EXPECT_TRUE(server.OutputHas("failed login from 127.0.0.1: mallory"));
 }
 
 TEST(VandrasLogin, FailedLoginsAreSlowedPerClientAddress)

@@ -268,7 +268,7 @@ TEST(VandrasProgram, UnreadableConfigurationIsAnErrorNotAReset)
         VandrasServer server;
         ASSERT_TRUE(WriteServerConfig(server.Home()));
         std::string file = server.Home() + "/vandrag_user.qzc";
-        VandrasServer::Shell("chmod 777 '" + server.Home() + "'; chmod 644 '" + server.Home() +
+        VandrasServer::Shell("chmod 755 '" + server.Home() + "'; chmod 644 '" + server.Home() +
                              "/vandrag_product.qzc'; cp '" + file + "' '" + server.Base() + "/before'");
         VandrasServer::Launch launch;
         launch.prefix = asNobody;
@@ -319,6 +319,72 @@ TEST(VandrasProgram, SecondInstanceIsRefusedAndDamagedConfigurationReset)
     EXPECT_EQ(first.Stop(), 0);
 }
 
+// The lock is the configuration folder itself: nothing a user can remove
+// lets a second server in. A second server on another folder that shares
+// the first's reports folder and port fails at the port, before its report
+// store tidies the folder under the first.
+TEST(VandrasProgram, NothingLetsASecondServerAtTheFirstsStore)
+{
+    VandrasServer first;
+    ASSERT_TRUE(WriteServerConfig(first.Home()));
+    ASSERT_TRUE(first.StartReady()) << first.Output();
+    const std::string reports = first.Home() + "/reports";
+    const std::string upload = reports + "/upload_00000000000000aa.qzr";
+    VandrasServer::Shell("echo uploading > '" + upload + "'; rm -f '" + first.Home() + "/vandras.lock'");
+
+    VandrasServer second(first.Home());
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(second.WaitExit(30000), 101) << second.Output();
+
+    VandrasServer third;
+    ASSERT_TRUE(WriteServerConfig(third.Home(),
+                                  [&](WPQ_Config&, ZRK_ClsConfigUser& user) { user.SetReportsDir(reports.c_str()); }));
+    VandrasServer::Launch launch;
+    launch.args = {"-control_port", std::to_string(first.Port())};
+    ASSERT_TRUE(third.Start(launch));
+    EXPECT_EQ(third.WaitExit(30000), 106) << third.Output();
+    struct stat st;
+    EXPECT_EQ(stat(upload.c_str(), &st), 0) << "the first server's upload is still there";
+    EXPECT_EQ(first.Stop(), 0);
+}
+
+// A configuration or reports folder that others than its owner may change
+// is refused at the start with the reason: what it holds could be planted
+// or removed under the server.
+TEST(VandrasProgram, FoldersOthersMayChangeAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<void(VandrasServer&)> prepare;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"group-writable configuration folder", [](VandrasServer& s) { chmod(s.Home().c_str(), 0775); }, 107,
+         "is refused: Operation not permitted"},
+        {"world-writable configuration folder", [](VandrasServer& s) { chmod(s.Home().c_str(), 01777); }, 107,
+         "is refused: Operation not permitted"},
+        {"world-writable reports folder",
+         [](VandrasServer& s) {
+             const std::string reports = s.Base() + "/shared-reports";
+             mkdir(reports.c_str(), 0777);
+             chmod(reports.c_str(), 0777);
+             WriteServerConfig(s.Home(),
+                               [&](WPQ_Config&, ZRK_ClsConfigUser& user) { user.SetReportsDir(reports.c_str()); });
+         },
+         106, "the reports directory "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VandrasServer server;
+        ASSERT_TRUE(WriteServerConfig(server.Home()));
+        c.prepare(server);
+        ASSERT_TRUE(server.Start());
+        EXPECT_EQ(server.WaitExit(30000), c.code) << server.Output();
+        EXPECT_TRUE(server.OutputHas(c.message)) << server.Output();
+        EXPECT_TRUE(server.OutputHas("writable by its owner only")) << server.Output();
+    }
+}
+
 // The service shell in process: a second controller of the process is refused (101).
 TEST(VandrasProgram, SecondControllerOfTheProcessIsRefused)
 {
@@ -335,11 +401,13 @@ TEST(VandrasProgram, SecondControllerOfTheProcessIsRefused)
 }
 
 // The unit file of the tree, with its program in the build tree, passes
-// systemd's own check and asks for what the server does.
+// systemd's own check and asks for what the server does. The install makes
+// the unit from this template for its prefix; here ExecStart names the
+// build's program.
 TEST(VandrasProgram, UnitFileVerifies)
 {
-    const char* binary = getenv("VANDRA_BINARY_DIR");
-    std::string unit = std::string(binary ? binary : ".") + "/vandra/vandras/vandras.service";
+    const char* source = getenv("VANDRA_SOURCE_DIR");
+    std::string unit = std::string(source ? source : ".") + "/packaging/vandras.service.in";
     std::ifstream in(unit);
     ASSERT_TRUE(in) << unit;
     std::stringstream text;

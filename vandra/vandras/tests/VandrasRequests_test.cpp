@@ -101,7 +101,7 @@ class VandrasRequests : public ::testing::Test
 
 } // namespace
 
-TEST_F(VandrasRequests, CommandChangesAreSavedBeforeTheAnswerOtherListsWhenTheServerStops)
+TEST_F(VandrasRequests, CommandAndListChangesAreSavedBeforeTheAnswer)
 {
     const std::string tree = m_server.Base() + "/tree";
     MakeTree(tree, 5);
@@ -144,7 +144,8 @@ TEST_F(VandrasRequests, CommandChangesAreSavedBeforeTheAnswerOtherListsWhenTheSe
 
     const std::vector<std::string> expected = {"C", "A", "B2"};
     EXPECT_EQ(CommandNames(c), expected);
-    // A periodic job lives in memory until the server stops.
+    // A periodic job is saved before the answer too (VandrasCrash has the
+    // table of every such request).
     ZRK_PeriodicJob job("Nightly");
     job.SetEnabled(0);
     ASSERT_EQ(c->AddPeriodicJob("Nightly", &job), 1);
@@ -153,26 +154,16 @@ TEST_F(VandrasRequests, CommandChangesAreSavedBeforeTheAnswerOtherListsWhenTheSe
     m_client.reset();
     m_server.Kill();
     EXPECT_EQ(SavedCommandNames(m_server.Home()), expected);
-    {
-        WPQ_Config config(ZRK_VANDRA_SERVER_PRODUCT);
-        ZRK_ClsConfigUser user(&config, nullptr);
-        ASSERT_TRUE(ReadServerConfig(m_server.Home(), &config, &user));
-        EXPECT_EQ(user.GetPeriodicJobs()->IsJobExists("Nightly"), 0);
-    }
-
-    // Started again: the commands are there; a job added now is saved when
-    // the server stops.
-    ASSERT_TRUE(m_server.StartReady()) << m_server.Output();
-    m_client = LoginClient(m_server.Port());
-    ASSERT_TRUE(m_client);
-    EXPECT_EQ(CommandNames(m_client.get()), expected);
-    ASSERT_EQ(m_client->AddPeriodicJob("Nightly", &job), 1);
-    m_client.reset();
-    EXPECT_EQ(m_server.Stop(), 0);
     WPQ_Config config(ZRK_VANDRA_SERVER_PRODUCT);
     ZRK_ClsConfigUser user(&config, nullptr);
     ASSERT_TRUE(ReadServerConfig(m_server.Home(), &config, &user));
     EXPECT_EQ(user.GetPeriodicJobs()->IsJobExists("Nightly"), 1);
+
+    // Started again: the commands are there.
+    ASSERT_TRUE(m_server.StartReady()) << m_server.Output();
+    m_client = LoginClient(m_server.Port());
+    ASSERT_TRUE(m_client);
+    EXPECT_EQ(CommandNames(m_client.get()), expected);
 }
 
 TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
@@ -259,6 +250,49 @@ TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
     uint64_t totalSpace = 0;
     ASSERT_EQ(c->GetServerCounters(&totalErrors, &totalFiles, &totalSpace), 1);
     EXPECT_GE(totalFiles, 2000u);
+}
+
+TEST_F(VandrasRequests, ARunWhoseReportCannotBeFiledShowsItsFailure)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 5);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) { AddCommand(&user, "Cmd", tree); });
+    ZRK_VandraInterface* c = m_client.get();
+    struct Run {
+        uint32_t status = 0, taskId = 0, reportId = 0, files = 0, errors = 0;
+    };
+    auto run = [&]() {
+        Run r;
+        uint32_t started = 0;
+        EXPECT_EQ(c->StartCommand("Cmd", 0, 0, &started), 1);
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return c->GetCommandStatusEx("Cmd", &r.status, &r.taskId, &r.reportId, &r.files, &r.errors) == 1 &&
+                       r.taskId == started && !ZRK_ClsTask::IsLive(r.status);
+            },
+            30000));
+        return r;
+    };
+    Run first = run();
+    ASSERT_EQ(first.status, 1u);
+    ASSERT_NE(first.reportId, 0xFFFFFFFFu);
+    // The next report's file name is taken by a folder: as on a full disk,
+    // the report cannot be filed.
+    char name[260] = "";
+    ASSERT_EQ(c->GetReportFileName(first.reportId, name), 1);
+    const std::string next = std::string(name).substr(0, std::string(name).rfind('/')) + "/report_" +
+                             std::string(6 - std::to_string(first.reportId + 1).size(), '0') +
+                             std::to_string(first.reportId + 1) + ".qzr";
+    VandrasServer::Shell("mkdir -p '" + next + "/taken'");
+    Run second = run();
+    EXPECT_EQ(second.status, uint32_t(ZRK_STATUS_FAILED)) << "never \"Completed\"";
+    EXPECT_GE(second.errors, 1u);
+    EXPECT_EQ(second.reportId, first.reportId) << "the last report filed is still the first run's";
+    ZRK_ConfigObj* errors = nullptr;
+    ASSERT_EQ(Raw()->GetCommandErrorsObj("Cmd", &errors), 1);
+    std::unique_ptr<ZRK_ConfigObj> owned(errors);
+    EXPECT_NE(ImageText(errors).find("Cannot file the report"), std::string::npos);
+    EXPECT_TRUE(m_server.OutputHas("Cmd - the report of the run cannot be filed"));
 }
 
 TEST_F(VandrasRequests, ReportStoreDownloadsUploadsImportsAndViews)

@@ -16,6 +16,8 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "jobs/ZRK_PeriodicJob.h"
+#include "jobs/ZRK_SpaceMon.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,30 @@ inline uint32_t AddCommand(ZRK_ClsConfigUser* user, const char* name, const std:
     command->SetDirScanThreads(1);
     command->SetStreamCount(1);
     return id;
+}
+
+// The object of a periodic job that never fires in a test (disabled), every
+// hours hours.
+inline std::unique_ptr<ZRK_ConfigObj> JobObject(const char* name, uint32_t hours = 1)
+{
+    ZRK_PeriodicJob job(name);
+    job.SetEnabled(0);
+    job.SetTimeUnits(ZRK_JOB_UNITS_HOURS);
+    job.SetTimeValue(hours);
+    auto object = std::make_unique<ZRK_ConfigObj>("PeriodicJob");
+    job.Serialize(object.get());
+    return object;
+}
+
+// The object of a space monitor of path that is never measured (disabled).
+inline std::unique_ptr<ZRK_ConfigObj> MonitorObject(const std::string& path)
+{
+    ZRK_SpaceMon monitor;
+    monitor.SetPath(path.c_str());
+    monitor.SetEnabled(0);
+    auto object = std::make_unique<ZRK_ConfigObj>("SpaceMonObj");
+    monitor.Serialize(object.get(), 0);
+    return object;
 }
 
 using zrktest::WaitFor;

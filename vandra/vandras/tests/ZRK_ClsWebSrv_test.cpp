@@ -10,6 +10,8 @@
 #include "ZRK_Error.h"
 #include "ZRK_WebTaskReport.h"
 #include "config/ZRK_WpqUserList.h"
+#include "jobs/ZRK_PeriodicJob.h"
+#include "jobs/ZRK_PeriodicJobs.h"
 #include "sql/ZRK_SqlManager.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +357,43 @@ TEST_F(WebFixture, AServerUserHasTheRightsOfTheListNow)
         ASSERT_TRUE(m_core.User()->GetUserList()->DeleteUser("viewer"));
     }
     EXPECT_EQ(viewer->Get("/view_reports").Header("location"), "/login");
+}
+
+TEST_F(WebFixture, CommandsThatActAsTheServerAreStartedOnlyWithTheRightToManageIt)
+{
+    uint32_t runnerId = 0, jobId = 0;
+    {
+        ZRK_MutexLock config(m_core.ConfigLock());
+        runnerId = AddCommand(m_core.User(), "Runner", m_core.Path("tree"));
+        ZRK_ClsCommand* runner = m_core.Command(runnerId);
+        ASSERT_TRUE(runner);
+        runner->SetProcessMode(ZRK_PROCESS_DELETE);
+        ZRK_WpqUser* user = nullptr;
+        m_core.User()->GetUserList()->AddUser(
+            "operator", "operator-pw", ZRK_PERMISSION_CONTROL_COMMANDS | ZRK_PERMISSION_MODIFY_PERIODIC_JOBS, &user);
+        ZRK_PeriodicJob* job = nullptr;
+        ASSERT_TRUE(m_core.User()->GetPeriodicJobs()->AddJobA("Sweep", &job));
+        job->AddCommand(runnerId);
+        job->SetEnabled(0);
+        jobId = job->GetJobId();
+    }
+    std::string token, adminToken;
+    auto op = Login("operator", "operator-pw", &token);
+    const std::string cid = "?cid=" + std::to_string(runnerId), jid = "?jid=" + std::to_string(jobId);
+    for (const std::string& path : {"/start_command" + cid, "/enable_job" + jid}) {
+        HttpTestAnswer denied = op->Post(path, "token=" + token + "&cid=" + std::to_string(runnerId));
+        EXPECT_EQ(denied.status, 403) << path;
+        EXPECT_NE(denied.body.find("server's account"), std::string::npos) << path;
+    }
+    EXPECT_EQ(op->Post("/start_all_commands", "token=" + token + "&cid=" + std::to_string(runnerId)).status, 403);
+    {
+        ZRK_MutexLock config(m_core.ConfigLock());
+        ZRK_PeriodicJob* job = nullptr;
+        ASSERT_TRUE(m_core.User()->GetPeriodicJobs()->GetJobA(jobId, &job));
+        EXPECT_EQ(job->IsEnabled(), 0);
+    }
+    auto admin = Login(kAdmin, kAdminPassword, &adminToken);
+    EXPECT_EQ(admin->Post("/enable_job" + jid, "token=" + adminToken).status, 303);
 }
 
 TEST_F(WebFixture, ResourcesAndReportFilesStayInTheirFolders)

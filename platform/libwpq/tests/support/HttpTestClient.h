@@ -32,6 +32,12 @@ class HttpTestClient
         curl_easy_setopt(m_curl, CURLOPT_COOKIEFILE, ""); // keep cookies in memory
     }
     ~HttpTestClient() { curl_easy_cleanup(m_curl); }
+    // Connects from this local address (loopback has many: 127.0.0.2, ...).
+    void SetSourceAddress(const std::string& address)
+    {
+        m_source = "host!" + address;
+        curl_easy_setopt(m_curl, CURLOPT_INTERFACE, m_source.c_str());
+    }
     HttpTestClient(const HttpTestClient&) = delete;
     HttpTestClient& operator=(const HttpTestClient&) = delete;
 
@@ -170,5 +176,6 @@ class HttpTestClient
     }
 
     std::string m_base;
+    std::string m_source;
     CURL* m_curl;
 };

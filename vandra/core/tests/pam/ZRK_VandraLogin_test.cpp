@@ -41,6 +41,7 @@ struct Seen {
     std::vector<std::string> fields; // names of the opened login data's fields, in order
     int accepted = -1;
     uint32_t userId = 0;
+    std::string failure; // why the check refused it (ZRK_VandraLoginCheck::GetFailure)
 };
 
 // The server's side: the real login check over the connection's transport,
@@ -73,6 +74,7 @@ class LoginSession : public TestSession
         }
         m_seen->accepted = check.IsAccepted();
         m_seen->userId = check.GetClientUserId();
+        m_seen->failure = check.GetFailure();
         return ok;
     }
 
@@ -238,7 +240,7 @@ TEST_F(Login, OsLogonModeSendsThePasswordSealedAndChecksItWithPam)
     EXPECT_EQ(r.call, 1);
     EXPECT_EQ(r.status, 0u);
     EXPECT_EQ(r.userId, ZRK_LOGIN_NO_USER) << "a refused login carries no account";
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "User authentication failed (Unknown user name or bad password)"));
+    EXPECT_EQ(LastSeen().failure, "User authentication failed (Unknown user name or bad password)");
     for (const std::string& text : sink.Texts())
         EXPECT_EQ(text.find(password), std::string::npos) << text;
 }
@@ -264,7 +266,7 @@ TEST_F(Login, AccountModeIsAcceptedOnlyFromTheLocalPeerOfThatAccount)
     r = LogIn(*tcp, root, password);
     EXPECT_EQ(r.call, 1);
     EXPECT_EQ(r.status, 0u);
-    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "login mode 0 is accepted only over the local socket"));
+    EXPECT_EQ(LastSeen().failure, "login mode 0 is accepted only over the local socket");
 
     // The client checks the account before it sends anything.
     int before = LoginCalls();
@@ -455,9 +457,9 @@ TEST_F(Login, ServerRefusesLoginDataItCannotOpenOrThatLacksANameAndKnowsNoOtherM
              d->AddField("HostName", "h", 0);
              return d;
          },
-         0, "ZRK_VandraAgent::LoginEx2: the login data is invalid (incorrect format)"},
+         0, "the login data is invalid (incorrect format)"},
         {"no host name", 2, [&] { return seal([](ZRK_ConfigObj* d) { d->AddField("UserName", "alice", 0); }); }, 0,
-         "ZRK_VandraAgent::LoginEx2: the login data is invalid (no host name)"},
+         "the login data is invalid (no host name)"},
         {"empty user name", 2,
          [&] {
              return seal([](ZRK_ConfigObj* d) {
@@ -465,7 +467,7 @@ TEST_F(Login, ServerRefusesLoginDataItCannotOpenOrThatLacksANameAndKnowsNoOtherM
                  d->AddField("UserName", "", 0);
              });
          },
-         0, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no user name)"},
+         0, "the login data is invalid (no user name)"},
         {"no signature", 2,
          [&] {
              return seal([](ZRK_ConfigObj* d) {
@@ -473,7 +475,7 @@ TEST_F(Login, ServerRefusesLoginDataItCannotOpenOrThatLacksANameAndKnowsNoOtherM
                  d->AddField("UserName", "alice", 0);
              });
          },
-         0, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no signature)"},
+         0, "the login data is invalid (no signature)"},
         {"no password", 1,
          [&] {
              return seal([](ZRK_ConfigObj* d) {
@@ -481,7 +483,7 @@ TEST_F(Login, ServerRefusesLoginDataItCannotOpenOrThatLacksANameAndKnowsNoOtherM
                  d->AddField("UserName", "alice", 0);
              });
          },
-         0, "ZRK_VandraAgent::LoginEx2: the login data is invalid (no password)"},
+         0, "the login data is invalid (no password)"},
         {"mode 5", 5,
          [&] {
              return seal([](ZRK_ConfigObj* d) {
@@ -489,7 +491,7 @@ TEST_F(Login, ServerRefusesLoginDataItCannotOpenOrThatLacksANameAndKnowsNoOtherM
                  d->AddField("UserName", "alice", 0);
              });
          },
-         0, "ZRK_VandraAgent::LoginEx2: invalid server login mode - 5"},
+         0, "invalid server login mode - 5"},
         {"good signature", 2,
          [&] {
              return seal([&](ZRK_ConfigObj* d) {
@@ -507,7 +509,8 @@ TEST_F(Login, ServerRefusesLoginDataItCannotOpenOrThatLacksANameAndKnowsNoOtherM
         auto data = c.data();
         EXPECT_EQ(check.Check(data.get(), &results), c.result) << c.what;
         if (c.message) {
-            EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, c.message)) << c.what;
+            EXPECT_STREQ(check.GetFailure(), c.message) << c.what;
+            EXPECT_FALSE(sink.Contains(ZRK_LEVEL_ERROR, c.message)) << c.what << ": the caller reports refusals";
             EXPECT_EQ(results, nullptr) << c.what;
         } else {
             ASSERT_TRUE(results);

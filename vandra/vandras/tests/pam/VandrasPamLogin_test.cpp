@@ -164,7 +164,7 @@ TEST_F(VandrasPamLogin, ModeZeroOnlyOverTheLocalSocketForThePeersOwnAccount)
     ASSERT_TRUE(tcp);
     EXPECT_EQ(LogIn(tcp.get(), "root", PamPassword("root")).status, 0u);
     EXPECT_EQ(tcp->GetCommandCount(&count), 0);
-    EXPECT_TRUE(m_server.OutputHas("is not the login user (alice)"));
+    EXPECT_TRUE(m_server.OutputHas("alice: the local peer's account (root) is not the login user"));
     EXPECT_TRUE(m_server.OutputHas("login mode 0 is accepted only over the local socket"));
     ExpectNoPasswordLogged();
 }

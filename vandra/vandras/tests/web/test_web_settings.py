@@ -425,7 +425,7 @@ class AboutHelpMessages(webtest.WebTestCase):
             self.open('/message_console')
             return [c.text for c in self.finds('#messages td.message_text')]
         self.wait(lambda: RUN_NAME + ' - start command' in texts(), message='the run in the console')
-        self.assertTrue(any('Web login failed - <img src=x id=evil>' in t for t in texts()), texts())
+        self.assertTrue(any('failed login from ' in t and ': <img src=x id=evil>' in t for t in texts()), texts())
         self.assertFalse(self.finds('#evil'))
         self.assertFalse(self.finds('#messages b'))
         rows = self.finds('#messages tbody tr')
@@ -437,7 +437,7 @@ class AboutHelpMessages(webtest.WebTestCase):
         self.assertEqual(len(lines), len(rows))
         self.assertTrue(all(re.match(r'^( I | W |ERR| D ) \d{4}/\d\d/\d\d \d\d:\d\d:\d\d ', line) for line in lines),
                         lines)
-        self.assertIn('Web login failed - <img src=x id=evil>', text)
+        self.assertIn(': <img src=x id=evil> (1 in the last minute)', text)
         self.assertIn(RUN_NAME + ' - start command', text)
         self.find("form[action='clear_message_log'] button").click()
         self.wait(lambda: self.path() == '/status', message='the home page')

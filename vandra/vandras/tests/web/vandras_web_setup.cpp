@@ -3,7 +3,7 @@
 // server users, classification commands and stored reports.
 //
 //   vandras_web_setup --home DIR [--admin NAME --password TEXT] [--http]
-//       [--session-timeout SECONDS] [--user NAME:PASSWORD:PERMISSIONS]...
+//       [--session-timeout SECONDS] [--per-address N] [--user NAME:PASSWORD:PERMISSIONS]...
 //       [--command NAME=INPUT_FOLDER]... [--reports COUNT] [--report-label TEXT]
 //       [--report-hosts NAME,NAME,...] [--oem]
 //
@@ -34,6 +34,7 @@ struct Setup {
     int http = 0, oem = 0;
     std::vector<std::string> hosts;
     uint32_t timeout = 0, reports = 0;
+    int perAddress = -1; // the connections one address may hold; -1: the default
     std::vector<std::string> users, commands;
 };
 
@@ -57,6 +58,7 @@ int Write(const Setup& s)
     user.SetEnableWebServer(1);
     user.SetWebEnableHttp(s.http);
     if (s.timeout) user.SetWebSessionTimeout(s.timeout);
+    if (s.perAddress >= 0) user.SetWebConnectionsPerAddress(uint32_t(s.perAddress));
     for (const std::string& text : s.users) {
         size_t a = text.find(':'), b = text.rfind(':');
         if (a == std::string::npos || b == a) return Usage("--user needs NAME:PASSWORD:PERMISSIONS");
@@ -113,6 +115,8 @@ int main(int argc, char** argv)
             s.http = 1;
         else if (option == "--session-timeout")
             s.timeout = uint32_t(strtoul(value().c_str(), nullptr, 10));
+        else if (option == "--per-address")
+            s.perAddress = int(strtoul(value().c_str(), nullptr, 10));
         else if (option == "--user")
             s.users.push_back(value());
         else if (option == "--command")

@@ -93,11 +93,12 @@ class Server:
     "NAME=INPUT_FOLDER". reports: stored reports made before the start (ids
     from 0), labelled report_label; with report_hosts they go round those
     hosts, each host's reports a history of one input. oem: a vendor's
-    build (its OEM texts can be set).
+    build (its OEM texts can be set). per_address: the connections one
+    address may hold (0: no cap; None: the server's default).
     """
 
     def __init__(self, host='127.0.0.1', http=False, session_timeout=None, users=(), commands=(), reports=0,
-                 report_label=None, report_hosts=(), oem=False):
+                 report_label=None, report_hosts=(), oem=False, per_address=None):
         self.host = host
         self.scheme = 'http' if http else 'https'
         self.program = VandrasServer(PROGRAM)
@@ -107,6 +108,8 @@ class Server:
             args.append('--http')
         if session_timeout:
             args += ['--session-timeout', str(session_timeout)]
+        if per_address is not None:
+            args += ['--per-address', str(per_address)]
         for user in users:
             args += ['--user', user]
         for command in commands:
