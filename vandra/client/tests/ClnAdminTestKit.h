@@ -221,6 +221,40 @@ class MdnsScope
     std::string m_old;
 };
 
+// A fresh folder of this test and process in the Samba test server's share
+// for the object's life: its local path and its network path. The
+// screenshot tests run again in a second process at the same time, so the
+// folder is the process's own (WPQ_SmbTestServer::TestFolder is the
+// test's), and it goes at the end (the share is walked whole by others).
+class ShareFolder
+{
+  public:
+    explicit ShareFolder(const WPQ_SmbTestServer& smb)
+    {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name =
+            std::string(info->test_suite_name()) + "." + info->name() + "-" + std::to_string(getpid());
+        m_local = smb.dir + "/" + name;
+        std::error_code ec;
+        std::filesystem::remove_all(m_local, ec);
+        std::filesystem::create_directories(m_local);
+        std::filesystem::permissions(m_local, std::filesystem::perms(0755));
+        m_network = smb.ShareName() + "/" + name;
+    }
+    ~ShareFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_local, ec);
+    }
+    ShareFolder(const ShareFolder&) = delete;
+    ShareFolder& operator=(const ShareFolder&) = delete;
+    const std::string& Local() const { return m_local; }
+    const std::string& Network() const { return m_network; }
+
+  private:
+    std::string m_local, m_network;
+};
+
 // The entries below dir (a local walk, links not followed) that are
 // regular files, or neither regular files nor folders.
 inline size_t CountEntries(const std::string& dir, bool regular)

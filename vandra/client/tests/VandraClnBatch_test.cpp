@@ -189,6 +189,15 @@ TEST_F(ClnBatchScreens, CommandsAddedAndEditedAreTheServers)
     dialog.DeleteAllCommands();
     EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 0);
     EXPECT_EQ(ServerBatch(*m_server, "Weekly"), "none");
+
+    // The window's action opens the dialog with its poll held.
+    clnadmin::WhenShown<ZRK_BatchCommandsDlg>([this](ZRK_BatchCommandsDlg* opened) {
+        EXPECT_EQ(m_window->modalBusy, 1);
+        EXPECT_EQ(opened->GetList()->topLevelItemCount(), 0);
+        opened->accept();
+    });
+    m_window->ManageBatchCommands();
+    EXPECT_EQ(m_window->modalBusy, 0);
 }
 
 TEST_F(ClnBatchTest, ADeleteThatStopsShowsWhatTheServerKept)
@@ -229,8 +238,9 @@ TEST_F(ClnBatchTest, ADeleteThatStopsShowsWhatTheServerKept)
 TEST_F(ClnBatchScreens, StartFollowsTheTasksAndStopCancelsThem)
 {
     WPQ_NEED_SMB_SERVER(smb);
-    std::string network;
-    const std::string local = smb->TestFolder(&network);
+    clnadmin::ShareFolder folder(*smb);
+    const std::string& local = folder.Local();
+    const std::string& network = folder.Network();
     vandratest::MakeTree(local + "/a", 30);
     vandratest::MakeTree(local + "/b", 20);
     // Paced walks of these take seconds: a task is still at work when Stop comes.
@@ -327,9 +337,6 @@ TEST_F(ClnBatchScreens, StartFollowsTheTasksAndStopCancelsThem)
     ASSERT_TRUE(m_admin->GetBatchCommandTasks("Slow Run", &tasks));
     for (auto* item = tasks.GetHead(); item; item = item->GetNext())
         EXPECT_EQ(item->GetValue()->GetProcessStatus(), 17u);
-    // The share is walked whole by other tests: the big trees go.
-    std::error_code ignored;
-    std::filesystem::remove_all(local, ignored);
 }
 
 TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)

@@ -16,6 +16,7 @@
 #include "ZRK_ClsSharesDlg.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/WPQ_NetRows.h"
+#include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_ConnectNetworkDriveDlg.h"
 #include "dialogs/ZRK_NetEnumDlg.h"
 #include "dialogs/ZRK_NetEnumModeDlg.h"
@@ -27,6 +28,7 @@
 #include "report/ZRK_ClsReport.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "volumes/ZRK_NetShareList.h"
+#include "widgets/ZRK_InputsWidget.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
 
@@ -362,8 +364,8 @@ TEST_F(ClnNetworkScreens, ABatchOfChosenSharesIsStartedAndCountsTheirFiles)
     // The command counts only this test's files (other tests write into the
     // share meanwhile): their names begin with a mark of this run.
     const std::string mark = "cln" + std::to_string(getpid()) + "-";
-    std::string network;
-    const std::string local = smb->TestFolder(&network);
+    clnadmin::ShareFolder folder(*smb);
+    const std::string& local = folder.Local();
     size_t made = 0;
     for (int d = 0; d < 4; ++d) {
         std::filesystem::create_directories(local + "/d" + std::to_string(d));
@@ -495,6 +497,44 @@ TEST_F(ClnNetworkTest, ABatchTheServerDoesNotStoreLeavesNothing)
     EXPECT_TRUE(told.contains("permission", Qt::CaseInsensitive)) << told.toStdString();
     EXPECT_FALSE(told.contains("Undo:")) << told.toStdString();
     EXPECT_TRUE(ServerBatches().empty());
+}
+
+TEST_F(ClnNetworkTest, ClassifyTakesTheChosenSharesIntoANewCommand)
+{
+    // From either dialog, Classify opens the classification of a new server
+    // command over the chosen shares (cancelled here: nothing is added).
+    Start();
+    ZRK_NetEnumManager manager;
+    MakeNetwork(&manager);
+    manager.SelectAllShares(0);
+    ZRK_NetEnumServer* alpha = nullptr;
+    ASSERT_TRUE(manager.GetServer("alpha", &alpha));
+    alpha->SelectAllShares(1);
+    QStringList offered[2];
+    for (int servers : {1, 0}) {
+        clnadmin::WhenShown<ZRK_ClsDlg>([&](ZRK_ClsDlg* classify) {
+            QTreeWidget* inputs = classify->GetInputsWidget()->GetList();
+            for (int i = 0; i < inputs->topLevelItemCount(); ++i)
+                offered[servers] << inputs->topLevelItem(i)->text(1);
+            classify->reject();
+        });
+        if (servers) {
+            ZRK_ClsNetDlg dialog(m_window.get(), m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig,
+                                 &manager);
+            dialog.FillDialog();
+            dialog.ClassifyFiles();
+        } else {
+            ZRK_ClsSharesDlg dialog(m_window.get(), m_window.get(), &m_window->serverConfig,
+                                    &m_window->serverUserConfig, &manager);
+            dialog.FillDialog();
+            dialog.ClassifyFiles();
+        }
+        offered[servers].sort();
+    }
+    const QStringList expected = {"//alpha/home", "//alpha/projects", "//alpha/scratch"};
+    EXPECT_EQ(offered[1], expected);
+    EXPECT_EQ(offered[0], expected);
+    EXPECT_EQ(clntest::ServerCommands(*m_server), std::vector<std::string>({"Default Profile", "Alpha"}));
 }
 
 TEST(ClnNetDlg, SortsByItsColumnsAndCountsTheSelection)
