@@ -31,11 +31,7 @@ ZRK_BatchCommandsDlg::ZRK_BatchCommandsDlg(QWidget* parent, WPQ_Config* config, 
     setWindowTitle("Batch File Classification Commands");
     auto* layout = new QVBoxLayout(this);
 
-    m_status = new ZRK_StatusLabel(this);
-    m_status->setFixedHeight(48);
-    m_status->SetStatusString(7, "No Batch File Classification Commands Configured");
-    layout->addWidget(m_status);
-
+    m_status = AddStatusLine(layout, 7, "No Batch File Classification Commands Configured");
     m_list = new ZRK_CommandsView(this);
     m_list->SetColumns({{"", 22},
                         {"Batch File Classification Command", 200},
@@ -47,28 +43,15 @@ ZRK_BatchCommandsDlg::ZRK_BatchCommandsDlg(QWidget* parent, WPQ_Config* config, 
     for (int i = 1; i < m_list->columnCount(); ++i)
         m_list->setColumnWidth(i, qMax(m_list->columnWidth(i), m_list->header()->sectionSizeHint(i)));
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_BatchCommandsDlg::ItemClicked);
-    layout->addWidget(m_list, 1);
-    WPQ_DialogKit::AddLine(this, layout, 10);
-
-    auto* row = new QHBoxLayout();
-    m_add = new ZRK_ToolButton(this, "Add", "add_blue_16px.png", 60);
-    m_edit = new ZRK_ToolButton(this, "Edit", "options_16px.png", 60);
-    m_delete = new ZRK_ToolButton(this, "Delete", "close_16px.png", 68);
-    m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
-    row->addWidget(m_add);
-    row->addWidget(m_edit);
-    row->addWidget(m_delete);
-    row->addStretch(1);
-    row->addWidget(m_close);
-    layout->addLayout(row);
-    connect(m_add, &QToolButton::clicked, this, &ZRK_BatchCommandsDlg::AddCommand);
-    connect(m_edit, &QToolButton::clicked, this, &ZRK_BatchCommandsDlg::EditCommand);
-    connect(m_delete, &QToolButton::clicked, this, &ZRK_BatchCommandsDlg::DeleteCommand);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
+    AddList(layout, m_list);
+    const EditButtons buttons = AddEditButtons(layout, "Close");
+    connect(buttons.add, &QToolButton::clicked, this, &ZRK_BatchCommandsDlg::AddCommand);
+    connect(buttons.edit, &QToolButton::clicked, this, &ZRK_BatchCommandsDlg::EditCommand);
+    connect(buttons.remove, &QToolButton::clicked, this, &ZRK_BatchCommandsDlg::DeleteCommand);
+    connect(buttons.close, &QToolButton::clicked, this, &QDialog::accept);
 
     setMinimumSize(560, 280);
     resize(560, 280);
-    m_close->setFocus();
 }
 
 const char* ZRK_BatchCommandsDlg::GetStatusText(uint32_t status)

@@ -26,7 +26,6 @@ class WPQ_ConfigUser;
 class ZRK_BatchCommand;
 class ZRK_CommandsView;
 class ZRK_StatusLabel;
-class ZRK_ToolButton;
 
 class ZRK_BatchCommandsDlg : public ZRK_ClnRequestDlg
 {
@@ -67,8 +66,4 @@ class ZRK_BatchCommandsDlg : public ZRK_ClnRequestDlg
     WPQ_ConfigUser* m_user;
     ZRK_StatusLabel* m_status;
     ZRK_CommandsView* m_list;
-    ZRK_ToolButton* m_add;
-    ZRK_ToolButton* m_edit;
-    ZRK_ToolButton* m_delete;
-    ZRK_ToolButton* m_close;
 };

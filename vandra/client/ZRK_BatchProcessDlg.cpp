@@ -88,16 +88,11 @@ ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_Confi
     setWindowTitle(QString::fromUtf8(m_name));
     auto* layout = new QVBoxLayout(this);
 
-    m_status = new ZRK_StatusLabel(this);
-    m_status->setFixedHeight(48);
-    m_status->SetStatusString(7, "Idle");
-    layout->addWidget(m_status);
-
+    m_status = AddStatusLine(layout, 7, "Idle");
     m_list = new ZRK_BatchTasksView(this);
     m_list->SetColumns({{"", 22}, {"Server", 100}, {"Command", 140}, {"Shares", 60}, {"Status", 60}});
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_BatchProcessDlg::ItemClicked);
-    layout->addWidget(m_list, 1);
-    WPQ_DialogKit::AddLine(this, layout, 10);
+    AddList(layout, m_list);
 
     auto* row = new QHBoxLayout();
     m_start = new ZRK_ToolButton(this, "Start", "play_16px.png", 60);

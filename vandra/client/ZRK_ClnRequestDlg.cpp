@@ -3,9 +3,15 @@
 #include "ZRK_ClnSteps.h"
 #include "ZRK_VandraCln.h"
 #include "ZRK_VandraInterface.h"
+#include "base/WPQ_DialogKit.h"
+#include "widgets/ZRK_StatusLabel.h"
+#include "widgets/ZRK_ToolButton.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QTimerEvent>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 ZRK_ClnRequestDlg::ZRK_ClnRequestDlg(QWidget* parent, ZRK_VandraCln* window) : QDialog(parent), m_window(window) {}
 
@@ -76,4 +82,37 @@ void ZRK_ClnRequestDlg::done(int result)
 {
     StopPolling();
     QDialog::done(result);
+}
+
+ZRK_StatusLabel* ZRK_ClnRequestDlg::AddStatusLine(QVBoxLayout* layout, uint32_t kind, const char* text)
+{
+    auto* status = new ZRK_StatusLabel(this);
+    status->setFixedHeight(48);
+    status->SetStatusString(kind, text);
+    layout->addWidget(status);
+    return status;
+}
+
+void ZRK_ClnRequestDlg::AddList(QVBoxLayout* layout, QTreeWidget* list)
+{
+    layout->addWidget(list, 1);
+    WPQ_DialogKit::AddLine(this, layout, 10);
+}
+
+ZRK_ClnRequestDlg::EditButtons ZRK_ClnRequestDlg::AddEditButtons(QVBoxLayout* layout, const char* closeText)
+{
+    EditButtons b;
+    b.add = new ZRK_ToolButton(this, "Add", "add_blue_16px.png", 60);
+    b.edit = new ZRK_ToolButton(this, "Edit", "options_16px.png", 60);
+    b.remove = new ZRK_ToolButton(this, "Delete", "close_16px.png", 68);
+    b.close = new ZRK_ToolButton(this, closeText, nullptr, 60);
+    auto* row = new QHBoxLayout();
+    row->addWidget(b.add);
+    row->addWidget(b.edit);
+    row->addWidget(b.remove);
+    row->addStretch(1);
+    row->addWidget(b.close);
+    layout->addLayout(row);
+    b.close->setFocus();
+    return b;
 }

@@ -20,6 +20,10 @@
 
 class QCloseEvent;
 class QTimerEvent;
+class QTreeWidget;
+class QVBoxLayout;
+class ZRK_StatusLabel;
+class ZRK_ToolButton;
 class ZRK_VandraCln;
 class ZRK_VandraInterface;
 
@@ -56,6 +60,21 @@ class ZRK_ClnRequestDlg : public QDialog
     // 1 when the last failed request got no answer at all (the connection
     // is gone or the server did not answer in time).
     int LastFailureUnanswered() const { return m_unanswered; }
+
+    // The parts of these dialogs, top to bottom: the status line (48 high,
+    // showing text with the icon of kind), the list with a sunken line
+    // under it, and the row of Add, Edit and Delete, a stretch and the
+    // button that ends the dialog (closeText; it has the focus). The
+    // caller connects the buttons.
+    ZRK_StatusLabel* AddStatusLine(QVBoxLayout* layout, uint32_t kind, const char* text);
+    void AddList(QVBoxLayout* layout, QTreeWidget* list);
+    struct EditButtons {
+        ZRK_ToolButton* add;
+        ZRK_ToolButton* edit;
+        ZRK_ToolButton* remove;
+        ZRK_ToolButton* close;
+    };
+    EditButtons AddEditButtons(QVBoxLayout* layout, const char* closeText);
 
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -28,37 +28,20 @@ ZRK_PeriodicJobsDlg::ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* use
     setWindowTitle("Schedule Periodic File Classification Operations");
     auto* layout = new QVBoxLayout(this);
 
-    m_status = new ZRK_StatusLabel(this);
-    m_status->setFixedHeight(48);
-    m_status->SetStatusString(3, "No Periodic Jobs Configured");
-    layout->addWidget(m_status);
-
+    m_status = AddStatusLine(layout, 3, "No Periodic Jobs Configured");
     m_list = new ZRK_JobsView(this);
     m_list->SetColumns({{"", 22}, {"Periodic Job Name", 240}, {"Status", 80}, {"Next Start", 80}});
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_PeriodicJobsDlg::ItemClicked);
-    layout->addWidget(m_list, 1);
-    WPQ_DialogKit::AddLine(this, layout, 10);
-
-    auto* row = new QHBoxLayout();
-    m_add = new ZRK_ToolButton(this, "Add", "add_blue_16px.png", 60);
-    m_edit = new ZRK_ToolButton(this, "Edit", "options_16px.png", 60);
-    m_delete = new ZRK_ToolButton(this, "Delete", "close_16px.png", 68);
-    m_hide = new ZRK_ToolButton(this, "Hide", nullptr, 60);
-    row->addWidget(m_add);
-    row->addWidget(m_edit);
-    row->addWidget(m_delete);
-    row->addStretch(1);
-    row->addWidget(m_hide);
-    layout->addLayout(row);
-    connect(m_add, &QToolButton::clicked, this, &ZRK_PeriodicJobsDlg::AddJob);
-    connect(m_edit, &QToolButton::clicked, this, &ZRK_PeriodicJobsDlg::EditJob);
-    connect(m_delete, &QToolButton::clicked, this, &ZRK_PeriodicJobsDlg::DeleteJob);
-    connect(m_hide, &QToolButton::clicked, this, &QDialog::reject);
+    AddList(layout, m_list);
+    const EditButtons buttons = AddEditButtons(layout, "Hide");
+    connect(buttons.add, &QToolButton::clicked, this, &ZRK_PeriodicJobsDlg::AddJob);
+    connect(buttons.edit, &QToolButton::clicked, this, &ZRK_PeriodicJobsDlg::EditJob);
+    connect(buttons.remove, &QToolButton::clicked, this, &ZRK_PeriodicJobsDlg::DeleteJob);
+    connect(buttons.close, &QToolButton::clicked, this, &QDialog::reject);
 
     setMinimumSize(500, 260);
     // Wide enough to show a next start whole.
     resize(660, 260);
-    m_hide->setFocus();
 }
 
 int ZRK_PeriodicJobsDlg::FillDialog()

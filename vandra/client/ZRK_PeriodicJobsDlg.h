@@ -27,7 +27,6 @@ class ZRK_JobsView;
 class ZRK_PeriodicJob;
 class ZRK_PeriodicJobs;
 class ZRK_StatusLabel;
-class ZRK_ToolButton;
 
 class ZRK_PeriodicJobsDlg : public ZRK_ClnRequestDlg
 {
@@ -76,10 +75,6 @@ class ZRK_PeriodicJobsDlg : public ZRK_ClnRequestDlg
     ZRK_ClsConfigUser* m_user;
     ZRK_StatusLabel* m_status;
     ZRK_JobsView* m_list;
-    ZRK_ToolButton* m_add;
-    ZRK_ToolButton* m_edit;
-    ZRK_ToolButton* m_delete;
-    ZRK_ToolButton* m_hide;
     // 1 after a refresh failed, until one succeeds (its failure is told once).
     int m_refreshFailed = 0;
     // 1 while the refreshing stopped because the server did not answer.

@@ -13,9 +13,9 @@ void ZRK_VandraCln::SchedulePeriodicJobs()
     Borrow borrow(this);
     ZRK_PeriodicJobsDlg dialog(this, &serverUserConfig, this);
     if (!dialog.FillDialog()) return;
-    modalBusy = 1;
+    ++modalBusy;
     dialog.exec();
-    modalBusy = 0;
+    --modalBusy;
 }
 
 void ZRK_VandraCln::ManageBatchCommands()
@@ -24,7 +24,7 @@ void ZRK_VandraCln::ManageBatchCommands()
     Borrow borrow(this);
     ZRK_BatchCommandsDlg dialog(this, &serverConfig, &serverUserConfig, this);
     if (!dialog.FillDialog()) return;
-    modalBusy = 1;
+    ++modalBusy;
     dialog.exec();
-    modalBusy = 0;
+    --modalBusy;
 }

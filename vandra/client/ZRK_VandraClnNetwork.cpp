@@ -199,7 +199,7 @@ void ZRK_VandraCln::ClassifyNetwork()
     // The dialogs lend the server's configurations to the classification:
     // they stay those of this connection until the dialog has ended.
     Borrow borrow(this);
-    modalBusy = 1;
+    ++modalBusy;
     if (kind) {
         ZRK_ClsNetDlg dialog(this, this, &serverConfig, &serverUserConfig, &manager);
         dialog.FillDialog();
@@ -209,6 +209,6 @@ void ZRK_VandraCln::ClassifyNetwork()
         dialog.FillDialog();
         dialog.exec();
     }
-    modalBusy = 0;
+    --modalBusy;
     RefreshCommandList();
 }

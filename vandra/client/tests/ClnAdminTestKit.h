@@ -27,18 +27,19 @@ namespace clnadmin
 {
 
 // Runs action with the next modal dialog of class T that shows (other
-// windows, such as the short "Please Wait" of a slow request, are passed
-// over). Fails the test, and rejects the dialog, when none shows or it stays
-// open timeoutMs after the action.
+// windows, such as the short "Please Wait" of a slow request, and the one
+// on top when it is called, are passed over). Fails the test, and rejects
+// the dialog, when none shows or it stays open timeoutMs after the action.
 template <class T> void WhenShown(const std::function<void(T*)>& action, int timeoutMs = 10000)
 {
     auto* poll = new QTimer(qApp);
     auto* clock = new QElapsedTimer();
     clock->start();
     poll->setInterval(10);
+    const QPointer<QWidget> before = QApplication::activeModalWidget();
     QObject::connect(poll, &QTimer::timeout, qApp, [=] {
         T* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible()) {
+        if (dialog && dialog != before && dialog->isVisible()) {
             poll->stop();
             poll->deleteLater();
             delete clock;
@@ -58,6 +59,60 @@ template <class T> void WhenShown(const std::function<void(T*)>& action, int tim
     });
     poll->start();
 }
+
+// A real server and the window logged in to it, for a test's life.
+class WindowTest : public ::testing::Test
+{
+  protected:
+    // The server with the classification commands given (performance mode
+    // low for the names that begin with "Slow"; their input is the scratch
+    // folder), edited by change, and m_admin, a client of the test's own.
+    // No window yet.
+    void StartServerWith(const std::vector<std::string>& commands,
+                         const std::function<void(ZRK_ClsConfigUser&)>& change = {})
+    {
+        m_server = clntest::StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& config) {
+            for (const std::string& name : commands)
+                vandratest::AddCommand(&config, name.c_str(), m_scratch.Path(), name.rfind("Slow", 0) == 0 ? 2 : 0);
+            if (change) change(config);
+        });
+        m_admin = clntest::Admin(*m_server);
+        ASSERT_TRUE(m_admin);
+    }
+    // That server and the window: over the server's local socket, or, with
+    // a user, over TCP as that user with password.
+    void StartWith(const std::vector<std::string>& commands, const std::function<void(ZRK_ClsConfigUser&)>& change = {},
+                   const char* user = nullptr, const char* password = nullptr)
+    {
+        StartServerWith(commands, change);
+        if (HasFatalFailure()) return;
+        if (user) {
+            OpenWindow(m_server->Port(), user, password);
+        } else {
+            m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
+            m_window = clntest::StartWindow({});
+            ASSERT_TRUE(m_window);
+            ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+        }
+    }
+    // The window logged in over TCP at port (the server's or a relay's) as
+    // user.
+    void OpenWindow(uint16_t port, const char* user, const char* password)
+    {
+        m_window.reset();
+        m_password.reset();
+        m_password = std::make_unique<clntest::EnvScope>("VANDRA_PASSWORD", password);
+        m_window = clntest::StartWindow({"-host", "127.0.0.1", "-port", std::to_string(port), "-user", user});
+        ASSERT_TRUE(m_window);
+        ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+    }
+
+    clntest::Scratch m_scratch;
+    std::unique_ptr<vandratest::VandrasServer> m_server;
+    std::unique_ptr<clntest::EnvScope> m_socket, m_password;
+    std::unique_ptr<ZRK_VandraCln> m_window;
+    std::unique_ptr<ZRK_VandraInterface> m_admin;
+};
 
 // A TCP relay on loopback between a client and a server's control port: it
 // passes the bytes (TLS and all) unchanged and counts the client's requests

@@ -91,31 +91,8 @@ void AddBatch(ZRK_VandraInterface* admin, const vandratest::VandrasServer& serve
     ASSERT_TRUE(admin->AddBatchCommand(name, &batch));
 }
 
-class ClnBatchTest : public ::testing::Test
+class ClnBatchTest : public clnadmin::WindowTest
 {
-  protected:
-    // A server with the commands given (performance mode low for names that
-    // begin with "Slow") and a window connected over its local socket.
-    void Start(const std::vector<std::string>& commands, const std::function<void(ZRK_ClsConfigUser&)>& more = {})
-    {
-        m_server = clntest::StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
-            for (const std::string& name : commands)
-                vandratest::AddCommand(&user, name.c_str(), m_scratch.Path(), name.rfind("Slow", 0) == 0 ? 2 : 0);
-            if (more) more(user);
-        });
-        m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
-        m_window = clntest::StartWindow({});
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
-        m_admin = clntest::Admin(*m_server);
-        ASSERT_TRUE(m_admin);
-    }
-
-    clntest::Scratch m_scratch;
-    std::unique_ptr<vandratest::VandrasServer> m_server;
-    std::unique_ptr<clntest::EnvScope> m_socket;
-    std::unique_ptr<ZRK_VandraCln> m_window;
-    std::unique_ptr<ZRK_VandraInterface> m_admin;
 };
 
 using ClnBatchScreens = ClnBatchTest;
@@ -124,7 +101,7 @@ using ClnBatchScreens = ClnBatchTest;
 
 TEST_F(ClnBatchScreens, CommandsAddedAndEditedAreTheServers)
 {
-    Start({"Alpha", "Beta"});
+    StartWith({"Alpha", "Beta"});
     ZRK_BatchCommandsDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get());
     ASSERT_EQ(dialog.FillDialog(), 1);
     EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 0);
@@ -191,6 +168,7 @@ TEST_F(ClnBatchScreens, CommandsAddedAndEditedAreTheServers)
     EXPECT_EQ(ServerBatch(*m_server, "Weekly"), "none");
 
     // The window's action opens the dialog with its poll held.
+    dialog.hide();
     clnadmin::WhenShown<ZRK_BatchCommandsDlg>([this](ZRK_BatchCommandsDlg* opened) {
         EXPECT_EQ(m_window->modalBusy, 1);
         EXPECT_EQ(opened->GetList()->topLevelItemCount(), 0);
@@ -206,19 +184,14 @@ TEST_F(ClnBatchTest, ADeleteThatStopsShowsWhatTheServerKept)
     // (another client deletes the user) after the first delete: the second
     // is refused and the third not sent. The list is then the server's
     // (it used to keep all three rows, the deleted one too).
-    m_server = clntest::StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
-        vandratest::AddCommand(&user, "Alpha", m_scratch.Path());
+    StartServerWith({"Alpha"}, [](ZRK_ClsConfigUser& user) {
         ZRK_WpqUser* added = nullptr;
         user.GetUserList()->AddUser("operator", "operator-Secret-4", ZRK_PERMISSION_CONTROL_COMMANDS, &added);
     });
-    m_admin = clntest::Admin(*m_server);
     for (const char* name : {"One", "Two", "Three"})
         AddBatch(m_admin.get(), *m_server, name, {"Alpha"}, "nas", {"//nas/data"}, 0);
     clnadmin::Relay relay(m_server->Port());
-    clntest::EnvScope password("VANDRA_PASSWORD", "operator-Secret-4");
-    m_window = clntest::StartWindow({"-host", "127.0.0.1", "-port", std::to_string(relay.Port()), "-user", "operator"});
-    ASSERT_TRUE(m_window);
-    ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+    OpenWindow(relay.Port(), "operator", "operator-Secret-4");
     ZRK_BatchCommandsDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get());
     ASSERT_EQ(dialog.FillDialog(), 1);
     ASSERT_EQ(Column(dialog.GetList(), 1), QStringList({"One", "Two", "Three"}));
@@ -246,7 +219,7 @@ TEST_F(ClnBatchScreens, StartFollowsTheTasksAndStopCancelsThem)
     // Paced walks of these take seconds: a task is still at work when Stop comes.
     vandratest::MakeTree(local + "/big1", 4000, 10, 200);
     vandratest::MakeTree(local + "/big2", 4000, 10, 200);
-    Start({"Quick", "Slow"}, [&](ZRK_ClsConfigUser& user) {
+    StartWith({"Quick", "Slow"}, [&](ZRK_ClsConfigUser& user) {
         user.SetMaxActiveTasks(1);
         ZRK_NetShareInfo login;
         login.SetShareName(("//" + smb->host).c_str());
@@ -344,16 +317,10 @@ TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)
     // The connection goes (the relay cuts it) after the state was read and
     // before the tasks were: the dialog closed itself, and FillDialog says
     // so (it used to answer 1, and the caller ran a closed dialog).
-    m_server = clntest::StartServer(
-        [&](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Alpha", m_scratch.Path()); });
-    m_admin = clntest::Admin(*m_server);
+    StartServerWith({"Alpha"});
     AddBatch(m_admin.get(), *m_server, "Nightly", {"Alpha"}, "nas", {"//nas/data"}, 0);
     clnadmin::Relay relay(m_server->Port());
-    clntest::EnvScope password("VANDRA_PASSWORD", vandratest::kAdminPassword);
-    m_window = clntest::StartWindow(
-        {"-host", "127.0.0.1", "-port", std::to_string(relay.Port()), "-user", vandratest::kAdmin});
-    ASSERT_TRUE(m_window);
-    ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+    OpenWindow(relay.Port(), vandratest::kAdmin, vandratest::kAdminPassword);
     // No poll of the window's own between the dialog's requests.
     m_window->modalBusy = 1;
     ASSERT_EQ(m_window->CheckConnected(0), 1);
@@ -380,7 +347,7 @@ TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)
 
 TEST_F(ClnBatchTest, AServerThatStopsAnsweringEndsTheRunDialog)
 {
-    Start({"Alpha"});
+    StartWith({"Alpha"});
     AddBatch(m_admin.get(), *m_server, "Nightly", {"Alpha"}, "nas", {"//nas/data"}, 0);
     ZRK_BatchProcessDlg run(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get(),
                             "Nightly");

@@ -72,25 +72,19 @@ std::unique_ptr<ZRK_PeriodicJob> ServerJob(const vandratest::VandrasServer& serv
     return std::make_unique<ZRK_PeriodicJob>(*job);
 }
 
-class ClnJobsScreens : public ::testing::Test
+class ClnJobsScreens : public clnadmin::WindowTest
 {
   protected:
     void SetUp() override
     {
-        m_server = clntest::StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
-            for (const char* name : {"Alpha", "Beta", "Gamma"})
-                m_ids.push_back(vandratest::AddCommand(&user, name, m_scratch.Path()));
-        });
-        m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
-        m_window = clntest::StartWindow({});
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+        StartWith({"Alpha", "Beta", "Gamma"});
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            ZRK_ClsCommand command;
+            ASSERT_TRUE(m_admin->GetCommand(name, &command));
+            m_ids.push_back(command.GetId());
+        }
     }
 
-    clntest::Scratch m_scratch;
-    std::unique_ptr<vandratest::VandrasServer> m_server;
-    std::unique_ptr<clntest::EnvScope> m_socket;
-    std::unique_ptr<ZRK_VandraCln> m_window;
     std::vector<uint32_t> m_ids;
 };
 
@@ -164,7 +158,7 @@ TEST_F(ClnJobsScreens, AJobMadeInTheEditorIsTheServersJob)
     // Another client's job shows at the next rebuild; a job it deletes shows
     // "Deleted" at the next refresh.
     {
-        auto admin = clntest::Admin(*m_server);
+        auto& admin = m_admin;
         ZRK_PeriodicJob other("Weekly");
         other.AddCommand(m_ids[2]);
         ASSERT_TRUE(admin->AddPeriodicJob("Weekly", &other));
@@ -188,7 +182,7 @@ TEST_F(ClnJobsScreens, AJobMadeInTheEditorIsTheServersJob)
 
 TEST_F(ClnJobsScreens, DeleteAllAndTheWindowsOwnAction)
 {
-    auto admin = clntest::Admin(*m_server);
+    auto& admin = m_admin;
     for (const char* name : {"One", "Two"}) {
         ZRK_PeriodicJob job(name);
         job.AddCommand(m_ids[0]);

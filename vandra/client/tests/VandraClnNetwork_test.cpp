@@ -123,30 +123,9 @@ void AnswerSearch(bool servers, const QString& hosts)
     });
 }
 
-class ClnNetworkTest : public ::testing::Test
+class ClnNetworkTest : public clnadmin::WindowTest
 {
   protected:
-    void Start(const std::function<void(ZRK_ClsConfigUser&)>& change = {}, const char* user = nullptr,
-               const char* password = nullptr)
-    {
-        m_server = clntest::StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& config) {
-            vandratest::AddCommand(&config, "Alpha", m_scratch.Path());
-            if (change) change(config);
-        });
-        if (user) {
-            m_password = std::make_unique<clntest::EnvScope>("VANDRA_PASSWORD", password);
-            m_window =
-                clntest::StartWindow({"-host", "127.0.0.1", "-port", std::to_string(m_server->Port()), "-user", user});
-        } else {
-            m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
-            m_window = clntest::StartWindow({});
-        }
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
-        m_admin = clntest::Admin(*m_server);
-        ASSERT_TRUE(m_admin);
-    }
-
     // The server's batch command names.
     std::vector<std::string> ServerBatches()
     {
@@ -163,12 +142,6 @@ class ClnNetworkTest : public ::testing::Test
         delete index;
         return names;
     }
-
-    clntest::Scratch m_scratch;
-    std::unique_ptr<vandratest::VandrasServer> m_server;
-    std::unique_ptr<clntest::EnvScope> m_socket, m_password;
-    std::unique_ptr<ZRK_VandraCln> m_window;
-    std::unique_ptr<ZRK_VandraInterface> m_admin;
 };
 
 using ClnNetworkScreens = ClnNetworkTest;
@@ -219,7 +192,7 @@ TEST_F(ClnNetworkScreens, DrivesAndSharesConnectThroughTheServer)
     const std::string share = "//" + smb->host + "/" + smb->share;
     // The share list holds the test share twice: with its login, and with a
     // wrong password.
-    Start([&](ZRK_ClsConfigUser& user) {
+    StartWith({"Alpha"}, [&](ZRK_ClsConfigUser& user) {
         ZRK_NetShareInfo good = ServerLogin(*smb, smb->password);
         good.SetShareName(share.c_str());
         user.GetNetShares()->AddShare(good, nullptr);
@@ -294,7 +267,7 @@ TEST_F(ClnNetworkScreens, ASearchFindsTheSambaServerAndItsShares)
     auto mdns = std::make_unique<clnadmin::MdnsScope>();
     if (!mdns->Active()) GTEST_SKIP() << "VANDRA_TEST_MDNS is not set: start scripts/mdns-test-daemon.sh";
     WPQ_SmbLogins::Instance().Clear();
-    Start();
+    StartWith({"Alpha"});
     const QString host = QString::fromStdString(smb->host);
     const QStringList shares = {"//" + host + "/" + QString::fromStdString(smb->share),
                                 "//" + host + "/" + QString::fromStdString(smb->share2)};
@@ -372,7 +345,7 @@ TEST_F(ClnNetworkScreens, ABatchOfChosenSharesIsStartedAndCountsTheirFiles)
         for (int f = 0; f < 25 + d; ++f, ++made)
             std::ofstream(local + "/d" + std::to_string(d) + "/" + mark + std::to_string(f) + ".txt") << "x";
     }
-    Start([&](ZRK_ClsConfigUser& user) {
+    StartWith({"Alpha"}, [&](ZRK_ClsConfigUser& user) {
         user.GetNetShares()->AddShare(ServerLogin(*smb, smb->password), nullptr);
         const uint32_t id = vandratest::AddCommand(&user, "Share Files", m_scratch.Path());
         ZRK_ClsCommand* command = nullptr;
@@ -442,7 +415,7 @@ TEST_F(ClnNetworkTest, ABatchWhoseStartMissesItsSharesIsTakenBack)
     // open: the server stores the batch command but makes no task of it.
     // The batch command is deleted again and the user told which step
     // failed (it used to stay stored, its run dialog showing nothing).
-    Start([](ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Doomed", "/tmp"); });
+    StartWith({"Alpha", "Doomed"});
     ZRK_NetEnumManager manager;
     MakeNetwork(&manager);
     ZRK_ClsSharesDlg dialog(m_window.get(), m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig,
@@ -473,7 +446,8 @@ TEST_F(ClnNetworkTest, ABatchTheServerDoesNotStoreLeavesNothing)
 {
     // A user without the right to control commands: the store is refused,
     // said with the server's reason, and nothing is left on the server.
-    Start(
+    StartWith(
+        {"Alpha"},
         [](ZRK_ClsConfigUser& user) {
             ZRK_WpqUser* added = nullptr;
             user.GetUserList()->AddUser("viewer", "viewer-Secret-5", ZRK_PERMISSION_VIEW_REPORTS, &added);
@@ -503,7 +477,7 @@ TEST_F(ClnNetworkTest, ClassifyTakesTheChosenSharesIntoANewCommand)
 {
     // From either dialog, Classify opens the classification of a new server
     // command over the chosen shares (cancelled here: nothing is added).
-    Start();
+    StartWith({"Alpha"});
     ZRK_NetEnumManager manager;
     MakeNetwork(&manager);
     manager.SelectAllShares(0);
