@@ -5,16 +5,32 @@
 # is checked by clang++ -fsyntax-only
 # with -Wthread-safety, every thread-safety warning an error. The analysis runs while clang
 # reads the code, so no object code is made.
+# Then the probes (vandra/vandras/tests/threadsafety/*.cpp): each is checked
+# with the flags of the server's sources and must end as its first line
+# says ("// expect: pass", or "// expect: <text of the analysis's error>"),
+# so that an unlocked or wrong-order access to the server's configuration is
+# shown to fail the check.
 #   scripts/thread-safety.sh [build dir]
+#   scripts/thread-safety.sh --probe [build dir] probe.cpp...   the probes only
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+mode=all
+if [ "${1:-}" = "--probe" ]; then
+    mode=probe
+    shift
+fi
 dir=${1:-$root/build}
+[ $# -gt 0 ] && shift
+probes=("$@")
+[ "$mode" = all ] && probes=("$root"/vandra/vandras/tests/threadsafety/*.cpp)
 [ -f "$dir/compile_commands.json" ] || { echo "thread-safety: configure $dir first (scripts/build.sh)" >&2; exit 1; }
-exec python3 - "$dir/compile_commands.json" "${VANDRA_JOBS:-$(nproc)}" <<'PY'
-import concurrent.futures, json, shlex, subprocess, sys
+exec python3 - "$dir/compile_commands.json" "${VANDRA_JOBS:-$(nproc)}" "$mode" "${probes[@]}" <<'PY'
+import concurrent.futures, json, os, shlex, subprocess, sys
 
-commands, jobs = sys.argv[1], int(sys.argv[2])
+commands, jobs, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+probes = [os.path.abspath(p) for p in sys.argv[4:]]
 checks = []
+probe_flags = None
 for entry in json.load(open(commands)):
     src = entry["file"]
     # Sources, or the unity files that include them eight at a time (those of
@@ -32,20 +48,44 @@ for entry in json.load(open(commands)):
         elif a not in ("-c", "-MD", "-MMD", src):
             kept.append(a)
     checks.append((entry["directory"], src, kept))
+    if probe_flags is None and "vandrassrv.dir" in entry.get("output", entry["command"]):
+        probe_flags = (entry["directory"], kept)
+
+ANALYSIS = ["-fsyntax-only", "-Wthread-safety", "-Wthread-safety-beta", "-Werror=thread-safety",
+            "-Werror=thread-safety-beta"]
 
 def check(item):
     directory, src, flags = item
-    cmd = ["clang++", *flags, "-fsyntax-only", "-Wthread-safety", "-Wthread-safety-beta",
-           "-Werror=thread-safety", "-Werror=thread-safety-beta", src]
-    run = subprocess.run(cmd, cwd=directory, capture_output=True, text=True)
+    run = subprocess.run(["clang++", *flags, *ANALYSIS, src], cwd=directory, capture_output=True, text=True)
     return run.returncode, run.stderr
 
+def probe(path):
+    first = open(path).readline().strip()
+    expect = first.split("expect:", 1)[1].strip() if "expect:" in first else "pass"
+    directory, flags = probe_flags
+    code, err = check((directory, path, flags))
+    if expect == "pass":
+        ok = code == 0
+    else:
+        ok = code != 0 and expect in err and err.count("error:") == err.count("thread-safety")
+    return ok, expect, err
+
 failed = 0
-with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
-    for code, err in pool.map(check, checks):
-        if code:
-            failed += 1
-            sys.stderr.write(err)
-print(f"thread-safety: {len(checks)} sources, {failed} with errors")
+if mode == "all":
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        for code, err in pool.map(check, checks):
+            if code:
+                failed += 1
+                sys.stderr.write(err)
+    print(f"thread-safety: {len(checks)} sources, {failed} with errors")
+if probes and probe_flags is None:
+    sys.exit("thread-safety: no source of the server (vandrassrv) to take the probes' flags from")
+for path in probes:
+    ok, expect, err = probe(path)
+    name = path.rsplit("/", 1)[-1]
+    print(f"thread-safety: probe {name}: {'as expected' if ok else 'NOT as expected'} ({expect})")
+    if not ok:
+        failed += 1
+        sys.stderr.write(err)
 sys.exit(1 if failed else 0)
 PY

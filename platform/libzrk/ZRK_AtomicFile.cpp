@@ -1,6 +1,7 @@
 #include "ZRK_AtomicFile.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,12 +44,12 @@ int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_
     if (!path || !*path || (!data && size)) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     std::string target(path);
     std::string temp = target + ".tmpXXXXXX";
-    int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return ZRK_SetErr(err, ZRK_ErrorFromErrno()), 0;
-    bool ok = fchmod(fd, static_cast<mode_t>(mode)) == 0 && WriteAll(fd, static_cast<const uint8_t*>(data), size) &&
-              fsync(fd) == 0;
+    ZRK_Fd fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.IsOpen()) return ZRK_SetErr(err, ZRK_ErrorFromErrno()), 0;
+    bool ok = fchmod(fd.Get(), static_cast<mode_t>(mode)) == 0 &&
+              WriteAll(fd.Get(), static_cast<const uint8_t*>(data), size) && fsync(fd.Get()) == 0;
     int saved = errno;
-    if (close(fd) != 0 && ok) {
+    if (!fd.Close() && ok) {
         ok = false;
         saved = errno;
     }
@@ -61,12 +62,14 @@ int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_
         return ZRK_SetErr(err, ZRK_ErrorFromErrno(saved)), 0;
     }
     // The rename is durable only once the folder itself is on disk.
-    int dir = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    ZRK_SyncFolder(FolderOf(target).c_str());
     return 1;
+}
+
+int ZRK_SyncFolder(const char* folder)
+{
+    ZRK_Fd dir(open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.IsOpen() && fsync(dir.Get()) == 0 ? 1 : 0;
 }
 
 int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& out, uint32_t* err)
@@ -74,11 +77,11 @@ int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& 
     if (!path || !*path) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     // O_NONBLOCK: a FIFO or device put in a file's place must not hang the
     // reader; it is refused below as not a regular file.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return ZRK_SetErr(err, ZRK_ErrorFromErrno()), 0;
+    ZRK_Fd fd(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.IsOpen()) return ZRK_SetErr(err, ZRK_ErrorFromErrno()), 0;
     struct stat st;
     uint32_t code = ZRK_ERR_NONE;
-    if (fstat(fd, &st) != 0) {
+    if (fstat(fd.Get(), &st) != 0) {
         code = ZRK_ErrorFromErrno();
     } else if (!S_ISREG(st.st_mode)) {
         // Not damage: something else stands where the file belongs.
@@ -91,7 +94,7 @@ int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& 
         data.resize(static_cast<size_t>(st.st_size));
         size_t have = 0;
         while (have < data.size()) {
-            ssize_t got = read(fd, data.data() + have, data.size() - have);
+            ssize_t got = read(fd.Get(), data.data() + have, data.size() - have);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) {
                 code = ZRK_ErrorFromErrno();
@@ -102,7 +105,7 @@ int ZRK_ReadWholeFile(const char* path, uint64_t maxSize, std::vector<uint8_t>& 
         }
         data.resize(have);
     }
-    close(fd);
+    fd.Reset();
     if (code != ZRK_ERR_NONE) return ZRK_SetErr(err, code), 0;
     out.swap(data);
     return 1;

@@ -12,6 +12,11 @@
 // temporary file left behind.
 int ZRK_WriteFileAtomic(const char* path, const void* data, size_t size, uint32_t mode, uint32_t* err);
 
+// Makes a rename into folder durable (fsync of the folder itself). 1 when
+// the folder was synced; 0 when it could not be opened or synced (the rename
+// stands, it may only be lost with a crash).
+int ZRK_SyncFolder(const char* folder);
+
 // Reads the whole regular file at path into out. A file larger than maxSize is
 // refused with ZRK_ERR_TOO_LARGE before it is read; a folder in its place
 // with EISDIR, a FIFO, socket or device with ZRK_ERR_NOT_REGULAR (without

@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
@@ -169,8 +170,9 @@ int ZRK_Directory::Parse(const char* path, const char* filter, uint32_t flags, u
         m_ownBudget.bytes = 0;
     }
 
-    int dirFd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
+    ZRK_Fd owned(open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int dirFd = owned.Get();
+    if (!owned.IsOpen()) {
         Fail(ZRK_ErrorFromErrno(errno), err);
         return 0;
     }
@@ -190,11 +192,10 @@ int ZRK_Directory::Parse(const char* path, const char* filter, uint32_t flags, u
     }
     DIR* dir = fdopendir(dirFd);
     if (!dir) {
-        int e = errno;
-        close(dirFd);
-        Fail(ZRK_ErrorFromErrno(e), err);
+        Fail(ZRK_ErrorFromErrno(errno), err);
         return 0;
     }
+    owned.Release(); // the stream closes it now
     // Read every name first and close the directory before descending.
     std::vector<Entry> entries;
     errno = 0;

@@ -11,14 +11,14 @@ ZRK_FileLock::ZRK_FileLock(const std::string& path, uint32_t* err)
 {
     // A link planted at the name is never followed: the lock would make or
     // open whatever file it names.
-    m_fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_fd < 0) {
+    m_fd.Reset(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!m_fd.IsOpen()) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return;
     }
     int rc;
     do
-        rc = flock(m_fd, LOCK_EX);
+        rc = flock(m_fd.Get(), LOCK_EX);
     while (rc != 0 && errno == EINTR);
     if (rc != 0) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
@@ -29,5 +29,5 @@ ZRK_FileLock::ZRK_FileLock(const std::string& path, uint32_t* err)
 
 ZRK_FileLock::~ZRK_FileLock()
 {
-    if (m_fd >= 0) close(m_fd); // closing releases the lock
+    m_fd.Reset(); // closing releases the lock
 }

@@ -8,6 +8,7 @@
 // of one process on the same file exclude each other too.
 //
 // Threads: one object per thread.
+#include "ZRK_Fd.h"
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,6 @@ class ZRK_FileLock
     bool IsLocked() const { return m_locked; }
 
   private:
-    int m_fd = -1;
+    ZRK_Fd m_fd;
     bool m_locked = false;
 };

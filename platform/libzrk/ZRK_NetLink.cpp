@@ -75,25 +75,26 @@ void DescribePeer(int fd, char* text, size_t size, char* address, size_t address
     ZRK_Format(address, addressSize, "%s", host);
 }
 
-// A non-blocking connect to one address, finished within the deadline.
-int ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
+// A non-blocking connect to one address, finished within the deadline;
+// no descriptor when it fails.
+ZRK_Fd ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
 {
     ZRK_Fd fd(socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, ai->ai_protocol));
     if (!fd.IsOpen()) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
-        return -1;
+        return fd;
     }
-    if (connect(fd.Get(), ai->ai_addr, ai->ai_addrlen) == 0) return fd.Release();
+    if (connect(fd.Get(), ai->ai_addr, ai->ai_addrlen) == 0) return fd;
     if (errno != EINPROGRESS) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
-        return -1;
+        return ZRK_Fd();
     }
     pollfd p{fd.Get(), POLLOUT, 0};
     for (;;) {
         int64_t left = deadline - int64_t(ZRK_MonotonicMs());
         if (left <= 0) {
             ZRK_SetErr(err, ZRK_ERR_TIMEOUT);
-            return -1;
+            return ZRK_Fd();
         }
         int r = poll(&p, 1, static_cast<int>(left));
         if (r < 0 && errno == EINTR) continue;
@@ -101,9 +102,9 @@ int ConnectOne(const addrinfo* ai, int64_t deadline, uint32_t* err)
         int soErr = 0;
         socklen_t len = sizeof soErr;
         getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &soErr, &len);
-        if (soErr == 0) return fd.Release();
+        if (soErr == 0) return fd;
         ZRK_SetErr(err, ZRK_ErrorFromErrno(soErr));
-        return -1;
+        return ZRK_Fd();
     }
 }
 
@@ -150,20 +151,20 @@ int AttachSocket(SSL* ssl, int fd)
 
 } // namespace
 
-ZRK_NetLink::ZRK_NetLink(int fd, SSL* ssl) : m_fd(fd), m_ssl(ssl)
+ZRK_NetLink::ZRK_NetLink(ZRK_Fd fd, SSL* ssl) : m_fd(std::move(fd)), m_ssl(ssl)
 {
     sockaddr_storage self{};
     socklen_t len = sizeof self;
-    m_local = getsockname(fd, reinterpret_cast<sockaddr*>(&self), &len) == 0 && self.ss_family == AF_UNIX;
+    m_local = getsockname(m_fd.Get(), reinterpret_cast<sockaddr*>(&self), &len) == 0 && self.ss_family == AF_UNIX;
     if (!m_local) {
-        DescribePeer(fd, m_peer, sizeof m_peer, m_address, sizeof m_address);
+        DescribePeer(m_fd.Get(), m_peer, sizeof m_peer, m_address, sizeof m_address);
         return;
     }
     // The kernel records the connecting process's account; a peer cannot
     // claim another one.
     ucred cred{};
     socklen_t credLen = sizeof cred;
-    m_hasPeerUid = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
+    m_hasPeerUid = getsockopt(m_fd.Get(), SOL_SOCKET, SO_PEERCRED, &cred, &credLen) == 0 && credLen == sizeof cred;
     m_peerUid = m_hasPeerUid ? uint32_t(cred.uid) : 0;
     ZRK_Format(m_peer, sizeof m_peer, m_hasPeerUid ? "local uid %u" : "local", unsigned(m_peerUid));
     memcpy(m_address, m_peer, sizeof m_address);
@@ -183,7 +184,7 @@ ZRK_NetLink::~ZRK_NetLink()
         if (!m_broken && !m_shutdown.load()) SSL_shutdown(m_ssl);
         SSL_free(m_ssl);
     }
-    if (m_fd >= 0) close(m_fd);
+    // m_fd closes after the TLS stream that used it is gone.
 }
 
 std::unique_ptr<ZRK_NetLink> ZRK_NetLink::Connect(const char* host, uint16_t port, uint32_t connectMs,
@@ -213,14 +214,14 @@ std::unique_ptr<ZRK_NetLink> ZRK_NetLink::Connect(const char* host, uint16_t por
         return nullptr;
     }
     int64_t deadline = int64_t(ZRK_MonotonicMs()) + connectMs;
-    int fd = -1;
+    ZRK_Fd fd;
     ZRK_SetErr(err, ZRK_ERR_NOT_FOUND);
-    for (addrinfo* ai = list; ai && fd < 0; ai = ai->ai_next)
+    for (addrinfo* ai = list; ai && !fd.IsOpen(); ai = ai->ai_next)
         fd = ConnectOne(ai, deadline, err);
     freeaddrinfo(list);
-    if (fd < 0) return nullptr;
-    SetNoDelay(fd);
-    return StartClient(fd, host, handshakeMs, err);
+    if (!fd.IsOpen()) return nullptr;
+    SetNoDelay(fd.Get());
+    return StartClient(std::move(fd), host, handshakeMs, err);
 }
 
 std::unique_ptr<ZRK_NetLink> ZRK_NetLink::ConnectLocal(const char* path, uint32_t connectMs, uint32_t handshakeMs,
@@ -242,39 +243,37 @@ std::unique_ptr<ZRK_NetLink> ZRK_NetLink::ConnectLocal(const char* path, uint32_
     ai.ai_socktype = SOCK_STREAM;
     ai.ai_addr = reinterpret_cast<sockaddr*>(&addr);
     ai.ai_addrlen = sizeof addr;
-    int fd = ConnectOne(&ai, int64_t(ZRK_MonotonicMs()) + connectMs, err);
-    if (fd < 0) return nullptr;
-    return StartClient(fd, nullptr, handshakeMs, err);
+    ZRK_Fd fd = ConnectOne(&ai, int64_t(ZRK_MonotonicMs()) + connectMs, err);
+    if (!fd.IsOpen()) return nullptr;
+    return StartClient(std::move(fd), nullptr, handshakeMs, err);
 }
 
-std::unique_ptr<ZRK_NetLink> ZRK_NetLink::StartClient(int fd, const char* serverName, uint32_t handshakeMs,
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::StartClient(ZRK_Fd fd, const char* serverName, uint32_t handshakeMs,
                                                       uint32_t* err)
 {
     ZRK_NetTlsContext* tls = ZRK_NetTlsContext::GetClient(err);
     SSL* ssl = tls ? SSL_new(tls->GetContext()) : nullptr;
-    if (!ssl || AttachSocket(ssl, fd) != 1) {
+    if (!ssl || AttachSocket(ssl, fd.Get()) != 1) {
         if (ssl) SSL_free(ssl);
-        close(fd);
         if (tls) ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
     if (serverName) SSL_set_tlsext_host_name(ssl, serverName);
-    std::unique_ptr<ZRK_NetLink> link(new ZRK_NetLink(fd, ssl));
+    std::unique_ptr<ZRK_NetLink> link(new ZRK_NetLink(std::move(fd), ssl));
     if (!link->Handshake(false, handshakeMs, err)) return nullptr;
     return link;
 }
 
-std::unique_ptr<ZRK_NetLink> ZRK_NetLink::FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err)
+std::unique_ptr<ZRK_NetLink> ZRK_NetLink::FromAccepted(ZRK_Fd fd, ZRK_NetTlsContext* tls, uint32_t* err)
 {
     SSL* ssl = tls ? SSL_new(tls->GetContext()) : nullptr;
-    if (!ssl || !SetNonBlocking(fd) || AttachSocket(ssl, fd) != 1) {
+    if (!ssl || !SetNonBlocking(fd.Get()) || AttachSocket(ssl, fd.Get()) != 1) {
         if (ssl) SSL_free(ssl);
-        close(fd);
         ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
-    SetNoDelay(fd);
-    return std::unique_ptr<ZRK_NetLink>(new ZRK_NetLink(fd, ssl));
+    SetNoDelay(fd.Get());
+    return std::unique_ptr<ZRK_NetLink>(new ZRK_NetLink(std::move(fd), ssl));
 }
 
 int ZRK_NetLink::AcceptHandshake(uint32_t timeoutMs, uint32_t* err)
@@ -302,7 +301,7 @@ int ZRK_NetLink::Handshake(bool server, uint32_t timeoutMs, uint32_t* err)
 
 int ZRK_NetLink::WaitSocket(int sslError, int64_t deadlineMs, uint32_t* err)
 {
-    pollfd p{m_fd, static_cast<short>(sslError == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
+    pollfd p{m_fd.Get(), static_cast<short>(sslError == SSL_ERROR_WANT_WRITE ? POLLOUT : POLLIN), 0};
     for (;;) {
         if (m_shutdown.load()) {
             m_broken = true;
@@ -516,7 +515,7 @@ int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* f
 void ZRK_NetLink::Shutdown()
 {
     m_shutdown.store(true);
-    if (m_fd >= 0) ::shutdown(m_fd, SHUT_RDWR);
+    if (m_fd.IsOpen()) ::shutdown(m_fd.Get(), SHUT_RDWR);
 }
 
 int ZRK_NetLink::GetPeerFingerprint(char* text, size_t size) const

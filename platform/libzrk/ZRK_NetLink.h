@@ -11,6 +11,7 @@
 //
 // Threads: one thread reads and writes at a time (the link takes no lock);
 // Shutdown may be called from any thread to end a blocked read or write.
+#include "ZRK_Fd.h"
 #include "ZRK_Object.h"
 
 #include <atomic>
@@ -72,7 +73,7 @@ class ZRK_NetLink : public ZRK_Object
     // now on, also when null is returned (err set: TLS cannot be set up).
     // AcceptHandshake then runs the TLS handshake; Shutdown ends it early.
     // A local socket's peer account is read here (see GetPeerUid).
-    static std::unique_ptr<ZRK_NetLink> FromAccepted(int fd, ZRK_NetTlsContext* tls, uint32_t* err);
+    static std::unique_ptr<ZRK_NetLink> FromAccepted(ZRK_Fd fd, ZRK_NetTlsContext* tls, uint32_t* err);
     int AcceptHandshake(uint32_t timeoutMs, uint32_t* err);
 
     // Sends one frame; data longer than the frame limit is split into frames
@@ -112,7 +113,7 @@ class ZRK_NetLink : public ZRK_Object
     // The socket, for a watcher that only waits for it to become readable
     // while no exchange runs (the peer sent something unasked or closed the
     // connection); only this object reads, writes or closes it.
-    int GetSocket() const { return m_fd; }
+    int GetSocket() const { return m_fd.Get(); }
 
     // 1 when the link runs over a local (Unix domain) socket.
     int IsLocal() const { return m_local ? 1 : 0; }
@@ -139,9 +140,9 @@ class ZRK_NetLink : public ZRK_Object
     void SetSendTimeout(uint32_t ms) { m_sendTimeoutMs = ms; }
 
   private:
-    ZRK_NetLink(int fd, SSL* ssl);
+    ZRK_NetLink(ZRK_Fd fd, SSL* ssl);
     // Runs the client's TLS handshake on a connected socket (owned from now on).
-    static std::unique_ptr<ZRK_NetLink> StartClient(int fd, const char* serverName, uint32_t handshakeMs,
+    static std::unique_ptr<ZRK_NetLink> StartClient(ZRK_Fd fd, const char* serverName, uint32_t handshakeMs,
                                                     uint32_t* err);
     int Handshake(bool server, uint32_t timeoutMs, uint32_t* err);
     // Waits until the TLS layer can go on after a WANT_READ / WANT_WRITE.
@@ -149,7 +150,7 @@ class ZRK_NetLink : public ZRK_Object
     int Fill(int64_t deadlineMs, uint32_t* err);
     int ParseHeader(ZRK_NetFrame* frame, uint32_t* length, uint32_t* err);
 
-    int m_fd;
+    ZRK_Fd m_fd;
     SSL* m_ssl;
     std::atomic<bool> m_shutdown{false};
     bool m_broken = false;

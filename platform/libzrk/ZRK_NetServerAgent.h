@@ -90,5 +90,9 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     std::atomic<bool> m_admitted{false};
     uint64_t m_pendingSinceMs; // the accept, or the end of the last login
     std::string m_address;
-    ZRK_StdMutex m_linkLock; // a stop from another thread against the end of the connection
+    // Orders a stop from another thread (the transport's Shutdown) against
+    // the end of the connection (its Disconnect): the link is never shut
+    // down while it is being freed. The connection's own thread uses the
+    // transport without it otherwise.
+    ZRK_StdMutex m_linkLock;
 };

@@ -1,4 +1,5 @@
 #include "ZRK_NetTlsContext.h"
+#include "ZRK_Fd.h"
 #include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
@@ -37,19 +38,20 @@ bool FileExists(const char* path)
 template <class Writer> bool WritePemFile(const char* path, mode_t mode, Writer write, uint32_t* err)
 {
     std::string temp = std::string(path) + ".tmp." + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-    if (fd < 0) {
+    ZRK_Fd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
+    if (!fd.IsOpen()) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
         return false;
     }
-    fchmod(fd, mode); // the umask must not widen nor narrow what the caller asked
-    FILE* file = fdopen(fd, "w");
+    fchmod(fd.Get(), mode); // the umask must not widen nor narrow what the caller asked
+    FILE* file = fdopen(fd.Get(), "w");
     if (!file) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
-        close(fd);
+        fd.Reset();
         unlink(temp.c_str());
         return false;
     }
+    fd.Release(); // the stream closes it now
     bool ok = write(file) == 1;
     ok = fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;

@@ -1,6 +1,7 @@
 #include "ZRK_NetTransport.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_NetBudget.h"
 #include "ZRK_NetFileGate.h"
 #include "ZRK_NetKnownHosts.h"
@@ -109,33 +110,79 @@ bool WriteAll(int fd, const uint8_t* p, size_t n)
     return true;
 }
 
-// Creates the temporary twin of a file for writing, in the folder dir (an
-// open folder, or AT_FDCWD for paths); the content goes there and is renamed
-// over the file only when whole.
-int OpenTemp(int dir, const std::string& temp)
+// The temporary twin of a file being received, in the folder dir (an open
+// folder, or AT_FDCWD for paths): the content goes there and becomes the
+// file only when whole (Finish). A twin this object made and did not finish
+// is removed when it ends, on every early return.
+class TempTwin
 {
-    return openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-}
-
-bool FinishTemp(int dir, int fd, const std::string& temp, const std::string& path, bool keep, bool replace,
-                uint32_t* err)
-{
-    bool ok = keep && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    if (ok && !replace) {
-        // link refuses an existing target where rename would replace it.
-        if (linkat(dir, temp.c_str(), dir, path.c_str(), 0) != 0) {
-            ZRK_SetErr(err, ZRK_ErrorFromErrno());
-            unlinkat(dir, temp.c_str(), 0);
-            return false;
-        }
-        unlinkat(dir, temp.c_str(), 0);
-        return true;
+  public:
+    TempTwin(int dir, std::string name)
+        : m_dir(dir), m_name(std::move(name)),
+          m_fd(openat(dir, m_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600))
+    {
+        m_made = m_fd.IsOpen();
     }
-    if (ok && renameat(dir, temp.c_str(), dir, path.c_str()) == 0) return true;
-    if (keep) ZRK_SetErr(err, ZRK_ErrorFromErrno());
-    unlinkat(dir, temp.c_str(), 0);
-    return false;
+    ~TempTwin() { Discard(); }
+    TempTwin(const TempTwin&) = delete;
+    TempTwin& operator=(const TempTwin&) = delete;
+
+    int Fd() const { return m_fd.Get(); }
+    // Closes and removes the twin now (before the peer or the gate hears
+    // that the transfer ended, so nobody sees it left over).
+    void Discard()
+    {
+        m_fd.Reset();
+        if (m_made) unlinkat(m_dir, m_name.c_str(), 0);
+        m_made = false;
+    }
+    // keep: the content is whole and may become the file at path (in the
+    // same folder); replace 0 keeps an existing file there. The twin is gone
+    // when it returns, either way. false with *err when kept content failed
+    // to become the file.
+    bool Finish(const std::string& path, bool keep, bool replace, uint32_t* err)
+    {
+        bool ok = keep && fsync(m_fd.Get()) == 0;
+        if (!m_fd.Close()) ok = false;
+        if (ok && !replace) {
+            // link refuses an existing target where rename would replace it.
+            ok = linkat(m_dir, m_name.c_str(), m_dir, path.c_str(), 0) == 0;
+            if (!ok) ZRK_SetErr(err, ZRK_ErrorFromErrno());
+            Discard();
+            return ok;
+        }
+        if (ok && renameat(m_dir, m_name.c_str(), m_dir, path.c_str()) == 0) {
+            m_made = false;
+            return true;
+        }
+        if (keep) ZRK_SetErr(err, ZRK_ErrorFromErrno());
+        Discard();
+        return false;
+    }
+
+  private:
+    int m_dir;
+    std::string m_name;
+    ZRK_Fd m_fd;
+    bool m_made = false;
+};
+
+// Opens a file to send (a regular file, read-only) and tells its size; no
+// descriptor with *err when it cannot (EISDIR for anything but a regular file).
+ZRK_Fd OpenToSend(int dir, const char* name, int flags, uint64_t* size, uint32_t* err)
+{
+    ZRK_Fd fd(openat(dir, name, O_RDONLY | O_CLOEXEC | flags));
+    struct stat st;
+    if (!fd.IsOpen()) {
+        *err = ZRK_ErrorFromErrno();
+        return fd;
+    }
+    if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        *err = EISDIR;
+        return ZRK_Fd();
+    }
+    *size = static_cast<uint64_t>(st.st_size);
+    return fd;
 }
 
 // Progress of a transfer in percent, told only when it changes.
@@ -509,47 +556,56 @@ int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
     transfer.path = path.c_str();
     transfer.peer = GetPeerName();
     if (!AllowTransfer(&transfer, &code)) return SendStatus(request.correlationId, code, 0);
-    int fd = openat(folder.GetFd(), name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        code = fd < 0 ? ZRK_ErrorFromErrno() : EISDIR;
-        if (fd >= 0) close(fd);
+    uint64_t size = 0;
+    ZRK_Fd fd = OpenToSend(folder.GetFd(), name, O_NOFOLLOW, &size, &code);
+    if (!fd.IsOpen()) {
         m_gate->FileTransferred(transfer, 0, code);
         return SendStatus(request.correlationId, code, 0);
     }
-    uint64_t size = static_cast<uint64_t>(st.st_size);
     transfer.size = size;
     if (!SendStatus(request.correlationId, 0, size)) {
-        close(fd);
         m_gate->FileTransferred(transfer, 0, m_lastErr);
         return 0;
     }
-    std::vector<uint8_t> block(kFileBlock);
     uint64_t sent = 0;
     uint32_t readErr = 0;
+    if (!SendFileData(request.correlationId, fd.Get(), size, &sent, &readErr, &code, nullptr)) {
+        m_gate->FileTransferred(transfer, sent, code);
+        return Fail(code);
+    }
+    fd.Reset();
+    const uint32_t ended = readErr ? readErr : sent == size ? 0u : uint32_t(ZRK_ERR_TRUNCATED);
+    m_gate->FileTransferred(transfer, sent, ended);
+    if (!SendFileEnd(request.correlationId, readErr, sent, &code)) return Fail(code);
+    return 1;
+}
+
+int ZRK_NetTransport::SendFileData(uint32_t id, int fd, uint64_t size, uint64_t* sent, uint32_t* readErr,
+                                   uint32_t* linkErr, ZRK_ProgressObj* progress)
+{
+    std::vector<uint8_t> block(kFileBlock);
+    uint32_t told = 0xFFFFFFFF;
     // No more than the size announced: a file that grows meanwhile is sent
     // as it was when the transfer began.
-    while (sent < size) {
-        const size_t want = size - sent < block.size() ? size_t(size - sent) : block.size();
+    while (*sent < size) {
+        const size_t want = size - *sent < block.size() ? size_t(size - *sent) : block.size();
         ssize_t r = read(fd, block.data(), want);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) readErr = ZRK_ErrorFromErrno();
+        if (r < 0) *readErr = ZRK_ErrorFromErrno();
         if (r <= 0) break;
-        if (!m_link->SendFrame(ZRK_FRAME_FILE_DATA, request.correlationId, block.data(), size_t(r), &code)) {
-            close(fd);
-            m_gate->FileTransferred(transfer, sent, code);
-            return Fail(code);
-        }
-        sent += uint64_t(r);
+        if (!m_link->SendFrame(ZRK_FRAME_FILE_DATA, id, block.data(), size_t(r), linkErr)) return 0;
+        *sent += uint64_t(r);
+        Tell(progress, *sent, size, &told);
     }
-    close(fd);
+    return 1;
+}
+
+int ZRK_NetTransport::SendFileEnd(uint32_t id, uint32_t readErr, uint64_t sent, uint32_t* linkErr)
+{
     std::vector<uint8_t> end;
     PutU32(end, readErr);
     PutU64(end, sent);
-    const uint32_t ended = readErr ? readErr : sent == size ? 0u : uint32_t(ZRK_ERR_TRUNCATED);
-    m_gate->FileTransferred(transfer, sent, ended);
-    if (!m_link->SendFrame(ZRK_FRAME_FILE_END, request.correlationId, end.data(), end.size(), &code)) return Fail(code);
-    return 1;
+    return m_link->SendFrame(ZRK_FRAME_FILE_END, id, end.data(), end.size(), linkErr) ? 1 : 0;
 }
 
 int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
@@ -579,31 +635,26 @@ int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
     transfer.replace = replace != 0;
     transfer.peer = GetPeerName();
     if (!AllowTransfer(&transfer, &code)) return SendStatus(request.correlationId, code, 0);
-    const int dir = folder.GetFd();
-    std::string temp = TempNameFor(name);
-    int fd = OpenTemp(dir, temp);
-    if (fd < 0) {
+    TempTwin temp(folder.GetFd(), TempNameFor(name));
+    if (temp.Fd() < 0) {
         code = ZRK_ErrorFromErrno();
         m_gate->FileTransferred(transfer, 0, code);
         return SendStatus(request.correlationId, code, 0);
     }
     if (!SendStatus(request.correlationId, 0, 0)) {
-        close(fd);
-        unlinkat(dir, temp.c_str(), 0);
+        temp.Discard();
         m_gate->FileTransferred(transfer, 0, m_lastErr);
         return 0;
     }
     uint64_t got = 0;
     uint32_t writeErr = 0, err = 0;
-    if (!ReceiveFileData(request.correlationId, fd, size, &writeErr, &got, &err, nullptr)) {
-        close(fd);
-        unlinkat(dir, temp.c_str(), 0);
+    if (!ReceiveFileData(request.correlationId, temp.Fd(), size, &writeErr, &got, &err, nullptr)) {
+        temp.Discard();
         m_gate->FileTransferred(transfer, got, err);
         return Fail(err);
     }
     uint32_t finishErr = 0;
-    if (!FinishTemp(dir, fd, temp, name, writeErr == 0, transfer.replace != 0, &finishErr) && !writeErr)
-        writeErr = finishErr;
+    if (!temp.Finish(name, writeErr == 0, transfer.replace != 0, &finishErr) && !writeErr) writeErr = finishErr;
     m_gate->FileTransferred(transfer, got, writeErr);
     return SendStatus(request.correlationId, writeErr, got);
 }
@@ -700,22 +751,19 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
         m_lastErr = serverErr;
         return 0;
     }
-    std::string temp = TempNameFor(local);
-    int fd = OpenTemp(AT_FDCWD, temp);
-    uint32_t localErr = fd < 0 ? ZRK_ErrorFromErrno() : 0;
+    TempTwin temp(AT_FDCWD, TempNameFor(local));
+    uint32_t localErr = temp.Fd() < 0 ? ZRK_ErrorFromErrno() : 0;
     uint64_t got = 0;
-    if (!ReceiveFileData(id, fd, size, &localErr, &got, &code, progress)) {
-        if (fd >= 0) close(fd);
-        unlink(temp.c_str());
+    if (!ReceiveFileData(id, temp.Fd(), size, &localErr, &got, &code, progress)) {
         ZRK_SetErr(err, code);
         return Fail(code);
     }
-    if (fd < 0) {
+    if (temp.Fd() < 0) {
         ZRK_SetErr(err, localErr);
         return 0;
     }
     uint32_t finishErr = 0;
-    if (!FinishTemp(AT_FDCWD, fd, temp, local, localErr == 0, replace != 0, &finishErr)) {
+    if (!temp.Finish(local, localErr == 0, replace != 0, &finishErr)) {
         ZRK_SetErr(err, localErr ? localErr : finishErr);
         return 0;
     }
@@ -725,7 +773,6 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
 int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int replace, uint32_t* err,
                                  ZRK_ProgressObj* progress)
 {
-    uint32_t told = 0xFFFFFFFF;
     if (!IsConnected() || m_serverEnd) {
         ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
         return 0;
@@ -734,61 +781,43 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
         ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return 0;
     }
-    int fd = open(local, O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ZRK_SetErr(err, fd < 0 ? ZRK_ErrorFromErrno() : EISDIR);
-        if (fd >= 0) close(fd);
+    uint64_t size = 0;
+    uint32_t code = 0;
+    ZRK_Fd fd = OpenToSend(AT_FDCWD, local, 0, &size, &code);
+    if (!fd.IsOpen()) {
+        ZRK_SetErr(err, code);
         return 0;
     }
     uint32_t id = ++m_nextId;
     std::vector<uint8_t> put;
-    PutU64(put, uint64_t(st.st_size));
+    PutU64(put, size);
     PutU32(put, replace ? 1 : 0);
     put.insert(put.end(), remote, remote + strlen(remote));
-    uint32_t code = 0;
     ZRK_NetFrame frame;
     if (!m_link->SendFrame(ZRK_FRAME_FILE_PUT, id, put.data(), put.size(), &code) ||
         !ReadFileFrame(id, &frame, &code)) {
-        close(fd);
         ZRK_SetErr(err, code);
         return Fail(code);
     }
     Reader status(frame.payload);
     uint32_t serverErr = status.U32();
     if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
-        close(fd);
         ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return Fail(ZRK_ERR_PROTOCOL);
     }
     if (serverErr) {
-        close(fd);
         ZRK_SetErr(err, serverErr);
         m_lastErr = serverErr;
         return 0;
     }
-    std::vector<uint8_t> block(kFileBlock);
     uint64_t sent = 0;
     uint32_t readErr = 0;
-    for (;;) {
-        ssize_t r = read(fd, block.data(), block.size());
-        if (r < 0 && errno == EINTR) continue;
-        if (r < 0) readErr = ZRK_ErrorFromErrno();
-        if (r <= 0) break;
-        if (!m_link->SendFrame(ZRK_FRAME_FILE_DATA, id, block.data(), size_t(r), &code)) {
-            close(fd);
-            ZRK_SetErr(err, code);
-            return Fail(code);
-        }
-        sent += uint64_t(r);
-        Tell(progress, sent, uint64_t(st.st_size), &told);
+    if (!SendFileData(id, fd.Get(), size, &sent, &readErr, &code, progress)) {
+        ZRK_SetErr(err, code);
+        return Fail(code);
     }
-    close(fd);
-    std::vector<uint8_t> end;
-    PutU32(end, readErr);
-    PutU64(end, sent);
-    if (!m_link->SendFrame(ZRK_FRAME_FILE_END, id, end.data(), end.size(), &code) ||
-        !ReadFileFrame(id, &frame, &code)) {
+    fd.Reset();
+    if (!SendFileEnd(id, readErr, sent, &code) || !ReadFileFrame(id, &frame, &code)) {
         ZRK_SetErr(err, code);
         return Fail(code);
     }

@@ -144,6 +144,14 @@ class ZRK_NetTransport : public ZRK_Object
     // Asks the gate about a transfer; 0 with the code to answer when refused.
     int AllowTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code);
     int SendStatus(uint32_t id, uint32_t code, uint64_t size);
+    // Sends at most size bytes of the open file fd as the data frames of
+    // transfer id (a file that grew is sent as it was when announced);
+    // *sent counts them, *readErr gets a read error (the data then end
+    // early). 0 with *linkErr when the link failed.
+    int SendFileData(uint32_t id, int fd, uint64_t size, uint64_t* sent, uint32_t* readErr, uint32_t* linkErr,
+                     ZRK_ProgressObj* progress);
+    // The end frame of transfer id: the sender's error and the bytes sent.
+    int SendFileEnd(uint32_t id, uint32_t readErr, uint64_t sent, uint32_t* linkErr);
     int ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err);
     // Takes a file's data frames and its end frame, writing the data to fd
     // unless *fileErr is already set. *fileErr gets the first write or sender

@@ -73,22 +73,21 @@ int ZRK_PosixFile::Open(const char* path, uint32_t mode, uint32_t* err)
         return ZRK_Fail(err, EISDIR);
     }
     if (mode & ZRK_FILE_SEQUENTIAL) posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    m_fd = fd.Release();
+    m_fd = std::move(fd);
     m_mode = mode;
     return 1;
 }
 
 int ZRK_PosixFile::Close(uint32_t* err)
 {
-    if (m_fd < 0) return 1;
+    if (!m_fd.IsOpen()) return 1;
     uint32_t flushErr = 0;
     int ok = FlushWrites(&flushErr);
     // close() is not retried on EINTR: on Linux the descriptor is gone either way.
-    if (close(m_fd) != 0 && ok) {
+    if (!m_fd.Close() && ok) {
         ok = 0;
         flushErr = ZRK_ErrorFromErrno();
     }
-    m_fd = -1;
     m_readPos = m_readEnd = 0;
     m_writeBuffer.clear();
     m_path[0] = '\0';
@@ -99,7 +98,7 @@ int ZRK_PosixFile::Close(uint32_t* err)
 int ZRK_PosixFile::WriteDirect(const char* data, size_t length, uint32_t* err)
 {
     while (length > 0) {
-        ssize_t n = write(m_fd, data, length);
+        ssize_t n = write(m_fd.Get(), data, length);
         if (n < 0) {
             if (errno == EINTR) continue;
             return FailErrno(err);
@@ -125,7 +124,7 @@ int ZRK_PosixFile::DropReadAhead(uint32_t* err)
     const size_t unread = m_readEnd - m_readPos;
     m_readPos = m_readEnd = 0;
     if (unread == 0) return 1;
-    if (lseek(m_fd, -static_cast<off_t>(unread), SEEK_CUR) < 0) return FailErrno(err);
+    if (lseek(m_fd.Get(), -static_cast<off_t>(unread), SEEK_CUR) < 0) return FailErrno(err);
     return 1;
 }
 
@@ -134,7 +133,7 @@ int ZRK_PosixFile::FillReadAhead(size_t* got, uint32_t* err)
     if (m_readAhead.empty()) m_readAhead.resize(kBufferSize);
     m_readPos = m_readEnd = 0;
     for (;;) {
-        ssize_t n = read(m_fd, m_readAhead.data(), m_readAhead.size());
+        ssize_t n = read(m_fd.Get(), m_readAhead.data(), m_readAhead.size());
         if (n < 0) {
             if (errno == EINTR) continue;
             *got = 0;
@@ -150,7 +149,7 @@ int ZRK_PosixFile::Read(void* buffer, uint32_t length, uint32_t* done, uint32_t*
 {
     uint32_t total = 0;
     if (done) *done = 0;
-    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!m_fd.IsOpen()) return ZRK_Fail(err, EBADF);
     if (!buffer && length > 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     if (!FlushWrites(err)) return 0;
     char* out = static_cast<char*>(buffer);
@@ -159,7 +158,7 @@ int ZRK_PosixFile::Read(void* buffer, uint32_t length, uint32_t* done, uint32_t*
             size_t got = 0;
             if (length - total >= kBufferSize) {
                 // A large read goes straight into the caller's buffer.
-                ssize_t n = read(m_fd, out + total, length - total);
+                ssize_t n = read(m_fd.Get(), out + total, length - total);
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
                     if (done) *done = total;
@@ -187,7 +186,7 @@ int ZRK_PosixFile::Read(void* buffer, uint32_t length, uint32_t* done, uint32_t*
 int ZRK_PosixFile::Write(const void* buffer, uint32_t length, uint32_t* done, uint32_t* err)
 {
     if (done) *done = 0;
-    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!m_fd.IsOpen()) return ZRK_Fail(err, EBADF);
     if (!buffer && length > 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     if (!DropReadAhead(err)) return 0;
     const char* data = static_cast<const char*>(buffer);
@@ -203,7 +202,7 @@ int ZRK_PosixFile::Write(const void* buffer, uint32_t length, uint32_t* done, ui
 
 int ZRK_PosixFile::ReadString(char* buffer, uint32_t size, uint32_t* err)
 {
-    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!m_fd.IsOpen()) return ZRK_Fail(err, EBADF);
     if (!buffer || size == 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     buffer[0] = '\0';
     if (!FlushWrites(err)) return 0;
@@ -279,11 +278,11 @@ int ZRK_PosixFile::WriteStringV(const char* format, va_list args)
 
 int ZRK_PosixFile::SeekTo(uint64_t position, uint32_t* err)
 {
-    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!m_fd.IsOpen()) return ZRK_Fail(err, EBADF);
     if (position > static_cast<uint64_t>(INT64_MAX)) return ZRK_Fail(err, EINVAL);
     if (!FlushWrites(err)) return 0;
     m_readPos = m_readEnd = 0;
-    if (lseek(m_fd, static_cast<off_t>(position), SEEK_SET) < 0) return FailErrno(err);
+    if (lseek(m_fd.Get(), static_cast<off_t>(position), SEEK_SET) < 0) return FailErrno(err);
     return 1;
 }
 
@@ -294,11 +293,11 @@ int ZRK_PosixFile::Seek(uint32_t high, uint32_t low, uint32_t* err)
 
 int ZRK_PosixFile::LogicalPos(uint64_t* position)
 {
-    if (m_fd < 0) {
+    if (!m_fd.IsOpen()) {
         errno = EBADF;
         return 0;
     }
-    off_t at = lseek(m_fd, 0, SEEK_CUR);
+    off_t at = lseek(m_fd.Get(), 0, SEEK_CUR);
     if (at < 0) return 0;
     *position = static_cast<uint64_t>(at) - (m_readEnd - m_readPos) + m_writeBuffer.size();
     return 1;
@@ -323,23 +322,23 @@ int ZRK_PosixFile::GetCurrentPos(uint32_t* high, uint32_t* low)
 
 int ZRK_PosixFile::GetFileSize(uint64_t* size, uint32_t* err)
 {
-    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!m_fd.IsOpen()) return ZRK_Fail(err, EBADF);
     if (!size) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
     if (!FlushWrites(err)) return 0;
     struct stat st;
-    if (fstat(m_fd, &st) != 0) return FailErrno(err);
+    if (fstat(m_fd.Get(), &st) != 0) return FailErrno(err);
     *size = static_cast<uint64_t>(st.st_size);
     return 1;
 }
 
 int ZRK_PosixFile::SetFileSize(uint64_t size, uint32_t* err)
 {
-    if (m_fd < 0) return ZRK_Fail(err, EBADF);
+    if (!m_fd.IsOpen()) return ZRK_Fail(err, EBADF);
     if (size > static_cast<uint64_t>(INT64_MAX)) return ZRK_Fail(err, EINVAL);
     if (!FlushWrites(err) || !DropReadAhead(err)) return 0;
     int rc;
     do {
-        rc = ftruncate(m_fd, static_cast<off_t>(size));
+        rc = ftruncate(m_fd.Get(), static_cast<off_t>(size));
     } while (rc != 0 && errno == EINTR);
     if (rc != 0) return FailErrno(err);
     return 1;
@@ -348,8 +347,8 @@ int ZRK_PosixFile::SetFileSize(uint64_t size, uint32_t* err)
 int ZRK_PosixFile::GetProperties(uint32_t* attributes, uint32_t* device, uint64_t* inode)
 {
     struct stat st;
-    if (m_fd < 0 || fstat(m_fd, &st) != 0) return 0;
-    if (attributes) *attributes = ZRK_GetFileAttributes(st, m_path, m_fd);
+    if (!m_fd.IsOpen() || fstat(m_fd.Get(), &st) != 0) return 0;
+    if (attributes) *attributes = ZRK_GetFileAttributes(st, m_path, m_fd.Get());
     // Devices are compared, never decoded: folding the 64-bit number keeps distinct
     // devices of one machine distinct in practice.
     if (device) *device = static_cast<uint32_t>(st.st_dev ^ (st.st_dev >> 32));
@@ -360,22 +359,22 @@ int ZRK_PosixFile::GetProperties(uint32_t* attributes, uint32_t* device, uint64_
 uint32_t ZRK_PosixFile::GetHardLinks()
 {
     struct stat st;
-    if (m_fd < 0 || fstat(m_fd, &st) != 0) return 0;
+    if (!m_fd.IsOpen() || fstat(m_fd.Get(), &st) != 0) return 0;
     return static_cast<uint32_t>(st.st_nlink);
 }
 
 int ZRK_PosixFile::Flush()
 {
-    if (m_fd < 0) return 0;
+    if (!m_fd.IsOpen()) return 0;
     uint32_t err = 0;
     if (!FlushWrites(&err)) return 0;
-    return fsync(m_fd) == 0 ? 1 : 0;
+    return fsync(m_fd.Get()) == 0 ? 1 : 0;
 }
 
 int ZRK_PosixFile::IsEof()
 {
     uint64_t position = 0, size = 0;
     uint32_t err = 0;
-    if (m_fd < 0 || !LogicalPos(&position) || !GetFileSize(&size, &err)) return 1;
+    if (!m_fd.IsOpen() || !LogicalPos(&position) || !GetFileSize(&size, &err)) return 1;
     return position >= size ? 1 : 0;
 }

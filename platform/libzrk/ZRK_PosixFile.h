@@ -5,6 +5,7 @@
 // per line); in ZRK_FILE_BUFFERED mode writes collect in a buffer as well. At
 // most one of the two holds data at a time, and the position that callers see
 // is always the logical one: where the next byte would be read or written.
+#include "ZRK_Fd.h"
 #include "ZRK_String.h"
 #include "ZRK_VirtualFile.h"
 
@@ -50,7 +51,7 @@ class ZRK_PosixFile : public ZRK_VirtualFile
     int FillReadAhead(size_t* got, uint32_t* err);
     int WriteDirect(const char* data, size_t length, uint32_t* err);
 
-    int m_fd = -1;
+    ZRK_Fd m_fd;
     uint32_t m_mode = 0;
     char m_path[ZRK_PATH_SIZE] = "";
     std::vector<char> m_readAhead;

@@ -40,22 +40,6 @@ size_t RootPrefix(const char* path, const char* root)
 
 } // namespace
 
-ZRK_SafeDir& ZRK_SafeDir::operator=(ZRK_SafeDir&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        m_fd = other.m_fd;
-        other.m_fd = -1;
-    }
-    return *this;
-}
-
-void ZRK_SafeDir::Close()
-{
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
-}
-
 int ZRK_SafeDir::IsPlainName(const char* name)
 {
     if (!name || !name[0] || strchr(name, '/')) return 0;
@@ -85,8 +69,8 @@ int ZRK_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
         if (len == 2 && q[0] == '.' && q[1] == '.') return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
         q += len;
     }
-    int current = dup(dir);
-    if (current < 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    ZRK_Fd current(dup(dir));
+    if (!current.IsOpen()) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     const char* p = rel ? rel : "";
     while (*p) {
         while (*p == '/')
@@ -94,34 +78,19 @@ int ZRK_SafeDir::Walk(int dir, const char* rel, int create, uint32_t* err)
         if (!*p) break;
         const char* end = strchr(p, '/');
         size_t len = end ? static_cast<size_t>(end - p) : strlen(p);
-        if (len >= sizeof component) {
-            close(current);
-            return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
-        }
+        if (len >= sizeof component) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
         memcpy(component, p, len);
         component[len] = '\0';
         p += len;
         if (strcmp(component, ".") == 0) continue;
-        if (!IsPlainName(component)) {
-            close(current);
-            return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
-        }
-        if (create && mkdirat(current, component, 0777) != 0 && errno != EEXIST) {
-            uint32_t code = ZRK_ErrorFromErrno();
-            close(current);
-            return ZRK_Fail(err, code);
-        }
-        int next = openat(current, component, kDirFlags | O_NOFOLLOW);
-        if (next < 0) {
-            uint32_t code = ComponentError(current, component, errno);
-            close(current);
-            return ZRK_Fail(err, code);
-        }
-        close(current);
-        current = next;
+        if (!IsPlainName(component)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
+        if (create && mkdirat(current.Get(), component, 0777) != 0 && errno != EEXIST)
+            return ZRK_Fail(err, ZRK_ErrorFromErrno());
+        ZRK_Fd next(openat(current.Get(), component, kDirFlags | O_NOFOLLOW));
+        if (!next.IsOpen()) return ZRK_Fail(err, ComponentError(current.Get(), component, errno));
+        current = std::move(next);
     }
-    Close();
-    m_fd = current;
+    m_fd = std::move(current);
     return 1;
 }
 
@@ -134,26 +103,24 @@ int ZRK_SafeDir::Open(const char* path, const char* trustedRoot, uint32_t* err)
     if (path[0] == '/' && path[1] == '/' && path[2] != '/' && path[2] != '\0')
         return ZRK_Fail(err, ZRK_ERR_NOT_SUPPORTED);
     size_t rootLen = RootPrefix(path, trustedRoot);
-    int base;
+    ZRK_Fd base;
     const char* rest;
     if (rootLen) {
         std::string root(path, rootLen);
-        base = open(root.c_str(), kDirFlags);
+        base.Reset(open(root.c_str(), kDirFlags));
         rest = path + rootLen;
     } else {
-        base = open(path[0] == '/' ? "/" : ".", kDirFlags);
+        base.Reset(open(path[0] == '/' ? "/" : ".", kDirFlags));
         rest = path;
     }
-    if (base < 0) return ZRK_Fail(err, ZRK_ErrorFromErrno());
-    int ok = Walk(base, rest, 0, err);
-    close(base);
-    return ok;
+    if (!base.IsOpen()) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+    return Walk(base.Get(), rest, 0, err);
 }
 
 int ZRK_SafeDir::OpenBelow(const ZRK_SafeDir& base, const char* rel, int create, uint32_t* err)
 {
-    if (base.m_fd < 0) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
-    return Walk(base.m_fd, rel, create, err);
+    if (!base.m_fd.IsOpen()) return ZRK_Fail(err, ZRK_ERR_INVALID_ARG);
+    return Walk(base.m_fd.Get(), rel, create, err);
 }
 
 int ZRK_SafeDir::OpenParent(const char* path, const char* trustedRoot, const char** name, uint32_t* err)

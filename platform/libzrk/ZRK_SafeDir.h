@@ -10,17 +10,16 @@
 // Ownership: the object owns its descriptor and closes it. Movable, not
 // copyable. No lock: one thread uses a handle at a time (the descriptor
 // itself may be shared read-only by workers while the owner keeps it open).
+#include "ZRK_Fd.h"
+
 #include <cstdint>
 
 class ZRK_SafeDir
 {
   public:
     ZRK_SafeDir() = default;
-    ~ZRK_SafeDir() { Close(); }
-    ZRK_SafeDir(const ZRK_SafeDir&) = delete;
-    ZRK_SafeDir& operator=(const ZRK_SafeDir&) = delete;
-    ZRK_SafeDir(ZRK_SafeDir&& other) noexcept : m_fd(other.m_fd) { other.m_fd = -1; }
-    ZRK_SafeDir& operator=(ZRK_SafeDir&& other) noexcept;
+    ZRK_SafeDir(ZRK_SafeDir&& other) noexcept = default;
+    ZRK_SafeDir& operator=(ZRK_SafeDir&& other) noexcept = default;
 
     // Opens the directory path. When path lies below trustedRoot (a whole
     // component prefix), the root is opened as the system resolves it and
@@ -37,9 +36,9 @@ class ZRK_SafeDir
     // component inside path. 0 for a path without a plain last component.
     int OpenParent(const char* path, const char* trustedRoot, const char** name, uint32_t* err);
 
-    int GetFd() const { return m_fd; }
-    int IsOpen() const { return m_fd >= 0 ? 1 : 0; }
-    void Close();
+    int GetFd() const { return m_fd.Get(); }
+    int IsOpen() const { return m_fd.IsOpen() ? 1 : 0; }
+    void Close() { m_fd.Reset(); }
 
     // 1 for a name that stays inside its folder: not empty, no '/', not "."
     // or "..". Any other byte, newlines and shell characters included, is
@@ -53,5 +52,5 @@ class ZRK_SafeDir
     // Walks the components of rel below the descriptor dir (not closed here).
     int Walk(int dir, const char* rel, int create, uint32_t* err);
 
-    int m_fd = -1;
+    ZRK_Fd m_fd;
 };

@@ -31,4 +31,8 @@
 #define ZRK_TRY_ACQUIRE(...) ZRK_THREAD_ANNOTATION(try_acquire_capability(__VA_ARGS__))
 #define ZRK_EXCLUDES(...) ZRK_THREAD_ANNOTATION(locks_excluded(__VA_ARGS__))
 #define ZRK_RETURN_CAPABILITY(x) ZRK_THREAD_ANNOTATION(lock_returned(x))
+// The documented order of two mutexes: a thread that holds the one declared
+// ACQUIRED_AFTER may not take the other (checked with -Wthread-safety-beta).
+#define ZRK_ACQUIRED_BEFORE(...) ZRK_THREAD_ANNOTATION(acquired_before(__VA_ARGS__))
+#define ZRK_ACQUIRED_AFTER(...) ZRK_THREAD_ANNOTATION(acquired_after(__VA_ARGS__))
 #define ZRK_NO_THREAD_SAFETY_ANALYSIS ZRK_THREAD_ANNOTATION(no_thread_safety_analysis)

@@ -83,8 +83,6 @@ int ZRK_VirtualCmdServer::Listen(const char* address, uint16_t port, uint32_t* e
     for (int attempt = 0;; ++attempt) {
         uint32_t code = 0;
         if (ListenOnce(address, port, &code)) return 1;
-        for (int fd : m_listeners)
-            close(fd);
         m_listeners.clear();
         if (port != 0 || address || code != ZRK_ErrorFromErrno(EADDRINUSE) || attempt == 16) {
             ZRK_SetErr(err, code);
@@ -164,7 +162,7 @@ int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_
         getsockname(fd, reinterpret_cast<sockaddr*>(&got), &gotLen);
         bound = ntohs(got.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&got)->sin6_port
                                                 : reinterpret_cast<sockaddr_in*>(&got)->sin_port);
-        m_listeners.push_back(socketFd.Release());
+        m_listeners.push_back(std::move(socketFd));
     }
     if (m_listeners.empty()) {
         ZRK_SetErr(err, ZRK_ERR_NOT_SUPPORTED);
@@ -210,7 +208,7 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
     }
     m_localSocket = path;
     m_localSocketInode = uint64_t(st.st_ino);
-    m_listeners.push_back(fd.Release());
+    m_listeners.push_back(std::move(fd));
     return 1;
 }
 
@@ -228,8 +226,8 @@ void ZRK_VirtualCmdServer::RemoveLocalSocket()
 uint32_t ZRK_VirtualCmdServer::ThreadFunc()
 {
     std::vector<pollfd> polls;
-    for (int fd : m_listeners)
-        polls.push_back({fd, POLLIN, 0});
+    for (const ZRK_Fd& fd : m_listeners)
+        polls.push_back({fd.Get(), POLLIN, 0});
     while (GetStopEvent()->Wait(0) != ZRK_WAIT_OK) {
         ReapFinished();
         ReportDue();
@@ -285,7 +283,7 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
     ZRK_Fd fd(accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC));
     if (!fd.IsOpen()) return; // another thread took it, or the client gave up
     uint32_t err = 0;
-    std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::FromAccepted(fd.Release(), m_tls.get(), &err);
+    std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::FromAccepted(std::move(fd), m_tls.get(), &err);
     if (!link) return;
     const bool local = link->IsLocal() != 0;
     if (const char* why = Refusal(link->GetPeerAddress(), local)) {
@@ -339,8 +337,6 @@ void ZRK_VirtualCmdServer::StopAll()
     for (const auto& agent : all)
         agent->RequestStop(); // all connections end in parallel
     all.clear();              // each one's thread joined
-    for (int fd : m_listeners)
-        close(fd);
     m_listeners.clear();
     RemoveLocalSocket();
 }

@@ -23,6 +23,7 @@
 // on connection threads, several at once; DoCommand of one connection runs
 // one request at a time.
 #include "ZRK_ConfigImage.h"
+#include "ZRK_Fd.h"
 #include "ZRK_NetBudget.h"
 #include "ZRK_ReportThrottle.h"
 #include "ZRK_StdMutex.h"
@@ -136,14 +137,16 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     std::string m_localSocket;
     uint64_t m_localSocketInode = 0; // the socket file this server made, removed when it stops
     std::unique_ptr<ZRK_NetTlsContext> m_tls;
-    std::vector<int> m_listeners;
+    std::vector<ZRK_Fd> m_listeners;
     std::unique_ptr<ZRK_NetBudget> m_budget;
     ZRK_ReportThrottle m_reports;
 
     std::atomic<uint32_t> m_nextId{0};
+    // One StopAll at a time; it takes the agents' lock after it (and then
+    // each agent's link lock, ZRK_NetServerAgent::RequestStop).
+    ZRK_StdMutex m_stopLock ZRK_ACQUIRED_BEFORE(m_agentsLock);
     ZRK_StdMutex m_agentsLock;
     // The open connections, owned; a finished one is reaped (its ended thread
     // joined) by the process thread, the rest by StopAll.
     std::vector<std::unique_ptr<ZRK_NetServerAgent>> m_agents ZRK_GUARDED_BY(m_agentsLock);
-    ZRK_StdMutex m_stopLock;
 };

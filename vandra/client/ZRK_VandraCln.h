@@ -17,7 +17,8 @@
 //   ZRK_VandraClnWizard.cpp   the classification wizard's presets
 //   ZRK_VandraClnNetwork.cpp  the server's network drives and share list, network classification
 //   ZRK_VandraClnJobs.cpp     the batch classification commands and periodic jobs dialogs
-// The actions on reports add files of their own and fill their entries of
+//   ZRK_VandraClnReports.cpp  the server's reports (ZRK_ClsReportsDlg)
+// The actions on results add files of their own and fill their entries of
 // the menu, toolbar and key tables (ZRK_VandraClnMenus.cpp); until then
 // those entries are shown disabled.
 //
@@ -337,6 +338,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void RestoreConfiguration();
     void AboutServer();
     void CheckServerUpdates();
+    // Reports (ZRK_VandraClnReports.cpp).
+    void ViewReports();
     const char* GetCommandStatusString(uint32_t status) { return GetCommandStatusText(status); }
     // Commands (ZRK_VandraClnCommands.cpp).
     void AddCommand();

@@ -87,7 +87,7 @@ const MenuEntry kNetworkEntries[] = {
 };
 const MenuEntry kReportEntries[] = {
     {"View Last Report ...", "chart_16px.png", nullptr},
-    {"View All Reports ...", nullptr, nullptr},
+    {"View All Reports ...", nullptr, &ZRK_VandraCln::ViewReports},
 };
 const MenuEntry kEditEntries[] = {
     {"Edit Command ...", "options_16px.png", &ZRK_VandraCln::EditCommand},
@@ -172,7 +172,7 @@ const ToolEntry kToolBar[] = {
      false},
     {"Delete", &ZRK_VandraCln::DeleteCommand, "Delete Command", "del_dir_32px.png", "del_dir_16px.png", 58, false},
     kToolSeparator,
-    {"Reports", nullptr, "View All Reports", "reports_32px.png", "reports_16px.png", 56, false},
+    {"Reports", &ZRK_VandraCln::ViewReports, "View All Reports", "reports_32px.png", "reports_16px.png", 56, false},
     {"Jobs", &ZRK_VandraCln::SchedulePeriodicJobs, "Schedule Periodic Jobs", "pjobs_32px.png", "time_16px.png", 56,
      false},
     kToolSeparator,

@@ -1,5 +1,6 @@
 #include "ZRK_ClsReportManager.h"
 
+#include "ZRK_AtomicFile.h"
 #include "ZRK_ClsReportDisplay.h"
 #include "ZRK_ClsReportView.h"
 #include "ZRK_Error.h"
@@ -498,11 +499,7 @@ int ZRK_ClsReportManager::CommitStagedIndex(const char* staged)
     char index[ZRK_PATH_SIZE];
     if (!m_index.BuildIndexFileName(index, sizeof index) || rename(staged, index) != 0) return 0;
     // Make the rename itself durable.
-    int dir = open(m_userConfig->GetReportsDir(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    ZRK_SyncFolder(m_userConfig->GetReportsDir());
     return 1;
 }
 

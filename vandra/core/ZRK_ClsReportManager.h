@@ -177,6 +177,8 @@ class ZRK_ClsReportManager : public ZRK_Object
 
   private:
     friend class Holder;
+    // The server's controller orders its configuration lock before this one.
+    friend class ZRK_VandraCtrl;
 
     // 0 with a level 5 message naming caller when the caller holds no Holder.
     int CheckHeld(const char* caller) const;

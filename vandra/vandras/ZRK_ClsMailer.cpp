@@ -199,16 +199,19 @@ int ZRK_ClsMailer::ExportReport(const Mail& mail, std::string* file, std::string
         *why = "no folder for the report";
         return 0;
     }
+    // Copies of both configurations: the export runs without the lock.
+    std::unique_ptr<WPQ_Config> product;
     std::unique_ptr<ZRK_ClsConfigUser> settings;
     {
-        ZRK_MutexLock config(m_controller->GetConfigLock());
-        settings.reset(m_controller->GetUserConfig()->Clone(m_controller->GetConfig()));
+        ZRK_VandraCtrl::ConfigHold hold(m_controller);
+        product = std::make_unique<WPQ_Config>(*m_controller->GetConfig());
+        settings.reset(m_controller->GetUserConfig()->Clone(product.get()));
     }
     if (!settings) {
         *why = "not enough memory";
         return 0;
     }
-    ZRK_ClsReport report(m_controller->GetConfig(), settings.get());
+    ZRK_ClsReport report(product.get(), settings.get());
     uint32_t err = 0;
     if (!report.Load(stored, 1, &err)) {
         *why = std::string("cannot read the stored report: ") + ZRK_GetErrorDescr(err);
@@ -220,7 +223,7 @@ int ZRK_ClsMailer::ExportReport(const Mail& mail, std::string* file, std::string
         *why = "the temporary path is too long";
         return 0;
     }
-    ZRK_ClsReporter reporter(m_controller->GetConfig(), settings.get(), m_controller->GetOptions());
+    ZRK_ClsReporter reporter(product.get(), settings.get(), m_controller->GetOptions());
     if (!reporter.StartExport(&report, mail.format, name)) {
         *why = "the report export did not start";
         return 0;

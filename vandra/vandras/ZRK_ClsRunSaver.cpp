@@ -20,16 +20,18 @@ int ZRK_ClsRunSaver::Save(ZRK_VandraCtrl* controller, const ZRK_ClsCommand& comm
 {
     // The save may take long (a large report, a full database server): it
     // works on a copy, so no lock is held meanwhile.
+    std::unique_ptr<WPQ_Config> product;
     std::unique_ptr<ZRK_ClsConfigUser> settings;
     {
-        ZRK_MutexLock config(controller->GetConfigLock());
-        settings.reset(controller->GetUserConfig()->Clone(controller->GetConfig()));
+        ZRK_VandraCtrl::ConfigHold hold(controller);
+        product = std::make_unique<WPQ_Config>(*controller->GetConfig());
+        settings.reset(controller->GetUserConfig()->Clone(product.get()));
     }
     if (!settings) {
         *why = "not enough memory for the settings";
         return 0;
     }
-    WPQ_RunReportSaver saver(controller->GetConfig(), settings.get(), controller->GetOptions());
+    WPQ_RunReportSaver saver(product.get(), settings.get(), controller->GetOptions());
     saver.SetConfiningFolder(settings->GetReportsDir());
     ZRK_ClsConfigUser* odbc = settings.get();
     saver.SetConnector([odbc](ZRK_SqlManager* manager, std::string* reason) {

@@ -56,6 +56,7 @@ class ZRK_BatchTask;
 class ZRK_ClsConfigUser;
 class ZRK_ConfigObj;
 class ZRK_PeriodicJob;
+class ZRK_BatchCommandList;
 class ZRK_VandraCtrl;
 
 enum : uint32_t {
@@ -104,13 +105,19 @@ class ZRK_ClsTaskManager : public ZRK_ThreadObj
   public:
     // Keeps the task list, the tasks and the reply records as they are while
     // it lives (the manager thread waits for it). May be nested.
-    class Holder
+    class ZRK_SCOPED_CAPABILITY Holder
     {
       public:
-        explicit Holder(ZRK_ClsTaskManager* manager) : m_lock(manager->m_lock) {}
+        explicit Holder(ZRK_ClsTaskManager* manager) ZRK_ACQUIRE(manager->m_lock) : m_manager(manager)
+        {
+            m_manager->m_lock.Lock(ZRK_INFINITE);
+        }
+        ~Holder() ZRK_RELEASE() { m_manager->m_lock.Unlock(); }
+        Holder(const Holder&) = delete;
+        Holder& operator=(const Holder&) = delete;
 
       private:
-        ZRK_MutexLock m_lock;
+        ZRK_ClsTaskManager* m_manager;
     };
 
     ZRK_ClsTaskManager(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* options,
@@ -230,8 +237,10 @@ class ZRK_ClsTaskManager : public ZRK_ThreadObj
     int DoStartBatchCommand(uint32_t batchId, ZRK_ConfigObj* batchTasksOutput);
     int DoStopBatchCommand(uint32_t batchId);
     int ManageTasks(const Settings& settings);
-    int ManageActiveTasks();
-    int ManagePendingTasks(const Settings& settings);
+    // The batch runs' rounds; the caller holds the configuration lock, under
+    // which it took batches (the controller's batch commands).
+    int ManageActiveTasks(ZRK_BatchCommandList* batches);
+    int ManagePendingTasks(const Settings& settings, ZRK_BatchCommandList* batches);
     int StartBatchRun(BatchRun* run, ZRK_BatchTask* batchTask);
     void EndBatchRun(const BatchRun& run, ZRK_BatchCommand* batch, ZRK_BatchTask* batchTask, uint32_t status,
                      uint32_t reportId, int error);
@@ -258,6 +267,8 @@ class ZRK_ClsTaskManager : public ZRK_ThreadObj
     // The task list is changed only by the manager thread, under m_lock;
     // that thread reads it without the lock, every other thread under it
     // (Holder), so it carries no guard of the analysis.
+    // The controller orders its configuration lock before this one.
+    friend class ZRK_VandraCtrl;
     ZRK_Mutex m_lock;                                               // recursive
     ZRK_List<ZRK_ClsTask*> m_tasks{0};                              // item id = task id, from 0
     ZRK_List<ZRK_ClsTaskData*> m_records ZRK_GUARDED_BY(m_lock){0}; // item id = caller id

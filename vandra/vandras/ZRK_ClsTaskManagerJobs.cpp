@@ -189,12 +189,13 @@ void ZRK_ClsTaskManager::DeleteCommandCopy(uint32_t copyCommandId)
 
 int ZRK_ClsTaskManager::ManageTasks(const Settings& settings)
 {
-    ZRK_MutexLock config(m_controller->GetConfigLock());
-    if (ManageActiveTasks()) ManagePendingTasks(settings);
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
+    ZRK_BatchCommandList* batches = m_controller->GetBatchCommands();
+    if (ManageActiveTasks(batches)) ManagePendingTasks(settings, batches);
     return 1;
 }
 
-int ZRK_ClsTaskManager::ManageActiveTasks()
+int ZRK_ClsTaskManager::ManageActiveTasks(ZRK_BatchCommandList* batches)
 {
     std::vector<BatchRun> runs;
     {
@@ -204,7 +205,7 @@ int ZRK_ClsTaskManager::ManageActiveTasks()
     for (const BatchRun& run : runs) {
         ZRK_BatchCommand* batch = nullptr;
         ZRK_BatchTask* batchTask = nullptr;
-        if (!m_controller->GetBatchCommands()->GetCommand(run.batchCommandId, &batch) ||
+        if (!batches->GetCommand(run.batchCommandId, &batch) ||
             !batch->GetTaskList()->GetTask(run.batchTaskId, &batchTask)) {
             // The batch command was deleted or started again: end the orphan.
             batch = nullptr;
@@ -254,7 +255,7 @@ void ZRK_ClsTaskManager::EndBatchRun(const BatchRun& run, ZRK_BatchCommand* batc
     if (batch->GetCompletedTasks() == batch->GetSubmittedTasks()) batch->UpdateProcessStatus();
 }
 
-int ZRK_ClsTaskManager::ManagePendingTasks(const Settings& settings)
+int ZRK_ClsTaskManager::ManagePendingTasks(const Settings& settings, ZRK_BatchCommandList* batches)
 {
     uint32_t batchTaskId = 0, batchId = 0;
     {
@@ -272,9 +273,7 @@ int ZRK_ClsTaskManager::ManagePendingTasks(const Settings& settings)
     ZRK_BatchCommand* batch = nullptr;
     ZRK_BatchTask* batchTask = nullptr;
     // A pending entry whose batch command has gone, or was started again, is dropped.
-    if (!m_controller->GetBatchCommands()->GetCommand(batchId, &batch) ||
-        !batch->GetTaskList()->GetTask(batchTaskId, &batchTask))
-        return 1;
+    if (!batches->GetCommand(batchId, &batch) || !batch->GetTaskList()->GetTask(batchTaskId, &batchTask)) return 1;
     BatchRun run{batchId, batchTaskId, ZRK_TASK_NO_ID, ZRK_TASK_NO_ID, 0};
     int started = StartBatchRun(&run, batchTask);
     run.startFailed = started ? 0 : 1;

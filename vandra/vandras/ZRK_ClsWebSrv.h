@@ -59,6 +59,7 @@
 #include "ZRK_List.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
+#include "ZRK_VandraCtrl.h"
 #include "http/WPQ_LoginThrottle.h"
 #include "http/WPQ_WebSessions.h"
 #include "http/ZRK_HttpServer.h"
@@ -227,7 +228,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // account (ZRK_VandraGuards::CommandPermission). Nothing is answered.
     int MayRunCommand(tagZRK_HTTP_WEB_DATA* context, uint32_t processMode) const;
     // MayRunCommand for every command the job starts (configuration lock held).
-    int MayRunJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job);
+    int MayRunJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job) ZRK_REQUIRES(m_controller->GetConfigLock());
     // Answers 403 for a command the session may not run (reported). 1.
     int RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZRK_WEB_COMMAND& command);
     // A framed error page with the status code; text is HTML. 1.
@@ -267,7 +268,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     ZRK_ClsTaskManager* GetTaskManager() const { return m_taskManager; }
     ZRK_ClsReportManager* GetReportManager() const { return m_reportManager; }
     ZRK_ConfigObj* GetOptions() const { return m_options; }
-    ZRK_Mutex& GetConfigLock() const;
+    ZRK_Mutex& GetConfigLock() const ZRK_RETURN_CAPABILITY(m_controller->GetConfigLock());
     WPQ_WebSessions* GetSessions() { return &m_sessions; }
     uint32_t GetTaskDebugLevel() const { return m_taskDebugLevel; }
     const char* GetHostName() const { return m_hostName; }
@@ -421,14 +422,17 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int ShowCommandForm(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command, int adding);
     // Applies the posted command form; 1, or 0 after answering the error
     // page. The caller holds the configuration lock.
-    int UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
+    int UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
+        ZRK_REQUIRES(m_controller->GetConfigLock());
     int ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
-    int UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
+    int UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
+        ZRK_REQUIRES(m_controller->GetConfigLock());
     // The page telling that the server's account cannot reach network locations. 1.
     int ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context);
     // The command of "cid" in the user configuration (the caller holds the
     // configuration lock); null after answering "Invalid command ID - %lu".
-    ZRK_ClsCommand* FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
+    ZRK_ClsCommand* FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
+        ZRK_REQUIRES(m_controller->GetConfigLock());
     // ZRK_ClsWebSrvReports.cpp: the report list's filter and forms, the report page.
     static ZRK_WebReportFilter ReadReportFilter(ZRK_ConfigObj* form);
     // The four hidden fields of the filter.
@@ -474,13 +478,15 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
                      int adding);
     int ShowRulePicker(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
                        const char* which, int adding);
-    int ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* copy, uint32_t cid, int adding);
+    int ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* copy, uint32_t cid, int adding)
+        ZRK_REQUIRES(m_controller->GetConfigLock());
     int SelectRuleValue(tagZRK_HTTP_WEB_DATA* context, const char* which);
     // ZRK_ClsWebSrvJobs.cpp: the job form; the job of "jid" (the caller
     // holds the configuration lock; null after answering format with the id).
     int ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding);
-    int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job);
-    ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format);
+    int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job) ZRK_REQUIRES(m_controller->GetConfigLock());
+    ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
+        ZRK_REQUIRES(m_controller->GetConfigLock());
     // ZRK_ClsWebSrvLogin.cpp.
     int ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user);
     int CheckLogin(tagZRK_HTTP_WEB_DATA* context);
@@ -488,8 +494,11 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     std::string SessionCookie(const tagZRK_HTTP_WEB_DATA* context, const char* id) const;
 
     ZRK_VandraCtrl* m_controller;
+    // The controller's configurations. The user configuration is used only
+    // under its configuration lock; the pages read the product's texts
+    // (name, file prefix, folders) without it.
     WPQ_Config* m_config;
-    ZRK_ClsConfigUser* m_userConfig;
+    ZRK_ClsConfigUser* m_userConfig ZRK_PT_GUARDED_BY(m_controller->GetConfigLock());
     ZRK_ClsTaskManager* m_taskManager;
     ZRK_ClsReportManager* m_reportManager;
     ZRK_ConfigObj* m_options;

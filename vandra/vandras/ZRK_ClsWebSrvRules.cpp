@@ -10,6 +10,7 @@
 // lock, like the commands.
 #include "ZRK_ClsWebSrv.h"
 
+#include "ZRK_HttpRules.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
 #include "ZRK_WebPage.h"
@@ -18,7 +19,6 @@
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "http/WPQ_WebEscape.h"
-#include "http/ZRK_HttpRules.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
 
@@ -30,14 +30,6 @@
 
 namespace
 {
-std::string FullId(ZRK_SearchRule* rule)
-{
-    char id[ZRK_NAME_SIZE] = "";
-    uint32_t length = 0;
-    rule->BuildFullId(id, sizeof id, &length);
-    return id;
-}
-
 std::string ListLink(uint32_t cid, const std::string& rid)
 {
     return "edit_command_rules?cid=" + std::to_string(cid) + "&rid=" + WPQ_WebEscape::Url(rid.c_str());
@@ -82,7 +74,7 @@ ZRK_ClsCommand* ZRK_ClsWebSrv::FindRuleCommand(tagZRK_HTTP_WEB_DATA* context, co
 int ZRK_ClsWebSrv::ShowRuleForm(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
                                 int adding)
 {
-    std::string pid = FullId(rule->GetParent()), rid = FullId(rule);
+    std::string pid = ZRK_HttpRules::FullId(rule->GetParent()), rid = ZRK_HttpRules::FullId(rule);
     ZRK_HttpPage* page = context->reply->GetPage();
     page->AddScript("resources/rules.js", "text/javascript");
     page->SetBodyTags("data-page='rule'");
@@ -120,7 +112,8 @@ int ZRK_ClsWebSrv::ShowRulePicker(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* 
                                                       : "Select Image Tag";
     if (!page->OpenPage(title)) return 0;
     // The picker leads back to the form it came from.
-    std::string link = RuleLink(adding ? "add" : "edit", cid, FullId(rule->GetParent()), FullId(rule));
+    std::string link =
+        RuleLink(adding ? "add" : "edit", cid, ZRK_HttpRules::FullId(rule->GetParent()), ZRK_HttpRules::FullId(rule));
     int done = AddPageHeader(context);
     if (done && mode == "SELECT-CATEGORY") {
         uint32_t plugin = 0xFFFFFFFF;
@@ -178,7 +171,7 @@ int ZRK_ClsWebSrv::EditCommandRules(tagZRK_HTTP_WEB_DATA* context)
                                Text("ZRK_ClsWebSrv::EditCommandRules: Cannot add temp command - %lu", cid).c_str());
         }
         list = copy->GetSearchRules();
-        rid = FullId(list);
+        rid = ZRK_HttpRules::FullId(list);
     }
     ZRK_SearchRuleList* parent = list->GetParent();
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
@@ -189,7 +182,8 @@ int ZRK_ClsWebSrv::EditCommandRules(tagZRK_HTTP_WEB_DATA* context)
                 return AnswerFormError(context, 400, "Invalid rules logic.");
             list->SetRuleLogic(logic);
         }
-        if (parent) return context->reply->GetPage()->RedirectTo("%s", ListLink(cid, FullId(parent)).c_str());
+        if (parent)
+            return context->reply->GetPage()->RedirectTo("%s", ListLink(cid, ZRK_HttpRules::FullId(parent)).c_str());
         ZRK_ClsCommand* command = nullptr;
         if (!m_userConfig->GetCommandList()->GetCommand(cid, &command) || !command)
             return AnswerError(context, 404,
@@ -220,7 +214,8 @@ int ZRK_ClsWebSrv::EditCommandRules(tagZRK_HTTP_WEB_DATA* context)
         done = rules.ShowRuleList(page, list);
     else if (done)
         done = AddInfoMessage(page, 20, 0, "No file matching rules configured.");
-    std::string cancel = parent ? ListLink(cid, FullId(parent)) : "edit_command?cid=" + std::to_string(cid);
+    std::string cancel =
+        parent ? ListLink(cid, ZRK_HttpRules::FullId(parent)) : "edit_command?cid=" + std::to_string(cid);
     done =
         done && AddFormStart(context, ListLink(cid, rid).c_str()) && page->AddText("<div class='toolbar'>") &&
         AddLinkButton(context, "Add Rule", RuleLink("add", cid, rid, "").c_str()) &&
@@ -285,7 +280,8 @@ int ZRK_ClsWebSrv::ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
             // reload does not add another.
             if (!parent->AddRule(&factory, ZRK_RULE_FILE_NAME, &rule, 0xFFFFFFFF, 0xFFFFFFFF) || !rule)
                 return AnswerError(context, 500, "ZRK_ClsWebSrv::EditCommandRule: Cannot create file matching rule");
-            return page->RedirectTo("%s", RuleLink(adding ? "add" : "edit", cid, pid, FullId(rule)).c_str());
+            return page->RedirectTo("%s",
+                                    RuleLink(adding ? "add" : "edit", cid, pid, ZRK_HttpRules::FullId(rule)).c_str());
         }
         if (rule->GetRuleType() == ZRK_RULE_NESTED) return page->RedirectTo("%s", ListLink(cid, rid).c_str());
         return ShowRuleForm(context, &rules, rule, cid, adding);
@@ -325,12 +321,12 @@ int ZRK_ClsWebSrv::ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
             return AnswerError(
                 context, 400,
                 Text("ZRK_ClsWebSrv::RuleSelectNestedRules: Invalid rule type - %lu", rule->GetRuleType()).c_str());
-        return page->RedirectTo("%s", ListLink(cid, FullId(rule)).c_str());
+        return page->RedirectTo("%s", ListLink(cid, ZRK_HttpRules::FullId(rule)).c_str());
     }
     // Another kind, or a value picked: the form again (by its own address,
     // so that a reload posts nothing), to fill in and save.
     if (typeChanged || mode == "PICKED")
-        return page->RedirectTo("%s", RuleLink(adding ? "add" : "edit", cid, pid, FullId(rule)).c_str());
+        return page->RedirectTo("%s", RuleLink(adding ? "add" : "edit", cid, pid, ZRK_HttpRules::FullId(rule)).c_str());
     if (!ZRK_HttpRules::CheckRule(rule, &error)) return AnswerFormError(context, 400, H(error).c_str());
     return page->RedirectTo("%s", ListLink(cid, pid).c_str());
 }
@@ -348,7 +344,7 @@ int ZRK_ClsWebSrv::DeleteCommandRule(tagZRK_HTTP_WEB_DATA* context)
         return AnswerError(context, 404, ("ZRK_ClsWebSrv::DeleteCommandRule: invalid rule ID - " + H(rid)).c_str());
     ZRK_SearchRuleList* parent = rule->GetParent();
     if (!parent) return AnswerError(context, 400, "ZRK_ClsWebSrv::DeleteCommandRule: internal error");
-    std::string pid = FullId(parent);
+    std::string pid = ZRK_HttpRules::FullId(parent);
     parent->DeleteRule(rule->GetRuleId());
     return context->reply->GetPage()->RedirectTo("%s", ListLink(cid, pid).c_str());
 }

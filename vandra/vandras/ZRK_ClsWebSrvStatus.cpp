@@ -12,6 +12,7 @@
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskCall.h"
 #include "ZRK_ClsTaskManager.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_Mutex.h"
@@ -520,9 +521,8 @@ int ZRK_ClsWebSrv::SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context)
     if (!ZRK_GetTempDir(folder, sizeof folder, 1))
         return AnswerError(context, 500, "Cannot save command errors log file.");
     std::string path = std::string(folder) + "/web_errors_XXXXXX";
-    int fd = mkstemp(path.data());
-    if (fd < 0) return AnswerError(context, 500, "Cannot save command errors log file.");
-    close(fd);
+    if (!ZRK_Fd(mkstemp(path.data())).IsOpen()) // the name is taken; the log's writer opens it itself
+        return AnswerError(context, 500, "Cannot save command errors log file.");
     int found = 0, saved = 0;
     if (command.lastTaskId != ZRK_TASK_NO_ID) {
         ZRK_ClsTaskManager::Holder hold(m_taskManager);

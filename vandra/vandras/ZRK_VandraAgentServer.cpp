@@ -423,6 +423,7 @@ int ZRK_VandraAgent::RestartServer()
 int ZRK_VandraAgent::Suspend()
 {
     if (!Guard(__func__)) return 0;
+    ZRK_VandraCtrl::ConfigHold hold(m_controller);
     AddMessage("%s Suspended", m_config->GetProductName());
     return 1;
 }

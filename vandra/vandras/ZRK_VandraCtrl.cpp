@@ -271,16 +271,18 @@ int ZRK_VandraCtrl::Run()
     return 1;
 }
 
-ZRK_VandraCtrl::ConfigHold::ConfigHold(ZRK_VandraCtrl* controller, int monitors) : m_lock(controller->m_configLock)
+ZRK_VandraCtrl::ConfigHold::ConfigHold(ZRK_VandraCtrl* controller, int monitors) : m_controller(controller)
 {
+    m_controller->m_configLock.Lock(ZRK_INFINITE);
     if (!monitors) return;
-    m_monitors = controller->m_userConfig.GetSpaceMonitors()->GetReady();
+    m_monitors = m_controller->m_userConfig.GetSpaceMonitors()->GetReady();
     m_monitors->Wait(ZRK_INFINITE);
 }
 
 ZRK_VandraCtrl::ConfigHold::~ConfigHold()
 {
     if (m_monitors) m_monitors->Set();
+    m_controller->m_configLock.Unlock();
 }
 
 int ZRK_VandraCtrl::SaveUserConfig(int monitorsHeld)

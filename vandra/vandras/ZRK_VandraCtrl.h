@@ -79,17 +79,19 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
   public:
     // Holds the shared configuration for its life: the configuration lock,
     // and with monitors 1 also the space monitor list after it. May be nested
-    // (the lock is recursive; the monitors only once per thread).
-    class ConfigHold
+    // across calls (the lock is recursive; the monitors only once per
+    // thread). A capability of the thread-safety analysis: what the lock
+    // guards may be used while a ConfigHold lives.
+    class ZRK_SCOPED_CAPABILITY ConfigHold
     {
       public:
-        explicit ConfigHold(ZRK_VandraCtrl* controller, int monitors = 0);
-        ~ConfigHold();
+        explicit ConfigHold(ZRK_VandraCtrl* controller, int monitors = 0) ZRK_ACQUIRE(controller->m_configLock);
+        ~ConfigHold() ZRK_RELEASE();
         ConfigHold(const ConfigHold&) = delete;
         ConfigHold& operator=(const ConfigHold&) = delete;
 
       private:
-        ZRK_MutexLock m_lock;
+        ZRK_VandraCtrl* m_controller;
         ZRK_Event* m_monitors = nullptr;
     };
 
@@ -154,20 +156,23 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     // The local socket's path (empty while the control server does not run).
     const char* GetLocalSocket() const { return m_localSocket; }
 
-    WPQ_Config* GetConfig() { return &m_config; }
-    ZRK_ClsConfigUser* GetUserConfig() { return &m_userConfig; }
+    // The shared configurations and batch commands: only under the
+    // configuration lock (ConfigHold), and so is whatever a caller keeps of
+    // them (members that keep one say so: ZRK_PT_GUARDED_BY(GetConfigLock())).
+    WPQ_Config* GetConfig() ZRK_REQUIRES(m_configLock) { return &m_config; }
+    ZRK_ClsConfigUser* GetUserConfig() ZRK_REQUIRES(m_configLock) { return &m_userConfig; }
     ZRK_ConfigObj* GetOptions() { return &m_options; }
     ZRK_DebugLog* GetDebugLog() { return &m_debugLog; }
     ZRK_ClsTaskManager* GetTaskManager() { return &m_taskManager; }
     ZRK_ClsReportManager* GetReportManager() { return &m_reportManager; }
-    ZRK_BatchCommandList* GetBatchCommands() { return &m_batchCommands; }
+    ZRK_BatchCommandList* GetBatchCommands() ZRK_REQUIRES(m_configLock) { return &m_batchCommands; }
     ZRK_ClsSpaceMonCtrl* GetSpaceMonCtrl() { return &m_spaceMonCtrl; }
     ZRK_ClsMailer* GetMailer() { return &m_mailer; }
     // The share connections of the share list (statuses for GetNetShareList).
     ZRK_NetShareCtrl* GetNetShareCtrl() { return &m_netShareCtrl; }
     ZRK_VandraFact* GetFactory() const { return m_factory; }
     ZRK_VandraServer* GetControlServer() const { return m_controlServer; }
-    ZRK_Mutex& GetConfigLock() { return m_configLock; }
+    ZRK_Mutex& GetConfigLock() ZRK_RETURN_CAPABILITY(m_configLock) { return m_configLock; }
     // Failed logins of the control protocol, per client address: after a few,
     // each further try waits (growing, up to five minutes); a success clears
     // the address. Another address is never held back.
@@ -203,7 +208,9 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     std::atomic<int> m_webStopRequest{0};
     std::atomic<uint32_t> m_state{ZRK_THREAD_IDLE};
     char m_hostName[ZRK_NAME_SIZE] = "";
-    ZRK_Mutex m_configLock;
+    // The lock order of the server: the configuration lock before the task
+    // manager's lock and the report store's, never after.
+    ZRK_Mutex m_configLock ZRK_ACQUIRED_BEFORE(m_taskManager.m_lock, m_reportManager.m_lock);
     WPQ_LoginThrottle m_loginThrottle;
     ZRK_ReportThrottle m_refusedLogins;
     ZRK_DebugLog m_debugLog{ZRK_VANDRA_DEBUG_LOG_SIZE};

@@ -1,9 +1,10 @@
 #pragma once
-// The guard of every control request, in one table: whether the request
-// needs a logged-in session and which permission bit of the session's user
-// it needs on top (ZRK_UserPermission; 0: none). docs/GUARDS.md shows the
-// same table, and the server's table test checks the real program against
-// that document.
+// The guard of every control request, made from the request table
+// (ZRK_VandraRequests.h): whether the request needs a logged-in session and
+// which permission bit of the session's user it needs on top
+// (ZRK_UserPermission; 0: none). docs/GUARDS.md shows the same table (the
+// test VandrasGuards.DocumentShowsTheTable keeps them equal), and the
+// server's guard test checks the real program against this one.
 //
 // Default deny: a name the table does not hold is refused (Find gives 0).
 // Only the login and what a client asks before it (server identity and
@@ -16,6 +17,7 @@ struct tagZRK_REQUEST_GUARD {
     const char* request; // the request's name
     int login;           // 1: a logged-in session only
     uint32_t permission; // the permission bit it needs as well; 0: none
+    const char* bitName; // the bit's constant ("ZRK_PERMISSION_..."), "0" for none
 };
 
 class ZRK_VandraGuards
@@ -30,6 +32,6 @@ class ZRK_VandraGuards
     // The guard of the request called name; 0 (guard untouched) for a name
     // that is no request.
     static int Find(const char* name, tagZRK_REQUEST_GUARD* guard);
-    // The table in the order of the request interface (Count entries).
+    // The table in the order of the request table (count entries).
     static const tagZRK_REQUEST_GUARD* GetTable(uint32_t* count);
 };

@@ -2,6 +2,7 @@
 
 #include "ZRK_Console.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Home.h"
 #include "ZRK_Report.h"
@@ -26,7 +27,7 @@
 
 ZRK_VandraCtrl* ZRK_VandraProcess::s_controller = nullptr;
 ZRK_VandraSink* ZRK_VandraProcess::s_sink = nullptr;
-int ZRK_VandraProcess::s_lockFd = -1;
+ZRK_Fd ZRK_VandraProcess::s_lockFd;
 
 namespace
 {
@@ -119,23 +120,21 @@ int ZRK_VandraProcess::LockInstance(uint32_t* code)
     // The lock is held on the folder itself: nobody can remove it under a
     // running server, as one could a lock file (and then start a second
     // server on the same store).
-    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 1;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
+    ZRK_Fd fd(open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.IsOpen()) return 1;
+    if (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(
             ZRK_LEVEL_ERROR, "Another Vandra server is running with the configuration folder %s", dir);
         *code = ZRK_START_CONTROLLER_EXISTS;
         return 0;
     }
-    s_lockFd = fd;
+    s_lockFd = std::move(fd);
     return 1;
 }
 
 void ZRK_VandraProcess::ReleaseInstance()
 {
-    if (s_lockFd >= 0) close(s_lockFd);
-    s_lockFd = -1;
+    s_lockFd.Reset();
 }
 
 int ZRK_VandraProcess::StartController(int argc, char** argv, uint32_t* code)

@@ -24,6 +24,8 @@
 // the main thread (or, in console mode, a thread of their own), so they only
 // ever ask the controller to stop: the services stop in order and the user
 // configuration is saved.
+#include "ZRK_Fd.h"
+
 #include <cstdint>
 
 class ZRK_VandraCtrl;
@@ -57,5 +59,5 @@ class ZRK_VandraProcess
   private:
     static ZRK_VandraCtrl* s_controller;
     static ZRK_VandraSink* s_sink;
-    static int s_lockFd;
+    static ZRK_Fd s_lockFd;
 };

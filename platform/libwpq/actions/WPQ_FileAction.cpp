@@ -42,6 +42,7 @@ int AddEntry(const tagWPQ_FILE_EX* entry, const std::string& classPath, WPQ_Path
     item.classPath = classPath;
     item.expect.size = entry->size;
     item.expect.modificationTime = entry->fileDate.modificationTime;
+    item.entry = entry;
     items->push_back(std::move(item));
     return 1;
 }
@@ -328,7 +329,7 @@ int WPQ_FileAction::AddToArchive(const tagWPQ_ACTION_ITEM& item, uint64_t* bytes
     fd.Reset();
     if (ok && move) {
         ZRK_StdLock hold(m_lock);
-        m_archived.push_back(ZipSource{item.dirPath, item.fileName, st});
+        m_archived.push_back(ZipSource{item.dirPath, item.fileName, st, &item});
     }
     if (ok && bytes) *bytes = static_cast<uint64_t>(st.st_size);
     return ok;
@@ -523,12 +524,25 @@ int WPQ_FileAction::RemoveArchived(uint32_t* err)
              now.st_mtim.tv_sec != source.st.st_mtim.tv_sec || now.st_mtim.tv_nsec != source.st.st_mtim.tv_nsec))
             ok = ZRK_Fail(&code, ZRK_ERR_FILE_CHANGED);
         if (ok && unlinkat(dir.GetFd(), source.fileName.c_str(), 0) != 0) ok = ZRK_Fail(&code, ZRK_ErrorFromErrno());
+        if (ok) m_removed.push_back(source.item);
         if (!ok) {
             all = ZRK_Fail(err, code);
             if (m_log) m_log->AddOperation(path.c_str(), ZRK_GetErrorDescr(code));
         }
     }
     return all;
+}
+
+int WPQ_FileAction::RemovesSource(uint32_t mode)
+{
+    return mode == ZRK_PROCESS_MOVE || mode == ZRK_PROCESS_MOVE_AND_LINK || mode == ZRK_PROCESS_DELETE ? 1 : 0;
+}
+
+std::vector<const tagWPQ_ACTION_ITEM*> WPQ_FileAction::TakeRemovedItems()
+{
+    std::vector<const tagWPQ_ACTION_ITEM*> out;
+    out.swap(m_removed);
+    return out;
 }
 
 int WPQ_FileAction::End(int ok, uint32_t* err)

@@ -56,6 +56,7 @@ struct tagWPQ_ACTION_ITEM {
     const char* fileName;  // source name (the report's pool)
     std::string classPath; // folder below the output folder: "/Group/Sub/Class"
     tagWPQ_FILE_EXPECT expect;
+    const tagWPQ_FILE_EX* entry = nullptr; // the report's entry of the file
 };
 
 class WPQ_FileAction
@@ -80,6 +81,11 @@ class WPQ_FileAction
     // Finishes the archive and, for the compressed move, removes the
     // archived sources. ok 0 abandons the archive (nothing is removed).
     int End(int ok, uint32_t* err);
+    // 1 when a successful Apply leaves no file at the source's place (move,
+    // move and link, delete); a compressed move removes its sources in End.
+    static int RemovesSource(uint32_t mode);
+    // The items whose sources End removed (compressed move), once each.
+    std::vector<const tagWPQ_ACTION_ITEM*> TakeRemovedItems();
 
     uint32_t GetProcessMode() const { return m_mode; }
     ZRK_ZipFile* GetZipFile() { return &m_zip; }
@@ -96,6 +102,7 @@ class WPQ_FileAction
         std::string dirPath;
         std::string fileName;
         struct stat st;
+        const tagWPQ_ACTION_ITEM* item; // the caller's, alive until the run ends
     };
 
     int OpenSource(const char* dirPath, ZRK_SafeDir* dir, uint32_t* err) const;
@@ -132,4 +139,5 @@ class WPQ_FileAction
     std::map<std::string, ZRK_SafeDir> m_classDirs ZRK_GUARDED_BY(m_lock);
     std::set<std::string> m_entries ZRK_GUARDED_BY(m_lock);
     std::vector<ZipSource> m_archived ZRK_GUARDED_BY(m_lock);
+    std::vector<const tagWPQ_ACTION_ITEM*> m_removed; // End's thread only
 };

@@ -43,6 +43,7 @@ int WPQ_FileOpManager::StopProcess(int canceled)
 void WPQ_FileOpManager::Begin()
 {
     WPQ_FileOpRun::Restart(&m_stats, &m_dirScout, &m_processLog);
+    m_removedPaths.clear();
 }
 
 int WPQ_FileOpManager::Run(ZRK_ClsCommand* action, WPQ_Command* command, ZRK_List<uint32_t>* inputs, uint32_t streams,
@@ -51,9 +52,11 @@ int WPQ_FileOpManager::Run(ZRK_ClsCommand* action, WPQ_Command* command, ZRK_Lis
     action->SetBlockDelay(command->GetBlockDelay());
     action->SetFileDelay(command->GetFileDelay());
     WPQ_FileOpRun run(action, &m_processLog, &m_dirScout, &m_stats);
-    return run.Run(
+    int ok = run.Run(
         inputs, std::max<uint32_t>(1, streams), deleteEmptyDirs, &m_run.stop, &m_run.pauseEvent, [&] { Tick(startMs); },
         err);
+    run.TakeRemovedPaths(&m_removedPaths);
+    return ok;
 }
 
 void WPQ_FileOpManager::Tick(uint64_t startMs)

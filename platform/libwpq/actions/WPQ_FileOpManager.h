@@ -26,6 +26,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class ZRK_ClsCommand;
 
@@ -64,6 +66,11 @@ class WPQ_FileOpManager : public WPQ_ProcManager, public ZRK_ThreadObj
     ZRK_DirScout* GetDirScout() { return &m_dirScout; }
     // Adds to the total space (the scout's figure replaces it on the next tick).
     void AddTotalSpace(uint64_t bytes) { m_totalSpace.fetch_add(bytes); }
+    // Once the run has ended (status left 11 and the thread returned): the
+    // full paths of the files this run moved or deleted and of the folders
+    // it removed (WPQ_FileOpRun::TakeRemovedPaths), in no order. Empty
+    // after a copy and before a run.
+    const std::vector<std::string>& GetRemovedPaths() const { return m_removedPaths; }
 
   protected:
     enum : uint32_t { kStatusRows = 6 };
@@ -107,6 +114,7 @@ class WPQ_FileOpManager : public WPQ_ProcManager, public ZRK_ThreadObj
     std::atomic<uint32_t> m_totalDirs{0};
     std::atomic<uint32_t> m_totalFiles{0};
     std::atomic<uint64_t> m_totalSpace{0};
+    std::vector<std::string> m_removedPaths; // the worker's while it runs
 
   private:
     const char* m_owner;

@@ -66,6 +66,9 @@ WPQ_FileOpRun::WPQ_FileOpRun(ZRK_ClsCommand* action, ZRK_ProcessLog* log, ZRK_Di
                              tagWPQ_FILE_OP_STATS* stats)
     : m_action(action), m_log(log), m_scout(scout), m_stats(stats), m_fileAction(action, log)
 {
+    // A compressed move removes its sources at the archive's end (Run takes
+    // them from the action then).
+    m_removesSource = action ? WPQ_FileAction::RemovesSource(action->GetProcessMode()) : 0;
 }
 
 int WPQ_FileOpRun::OnEntry(uint32_t kind, const char* path, void* data)
@@ -103,13 +106,14 @@ int WPQ_FileOpRun::OnTask(ZRK_FileTask* task, void* data)
         if (run->m_stop && run->m_stop->load()) return 0;
     if (run->m_stop && run->m_stop->load()) return 0;
     const Job& job = run->m_jobs[task->GetId()];
-    tagWPQ_ACTION_ITEM item{job.dir.c_str(), job.name.c_str(), job.classPath, job.expect};
+    const tagWPQ_ACTION_ITEM& item = run->m_items[task->GetId()];
     uint64_t bytes = 0;
     uint32_t err = 0;
     int ok = run->m_fileAction.Apply(item, &bytes, &err);
     if (ok) {
         run->m_stats->doneFiles.fetch_add(1);
         run->m_stats->doneSpace.fetch_add(bytes);
+        if (run->m_removesSource) run->m_removed[task->GetId()] = 1;
     } else {
         run->m_stats->errorFiles.fetch_add(1);
     }
@@ -142,6 +146,12 @@ int WPQ_FileOpRun::Process(uint32_t workers, const std::atomic<int>* stop, const
                            uint32_t* err)
 {
     if (m_jobs.empty()) return 1;
+    m_removed.assign(m_jobs.size(), 0);
+    // The items live as long as the run: a compressed move names the ones
+    // whose sources it removed only at its end.
+    m_items.reserve(m_jobs.size());
+    for (const Job& job : m_jobs)
+        m_items.push_back(tagWPQ_ACTION_ITEM{job.dir.c_str(), job.name.c_str(), job.classPath, job.expect});
     workers = std::max<uint32_t>(1, std::min<uint32_t>(workers, static_cast<uint32_t>(m_jobs.size())));
     const uint32_t taskCount = workers * kTasksPerWorker;
     ZRK_FileTaskQueue input(taskCount), output(taskCount);
@@ -210,11 +220,29 @@ void WPQ_FileOpRun::RemoveEmptyDirs()
         } else if (!parent.OpenParent(it->c_str(), root->c_str(), &name, &err)) {
             continue;
         }
-        if (unlinkat(parent.GetFd(), name, AT_REMOVEDIR) != 0 && errno != ENOTEMPTY && errno != EEXIST) {
+        if (unlinkat(parent.GetFd(), name, AT_REMOVEDIR) == 0) {
+            m_removedDirs.push_back(*it);
+        } else if (errno != ENOTEMPTY && errno != EEXIST) {
             m_stats->errorFiles.fetch_add(1);
             if (m_log) m_log->AddOperation(it->c_str(), ZRK_GetErrorDescr(ZRK_ErrorFromErrno()));
         }
     }
+}
+
+void WPQ_FileOpRun::TakeRemovedPaths(std::vector<std::string>* out)
+{
+    if (!out) return;
+    for (size_t i = 0; i < m_removed.size() && i < m_jobs.size(); ++i) {
+        if (!m_removed[i]) continue;
+        const Job& job = m_jobs[i];
+        out->push_back(job.dir);
+        if (out->back().empty() || out->back().back() != '/') out->back() += '/';
+        out->back() += job.name;
+    }
+    for (std::string& dir : m_removedDirs)
+        out->push_back(std::move(dir));
+    m_removed.clear();
+    m_removedDirs.clear();
 }
 
 int WPQ_FileOpRun::Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteEmptyDirs, const std::atomic<int>* stop,
@@ -246,6 +274,9 @@ int WPQ_FileOpRun::Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteE
     int ok = Scout(inputs, stop, tick) && Process(workers, stop, tick, err);
     if (stop && stop->load()) ok = 0;
     int ended = m_fileAction.End(ok, err);
+    for (const tagWPQ_ACTION_ITEM* item : m_fileAction.TakeRemovedItems())
+        if (item >= m_items.data() && item < m_items.data() + m_items.size())
+            m_removed[size_t(item - m_items.data())] = 1;
     if (ok && deleteEmptyDirs) RemoveEmptyDirs();
     return ok && ended;
 }

@@ -59,6 +59,12 @@ class WPQ_FileOpRun
     // failed; per-file failures only count and go to the log.
     int Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteEmptyDirs, const std::atomic<int>* stop,
             ZRK_Event* pause, const std::function<void()>& tick, uint32_t* err);
+    // After Run: appends to out the full paths of what the run took from its
+    // place: the files it moved or deleted (each checked just before it
+    // acted) and the folders it removed once they were empty. Files that
+    // failed, were skipped or only copied are not among them, so a caller
+    // that shows the inputs removes exactly these.
+    void TakeRemovedPaths(std::vector<std::string>* out);
 
     // Clears what a previous run left in the counters, the scout's totals and
     // the log, before a manager's next run (or its refusal) writes them.
@@ -85,8 +91,14 @@ class WPQ_FileOpRun
     tagWPQ_FILE_OP_STATS* m_stats;
     WPQ_FileAction m_fileAction;
     std::vector<Job> m_jobs;
-    std::vector<std::string> m_dirs; // folders found, parents before children
+    std::vector<tagWPQ_ACTION_ITEM> m_items; // by job, made once the walk is done
+    std::vector<std::string> m_dirs;         // folders found, parents before children
     std::vector<std::string> m_roots;
+    // By job: its source left its place. Each worker writes the marks of its
+    // own jobs only; read once the workers have ended.
+    std::vector<uint8_t> m_removed;
+    std::vector<std::string> m_removedDirs;
+    int m_removesSource = 0;
     const std::atomic<int>* m_stop = nullptr;
     ZRK_Event* m_pause = nullptr;
 };

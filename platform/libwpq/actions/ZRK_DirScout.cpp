@@ -42,13 +42,12 @@ int ZRK_DirScout::Report(uint32_t kind, const std::string& path)
     return m_callback(kind, path.c_str(), m_callbackData);
 }
 
-int ZRK_DirScout::WalkDir(int fd, const std::string& path, const std::string& rel, const std::string& input, int depth)
+int ZRK_DirScout::WalkDir(ZRK_Fd fd, const std::string& path, const std::string& rel, const std::string& input,
+                          int depth)
 {
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return 1;
-    }
+    DIR* dir = fdopendir(fd.Get());
+    if (!dir) return 1;
+    fd.Release(); // the stream closes it now
     // Names first, then the entries: the folder is closed before descending.
     std::vector<std::string> names;
     while (dirent* e = readdir(dir)) {
@@ -75,14 +74,14 @@ int ZRK_DirScout::WalkDir(int fd, const std::string& path, const std::string& re
             const std::string subRel = rel.empty() ? name : rel + "/" + name;
             go = Report(ZRK_SCOUT_DIR, full);
             if (!go) break;
-            int sub =
-                depth < kMaxDepth ? openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC) : -1;
-            if (sub < 0) {
+            ZRK_Fd sub(depth < kMaxDepth ? openat(dfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+                                         : -1);
+            if (!sub.IsOpen()) {
                 m_entry.error = depth < kMaxDepth ? ZRK_ErrorFromErrno() : ZRK_ERR_TOO_DEEP;
                 go = Report(ZRK_SCOUT_ERROR, full);
                 continue;
             }
-            go = WalkDir(sub, full, subRel, input, depth + 1);
+            go = WalkDir(std::move(sub), full, subRel, input, depth + 1);
         } else if (S_ISREG(st.st_mode)) {
             m_totalFiles.fetch_add(1);
             m_totalSpace.fetch_add(static_cast<uint64_t>(st.st_size));
@@ -120,13 +119,13 @@ uint32_t ZRK_DirScout::ThreadFunc()
             m_totalDirs.fetch_add(1);
             m_entry = tagZRK_SCOUT_ENTRY{parent.c_str(), "", input.c_str(), base.c_str(), &st, 0};
             go = Report(ZRK_SCOUT_DIR, input);
-            int fd = go ? open(input.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-            if (go && fd < 0) {
+            ZRK_Fd fd(go ? open(input.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+            if (go && !fd.IsOpen()) {
                 m_entry.error = ZRK_ErrorFromErrno();
                 go = Report(ZRK_SCOUT_ERROR, input);
                 continue;
             }
-            if (go) go = WalkDir(fd, input, base, input, 0);
+            if (go) go = WalkDir(std::move(fd), input, base, input, 0);
         } else {
             m_entry = tagZRK_SCOUT_ENTRY{parent.c_str(), base.c_str(), input.c_str(), "", &st, 0};
             if (S_ISREG(st.st_mode)) {

@@ -13,6 +13,7 @@
 // Totals may be read while it runs. Not copyable (a thread).
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Event.h"
+#include "ZRK_Fd.h"
 #include "ZRK_List.h"
 #include "ZRK_ThreadObj.h"
 
@@ -69,7 +70,7 @@ class ZRK_DirScout : public ZRK_ThreadObj
 
   private:
     int Report(uint32_t kind, const std::string& path);
-    int WalkDir(int fd, const std::string& path, const std::string& rel, const std::string& input, int depth);
+    int WalkDir(ZRK_Fd fd, const std::string& path, const std::string& rel, const std::string& input, int depth);
     int Stopped();
 
     std::atomic<uint32_t> m_processStatus{ZRK_THREAD_IDLE};

@@ -1,4 +1,5 @@
 #include "actions/ZRK_ZipFile.h"
+#include "ZRK_Fd.h"
 #include "ZRK_StdMutex.h"
 
 #include "ZRK_Error.h"
@@ -55,10 +56,10 @@ struct ZRK_ZipFileIo {
     static voidpf ZCALLBACK Open(voidpf opaque, const void* /*filename*/, int /*mode*/)
     {
         auto* zip = static_cast<ZRK_ZipFile*>(opaque);
-        int fd = dup(zip->m_fd);
-        if (fd < 0) return nullptr;
-        FILE* stream = fdopen(fd, "wb");
-        if (!stream) close(fd);
+        ZRK_Fd fd(dup(zip->m_fd.Get()));
+        if (!fd.IsOpen()) return nullptr;
+        FILE* stream = fdopen(fd.Get(), "wb");
+        if (stream) fd.Release(); // the stream closes it now
         return stream;
     }
 };
@@ -75,13 +76,13 @@ int ZRK_ZipFile::Create(int dir, const char* name, int replace, uint32_t* err)
     if (m_zip) return ZRK_Fail(err, ZRK_ERR_ALREADY_RUNNING);
     if (dir < 0 || !ZRK_SafeDir::IsPlainName(name)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     if (!ZRK_SetPath(m_path, name)) return ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !m_fd.IsOpen(); ++attempt) {
         snprintf(m_tmpName, sizeof m_tmpName, ".vandra-%ld-z%llu.tmp", static_cast<long>(getpid()),
                  static_cast<unsigned long long>(g_zipCounter.fetch_add(1)));
-        m_fd = openat(dir, m_tmpName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_fd < 0 && errno != EEXIST) return ZRK_Fail(err, ZRK_ErrorFromErrno());
+        m_fd.Reset(openat(dir, m_tmpName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!m_fd.IsOpen() && errno != EEXIST) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     }
-    if (m_fd < 0) return ZRK_Fail(err, EEXIST);
+    if (!m_fd.IsOpen()) return ZRK_Fail(err, EEXIST);
     m_dir = dir;
     m_replace = replace;
     zlib_filefunc64_def io;
@@ -169,8 +170,8 @@ int ZRK_ZipFile::Close(uint32_t* err)
     int rc = zipClose(AsZip(m_zip), nullptr);
     if (rc != ZIP_OK && ok) ok = ZRK_Fail(err, ZipError(rc));
     m_zip = 0;
-    if (ok && fchmod(m_fd, 0666 & ~ZRK_SafeDir::ProcessUmask()) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
-    if (ok && fsync(m_fd) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (ok && fchmod(m_fd.Get(), 0666 & ~ZRK_SafeDir::ProcessUmask()) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
+    if (ok && fsync(m_fd.Get()) != 0) ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (ok && (m_replace ? renameat(m_dir, m_tmpName, m_dir, m_path)
                          : renameat2(m_dir, m_tmpName, m_dir, m_path, RENAME_NOREPLACE)) != 0)
         ok = ZRK_Fail(err, ZRK_ErrorFromErrno());
@@ -178,8 +179,7 @@ int ZRK_ZipFile::Close(uint32_t* err)
         fsync(m_dir);
         m_tmpName[0] = '\0';
     }
-    close(m_fd);
-    m_fd = -1;
+    m_fd.Reset();
     if (!ok && m_tmpName[0]) unlinkat(m_dir, m_tmpName, 0);
     m_tmpName[0] = '\0';
     return ok;
@@ -190,8 +190,7 @@ void ZRK_ZipFile::Abort()
     ZRK_StdLock hold(m_lock);
     if (m_zip) zipClose(AsZip(m_zip), nullptr);
     m_zip = 0;
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
+    m_fd.Reset();
     if (m_tmpName[0] && m_dir >= 0) unlinkat(m_dir, m_tmpName, 0);
     m_tmpName[0] = '\0';
 }

@@ -14,6 +14,7 @@
 // - AddFile may be called from several workers at once; entries are written
 //   one after the other under the archive's lock.
 // Not copyable: a copy would close the archive twice.
+#include "ZRK_Fd.h"
 #include "ZRK_Object.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
@@ -53,7 +54,7 @@ class ZRK_ZipFile : public ZRK_Object
     uint64_t m_fileCount = 0; // entries written
     char m_path[ZRK_PATH_SIZE] = "";
     int m_dir = -1;
-    int m_fd = -1;
+    ZRK_Fd m_fd;
     int m_replace = 0;
     int m_broken = 0;          // an entry failed half-way: the archive cannot be finished
     uint32_t m_brokenCode = 0; // why it failed

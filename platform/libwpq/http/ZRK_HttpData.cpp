@@ -1,6 +1,7 @@
 #include "http/ZRK_HttpData.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "base/ZRK_StringList.h"
 
 #include <cctype>
@@ -68,8 +69,9 @@ int ZRK_HttpData::LoadFile(const char* path, uint32_t* err)
         return 0;
     };
     if (!path || !*path) return fail(ZRK_ERR_INVALID_ARG);
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return fail(ZRK_ErrorFromErrno(errno));
+    ZRK_Fd owned(open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const int fd = owned.Get();
+    if (!owned.IsOpen()) return fail(ZRK_ErrorFromErrno(errno));
     struct stat st {
     };
     uint32_t code = ZRK_ERR_NONE;
@@ -95,7 +97,7 @@ int ZRK_HttpData::LoadFile(const char* path, uint32_t* err)
         if (n == 0) data.resize(done); // the file shrank meanwhile
         done += n > 0 ? size_t(n) : 0;
     }
-    close(fd);
+    owned.Reset();
     if (code != ZRK_ERR_NONE) return fail(code);
     m_data.swap(data);
     return 1;

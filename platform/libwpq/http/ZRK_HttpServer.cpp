@@ -1,6 +1,7 @@
 #include "http/ZRK_HttpServer.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "http/WPQ_HttpLibrary.h"
@@ -486,16 +487,15 @@ void AddCommonHeaders(MHD_Response* response, uint32_t cacheSeconds)
 
 MHD_Response* FileResponse(const char* path, uint32_t* status)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    ZRK_Fd fd(open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat st {
     };
-    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) close(fd);
+    if (!fd.IsOpen() || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         *status = MHD_HTTP_NOT_FOUND;
         return nullptr;
     }
-    MHD_Response* response = Mhd().createResponseFromFd(uint64_t(st.st_size), fd); // owns fd from here
-    if (!response) close(fd);
+    MHD_Response* response = Mhd().createResponseFromFd(uint64_t(st.st_size), fd.Get());
+    if (response) fd.Release(); // the response closes it now
     *status = MHD_HTTP_OK;
     return response;
 }

@@ -1,6 +1,7 @@
 #include "net/WPQ_CifsMount.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 #include "base/WPQ_NetworkPath.h"
@@ -41,18 +42,18 @@ int WriteCredentials(const WPQ_SmbLogin& login, std::string* path, uint32_t* err
     *path = std::string(dir) + "/cifs-XXXXXX";
     std::vector<char> name(path->begin(), path->end());
     name.push_back('\0');
-    int fd = mkstemp(name.data()); // 0600
-    if (fd < 0) {
+    ZRK_Fd fd(mkstemp(name.data())); // 0600
+    if (!fd.IsOpen()) {
         *err = ZRK_ErrorFromErrno();
         return 0;
     }
     path->assign(name.data());
     std::string text = "username=" + login.user + "\npassword=" + login.password + "\n";
     if (!login.domain.empty()) text += "domain=" + login.domain + "\n";
-    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    bool ok = write(fd.Get(), text.data(), text.size()) == ssize_t(text.size());
     OPENSSL_cleanse(&text[0], text.size());
     if (!ok) *err = ZRK_ErrorFromErrno();
-    close(fd);
+    fd.Reset();
     if (!ok) unlink(path->c_str());
     return ok ? 1 : 0;
 }
@@ -65,11 +66,12 @@ int Run(const std::vector<std::string>& argv, std::string* output, uint32_t* err
         *err = ZRK_ErrorFromErrno();
         return 0;
     }
+    ZRK_Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 1);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.Get(), 2);
     std::vector<char*> args;
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -77,17 +79,16 @@ int Run(const std::vector<std::string>& argv, std::string* output, uint32_t* err
     pid_t pid = 0;
     int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
+    writeEnd.Reset(); // the child's copies are the only writers now
     if (rc != 0) {
-        close(pipeFds[0]);
         *err = ZRK_ErrorFromErrno(rc);
         return 0;
     }
     char buffer[512];
     ssize_t got;
-    while ((got = read(pipeFds[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+    while ((got = read(readEnd.Get(), buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
         if (got > 0 && output->size() < 4096) output->append(buffer, size_t(got));
-    close(pipeFds[0]);
+    readEnd.Reset();
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

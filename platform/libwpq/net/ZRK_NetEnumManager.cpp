@@ -400,6 +400,7 @@ bool ZRK_NetEnumManager::ListShares(const std::string& host, WPQ_SmbClient* clie
 int ZRK_NetEnumManager::GetServer(const char* host, ZRK_NetEnumServer** server) const
 {
     if (!host) return 0;
+    ZRK_MutexLock lock(m_lock);
     return m_servers.GetItem(host, server);
 }
 
@@ -457,6 +458,7 @@ void ZRK_NetEnumManager::SelectAllShares(int select)
 uint32_t ZRK_NetEnumManager::GetSelectedShares() const
 {
     uint32_t count = 0;
+    ZRK_MutexLock lock(m_lock);
     for (auto* item = m_servers.GetHead(); item; item = item->GetNext())
         count += item->GetValue()->GetSelectedShareCount();
     return count;
@@ -465,6 +467,7 @@ uint32_t ZRK_NetEnumManager::GetSelectedShares() const
 int ZRK_NetEnumManager::FillShareList(ZRK_List<ZRK_NetEnumShare*>* list) const
 {
     if (!list) return 0;
+    ZRK_MutexLock lock(m_lock);
     for (auto* item = m_servers.GetHead(); item; item = item->GetNext())
         for (auto* s = item->GetValue()->GetShareList()->GetHead(); s; s = s->GetNext())
             if (!list->AddItemToTail(s->GetValue(), s->GetValue()->GetNetworkPath())) return 0;

@@ -97,8 +97,14 @@ class ZRK_NetEnumManager : public ZRK_Object
     void SetTimeout(uint32_t ms) { m_timeout = ms ? ms : 1; }
     void SetDiscoveryWait(uint32_t ms) { m_discoveryWait = ms; }
 
-    ZRK_List<ZRK_NetEnumServer*>* GetServerList() { return &m_servers; }
-    uint32_t GetServerCount() const { return m_servers.Count(); }
+    // The records, for a caller that reads them once the run has stopped
+    // (the workers change them no more): not under the analysis.
+    ZRK_List<ZRK_NetEnumServer*>* GetServerList() ZRK_NO_THREAD_SAFETY_ANALYSIS { return &m_servers; }
+    uint32_t GetServerCount() const
+    {
+        ZRK_MutexLock lock(m_lock);
+        return m_servers.Count();
+    }
     ZRK_NetEnumLog* GetNetEnumLog() { return &m_log; }
     // The first server whose item name (its host name) is exactly host.
     int GetServer(const char* host, ZRK_NetEnumServer** server) const;
@@ -126,7 +132,7 @@ class ZRK_NetEnumManager : public ZRK_Object
     void Search(const ZRK_NetEnumTask& task, WPQ_SmbClient* client, ZRK_Event* stop);
     bool ListShares(const std::string& host, WPQ_SmbClient* client, ZRK_Event* stop);
     void FoundServer(const std::string& host, const char* provider, const char* comment, bool listShares);
-    ZRK_NetEnumServer* FindOrAddServer(const std::string& host, const char* provider, bool* added);
+    ZRK_NetEnumServer* FindOrAddServer(const std::string& host, const char* provider, bool* added) ZRK_REQUIRES(m_lock);
     void TaskDone(bool ok);
     void Log(uint32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void DropQueuedTasks();
@@ -142,14 +148,14 @@ class ZRK_NetEnumManager : public ZRK_Object
     std::atomic<uint32_t> m_failedTasks{0};
     std::atomic<uint32_t> m_openTasks{0};
     uint32_t m_threadCount = 0;
-    char m_statusString[ZRK_NAME_SIZE] = "";
+    char m_statusString[ZRK_NAME_SIZE] ZRK_GUARDED_BY(m_lock) = "";
     uint32_t m_errorReportLevel = ZRK_LEVEL_ERROR;
     uint32_t m_timeout = 10000;
     uint32_t m_discoveryWait = kDefaultDiscoveryWaitMs;
     std::atomic<uint32_t> m_totalNetworks{0};
     std::atomic<uint32_t> m_totalShares{0};
-    ZRK_Mutex m_lock; // the server list, the status string
-    ZRK_List<ZRK_NetEnumServer*> m_servers;
+    mutable ZRK_Mutex m_lock;
+    ZRK_List<ZRK_NetEnumServer*> m_servers ZRK_GUARDED_BY(m_lock);
     ZRK_List<ZRK_NetEnumWorker*> m_workers;
     ZRK_DataQueue<ZRK_NetEnumTask*> m_tasks;
     ZRK_NetEnumLog m_log;

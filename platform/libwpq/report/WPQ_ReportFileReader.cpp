@@ -1,6 +1,7 @@
 #include "report/WPQ_ReportFileReader.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_String.h"
 #include "base/WPQ_ByteReader.h"
 
@@ -32,8 +33,7 @@ void WPQ_ReportFileReader::Close()
         m_stopAhead = false;
         m_aheadDone = false;
     }
-    if (m_fd >= 0) close(m_fd);
-    m_fd = -1;
+    m_fd.Reset();
     m_memory = nullptr;
     m_size = m_offset = m_sectionOffset = 0;
     m_decoded = m_sequence = m_chainCrc = 0;
@@ -75,7 +75,7 @@ int WPQ_ReportFileReader::ReadExact(void* buffer, size_t length)
     }
     char* p = static_cast<char*>(buffer);
     while (length > 0) {
-        ssize_t n = read(m_fd, p, length);
+        ssize_t n = read(m_fd.Get(), p, length);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return 0;
         p += n;
@@ -93,8 +93,9 @@ int WPQ_ReportFileReader::CheckEnds(const char* path, uint32_t* err)
     };
     if (!path || !path[0]) return fail(ZRK_ERR_INVALID_ARG);
     // O_NONBLOCK: a FIFO in a report's place is refused below, not waited on.
-    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return fail(ZRK_ErrorFromErrno());
+    ZRK_Fd owned(open(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    const int fd = owned.Get();
+    if (!owned.IsOpen()) return fail(ZRK_ErrorFromErrno());
     // The END payload is two u32 and is never compressed (it would not shrink).
     constexpr size_t kEndPayload = 8;
     uint8_t header[kHeaderSize], tail[kFrameSize + kEndPayload];
@@ -110,7 +111,7 @@ int WPQ_ReportFileReader::CheckEnds(const char* path, uint32_t* err)
                pread(fd, tail, sizeof tail, off_t(st.st_size) - off_t(sizeof tail)) != ssize_t(sizeof tail)) {
         code = ZRK_ERR_TRUNCATED;
     }
-    close(fd);
+    owned.Reset();
     if (code) return fail(code);
     if (!DecodeHeader(header, &code)) return fail(code);
     Frame frame;
@@ -127,19 +128,19 @@ int WPQ_ReportFileReader::OpenFile(const char* path, uint32_t* err)
     if (!path || !path[0]) return Fail(ZRK_ERR_INVALID_ARG, "no file name", err);
     // O_NONBLOCK: a FIFO or device in a report's place is refused below
     // instead of blocking the reader; reads of a regular file are unchanged.
-    m_fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (m_fd < 0) return Fail(ZRK_ErrorFromErrno(), strerror(errno), err);
+    m_fd.Reset(open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!m_fd.IsOpen()) return Fail(ZRK_ErrorFromErrno(), strerror(errno), err);
     struct stat st;
-    if (fstat(m_fd, &st) != 0) return Fail(ZRK_ErrorFromErrno(), strerror(errno), err);
+    if (fstat(m_fd.Get(), &st) != 0) return Fail(ZRK_ErrorFromErrno(), strerror(errno), err);
     if (!S_ISREG(st.st_mode)) return Fail(ZRK_ERR_BAD_FORMAT, "not a regular file", err);
     m_size = uint64_t(st.st_size);
-    posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    posix_fadvise(m_fd.Get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     uint8_t header[kHeaderSize];
     if (!ReadExact(header, sizeof header)) {
         // Too short for a header: a foreign file unless it starts like ours.
         size_t have = size_t(m_size);
         uint8_t start[kHeaderSize] = {};
-        if (have > 0 && pread(m_fd, start, have, 0) == ssize_t(have) &&
+        if (have > 0 && pread(m_fd.Get(), start, have, 0) == ssize_t(have) &&
             memcmp(start, kMagic, have < sizeof kMagic ? have : sizeof kMagic) == 0)
             return Fail(ZRK_ERR_TRUNCATED, "file ends inside the header", err);
         return Fail(ZRK_ERR_BAD_FORMAT, "not a report file", err);
@@ -315,7 +316,7 @@ std::unique_ptr<WPQ_ReportFileReader::Section> WPQ_ReportFileReader::NextSection
 
 int WPQ_ReportFileReader::ReadSection(uint32_t* type, const uint8_t** data, uint32_t* length, uint32_t* err)
 {
-    if (m_fd < 0 && !m_memory) return Fail(ZRK_ERR_INVALID_ARG, "no file is open", err);
+    if (!m_fd.IsOpen() && !m_memory) return Fail(ZRK_ERR_INVALID_ARG, "no file is open", err);
     if (m_ended) return Fail(ZRK_ERR_BAD_FORMAT, "read past the end section", err);
     try {
         m_current = NextSection();

@@ -15,6 +15,7 @@
 // saying what is wrong and where ("section 7 (FILE) at offset 123: ...").
 // The payload handed out by ReadSection stays valid until the next call.
 // One caller thread at a time.
+#include "ZRK_Fd.h"
 #include "ZRK_StdMutex.h"
 #include "report/WPQ_ReportFormat.h"
 
@@ -83,7 +84,7 @@ class WPQ_ReportFileReader
 
     // The decoding position: the read-ahead thread's while it runs, else the caller's.
     ZSTD_DCtx* m_dctx = nullptr;
-    int m_fd = -1;
+    ZRK_Fd m_fd;
     const uint8_t* m_memory = nullptr;
     uint64_t m_size = 0;
     uint64_t m_offset = 0;

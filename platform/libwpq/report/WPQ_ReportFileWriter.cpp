@@ -1,6 +1,8 @@
 #include "report/WPQ_ReportFileWriter.h"
 
+#include "ZRK_AtomicFile.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "base/WPQ_ByteWriter.h"
 
 #include <cerrno>
@@ -78,14 +80,14 @@ int WPQ_ReportFileWriter::OpenFile(const char* path, uint32_t* err)
     m_tempPath = (dir == "/" ? "" : dir) + "/." + base + ".XXXXXX";
     std::vector<char> name(m_tempPath.begin(), m_tempPath.end());
     name.push_back(0);
-    m_fd = mkostemp(name.data(), O_CLOEXEC);
-    if (m_fd < 0) {
+    m_fd.Reset(mkostemp(name.data(), O_CLOEXEC));
+    if (!m_fd.IsOpen()) {
         uint32_t code = ZRK_ErrorFromErrno();
         m_tempPath.clear();
         return Fail(code, err);
     }
     m_tempPath = name.data();
-    fchmod(m_fd, 0644);
+    fchmod(m_fd.Get(), 0644);
     m_open = true;
     uint8_t header[kHeaderSize];
     EncodeHeader(header);
@@ -112,7 +114,7 @@ int WPQ_ReportFileWriter::Emit(const void* data, size_t length, uint32_t* err)
     }
     const char* p = static_cast<const char*>(data);
     while (length > 0) {
-        ssize_t n = write(m_fd, p, length);
+        ssize_t n = write(m_fd.Get(), p, length);
         if (n < 0) {
             if (errno == EINTR) continue;
             return Fail(ZRK_ErrorFromErrno(), err);
@@ -201,23 +203,15 @@ int WPQ_ReportFileWriter::Commit(uint32_t* err)
         m_open = false;
         return 1;
     }
-    if (fsync(m_fd) != 0) return Fail(ZRK_ErrorFromErrno(), err);
-    if (close(m_fd) != 0) {
-        m_fd = -1;
-        return Fail(ZRK_ErrorFromErrno(), err);
-    }
-    m_fd = -1;
+    if (fsync(m_fd.Get()) != 0) return Fail(ZRK_ErrorFromErrno(), err);
+    if (!m_fd.Close()) return Fail(ZRK_ErrorFromErrno(), err);
     if (rename(m_tempPath.c_str(), m_path.c_str()) != 0) return Fail(ZRK_ErrorFromErrno(), err);
     m_tempPath.clear();
     m_open = false;
     // Make the rename itself durable.
     size_t slash = m_path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : m_path.substr(0, slash));
-    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
+    ZRK_SyncFolder(dir.c_str());
     return 1;
 }
 
@@ -228,10 +222,7 @@ void WPQ_ReportFileWriter::Abort()
         m_pending.front().wait();
         m_pending.pop_front();
     }
-    if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
-    }
+    m_fd.Reset();
     if (!m_tempPath.empty()) {
         unlink(m_tempPath.c_str());
         m_tempPath.clear();

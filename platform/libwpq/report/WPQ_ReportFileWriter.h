@@ -10,6 +10,7 @@
 //
 // Results are 1 on success and 0 on failure with err set; after a failure
 // only Abort and the destructor may be called. One thread at a time.
+#include "ZRK_Fd.h"
 #include "report/WPQ_ReportFormat.h"
 
 #include <cstdint>
@@ -70,7 +71,7 @@ class WPQ_ReportFileWriter
     int m_level = 1;
     uint32_t m_threads;
     std::deque<std::future<std::unique_ptr<Job>>> m_pending;
-    int m_fd = -1;
+    ZRK_Fd m_fd;
     std::string m_path;
     std::string m_tempPath;
     std::vector<uint8_t>* m_memory = nullptr;

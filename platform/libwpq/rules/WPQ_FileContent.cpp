@@ -38,22 +38,22 @@ int OpenEntry(const WPQ_FileView& file, int flags)
 
 WPQ_FileContent::~WPQ_FileContent()
 {
-    if (m_fd >= 0) close(m_fd);
+    m_fd.Reset();
 }
 
 int WPQ_FileContent::Open(uint32_t* err)
 {
-    if (m_fd >= 0) return 1;
+    if (m_fd.IsOpen()) return 1;
     const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-    m_fd = OpenEntry(m_file, flags | O_NOATIME);
-    if (m_fd < 0 && errno == EPERM) m_fd = OpenEntry(m_file, flags); // O_NOATIME needs ownership
-    if (m_fd < 0) {
+    m_fd.Reset(OpenEntry(m_file, flags | O_NOATIME));
+    if (!m_fd.IsOpen() && errno == EPERM) m_fd.Reset(OpenEntry(m_file, flags)); // O_NOATIME needs ownership
+    if (!m_fd.IsOpen()) {
         if (errno == ELOOP) return 0; // a symbolic link has no content of its own
         *err = ZRK_ErrorFromErrno();
         return -1;
     }
     struct stat st;
-    if (fstat(m_fd, &st) != 0) {
+    if (fstat(m_fd.Get(), &st) != 0) {
         *err = ZRK_ErrorFromErrno();
         return -1;
     }
@@ -66,7 +66,8 @@ long WPQ_FileContent::ReadAt(void* buffer, size_t size, uint64_t offset, uint32_
 {
     size_t done = 0;
     while (done < size) {
-        ssize_t n = pread(m_fd, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+        ssize_t n =
+            pread(m_fd.Get(), static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) continue;
             *err = ZRK_ErrorFromErrno();

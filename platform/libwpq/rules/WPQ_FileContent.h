@@ -5,6 +5,7 @@
 // or device, and asks the system not to update the access time. Only
 // regular files have content here: anything else opens as "no content".
 // Closes on destruction. One object per evaluation, on the caller's stack.
+#include "ZRK_Fd.h"
 #include "rules/WPQ_FileView.h"
 
 #include <cstddef>
@@ -39,6 +40,6 @@ class WPQ_FileContent
 
   private:
     const WPQ_FileView& m_file;
-    int m_fd = -1;
+    ZRK_Fd m_fd;
     uint64_t m_size = 0;
 };

@@ -5,11 +5,6 @@
 #include <new>
 #include <unistd.h>
 
-WPQ_DirBatch::~WPQ_DirBatch()
-{
-    Clear();
-}
-
 int WPQ_DirBatch::Assign(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count, bool keepDir)
 {
     Clear();
@@ -34,13 +29,14 @@ int WPQ_DirBatch::Assign(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, u
     }
     m_dir = dir;
     m_dir.path = m_path.c_str();
-    m_dir.fd = keepDir && dir.fd >= 0 ? fcntl(dir.fd, F_DUPFD_CLOEXEC, 0) : -1;
+    m_dirFd.Reset(keepDir && dir.fd >= 0 ? fcntl(dir.fd, F_DUPFD_CLOEXEC, 0) : -1);
+    m_dir.fd = m_dirFd.Get();
     return 1;
 }
 
 void WPQ_DirBatch::Clear()
 {
-    if (m_dir.fd >= 0) close(m_dir.fd);
+    m_dirFd.Reset();
     m_dir.fd = -1;
     m_entries.clear();
 }

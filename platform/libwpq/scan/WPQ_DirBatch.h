@@ -8,6 +8,8 @@
 // exists at a time (WPQ_DirBatchQueue).
 #include "scan/WPQ_ScanEntry.h"
 
+#include "ZRK_Fd.h"
+
 #include <string>
 #include <vector>
 
@@ -15,7 +17,6 @@ class WPQ_DirBatch
 {
   public:
     WPQ_DirBatch() { m_dir.fd = -1; }
-    ~WPQ_DirBatch();
     WPQ_DirBatch(const WPQ_DirBatch&) = delete;
     WPQ_DirBatch& operator=(const WPQ_DirBatch&) = delete;
 
@@ -34,7 +35,8 @@ class WPQ_DirBatch
     uint32_t Count() const { return uint32_t(m_entries.size()); }
 
   private:
-    WPQ_ScanDir m_dir{};
+    WPQ_ScanDir m_dir{}; // its fd is m_dirFd's
+    ZRK_Fd m_dirFd;
     std::string m_path;
     std::vector<WPQ_ScanEntry> m_entries;
     std::vector<char> m_names;

@@ -7,12 +7,6 @@
 #include <thread>
 #include <unistd.h>
 
-WPQ_ScanPilot::~WPQ_ScanPilot()
-{
-    for (int fd : m_stats)
-        close(fd);
-}
-
 uint32_t WPQ_ScanPilot::InitialWorkers()
 {
     // The processors this process may use, which a container or taskset can
@@ -27,9 +21,9 @@ void WPQ_ScanPilot::Watch(pid_t tid)
 {
     char path[64];
     snprintf(path, sizeof path, "/proc/self/task/%d/stat", int(tid));
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    ZRK_Fd fd(open(path, O_RDONLY | O_CLOEXEC));
     // A worker whose state cannot be read counts as not waiting.
-    if (fd >= 0) m_stats.push_back(fd);
+    if (fd.IsOpen()) m_stats.push_back(std::move(fd));
 }
 
 int WPQ_ScanPilot::IsWaitingOnDisk(int fd)
@@ -61,7 +55,7 @@ uint32_t WPQ_ScanPilot::Decide(uint32_t waiting, uint32_t workers, size_t queued
 uint32_t WPQ_ScanPilot::Sample(uint32_t workers, size_t queuedDirs, uint32_t maxWorkers)
 {
     uint32_t waiting = 0;
-    for (int fd : m_stats)
-        waiting += uint32_t(IsWaitingOnDisk(fd));
+    for (const ZRK_Fd& fd : m_stats)
+        waiting += uint32_t(IsWaitingOnDisk(fd.Get()));
     return Decide(waiting, workers, queuedDirs, maxWorkers, &m_streak);
 }

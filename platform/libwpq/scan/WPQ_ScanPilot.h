@@ -15,6 +15,8 @@
 // answers from memory again the extra ones only share the processors.
 //
 // Threads: Watch and Sample are called by the one thread that pilots the walk.
+#include "ZRK_Fd.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <sys/types.h>
@@ -29,7 +31,6 @@ class WPQ_ScanPilot
     };
 
     WPQ_ScanPilot() = default;
-    ~WPQ_ScanPilot();
     WPQ_ScanPilot(const WPQ_ScanPilot&) = delete;
     WPQ_ScanPilot& operator=(const WPQ_ScanPilot&) = delete;
 
@@ -54,6 +55,6 @@ class WPQ_ScanPilot
     static int IsWaitingOnDisk(int fd);
 
   private:
-    std::vector<int> m_stats; // /proc/self/task/<tid>/stat of each worker
+    std::vector<ZRK_Fd> m_stats; // /proc/self/task/<tid>/stat of each worker
     uint32_t m_streak = 0;
 };

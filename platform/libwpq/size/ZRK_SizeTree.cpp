@@ -73,22 +73,26 @@ int Append(char* buffer, uint32_t size, uint32_t* used, const char* text, size_t
 
 } // namespace
 
+std::string ZRK_SizeTree::FullPath() const
+{
+    std::vector<const ZRK_SizeTree*> chain;
+    for (const ZRK_SizeTree* node = this; node->m_parent; node = node->m_parent)
+        chain.push_back(node);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty() && path.back() != '/') path += '/';
+        path += (*it)->GetName();
+    }
+    return path;
+}
+
 int ZRK_SizeTree::BuildFullName(char* buffer, uint32_t size, uint32_t* length) const
 {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
-    std::vector<const ZRK_SizeTree*> chain;
-    for (const ZRK_SizeTree* node = this; node->m_parent; node = node->m_parent)
-        chain.push_back(node);
+    const std::string path = FullPath();
     uint32_t used = 0;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        const char* name = (*it)->GetName();
-        if (used > 0 && buffer[used - 1] != '/' && !Append(buffer, size, &used, "/", 1)) return 0;
-        if (!Append(buffer, size, &used, name, strlen(name))) {
-            buffer[0] = '\0';
-            return 0;
-        }
-    }
+    if (!Append(buffer, size, &used, path.data(), path.size())) return 0;
     if (length) *length = used;
     return 1;
 }
@@ -178,40 +182,66 @@ uint32_t ZRK_SizeTree::GetEntryFiles(const tagZRK_SIZE_LIST_ITEM* entry)
     return entry->subtree ? entry->subtree->GetTotalFiles() : 1;
 }
 
+void ZRK_SizeTree::Unlink(tagZRK_SIZE_LIST_ITEM* previous, tagZRK_SIZE_LIST_ITEM* e)
+{
+    if (previous)
+        previous->next = e->next;
+    else
+        m_items.first = e->next;
+    if (m_items.last == e) m_items.last = previous;
+    --m_items.count;
+    uint32_t files = GetEntryFiles(e);
+    m_totalFiles = m_totalFiles > files ? m_totalFiles - files : 0;
+    m_totalSpace = m_totalSpace > e->size ? m_totalSpace - e->size : 0;
+    if (!e->subtree && m_fileCount) --m_fileCount;
+    e->next = nullptr;
+}
+
 int ZRK_SizeTree::DeleteItem(const char* name)
 {
     if (!name) return 0;
     tagZRK_SIZE_LIST_ITEM* previous = nullptr;
     for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; previous = e, e = e->next) {
         if (strcmp(e->name, name) != 0) continue;
-        if (previous)
-            previous->next = e->next;
-        else
-            m_items.first = e->next;
-        if (m_items.last == e) m_items.last = previous;
-        --m_items.count;
-        uint32_t files = GetEntryFiles(e);
-        m_totalFiles = m_totalFiles > files ? m_totalFiles - files : 0;
-        m_totalSpace = m_totalSpace > e->size ? m_totalSpace - e->size : 0;
-        if (!e->subtree && m_fileCount) --m_fileCount;
-        e->next = nullptr;
+        Unlink(previous, e);
         return 1;
     }
     return 0;
 }
 
+uint32_t ZRK_SizeTree::RemoveItems(const std::function<bool(const tagZRK_SIZE_LIST_ITEM*)>& drop, uint32_t* files,
+                                   uint64_t* space)
+{
+    uint32_t removed = 0, removedFiles = 0;
+    uint64_t removedSpace = 0;
+    tagZRK_SIZE_LIST_ITEM* previous = nullptr;
+    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e;) {
+        tagZRK_SIZE_LIST_ITEM* next = e->next;
+        if (drop(e)) {
+            ++removed;
+            removedFiles += GetEntryFiles(e);
+            removedSpace += e->size;
+            Unlink(previous, e);
+        } else {
+            previous = e;
+        }
+        e = next;
+    }
+    if (files) *files = removedFiles;
+    if (space) *space = removedSpace;
+    return removed;
+}
+
 int ZRK_SizeTree::SortItems(uint32_t mode, int order)
 {
-    if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
-    if (m_items.count < 2) return 1;
     std::vector<tagZRK_SIZE_LIST_ITEM*> entries;
-    try {
-        entries.reserve(m_items.count);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; e = e->next)
-        entries.push_back(e);
+    return SortItems(mode, order, &entries);
+}
+
+int ZRK_SizeTree::SortItems(uint32_t mode, int order, std::vector<tagZRK_SIZE_LIST_ITEM*>* entries)
+{
+    entries->clear();
+    if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
     auto byName = [](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
         return strcmp(a->name, b->name) < 0;
     };
@@ -228,14 +258,28 @@ int ZRK_SizeTree::SortItems(uint32_t mode, int order)
         }
         return byName(a, b);
     };
-    if (order)
-        std::stable_sort(entries.begin(), entries.end(), [&](auto* a, auto* b) { return before(b, a); });
-    else
-        std::stable_sort(entries.begin(), entries.end(), before);
-    for (size_t i = 0; i + 1 < entries.size(); ++i)
-        entries[i]->next = entries[i + 1];
-    entries.back()->next = nullptr;
-    m_items.first = entries.front();
-    m_items.last = entries.back();
+    auto less = [&](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
+        return order ? before(b, a) : before(a, b);
+    };
+    try {
+        entries->reserve(m_items.count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // The analysis leaves every list in its command's order, and a view asks
+    // again each time it shows a folder: the one walk that collects the
+    // entries also finds them in order, and then nothing moves.
+    bool ordered = true;
+    for (tagZRK_SIZE_LIST_ITEM* e = m_items.first; e; e = e->next) {
+        if (ordered && !entries->empty() && less(e, entries->back())) ordered = false;
+        entries->push_back(e);
+    }
+    if (ordered || entries->size() < 2) return 1;
+    std::stable_sort(entries->begin(), entries->end(), less);
+    for (size_t i = 0; i + 1 < entries->size(); ++i)
+        (*entries)[i]->next = (*entries)[i + 1];
+    entries->back()->next = nullptr;
+    m_items.first = entries->front();
+    m_items.last = entries->back();
     return 1;
 }

@@ -21,6 +21,9 @@
 #include "report/WPQ_FileRecords.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 class ZRK_SizeTree;
 
@@ -121,6 +124,8 @@ class ZRK_SizeTree : public ZRK_Object
     // under the root, deeper nodes joined with "/". length (may be null)
     // receives its length. 0 when it does not fit size bytes (never cut).
     int BuildFullName(char* buffer, uint32_t size, uint32_t* length) const;
+    // The same path whole, whatever its length.
+    std::string FullPath() const;
     // The tree ids from below the root down to this node joined with "/"
     // ("3/17/42"; "" for the root). 0 when it does not fit.
     int BuildFullId(char* buffer, uint32_t size, uint32_t* length) const;
@@ -135,15 +140,28 @@ class ZRK_SizeTree : public ZRK_Object
     // its file count for a file) by what the entry held; its ancestors are
     // the caller's to lower. 0 when there is no such entry.
     int DeleteItem(const char* name);
+    // Unlinks, in one pass, every entry for which drop is true, and lowers
+    // this node's totals (and file count for files) by what they held; the
+    // ancestors are the caller's to lower. The entries removed; files and
+    // space (may be null) receive what they held.
+    uint32_t RemoveItems(const std::function<bool(const tagZRK_SIZE_LIST_ITEM*)>& drop, uint32_t* files,
+                         uint64_t* space);
     // Orders the entry list (ZRK_SIZE_SORT_BY_*; order 1 reverses). 0 for an
     // unknown mode or when no memory (the order is then unchanged).
     int SortItems(uint32_t mode, int order);
+    // The same, and entries receives the entries in their new order (empty
+    // on 0). A list already in that order is left as it is.
+    int SortItems(uint32_t mode, int order, std::vector<tagZRK_SIZE_LIST_ITEM*>* entries);
 
     // The file count an entry stands for: the subtree's total for a
     // directory, 1 for a file.
     static uint32_t GetEntryFiles(const tagZRK_SIZE_LIST_ITEM* entry);
 
   private:
+    // Takes e (whose predecessor is previous, null at the head) out of the
+    // list and its files and bytes out of the totals.
+    void Unlink(tagZRK_SIZE_LIST_ITEM* previous, tagZRK_SIZE_LIST_ITEM* e);
+
     tagZRK_SIZE_LIST m_items{};
     uint32_t m_actionCount = 0;
     uint32_t m_fileCount = 0;

@@ -186,26 +186,34 @@ int ZRK_SqlManager::ExecuteQuery(const char* format, ...)
     return statement.Execute();
 }
 
-int ZRK_SqlManager::CreateTable(const char* tableName, const char* schemaName)
+int ZRK_SqlManager::ExpandColumns(const char* columns, std::string* out)
 {
     char idColumn[128];
     if (!BuildIdColumn(idColumn, sizeof idColumn)) {
         SetLastError("the kind of database server is unknown: no auto-increment column can be declared");
         return 0;
     }
-    const char* columns = GetTableSchema(schemaName);
-    if (!*columns) return 0;
-    std::string list = columns;
+    std::string list = columns ? columns : "";
     ReplaceAll(list, "{ID}", idColumn);
     bool mssql = GetServerType() == ZRK_SQL_SERVER_MSSQL;
     ReplaceAll(list, "{TEXT}", mssql ? "VARCHAR(MAX)" : "TEXT");
     ReplaceAll(list, "{BIGINT}", "BIGINT");
     ReplaceAll(list, "{DOUBLE}", mssql ? "FLOAT" : "DOUBLE PRECISION");
+    ReplaceAll(list, "{DATETIME}", GetServerType() == ZRK_SQL_SERVER_POSTGRESQL ? "TIMESTAMP" : "DATETIME");
     switch (GetServerType()) {
     case ZRK_SQL_SERVER_POSTGRESQL: ReplaceAll(list, "{TIMESTAMP}", "TIMESTAMP DEFAULT CURRENT_TIMESTAMP"); break;
     case ZRK_SQL_SERVER_SQLITE: ReplaceAll(list, "{TIMESTAMP}", "TEXT DEFAULT CURRENT_TIMESTAMP"); break;
     default: ReplaceAll(list, "{TIMESTAMP}", "DATETIME DEFAULT CURRENT_TIMESTAMP"); break;
     }
+    *out = std::move(list);
+    return 1;
+}
+
+int ZRK_SqlManager::CreateTable(const char* tableName, const char* schemaName)
+{
+    const char* columns = GetTableSchema(schemaName);
+    std::string list;
+    if (!*columns || !ExpandColumns(columns, &list)) return 0;
     char head[512];
     if (!FormatSqlString(head, sizeof head, "CREATE TABLE {0} ( ", tableName)) {
         SetLastError("invalid table name");

@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class ZRK_SqlStatement;
 
@@ -110,6 +111,10 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     int ExecuteQuery(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // CREATE TABLE tableName with the columns of the schema field schemaName.
     int CreateTable(const char* tableName, const char* schemaName);
+    // A column list with the dialect tokens of the schema replaced for this
+    // server ({ID}, {TEXT}, {BIGINT}, {DOUBLE}, {TIMESTAMP}, and {DATETIME},
+    // a date and time column without default); 0 for a server of unknown kind.
+    int ExpandColumns(const char* columns, std::string* out);
     // Makes the schema current: one read of its version when it is, else
     // UpgradeSchema. 1 when the schema is current.
     int CreateSchema();

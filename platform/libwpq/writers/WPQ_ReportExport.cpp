@@ -2,6 +2,7 @@
 #include "base/WPQ_Escape.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "report/ZRK_ClsReport.h"
 #include "writers/WPQ_ReportOutput.h"
 
@@ -101,12 +102,10 @@ int WPQ_ReportExport::Export(const WPQ_ReportModel& model, uint32_t format, cons
     // The format's file goes to a private name beside the archive, is packed
     // and removed, whatever happens.
     std::string inner = std::string(target) + ".part.XXXXXX";
-    int fd = mkstemp(inner.data());
-    if (fd < 0) {
+    if (!ZRK_Fd(mkstemp(inner.data())).IsOpen()) { // the name is taken; the writer opens it itself
         if (err) *err = ZRK_ErrorFromErrno();
         return 0;
     }
-    close(fd);
     std::unique_ptr<const char, void (*)(const char*)> cleanup(inner.c_str(), [](const char* p) { unlink(p); });
     if (!writer->Write(model, inner.c_str(), err)) return 0;
     std::string entry = BaseName(target);

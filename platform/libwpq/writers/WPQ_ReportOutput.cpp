@@ -30,17 +30,17 @@ int WPQ_ReportOutput::Create(const char* target, uint32_t* err)
         return 0;
     }
     std::string buffer = m_temp;
-    int fd = mkstemp(buffer.data());
-    if (fd < 0) {
+    ZRK_Fd fd(mkstemp(buffer.data()));
+    if (!fd.IsOpen()) {
         if (err) *err = ZRK_ErrorFromErrno();
         return 0;
     }
     // Reports are for the people who may read the folder: the usual file mode.
     mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    fchmod(fd.Get(), 0666 & ~mask);
     m_temp = buffer;
-    m_fd = fd;
+    m_fd = std::move(fd);
     m_pending = true;
     return 1;
 }
@@ -48,12 +48,13 @@ int WPQ_ReportOutput::Create(const char* target, uint32_t* err)
 int WPQ_ReportOutput::Open(const char* target, uint32_t* err)
 {
     if (!Create(target, err)) return 0;
-    m_file = fdopen(m_fd, "wb");
+    m_file = fdopen(m_fd.Get(), "wb");
     if (!m_file) {
         if (err) *err = ZRK_ErrorFromErrno();
         Abort();
         return 0;
     }
+    m_fd.Release(); // the stream closes it now
     setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
     return 1;
 }
@@ -61,8 +62,7 @@ int WPQ_ReportOutput::Open(const char* target, uint32_t* err)
 int WPQ_ReportOutput::Reserve(const char* target, uint32_t* err)
 {
     if (!Create(target, err)) return 0;
-    close(m_fd);
-    m_fd = -1;
+    m_fd.Reset();
     return 1;
 }
 
@@ -85,16 +85,13 @@ int WPQ_ReportOutput::Commit(uint32_t* err)
         if (!code && fsync(fileno(m_file)) != 0) code = ZRK_ErrorFromErrno();
         if (fclose(m_file) != 0 && !code) code = ZRK_ErrorFromErrno();
         m_file = nullptr;
-        m_fd = -1;
     } else {
         // Written by a library through its own name: sync it here.
-        int fd = open(m_temp.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
+        ZRK_Fd fd(open(m_temp.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd.IsOpen())
             code = ZRK_ErrorFromErrno();
-        } else {
-            if (fsync(fd) != 0) code = ZRK_ErrorFromErrno();
-            close(fd);
-        }
+        else if (fsync(fd.Get()) != 0)
+            code = ZRK_ErrorFromErrno();
     }
     if (!code && rename(m_temp.c_str(), m_target.c_str()) != 0) code = ZRK_ErrorFromErrno();
     if (code) {
@@ -111,11 +108,8 @@ void WPQ_ReportOutput::Abort()
     if (m_file) {
         fclose(m_file);
         m_file = nullptr;
-        m_fd = -1;
-    } else if (m_fd >= 0) {
-        close(m_fd);
-        m_fd = -1;
     }
+    m_fd.Reset();
     if (m_pending) {
         unlink(m_temp.c_str());
         m_pending = false;

@@ -3,6 +3,7 @@
 // target's folder and renamed over the target only when complete, so a failed
 // or stopped export leaves neither a partial file nor a damaged old one.
 // Writes are buffered; a write error is sticky and makes Commit fail.
+#include "ZRK_Fd.h"
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -41,7 +42,7 @@ class WPQ_ReportOutput
     std::string m_target;
     std::string m_temp;
     FILE* m_file = nullptr;
-    int m_fd = -1;
+    ZRK_Fd m_fd;
     uint32_t m_error = 0;
     uint64_t m_size = 0;
     bool m_pending = false;

@@ -23,7 +23,7 @@ namespace
 {
 
 enum { kDate, kHost, kTitle, kFiles, kSpace, kUser };
-const int kIdRole = Qt::UserRole;
+const int kReportIdRole = Qt::UserRole;
 
 QString Size(uint64_t bytes)
 {
@@ -100,7 +100,7 @@ int ZRK_SqlReportsDlg::FillDialog()
         row->setTextAlignment(kFiles, Qt::AlignRight | Qt::AlignVCenter);
         row->setTextAlignment(kSpace, Qt::AlignRight | Qt::AlignVCenter);
         row->setText(kUser, Text(info->GetUserName()));
-        row->setData(kDate, kIdRole, info->GetReportId());
+        row->setData(kDate, kReportIdRole, info->GetReportId());
     }
     if (m_list->topLevelItemCount()) m_list->setCurrentItem(m_list->topLevelItem(0));
     SelectionChanged();
@@ -122,7 +122,7 @@ void ZRK_SqlReportsDlg::accept()
         return;
     }
     ZRK_SqlReportInfo* info = nullptr;
-    if (!m_reports.GetItem(rows.first()->data(kDate, kIdRole).toUInt(), &info) || !info) return;
+    if (!m_reports.GetItem(rows.first()->data(kDate, kReportIdRole).toUInt(), &info) || !info) return;
     m_chosen = info;
     m_action = 0;
     QDialog::accept();
@@ -145,7 +145,7 @@ int ZRK_SqlReportsDlg::DeleteSelected()
     if (!WPQ_Prompter::Question(this, "Warning", what + " will be deleted from the database. Are you sure?")) return 0;
     std::vector<uint32_t> ids;
     for (QTreeWidgetItem* row : rows)
-        ids.push_back(row->data(kDate, kIdRole).toUInt());
+        ids.push_back(row->data(kDate, kReportIdRole).toUInt());
     int deleted = 0;
     for (uint32_t id : ids) {
         if (!m_worker->StartProcess(ZRK_SQL_OPERATION_DELETE, nullptr, id)) break;

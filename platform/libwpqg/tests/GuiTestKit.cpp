@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -244,6 +246,45 @@ PathAnswer::PathAnswer(const QString& path) : path(path)
 PathAnswer::~PathAnswer()
 {
     WPQ_Prompter::SetPathAnswerer(m_previous);
+}
+
+OpenerRecorder::OpenerRecorder(const std::string& dir) : m_out(dir + "/opened")
+{
+    const char* previous = getenv("VANDRA_OPENER");
+    m_had = previous != nullptr;
+    m_previous = previous ? previous : "";
+    std::filesystem::create_directories(dir);
+    const std::string script = dir + "/opener";
+    // Written whole, then renamed: a reader never sees half the lines.
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << m_out << ".tmp' && mv '" << m_out
+                          << ".tmp' '" << m_out << "'\n";
+    chmod(script.c_str(), 0755);
+    setenv("VANDRA_OPENER", script.c_str(), 1);
+}
+
+OpenerRecorder::~OpenerRecorder()
+{
+    if (m_had)
+        setenv("VANDRA_OPENER", m_previous.c_str(), 1);
+    else
+        unsetenv("VANDRA_OPENER");
+}
+
+std::string OpenerRecorder::Next()
+{
+    std::string text;
+    WaitFor([&] {
+        std::ifstream in(m_out);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return !text.empty();
+    });
+    std::filesystem::remove(m_out);
+    return text;
+}
+
+bool OpenerRecorder::Nothing() const
+{
+    return !std::filesystem::exists(m_out);
 }
 
 } // namespace guitest

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace guitest
@@ -63,6 +64,29 @@ void TypeText(QWidget* widget, const QString& text);
 
 // Processes events until done() is true or timeoutMs passed; returns done().
 bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Stands in for the desktop's opener ($VANDRA_OPENER) while it lives: every
+// file or address the program opens is written, with the opener's other
+// arguments, one a line, into a file of dir; the previous opener comes back
+// at the end.
+class OpenerRecorder
+{
+  public:
+    explicit OpenerRecorder(const std::string& dir);
+    ~OpenerRecorder();
+    OpenerRecorder(const OpenerRecorder&) = delete;
+    OpenerRecorder& operator=(const OpenerRecorder&) = delete;
+    // The lines of the next opening (waits up to 5 s; "" when none came);
+    // it is then forgotten, so the next call waits for the next one.
+    std::string Next();
+    // true when nothing was opened since the last Next.
+    bool Nothing() const;
+
+  private:
+    std::string m_out;
+    std::string m_previous;
+    bool m_had;
+};
 
 // Answers every message box with answer and keeps the prompts while it lives.
 class PromptRecorder

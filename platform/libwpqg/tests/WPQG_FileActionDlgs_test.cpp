@@ -3,6 +3,7 @@
 #include "GuiTestKit.h"
 #include "commands/ZRK_CopyCommand.h"
 #include "commands/ZRK_DelCommand.h"
+#include "dialogs/WPQ_FileOperation.h"
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "widgets/WPQ_PathEdit.h"
@@ -130,4 +131,25 @@ TEST(Screens, DeleteDialogIsTheConfirmation)
     for (QCheckBox* box : files.findChildren<QCheckBox*>())
         EXPECT_NE(box->text(), "Remove the folders that are left empty");
     EXPECT_EQ(files.findChildren<QSpinBox*>().size(), 1u);
+}
+
+// A copy or delete whose manager cannot start says why (the design was
+// silent), and hands back nothing gone.
+TEST(FileOperation, AManagerThatCannotStartSaysWhy)
+{
+    guitest::PromptRecorder prompts;
+    ZRK_CopyCommand copy;
+    copy.GetInputs()->AddItemToTail(1u, "/nonexistent/file");
+    std::vector<std::string> removed{"stale"};
+    EXPECT_EQ(
+        WPQ_FileOperation::Copy(nullptr, nullptr, nullptr, nullptr, nullptr, &copy, "Compressed Move", 1, &removed), 0);
+    ZRK_DelCommand none;
+    EXPECT_EQ(WPQ_FileOperation::Delete(nullptr, nullptr, nullptr, nullptr, nullptr, &none, 1, &removed), 0);
+    ASSERT_EQ(prompts.prompts.size(), 2u);
+    EXPECT_EQ(prompts.prompts[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(
+        prompts.prompts[0].text,
+        "The compressed move operation could not be started.\nZRK_CopyManager::Init: no inputs or no destination.");
+    EXPECT_EQ(prompts.prompts[1].text, "The delete operation could not be started.\nZRK_DelManager::Init: no inputs.");
+    EXPECT_EQ(removed, std::vector<std::string>{"stale"}) << "left as it was";
 }

@@ -72,27 +72,6 @@ std::string Scratch(const std::string& name)
     return dir;
 }
 
-// An opener that writes its arguments into out, one a line.
-std::string Recorder(const std::string& dir, const std::string& out)
-{
-    std::string script = dir + "/opener";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << out << ".tmp' && mv '" << out
-                          << ".tmp' '" << out << "'\n";
-    chmod(script.c_str(), 0755);
-    return script;
-}
-
-std::string WaitForFile(const std::string& path)
-{
-    std::string text;
-    guitest::WaitFor([&] {
-        std::ifstream in(path);
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return !text.empty();
-    });
-    return text;
-}
-
 } // namespace
 
 TEST(MainWindow, CommandLineOptionsAsTheProgramsReadThem)
@@ -215,10 +194,7 @@ TEST(MainWindowConcurrency, TheConsoleGetsEveryMessageOfEveryThread)
 
 TEST(MainWindow, HelpOpensTheInstalledDocsOrTheConfiguredAddresses)
 {
-    std::string dir = Scratch("help");
-    std::string out = dir + "/opened";
-    std::string previous = getenv("VANDRA_OPENER") ? getenv("VANDRA_OPENER") : "";
-    setenv("VANDRA_OPENER", Recorder(dir, out).c_str(), 1);
+    guitest::OpenerRecorder opener(Scratch("help"));
     std::vector<WPQ_Prompt> asked;
     auto answerer = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& p) {
         asked.push_back(p);
@@ -226,16 +202,13 @@ TEST(MainWindow, HelpOpensTheInstalledDocsOrTheConfiguredAddresses)
     });
     TestWindow window;
     window.OnlineHelp();
-    std::string opened = WaitForFile(out);
+    std::string opened = opener.Next();
     EXPECT_NE(opened.find("/share/vandra/help/index.html\n"), std::string::npos) << opened;
-    std::filesystem::remove(out);
     window.ReleaseNotes();
-    EXPECT_NE(WaitForFile(out).find("/share/vandra/help/release-notes.html\n"), std::string::npos);
-    std::filesystem::remove(out);
+    EXPECT_NE(opener.Next().find("/share/vandra/help/release-notes.html\n"), std::string::npos);
     window.productConfig.SetOnlineHelpUrl("https://help.vandra.example/");
     window.OnlineHelp();
-    EXPECT_EQ(WaitForFile(out), "https://help.vandra.example/\n");
-    std::filesystem::remove(out);
+    EXPECT_EQ(opener.Next(), "https://help.vandra.example/\n");
     window.ProductWebPage();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].text, "No product web page is configured.");
@@ -243,7 +216,7 @@ TEST(MainWindow, HelpOpensTheInstalledDocsOrTheConfiguredAddresses)
     window.productConfig.SetProductPageUrl("file:///etc/shadow");
     window.ProductWebPage();
     EXPECT_EQ(asked.size(), 2u);
-    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_TRUE(opener.Nothing());
 
     window.AddHelpMenu();
     QMenu* help = window.menuBar()->findChildren<QMenu*>().value(0);
@@ -254,19 +227,13 @@ TEST(MainWindow, HelpOpensTheInstalledDocsOrTheConfiguredAddresses)
     EXPECT_EQ(entries, (QStringList{"View Online Help ...", "View Release Notes ...", "View Product Web Page ...",
                                     "View Message Console ..."}));
     WPQ_Prompter::SetAnswerer(answerer);
-    if (previous.empty())
-        unsetenv("VANDRA_OPENER");
-    else
-        setenv("VANDRA_OPENER", previous.c_str(), 1);
 }
 
 TEST(MainWindowConcurrency, TheUpdateCheckOnlyInformsOfANewerRelease)
 {
     zrktest::HttpServer server;
     server.Reply(200, "Version=11.9.17\nReleaseNotes=https://vandra.example/notes.html\n");
-    std::string dir = Scratch("update");
-    std::string out = dir + "/opened";
-    setenv("VANDRA_OPENER", Recorder(dir, out).c_str(), 1);
+    guitest::OpenerRecorder opener(Scratch("update"));
     TestWindow window;
     window.productConfig.SetUpdateServerName(server.Base().c_str());
     window.productConfig.SetUpdateResourceName("vandra/release.txt");
@@ -299,10 +266,9 @@ TEST(MainWindowConcurrency, TheUpdateCheckOnlyInformsOfANewerRelease)
     window.updateButton->click();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NE(asked[0].text.indexOf("11.9.17 is available"), -1) << asked[0].text.toStdString();
-    EXPECT_EQ(WaitForFile(out), "https://vandra.example/notes.html\n") << "only the release notes are opened";
+    EXPECT_EQ(opener.Next(), "https://vandra.example/notes.html\n") << "only the release notes are opened";
     EXPECT_EQ(server.Paths(), std::vector<std::string>{"/vandra/release.txt"}) << "nothing else is fetched";
     WPQ_Prompter::SetAnswerer(answerer);
-    unsetenv("VANDRA_OPENER");
 
     TestWindow unconfigured;
     EXPECT_EQ(unconfigured.DoCheckUpdates(), 0);

@@ -2,6 +2,7 @@
 // Writes the chosen folders into a shell-command file in the user's private
 // temporary folder, runs the desktop program beside this one with
 // "-shell <file>", waits for it and removes the file.
+#include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -40,12 +41,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::string file = std::string(temp) + "/shell-XXXXXX";
-    int fd = mkstemp(file.data());
-    if (fd < 0) {
+    if (!ZRK_Fd(mkstemp(file.data())).IsOpen()) { // the name is taken; the writer opens it itself
         perror("vandra-classify");
         return 1;
     }
-    close(fd);
     uint32_t err = 0;
     if (!WPQ_WriteShellCommand(paths, file.c_str(), &err)) {
         fprintf(stderr, "vandra-classify: cannot write %s (ERR:%u)\n", file.c_str(), err);

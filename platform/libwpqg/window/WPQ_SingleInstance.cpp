@@ -1,5 +1,6 @@
 #include "window/WPQ_SingleInstance.h"
 
+#include "ZRK_Fd.h"
 #include "ZRK_Report.h"
 
 #include <QFile>
@@ -73,9 +74,8 @@ int WPQ_SingleInstance::Claim()
     }
     if (IsServing()) return 0;
     QByteArray lockPath = QFile::encodeName(m_socketPath + ".lock");
-    int lock = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lock < 0 || flock(lock, LOCK_EX) != 0) {
-        if (lock >= 0) close(lock);
+    ZRK_Fd lock(open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock.IsOpen() || flock(lock.Get(), LOCK_EX) != 0) {
         report(ZRK_LEVEL_WARNING, "Cannot lock %s: the program does not check for a running copy.",
                lockPath.constData());
         return 0;
@@ -96,8 +96,7 @@ int WPQ_SingleInstance::Claim()
             m_server = nullptr;
         }
     }
-    flock(lock, LOCK_UN);
-    close(lock);
+    flock(lock.Get(), LOCK_UN);
     return result;
 }
 

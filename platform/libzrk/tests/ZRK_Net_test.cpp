@@ -8,6 +8,7 @@
 #include "ZRK_NetServerAgent.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_NetTransport.h"
+#include "ZRK_ProgressObj.h"
 #include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,9 @@ TEST(NetTransport, BadFramesCloseOnlyTheirOwnConnection)
         {"reply sent to the server", true, header(ZRK_FRAME_REPLY, 0), false},
     };
     for (const Case& c : cases) {
+        // The server shuts a broken connection down before its agent ends:
+        // the last case's end is counted only once its agent is gone.
+        ASSERT_TRUE(WaitFor([&] { return server.GetAgentCount() == 1; })) << "before " << c.what;
         int before = server.disconnects.load();
         std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::Connect("127.0.0.1", server.GetPort(), 5000, 5000, &err);
         ASSERT_TRUE(link) << c.what;
@@ -643,6 +647,29 @@ TEST(NetTransport, TransfersNeedTheConnectionsGateAndStopAtTheAnnouncedSize)
     EXPECT_EQ(gated->DownloadFile((folder + "/r1.qzr").c_str(), (local + "/got").c_str(), 1, &err, nullptr), 1);
     EXPECT_EQ(server.gate.lastBytes.load(), 10u) << "the gate is told what moved";
     EXPECT_EQ(server.gate.lastErr.load(), 0u);
+
+    // A file that grows while it is sent goes as it was announced, either
+    // way (here: it grows as soon as the first block has gone).
+    struct Grower : ZRK_ProgressObj {
+        std::string path;
+        bool grown = false;
+        uint32_t GetProgress() override { return 0; }
+        void SetProgress(uint32_t) override
+        {
+            if (!grown) WriteFile(path, std::string(600 * 1024, 'y'));
+            grown = true;
+        }
+        uint32_t GetProcessStatus() override { return 0; }
+        const char* GetStatusString() override { return ""; }
+    } grower;
+    grower.path = local + "/growing";
+    const std::string announced(300 * 1024, 'x');
+    WriteFile(grower.path, announced);
+    EXPECT_EQ(gated->UploadFile(grower.path.c_str(), (folder + "/grown.qzr").c_str(), 1, &err, &grower), 1)
+        << ZRK_GetErrorDescr(err);
+    EXPECT_TRUE(grower.grown);
+    EXPECT_EQ(ReadFile(folder + "/grown.qzr").size(), announced.size());
+    EXPECT_EQ(Call(*gated, "Echo", reply), "OK") << "the connection stays in step";
 
     // An upload that sends more than it announced breaks the protocol: the
     // connection ends and nothing is written.

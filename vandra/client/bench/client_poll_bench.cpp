@@ -13,6 +13,7 @@
 // calling account), then a login over TCP (TLS on loopback) with a
 // password, as a client on another machine has it. Each run measures after
 // a warm-up of 5 s (the first poll fills every row).
+#include "BenchKit.h"
 #include "VandrasServer.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
@@ -39,23 +40,6 @@ namespace
 {
 
 constexpr const char* kPassword = "bench-Admin-Secret-1";
-
-void PrintLoad(const char* when)
-{
-    double load[3] = {0, 0, 0};
-    getloadavg(load, 3);
-    printf("%s: cores %u, load average %.2f %.2f %.2f\n", when, std::thread::hardware_concurrency(), load[0], load[1],
-           load[2]);
-    fflush(stdout);
-}
-
-std::string MakeFolder(const std::string& pattern)
-{
-    std::string text = "/tmp/" + pattern + "-XXXXXX";
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back(0);
-    return mkdtemp(buffer.data()) ? buffer.data() : "";
-}
 
 // The server's configuration: commands and monitors, signature logins of
 // the administrative account.
@@ -130,7 +114,7 @@ pid_t StartClient(const std::string& home, const std::vector<std::string>& env, 
 bool Measure(const char* title, vandratest::VandrasServer& server, const std::vector<std::string>& env,
              const std::vector<std::string>& args, int seconds)
 {
-    std::string home = MakeFolder("vandra-bench-client");
+    std::string home = benchkit::MakeFolder("vandra-bench-client");
     mkdir((home + "/runtime").c_str(), 0700);
     size_t connectionsBefore = 0;
     {
@@ -185,7 +169,7 @@ int main(int argc, char** argv)
     const uint32_t commands = argc > 2 ? uint32_t(atoi(argv[2])) : 1000;
     const uint32_t monitors = argc > 3 ? uint32_t(atoi(argv[3])) : 100;
     setenv("VANDRA_BINARY_DIR", VANDRA_BENCH_BINARY_DIR, 0);
-    const std::string pins = MakeFolder("vandra-bench-pins");
+    const std::string pins = benchkit::MakeFolder("vandra-bench-pins");
     setenv("VANDRA_HOME", pins.c_str(), 1);
     vandratest::VandrasServer server;
     if (!WriteServerConfig(server.Home(), commands, monitors)) {
@@ -199,14 +183,14 @@ int main(int argc, char** argv)
         return 1;
     }
     printf("idle poll of a server with %u commands and %u monitors, %d s per run\n", commands, monitors, seconds);
-    PrintLoad("before");
+    benchkit::PrintLoad("before");
     bool ok = Measure("local socket (default login):", server, {"VANDRA_SOCKET=" + server.LocalSocket()}, {}, seconds);
-    PrintLoad("between");
+    benchkit::PrintLoad("between");
     ok = Measure("TCP with a password (TLS):", server,
                  {"VANDRA_SOCKET=/nonexistent/vandras.sock", std::string("VANDRA_PASSWORD=") + kPassword},
                  {"-host", "127.0.0.1", "-port", std::to_string(server.Port()), "-user", "admin"}, seconds) &&
          ok;
-    PrintLoad("after");
+    benchkit::PrintLoad("after");
     server.Stop();
     std::filesystem::remove_all(pins);
     return ok ? 0 : 1;

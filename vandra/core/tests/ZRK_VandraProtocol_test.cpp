@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <tuple>
@@ -39,15 +40,6 @@ class TestClient : public ZRK_VandraClient
     using ZRK_VandraClient::GetReplyMessage;
     using ZRK_VandraClient::GetRequestMessage;
 };
-
-std::vector<std::string> Split(const std::string& words)
-{
-    std::vector<std::string> out;
-    std::istringstream in(words);
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
 
 std::string Described(const std::string& name, int kind)
 {
@@ -247,17 +239,11 @@ Outcome Run(TestClient& client, int (ZRK_VandraVirtual::*op)(A...), const std::v
 
 struct Request {
     const char* name;
-    const char* sent;
-    const char* replied;
+    std::vector<std::string> fields; // the wire names of its fields, in order
     Outcome (*call)(TestClient&, const std::vector<std::string>&);
     std::vector<FieldSpec> (*describe)(const std::vector<std::string>&);
 
-    std::vector<std::string> Fields() const
-    {
-        std::vector<std::string> fields = Split(sent), more = Split(replied);
-        fields.insert(fields.end(), more.begin(), more.end());
-        return fields;
-    }
+    const std::vector<std::string>& Fields() const { return fields; }
     std::vector<FieldSpec> Specs() const { return describe(Fields()); }
 };
 
@@ -265,125 +251,11 @@ struct Request {
     [](TestClient& c, const std::vector<std::string>& f) { return Run(c, &ZRK_VandraVirtual::op, f); },                \
         [](const std::vector<std::string>& f) { return Describe(&ZRK_VandraVirtual::op, f); }
 
-// Every request in interface order with the fields it sends and receives.
-const Request kRequests[] = {
-    {"GetDebugLog", "LastMessageId Count", "LogSessionId DebugLogObj", CALL(GetDebugLog)},
-    {"ClearDebugLog", "", "", CALL(ClearDebugLog)},
-    {"LoginEx2", "LoginData", "LoginResults", CALL(LoginEx2)},
-    {"GetStatus", "", "Status", CALL(GetStatus)},
-    {"GetStatusObj", "", "StatusObj", CALL(GetStatusObj)},
-    {"GetStatusEx", "", "ServerStatus CommandsStatus MonitorsStatus", CALL(GetStatusEx)},
-    {"GetServerInfo", "", "ServerProductType ServerVersion ServerHostName", CALL(GetServerInfo)},
-    {"GetServerInfoEx", "", "ServerProductType ServerVersion ServerHostName EnableOsLogon ServerLogonMode",
-     CALL(GetServerInfoEx)},
-    {"GetServerCounters", "", "TotalErrors TotalFiles TotalSpace", CALL(GetServerCounters)},
-    {"GetServiceInfo", "", "ServiceHostName ServiceUserName", CALL(GetServiceInfo)},
-    {"ResetTasksStatistics", "", "", CALL(ResetTasksStatistics)},
-    {"GetProductConfig", "", "Config", CALL(GetProductConfig)},
-    {"SetProductConfig", "Config", "", CALL(SetProductConfig)},
-    {"GetUserConfig", "", "Config", CALL(GetUserConfig)},
-    {"SetUserConfig", "Config Flags", "", CALL(SetUserConfig)},
-    {"GetCustomRulesObj", "", "RuleSetObj", CALL(GetCustomRulesObj)},
-    {"SetCustomRulesObj", "RuleSetObj", "", CALL(SetCustomRulesObj)},
-    {"SetupSmtpServer", "ServerName UserName Password SourceAddress Port ConnectMode SecureConnect DoLogin DoVerify",
-     "Status", CALL(SetupSmtpServer)},
-    {"GetSmtpServerSetup", "", "ConfigObj", CALL(GetSmtpServerSetup)},
-    {"TestSmtpServer", "", "Status", CALL(TestSmtpServer)},
-    {"StopServer", "", "", CALL(StopServer)},
-    {"RestartServer", "", "", CALL(RestartServer)},
-    {"Suspend", "", "", CALL(Suspend)},
-    {"StartWebServer", "", "", CALL(StartWebServer)},
-    {"StopWebServer", "", "", CALL(StopWebServer)},
-    {"GetDiskVolumeList", "", "DiskListObj", CALL(GetDiskVolumeList)},
-    {"GetDirectory", "Path Filter Flags Level UpdateAttributes", "StatusCode DirectoryObj", CALL(GetDirectory)},
-    {"GetCommandCount", "", "CommandCount", CALL(GetCommandCount)},
-    {"GetCommandInfo", "Index", "Name Status", CALL(GetCommandInfo)},
-    {"GetCommandStatus", "Name", "Status TaskId", CALL(GetCommandStatus)},
-    {"GetCommandStatusEx", "Name", "Status LastTaskId LastReportId TotalFiles ErrorCount", CALL(GetCommandStatusEx)},
-    {"GetCommandStatusFull", "Name", "Status LastTaskId LastReportId TotalFiles ErrorCount PerfMode StatusList",
-     CALL(GetCommandStatusFull)},
-    {"GetCommandDebugStatus", "Name", "StatusObj", CALL(GetCommandDebugStatus)},
-    {"IsCommandExists", "Name", "Status CommandId", CALL(IsCommandExists)},
-    {"CopyCommand", "Name NewName", "", CALL(CopyCommand)},
-    {"RenameCommand", "Name NewName", "", CALL(RenameCommand)},
-    {"GetCommandList", "", "CommandListObj", CALL(GetCommandList)},
-    {"GetCommandInfoList", "", "CommandListObj", CALL(GetCommandInfoList)},
-    {"GetCommandStatusList", "", "CommandsStatusId StatusListObj", CALL(GetCommandStatusList)},
-    {"AddCommand", "Name", "", CALL(AddCommand)},
-    {"DeleteCommand", "Name", "", CALL(DeleteCommand)},
-    {"MoveCommandUp", "Name", "", CALL(MoveCommandUp)},
-    {"MoveCommandDown", "Name", "", CALL(MoveCommandDown)},
-    {"GetCommandObj", "Name", "CommandObj", CALL(GetCommandObj)},
-    {"SetCommandObj", "Name CommandObj", "", CALL(SetCommandObj)},
-    {"StartCommand", "Name StartMode DebugLevel", "TaskId", CALL(StartCommand)},
-    {"PauseCommand", "Name", "", CALL(PauseCommand)},
-    {"ResumeCommand", "Name", "", CALL(ResumeCommand)},
-    {"StopCommand", "Name", "", CALL(StopCommand)},
-    {"SetCommandPerfMode", "Name PerfMode", "", CALL(SetCommandPerfMode)},
-    {"GetTaskStatusLabels", "TaskId", "StatusLabels", CALL(GetTaskStatusLabels)},
-    {"PauseTask", "TaskId", "", CALL(PauseTask)},
-    {"ResumeTask", "TaskId", "", CALL(ResumeTask)},
-    {"StopTask", "TaskId", "", CALL(StopTask)},
-    {"StopAllTasks", "", "", CALL(StopAllTasks)},
-    {"GetCommandResultsObj", "CommandName", "ResultsObj", CALL(GetCommandResultsObj)},
-    {"GetCommandErrorsObj", "CommandName", "ErrorsObj", CALL(GetCommandErrorsObj)},
-    {"GetCommandReportObj", "CommandName", "ReportObj", CALL(GetCommandReportObj)},
-    {"GetReportIndexObj", "ReportsMode", "ReportIndexObj", CALL(GetReportIndexObj)},
-    {"GetReportInfoObj", "ReportId", "ReportInfoObj", CALL(GetReportInfoObj)},
-    {"GetReportObj", "ReportsMode ReportId", "ReportObj", CALL(GetReportObj)},
-    {"GetReportFileName", "ReportId", "ReportFileName", CALL(GetReportFileName)},
-    {"GetNextReportFileName", "", "ReportFileName", CALL(GetNextReportFileName)},
-    {"IsReportExists", "ReportsMode Date Time HostName Label InputSignature", "ReportId", CALL(IsReportExists)},
-    {"GetReportInfo", "ReportsMode ReportId", "Status Date Time TotalFiles", CALL(GetReportInfo)},
-    {"AddReportObj", "ReportsMode ReportObj", "pStatus pReportId", CALL(AddReportObj)},
-    {"ImportReport", "ReportsMode FileName", "pStatus pReportId", CALL(ImportReport)},
-    {"DeleteReport", "ReportsMode ReportId", "", CALL(DeleteReport)},
-    {"AddReportView", "ReportsMode FilterActive FilterMode FilterOperator FilterValue", "ViewId", CALL(AddReportView)},
-    {"AnalyzeReports", "ViewId AnalysisMode", "", CALL(AnalyzeReports)},
-    {"GetReportViewObj", "ViewId", "ViewObj", CALL(GetReportViewObj)},
-    {"DeleteReportView", "ViewId", "", CALL(DeleteReportView)},
-    {"ConnectNetworkDrive", "LocalName RemoteName UserName Password", "Status ErrorMessage", CALL(ConnectNetworkDrive)},
-    {"DisconnectNetworkDrive", "ResourceName Force", "Status ErrorMessage", CALL(DisconnectNetworkDrive)},
-    {"GetAvailableDiskLetters", "", "Letters", CALL(GetAvailableDiskLetters)},
-    {"GetNetShareList", "", "NetShareListObj", CALL(GetNetShareList)},
-    {"SetNetShareList", "NetShareListObj", "", CALL(SetNetShareList)},
-    {"IsPeriodicJobExists", "JobName", "Status", CALL(IsPeriodicJobExists)},
-    {"GetPeriodicJobsObj", "", "PeriodicJobs", CALL(GetPeriodicJobsObj)},
-    {"AddPeriodicJobObj", "JobName PeriodicJob", "", CALL(AddPeriodicJobObj)},
-    {"GetPeriodicJobObj", "JobId", "PeriodicJob", CALL(GetPeriodicJobObj)},
-    {"SetPeriodicJobObj", "JobId PeriodicJob", "", CALL(SetPeriodicJobObj)},
-    {"DeletePeriodicJob", "JobId", "", CALL(DeletePeriodicJob)},
-    {"DeleteAllPeriodicJobs", "", "", CALL(DeleteAllPeriodicJobs)},
-    {"GetBatchCommandsIndex", "", "BatchCommandsIndex", CALL(GetBatchCommandsIndex)},
-    {"IsBatchCommandExists", "CommandName", "Status", CALL(IsBatchCommandExists)},
-    {"AddBatchCommandObj", "CommandName BatchCommand", "", CALL(AddBatchCommandObj)},
-    {"GetBatchCommandObj", "CommandName", "BatchCommand", CALL(GetBatchCommandObj)},
-    {"SetBatchCommandObj", "CommandName BatchCommand", "", CALL(SetBatchCommandObj)},
-    {"StartBatchCommand", "CommandName", "TaskListObj", CALL(StartBatchCommand)},
-    {"StopBatchCommand", "CommandName", "", CALL(StopBatchCommand)},
-    {"GetBatchCommandTasks", "CommandName", "TaskListObj", CALL(GetBatchCommandTasks)},
-    {"GetBatchCommandStatus", "CommandName",
-     "SessionId ProcessStatus TasksStatus SubmittedTasks CompletedTasks ErrorTasks", CALL(GetBatchCommandStatus)},
-    {"DeleteBatchCommand", "CommandName", "", CALL(DeleteBatchCommand)},
-    {"DeleteAllBatchCommands", "", "", CALL(DeleteAllBatchCommands)},
-    {"GetSpaceMonitorListObj", "", "SpaceMonListObj", CALL(GetSpaceMonitorListObj)},
-    {"AddSpaceMonitorObj", "SpaceMonObj", "", CALL(AddSpaceMonitorObj)},
-    {"SetSpaceMonitorObj", "MonitorId SpaceMonObj", "", CALL(SetSpaceMonitorObj)},
-    {"GetSpaceMonitorObj", "MonitorId", "SpaceMonObj", CALL(GetSpaceMonitorObj)},
-    {"MoveSpaceMonitorUp", "MonitorId", "", CALL(MoveSpaceMonitorUp)},
-    {"MoveSpaceMonitorDown", "MonitorId", "", CALL(MoveSpaceMonitorDown)},
-    {"DeleteSpaceMonitor", "MonitorId", "", CALL(DeleteSpaceMonitor)},
-    {"DeleteAllSpaceMonitors", "", "", CALL(DeleteAllSpaceMonitors)},
-    {"GetUserListObj", "", "UserListObj", CALL(GetUserListObj)},
-    {"IsUserExists", "UserName", "Status", CALL(IsUserExists)},
-    {"AddUser", "UserName Password Permissions", "UserId", CALL(AddUser)},
-    {"GetUserObj", "UserName", "UserObj", CALL(GetUserObj)},
-    {"SetUserObj", "UserName UserObj", "", CALL(SetUserObj)},
-    {"MoveUserUp", "UserName", "", CALL(MoveUserUp)},
-    {"MoveUserDown", "UserName", "", CALL(MoveUserDown)},
-    {"DeleteUser", "UserName", "", CALL(DeleteUser)},
-    {"DeleteAllUsers", "", "", CALL(DeleteAllUsers)},
-};
+// Every request of the request table with the fields it sends and receives
+// (what goes over the wire is pinned by EveryRequestAndReplyKeepsItsWireBytes).
+#define ROW(name, login, permission, ...) {#name, {ZRK_VANDRA_WIRE_NAMES(__VA_ARGS__)}, CALL(name)},
+const Request kRequests[] = {ZRK_VANDRA_REQUESTS(ROW)};
+#undef ROW
 // The table is its only user: a unity batch must not see it in the next file.
 #undef CALL
 
@@ -484,6 +356,100 @@ TEST_F(Protocol, EveryRequestReachesItsSessionOperationWithItsFields)
     for (uint32_t b = 0; b < 256; ++b)
         if (auto* list = server->GetHandlerTable().GetBucket(b)) entries += list->Count();
     EXPECT_EQ(entries, 112u);
+}
+
+// Records the wire form of every request it receives and refuses it.
+class RecordingServer : public ZRK_NetServer<RecordingServer>
+{
+  public:
+    explicit RecordingServer(uint32_t* err) : ZRK_NetServer<RecordingServer>(this, "1.0", 0, err)
+    {
+        if (!IsValidObject()) return;
+        for (const Request& r : kRequests)
+            RegisterCommand(r.name, &RecordingServer::Record);
+        OpenConnections();
+    }
+    ~RecordingServer() override { StopAll(); }
+    uint32_t GetLoginMode() { return 2; }
+    int ConnectEvent(ZRK_NetServerAgent* agent) override
+    {
+        vdrtest::AdmitWithoutLogin(agent);
+        return 1;
+    }
+    int DisconnectEvent(ZRK_NetServerAgent*) override { return 1; }
+    int Record(ZRK_NetServerAgent*, ZRK_NetMessage* request, ZRK_NetMessage*)
+    {
+        std::vector<uint8_t> bytes;
+        uint32_t err = 0;
+        request->Encode(&bytes, &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT);
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_last = bytes;
+        return 0;
+    }
+    std::vector<uint8_t> Last()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_last;
+    }
+
+  private:
+    std::mutex m_lock;
+    std::vector<uint8_t> m_last;
+};
+
+std::string Hex(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// The wire form (message image, hex) of every request as the client sends it
+// and of the server's reply to it, against the record of
+// tests/data/request_wire.txt: a change of the request table that moves a
+// byte of what goes over the wire fails here. VANDRA_WIRE_RECORD=FILE writes
+// the record anew instead.
+TEST_F(Protocol, EveryRequestAndReplyKeepsItsWireBytes)
+{
+    uint32_t err = 0;
+    RecordingServer recorder(&err);
+    ASSERT_TRUE(recorder.IsValidObject());
+    TestClient client;
+    ASSERT_EQ(client.Connect("127.0.0.1", recorder.GetPort(), 5000, &err), 1);
+    auto replier = Connect();
+    ASSERT_TRUE(replier);
+    std::string record;
+    for (const Request& r : kRequests) {
+        r.call(client, r.Fields());
+        std::vector<uint8_t> sent = recorder.Last();
+        ZRK_NetMessage request, reply;
+        ASSERT_EQ(request.Decode(sent.data(), sent.size(), &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1) << r.name;
+        ZRK_NetTransport* t = replier->GetNetTransport();
+        ASSERT_EQ(t->SendMessageA(0, &request), 1) << r.name;
+        ASSERT_EQ(t->WaitForMessage(5000, &reply), 1) << r.name;
+        std::vector<uint8_t> replied;
+        ASSERT_EQ(reply.Encode(&replied, &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1) << r.name;
+        record += std::string(r.name) + " " + Hex(sent) + " " + Hex(replied) + "\n";
+    }
+    const std::string file = std::string(VANDRA_TEST_SOURCE_DIR) + "/vandra/core/tests/data/request_wire.txt";
+    if (const char* out = getenv("VANDRA_WIRE_RECORD")) {
+        std::ofstream(out) << record;
+        GTEST_SKIP() << "recorded into " << out;
+    }
+    std::ifstream in(file);
+    std::vector<std::string> want, got;
+    for (std::string line; std::getline(in, line);)
+        want.push_back(line);
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);)
+        got.push_back(line);
+    ASSERT_EQ(got.size(), want.size()) << file;
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], want[i]) << "the wire form of " << want[i].substr(0, want[i].find(' ')) << " changed";
 }
 
 TEST_F(Protocol, EveryRefusedRequestFailsAtOnceAndHandsNothingOver)

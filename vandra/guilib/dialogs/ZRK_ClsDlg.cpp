@@ -1,6 +1,7 @@
 #include "dialogs/ZRK_ClsDlg.h"
 
 #include "ZRK_ConfigObj.h"
+#include "base/WPQ_DialogGeometry.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
@@ -76,6 +77,7 @@ ZRK_ClsDlg::ZRK_ClsDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* u
 
     m_cancel->setFocus(Qt::OtherFocusReason);
     setFixedSize(500, 268);
+    WPQ_DialogGeometry::Keep(this, "ZRK_ClsDlg");
 }
 
 ZRK_ClsDlg::~ZRK_ClsDlg() = default;

@@ -1,5 +1,6 @@
 #include "dialogs/ZRK_CommandSelectDlg.h"
 
+#include "base/WPQ_DialogGeometry.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
@@ -32,6 +33,7 @@ ZRK_CommandSelectDlg::ZRK_CommandSelectDlg(QWidget* parent, ZRK_ClsConfigUser* u
     connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
     m_cancel->setFocus(Qt::ActiveWindowFocusReason);
     setFixedSize(360, 180);
+    WPQ_DialogGeometry::Keep(this, "ZRK_CommandSelectDlg");
 }
 
 ZRK_CommandSelectDlg::~ZRK_CommandSelectDlg() = default;

@@ -1,5 +1,6 @@
 #include "options/ZRK_ClsCommandDlg.h"
 
+#include "base/WPQ_DialogGeometry.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -68,6 +69,7 @@ ZRK_ClsCommandDlg::ZRK_ClsCommandDlg(QWidget* parent, WPQ_Config* config, WPQ_Co
     // need more room, so that no text of a page is cut.
     setMinimumSize(QSize(560, 260).expandedTo(minimumSizeHint()));
     resize(QSize(560, 260).expandedTo(sizeHint()));
+    WPQ_DialogGeometry::Keep(this, "ZRK_ClsCommandDlg");
     m_tree->setFocus(Qt::OtherFocusReason);
 }
 

@@ -1,6 +1,8 @@
 #include "VdrgTestKit.h"
 
 #include "dialogs/ZRK_InputDlg.h"
+#include "dialogs/ZRK_ProcessDlg.h"
+#include "dialogs/ZRK_ProcessLogDlg.h"
 
 #include <QAbstractSpinBox>
 #include <QLineEdit>
@@ -8,6 +10,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace vdrgtest
 {
@@ -79,6 +84,69 @@ void AnswerFolderEntry(const QString& path)
         Retype(entry->GetEntry(), path);
         guitest::Ok(entry)->click();
     });
+}
+
+std::vector<std::string> ReadReport(const std::string& file, const char* kind)
+{
+    const std::string script = std::string(getenv("VANDRA_SOURCE_DIR")) + "/vandra/guilib/tests/report_text.py";
+    const std::string command = "/usr/bin/python3 '" + script + "' '" + file + "' " + kind + " 2>&1";
+    std::vector<std::string> lines;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return lines;
+    char buffer[8192];
+    while (fgets(buffer, sizeof buffer, p)) {
+        lines.emplace_back(buffer);
+        if (!lines.back().empty() && lines.back().back() == '\n') lines.back().pop_back();
+    }
+    pclose(p);
+    return lines;
+}
+
+void Drive(QDialog* dialog, const std::function<void()>& action)
+{
+    guitest::ExecWith(
+        dialog,
+        [&](QDialog*) {
+            action();
+            dialog->accept();
+        },
+        30000);
+}
+
+void WhenProcessEnds(const std::function<void(ZRK_ProcessDlg*)>& check)
+{
+    guitest::WhenOpened(
+        [check](QWidget* top) {
+            auto* process = qobject_cast<ZRK_ProcessDlg*>(top);
+            ASSERT_NE(process, nullptr);
+            // Its Stop button says "Close" once the outcome is shown.
+            QPushButton* close = nullptr;
+            ASSERT_TRUE(guitest::WaitFor(
+                [&] {
+                    for (QPushButton* b : process->findChildren<QPushButton*>())
+                        if (b->text() == "Close") close = b;
+                    return close != nullptr;
+                },
+                10000));
+            if (check) check(process);
+            close->click();
+        },
+        15000);
+}
+
+QStringList ProcessErrors(ZRK_ProcessDlg* process)
+{
+    QStringList texts;
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* log = qobject_cast<ZRK_ProcessLogDlg*>(top);
+        ASSERT_NE(log, nullptr);
+        for (int i = 0; i < log->GetList()->topLevelItemCount(); ++i)
+            for (int c = 0; c < log->GetList()->columnCount(); ++c)
+                texts << log->GetList()->topLevelItem(i)->text(c);
+        log->reject();
+    });
+    guitest::Labelled<QPushButton>(process, "View Errors ...")->click();
+    return texts;
 }
 
 } // namespace vdrgtest

@@ -11,9 +11,14 @@
 #include "dialogs/ZRK_ClsDlg.h"
 #include "options/ZRK_ClsCommandDlg.h"
 
+#include <QStringList>
+
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
+
+class ZRK_ProcessDlg;
 
 namespace vdrgtest
 {
@@ -48,6 +53,19 @@ template <class Page> Page* PageOf(ZRK_ClsCommandDlg* dialog, const char* name)
 void ShowPage(ZRK_ClsCommandDlg* dialog, const char* name);
 // Replaces the text of a line edit (or of a spin box's entry) by typing.
 void Retype(QWidget* field, const QString& text);
+// The texts a real reader of format kind finds in a report file, one a line
+// (tests/report_text.py: html, csv, txt, xlsx, pdf, zip).
+std::vector<std::string> ReadReport(const std::string& file, const char* kind);
+// Runs dialog (already filled) and action on it once it shows, then
+// accepts it; a generous time-out for a loaded machine.
+void Drive(QDialog* dialog, const std::function<void()>& action);
+// The process dialog that the next action opens: waits until the run has
+// ended and the dialog shows its outcome, hands it to check (may be null),
+// then closes it.
+void WhenProcessEnds(const std::function<void(ZRK_ProcessDlg*)>& check = nullptr);
+// The failed operations a process dialog lists ("View Errors ..."): every
+// column of every row.
+QStringList ProcessErrors(ZRK_ProcessDlg* process);
 // Types path into the folder entry that the next action opens and accepts it.
 void AnswerFolderEntry(const QString& path);
 

@@ -27,6 +27,7 @@
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraFact.h"
 #include "ZRK_VandraLogin.h"
+#include "ZRK_VandraRequests.h"
 #include "ZRK_VandraServer.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
@@ -52,125 +53,79 @@
 namespace
 {
 
-// The requests and the fields a client sends with each (kinds: u = u32,
-// t = text, o = object).
+// The requests of the request table and the fields a client sends with each
+// (kinds: u = u32, t = text, o = object; the replies' fields, name null, are
+// passed over), but those that reach outside the process (see above).
+struct FieldKind {
+    const char* name;
+    char kind;
+};
 struct RequestFields {
     const char* name;
-    const char* fields; // "Name:t Flags:u ..."
+    std::vector<FieldKind> fields;
 };
-const RequestFields kRequests[] = {
-    {"GetDebugLog", "LastMessageId:u Count:u"},
-    {"ClearDebugLog", ""},
-    {"LoginEx2", "LoginData:o"},
-    {"GetStatus", ""},
-    {"GetStatusObj", ""},
-    {"GetStatusEx", ""},
-    {"GetServerInfo", ""},
-    {"GetServerInfoEx", ""},
-    {"GetServerCounters", ""},
-    {"GetServiceInfo", ""},
-    {"ResetTasksStatistics", ""},
-    {"GetProductConfig", ""},
-    {"SetProductConfig", "Config:o"},
-    {"GetUserConfig", ""},
-    {"SetUserConfig", "Config:o Flags:u"},
-    {"GetCustomRulesObj", ""},
-    {"SetCustomRulesObj", "RuleSetObj:o"},
-    {"SetupSmtpServer",
-     "ServerName:t UserName:t Password:t SourceAddress:t Port:u ConnectMode:u SecureConnect:u DoLogin:u DoVerify:u"},
-    {"GetSmtpServerSetup", ""},
-    {"StopServer", ""},
-    {"RestartServer", ""},
-    {"Suspend", ""},
-    {"StartWebServer", ""},
-    {"StopWebServer", ""},
-    {"GetDiskVolumeList", ""},
-    {"GetDirectory", "Path:t Filter:t Flags:u Level:u UpdateAttributes:u"},
-    {"GetCommandCount", ""},
-    {"GetCommandInfo", "Index:u"},
-    {"GetCommandStatus", "Name:t"},
-    {"GetCommandStatusEx", "Name:t"},
-    {"GetCommandStatusFull", "Name:t"},
-    {"GetCommandDebugStatus", "Name:t"},
-    {"IsCommandExists", "Name:t"},
-    {"CopyCommand", "Name:t NewName:t"},
-    {"RenameCommand", "Name:t NewName:t"},
-    {"GetCommandList", ""},
-    {"GetCommandInfoList", ""},
-    {"GetCommandStatusList", ""},
-    {"AddCommand", "Name:t"},
-    {"DeleteCommand", "Name:t"},
-    {"MoveCommandUp", "Name:t"},
-    {"MoveCommandDown", "Name:t"},
-    {"GetCommandObj", "Name:t"},
-    {"SetCommandObj", "Name:t CommandObj:o"},
-    {"StartCommand", "Name:t StartMode:u DebugLevel:u"},
-    {"PauseCommand", "Name:t"},
-    {"ResumeCommand", "Name:t"},
-    {"StopCommand", "Name:t"},
-    {"SetCommandPerfMode", "Name:t PerfMode:u"},
-    {"GetTaskStatusLabels", "TaskId:u"},
-    {"PauseTask", "TaskId:u"},
-    {"ResumeTask", "TaskId:u"},
-    {"StopTask", "TaskId:u"},
-    {"StopAllTasks", ""},
-    {"GetCommandResultsObj", "CommandName:t"},
-    {"GetCommandErrorsObj", "CommandName:t"},
-    {"GetCommandReportObj", "CommandName:t"},
-    {"GetReportIndexObj", "ReportsMode:u"},
-    {"GetReportInfoObj", "ReportId:u"},
-    {"GetReportObj", "ReportsMode:u ReportId:u"},
-    {"GetReportFileName", "ReportId:u"},
-    {"GetNextReportFileName", ""},
-    {"IsReportExists", "ReportsMode:u Date:t Time:t HostName:t Label:t InputSignature:t"},
-    {"GetReportInfo", "ReportsMode:u ReportId:u"},
-    {"AddReportObj", "ReportsMode:u ReportObj:o"},
-    {"ImportReport", "ReportsMode:u FileName:t"},
-    {"DeleteReport", "ReportsMode:u ReportId:u"},
-    {"AddReportView", "ReportsMode:u FilterActive:u FilterMode:u FilterOperator:u FilterValue:t"},
-    {"AnalyzeReports", "ViewId:u AnalysisMode:u"},
-    {"GetReportViewObj", "ViewId:u"},
-    {"DeleteReportView", "ViewId:u"},
-    {"GetAvailableDiskLetters", ""},
-    {"GetNetShareList", ""},
-    {"SetNetShareList", "NetShareListObj:o"},
-    {"IsPeriodicJobExists", "JobName:t"},
-    {"GetPeriodicJobsObj", ""},
-    {"AddPeriodicJobObj", "JobName:t PeriodicJob:o"},
-    {"GetPeriodicJobObj", "JobId:u"},
-    {"SetPeriodicJobObj", "JobId:u PeriodicJob:o"},
-    {"DeletePeriodicJob", "JobId:u"},
-    {"DeleteAllPeriodicJobs", ""},
-    {"GetBatchCommandsIndex", ""},
-    {"IsBatchCommandExists", "CommandName:t"},
-    {"AddBatchCommandObj", "CommandName:t BatchCommand:o"},
-    {"GetBatchCommandObj", "CommandName:t"},
-    {"SetBatchCommandObj", "CommandName:t BatchCommand:o"},
-    {"StartBatchCommand", "CommandName:t"},
-    {"StopBatchCommand", "CommandName:t"},
-    {"GetBatchCommandTasks", "CommandName:t"},
-    {"GetBatchCommandStatus", "CommandName:t"},
-    {"DeleteBatchCommand", "CommandName:t"},
-    {"DeleteAllBatchCommands", ""},
-    {"GetSpaceMonitorListObj", ""},
-    {"AddSpaceMonitorObj", "SpaceMonObj:o"},
-    {"SetSpaceMonitorObj", "MonitorId:u SpaceMonObj:o"},
-    {"GetSpaceMonitorObj", "MonitorId:u"},
-    {"MoveSpaceMonitorUp", "MonitorId:u"},
-    {"MoveSpaceMonitorDown", "MonitorId:u"},
-    {"DeleteSpaceMonitor", "MonitorId:u"},
-    {"DeleteAllSpaceMonitors", ""},
-    {"GetUserListObj", ""},
-    {"IsUserExists", "UserName:t"},
-    {"AddUser", "UserName:t Password:t Permissions:u"},
-    {"GetUserObj", "UserName:t"},
-    {"SetUserObj", "UserName:t UserObj:o"},
-    {"MoveUserUp", "UserName:t"},
-    {"MoveUserDown", "UserName:t"},
-    {"DeleteUser", "UserName:t"},
-    {"DeleteAllUsers", ""},
-};
-constexpr size_t kRequestCount = sizeof kRequests / sizeof kRequests[0];
+#define FUZZ_FIELD(kind, wire, arg) FUZZ_##kind(#wire)
+#define FUZZ_InU32(wire)                                                                                               \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        wire, 'u'                                                                                                      \
+    }
+#define FUZZ_InText(wire)                                                                                              \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        wire, 't'                                                                                                      \
+    }
+#define FUZZ_InPath(wire)                                                                                              \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        wire, 't'                                                                                                      \
+    }
+#define FUZZ_InObj(wire)                                                                                               \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        wire, 'o'                                                                                                      \
+    }
+#define FUZZ_OutU32(wire)                                                                                              \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        nullptr, 0                                                                                                     \
+    }
+#define FUZZ_OutU64(wire)                                                                                              \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        nullptr, 0                                                                                                     \
+    }
+#define FUZZ_OutText(wire)                                                                                             \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        nullptr, 0                                                                                                     \
+    }
+#define FUZZ_OutObj(wire)                                                                                              \
+    FieldKind                                                                                                          \
+    {                                                                                                                  \
+        nullptr, 0                                                                                                     \
+    }
+#define FUZZ_ROW(name, login, permission, ...) {#name, {ZRK_VANDRA_FIELDS(FUZZ_FIELD, __VA_ARGS__)}},
+const std::vector<RequestFields> kRequests = [] {
+    const RequestFields all[] = {ZRK_VANDRA_REQUESTS(FUZZ_ROW)};
+    std::vector<RequestFields> kept;
+    for (const RequestFields& r : all)
+        if (strcmp(r.name, "TestSmtpServer") && strcmp(r.name, "ConnectNetworkDrive") &&
+            strcmp(r.name, "DisconnectNetworkDrive"))
+            kept.push_back(r);
+    return kept;
+}();
+#undef FUZZ_ROW
+#undef FUZZ_OutObj
+#undef FUZZ_OutText
+#undef FUZZ_OutU64
+#undef FUZZ_OutU32
+#undef FUZZ_InObj
+#undef FUZZ_InPath
+#undef FUZZ_InText
+#undef FUZZ_InU32
+#undef FUZZ_FIELD
+const size_t kRequestCount = kRequests.size();
 
 constexpr const char* kAdminUser = "admin";
 constexpr const char* kAdminPassword = "fuzz-Admin-Secret-2";
@@ -252,7 +207,7 @@ class Harness
             user->SetEnableOsLogon(0);
             user->SetServerUserName(kAdminUser);
             user->SetServerPassword(kAdminPassword);
-            MakeTemplates(user);
+            MakeTemplates(user, m_ctrl.GetConfig());
             m_savedUser.reset(user->Clone(m_ctrl.GetConfig()));
             m_savedProduct = *m_ctrl.GetConfig();
         }
@@ -332,12 +287,10 @@ class Harness
 
     void AddFields(Input* in, const RequestFields& request, ZRK_ConfigObj* data)
     {
-        char fields[512];
-        snprintf(fields, sizeof fields, "%s", request.fields);
-        for (char *save = nullptr, *word = strtok_r(fields, " ", &save); word; word = strtok_r(nullptr, " ", &save)) {
-            char* colon = strchr(word, ':');
-            *colon = '\0';
-            const char kind = colon[1];
+        for (const FieldKind& field : request.fields) {
+            if (!field.name) continue; // a field of the reply
+            const char* word = field.name;
+            const char kind = field.kind;
             uint8_t choice = in->Byte();
             if (choice % 16 == 0) continue; // missing
             if (choice % 16 == 1)
@@ -428,7 +381,8 @@ class Harness
     }
 
     // Real serialised data of every kind a request carries.
-    void MakeTemplates(ZRK_ClsConfigUser* user)
+    // The caller holds the configuration lock.
+    void MakeTemplates(ZRK_ClsConfigUser* user, WPQ_Config* product)
     {
         auto add = [&](const char* key, auto fill) {
             auto object = std::make_unique<ZRK_ConfigObj>(key);
@@ -478,9 +432,9 @@ class Harness
         });
         add("RuleSetObj", [&](ZRK_ConfigObj* o) { user->GetCustomRules()->Serialize(o); });
         add("UserConfig", [&](ZRK_ConfigObj* o) { user->Serialize(o); });
-        add("ProductConfig", [&](ZRK_ConfigObj* o) { m_ctrl.GetConfig()->Serialize(o); });
+        add("ProductConfig", [&](ZRK_ConfigObj* o) { product->Serialize(o); });
         add("ReportObj", [&](ZRK_ConfigObj* o) {
-            ZRK_ClsReport report(m_ctrl.GetConfig(), user);
+            ZRK_ClsReport report(product, user);
             webtest::FillReport(report, "Fuzz", 1);
             report.Save(o, nullptr);
         });

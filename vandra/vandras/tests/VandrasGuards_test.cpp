@@ -1,11 +1,14 @@
 // The guard of every control request against the real vandras: each of the
 // 112 requests is sent on a connection that has not logged in, by a user
 // without the request's permission bit and by a user with it. The expected
-// answers come from docs/GUARDS.md, the table administrators read; a refused
-// request must leave the server's state as it was.
+// answers come from the request table (ZRK_VandraGuards, made from
+// ZRK_VandraRequests.h), which docs/GUARDS.md, the table administrators
+// read, must show as it is; a refused request must leave the server's state
+// as it was.
 #include "VandrasTestKit.h"
 #include "ZRK_ConfigImage.h"
 #include "ZRK_VandraClient.h"
+#include "ZRK_VandraGuards.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_PeriodicJob.h"
@@ -35,39 +38,37 @@ struct Expected {
     uint32_t bit = 0;
 };
 
-// One row of the guard table of docs/GUARDS.md: "| Request | none |",
-// "| Request | login |" or "| Request | login + 32 `ZRK_PERMISSION_...` |";
-// false for any other line.
-bool ParseGuardRow(const std::string& line, std::string* request, Expected* e)
+// The guard column of docs/GUARDS.md for a guard of the table: "none",
+// "login" or "login + 32 `ZRK_PERMISSION_...`".
+std::string GuardText(const tagZRK_REQUEST_GUARD& g)
 {
-    char name[64], guard[128];
-    int end = 0;
-    if (sscanf(line.c_str(), "| %63[A-Za-z0-9] | %127[^|]|%n", name, guard, &end) != 2 || size_t(end) != line.size())
-        return false;
-    unsigned long bit = 0;
-    char constant[96];
-    if (!strcmp(guard, "none ")) {
-        *e = Expected{false, 0};
-    } else if (!strcmp(guard, "login ")) {
-        *e = Expected{true, 0};
-    } else if (sscanf(guard, "login + %lu `ZRK_PERMISSION_%95[A-Z_]` %n", &bit, constant, &end) == 2 &&
-               size_t(end) == strlen(guard)) {
-        *e = Expected{true, uint32_t(bit)};
-    } else {
-        return false;
-    }
-    *request = name;
-    return true;
+    if (!g.login) return "none";
+    if (!g.permission) return "login";
+    return "login + " + std::to_string(g.permission) + " `" + g.bitName + "`";
 }
 
-std::map<std::string, Expected> ReadGuardDocument()
+// The rows of the request table of docs/GUARDS.md, as they stand.
+std::vector<std::string> ReadGuardDocument()
 {
     std::ifstream in(std::string(VANDRA_TEST_SOURCE_DIR) + "/docs/GUARDS.md");
+    std::vector<std::string> rows;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "| Request | Guard |") inTable = true;
+        if (inTable && line.rfind("| ", 0) == 0 && line != "| Request | Guard |" && line.rfind("| ---", 0) != 0)
+            rows.push_back(line);
+        if (inTable && line.empty() && !rows.empty()) break;
+    }
+    return rows;
+}
+
+std::map<std::string, Expected> GuardTable()
+{
     std::map<std::string, Expected> table;
-    std::string request;
-    Expected e;
-    for (std::string line; std::getline(in, line);)
-        if (ParseGuardRow(line, &request, &e)) table[request] = e;
+    uint32_t count = 0;
+    const tagZRK_REQUEST_GUARD* guards = ZRK_VandraGuards::GetTable(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        table[guards[i].request] = Expected{guards[i].login != 0, guards[i].permission};
     return table;
 }
 
@@ -119,8 +120,8 @@ class VandrasGuards : public ::testing::Test
 
     void SetUp() override
     {
-        m_guards = ReadGuardDocument();
-        ASSERT_EQ(m_guards.size(), 112u) << "docs/GUARDS.md must list every request once";
+        m_guards = GuardTable();
+        ASSERT_EQ(m_guards.size(), 112u) << "the request table must list every request once";
         m_tree = m_server.Base() + "/tree";
         MakeTree(m_tree, 30);
         ASSERT_TRUE(WriteServerConfig(m_server.Home(), [&](WPQ_Config&, ZRK_ClsConfigUser& user) {
@@ -275,7 +276,7 @@ class VandrasGuards : public ::testing::Test
     {
         SCOPED_TRACE(row.request);
         auto found = m_guards.find(row.request);
-        ASSERT_NE(found, m_guards.end()) << "not in docs/GUARDS.md";
+        ASSERT_NE(found, m_guards.end()) << "not in the request table";
         const Expected& e = found->second;
         const std::string without = e.bit ? UserFor("but", e.bit) : "nobits";
         const std::string with = e.bit ? UserFor("only", e.bit) : kAdmin;
@@ -635,3 +636,26 @@ TEST_F(VandrasGuards, EveryRequestInEveryLoginState)
 }
 
 } // namespace
+
+// What administrators read is the table the server keeps: every request once,
+// in the table's order, with its login and permission bit.
+TEST(VandrasGuardsDocument, DocumentShowsTheTable)
+{
+    uint32_t count = 0;
+    const tagZRK_REQUEST_GUARD* guards = ZRK_VandraGuards::GetTable(&count);
+    std::vector<std::string> want;
+    for (uint32_t i = 0; i < count; ++i)
+        want.push_back(std::string("| ") + guards[i].request + " | " + GuardText(guards[i]) + " |");
+    std::vector<std::string> rows = ReadGuardDocument();
+    EXPECT_EQ(rows.size(), want.size()) << "docs/GUARDS.md lists " << rows.size() << " requests";
+    std::string expected;
+    for (const std::string& row : want)
+        expected += row + "\n";
+    for (size_t i = 0; i < want.size(); ++i)
+        if (i >= rows.size() || rows[i] != want[i]) {
+            ADD_FAILURE() << "docs/GUARDS.md differs from the request table at row " << i + 1 << ": "
+                          << (i < rows.size() ? rows[i] : "(missing)") << "\nThe table, as it must stand:\n"
+                          << expected;
+            break;
+        }
+}

@@ -151,7 +151,8 @@ class ServerCore
     bool Start() { return m_ok && m_ctrl.GetTaskManager()->StartProcess() && m_ctrl.GetMailer()->StartProcess(); }
     ZRK_VandraCtrl& Ctrl() { return m_ctrl; }
     ZRK_ClsTaskManager* Tasks() { return m_ctrl.GetTaskManager(); }
-    ZRK_ClsConfigUser* User() { return m_ctrl.GetUserConfig(); }
+    // The user configuration, which a test reads between runs or under ConfigLock().
+    ZRK_ClsConfigUser* User() ZRK_NO_THREAD_SAFETY_ANALYSIS { return m_ctrl.GetUserConfig(); }
     ZRK_Mutex& ConfigLock() { return m_ctrl.GetConfigLock(); }
     const std::string& Dir() const { return m_dir.Path(); }
     std::string Path(const std::string& name) const { return m_dir.Path() + "/" + name; }

@@ -18,6 +18,11 @@ namespace
 struct Inputs {
     std::string root, in, single, victim;
     uint64_t bytes = 0;
+    // The regular files of the inputs (the link is none).
+    std::set<std::string> Files() const
+    {
+        return {in + "/a.txt", in + "/sub/$(touch pwned) \"q\".txt", in + "/sub/new\nline", single};
+    }
 };
 
 void MakeInputs(Inputs& t, const std::string& root)
@@ -119,6 +124,12 @@ TEST(ZRK_CopyManager, CopiesMovesAndCompresses)
         EXPECT_EQ(Exists(t.in + "/a.txt"), !c.move);
         EXPECT_EQ(Exists(t.single), !c.move);
         EXPECT_FALSE(Exists("pwned"));
+        // What left its place, as a view of the inputs takes it out.
+        const std::set<std::string> removed(manager.GetRemovedPaths().begin(), manager.GetRemovedPaths().end());
+        if (c.move)
+            EXPECT_EQ(removed, t.Files());
+        else
+            EXPECT_TRUE(removed.empty());
 
         char text[260];
         ASSERT_EQ(manager.BuildProgressString(text, sizeof text), 1);
@@ -226,6 +237,10 @@ TEST(ZRK_DelManager, DeletesFilesAndEmptyFolders)
     EXPECT_FALSE(Exists(t.in + "/sub/empty"));
     EXPECT_TRUE(Exists(t.in + "/sub/link")) << "a folder that still holds something stays";
     EXPECT_EQ(manager.GetProgress(), 100u);
+    std::set<std::string> gone = t.Files();
+    gone.insert(t.in + "/sub/empty");
+    EXPECT_EQ(std::set<std::string>(manager.GetRemovedPaths().begin(), manager.GetRemovedPaths().end()), gone)
+        << "the files and the folder that went, not the folders that stay";
 }
 
 // As an account without rights, nothing is deleted and every file is an error.
@@ -247,7 +262,7 @@ TEST(ZRK_DelManager, UnprivilegedDeleteReportsEachFile)
             while (manager.Wait(100) != ZRK_WAIT_OK) {
             }
             return manager.GetProcessStatus() == ZRK_STATUS_COMPLETED && manager.GetDeletedFiles() == 0 &&
-                           manager.GetErrorFiles() == 4
+                           manager.GetErrorFiles() == 4 && manager.GetRemovedPaths().empty()
                        ? 0
                        : 12;
         }();

@@ -1,6 +1,7 @@
 // The size-analysis data classes on hand-made trees: counts, paths, lookups,
 // deletion, ordering, the name tables and the serialised command.
 #include "WpqTestUtil.h"
+#include "size/WPQ_SizePruner.h"
 #include "size/ZRK_SizeCommand.h"
 #include "size/ZRK_SizeManager.h"
 #include "size/ZRK_SizeReport.h"
@@ -155,6 +156,61 @@ TEST(ZRK_SizeTree, SortsAndDeletes)
     EXPECT_FALSE(top->DeleteItem("c"));
     k.File(top, "e", 3);
     EXPECT_EQ(k.Names(top), (std::vector<std::string>{"a", "b", "e"}));
+}
+
+// After a move or delete that went through only in part: exactly the gone
+// files leave, a folder only once it is gone and empty, entries that were not
+// selected stay whatever the list says, and every figure above goes down by
+// the same sums.
+TEST(ZRK_SizeTree, PrunerRemovesOnlyWhatIsGone)
+{
+    TreeKit k;
+    ZRK_SizeTree* root = k.report.GetSizeTree();
+    ZRK_SizeTree* data = k.Dir(root, "/data");
+    ZRK_SizeTree* a = k.Dir(data, "a");
+    k.File(a, "x", 10);
+    k.File(a, "y", 20); // the operation failed on it
+    ZRK_SizeTree* sub = k.Dir(a, "sub");
+    k.File(sub, "z", 5);
+    ZRK_SizeTree* kept = k.Dir(a, "kept"); // gone, says the list, but not empty
+    k.File(kept, "w", 1);
+    k.File(data, "b", 7);
+    k.File(data, "c", 3); // gone, but not selected
+    k.report.SetTotalFiles(6);
+    k.report.SetTotalSpace(46);
+    ASSERT_EQ(root->GetTotalSpace(), 46u);
+
+    const std::vector<std::string> gone = {"/data/a/x",    "/data/a/sub/z", "/data/a/sub",
+                                           "/data/a/kept", "/data/c",       "/data/b/none"};
+    WPQ_SizePruner pruner(gone);
+    uint32_t files = 0;
+    uint64_t space = 0;
+    ASSERT_EQ(pruner.Prune(&k.report, data, {"a", "b", "missing"}, &files, &space), 1);
+    EXPECT_EQ(files, 2u);
+    EXPECT_EQ(space, 15u);
+    EXPECT_EQ(k.Names(a), (std::vector<std::string>{"y", "kept"}));
+    EXPECT_EQ(k.Names(data), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(a->GetTotalFiles(), 2u);
+    EXPECT_EQ(a->GetTotalSpace(), 21u);
+    EXPECT_EQ(a->GetFileCount(), 1u);
+    tagZRK_SIZE_LIST_ITEM* entry = nullptr;
+    ASSERT_TRUE(data->GetItem("a", &entry));
+    EXPECT_EQ(entry->size, 21u);
+    EXPECT_EQ(data->GetTotalFiles(), 4u);
+    EXPECT_EQ(data->GetTotalSpace(), 31u);
+    ASSERT_TRUE(root->GetItem("/data", &entry));
+    EXPECT_EQ(entry->size, 31u);
+    EXPECT_EQ(root->GetTotalFiles(), 4u);
+    EXPECT_EQ(root->GetTotalSpace(), 31u);
+    EXPECT_EQ(k.report.GetTotalFiles(), 4u);
+    EXPECT_EQ(k.report.GetTotalSpace(), 31u);
+
+    // Nothing gone: nothing changes.
+    WPQ_SizePruner none({});
+    ASSERT_EQ(none.Prune(&k.report, data, {"a", "b", "c"}, &files, &space), 1);
+    EXPECT_EQ(files, 0u);
+    EXPECT_EQ(root->GetTotalSpace(), 31u);
+    EXPECT_EQ(none.Prune(&k.report, nullptr, {}, nullptr, nullptr), 0);
 }
 
 TEST(ZRK_SizeReport, TotalsPreferProcessedFigures)

@@ -4,6 +4,7 @@
 // delete manager.
 #include "EngineTestTree.h"
 #include "actions/ZRK_DelManager.h"
+#include "size/WPQ_SizePruner.h"
 #include "size/ZRK_SizeClassifier.h"
 #include "size/ZRK_SizeManager.h"
 
@@ -242,18 +243,15 @@ TEST(ZRK_SizeManagerConcurrency, DeletedItemsLeaveTheTreeAndTheTotals)
     EXPECT_EQ(deleter.GetDeletedFiles(), 11u);
     EXPECT_FALSE(std::filesystem::exists(root + "/top/mid/big"));
 
-    for (const char* name : selected)
-        ASSERT_TRUE(report->DeleteTreeItem(shown, name));
-    // The dialog's part: the ancestors, their entries and the report totals.
-    for (ZRK_SizeTree* node = shown; node->GetParentTree(); node = node->GetParentTree()) {
-        ZRK_SizeTree* parent = node->GetParentTree();
-        tagZRK_SIZE_LIST_ITEM* entry = nullptr;
-        ASSERT_TRUE(parent->GetItem(node->GetName(), &entry));
-        entry->size -= space;
-        parent->SetTotalSpace(parent->GetTotalSpace() - space);
-        parent->SetTotalFiles(parent->GetTotalFiles() - files);
-    }
-    report->DelTotals(files, space);
+    // The dialog's part: what the manager says is gone leaves the tree, and
+    // the ancestors, their entries and the report's totals go down with it.
+    WPQ_SizePruner pruner(deleter.GetRemovedPaths());
+    uint32_t goneFiles = 0;
+    uint64_t goneSpace = 0;
+    ASSERT_TRUE(pruner.Prune(report, shown, {selected[0], selected[1]}, &goneFiles, &goneSpace));
+    EXPECT_EQ(goneFiles, files);
+    EXPECT_EQ(goneSpace, space);
+    EXPECT_EQ(EntryNames(shown), std::vector<std::string>{"keep.txt"});
     ZRK_SizeTree* rootNode = report->GetSizeTree();
 
     EXPECT_EQ(report->GetTotalFiles(), filesBefore - 11);

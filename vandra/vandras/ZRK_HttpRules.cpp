@@ -1,4 +1,6 @@
-#include "http/ZRK_HttpRules.h"
+#include "ZRK_HttpRules.h"
+
+#include "ZRK_WebPage.h"
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
@@ -81,24 +83,6 @@ bool SecondIsNumber(uint32_t type)
 
 const char* const kSizeUnits[] = {"Bytes", "KB", "MB", "GB", "TB"};
 const char* const kAgeUnits[] = {"Days", "Weeks", "Months", "Years"};
-
-std::string H(const char* text)
-{
-    return WPQ_WebEscape::Html(text);
-}
-
-std::string H(const std::string& text)
-{
-    return WPQ_WebEscape::Html(text.c_str());
-}
-
-std::string FullId(ZRK_SearchRule* rule)
-{
-    char id[ZRK_NAME_SIZE] = "";
-    uint32_t length = 0;
-    rule->BuildFullId(id, sizeof id, &length);
-    return id;
-}
 
 std::string Posted(ZRK_ConfigObj* fields, const char* name)
 {
@@ -278,7 +262,7 @@ std::string ZRK_HttpRules::RuleLink(const char* command, const char* parentId, c
 
 int ZRK_HttpRules::ShowRuleList(ZRK_HttpPage* page, ZRK_SearchRuleList* list)
 {
-    std::string listId = FullId(list);
+    std::string listId = ZRK_HttpRules::FullId(list);
     const uint32_t count = list->GetRuleCount();
     int done = page->AddText("<div class='table_frame'><table class='rules' id='rules_table'><thead><tr><th "
                              "class='icon'></th><th>Rule</th><th class='tools'>Tools</th></tr></thead><tbody>");
@@ -286,7 +270,7 @@ int ZRK_HttpRules::ShowRuleList(ZRK_HttpPage* page, ZRK_SearchRuleList* list)
     for (auto* item = list->GetRuleList()->GetHead(); done && item; item = item->GetNext(), ++i) {
         ZRK_SearchRule* rule = item->GetValue();
         const uint32_t type = rule->GetRuleType();
-        std::string id = FullId(rule);
+        std::string id = ZRK_HttpRules::FullId(rule);
         char text[ZRK_NAME_SIZE] = "";
         if (type == ZRK_RULE_NESTED) {
             auto* nested = static_cast<ZRK_SearchRuleList*>(rule);
@@ -428,7 +412,7 @@ int ZRK_HttpRules::ShowRule(ZRK_HttpPage* page, ZRK_SearchRule* rule)
     int done = page->AddString("<tr id='rule_type_row'><td><label for='rule_type'>Rule Type:</label></td><td><input "
                                "type='hidden' name='rid' value='%s'><input type='hidden' name='rule_form' value='1'>"
                                "<select id='rule_type' name='rule_type' data-submit-mode='SAVE'>",
-                               H(FullId(rule)).c_str());
+                               H(ZRK_HttpRules::FullId(rule)).c_str());
     for (auto* item = factory.GetRuleList()->GetHead(); done && item; item = item->GetNext())
         done =
             page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)item->GetValue()->kind,
@@ -567,7 +551,7 @@ int ZRK_HttpRules::AddPickerForm(ZRK_HttpPage* page, ZRK_SearchRule* rule, const
            page->AddString("<input type='hidden' name='token' value='%s'>", H(m_token).c_str()) &&
            page->AddString("<input type='hidden' name='rid' value='%s'><input type='hidden' name='rule_type' "
                            "value='%lu'><input type='hidden' name='submit_mode' value='PICKED'>",
-                           H(FullId(rule)).c_str(), (unsigned long)rule->GetRuleType());
+                           H(ZRK_HttpRules::FullId(rule)).c_str(), (unsigned long)rule->GetRuleType());
 }
 
 int ZRK_HttpRules::LoadCategories(uint32_t pluginId, std::string* name, std::string* mode,
@@ -619,7 +603,7 @@ int ZRK_HttpRules::RuleSelectCategory(ZRK_HttpPage* page, ZRK_SearchRule* rule, 
                page->AddText("<form method='GET' action='rule_select_category' class='plugin_switch'>") &&
                page->AddString("<input type='hidden' name='cid' value='%lu'><input type='hidden' name='rid' "
                                "value='%s'>",
-                               (unsigned long)m_commandId, H(FullId(rule)).c_str()) &&
+                               (unsigned long)m_commandId, H(ZRK_HttpRules::FullId(rule)).c_str()) &&
                page->AddText("<label for='category_plugin'>Classification Plugin:</label> <select "
                              "id='category_plugin' name='plugin'>");
     for (auto* item = m_plugins ? m_plugins->GetHead() : nullptr; done && item; item = item->GetNext())
@@ -711,4 +695,12 @@ int ZRK_HttpRules::PluginGetCategories(uint32_t pluginId, ZRK_StringList* lines,
                                           WPQ_WebEscape::Xml(category.group.c_str()).c_str(),
                                           WPQ_WebEscape::Xml(category.name.c_str()).c_str());
     return done && lines->AddString("</categories>");
+}
+
+std::string ZRK_HttpRules::FullId(ZRK_SearchRule* rule)
+{
+    char id[ZRK_NAME_SIZE] = "";
+    uint32_t length = 0;
+    rule->BuildFullId(id, sizeof id, &length);
+    return id;
 }

@@ -45,6 +45,8 @@ class ZRK_StringList;
 class ZRK_HttpRules : public ZRK_Object
 {
   public:
+    // The text id a rule is named by in the pages' links and forms ("R.3.1").
+    static std::string FullId(ZRK_SearchRule* rule);
     // userConfig goes to the rule factory; token is the session's form token.
     ZRK_HttpRules(WPQ_ConfigUser* userConfig, const ZRK_ClsModuleList* plugins, const ZRK_ConfigObj* exifTags,
                   const char* token, uint32_t commandId);

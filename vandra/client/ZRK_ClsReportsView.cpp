@@ -1,0 +1,9 @@
+#include "ZRK_ClsReportsView.h"
+
+#include "ZRK_ClsReportsDlg.h"
+
+ZRK_ClsReportsView::ZRK_ClsReportsView(ZRK_ClsReportsDlg* owner)
+    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ReportsViewContextMenu(event); }),
+      m_owner(owner)
+{
+}

@@ -1,0 +1,19 @@
+// The server's reports from the main window: the reports dialog over the
+// server's report store.
+#include "ZRK_ClsReportsDlg.h"
+#include "ZRK_VandraCln.h"
+
+#include <memory>
+
+void ZRK_VandraCln::ViewReports()
+{
+    if (!CheckConnected(1)) return;
+    // The dialog works on copies of the server's configurations: a
+    // connection made anew while it is open replaces the window's copies,
+    // never the ones its operations are using.
+    WPQ_Config config(serverConfig);
+    std::unique_ptr<ZRK_ClsConfigUser> user(serverUserConfig.Clone(&config));
+    if (!user) return;
+    ZRK_ClsReportsDlg dialog(this, &config, user.get(), &commandLine);
+    if (dialog.FillDialog()) dialog.exec();
+}

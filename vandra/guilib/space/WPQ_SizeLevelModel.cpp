@@ -1,0 +1,117 @@
+#include "space/WPQ_SizeLevelModel.h"
+
+#include "ZRK_Format.h"
+#include "ZRK_String.h"
+#include "base/WPQ_Style.h"
+#include "size/ZRK_SizeTree.h"
+#include "widgets/WPQ_PercentDelegate.h"
+#include "widgets/ZRK_Pixmap.h"
+#include "widgets/ZRK_PixmapFactory.h"
+
+#include <QPixmap>
+
+namespace
+{
+
+const char* const kHeaders[WPQ_SizeLevelModel::kColumns] = {"", "Name", "Files", "Size", "Size (%)"};
+
+} // namespace
+
+WPQ_SizeLevelModel::WPQ_SizeLevelModel(QObject* parent, ZRK_PixmapFactory* pixmaps)
+    : QAbstractTableModel(parent), m_pixmaps(pixmaps)
+{
+}
+
+void WPQ_SizeLevelModel::SetLevel(std::vector<tagZRK_SIZE_LIST_ITEM*> entries, const std::string& path, uint64_t total)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    m_path = path;
+    m_total = total;
+    m_rowPictures.clear();
+    endResetModel();
+}
+
+const tagZRK_SIZE_LIST_ITEM* WPQ_SizeLevelModel::Entry(int row) const
+{
+    return row >= 0 && size_t(row) < m_entries.size() ? m_entries[size_t(row)] : nullptr;
+}
+
+int WPQ_SizeLevelModel::RowType(int row) const
+{
+    const tagZRK_SIZE_LIST_ITEM* e = Entry(row);
+    return e ? (e->subtree ? kDirRow : kFileRow) : 0;
+}
+
+QByteArray WPQ_SizeLevelModel::RowName(int row) const
+{
+    const tagZRK_SIZE_LIST_ITEM* e = Entry(row);
+    return e ? QByteArray(e->name) : QByteArray();
+}
+
+int WPQ_SizeLevelModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+int WPQ_SizeLevelModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumns;
+}
+
+QIcon WPQ_SizeLevelModel::FileIcon(int row) const
+{
+    // The root's entries are full paths; below it, names join the level's path.
+    auto looked = m_rowPictures.find(row);
+    if (looked == m_rowPictures.end()) {
+        const std::string path = m_path.empty()
+                                     ? m_entries[size_t(row)]->name
+                                     : m_path + (m_path.back() == '/' ? "" : "/") + m_entries[size_t(row)]->name;
+        ZRK_Pixmap* made = nullptr;
+        if (!m_pixmaps || !m_pixmaps->CreateFileTypeIconSmall(path.c_str(), &made)) made = nullptr;
+        looked = m_rowPictures.emplace(row, made).first;
+    }
+    const ZRK_Pixmap* picture = looked->second;
+    if (!picture) return WPQ_Style::Icon("file_16px.png");
+    auto found = m_icons.find(picture);
+    if (found == m_icons.end()) found = m_icons.emplace(picture, QIcon(QPixmap::fromImage(picture->GetImage()))).first;
+    return found->second;
+}
+
+QVariant WPQ_SizeLevelModel::data(const QModelIndex& index, int role) const
+{
+    const tagZRK_SIZE_LIST_ITEM* e = index.isValid() ? Entry(index.row()) : nullptr;
+    if (!e) return QVariant();
+    const int column = index.column();
+    switch (role) {
+    case kTypeRole: return e->subtree ? int(kDirRow) : int(kFileRow);
+    case kNameRole: return QByteArray(e->name);
+    case WPQ_PercentDelegate::kPercentRole:
+        if (column != 4) return QVariant();
+        return e->size && m_total ? double(e->size) / double(m_total) * 100.0 : 0.0;
+    case Qt::DecorationRole:
+        if (column != 0) return QVariant();
+        return e->subtree ? WPQ_Style::Icon("folder_16px.png") : FileIcon(index.row());
+    case Qt::TextAlignmentRole:
+        return column == 2 || column == 3 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
+    case Qt::DisplayRole:
+        switch (column) {
+        case 1: return QString::fromUtf8(e->name);
+        case 2: return QString::number(ZRK_SizeTree::GetEntryFiles(e));
+        case 3: {
+            char text[ZRK_NAME_SIZE];
+            ZRK_FormatSize(e->size, text, sizeof text);
+            return QString::fromUtf8(text);
+        }
+        default: return QVariant();
+        }
+    default: return QVariant();
+    }
+}
+
+QVariant WPQ_SizeLevelModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns)
+        return QVariant();
+    return QString(kHeaders[section]);
+}

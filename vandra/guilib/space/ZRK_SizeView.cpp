@@ -1,0 +1,55 @@
+#include "space/ZRK_SizeView.h"
+
+#include "space/WPQ_SizeLevelModel.h"
+#include "space/ZRK_SizeResultsDlg.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+
+#include <algorithm>
+
+ZRK_SizeView::ZRK_SizeView(QWidget* parent, ZRK_SizeResultsDlg* dialog, ZRK_PixmapFactory* pixmaps)
+    : QTreeView(parent), m_dialog(dialog), m_model(new WPQ_SizeLevelModel(this, pixmaps))
+{
+    setModel(m_model);
+}
+
+ZRK_SizeView::~ZRK_SizeView() = default;
+
+int ZRK_SizeView::CurrentRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel()->isRowSelected(current.row(), QModelIndex())) return -1;
+    return current.row();
+}
+
+std::vector<int> ZRK_SizeView::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int ZRK_SizeView::RowType(int row) const
+{
+    return m_model->RowType(row);
+}
+
+QByteArray ZRK_SizeView::RowName(int row) const
+{
+    return m_model->RowName(row);
+}
+
+void ZRK_SizeView::SelectRow(int row)
+{
+    const QModelIndex index = m_model->index(row, 1);
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void ZRK_SizeView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_dialog) m_dialog->ContextMenuEvent(event);
+}
