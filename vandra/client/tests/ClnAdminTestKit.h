@@ -310,28 +310,15 @@ class ShareFolder
     std::string m_local, m_network;
 };
 
-// The entries below dir (a local walk, links not followed) that are
-// regular files, or neither regular files nor folders.
-inline size_t CountEntries(const std::string& dir, bool regular)
+// The regular files below dir (a local walk, links not followed).
+inline size_t CountFiles(const std::string& dir)
 {
     size_t n = 0;
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        const auto type = it->symlink_status(ec).type();
-        if (regular ? type == std::filesystem::file_type::regular
-                    : type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
-            ++n;
-    }
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->symlink_status(ec).type() == std::filesystem::file_type::regular) ++n;
     return n;
-}
-inline size_t CountFiles(const std::string& dir)
-{
-    return CountEntries(dir, true);
-}
-inline size_t CountOthers(const std::string& dir)
-{
-    return CountEntries(dir, false);
 }
 
 } // namespace clnadmin

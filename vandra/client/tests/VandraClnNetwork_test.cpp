@@ -357,7 +357,6 @@ TEST_F(ClnNetworkScreens, ABatchOfChosenSharesIsStartedAndCountsTheirFiles)
         rule->SetValue((mark + "*").c_str());
     });
     const QString share = QString::fromStdString("//" + smb->host + "/" + smb->share);
-    const size_t before = clnadmin::CountFiles(smb->dir);
 
     AnswerSearch(false, QString::fromStdString(smb->host));
     QStringList options;
@@ -387,7 +386,9 @@ TEST_F(ClnNetworkScreens, ABatchOfChosenSharesIsStartedAndCountsTheirFiles)
     EXPECT_EQ(options, QStringList({"Save Individual Report For Each Network Share"}));
 
     // Stored and run on the server: one task over the share, whose report
-    // counts this test's files as a walk of its folder does.
+    // counts this test's files as a local walk of its folder does. (The rest
+    // of the share is not compared: other test programs, the 2x screenshot
+    // run among them, add and remove folders in it while the task walks.)
     std::vector<std::string> batches = ServerBatches();
     ASSERT_EQ(batches.size(), 1u);
     EXPECT_EQ(batches[0].rfind("Batch File Classification (", 0), 0u) << batches[0];
@@ -400,13 +401,6 @@ TEST_F(ClnNetworkScreens, ABatchOfChosenSharesIsStartedAndCountsTheirFiles)
     ASSERT_TRUE(m_admin->GetReport(0, task->GetReportId(), &report)) << m_server->Output();
     EXPECT_EQ(report.GetProcessedFiles(), uint32_t(made));
     EXPECT_EQ(clnadmin::CountFiles(local), made);
-    // When nothing else wrote into the share meanwhile (and it holds only
-    // folders and regular files), all it walked is the local walk of the
-    // share's folder.
-    const size_t after = clnadmin::CountFiles(smb->dir);
-    if (before == after && clnadmin::CountOthers(smb->dir) == 0) {
-        EXPECT_EQ(report.GetProcessedFiles() + report.GetExcludedFiles(), uint32_t(after));
-    }
 }
 
 TEST_F(ClnNetworkTest, ABatchWhoseStartMissesItsSharesIsTakenBack)
