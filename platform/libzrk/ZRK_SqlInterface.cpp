@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <strings.h>
 #include <unistd.h>
@@ -204,8 +205,17 @@ int ZRK_SqlInterface::ConnectOnce(const std::string& connect)
     }
     SQLCHAR outText[1024];
     SQLSMALLINT outLength = 0;
-    SQLRETURN rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, outText, sizeof outText,
-                                    &outLength, SQL_DRIVER_NOPROMPT);
+    SQLRETURN rc;
+    {
+        // The PostgreSQL driver changes the process's locale with setlocale()
+        // while it connects, which is not safe with another connect at the same
+        // time (two threads free and copy the same locale name): one connect at
+        // a time in this process. Waits for a full server sleep outside.
+        static std::mutex connectLock;
+        std::lock_guard<std::mutex> hold(connectLock);
+        rc = SQLDriverConnect(dbc, nullptr, (SQLCHAR*)connect.c_str(), SQL_NTS, outText, sizeof outText, &outLength,
+                              SQL_DRIVER_NOPROMPT);
+    }
     // The completed connection string holds the password.
     explicit_bzero(outText, sizeof outText);
     if (!SQL_SUCCEEDED(rc)) {

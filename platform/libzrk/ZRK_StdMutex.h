@@ -16,6 +16,8 @@ class ZRK_CAPABILITY("mutex") ZRK_StdMutex
     ZRK_StdMutex& operator=(const ZRK_StdMutex&) = delete;
 
     void Lock() ZRK_ACQUIRE() { m_mutex.lock(); }
+    // true when the mutex was free and is now held; never waits.
+    bool TryLock() ZRK_TRY_ACQUIRE(true) { return m_mutex.try_lock(); }
     void Unlock() ZRK_RELEASE() { m_mutex.unlock(); }
 
   private:

@@ -3,18 +3,11 @@
 #include "ZRK_VandraCln.h"
 
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 
-ZRK_ClsCmdView::ZRK_ClsCmdView(QWidget* parent, ZRK_VandraCln* window) : QTreeWidget(parent), mainWindow(window) {}
-
-void ZRK_ClsCmdView::keyPressEvent(QKeyEvent* event)
+ZRK_ClsCmdView::ZRK_ClsCmdView(QWidget* parent, ZRK_VandraCln* window)
+    : WPQ_ShortcutTree(parent, [window](QKeyEvent* event) { return window ? window->ProcessShortcut(event) : 0; }),
+      mainWindow(window)
 {
-    if (mainWindow && mainWindow->ProcessShortcut(event)) return;
-    if (event->key() == Qt::Key_Escape) {
-        clearSelection();
-        return;
-    }
-    QTreeWidget::keyPressEvent(event);
 }
 
 void ZRK_ClsCmdView::contextMenuEvent(QContextMenuEvent* event)

@@ -5,12 +5,13 @@
 // last shown (ZRK_VandraCln fills the rows from the status poll).
 //
 // Keys go to the window's keyboard shortcuts first; Escape then clears the
-// selection; the context menu is the window's command menu. GUI thread only.
-#include <QTreeWidget>
+// selection (WPQ_ShortcutTree); the context menu is the window's command
+// menu. GUI thread only.
+#include "widgets/WPQ_ShortcutTree.h"
 
 class ZRK_VandraCln;
 
-class ZRK_ClsCmdView : public QTreeWidget
+class ZRK_ClsCmdView : public WPQ_ShortcutTree
 {
     Q_OBJECT
 
@@ -20,6 +21,5 @@ class ZRK_ClsCmdView : public QTreeWidget
     ZRK_VandraCln* mainWindow;
 
   protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };

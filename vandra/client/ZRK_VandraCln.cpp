@@ -11,7 +11,6 @@
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_EntryDlg.h"
-#include "update/WPQ_UpdatePackage.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "window/WPQ_SingleInstance.h"
 
@@ -134,26 +133,6 @@ int ZRK_VandraCln::StartGui(QApplication* app)
     QTimer::singleShot(100, this, &ZRK_VandraCln::DefaultConnect);
     report(ZRK_LEVEL_INFO, "Vandra Client v%s Started ...", WPQ_GetProductVersion());
     return 1;
-}
-
-int ZRK_VandraCln::RemoveUpdatePackage(const char* path)
-{
-    uint32_t err = 0;
-    if (WPQ_UpdatePackage::Remove(path, &err)) {
-        WPQ_Prompter::Information(this, "Update Package Successfully Installed");
-        return 1;
-    }
-    QString shown = QString::fromUtf8(path && *path ? path : "(none)");
-    char folder[4096] = "";
-    WPQ_UpdatePackage::GetFolder(folder, sizeof folder);
-    if (err == ZRK_ERR_UNSAFE_PATH || err == ZRK_ERR_INVALID_ARG)
-        WPQ_Prompter::Critical(this, QString("The update package %1 was not removed: the client removes only a package "
-                                             "it downloaded into %2.")
-                                         .arg(shown, QString::fromUtf8(folder)));
-    else
-        WPQ_Prompter::Critical(this,
-                               QString("The update package %1 was not removed: %2").arg(shown, ZRK_GetErrorDescr(err)));
-    return 0;
 }
 
 int ZRK_VandraCln::RestoreWindow()

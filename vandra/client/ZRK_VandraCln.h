@@ -118,10 +118,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int RestoreWindow();
     // Stores the toolbar layout and the geometry in the user configuration. 1.
     int SaveGeometry();
-    // The -update option: removes the update package the client downloaded
-    // into its own update folder (WPQ_UpdatePackage) and says whether it did.
-    // 1 when it was removed.
-    int RemoveUpdatePackage(const char* path);
     // A one-line entry: 1 when accepted with a non-empty text (in out).
     int ShowEntryDialog(QWidget* parent, const char* title, const char* label, const char* defaultText, char* out,
                         uint32_t size);

@@ -9,7 +9,6 @@
 #include "ZRK_Format.h"
 #include "ZRK_VandraCln.h"
 #include "ZRK_VandraInterface.h"
-#include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_UpdateCmdDlg.h"
 #include "update/WPQ_UpdateManager.h"
@@ -69,26 +68,14 @@ void ZRK_VandraCln::timerEvent(QTimerEvent* event)
         WPQ_MainWindow::timerEvent(event);
         return;
     }
-    const uint32_t messages = messageCount.load();
-    if (messages > shownMessageCount && consoleHold == 0) {
-        ViewMessageConsole();
-        shownMessageCount = messages;
-    }
-    if (updateManager && updateManager->GetProcessStatus() != 11) {
-        if (updateManager->GetProcessStatus() == 1 &&
-            ZRK_GetAbsVersion(WPQ_GetProductVersion()) < updateInfo.GetAbsVersion())
-            ShowUpdateNotification();
-        updateManager->StopAll();
-        delete updateManager;
-        updateManager = nullptr;
-        if (updateInfo.GetOpCode() != 0) {
-            // Only informs (packages come from the system); its one button
-            // keeps the window open.
-            ZRK_UpdateCmdDlg dialog(this, &productConfig);
-            if (dialog.Init(&updateInfo) && dialog.exec() != 1) {
-                close();
-                return;
-            }
+    OpenConsoleOnNewMessages();
+    if (CollectUpdateCheck() && updateInfo.GetOpCode() != 0) {
+        // Only informs (packages come from the system); its one button
+        // keeps the window open.
+        ZRK_UpdateCmdDlg dialog(this, &productConfig);
+        if (dialog.Init(&updateInfo) && dialog.exec() != 1) {
+            close();
+            return;
         }
     }
     if (modalBusy) return;

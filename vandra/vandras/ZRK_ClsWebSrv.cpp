@@ -174,7 +174,12 @@ void AccountName(char* name, size_t size)
 } // namespace
 
 ZRK_ClsWebSrv::ZRK_ClsWebSrv(ZRK_VandraCtrl* controller)
-    : m_controller(controller), m_config(controller ? controller->GetConfig() : nullptr),
+    : ZRK_ClsWebSrvLogin(*this, controller), ZRK_ClsWebSrvClassify(*this, controller),
+      ZRK_ClsWebSrvBackup(*this, controller), ZRK_ClsWebSrvAbout(*this, controller),
+      ZRK_ClsWebSrvTasks(*this, controller), ZRK_ClsWebSrvStatus(*this, controller),
+      ZRK_ClsWebSrvCommands(*this, controller), ZRK_ClsWebSrvJobs(*this, controller),
+      ZRK_ClsWebSrvRules(*this, controller), m_controller(controller),
+      m_config(controller ? controller->GetConfig() : nullptr),
       m_userConfig(controller ? controller->GetUserConfig() : nullptr),
       m_taskManager(controller ? controller->GetTaskManager() : nullptr),
       m_reportManager(controller ? controller->GetReportManager() : nullptr),
@@ -185,17 +190,9 @@ ZRK_ClsWebSrv::ZRK_ClsWebSrv(ZRK_VandraCtrl* controller)
 
 ZRK_ClsWebSrv::~ZRK_ClsWebSrv()
 {
-    // No request may reach the pages once this object is going.
+    // No request may reach the pages once this object is going; the page
+    // groups (the web tasks, the rule pages' copies) go after this body.
     StopAll();
-    {
-        ZRK_StdLock lock(m_tasksLock);
-        for (auto* item = m_webTasks.GetHead(); item; item = item->GetNext())
-            delete item->GetValue(); // stops a task that still runs
-        m_webTasks.Clear();
-    }
-    for (auto* item = m_ruleCommands.GetHead(); item; item = item->GetNext())
-        delete item->GetValue();
-    m_ruleCommands.Clear();
     for (auto* item = m_commands.GetHead(); item; item = item->GetNext())
         delete item->GetValue();
     m_commands.Clear();

@@ -3,9 +3,14 @@
 // the HTTP server base of libwpq (one thread per connection) and owns the
 // table of the 62 web commands, the dispatch of a request by the first
 // element of its path, the static resources and report downloads, the web
-// sessions and the login page, the page header (navigation) and footer, and
-// the background web tasks. The pages behind the commands are member
-// operations of this class in files of their own (ZRK_ClsWebSrv*.cpp).
+// sessions, the page header (navigation) and footer, and the helpers every
+// page uses. The pages behind the commands are page groups: a class per
+// group (ZRK_ClsWebSrvLogin, ...Classify, ...Backup, ...About, ...Tasks,
+// ...Status, ...Commands, ...Jobs, ...Rules; see
+// ZRK_ClsWebSrvPages) that this class derives from, so that the command
+// table maps each command to its group's handler, a member operation of this
+// class. The groups not yet in classes of their own are member operations
+// of this class in files of their own (ZRK_ClsWebSrv<Group>.cpp).
 //
 // Requests, in order (ProcessRequest):
 //   "/"            -> "status" with a session, else "login"
@@ -56,6 +61,15 @@
 // Lifecycle: the controller creates it, calls InitCommands and StartProcess
 // (StartWebServer) and deletes it to stop it (StopWebServer); the destructor
 // stops the HTTP base first, then the web tasks.
+#include "ZRK_ClsWebSrvAbout.h"
+#include "ZRK_ClsWebSrvBackup.h"
+#include "ZRK_ClsWebSrvClassify.h"
+#include "ZRK_ClsWebSrvCommands.h"
+#include "ZRK_ClsWebSrvJobs.h"
+#include "ZRK_ClsWebSrvLogin.h"
+#include "ZRK_ClsWebSrvRules.h"
+#include "ZRK_ClsWebSrvStatus.h"
+#include "ZRK_ClsWebSrvTasks.h"
 #include "ZRK_List.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
@@ -171,7 +185,16 @@ struct ZRK_WebReportFilter {
     std::string value;
 };
 
-class ZRK_ClsWebSrv : public ZRK_HttpServer
+class ZRK_ClsWebSrv : public ZRK_HttpServer,
+                      public ZRK_ClsWebSrvLogin,
+                      public ZRK_ClsWebSrvClassify,
+                      public ZRK_ClsWebSrvBackup,
+                      public ZRK_ClsWebSrvAbout,
+                      public ZRK_ClsWebSrvTasks,
+                      public ZRK_ClsWebSrvStatus,
+                      public ZRK_ClsWebSrvCommands,
+                      public ZRK_ClsWebSrvJobs,
+                      public ZRK_ClsWebSrvRules
 {
   public:
     explicit ZRK_ClsWebSrv(ZRK_VandraCtrl* controller);
@@ -227,10 +250,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // mode: one that acts as the server's account needs what reaches that
     // account (ZRK_VandraGuards::CommandPermission). Nothing is answered.
     int MayRunCommand(tagZRK_HTTP_WEB_DATA* context, uint32_t processMode) const;
-    // MayRunCommand for every command the job starts (configuration lock held).
-    int MayRunJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job) ZRK_REQUIRES(m_controller->GetConfigLock());
-    // Answers 403 for a command the session may not run (reported). 1.
-    int RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZRK_WEB_COMMAND& command);
     // A framed error page with the status code; text is HTML. 1.
     int AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);
     // A framed error page for a form that cannot be applied: the text (HTML)
@@ -262,6 +281,11 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // one, "fr" the first, "lr" the last, middle for the others.
     static const char* RowClass(uint32_t index, uint32_t count, const char* middle);
 
+    // A POST's origin and anti-forgery token; 0 after answering 403.
+    int CheckForm(tagZRK_HTTP_WEB_DATA* context);
+    // A redirect to "login" (with "expired=1" after a session's time-out). 1.
+    int RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired);
+
     ZRK_VandraCtrl* GetController() const { return m_controller; }
     WPQ_Config* GetConfig() const { return m_config; }
     ZRK_ClsConfigUser* GetUserConfig() const { return m_userConfig; }
@@ -274,70 +298,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     const char* GetHostName() const { return m_hostName; }
     int IsSystemAccount() const { return m_systemAccount; }
 
-    // ---- commands and their state (ZRK_ClsWebSrvStatus.cpp) ---------------
-    // Copies of every command in list order and the list's change stamp. 1.
-    int ReadCommands(std::vector<tagZRK_WEB_COMMAND>* commands, uint32_t* commandsStatus);
-    // The copy of the command of that id; 0 when there is none.
-    int ReadCommand(uint32_t id, tagZRK_WEB_COMMAND* command);
-    // The command that the query field "cid" names; 0 after answering the
-    // error page (404) with format, which takes the id ("Invalid command ID - %lu").
-    int GetCommandParam(tagZRK_HTTP_WEB_DATA* context, tagZRK_WEB_COMMAND* command, const char* format);
-    // Fills the state from the command's task, else from its last report.
-    void GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WEB_COMMAND_STATE* state);
-    // Runs one task-manager command as caller 0 with the pages' debug level
-    // and the start mode; 1 when the manager answered success in time, with
-    // the task id of the reply.
-    int CallTaskManager(uint32_t code, uint32_t value, uint32_t ms, uint32_t startMode, uint32_t* taskId);
-
-    // ---- background web tasks (ZRK_ClsWebSrvTasks.cpp) --------------------
-    // A new report task of the type (0 save a report file, 1 save into the
-    // SQL database, 2 load from it), added to the list; 1 with the task
-    // (owned by the list). Finished tasks beyond the newest few are deleted
-    // first, oldest first, as long as the oldest has finished.
-    int AddWebTask(uint32_t type, ZRK_WebTaskReport** task);
-    uint32_t GetWebTaskCount();
-
     // ---- web commands -----------------------------------------------------
-    int Login(tagZRK_HTTP_WEB_DATA* context);
-    // Status and command control pages.
-    int ShowStatus(tagZRK_HTTP_WEB_DATA* context);
-    int GetCommandsXml(tagZRK_HTTP_WEB_DATA* context);
-    int ShowCommand(tagZRK_HTTP_WEB_DATA* context);
-    int GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context);
-    int StartCommand(tagZRK_HTTP_WEB_DATA* context);
-    int StopCommand(tagZRK_HTTP_WEB_DATA* context);
-    int StartAllCommands(tagZRK_HTTP_WEB_DATA* context);
-    int StopAllCommands(tagZRK_HTTP_WEB_DATA* context);
-    int ShowCommandErrors(tagZRK_HTTP_WEB_DATA* context);
-    int SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context);
-    // Classify page.
-    int Classify(tagZRK_HTTP_WEB_DATA* context);
-    // Command editing pages.
-    int AddCommand(tagZRK_HTTP_WEB_DATA* context);
-    int EditCommand(tagZRK_HTTP_WEB_DATA* context);
-    int EditCommandOptions(tagZRK_HTTP_WEB_DATA* context);
-    int RenameCommand(tagZRK_HTTP_WEB_DATA* context);
-    int DeleteCommand(tagZRK_HTTP_WEB_DATA* context);
-    // Command rules pages.
-    int EditCommandRules(tagZRK_HTTP_WEB_DATA* context);
-    int AddCommandRule(tagZRK_HTTP_WEB_DATA* context);
-    int EditCommandRule(tagZRK_HTTP_WEB_DATA* context);
-    int DeleteCommandRule(tagZRK_HTTP_WEB_DATA* context);
-    int CommandRuleSelectCategory(tagZRK_HTTP_WEB_DATA* context);
-    int PluginGetCategories(tagZRK_HTTP_WEB_DATA* context);
-    int CommandRuleSelectAttributes(tagZRK_HTTP_WEB_DATA* context);
-    int CommandRuleSelectExifTag(tagZRK_HTTP_WEB_DATA* context);
-    // Periodic jobs pages.
-    int ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context);
-    int GetJobsStatusXml(tagZRK_HTTP_WEB_DATA* context);
-    int AddJob(tagZRK_HTTP_WEB_DATA* context);
-    int EditJob(tagZRK_HTTP_WEB_DATA* context);
-    int EnableJob(tagZRK_HTTP_WEB_DATA* context);
-    int DisableJob(tagZRK_HTTP_WEB_DATA* context);
-    int EnableAllJobs(tagZRK_HTTP_WEB_DATA* context);
-    int DisableAllJobs(tagZRK_HTTP_WEB_DATA* context);
-    int DeleteJob(tagZRK_HTTP_WEB_DATA* context);
-    int DeleteAllJobs(tagZRK_HTTP_WEB_DATA* context);
     // Report pages.
     int ShowCommandResults(tagZRK_HTTP_WEB_DATA* context);
     int ShowReportDetails(tagZRK_HTTP_WEB_DATA* context);
@@ -379,8 +340,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int DoSaveAnalysisReportHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, const char* path);
     // Settings pages.
     int ShowSettings(tagZRK_HTTP_WEB_DATA* context);
-    int BackupConfig(tagZRK_HTTP_WEB_DATA* context);
-    int RestoreConfig(tagZRK_HTTP_WEB_DATA* context);
     int ServerOptions(tagZRK_HTTP_WEB_DATA* context);
     int SetupPorts(tagZRK_HTTP_WEB_DATA* context);
     int SetupLogin(tagZRK_HTTP_WEB_DATA* context);
@@ -389,16 +348,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int SetupOdbc(tagZRK_HTTP_WEB_DATA* context);
     int TestOdbc(tagZRK_HTTP_WEB_DATA* context);
     int RestartServer(tagZRK_HTTP_WEB_DATA* context);
-    // About, help and message log pages.
-    int ShowMessageConsole(tagZRK_HTTP_WEB_DATA* context);
-    int SaveMessageLog(tagZRK_HTTP_WEB_DATA* context);
-    int ClearMessageLog(tagZRK_HTTP_WEB_DATA* context);
-    int ShowHelp(tagZRK_HTTP_WEB_DATA* context);
-    int ShowAbout(tagZRK_HTTP_WEB_DATA* context);
-    int SetOemInfo(tagZRK_HTTP_WEB_DATA* context);
-    // Background web task pages.
-    int ShowWebTask(tagZRK_HTTP_WEB_DATA* context);
-    int GetWebTaskStatusXml(tagZRK_HTTP_WEB_DATA* context);
 
   protected:
     // Sweeps expired sessions.
@@ -408,8 +357,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // ZRK_ClsWebSrv.cpp: dispatch.
     int ReadSession(tagZRK_HTTP_WEB_DATA* context);
     int ResolvePermissions(tagZRK_HTTP_WEB_DATA* context);
-    int CheckForm(tagZRK_HTTP_WEB_DATA* context);
-    int RedirectToLogin(tagZRK_HTTP_WEB_DATA* context, int expired);
     int SendResourceFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
     // A page of the installed help (share/vandra/help), for a session.
     int SendHelpFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
@@ -418,21 +365,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     int SendReportFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
     int ServeCommand(tagZRK_HTTP_WEB_DATA* context, const char* name);
     void SetFrame(tagZRK_HTTP_WEB_DATA* context);
-    // ZRK_ClsWebSrvCommands.cpp: the command form and the options form.
-    int ShowCommandForm(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command, int adding);
-    // Applies the posted command form; 1, or 0 after answering the error
-    // page. The caller holds the configuration lock.
-    int UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
-        ZRK_REQUIRES(m_controller->GetConfigLock());
-    int ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command);
-    int UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
-        ZRK_REQUIRES(m_controller->GetConfigLock());
-    // The page telling that the server's account cannot reach network locations. 1.
-    int ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context);
-    // The command of "cid" in the user configuration (the caller holds the
-    // configuration lock); null after answering "Invalid command ID - %lu".
-    ZRK_ClsCommand* FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
-        ZRK_REQUIRES(m_controller->GetConfigLock());
     // ZRK_ClsWebSrvReports.cpp: the report list's filter and forms, the report page.
     static ZRK_WebReportFilter ReadReportFilter(ZRK_ConfigObj* form);
     // The four hidden fields of the filter.
@@ -469,30 +401,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     // The answer of a connection test: text (HTML) and the reason of a
     // failure (plain text, without secrets).
     int AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success, const char* text, const std::string& reason);
-    // ZRK_ClsWebSrvRules.cpp (all under the configuration lock): the rule-
-    // editing copy of "cid" (null after answering format with the id), the
-    // rule form, a picker ("SELECT-CATEGORY", "SELECT-ATTRIBUTES",
-    // "SELECT-EXIF"), the rule form's requests and the picker commands.
-    ZRK_ClsCommand* FindRuleCommand(tagZRK_HTTP_WEB_DATA* context, const char* format, uint32_t* cid);
-    int ShowRuleForm(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
-                     int adding);
-    int ShowRulePicker(tagZRK_HTTP_WEB_DATA* context, ZRK_HttpRules* rules, ZRK_SearchRule* rule, uint32_t cid,
-                       const char* which, int adding);
-    int ProcessCommandRule(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* copy, uint32_t cid, int adding)
-        ZRK_REQUIRES(m_controller->GetConfigLock());
-    int SelectRuleValue(tagZRK_HTTP_WEB_DATA* context, const char* which);
-    // ZRK_ClsWebSrvJobs.cpp: the job form; the job of "jid" (the caller
-    // holds the configuration lock; null after answering format with the id).
-    int ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding);
-    int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job) ZRK_REQUIRES(m_controller->GetConfigLock());
-    ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
-        ZRK_REQUIRES(m_controller->GetConfigLock());
-    // ZRK_ClsWebSrvLogin.cpp.
-    int ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user);
-    int CheckLogin(tagZRK_HTTP_WEB_DATA* context);
-    int Logout(tagZRK_HTTP_WEB_DATA* context);
-    std::string SessionCookie(const tagZRK_HTTP_WEB_DATA* context, const char* id) const;
-
     ZRK_VandraCtrl* m_controller;
     // The controller's configurations. The user configuration is used only
     // under its configuration lock; the pages read the product's texts
@@ -504,13 +412,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer
     ZRK_ConfigObj* m_options;
     const uint32_t m_taskDebugLevel = 0;
     ZRK_List<tagZRK_CLS_WEB_CMD*> m_commands; // named by the command, fixed after InitCommands
-    // The rule pages' command copies (owned), item id = command id; used
-    // under the configuration lock.
-    ZRK_List<ZRK_ClsCommand*> m_ruleCommands;
-    ZRK_StdMutex m_tasksLock;
-    ZRK_List<ZRK_WebTask*> m_webTasks ZRK_GUARDED_BY(m_tasksLock){0}; // owned; item id = task id
     WPQ_WebSessions m_sessions;
-    WPQ_LoginThrottle m_throttle;
     char m_styleSheet[ZRK_NAME_SIZE] = "resources/vandra.css";
     char m_hostName[ZRK_NAME_SIZE] = "";
     // The names a browser may reach this server under, lower case, IPv6

@@ -108,7 +108,7 @@ const OemField kOemFields[] = {
 
 // ---- about and help ----------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowAbout(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvAbout::ShowAbout(tagZRK_HTTP_WEB_DATA* context)
 {
     int oem = 0;
     std::string vendor, vendorUrl, site, installed;
@@ -127,7 +127,7 @@ int ZRK_ClsWebSrv::ShowAbout(tagZRK_HTTP_WEB_DATA* context)
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("About")) return 0;
     int done =
-        AddPageHeader(context) &&
+        m_web.AddPageHeader(context) &&
         page->AddString("<table class='about'><thead><tr><th colspan=2>About %s</th></tr></thead><tbody>",
                         product.c_str()) &&
         page->AddString("<tr class='fr'><td>Product:</td><td>%s v%s</td></tr>", product.c_str(), ZRK_VANDRA_VERSION);
@@ -148,12 +148,12 @@ int ZRK_ClsWebSrv::ShowAbout(tagZRK_HTTP_WEB_DATA* context)
                            installed.empty() ? "NA" : H(installed).c_str()) &&
            page->AddString("<tr class='lr'><td>Memory Usage:</td><td>%s</td></tr>", memory) &&
            page->AddText("</tbody></table><div class='toolbar'>");
-    if (oem) done = done && AddLinkButton(context, "Set OEM Info", "set_oem_info");
-    done = done && AddBackButton(context, "Close") && page->AddText("</div>") && AddPageFooter(context);
+    if (oem) done = done && m_web.AddLinkButton(context, "Set OEM Info", "set_oem_info");
+    done = done && m_web.AddBackButton(context, "Close") && page->AddText("</div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::ShowHelp(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvAbout::ShowHelp(tagZRK_HTTP_WEB_DATA* context)
 {
     std::string host, folder;
     {
@@ -167,8 +167,8 @@ int ZRK_ClsWebSrv::ShowHelp(tagZRK_HTTP_WEB_DATA* context)
     if (!linked) WPQ_Paths::GetHelpDir(installed, sizeof installed);
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("Online Help")) return 0;
-    int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s Server Online Help</div>",
-                                                         H(m_config->GetProductName()).c_str());
+    int done = m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s Server Online Help</div>",
+                                                               H(m_config->GetProductName()).c_str());
     int shown = 0;
     done = done && page->AddText("<div class='help'>");
     for (int column = 1; done && column <= 2; ++column) {
@@ -194,38 +194,40 @@ int ZRK_ClsWebSrv::ShowHelp(tagZRK_HTTP_WEB_DATA* context)
         done = done && page->AddText("</ul>");
     }
     if (!shown)
-        done = done && AddInfoMessage(page, 20, 0,
-                                      "No help is installed and the address of the online help is not set in the "
-                                      "product configuration (WebServerName).");
-    done = done && page->AddText("</div><div class='toolbar'>") && AddBackButton(context, "Close") &&
-           page->AddText("</div>") && AddPageFooter(context);
+        done = done && m_web.AddInfoMessage(page, 20, 0,
+                                            "No help is installed and the address of the online help is not set in the "
+                                            "product configuration (WebServerName).");
+    done = done && page->AddText("</div><div class='toolbar'>") && m_web.AddBackButton(context, "Close") &&
+           page->AddText("</div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::SetOemInfo(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvAbout::SetOemInfo(tagZRK_HTTP_WEB_DATA* context)
 {
     int oem = 0;
     {
         ZRK_MutexLock config(GetConfigLock());
         oem = m_config->GetOemFlag();
     }
-    if (!oem) return AnswerError(context, 404, "The requested operation is not available.");
+    if (!oem) return m_web.AnswerError(context, 404, "The requested operation is not available.");
     ZRK_ConfigObj* form = context->request->GetPostData();
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
         for (const OemField& field : kOemFields) {
-            const std::string value = GetParam(form, field.name);
-            if (value.size() >= ZRK_NAME_SIZE) return AnswerFormError(context, 400, "A text is too long.");
+            const std::string value = ZRK_ClsWebSrv::GetParam(form, field.name);
+            if (value.size() >= ZRK_NAME_SIZE) return m_web.AnswerFormError(context, 400, "A text is too long.");
             for (unsigned char c : value)
-                if (c < 0x20 || c == 0x7f) return AnswerFormError(context, 400, "A text holds control characters.");
+                if (c < 0x20 || c == 0x7f)
+                    return m_web.AnswerFormError(context, 400, "A text holds control characters.");
         }
         int saved = 0;
         {
             ZRK_MutexLock config(GetConfigLock());
             for (const OemField& field : kOemFields)
-                if (form->IsFieldExists(field.name)) (m_config->*field.set)(GetParam(form, field.name).c_str());
+                if (form->IsFieldExists(field.name))
+                    (m_config->*field.set)(ZRK_ClsWebSrv::GetParam(form, field.name).c_str());
             saved = m_config->SaveConfig();
         }
-        if (!saved) return AnswerError(context, 500, "Cannot save product configuration file.");
+        if (!saved) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
         return context->reply->GetPage()->RedirectTo("about");
     }
     std::vector<std::string> values;
@@ -236,7 +238,7 @@ int ZRK_ClsWebSrv::SetOemInfo(tagZRK_HTTP_WEB_DATA* context)
     }
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("Set OEM Info")) return 0;
-    int done = AddPageHeader(context) && AddFormStart(context, "set_oem_info") &&
+    int done = m_web.AddPageHeader(context) && m_web.AddFormStart(context, "set_oem_info") &&
                page->AddText("<table class='dialog'><thead><tr><th colspan=2>Set OEM Info</th></tr></thead><tbody>");
     for (size_t i = 0; done && i < values.size(); ++i)
         done = page->AddString("<tr><td><label for='%s'>%s</label></td><td><input type='text' class='entry' id='%s' "
@@ -246,20 +248,20 @@ int ZRK_ClsWebSrv::SetOemInfo(tagZRK_HTTP_WEB_DATA* context)
     done = done &&
            page->AddText("</tbody></table><div class='toolbar'><button type='submit' class='button "
                          "default'>Save</button>") &&
-           AddBackButton(context, "Cancel") && page->AddText("</div></form>") && AddPageFooter(context);
+           m_web.AddBackButton(context, "Cancel") && page->AddText("</div></form>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
 // ---- the message log ---------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowMessageConsole(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvAbout::ShowMessageConsole(tagZRK_HTTP_WEB_DATA* context)
 {
     const std::vector<tagZRK_ERROR_DESCR> messages = m_controller->GetDebugLog()->CopyMessages();
     ZRK_HttpPage* page = context->reply->GetPage();
     page->SetBodyTags("data-page='message_console'");
     if (!page->OpenPage("Message Console")) return 0;
     int done =
-        AddPageHeader(context) &&
+        m_web.AddPageHeader(context) &&
         page->AddString("<div class='caption'>%s Message Console</div>", H(m_config->GetProductName()).c_str()) &&
         page->AddText("<div class='table_frame messages'><table class='messages' id='messages'><thead><tr><th "
                       "class='icon'></th><th class='date'>Date</th><th class='time'>Time</th><th>Message</th>"
@@ -276,18 +278,20 @@ int ZRK_ClsWebSrv::ShowMessageConsole(tagZRK_HTTP_WEB_DATA* context)
                                LevelName(m.level), H(m.date).c_str(), H(m.time).c_str(), H(m.text).c_str());
     }
     done = done && page->AddText("</tbody></table></div><div class='toolbar'>") &&
-           AddPostButton(context, "save_message_log", "Save") && AddPostButton(context, "clear_message_log", "Clear") &&
-           AddLinkButton(context, "Close", "status") && page->AddText("</div>") && AddPageFooter(context);
+           m_web.AddPostButton(context, "save_message_log", "Save") &&
+           m_web.AddPostButton(context, "clear_message_log", "Clear") &&
+           m_web.AddLinkButton(context, "Close", "status") && page->AddText("</div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::SaveMessageLog(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvAbout::SaveMessageLog(tagZRK_HTTP_WEB_DATA* context)
 {
     // The log goes to the browser that asked, as a download; no copy stays
     // in a folder the web server serves.
     const std::string text = m_controller->GetDebugLog()->GetTextReport();
     ZRK_HttpData* data = context->reply->GetData();
-    if (!data->SetData(text.data(), text.size())) return AnswerError(context, 500, "Cannot save message log file.");
+    if (!data->SetData(text.data(), text.size()))
+        return m_web.AnswerError(context, 500, "Cannot save message log file.");
     const std::string name = std::string(m_config->GetReportFilePrefix()) + "_message_log.txt";
     context->reply->SetKind(ZRK_HTTP_REPLY_DATA);
     data->SetContentType("text/plain; charset=utf-8");
@@ -295,7 +299,7 @@ int ZRK_ClsWebSrv::SaveMessageLog(tagZRK_HTTP_WEB_DATA* context)
     return 1;
 }
 
-int ZRK_ClsWebSrv::ClearMessageLog(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvAbout::ClearMessageLog(tagZRK_HTTP_WEB_DATA* context)
 {
     m_controller->GetDebugLog()->Clear();
     REPORT(ZRK_LEVEL_INFO, "Clear server message log");

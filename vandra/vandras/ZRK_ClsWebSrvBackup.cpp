@@ -67,14 +67,14 @@ std::string PrivateFile(const char* kind)
 }
 } // namespace
 
-int ZRK_ClsWebSrv::BackupConfig(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvBackup::BackupConfig(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ConfigObj backup("UserConfig");
     {
         ZRK_MutexLock config(GetConfigLock());
         MonitorsHold monitors(m_userConfig);
         if (!m_userConfig->Serialize(&backup) || !backup.AddField("ProductType", m_config->GetProductType(), 0))
-            return AnswerError(context, 500, "Cannot backup product configuration");
+            return m_web.AnswerError(context, 500, "Cannot backup product configuration");
     }
     const std::string path = PrivateFile("backup");
     uint32_t err = 0;
@@ -85,7 +85,7 @@ int ZRK_ClsWebSrv::BackupConfig(tagZRK_HTTP_WEB_DATA* context)
     if (!loaded) {
         REPORT(ZRK_LEVEL_ERROR, "Cannot save backup configuration file (%s)",
                ZRK_GetErrorDescr(err ? err : ZRK_ERR_INTERNAL));
-        return AnswerError(context, 500, "Cannot save backup configuration file");
+        return m_web.AnswerError(context, 500, "Cannot save backup configuration file");
     }
     tagZRK_DATE date{};
     ZRK_GetCurrentDate(&date);
@@ -100,13 +100,13 @@ int ZRK_ClsWebSrv::BackupConfig(tagZRK_HTTP_WEB_DATA* context)
     return 1;
 }
 
-int ZRK_ClsWebSrv::RestoreConfig(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvBackup::RestoreConfig(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     if (context->request->GetMethod() != ZRK_HTTP_POST) {
         if (!page->OpenPage("Restore Product Configuration")) return 0;
         int done =
-            AddPageHeader(context) && AddFormStart(context, "restore_configuration", 1) &&
+            m_web.AddPageHeader(context) && m_web.AddFormStart(context, "restore_configuration", 1) &&
             page->AddText("<table class='dialog restore'><thead><tr><th colspan=2>Restore Product "
                           "Configuration</th></tr></thead><tbody>") &&
             page->AddText("<tr><td><label for='backup_file'>Backup File:</label></td><td><input type='file' "
@@ -114,28 +114,28 @@ int ZRK_ClsWebSrv::RestoreConfig(tagZRK_HTTP_WEB_DATA* context)
             page->AddText("<tr><td colspan=2 class='hint'>The whole configuration is replaced, the commands "
                           "included; running tasks are stopped first.</td></tr></tbody></table>") &&
             page->AddText("<div class='toolbar'><button type='submit' class='button default'>Restore</button>") &&
-            AddBackButton(context, "Cancel") && page->AddText("</div></form>") && AddPageFooter(context);
+            m_web.AddBackButton(context, "Cancel") && page->AddText("</div></form>") && m_web.AddPageFooter(context);
         return done ? 1 : 0;
     }
     ZRK_HttpPart* part = nullptr;
     ZRK_List<ZRK_HttpPart*>* parts = context->request->GetPartList();
     if (parts->GetHead()) part = parts->GetHead()->GetValue();
     if (!part || strcmp(part->GetName(), "backup_file") != 0 || !part->GetDataLength())
-        return AnswerFormError(context, 400, "Cannot access backup file data.");
+        return m_web.AnswerFormError(context, 400, "Cannot access backup file data.");
 
     // The upload is read whole from a private file that is gone at once.
     const std::string path = PrivateFile("restore");
     uint32_t err = 0;
-    if (path.empty()) return AnswerError(context, 500, "Cannot create restore file.");
+    if (path.empty()) return m_web.AnswerError(context, 500, "Cannot create restore file.");
     if (!ZRK_WriteFileAtomic(path.c_str(), part->GetData(), part->GetDataLength(), 0600, &err))
-        return AnswerError(context, 500, "Cannot save restore file.");
+        return m_web.AnswerError(context, 500, "Cannot save restore file.");
     ZRK_ConfigObj backup("UserConfig");
     const int loaded = backup.Load(path.c_str(), ZRK_GetDck(), &err);
     ZRK_DeleteFile(path.c_str(), nullptr);
     if (!loaded) {
         const std::string text = "Error loading configuration file - " + WPQ_WebEscape::Html(part->GetFileName()) +
                                  " (" + ZRK_GetErrorDescr(err) + ")";
-        return AnswerFormError(context, 400, text.c_str());
+        return m_web.AnswerFormError(context, 400, text.c_str());
     }
     uint32_t fileType = 0, productType = 0;
     const int ours = backup.GetField("FileType", &fileType) && fileType == WPQ_USER_CONFIG_FILE_TYPE &&
@@ -143,25 +143,25 @@ int ZRK_ClsWebSrv::RestoreConfig(tagZRK_HTTP_WEB_DATA* context)
     // Every part must read back before anything is replaced.
     std::unique_ptr<ZRK_ClsConfigUser> trial(new (std::nothrow) ZRK_ClsConfigUser(m_config, m_options));
     if (!ours || !trial || !trial->Deserialize(m_config, &backup, WPQ_CFG_PART_ALL))
-        return AnswerFormError(context, 400, "The specified configuration file is invalid.");
+        return m_web.AnswerFormError(context, 400, "The specified configuration file is invalid.");
     trial.reset();
 
-    const int stopped = CallTaskManager(ZRK_TASK_CMD_STOP_ALL, ZRK_TASK_NO_ID, ZRK_TASK_WAIT_SHORT, 0, nullptr);
-    if (stopped < 0) return AnswerError(context, 500, "ZRK_ClsWebSrv::RestoreConfig: Cannot get task data");
-    if (!stopped) return AnswerError(context, 500, "Cannot Stop Running Tasks");
+    const int stopped = m_web.CallTaskManager(ZRK_TASK_CMD_STOP_ALL, ZRK_TASK_NO_ID, ZRK_TASK_WAIT_SHORT, 0, nullptr);
+    if (stopped < 0) return m_web.AnswerError(context, 500, "ZRK_ClsWebSrv::RestoreConfig: Cannot get task data");
+    if (!stopped) return m_web.AnswerError(context, 500, "Cannot Stop Running Tasks");
     {
         ZRK_MutexLock config(GetConfigLock());
         MonitorsHold monitors(m_userConfig);
         std::unique_ptr<ZRK_ClsConfigUser> old(m_userConfig->Clone(m_config));
-        if (!old) return AnswerError(context, 500, "Cannot restore product configuration.");
+        if (!old) return m_web.AnswerError(context, 500, "Cannot restore product configuration.");
         if (!m_userConfig->Deserialize(m_config, &backup, WPQ_CFG_PART_ALL)) {
             m_userConfig->SetConfig(m_config, old.get(), WPQ_CFG_PART_ALL);
-            return AnswerError(context, 500, "Cannot restore product configuration.");
+            return m_web.AnswerError(context, 500, "Cannot restore product configuration.");
         }
         if (!m_userConfig->SaveConfig()) {
             m_userConfig->SetConfig(m_config, old.get(), WPQ_CFG_PART_ALL);
             REPORT(ZRK_LEVEL_ERROR, "Unable to save configuration.");
-            return AnswerError(context, 500, "Cannot save product configuration file.");
+            return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
         }
     }
     REPORT(ZRK_LEVEL_INFO, "Configuration restored - %s", WPQ_Escape::Printable(context->session.user.c_str()).c_str());

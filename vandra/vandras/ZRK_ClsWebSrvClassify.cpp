@@ -56,15 +56,15 @@ int AddHardDisks(ZRK_ClsCommand* command, const char** failure)
 }
 } // namespace
 
-int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvClassify::Classify(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     if (context->request->GetMethod() != ZRK_HTTP_POST) {
         page->AddScript("resources/classify.js", "text/javascript");
         page->SetBodyTags("data-page='classify'");
         if (!page->OpenPage("Classify Files")) return 0;
-        int done = AddPageHeader(context) && page->AddText("<div class='caption'>Classify Files</div>") &&
-                   AddFormStart(context, "classify") &&
+        int done = m_web.AddPageHeader(context) && page->AddText("<div class='caption'>Classify Files</div>") &&
+                   m_web.AddFormStart(context, "classify") &&
                    page->AddText("<input type='hidden' id='submit_mode' name='submit_mode' value='CLASSIFY'>") &&
                    page->AddText("<table class='dialog classify'><tr><td><label for='classify_plugin'>Classification "
                                  "Plugin:</label></td><td><select id='classify_plugin' class='classify_plugin' "
@@ -90,7 +90,8 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
                                (unsigned long)kLocationsLength) &&
                page->AddText("</table><div class='toolbar'><button type='submit' class='button "
                              "default'>Classify</button>") &&
-               AddLinkButton(context, "Cancel", "status") && page->AddText("</div></form>") && AddPageFooter(context);
+               m_web.AddLinkButton(context, "Cancel", "status") && page->AddText("</div></form>") &&
+               m_web.AddPageFooter(context);
         return done ? 1 : 0;
     }
 
@@ -98,15 +99,17 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
     std::unique_ptr<ZRK_ClsCommand> command(new ZRK_ClsCommand(m_userConfig));
     uint32_t mode = 0;
     if (!form->IsFieldExists("classify_locations_mode"))
-        return AnswerFormError(context, 400, "ZRK_ClsWebSrv::ClassifyFiles: cannot access classify locations mode.");
-    if (!GetParam(form, "classify_locations_mode", &mode) || mode > 1)
-        return AnswerFormError(context, 400,
-                               ("ZRK_ClsWebSrv::ClassifyFiles: invalid classify locations mode - " +
-                                H(GetParam(form, "classify_locations_mode").c_str()))
-                                   .c_str());
+        return m_web.AnswerFormError(context, 400,
+                                     "ZRK_ClsWebSrv::ClassifyFiles: cannot access classify locations mode.");
+    if (!ZRK_ClsWebSrv::GetParam(form, "classify_locations_mode", &mode) || mode > 1)
+        return m_web.AnswerFormError(context, 400,
+                                     ("ZRK_ClsWebSrv::ClassifyFiles: invalid classify locations mode - " +
+                                      H(ZRK_ClsWebSrv::GetParam(form, "classify_locations_mode").c_str()))
+                                         .c_str());
     uint32_t directories = 0;
     if (mode == 1) {
-        std::string value = WPQ_WebEscape::FromPrintable(GetParam(form, "classify_locations_value").c_str());
+        std::string value =
+            WPQ_WebEscape::FromPrintable(ZRK_ClsWebSrv::GetParam(form, "classify_locations_value").c_str());
         size_t start = 0;
         while (start <= value.size()) {
             size_t end = value.find(';', start);
@@ -115,28 +118,29 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
             start = end + 1;
             if (path.empty()) continue;
             if (path.size() >= ZRK_PATH_SIZE || !command->AddInputDir(path.c_str()))
-                return AnswerFormError(context, 400, "The path of a directory is too long.");
+                return m_web.AnswerFormError(context, 400, "The path of a directory is too long.");
             ++directories;
         }
         if (!directories)
-            return AnswerFormError(context, 400, "Enter at least one directory or network share to classify.");
+            return m_web.AnswerFormError(context, 400, "Enter at least one directory or network share to classify.");
     } else {
         const char* failure = nullptr;
-        if (!AddHardDisks(command.get(), &failure)) return AnswerError(context, 500, failure);
+        if (!AddHardDisks(command.get(), &failure)) return m_web.AnswerError(context, 500, failure);
     }
-    if (m_systemAccount && command->IncludesNetworkLocations()) return ShowSystemAccountWarning(context);
+    if (m_web.IsSystemAccount() && command->IncludesNetworkLocations()) return m_web.ShowSystemAccountWarning(context);
     uint32_t pluginId = 0;
     if (!form->IsFieldExists("classify_plugin"))
-        return AnswerFormError(context, 400, "ZRK_ClsWebSrv::ClassifyFiles: cannot access plugin id in post data");
+        return m_web.AnswerFormError(context, 400,
+                                     "ZRK_ClsWebSrv::ClassifyFiles: cannot access plugin id in post data");
     {
         ZRK_MutexLock config(GetConfigLock());
         ZRK_ClsModuleInfo* module = nullptr;
-        if (!GetParam(form, "classify_plugin", &pluginId) ||
+        if (!ZRK_ClsWebSrv::GetParam(form, "classify_plugin", &pluginId) ||
             !m_userConfig->GetPluginList()->GetItem(pluginId, &module) || !module) {
             char text[ZRK_NAME_SIZE];
             snprintf(text, sizeof text, "ZRK_ClsWebSrv::ClassifyFiles: Invalid plugin ID - %lu",
                      (unsigned long)pluginId);
-            return AnswerFormError(context, 400, text);
+            return m_web.AnswerFormError(context, 400, text);
         }
         command->SetPluginName(module->GetModuleName());
     }
@@ -144,7 +148,7 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
     // walks them; here only local directories can be looked at.
     for (auto* item = command->GetInputs()->GetHead(); item; item = item->GetNext())
         if (!WPQ_NetworkPath::IsNetworkPath(item->GetName()) && !ZRK_IsPathExists(item->GetName()))
-            return AnswerFormError(context, 400, "One or more of the specified directories does not exist.");
+            return m_web.AnswerFormError(context, 400, "One or more of the specified directories does not exist.");
 
     uint32_t id = 0;
     std::string name;
@@ -155,22 +159,22 @@ int ZRK_ClsWebSrv::Classify(tagZRK_HTTP_WEB_DATA* context)
                                         : std::string("Classify Director") + (directories == 1 ? "y" : "ies"));
         command->SetName(name.c_str());
         if (!list->AddCommand(command.get(), &id))
-            return AnswerError(context, 500, "ZRK_ClsWebSrv::ClassifyFiles: cannot create new classify command.");
+            return m_web.AnswerError(context, 500, "ZRK_ClsWebSrv::ClassifyFiles: cannot create new classify command.");
         command.release(); // the list's now
         ZRK_ClsCommand* added = nullptr;
         if (!list->GetCommand(id, &added) || !added)
-            return AnswerError(context, 500, "ZRK_ClsWebSrv::ClassifyFiles: cannot access new classify command.");
-        if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+            return m_web.AnswerError(context, 500, "ZRK_ClsWebSrv::ClassifyFiles: cannot access new classify command.");
+        if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     }
     uint32_t taskId = 0;
-    int started = CallTaskManager(ZRK_TASK_CMD_START, id, ZRK_TASK_WAIT_LONG, 0, &taskId);
+    int started = m_web.CallTaskManager(ZRK_TASK_CMD_START, id, ZRK_TASK_WAIT_LONG, 0, &taskId);
     if (started < 0) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "ZRK_ClsWebSrv::ClassifyFiles: Cannot get task data for command - %lu",
                  (unsigned long)id);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
-    if (!started) return AnswerError(context, 500, ("Cannot Start Command: " + H(name.c_str())).c_str());
+    if (!started) return m_web.AnswerError(context, 500, ("Cannot Start Command: " + H(name.c_str())).c_str());
     REPORT(ZRK_LEVEL_INFO, "%s - Start Command (CmdId=%lu, TaskId=%lu)", WPQ_Escape::Printable(name.c_str()).c_str(),
            (unsigned long)id, (unsigned long)taskId);
     return page->RedirectTo("command?cid=%lu", (unsigned long)id);

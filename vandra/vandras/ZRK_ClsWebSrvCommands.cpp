@@ -141,20 +141,21 @@ int AddSelect(ZRK_HttpPage* page, const char* name, const char* extra, const Cho
 }
 } // namespace
 
-ZRK_ClsCommand* ZRK_ClsWebSrv::FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
+ZRK_ClsCommand* ZRK_ClsWebSrvCommands::FindCommandParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
 {
     uint32_t id = 0;
     ZRK_ClsCommand* command = nullptr;
-    if (GetParam(context->urlParams, "cid", &id) && m_userConfig->GetCommandList()->GetCommand(id, &command) && command)
+    if (ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id) &&
+        m_userConfig->GetCommandList()->GetCommand(id, &command) && command)
         return command;
-    if (!GetParam(context->urlParams, "cid", &id)) id = 0;
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id)) id = 0;
     char text[ZRK_NAME_SIZE];
     snprintf(text, sizeof text, format, (unsigned long)id);
-    AnswerError(context, 404, text);
+    m_web.AnswerError(context, 404, text);
     return nullptr;
 }
 
-int ZRK_ClsWebSrv::ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvCommands::ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     page->OpenPage("Warning");
@@ -162,20 +163,20 @@ int ZRK_ClsWebSrv::ShowSystemAccountWarning(tagZRK_HTTP_WEB_DATA* context)
                        " server runs under the operating system's SYSTEM account, which cannot reach network "
                        "locations.<br>Run the server under an account that may open the network shares, or "
                        "classify local directories.";
-    AddMessage(page, 200, "error_message", "status", text.c_str());
+    m_web.AddMessage(page, 200, "error_message", "status", text.c_str());
     return 1;
 }
 
 // ---- the command form ----------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowCommandForm(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command, int adding)
+int ZRK_ClsWebSrvCommands::ShowCommandForm(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command, int adding)
 {
     const char* title = adding ? "Add File Classification Command" : "Edit File Classification Command";
     std::string action = adding ? std::string("add_command") : CommandLink("edit_command", command->GetId());
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage(title)) return 0;
-    int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", title) &&
-               AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog command'>") &&
+    int done = m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", title) &&
+               m_web.AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog command'>") &&
                page->AddString("<tr><td><label for='command_name'>Command Name:</label></td><td><input type='text' "
                                "class='command_entry' id='command_name' name='command_name' maxlength='%lu' "
                                "value='%s'%s%s></td></tr>",
@@ -202,20 +203,21 @@ int ZRK_ClsWebSrv::ShowCommandForm(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand
     done = done && page->AddText("</select></td></tr></table>") &&
            page->AddText("<p class='hint'>Separate several directories with \";\".</p><div class='toolbar'>");
     if (done && !adding)
-        done = AddLinkButton(context, "Rules", CommandLink("edit_command_rules", command->GetId()).c_str()) &&
-               AddLinkButton(context, "Options", CommandLink("edit_command_options", command->GetId()).c_str()) &&
-               AddLinkButton(context, "Rename", CommandLink("rename_command", command->GetId()).c_str());
+        done = m_web.AddLinkButton(context, "Rules", CommandLink("edit_command_rules", command->GetId()).c_str()) &&
+               m_web.AddLinkButton(context, "Options", CommandLink("edit_command_options", command->GetId()).c_str()) &&
+               m_web.AddLinkButton(context, "Rename", CommandLink("rename_command", command->GetId()).c_str());
     done = done && page->AddText("<button type='submit' class='button default save'>Save</button>") &&
-           AddLinkButton(context, "Cancel", "status") && page->AddText("</div></form>") && AddPageFooter(context);
+           m_web.AddLinkButton(context, "Cancel", "status") && page->AddText("</div></form>") &&
+           m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
+int ZRK_ClsWebSrvCommands::UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     // Each refusal answers the error page; the result is then 0.
     auto refuse = [&](uint32_t status, const std::string& text) {
-        AnswerFormError(context, status, text.c_str());
+        m_web.AnswerFormError(context, status, text.c_str());
         return 0;
     };
     // 1. A name only for a command that has none yet.
@@ -251,7 +253,8 @@ int ZRK_ClsWebSrv::UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* 
     if (!form->IsFieldExists("plugin"))
         return refuse(400, "ZRK_ClsWebSrv::UpdateCommand: cannot access plugin id in post data");
     ZRK_ClsModuleInfo* module = nullptr;
-    if (!GetParam(form, "plugin", &pluginId) || !m_userConfig->GetPluginList()->GetItem(pluginId, &module) || !module) {
+    if (!ZRK_ClsWebSrv::GetParam(form, "plugin", &pluginId) ||
+        !m_userConfig->GetPluginList()->GetItem(pluginId, &module) || !module) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "ZRK_ClsWebSrv::UpdateCommand: Invalid plugin ID - %lu", (unsigned long)pluginId);
         return refuse(400, text);
@@ -264,7 +267,7 @@ int ZRK_ClsWebSrv::UpdateCommand(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* 
 
 // ---- add and edit --------------------------------------------------------------
 
-int ZRK_ClsWebSrv::AddCommand(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvCommands::AddCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ClsCommand command(m_userConfig);
     if (context->request->GetMethod() != ZRK_HTTP_POST) return ShowCommandForm(context, &command, 1);
@@ -272,22 +275,22 @@ int ZRK_ClsWebSrv::AddCommand(tagZRK_HTTP_WEB_DATA* context)
     if (!UpdateCommand(context, &command)) return 1;
     const char* name = command.GetName();
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
-    if (!name[0]) return AnswerFormError(context, 400, "Please, enter a unique command name.");
+    if (!name[0]) return m_web.AnswerFormError(context, 400, "Please, enter a unique command name.");
     if (!ZRK_ValidateFileName(name))
-        return AnswerFormError(context, 400, "The command name contains one or more special characters.");
+        return m_web.AnswerFormError(context, 400, "The command name contains one or more special characters.");
     if (list->IsCommandExists(name))
-        return AnswerFormError(context, 409, (H(name) + " - Command Already Exists").c_str());
-    if (m_systemAccount && command.IncludesNetworkLocations()) return ShowSystemAccountWarning(context);
+        return m_web.AnswerFormError(context, 409, (H(name) + " - Command Already Exists").c_str());
+    if (m_web.IsSystemAccount() && command.IncludesNetworkLocations()) return ShowSystemAccountWarning(context);
     std::unique_ptr<ZRK_ClsCommand> added(command.Clone());
     uint32_t id = 0;
-    if (!added || !list->AddCommand(added.get(), &id)) return AnswerError(context, 500, "Cannot add command");
+    if (!added || !list->AddCommand(added.get(), &id)) return m_web.AnswerError(context, 500, "Cannot add command");
     added.release(); // the list's now
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     REPORT(ZRK_LEVEL_INFO, "Add Command - %s", WPQ_Escape::Printable(name).c_str());
     return context->reply->GetPage()->RedirectTo("status");
 }
 
-int ZRK_ClsWebSrv::EditCommand(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvCommands::EditCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     std::unique_ptr<ZRK_ClsCommand> copy;
     {
@@ -295,13 +298,14 @@ int ZRK_ClsWebSrv::EditCommand(tagZRK_HTTP_WEB_DATA* context)
         ZRK_ClsCommand* command = FindCommandParam(context, "Invalid command ID - %lu");
         if (!command) return 1;
         copy.reset(command->Clone());
-        if (!copy) return AnswerError(context, 500, "Cannot copy command");
+        if (!copy) return m_web.AnswerError(context, 500, "Cannot copy command");
         if (context->request->GetMethod() == ZRK_HTTP_POST) {
             if (!UpdateCommand(context, copy.get())) return 1;
-            if (m_systemAccount && copy->IncludesNetworkLocations()) return ShowSystemAccountWarning(context);
-            if (!command->SetContent(copy.get())) return AnswerError(context, 500, "Cannot update command");
+            if (m_web.IsSystemAccount() && copy->IncludesNetworkLocations()) return ShowSystemAccountWarning(context);
+            if (!command->SetContent(copy.get())) return m_web.AnswerError(context, 500, "Cannot update command");
             m_userConfig->GetCommandList()->Touch();
-            if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+            if (!m_web.SaveUserConfig())
+                return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
             REPORT(ZRK_LEVEL_INFO, "Edit Command - %s", WPQ_Escape::Printable(command->GetName()).c_str());
             return context->reply->GetPage()->RedirectTo("status");
         }
@@ -311,7 +315,7 @@ int ZRK_ClsWebSrv::EditCommand(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- options ---------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
+int ZRK_ClsWebSrvCommands::ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     page->AddScript("resources/command.js", "text/javascript");
@@ -325,9 +329,9 @@ int ZRK_ClsWebSrv::ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
                                name, label, name, name, (unsigned long)maxLength, (unsigned long)value, hint);
     };
     int done =
-        AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", title) &&
+        m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", title) &&
         page->AddString("<p class='subtitle'>%s</p>", H(command->GetName()).c_str()) &&
-        AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog command options'>") &&
+        m_web.AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog command options'>") &&
         page->AddString("<tr><td><label for='report_title'>Report Title:</label></td><td><input type='text' "
                         "id='report_title' name='report_title' maxlength='260' value='%s'></td></tr>",
                         H(command->GetReportTitle()).c_str()) &&
@@ -358,17 +362,17 @@ int ZRK_ClsWebSrv::ShowCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsComm
                         "id='show_users' name='show_users'%s> Process and Show Files User Names</label></td></tr>",
                         command->GetShowUsers() ? " checked" : "") &&
         page->AddText("</table><div class='toolbar'><button type='submit' class='button default'>Save</button>") &&
-        AddLinkButton(context, "Cancel", CommandLink("edit_command", command->GetId()).c_str()) &&
-        page->AddText("</div></form>") && AddPageFooter(context);
+        m_web.AddLinkButton(context, "Cancel", CommandLink("edit_command", command->GetId()).c_str()) &&
+        page->AddText("</div></form>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
+int ZRK_ClsWebSrvCommands::UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCommand* command)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     // Each refusal answers the error page; the result is then 0.
     auto refuse = [&](const char* text) {
-        AnswerFormError(context, 400, text);
+        m_web.AnswerFormError(context, 400, text);
         return 0;
     };
     std::string title = Posted(form, "report_title");
@@ -393,12 +397,12 @@ int ZRK_ClsWebSrv::UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCo
     read = ReadNumber(form, "threads", 0, 0xFFFFFFFF, &value);
     if (read < 0) return refuse("Enter the number of processing threads.");
     if (read) command->SetStreamCount(value == 0 ? 1 : value > maximum ? maximum : value);
-    if (!GetParam(form, "files_per_class").empty()) {
+    if (!ZRK_ClsWebSrv::GetParam(form, "files_per_class").empty()) {
         if (ReadNumber(form, "files_per_class", 0, kMaxCount, &value) < 0)
             return refuse("Enter the number of files per class (0 to 1000000).");
         command->SetFilesPerClass(value);
     }
-    if (!GetParam(form, "report_history").empty()) {
+    if (!ZRK_ClsWebSrv::GetParam(form, "report_history").empty()) {
         if (ReadNumber(form, "report_history", 0, kMaxCount, &value) < 0)
             return refuse("Enter the number of reports to keep (0 to 1000000).");
         command->SetReportHistory(value ? value : m_userConfig->GetMaxReportFiles());
@@ -406,9 +410,9 @@ int ZRK_ClsWebSrv::UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCo
     std::string host = Posted(form, "host_name");
     if (host.size() >= ZRK_NAME_SIZE) return refuse("The host name is too long.");
     if (!host.empty()) command->SetHostName(host.c_str());
-    command->SetSaveReport(GetParam(form, "command_save_report") == "on");
+    command->SetSaveReport(ZRK_ClsWebSrv::GetParam(form, "command_save_report") == "on");
     if (form->IsFieldExists("command_report_format")) {
-        if (!GetParam(form, "command_report_format", &value) || !Offered(kReportFormats, value))
+        if (!ZRK_ClsWebSrv::GetParam(form, "command_report_format", &value) || !Offered(kReportFormats, value))
             return refuse("Invalid report format.");
         command->SetSaveReportFormat(value);
     }
@@ -417,11 +421,11 @@ int ZRK_ClsWebSrv::UpdateCommandOptions(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsCo
         if (file.size() >= ZRK_PATH_SIZE) return refuse("The report file name is too long.");
         command->SetSaveReportFile(file.c_str());
     }
-    command->SetShowUsers(GetParam(form, "show_users") == "on");
+    command->SetShowUsers(ZRK_ClsWebSrv::GetParam(form, "show_users") == "on");
     return 1;
 }
 
-int ZRK_ClsWebSrv::EditCommandOptions(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvCommands::EditCommandOptions(tagZRK_HTTP_WEB_DATA* context)
 {
     std::unique_ptr<ZRK_ClsCommand> copy;
     {
@@ -429,12 +433,13 @@ int ZRK_ClsWebSrv::EditCommandOptions(tagZRK_HTTP_WEB_DATA* context)
         ZRK_ClsCommand* command = FindCommandParam(context, "Invalid command ID - %lu");
         if (!command) return 1;
         copy.reset(command->Clone());
-        if (!copy) return AnswerError(context, 500, "Cannot copy command");
+        if (!copy) return m_web.AnswerError(context, 500, "Cannot copy command");
         if (context->request->GetMethod() == ZRK_HTTP_POST) {
             if (!UpdateCommandOptions(context, copy.get())) return 1;
-            if (!command->SetContent(copy.get())) return AnswerError(context, 500, "Cannot update command");
+            if (!command->SetContent(copy.get())) return m_web.AnswerError(context, 500, "Cannot update command");
             m_userConfig->GetCommandList()->Touch();
-            if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+            if (!m_web.SaveUserConfig())
+                return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
             return context->reply->GetPage()->RedirectTo("%s", CommandLink("edit_command", command->GetId()).c_str());
         }
     }
@@ -443,95 +448,92 @@ int ZRK_ClsWebSrv::EditCommandOptions(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- rename and delete -----------------------------------------------------------
 
-int ZRK_ClsWebSrv::RenameCommand(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvCommands::RenameCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND found;
-    if (!GetCommandParam(context, &found, "Invalid command ID - %lu")) return 1;
+    if (!m_web.GetCommandParam(context, &found, "Invalid command ID - %lu")) return 1;
     tagZRK_WEB_COMMAND_STATE state;
-    GetCommandState(found, &state);
+    m_web.GetCommandState(found, &state);
     if (state.active)
-        return AnswerFormError(context, 409,
-                               (H(found.name) + " - Command is Running<br>Stop the command and try again.").c_str());
+        return m_web.AnswerFormError(
+            context, 409, (H(found.name) + " - Command is Running<br>Stop the command and try again.").c_str());
     std::string action = CommandLink("rename_command", found.id);
     ZRK_HttpPage* page = context->reply->GetPage();
     if (context->request->GetMethod() != ZRK_HTTP_POST) {
         if (!page->OpenPage("Rename Command")) return 0;
-        int done = AddPageHeader(context) && page->AddText("<div class='caption'>Rename Command</div>") &&
-                   AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog rename_command'>") &&
-                   page->AddString("<tr><td><label for='command_name'>Rename Command:</label></td><td><input "
-                                   "type='text' class='command_name' id='command_name' name='command_name' "
-                                   "maxlength='%lu' value='%s' required autofocus></td></tr>",
-                                   (unsigned long)kNameLength, H(found.name).c_str()) &&
-                   page->AddText("</table><div class='toolbar'><button type='submit' class='button "
-                                 "default'>Save</button>") &&
-                   AddBackButton(context, "Cancel") && page->AddText("</div></form>") && AddPageFooter(context);
+        int done =
+            m_web.AddPageHeader(context) && page->AddText("<div class='caption'>Rename Command</div>") &&
+            m_web.AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog rename_command'>") &&
+            page->AddString("<tr><td><label for='command_name'>Rename Command:</label></td><td><input "
+                            "type='text' class='command_name' id='command_name' name='command_name' "
+                            "maxlength='%lu' value='%s' required autofocus></td></tr>",
+                            (unsigned long)kNameLength, H(found.name).c_str()) &&
+            page->AddText("</table><div class='toolbar'><button type='submit' class='button "
+                          "default'>Save</button>") &&
+            m_web.AddBackButton(context, "Cancel") && page->AddText("</div></form>") && m_web.AddPageFooter(context);
         return done ? 1 : 0;
     }
     ZRK_ConfigObj* form = context->request->GetPostData();
     std::string name = Posted(form, "command_name");
-    if (name.empty()) return AnswerFormError(context, 400, "Enter a new file classification command name.");
-    if (name.size() >= ZRK_NAME_SIZE) return AnswerFormError(context, 400, "The command name is too long.");
+    if (name.empty()) return m_web.AnswerFormError(context, 400, "Enter a new file classification command name.");
+    if (name.size() >= ZRK_NAME_SIZE) return m_web.AnswerFormError(context, 400, "The command name is too long.");
     if (!ZRK_ValidateFileName(name.c_str()))
-        return AnswerFormError(context, 400, "The command name contains one or more special characters.");
+        return m_web.AnswerFormError(context, 400, "The command name contains one or more special characters.");
     ZRK_MutexLock config(GetConfigLock());
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
     ZRK_ClsCommand* command = nullptr;
     if (!list->GetCommand(found.id, &command) || !command) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "Invalid command ID - %lu", (unsigned long)found.id);
-        return AnswerError(context, 404, text);
+        return m_web.AnswerError(context, 404, text);
     }
     ZRK_ClsCommand* other = nullptr;
     if (list->GetCommand(name.c_str(), &other) && other != command)
-        return AnswerFormError(context, 409, "The specified command name is already in use.");
+        return m_web.AnswerFormError(context, 409, "The specified command name is already in use.");
     if (name == command->GetName()) return page->RedirectTo("status");
     std::string old = command->GetName();
     if (!list->RenameCommand(old.c_str(), name.c_str()))
-        return AnswerFormError(context, 500, "ZRK_ClsWebSrv::RenameCommand: cannot rename file search command");
+        return m_web.AnswerFormError(context, 500, "ZRK_ClsWebSrv::RenameCommand: cannot rename file search command");
     REPORT(ZRK_LEVEL_INFO, "%s - Command Renamed To - %s", WPQ_Escape::Printable(old.c_str()).c_str(),
            WPQ_Escape::Printable(name.c_str()).c_str());
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return page->RedirectTo("status");
 }
 
-int ZRK_ClsWebSrv::DeleteCommand(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvCommands::DeleteCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND found;
-    if (!GetCommandParam(context, &found, "Invalid command ID - %lu")) return 1;
+    if (!m_web.GetCommandParam(context, &found, "Invalid command ID - %lu")) return 1;
     tagZRK_WEB_COMMAND_STATE state;
-    GetCommandState(found, &state);
+    m_web.GetCommandState(found, &state);
     const char* running = "The command is running. Stop the command and try again.";
-    if (state.active) return AnswerFormError(context, 409, running);
+    if (state.active) return m_web.AnswerFormError(context, 409, running);
     if (context->request->GetMethod() != ZRK_HTTP_POST)
-        return AnswerConfirm(context, "Delete Command", CommandLink("delete_command", found.id).c_str(),
-                             ("<b>Delete Command</b> - " + H(Short(found.name.c_str(), 40))).c_str(),
-                             "Are you sure you would like to delete the command?");
+        return m_web.AnswerConfirm(context, "Delete Command", CommandLink("delete_command", found.id).c_str(),
+                                   ("<b>Delete Command</b> - " + H(Short(found.name.c_str(), 40))).c_str(),
+                                   "Are you sure you would like to delete the command?");
     // A finished run of the command leaves the task manager first.
     if (state.taskId != ZRK_TASK_NO_ID) {
-        int deleted = CallTaskManager(ZRK_TASK_CMD_DELETE, state.taskId, ZRK_TASK_WAIT_SHORT, 0, nullptr);
+        int deleted = m_web.CallTaskManager(ZRK_TASK_CMD_DELETE, state.taskId, ZRK_TASK_WAIT_SHORT, 0, nullptr);
         if (deleted < 0) return 0;
         if (!deleted) {
             char text[ZRK_NAME_SIZE];
             snprintf(text, sizeof text, "Cannot Delete Task - %ld", (long)state.taskId);
-            return AnswerError(context, 500, text);
+            return m_web.AnswerError(context, 500, text);
         }
     }
     ZRK_MutexLock config(GetConfigLock());
     // A run started meanwhile keeps its command.
     tagZRK_WEB_COMMAND now;
-    if (ReadCommand(found.id, &now)) {
-        GetCommandState(now, &state);
-        if (state.active) return AnswerFormError(context, 409, running);
+    if (m_web.ReadCommand(found.id, &now)) {
+        m_web.GetCommandState(now, &state);
+        if (state.active) return m_web.AnswerFormError(context, 409, running);
     }
     REPORT(ZRK_LEVEL_INFO, "Delete Command: %s (CmdId=%lu)", WPQ_Escape::Printable(found.name.c_str()).c_str(),
            (unsigned long)found.id);
     if (!m_userConfig->GetCommandList()->DeleteCommand(found.id)) return 0;
     // Its rule-editing copy goes with it.
-    ZRK_ClsCommand* copy = nullptr;
-    if (m_ruleCommands.GetItem(found.id, &copy)) {
-        m_ruleCommands.DeleteItem(found.id);
-        delete copy;
-    }
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    m_web.ForgetRuleCommand(found.id);
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("status");
 }

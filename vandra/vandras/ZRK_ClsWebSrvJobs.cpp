@@ -57,11 +57,11 @@ const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursd
 
 // ---- the job list and its XML reply ----------------------------------------------
 
-int ZRK_ClsWebSrv::ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context)
 {
     // Close leads back to the page named by "ref", when it is a page of ours.
-    std::string close = GetParam(context->urlParams, "ref");
-    if (close.empty() || !FindCommand(close.c_str())) close = "status";
+    std::string close = ZRK_ClsWebSrv::GetParam(context->urlParams, "ref");
+    if (close.empty() || !m_web.FindCommand(close.c_str())) close = "status";
     ZRK_HttpPage* page = context->reply->GetPage();
     page->AddScript("resources/periodic_jobs.js", "text/javascript");
     page->SetBodyTags("data-page='periodic_jobs'");
@@ -71,9 +71,10 @@ int ZRK_ClsWebSrv::ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context)
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     const uint32_t count = jobs->Count();
-    int done = AddPageHeader(context) && page->AddString("<div class='caption' id='jobs_caption'>%s</div>", title);
+    int done =
+        m_web.AddPageHeader(context) && page->AddString("<div class='caption' id='jobs_caption'>%s</div>", title);
     if (done && !count) {
-        done = AddInfoMessage(page, 20, 0, "No periodic file classification operations configured.");
+        done = m_web.AddInfoMessage(page, 20, 0, "No periodic file classification operations configured.");
     } else if (done) {
         done = page->AddText("<div class='table_frame'><table class='periodic_jobs' id='periodic_jobs'><thead><tr>"
                              "<th class='job_name'>Job Name</th><th>Status</th><th class='tools'>Tools</th></tr>"
@@ -84,25 +85,27 @@ int ZRK_ClsWebSrv::ShowPeriodicJobs(tagZRK_HTTP_WEB_DATA* context)
             const uint32_t id = job->GetJobId();
             done = page->AddString("<tr jid='%lu' class='%s' data-enabled='%d'><td class='name'><a class='nf' "
                                    "href='%s'>%s</a></td><td class='status'>%s</td><td class='tools'>",
-                                   (unsigned long)id, RowClass(i, count, "nr"), job->IsEnabled() ? 1 : 0,
+                                   (unsigned long)id, ZRK_ClsWebSrv::RowClass(i, count, "nr"), job->IsEnabled() ? 1 : 0,
                                    JobLink("edit_job", id).c_str(), H(job->GetJobName()).c_str(),
                                    H(Status(job).c_str()).c_str()) &&
-                   (job->IsEnabled() ? AddPostButton(context, JobLink("disable_job", id).c_str(), "Disable", "link")
-                                     : AddPostButton(context, JobLink("enable_job", id).c_str(), "Enable", "link")) &&
+                   (job->IsEnabled()
+                        ? m_web.AddPostButton(context, JobLink("disable_job", id).c_str(), "Disable", "link")
+                        : m_web.AddPostButton(context, JobLink("enable_job", id).c_str(), "Enable", "link")) &&
                    page->AddString("<a class='nf' href='%s'>Delete</a></td></tr>", JobLink("delete_job", id).c_str());
         }
         done = done && page->AddText("</tbody></table></div>");
     }
-    done = done && page->AddText("<div class='toolbar'>") && AddLinkButton(context, "Add", "add_job");
+    done = done && page->AddText("<div class='toolbar'>") && m_web.AddLinkButton(context, "Add", "add_job");
     if (done && count)
-        done = AddPostButton(context, "enable_all_jobs", "Enable All") &&
-               AddPostButton(context, "disable_all_jobs", "Disable All") &&
-               AddLinkButton(context, "Delete All", "delete_all_jobs");
-    done = done && AddLinkButton(context, "Close", close.c_str()) && page->AddText("</div>") && AddPageFooter(context);
+        done = m_web.AddPostButton(context, "enable_all_jobs", "Enable All") &&
+               m_web.AddPostButton(context, "disable_all_jobs", "Disable All") &&
+               m_web.AddLinkButton(context, "Delete All", "delete_all_jobs");
+    done = done && m_web.AddLinkButton(context, "Close", close.c_str()) && page->AddText("</div>") &&
+           m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::GetJobsStatusXml(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::GetJobsStatusXml(tagZRK_HTTP_WEB_DATA* context)
 {
     char now[64] = "";
     ZRK_GetDateTimeStringEx(now, sizeof now, "-", ":");
@@ -127,7 +130,7 @@ int ZRK_ClsWebSrv::GetJobsStatusXml(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- the job form ------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding)
+int ZRK_ClsWebSrvJobs::ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     page->AddScript("resources/periodic_job.js", "text/javascript");
@@ -135,10 +138,10 @@ int ZRK_ClsWebSrv::ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* j
     if (!page->OpenPage("Periodic Job")) return 0;
     const uint32_t id = job->GetJobId();
     std::string action = adding ? std::string("add_job") : JobLink("edit_job", id);
-    int done = AddPageHeader(context) &&
+    int done = m_web.AddPageHeader(context) &&
                page->AddString("<div class='caption'>%s Periodic File Classification Operation</div>",
                                adding ? "Add" : "Edit") &&
-               AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog periodic_job'>") &&
+               m_web.AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog periodic_job'>") &&
                page->AddString("<tr><td><label for='job_name'>Job Name:</label></td><td><input type='text' "
                                "id='job_name' name='job_name' maxlength='%lu' value='%s'%s></td></tr>",
                                (unsigned long)kNameLength, H(job->GetJobName()).c_str(),
@@ -183,23 +186,23 @@ int ZRK_ClsWebSrv::ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* j
     done = done &&
            page->AddText("</ul></td></tr></table><div class='toolbar'><button type='submit' class='button "
                          "default'>Save</button>") &&
-           AddLinkButton(context, "Cancel", "periodic_jobs") && page->AddText("</div></form>") &&
-           AddPageFooter(context);
+           m_web.AddLinkButton(context, "Cancel", "periodic_jobs") && page->AddText("</div></form>") &&
+           m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job)
+int ZRK_ClsWebSrvJobs::UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     // Each refusal answers the error page; the result is then 0.
     auto refuse = [&](const char* text, uint32_t status = 400) {
-        AnswerFormError(context, status, text);
+        m_web.AnswerFormError(context, status, text);
         return 0;
     };
     // 1. Enabled when the box is posted.
     job->SetEnabled(form->IsFieldExists("jenable") ? 1 : 0);
     // 2. A name no other job has.
-    std::string name = WPQ_WebEscape::FromPrintable(GetParam(form, "job_name").c_str());
+    std::string name = WPQ_WebEscape::FromPrintable(ZRK_ClsWebSrv::GetParam(form, "job_name").c_str());
     if (name.empty()) return refuse("Periodic job name is missing.");
     if (name.size() >= ZRK_NAME_SIZE) return refuse("The periodic job name is too long.");
     ZRK_PeriodicJob* other = nullptr;
@@ -208,35 +211,37 @@ int ZRK_ClsWebSrv::UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job
     job->SetJobName(name.c_str());
     // 3. to 6. The schedule.
     uint32_t value = 0;
-    if (!GetParam(form, "job_value", &value) || value == 0) return refuse("Periodic test time value is missing.");
+    if (!ZRK_ClsWebSrv::GetParam(form, "job_value", &value) || value == 0)
+        return refuse("Periodic test time value is missing.");
     if (value > kMaxTimeValue) return refuse("Enter a time value from 1 to 9999.");
     job->SetTimeValue(value);
     if (!form->IsFieldExists("job_units")) return refuse("Periodic job time units is missing.");
-    if (!GetParam(form, "job_units", &value) || value < 1 || value > 4)
+    if (!ZRK_ClsWebSrv::GetParam(form, "job_units", &value) || value < 1 || value > 4)
         return refuse("Invalid periodic job time units.");
     job->SetTimeUnits(value);
     if (form->IsFieldExists("job_time")) {
-        std::string time = GetParam(form, "job_time");
+        std::string time = ZRK_ClsWebSrv::GetParam(form, "job_time");
         if (!TimeOfDay(time)) return refuse("Set time of the day (HH:MM) to execute the test.");
         job->SetTimeOfDay(time.c_str());
     }
     if (form->IsFieldExists("job_day")) {
-        if (!GetParam(form, "job_day", &value) || value < 1 || value > 7) return refuse("Invalid day of the week.");
+        if (!ZRK_ClsWebSrv::GetParam(form, "job_day", &value) || value < 1 || value > 7)
+            return refuse("Invalid day of the week.");
         job->SetDayOfWeek(value);
     }
     // 7. and 8. The commands it starts, each one that exists.
-    std::vector<std::string> commands = GetParams(form, "job_commands");
+    std::vector<std::string> commands = ZRK_ClsWebSrv::GetParams(form, "job_commands");
     if (!commands.empty()) {
         job->DeleteAllCommands();
         for (const std::string& text : commands) {
             ZRK_ConfigObj one("One");
             ZRK_ClsCommand* command = nullptr;
-            if (!one.AddField("id", text.c_str(), 0) || !GetParam(&one, "id", &value) ||
+            if (!one.AddField("id", text.c_str(), 0) || !ZRK_ClsWebSrv::GetParam(&one, "id", &value) ||
                 !m_userConfig->GetCommandList()->GetCommand(value, &command) || !command)
                 return refuse(("Invalid Command Id - " + H(text.c_str())).c_str());
             // A job starts its commands: one that acts as the server's
             // account needs the right to start it.
-            if (!MayRunCommand(context, command->GetProcessMode()))
+            if (!m_web.MayRunCommand(context, command->GetProcessMode()))
                 return refuse(("Permission to start the command " + H(command->GetName()) +
                                " has been denied: it acts on files as the server's account.")
                                   .c_str());
@@ -250,7 +255,7 @@ int ZRK_ClsWebSrv::UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job
 
 // ---- add and edit ------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::AddJob(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::AddJob(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_PeriodicJob form("");
     if (context->request->GetMethod() != ZRK_HTTP_POST) return ShowJobForm(context, &form, 1);
@@ -259,35 +264,36 @@ int ZRK_ClsWebSrv::AddJob(tagZRK_HTTP_WEB_DATA* context)
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     ZRK_PeriodicJob* job = nullptr;
     if (!jobs->AddJobA(form.GetJobName(), &job) || !job)
-        return AnswerError(context, 500, "Cannot create periodic test.");
+        return m_web.AnswerError(context, 500, "Cannot create periodic test.");
     const uint32_t id = job->GetJobId();
-    if (!job->SetContent(&form)) return AnswerError(context, 500, "Cannot update periodic test.");
+    if (!job->SetContent(&form)) return m_web.AnswerError(context, 500, "Cannot update periodic test.");
     job->SetJobId(id);
     if (job->IsEnabled() && !job->Reset()) {
         job->SetEnabled(0);
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "Cannot reset periodic test ID - %lu", (unsigned long)id);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     REPORT(ZRK_LEVEL_INFO, "Add Periodic Job - %s", WPQ_Escape::Printable(job->GetJobName()).c_str());
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
-ZRK_PeriodicJob* ZRK_ClsWebSrv::FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
+ZRK_PeriodicJob* ZRK_ClsWebSrvJobs::FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
 {
     uint32_t id = 0;
     ZRK_PeriodicJob* job = nullptr;
-    if (GetParam(context->urlParams, "jid", &id) && m_userConfig->GetPeriodicJobs()->GetJobA(id, &job) && job)
+    if (ZRK_ClsWebSrv::GetParam(context->urlParams, "jid", &id) && m_userConfig->GetPeriodicJobs()->GetJobA(id, &job) &&
+        job)
         return job;
-    if (!GetParam(context->urlParams, "jid", &id)) id = 0;
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "jid", &id)) id = 0;
     char text[ZRK_NAME_SIZE];
     snprintf(text, sizeof text, format, (unsigned long)id);
-    AnswerError(context, 404, text);
+    m_web.AnswerError(context, 404, text);
     return nullptr;
 }
 
-int ZRK_ClsWebSrv::EditJob(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::EditJob(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJob* job = FindJobParam(context, "Invalid periodic job ID - %lu");
@@ -299,61 +305,61 @@ int ZRK_ClsWebSrv::EditJob(tagZRK_HTTP_WEB_DATA* context)
     if (copy.IsEnabled() && !copy.Reset()) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "Cannot reset periodic job - %lu", (unsigned long)id);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
     if (strcmp(copy.GetJobName(), job->GetJobName()) != 0 &&
         !m_userConfig->GetPeriodicJobs()->SetItemName(id, copy.GetJobName()))
-        return AnswerError(context, 500, "Cannot update periodic test.");
+        return m_web.AnswerError(context, 500, "Cannot update periodic test.");
     job->SetContent(&copy);
     job->SetJobId(id);
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
 // ---- enable, disable, delete -------------------------------------------------------
 
-int ZRK_ClsWebSrv::MayRunJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job)
+int ZRK_ClsWebSrvJobs::MayRunJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job)
 {
     for (auto* item = job->GetScheduledCommands()->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsCommand* command = nullptr;
         if (m_userConfig->GetCommandList()->GetCommand(item->GetValue(), &command) && command &&
-            !MayRunCommand(context, command->GetProcessMode()))
+            !m_web.MayRunCommand(context, command->GetProcessMode()))
             return 0;
     }
     return 1;
 }
 
-int ZRK_ClsWebSrv::EnableJob(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::EnableJob(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJob* job = FindJobParam(context, "Invalid periodic job ID - %lu");
     if (!job) return 1;
     if (!MayRunJob(context, job))
-        return AnswerError(context, 403,
-                           "Permission denied: the job starts a command that acts on files as the "
-                           "server's account.");
+        return m_web.AnswerError(context, 403,
+                                 "Permission denied: the job starts a command that acts on files as the "
+                                 "server's account.");
     job->SetEnabled(1);
     if (!job->Reset()) {
         job->SetEnabled(0);
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "Cannot reset periodic job - %lu", (unsigned long)job->GetJobId());
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
-int ZRK_ClsWebSrv::DisableJob(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::DisableJob(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJob* job = FindJobParam(context, "Invalid periodic job - %lu");
     if (!job) return 1;
     job->SetEnabled(0);
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
-int ZRK_ClsWebSrv::EnableAllJobs(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::EnableAllJobs(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_MutexLock config(GetConfigLock());
     for (auto* item = m_userConfig->GetPeriodicJobs()->GetHead(); item; item = item->GetNext()) {
@@ -364,47 +370,48 @@ int ZRK_ClsWebSrv::EnableAllJobs(tagZRK_HTTP_WEB_DATA* context)
             job->SetEnabled(0);
             char text[ZRK_NAME_SIZE];
             snprintf(text, sizeof text, "Cannot reset periodic job - %lu", (unsigned long)job->GetJobId());
-            return AnswerError(context, 500, text);
+            return m_web.AnswerError(context, 500, text);
         }
     }
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
-int ZRK_ClsWebSrv::DisableAllJobs(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::DisableAllJobs(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_MutexLock config(GetConfigLock());
     for (auto* item = m_userConfig->GetPeriodicJobs()->GetHead(); item; item = item->GetNext())
         item->GetValue()->SetEnabled(0);
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
-int ZRK_ClsWebSrv::DeleteJob(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::DeleteJob(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_MutexLock config(GetConfigLock());
     ZRK_PeriodicJob* job = FindJobParam(context, "Invalid periodic job ID - %lu");
     if (!job) return 1;
     const uint32_t id = job->GetJobId();
     if (context->request->GetMethod() != ZRK_HTTP_POST)
-        return AnswerConfirm(context, "Delete Periodic Job", JobLink("delete_job", id).c_str(),
-                             ("<b>Warning</b>: " + H(job->GetJobName()) + " - periodic job will be deleted.").c_str(),
-                             "Are you sure you want to delete the periodic job?");
+        return m_web.AnswerConfirm(
+            context, "Delete Periodic Job", JobLink("delete_job", id).c_str(),
+            ("<b>Warning</b>: " + H(job->GetJobName()) + " - periodic job will be deleted.").c_str(),
+            "Are you sure you want to delete the periodic job?");
     REPORT(ZRK_LEVEL_INFO, "Delete Periodic Job - %s", WPQ_Escape::Printable(job->GetJobName()).c_str());
     if (!m_userConfig->GetPeriodicJobs()->DeleteJob(id))
-        return AnswerError(context, 500, "Cannot delete periodic job.");
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+        return m_web.AnswerError(context, 500, "Cannot delete periodic job.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }
 
-int ZRK_ClsWebSrv::DeleteAllJobs(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvJobs::DeleteAllJobs(tagZRK_HTTP_WEB_DATA* context)
 {
     if (context->request->GetMethod() != ZRK_HTTP_POST)
-        return AnswerConfirm(context, "Delete All Periodic Jobs", "delete_all_jobs",
-                             "<b>Warning</b>: All periodic jobs will be deleted.",
-                             "Are you sure you want to delete all periodic jobs?");
+        return m_web.AnswerConfirm(context, "Delete All Periodic Jobs", "delete_all_jobs",
+                                   "<b>Warning</b>: All periodic jobs will be deleted.",
+                                   "Are you sure you want to delete all periodic jobs?");
     ZRK_MutexLock config(GetConfigLock());
     m_userConfig->GetPeriodicJobs()->ClearAll();
-    if (!SaveUserConfig()) return AnswerError(context, 500, "Cannot save product configuration file.");
+    if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
 }

@@ -24,7 +24,7 @@ namespace
 constexpr const char* kCookie = "vandra_sid";
 } // namespace
 
-std::string ZRK_ClsWebSrv::SessionCookie(const tagZRK_HTTP_WEB_DATA* context, const char* id) const
+std::string ZRK_ClsWebSrvLogin::SessionCookie(const tagZRK_HTTP_WEB_DATA* context, const char* id) const
 {
     // Only this server's pages send it back (SameSite=Strict), no script
     // reads it (HttpOnly), and over HTTPS it never travels in the clear.
@@ -34,12 +34,12 @@ std::string ZRK_ClsWebSrv::SessionCookie(const tagZRK_HTTP_WEB_DATA* context, co
     return cookie;
 }
 
-int ZRK_ClsWebSrv::Login(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvLogin::Login(tagZRK_HTTP_WEB_DATA* context)
 {
     switch (context->request->GetMethod()) {
     case ZRK_HTTP_GET: {
-        std::string expired = GetParam(context->urlParams, "expired");
-        std::string out = GetParam(context->urlParams, "loggedout");
+        std::string expired = ZRK_ClsWebSrv::GetParam(context->urlParams, "expired");
+        std::string out = ZRK_ClsWebSrv::GetParam(context->urlParams, "loggedout");
         const char* notice = expired == "1" ? "Your session has expired. Please, log in again."
                              : out == "1"   ? "You have logged out."
                                             : nullptr;
@@ -50,13 +50,13 @@ int ZRK_ClsWebSrv::Login(tagZRK_HTTP_WEB_DATA* context)
     }
 }
 
-int ZRK_ClsWebSrv::ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user)
+int ZRK_ClsWebSrvLogin::ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* notice, int error, const char* user)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     page->SetBodyTags("class='login_page'");
     if (!page->OpenPage("Login")) return 0;
     std::string product = WPQ_WebEscape::Html(m_config->GetProductName());
-    int done = AddPageHeader(context) && page->AddText("<section class='login'>") &&
+    int done = m_web.AddPageHeader(context) && page->AddText("<section class='login'>") &&
                page->AddString("<h1><img src='resources/vandra_64px.png' alt=''>%s Login</h1>", product.c_str());
     if (done && notice)
         done = page->AddString("<p class='message %s' role='alert'>%s</p>", error ? "error_message" : "info_message",
@@ -68,15 +68,15 @@ int ZRK_ClsWebSrv::ShowLoginForm(tagZRK_HTTP_WEB_DATA* context, const char* noti
            page->AddText("<label for='password'>Password:</label><input type='password' id='password' "
                          "name='password' maxlength=64 autocomplete='current-password' required>") &&
            page->AddText("<div class='toolbar'><button type='submit' class='button default'>Login</button></div>") &&
-           page->AddText("</form>") && page->AddText("</section>") && AddPageFooter(context);
+           page->AddText("</form>") && page->AddText("</section>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvLogin::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_HttpRequest* request = context->request;
-    std::string user = GetParam(request->GetPostData(), "username");
-    std::string password = GetParam(request->GetPostData(), "password");
+    std::string user = ZRK_ClsWebSrv::GetParam(request->GetPostData(), "username");
+    std::string password = ZRK_ClsWebSrv::GetParam(request->GetPostData(), "password");
     const char* failure = nullptr;
     if (user.empty())
         failure = "User name is missing.";
@@ -127,23 +127,23 @@ int ZRK_ClsWebSrv::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
     }
     m_throttle.Succeeded(key);
     // A new id at every login: an id known before the login is worth nothing.
-    if (context->sessionFlag) m_sessions.Remove(context->session.id);
+    if (context->sessionFlag) m_web.GetSessions()->Remove(context->session.id);
     WPQ_WebSession session;
     uint32_t err = 0;
-    if (!m_sessions.Create(user.c_str(), userId, permissions, &session, &err)) {
+    if (!m_web.GetSessions()->Create(user.c_str(), userId, permissions, &session, &err)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsWebSrv::Login: cannot make a session (%s)", ZRK_GetErrorDescr(err));
-        return AnswerError(context, 500, "Cannot start a session.");
+        return m_web.AnswerError(context, 500, "Cannot start a session.");
     }
     REPORT(ZRK_LEVEL_INFO, "Web login - %s from %s", shownUser.c_str(), request->GetClientAddress());
     context->reply->AddCookie(SessionCookie(context, session.id));
     return context->reply->GetPage()->RedirectTo("status");
 }
 
-int ZRK_ClsWebSrv::Logout(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvLogin::Logout(tagZRK_HTTP_WEB_DATA* context)
 {
-    if (!context->sessionFlag) return RedirectToLogin(context, 0);
+    if (!context->sessionFlag) return m_web.RedirectToLogin(context, 0);
     if (context->request->GetMethod() != ZRK_HTTP_POST)
-        return AnswerError(context, 405, "Use the Logout button to log out.");
+        return m_web.AnswerError(context, 405, "Use the Logout button to log out.");
     // The same check as every form of a session.
     static const tagZRK_CLS_WEB_CMD kLogout = [] {
         tagZRK_CLS_WEB_CMD command;
@@ -151,8 +151,8 @@ int ZRK_ClsWebSrv::Logout(tagZRK_HTTP_WEB_DATA* context)
         return command;
     }();
     context->command = &kLogout;
-    if (!CheckForm(context)) return 1;
-    m_sessions.Remove(context->session.id);
+    if (!m_web.CheckForm(context)) return 1;
+    m_web.GetSessions()->Remove(context->session.id);
     REPORT(ZRK_LEVEL_INFO, "Web logout - %s", WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     context->reply->AddCookie(SessionCookie(context, nullptr));
     return context->reply->GetPage()->RedirectTo("login?loggedout=1");

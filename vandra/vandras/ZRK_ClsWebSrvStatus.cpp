@@ -84,7 +84,7 @@ std::string CommandLink(const char* page, uint32_t id)
 
 // ---- commands and their state ----------------------------------------------------
 
-int ZRK_ClsWebSrv::ReadCommands(std::vector<tagZRK_WEB_COMMAND>* commands, uint32_t* commandsStatus)
+int ZRK_ClsWebSrvStatus::ReadCommands(std::vector<tagZRK_WEB_COMMAND>* commands, uint32_t* commandsStatus)
 {
     ZRK_MutexLock config(GetConfigLock());
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
@@ -105,7 +105,7 @@ int ZRK_ClsWebSrv::ReadCommands(std::vector<tagZRK_WEB_COMMAND>* commands, uint3
     return 1;
 }
 
-int ZRK_ClsWebSrv::ReadCommand(uint32_t id, tagZRK_WEB_COMMAND* command)
+int ZRK_ClsWebSrvStatus::ReadCommand(uint32_t id, tagZRK_WEB_COMMAND* command)
 {
     ZRK_MutexLock config(GetConfigLock());
     ZRK_ClsCommand* found = nullptr;
@@ -121,19 +121,19 @@ int ZRK_ClsWebSrv::ReadCommand(uint32_t id, tagZRK_WEB_COMMAND* command)
     return 1;
 }
 
-int ZRK_ClsWebSrv::GetCommandParam(tagZRK_HTTP_WEB_DATA* context, tagZRK_WEB_COMMAND* command, const char* format)
+int ZRK_ClsWebSrvStatus::GetCommandParam(tagZRK_HTTP_WEB_DATA* context, tagZRK_WEB_COMMAND* command, const char* format)
 {
     uint32_t id = 0;
     // A missing or malformed "cid" is answered as the id 0 that names no command.
-    if (GetParam(context->urlParams, "cid", &id) && ReadCommand(id, command)) return 1;
-    if (!GetParam(context->urlParams, "cid", &id)) id = 0;
+    if (ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id) && ReadCommand(id, command)) return 1;
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id)) id = 0;
     char text[ZRK_NAME_SIZE];
     snprintf(text, sizeof text, format, (unsigned long)id);
-    AnswerError(context, 404, text);
+    m_web.AnswerError(context, 404, text);
     return 0;
 }
 
-void ZRK_ClsWebSrv::GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WEB_COMMAND_STATE* state)
+void ZRK_ClsWebSrvStatus::GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WEB_COMMAND_STATE* state)
 {
     *state = tagZRK_WEB_COMMAND_STATE();
     int found = 0;
@@ -168,12 +168,13 @@ void ZRK_ClsWebSrv::GetCommandState(const tagZRK_WEB_COMMAND& command, tagZRK_WE
     ZRK_StrnCpy(state->icon, StatusIcon(state->iconStatus), sizeof state->icon);
 }
 
-int ZRK_ClsWebSrv::CallTaskManager(uint32_t code, uint32_t value, uint32_t ms, uint32_t startMode, uint32_t* taskId)
+int ZRK_ClsWebSrvStatus::CallTaskManager(uint32_t code, uint32_t value, uint32_t ms, uint32_t startMode,
+                                         uint32_t* taskId)
 {
     ZRK_ClsTaskCall call(m_taskManager, 0);
     if (!call.GetData()) return -1;
     call.GetData()->SetStartMode(startMode);
-    call.GetData()->SetDebugLevel(m_taskDebugLevel);
+    call.GetData()->SetDebugLevel(m_web.GetTaskDebugLevel());
     if (!call.Run(code, value, ms)) return 0;
     if (taskId) *taskId = call.GetTaskId();
     return 1;
@@ -181,7 +182,7 @@ int ZRK_ClsWebSrv::CallTaskManager(uint32_t code, uint32_t value, uint32_t ms, u
 
 // ---- the home page and its XML reply ---------------------------------------------
 
-int ZRK_ClsWebSrv::ShowStatus(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::ShowStatus(tagZRK_HTTP_WEB_DATA* context)
 {
     std::vector<tagZRK_WEB_COMMAND> commands;
     uint32_t commandsStatus = 0;
@@ -192,13 +193,13 @@ int ZRK_ClsWebSrv::ShowStatus(tagZRK_HTTP_WEB_DATA* context)
     // Without scripts the page still follows the runs, a little late.
     page->AddHeadData("<noscript><meta http-equiv='refresh' content='10'></noscript>");
     if (!page->OpenPage(nullptr)) return 0;
-    int done = AddPageHeader(context) &&
+    int done = m_web.AddPageHeader(context) &&
                page->AddString("<div class='caption' id='commands_status' data-cstatus='%lu' data-ccount='%lu'>%s "
                                "Status</div>",
                                (unsigned long)commandsStatus, (unsigned long)commands.size(),
                                H(m_config->GetProductName()).c_str());
     if (done && commands.empty()) {
-        done = AddInfoMessage(page, 20, 0, "No file classification commands configured.");
+        done = m_web.AddInfoMessage(page, 20, 0, "No file classification commands configured.");
     } else if (done) {
         done = page->AddText("<div class='table_frame'><table class='commands' id='commands_table'>") &&
                page->AddText("<thead><tr><th class='icon'></th><th>Command</th><th class='inputs'>Directories</th>"
@@ -210,7 +211,7 @@ int ZRK_ClsWebSrv::ShowStatus(tagZRK_HTTP_WEB_DATA* context)
             GetCommandState(command, &state);
             const unsigned long id = command.id;
             done = page->AddString("<tr cid='%lu' class='%s' data-active='%d'>", id,
-                                   RowClass(i, uint32_t(commands.size()), "nr"), state.active) &&
+                                   ZRK_ClsWebSrv::RowClass(i, uint32_t(commands.size()), "nr"), state.active) &&
                    page->AddString("<td class='icon'><img class='status_icon' src='%s' alt='' title='%s'></td>",
                                    state.icon, state.statusName) &&
                    page->AddString("<td class='name'><a class='nf' href='%s' title='%s'>%s</a></td>",
@@ -223,8 +224,8 @@ int ZRK_ClsWebSrv::ShowStatus(tagZRK_HTTP_WEB_DATA* context)
                                    state.statusName, (unsigned long)state.files, Size(state.space).c_str(),
                                    (unsigned long)state.errors) &&
                    page->AddString("<td class='tools'><span class='ctrl' id='ctrl_%lu'><span class='start_ctl'>", id) &&
-                   AddPostIconButton(context, CommandLink("start_command", command.id).c_str(),
-                                     "resources/start_16px.png", "Start Command") &&
+                   m_web.AddPostIconButton(context, CommandLink("start_command", command.id).c_str(),
+                                           "resources/start_16px.png", "Start Command") &&
                    page->AddString("</span><a class='nf stop_ctl' href='%s' title='Stop Command' aria-label='Stop "
                                    "Command'><img src='resources/stop_16px.png' alt=''></a></span>",
                                    CommandLink("stop_command", command.id).c_str()) &&
@@ -237,16 +238,17 @@ int ZRK_ClsWebSrv::ShowStatus(tagZRK_HTTP_WEB_DATA* context)
         }
         done = done && page->AddText("</tbody></table></div>");
     }
-    done = done && page->AddText("<div class='toolbar'>") && AddLinkButton(context, "Classify", "classify") &&
-           AddLinkButton(context, "Add Command", "add_command") &&
-           AddLinkButton(context, "Schedule", "periodic_jobs?ref=status") &&
-           AddLinkButton(context, "Reports", "view_reports") &&
-           AddLinkButton(context, "Start All", "start_all_commands") &&
-           AddLinkButton(context, "Stop All", "stop_all_commands") && page->AddText("</div>") && AddPageFooter(context);
+    done = done && page->AddText("<div class='toolbar'>") && m_web.AddLinkButton(context, "Classify", "classify") &&
+           m_web.AddLinkButton(context, "Add Command", "add_command") &&
+           m_web.AddLinkButton(context, "Schedule", "periodic_jobs?ref=status") &&
+           m_web.AddLinkButton(context, "Reports", "view_reports") &&
+           m_web.AddLinkButton(context, "Start All", "start_all_commands") &&
+           m_web.AddLinkButton(context, "Stop All", "stop_all_commands") && page->AddText("</div>") &&
+           m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::GetCommandsXml(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::GetCommandsXml(tagZRK_HTTP_WEB_DATA* context)
 {
     std::vector<tagZRK_WEB_COMMAND> commands;
     uint32_t commandsStatus = 0;
@@ -275,7 +277,7 @@ int ZRK_ClsWebSrv::GetCommandsXml(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- one command -----------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowCommand(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::ShowCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND command;
     if (!GetCommandParam(context, &command, "Invalid command ID - %lu")) return 1;
@@ -287,7 +289,7 @@ int ZRK_ClsWebSrv::ShowCommand(tagZRK_HTTP_WEB_DATA* context)
     page->AddHeadData("<noscript><meta http-equiv='refresh' content='10'></noscript>");
     if (!page->OpenPage(command.name.c_str())) return 0;
     int done =
-        AddPageHeader(context) &&
+        m_web.AddPageHeader(context) &&
         page->AddString("<section class='command_status' id='command' data-cid='%lu' data-active='%d'>",
                         (unsigned long)command.id, state.active) &&
         page->AddString("<h2 title='%s'>%s</h2>", H(command.name).c_str(), H(Short(command.name, 40)).c_str()) &&
@@ -303,20 +305,20 @@ int ZRK_ClsWebSrv::ShowCommand(tagZRK_HTTP_WEB_DATA* context)
         page->AddString("<div class='picture'><img id='cs_picture' src='%s' alt=''></div></div>",
                         StatusPicture(state.status)) &&
         page->AddText("</section><div class='toolbar'><span class='start_ctl'>") &&
-        AddPostButton(context, CommandLink("start_command", command.id).c_str(), "Start") &&
+        m_web.AddPostButton(context, CommandLink("start_command", command.id).c_str(), "Start") &&
         page->AddString("</span><a class='button stop_ctl' href='%s'>Stop</a>",
                         CommandLink("stop_command", command.id).c_str()) &&
-        AddLinkButton(context, "View Results", CommandLink("command_results", command.id).c_str()) &&
-        AddLinkButton(context, "Errors", CommandLink("command_errors", command.id).c_str()) &&
-        AddLinkButton(context, "Close", "status") && page->AddText("</div>") && AddPageFooter(context);
+        m_web.AddLinkButton(context, "View Results", CommandLink("command_results", command.id).c_str()) &&
+        m_web.AddLinkButton(context, "Errors", CommandLink("command_errors", command.id).c_str()) &&
+        m_web.AddLinkButton(context, "Close", "status") && page->AddText("</div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
 {
     uint32_t id = 0;
     tagZRK_WEB_COMMAND command;
-    if (!GetParam(context->urlParams, "cid", &id) || !ReadCommand(id, &command)) return 0;
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id) || !ReadCommand(id, &command)) return 0;
     tagZRK_WEB_COMMAND_STATE state;
     GetCommandState(command, &state);
     ZRK_StringList lines;
@@ -334,7 +336,7 @@ int ZRK_ClsWebSrv::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- start and stop --------------------------------------------------------------
 
-int ZRK_ClsWebSrv::RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZRK_WEB_COMMAND& command)
+int ZRK_ClsWebSrvStatus::RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZRK_WEB_COMMAND& command)
 {
     const char* right = WPQ_GetUserPermissionName(ZRK_VandraGuards::CommandPermission(command.processMode));
     REPORT(ZRK_LEVEL_WARNING, "ZRK_ClsWebSrv: the command %s acts as the server's account; refused to %s",
@@ -342,10 +344,10 @@ int ZRK_ClsWebSrv::RefuseCommandAction(tagZRK_HTTP_WEB_DATA* context, const tagZ
            WPQ_Escape::Printable(context->session.user.c_str()).c_str());
     std::string text = "Permission to '" + std::string(right) + "' has been denied.<br>The command " + H(command.name) +
                        " acts on files as the server's account.";
-    return AnswerError(context, 403, text.c_str());
+    return m_web.AnswerError(context, 403, text.c_str());
 }
 
-int ZRK_ClsWebSrv::StartCommand(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::StartCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND command;
     if (!GetCommandParam(context, &command, "ZRK_ClsWebSrv::StartCommand: Invalid command ID - %lu")) return 1;
@@ -353,21 +355,21 @@ int ZRK_ClsWebSrv::StartCommand(tagZRK_HTTP_WEB_DATA* context)
     tagZRK_WEB_COMMAND_STATE state;
     GetCommandState(command, &state);
     if (Running(state)) return context->reply->GetPage()->RedirectTo("%s", back.c_str());
-    if (!MayRunCommand(context, command.processMode)) return RefuseCommandAction(context, command);
+    if (!m_web.MayRunCommand(context, command.processMode)) return RefuseCommandAction(context, command);
     int started = CallTaskManager(ZRK_TASK_CMD_START, command.id, ZRK_TASK_WAIT_LONG, 0, nullptr);
     if (started < 0) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "ZRK_ClsWebSrv::StartCommand: Cannot get task data for command - %lu",
                  (unsigned long)command.id);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
     if (!started)
-        return AnswerMessage(context, 500, "error_message", "status",
-                             ("Cannot Start Command - " + H(command.name)).c_str());
+        return m_web.AnswerMessage(context, 500, "error_message", "status",
+                                   ("Cannot Start Command - " + H(command.name)).c_str());
     return context->reply->GetPage()->RedirectTo("%s", back.c_str());
 }
 
-int ZRK_ClsWebSrv::StopCommand(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::StopCommand(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND command;
     if (!GetCommandParam(context, &command, "Invalid command ID - %lu")) return 1;
@@ -376,34 +378,36 @@ int ZRK_ClsWebSrv::StopCommand(tagZRK_HTTP_WEB_DATA* context)
     GetCommandState(command, &state);
     if (!state.active) return context->reply->GetPage()->RedirectTo("%s", back.c_str());
     if (context->request->GetMethod() != ZRK_HTTP_POST)
-        return AnswerConfirm(context, "Stop Command", CommandLink("stop_command", command.id).c_str(),
-                             "<b>Operation In Progress!</b>", "Are you sure you would like to stop the operation?");
+        return m_web.AnswerConfirm(context, "Stop Command", CommandLink("stop_command", command.id).c_str(),
+                                   "<b>Operation In Progress!</b>",
+                                   "Are you sure you would like to stop the operation?");
     int stopped = CallTaskManager(ZRK_TASK_CMD_STOP, state.taskId, ZRK_TASK_WAIT_LONG, 0, nullptr);
     char text[ZRK_NAME_SIZE];
     if (stopped < 0) {
         snprintf(text, sizeof text, "Cannot get task data for command - %lu", (unsigned long)command.id);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
     if (!stopped) {
         snprintf(text, sizeof text, "Cannot Stop Task: %lu", (unsigned long)state.taskId);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
     return context->reply->GetPage()->RedirectTo("%s", back.c_str());
 }
 
-int ZRK_ClsWebSrv::StartAllCommands(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::StartAllCommands(tagZRK_HTTP_WEB_DATA* context)
 {
     std::vector<tagZRK_WEB_COMMAND> commands;
     ReadCommands(&commands, nullptr);
     ZRK_HttpPage* page = context->reply->GetPage();
     if (commands.empty()) {
-        AddInfoMessage(page, 200, 1, "No file classification commands configured.");
+        m_web.AddInfoMessage(page, 200, 1, "No file classification commands configured.");
         return 1;
     }
     if (context->request->GetMethod() != ZRK_HTTP_POST) {
         if (!page->OpenPage("Start All Commands")) return 0;
-        int done = AddPageHeader(context) && page->AddText("<div class='caption'>Select Commands to Start</div>") &&
-                   AddFormStart(context, "start_all_commands") &&
+        int done = m_web.AddPageHeader(context) &&
+                   page->AddText("<div class='caption'>Select Commands to Start</div>") &&
+                   m_web.AddFormStart(context, "start_all_commands") &&
                    page->AddText("<div class='table_frame'><table class='start_commands'><thead><tr><th "
                                  "class='icon'><input type='checkbox' data-check-all='cid' checked title='All "
                                  "commands' aria-label='All commands'></th><th>Command</th><th>Input "
@@ -412,60 +416,61 @@ int ZRK_ClsWebSrv::StartAllCommands(tagZRK_HTTP_WEB_DATA* context)
             done = page->AddString("<tr class='%s'><td class='icon'><input type='checkbox' class='senable' name='cid' "
                                    "value='%lu' checked aria-label='%s'></td><td title='%s'>%s</td><td title='%s'>%s"
                                    "</td></tr>",
-                                   RowClass(i, uint32_t(commands.size()), "nr"), (unsigned long)commands[i].id,
-                                   H(commands[i].name).c_str(), H(commands[i].name).c_str(),
-                                   H(Short(commands[i].name, 40)).c_str(), H(commands[i].inputs).c_str(),
-                                   H(Short(commands[i].inputs, 40)).c_str());
+                                   ZRK_ClsWebSrv::RowClass(i, uint32_t(commands.size()), "nr"),
+                                   (unsigned long)commands[i].id, H(commands[i].name).c_str(),
+                                   H(commands[i].name).c_str(), H(Short(commands[i].name, 40)).c_str(),
+                                   H(commands[i].inputs).c_str(), H(Short(commands[i].inputs, 40)).c_str());
         done = done && page->AddText("</tbody></table></div><div class='toolbar'>") &&
                page->AddText("<button type='submit' class='button default'>Start</button>") &&
                page->AddText("<select name='start_mode' class='start_mode' aria-label='Start mode'>") &&
                page->AddText("<option value='0'>Execute Commands Sequentially</option>") &&
                page->AddText("<option value='1'>Execute Commands in Parallel</option></select>") &&
-               AddBackButton(context, "Cancel") && page->AddText("</div></form>") && AddPageFooter(context);
+               m_web.AddBackButton(context, "Cancel") && page->AddText("</div></form>") && m_web.AddPageFooter(context);
         return done ? 1 : 0;
     }
     ZRK_ConfigObj* form = context->request->GetPostData();
     uint32_t startMode = 0;
-    if (form->IsFieldExists("start_mode") && (!GetParam(form, "start_mode", &startMode) || startMode > 1))
-        return AnswerFormError(context, 400, "Invalid start mode.");
+    if (form->IsFieldExists("start_mode") &&
+        (!ZRK_ClsWebSrv::GetParam(form, "start_mode", &startMode) || startMode > 1))
+        return m_web.AnswerFormError(context, 400, "Invalid start mode.");
     std::vector<uint32_t> ids;
-    for (const std::string& text : GetParams(form, "cid")) {
+    for (const std::string& text : ZRK_ClsWebSrv::GetParams(form, "cid")) {
         ZRK_ConfigObj one("One");
         uint32_t id = 0;
-        if (!one.AddField("cid", text.c_str(), 0) || !GetParam(&one, "cid", &id))
-            return AnswerFormError(context, 400, ("Invalid command ID - " + H(text)).c_str());
+        if (!one.AddField("cid", text.c_str(), 0) || !ZRK_ClsWebSrv::GetParam(&one, "cid", &id))
+            return m_web.AnswerFormError(context, 400, ("Invalid command ID - " + H(text)).c_str());
         ids.push_back(id);
     }
-    if (ids.empty()) return AnswerFormError(context, 400, "Select at least one command to execute.");
+    if (ids.empty()) return m_web.AnswerFormError(context, 400, "Select at least one command to execute.");
     for (uint32_t id : ids) {
         tagZRK_WEB_COMMAND command;
         if (!ReadCommand(id, &command)) continue;
         tagZRK_WEB_COMMAND_STATE state;
         GetCommandState(command, &state);
         if (Running(state)) continue;
-        if (!MayRunCommand(context, command.processMode)) return RefuseCommandAction(context, command);
+        if (!m_web.MayRunCommand(context, command.processMode)) return RefuseCommandAction(context, command);
         if (CallTaskManager(ZRK_TASK_CMD_START, id, ZRK_TASK_WAIT_LONG, startMode, nullptr) != 1)
-            return AnswerMessage(context, 500, "error_message", "status",
-                                 ("Cannot Start Command - " + H(command.name)).c_str());
+            return m_web.AnswerMessage(context, 500, "error_message", "status",
+                                       ("Cannot Start Command - " + H(command.name)).c_str());
     }
     return page->RedirectTo("status");
 }
 
-int ZRK_ClsWebSrv::StopAllCommands(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::StopAllCommands(tagZRK_HTTP_WEB_DATA* context)
 {
     if (context->request->GetMethod() != ZRK_HTTP_POST)
-        return AnswerConfirm(context, "Stop All Tasks", "stop_all_commands",
-                             "<b>Warning</b>: All running commands will be canceled.",
-                             "Are you sure you would like to stop all commands?");
+        return m_web.AnswerConfirm(context, "Stop All Tasks", "stop_all_commands",
+                                   "<b>Warning</b>: All running commands will be canceled.",
+                                   "Are you sure you would like to stop all commands?");
     int stopped = CallTaskManager(ZRK_TASK_CMD_STOP_ALL, ZRK_TASK_NO_ID, ZRK_TASK_WAIT_SHORT, 0, nullptr);
-    if (stopped < 0) return AnswerError(context, 500, "Cannot get task data");
-    if (!stopped) return AnswerError(context, 500, "Cannot stop running tasks");
+    if (stopped < 0) return m_web.AnswerError(context, 500, "Cannot get task data");
+    if (!stopped) return m_web.AnswerError(context, 500, "Cannot stop running tasks");
     return context->reply->GetPage()->RedirectTo("status");
 }
 
 // ---- the errors of a run ---------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowCommandErrors(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::ShowCommandErrors(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND command;
     if (!GetCommandParam(context, &command, "Invalid command ID - %lu")) return 1;
@@ -482,10 +487,11 @@ int ZRK_ClsWebSrv::ShowCommandErrors(tagZRK_HTTP_WEB_DATA* context)
     for (ZRK_Field* field = log.GetFieldList()->GetHead(); field; field = field->GetNext())
         if (ZRK_ConfigObj* entry = field->AsConfigObj()) entries.push_back(entry);
     if (entries.empty())
-        return AnswerMessage(context, 200, "info_message", back.c_str(), "No file classification errors to display.");
+        return m_web.AnswerMessage(context, 200, "info_message", back.c_str(),
+                                   "No file classification errors to display.");
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("File Classification Errors")) return 0;
-    int done = AddPageHeader(context) && page->AddText("<div class='caption'>File Classification Errors</div>") &&
+    int done = m_web.AddPageHeader(context) && page->AddText("<div class='caption'>File Classification Errors</div>") &&
                page->AddString("<p class='subtitle'>%s</p>", H(command.name).c_str()) &&
                page->AddText("<div class='table_frame'><table class='errors'><thead><tr><th class='icon'></th>"
                              "<th class='date'>Date</th><th class='time'>Time</th><th>Description</th>"
@@ -494,23 +500,25 @@ int ZRK_ClsWebSrv::ShowCommandErrors(tagZRK_HTTP_WEB_DATA* context)
         char date[64] = "", time[64] = "";
         entries[i]->GetField("Date", date, sizeof date);
         entries[i]->GetField("Time", time, sizeof time);
-        std::string name = GetParam(entries[i], "Name"), description = GetParam(entries[i], "Description");
+        std::string name = ZRK_ClsWebSrv::GetParam(entries[i], "Name"),
+                    description = ZRK_ClsWebSrv::GetParam(entries[i], "Description");
         done = page->AddString("<tr class='%s'><td class='icon'><img src='resources/error_16px.png' alt=''></td>"
                                "<td>%s</td><td>%s</td><td>%s</td><td class='path'>%s</td></tr>",
-                               RowClass(i, uint32_t(entries.size()), "mr"), H(date).c_str(), H(time).c_str(),
-                               H(description).c_str(), H(name).c_str());
+                               ZRK_ClsWebSrv::RowClass(i, uint32_t(entries.size()), "mr"), H(date).c_str(),
+                               H(time).c_str(), H(description).c_str(), H(name).c_str());
     }
     done = done && page->AddText("</tbody></table></div>");
     if (done && dropped)
         done = page->AddString("<p class='subtitle'>%lu more failed operations were counted but not kept.</p>",
                                (unsigned long)dropped);
     done = done && page->AddText("<div class='toolbar'>") &&
-           AddPostButton(context, CommandLink("save_command_errors", command.id).c_str(), "Save") &&
-           AddLinkButton(context, "Close", back.c_str()) && page->AddText("</div>") && AddPageFooter(context);
+           m_web.AddPostButton(context, CommandLink("save_command_errors", command.id).c_str(), "Save") &&
+           m_web.AddLinkButton(context, "Close", back.c_str()) && page->AddText("</div>") &&
+           m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvStatus::SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND command;
     if (!GetCommandParam(context, &command, "Invalid command ID - %lu")) return 1;
@@ -519,10 +527,10 @@ int ZRK_ClsWebSrv::SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context)
     // carries it from the log's own writer.
     char folder[ZRK_PATH_SIZE] = "";
     if (!ZRK_GetTempDir(folder, sizeof folder, 1))
-        return AnswerError(context, 500, "Cannot save command errors log file.");
+        return m_web.AnswerError(context, 500, "Cannot save command errors log file.");
     std::string path = std::string(folder) + "/web_errors_XXXXXX";
     if (!ZRK_Fd(mkstemp(path.data())).IsOpen()) // the name is taken; the log's writer opens it itself
-        return AnswerError(context, 500, "Cannot save command errors log file.");
+        return m_web.AnswerError(context, 500, "Cannot save command errors log file.");
     int found = 0, saved = 0;
     if (command.lastTaskId != ZRK_TASK_NO_ID) {
         ZRK_ClsTaskManager::Holder hold(m_taskManager);
@@ -534,8 +542,9 @@ int ZRK_ClsWebSrv::SaveCommandErrors(tagZRK_HTTP_WEB_DATA* context)
     int loaded = saved && context->reply->GetData()->LoadFile(path.c_str());
     unlink(path.c_str());
     if (!found)
-        return AnswerMessage(context, 200, "info_message", back.c_str(), "No file classification errors to save.");
-    if (!loaded) return AnswerError(context, 500, "Cannot save command errors log file.");
+        return m_web.AnswerMessage(context, 200, "info_message", back.c_str(),
+                                   "No file classification errors to save.");
+    if (!loaded) return m_web.AnswerError(context, 500, "Cannot save command errors log file.");
     std::string name = std::string(m_config->GetReportFilePrefix()) + "_errors.txt";
     context->reply->SetKind(ZRK_HTTP_REPLY_DATA);
     context->reply->GetData()->SetContentType("text/plain; charset=utf-8");

@@ -30,7 +30,7 @@ struct TaskView {
 };
 } // namespace
 
-int ZRK_ClsWebSrv::AddWebTask(uint32_t type, ZRK_WebTaskReport** task)
+int ZRK_ClsWebSrvTasks::AddWebTask(uint32_t type, ZRK_WebTaskReport** task)
 {
     ZRK_StdLock lock(m_tasksLock);
     // Finished tasks stay listed so their pages still answer; the oldest go
@@ -64,7 +64,15 @@ int ZRK_ClsWebSrv::AddWebTask(uint32_t type, ZRK_WebTaskReport** task)
     return 1;
 }
 
-uint32_t ZRK_ClsWebSrv::GetWebTaskCount()
+ZRK_ClsWebSrvTasks::~ZRK_ClsWebSrvTasks()
+{
+    ZRK_StdLock lock(m_tasksLock);
+    for (auto* item = m_webTasks.GetHead(); item; item = item->GetNext())
+        delete item->GetValue(); // stops a task that still runs
+    m_webTasks.Clear();
+}
+
+uint32_t ZRK_ClsWebSrvTasks::GetWebTaskCount()
 {
     ZRK_StdLock lock(m_tasksLock);
     return m_webTasks.Count();
@@ -89,10 +97,10 @@ int ReadTask(ZRK_List<ZRK_WebTask*>& tasks, uint32_t id, tagZRK_HTTP_WEB_DATA* c
 }
 } // namespace
 
-int ZRK_ClsWebSrv::ShowWebTask(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvTasks::ShowWebTask(tagZRK_HTTP_WEB_DATA* context)
 {
     uint32_t id = ZRK_WEB_TASK_NO_ID;
-    GetParam(context->urlParams, "wt", &id);
+    ZRK_ClsWebSrv::GetParam(context->urlParams, "wt", &id);
     TaskView view;
     int found = 0;
     {
@@ -102,7 +110,7 @@ int ZRK_ClsWebSrv::ShowWebTask(tagZRK_HTTP_WEB_DATA* context)
     if (!found) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "Invalid web task ID - %lu", (unsigned long)id);
-        return AnswerError(context, 404, text);
+        return m_web.AnswerError(context, 404, text);
     }
     ZRK_HttpPage* page = context->reply->GetPage();
     page->AddScript("resources/wtask.js", "text/javascript");
@@ -112,7 +120,7 @@ int ZRK_ClsWebSrv::ShowWebTask(tagZRK_HTTP_WEB_DATA* context)
         view.link[0] ? "<a href='" + WPQ_WebEscape::Html(view.link) + "'>" + WPQ_WebEscape::Html(view.text) + "</a>"
                      : WPQ_WebEscape::Html(view.text);
     const bool active = view.status == ZRK_WEB_TASK_IDLE || view.status == ZRK_WEB_TASK_RUNNING;
-    int done = AddPageHeader(context) &&
+    int done = m_web.AddPageHeader(context) &&
                page->AddString("<div class='caption' id='wtask_status' data-wt='%lu'>%s</div>", (unsigned long)view.id,
                                WPQ_WebEscape::Html(view.name).c_str()) &&
                page->AddText("<div class='wtask'>") &&
@@ -124,16 +132,16 @@ int ZRK_ClsWebSrv::ShowWebTask(tagZRK_HTTP_WEB_DATA* context)
     if (done && !view.buttons.empty()) {
         done = page->AddText("<div class='toolbar'>");
         for (const auto& button : view.buttons)
-            done = done && AddLinkButton(context, button.first.c_str(), button.second.c_str());
+            done = done && m_web.AddLinkButton(context, button.first.c_str(), button.second.c_str());
         done = done && page->AddText("</div>");
     }
-    return done && AddPageFooter(context) ? 1 : 0;
+    return done && m_web.AddPageFooter(context) ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::GetWebTaskStatusXml(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvTasks::GetWebTaskStatusXml(tagZRK_HTTP_WEB_DATA* context)
 {
     uint32_t id = ZRK_WEB_TASK_NO_ID;
-    if (!GetParam(context->urlParams, "wt", &id)) return 0;
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "wt", &id)) return 0;
     TaskView view;
     {
         ZRK_StdLock lock(m_tasksLock);

@@ -6,7 +6,8 @@
 #include <cstring>
 #include <new>
 
-int WPQ_CategoryTable::Add(const char* name, const char* key, uint64_t size, const char* owner, bool* created)
+int WPQ_CategoryTable::AddCounts(const char* name, const char* key, uint32_t files, uint64_t space, const char* owner,
+                                 bool* created)
 {
     *created = false;
     tagZRK_CLS_CATEGORY* c = nullptr;
@@ -33,8 +34,8 @@ int WPQ_CategoryTable::Add(const char* name, const char* key, uint64_t size, con
         }
         *created = true;
     }
-    ++c->files;
-    c->space += size;
+    c->files += files;
+    c->space += space;
     return 1;
 }
 

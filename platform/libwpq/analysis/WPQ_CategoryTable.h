@@ -30,7 +30,12 @@ class WPQ_CategoryTable
     // Counts one file of size bytes in the category name, made (with key,
     // which may be null) when it is new; *created tells which. 0 when memory
     // runs out (reported in the name of owner; nothing is counted).
-    int Add(const char* name, const char* key, uint64_t size, const char* owner, bool* created);
+    int Add(const char* name, const char* key, uint64_t size, const char* owner, bool* created)
+    {
+        return AddCounts(name, key, 1, size, owner, created);
+    }
+    // The same for files files of space bytes at once (a worker's totals).
+    int AddCounts(const char* name, const char* key, uint32_t files, uint64_t space, const char* owner, bool* created);
     void Clear();
     // The records in the order they were made, in a new[] array the caller
     // delete[]s (an empty array when there is none); null when memory runs out.

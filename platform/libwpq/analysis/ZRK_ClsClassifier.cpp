@@ -81,11 +81,11 @@ int ZRK_ClsClassifier::AddCategoryFile(uint32_t mode, const WPQ_CategoryFile& fi
     return 1;
 }
 
-int ZRK_ClsClassifier::ClassifyFile(ZRK_FileTask* task, uint32_t mode)
+namespace
 {
-    if (!task) return 0;
-    m_clsMode = mode;
-    if (!m_now) m_now = ZRK_GetAbsTime();
+
+WPQ_CategoryFile FileOfTask(ZRK_FileTask* task)
+{
     WPQ_CategoryFile f;
     f.name = task->GetFileName();
     f.dirPath = task->GetDirName();
@@ -96,7 +96,43 @@ int ZRK_ClsClassifier::ClassifyFile(ZRK_FileTask* task, uint32_t mode)
     f.owner = task->GetUserName();
     auto* cls = static_cast<ZRK_ClsResultsClass*>(task->GetUserData());
     f.className = cls ? cls->GetClassName() : nullptr;
-    return AddCategoryFile(mode, f);
+    return f;
+}
+
+} // namespace
+
+int ZRK_ClsClassifier::ClassifyFile(ZRK_FileTask* task, uint32_t mode)
+{
+    if (!task) return 0;
+    m_clsMode = mode;
+    if (!m_now) m_now = ZRK_GetAbsTime();
+    return AddCategoryFile(mode, FileOfTask(task));
+}
+
+void ZRK_ClsClassifier::StartLive(uint32_t mode)
+{
+    m_clsMode = mode;
+    m_now = ZRK_GetAbsTime();
+}
+
+int ZRK_ClsClassifier::GatherFile(ZRK_FileTask* task, WPQ_CategoryCounts* counts) const
+{
+    if (!task || !counts) return 0;
+    const WPQ_CategoryFile f = FileOfTask(task);
+    char names[kMaxCategoriesPerFile][WPQ_CategoryCounts::kNameSize];
+    counts->CountFile(names, BuildCategories(m_clsMode, f, m_now, names), f.size);
+    return 1;
+}
+
+int ZRK_ClsClassifier::AddCounts(WPQ_CategoryCounts* counts)
+{
+    uint32_t created = 0, files = 0;
+    uint64_t space = 0;
+    int ok = counts->MergeInto(&m_categories, m_clsMode == 0, "ZRK_ClsClassifier", &created, &files, &space);
+    m_catCount += created;
+    m_totalFiles += files;
+    m_totalSpace += space;
+    return ok;
 }
 
 int ZRK_ClsClassifier::ClassifyClass(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, const char* groupName,

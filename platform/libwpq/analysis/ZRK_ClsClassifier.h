@@ -13,6 +13,7 @@
 #include "ZRK_MemPool1.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_NameHashTable.h"
+#include "analysis/WPQ_CategoryCounts.h"
 #include "analysis/WPQ_CategoryFile.h"
 #include "analysis/WPQ_CategoryNamer.h"
 #include "analysis/WPQ_CategoryTable.h"
@@ -63,6 +64,16 @@ class ZRK_ClsClassifier : public WPQ_Classifier
                        int filtered);
     // Adds one file task (its user data may point at its ZRK_ClsResultsClass).
     int ClassifyFile(ZRK_FileTask* task, uint32_t mode);
+    // Live file tasks counted apart, for engine threads that must not queue
+    // for the caller's lock once a file: StartLive fixes the mode and the
+    // reference time of the ages (before the tasks come); GatherFile counts
+    // one task into counts and may run on many threads at once (it only
+    // reads the namer); AddCounts adds counts into the categories and empties
+    // them, serialised by the caller as ClassifyFile is. The categories are
+    // those ClassifyFile gives each task. 0 from AddCounts when memory ran out.
+    void StartLive(uint32_t mode);
+    int GatherFile(ZRK_FileTask* task, WPQ_CategoryCounts* counts) const;
+    int AddCounts(WPQ_CategoryCounts* counts);
     // Drops every category (stop a running classification first).
     int ClearAll();
 

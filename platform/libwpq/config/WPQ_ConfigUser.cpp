@@ -216,6 +216,8 @@ int WPQ_ConfigUser::GetAdvancedOptionOrDefault(const char* name) const
     if (name && m_advancedOptions.IsFieldExists(name)) return GetAdvancedOption(name);
     for (const tagWPQ_ADVANCED_OPTION& o : kAdvancedOptions)
         if (name && strcmp(o.name, name) == 0) return o.value ? 1 : 0;
+    for (uint32_t i = 0; i < m_programOptionCount; ++i)
+        if (name && strcmp(m_programOptions[i].name, name) == 0) return m_programOptions[i].value ? 1 : 0;
     return 0;
 }
 
@@ -268,9 +270,10 @@ const char* WPQ_ConfigUser::GetKeyDescription(uint32_t)
 
 int WPQ_ConfigUser::GetDefaultAdvancedOptions(uint32_t, tagWPQ_ADVANCED_OPTION* options, uint32_t max, uint32_t* count)
 {
-    uint32_t n = sizeof(kAdvancedOptions) / sizeof(kAdvancedOptions[0]);
+    uint32_t common = sizeof(kAdvancedOptions) / sizeof(kAdvancedOptions[0]);
+    uint32_t n = common + m_programOptionCount;
     for (uint32_t i = 0; i < n && i < max && options; ++i)
-        options[i] = kAdvancedOptions[i];
+        options[i] = i < common ? kAdvancedOptions[i] : m_programOptions[i - common];
     if (count) *count = n;
     return 1;
 }
@@ -318,6 +321,8 @@ int WPQ_ConfigUser::InitBaseDefaults(WPQ_Config* config)
     m_advancedOptions.Clear();
     for (const tagWPQ_ADVANCED_OPTION& o : kAdvancedOptions)
         if (!m_advancedOptions.AddField(o.name, o.value, 0)) return 0;
+    for (uint32_t i = 0; i < m_programOptionCount; ++i)
+        if (!m_advancedOptions.AddField(m_programOptions[i].name, m_programOptions[i].value, 0)) return 0;
     m_exifTags.Clear();
     for (const ExifTag& t : kExifTags)
         if (!m_exifTags.AddField(t.name, t.tag, 0)) return 0;

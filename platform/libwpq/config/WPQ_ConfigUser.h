@@ -142,6 +142,22 @@ class WPQ_ConfigUser : public ZRK_Object
     int GetAdvancedOptionOrDefault(const char* name) const;
     // The walk's settings among them (each with its default when missing).
     WPQ_WalkOptions GetWalkOptions() const;
+    // The program's own advanced options (the settings of its window) with
+    // their defaults, beside the common ones: the defaults of a new
+    // configuration hold them, GetDefaultAdvancedOptions lists them after
+    // the common ones and GetAdvancedOptionOrDefault knows their defaults.
+    // Set before LoadConfig; options is a static table the configuration
+    // keeps (not owned).
+    void SetProgramOptions(const tagWPQ_ADVANCED_OPTION* options, uint32_t count)
+    {
+        m_programOptions = options;
+        m_programOptionCount = options ? count : 0;
+    }
+    const tagWPQ_ADVANCED_OPTION* GetProgramOptions(uint32_t* count) const
+    {
+        *count = m_programOptionCount;
+        return m_programOptions;
+    }
     int SetAdvancedOption(const char* name, int value);
     int ToggleAdvancedOption(const char* name);
     const char* GetExifTagDescription(uint32_t tag) const;
@@ -474,6 +490,8 @@ class WPQ_ConfigUser : public ZRK_Object
 
     ZRK_List<ZRK_KeyCommand*> m_shortcuts;
     ZRK_ConfigObj m_advancedOptions{"AdvancedOptions"};
+    const tagWPQ_ADVANCED_OPTION* m_programOptions = nullptr;
+    uint32_t m_programOptionCount = 0;
     ZRK_ClsModuleList m_plugins;
     // The defaults' LoadPlugins, put off (GetPluginList): the folders to read
     // and whether they still are to be read. The modules read then replace

@@ -53,7 +53,11 @@ ZRK_ClsConfigUser::~ZRK_ClsConfigUser() = default;
 
 WPQ_ConfigUser* ZRK_ClsConfigUser::NewEmpty() const
 {
-    return new (std::nothrow) ZRK_ClsConfigUser(m_config, m_options);
+    auto* copy = new (std::nothrow) ZRK_ClsConfigUser(m_config, m_options);
+    uint32_t count = 0;
+    const tagWPQ_ADVANCED_OPTION* options = GetProgramOptions(&count);
+    if (copy) copy->SetProgramOptions(options, count);
+    return copy;
 }
 
 const char* ZRK_ClsConfigUser::GetKeyDescription(uint32_t key)
@@ -105,7 +109,7 @@ int ZRK_ClsConfigUser::InitDefConfig(WPQ_Config* config)
     m_commands.ClearAll();
     ZRK_ClsCommand* profile = new (std::nothrow) ZRK_ClsCommand(this);
     uint32_t id = 0;
-    if (!profile || !profile->SetName("Default Profile") ||
+    if (!profile || !profile->SetName(ZRK_DEFAULT_PROFILE) ||
         !profile->SetPluginName(ZRK_ClsModuleList::kDefaultPlugin) || !m_commands.AddCommand(profile, &id)) {
         delete profile;
         return 0;
@@ -192,6 +196,9 @@ ZRK_ClsConfigUser* ZRK_ClsConfigUser::Clone(WPQ_Config* config)
                                                 ZRK_ClsConfigUser(config ? config : m_config, m_options));
     if (!copy || !ZRK_IsCreated(copy.get())) return nullptr;
     copy->SetConfigFileName(GetConfigFileName());
+    uint32_t count = 0;
+    const tagWPQ_ADVANCED_OPTION* options = GetProgramOptions(&count);
+    copy->SetProgramOptions(options, count);
     if (!copy->SetConfig(config, this, WPQ_CFG_PART_ALL)) return nullptr;
     return copy.release();
 }

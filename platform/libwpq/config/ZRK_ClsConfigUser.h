@@ -13,6 +13,10 @@
 
 class ZRK_ClsCommand;
 
+// The name of the profile every configuration has: the one the desktop
+// selects at start and runs when no other is chosen.
+inline constexpr char ZRK_DEFAULT_PROFILE[] = "Default Profile";
+
 class ZRK_ClsConfigUser : public WPQ_ConfigUser
 {
   public:

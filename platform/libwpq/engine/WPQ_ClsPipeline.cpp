@@ -71,7 +71,9 @@ class Placers
 struct WPQ_ClsPipeline::Tally {
     uint32_t first; // entry index of the first file: its placement stands for all
     const WPQ_ResultsBuilder::Target* target;
-    size_t slot; // where the thread holds the target's entries
+    size_t slot;    // where the thread holds the target's entries
+    uint32_t files; // held there from this directory
+    uint64_t bytes;
 };
 
 // Per thread that processes directories (processing threads, and scanner
@@ -313,7 +315,7 @@ void WPQ_ClsPipeline::TallyPlacements(StreamState& state)
         while (t > stop && !WPQ_ResultsBuilder::SamePlace(state.places[state.tallies[t - 1].first], place))
             --t;
         if (t == stop) {
-            state.tallies.push_back({i, nullptr, WPQ_PartialResults::kNoSlot});
+            state.tallies.push_back({i, nullptr, WPQ_PartialResults::kNoSlot, 0, 0});
             t = state.tallies.size();
         }
         state.tallyOf.push_back(uint32_t(t - 1));
@@ -506,7 +508,7 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
     for (size_t k = 0; k < accepted.size(); ++k) {
         uint32_t i = accepted[k];
         const WPQ_ScanEntry& e = entries[i];
-        const Tally& tally = state.tallies[state.tallyOf[k]];
+        Tally& tally = state.tallies[state.tallyOf[k]];
         tagWPQ_FILE_EX* entry = made[k];
         const uint64_t bytes = WPQ_CountedSize(e, onDisk);
         if (entry) {
@@ -520,8 +522,12 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
         }
         ++added;
         addedBytes += bytes;
+        ++tally.files;
+        tally.bytes += bytes;
         classes[i] = tally.target->cls;
     }
+    for (const Tally& tally : state.tallies)
+        if (tally.files) WPQ_ResultsBuilder::CountLive(*tally.target, tally.files, tally.bytes);
     m_counts.processedDirs.fetch_add(1);
     m_counts.processedFiles.fetch_add(added);
     m_counts.processedSpace.fetch_add(addedBytes);
@@ -530,6 +536,16 @@ void WPQ_ClsPipeline::ProcessDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEnt
     if (m_fileCallback)
         for (uint32_t i : accepted)
             CallFileCallback(dir, entries[i], classes[i], state);
+}
+
+int WPQ_ClsPipeline::GetLive(const void* node, uint32_t* files, uint64_t* bytes)
+{
+    return m_builder && m_builder->GetLive(node, files, bytes) ? 1 : 0;
+}
+
+void WPQ_ClsPipeline::Beat()
+{
+    if (m_batches) m_batches->WakeConsumers();
 }
 
 // The task's user data carries the results class of the file (read only:

@@ -87,6 +87,12 @@ class WPQ_ClsPipeline
 
     // Guards the report (and the owner table) during a run.
     ZRK_StdMutex& ReportLock() ZRK_RETURN_CAPABILITY(m_reportLock) { return m_reportLock; }
+    // What the run has placed so far in a class or group of the results
+    // tree (WPQ_ResultsBuilder::GetLive); 0 for a node no file has reached.
+    int GetLive(const void* node, uint32_t* files, uint64_t* bytes) ZRK_REQUIRES(m_reportLock);
+    // The run's beat (every 100 ms on the manager's thread): idle processing
+    // threads take what is queued, however little (WPQ_DirBatchQueue::WakeConsumers).
+    void Beat();
 
   private:
     struct StreamState;

@@ -123,11 +123,21 @@ int WPQ_ResultsBuilder::MakeNode(const std::vector<std::string>& groupPath, cons
         group = next;
         node->groups.push_back(group);
     }
+    node->live.clear();
     ZRK_ClsResultsClass* cls = nullptr;
     int found = group ? group->GetClass(className, &cls) : root->GetClass(className, &cls);
     if (!found && !(group ? group->AddClass(className, &cls) : root->AddClass(className, &cls))) return 0;
     if (!cls->CreateFilePool(m_report->GetMemPool())) return 0;
     node->cls = cls;
+    // Class first, then its groups from the top down, as CountLive adds.
+    std::unique_ptr<LiveTally>& own = m_live[cls];
+    if (!own) own = std::make_unique<LiveTally>();
+    node->live.push_back(own.get());
+    for (ZRK_ClsResultsGroup* g : node->groups) {
+        std::unique_ptr<LiveTally>& tally = m_live[g];
+        if (!tally) tally = std::make_unique<LiveTally>();
+        node->live.push_back(tally.get());
+    }
     return 1;
 }
 
@@ -213,8 +223,26 @@ void WPQ_ResultsBuilder::CountModule(uint32_t files, uint64_t bytes)
     root->SetTotalSpace(root->GetTotalSpace() + bytes);
 }
 
+void WPQ_ResultsBuilder::CountLive(const Target& target, uint32_t files, uint64_t bytes)
+{
+    for (LiveTally* tally : target.live) {
+        tally->files.fetch_add(files, std::memory_order_relaxed);
+        tally->bytes.fetch_add(bytes, std::memory_order_relaxed);
+    }
+}
+
+int WPQ_ResultsBuilder::GetLive(const void* node, uint32_t* files, uint64_t* bytes) const
+{
+    auto it = m_live.find(node);
+    if (it == m_live.end()) return 0;
+    if (files) *files = it->second->files.load(std::memory_order_relaxed);
+    if (bytes) *bytes = it->second->bytes.load(std::memory_order_relaxed);
+    return 1;
+}
+
 void WPQ_ResultsBuilder::Reset()
 {
     m_byClass.clear();
     m_byKey.clear();
+    m_live.clear();
 }

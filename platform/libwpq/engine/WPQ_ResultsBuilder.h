@@ -13,12 +13,21 @@
 // Groups and classes appear with their first file, so the tree holds no empty
 // nodes and does not depend on the order in which files arrive.
 //
-// Threads: TargetOf, Count and CountModule change the report and must be
-// called under the caller's report lock; ClassOf and MakeEntry may run on
-// many threads at once (ClassOf only reads the module).
+// While a run goes on, the tree's own counters stay as they are (the run
+// fills them once its threads have ended); what the run has placed so far is
+// kept beside them, per class and group, in live tallies that any thread
+// adds to and any thread reads (CountLive, GetLive).
+//
+// Threads: TargetOf, GetLive, Count and CountModule must be called under the
+// caller's report lock (TargetOf and the counts change the report, GetLive
+// reads the tallies' index); ClassOf, MakeEntry and CountLive may run on
+// many threads at once (ClassOf only reads the module, CountLive adds to
+// atomics).
 #include "scan/WPQ_ScanEntry.h"
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,11 +66,18 @@ class WPQ_ResultsBuilder
     // distinct pools. The caller sets its directory and owner ids.
     static tagWPQ_FILE_EX* MakeEntry(ZRK_MemPool* pool, const WPQ_ScanEntry& entry, uint64_t size);
 
+    // Files and bytes a run has placed so far under one class or group.
+    struct LiveTally {
+        std::atomic<uint32_t> files{0};
+        std::atomic<uint64_t> bytes{0};
+    };
     // A class of the results tree and the groups above it, from the top level
-    // down. Owned by the builder; valid until Reset.
+    // down, with their live tallies (the class's first). Owned by the
+    // builder; valid until Reset.
     struct Target {
         ZRK_ClsResultsClass* cls;
         std::vector<ZRK_ClsResultsGroup*> groups;
+        std::vector<LiveTally*> live;
     };
     // The target of a placement, made (with its groups) on its first file.
     // 0 when memory runs out.
@@ -74,6 +90,11 @@ class WPQ_ResultsBuilder
     static void Count(const Target& target, uint32_t files, uint64_t bytes);
     // The same for the module's totals.
     void CountModule(uint32_t files, uint64_t bytes);
+    // Adds placed files to the live tallies of the target's class and groups.
+    static void CountLive(const Target& target, uint32_t files, uint64_t bytes);
+    // The live tally of a class or group of the tree (a ZRK_ClsResultsClass
+    // or ZRK_ClsResultsGroup); 0 for a node no file has reached.
+    int GetLive(const void* node, uint32_t* files, uint64_t* bytes) const;
     // Forgets the nodes made so far (the report was cleared).
     void Reset();
 
@@ -96,4 +117,5 @@ class WPQ_ResultsBuilder
     std::unordered_map<const ZRK_ClsClass*, std::vector<std::string>> m_classGroups;
     std::unordered_map<const ZRK_ClsClass*, Node> m_byClass;
     std::unordered_map<std::string, Node> m_byKey;
+    std::unordered_map<const void*, std::unique_ptr<LiveTally>> m_live;
 };

@@ -164,6 +164,7 @@ void ZRK_ClsManager::SyncTotals()
     m_counts.totalFiles = m_scanner.GetTotalFiles();
     m_counts.totalSpace = m_scanner.GetTotalSpace();
     m_counts.excludedDirs = m_scanner.GetExcludedDirs();
+    m_pipeline.Beat();
 }
 
 void ZRK_ClsManager::FinishRun(uint64_t startMs)

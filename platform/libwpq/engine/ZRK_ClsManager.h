@@ -95,6 +95,14 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
         m_fileCallback = callback;
         m_fileCallbackData = data;
     }
+    // What the run under way has placed so far in a class or group of its
+    // results tree (a ZRK_ClsResultsClass or ZRK_ClsResultsGroup of
+    // GetClsReport): the tree's own counters are filled only as the run
+    // ends. 0 for a node no file of this run has reached. Hold LockResults.
+    int GetLiveCount(const void* node, uint32_t* files, uint64_t* bytes) ZRK_REQUIRES(m_pipeline.ReportLock())
+    {
+        return m_pipeline.GetLive(node, files, bytes);
+    }
     // Called on the manager's thread once the walk has ended and the report
     // is complete, just before the command's file action starts (only for a
     // command that has one). Tests change the tree here, between what the
@@ -115,6 +123,9 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     // Readers hold the results lock while they read the report of a run
     // under way. Blocks while a processing thread links entries.
     void LockResults() ZRK_ACQUIRE(m_pipeline.ReportLock()) { m_pipeline.ReportLock().Lock(); }
+    // The same without waiting: false while a processing thread links
+    // entries (a window that must not wait draws the next time).
+    bool TryLockResults() ZRK_TRY_ACQUIRE(true, m_pipeline.ReportLock()) { return m_pipeline.ReportLock().TryLock(); }
     void UnlockResults() ZRK_RELEASE(m_pipeline.ReportLock()) { m_pipeline.ReportLock().Unlock(); }
 
     uint32_t GetDebugLevel() const { return m_debugLevel; }

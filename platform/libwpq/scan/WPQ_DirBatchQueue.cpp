@@ -145,6 +145,16 @@ bool WPQ_DirBatchQueue::GiveBack(WPQ_DirBatch* batch, uint64_t entries)
            ((m_free.size() >= m_capacity / 2 && m_heldEntries < m_maxEntries / 2) || m_queued.empty());
 }
 
+void WPQ_DirBatchQueue::WakeConsumers()
+{
+    bool wake;
+    {
+        ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
+        wake = m_waitingConsumers > 0 && !m_queued.empty();
+    }
+    if (wake) m_hasBatch.notify_all();
+}
+
 void WPQ_DirBatchQueue::Close()
 {
     {

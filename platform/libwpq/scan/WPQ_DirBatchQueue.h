@@ -49,6 +49,12 @@ class WPQ_DirBatchQueue
     WPQ_DirBatch* Next(WPQ_DirBatch* done);
     // No further pushes: consumers drain the queue, then Pop returns null.
     void Close();
+    // Wakes idle consumers for whatever is queued, however little. Pushes
+    // wake them only for many batches at a time; a run calls this on its
+    // 100 ms beat, so that the folders of a slow walk (a paced mode, a
+    // network share) are classified within a moment rather than once a
+    // wake-up's worth has piled up.
+    void WakeConsumers();
 
   private:
     bool IsFull() const ZRK_REQUIRES(m_lock);

@@ -57,6 +57,12 @@ QVBoxLayout* NewFrame(QDialog* dialog, const char* title, const char* icon)
 QTreeWidget* NewList(QWidget* parent, const QStringList& headers, bool multi)
 {
     auto* list = new QTreeWidget(parent);
+    SetUpList(list, headers, multi);
+    return list;
+}
+
+void SetUpList(QTreeWidget* list, const QStringList& headers, bool multi)
+{
     list->setColumnCount(int(headers.size()));
     list->setHeaderLabels(headers);
     list->setRootIsDecorated(false);
@@ -66,7 +72,6 @@ QTreeWidget* NewList(QWidget* parent, const QStringList& headers, bool multi)
     list->setIconSize(QSize(16, 16));
     list->header()->setSectionsMovable(false);
     list->setStyleSheet(WPQ_Style::kTreeWidgetSelection);
-    return list;
 }
 
 QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* okText)

@@ -32,6 +32,8 @@ QVBoxLayout* NewFrame(QDialog* dialog, const char* title, const char* icon);
 // A list in the library's style: no root decoration, uniform rows, the
 // selection colours; several rows may be selected when multi is set.
 QTreeWidget* NewList(QWidget* parent, const QStringList& headers, bool multi);
+// The same style given to a list made elsewhere (a subclass).
+void SetUpList(QTreeWidget* list, const QStringList& headers, bool multi);
 // OK and Cancel at the bottom of layout (okText renames OK); OK accepts
 // unless the dialog's accept is overridden.
 QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* okText = nullptr);

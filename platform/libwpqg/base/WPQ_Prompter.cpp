@@ -117,3 +117,29 @@ WPQ_Prompter::PathAnswerer WPQ_Prompter::SetPathAnswerer(PathAnswerer answerer)
     CurrentPathAnswerer() = std::move(answerer);
     return previous;
 }
+
+namespace
+{
+
+WPQ_Prompter::FilesAnswerer& CurrentFilesAnswerer()
+{
+    static WPQ_Prompter::FilesAnswerer answerer;
+    return answerer;
+}
+
+} // namespace
+
+QStringList WPQ_Prompter::ChooseFiles(QWidget* parent, const QString& title, const QString& start,
+                                      const QString& filter)
+{
+    if (CurrentFilesAnswerer())
+        return CurrentFilesAnswerer()(WPQ_PathPrompt{WPQ_PathKind::OpenFile, title, start, filter});
+    return QFileDialog::getOpenFileNames(parent, title, start, filter);
+}
+
+WPQ_Prompter::FilesAnswerer WPQ_Prompter::SetFilesAnswerer(FilesAnswerer answerer)
+{
+    FilesAnswerer previous = std::move(CurrentFilesAnswerer());
+    CurrentFilesAnswerer() = std::move(answerer);
+    return previous;
+}

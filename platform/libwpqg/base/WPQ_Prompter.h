@@ -67,4 +67,10 @@ class WPQ_Prompter
                                    const QString& filter = QString());
     // Replaces the chooser for tests, as SetAnswerer does the boxes.
     static PathAnswerer SetPathAnswerer(PathAnswerer answerer);
+    // The chooser of several files to open (kind OpenFile); an empty list
+    // when the user cancelled.
+    using FilesAnswerer = std::function<QStringList(const WPQ_PathPrompt&)>;
+    static QStringList ChooseFiles(QWidget* parent, const QString& title, const QString& start,
+                                   const QString& filter = QString());
+    static FilesAnswerer SetFilesAnswerer(FilesAnswerer answerer);
 };

@@ -1,5 +1,6 @@
 #include "window/WPQ_MainWindow.h"
 
+#include "ZRK_Error.h"
 #include "ZRK_Field.h"
 #include "ZRK_FieldList.h"
 #include "ZRK_FileSys.h"
@@ -13,6 +14,7 @@
 #include "config/WPQ_ConfigUser.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
+#include "update/WPQ_UpdatePackage.h"
 #include "window/WPQ_GuiReportSink.h"
 #include "window/WPQ_MessageConsole.h"
 
@@ -211,6 +213,27 @@ int WPQ_MainWindow::DoCheckUpdates()
     return manager->GetUpdateEx(&updateInfo);
 }
 
+int WPQ_MainWindow::OpenConsoleOnNewMessages()
+{
+    const uint32_t messages = messageCount.load();
+    if (messages <= shownMessageCount || consoleHold) return 0;
+    ViewMessageConsole();
+    shownMessageCount = messages;
+    return 1;
+}
+
+int WPQ_MainWindow::CollectUpdateCheck()
+{
+    if (!updateManager || updateManager->GetProcessStatus() == ZRK_STATUS_RUNNING) return 0;
+    if (updateManager->GetProcessStatus() == ZRK_STATUS_COMPLETED &&
+        updateInfo.GetAbsVersion() > ZRK_GetAbsVersion(WPQ_GetProductVersion()))
+        ShowUpdateNotification();
+    updateManager->StopAll();
+    delete updateManager;
+    updateManager = nullptr;
+    return 1;
+}
+
 int WPQ_MainWindow::SetStatusString(uint32_t kind, const char* text)
 {
     uint32_t level = kind == 5                             ? ZRK_LEVEL_ERROR
@@ -308,4 +331,25 @@ void WPQ_MainWindow::ShowUpdateInfo()
     std::string question = std::string(text) + "\n\nView the release notes?";
     if (WPQ_Prompter::Question(this, "Message", question.c_str()))
         ZRK_ShellExecute(updateInfo.GetReleaseNotesUrl(), nullptr);
+}
+
+int WPQ_MainWindow::RemoveUpdatePackage(const char* path)
+{
+    uint32_t err = 0;
+    if (WPQ_UpdatePackage::Remove(path, &err)) {
+        WPQ_Prompter::Information(this, "Update Package Successfully Installed");
+        return 1;
+    }
+    const QString shown = QString::fromUtf8(path && *path ? path : "(none)");
+    char folder[4096] = "";
+    WPQ_UpdatePackage::GetFolder(folder, sizeof folder);
+    if (err == ZRK_ERR_UNSAFE_PATH || err == ZRK_ERR_INVALID_ARG)
+        WPQ_Prompter::Critical(this,
+                               QString("The update package %1 was not removed: the program removes only a package "
+                                       "it downloaded into %2.")
+                                   .arg(shown, QString::fromUtf8(folder)));
+    else
+        WPQ_Prompter::Critical(this,
+                               QString("The update package %1 was not removed: %2").arg(shown, ZRK_GetErrorDescr(err)));
+    return 0;
 }

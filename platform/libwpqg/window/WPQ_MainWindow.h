@@ -106,6 +106,22 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // Starts the update check over productConfig into updateInfo (a check
     // still held is stopped first). 1 when it started.
     int DoCheckUpdates();
+    // The derived window's timer step for the console: opens it when
+    // warnings or errors came since it last did, unless consoleHold. 1 when
+    // it opened it.
+    int OpenConsoleOnNewMessages();
+    // The derived window's timer step for the update check: when a check has
+    // ended, shows the update notification if it found a newer release than
+    // this one and forgets the check. 1 when a check ended now (updateInfo
+    // then holds what it read; an operation code in it asks the caller for
+    // ZRK_UpdateCmdDlg), 0 while none runs or it still runs.
+    int CollectUpdateCheck();
+    // "-update PATH" of the GUI programs: removes the update package the
+    // program itself downloaded (a plain file of its update folder,
+    // WPQ_UpdatePackage) and says "Update Package Successfully Installed";
+    // any other path stays where it is and the user is told why. 1 when
+    // removed.
+    int RemoveUpdatePackage(const char* path);
 
     ZRK_DebugLog* GetMessageLog() { return &m_messageLog; }
     WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }

@@ -8,43 +8,17 @@
 # Exit 77 (skipped) without Xvfb, xdotool or ImageMagick's import.
 set -euo pipefail
 vandrac=$1 vandras=$2 shots=$3
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
-done
-work=$(mktemp -d /tmp/vandrac-xvfb.XXXXXX)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../../testsupport/xvfb_kit.sh
+. "$(dirname "$0")/../../testsupport/xvfb_kit.sh"
+xvfb_kit_start vandrac-xvfb
 mkdir -p "$work/server" "$work/client" "$work/runtime" "$shots"
 chmod 700 "$work/runtime"
-
-# Waits up to $2 tenths of a second for the command $1 to succeed.
-wait_for() {
-    local i
-    for ((i = 0; i < $2; i++)); do
-        if eval "$1"; then return 0; fi
-        sleep 0.1
-    done
-    echo "timed out waiting for: $1" >&2
-    return 1
-}
 
 # The server, on its own home and a port of its own choice.
 VANDRA_HOME=$work/server VANDRA_SOCKET=$work/server/vandras.sock \
     "$vandras" -control_port 0 >"$work/server.log" 2>&1 &
 pids+=($!)
 wait_for "[ -S '$work/server/vandras.sock' ]" 300
-
-# A display nobody uses: Xvfb picks it and writes its number.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for "[ -s '$work/display' ]" 300
-export DISPLAY=:$(head -n1 "$work/display")
 
 VANDRA_HOME=$work/client XDG_RUNTIME_DIR=$work/runtime VANDRA_SOCKET=$work/server/vandras.sock \
     QT_QPA_PLATFORM=xcb "$vandrac" >"$work/vandrac.log" 2>&1 &

@@ -6,6 +6,7 @@
 #include "analysis/ZRK_ClsFilter.h"
 #include "analysis/ZRK_ClsFinder.h"
 #include "base/WPQ_FileAttributes.h"
+#include "engine/ZRK_ClsManager.h"
 #include "rules/ZRK_SearchRuleExt.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
@@ -13,6 +14,7 @@
 #include "rules/ZRK_SearchRuleSize.h"
 
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace
@@ -174,6 +176,43 @@ TEST_F(ClsClassifierTest, EveryModeOnAReport)
     ZRK_ClsClassifier byClass(nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(byClass.DoClassify(s_manager->GetClsReport(), 1));
     EXPECT_EQ(Categories(byClass)["PDF document"], 1u);
+}
+
+// The live run of the desktop: files gathered apart on the engine threads
+// (any number at once) and added to the categories later give the
+// categories that ClassifyFile gives file by file.
+TEST_F(ClsClassifierTest, LiveFilesGatheredApartCountAsClassifiedOneByOneConcurrency)
+{
+    for (uint32_t mode : {0u, 2u, 3u, 15u, 16u, 17u}) {
+        SCOPED_TRACE(mode);
+        struct Live {
+            uint32_t mode;
+            std::mutex lock;
+            ZRK_ClsClassifier oneByOne{nullptr, nullptr, nullptr, nullptr};
+            ZRK_ClsClassifier gathered{nullptr, nullptr, nullptr, nullptr};
+        } live;
+        live.mode = mode;
+        live.gathered.StartLive(mode);
+        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+        manager.SetFileCallback(
+            [](ZRK_FileTask* task, void* data) {
+                auto* l = static_cast<Live*>(data);
+                WPQ_CategoryCounts mine;
+                l->gathered.GatherFile(task, &mine); // no lock: many threads at once
+                std::lock_guard<std::mutex> guard(l->lock);
+                l->gathered.AddCounts(&mine);
+                return l->oneByOne.ClassifyFile(task, l->mode);
+            },
+            &live);
+        ZRK_ClsCommand command;
+        command.AddInput(0, s_root.c_str());
+        command.SetShowUsers(1);
+        ASSERT_EQ(EngineRun(manager, command), 1u);
+        EXPECT_EQ(Categories(live.gathered), Categories(live.oneByOne));
+        EXPECT_EQ(live.gathered.GetTotalFiles(), 5u);
+        EXPECT_EQ(live.gathered.GetTotalSpace(), live.oneByOne.GetTotalSpace());
+        EXPECT_EQ(live.gathered.GetCatCount(), live.oneByOne.GetCatCount());
+    }
 }
 
 TEST_F(ClsClassifierTest, ModeNamesAndSorting)

@@ -564,3 +564,39 @@ TEST(ClsConfigUser, WalkOptionsFromTheAdvancedSettings)
     EXPECT_EQ(set.followLinks, 1);
     EXPECT_EQ(set.hardLinksOnce, 0);
 }
+
+// A program's own advanced options (the desktop window's) join the common
+// ones: in the defaults, in the list a dialog offers and as defaults of
+// options a file does not hold; a configuration without them knows none.
+TEST(ClsConfigUser, ProgramOptionsJoinTheCommonOnes)
+{
+    static const tagWPQ_ADVANCED_OPTION kWindow[] = {{"Show Main Toolbar", 1, "toolbar"}, {"Quiet Window", 0, "quiet"}};
+    WPQ_Config config;
+    ZRK_ClsConfigUser user(&config, nullptr);
+    user.SetProgramOptions(kWindow, 2);
+    ASSERT_EQ(user.InitDefConfig(&config), 1);
+    EXPECT_EQ(user.GetAdvancedOption("Show Main Toolbar"), 1);
+    EXPECT_TRUE(user.GetAdvancedOptions()->IsFieldExists("Quiet Window"));
+    tagWPQ_ADVANCED_OPTION listed[64];
+    uint32_t count = 0;
+    ASSERT_EQ(user.GetDefaultAdvancedOptions(0, listed, 64, &count), 1);
+    ASSERT_GE(count, 2u);
+    EXPECT_STREQ(listed[count - 2].name, "Show Main Toolbar");
+    EXPECT_STREQ(listed[count - 1].name, "Quiet Window");
+    std::unique_ptr<ZRK_ClsConfigUser> clone(user.Clone(&config));
+    ASSERT_NE(clone, nullptr);
+    uint32_t cloned = 0;
+    EXPECT_EQ(clone->GetProgramOptions(&cloned), kWindow);
+    EXPECT_EQ(cloned, 2u);
+
+    ZRK_ClsConfigUser bare(&config, nullptr); // nothing stored
+    bare.SetProgramOptions(kWindow, 2);
+    EXPECT_EQ(bare.GetAdvancedOption("Show Main Toolbar"), 0);
+    EXPECT_EQ(bare.GetAdvancedOptionOrDefault("Show Main Toolbar"), 1);
+    ZRK_ClsConfigUser other(&config, nullptr);
+    ASSERT_EQ(other.InitDefConfig(&config), 1);
+    EXPECT_FALSE(other.GetAdvancedOptions()->IsFieldExists("Show Main Toolbar"));
+    uint32_t common = 0;
+    other.GetDefaultAdvancedOptions(0, listed, 64, &common);
+    EXPECT_EQ(common + 2, count);
+}

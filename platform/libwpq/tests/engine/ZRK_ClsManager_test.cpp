@@ -2,6 +2,7 @@
 #include "EngineTestTree.h"
 #include "ZRK_System.h"
 #include "ZrkTestSupport.h"
+#include "report/ZRK_ClsResultsModule.h"
 #include "run/ZRK_ProcessLog.h"
 #include "scan/ZRK_FileTask.h"
 #include "writers/ZRK_ClsReporter.h"
@@ -11,6 +12,7 @@
 #include <mutex>
 #include <set>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -470,6 +472,35 @@ TEST_F(ClsManagerTest, FileCallbackSeesEveryFileOnceConcurrency)
     EXPECT_EQ(seen.names.size(), manager.GetTotalFiles());
     EXPECT_EQ(seen.bytes, manager.GetTotalSpace());
     EXPECT_TRUE(seen.names.count(root + "/d0/s0/f0.pdf"));
+}
+
+// The live tallies of the results tree (what a run has placed so far in
+// each class and group) end equal to the tree's own counters.
+TEST_F(ClsManagerTest, LiveTalliesEndAsTheResultsCountersConcurrency)
+{
+    std::string root = Tree(6, 10);
+    ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+    ZRK_ClsCommand command = Command(root, 4);
+    ASSERT_EQ(EngineRun(manager, command), 1u);
+    manager.LockResults();
+    ZRK_ClsResultsModule* module = manager.GetClsReport()->GetResultsModule();
+    uint32_t groups = 0;
+    for (auto* g = module->GetGroupList()->GetHead(); g; g = g->GetNext(), ++groups) {
+        uint32_t liveFiles = 0;
+        uint64_t liveBytes = 0;
+        ASSERT_TRUE(manager.GetLiveCount(g->GetValue(), &liveFiles, &liveBytes));
+        EXPECT_EQ(liveFiles, g->GetValue()->GetFileCount()) << g->GetValue()->GetGroupName();
+        EXPECT_EQ(liveBytes, g->GetValue()->GetTotalSize());
+        for (auto* c = g->GetValue()->GetClassList()->GetHead(); c; c = c->GetNext()) {
+            ASSERT_TRUE(manager.GetLiveCount(c->GetValue(), &liveFiles, &liveBytes));
+            EXPECT_EQ(liveFiles, c->GetValue()->GetFileCount()) << c->GetValue()->GetClassName();
+        }
+    }
+    EXPECT_FALSE(manager.GetLiveCount(&command, nullptr, nullptr)) << "nothing of this run";
+    manager.UnlockResults();
+    EXPECT_GT(groups, 1u);
+    EXPECT_TRUE(manager.TryLockResults()) << "free once the run is over";
+    manager.UnlockResults();
 }
 
 TEST_F(ClsManagerTest, InputsThatCannotBeReadAbortAndSingleFilesCount)

@@ -6,6 +6,7 @@
 #include "scan/WPQ_DirBatchQueue.h"
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -140,4 +141,28 @@ TEST(WPQ_DirBatchQueue, ClosedQueueEndsWaitingConsumersAndKeptDirectoryIsClosedT
     queue.Recycle(got);
     EXPECT_EQ(fcntl(kept, F_GETFD), -1);
     EXPECT_EQ(queue.Pop(), nullptr);
+}
+
+// Pushes wake an idle consumer only for many batches at a time; the run's
+// beat (WakeConsumers) hands it a single queued batch.
+TEST(WPQ_DirBatchQueue, WakeConsumersHandsOverWhatIsQueuedThread)
+{
+    WPQ_DirBatchQueue queue(256, 1 << 20);
+    std::atomic<int> taken{0};
+    std::thread consumer([&] {
+        for (WPQ_DirBatch* batch = queue.Next(nullptr); batch; batch = queue.Next(batch))
+            taken.fetch_add(1);
+    });
+    WPQ_DirBatch* batch = queue.Acquire();
+    Fill(batch, 0, 3);
+    queue.Push(batch);
+    // A consumer that happened to be awake may take it by itself; one that
+    // sleeps waits for many more batches. The beat wakes it either way.
+    for (int i = 0; i < 500 && taken.load() == 0; ++i) {
+        queue.WakeConsumers();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(taken.load(), 1);
+    queue.Close();
+    consumer.join();
 }

@@ -1,0 +1,73 @@
+// The desktop window: construction, shut-down, keys and sizes.
+#include "ZRK_ClsGui.h"
+
+#include "base/WPQ_Style.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+const tagWPQ_ADVANCED_OPTION ZRK_ClsGui::kGuiOptions[] = {
+    {"Show Main Toolbar", 1, "Show the main toolbar of the window"},
+    {"Show Confirmation Dialog on Close", 1, "Ask before a running classification is stopped by closing the window"},
+};
+const uint32_t ZRK_ClsGui::kGuiOptionCount = sizeof(kGuiOptions) / sizeof(kGuiOptions[0]);
+
+ZRK_ClsGui::ZRK_ClsGui()
+    : WPQ_MainWindow(&userConfig), userConfig(&productConfig, &commandLine), m_fileFilter(&userConfig),
+      m_classifier(&productConfig, &userConfig, &commandLine, userConfig.GetCustomRules()),
+      m_pixmapFactory(&productConfig), m_pixmapFactory2(&productConfig), m_clsDisplay(&productConfig, &userConfig, 0),
+      m_filterDisplay(&productConfig, &userConfig, &m_pixmapFactory, 0),
+      m_manager(&productConfig, &userConfig, &commandLine)
+{
+    userConfig.SetProgramOptions(kGuiOptions, kGuiOptionCount);
+    m_manager.SetFileCallback(&ZRK_ClsGui::OnFileTask, this);
+    m_manager.GetFileScanner()->SetTaskCallback(&ZRK_ClsGui::OnScanTaskEvent, this);
+    setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
+    resize(860, 620);
+    setMinimumSize(860, 620);
+}
+
+ZRK_ClsGui::~ZRK_ClsGui()
+{
+    if (m_timerId != -1) killTimer(m_timerId);
+    // The engine threads call into the members below: they end first.
+    if (m_manager.GetProcessStatus() == ZRK_STATUS_RUNNING) m_manager.StopProcess(1);
+    JoinEndWatcher();
+    if (m_configLoaded) {
+        SaveWindowState();
+        userConfig.SaveConfig();
+    }
+    FreeQueuedEvents();
+}
+
+void ZRK_ClsGui::FreeQueuedEvents()
+{
+    tagZRK_SCAN_TASK_EVENT* event = nullptr;
+    while (m_eventQueue.PopItem(&event, 0))
+        delete event;
+}
+
+void ZRK_ClsGui::Exit()
+{
+    close();
+}
+
+void ZRK_ClsGui::closeEvent(QCloseEvent* event)
+{
+    if (!m_runActive || FinishClassification(1, m_confirmOnClose))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void ZRK_ClsGui::keyPressEvent(QKeyEvent* event)
+{
+    // Every key goes to the shortcuts; the window has no other use for one.
+    ProcessShortcut(event);
+}
+
+void ZRK_ClsGui::resizeEvent(QResizeEvent* event)
+{
+    WPQ_MainWindow::resizeEvent(event);
+    AdjustColumns();
+}

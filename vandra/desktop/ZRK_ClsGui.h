@@ -1,0 +1,297 @@
+#pragma once
+// The main window of vandrag, the desktop program: it keeps classification
+// profiles in the user configuration and classifies files on this machine,
+// without a server, while the categories of the running report grow in its
+// two trees.
+//
+// The window owns everything of the program: the user configuration, the
+// profiles and inputs panel (ZRK_ClsControlPanel), the classification
+// manager that runs a profile on its own threads, the live category
+// classifier, the two live displays and the queue that carries the scan
+// tasks' news from the engine threads. main owns the QApplication and the
+// window for the whole process.
+//
+// The class is written in files by concern: ZRK_ClsGui.cpp (construction,
+// shut-down, keys and sizes), ZRK_ClsGuiInit.cpp (command line, the
+// configurations, the three start modes), ZRK_ClsGuiViews.cpp (menus,
+// toolbar, status bar, trees), ZRK_ClsGuiProc.cpp (local runs and the engine
+// callbacks), ZRK_ClsGuiUpdate.cpp (the 100 ms timer and the status line).
+//
+// Threads: everything runs on the GUI thread except the two engine
+// callbacks (OnFileTask, OnScanTaskEvent), which run on the manager's
+// threads and reach the window only through the live categories (their
+// per-thread slots, ZRK_LiveCategories) and the scan-task queue. The window
+// never waits for the engine: what is busy is drawn at the next tick.
+//
+// The results views of a finished run (browsing groups and classes, the
+// files, the categories of a level, file filters), reports, charts, file
+// actions, network classification, the options and the wizard come with
+// the results component of libvdrg; their menu entries and shortcuts are in
+// place (kMenuEntries, the shortcut table) and stay disabled until then.
+#include "ZRK_DataQueue.h"
+#include "analysis/ZRK_ClsClassifier.h"
+#include "config/ZRK_ClsConfigUser.h"
+#include "engine/ZRK_ClsManager.h"
+#include "rules/ZRK_SearchRuleList.h"
+#include "widgets/ZRK_PixmapFactory.h"
+#include "window/WPQ_MainWindow.h"
+
+#include "ZRK_ClsDisplay.h"
+#include "ZRK_FilterDisplay.h"
+#include "ZRK_LiveCategories.h"
+#include "ZRK_ScanTaskEvent.h"
+
+#include <cstdint>
+#include <thread>
+
+class QAction;
+class QApplication;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class ZRK_ClsControlPanel;
+class ZRK_ClsView;
+class ZRK_FileScanTask;
+class ZRK_FileTask;
+class ZRK_FilterView;
+class ZRK_StatusIcon;
+class ZRK_StatusLabel;
+
+class ZRK_ClsGui : public WPQ_MainWindow
+{
+    Q_OBJECT
+
+  public:
+    // The advanced options of the desktop window with their defaults (the
+    // user configuration's program options).
+    static const tagWPQ_ADVANCED_OPTION kGuiOptions[];
+    static const uint32_t kGuiOptionCount;
+
+    ZRK_ClsGui();
+    ~ZRK_ClsGui() override;
+
+    // ---- start-up and shut-down (ZRK_ClsGuiInit.cpp) ------------------------
+    // Parses the command line, loads the configurations and runs one start
+    // mode ("-execute", else "-shell", else the default); 1 when the mode ran
+    // its event loop. On 0 nothing is saved at shut-down.
+    int Run(QApplication* app, int argc, char** argv);
+    // Product and user configuration; a user configuration that cannot be
+    // read or holds no profile is reset to the defaults after a warning. 0
+    // (after its box) when neither works.
+    int LoadConfiguration();
+    // The message-log capacity, the toolbar's visibility and the close
+    // confirmation from the user configuration. 1.
+    int ApplyGuiOptions();
+    int StartDefault(QApplication* app);
+    // path: a "ShellCommand" file (vandra-classify); its inputs replace
+    // those of "Default Profile" and the classification dialog opens.
+    int StartShell(QApplication* app, const char* path);
+    // Runs the profile that text names: a text of digits only is a profile
+    // id, and when no profile has that id, a name; any other text is a
+    // profile name, compared exactly. "Invalid Command Line" when none.
+    int StartExecute(QApplication* app, const char* text);
+    // Builds and shows the window and starts its timer.
+    int StartGui(QApplication* app);
+    // The toolbar layout and the geometry into the user configuration. 1.
+    int SaveWindowState();
+    // The profile text names as StartExecute chooses it; null when none.
+    ZRK_ClsCommand* FindProfileOfOption(const char* text);
+
+    // ---- frame (ZRK_ClsGuiViews.cpp) ----------------------------------------
+    int InitViews();
+    int InitMenus();
+    int InitToolBar();
+    int InitStatusBar();
+    int CreateResultsView();
+    int CreateFilterPane();
+    int CreateFilterView();
+    // 1, or 0 for an id other than 0, 1 and 2 (the toolbar stays as it was).
+    int InitLayout(uint32_t layoutId);
+    int UpdateToolBarButtons(uint32_t layoutId);
+    // Column 1 of both trees takes what the other columns leave. 1.
+    int AdjustColumns();
+    // 1 when the key is one of the user's shortcuts (its action has run).
+    int ProcessShortcut(QKeyEvent* event);
+    int AddMenuAction(QMenu* menu, const char* icon, const char* text, int data);
+    int BuildChartsMenu(QMenu* menu);
+    int BuildTopFilesMenu(QMenu* menu);
+    int BuildWizardMenu(QMenu* menu);
+
+    // ---- local runs (ZRK_ClsGuiProc.cpp) ------------------------------------
+    // 1 when the run started.
+    int StartClassification(ZRK_ClsCommand* profile);
+    // reason 0 collects a run the manager ended, 1 cancels it; ask asks the
+    // user first. 1 when the run was finished; 0 when none was active, a
+    // finish was under way or the user kept the run.
+    int FinishClassification(int reason, int ask);
+    // The control panel's "run": the profile of that id runs next. 1.
+    int StartCommand(uint32_t id);
+    // The id of the profile the manager holds (the running one during a run).
+    uint32_t GetActiveCommandId();
+    // Drops the results of the last run (before a configuration import). 1.
+    int ClearResults();
+    // 1 when no run is active; else asks whether to stop it (Yes stops it
+    // and gives 1, No lets it go on and gives 0).
+    int ConfirmStopClassification();
+    // 1 when no run is active; else says that one is and gives 0.
+    int CheckClassificationIdle();
+    // The categories pane at rest: status, progress, no filter. 1.
+    int ResetCategories();
+
+    // ---- timer and status line (ZRK_ClsGuiUpdate.cpp) -----------------------
+    int ShowResultsStatus();
+    int UpdateStatusLine();
+    int ProcessScanTaskEvents();
+
+    // Engine callbacks, registered by the constructor with the window as
+    // context; each forwards to the window.
+    static int OnFileTask(ZRK_FileTask* task, void* context);
+    static int OnScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind, void* context);
+
+    // ---- state the panel and the tests read ---------------------------------
+    int IsRunActive() const { return m_runActive; }
+    int IsPaused() const { return m_paused; }
+    ZRK_ClsConfigUser* GetClsUserConfig() { return &userConfig; }
+    ZRK_ClsManager* GetManager() { return &m_manager; }
+    ZRK_ClsClassifier* GetLiveClassifier() { return &m_classifier; }
+    ZRK_ClsControlPanel* GetControlPanel() const { return m_controlPanel; }
+    ZRK_ClsView* GetResultsView() const { return m_resultsView; }
+    ZRK_FilterView* GetFilterView() const { return m_filterView; }
+    QToolBar* GetToolBar() const { return m_toolBar; }
+    QLabel* GetStatusText() const { return m_statusText; }
+    QLabel* GetSpaceLabel() const { return m_spaceLabel; }
+    QLabel* GetFilesLabel() const { return m_filesLabel; }
+    QLabel* GetMessageLabel() const { return m_messageLabel; }
+    ZRK_StatusIcon* GetStatusIcon() const { return m_statusIcon; }
+    QToolButton* GetProcessErrorsButton() const { return m_errorsButton; }
+    QComboBox* GetCategorizeBy() const { return m_categorizeBy; }
+    ZRK_StatusLabel* GetCategoriesStatus() const { return m_categoriesStatus; }
+    QProgressBar* GetCategoriesProgress() const { return m_categoriesProgress; }
+    QAction* GetClassifyAction() const { return m_classifyAction; }
+    QAction* GetPauseAction() const { return m_pauseAction; }
+    QAction* GetStopAction() const { return m_stopAction; }
+    QToolButton* GetClassifyButton() const { return m_classifyButton; }
+    QToolButton* GetPauseButton() const { return m_pauseButton; }
+    QToolButton* GetStopButton() const { return m_stopButton; }
+    QToolButton* GetUpButton() const { return m_upButton; }
+    uint32_t GetLayout() const { return m_layoutId; }
+    uint32_t GetSelectedProfileId() const { return m_selectedCommandId; }
+    const char* GetSelectedProfileName() const { return m_selectedCommandName; }
+    int IsConfigurationLoaded() const { return m_configLoaded; }
+    ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_currentGroup; }
+
+  public slots:
+    void Exit();
+    void ShowFirstStartDialog();
+    void OpenFileNavigator();
+    void ClassifyFiles();
+    void DoProcess();
+    void ContinueProcess();
+    void PauseProcess();
+    void StopProcess();
+    void ViewProcessErrors();
+    void SwitchLayout();
+
+  protected:
+    // The Qt event loop of a start mode, until the window closes; 1. Tests
+    // drive the window from their own loop instead.
+    virtual int RunEventLoop(QApplication* app);
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    int HandleFileTask(ZRK_FileTask* task);
+    int HandleScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind);
+    // The profile a Classify or the file navigator runs: the panel's
+    // selected one, else "Default Profile"; null when neither.
+    ZRK_ClsCommand* GetProfileToRun();
+    // The figures of the level shown (class, else group, else module):
+    // live while a run goes on, else the results tree's own (filter totals
+    // while a file filter is active). 0 while the run's results are busy
+    // (the figures shown stay).
+    int GetLevelFigures(uint32_t* files, uint64_t* space);
+    // The running style of the categories status and progress (on) or the
+    // idle one (off).
+    void ShowCategoriesBusy(int busy);
+    // Redraws both live displays from the run (or, after it, from the
+    // finished report).
+    void RedrawLiveDisplays();
+    // Enables the Classify, Pause and Stop actions and buttons as a run in
+    // that state wants them.
+    void ShowRunControls(int running, int paused);
+    void FreeQueuedEvents();
+    // A thread that waits for the run to end and has the window finish it
+    // at once, rather than at its next tick (which stays the fallback).
+    void StartEndWatcher();
+    void JoinEndWatcher();
+
+    // ---- members, in the order of construction ------------------------------
+    int m_runActive = 0;
+    int m_paused = 0;
+    int m_finishing = 0;
+    int m_timerId = -1;
+    uint32_t m_tickCount = 0;
+
+  public:
+    ZRK_ClsConfigUser userConfig;
+
+  private:
+    int m_configLoaded = 0;
+    int m_startedFromCommandLine = 0;
+    uint32_t m_layoutId = 0;
+    uint32_t m_selectedCommandId = 0xFFFFFFFF;
+    char m_selectedCommandName[260] = "";
+
+    // Widgets: children of the window, made by InitViews.
+    ZRK_StatusIcon* m_statusIcon = nullptr;
+    QLabel* m_statusText = nullptr;
+    QLabel* m_spaceLabel = nullptr;
+    QLabel* m_filesLabel = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QAction* m_classifyAction = nullptr;
+    QAction* m_pauseAction = nullptr;
+    QAction* m_stopAction = nullptr;
+    QToolButton* m_classifyButton = nullptr;
+    QToolButton* m_pauseButton = nullptr;
+    QToolButton* m_stopButton = nullptr;
+    QToolButton* m_wizardButton = nullptr;
+    QToolButton* m_upButton = nullptr;
+    QToolButton* m_errorsButton = nullptr;
+    QSplitter* m_mainSplitter = nullptr;
+    QSplitter* m_rightSplitter = nullptr;
+    ZRK_ClsControlPanel* m_controlPanel = nullptr;
+    ZRK_ClsView* m_resultsView = nullptr;
+    QComboBox* m_categorizeBy = nullptr;
+    ZRK_StatusLabel* m_categoriesStatus = nullptr;
+    QProgressBar* m_categoriesProgress = nullptr;
+    QToolButton* m_clearFilterButton = nullptr;
+    ZRK_FilterView* m_filterView = nullptr;
+
+    ZRK_SearchRuleList m_fileFilter;
+    int m_filterActive = 0;
+    uint32_t m_categoryMode = 0;
+    ZRK_ClsClassifier m_classifier;
+    // What the engine threads count for the live classifier, with the
+    // category lock; a run does not start without that lock.
+    ZRK_LiveCategories m_liveCategories{&m_classifier};
+    ZRK_PixmapFactory m_pixmapFactory;
+    ZRK_PixmapFactory m_pixmapFactory2;
+    ZRK_ClsDisplay m_clsDisplay;
+    ZRK_FilterDisplay m_filterDisplay;
+    int m_confirmOnClose = 1;
+    ZRK_ClsManager m_manager;
+    ZRK_ClsResultsModule* m_currentModule = nullptr;
+    ZRK_ClsResultsGroup* m_currentGroup = nullptr;
+    ZRK_ClsResultsClass* m_currentClass = nullptr;
+    uint32_t m_viewMode = 0;
+    ZRK_DataQueue<tagZRK_SCAN_TASK_EVENT*> m_eventQueue{4096};
+    std::thread m_endWatcher;
+};

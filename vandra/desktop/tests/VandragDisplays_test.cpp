@@ -1,0 +1,130 @@
+// The two live displays on results and categories made by hand: the row
+// limits (40 and 20), the order, rows kept across redraws with their
+// selection and current row, a row pushed out, a level that draws nothing
+// and a change of level.
+#include "DskTestKit.h"
+
+#include "analysis/ZRK_ClsClassifier.h"
+#include "report/ZRK_ClsResultsClass.h"
+#include "report/ZRK_ClsResultsGroup.h"
+#include "report/ZRK_ClsResultsModule.h"
+
+#include "ZRK_ClsDisplay.h"
+#include "ZRK_FilterDisplay.h"
+
+#include <QTreeWidget>
+
+#include <string>
+
+namespace
+{
+
+// Categories "c00".."cNN" of 1 file each and i + 1 KB.
+void FillCategories(ZRK_ClsClassifier* classifier, int count)
+{
+    WPQ_CategoryCounts counts;
+    for (int i = 0; i < count; ++i) {
+        char names[1][WPQ_CategoryCounts::kNameSize];
+        snprintf(names[0], sizeof names[0], "c%02d", i);
+        counts.CountFile(names, 1, uint64_t(i + 1) * 1024);
+    }
+    ASSERT_TRUE(classifier->AddCounts(&counts));
+}
+
+QTreeWidgetItem* RowNamed(QTreeWidget* tree, const QString& name)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(1) == name) return tree->topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST(VandragDisplays, ResultsShowTheFirstFortyAndKeepTheirRows)
+{
+    QTreeWidget tree;
+    tree.setColumnCount(5);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ZRK_ClsResultsModule module;
+    std::vector<ZRK_ClsResultsGroup*> groups;
+    for (int i = 0; i < 41; ++i) {
+        ZRK_ClsResultsGroup* g = nullptr;
+        ASSERT_TRUE(module.AddGroup(("g" + std::to_string(i)).c_str(), &g));
+        g->SetFileCount(uint32_t(i + 1));
+        g->SetTotalSize(uint64_t(i + 1) * 1000);
+        groups.push_back(g);
+    }
+    ZRK_ClsDisplay display(nullptr, nullptr, 0);
+    ASSERT_EQ(display.UpdateView(&tree, &module, nullptr, nullptr), 1);
+    ASSERT_EQ(tree.topLevelItemCount(), 40);
+    EXPECT_EQ(tree.topLevelItem(0)->text(1), "g40") << "the largest first";
+    EXPECT_EQ(RowNamed(&tree, "g0"), nullptr) << "the smallest has no row";
+    EXPECT_EQ(tree.topLevelItem(0)->type(), int(ZRK_ClsDisplay::kGroupItem));
+    QTreeWidgetItem* kept = RowNamed(&tree, "g5");
+    ASSERT_NE(kept, nullptr);
+    kept->setSelected(true);
+    tree.setCurrentItem(kept, 0, QItemSelectionModel::NoUpdate);
+    // g0 grows past all others: it comes in first, g1 is pushed out; g5
+    // keeps its row, its selection and the current mark.
+    groups[0]->SetTotalSize(1000000);
+    groups[0]->SetFileCount(7);
+    ASSERT_EQ(display.UpdateView(&tree, &module, nullptr, nullptr), 1);
+    ASSERT_EQ(tree.topLevelItemCount(), 40);
+    EXPECT_EQ(tree.topLevelItem(0)->text(1), "g0");
+    EXPECT_EQ(tree.topLevelItem(0)->text(2), "7");
+    EXPECT_EQ(RowNamed(&tree, "g1"), nullptr);
+    EXPECT_EQ(RowNamed(&tree, "g5"), kept);
+    EXPECT_TRUE(kept->isSelected());
+    EXPECT_EQ(tree.currentItem(), kept);
+    // Inside a group: its sub-groups, then its classes; a class draws nothing.
+    ZRK_ClsResultsGroup* sub = nullptr;
+    ZRK_ClsResultsClass* cls = nullptr;
+    ASSERT_TRUE(groups[3]->AddGroup("inner", &sub));
+    ASSERT_TRUE(groups[3]->AddClass("leaf", &cls));
+    sub->SetTotalSize(10);
+    cls->SetTotalSize(10);
+    ASSERT_EQ(display.UpdateView(&tree, &module, groups[3], nullptr), 1);
+    ASSERT_EQ(tree.topLevelItemCount(), 2);
+    EXPECT_EQ(tree.topLevelItem(0)->type(), int(ZRK_ClsDisplay::kGroupItem));
+    EXPECT_EQ(tree.topLevelItem(1)->type(), int(ZRK_ClsDisplay::kClassItem));
+    ASSERT_EQ(display.UpdateView(&tree, &module, groups[3], cls), 1);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+}
+
+TEST(VandragDisplays, CategoriesShowTheFirstTwentyAndLoseTheMarksOfOthers)
+{
+    QTreeWidget tree;
+    tree.setColumnCount(5);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ZRK_ClsClassifier classifier(nullptr, nullptr, nullptr, nullptr);
+    classifier.StartLive(0);
+    FillCategories(&classifier, 25);
+    ZRK_FilterDisplay display(nullptr, nullptr, nullptr, 0);
+    ASSERT_EQ(
+        display.UpdateView(&tree, classifier.GetCatHash(), classifier.GetCatCount(), classifier.GetTotalSpace(), 0), 1);
+    ASSERT_EQ(tree.topLevelItemCount(), 20);
+    EXPECT_EQ(tree.topLevelItem(0)->text(1), "c24");
+    QTreeWidgetItem* last = tree.topLevelItem(19);
+    ASSERT_EQ(last->text(1), "c05");
+    last->setSelected(true);
+    // Five new larger categories push c05 out: it loses its row and mark.
+    WPQ_CategoryCounts more;
+    for (int i = 0; i < 5; ++i) {
+        char names[1][WPQ_CategoryCounts::kNameSize];
+        snprintf(names[0], sizeof names[0], "big%d", i);
+        more.CountFile(names, 1, 1 << 20);
+    }
+    ASSERT_TRUE(classifier.AddCounts(&more));
+    ASSERT_EQ(
+        display.UpdateView(&tree, classifier.GetCatHash(), classifier.GetCatCount(), classifier.GetTotalSpace(), 0), 1);
+    ASSERT_EQ(tree.topLevelItemCount(), 20);
+    EXPECT_EQ(RowNamed(&tree, "c05"), nullptr);
+    uint32_t count = 0;
+    tagZRK_CLS_CATEGORY** all = classifier.GetCategoryArray(&count);
+    for (uint32_t i = 0; i < count; ++i)
+        if (std::string(all[i]->name) == "c05") {
+            EXPECT_EQ(all[i]->selected, 0);
+        }
+    delete[] all;
+    EXPECT_EQ(tree.topLevelItem(0)->type(), int(ZRK_FilterDisplay::kCategoryItem));
+}

@@ -1,0 +1,266 @@
+// Local runs in the window: the live categories grow while the engine
+// threads classify, pause and continue, stop, the end of a run and its
+// totals beside the command line's, the inputs' icons, the questions a run
+// asks; the window at 1x and 2x while idle, running and after a run.
+#include "DskTestKit.h"
+
+#include "base/WPQ_Style.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "widgets/ZRK_StatusIcon.h"
+#include "widgets/ZRK_StatusLabel.h"
+
+#include "ZRK_ClsControlPanel.h"
+#include "ZRK_ClsInputsView.h"
+#include "ZRK_ClsView.h"
+#include "ZRK_FilterView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <filesystem>
+
+#include <map>
+#include <regex>
+#include <sstream>
+
+namespace
+{
+
+uint64_t SumFiles(QTreeWidget* tree)
+{
+    uint64_t total = 0;
+    for (const auto& row : dsktest::Rows(tree))
+        total += row.second;
+    return total;
+}
+
+// "Name - N Files ..." lines of vandra's results table, and TotalFiles.
+std::map<std::string, uint64_t> CliGroups(const std::string& output, uint64_t* totalFiles)
+{
+    std::map<std::string, uint64_t> groups;
+    std::istringstream lines(output);
+    std::string line;
+    std::smatch m;
+    static const std::regex kGroup(R"(^(.*\S)\s+- (\d+) Files?\s)");
+    static const std::regex kTotal(R"(^TotalFiles\s+: (\d+))");
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, m, kTotal)) *totalFiles = std::stoull(m[1]);
+        if (std::regex_search(line, m, kGroup)) groups[m[1]] = std::stoull(m[2]);
+    }
+    return groups;
+}
+
+} // namespace
+
+// The acceptance run: the categories grow in both trees while the engine
+// threads classify; pause holds the status line; the totals at the end are
+// those of "vandra -execute" with the same profile.
+TEST(VandragRun, LiveCategoriesGrowAndTotalsMatchTheCommandLine)
+{
+    dsktest::Home home;
+    const std::string tree = dsktest::MakeTree("tree", 5000, 100);
+    auto window = dsktest::Start({});
+    dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {tree});
+    dsktest::MakeSlow(window.get(), ZRK_DEFAULT_PROFILE);
+    dsktest::AcceptClassifyDialog();
+    window->GetClassifyButton()->click();
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->IsRunActive() != 0; }));
+    EXPECT_EQ(window->GetStatusText()->text(), "Running ...");
+    EXPECT_TRUE(window->GetStatusIcon()->IsActive());
+    EXPECT_FALSE(window->GetClassifyButton()->isEnabled());
+    EXPECT_TRUE(window->GetPauseButton()->isEnabled());
+    EXPECT_FALSE(window->GetCategorizeBy()->isEnabled());
+    EXPECT_EQ(window->GetCategoriesStatus()->GetText(), "Classification in Progress ...");
+    // Growth: the categories tree's total rises at least twice during the run.
+    std::vector<uint64_t> seen;
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            const uint64_t now = SumFiles(window->GetFilterView());
+            if (now && (seen.empty() || now > seen.back())) seen.push_back(now);
+            return seen.size() >= 3 || !window->IsRunActive();
+        },
+        60000));
+    ASSERT_GE(seen.size(), 3u) << "the live categories grew while the run went on";
+    EXPECT_LT(seen.back(), 5000u);
+    EXPECT_GT(window->GetResultsView()->topLevelItemCount(), 0) << "the results tree shows the groups as they grow";
+    // Pause: the status line stands still; Classify continues.
+    window->GetPauseButton()->click();
+    EXPECT_EQ(window->GetStatusText()->text(), "Paused");
+    EXPECT_TRUE(window->GetClassifyButton()->isEnabled());
+    EXPECT_FALSE(window->GetPauseButton()->isEnabled());
+    const QString frozen = window->GetFilesLabel()->text();
+    QTest::qWait(700);
+    EXPECT_EQ(window->GetFilesLabel()->text(), frozen);
+    window->GetClassifyButton()->click();
+    EXPECT_EQ(window->GetStatusText()->text(), "Running ...");
+    ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
+    EXPECT_EQ(window->GetStatusText()->text(), "Ready");
+    EXPECT_EQ(window->GetStatusIcon()->GetStatus(), 1u);
+    EXPECT_TRUE(window->GetClassifyButton()->isEnabled());
+    EXPECT_FALSE(window->GetStopButton()->isEnabled());
+    EXPECT_EQ(window->GetFilesLabel()->text(), "Files: 5000");
+    EXPECT_EQ(SumFiles(window->GetFilterView()), 5000u) << "every file is in one extension category";
+    // The same profile through the command line (at full pace: the pace
+    // changes when files are counted, not where).
+    ZRK_ClsCommand* profile = nullptr;
+    ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+    profile->SetPerfMode(0);
+    ASSERT_TRUE(window->GetClsUserConfig()->SaveConfig());
+    std::string output;
+    ASSERT_EQ(dsktest::RunProgram({VANDRA_PROGRAM, "-execute", "Default", "Profile"}, &output), 0) << output;
+    uint64_t cliFiles = 0;
+    const std::map<std::string, uint64_t> cli = CliGroups(output, &cliFiles);
+    EXPECT_EQ(cliFiles, 5000u);
+    std::map<std::string, uint64_t> gui;
+    for (const auto& [name, files] : dsktest::Rows(window->GetResultsView()))
+        gui[name] = files;
+    EXPECT_EQ(gui, cli) << output;
+}
+
+TEST(VandragRun, StopAsksAndCancels)
+{
+    dsktest::Home home;
+    const std::string tree = dsktest::MakeTree("tree", 3000, 60);
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), tree));
+    {
+        // No: the run goes on.
+        guitest::PromptRecorder prompts(QMessageBox::No);
+        window->GetStopButton()->click();
+        EXPECT_EQ(prompts.Texts(), QStringList({"File classification is in progress, do you want to stop?"}));
+        EXPECT_EQ(window->IsRunActive(), 1);
+        EXPECT_EQ(window->IsPaused(), 0);
+        EXPECT_EQ(window->GetStatusText()->text(), "Running ...");
+    }
+    guitest::PromptRecorder prompts(QMessageBox::Yes);
+    window->GetStopAction()->trigger();
+    EXPECT_EQ(window->IsRunActive(), 0);
+    EXPECT_EQ(window->GetStatusText()->text(), "Canceled");
+    EXPECT_EQ(window->GetStatusIcon()->GetStatus(), 4u);
+    EXPECT_LT(window->GetManager()->GetProcessedFiles(), 3000u);
+}
+
+// Closing asks while a run goes on; No keeps the window and the run, Yes
+// cancels the run and the window closes.
+TEST(VandragRun, ClosingDuringARunAsksFirst)
+{
+    dsktest::Home home;
+    const std::string tree = dsktest::MakeTree("tree", 3000, 60);
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), tree));
+    {
+        guitest::PromptRecorder prompts(QMessageBox::No);
+        EXPECT_FALSE(window->close());
+        EXPECT_EQ(prompts.prompts.size(), 1u);
+        EXPECT_EQ(window->IsRunActive(), 1);
+    }
+    guitest::PromptRecorder prompts(QMessageBox::Yes);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(window->IsRunActive(), 0);
+}
+
+// A run over empty folders, the organizing question, inputs that fail and
+// the inputs' icons.
+TEST(VandragRun, RunsThatClassifyNothingAndTheirQuestions)
+{
+    dsktest::Home home;
+    const std::string empty1 = home.Path() + "/empty1";
+    const std::string empty2 = home.Path() + "/empty2";
+    std::filesystem::create_directories(empty1);
+    std::filesystem::create_directories(empty2);
+    auto window = dsktest::Start({});
+    struct Case {
+        std::vector<std::string> inputs;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{empty1}, "There are no files in the specified directory."},
+        {{empty1, empty2}, "There are no files in the specified directories."},
+    };
+    for (const Case& c : cases) {
+        ZRK_ClsCommand* profile = nullptr;
+        ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+        profile->GetInputs()->Clear();
+        for (const std::string& input : c.inputs)
+            profile->GetInputs()->AddItemToTail(0, input.c_str());
+        guitest::PromptRecorder prompts(QMessageBox::Ok);
+        dsktest::AcceptClassifyDialog();
+        window->GetClassifyAction()->trigger();
+        ASSERT_TRUE(guitest::WaitFor([&] { return !prompts.prompts.empty(); }, 60000));
+        EXPECT_EQ(prompts.Texts(), QStringList({c.text}));
+        // Each input's row shows that its walk ended well.
+        QTreeWidget* inputs = window->GetControlPanel()->GetInputsView();
+        ASSERT_EQ(inputs->topLevelItemCount(), int(c.inputs.size()));
+    }
+    // An organizing profile asks first; No starts nothing.
+    ZRK_ClsCommand* profile = nullptr;
+    ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+    profile->SetProcessMode(1);
+    profile->SetActionValue((home.Path() + "/out").c_str());
+    guitest::PromptRecorder prompts(QMessageBox::No);
+    dsktest::AcceptClassifyDialog();
+    window->GetClassifyAction()->trigger();
+    ASSERT_TRUE(guitest::WaitFor([&] { return !prompts.prompts.empty(); }));
+    EXPECT_TRUE(prompts.prompts[0].text.startsWith("You have selected to execute an automatic file organizing"));
+    EXPECT_EQ(window->IsRunActive(), 0);
+    // No inputs: the dialog asks for some; a start from the command line,
+    // which has no dialog, is refused with its message.
+    profile->SetProcessMode(0);
+    profile->GetInputs()->Clear();
+    ASSERT_TRUE(window->GetClsUserConfig()->SaveConfig());
+    window.reset();
+    guitest::PromptRecorder none(QMessageBox::Ok);
+    window = dsktest::Start({"-execute", "Default", "Profile"});
+    ASSERT_TRUE(guitest::WaitFor([&] { return !none.prompts.empty(); }));
+    EXPECT_EQ(none.Texts(),
+              QStringList({"Cannot start file classification.\nNo input disks or directories specified."}));
+    EXPECT_EQ(window->IsRunActive(), 0);
+}
+
+// The input rows follow their walks: active while walked, done, canceled.
+TEST(VandragRun, InputRowsShowTheirWalks)
+{
+    dsktest::Home home;
+    const std::string small = dsktest::MakeTree("small", 5, 1);
+    const std::string large = dsktest::MakeTree("large", 3000, 60);
+    auto window = dsktest::Start({});
+    dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {small, large});
+    dsktest::MakeSlow(window.get(), ZRK_DEFAULT_PROFILE);
+    dsktest::AcceptClassifyDialog();
+    window->GetClassifyAction()->trigger();
+    QTreeWidget* inputs = window->GetControlPanel()->GetInputsView();
+    auto shows = [&](int row, const char* icon) {
+        return row < inputs->topLevelItemCount() && inputs->topLevelItem(row)->icon(0).pixmap(16, 16).toImage() ==
+                                                        WPQ_Style::Icon(icon).pixmap(16, 16).toImage();
+    };
+    ASSERT_TRUE(guitest::WaitFor([&] { return shows(1, "folder_active_16px.png"); }, 30000))
+        << "the large input is walked";
+    EXPECT_TRUE(shows(0, "folder_16px.png")) << "the small one has ended well";
+    guitest::PromptRecorder prompts(QMessageBox::Yes);
+    window->GetStopAction()->trigger();
+    ASSERT_TRUE(guitest::WaitFor([&] { return shows(1, "folder_canceled_16px.png"); }));
+}
+
+// Screenshots of the window at rest, while it classifies and after the run
+// (again at a device pixel ratio of 2: GuiScreenshots2x.vandrag).
+TEST(Screens, MainWindowIdleRunningAndDone)
+{
+    dsktest::Home home;
+    const std::string tree = dsktest::MakeTree("Documents", 3000, 60);
+    auto window = dsktest::Start({});
+    dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {tree});
+    window->GetControlPanel()->SelectCommand(0, 1, "folder_16px.png");
+    guitest::Shoot(window.get(), "vandrag_idle");
+    dsktest::MakeSlow(window.get(), ZRK_DEFAULT_PROFILE);
+    dsktest::AcceptClassifyDialog();
+    window->GetClassifyButton()->click();
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->GetFilterView()->topLevelItemCount() >= 5; }, 60000));
+    guitest::Shoot(window.get(), "vandrag_running");
+    ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
+    guitest::Shoot(window.get(), "vandrag_done");
+}
