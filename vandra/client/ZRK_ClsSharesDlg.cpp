@@ -55,12 +55,6 @@ void ZRK_ClsSharesDlg::ContextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     menu.addAction(WPQ_Style::Icon("vandrag_16px.png"), "Classify Files ...", this, &ZRK_ClsSharesDlg::ClassifyFiles);
     menu.addAction(WPQ_Style::Icon("play_16px.png"), "Batch Classify ...", this, &ZRK_ClsSharesDlg::BatchClassify);
-    menu.addSeparator();
-    menu.addAction(WPQ_Style::Icon("folder_16px.png"), "Open Network Share ...", this, &ZRK_SharesDlg::OpenShare);
-    menu.addAction(WPQ_Style::Icon("save_16px.png"), "Export Selected Shares ...", this,
-                   &ZRK_SharesDlg::ExportShareList);
-    menu.addSeparator();
-    menu.addAction(WPQ_Style::Icon("profile_16px.png"), "View Network Search Log ...", this,
-                   &ZRK_SharesDlg::ViewNetworkSearchLog);
+    AddShareEntries(&menu);
     menu.exec(event->globalPos());
 }

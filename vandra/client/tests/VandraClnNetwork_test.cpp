@@ -10,10 +10,13 @@
 // the server refuses, taken back and told. The servers dialog's sorting and
 // status line over records made here.
 #include "ClnAdminTestKit.h"
+#include "EngineTestTree.h"
 #include "ZRK_BatchProcessDlg.h"
 #include "ZRK_ClsNetDlg.h"
+#include "ZRK_ClsServerDlg.h"
 #include "ZRK_ClsServersView.h"
 #include "ZRK_ClsSharesDlg.h"
+#include "ZrkTestSupport.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/WPQ_NetRows.h"
 #include "dialogs/ZRK_ClsDlg.h"
@@ -38,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QToolButton>
 
 #include <fstream>
 #include <unistd.h>
@@ -54,18 +58,6 @@ ZRK_NetShareInfo ServerLogin(const WPQ_SmbTestServer& smb, const std::string& pa
     login.SetUserName(smb.user.c_str());
     login.SetPassword(password.c_str());
     return login;
-}
-
-std::string Run(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t got;
-    while (pipe && (got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, got);
-    if (pipe) pclose(pipe);
-    return out;
 }
 
 // The text a list report holds, as its format's own reader gives it: HTML
@@ -89,10 +81,11 @@ elif path.endswith('.xlsx'):
 else:
     print(open(path, encoding='utf-8').read())
 )PY";
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0) return Run("pdftotext '" + path + "' - 2>&1");
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".pdf") == 0)
+        return EngineShell("pdftotext '" + path + "' - 2>&1");
     const std::string script = path + ".py";
     std::ofstream(script) << kReader;
-    return Run("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1");
+    return EngineShell(std::string(zrktest::Python()) + " '" + script + "' '" + path + "' 2>&1");
 }
 
 // Chooses the commands named in the next command chooser and starts.
@@ -201,18 +194,22 @@ TEST_F(ClnNetworkScreens, DrivesAndSharesConnectThroughTheServer)
         user.GetNetShares()->AddShare(bad, nullptr);
     });
 
+    // The next connect dialog: the test share as the test's user with password.
+    const auto answerConnect = [&](const std::string& password) {
+        clnadmin::WhenShown<ZRK_ConnectNetworkDriveDlg>([&, password](ZRK_ConnectNetworkDriveDlg* dialog) {
+            dialog->GetShareEdit()->setText(QString::fromStdString(share));
+            dialog->GetLoginBox()->setChecked(true);
+            dialog->GetUserEdit()->setText(QString::fromStdString(smb->user));
+            dialog->GetPasswordEdit()->setText(QString::fromStdString(password));
+            guitest::Shoot(dialog, "vandrac_connect_network_drive");
+            dialog->accept();
+        });
+    };
     // A wrong password is refused with the server's reason; the right one
     // connects; the drive is then the server's to disconnect.
     for (const char* password : {"not-the-password", smb->password.c_str()}) {
         guitest::PromptRecorder prompts;
-        clnadmin::WhenShown<ZRK_ConnectNetworkDriveDlg>([&](ZRK_ConnectNetworkDriveDlg* dialog) {
-            dialog->GetShareEdit()->setText(QString::fromStdString(share));
-            dialog->GetLoginBox()->setChecked(true);
-            dialog->GetUserEdit()->setText(QString::fromStdString(smb->user));
-            dialog->GetPasswordEdit()->setText(password);
-            guitest::Shoot(dialog, "vandrac_connect_network_drive");
-            dialog->accept();
-        });
+        answerConnect(password);
         const int connected = m_window->DoConnectNetworkDrive();
         ASSERT_EQ(prompts.Texts().size(), 1);
         if (password == smb->password.c_str()) {
@@ -230,6 +227,28 @@ TEST_F(ClnNetworkScreens, DrivesAndSharesConnectThroughTheServer)
     char message[ZRK_NAME_SIZE] = "";
     ASSERT_TRUE(m_admin->DisconnectNetworkDrive(share.c_str(), 1, &status, message));
     EXPECT_EQ(status, 1u) << message;
+
+    // The server browser's Connect: cancelled, nothing is sent and the
+    // browser stays where it was; a drive connected takes it back to the
+    // server's disks.
+    {
+        ZRK_ClsServerDlg browser(m_window.get(), m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig);
+        ASSERT_TRUE(browser.FillDialog());
+        ASSERT_TRUE(browser.OpenDirectory(m_scratch.Path().c_str()));
+        QToolButton* connect = browser.GetButton("Connect");
+        ASSERT_TRUE(connect && connect->isEnabled());
+        guitest::PromptRecorder prompts;
+        clnadmin::WhenShown<ZRK_ConnectNetworkDriveDlg>([](ZRK_ConnectNetworkDriveDlg* dialog) { dialog->reject(); });
+        connect->click();
+        EXPECT_EQ(std::string(browser.GetLocation()), m_scratch.Path());
+        EXPECT_TRUE(prompts.Texts().isEmpty());
+        answerConnect(smb->password);
+        connect->click();
+        EXPECT_EQ(std::string(browser.GetLocation()), "");
+        EXPECT_EQ(prompts.Texts(), QStringList({"Network Drive Successfully Connected"}));
+        ASSERT_TRUE(m_admin->DisconnectNetworkDrive(share.c_str(), 1, &status, message));
+        EXPECT_EQ(status, 1u) << message;
+    }
 
     // The share list: Connect and Disconnect act on the server at once, with
     // the login the server keeps (its password never came to the client);
