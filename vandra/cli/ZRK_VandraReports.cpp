@@ -1,5 +1,6 @@
 // Report saving after a run, and the commands that work on reports and on the
 // user configuration without a run.
+#include "ZRK_ClsReportManager.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_StopSignals.h"
@@ -218,14 +219,7 @@ int ZRK_Vandra::SaveCommandReport(const ZRK_ClsCommand& command, ZRK_ClsReport* 
                                   std::string* why)
 {
     WPQ_RunReportSaver saver(&m_config, &m_userConfig, GetOptions());
-    saver.SetConnector([this](ZRK_SqlManager* manager, std::string* reason) {
-        char errText[1024] = "";
-        switch (ZRK_VandraSupport::ConnectDatabase(manager, &m_userConfig, errText, sizeof errText)) {
-        case ZRK_VandraSupport::kDatabaseConnected: return 1;
-        case ZRK_VandraSupport::kNoDataSource: *reason = "no ODBC data source is configured"; return 0;
-        default: *reason = std::string("Unable to connect to the specified ODBC data source. ") + errText; return 0;
-        }
-    });
+    saver.SetConnector(ZRK_ClsReportManager::UserDatabaseConnector(&m_userConfig));
     int saved = saver.Save(command, report, where, why);
     m_commandSave = saved ? kCommandSaved : kCommandSaveFailed;
     m_commandSaveText = saved ? *where : *why;

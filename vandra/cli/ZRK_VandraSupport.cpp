@@ -1,4 +1,5 @@
 #include "ZRK_VandraSupport.h"
+#include "ZRK_ClsReportManager.h"
 
 #include "ZRK_AtomicFile.h"
 #include "ZRK_CmdTool.h"
@@ -313,22 +314,9 @@ int ZRK_VandraSupport::IsFolder(const char* path)
 ZRK_VandraSupport::DatabaseState ZRK_VandraSupport::ConnectDatabase(ZRK_SqlManager* manager, WPQ_ConfigUser* userConfig,
                                                                     char* errText, uint32_t size)
 {
-    char source[4096];
-    const char* user = userConfig->GetOdbcUser();
-    const char* password = userConfig->GetOdbcPassword();
-    if (userConfig->GetEnableOdbc()) {
-        if (!ZRK_StrCpyWhole(source, userConfig->GetOdbcDataSource(), sizeof source)) return kNoDataSource;
-    } else {
-        // Without a configured data source the embedded database in the
-        // user's data folder keeps the reports.
-        char data[4096];
-        unsigned int err = 0;
-        if (!WPQ_Paths::GetDataDir(data, sizeof data) || !WPQ_Paths::MakeDirs(data, &err) ||
-            !ZRK_SqlManager::BuildDefaultDataSource(data, source, sizeof source))
-            return kNoDataSource;
-        user = password = "";
+    switch (ZRK_ClsReportManager::ConnectUserDatabase(manager, userConfig, errText, size)) {
+    case ZRK_ClsReportManager::kUserDatabaseConnected: return kDatabaseConnected;
+    case ZRK_ClsReportManager::kNoUserDataSource: return kNoDataSource;
+    default: return kConnectFailed;
     }
-    if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, size))
-        return kConnectFailed;
-    return kDatabaseConnected;
 }

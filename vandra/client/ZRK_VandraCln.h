@@ -121,8 +121,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // A one-line entry: 1 when accepted with a non-empty text (in out).
     int ShowEntryDialog(QWidget* parent, const char* title, const char* label, const char* defaultText, char* out,
                         uint32_t size);
-    // The folder the file choosers open at: the user's, else the system disk.
-    static QString StartFolder();
 
     // ---- views (ZRK_VandraClnViews.cpp) ---------------------------------------
     int InitViews();

@@ -32,13 +32,6 @@ std::string NormalPath(const QString& chosen)
 
 } // namespace
 
-QString ZRK_VandraCln::StartFolder()
-{
-    char folder[4096] = "";
-    if (!ZRK_GetUserDir(folder, sizeof folder)) ZRK_GetSystemDisk(folder, sizeof folder);
-    return QString::fromUtf8(folder);
-}
-
 void ZRK_VandraCln::BackupConfiguration()
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);

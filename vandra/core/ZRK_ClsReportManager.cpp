@@ -670,6 +670,42 @@ int ZRK_ClsReportManager::ConnectDatabase(ZRK_SqlManager* manager, ZRK_ClsConfig
     return 1;
 }
 
+ZRK_ClsReportManager::UserDatabase ZRK_ClsReportManager::ConnectUserDatabase(ZRK_SqlManager* manager,
+                                                                             WPQ_ConfigUser* userConfig, char* errText,
+                                                                             uint32_t size)
+{
+    char source[4096];
+    const char* user = userConfig->GetOdbcUser();
+    const char* password = userConfig->GetOdbcPassword();
+    if (userConfig->GetEnableOdbc()) {
+        if (!ZRK_StrCpyWhole(source, userConfig->GetOdbcDataSource(), sizeof source)) return kNoUserDataSource;
+    } else {
+        // Without a configured data source the embedded database in the
+        // user's data folder keeps the reports.
+        char data[4096];
+        unsigned int err = 0;
+        if (!WPQ_Paths::GetDataDir(data, sizeof data) || !WPQ_Paths::MakeDirs(data, &err) ||
+            !ZRK_SqlManager::BuildDefaultDataSource(data, source, sizeof source))
+            return kNoUserDataSource;
+        user = password = "";
+    }
+    if (!manager->Connect(source, *user ? user : nullptr, *password ? password : nullptr, errText, size))
+        return kUserDatabaseFailed;
+    return kUserDatabaseConnected;
+}
+
+WPQ_RunReportSaver::Connector ZRK_ClsReportManager::UserDatabaseConnector(WPQ_ConfigUser* userConfig)
+{
+    return [userConfig](ZRK_SqlManager* manager, std::string* reason) {
+        char errText[1024] = "";
+        switch (ConnectUserDatabase(manager, userConfig, errText, sizeof errText)) {
+        case kUserDatabaseConnected: return 1;
+        case kNoUserDataSource: *reason = "no ODBC data source is configured"; return 0;
+        default: *reason = std::string("Unable to connect to the specified ODBC data source. ") + errText; return 0;
+        }
+    };
+}
+
 int ZRK_ClsReportManager::ConnectSql(ZRK_SqlManager* manager, const char* caller)
 {
     std::string why;

@@ -36,6 +36,7 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Object.h"
 #include "ZRK_ThreadSafety.h"
+#include "writers/WPQ_RunReportSaver.h"
 
 #include <atomic>
 #include <cstdint>
@@ -43,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+class WPQ_ConfigUser;
 class WPQ_Config;
 class ZRK_ClsCommand;
 class ZRK_ClsConfigUser;
@@ -166,6 +168,15 @@ class ZRK_ClsReportManager : public ZRK_Object
     // settings (which must be on); 0 with the reason in why. The caller keeps
     // userConfig unchanged meanwhile.
     static int ConnectDatabase(ZRK_SqlManager* manager, ZRK_ClsConfigUser* userConfig, std::string* why);
+    // The report database of a program that keeps its reports itself (the
+    // command-line tool, the desktop): the user's ODBC data source when it
+    // is turned on, else the embedded default in the user's data folder.
+    enum UserDatabase { kUserDatabaseConnected, kNoUserDataSource, kUserDatabaseFailed };
+    static UserDatabase ConnectUserDatabase(ZRK_SqlManager* manager, WPQ_ConfigUser* userConfig, char* errText,
+                                            uint32_t size);
+    // The same as a report saver's connector (the reason of a failure in
+    // words). userConfig is borrowed for the connector's life.
+    static WPQ_RunReportSaver::Connector UserDatabaseConnector(WPQ_ConfigUser* userConfig);
     // 1 when the calling thread holds the store through a Holder.
     int IsHeldByCaller() const;
 

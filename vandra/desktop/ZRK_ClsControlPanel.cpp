@@ -47,14 +47,6 @@ void WarnMessage(QWidget* parent, const char* text)
     WPQ_Prompter::Ask(parent, QMessageBox::Warning, "Message", QString::fromUtf8(text), QMessageBox::Ok);
 }
 
-// The folder file choosers open at: the user's, else the system disk.
-QString StartFolder()
-{
-    char folder[4096] = "";
-    if (!ZRK_GetUserDir(folder, sizeof folder)) ZRK_GetSystemDisk(folder, sizeof folder);
-    return QString::fromUtf8(folder);
-}
-
 } // namespace
 
 ZRK_ClsControlPanel::ZRK_ClsControlPanel(QWidget* parent, ZRK_ClsGui* mainWindow, WPQ_Config* productConfig,
@@ -319,8 +311,8 @@ void ZRK_ClsControlPanel::ExportCommand()
         WPQ_Prompter::Information(this, "Select one or more profiles to export.");
         return;
     }
-    const QString folder =
-        WPQ_Prompter::ChoosePath(this, WPQ_PathKind::Directory, "Select Destination Directory", StartFolder());
+    const QString folder = WPQ_Prompter::ChoosePath(this, WPQ_PathKind::Directory, "Select Destination Directory",
+                                                    WPQ_MainWindow::StartFolder());
     if (folder.isEmpty()) return;
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     for (int i = 0; i < m_commandsView->topLevelItemCount(); ++i) {
@@ -343,7 +335,8 @@ void ZRK_ClsControlPanel::ExportCommand()
 void ZRK_ClsControlPanel::ImportCommand()
 {
     if (!m_mainWindow->ConfirmStopClassification()) return;
-    const QStringList files = WPQ_Prompter::ChooseFiles(this, "Import Profiles", StartFolder(), "*.xml");
+    const QStringList files =
+        WPQ_Prompter::ChooseFiles(this, "Import Profiles", WPQ_MainWindow::StartFolder(), "*.xml");
     if (files.isEmpty()) return;
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     // Every file is read before anything changes: one that cannot be read

@@ -74,6 +74,17 @@ class ZRK_ClsControlPanel : public QSplitter
     ZRK_ClsInputsView* GetInputsView() const { return m_inputsView; }
     ZRK_StatusList* GetStatusList() const { return m_statusList; }
 
+    // Appends every local disk (a block-device file system) that profile
+    // does not hold yet as a folder input; 0 when the disks cannot be read.
+    static int AddLocalDisks(ZRK_ClsCommand* profile);
+    // Starts the enumeration queued in manager (mode, threads, status text)
+    // and follows it in its progress dialog (showLog: with its log); 1 when
+    // the user accepted its end (the window's network classification
+    // follows its search here too). Failures are logged as "<where>: cannot
+    // init net enum manager." and "<where>: cannot init <dialogName>.".
+    int FollowEnumeration(QWidget* parent, ZRK_NetEnumManager* manager, uint32_t mode, uint32_t threads,
+                          const char* text, int showLog, const char* where, const char* dialogName);
+
   public slots:
     void CommandClicked(QTreeWidgetItem* item, int column);
     void CommandSelected(QTreeWidgetItem* item, int column);
@@ -117,12 +128,6 @@ class ZRK_ClsControlPanel : public QSplitter
     void RefillInputs();
     // The selected profile one place up or down.
     void MoveCommand(bool up);
-    // Starts the enumeration queued in manager (mode, threads, status text)
-    // and follows it in its progress dialog (showLog: with its log); 1 when
-    // the user accepted its end. Failures are logged as "<where>: cannot
-    // init net enum manager." and "<where>: cannot init <dialogName>.".
-    int FollowEnumeration(QWidget* parent, ZRK_NetEnumManager* manager, uint32_t mode, uint32_t threads,
-                          const char* text, int showLog, const char* where, const char* dialogName);
 
     WPQ_Config* m_productConfig;
     ZRK_ClsConfigUser* m_userConfig;

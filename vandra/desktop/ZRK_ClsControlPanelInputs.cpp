@@ -173,12 +173,10 @@ void ZRK_ClsControlPanel::AddMultipleDirectories()
     RefillInputs();
 }
 
-void ZRK_ClsControlPanel::AddAllHardDrives()
+int ZRK_ClsControlPanel::AddLocalDisks(ZRK_ClsCommand* profile)
 {
-    ZRK_ClsCommand* profile = InputProfile();
-    if (!profile) return;
     ZRK_List<tagZRK_DISK_VOLUME*> volumes;
-    if (!ZRK_GetDiskVolumeList(&volumes)) return;
+    if (!ZRK_GetDiskVolumeList(&volumes)) return 0;
     for (auto* item = volumes.GetHead(); item; item = item->GetNext()) {
         const tagZRK_DISK_VOLUME* volume = item->GetValue();
         if (volume->type == ZRK_VOLUME_FIXED &&
@@ -186,6 +184,13 @@ void ZRK_ClsControlPanel::AddAllHardDrives()
             profile->GetInputs()->AddItemToTail(kFolderInput, volume->rootPath);
     }
     ZRK_FreeDiskVolumeList(&volumes);
+    return 1;
+}
+
+void ZRK_ClsControlPanel::AddAllHardDrives()
+{
+    ZRK_ClsCommand* profile = InputProfile();
+    if (!profile || !AddLocalDisks(profile)) return;
     RefillInputs();
 }
 

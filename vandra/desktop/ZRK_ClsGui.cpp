@@ -9,6 +9,8 @@
 const tagWPQ_ADVANCED_OPTION ZRK_ClsGui::kGuiOptions[] = {
     {"Show Main Toolbar", 1, "Show the main toolbar of the window"},
     {"Show Confirmation Dialog on Close", 1, "Ask before a running classification is stopped by closing the window"},
+    {"Enable Windows Shell Extension", 0, "Offer \"Classify Files ...\" on folders in the file managers"},
+    {"Enable Crash Log File", 0, "Write a crash log into the program's data folder"},
 };
 const uint32_t ZRK_ClsGui::kGuiOptionCount = sizeof(kGuiOptions) / sizeof(kGuiOptions[0]);
 
@@ -21,6 +23,8 @@ ZRK_ClsGui::ZRK_ClsGui()
 {
     userConfig.SetProgramOptions(kGuiOptions, kGuiOptionCount);
     m_manager.SetFileCallback(&ZRK_ClsGui::OnFileTask, this);
+    m_manager.SetReportSaver([this](const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where,
+                                    std::string* why) { return SaveRunReport(command, report, where, why); });
     m_manager.GetFileScanner()->SetTaskCallback(&ZRK_ClsGui::OnScanTaskEvent, this);
     setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
     resize(860, 620);

@@ -24,13 +24,14 @@
 // never waits for the engine: what is busy is drawn at the next tick.
 //
 // The results views of a finished run (browsing groups and classes, the
-// files, the categories of a level, file filters), reports, charts, file
-// actions, network classification, the options and the wizard come with
-// the results component of libvdrg; their menu entries and shortcuts are in
-// place (kMenuEntries, the shortcut table) and stay disabled until then.
+// files, the categories of a level, file filters), reports, charts and file
+// actions come with the results component of libvdrg; their menu entries
+// and shortcuts are in place (kMenuEntries, the shortcut table) and stay
+// disabled until then.
 #include "ZRK_DataQueue.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "config/ZRK_CrashLog.h"
 #include "engine/ZRK_ClsManager.h"
 #include "rules/ZRK_SearchRuleList.h"
 #include "widgets/ZRK_PixmapFactory.h"
@@ -42,6 +43,8 @@
 #include "ZRK_ScanTaskEvent.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <thread>
 
 class QAction;
@@ -60,6 +63,7 @@ class ZRK_FileScanTask;
 class ZRK_FileTask;
 class ZRK_FilterView;
 class ZRK_StatusIcon;
+class ZRK_SqlManager;
 class ZRK_StatusLabel;
 
 class ZRK_ClsGui : public WPQ_MainWindow
@@ -143,6 +147,42 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // The categories pane at rest: status, progress, no filter. 1.
     int ResetCategories();
 
+    // ---- options and configuration files (ZRK_ClsGuiConf.cpp) ---------------
+    // Puts the file managers' "Classify Files ..." entry into the state the
+    // advanced option "Enable Windows Shell Extension" asks for: 1 when it
+    // is, 0 (after a warning or a log line) when it could not follow.
+    int ApplyShellExtension();
+    // The user's sound of soundId when it is enabled and its file exists;
+    // 0xFFFFFFFF plays nothing. 1 when nothing was to be played.
+    int PlayNotificationSound(uint32_t soundId) override;
+
+    // ---- reports (ZRK_ClsGuiReports.cpp) ------------------------------------
+    // The report saver of the window's runs (on the run's thread): the
+    // report goes where the profile's save settings say, a file or the
+    // report database (the user's data source, else the embedded one).
+    int SaveRunReport(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why);
+    // The report database (the user's data source, else the embedded one);
+    // 0 after telling the user why it cannot be reached.
+    int ConnectReportDatabase(ZRK_SqlManager* manager);
+    // 1 when loading may replace the results: none, saved or loaded ones,
+    // or the user accepts their loss.
+    int ConfirmResultsLoss();
+    // The window without results before a load (also after a failed one). 1.
+    int ClearForLoad();
+    // Shows the report the manager now holds as the window's results. 1.
+    int TakeOverReport();
+
+    // ---- the wizard (ZRK_ClsGuiWizard.cpp) ----------------------------------
+    // Gives profile the preset's report title and rules (its rule list is
+    // emptied first); preset 15 asks for the owner's name. 1 when ready.
+    int WizardSetupCommand(uint32_t preset, ZRK_ClsCommand* profile);
+
+    // ---- network runs (ZRK_ClsGuiNetwork.cpp) -------------------------------
+    // The command a network classification runs: a copy of the target
+    // profile with the chosen shares as its inputs (null when none was
+    // made). The user's profiles are never changed by it.
+    ZRK_ClsCommand* GetNetworkCommand() const { return m_networkCommand.get(); }
+
     // ---- timer and status line (ZRK_ClsGuiUpdate.cpp) -----------------------
     int ShowResultsStatus();
     int UpdateStatusLine();
@@ -196,6 +236,20 @@ class ZRK_ClsGui : public WPQ_MainWindow
     void StopProcess();
     void ViewProcessErrors();
     void SwitchLayout();
+    void NotificationSounds();
+    void ManagePlugins();
+    void AdvancedOptions();
+    void ExportConfiguration();
+    void ImportConfiguration();
+    void ClassifyNetwork();
+    void ConnectNetworkDrive();
+    // Runs the network command made by ClassifyNetwork.
+    void DoNetworkProcess();
+    void WizardActionTriggered(QAction* action);
+    // A native report file (".qzr") into the window's report.
+    void LoadResults();
+    // A report of the report database into the window's report.
+    void OpenReportDatabase();
 
   protected:
     // The Qt event loop of a start mode, until the window closes; 1. Tests
@@ -293,5 +347,7 @@ class ZRK_ClsGui : public WPQ_MainWindow
     ZRK_ClsResultsClass* m_currentClass = nullptr;
     uint32_t m_viewMode = 0;
     ZRK_DataQueue<tagZRK_SCAN_TASK_EVENT*> m_eventQueue{4096};
+    ZRK_CrashLog m_crashLog;
+    std::unique_ptr<ZRK_ClsCommand> m_networkCommand;
     std::thread m_endWatcher;
 };

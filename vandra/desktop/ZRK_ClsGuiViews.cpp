@@ -65,8 +65,8 @@ const ToolEntry kToolEntries[] = {
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
     {"Computer", "Classify Files in Local Disks", &ZRK_ClsGui::OpenFileNavigator, Popup::None, "server_32px.png",
      "server_16px.png"},
-    {"Network", "Classify Files in Network Servers", nullptr, Popup::None, "network_drive_32px.png",
-     "network_drive_16px.png"},
+    {"Network", "Classify Files in Network Servers", &ZRK_ClsGui::ClassifyNetwork, Popup::None,
+     "network_drive_32px.png", "network_drive_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
     {"Up", "Go Up", nullptr, Popup::None, "up_32px.png", "gau_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
@@ -76,7 +76,8 @@ const ToolEntry kToolEntries[] = {
     {"Charts", nullptr, nullptr, Popup::Charts, "chart_32px.png", "chart_16px.png"},
     {"Top Files", nullptr, nullptr, Popup::TopFiles, "reports_32px.png", "reports_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Database", "Open Report Database", nullptr, Popup::None, "database_32px.png", "database_16px.png"},
+    {"Database", "Open Report Database", &ZRK_ClsGui::OpenReportDatabase, Popup::None, "database_32px.png",
+     "database_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
     {"Help", "Online Help", &ZRK_ClsGui::OnlineHelp, Popup::None, "help_32px.png", "help_16px.png"},
 };
@@ -85,30 +86,6 @@ struct MenuItem {
     int data; // -1: a separator
     const char* icon;
     const char* text;
-};
-
-const MenuItem kWizardItems[] = {
-    {0, "plugin_16px.png", "Classify All Files on the Computer ..."},
-    {-1, nullptr, nullptr},
-    {1, "date_16px.png", "Classify Files Created During This Week ..."},
-    {2, "date_16px.png", "Classify Files Created During This Month ..."},
-    {3, "date_16px.png", "Classify Files Created During This Year ..."},
-    {-1, nullptr, nullptr},
-    {4, "time_16px.png", "Classify Files Modified During This Week ..."},
-    {5, "time_16px.png", "Classify Files Modified During This Month ..."},
-    {6, "time_16px.png", "Classify Files Modified During This Year ..."},
-    {-1, nullptr, nullptr},
-    {7, "year_16px.png", "Classify Files Accessed More Than 1 Year Ago ..."},
-    {8, "year_16px.png", "Classify Files Accessed More Than 3 Years Ago ..."},
-    {9, "year_16px.png", "Classify Files Accessed More Than 5 Years Ago ..."},
-    {-1, nullptr, nullptr},
-    {12, "select_16px.png", "Classify Large Files Created Long Time Ago ..."},
-    {13, "select_16px.png", "Classify Large Files Modified Long Time Ago ..."},
-    {14, "select_16px.png", "Classify Large Files Accessed Long Time Ago ..."},
-    {-1, nullptr, nullptr},
-    {15, "user_16px.png", "Classify Files Owned By a Specific User ..."},
-    {10, "top_files_16px.png", "Classify Files With Long File Names ..."},
-    {11, "action_16px.png", "Classify System and Hidden Files ..."},
 };
 
 const MenuItem kChartItems[] = {
@@ -175,11 +152,11 @@ const ShortcutAction kShortcutActions[] = {
     {ZRK_KEY_PAUSE, &ZRK_ClsGui::PauseProcess},
     {ZRK_KEY_CONTINUE, &ZRK_ClsGui::ContinueProcess},
     {ZRK_KEY_STOP, &ZRK_ClsGui::StopProcess},
-    {ZRK_KEY_SAVE, nullptr},     // SaveReport
-    {ZRK_KEY_LOAD, nullptr},     // LoadResults
-    {ZRK_KEY_DATABASE, nullptr}, // OpenReportDatabase
-    {ZRK_KEY_NETWORK, nullptr},  // ClassifyNetwork
-    {ZRK_KEY_OPTIONS, nullptr},  // AdvancedOptions
+    {ZRK_KEY_SAVE, nullptr}, // SaveReport
+    {ZRK_KEY_LOAD, &ZRK_ClsGui::LoadResults},
+    {ZRK_KEY_DATABASE, &ZRK_ClsGui::OpenReportDatabase},
+    {ZRK_KEY_NETWORK, &ZRK_ClsGui::ClassifyNetwork},
+    {ZRK_KEY_OPTIONS, &ZRK_ClsGui::AdvancedOptions},
     {ZRK_KEY_CONSOLE, &ZRK_ClsGui::ViewMessageConsole},
     {ZRK_KEY_ERRORS, &ZRK_ClsGui::ViewProcessErrors},
     {ZRK_KEY_LAYOUT, &ZRK_ClsGui::SwitchLayout},
@@ -241,12 +218,6 @@ int ZRK_ClsGui::AddMenuAction(QMenu* menu, const char* icon, const char* text, i
     return 1;
 }
 
-int ZRK_ClsGui::BuildWizardMenu(QMenu* menu)
-{
-    AddItems(this, menu, kWizardItems, sizeof kWizardItems / sizeof kWizardItems[0]);
-    return 1;
-}
-
 int ZRK_ClsGui::BuildChartsMenu(QMenu* menu)
 {
     AddItems(this, menu, kChartItems, sizeof kChartItems / sizeof kChartItems[0]);
@@ -301,11 +272,11 @@ int ZRK_ClsGui::InitMenus()
         return menu;
     };
     static const MenuEntry kFile[] = {
-        {"folder_16px.png", "Load Vandra Report ...", nullptr},     // LoadResults
-        {"database_16px.png", "Open Report Database ...", nullptr}, // OpenReportDatabase
+        {"folder_16px.png", "Load Vandra Report ...", &ZRK_ClsGui::LoadResults},
+        {"database_16px.png", "Open Report Database ...", &ZRK_ClsGui::OpenReportDatabase},
         {nullptr, nullptr, nullptr},
-        {"save_16px.png", "Backup Configuration ...", nullptr}, // ExportConfiguration
-        {nullptr, "Restore Configuration ...", nullptr},        // ImportConfiguration
+        {"save_16px.png", "Backup Configuration ...", &ZRK_ClsGui::ExportConfiguration},
+        {nullptr, "Restore Configuration ...", &ZRK_ClsGui::ImportConfiguration},
         {nullptr, nullptr, nullptr},
         {nullptr, "Exit", &ZRK_ClsGui::Exit},
     };
@@ -323,13 +294,13 @@ int ZRK_ClsGui::InitMenus()
     command->addSeparator();
     command->addAction(WPQ_Style::Icon("server_16px.png"), "Classify Files in Local Disks ...", this,
                        &ZRK_ClsGui::OpenFileNavigator);
-    // The entries below act on results, reports and network servers: their
-    // slots come with the results views (ClassifyNetwork, SaveReport,
-    // SearchFiles, AnalyzeFiles, the charts and top-files menus, the file
-    // actions and GoUp).
+    command->addAction(WPQ_Style::Icon("network_drive_16px.png"), "Classify Files in Network Servers ...", this,
+                       &ZRK_ClsGui::ClassifyNetwork);
+    command->addSeparator();
+    // The entries below act on results and reports: their slots come with
+    // the results views (SaveReport, SearchFiles, AnalyzeFiles, the charts
+    // and top-files menus, the file actions and GoUp).
     static const MenuEntry kCommandRest[] = {
-        {"network_drive_16px.png", "Classify Files in Network Servers ...", nullptr},
-        {nullptr, nullptr, nullptr},
         {"save_16px.png", "Save File Classification Report ...", nullptr},
         {"search_16px.png", "Search File Classification Results ...", nullptr},
         {"analyze_16px.png", "Analyze File Classification Results ...", nullptr},
@@ -378,11 +349,11 @@ int ZRK_ClsGui::InitMenus()
         {"layouts_16px.png", "Switch Layout", &ZRK_ClsGui::SwitchLayout},
         {nullptr, nullptr, nullptr},
         {"error_log_16px.png", "View Message Console ...", &ZRK_ClsGui::ViewMessageConsole},
-        {"network_drive_16px.png", "Connect Network Drive ...", nullptr}, // ConnectNetworkDrive
-        {"sound_16px.png", "Notification Sounds ...", nullptr},           // NotificationSounds
-        {"plugin_16px.png", "Manage Plugins ...", nullptr},               // ManagePlugins
+        {"network_drive_16px.png", "Connect Network Drive ...", &ZRK_ClsGui::ConnectNetworkDrive},
+        {"sound_16px.png", "Notification Sounds ...", &ZRK_ClsGui::NotificationSounds},
+        {"plugin_16px.png", "Manage Plugins ...", &ZRK_ClsGui::ManagePlugins},
         {nullptr, nullptr, nullptr},
-        {"options_16px.png", "Advanced Options ...", nullptr}, // AdvancedOptions
+        {"options_16px.png", "Advanced Options ...", &ZRK_ClsGui::AdvancedOptions},
     };
     addMenu("Tools", kTools, sizeof kTools / sizeof kTools[0]);
     AddHelpMenu();
@@ -416,9 +387,9 @@ int ZRK_ClsGui::InitToolBar()
         }
         if (e.slot)
             connect(action, &QAction::triggered, this, e.slot);
-        else
-            // Its actions (the wizard, charts, top files, results, reports,
-            // network) come with the results views.
+        else if (e.popup != Popup::Wizard)
+            // Its actions (charts, top files, results, reports) come with
+            // the results views.
             action->setEnabled(false);
         if (e.slot == &ZRK_ClsGui::ClassifyFiles) m_classifyButton = button;
         if (e.slot == &ZRK_ClsGui::PauseProcess) m_pauseButton = button;

@@ -4,13 +4,12 @@
 // table of the 62 web commands, the dispatch of a request by the first
 // element of its path, the static resources and report downloads, the web
 // sessions, the page header (navigation) and footer, and the helpers every
-// page uses. The pages behind the commands are page groups: a class per
-// group (ZRK_ClsWebSrvLogin, ...Classify, ...Backup, ...About, ...Tasks,
-// ...Status, ...Commands, ...Jobs, ...Rules; see
-// ZRK_ClsWebSrvPages) that this class derives from, so that the command
-// table maps each command to its group's handler, a member operation of this
-// class. The groups not yet in classes of their own are member operations
-// of this class in files of their own (ZRK_ClsWebSrv<Group>.cpp).
+// page uses (ZRK_ClsWebSrv.cpp, ZRK_ClsWebSrvFrame.cpp). The pages behind
+// the commands are page groups, a class per group with its own file (see
+// ZRK_ClsWebSrvPages): status, commands, classify, rules, jobs, reports,
+// analysis, settings, backup, about, login and the web tasks. This class
+// derives from every group, so that the command table maps each command to
+// its group's handler and every handler is a member operation of this class.
 //
 // Requests, in order (ProcessRequest):
 //   "/"            -> "status" with a session, else "login"
@@ -62,19 +61,20 @@
 // (StartWebServer) and deletes it to stop it (StopWebServer); the destructor
 // stops the HTTP base first, then the web tasks.
 #include "ZRK_ClsWebSrvAbout.h"
+#include "ZRK_ClsWebSrvAnalysis.h"
 #include "ZRK_ClsWebSrvBackup.h"
 #include "ZRK_ClsWebSrvClassify.h"
 #include "ZRK_ClsWebSrvCommands.h"
 #include "ZRK_ClsWebSrvJobs.h"
 #include "ZRK_ClsWebSrvLogin.h"
+#include "ZRK_ClsWebSrvReports.h"
 #include "ZRK_ClsWebSrvRules.h"
+#include "ZRK_ClsWebSrvSettings.h"
 #include "ZRK_ClsWebSrvStatus.h"
 #include "ZRK_ClsWebSrvTasks.h"
 #include "ZRK_List.h"
-#include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCtrl.h"
-#include "http/WPQ_LoginThrottle.h"
 #include "http/WPQ_WebSessions.h"
 #include "http/ZRK_HttpServer.h"
 
@@ -84,23 +84,12 @@
 #include <vector>
 
 class WPQ_Config;
-class ZRK_ClsCommand;
 class ZRK_ClsConfigUser;
 class ZRK_ClsReportManager;
 class ZRK_ClsTaskManager;
 class ZRK_ConfigObj;
-class ZRK_HttpRules;
 class ZRK_Mutex;
-class ZRK_PeriodicJob;
-class ZRK_SearchRule;
 class ZRK_VandraCtrl;
-class ZRK_WebTask;
-class ZRK_WebTaskReport;
-class ZRK_ClsReport;
-class ZRK_ClsReportView;
-class ZRK_ClsResultsClass;
-class ZRK_ClsResultsGroup;
-struct ZRK_WebChartValue;
 struct tagZRK_HTTP_WEB_DATA;
 
 // A web command's handler: 1 when it filled the reply (a page, a message,
@@ -174,17 +163,6 @@ struct tagZRK_WEB_COMMAND_STATE {
     char statusName[ZRK_NAME_SIZE] = "NA";
 };
 
-// The filter of the report list as its forms carry it ("reports_mode",
-// "filter_active", "filter_mode", "filter_value"): the reports mode (0 the
-// report store, 1 the SQL report database), whether it filters, the field of
-// the report index and the value the field contains.
-struct ZRK_WebReportFilter {
-    uint32_t reportsMode = 0;
-    int active = 0;
-    uint32_t field = 0;
-    std::string value;
-};
-
 class ZRK_ClsWebSrv : public ZRK_HttpServer,
                       public ZRK_ClsWebSrvLogin,
                       public ZRK_ClsWebSrvClassify,
@@ -194,7 +172,10 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer,
                       public ZRK_ClsWebSrvStatus,
                       public ZRK_ClsWebSrvCommands,
                       public ZRK_ClsWebSrvJobs,
-                      public ZRK_ClsWebSrvRules
+                      public ZRK_ClsWebSrvRules,
+                      public ZRK_ClsWebSrvReports,
+                      public ZRK_ClsWebSrvAnalysis,
+                      public ZRK_ClsWebSrvSettings
 {
   public:
     explicit ZRK_ClsWebSrv(ZRK_VandraCtrl* controller);
@@ -298,57 +279,6 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer,
     const char* GetHostName() const { return m_hostName; }
     int IsSystemAccount() const { return m_systemAccount; }
 
-    // ---- web commands -----------------------------------------------------
-    // Report pages.
-    int ShowCommandResults(tagZRK_HTTP_WEB_DATA* context);
-    int ShowReportDetails(tagZRK_HTTP_WEB_DATA* context);
-    int SaveReport(tagZRK_HTTP_WEB_DATA* context);
-    int ViewReports(tagZRK_HTTP_WEB_DATA* context);
-    int ViewReport(tagZRK_HTTP_WEB_DATA* context);
-    int DeleteReport(tagZRK_HTTP_WEB_DATA* context);
-    int DeleteReports(tagZRK_HTTP_WEB_DATA* context);
-    // The label of a slice of the report and analysis charts by the chart
-    // mode (0 size, 1 share of the disk space, 2 file count, 3 share of the
-    // files; the name alone otherwise), with the name whole.
-    static std::string BuildChartLabel(const char* name, uint32_t chartMode, uint64_t value, double share);
-    // One slice per group, then per category, zero ones included: its share
-    // of the total space (modes 0 and 1) or files (the others), labelled by
-    // BuildChartLabel. Either list may be null.
-    static void BuildGroupChartData(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* categories,
-                                    uint64_t totalSpace, uint32_t totalFiles, uint32_t chartMode,
-                                    std::vector<ZRK_WebChartValue>* slices);
-    // Report analysis pages (ZRK_ClsWebSrvAnalysis.cpp). The pages work on a
-    // view of the report store, which the caller holds (Holder).
-    int AnalyzeReports(tagZRK_HTTP_WEB_DATA* context);
-    int AnalyzeHosts(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode);
-    int AnalyzeUsers(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode);
-    int AnalyzeHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode);
-    // The slices of the hosts (analysisType 0) or users (1) pie: each
-    // selected host's or user's share, labelled with its whole name. 0 for
-    // another type (reported) or when the series cannot be built.
-    static int BuildChartData(ZRK_ClsReportView* view, uint32_t analysisType, uint32_t chartMode,
-                              std::vector<ZRK_WebChartValue>* slices);
-    // The check boxes of the view's command labels and input folders (and
-    // hosts with withHosts); each box posts the form.
-    int AddAnalysisFilters(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, int withHosts);
-    int AddHostsTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t height);
-    int AddUsersTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view);
-    // The PDF files of the analyses; 1/0 (reported).
-    int DoSaveAnalysisReportHosts(ZRK_ClsReportView* view, const char* path);
-    int DoSaveAnalysisReportUsers(ZRK_ClsReportView* view, const char* path);
-    // The history of the posted "cid" (the first selected chart without one).
-    int DoSaveAnalysisReportHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, const char* path);
-    // Settings pages.
-    int ShowSettings(tagZRK_HTTP_WEB_DATA* context);
-    int ServerOptions(tagZRK_HTTP_WEB_DATA* context);
-    int SetupPorts(tagZRK_HTTP_WEB_DATA* context);
-    int SetupLogin(tagZRK_HTTP_WEB_DATA* context);
-    int SetupSmtp(tagZRK_HTTP_WEB_DATA* context);
-    int TestSmtp(tagZRK_HTTP_WEB_DATA* context);
-    int SetupOdbc(tagZRK_HTTP_WEB_DATA* context);
-    int TestOdbc(tagZRK_HTTP_WEB_DATA* context);
-    int RestartServer(tagZRK_HTTP_WEB_DATA* context);
-
   protected:
     // Sweeps expired sessions.
     void OnTimer() override;
@@ -365,42 +295,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer,
     int SendReportFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
     int ServeCommand(tagZRK_HTTP_WEB_DATA* context, const char* name);
     void SetFrame(tagZRK_HTTP_WEB_DATA* context);
-    // ZRK_ClsWebSrvReports.cpp: the report list's filter and forms, the report page.
-    static ZRK_WebReportFilter ReadReportFilter(ZRK_ConfigObj* form);
-    // The four hidden fields of the filter.
-    int AddReportFilterFields(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter);
-    // The ids of the reports the filter selects, newest first; 0 when the
-    // index cannot be read.
-    int FilterReportIds(const ZRK_WebReportFilter& filter, std::vector<uint32_t>* ids);
-    int ShowAnalyzeReportsForm(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter);
-    int ConfirmDeleteReports(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter);
-    // Commands whose last report was deleted show no results any more.
-    void ForgetLastReports(const std::set<uint32_t>& deleted);
-    // The page of a report of the store, which the caller holds (the report
-    // is the store's); ref is the command the Close button leads to.
-    int ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* report, uint32_t rid, uint32_t rm, const char* ref);
-    // ZRK_ClsWebSrvAnalysis.cpp.
-    // The posted check boxes into the view's Selected flags.
-    static void ApplyAnalysisSelection(ZRK_ConfigObj* form, ZRK_ClsReportView* view);
-    int AnalyzeCategories(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type, uint32_t chartMode);
-    // The form of an analysis page, posting back to its view.
-    int AddAnalysisFormStart(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type);
-    // Writes the PDF of the analysis into the reports folder and answers with its link.
-    int SaveAnalysisReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type);
-    int DoSaveAnalysisReport(ZRK_ClsReportView* view, uint32_t type, const char* path);
-    // ZRK_ClsWebSrvSettings.cpp: a settings form opens with the title and
-    // posts to action; it closes with Save and Cancel.
-    int OpenSettingsForm(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action);
-    int CloseSettingsForm(tagZRK_HTTP_WEB_DATA* context);
-    // After a change of the administrative login: every session of the old
-    // login ends; this browser, when it was one of them, gets a new session.
-    void KeepOnlyThisSession(tagZRK_HTTP_WEB_DATA* context, const char* oldUser, const char* newUser);
-    // The page that offers the test of a saved connection (Yes posts to action).
-    int OfferTest(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action, const char* line1,
-                  const char* line2);
-    // The answer of a connection test: text (HTML) and the reason of a
-    // failure (plain text, without secrets).
-    int AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success, const char* text, const std::string& reason);
+
     ZRK_VandraCtrl* m_controller;
     // The controller's configurations. The user configuration is used only
     // under its configuration lock; the pages read the product's texts

@@ -105,26 +105,26 @@ struct CheckRow {
 
 // ---- the command -------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::AnalyzeReports(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvAnalysis::AnalyzeReports(tagZRK_HTTP_WEB_DATA* context)
 {
     char text[ZRK_PATH_SIZE];
     if (context->request->GetMethod() != ZRK_HTTP_POST) {
         snprintf(text, sizeof text, "ZRK_ClsWebSrv::AnalyzeReports: Invalid HTTP request method - %lu",
                  (unsigned long)context->request->GetMethod());
-        return AnswerError(context, 405, text);
+        return m_web.AnswerError(context, 405, text);
     }
     ZRK_ConfigObj* form = context->request->GetPostData();
     uint32_t type = 0, chartMode = 0, submit = 0, viewId = 0;
-    GetParam(form, "reports_analysis_type", &type);
-    GetParam(form, "analysis_chart_mode", &chartMode);
-    GetParam(form, "submit_mode", &submit);
+    ZRK_ClsWebSrv::GetParam(form, "reports_analysis_type", &type);
+    ZRK_ClsWebSrv::GetParam(form, "analysis_chart_mode", &chartMode);
+    ZRK_ClsWebSrv::GetParam(form, "submit_mode", &submit);
     if (type > ZRK_ANALYSIS_HISTORY) {
         snprintf(text, sizeof text, "ZRK_ClsWebSrv::AnalyzeReports: Invalid reports analysis type - %lu",
                  (unsigned long)type);
-        return AnswerError(context, 400, text);
+        return m_web.AnswerError(context, 400, text);
     }
-    const ZRK_WebReportFilter filter = ReadReportFilter(form);
-    const int haveView = GetParam(context->urlParams, "vid", &viewId);
+    const ZRK_WebReportFilter filter = ZRK_ClsWebSrv::ReadReportFilter(form);
+    const int haveView = ZRK_ClsWebSrv::GetParam(context->urlParams, "vid", &viewId);
 
     // A new view: the database connection is made before the store is held.
     std::unique_ptr<ZRK_SqlManager> sql;
@@ -140,15 +140,16 @@ int ZRK_ClsWebSrv::AnalyzeReports(tagZRK_HTTP_WEB_DATA* context)
         }
         if (!enabled) {
             explicit_bzero(password, sizeof password);
-            return AnswerMessage(context, 200, "info_message", "view_reports?rm=1",
-                                 "The SQL Database is not configured.");
+            return m_web.AnswerMessage(context, 200, "info_message", "view_reports?rm=1",
+                                       "The SQL Database is not configured.");
         }
         sql.reset(new (std::nothrow) ZRK_SqlManager(m_config, m_userConfig, m_options));
         int connected = sql && sql->IsValidObject() &&
                         sql->Connect(source, *user ? user : nullptr, *password ? password : nullptr, nullptr, 0);
         explicit_bzero(password, sizeof password);
-        if (!sql || !sql->IsValidObject()) return AnswerError(context, 500, "Cannot create SQL database manager.");
-        if (!connected) return AnswerError(context, 500, "Cannot connect to the specified ODBC data source.");
+        if (!sql || !sql->IsValidObject())
+            return m_web.AnswerError(context, 500, "Cannot create SQL database manager.");
+        if (!connected) return m_web.AnswerError(context, 500, "Cannot connect to the specified ODBC data source.");
     }
 
     ZRK_ClsReportManager::Holder holder(m_reportManager);
@@ -157,15 +158,15 @@ int ZRK_ClsWebSrv::AnalyzeReports(tagZRK_HTTP_WEB_DATA* context)
         if (!m_reportManager->GetReportView(viewId, &view) || !view) {
             snprintf(text, sizeof text, "ZRK_ClsWebSrv::AnalyzeReports: cannot access report view - %lu",
                      (unsigned long)viewId);
-            return AnswerError(context, 404, text);
+            return m_web.AnswerError(context, 404, text);
         }
     } else {
         if (!m_reportManager->AddReportView(filter.reportsMode, filter.active, filter.field, ZRK_REPORT_MATCH_CONTAINS,
                                             filter.value.c_str(), &viewId, &view) ||
             !view)
-            return AnswerError(context, 500, "ZRK_ClsWebSrv::AnalyzeReports: cannot create reports view");
+            return m_web.AnswerError(context, 500, "ZRK_ClsWebSrv::AnalyzeReports: cannot create reports view");
         if (!view->AnalyzeReports(sql.get(), type))
-            return AnswerError(context, 500, "ZRK_ClsWebSrv::AnalyzeReports: cannot analyze reports");
+            return m_web.AnswerError(context, 500, "ZRK_ClsWebSrv::AnalyzeReports: cannot analyze reports");
     }
     sql.reset();
 
@@ -181,7 +182,7 @@ int ZRK_ClsWebSrv::AnalyzeReports(tagZRK_HTTP_WEB_DATA* context)
                     "operations and try again.";
     if (notEnough) {
         const std::string back = "view_reports?rm=" + std::to_string(view->GetReportsMode());
-        return AnswerMessage(context, 200, "info_message", back.c_str(), notEnough);
+        return m_web.AnswerMessage(context, 200, "info_message", back.c_str(), notEnough);
     }
     ApplyAnalysisSelection(form, view);
     if (submit == 2) return SaveAnalysisReport(context, view, type);
@@ -192,7 +193,7 @@ int ZRK_ClsWebSrv::AnalyzeReports(tagZRK_HTTP_WEB_DATA* context)
     }
 }
 
-void ZRK_ClsWebSrv::ApplyAnalysisSelection(ZRK_ConfigObj* form, ZRK_ClsReportView* view)
+void ZRK_ClsWebSrvAnalysis::ApplyAnalysisSelection(ZRK_ConfigObj* form, ZRK_ClsReportView* view)
 {
     // A list whose name was not posted keeps its flags: a form cannot clear
     // every box of a list.
@@ -200,7 +201,7 @@ void ZRK_ClsWebSrv::ApplyAnalysisSelection(ZRK_ConfigObj* form, ZRK_ClsReportVie
         if (!form->IsFieldExists(name)) return;
         for (auto* item = list->GetHead(); item; item = item->GetNext())
             setFlag(item, 0);
-        for (const std::string& text : GetParams(form, name)) {
+        for (const std::string& text : ZRK_ClsWebSrv::GetParams(form, name)) {
             uint32_t id = 0;
             auto* item = ParseId(text, &id) ? list->GetListItem(id) : nullptr;
             if (item) setFlag(item, 1);
@@ -214,8 +215,8 @@ void ZRK_ClsWebSrv::ApplyAnalysisSelection(ZRK_ConfigObj* form, ZRK_ClsReportVie
 
 // ---- the hosts and users pages -----------------------------------------------------
 
-int ZRK_ClsWebSrv::BuildChartData(ZRK_ClsReportView* view, uint32_t analysisType, uint32_t chartMode,
-                                  std::vector<ZRK_WebChartValue>* slices)
+int ZRK_ClsWebSrvAnalysis::BuildChartData(ZRK_ClsReportView* view, uint32_t analysisType, uint32_t chartMode,
+                                          std::vector<ZRK_WebChartValue>* slices)
 {
     ZRK_List<uint64_t> series;
     uint64_t total = 0;
@@ -234,23 +235,24 @@ int ZRK_ClsWebSrv::BuildChartData(ZRK_ClsReportView* view, uint32_t analysisType
     for (auto* item = series.GetHead(); item; item = item->GetNext()) {
         const uint64_t value = item->GetValue();
         const double share = value && total ? double(value) / double(total) * 100.0 : 0.0;
-        slices->push_back({BuildChartLabel(item->GetName() ? item->GetName() : "", chartMode, value, share), share});
+        slices->push_back(
+            {ZRK_ClsWebSrv::BuildChartLabel(item->GetName() ? item->GetName() : "", chartMode, value, share), share});
     }
     return 1;
 }
 
-int ZRK_ClsWebSrv::AnalyzeHosts(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode)
+int ZRK_ClsWebSrvAnalysis::AnalyzeHosts(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode)
 {
     return AnalyzeCategories(context, view, ZRK_ANALYSIS_HOSTS, chartMode);
 }
 
-int ZRK_ClsWebSrv::AnalyzeUsers(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode)
+int ZRK_ClsWebSrvAnalysis::AnalyzeUsers(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode)
 {
     return AnalyzeCategories(context, view, ZRK_ANALYSIS_USERS, chartMode);
 }
 
-int ZRK_ClsWebSrv::AnalyzeCategories(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type,
-                                     uint32_t chartMode)
+int ZRK_ClsWebSrvAnalysis::AnalyzeCategories(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type,
+                                             uint32_t chartMode)
 {
     const Analysis& a = AnalysisOf(type);
     std::vector<ZRK_WebChartValue> slices;
@@ -258,7 +260,7 @@ int ZRK_ClsWebSrv::AnalyzeCategories(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsRepor
         const std::string text =
             std::string(type == ZRK_ANALYSIS_USERS ? "ZRK_ClsWebSrv::AnalyzeUsers" : "ZRK_ClsWebSrv::AnalyzeHosts") +
             ": cannot build chart data";
-        return AnswerError(context, 500, text.c_str());
+        return m_web.AnswerError(context, 500, text.c_str());
     }
     const bool space = chartMode == ZRK_CHART_SPACE || chartMode == ZRK_CHART_SPACE_PERCENT;
     const std::string title = std::string(space ? "Disk Space Usage Per " : "Number of Files Per ") + a.what;
@@ -267,7 +269,7 @@ int ZRK_ClsWebSrv::AnalyzeCategories(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsRepor
     page->AddScript(a.script, "text/javascript");
     page->SetBodyTags("data-page='analysis'");
     if (!page->OpenPage(title.c_str())) return 0;
-    int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", title.c_str()) &&
+    int done = m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", title.c_str()) &&
                AddAnalysisFormStart(context, view, type) && page->AddText("<div class='analysis_results'>") &&
                page->AddString("<div id='%s' class='chart'>%s%s</div>", a.chartId,
                                ZRK_WebChart::Pie(slices, title.c_str()).c_str(), ZRK_WebChart::Legend(slices).c_str());
@@ -285,36 +287,38 @@ int ZRK_ClsWebSrv::AnalyzeCategories(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsRepor
     done = done && AddHostsTable(context, view, type == ZRK_ANALYSIS_HOSTS ? 436 : 154) &&
            AddAnalysisFilters(context, view, 0) && page->AddText("</div></div>");
     const char* per = type == ZRK_ANALYSIS_USERS ? "Per User" : "Per Host";
-    done = done && page->AddText("<div class='toolbar'>") &&
-           page->AddText("<button type='submit' class='button' name='submit_mode' value='2'>Save</button>") &&
-           page->AddText("<select name='analysis_chart_mode' class='analysis_chart_mode' data-submit-mode='3' "
-                         "aria-label='Chart'>") &&
-           page->AddString("<option value='0'%s>Show Disk Space Usage %s</option>", chartMode == 0 ? " selected" : "",
-                           per) &&
-           page->AddString("<option value='1'%s>Show Disk Space Usage %s (&#37;)</option>",
-                           chartMode == 1 ? " selected" : "", per) &&
-           page->AddString("<option value='2'%s>Show Number of Files %s</option>", chartMode == 2 ? " selected" : "",
-                           per) &&
-           page->AddString("<option value='3'%s>Show Number of Files %s (&#37;)</option>",
-                           chartMode == 3 ? " selected" : "", per) &&
-           page->AddText("</select><noscript><button type='submit' class='button'>Show</button></noscript>") &&
-           AddLinkButton(context, "Close", ("view_reports?rm=" + std::to_string(view->GetReportsMode())).c_str()) &&
-           page->AddText("<input type='hidden' name='submit_mode' value='0'></div></form>") && AddPageFooter(context);
+    done =
+        done && page->AddText("<div class='toolbar'>") &&
+        page->AddText("<button type='submit' class='button' name='submit_mode' value='2'>Save</button>") &&
+        page->AddText("<select name='analysis_chart_mode' class='analysis_chart_mode' data-submit-mode='3' "
+                      "aria-label='Chart'>") &&
+        page->AddString("<option value='0'%s>Show Disk Space Usage %s</option>", chartMode == 0 ? " selected" : "",
+                        per) &&
+        page->AddString("<option value='1'%s>Show Disk Space Usage %s (&#37;)</option>",
+                        chartMode == 1 ? " selected" : "", per) &&
+        page->AddString("<option value='2'%s>Show Number of Files %s</option>", chartMode == 2 ? " selected" : "",
+                        per) &&
+        page->AddString("<option value='3'%s>Show Number of Files %s (&#37;)</option>",
+                        chartMode == 3 ? " selected" : "", per) &&
+        page->AddText("</select><noscript><button type='submit' class='button'>Show</button></noscript>") &&
+        m_web.AddLinkButton(context, "Close", ("view_reports?rm=" + std::to_string(view->GetReportsMode())).c_str()) &&
+        page->AddText("<input type='hidden' name='submit_mode' value='0'></div></form>") &&
+        m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
 // ---- the history page --------------------------------------------------------------
 
-int ZRK_ClsWebSrv::AnalyzeHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode)
+int ZRK_ClsWebSrvAnalysis::AnalyzeHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t chartMode)
 {
     uint32_t chartId = ZRK_FIRST_SELECTED_CHART;
-    GetParam(context->request->GetPostData(), "cid", &chartId);
+    ZRK_ClsWebSrv::GetParam(context->request->GetPostData(), "cid", &chartId);
     const uint32_t selected = view->SelectHistoryCharts();
     ZRK_List<double> series;
     double min = 0, max = 0, avg = 0;
     char title[ZRK_NAME_SIZE] = "No History Charts Selected";
     if (selected && !view->BuildChartDataHistory(chartId, chartMode, &series, &min, &max, &avg, title, sizeof title))
-        return AnswerError(context, 500, "ZRK_ClsWebSrv::AnalyzeHistory: cannot build chart data");
+        return m_web.AnswerError(context, 500, "ZRK_ClsWebSrv::AnalyzeHistory: cannot build chart data");
     const char* unit = chartMode == 0 ? "MB" : "Files";
     std::vector<ZRK_WebChartValue> points;
     for (auto* item = series.GetHead(); item; item = item->GetNext())
@@ -345,7 +349,7 @@ int ZRK_ClsWebSrv::AnalyzeHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportVi
     page->AddScript("resources/analyze_history.js", "text/javascript");
     page->SetBodyTags("data-page='analysis'");
     if (!page->OpenPage(title)) return 0;
-    int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", H(title).c_str()) &&
+    int done = m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", H(title).c_str()) &&
                AddAnalysisFormStart(context, view, ZRK_ANALYSIS_HISTORY) &&
                page->AddText("<div class='analysis_results analysis_history'>");
     if (done && selected) {
@@ -399,24 +403,26 @@ int ZRK_ClsWebSrv::AnalyzeHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportVi
             page->AddString("<option value='%lu'%s title='%s'>%s</option>", (unsigned long)item->GetId(),
                             item->GetId() == chartId ? " selected" : "", H(name).c_str(), H(Short(name, 56)).c_str());
     }
-    done = done &&
-           page->AddText("</select><select name='analysis_chart_mode' class='analysis_chart_mode' "
-                         "data-submit-mode='3' aria-label='Chart'>") &&
-           page->AddString("<option value='0'%s>Show Disk Space Usage</option><option value='2'%s>Show Number of "
-                           "Files</option>",
-                           chartMode == 0 ? " selected" : "", chartMode != 0 ? " selected" : "") &&
-           page->AddText("</select><noscript><button type='submit' class='button'>Show</button></noscript>") &&
-           AddLinkButton(context, "Close", ("view_reports?rm=" + std::to_string(view->GetReportsMode())).c_str()) &&
-           page->AddText("<input type='hidden' name='submit_mode' value='0'></div></form>") && AddPageFooter(context);
+    done =
+        done &&
+        page->AddText("</select><select name='analysis_chart_mode' class='analysis_chart_mode' "
+                      "data-submit-mode='3' aria-label='Chart'>") &&
+        page->AddString("<option value='0'%s>Show Disk Space Usage</option><option value='2'%s>Show Number of "
+                        "Files</option>",
+                        chartMode == 0 ? " selected" : "", chartMode != 0 ? " selected" : "") &&
+        page->AddText("</select><noscript><button type='submit' class='button'>Show</button></noscript>") &&
+        m_web.AddLinkButton(context, "Close", ("view_reports?rm=" + std::to_string(view->GetReportsMode())).c_str()) &&
+        page->AddText("<input type='hidden' name='submit_mode' value='0'></div></form>") &&
+        m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
 // ---- the panels of check boxes -----------------------------------------------------
 
-int ZRK_ClsWebSrv::AddAnalysisFormStart(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type)
+int ZRK_ClsWebSrvAnalysis::AddAnalysisFormStart(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type)
 {
     const std::string action = "analyze_reports?vid=" + std::to_string(view->GetViewId());
-    return AddFormStart(context, action.c_str()) &&
+    return m_web.AddFormStart(context, action.c_str()) &&
            context->reply->GetPage()->AddString("<input type='hidden' name='reports_analysis_type' value='%lu'>",
                                                 (unsigned long)type);
 }
@@ -439,7 +445,7 @@ int AddCheckList(ZRK_HttpPage* page, const char* title, const char* cssClass, co
 }
 } // namespace
 
-int ZRK_ClsWebSrv::AddAnalysisFilters(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, int withHosts)
+int ZRK_ClsWebSrvAnalysis::AddAnalysisFilters(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, int withHosts)
 {
     std::vector<CheckRow> commands, dirs;
     for (auto* item = view->GetLabels()->GetHead(); item; item = item->GetNext())
@@ -452,7 +458,7 @@ int ZRK_ClsWebSrv::AddAnalysisFilters(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsRepo
            (!withHosts || AddHostsTable(context, view, 154));
 }
 
-int ZRK_ClsWebSrv::AddHostsTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t height)
+int ZRK_ClsWebSrvAnalysis::AddHostsTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t height)
 {
     std::vector<CheckRow> rows;
     for (auto* item = view->GetHosts()->GetHead(); item; item = item->GetNext())
@@ -460,7 +466,7 @@ int ZRK_ClsWebSrv::AddHostsTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportVie
     return AddCheckList(context->reply->GetPage(), "Hosts", "analysis_hosts", "selected_hosts", height, rows, 20);
 }
 
-int ZRK_ClsWebSrv::AddUsersTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view)
+int ZRK_ClsWebSrvAnalysis::AddUsersTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view)
 {
     std::vector<CheckRow> rows;
     for (auto* item = view->GetUsers()->GetHead(); item; item = item->GetNext())
@@ -470,7 +476,7 @@ int ZRK_ClsWebSrv::AddUsersTable(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportVie
 
 // ---- the PDF files -----------------------------------------------------------------
 
-int ZRK_ClsWebSrv::SaveAnalysisReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type)
+int ZRK_ClsWebSrvAnalysis::SaveAnalysisReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, uint32_t type)
 {
     const Analysis& a = AnalysisOf(type);
     tagZRK_DATE date{};
@@ -494,32 +500,32 @@ int ZRK_ClsWebSrv::SaveAnalysisReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsRepo
     }
     if (!saved) {
         const std::string text = std::string(a.source) + ": cannot save " + a.fileKind + " analysis report file";
-        return AnswerError(context, 500, text.c_str());
+        return m_web.AnswerError(context, 500, text.c_str());
     }
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage(a.reportName)) return 0;
     const std::string link = "reports/" + WPQ_WebEscape::Url(name);
-    int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", a.reportName) &&
+    int done = m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", a.reportName) &&
                page->AddText("<div class='message info_message standalone'>") &&
                page->AddString("<p>The analysis report is saved in the reports folder.</p><p><a class='download' "
                                "href='%s'>%s</a></p>",
                                H(link).c_str(), H(name).c_str()) &&
-               page->AddText("<div class='toolbar'>") && AddBackButton(context, "Close") &&
-               page->AddText("</div></div>") && AddPageFooter(context);
+               page->AddText("<div class='toolbar'>") && m_web.AddBackButton(context, "Close") &&
+               page->AddText("</div></div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::DoSaveAnalysisReportHosts(ZRK_ClsReportView* view, const char* path)
+int ZRK_ClsWebSrvAnalysis::DoSaveAnalysisReportHosts(ZRK_ClsReportView* view, const char* path)
 {
     return DoSaveAnalysisReport(view, ZRK_ANALYSIS_HOSTS, path);
 }
 
-int ZRK_ClsWebSrv::DoSaveAnalysisReportUsers(ZRK_ClsReportView* view, const char* path)
+int ZRK_ClsWebSrvAnalysis::DoSaveAnalysisReportUsers(ZRK_ClsReportView* view, const char* path)
 {
     return DoSaveAnalysisReport(view, ZRK_ANALYSIS_USERS, path);
 }
 
-int ZRK_ClsWebSrv::DoSaveAnalysisReport(ZRK_ClsReportView* view, uint32_t type, const char* path)
+int ZRK_ClsWebSrvAnalysis::DoSaveAnalysisReport(ZRK_ClsReportView* view, uint32_t type, const char* path)
 {
     const Analysis& a = AnalysisOf(type);
     const std::string source = std::string(type == ZRK_ANALYSIS_USERS ? "ZRK_ClsWebSrv::DoSaveAnalysisReportUsers"
@@ -539,10 +545,11 @@ int ZRK_ClsWebSrv::DoSaveAnalysisReport(ZRK_ClsReportView* view, uint32_t type, 
     return 1;
 }
 
-int ZRK_ClsWebSrv::DoSaveAnalysisReportHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view, const char* path)
+int ZRK_ClsWebSrvAnalysis::DoSaveAnalysisReportHistory(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReportView* view,
+                                                       const char* path)
 {
     uint32_t chartId = ZRK_FIRST_SELECTED_CHART;
-    GetParam(context->request->GetPostData(), "cid", &chartId);
+    ZRK_ClsWebSrv::GetParam(context->request->GetPostData(), "cid", &chartId);
     ZRK_PdfDocument doc;
     ZRK_ClsReportView::SetReportPageTexts(&doc, m_config, kHistory.reportName);
     if (!doc.Init(1, kHistory.pdfTitle, m_config->GetProductName(), kKeywords)) {

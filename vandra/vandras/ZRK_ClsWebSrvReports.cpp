@@ -132,18 +132,19 @@ struct TreeRow {
 
 // ---- the list of reports -----------------------------------------------------------
 
-ZRK_WebReportFilter ZRK_ClsWebSrv::ReadReportFilter(ZRK_ConfigObj* form)
+ZRK_WebReportFilter ZRK_ClsWebSrvReports::ReadReportFilter(ZRK_ConfigObj* form)
 {
     ZRK_WebReportFilter filter;
     uint32_t value = 0;
-    if (GetParam(form, "reports_mode", &value)) filter.reportsMode = value == ZRK_REPORTS_MODE_SQL ? 1 : 0;
-    if (GetParam(form, "filter_active", &value)) filter.active = value ? 1 : 0;
-    if (GetParam(form, "filter_mode", &value)) filter.field = value;
-    filter.value = GetParam(form, "filter_value");
+    if (ZRK_ClsWebSrv::GetParam(form, "reports_mode", &value))
+        filter.reportsMode = value == ZRK_REPORTS_MODE_SQL ? 1 : 0;
+    if (ZRK_ClsWebSrv::GetParam(form, "filter_active", &value)) filter.active = value ? 1 : 0;
+    if (ZRK_ClsWebSrv::GetParam(form, "filter_mode", &value)) filter.field = value;
+    filter.value = ZRK_ClsWebSrv::GetParam(form, "filter_value");
     return filter;
 }
 
-int ZRK_ClsWebSrv::AddReportFilterFields(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter)
+int ZRK_ClsWebSrvReports::AddReportFilterFields(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter)
 {
     return context->reply->GetPage()->AddString(
         "<input type='hidden' name='reports_mode' value='%lu'><input type='hidden' name='filter_active' "
@@ -152,7 +153,7 @@ int ZRK_ClsWebSrv::AddReportFilterFields(tagZRK_HTTP_WEB_DATA* context, const ZR
         (unsigned long)filter.reportsMode, filter.active, (unsigned long)filter.field, H(filter.value).c_str());
 }
 
-int ZRK_ClsWebSrv::FilterReportIds(const ZRK_WebReportFilter& filter, std::vector<uint32_t>* ids)
+int ZRK_ClsWebSrvReports::FilterReportIds(const ZRK_WebReportFilter& filter, std::vector<uint32_t>* ids)
 {
     ZRK_ClsReportManager::Holder holder(m_reportManager);
     ZRK_ClsReportIndex* index = m_reportManager->GetReportIndex();
@@ -165,13 +166,13 @@ int ZRK_ClsWebSrv::FilterReportIds(const ZRK_WebReportFilter& filter, std::vecto
     return 1;
 }
 
-int ZRK_ClsWebSrv::ViewReports(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvReports::ViewReports(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_WebReportFilter filter;
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
         ZRK_ConfigObj* form = context->request->GetPostData();
         uint32_t submit = 0;
-        GetParam(form, "submit_mode", &submit);
+        ZRK_ClsWebSrv::GetParam(form, "submit_mode", &submit);
         filter = ReadReportFilter(form);
         // A new mode or field lists everything: the value chosen belonged to the old one.
         filter.active = submit != 2 && submit != 3 && filter.value != "Show All";
@@ -179,7 +180,7 @@ int ZRK_ClsWebSrv::ViewReports(tagZRK_HTTP_WEB_DATA* context)
         if (submit == 5) return ConfirmDeleteReports(context, filter);
     } else {
         uint32_t mode = 0;
-        GetParam(context->urlParams, "rm", &mode);
+        ZRK_ClsWebSrv::GetParam(context->urlParams, "rm", &mode);
         filter.reportsMode = mode == ZRK_REPORTS_MODE_SQL ? 1 : 0;
     }
     // What the page shows, copied while the store is held. A failure (a
@@ -218,8 +219,8 @@ int ZRK_ClsWebSrv::ViewReports(tagZRK_HTTP_WEB_DATA* context)
         caption += " - Filter Active - " + std::to_string(rows.size()) + (rows.size() == 1 ? " Report" : " Reports") +
                    " Selected";
     int done =
-        AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", caption.c_str()) &&
-        AddFormStart(context, "view_reports") && page->AddText("<div class='toolbar report_filter'>") &&
+        m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", caption.c_str()) &&
+        m_web.AddFormStart(context, "view_reports") && page->AddText("<div class='toolbar report_filter'>") &&
         page->AddText("<select name='reports_mode' class='view_reports_mode' data-submit-mode='2' "
                       "aria-label='Reports'>") &&
         page->AddString("<option value='0'%s>Local Reports</option><option value='1'%s>SQL Database</option>",
@@ -240,7 +241,7 @@ int ZRK_ClsWebSrv::ViewReports(tagZRK_HTTP_WEB_DATA* context)
            page->AddText("<button type='submit' class='button' name='submit_mode' value='1'>Analyze</button>") &&
            page->AddText("<button type='submit' class='button danger' name='submit_mode' value='5'>Delete "
                          "All</button>") &&
-           AddLinkButton(context, "Close", "status") &&
+           m_web.AddLinkButton(context, "Close", "status") &&
            // After the buttons: the button clicked is the first value posted.
            page->AddText("<input type='hidden' name='submit_mode' value='0'></div></form>");
 
@@ -255,7 +256,7 @@ int ZRK_ClsWebSrv::ViewReports(tagZRK_HTTP_WEB_DATA* context)
         snprintf(shownId, sizeof shownId, "%.4lu", (unsigned long)row.id);
         done = page->AddString("<tr class='%s' data-rid='%s'><td class='num id'><a class='nf' "
                                "href='%s&amp;ref=view_reports'>%s</a></td>",
-                               RowClass(i, uint32_t(rows.size()), "nr"), id.c_str(),
+                               ZRK_ClsWebSrv::RowClass(i, uint32_t(rows.size()), "nr"), id.c_str(),
                                H(ReportLink("view_report", row.id, filter.reportsMode)).c_str(), shownId) &&
                page->AddString("<td class='name' title='%s'>%s</td><td class='date'>%s</td><td class='time'>%s</td>",
                                H(row.label).c_str(), H(Short(row.label, 42)).c_str(), H(row.date).c_str(),
@@ -274,17 +275,18 @@ int ZRK_ClsWebSrv::ViewReports(tagZRK_HTTP_WEB_DATA* context)
     }
     done = done && page->AddText("</tbody></table></div>");
     if (done && rows.empty())
-        done = AddInfoMessage(page, 20, 0,
-                              filter.active ? "No report matches the filter." : "No file classification reports.");
-    return done && AddPageFooter(context) ? 1 : 0;
+        done = m_web.AddInfoMessage(
+            page, 20, 0, filter.active ? "No report matches the filter." : "No file classification reports.");
+    return done && m_web.AddPageFooter(context) ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::ShowAnalyzeReportsForm(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter)
+int ZRK_ClsWebSrvReports::ShowAnalyzeReportsForm(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("Analyze Reports")) return 0;
-    int done = AddPageHeader(context) && page->AddText("<div class='caption'>Analyze Disk Space Usage Reports</div>") &&
-               AddFormStart(context, "analyze_reports") && AddReportFilterFields(context, filter) &&
+    int done = m_web.AddPageHeader(context) &&
+               page->AddText("<div class='caption'>Analyze Disk Space Usage Reports</div>") &&
+               m_web.AddFormStart(context, "analyze_reports") && AddReportFilterFields(context, filter) &&
                page->AddText("<table class='dialog'><tr><td><label for='reports_analysis_type'>Analysis "
                              "Type:</label></td><td><select id='reports_analysis_type' name='reports_analysis_type' "
                              "class='reports_analysis_type'>") &&
@@ -293,40 +295,40 @@ int ZRK_ClsWebSrv::ShowAnalyzeReportsForm(tagZRK_HTTP_WEB_DATA* context, const Z
                              "History</option>") &&
                page->AddText("</select></td></tr></table>") &&
                page->AddText("<div class='toolbar'><button type='submit' class='button default'>Analyze</button>") &&
-               AddBackButton(context, "Cancel") && page->AddText("</div></form>") && AddPageFooter(context);
+               m_web.AddBackButton(context, "Cancel") && page->AddText("</div></form>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::ConfirmDeleteReports(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter)
+int ZRK_ClsWebSrvReports::ConfirmDeleteReports(tagZRK_HTTP_WEB_DATA* context, const ZRK_WebReportFilter& filter)
 {
     std::vector<uint32_t> ids;
     FilterReportIds(filter, &ids);
     ZRK_HttpPage* page = context->reply->GetPage();
     const std::string list = "view_reports?rm=" + std::to_string(filter.reportsMode);
-    if (ids.empty()) return AnswerMessage(context, 200, "info_message", list.c_str(), "No reports to delete.");
+    if (ids.empty()) return m_web.AnswerMessage(context, 200, "info_message", list.c_str(), "No reports to delete.");
     if (!page->OpenPage("Delete Reports")) return 0;
     // The form names the reports the list showed: only these are deleted,
     // whatever the store holds when the answer comes.
-    int done =
-        AddPageHeader(context) && AddFormStart(context, "delete_reports") && AddReportFilterFields(context, filter);
+    int done = m_web.AddPageHeader(context) && m_web.AddFormStart(context, "delete_reports") &&
+               AddReportFilterFields(context, filter);
     for (uint32_t id : ids)
         done = done && page->AddString("<input type='hidden' name='rid' value='%lu'>", (unsigned long)id);
     done = done && page->AddText("<div class='message error_message standalone confirm'>") &&
            page->AddString("<p>Are you sure you would like to delete the %lu selected report%s?</p>",
                            (unsigned long)ids.size(), ids.size() == 1 ? "" : "s") &&
            page->AddText("<div class='toolbar'><button type='submit' class='button default'>Yes</button>") &&
-           AddBackButton(context, "No") && page->AddText("</div></div></form>") && AddPageFooter(context);
+           m_web.AddBackButton(context, "No") && page->AddText("</div></div></form>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-void ZRK_ClsWebSrv::ForgetLastReports(const std::set<uint32_t>& deleted)
+void ZRK_ClsWebSrvReports::ForgetLastReports(const std::set<uint32_t>& deleted)
 {
     ZRK_MutexLock config(GetConfigLock());
     for (auto* item = m_userConfig->GetCommandList()->GetHead(); item; item = item->GetNext())
         if (deleted.count(item->GetValue()->GetLastReportId())) item->GetValue()->SetLastReportId(kNoReport);
 }
 
-int ZRK_ClsWebSrv::DeleteReports(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvReports::DeleteReports(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     ZRK_WebReportFilter filter = ReadReportFilter(form);
@@ -335,12 +337,12 @@ int ZRK_ClsWebSrv::DeleteReports(tagZRK_HTTP_WEB_DATA* context)
     FilterReportIds(filter, &matching);
     std::set<uint32_t> selected(matching.begin(), matching.end()), deleted;
     std::vector<uint32_t> asked;
-    for (const std::string& text : GetParams(form, "rid")) {
+    for (const std::string& text : ZRK_ClsWebSrv::GetParams(form, "rid")) {
         uint32_t id = 0;
         if (ParseId(text, &id) && selected.count(id)) asked.push_back(id);
     }
     const std::string list = "view_reports?rm=" + std::to_string(filter.reportsMode);
-    if (asked.empty()) return AnswerMessage(context, 200, "info_message", list.c_str(), "No reports to delete.");
+    if (asked.empty()) return m_web.AnswerMessage(context, 200, "info_message", list.c_str(), "No reports to delete.");
     int saved = 1;
     {
         ZRK_ClsReportManager::Holder holder(m_reportManager);
@@ -352,18 +354,18 @@ int ZRK_ClsWebSrv::DeleteReports(tagZRK_HTTP_WEB_DATA* context)
         }
     }
     if (filter.reportsMode == ZRK_REPORTS_MODE_STORE) ForgetLastReports(deleted);
-    if (!saved) return AnswerError(context, 500, "ZRK_ClsWebSrv::DeleteReports: cannot save report index");
+    if (!saved) return m_web.AnswerError(context, 500, "ZRK_ClsWebSrv::DeleteReports: cannot save report index");
     return context->reply->GetPage()->RedirectTo("view_reports?rm=%lu", (unsigned long)filter.reportsMode);
 }
 
-int ZRK_ClsWebSrv::DeleteReport(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvReports::DeleteReport(tagZRK_HTTP_WEB_DATA* context)
 {
     uint32_t mode = 0, id = 0;
-    GetParam(context->urlParams, "rm", &mode);
+    ZRK_ClsWebSrv::GetParam(context->urlParams, "rm", &mode);
     mode = mode == ZRK_REPORTS_MODE_SQL ? 1 : 0;
     char text[ZRK_NAME_SIZE];
     std::string what;
-    int known = GetParam(context->urlParams, "rid", &id);
+    int known = ZRK_ClsWebSrv::GetParam(context->urlParams, "rid", &id);
     if (known) {
         ZRK_ClsReportManager::Holder holder(m_reportManager);
         ZRK_ClsReportInfo* info = nullptr;
@@ -374,12 +376,12 @@ int ZRK_ClsWebSrv::DeleteReport(tagZRK_HTTP_WEB_DATA* context)
     }
     if (!known) {
         snprintf(text, sizeof text, "Invalid report ID - %lu",
-                 (unsigned long)(GetParam(context->urlParams, "rid", &id) ? id : 0));
-        return AnswerError(context, 404, text);
+                 (unsigned long)(ZRK_ClsWebSrv::GetParam(context->urlParams, "rid", &id) ? id : 0));
+        return m_web.AnswerError(context, 404, text);
     }
     if (context->request->GetMethod() != ZRK_HTTP_POST)
-        return AnswerConfirm(context, "Delete Report", ReportLink("delete_report", id, mode).c_str(),
-                             "Are you sure you would like to delete the report?", H(what).c_str());
+        return m_web.AnswerConfirm(context, "Delete Report", ReportLink("delete_report", id, mode).c_str(),
+                                   "Are you sure you would like to delete the report?", H(what).c_str());
     int deleted = 0;
     {
         ZRK_ClsReportManager::Holder holder(m_reportManager);
@@ -387,7 +389,7 @@ int ZRK_ClsWebSrv::DeleteReport(tagZRK_HTTP_WEB_DATA* context)
     }
     if (!deleted) {
         snprintf(text, sizeof text, "Cannot delete report - %lu", (unsigned long)id);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
     if (mode == ZRK_REPORTS_MODE_STORE) ForgetLastReports({id});
     return context->reply->GetPage()->RedirectTo("view_reports?rm=%lu", (unsigned long)mode);
@@ -395,12 +397,13 @@ int ZRK_ClsWebSrv::DeleteReport(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- one report --------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowReportDetails(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvReports::ShowReportDetails(tagZRK_HTTP_WEB_DATA* context)
 {
     uint32_t mode = 0, id = 0;
-    GetParam(context->urlParams, "rm", &mode);
+    ZRK_ClsWebSrv::GetParam(context->urlParams, "rm", &mode);
     char text[ZRK_NAME_SIZE];
-    if (!GetParam(context->urlParams, "rid", &id)) return AnswerError(context, 404, "Report ID is missing - 0");
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "rid", &id))
+        return m_web.AnswerError(context, 404, "Report ID is missing - 0");
     std::vector<std::pair<std::string, std::string>> properties;
     int found = 0;
     {
@@ -414,50 +417,52 @@ int ZRK_ClsWebSrv::ShowReportDetails(tagZRK_HTTP_WEB_DATA* context)
     }
     if (!found) {
         snprintf(text, sizeof text, "Cannot access report - %lu", (unsigned long)id);
-        return AnswerMessage(context, 404, "info_message", "view_reports", text);
+        return m_web.AnswerMessage(context, 404, "info_message", "view_reports", text);
     }
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("Report Properties")) return 0;
-    int done = AddPageHeader(context) && page->AddText("<div class='caption'>Report Properties</div>") &&
+    int done = m_web.AddPageHeader(context) && page->AddText("<div class='caption'>Report Properties</div>") &&
                page->AddText("<div class='table_frame'><table class='results properties'><thead><tr><th "
                              "class='property'>Property</th><th>Value</th></tr></thead><tbody>");
     for (uint32_t i = 0; done && i < properties.size(); ++i)
         done = page->AddString("<tr class='%s'><td class='property'>%s</td><td class='value'>%s</td></tr>",
-                               RowClass(i, uint32_t(properties.size()), "nr"), H(properties[i].first).c_str(),
-                               H(properties[i].second).c_str());
-    done = done && page->AddText("</tbody></table></div><div class='toolbar'>") && AddBackButton(context, "Close") &&
-           page->AddText("</div>") && AddPageFooter(context);
+                               ZRK_ClsWebSrv::RowClass(i, uint32_t(properties.size()), "nr"),
+                               H(properties[i].first).c_str(), H(properties[i].second).c_str());
+    done = done && page->AddText("</tbody></table></div><div class='toolbar'>") &&
+           m_web.AddBackButton(context, "Close") && page->AddText("</div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::ViewReport(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvReports::ViewReport(tagZRK_HTTP_WEB_DATA* context)
 {
     uint32_t mode = 0, id = 0;
-    GetParam(context->urlParams, "rm", &mode);
-    if (!GetParam(context->urlParams, "rid", &id)) return AnswerError(context, 404, "Report ID is missing - 0");
+    ZRK_ClsWebSrv::GetParam(context->urlParams, "rm", &mode);
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "rid", &id))
+        return m_web.AnswerError(context, 404, "Report ID is missing - 0");
     // The page the Close button returns to: one of this server's commands.
-    std::string ref = GetParam(context->urlParams, "ref");
-    const tagZRK_CLS_WEB_CMD* back = FindCommand(ref.c_str());
+    std::string ref = ZRK_ClsWebSrv::GetParam(context->urlParams, "ref");
+    const tagZRK_CLS_WEB_CMD* back = m_web.FindCommand(ref.c_str());
     if (!back || !back->needsSession || (back->flags & (ZRK_WEB_CMD_POST_ONLY | ZRK_WEB_CMD_XML))) ref = "status";
     ZRK_ClsReportManager::Holder holder(m_reportManager);
     ZRK_ClsReport* report = nullptr;
     if (!m_reportManager->GetReport(mode, id, &report) || !report) {
         char text[ZRK_NAME_SIZE];
         snprintf(text, sizeof text, "Cannot access report - %lu", (unsigned long)id);
-        return AnswerError(context, 404, text);
+        return m_web.AnswerError(context, 404, text);
     }
     return ShowReport(context, report, id, mode, ref.c_str());
 }
 
-std::string ZRK_ClsWebSrv::BuildChartLabel(const char* name, uint32_t chartMode, uint64_t value, double share)
+std::string ZRK_ClsWebSrvReports::BuildChartLabel(const char* name, uint32_t chartMode, uint64_t value, double share)
 {
     // The name goes in whole: the label is a tooltip and a legend line.
     return ZRK_ClsReportView::FormatChartLabel(name, chartMode, value, share, 0);
 }
 
-void ZRK_ClsWebSrv::BuildGroupChartData(ZRK_List<ZRK_ClsResultsGroup*>* groups,
-                                        ZRK_List<ZRK_ClsResultsClass*>* categories, uint64_t totalSpace,
-                                        uint32_t totalFiles, uint32_t chartMode, std::vector<ZRK_WebChartValue>* slices)
+void ZRK_ClsWebSrvReports::BuildGroupChartData(ZRK_List<ZRK_ClsResultsGroup*>* groups,
+                                               ZRK_List<ZRK_ClsResultsClass*>* categories, uint64_t totalSpace,
+                                               uint32_t totalFiles, uint32_t chartMode,
+                                               std::vector<ZRK_WebChartValue>* slices)
 {
     const bool space = chartMode == ZRK_CHART_SPACE || chartMode == ZRK_CHART_SPACE_PERCENT;
     const uint64_t total = space ? totalSpace : totalFiles;
@@ -472,18 +477,18 @@ void ZRK_ClsWebSrv::BuildGroupChartData(ZRK_List<ZRK_ClsResultsGroup*>* groups,
         add(item->GetValue()->GetClassNameA(), item->GetValue()->GetFileCount(), item->GetValue()->GetTotalSize());
 }
 
-int ZRK_ClsWebSrv::ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* report, uint32_t rid, uint32_t rm,
-                              const char* ref)
+int ZRK_ClsWebSrvReports::ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* report, uint32_t rid, uint32_t rm,
+                                     const char* ref)
 {
     char text[ZRK_PATH_SIZE];
     ZRK_ClsReportDisplay* display = nullptr;
     if (!m_reportManager->GetReportDisplay(rid, &display) || !display) {
         snprintf(text, sizeof text, "Cannot get report display - %lu", (unsigned long)rid);
-        return AnswerError(context, 500, text);
+        return m_web.AnswerError(context, 500, text);
     }
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
         uint32_t chartMode = 0;
-        GetParam(context->request->GetPostData(), "chart_mode", &chartMode);
+        ZRK_ClsWebSrv::GetParam(context->request->GetPostData(), "chart_mode", &chartMode);
         display->SetChartMode(chartMode);
     }
     const uint32_t chartMode = display->GetChartMode();
@@ -493,7 +498,7 @@ int ZRK_ClsWebSrv::ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* repo
     ZRK_ClsResultsModule* module = report->GetResultsModule();
     const uint32_t sorting = report->GetSortingMode();
     ZRK_ClsResultsGroup* group = nullptr;
-    const std::string gid = GetParam(context->urlParams, "gid");
+    const std::string gid = ZRK_ClsWebSrv::GetParam(context->urlParams, "gid");
     std::string address = home, subtitle, up;
     if (gid.empty() && module->GetGroupList()->Count() == 1) {
         group = module->GetGroupList()->GetHead()->GetValue();
@@ -556,7 +561,7 @@ int ZRK_ClsWebSrv::ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* repo
     page->AddScript("resources/view_report.js", "text/javascript");
     page->SetBodyTags("data-page='view_report'");
     if (!page->OpenPage(title.c_str())) return 0;
-    int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", H(title).c_str()) &&
+    int done = m_web.AddPageHeader(context) && page->AddString("<div class='caption'>%s</div>", H(title).c_str()) &&
                page->AddText("<div class='report_view'><div class='table_frame'><table class='group' id='group'>") &&
                page->AddText("<thead><tr><th class='icon'></th><th>Category</th><th class='num'>Files</th><th "
                              "class='num'>Disk Space</th><th class='num'>&#37;</th><th class='bar'></th></tr>"
@@ -565,8 +570,9 @@ int ZRK_ClsWebSrv::ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* repo
         const TreeRow& row = rows[i];
         const bool isGroup = i < groupCount;
         // Groups and categories number their row classes apart.
-        const char* rowClass = isGroup ? RowClass(i, groupCount, "nr")
-                                       : RowClass(i - groupCount, uint32_t(rows.size()) - groupCount, "nr");
+        const char* rowClass = isGroup
+                                   ? ZRK_ClsWebSrv::RowClass(i, groupCount, "nr")
+                                   : ZRK_ClsWebSrv::RowClass(i - groupCount, uint32_t(rows.size()) - groupCount, "nr");
         const double share = Share(row.space, totalSpace);
         const unsigned long bar =
             row.space && totalSpace ? (unsigned long)(double(row.space) / double(totalSpace) * 90) : 0;
@@ -598,32 +604,33 @@ int ZRK_ClsWebSrv::ShowReport(tagZRK_HTTP_WEB_DATA* context, ZRK_ClsReport* repo
         }
         done = done && page->AddText("</table>");
     }
-    done = done && page->AddText("</div>") && AddFormStart(context, address.c_str()) &&
+    done = done && page->AddText("</div>") && m_web.AddFormStart(context, address.c_str()) &&
            page->AddText("<div class='toolbar'>");
     done = done && (up.empty() ? page->AddText("<button type='button' class='button' disabled>Up</button>")
-                               : AddLinkButton(context, "Up", up.c_str()));
-    done = done && AddLinkButton(context, "Home", home.c_str()) &&
-           AddLinkButton(context, "Save Report", ReportLink("save_report", rid, rm).c_str()) &&
+                               : m_web.AddLinkButton(context, "Up", up.c_str()));
+    done = done && m_web.AddLinkButton(context, "Home", home.c_str()) &&
+           m_web.AddLinkButton(context, "Save Report", ReportLink("save_report", rid, rm).c_str()) &&
            page->AddText("<select id='chart_mode' name='chart_mode' class='chart_mode' data-submit-mode='0' "
                          "aria-label='Chart'>");
     for (uint32_t mode = 0; done && mode < 4; ++mode)
         done = page->AddString("<option value='%lu'%s>%s</option>", (unsigned long)mode,
                                mode == chartMode ? " selected" : "", kChartModes[mode]);
     done = done && page->AddText("</select><noscript><button type='submit' class='button'>Show</button></noscript>") &&
-           AddLinkButton(context, "Properties", ReportLink("report_details", rid, rm).c_str()) &&
-           AddLinkButton(context, "Close", ref) && page->AddText("</div></form>") && AddPageFooter(context);
+           m_web.AddLinkButton(context, "Properties", ReportLink("report_details", rid, rm).c_str()) &&
+           m_web.AddLinkButton(context, "Close", ref) && page->AddText("</div></form>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::ShowCommandResults(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvReports::ShowCommandResults(tagZRK_HTTP_WEB_DATA* context)
 {
     tagZRK_WEB_COMMAND command;
-    if (!GetCommandParam(context, &command, "Invalid command ID - %lu")) return 1;
+    if (!m_web.GetCommandParam(context, &command, "Invalid command ID - %lu")) return 1;
     const std::string back = "command?cid=" + std::to_string(command.id);
     tagZRK_WEB_COMMAND_STATE state;
-    GetCommandState(command, &state);
+    m_web.GetCommandState(command, &state);
     if (state.active)
-        return AnswerMessage(context, 200, "error_message", back.c_str(), "Please Wait, Operation In Progress ...");
+        return m_web.AnswerMessage(context, 200, "error_message", back.c_str(),
+                                   "Please Wait, Operation In Progress ...");
     if (command.lastReportId != kNoReport) {
         ZRK_ClsReportManager::Holder holder(m_reportManager);
         if (m_reportManager->IsReportExists(ZRK_REPORTS_MODE_STORE, command.lastReportId)) {
@@ -632,21 +639,23 @@ int ZRK_ClsWebSrv::ShowCommandResults(tagZRK_HTTP_WEB_DATA* context)
                 return ShowReport(context, report, command.lastReportId, ZRK_REPORTS_MODE_STORE, "status");
             char text[ZRK_NAME_SIZE];
             snprintf(text, sizeof text, "Cannot access report - %lu", (unsigned long)command.lastReportId);
-            return AnswerMessage(context, 404, "info_message", back.c_str(), text);
+            return m_web.AnswerMessage(context, 404, "info_message", back.c_str(), text);
         }
     }
-    return AnswerMessage(context, 200, "info_message", back.c_str(), "No file classification results to display.");
+    return m_web.AnswerMessage(context, 200, "info_message", back.c_str(),
+                               "No file classification results to display.");
 }
 
 // ---- the export --------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::SaveReport(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvReports::SaveReport(tagZRK_HTTP_WEB_DATA* context)
 {
     uint32_t mode = 0, id = 0;
-    GetParam(context->urlParams, "rm", &mode);
+    ZRK_ClsWebSrv::GetParam(context->urlParams, "rm", &mode);
     mode = mode == ZRK_REPORTS_MODE_SQL ? 1 : 0;
     char text[ZRK_PATH_SIZE];
-    if (!GetParam(context->urlParams, "rid", &id)) return AnswerError(context, 404, "Report ID is missing - 0");
+    if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "rid", &id))
+        return m_web.AnswerError(context, 404, "Report ID is missing - 0");
     std::string label, title, when;
     uint32_t levels = 0, perClass = 0;
     {
@@ -654,7 +663,7 @@ int ZRK_ClsWebSrv::SaveReport(tagZRK_HTTP_WEB_DATA* context)
         ZRK_ClsReportInfo* info = nullptr;
         if (!m_reportManager->GetReportInfo(mode, id, &info) || !info) {
             snprintf(text, sizeof text, "Invalid Report ID - %lu", (unsigned long)id);
-            return AnswerError(context, 404, text);
+            return m_web.AnswerError(context, 404, text);
         }
         // The file is named as the report is shown: its label, else the
         // name of the command that made it.
@@ -673,9 +682,9 @@ int ZRK_ClsWebSrv::SaveReport(tagZRK_HTTP_WEB_DATA* context)
 
     if (context->request->GetMethod() != ZRK_HTTP_POST) {
         if (!page->OpenPage("Save Report")) return 0;
-        int done = AddPageHeader(context) && page->AddText("<div class='caption'>Save Report</div>") &&
+        int done = m_web.AddPageHeader(context) && page->AddText("<div class='caption'>Save Report</div>") &&
                    page->AddString("<div class='subtitle'>%s</div>", when.c_str()) &&
-                   AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog save_report'>") &&
+                   m_web.AddFormStart(context, action.c_str()) && page->AddText("<table class='dialog save_report'>") &&
                    page->AddText("<tr><td><label for='report_format'>Report Format:</label></td><td>"
                                  "<select id='report_format' name='report_format' class='report_format'>");
         for (const FormatEntry& entry : kFormats) {
@@ -697,23 +706,25 @@ int ZRK_ClsWebSrv::SaveReport(tagZRK_HTTP_WEB_DATA* context)
                                (unsigned long)perClass) &&
                page->AddText("</table>") &&
                page->AddText("<div class='toolbar'><button type='submit' class='button default'>Save</button>") &&
-               AddBackButton(context, "Cancel") && page->AddText("</div></form>") && AddPageFooter(context);
+               m_web.AddBackButton(context, "Cancel") && page->AddText("</div></form>") && m_web.AddPageFooter(context);
         return done ? 1 : 0;
     }
 
-    std::string postedTitle = WPQ_WebEscape::FromPrintable(GetParam(form, "report_title").c_str());
+    std::string postedTitle = WPQ_WebEscape::FromPrintable(ZRK_ClsWebSrv::GetParam(form, "report_title").c_str());
     uint32_t format = 0;
     if (!form->IsFieldExists("report_title") || postedTitle.size() >= ZRK_NAME_SIZE)
-        return AnswerFormError(context, 400, "Cannot get report title.");
-    if (!GetParam(form, "report_format", &format)) return AnswerFormError(context, 400, "Cannot get report format.");
+        return m_web.AnswerFormError(context, 400, "Cannot get report title.");
+    if (!ZRK_ClsWebSrv::GetParam(form, "report_format", &format))
+        return m_web.AnswerFormError(context, 400, "Cannot get report format.");
     if (format == kSqlFormat) {
         ZRK_MutexLock config(GetConfigLock());
-        if (!m_userConfig->GetEnableOdbc()) return AnswerFormError(context, 400, "The SQL Database is not configured.");
+        if (!m_userConfig->GetEnableOdbc())
+            return m_web.AnswerFormError(context, 400, "The SQL Database is not configured.");
     }
     const char* extension = ExtensionOf(format);
     if (!extension || (format == kSqlFormat && mode != ZRK_REPORTS_MODE_STORE)) {
         snprintf(text, sizeof text, "Invalid report format - %lu", (unsigned long)format);
-        return AnswerFormError(context, 400, text);
+        return m_web.AnswerFormError(context, 400, text);
     }
     tagZRK_DATE date{};
     tagZRK_TIME time{};
@@ -727,8 +738,9 @@ int ZRK_ClsWebSrv::SaveReport(tagZRK_HTTP_WEB_DATA* context)
     if (name[0] == '.') name[0] = '_';
 
     ZRK_WebTaskReport* task = nullptr;
-    if (!AddWebTask(format == kSqlFormat ? ZRK_WEB_TASK_SAVE_DATABASE_REPORT : ZRK_WEB_TASK_SAVE_REPORT_FILE, &task))
-        return AnswerError(context, 500, "Cannot add save report task.");
+    if (!m_web.AddWebTask(format == kSqlFormat ? ZRK_WEB_TASK_SAVE_DATABASE_REPORT : ZRK_WEB_TASK_SAVE_REPORT_FILE,
+                          &task))
+        return m_web.AnswerError(context, 500, "Cannot add save report task.");
     task->SetReportId(id);
     task->SetReportsMode(mode);
     task->SetReportTitle(postedTitle.c_str());
@@ -736,6 +748,6 @@ int ZRK_ClsWebSrv::SaveReport(tagZRK_HTTP_WEB_DATA* context)
     task->SetReportLevels(CountOrAll(form, "report_levels"));
     task->SetFilesPerClass(CountOrAll(form, "files_per_class"));
     if (!task->SetFileName(name) || !task->StartProcess())
-        return AnswerError(context, 500, "Cannot start save report task.");
+        return m_web.AnswerError(context, 500, "Cannot start save report task.");
     return page->RedirectTo("wtask?wt=%lu", (unsigned long)task->GetTaskId());
 }

@@ -101,12 +101,13 @@ const char* const kConnectModes[] = {"If Available, Use Secure TLS Connection", 
 
 // ---- the menu ----------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ShowSettings(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::ShowSettings(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage("Settings")) return 0;
     const std::string product = H(m_config->GetProductName());
-    int done = AddPageHeader(context) && page->AddString("<div class='caption'>%s Settings</div>", product.c_str()) &&
+    int done = m_web.AddPageHeader(context) &&
+               page->AddString("<div class='caption'>%s Settings</div>", product.c_str()) &&
                page->AddText("<div class='settings_menu'><ul class='settings'>");
     for (const MenuEntry& entry : kMenu) {
         if (entry.text[0] == '-') {
@@ -119,30 +120,30 @@ int ZRK_ClsWebSrv::ShowSettings(tagZRK_HTTP_WEB_DATA* context)
                page->AddString("<li><img src='%s' alt=''><a href='%s'>%s</a></li>", entry.icon, entry.command, text);
     }
     done = done && page->AddText("</ul></div><div class='toolbar'>") &&
-           AddPostButton(context, "backup_configuration", "Backup") &&
-           AddLinkButton(context, "Restore", "restore_configuration") && AddLinkButton(context, "Close", "status") &&
-           page->AddText("</div>") && AddPageFooter(context);
+           m_web.AddPostButton(context, "backup_configuration", "Backup") &&
+           m_web.AddLinkButton(context, "Restore", "restore_configuration") &&
+           m_web.AddLinkButton(context, "Close", "status") && page->AddText("</div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
 // ---- the common form frame ---------------------------------------------------------
 
-int ZRK_ClsWebSrv::OpenSettingsForm(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action)
+int ZRK_ClsWebSrvSettings::OpenSettingsForm(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     page->AddScript("resources/settings.js", "text/javascript");
     page->SetBodyTags("data-page='settings'");
-    return page->OpenPage(title) && AddPageHeader(context) && AddFormStart(context, action) &&
+    return page->OpenPage(title) && m_web.AddPageHeader(context) && m_web.AddFormStart(context, action) &&
            page->AddString("<table class='dialog settings_form'><thead><tr><th colspan=2>%s</th></tr></thead><tbody>",
                            title);
 }
 
-int ZRK_ClsWebSrv::CloseSettingsForm(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::CloseSettingsForm(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     return page->AddText("</tbody></table><div class='toolbar'><button type='submit' class='button "
                          "default'>Save</button>") &&
-           AddBackButton(context, "Cancel") && page->AddText("</div></form>") && AddPageFooter(context);
+           m_web.AddBackButton(context, "Cancel") && page->AddText("</div></form>") && m_web.AddPageFooter(context);
 }
 
 // A row of a settings form: the label and the field's HTML.
@@ -171,22 +172,23 @@ static std::string PasswordInput(const char* name, uint32_t maxLength, int store
 
 // ---- server options ----------------------------------------------------------------
 
-int ZRK_ClsWebSrv::ServerOptions(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::ServerOptions(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
         // Read and check the whole form first.
-        std::string folder = GetParam(form, "reports_dir");
+        std::string folder = ZRK_ClsWebSrv::GetParam(form, "reports_dir");
         if (!folder.empty() && (folder[0] != '/' || !PlainText(folder, ZRK_PATH_SIZE)))
-            return AnswerFormError(context, 400, "The reports directory must be a whole path that begins with \"/\".");
+            return m_web.AnswerFormError(context, 400,
+                                         "The reports directory must be a whole path that begins with \"/\".");
         uint32_t limits[2] = {0, 0};
         const char* limitNames[2] = {"max_report_files", "max_database_reports"};
         int present[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
             if (!(present[i] = form->IsFieldExists(limitNames[i]))) continue;
             uint64_t value = 0;
-            if (!ParseNumber(GetParam(form, limitNames[i]), &value))
-                return AnswerFormError(context, 400, "The number of reports to keep must be a whole number.");
+            if (!ParseNumber(ZRK_ClsWebSrv::GetParam(form, limitNames[i]), &value))
+                return m_web.AnswerFormError(context, 400, "The number of reports to keep must be a whole number.");
             limits[i] = value == 0 ? 100 : value > 1000000 ? 1000000 : uint32_t(value);
         }
         {
@@ -209,7 +211,7 @@ int ZRK_ClsWebSrv::ServerOptions(tagZRK_HTTP_WEB_DATA* context)
             for (size_t i = 0; i < fields.size(); ++i)
                 fields[i]->SetValue(on[i] ? "1" : "0");
         }
-        if (!SaveUserConfig()) return AnswerError(context, 500, kSaveFailed);
+        if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, kSaveFailed);
         return context->reply->GetPage()->RedirectTo("restart_server");
     }
     std::string folder;
@@ -246,7 +248,7 @@ int ZRK_ClsWebSrv::ServerOptions(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- ports -------------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::SetupPorts(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::SetupPorts(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
@@ -257,8 +259,8 @@ int ZRK_ClsWebSrv::SetupPorts(tagZRK_HTTP_WEB_DATA* context)
         for (int i = 0; i < 2; ++i) {
             if (!(present[i] = form->IsFieldExists(names[i]))) continue;
             uint64_t value = 0;
-            if (!ParseNumber(GetParam(form, names[i]), &value) || value > 65535)
-                return AnswerFormError(context, 400, "A port is a number from 1 to 65535 (0 for the default).");
+            if (!ParseNumber(ZRK_ClsWebSrv::GetParam(form, names[i]), &value) || value > 65535)
+                return m_web.AnswerFormError(context, 400, "A port is a number from 1 to 65535 (0 for the default).");
             ports[i] = value ? uint16_t(value) : defaults[i];
         }
         {
@@ -266,7 +268,7 @@ int ZRK_ClsWebSrv::SetupPorts(tagZRK_HTTP_WEB_DATA* context)
             if (present[0]) m_userConfig->SetServerControlPort(ports[0]);
             if (present[1]) m_userConfig->SetWebAccessPort(ports[1]);
         }
-        if (!SaveUserConfig()) return AnswerError(context, 500, kSaveFailed);
+        if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, kSaveFailed);
         return context->reply->GetPage()->RedirectTo("restart_server");
     }
     uint16_t control = 0, web = 0;
@@ -287,12 +289,13 @@ int ZRK_ClsWebSrv::SetupPorts(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- the administrative login --------------------------------------------------------
 
-int ZRK_ClsWebSrv::SetupLogin(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::SetupLogin(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
-        std::string user = GetParam(form, "username");
-        std::string password = GetParam(form, "password"), confirmation = GetParam(form, "cpassword");
+        std::string user = ZRK_ClsWebSrv::GetParam(form, "username");
+        std::string password = ZRK_ClsWebSrv::GetParam(form, "password"),
+                    confirmation = ZRK_ClsWebSrv::GetParam(form, "cpassword");
         const char* failure = nullptr;
         if (user.empty())
             failure = "User name is missing.";
@@ -310,7 +313,7 @@ int ZRK_ClsWebSrv::SetupLogin(tagZRK_HTTP_WEB_DATA* context)
         Wipe(confirmation);
         if (failure) {
             Wipe(password);
-            return AnswerFormError(context, 400, failure);
+            return m_web.AnswerFormError(context, 400, failure);
         }
         std::string oldUser;
         int changed = 0;
@@ -322,10 +325,10 @@ int ZRK_ClsWebSrv::SetupLogin(tagZRK_HTTP_WEB_DATA* context)
             if (!password.empty()) m_userConfig->SetServerPassword(password.c_str());
         }
         Wipe(password);
-        const int saved = SaveUserConfig();
+        const int saved = m_web.SaveUserConfig();
         REPORT(ZRK_LEVEL_INFO, "The server login has been changed - %s", WPQ_Escape::Printable(user.c_str()).c_str());
         if (changed) KeepOnlyThisSession(context, oldUser.c_str(), user.c_str());
-        if (!saved) return AnswerError(context, 500, kSaveFailed);
+        if (!saved) return m_web.AnswerError(context, 500, kSaveFailed);
         return context->reply->GetPage()->RedirectTo("settings");
     }
     std::string user;
@@ -343,21 +346,21 @@ int ZRK_ClsWebSrv::SetupLogin(tagZRK_HTTP_WEB_DATA* context)
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 
-void ZRK_ClsWebSrv::KeepOnlyThisSession(tagZRK_HTTP_WEB_DATA* context, const char* oldUser, const char* newUser)
+void ZRK_ClsWebSrvSettings::KeepOnlyThisSession(tagZRK_HTTP_WEB_DATA* context, const char* oldUser, const char* newUser)
 {
     // Every other browser of the account logs in again with the new login.
     const bool mine = context->session.userId == ZRK_LOGIN_NO_USER && context->session.user == oldUser;
-    m_sessions.RemoveUser(oldUser);
+    m_web.GetSessions()->RemoveUser(oldUser);
     if (!mine) return;
     WPQ_WebSession session;
     uint32_t err = 0;
-    if (m_sessions.Create(newUser, ZRK_LOGIN_NO_USER, context->session.permissions, &session, &err))
-        context->reply->AddCookie(SessionCookie(context, session.id));
+    if (m_web.GetSessions()->Create(newUser, ZRK_LOGIN_NO_USER, context->session.permissions, &session, &err))
+        context->reply->AddCookie(m_web.SessionCookie(context, session.id));
 }
 
 // ---- e-mail ------------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
@@ -372,21 +375,21 @@ int ZRK_ClsWebSrv::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
                      {"smtp_email_address", "The source E-Mail address is missing.", "", 0}};
         for (Text& t : texts) {
             if (!(t.present = form->IsFieldExists(t.name))) continue;
-            t.value = GetParam(form, t.name);
-            if (t.value.empty()) return AnswerFormError(context, 400, t.missing);
+            t.value = ZRK_ClsWebSrv::GetParam(form, t.name);
+            if (t.value.empty()) return m_web.AnswerFormError(context, 400, t.missing);
             if (!PlainText(t.value))
-                return AnswerFormError(context, 400, "A field holds characters that cannot be used.");
+                return m_web.AnswerFormError(context, 400, "A field holds characters that cannot be used.");
         }
         if (texts[3].present && !ZRK_SmtpClient::ParseAddresses(texts[3].value.c_str(), nullptr))
-            return AnswerFormError(context, 400, "The source E-Mail address is not an address.");
-        std::string password = GetParam(form, "smtp_password");
+            return m_web.AnswerFormError(context, 400, "The source E-Mail address is not an address.");
+        std::string password = ZRK_ClsWebSrv::GetParam(form, "smtp_password");
         if (!PlainText(password)) {
             Wipe(password);
-            return AnswerFormError(context, 400, "The password holds characters that cannot be used.");
+            return m_web.AnswerFormError(context, 400, "The password holds characters that cannot be used.");
         }
         uint32_t mode = 0;
-        const int haveMode = GetParam(form, "smtp_connect_mode", &mode);
-        if (haveMode && mode > 2) return AnswerFormError(context, 400, "Unknown secure connection mode.");
+        const int haveMode = ZRK_ClsWebSrv::GetParam(form, "smtp_connect_mode", &mode);
+        if (haveMode && mode > 2) return m_web.AnswerFormError(context, 400, "Unknown secure connection mode.");
         int enabled = 0;
         {
             ZRK_MutexLock config(GetConfigLock());
@@ -406,7 +409,7 @@ int ZRK_ClsWebSrv::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
             if (texts[3].present) m_userConfig->SetEmailAddress(texts[3].value.c_str());
         }
         Wipe(password);
-        if (!SaveUserConfig()) return AnswerError(context, 500, kSaveFailed);
+        if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, kSaveFailed);
         if (!enabled) return context->reply->GetPage()->RedirectTo("settings");
         return OfferTest(context, "Test E-Mail Server", "test_smtp", "SMTP Server Configuration Updated",
                          "Would you like to test the SMTP server now?");
@@ -460,35 +463,36 @@ int ZRK_ClsWebSrv::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::OfferTest(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action, const char* line1,
-                             const char* line2)
+int ZRK_ClsWebSrvSettings::OfferTest(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action,
+                                     const char* line1, const char* line2)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage(title)) return 0;
-    int done = AddPageHeader(context) && AddFormStart(context, action) &&
+    int done = m_web.AddPageHeader(context) && m_web.AddFormStart(context, action) &&
                page->AddText("<div class='message info_message standalone confirm'>") &&
                page->AddString("<p>%s</p><p>%s</p>", line1, line2) &&
                page->AddText("<div class='toolbar'><button type='submit' class='button default'>Yes</button>") &&
-               AddLinkButton(context, "No", "settings") && page->AddText("</div></div></form>") &&
-               AddPageFooter(context);
+               m_web.AddLinkButton(context, "No", "settings") && page->AddText("</div></div></form>") &&
+               m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success, const char* text, const std::string& reason)
+int ZRK_ClsWebSrvSettings::AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success, const char* text,
+                                      const std::string& reason)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     if (!page->OpenPage(success ? "Connection Test Passed" : "Connection Test Failed")) return 0;
-    int done = AddPageHeader(context) &&
+    int done = m_web.AddPageHeader(context) &&
                page->AddString("<div class='message %s standalone' id='test_result' data-success='%d'>",
                                success ? "info_message" : "error_message", success) &&
                page->AddString("<p>%s</p>", text);
     if (done && !reason.empty()) done = page->AddString("<p class='reason'>%s</p>", H(reason).c_str());
-    done = done && page->AddText("<div class='toolbar'>") && AddLinkButton(context, "Close", "settings") &&
-           page->AddText("</div></div>") && AddPageFooter(context);
+    done = done && page->AddText("<div class='toolbar'>") && m_web.AddLinkButton(context, "Close", "settings") &&
+           page->AddText("</div></div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::TestSmtp(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::TestSmtp(tagZRK_HTTP_WEB_DATA* context)
 {
     int enabled = 0, login = 0, secure = 0;
     uint32_t mode = 0;
@@ -507,7 +511,7 @@ int ZRK_ClsWebSrv::TestSmtp(tagZRK_HTTP_WEB_DATA* context)
     }
     if (!enabled) {
         Wipe(password);
-        return AnswerError(context, 400, "The SMTP server is disabled.");
+        return m_web.AnswerError(context, 400, "The SMTP server is disabled.");
     }
     // The mail server may take long to answer: no lock is held meanwhile.
     ZRK_SmtpClient client;
@@ -525,12 +529,13 @@ int ZRK_ClsWebSrv::TestSmtp(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- the SQL database --------------------------------------------------------------
 
-int ZRK_ClsWebSrv::SetupOdbc(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::SetupOdbc(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_ConfigObj* form = context->request->GetPostData();
     if (context->request->GetMethod() == ZRK_HTTP_POST) {
-        std::string source = GetParam(form, "odbc_data_source"), user = GetParam(form, "odbc_user");
-        std::string password = GetParam(form, "odbc_password");
+        std::string source = ZRK_ClsWebSrv::GetParam(form, "odbc_data_source"),
+                    user = ZRK_ClsWebSrv::GetParam(form, "odbc_user");
+        std::string password = ZRK_ClsWebSrv::GetParam(form, "odbc_password");
         const char* failure = nullptr;
         if (source.empty())
             failure = "ODBC Data source is missing.";
@@ -540,7 +545,7 @@ int ZRK_ClsWebSrv::SetupOdbc(tagZRK_HTTP_WEB_DATA* context)
             failure = "A field holds characters that cannot be used.";
         if (failure) {
             Wipe(password);
-            return AnswerFormError(context, 400, failure);
+            return m_web.AnswerFormError(context, 400, failure);
         }
         int enabled = 0;
         {
@@ -552,7 +557,7 @@ int ZRK_ClsWebSrv::SetupOdbc(tagZRK_HTTP_WEB_DATA* context)
             if (!password.empty()) m_userConfig->SetOdbcPassword(password.c_str());
         }
         Wipe(password);
-        if (!SaveUserConfig()) return AnswerError(context, 500, kSaveFailed);
+        if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, kSaveFailed);
         if (!enabled) return context->reply->GetPage()->RedirectTo("settings");
         return OfferTest(context, "Test ODBC Database Interface", "test_odbc",
                          "ODBC Database Interface Configuration Updated",
@@ -580,7 +585,7 @@ int ZRK_ClsWebSrv::SetupOdbc(tagZRK_HTTP_WEB_DATA* context)
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 
-int ZRK_ClsWebSrv::TestOdbc(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::TestOdbc(tagZRK_HTTP_WEB_DATA* context)
 {
     int enabled = 0;
     std::string source, user, password;
@@ -593,7 +598,7 @@ int ZRK_ClsWebSrv::TestOdbc(tagZRK_HTTP_WEB_DATA* context)
     }
     if (!enabled) {
         Wipe(password);
-        return AnswerError(context, 400, "The ODBC interface is disabled.");
+        return m_web.AnswerError(context, 400, "The ODBC interface is disabled.");
     }
     char errText[4096] = "";
     std::string connection, why;
@@ -616,19 +621,19 @@ int ZRK_ClsWebSrv::TestOdbc(tagZRK_HTTP_WEB_DATA* context)
 
 // ---- restart -----------------------------------------------------------------------
 
-int ZRK_ClsWebSrv::RestartServer(tagZRK_HTTP_WEB_DATA* context)
+int ZRK_ClsWebSrvSettings::RestartServer(tagZRK_HTTP_WEB_DATA* context)
 {
     ZRK_HttpPage* page = context->reply->GetPage();
     const std::string product = H(m_config->GetProductName());
     if (context->request->GetMethod() != ZRK_HTTP_POST) {
         if (!page->OpenPage("Restart")) return 0;
-        int done = AddPageHeader(context) && AddFormStart(context, "restart_server") &&
+        int done = m_web.AddPageHeader(context) && m_web.AddFormStart(context, "restart_server") &&
                    page->AddText("<div class='message error_message standalone confirm'>") &&
                    page->AddString("<p><b>Warning</b>: %s should be restarted.</p>", product.c_str()) &&
                    page->AddText("<p>Would you like to restart the server now?</p>") &&
                    page->AddText("<div class='toolbar'><button type='submit' class='button default'>Yes</button>") &&
-                   AddLinkButton(context, "No", "settings") && page->AddText("</div></div></form>") &&
-                   AddPageFooter(context);
+                   m_web.AddLinkButton(context, "No", "settings") && page->AddText("</div></div></form>") &&
+                   m_web.AddPageFooter(context);
         return done ? 1 : 0;
     }
     REPORT(ZRK_LEVEL_INFO, "Server restart requested from the web interface - %s",
@@ -639,10 +644,10 @@ int ZRK_ClsWebSrv::RestartServer(tagZRK_HTTP_WEB_DATA* context)
     page->AddScript("resources/restart.js", "text/javascript");
     page->SetBodyTags("data-page='restart'");
     if (!page->OpenPage("Restarting")) return 0;
-    int done = AddPageHeader(context) &&
+    int done = m_web.AddPageHeader(context) &&
                page->AddText("<div class='message info_message standalone' id='restarting'>") &&
                page->AddString("<p>%s is restarting. Please log in again when it is back.</p>", product.c_str()) &&
-               page->AddText("<div class='toolbar'>") && AddLinkButton(context, "Login", "login") &&
-               page->AddText("</div></div>") && AddPageFooter(context);
+               page->AddText("<div class='toolbar'>") && m_web.AddLinkButton(context, "Login", "login") &&
+               page->AddText("</div></div>") && m_web.AddPageFooter(context);
     return done ? 1 : 0;
 }

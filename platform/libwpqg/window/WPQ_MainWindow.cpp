@@ -243,6 +243,13 @@ int WPQ_MainWindow::SetStatusString(uint32_t kind, const char* text)
     return 1;
 }
 
+QString WPQ_MainWindow::StartFolder()
+{
+    char folder[4096] = "";
+    if (!ZRK_GetUserDir(folder, sizeof folder)) ZRK_GetSystemDisk(folder, sizeof folder);
+    return QString::fromUtf8(folder);
+}
+
 int WPQ_MainWindow::PlayNotificationSound(uint32_t)
 {
     return 1;

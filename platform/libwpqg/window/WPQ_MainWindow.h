@@ -128,6 +128,10 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // The console, null until it was first opened.
     WPQ_MessageConsole* GetMessageConsole() const { return m_console; }
 
+    // Where the programs' file choosers start: the user's documents folder,
+    // else the system disk.
+    static QString StartFolder();
+
     // Texts of the geometry as stored: "x y width height maximized".
     static QString FormatGeometry(const QRect& normal, int maximized);
     // 0 for a text that is not five numbers with a positive size.

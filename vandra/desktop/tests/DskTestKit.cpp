@@ -168,8 +168,18 @@ SavedConfig::SavedConfig()
 
 std::string SavedConfig::Profiles()
 {
+    return ProfilesOf(&user);
+}
+
+std::string LiveProfiles(ZRK_ClsGui* window)
+{
+    return ProfilesOf(window->GetClsUserConfig());
+}
+
+std::string ProfilesOf(ZRK_ClsConfigUser* userConfig)
+{
     std::string text;
-    for (auto* item = user.GetCommandList()->GetHead(); item; item = item->GetNext()) {
+    for (auto* item = userConfig->GetCommandList()->GetHead(); item; item = item->GetNext()) {
         if (!text.empty()) text += "|";
         text += std::string(item->GetValue()->GetName()) + ":";
         for (auto* input = item->GetValue()->GetInputs()->GetHead(); input; input = input->GetNext())

@@ -76,6 +76,12 @@ std::vector<std::pair<std::string, uint64_t>> Rows(QTreeWidget* tree);
 // died of a signal) and what it wrote to standard output.
 int RunProgram(const std::vector<std::string>& argv, std::string* output);
 
+// The profiles of a user configuration with their inputs, "name:input;input|
+// name:..." in list order.
+std::string ProfilesOf(ZRK_ClsConfigUser* userConfig);
+// The same of the window's live configuration.
+std::string LiveProfiles(ZRK_ClsGui* window);
+
 // The saved user configuration of the home, read afresh.
 struct SavedConfig {
     SavedConfig();

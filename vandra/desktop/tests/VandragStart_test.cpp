@@ -104,16 +104,19 @@ TEST(VandragStart, FirstStartSelectsTheDefaultProfileAndWritesTheConfiguration)
 }
 
 // "-execute" takes a profile's number or its name, whole and exact; before,
-// a name such as Backup ran the profile of number 0.
+// a name such as Backup ran the profile of number 0, and a name that begins
+// with digits ("3 Weekly") the profile of that number.
 TEST(VandragStart, ExecuteChoosesTheProfileByNumberOrName)
 {
     struct Case {
         std::vector<const char*> words;
         const char* profile; // null: refused
     };
-    // Profiles 1 "Default Profile", 2 "Backup", 3 "Nightly Backup", 4 "7".
+    // Profiles 1 "Default Profile", 2 "Backup", 3 "Nightly Backup", 4 "7",
+    // 5 "3 Weekly".
     const Case cases[] = {
         {{"-execute", "3"}, "Nightly Backup"},
+        {{"-execute", "3", "Weekly"}, "3 Weekly"},
         {{"-execute", "Default", "Profile"}, "Default Profile"},
         {{"-execute", "Nightly", "Backup"}, "Nightly Backup"},
         {{"-execute", "Backup"}, "Backup"},
@@ -124,7 +127,7 @@ TEST(VandragStart, ExecuteChoosesTheProfileByNumberOrName)
     };
     dsktest::Home home;
     const std::string tree = dsktest::MakeTree("tree", 20, 2);
-    AddProfiles({"Backup", "Nightly Backup", "7"}, tree);
+    AddProfiles({"Backup", "Nightly Backup", "7", "3 Weekly"}, tree);
     {
         dsktest::SavedConfig saved;
         ZRK_ClsCommand* profile = nullptr;

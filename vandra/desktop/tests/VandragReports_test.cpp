@@ -1,0 +1,210 @@
+// The reports of the window's runs: a profile that saves its report after
+// every run has it written when the run ends, into the report database (the
+// embedded SQLite database of the user's data folder when no data source is
+// configured) or into a file, as the server's and the command line's runs
+// do; such reports loaded back from a ".qzr" file and from the database
+// give the run's totals; a database load runs behind a progress dialog that
+// cancels it.
+#include "DskTestKit.h"
+
+#include "ZRK_SqlStatement.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "dialogs/ZRK_ProgressDlg.h"
+#include "dialogs/ZRK_SqlReportsDlg.h"
+#include "report/ZRK_ClsReport.h"
+#include "sql/ZRK_SqlManager.h"
+
+#include "ZRK_ClsView.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+
+// Titles of the reports in the home's embedded database with that label.
+std::string DatabaseTitles(const std::string& home, const std::string& label)
+{
+    ZRK_SqlManager db(nullptr, nullptr, nullptr);
+    char err[1024] = "";
+    const std::string connect = "Driver=SQLite3;Database=" + home + "/reports.db";
+    EXPECT_TRUE(db.Connect(connect.c_str(), nullptr, nullptr, err, sizeof err)) << err;
+    ZRK_SqlStatement st(&db);
+    std::string out, title;
+    EXPECT_TRUE(st.Prepare("SELECT report_title FROM \"VandraReports\" WHERE label = ? ORDER BY abs_time") &&
+                st.BindText(1, label) && st.Execute())
+        << db.GetLastError();
+    while (st.Fetch() && st.GetText(1, title))
+        out += title + "\n";
+    return out;
+}
+
+// Runs the default profile over tree once, saving its report as format and
+// file say.
+void RunSaving(ZRK_ClsGui* window, const std::string& tree, uint32_t format, const std::string& file)
+{
+    dsktest::SetInputs(window, ZRK_DEFAULT_PROFILE, {tree});
+    ZRK_ClsCommand* profile = nullptr;
+    ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+    profile->SetSaveReport(1);
+    profile->SetSaveReportFormat(format);
+    ASSERT_TRUE(profile->SetSaveReportFile(file.c_str()));
+    // A short run may start and end between two looks: its end is counted.
+    const uint32_t runs = window->GetClsUserConfig()->GetTotalTasks();
+    dsktest::AcceptClassifyDialog();
+    window->GetClassifyAction()->trigger();
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->GetClsUserConfig()->GetTotalTasks() == runs + 1; }, 60000));
+}
+
+// Chooses the report of that title (else the newest one) in the reports
+// dialog that the next action opens; with progressShown it presses Cancel of the load's progress dialog once it
+// shows (and says it showed).
+void OpenReport(const QString& title, bool* progressShown = nullptr)
+{
+    guitest::WhenOpened([title, progressShown](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_SqlReportsDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the reports dialog opened";
+        QTreeWidget* list = dialog->GetList();
+        ASSERT_GE(list->topLevelItemCount(), 1);
+        QTreeWidgetItem* row = list->topLevelItem(0);
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            for (int c = 0; c < list->columnCount(); ++c)
+                if (!title.isEmpty() && list->topLevelItem(i)->text(c).startsWith(title)) row = list->topLevelItem(i);
+        list->clearSelection();
+        list->setCurrentItem(row);
+        row->setSelected(true);
+        if (progressShown)
+            guitest::WhenOpened([progressShown](QWidget* next) {
+                auto* progress = qobject_cast<ZRK_ProgressDlg*>(next);
+                ASSERT_NE(progress, nullptr) << "the load's progress dialog opened";
+                *progressShown = true;
+                QPushButton* cancel = nullptr;
+                for (QPushButton* b : progress->findChildren<QPushButton*>())
+                    if (b->text().contains("Cancel")) cancel = b;
+                ASSERT_NE(cancel, nullptr);
+                cancel->click();
+            });
+        dialog->accept();
+    });
+}
+
+// The files of the results tree's rows.
+uint64_t ShownFiles(ZRK_ClsGui* window)
+{
+    uint64_t files = 0;
+    for (const auto& row : dsktest::Rows(window->GetResultsView()))
+        files += row.second;
+    return files;
+}
+
+} // namespace
+
+TEST(VandragReportsConcurrency, RunsSaveTheirReportsAsTheProfileAsks)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = dsktest::MakeTree("saved", 40, 4);
+    RunSaving(window.get(), tree, 4, "");
+    RunSaving(window.get(), tree, 4, "");
+    EXPECT_EQ(DatabaseTitles(home.Path(), ZRK_DEFAULT_PROFILE),
+              "File Classification Report\nFile Classification Report\n");
+    const std::string file = home.Path() + "/run.html";
+    RunSaving(window.get(), tree, 0, file);
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// Saved by a run into a ".qzr" file and into the report database (the
+// embedded one, and PostgreSQL through ODBC when VANDRA_TEST_PG names it),
+// then loaded back: the same totals and rows.
+TEST(VandragReportsConcurrency, SavedReportsLoadBackWithTheirTotals)
+{
+    std::vector<std::string> sources = {""};
+    if (const char* pg = getenv("VANDRA_TEST_PG")) sources.push_back(pg);
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source.empty() ? "embedded database" : "PostgreSQL");
+        dsktest::Home home;
+        auto window = dsktest::Start({});
+        if (!source.empty()) {
+            window->GetClsUserConfig()->SetEnableOdbc(1);
+            window->GetClsUserConfig()->SetOdbcDataSource(source.c_str());
+        }
+        // A title of its own finds this test's report among others'.
+        const std::string title = "Desktop load " + std::to_string(getpid()) + " " + std::to_string(source.size());
+        ZRK_ClsCommand* profile = nullptr;
+        ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+        ASSERT_TRUE(profile->SetReportTitle(title.c_str()));
+        const std::string tree = dsktest::MakeTree("loaded", 120, 6);
+        const std::string file = home.Path() + "/run.qzr";
+        RunSaving(window.get(), tree, 3, file);
+        ASSERT_TRUE(std::filesystem::exists(file));
+        RunSaving(window.get(), tree, 4, "");
+        const uint32_t files = window->GetManager()->GetTotalFiles();
+        const uint64_t space = window->GetManager()->GetTotalSpace();
+        ASSERT_EQ(files, 120u);
+        const std::vector<std::pair<std::string, uint64_t>> rows = dsktest::Rows(window->GetResultsView());
+        ASSERT_FALSE(rows.empty());
+
+        // The native file (after the question whether the run's results may
+        // go).
+        {
+            guitest::PromptRecorder recorder(QMessageBox::Ok);
+            guitest::PathAnswer path(QString::fromStdString(file));
+            window->LoadResults();
+            for (const WPQ_Prompt& p : recorder.prompts)
+                EXPECT_TRUE(p.text.startsWith("The current file classification results will be lost."))
+                    << p.text.toStdString();
+        }
+        EXPECT_EQ(window->GetManager()->GetTotalFiles(), files);
+        EXPECT_EQ(window->GetManager()->GetTotalSpace(), space);
+        EXPECT_EQ(dsktest::Rows(window->GetResultsView()), rows);
+        EXPECT_TRUE(window->GetManager()->GetClsReport()->IsLoaded());
+
+        // The database, with no question (the results shown are loaded ones).
+        {
+            guitest::PromptRecorder recorder(QMessageBox::Cancel);
+            OpenReport(QString::fromStdString(title));
+            window->OpenReportDatabase();
+            ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }));
+            EXPECT_TRUE(recorder.prompts.empty());
+        }
+        EXPECT_EQ(window->GetManager()->GetTotalFiles(), files);
+        EXPECT_EQ(window->GetManager()->GetTotalSpace(), space);
+        EXPECT_EQ(dsktest::Rows(window->GetResultsView()), rows);
+
+        // A file that is no report: logged, the window left without results.
+        const std::string junk = home.Path() + "/junk.qzr";
+        std::ofstream(junk) << "not a report";
+        guitest::PathAnswer path(QString::fromStdString(junk));
+        window->LoadResults();
+        EXPECT_EQ(window->GetManager()->GetTotalFiles(), 0u);
+        EXPECT_EQ(ShownFiles(window.get()), 0u);
+    }
+}
+
+TEST(VandragReportsConcurrency, DatabaseLoadIsCancelledFromItsProgressDialog)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = dsktest::MakeTree("large", 30000, 300);
+    RunSaving(window.get(), tree, 4, "");
+    ASSERT_EQ(window->GetManager()->GetTotalFiles(), 30000u);
+    // The window goes on while the report is read: its progress dialog
+    // shows, and its Cancel leaves the window without results.
+    bool shown = false;
+    guitest::PromptRecorder recorder(QMessageBox::Ok);
+    OpenReport(QString(), &shown);
+    window->OpenReportDatabase();
+    ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }, 60000));
+    EXPECT_TRUE(shown);
+    bool canceled = false;
+    for (const WPQ_Prompt& p : recorder.prompts)
+        canceled |= p.text == "Operation Canceled";
+    EXPECT_TRUE(canceled);
+    EXPECT_EQ(window->GetManager()->GetTotalFiles(), 0u);
+    EXPECT_EQ(ShownFiles(window.get()), 0u);
+}
