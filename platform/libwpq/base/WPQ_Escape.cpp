@@ -55,30 +55,78 @@ size_t SequenceLength(const unsigned char* p)
 void AppendHexByte(std::string& out, unsigned char c)
 {
     static const char digits[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += digits[c >> 4];
-    out += digits[c & 15];
+    const char hex[4] = {'\\', 'x', digits[c >> 4], digits[c & 15]};
+    out.append(hex, 4);
 }
-} // namespace
 
-template <class Plain, class Odd> void WPQ_Escape::Scan(const char* text, Plain plain, Odd odd)
+// What a byte asks of the escapes, looked up in one table: most bytes of a
+// name are plain ASCII and are copied in runs.
+enum ByteClass : unsigned char {
+    kEnd,    // NUL
+    kPlain,  // printable ASCII that no format changes
+    kMarkup, // & < > " ' (entities in HTML and XML)
+    kOdd,    // C0 controls, DEL and the backslash: "\xHH"
+    kHigh,   // 0x80 and above: UTF-8 decides
+};
+
+struct ByteClasses {
+    unsigned char of[256];
+    constexpr ByteClasses() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = c == 0 ? kEnd : c < 0x20 || c == 0x7f || c == '\\' ? kOdd : c >= 0x80 ? kHigh : kPlain;
+        for (unsigned char c : {'&', '<', '>', '"', '\''})
+            of[c] = kMarkup;
+    }
+};
+constexpr ByteClasses kClasses;
+
+const char* MarkupEntity(unsigned char c, const char* apostrophe)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return apostrophe;
+    }
+}
+
+// The one walk of every escape: runs of plain bytes are copied; markup is
+// copied (apostrophe null) or written as its entity; a valid UTF-8 sequence
+// is copied, an odd byte becomes "\xHH".
+void AppendEscaped(std::string& out, const char* text, const char* apostrophe)
 {
     if (!text) return;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* run = p;
-    while (*p) {
-        size_t n = SequenceLength(p);
-        if (n) {
-            p += n;
-            continue;
+    for (;;) {
+        const unsigned char* run = p;
+        while (kClasses.of[*p] == kPlain)
+            ++p;
+        if (p > run) out.append(reinterpret_cast<const char*>(run), size_t(p - run));
+        switch (kClasses.of[*p]) {
+        case kEnd: return;
+        case kPlain: break;
+        case kMarkup:
+            if (apostrophe)
+                out += MarkupEntity(*p, apostrophe);
+            else
+                out += char(*p);
+            ++p;
+            break;
+        case kOdd: AppendHexByte(out, *p++); break;
+        case kHigh:
+            if (size_t n = SequenceLength(p)) {
+                out.append(reinterpret_cast<const char*>(p), n);
+                p += n;
+            } else {
+                AppendHexByte(out, *p++);
+            }
+            break;
         }
-        if (p > run) plain(reinterpret_cast<const char*>(run), size_t(p - run));
-        odd(*p);
-        ++p;
-        run = p;
     }
-    if (p > run) plain(reinterpret_cast<const char*>(run), size_t(p - run));
 }
+} // namespace
 
 int WPQ_Escape::IsUtf8(const char* text)
 {
@@ -94,47 +142,36 @@ int WPQ_Escape::IsUtf8(const char* text)
 
 void WPQ_Escape::AppendPrintable(std::string& out, const char* text)
 {
-    Scan(
-        text, [&](const char* s, size_t n) { out.append(s, n); }, [&](unsigned char c) { AppendHexByte(out, c); });
-}
-
-static void AppendMarkup(std::string& out, const char* s, size_t n, const char* apostrophe)
-{
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const char* entity = nullptr;
-        switch (s[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        case '\'': entity = apostrophe; break;
-        default: continue;
-        }
-        out.append(s + start, i - start);
-        out += entity;
-        start = i + 1;
-    }
-    out.append(s + start, n - start);
+    AppendEscaped(out, text, nullptr);
 }
 
 void WPQ_Escape::AppendHtml(std::string& out, const char* text)
 {
     // HTML 4.01 has no &apos;.
-    Scan(
-        text, [&](const char* s, size_t n) { AppendMarkup(out, s, n, "&#39;"); },
-        [&](unsigned char c) { AppendHexByte(out, c); });
+    AppendEscaped(out, text, "&#39;");
 }
 
 void WPQ_Escape::AppendXml(std::string& out, const char* text)
 {
-    Scan(
-        text, [&](const char* s, size_t n) { AppendMarkup(out, s, n, "&apos;"); },
-        [&](unsigned char c) { AppendHexByte(out, c); });
+    AppendEscaped(out, text, "&apos;");
 }
 
 void WPQ_Escape::AppendCsvField(std::string& out, const char* text)
 {
+    if (!text) return;
+    // Most fields are printable ASCII without a separator or a quote and
+    // begin with no formula sign: they are written as they are.
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    if (!strchr("=+-@", *p)) {
+        for (;; ++p) {
+            const unsigned char c = kClasses.of[*p];
+            if (!((c == kPlain && *p != ',') || (c == kMarkup && *p != '"'))) break;
+        }
+        if (!*p) {
+            out.append(text, size_t(p - reinterpret_cast<const unsigned char*>(text)));
+            return;
+        }
+    }
     // The same printable form as every other format, so the file is valid
     // UTF-8 for any reader; then the field rules of RFC 4180.
     const std::string shown = Printable(text);

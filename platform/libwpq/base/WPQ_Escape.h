@@ -40,9 +40,4 @@ class WPQ_Escape
         AppendPrintable(out, text);
         return out;
     }
-
-  private:
-    // Calls plain(start, length) for runs of valid printable UTF-8 and
-    // odd(byte) for each odd byte.
-    template <class Plain, class Odd> static void Scan(const char* text, Plain plain, Odd odd);
 };

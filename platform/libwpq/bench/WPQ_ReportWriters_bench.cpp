@@ -2,6 +2,9 @@
 // HTML and CSV export of a 1,000,000-file report (every file listed) in MB/s,
 // and the SQL save of a 100,000-file report in rows/s on SQLite and, when
 // VANDRA_TEST_PG names a server (scripts/pg-test-server.sh), on PostgreSQL.
+// Each export prints a digest of its bytes (64-bit FNV-1a): two builds that
+// print the same digests wrote the same files (scripts/bench-exports.sh
+// compares a build before a change with the one after it).
 #include "report/ZRK_ClsReport.h"
 #include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
@@ -10,13 +13,36 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace
 {
+// 64-bit FNV-1a of the file's bytes; 0 when it cannot be read.
+uint64_t Digest(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {
+    };
+    if (fd < 0 || fstat(fd, &st) != 0 || st.st_size == 0) {
+        if (fd >= 0) close(fd);
+        return 0;
+    }
+    void* map = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (map == MAP_FAILED) return 0;
+    uint64_t h = 14695981039346656037ull;
+    const unsigned char* p = static_cast<const unsigned char*>(map);
+    for (off_t i = 0; i < st.st_size; ++i)
+        h = (h ^ p[i]) * 1099511628211ull;
+    munmap(map, size_t(st.st_size));
+    return h;
+}
+
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -92,8 +118,8 @@ void BenchExport(ZRK_ClsReport& report, uint32_t format, const char* label, cons
     };
     stat(path.c_str(), &st);
     double mb = double(st.st_size) / 1e6;
-    printf("%-5s export, 1,000,000 files: %s, %.1f MB in %.2f s = %.1f MB/s (%.0f files/s)\n", label,
-           ok ? "ok" : "FAILED", mb, s, mb / s, 1e6 / s);
+    printf("%-5s export, 1,000,000 files: %s, %.1f MB in %.2f s = %.1f MB/s (%.0f files/s) digest %016llx\n", label,
+           ok ? "ok" : "FAILED", mb, s, mb / s, 1e6 / s, (unsigned long long)Digest(path));
     unlink(path.c_str());
 }
 
@@ -119,7 +145,9 @@ void BenchSql(ZRK_ClsReport& report, const char* label, const std::string& sourc
 
 int main()
 {
-    printf("cores: %u\n", std::thread::hardware_concurrency());
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    printf("cores: %u   load: %.2f %.2f %.2f\n", std::thread::hardware_concurrency(), load[0], load[1], load[2]);
     char dirTemplate[] = "/tmp/vandra-bench-XXXXXX";
     std::string dir = mkdtemp(dirTemplate);
     {

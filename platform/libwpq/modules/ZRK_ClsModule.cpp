@@ -341,10 +341,12 @@ int ZRK_ClsModule::FindClassOfContent(const WPQ_FileView& file, uint32_t mode, Z
     }
     if (m_magics.empty() || file.size < m_magics.back().first.size()) return 0;
     char head[16];
-    const size_t wanted = std::min<size_t>(m_magics.front().first.size(), sizeof head);
     WPQ_FileContent content(file);
     uint32_t err = 0;
     if (content.Open(&err) != 1) return 0;
+    // No more than the file holds: a short file is then read in one call,
+    // not a second one that only finds its end.
+    const size_t wanted = size_t(std::min<uint64_t>({m_magics.front().first.size(), sizeof head, content.GetSize()}));
     long got = content.ReadAt(head, wanted, 0, &err);
     for (const auto& magic : m_magics)
         if (got >= long(magic.first.size()) && memcmp(head, magic.first.data(), magic.first.size()) == 0) {

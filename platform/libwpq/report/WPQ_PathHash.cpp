@@ -3,6 +3,7 @@
 #include "ZRK_Report.h"
 
 #include <cinttypes>
+#include <new>
 #include <unordered_map>
 
 WPQ_PathHash::WPQ_PathHash(const WPQ_PathHash& source) : ZRK_Object(source), m_nextId(source.m_nextId)
@@ -108,4 +109,26 @@ uint32_t WPQ_PathHash::GetPathCount() const
         if (bucket) count += bucket->Count();
     }
     return count;
+}
+
+int WPQ_PathHash::GetPathArray(std::vector<const char*>* out) const
+{
+    try {
+        out->assign(m_nextId, nullptr);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // A bucket lists its ids in the order they came: the first of an id is
+    // the one GetPath finds.
+    std::vector<bool> seen(m_nextId, false);
+    for (uint32_t b = 0; b < ZRK_IdHashTable<PathItem*>::BUCKETS; ++b) {
+        const ZRK_List<PathItem*>* bucket = m_ids.GetBucket(b);
+        for (auto* entry = bucket ? bucket->GetHead() : nullptr; entry; entry = entry->GetNext()) {
+            const uint32_t id = entry->GetId();
+            if (id >= m_nextId || seen[id]) continue;
+            seen[id] = true;
+            (*out)[id] = entry->GetValue() ? entry->GetValue()->GetName() : nullptr;
+        }
+    }
+    return 1;
 }

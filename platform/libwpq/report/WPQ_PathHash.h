@@ -21,6 +21,7 @@
 #include "ZRK_Object.h"
 
 #include <cstdint>
+#include <vector>
 
 class WPQ_PathHash : public ZRK_Object
 {
@@ -49,6 +50,11 @@ class WPQ_PathHash : public ZRK_Object
 
     // The id the next new path will get.
     uint32_t GetNextPathId() const { return m_nextId; }
+
+    // Every path by its id in one array, for a reader that looks up many:
+    // (*out)[id] is what GetPath(id) answers, for each id below the next id.
+    // 0 when the array cannot be allocated.
+    int GetPathArray(std::vector<const char*>* out) const;
 
   private:
     using PathItem = ZRK_ListItem<uint32_t>;

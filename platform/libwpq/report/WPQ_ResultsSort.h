@@ -42,12 +42,18 @@ template <class T, uint32_t Mode, bool Filtered> int Compare(const void* a, cons
     return strcmp(nx ? nx : "", ny ? ny : "");
 }
 
-// Whether file a comes before file b in sorting mode (0..3; any other mode
-// is taken as 0), ties by name.
+// Whether a file of size aSize named aName comes before one of bSize and
+// bName in sorting mode (0..3; any other mode is taken as 0), ties by name.
+inline bool FileBefore(uint64_t aSize, const char* aName, uint64_t bSize, const char* bName, uint32_t mode)
+{
+    if (aSize != bSize) return mode == 2 || mode == 3 ? aSize < bSize : aSize > bSize;
+    return strcmp(aName, bName) < 0;
+}
+
+// The same for two file entries.
 inline bool FileBefore(const tagWPQ_FILE_EX* a, const tagWPQ_FILE_EX* b, uint32_t mode)
 {
-    if (a->size != b->size) return mode == 2 || mode == 3 ? a->size < b->size : a->size > b->size;
-    return strcmp(a->fileName, b->fileName) < 0;
+    return FileBefore(a->size, a->fileName, b->size, b->fileName, mode);
 }
 
 // Sorts a list of group or class pointers; 0 for a mode outside 0..3 (the

@@ -44,6 +44,7 @@ struct WPQ_ScanDir {
     tagZRK_FILE_DATE dirDate;
     uint32_t uid;     // the directory's owner
     uint32_t subDirs; // sub-directories found (they follow as batches of their own)
+    uint64_t size;    // the directory's own size (st_size); 0 where unknown (shares, single-file inputs)
 };
 
 // Consumer of a scan. Every call may come from several scanner threads at

@@ -834,6 +834,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         d.attributes = AttributesOf(self, path);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
         d.uid = (m_runStatxMask & STATX_UID) ? self.stx_uid : 0;
+        d.size = self.stx_size;
     } else {
         d.attributes = ZRK_ATTR_DIRECTORY;
     }

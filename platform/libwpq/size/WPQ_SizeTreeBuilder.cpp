@@ -4,9 +4,15 @@
 #include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
 
+#include "scan/WPQ_ScanPilot.h"
+
+#include <algorithm>
+#include <barrier>
 #include <cstring>
 #include <new>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 
 namespace
 {
@@ -22,9 +28,10 @@ thread_local ThreadSlot t_slot;
 
 } // namespace
 
-WPQ_SizeTreeBuilder::WPQ_SizeTreeBuilder(ZRK_SizeReport* report, const ErrorFn& errors)
-    : m_report(report), m_errors(errors), m_generation(++g_generations)
+WPQ_SizeTreeBuilder::WPQ_SizeTreeBuilder(ZRK_SizeReport* report, uint32_t sortingMode, const ErrorFn& errors)
+    : m_report(report), m_sortingMode(sortingMode), m_errors(errors), m_generation(++g_generations)
 {
+    m_root.tree = report->GetSizeTree();
 }
 
 void WPQ_SizeTreeBuilder::AddInput(const char* path, int isFile)
@@ -43,27 +50,24 @@ ZRK_MemPool1* WPQ_SizeTreeBuilder::ThreadPool()
 }
 
 // The node of path, made with every missing ancestor up to its input. The
-// root's entries carry full paths; any deeper node its last name.
-WPQ_SizeTreeBuilder::Node* WPQ_SizeTreeBuilder::FindOrMake(const std::string& path, const Input& input,
+// root's entries carry full paths; any deeper node its last name. A new
+// node's entry waits beside its parent's node until Finish.
+WPQ_SizeTreeBuilder::Node* WPQ_SizeTreeBuilder::FindOrMake(std::string_view path, const Input& input,
                                                            ZRK_MemPool1* pool)
 {
-    auto found = m_nodes.find(path);
-    if (found != m_nodes.end()) return &found->second;
-    ZRK_SizeTree* parent = m_report->GetSizeTree();
-    const char* name = path.c_str();
-    size_t nameLength = path.size();
+    if (Node* found = m_nodes.Find(path)) return found;
+    Node* up = &m_root;
+    std::string_view name = path;
     if (!input.isFile && path != input.path) {
         size_t slash = path.rfind('/');
-        if (slash == std::string::npos || path.size() <= input.path.size()) return nullptr;
-        Node* up = FindOrMake(slash == 0 ? std::string("/") : path.substr(0, slash), input, pool);
+        if (slash == std::string_view::npos || path.size() <= input.path.size()) return nullptr;
+        up = FindOrMake(slash == 0 ? std::string_view("/") : path.substr(0, slash), input, pool);
         if (!up) return nullptr;
-        parent = up->tree;
-        name = path.c_str() + slash + 1;
-        nameLength = path.size() - slash - 1;
+        name = path.substr(slash + 1);
     }
     auto* entry = reinterpret_cast<tagZRK_SIZE_LIST_ITEM*>(pool->AllocBuffer(sizeof(tagZRK_SIZE_LIST_ITEM)));
     ZRK_SizeTree* tree = m_report->NewNode(pool);
-    char* copy = ZRK_SizeReport::CopyName(pool, name, uint32_t(nameLength));
+    char* copy = ZRK_SizeReport::CopyName(pool, name.data(), uint32_t(name.size()));
     if (!entry || !tree || !copy) {
         m_outOfMemory = 1;
         return nullptr;
@@ -73,10 +77,19 @@ WPQ_SizeTreeBuilder::Node* WPQ_SizeTreeBuilder::FindOrMake(const std::string& pa
     entry->subtree = tree;
     entry->attributes = ZRK_ATTR_DIRECTORY;
     tree->SetName(copy);
-    tree->SetParentTree(parent);
-    parent->LinkItem(entry);
+    tree->SetParentTree(up->tree);
     try {
-        return &m_nodes.emplace(path, Node{tree, entry}).first->second;
+        Node* node = m_nodes.FindOrAdd(path);
+        node->tree = tree;
+        node->entry = entry;
+        node->depth = up->depth + 1;
+        if (up->lastDir)
+            up->lastDir->next = entry;
+        else
+            up->firstDir = entry;
+        up->lastDir = entry;
+        ++up->dirCount;
+        return node;
     } catch (const std::bad_alloc&) {
         m_outOfMemory = 1;
         return nullptr;
@@ -92,7 +105,8 @@ void WPQ_SizeTreeBuilder::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         m_outOfMemory = 1;
         return;
     }
-    // The entries are made before the lock is taken: only the linking is shared.
+    // The entries are made and put in order before the lock is taken: only
+    // the linking is shared.
     tagZRK_SIZE_LIST_ITEM* first = nullptr;
     tagZRK_SIZE_LIST_ITEM* last = nullptr;
     uint32_t made = 0;
@@ -114,19 +128,20 @@ void WPQ_SizeTreeBuilder::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         ++made;
         space += e.size;
     }
-    // A folder's own size, as du counts it; the folder of single-file inputs
-    // was not analysed itself.
-    uint64_t ownSize = 0;
-    struct stat st;
-    if (!input.isFile && dir.fd >= 0 && fstat(dir.fd, &st) == 0) ownSize = uint64_t(st.st_size);
+    thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> scratch;
+    if (made > 1) ZRK_SizeTree::SortChain(&first, &last, made, m_sortingMode, &scratch);
 
     ZRK_StdLock lock(m_lock);
-    Node* node = FindOrMake(std::string(dir.path, dir.pathLength), input, pool);
+    Node* node = FindOrMake(std::string_view(dir.path, dir.pathLength), input, pool);
     if (!node) return;
-    node->tree->LinkItems(first, last, made);
+    // A folder of single-file inputs gets one batch per file: each is merged.
+    node->tree->MergeItems(first, last, made, m_sortingMode);
     node->tree->SetFileCount(node->tree->GetFileCount() + made);
+    node->fileSpace += space;
     if (!input.isFile) {
-        node->tree->SetOwnSize(ownSize);
+        // A folder's own size, as du counts it; the folder of single-file
+        // inputs was not analysed itself.
+        node->tree->SetOwnSize(dir.size);
         node->entry->fileDate = dir.dirDate;
         node->entry->uid = dir.uid;
         node->entry->attributes = dir.attributes | ZRK_ATTR_DIRECTORY;
@@ -134,7 +149,6 @@ void WPQ_SizeTreeBuilder::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     m_files.fetch_add(made);
     m_space.fetch_add(space);
 }
-
 // The input that holds path (the longest folder input that is path or lies
 // above it), or null.
 const WPQ_SizeTreeBuilder::Input* WPQ_SizeTreeBuilder::InputOf(const char* path) const
@@ -167,47 +181,89 @@ void WPQ_SizeTreeBuilder::OnScanError(const char* path, uint32_t err, const char
     if (!node->tree->GetOwnSize()) node->tree->SetOwnSize(uint64_t(st.st_size));
 }
 
-int WPQ_SizeTreeBuilder::Finish(uint32_t sortingMode)
+void WPQ_SizeTreeBuilder::Complete(Node& node)
 {
-    ZRK_StdLock lock(m_lock);
-    m_dirCount = uint32_t(m_nodes.size());
-    m_nodes.clear();
-    // Post-order without recursion: a node's totals are complete once every
-    // sub-directory of it has been added up.
-    struct Frame {
-        ZRK_SizeTree* tree;
-        tagZRK_SIZE_LIST_ITEM* entry; // null for the root
-        bool expanded;
-    };
-    std::vector<Frame> stack;
-    stack.push_back({m_report->GetSizeTree(), nullptr, false});
-    while (!stack.empty()) {
-        Frame& top = stack.back();
-        if (!top.expanded) {
-            top.expanded = true;
-            ZRK_SizeTree* tree = top.tree;
-            for (tagZRK_SIZE_LIST_ITEM* e = tree->GetItemList()->first; e; e = e->next)
-                if (e->subtree) stack.push_back({e->subtree, e, false});
-            continue;
-        }
-        ZRK_SizeTree* tree = top.tree;
-        tagZRK_SIZE_LIST_ITEM* own = top.entry;
-        stack.pop_back();
-        uint32_t files = 0;
-        uint64_t space = tree->GetOwnSize();
-        for (tagZRK_SIZE_LIST_ITEM* e = tree->GetItemList()->first; e; e = e->next) {
-            if (e->subtree) {
-                files += e->subtree->GetTotalFiles();
-                e->size = e->subtree->GetTotalSpace();
-            } else {
-                ++files;
-            }
+    ZRK_SizeTree* tree = node.tree;
+    uint32_t files = tree->GetFileCount();
+    uint64_t space = tree->GetOwnSize() + node.fileSpace;
+    if (node.dirCount) {
+        tagZRK_SIZE_LIST_ITEM* first = node.firstDir;
+        tagZRK_SIZE_LIST_ITEM* last = node.lastDir;
+        last->next = nullptr;
+        for (tagZRK_SIZE_LIST_ITEM* e = first; e; e = e->next) {
+            files += e->subtree->GetTotalFiles();
             space += e->size;
         }
-        tree->SetTotalFiles(files);
-        tree->SetTotalSpace(space);
-        tree->SortItems(sortingMode, 0);
-        if (own) own->size = space;
+        thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> scratch;
+        ZRK_SizeTree::SortChain(&first, &last, node.dirCount, m_sortingMode, &scratch);
+        tree->MergeItems(first, last, node.dirCount, m_sortingMode);
     }
+    tree->SetTotalFiles(files);
+    tree->SetTotalSpace(space);
+    if (node.entry) node.entry->size = space;
+}
+
+void WPQ_SizeTreeBuilder::CompleteLevels(std::vector<std::vector<Node*>>& levels)
+{
+    size_t nodes = 0;
+    for (const auto& level : levels)
+        nodes += level.size();
+    // A thread per core for a large tree (a level's directories are
+    // independent); a small one is done here at once.
+    size_t threads = std::min<size_t>(WPQ_ScanPilot::InitialWorkers(), 1 + nodes / 4096);
+    if (threads < 2) {
+        for (size_t d = levels.size(); d-- > 0;)
+            for (Node* node : levels[d])
+                Complete(*node);
+        return;
+    }
+    enum : size_t { kSlice = 64 };
+    std::atomic<size_t> next{0};
+    size_t depth = levels.size(); // the level being completed, counted from 1; written by the barrier only
+    std::barrier sync(ptrdiff_t(threads), [&]() noexcept {
+        --depth;
+        next.store(0);
+    });
+    auto work = [&]() {
+        while (depth > 0) {
+            std::vector<Node*>& level = levels[depth - 1];
+            for (size_t i = next.fetch_add(kSlice); i < level.size(); i = next.fetch_add(kSlice))
+                for (size_t j = i; j < i + kSlice && j < level.size(); ++j)
+                    Complete(*level[j]);
+            sync.arrive_and_wait();
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            sync.arrive_and_drop(); // one helper fewer: the others wait for it no more
+        }
+    }
+    work();
+    for (std::thread& t : helpers)
+        t.join();
+}
+
+int WPQ_SizeTreeBuilder::Finish()
+{
+    ZRK_StdLock lock(m_lock);
+    m_dirCount = uint32_t(m_nodes.Size());
+    // The directories by depth: a level depends only on the ones below it.
+    std::vector<std::vector<Node*>> levels;
+    try {
+        m_nodes.ForEach([&](std::string_view, Node& node) {
+            if (levels.size() < node.depth) levels.resize(node.depth);
+            levels[node.depth - 1].push_back(&node);
+        });
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = 1;
+        levels.clear();
+    }
+    CompleteLevels(levels);
+    Complete(m_root);
+    m_nodes.Clear();
+    m_root = Node{m_report->GetSizeTree()};
     return m_outOfMemory.load() ? 0 : 1;
 }

@@ -3,7 +3,12 @@
 // each directory with its files (WPQ_ScanSink); it files them under the
 // directory's node, making the node (and any ancestor not seen yet, since
 // the scanner's threads deliver directories in any order) on first sight.
-// Finish then adds up every subtree, bottom up, and orders the entries.
+// A directory's files are put in the command's order by the scanner thread
+// that read them, before the lock; a sub-directory's entry waits beside its
+// parent's node until Finish, which visits the directories only (not the
+// files), a level at a time from the deepest, on one thread per core: each
+// directory adds up its sub-directories (complete by then) and merges them,
+// ordered, into its ordered files.
 //
 // Inputs are given in the scanner's order: a folder becomes an entry of the
 // root under its full path, and single files are filed under their folder,
@@ -17,6 +22,7 @@
 // before the scan, Finish after it, on the owner's thread.
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadSafety.h"
+#include "base/WPQ_PathTable.h"
 #include "scan/WPQ_ScanEntry.h"
 #include "size/ZRK_SizeReport.h"
 
@@ -24,7 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 class WPQ_SizeTreeBuilder : public WPQ_ScanSink
@@ -34,7 +40,9 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
     // scanner's threads.
     using ErrorFn = std::function<void(const char* path, uint32_t err, const char* what)>;
 
-    WPQ_SizeTreeBuilder(ZRK_SizeReport* report, const ErrorFn& errors);
+    // sortingMode orders every directory's entries (ZRK_SIZE_SORT_BY_*; any
+    // other value leaves them in the order the walk met them).
+    WPQ_SizeTreeBuilder(ZRK_SizeReport* report, uint32_t sortingMode, const ErrorFn& errors);
     WPQ_SizeTreeBuilder(const WPQ_SizeTreeBuilder&) = delete;
     WPQ_SizeTreeBuilder& operator=(const WPQ_SizeTreeBuilder&) = delete;
 
@@ -45,10 +53,10 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
     void OnScanError(const char* path, uint32_t err, const char* what) override;
 
     // Adds up the subtrees (files, bytes) into the nodes and their entries,
-    // orders every directory's entries (ZRK_SIZE_SORT_BY_*) and sets the
-    // root's totals. 0 when memory ran out during the scan (the tree then
-    // lacks entries).
-    int Finish(uint32_t sortingMode);
+    // puts the sub-directories in order among the files and sets the root's
+    // totals. 0 when memory ran out during the scan (the tree then lacks
+    // entries).
+    int Finish();
     // Directories in the tree (the analysed folders included).
     uint32_t GetDirCount() const { return m_dirCount; }
     // Files and bytes filed so far (bytes without the folders' own sizes).
@@ -61,21 +69,36 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
         std::string path;
         int isFile;
     };
+    // A directory of the tree while it is built: the tree holds its files in
+    // order; its sub-directories' entries wait here until Finish.
     struct Node {
-        ZRK_SizeTree* tree;
-        tagZRK_SIZE_LIST_ITEM* entry; // the node's entry in its parent
+        ZRK_SizeTree* tree = nullptr;
+        tagZRK_SIZE_LIST_ITEM* entry = nullptr; // the node's entry in its parent (null for the root)
+        tagZRK_SIZE_LIST_ITEM* firstDir = nullptr;
+        tagZRK_SIZE_LIST_ITEM* lastDir = nullptr;
+        uint32_t dirCount = 0;
+        uint32_t depth = 0;     // 1 for the analysed folders, 0 for the root
+        uint64_t fileSpace = 0; // bytes of the files directly in it
     };
-
     ZRK_MemPool1* ThreadPool();
-    Node* FindOrMake(const std::string& path, const Input& input, ZRK_MemPool1* pool) ZRK_REQUIRES(m_lock);
+    Node* FindOrMake(std::string_view path, const Input& input, ZRK_MemPool1* pool) ZRK_REQUIRES(m_lock);
     const Input* InputOf(const char* path) const;
+    // The node's totals from its files and its sub-directories (complete by
+    // then), which it puts among its files in order. Changes only the node,
+    // its entry and its sub-directories' entries: the nodes of one level
+    // may be completed at once.
+    void Complete(Node& node);
+    // Completes levels[d] for every depth d, deepest first.
+    void CompleteLevels(std::vector<std::vector<Node*>>& levels);
 
     ZRK_SizeReport* m_report;
+    const uint32_t m_sortingMode;
     ErrorFn m_errors;
     std::vector<Input> m_inputs; // fixed once the scan runs
     const uint64_t m_generation; // tells this builder's thread pools from another's
     ZRK_StdMutex m_lock;
-    std::unordered_map<std::string, Node> m_nodes ZRK_GUARDED_BY(m_lock);
+    WPQ_PathTable<Node> m_nodes ZRK_GUARDED_BY(m_lock); // every directory below the root, by full path
+    Node m_root ZRK_GUARDED_BY(m_lock); // the report's root: the analysed folders are its sub-directories
     std::atomic<uint32_t> m_files{0};
     std::atomic<uint64_t> m_space{0};
     std::atomic<int> m_outOfMemory{0};

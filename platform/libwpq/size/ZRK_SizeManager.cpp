@@ -96,7 +96,8 @@ int ZRK_SizeManager::PrepareRun()
     m_report.ClearAll();
     FillReportHeader();
     m_builder = std::make_unique<WPQ_SizeTreeBuilder>(
-        &m_report, [this](const char* path, uint32_t err, const char* what) { LogError(path, err, what); });
+        &m_report, m_command.GetSortingMode(),
+        [this](const char* path, uint32_t err, const char* what) { LogError(path, err, what); });
     BeginScanner();
     std::vector<std::string> folders; // resolved
     std::vector<std::pair<std::string, std::string>> folderInputs;
@@ -176,7 +177,7 @@ uint32_t ZRK_SizeManager::ThreadFunc()
         return EndAborted(err);
     }
     WalkToEnd(start);
-    int complete = m_builder->Finish(m_command.GetSortingMode());
+    int complete = m_builder->Finish();
     Tick(start);
     // The totals of the tree include the folders' own sizes, as du counts them.
     m_counts.totalSpace = m_report.GetSizeTree()->GetTotalSpace();

@@ -209,6 +209,74 @@ int ZRK_SizeTree::DeleteItem(const char* name)
     return 0;
 }
 
+bool ZRK_SizeTree::EntryBefore(const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b, uint32_t mode)
+{
+    switch (mode) {
+    case ZRK_SIZE_SORT_BY_SIZE:
+        if (a->size != b->size) return a->size > b->size;
+        break;
+    case ZRK_SIZE_SORT_BY_FILES: {
+        uint32_t fa = GetEntryFiles(a), fb = GetEntryFiles(b);
+        if (fa != fb) return fa > fb;
+        break;
+    }
+    }
+    return strcmp(a->name, b->name) < 0;
+}
+
+int ZRK_SizeTree::SortChain(tagZRK_SIZE_LIST_ITEM** first, tagZRK_SIZE_LIST_ITEM** last, uint32_t count, uint32_t mode,
+                            std::vector<tagZRK_SIZE_LIST_ITEM*>* scratch)
+{
+    if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
+    if (count < 2) return 1;
+    try {
+        scratch->clear();
+        scratch->reserve(count);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (tagZRK_SIZE_LIST_ITEM* e = *first; e; e = e->next)
+        scratch->push_back(e);
+    // Names are unique within a directory, so the order is total and a
+    // plain sort gives what a stable one would.
+    std::sort(scratch->begin(), scratch->end(), [mode](auto* a, auto* b) { return EntryBefore(a, b, mode); });
+    for (size_t i = 0; i + 1 < scratch->size(); ++i)
+        (*scratch)[i]->next = (*scratch)[i + 1];
+    scratch->back()->next = nullptr;
+    *first = scratch->front();
+    *last = scratch->back();
+    return 1;
+}
+
+void ZRK_SizeTree::MergeItems(tagZRK_SIZE_LIST_ITEM* first, tagZRK_SIZE_LIST_ITEM* last, uint32_t count, uint32_t mode)
+{
+    if (!first || !count) return;
+    if (!m_items.first || mode > ZRK_SIZE_SORT_BY_NAME) {
+        LinkItems(first, last, count);
+        return;
+    }
+    last->next = nullptr;
+    tagZRK_SIZE_LIST_ITEM head{};
+    tagZRK_SIZE_LIST_ITEM* tail = &head;
+    tagZRK_SIZE_LIST_ITEM* a = m_items.first;
+    tagZRK_SIZE_LIST_ITEM* b = first;
+    while (a && b) {
+        // Equal keys keep the list's entry first, as a stable sort would.
+        if (EntryBefore(b, a, mode)) {
+            tail->next = b;
+            b = b->next;
+        } else {
+            tail->next = a;
+            a = a->next;
+        }
+        tail = tail->next;
+    }
+    tail->next = a ? a : b;
+    m_items.first = head.next;
+    if (!a) m_items.last = last;
+    m_items.count += count;
+}
+
 uint32_t ZRK_SizeTree::RemoveItems(const std::function<bool(const tagZRK_SIZE_LIST_ITEM*)>& drop, uint32_t* files,
                                    uint64_t* space)
 {
@@ -242,24 +310,8 @@ int ZRK_SizeTree::SortItems(uint32_t mode, int order, std::vector<tagZRK_SIZE_LI
 {
     entries->clear();
     if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
-    auto byName = [](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
-        return strcmp(a->name, b->name) < 0;
-    };
-    auto before = [&](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
-        switch (mode) {
-        case ZRK_SIZE_SORT_BY_SIZE:
-            if (a->size != b->size) return a->size > b->size;
-            break;
-        case ZRK_SIZE_SORT_BY_FILES: {
-            uint32_t fa = GetEntryFiles(a), fb = GetEntryFiles(b);
-            if (fa != fb) return fa > fb;
-            break;
-        }
-        }
-        return byName(a, b);
-    };
     auto less = [&](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b) {
-        return order ? before(b, a) : before(a, b);
+        return order ? EntryBefore(b, a, mode) : EntryBefore(a, b, mode);
     };
     try {
         entries->reserve(m_items.count);

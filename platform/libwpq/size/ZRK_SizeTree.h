@@ -152,6 +152,20 @@ class ZRK_SizeTree : public ZRK_Object
     // The same, and entries receives the entries in their new order (empty
     // on 0). A list already in that order is left as it is.
     int SortItems(uint32_t mode, int order, std::vector<tagZRK_SIZE_LIST_ITEM*>* entries);
+    // Whether entry a comes before entry b in mode (order 0 of SortItems):
+    // the one order of a directory's entries. A directory entry counts its
+    // subtree's files, so its totals must be complete.
+    static bool EntryBefore(const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b, uint32_t mode);
+    // Puts count entries into the order of mode; *first and *last name the
+    // chain before and after. scratch is the caller's buffer (reused, so a
+    // thread that sorts many chains allocates once). 0 for an unknown mode or
+    // when no memory: the chain is left as it was.
+    static int SortChain(tagZRK_SIZE_LIST_ITEM** first, tagZRK_SIZE_LIST_ITEM** last, uint32_t count, uint32_t mode,
+                         std::vector<tagZRK_SIZE_LIST_ITEM*>* scratch);
+    // Adds a chain of count entries that is in the order of mode to the entry
+    // list, which is in that order too (or empty): the list stays in order,
+    // in one pass. An unknown mode appends the chain.
+    void MergeItems(tagZRK_SIZE_LIST_ITEM* first, tagZRK_SIZE_LIST_ITEM* last, uint32_t count, uint32_t mode);
 
     // The file count an entry stands for: the subtree's total for a
     // directory, 1 for a file.

@@ -4,6 +4,7 @@
 #include "base/WPQ_Escape.h"
 #include "writers/WPQ_ReportOutput.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -28,7 +29,7 @@ int WPQ_CsvReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     WPQ_ReportOutput file;
     if (!file.Open(target, err)) return 0;
     std::string out;
-    out.reserve(1 << 20);
+    out.reserve(kFlushBytes + 64 * 1024);
     Record(out, "Record", "Path", "Name", "Directory", "Files", "Bytes", "Percent", "Created", "Modified", "Accessed",
            "Owner");
     for (const auto& [label, value] : model.GetInfo())
@@ -43,13 +44,28 @@ int WPQ_CsvReportWriter::Write(const WPQ_ReportModel& model, const char* target,
     if (!IsSummary() && model.GetFilesPerClass()) {
         for (const WPQ_ReportRow& row : model.GetRows()) {
             if (!model.HasFiles(row)) continue;
+            // A record of a file is most of a report: its fields go into the
+            // buffer as they are made (the class's path escaped once).
+            std::string head = "File,";
+            WPQ_Escape::AppendCsvField(head, row.path.c_str());
+            head += ',';
             int ok = model.ForEachFile(row, [&](const tagWPQ_FILE_EX* e, const char* dir, const char* owner) {
-                snprintf(bytes, sizeof bytes, "%" PRIu64, e->size);
-                Record(out, "File", row.path.c_str(), e->fileName, dir, "", bytes, "",
-                       WPQ_ReportModel::FormatTime(e->fileDate.creationTime).c_str(),
-                       WPQ_ReportModel::FormatTime(e->fileDate.modificationTime).c_str(),
-                       WPQ_ReportModel::FormatTime(e->fileDate.lastAccessTime).c_str(), owner);
-                if (out.size() > (1 << 20)) {
+                out += head;
+                WPQ_Escape::AppendCsvField(out, e->fileName);
+                out += ',';
+                WPQ_Escape::AppendCsvField(out, dir);
+                out.append(",,", 2);
+                char text[WPQ_ReportModel::kTimeSize];
+                out.append(text, size_t(std::to_chars(text, text + sizeof text, e->size).ptr - text));
+                out.append(",,", 2);
+                for (uint64_t time :
+                     {e->fileDate.creationTime, e->fileDate.modificationTime, e->fileDate.lastAccessTime}) {
+                    out.append(text, WPQ_ReportModel::FormatTime(time, text));
+                    out += ',';
+                }
+                WPQ_Escape::AppendCsvField(out, owner);
+                out.append("\r\n", 2);
+                if (out.size() > kFlushBytes) {
                     file.Write(out);
                     out.clear();
                 }

@@ -4,6 +4,7 @@
 #include "base/WPQ_Escape.h"
 #include "writers/WPQ_ReportOutput.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -30,6 +31,26 @@ void Cell(std::string& out, const char* text, const char* cls = nullptr)
     out += "</td>";
 }
 
+// A cell of text that needs no escape (numbers, times), right-aligned.
+void NumberCell(std::string& out, const char* text, size_t length)
+{
+    out.append("<td class=\"n\">", 14);
+    out.append(text, length);
+    out.append("</td>", 5);
+}
+
+void NumberCell(std::string& out, uint64_t number)
+{
+    char text[24];
+    NumberCell(out, text, size_t(std::to_chars(text, text + sizeof text, number).ptr - text));
+}
+
+void TimeCell(std::string& out, uint64_t absTime)
+{
+    char text[WPQ_ReportModel::kTimeSize];
+    NumberCell(out, text, WPQ_ReportModel::FormatTime(absTime, text));
+}
+
 void Bar(std::string& out, double percent)
 {
     char text[96];
@@ -43,7 +64,7 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
     WPQ_ReportOutput file;
     if (!file.Open(target, err)) return 0;
     std::string out;
-    out.reserve(1 << 20);
+    out.reserve(kFlushBytes + 64 * 1024);
     auto flush = [&]() {
         file.Write(out);
         out.clear();
@@ -93,18 +114,19 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
             WPQ_Escape::AppendHtml(out, row.path.c_str());
             out += "</h3>\n<table>\n<tr><th>Name</th><th>Directory</th><th>Size</th><th>Created</th>"
                    "<th>Modified</th><th>Accessed</th><th>Owner</th></tr>\n";
+            // A row of a file is most of a report: written into the buffer
+            // piece by piece, without a text made on the way.
             int ok = model.ForEachFile(row, [&](const tagWPQ_FILE_EX* e, const char* dir, const char* owner) {
-                out += "<tr>";
+                out.append("<tr>", 4);
                 Cell(out, e->fileName);
                 Cell(out, dir);
-                snprintf(number, sizeof number, "%" PRIu64, e->size);
-                Cell(out, number, "n");
-                Cell(out, WPQ_ReportModel::FormatTime(e->fileDate.creationTime).c_str(), "n");
-                Cell(out, WPQ_ReportModel::FormatTime(e->fileDate.modificationTime).c_str(), "n");
-                Cell(out, WPQ_ReportModel::FormatTime(e->fileDate.lastAccessTime).c_str(), "n");
+                NumberCell(out, e->size);
+                TimeCell(out, e->fileDate.creationTime);
+                TimeCell(out, e->fileDate.modificationTime);
+                TimeCell(out, e->fileDate.lastAccessTime);
                 Cell(out, owner);
-                out += "</tr>\n";
-                if (out.size() > (1 << 20)) flush();
+                out.append("</tr>\n", 6);
+                if (out.size() > kFlushBytes) flush();
                 return StepFile(model);
             });
             if (!ok) {

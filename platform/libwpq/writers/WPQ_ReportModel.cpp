@@ -6,6 +6,8 @@
 #include "report/ZRK_ClsReport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include <cinttypes>
 #include <cstdio>
@@ -124,31 +126,83 @@ void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, 
     }
 }
 
+// An array of ids is worth its memory when the ids are not much sparser
+// than what they name (a stored report may keep a few high ids).
+static bool DenseEnough(uint64_t highestId, uint64_t count)
+{
+    return highestId <= 4 * count + 4096;
+}
+
+const char* WPQ_ReportModel::DirOf(uint32_t dirId) const
+{
+    if (dirId < m_dirPaths.size()) return m_dirPaths[dirId];
+    if (!m_dirPaths.empty()) return nullptr; // every id the table holds is in the array
+    return m_report->GetPathHash()->GetPath(dirId);
+}
+
+const char* WPQ_ReportModel::OwnerOf(uint32_t userId) const
+{
+    if (!userId) return "";
+    if (userId < m_ownerNames.size()) return m_ownerNames[userId] ? m_ownerNames[userId] : "";
+    ZRK_UserInfo* user = nullptr;
+    return m_report->GetUserList()->GetUserInfo(userId, &user) && user ? user->GetUserName() : "";
+}
+
+void WPQ_ReportModel::ReadIds() const
+{
+    const WPQ_PathHash* paths = m_report->GetPathHash();
+    if (!DenseEnough(paths->GetNextPathId(), paths->GetPathCount()) || !paths->GetPathArray(&m_dirPaths))
+        m_dirPaths.clear();
+    // The first record of an id is the one the list's look-up finds.
+    ZRK_UserList* users = m_report->GetUserList();
+    uint32_t highest = 0;
+    for (auto* item = users->GetHead(); item; item = item->GetNext())
+        highest = item->GetId() > highest ? item->GetId() : highest;
+    if (!DenseEnough(highest, users->Count())) return;
+    try {
+        std::vector<bool> seen(size_t(highest) + 1, false);
+        m_ownerNames.assign(size_t(highest) + 1, nullptr);
+        for (auto* item = users->GetHead(); item; item = item->GetNext()) {
+            if (seen[item->GetId()]) continue;
+            seen[item->GetId()] = true;
+            m_ownerNames[item->GetId()] = item->GetValue() ? item->GetValue()->GetUserName() : nullptr;
+        }
+    } catch (const std::bad_alloc&) {
+        m_ownerNames.clear(); // the list's own look-up answers
+    }
+}
+
 int WPQ_ReportModel::ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const
 {
     if (!m_report || !row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
+    std::call_once(m_idsRead, [this] { ReadIds(); });
     // The files the report's sorting mode puts first (the largest, unless it
     // asks for the smallest): a class lists its biggest files, not the first
-    // ones the walk met. Only the listed ones are put in order.
+    // ones the walk met. Only the listed ones are put in order. The keys sit
+    // beside the entries, so that the sort reads no entry for most of its
+    // comparisons; the algorithm (and so the order of equal files) is the
+    // one it always was.
+    struct Listed {
+        uint64_t size;
+        const tagWPQ_FILE_EX* entry;
+    };
     ZRK_FilePoolEx* pool = row.cls->GetFilePool();
-    std::vector<const tagWPQ_FILE_EX*> files;
+    std::vector<Listed> files;
     files.reserve(pool->GetFileCount());
     for (uint32_t n = 0, count = pool->GetFileCount(); n < count; ++n) {
         tagWPQ_FILE_EX* e = nullptr;
-        if (pool->GetFileItem(n, &e) && e && (!m_filterOnly || e->filtered)) files.push_back(e);
+        if (pool->GetFileItem(n, &e) && e && (!m_filterOnly || e->filtered)) files.push_back({e->size, e});
     }
     const uint32_t mode = m_report->GetSortingMode();
     const size_t listed = files.size() < m_filesPerClass ? files.size() : m_filesPerClass;
     std::partial_sort(
-        files.begin(), files.begin() + ptrdiff_t(listed), files.end(),
-        [mode](const tagWPQ_FILE_EX* a, const tagWPQ_FILE_EX* b) { return WPQ_ResultsSort::FileBefore(a, b, mode); });
+        files.begin(), files.begin() + ptrdiff_t(listed), files.end(), [mode](const Listed& a, const Listed& b) {
+            return WPQ_ResultsSort::FileBefore(a.size, a.entry->fileName, b.size, b.entry->fileName, mode);
+        });
     for (size_t n = 0; n < listed; ++n) {
-        const tagWPQ_FILE_EX* e = files[n];
-        const char* dir = m_report->GetPathHash()->GetPath(e->dirId);
-        ZRK_UserInfo* user = nullptr;
-        const char* owner =
-            e->userId && m_report->GetUserList()->GetUserInfo(e->userId, &user) && user ? user->GetUserName() : "";
-        if (!fn(e, dir ? dir : "", owner)) return 0;
+        const tagWPQ_FILE_EX* e = files[n].entry;
+        const char* dir = DirOf(e->dirId);
+        if (!fn(e, dir ? dir : "", OwnerOf(e->userId))) return 0;
     }
     return 1;
 }
@@ -172,26 +226,44 @@ std::string WPQ_ReportModel::FormatSize(uint64_t bytes)
 
 std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
 {
+    char text[kTimeSize];
+    return std::string(text, FormatTime(absTime, text));
+}
+
+size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
+{
+    text[0] = 0;
     // No time, or the Unix epoch that stands for none (a file system that
     // keeps no birth time, a listing without it): no date at all.
-    if (absTime <= ZRK_UnixToAbsTime(0, 0)) return "";
-    // Reports list many files of the same few days: keep the last conversion
-    // of a whole minute, since localtime_r is the cost of a large export.
-    thread_local int64_t cachedMinute = INT64_MIN;
-    thread_local char cached[64];
+    if (absTime <= ZRK_UnixToAbsTime(0, 0)) return 0;
+    // Reports list many files of the same few days: the conversions of the
+    // last minutes are kept, since localtime_r is the cost of a large export.
+    // A file's three times mostly fall in three different minutes: one slot
+    // each, by the minute's number.
+    struct Minute {
+        int64_t minute = INT64_MIN;
+        char text[48]; // room for any year snprintf may write
+    };
+    thread_local Minute minutes[16];
     int64_t seconds = ZRK_AbsTimeToUnix(absTime);
     int64_t minute = seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
-    if (minute != cachedMinute) {
+    Minute& slot = minutes[uint64_t(minute) % 16];
+    if (slot.minute != minute) {
         time_t t = time_t(minute * 60);
         struct tm parts;
-        if (!localtime_r(&t, &parts)) return "";
-        snprintf(cached, sizeof cached, "%.4d-%.2d-%.2d %.2d:%.2d", parts.tm_year + 1900, parts.tm_mon + 1,
+        if (!localtime_r(&t, &parts)) return 0;
+        snprintf(slot.text, sizeof slot.text, "%.4d-%.2d-%.2d %.2d:%.2d", parts.tm_year + 1900, parts.tm_mon + 1,
                  parts.tm_mday, parts.tm_hour, parts.tm_min);
-        cachedMinute = minute;
+        slot.minute = minute;
     }
-    char text[80];
-    snprintf(text, sizeof text, "%s:%.2d", cached, int(seconds - minute * 60));
-    return text;
+    const size_t length = strlen(slot.text);
+    memcpy(text, slot.text, length);
+    const int second = int(seconds - minute * 60);
+    text[length] = ':';
+    text[length + 1] = char('0' + second / 10);
+    text[length + 2] = char('0' + second % 10);
+    text[length + 3] = 0;
+    return length + 3;
 }
 
 std::string WPQ_ReportModel::FormatRun(uint64_t milliseconds, double filesPerSecond)

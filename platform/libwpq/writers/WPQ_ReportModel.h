@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -91,8 +92,12 @@ class WPQ_ReportModel
     static const WPQ_ReportTexts kClassificationTexts;
 
     // "1,234,567 B (1.18 MB)"-free short forms shared by the writers.
-    static std::string FormatSize(uint64_t bytes);    // "1.18 MB"
-    static std::string FormatTime(uint64_t absTime);  // "2026-12-14 13:45:59" local, "" for none (0, the epoch)
+    static std::string FormatSize(uint64_t bytes);   // "1.18 MB"
+    static std::string FormatTime(uint64_t absTime); // "2026-12-14 13:45:59" local, "" for none (0, the epoch)
+    // FormatTime into text (kTimeSize bytes at least) without an allocation,
+    // for the rows of files: its length (0 for none).
+    enum : size_t { kTimeSize = 64 };
+    static size_t FormatTime(uint64_t absTime, char* text);
     static std::string FormatPercent(double percent); // "12.34"
     // The run's one measurement as the console shows it too:
     // "00:00:01.185, 130316 Files/Sec".
@@ -122,4 +127,14 @@ class WPQ_ReportModel
   private:
     void BuildInfo();
     void AddRows(void* groups, void* classes, uint32_t depth, const std::string& prefix);
+    void ReadIds() const;
+    const char* DirOf(uint32_t dirId) const;
+    const char* OwnerOf(uint32_t userId) const;
+
+    // The report's folders and owners by id, made on the first listed file
+    // (a table walk each, where the report's own look-ups walk a list per
+    // file); left empty when the ids are too sparse for an array.
+    mutable std::once_flag m_idsRead;
+    mutable std::vector<const char*> m_dirPaths;
+    mutable std::vector<const char*> m_ownerNames;
 };

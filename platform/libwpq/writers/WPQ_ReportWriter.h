@@ -9,6 +9,7 @@
 // are not written here.
 #include "writers/WPQ_ReportModel.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -36,6 +37,9 @@ class WPQ_ReportWriter
     static int IsCompressible(uint32_t format);
 
   protected:
+    // A writer that builds its text in memory writes it out in pieces of
+    // about this size: few writes, and a buffer that stays in the cache.
+    static constexpr size_t kFlushBytes = 1 << 20;
     // Call once per file row written; 0 when the caller asked to stop.
     int StepFile(const WPQ_ReportModel& model);
     int m_summary = 0;

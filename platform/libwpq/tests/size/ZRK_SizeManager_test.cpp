@@ -152,6 +152,77 @@ TEST(ZRK_SizeManagerConcurrency, OverlappingInputsAndSingleFiles)
     std::filesystem::remove_all(root);
 }
 
+// Every directory's entries in the order of each mode however many threads
+// build the tree: files and sub-directories ordered together (largest first,
+// most files first, by name; ties by name), each node's totals the sums of
+// its entries, and the same tree from one thread as from many. The tree has
+// enough folders for its totals to be added up on several threads.
+TEST(ZRK_SizeManagerConcurrency, EveryDirectoryInTheOrderOfEachMode)
+{
+    const std::string root = EngineTempDir();
+    std::vector<std::string> level{root};
+    for (int depth = 0; depth < 6; ++depth) {
+        std::vector<std::string> next;
+        for (size_t i = 0; i < level.size(); ++i)
+            for (int k = 0; k < 4; ++k) {
+                // Sizes repeat, so that ties go by name; files without data
+                // blocks are made at the speed of the file system's metadata.
+                std::string dir = level[i] + "/d" + std::to_string(k);
+                ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+                int fd = creat((dir + "/f" + std::to_string((i + size_t(k)) % 3)).c_str(), 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(ftruncate(fd, off_t((i * 7 + size_t(k)) % 5) << 12), 0);
+                close(fd);
+                next.push_back(dir);
+            }
+        level.swap(next);
+    }
+    auto filesOf = [](const tagZRK_SIZE_LIST_ITEM* e) { return ZRK_SizeTree::GetEntryFiles(e); };
+    auto inOrder = [&](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b, uint32_t mode) {
+        const int byName = strcmp(a->name, b->name);
+        switch (mode) {
+        case ZRK_SIZE_SORT_BY_SIZE: return a->size > b->size || (a->size == b->size && byName < 0);
+        case ZRK_SIZE_SORT_BY_FILES: return filesOf(a) > filesOf(b) || (filesOf(a) == filesOf(b) && byName < 0);
+        default: return byName < 0;
+        }
+    };
+    for (uint32_t mode : {ZRK_SIZE_SORT_BY_SIZE, ZRK_SIZE_SORT_BY_FILES, ZRK_SIZE_SORT_BY_NAME}) {
+        std::string dumps[2];
+        for (int run = 0; run < 2; ++run) {
+            ZRK_SizeCommand command;
+            command.AddInputDir(root.c_str());
+            command.SetSortingMode(mode);
+            command.SetMaxScanThreads(run == 0 ? 1 : 8);
+            ZRK_SizeManager manager(nullptr, nullptr, nullptr);
+            ASSERT_EQ(Analyse(manager, command), 1u) << manager.GetStatusString();
+            ASSERT_EQ(manager.GetSizeReport()->GetTotalDirs(), 5461u);
+            std::vector<ZRK_SizeTree*> pending{manager.GetSizeTree()->GetItemList()->first->subtree};
+            while (!pending.empty()) {
+                ZRK_SizeTree* node = pending.back();
+                pending.pop_back();
+                uint32_t files = 0;
+                uint64_t space = node->GetOwnSize();
+                const tagZRK_SIZE_LIST_ITEM* previous = nullptr;
+                for (tagZRK_SIZE_LIST_ITEM* e = node->GetItemList()->first; e; e = e->next) {
+                    if (previous) {
+                        EXPECT_TRUE(inOrder(previous, e, mode)) << previous->name << " before " << e->name;
+                    }
+                    previous = e;
+                    files += filesOf(e);
+                    space += e->size;
+                    dumps[run] +=
+                        std::string(e->name) + " " + std::to_string(e->size) + " " + std::to_string(filesOf(e)) + "\n";
+                    if (e->subtree) pending.push_back(e->subtree);
+                }
+                EXPECT_EQ(node->GetTotalFiles(), files);
+                EXPECT_EQ(node->GetTotalSpace(), space);
+            }
+        }
+        EXPECT_EQ(dumps[0], dumps[1]) << "mode " << mode;
+    }
+    std::filesystem::remove_all(root);
+}
+
 TEST(ZRK_SizeManagerConcurrency, MissingInputsAndStop)
 {
     const std::string root = MakeTree();
