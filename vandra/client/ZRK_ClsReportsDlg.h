@@ -3,7 +3,7 @@
 // Classification Reports": a copy of the store's index listed one row per
 // report (date, time, command, host, inputs, results, title; newest last, as
 // the server lists them), narrowed by a filter of one field, and every
-// report operation of the client: open a report in the results browser,
+// report operation of the client: open a report in the results dialog,
 // summaries (HTML, PDF, XLSX), search, top files, export, import, delete,
 // the disk-usage charts and the hosts and users analyses.
 //
@@ -187,8 +187,8 @@ class ZRK_ClsReportsDlg : public QDialog
     void Analyze(uint32_t mode);
     // Refreshes the list when the reports of an analysis are not those listed.
     void FollowAnalysedReports(ZRK_List<ZRK_ClsReportInfo*>* analysed);
-    // Shows a loaded report with the server's custom rules (the results
-    // browser) and sends the rules back. 1 when shown.
+    // Shows a loaded report with the server's custom rules in the window's
+    // results dialog and sends the rules back. 1 when shown.
     int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules);
 
     ZRK_VandraCln* m_window;

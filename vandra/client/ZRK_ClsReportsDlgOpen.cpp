@@ -1,4 +1,4 @@
-// Opening a report of the list in the results browser, and the loader run
+// Opening a report of the list in the results dialog, and the loader run
 // that every transfer of the reports dialog goes through.
 #include "ZRK_ClsReportLoader.h"
 #include "ZRK_ClsReportsDlg.h"
@@ -53,13 +53,13 @@ void ZRK_ClsReportsDlg::OpenReport()
     ShowResults(&loaded, &rules);
 }
 
-int ZRK_ClsReportsDlg::ShowResults(ZRK_ClsReport*, ZRK_SearchRuleSet*)
+int ZRK_ClsReportsDlg::ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules)
 {
-    // The results browser comes with the results dialog; until it is there
-    // a loaded report cannot be shown.
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                              "ZRK_ClsReportsDlg::OpenReport: the results browser is not available");
-    return 0;
+    // The window's results dialog; the rules go back only when the
+    // connection they came over is still the one in hand.
+    if (!m_window->ShowResults(report, rules)) return 0;
+    m_window->ServerRequest([&](ZRK_VandraInterface* server) { return server->SetCustomRules(rules); });
+    return 1;
 }
 
 int ZRK_ClsReportsDlg::LoadReport(uint32_t reportId, uint32_t files, ZRK_ClsReport* report)

@@ -18,9 +18,9 @@
 //   ZRK_VandraClnNetwork.cpp  the server's network drives and share list, network classification
 //   ZRK_VandraClnJobs.cpp     the batch classification commands and periodic jobs dialogs
 //   ZRK_VandraClnReports.cpp  the server's reports (ZRK_ClsReportsDlg)
-// The actions on results add files of their own and fill their entries of
-// the menu, toolbar and key tables (ZRK_VandraClnMenus.cpp); until then
-// those entries are shown disabled.
+//   ZRK_VandraClnResults.cpp  reports of the server and of the report database in the results dialog
+// Each fills its entries of the menu, toolbar and key tables
+// (ZRK_VandraClnMenus.cpp).
 //
 // Actions that change the server in several requests complete or leave the
 // server as they found it, and tell which step failed and why
@@ -75,6 +75,8 @@ class ZRK_ClnPollJob;
 class ZRK_ClnServerThread;
 class ZRK_ClsCmdView;
 class ZRK_ClsCommand;
+class ZRK_ClsReport;
+class ZRK_SearchRuleSet;
 class ZRK_ClsMonitorsView;
 class ZRK_NetShareInfo;
 class ZRK_StatusList;
@@ -191,6 +193,23 @@ class ZRK_VandraCln : public WPQ_MainWindow
     static const char* GetCommandStatusText(uint32_t status);
     static const char* GetCommandStatusIcon(uint32_t status);
 
+    // ---- results (ZRK_VandraClnResults.cpp) -----------------------------------
+    // Reports of fewer files are fetched directly; from this many on the
+    // report loader downloads them under a progress dialog.
+    static constexpr uint32_t kDirectLoadFiles = 100000;
+    // Database reports of more files load under a progress dialog.
+    static constexpr uint32_t kDatabaseWaitFiles = 50000;
+    // Downloads a report of the server's store into report; 1 on success.
+    // A report that is not complete or holds no files says so.
+    int LoadReport(uint32_t reportId, ZRK_ClsReport* report);
+    // Shows a report of the store in the results dialog with the server's
+    // custom rules and sends the rules back; 1 when they went back.
+    int ViewResults(uint32_t reportId);
+    // Runs the results dialog over report and rules while the server's
+    // configurations are lent to it; 1 when it ran and the connection it
+    // began with is still the one in hand.
+    int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules);
+
     // ---- menus (ZRK_VandraClnMenus.cpp) ---------------------------------------
     int InitMenus();
     int InitToolBar();
@@ -241,9 +260,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // Starts the selected commands (start mode 0: when no task runs, else
     // pending; 1: at once). 1 when every one was started.
     int StartCommands(uint32_t startMode);
-    // Opens the results of a finished run's report when the results dialog
-    // is built (resultsViewer); 0 otherwise.
-    int ViewRunResults(uint32_t reportId);
 
     // ---- wizard (ZRK_VandraClnWizard.cpp) -------------------------------------
     const char* GetWizardFilesDescription(uint32_t type);
@@ -264,10 +280,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int DoConnectNetworkDrive();
 
     // ---- actions built with other dialogs --------------------------------------
-    // The results dialog's ViewResults(reportId) (opening results and
-    // reports), which a run calls when it ends with a report; null until that
-    // dialog is built.
-    int (ZRK_VandraCln::*resultsViewer)(uint32_t reportId) = nullptr;
     // What the server browser's Connect calls (1 when a drive was
     // connected): DoConnectNetworkDrive; null would show Connect disabled.
     int (ZRK_VandraCln::*networkDriveConnector)() = &ZRK_VandraCln::DoConnectNetworkDrive;
@@ -334,6 +346,9 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void CheckServerUpdates();
     // Reports (ZRK_VandraClnReports.cpp).
     void ViewReports();
+    // Results (ZRK_VandraClnResults.cpp).
+    void ViewCommandReport();
+    void ViewDatabaseReports();
     const char* GetCommandStatusString(uint32_t status) { return GetCommandStatusText(status); }
     // Commands (ZRK_VandraClnCommands.cpp).
     void AddCommand();

@@ -48,7 +48,7 @@ const MenuEntry kConnectEntries[] = {
     {"Connect To Vandra Server ...", "connect_16px.png", &ZRK_VandraCln::ConnectToServer},
 };
 const MenuEntry kDatabaseEntries[] = {
-    {"View SQL Database Reports ...", "database_16px.png", nullptr},
+    {"View SQL Database Reports ...", "database_16px.png", &ZRK_VandraCln::ViewDatabaseReports},
 };
 const MenuEntry kBackupEntries[] = {
     {"Backup Configuration ...", "save_16px.png", &ZRK_VandraCln::BackupConfiguration},
@@ -86,7 +86,7 @@ const MenuEntry kNetworkEntries[] = {
     {"Manage Batch Classification Commands ...", nullptr, &ZRK_VandraCln::ManageBatchCommands},
 };
 const MenuEntry kReportEntries[] = {
-    {"View Last Report ...", "chart_16px.png", nullptr},
+    {"View Last Report ...", "chart_16px.png", &ZRK_VandraCln::ViewCommandReport},
     {"View All Reports ...", nullptr, &ZRK_VandraCln::ViewReports},
 };
 const MenuEntry kEditEntries[] = {
@@ -208,7 +208,7 @@ const KeyEntry kKeyActions[] = {
     {ZRK_KEY_PAUSE, &ZRK_VandraCln::PauseCommand},
     {ZRK_KEY_CONTINUE, &ZRK_VandraCln::StartCommand},
     {ZRK_KEY_STOP, &ZRK_VandraCln::StopCommand},
-    {ZRK_KEY_DATABASE, nullptr},
+    {ZRK_KEY_DATABASE, &ZRK_VandraCln::ViewDatabaseReports},
     {ZRK_KEY_NETWORK, &ZRK_VandraCln::ClassifyNetwork},
     {ZRK_KEY_EDIT, &ZRK_VandraCln::EditCommand},
     {ZRK_KEY_COPY, &ZRK_VandraCln::CopyCommand},

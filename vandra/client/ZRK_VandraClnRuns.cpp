@@ -124,13 +124,8 @@ int ZRK_VandraCln::FollowRun(const char* name, const char* logPrefix, int needFi
     RunStatus run;
     if (!AskRunStatus(this, name, logPrefix, &run)) return 0;
     if (EndedWithReport(run.status) && run.lastReportId != kNoReport && (!needFiles || run.totalFiles != 0))
-        ViewRunResults(run.lastReportId);
+        ViewResults(run.lastReportId);
     return 1;
-}
-
-int ZRK_VandraCln::ViewRunResults(uint32_t reportId)
-{
-    return resultsViewer ? (this->*resultsViewer)(reportId) : 0;
 }
 
 int ZRK_VandraCln::OpenProcessDlg(const char* name)
@@ -251,7 +246,7 @@ void ZRK_VandraCln::CommandClicked(QTreeWidgetItem*, int)
         if (!AskRunStatus(this, name, "", &run)) return;
     }
     if (EndedWithReport(run.status) && run.lastReportId != kNoReport && run.totalFiles != 0)
-        ViewRunResults(run.lastReportId);
+        ViewResults(run.lastReportId);
 }
 
 // ---- the server's file system ------------------------------------------------------

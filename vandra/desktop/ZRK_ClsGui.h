@@ -58,6 +58,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class ZRK_ClsControlPanel;
+class ZRK_ClsResultsPane;
 class ZRK_ClsView;
 class ZRK_FileScanTask;
 class ZRK_FileTask;
@@ -111,9 +112,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     int InitMenus();
     int InitToolBar();
     int InitStatusBar();
-    int CreateResultsView();
-    int CreateFilterPane();
-    int CreateFilterView();
     // 1, or 0 for an id other than 0, 1 and 2 (the toolbar stays as it was).
     int InitLayout(uint32_t layoutId);
     int UpdateToolBarButtons(uint32_t layoutId);
@@ -121,7 +119,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     int AdjustColumns();
     // 1 when the key is one of the user's shortcuts (its action has run).
     int ProcessShortcut(QKeyEvent* event);
-    int AddMenuAction(QMenu* menu, const char* icon, const char* text, int data);
     int BuildChartsMenu(QMenu* menu);
     int BuildTopFilesMenu(QMenu* menu);
     int BuildWizardMenu(QMenu* menu);
@@ -172,6 +169,16 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // Shows the report the manager now holds as the window's results. 1.
     int TakeOverReport();
 
+    // ---- the results pane (ZRK_ClsGuiResults.cpp) ---------------------------
+    // Replaces the results pane by a new one over the manager's report (the
+    // categorize mode chosen stays); fill shows the report in it at once.
+    int CreateResultsPane(int fill);
+    // The pane's level and filter into the window's state and status bar.
+    void SyncFromResultsPane();
+    // 1 when a results action may go on: no run (or the user stops it) and
+    // results shown.
+    int ConfirmResults();
+
     // ---- the wizard (ZRK_ClsGuiWizard.cpp) ----------------------------------
     // Gives profile the preset's report title and rules (its rule list is
     // emptied first); preset 15 asks for the owner's name. 1 when ready.
@@ -200,6 +207,9 @@ class ZRK_ClsGui : public WPQ_MainWindow
     ZRK_ClsManager* GetManager() { return &m_manager; }
     ZRK_ClsClassifier* GetLiveClassifier() { return &m_classifier; }
     ZRK_ClsControlPanel* GetControlPanel() const { return m_controlPanel; }
+    // The results pane of the report shown (made anew for every report; its
+    // trees show a run's live categories while it goes on).
+    ZRK_ClsResultsPane* GetResultsPane() const { return m_resultsPane; }
     ZRK_ClsView* GetResultsView() const { return m_resultsView; }
     ZRK_FilterView* GetFilterView() const { return m_filterView; }
     QToolBar* GetToolBar() const { return m_toolBar; }
@@ -246,6 +256,18 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // Runs the network command made by ClassifyNetwork.
     void DoNetworkProcess();
     void WizardActionTriggered(QAction* action);
+    // The results pane's actions on the results shown, after the run check.
+    void SaveReport();
+    void SearchFiles();
+    void AnalyzeFiles();
+    void GoUp();
+    void LinkFiles();
+    void CopyFiles();
+    void MoveFiles();
+    void CompressFiles();
+    void CopyFilesGZip();
+    void MoveFilesGZip();
+    void DeleteFiles();
     // A native report file (".qzr") into the window's report.
     void LoadResults();
     // A report of the report database into the window's report.
@@ -259,6 +281,10 @@ class ZRK_ClsGui : public WPQ_MainWindow
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Swallows double clicks and context menus in the results pane's trees
+    // while they show no report, and sizes the trees' columns after the
+    // pane's own resize (ZRK_ClsGuiResults.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     int HandleFileTask(ZRK_FileTask* task);
@@ -320,8 +346,12 @@ class ZRK_ClsGui : public WPQ_MainWindow
     QToolButton* m_upButton = nullptr;
     QToolButton* m_errorsButton = nullptr;
     QSplitter* m_mainSplitter = nullptr;
-    QSplitter* m_rightSplitter = nullptr;
     ZRK_ClsControlPanel* m_controlPanel = nullptr;
+    ZRK_ClsResultsPane* m_resultsPane = nullptr;
+    // 1 while the pane shows the report (after FillDialog), 0 while it is
+    // empty or shows a run.
+    int m_resultsShown = 0;
+    QAction* m_upAction = nullptr;
     ZRK_ClsView* m_resultsView = nullptr;
     QComboBox* m_categorizeBy = nullptr;
     ZRK_StatusLabel* m_categoriesStatus = nullptr;

@@ -18,8 +18,8 @@
 #include "widgets/ZRK_StatusList.h"
 
 #include "ZRK_ClsControlPanel.h"
-#include "ZRK_ClsView.h"
-#include "ZRK_FilterView.h"
+#include "results/ZRK_ClsView.h"
+#include "results/ZRK_FilterView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -200,7 +200,8 @@ int ZRK_ClsGui::StartClassification(ZRK_ClsCommand* profile)
         return 0;
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();
-    m_resultsView->clear();
+    // A fresh results pane shows the run (the last report's is dropped).
+    CreateResultsPane(0);
     ResetCategories();
     m_manager.ClearAll();
     m_manager.ResetAll();
@@ -326,8 +327,8 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     if (m_currentModule->GetGroupList()->Count() == 1)
         m_currentGroup = m_currentModule->GetGroupList()->GetHead()->GetValue();
     // The trees show the finished report's categories of the current level
-    // (the results views of a finished run take over from here once they
-    // exist), then the displays forget the run.
+    // until the results pane takes the report over (below), then the
+    // displays forget the run.
     m_clsDisplay.SetLiveRun(nullptr);
     m_categoriesProgress->setValue(100);
     RedrawLiveDisplays();
@@ -339,6 +340,7 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     m_finishing = 0;
     m_runActive = 0;
     m_paused = 0;
+    CreateResultsPane(1);
     if (m_manager.GetProcessLog()->GetErrorCount() != 0) m_errorsButton->show();
     if (status == ZRK_STATUS_ABORTED) {
         WPQ_Prompter::Critical(this, QString::fromUtf8(m_manager.GetStatusString()));
@@ -399,6 +401,8 @@ int ZRK_ClsGui::ResetCategories()
 
 int ZRK_ClsGui::ClearResults()
 {
+    // The pane that read the report goes first (its categories run stops).
+    CreateResultsPane(0);
     m_classifier.StopProcess();
     m_classifier.ClearAll();
     m_manager.ClearAll();
@@ -408,7 +412,6 @@ int ZRK_ClsGui::ClearResults()
     m_upButton->defaultAction()->setEnabled(false);
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();
-    m_resultsView->clear();
     ResetCategories();
     ShowResultsStatus();
     return 1;

@@ -75,12 +75,13 @@ int ZRK_ClsGui::ConfirmResultsLoss()
 
 int ZRK_ClsGui::ClearForLoad()
 {
+    // The pane that read the report goes first (its categories run stops).
+    CreateResultsPane(0);
     m_manager.ClearAll();
     m_manager.ResetAll();
     ResetCategories();
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();
-    m_resultsView->clear();
     m_currentModule = nullptr;
     m_currentGroup = nullptr;
     m_currentClass = nullptr;
@@ -97,15 +98,9 @@ int ZRK_ClsGui::TakeOverReport()
     // Results count as present from now on.
     m_manager.SetTotalFiles(report->GetTotalFiles());
     m_manager.SetTotalSpace(report->GetTotalSpace());
-    m_currentModule = report->GetResultsModule();
-    m_currentGroup = nullptr;
-    if (m_currentModule->GetGroupList()->Count() == 1)
-        m_currentGroup = m_currentModule->GetGroupList()->GetHead()->GetValue();
-    m_upButton->defaultAction()->setEnabled(m_currentGroup != nullptr);
-    RedrawLiveDisplays();
-    m_clsDisplay.Reset();
-    m_filterDisplay.Reset();
-    ShowResultsStatus();
+    // The pane opens the only group of a one-group report; the window takes
+    // its level from the pane.
+    CreateResultsPane(1);
     return 1;
 }
 

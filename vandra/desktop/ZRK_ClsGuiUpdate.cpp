@@ -14,8 +14,8 @@
 #include "widgets/ZRK_StatusList.h"
 
 #include "ZRK_ClsControlPanel.h"
-#include "ZRK_ClsView.h"
-#include "ZRK_FilterView.h"
+#include "results/ZRK_ClsView.h"
+#include "results/ZRK_FilterView.h"
 
 #include <QLabel>
 #include <QProgressBar>

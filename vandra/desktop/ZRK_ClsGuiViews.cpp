@@ -9,9 +9,9 @@
 #include "widgets/ZRK_StatusIcon.h"
 #include "widgets/ZRK_StatusLabel.h"
 
+#include "results/ZRK_ClsResultsPane.h"
+
 #include "ZRK_ClsControlPanel.h"
-#include "ZRK_ClsView.h"
-#include "ZRK_FilterView.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -68,11 +68,13 @@ const ToolEntry kToolEntries[] = {
     {"Network", "Classify Files in Network Servers", &ZRK_ClsGui::ClassifyNetwork, Popup::None,
      "network_drive_32px.png", "network_drive_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Up", "Go Up", nullptr, Popup::None, "up_32px.png", "gau_16px.png"},
+    {"Up", "Go Up", &ZRK_ClsGui::GoUp, Popup::None, "up_32px.png", "gau_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Save", "Save File Classification Report", nullptr, Popup::None, "save_32px.png", "save_16px.png"},
-    {"Search", "Search Classification Results", nullptr, Popup::None, "search_32px.png", "search_16px.png"},
-    {"Analyze", "Analyze Classification Results", nullptr, Popup::None, "analyze_32px.png", "analyze_16px.png"},
+    {"Save", "Save File Classification Report", &ZRK_ClsGui::SaveReport, Popup::None, "save_32px.png", "save_16px.png"},
+    {"Search", "Search Classification Results", &ZRK_ClsGui::SearchFiles, Popup::None, "search_32px.png",
+     "search_16px.png"},
+    {"Analyze", "Analyze Classification Results", &ZRK_ClsGui::AnalyzeFiles, Popup::None, "analyze_32px.png",
+     "analyze_16px.png"},
     {"Charts", nullptr, nullptr, Popup::Charts, "chart_32px.png", "chart_16px.png"},
     {"Top Files", nullptr, nullptr, Popup::TopFiles, "reports_32px.png", "reports_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
@@ -80,65 +82,6 @@ const ToolEntry kToolEntries[] = {
      "database_16px.png"},
     {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
     {"Help", "Online Help", &ZRK_ClsGui::OnlineHelp, Popup::None, "help_32px.png", "help_16px.png"},
-};
-
-struct MenuItem {
-    int data; // -1: a separator
-    const char* icon;
-    const char* text;
-};
-
-const MenuItem kChartItems[] = {
-    {1, "plugin_16px.png", "Disk Space Usage By Category ..."},
-    {0, "profiles_16px.png", "Disk Space Usage By Extension ..."},
-    {2, "size_16px.png", "Disk Space Usage By File Size ..."},
-    {15, "attr_16px.png", "Disk Space Usage By Attributes ..."},
-    {16, "folder_16px.png", "Disk Space Usage By Top Directory ..."},
-    {3, "user_16px.png", "Disk Space Usage By User Name ..."},
-    {-1, nullptr, nullptr},
-    {4, "time_16px.png", "Disk Space Usage By Creation Time ..."},
-    {5, "time_16px.png", "Disk Space Usage By Modification Time ..."},
-    {6, "time_16px.png", "Disk Space Usage By Last Access Time ..."},
-    {-1, nullptr, nullptr},
-    {7, "date_16px.png", "Disk Space Usage By Creation Date ..."},
-    {8, "date_16px.png", "Disk Space Usage By Modification Date ..."},
-    {9, "date_16px.png", "Disk Space Usage By Last Access Date ..."},
-    {-1, nullptr, nullptr},
-    {17, "year_16px.png", "Disk Space Usage By Creation Year ..."},
-    {18, "year_16px.png", "Disk Space Usage By Modification Year ..."},
-    {19, "year_16px.png", "Disk Space Usage By Last Access Year ..."},
-    {-1, nullptr, nullptr},
-    {21, "time_16px.png", "Disk Space Usage By Creation Hour ..."},
-    {22, "time_16px.png", "Disk Space Usage By Modification Hour ..."},
-    {23, "time_16px.png", "Disk Space Usage By Last Access Hour ..."},
-    {-1, nullptr, nullptr},
-};
-
-const MenuItem kTopFilesItems[] = {
-    {0, "top_files_16px.png", "View Top 20 Files Sorted By the File Size ..."},
-    {1, "top_files_16px.png", "View Top 100 Files Sorted By the File Size ..."},
-    {2, "top_files_16px.png", "View Top 500 Files Sorted By the File Size ..."},
-    {-1, nullptr, nullptr},
-    {3, "date_16px.png", "View Top 100 Files Created or Modified Today ..."},
-    {4, "date_16px.png", "View Top 100 Files Created or Modified Last Week ..."},
-    {5, "date_16px.png", "View Top 100 Files Created or Modified Last Month ..."},
-    {-1, nullptr, nullptr},
-    {6, "time_16px.png", "View Top 100 Files Accessed More Than 1 Year Ago ..."},
-    {7, "time_16px.png", "View Top 100 Files Accessed More Than 3 Years Ago ..."},
-    {8, "time_16px.png", "View Top 100 Files Accessed More Than 5 Years Ago ..."},
-};
-
-// "Categorize By": text, icon, categorize (classifier) mode.
-const MenuItem kCategorizeModes[] = {
-    {0, "profiles_16px.png", "Categorize By Extension"},      {2, "size_16px.png", "Categorize By File Size"},
-    {4, "time_16px.png", "Categorize By Creation Time"},      {5, "time_16px.png", "Categorize By Modification Time"},
-    {6, "time_16px.png", "Categorize By Last Access Time"},   {7, "date_16px.png", "Categorize By Creation Date"},
-    {8, "date_16px.png", "Categorize By Modification Date"},  {9, "date_16px.png", "Categorize By Last Access Date"},
-    {17, "year_16px.png", "Categorize By Creation Year"},     {18, "year_16px.png", "Categorize By Modification Year"},
-    {19, "year_16px.png", "Categorize By Last Access Year"},  {21, "time_16px.png", "Categorize By Creation Hour"},
-    {22, "time_16px.png", "Categorize By Modification Hour"}, {23, "time_16px.png", "Categorize By Last Access Hour"},
-    {15, "attr_16px.png", "Categorize By File Attributes"},   {16, "folder_16px.png", "Categorize By Top Directory"},
-    {13, "profile_16px.png", "Categorize By Custom Rules"},   {3, "user_16px.png", "Categorize By User Name"},
 };
 
 // The slot of each shortcut action (ZRK_KeyAction); a null slot does
@@ -152,7 +95,7 @@ const ShortcutAction kShortcutActions[] = {
     {ZRK_KEY_PAUSE, &ZRK_ClsGui::PauseProcess},
     {ZRK_KEY_CONTINUE, &ZRK_ClsGui::ContinueProcess},
     {ZRK_KEY_STOP, &ZRK_ClsGui::StopProcess},
-    {ZRK_KEY_SAVE, nullptr}, // SaveReport
+    {ZRK_KEY_SAVE, &ZRK_ClsGui::SaveReport},
     {ZRK_KEY_LOAD, &ZRK_ClsGui::LoadResults},
     {ZRK_KEY_DATABASE, &ZRK_ClsGui::OpenReportDatabase},
     {ZRK_KEY_NETWORK, &ZRK_ClsGui::ClassifyNetwork},
@@ -175,31 +118,6 @@ const Layout kLayouts[] = {
     {Qt::ToolButtonIconOnly, 16, 0},
 };
 
-const char* const kTreeColumns[] = {"", "Category", "Files", "Space", "Space (%)"};
-const int kTreeWidths[] = {22, 280, 103, 103, 100};
-
-void AddItems(ZRK_ClsGui* window, QMenu* menu, const MenuItem* items, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (items[i].data < 0)
-            menu->addSeparator();
-        else
-            window->AddMenuAction(menu, items[i].icon, items[i].text, items[i].data);
-    }
-}
-
-// The common look of the two trees of the right-hand side.
-void SetUpTree(QTreeWidget* tree)
-{
-    QStringList labels;
-    for (const char* label : kTreeColumns)
-        labels << label;
-    WPQ_DialogKit::SetUpList(tree, labels, true);
-    tree->setItemsExpandable(false);
-    for (int i = 0; i < 5; ++i)
-        tree->setColumnWidth(i, kTreeWidths[i]);
-}
-
 QLabel* StatusLabel(QWidget* parent, const char* text)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
@@ -211,42 +129,39 @@ QLabel* StatusLabel(QWidget* parent, const char* text)
 
 } // namespace
 
-int ZRK_ClsGui::AddMenuAction(QMenu* menu, const char* icon, const char* text, int data)
-{
-    QAction* action = menu->addAction(WPQ_Style::Icon(icon), QString::fromUtf8(text));
-    action->setData(data);
-    return 1;
-}
-
 int ZRK_ClsGui::BuildChartsMenu(QMenu* menu)
 {
-    AddItems(this, menu, kChartItems, sizeof kChartItems / sizeof kChartItems[0]);
+    // The entries are the results pane's; the chosen one goes to the pane
+    // that shows the results then.
+    m_resultsPane->BuildChartsMenu(menu);
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+        if (ConfirmResults()) m_resultsPane->ChartsMenuTriggered(action);
+    });
     return 1;
 }
 
 int ZRK_ClsGui::BuildTopFilesMenu(QMenu* menu)
 {
-    AddItems(this, menu, kTopFilesItems, sizeof kTopFilesItems / sizeof kTopFilesItems[0]);
+    m_resultsPane->BuildTopFilesMenu(menu);
+    connect(menu, &QMenu::triggered, this, [this](QAction* action) {
+        if (ConfirmResults()) m_resultsPane->TopFilesMenuTriggered(action);
+    });
     return 1;
 }
 
 int ZRK_ClsGui::InitViews()
 {
-    InitMenus();
-    InitToolBar();
+    // The results pane first: the menus take their charts and top-files
+    // entries from it.
     m_mainSplitter = new QSplitter(Qt::Horizontal, this);
     m_mainSplitter->setChildrenCollapsible(false);
     m_mainSplitter->setHandleWidth(3);
     setCentralWidget(m_mainSplitter);
     m_controlPanel = new ZRK_ClsControlPanel(m_mainSplitter, this, &productConfig, &userConfig, &commandLine);
-    m_rightSplitter = new QSplitter(Qt::Vertical, m_mainSplitter);
-    m_rightSplitter->setChildrenCollapsible(false);
-    m_rightSplitter->setHandleWidth(3);
-    CreateResultsView();
-    CreateFilterPane();
-    CreateFilterView();
+    CreateResultsPane(0);
     m_mainSplitter->setSizes({40, 830});
-    m_rightSplitter->setSizes({400, 20, 175});
+    InitMenus();
+    InitToolBar();
     InitStatusBar();
     ShowResultsStatus();
     m_resultsView->setFocus();
@@ -297,53 +212,51 @@ int ZRK_ClsGui::InitMenus()
     command->addAction(WPQ_Style::Icon("network_drive_16px.png"), "Classify Files in Network Servers ...", this,
                        &ZRK_ClsGui::ClassifyNetwork);
     command->addSeparator();
-    // The entries below act on results and reports: their slots come with
-    // the results views (SaveReport, SearchFiles, AnalyzeFiles, the charts
-    // and top-files menus, the file actions and GoUp).
-    static const MenuEntry kCommandRest[] = {
-        {"save_16px.png", "Save File Classification Report ...", nullptr},
-        {"search_16px.png", "Search File Classification Results ...", nullptr},
-        {"analyze_16px.png", "Analyze File Classification Results ...", nullptr},
+    // The entries below act on the results shown (the results pane's).
+    static const MenuEntry kResults[] = {
+        {"save_16px.png", "Save File Classification Report ...", &ZRK_ClsGui::SaveReport},
+        {"search_16px.png", "Search File Classification Results ...", &ZRK_ClsGui::SearchFiles},
+        {"analyze_16px.png", "Analyze File Classification Results ...", &ZRK_ClsGui::AnalyzeFiles},
         {nullptr, nullptr, nullptr},
     };
-    for (const MenuEntry& e : kCommandRest) {
-        if (!e.text) {
-            command->addSeparator();
-            continue;
+    auto addEntries = [this, command](const MenuEntry* entries, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const MenuEntry& e = entries[i];
+            if (!e.text) {
+                command->addSeparator();
+                continue;
+            }
+            QAction* action = e.icon ? command->addAction(WPQ_Style::Icon(e.icon), e.text) : command->addAction(e.text);
+            if (e.slot)
+                connect(action, &QAction::triggered, this, e.slot);
+            else
+                action->setEnabled(false);
+            if (e.slot == &ZRK_ClsGui::GoUp) m_upAction = action;
         }
-        command->addAction(WPQ_Style::Icon(e.icon), e.text)->setEnabled(false);
-    }
-    QMenu* charts = command->addMenu(WPQ_Style::Icon("chart_16px.png"), "View Pie Charts");
-    BuildChartsMenu(charts);
-    charts->menuAction()->setEnabled(false);
-    QMenu* topFiles = command->addMenu(WPQ_Style::Icon("reports_16px.png"), "View Top Files");
-    BuildTopFilesMenu(topFiles);
-    topFiles->menuAction()->setEnabled(false);
+    };
+    addEntries(kResults, sizeof kResults / sizeof kResults[0]);
+    BuildChartsMenu(command->addMenu(WPQ_Style::Icon("chart_16px.png"), "View Pie Charts"));
+    BuildTopFilesMenu(command->addMenu(WPQ_Style::Icon("reports_16px.png"), "View Top Files"));
+    // "Move and Link To ..." has no action of the results pane yet.
     static const MenuEntry kFileActions[] = {
         {nullptr, nullptr, nullptr},
-        {"hard_link_16px.png", "Link Categories To ...", nullptr},
+        {"hard_link_16px.png", "Link Categories To ...", &ZRK_ClsGui::LinkFiles},
         {nullptr, "Move and Link To ...", nullptr},
         {nullptr, nullptr, nullptr},
-        {"file_copy_16px.png", "Copy to Directory ...", nullptr},
-        {"file_move_16px.png", "Move to Directory ...", nullptr},
+        {"file_copy_16px.png", "Copy to Directory ...", &ZRK_ClsGui::CopyFiles},
+        {"file_move_16px.png", "Move to Directory ...", &ZRK_ClsGui::MoveFiles},
         {nullptr, nullptr, nullptr},
-        {"gzip_folder_16px.png", "Compress Selected ...", nullptr},
+        {"gzip_folder_16px.png", "Compress Selected ...", &ZRK_ClsGui::CompressFiles},
         {nullptr, nullptr, nullptr},
-        {"gzip_copy_16px.png", "Compress and Copy To ...", nullptr},
-        {"gzip_move_16px.png", "Compress and Move To ...", nullptr},
+        {"gzip_copy_16px.png", "Compress and Copy To ...", &ZRK_ClsGui::CopyFilesGZip},
+        {"gzip_move_16px.png", "Compress and Move To ...", &ZRK_ClsGui::MoveFilesGZip},
         {nullptr, nullptr, nullptr},
-        {"file_delete_16px.png", "Delete Selected ...", nullptr},
+        {"file_delete_16px.png", "Delete Selected ...", &ZRK_ClsGui::DeleteFiles},
         {nullptr, nullptr, nullptr},
-        {"gau_16px.png", "Go Up", nullptr},
+        {"gau_16px.png", "Go Up", &ZRK_ClsGui::GoUp},
     };
-    for (const MenuEntry& e : kFileActions) {
-        if (!e.text) {
-            command->addSeparator();
-            continue;
-        }
-        QAction* action = e.icon ? command->addAction(WPQ_Style::Icon(e.icon), e.text) : command->addAction(e.text);
-        action->setEnabled(false);
-    }
+    addEntries(kFileActions, sizeof kFileActions / sizeof kFileActions[0]);
+    m_upAction->setEnabled(false);
 
     static const MenuEntry kTools[] = {
         {"layouts_16px.png", "Switch Layout", &ZRK_ClsGui::SwitchLayout},
@@ -387,9 +300,7 @@ int ZRK_ClsGui::InitToolBar()
         }
         if (e.slot)
             connect(action, &QAction::triggered, this, e.slot);
-        else if (e.popup != Popup::Wizard)
-            // Its actions (charts, top files, results, reports) come with
-            // the results views.
+        else if (e.popup == Popup::None)
             action->setEnabled(false);
         if (e.slot == &ZRK_ClsGui::ClassifyFiles) m_classifyButton = button;
         if (e.slot == &ZRK_ClsGui::PauseProcess) m_pauseButton = button;
@@ -474,78 +385,6 @@ int ZRK_ClsGui::InitStatusBar()
     bar->addWidget(m_filesLabel);
     m_messageLabel = StatusLabel(bar, "Press the 'Classify' button to start file classification");
     bar->addWidget(m_messageLabel, 1);
-    return 1;
-}
-
-int ZRK_ClsGui::CreateResultsView()
-{
-    m_resultsView = new ZRK_ClsView(m_rightSplitter, this);
-    SetUpTree(m_resultsView);
-    return 1;
-}
-
-int ZRK_ClsGui::CreateFilterPane()
-{
-    // The bar above the categories tree. Choosing another mode, the file
-    // filter and its clear button act on the results of a finished run and
-    // come with the results views; a run takes its mode from the box.
-    auto* pane = new QWidget(m_rightSplitter);
-    pane->setFixedHeight(24);
-    auto* row = new QHBoxLayout(pane);
-    row->setSpacing(0);
-    row->setContentsMargins(0, 0, 0, 0);
-    m_categorizeBy = new QComboBox(pane);
-    m_categorizeBy->setFixedSize(200, 22);
-    m_categorizeBy->setMaxVisibleItems(20);
-    for (const MenuItem& mode : kCategorizeModes)
-        m_categorizeBy->addItem(WPQ_Style::Icon(mode.icon), QString::fromUtf8(mode.text), mode.data);
-    auto line = [pane]() {
-        auto* frame = new QFrame(pane);
-        frame->setFrameShape(QFrame::HLine);
-        frame->setFrameShadow(QFrame::Sunken);
-        frame->setFixedHeight(18);
-        return frame;
-    };
-    row->addWidget(m_categorizeBy);
-    row->addSpacing(10);
-    row->addWidget(line());
-    row->addSpacing(10);
-    m_categoriesStatus = new ZRK_StatusLabel(pane);
-    // 200 pixels, or what the longest status needs in bold where the fonts
-    // are larger: a status is never cut.
-    QFont bold = m_categoriesStatus->font();
-    bold.setBold(true);
-    const int needed = QFontMetrics(bold).horizontalAdvance("Classification in Progress ...") + 48;
-    m_categoriesStatus->setFixedSize(qMax(200, needed), 20);
-    m_categoriesStatus->SetStatusString(0, "File Categories", 0);
-    row->addWidget(m_categoriesStatus, 0, Qt::AlignCenter);
-    row->addSpacing(10);
-    row->addWidget(line());
-    row->addSpacing(10);
-    m_categoriesProgress = new QProgressBar(pane);
-    m_categoriesProgress->setFixedSize(120, 18);
-    m_categoriesProgress->setRange(0, 100);
-    m_categoriesProgress->setValue(0);
-    m_categoriesProgress->setTextVisible(true);
-    m_categoriesProgress->setStyleSheet(WPQ_Style::kProgressIdle);
-    row->addWidget(m_categoriesProgress);
-    row->addSpacing(4);
-    m_clearFilterButton = new QToolButton(pane);
-    m_clearFilterButton->setAutoRaise(true);
-    m_clearFilterButton->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    m_clearFilterButton->setIcon(WPQ_Style::Icon("clear_16px.png"));
-    m_clearFilterButton->setIconSize(QSize(16, 16));
-    m_clearFilterButton->setToolTip("Clear File Filter");
-    m_clearFilterButton->setEnabled(false);
-    row->addWidget(m_clearFilterButton);
-    row->addSpacing(3);
-    return 1;
-}
-
-int ZRK_ClsGui::CreateFilterView()
-{
-    m_filterView = new ZRK_FilterView(m_rightSplitter, this);
-    SetUpTree(m_filterView);
     return 1;
 }
 

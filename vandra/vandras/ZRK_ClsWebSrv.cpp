@@ -10,6 +10,7 @@
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraGuards.h"
 #include "ZRK_VandraLoginCheck.h"
+#include "ZRK_WebPage.h"
 #include "ZRK_WebTask.h"
 #include "base/WPQ_Escape.h"
 #include "base/WPQ_Paths.h"
@@ -21,6 +22,7 @@
 #include <arpa/inet.h>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ifaddrs.h>
@@ -526,6 +528,13 @@ int ZRK_ClsWebSrv::AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, c
     return 1;
 }
 
+int ZRK_ClsWebSrv::AnswerUnknownId(tagZRK_HTTP_WEB_DATA* context, const char* format, uint32_t id)
+{
+    char text[ZRK_NAME_SIZE];
+    snprintf(text, sizeof text, format, (unsigned long)id);
+    return AnswerError(context, 404, text);
+}
+
 std::string ZRK_ClsWebSrv::GetParam(ZRK_ConfigObj* fields, const char* name, const char* def)
 {
     const char* data = nullptr;
@@ -536,16 +545,7 @@ std::string ZRK_ClsWebSrv::GetParam(ZRK_ConfigObj* fields, const char* name, con
 
 int ZRK_ClsWebSrv::GetParam(ZRK_ConfigObj* fields, const char* name, uint32_t* value)
 {
-    std::string text = GetParam(fields, name, "");
-    if (text.empty() || text.size() > 10) return 0;
-    uint64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        number = number * 10 + uint64_t(c - '0');
-    }
-    if (number > 0xFFFFFFFFull) return 0;
-    *value = uint32_t(number);
-    return 1;
+    return ParseId(GetParam(fields, name, ""), value);
 }
 
 // ---- files ----------------------------------------------------------------------

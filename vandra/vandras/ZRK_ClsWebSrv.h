@@ -233,6 +233,9 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer,
     int MayRunCommand(tagZRK_HTTP_WEB_DATA* context, uint32_t processMode) const;
     // A framed error page with the status code; text is HTML. 1.
     int AnswerError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);
+    // The error page (404) of an id that names nothing; format takes the id
+    // ("Invalid command ID - %lu"). 1.
+    int AnswerUnknownId(tagZRK_HTTP_WEB_DATA* context, const char* format, uint32_t id);
     // A framed error page for a form that cannot be applied: the text (HTML)
     // and a Back button, since the browser keeps what was typed. 1.
     int AnswerFormError(tagZRK_HTTP_WEB_DATA* context, uint32_t status, const char* text);

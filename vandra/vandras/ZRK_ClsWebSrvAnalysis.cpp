@@ -40,20 +40,6 @@ namespace
 {
 const char* const kKeywords = "File Classification, File Categorization, Disk Space Analysis";
 
-// A decimal id as the forms post it; 0 for anything else.
-int ParseId(const std::string& text, uint32_t* id)
-{
-    if (text.empty() || text.size() > 10) return 0;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + uint64_t(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return 0;
-    *id = uint32_t(value);
-    return 1;
-}
-
 // The texts that tell the hosts and the users page apart.
 struct Analysis {
     uint32_t type;

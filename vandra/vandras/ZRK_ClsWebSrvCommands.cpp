@@ -149,9 +149,7 @@ ZRK_ClsCommand* ZRK_ClsWebSrvCommands::FindCommandParam(tagZRK_HTTP_WEB_DATA* co
         m_userConfig->GetCommandList()->GetCommand(id, &command) && command)
         return command;
     if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id)) id = 0;
-    char text[ZRK_NAME_SIZE];
-    snprintf(text, sizeof text, format, (unsigned long)id);
-    m_web.AnswerError(context, 404, text);
+    m_web.AnswerUnknownId(context, format, id);
     return nullptr;
 }
 

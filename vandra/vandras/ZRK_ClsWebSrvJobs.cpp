@@ -287,9 +287,7 @@ ZRK_PeriodicJob* ZRK_ClsWebSrvJobs::FindJobParam(tagZRK_HTTP_WEB_DATA* context, 
         job)
         return job;
     if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "jid", &id)) id = 0;
-    char text[ZRK_NAME_SIZE];
-    snprintf(text, sizeof text, format, (unsigned long)id);
-    m_web.AnswerError(context, 404, text);
+    m_web.AnswerUnknownId(context, format, id);
     return nullptr;
 }
 
@@ -338,15 +336,20 @@ int ZRK_ClsWebSrvJobs::EnableJob(tagZRK_HTTP_WEB_DATA* context)
         return m_web.AnswerError(context, 403,
                                  "Permission denied: the job starts a command that acts on files as the "
                                  "server's account.");
-    job->SetEnabled(1);
-    if (!job->Reset()) {
-        job->SetEnabled(0);
-        char text[ZRK_NAME_SIZE];
-        snprintf(text, sizeof text, "Cannot reset periodic job - %lu", (unsigned long)job->GetJobId());
-        return m_web.AnswerError(context, 500, text);
-    }
+    if (!EnableJobSchedule(context, job)) return 1;
     if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");
+}
+
+int ZRK_ClsWebSrvJobs::EnableJobSchedule(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job)
+{
+    job->SetEnabled(1);
+    if (job->Reset()) return 1;
+    job->SetEnabled(0);
+    char text[ZRK_NAME_SIZE];
+    snprintf(text, sizeof text, "Cannot reset periodic job - %lu", (unsigned long)job->GetJobId());
+    m_web.AnswerError(context, 500, text);
+    return 0;
 }
 
 int ZRK_ClsWebSrvJobs::DisableJob(tagZRK_HTTP_WEB_DATA* context)
@@ -365,13 +368,7 @@ int ZRK_ClsWebSrvJobs::EnableAllJobs(tagZRK_HTTP_WEB_DATA* context)
     for (auto* item = m_userConfig->GetPeriodicJobs()->GetHead(); item; item = item->GetNext()) {
         ZRK_PeriodicJob* job = item->GetValue();
         if (!job->IsEnabled() && !MayRunJob(context, job)) continue; // stays as it is
-        job->SetEnabled(1);
-        if (!job->Reset()) {
-            job->SetEnabled(0);
-            char text[ZRK_NAME_SIZE];
-            snprintf(text, sizeof text, "Cannot reset periodic job - %lu", (unsigned long)job->GetJobId());
-            return m_web.AnswerError(context, 500, text);
-        }
+        if (!EnableJobSchedule(context, job)) return 1;
     }
     if (!m_web.SaveUserConfig()) return m_web.AnswerError(context, 500, "Cannot save product configuration file.");
     return context->reply->GetPage()->RedirectTo("periodic_jobs");

@@ -31,6 +31,10 @@ class ZRK_ClsWebSrvJobs : protected ZRK_ClsWebSrvPages
     // lock; null after answering format with the id).
     int ShowJobForm(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job, int adding);
     int UpdateJob(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job) ZRK_REQUIRES(m_controller->GetConfigLock());
+    // Enables the job and starts its schedule afresh; 0 after answering the
+    // error page when the schedule cannot start (the job stays disabled).
+    int EnableJobSchedule(tagZRK_HTTP_WEB_DATA* context, ZRK_PeriodicJob* job)
+        ZRK_REQUIRES(m_controller->GetConfigLock());
     ZRK_PeriodicJob* FindJobParam(tagZRK_HTTP_WEB_DATA* context, const char* format)
         ZRK_REQUIRES(m_controller->GetConfigLock());
 };

@@ -97,20 +97,6 @@ double Share(uint64_t value, uint64_t total)
     return value && total ? double(value) / double(total) * 100.0 : 0.0;
 }
 
-// A decimal id as the forms post it; 0 for anything else.
-int ParseId(const std::string& text, uint32_t* id)
-{
-    if (text.empty() || text.size() > 10) return 0;
-    uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        value = value * 10 + uint64_t(c - '0');
-    }
-    if (value > 0xFFFFFFFFull) return 0;
-    *id = uint32_t(value);
-    return 1;
-}
-
 // What names a report in the pages: its label, or the name of the command
 // that made it when it has none.
 std::string ShownLabel(const char* label, const char* commandName)

@@ -42,19 +42,6 @@ int Checked(ZRK_ConfigObj* form, const char* name)
     return ZRK_ClsWebSrv::GetParam(form, name) == "on";
 }
 
-// A whole decimal number of at most ten digits; 0 for anything else.
-int ParseNumber(const std::string& text, uint64_t* value)
-{
-    if (text.empty() || text.size() > 10) return 0;
-    uint64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        number = number * 10 + uint64_t(c - '0');
-    }
-    *value = number;
-    return 1;
-}
-
 // A text the user configuration keeps in a field of 260 bytes: whole, no control byte.
 int PlainText(const std::string& text, size_t size = ZRK_NAME_SIZE)
 {
@@ -187,7 +174,7 @@ int ZRK_ClsWebSrvSettings::ServerOptions(tagZRK_HTTP_WEB_DATA* context)
         for (int i = 0; i < 2; ++i) {
             if (!(present[i] = form->IsFieldExists(limitNames[i]))) continue;
             uint64_t value = 0;
-            if (!ParseNumber(ZRK_ClsWebSrv::GetParam(form, limitNames[i]), &value))
+            if (!ParseDecimal(ZRK_ClsWebSrv::GetParam(form, limitNames[i]), 10, &value))
                 return m_web.AnswerFormError(context, 400, "The number of reports to keep must be a whole number.");
             limits[i] = value == 0 ? 100 : value > 1000000 ? 1000000 : uint32_t(value);
         }
@@ -204,7 +191,7 @@ int ZRK_ClsWebSrvSettings::ServerOptions(tagZRK_HTTP_WEB_DATA* context)
             for (ZRK_Field* field = form->GetFieldList()->GetHead(); field; field = field->GetNext()) {
                 const char* name = field->GetName() ? field->GetName() : "";
                 uint64_t index = 0;
-                if (strncmp(name, "advanced_option_", 16) == 0 && ParseNumber(name + 16, &index) &&
+                if (strncmp(name, "advanced_option_", 16) == 0 && ParseDecimal(name + 16, 10, &index) &&
                     index < fields.size())
                     on[index] = 1;
             }
@@ -259,7 +246,7 @@ int ZRK_ClsWebSrvSettings::SetupPorts(tagZRK_HTTP_WEB_DATA* context)
         for (int i = 0; i < 2; ++i) {
             if (!(present[i] = form->IsFieldExists(names[i]))) continue;
             uint64_t value = 0;
-            if (!ParseNumber(ZRK_ClsWebSrv::GetParam(form, names[i]), &value) || value > 65535)
+            if (!ParseDecimal(ZRK_ClsWebSrv::GetParam(form, names[i]), 10, &value) || value > 65535)
                 return m_web.AnswerFormError(context, 400, "A port is a number from 1 to 65535 (0 for the default).");
             ports[i] = value ? uint16_t(value) : defaults[i];
         }

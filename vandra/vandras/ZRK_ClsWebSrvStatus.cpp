@@ -127,9 +127,7 @@ int ZRK_ClsWebSrvStatus::GetCommandParam(tagZRK_HTTP_WEB_DATA* context, tagZRK_W
     // A missing or malformed "cid" is answered as the id 0 that names no command.
     if (ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id) && ReadCommand(id, command)) return 1;
     if (!ZRK_ClsWebSrv::GetParam(context->urlParams, "cid", &id)) id = 0;
-    char text[ZRK_NAME_SIZE];
-    snprintf(text, sizeof text, format, (unsigned long)id);
-    m_web.AnswerError(context, 404, text);
+    m_web.AnswerUnknownId(context, format, id);
     return 0;
 }
 

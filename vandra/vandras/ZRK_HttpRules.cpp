@@ -92,19 +92,6 @@ std::string Posted(ZRK_ConfigObj* fields, const char* name)
     return WPQ_WebEscape::FromPrintable(std::string(data, length).c_str());
 }
 
-// A decimal number of up to 19 digits; 0 when the text is not one.
-int ReadNumber(const std::string& text, uint64_t* value)
-{
-    if (text.empty() || text.size() > 19) return 0;
-    uint64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return 0;
-        number = number * 10 + uint64_t(c - '0');
-    }
-    *value = number;
-    return 1;
-}
-
 std::string OpsList(uint32_t type, const char* (*style)(uint32_t, uint32_t))
 {
     std::string list;
@@ -458,7 +445,7 @@ int ZRK_HttpRules::SetRuleValue(ZRK_SearchRule* rule, ZRK_ConfigObj* fields, std
         auto* name = dynamic_cast<ZRK_SearchRuleName*>(rule);
         auto* extensions = dynamic_cast<ZRK_SearchRuleExt*>(rule);
         if (kind == kNumber) {
-            if (!ReadNumber(value, &number)) return fail("Enter a number as the rule value.");
+            if (!ParseDecimal(value, 19, &number)) return fail("Enter a number as the rule value.");
             rule->SetNumber1(number);
         } else if (extensions) {
             if (!extensions->SetExtData(value.c_str()))
@@ -470,7 +457,7 @@ int ZRK_HttpRules::SetRuleValue(ZRK_SearchRule* rule, ZRK_ConfigObj* fields, std
     }
     if (type == ZRK_RULE_ATTRIBUTES) {
         if (fields->IsFieldExists("rule_attributes")) {
-            if (!ReadNumber(Posted(fields, "rule_attributes"), &number) || (number & ~uint64_t(WPQ_ATTR_KNOWN)))
+            if (!ParseDecimal(Posted(fields, "rule_attributes"), 19, &number) || (number & ~uint64_t(WPQ_ATTR_KNOWN)))
                 return fail("Invalid file attributes.");
             rule->SetNumber1(number);
         }
@@ -478,7 +465,7 @@ int ZRK_HttpRules::SetRuleValue(ZRK_SearchRule* rule, ZRK_ConfigObj* fields, std
             uint64_t mask = 0;
             for (ZRK_Field* field = fields->GetFieldList()->GetHead(); field; field = field->GetNext()) {
                 if (!field->GetName() || strcmp(field->GetName(), "rule_attr") != 0) continue;
-                if (!ReadNumber(field->GetValue() ? field->GetValue() : "", &number) ||
+                if (!ParseDecimal(field->GetValue() ? field->GetValue() : "", 19, &number) ||
                     !WPQ_GetFileAttributeName(uint32_t(number)) || number > 0xFFFFFFFFull)
                     return fail("Invalid file attributes.");
                 mask |= number;
@@ -490,7 +477,7 @@ int ZRK_HttpRules::SetRuleValue(ZRK_SearchRule* rule, ZRK_ConfigObj* fields, std
         std::string value = Posted(fields, "rule_value2");
         if (SecondIsNumber(type)) {
             if (value.empty()) value = "0";
-            if (!ReadNumber(value, &number))
+            if (!ParseDecimal(value, 19, &number))
                 return fail(std::string("Enter a number as the ") + GetSecondValueDescription(type) + " value.");
             rule->SetNumber2(number);
         } else if (type == ZRK_RULE_CATEGORY && !value.empty() &&
@@ -502,12 +489,12 @@ int ZRK_HttpRules::SetRuleValue(ZRK_SearchRule* rule, ZRK_ConfigObj* fields, std
     }
     if (fields->IsFieldExists("rule_units") && (type == ZRK_RULE_SIZE || IsAge(type))) {
         const uint64_t units = type == ZRK_RULE_SIZE ? 5 : 4;
-        if (!ReadNumber(Posted(fields, "rule_units"), &number) || number >= units) return fail("Invalid units.");
+        if (!ParseDecimal(Posted(fields, "rule_units"), 19, &number) || number >= units) return fail("Invalid units.");
         rule->SetUnits(uint32_t(number));
     }
     if (fields->IsFieldExists("rule_exif_tag") && type == ZRK_RULE_EXIF_TAG) {
         bool known = false;
-        if (ReadNumber(Posted(fields, "rule_exif_tag"), &number) && m_exifTags)
+        if (ParseDecimal(Posted(fields, "rule_exif_tag"), 19, &number) && m_exifTags)
             for (ZRK_Field* field = m_exifTags->GetFieldList()->GetHead(); field && !known; field = field->GetNext())
                 known = field->GetValue() && strtoull(field->GetValue(), nullptr, 10) == number;
         if (!known) return fail("Invalid image tag.");

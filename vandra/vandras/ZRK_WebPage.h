@@ -2,8 +2,8 @@
 // What every web page shares, defined once so that the pages cannot drift
 // apart: the short names the pages write around outside text (H for HTML, X
 // for XML, U for a URL element, all WPQ_WebEscape), the shortened names and
-// sizes they show, the length of their forms' name fields, and how a page
-// forgets a secret it was posted.
+// sizes they show, the length of their forms' name fields, how a page reads
+// a posted number and how it forgets a secret it was posted.
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
 #include "http/WPQ_WebEscape.h"
@@ -53,6 +53,29 @@ inline std::string Size(uint64_t bytes)
     char text[64] = "";
     ZRK_FormatSize(bytes, text, sizeof text);
     return text;
+}
+
+// A whole decimal number of at most digits digits as the forms post it (no
+// sign, no blank); 0 for anything else, value unchanged.
+inline int ParseDecimal(const std::string& text, size_t digits, uint64_t* value)
+{
+    if (text.empty() || text.size() > digits) return 0;
+    uint64_t number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + uint64_t(c - '0');
+    }
+    *value = number;
+    return 1;
+}
+
+// A decimal id of 32 bits as the forms post it; 0 for anything else, id unchanged.
+inline int ParseId(const std::string& text, uint32_t* id)
+{
+    uint64_t value = 0;
+    if (!ParseDecimal(text, 10, &value) || value > 0xFFFFFFFFull) return 0;
+    *id = uint32_t(value);
+    return 1;
 }
 
 // Forgets a copy of a secret (a posted password).

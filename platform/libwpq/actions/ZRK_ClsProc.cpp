@@ -68,6 +68,7 @@ void ZRK_ClsProc::CopyState(const ZRK_ClsProc& other)
     m_doneSpace.store(other.m_doneSpace.load());
     m_command = other.m_command;
     m_items = other.m_items;
+    m_removed = other.m_removed;
     m_roots = other.m_roots;
     ZRK_ConfigObj log("ProcessLog");
     auto& source = const_cast<ZRK_ProcessLog&>(other.m_processLog);
@@ -120,6 +121,7 @@ int ZRK_ClsProc::Init(ZRK_ClsCommand* command, WPQ_PathHash* paths, tagZRK_CLS_S
     m_totalFiles = static_cast<uint32_t>(m_items.size());
     for (const tagWPQ_ACTION_ITEM& item : m_items)
         AddTotalSpace(item.expect.size);
+    m_removed.assign(m_items.size(), 0);
     return 1;
 }
 
@@ -132,6 +134,7 @@ int ZRK_ClsProc::InitReport(ZRK_ClsCommand* command, ZRK_ClsReport* report)
     m_totalFiles = static_cast<uint32_t>(m_items.size());
     for (const tagWPQ_ACTION_ITEM& item : m_items)
         AddTotalSpace(item.expect.size);
+    m_removed.assign(m_items.size(), 0);
     return 1;
 }
 
@@ -252,6 +255,8 @@ void ZRK_ClsProc::WorkerRun(ZRK_ThreadObj* worker)
             } else {
                 AddDoneFile();
                 m_doneSpace.fetch_add(bytes);
+                // Each worker writes the marks of its own items only.
+                if (WPQ_FileAction::RemovesSource(m_action->GetProcessMode())) m_removed[index] = 1;
             }
         } else {
             AddErrorFile();
@@ -265,6 +270,14 @@ void ZRK_ClsProc::UpdateRates(uint64_t startMs)
     uint64_t elapsed = ZRK_MonotonicMs() - startMs;
     m_processTime.store(elapsed);
     m_filesPerSec.store(elapsed ? m_doneFiles.load() * 1000.0 / static_cast<double>(elapsed) : 0.0);
+}
+
+std::vector<const tagWPQ_FILE_EX*> ZRK_ClsProc::GetRemovedEntries() const
+{
+    std::vector<const tagWPQ_FILE_EX*> out;
+    for (size_t i = 0; i < m_items.size() && i < m_removed.size(); ++i)
+        if (m_removed[i] && m_items[i].entry) out.push_back(m_items[i].entry);
+    return out;
 }
 
 uint32_t ZRK_ClsProc::ThreadFunc()
@@ -303,6 +316,8 @@ uint32_t ZRK_ClsProc::ThreadFunc()
         ZRK_DeleteValues(m_workers);
         if (GetStopEvent()->Wait(0) == ZRK_WAIT_OK) m_run.stop.store(1);
         ok = m_action->End(!m_run.stop.load(), &err);
+        for (const tagWPQ_ACTION_ITEM* item : m_action->TakeRemovedItems())
+            m_removed[size_t(item - m_items.data())] = 1;
         // Why the archive could not be finished (a full disk, ...).
         if (!ok) m_abortStatusCode = err;
     }

@@ -116,6 +116,11 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     uint32_t GetErrorFiles() const { return m_errorFiles.load(); }
     uint32_t GetSkippedFiles() const { return m_skippedFiles.load(); }
     uint64_t GetDoneSpace() const { return m_doneSpace.load(); }
+    // After the run ended: the report entries of the files that are no longer
+    // where the report saw them because this run moved or deleted them (each
+    // checked by the action before it acted); files that failed, were
+    // skipped or only copied are not among them.
+    std::vector<const tagWPQ_FILE_EX*> GetRemovedEntries() const;
     ZRK_Event* GetPauseEvent() { return &m_run.pauseEvent; }
     ZRK_ZipFile* GetZipFile() { return m_action ? m_action->GetZipFile() : nullptr; }
 
@@ -151,6 +156,7 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     WPQ_RunState m_run;
     ZRK_ClsCommand* m_command = nullptr;
     std::vector<tagWPQ_ACTION_ITEM> m_items;
+    std::vector<uint8_t> m_removed; // by item: its source was moved or deleted
     std::vector<std::string> m_roots;
     std::atomic<size_t> m_next{0};
     std::unique_ptr<WPQ_FileAction> m_action;

@@ -10,8 +10,9 @@ int WPQ_CategoryTable::AddCounts(const char* name, const char* key, uint32_t fil
                                  bool* created)
 {
     *created = false;
-    tagZRK_CLS_CATEGORY* c = nullptr;
-    if (!m_hash.GetItem(name, &c)) {
+    auto found = m_index.find(std::string_view(name));
+    tagZRK_CLS_CATEGORY* c = found == m_index.end() ? nullptr : found->second;
+    if (!c) {
         // The record, its name and its key are cut from the page pool, which
         // frees them all at once.
         const size_t nameSize = strlen(name) + 1, keySize = key ? strlen(key) + 1 : 0;
@@ -28,6 +29,7 @@ int WPQ_CategoryTable::AddCounts(const char* name, const char* key, uint32_t fil
         }
         try {
             m_records.push_back(c);
+            m_index.emplace(std::string_view(c->name), c);
         } catch (const std::bad_alloc&) {
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s: cannot alloc category - %s", owner, name);
             return 0;
@@ -42,6 +44,7 @@ int WPQ_CategoryTable::AddCounts(const char* name, const char* key, uint32_t fil
 void WPQ_CategoryTable::Clear()
 {
     m_records.clear();
+    m_index.clear();
     m_hash = ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>(); // the table has no removal: assigning empties it
     m_pool.ClearAll();
 }

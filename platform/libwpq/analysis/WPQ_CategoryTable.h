@@ -2,7 +2,10 @@
 // The categories a classifier counts: one record per category text with its
 // files and bytes, found by name through a hash (the classifiers hand it out
 // as GetCatHash) and kept in the order they were made. Records and their
-// texts are cut from one page pool and go together in Clear.
+// texts are cut from one page pool and go together in Clear. Lookups go
+// through an index of their own, so a table of many thousand categories (a
+// folder per category) costs one hash probe per file, whatever the byte sums
+// of the names do to the 256 buckets of GetCatHash.
 //
 // Threads: one writer; readers wait until the writer has finished.
 // Not copyable: the records point into the pool.
@@ -10,6 +13,8 @@
 #include "ZRK_NameHashTable.h"
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct tagZRK_CLS_CATEGORY {
@@ -47,5 +52,6 @@ class WPQ_CategoryTable
   private:
     ZRK_NameHashTable<tagZRK_CLS_CATEGORY*> m_hash;
     ZRK_MemPool1 m_pool;
-    std::vector<tagZRK_CLS_CATEGORY*> m_records; // in m_pool
+    std::vector<tagZRK_CLS_CATEGORY*> m_records;                        // in m_pool
+    std::unordered_map<std::string_view, tagZRK_CLS_CATEGORY*> m_index; // views of the records' names
 };

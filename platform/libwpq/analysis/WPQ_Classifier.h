@@ -32,6 +32,9 @@ class WPQ_Classifier : public ZRK_ThreadObj, public ZRK_ViewClassifier
     uint32_t GetHistoryDays() const { return m_textNamer->GetHistoryDays(); }
     void SetHistoryDays(uint32_t days) { m_textNamer->SetHistoryDays(days); }
     // 0: mode 3 puts every file into "Unknown" without looking up owners.
+    // 1: owners come from the report, and for a classification report made
+    // on this host, a file the report names no owner for gets the owner its
+    // file has on disk now.
     int GetFetchUserNames() const { return m_fetchUserNames; }
     void SetFetchUserNames(int value) { m_fetchUserNames = value; }
     int GetBuildShortNames() const { return m_buildShortNames; }

@@ -1,24 +1,27 @@
 #include "analysis/ZRK_ClsClassifier.h"
 
+#include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_OwnerNames.h"
 #include "report/ZRK_ClsReport.h"
 #include "scan/ZRK_FileTask.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unordered_map>
 
 namespace
 {
-
-const char* OwnerOf(ZRK_ClsReport* report, uint32_t userId)
-{
-    ZRK_UserInfo* user = nullptr;
-    if (userId && report->GetUserList()->GetUserInfo(userId, &user)) return user->GetUserName();
-    return nullptr;
-}
 
 int CompareCategories(const tagZRK_CLS_CATEGORY* x, const tagZRK_CLS_CATEGORY* y, uint32_t mode)
 {
@@ -135,65 +138,234 @@ int ZRK_ClsClassifier::AddCounts(WPQ_CategoryCounts* counts)
     return ok;
 }
 
-int ZRK_ClsClassifier::ClassifyClass(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, const char* groupName,
-                                     uint32_t mode, int filtered)
+// One worker of a report run: takes pieces until none is left and counts
+// their files into a table of its own, which the classifier merges.
+class ZRK_ClsClassifier::Worker
+{
+  public:
+    struct Counts {
+        uint32_t files = 0;
+        uint64_t space = 0;
+    };
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    Worker(const ZRK_ClsClassifier* owner, ZRK_ClsReport* report, uint32_t mode, int filtered)
+        : m_owner(owner), m_report(report), m_mode(mode), m_filtered(filtered), m_fetch(owner->m_fetchUserNames),
+          m_fetchDisk(owner->m_fetchUserNames && report->IsLocal())
+    {
+    }
+
+    // Runs pieces from next on; done counts the entries read, stop ends early.
+    void Run(const std::vector<Piece>& pieces, std::atomic<size_t>* next, std::atomic<uint32_t>* done,
+             const std::atomic<int>* stop)
+    {
+        try {
+            for (size_t i = next->fetch_add(1); i < pieces.size() && !stop->load(); i = next->fetch_add(1)) {
+                CountPiece(pieces[i]);
+                done->fetch_add(pieces[i].end - pieces[i].begin);
+            }
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+
+    bool ok = true;
+    uint32_t files = 0;
+    uint64_t space = 0;
+    std::unordered_map<std::string, Counts, Hash, std::equal_to<>> table;
+
+  private:
+    void CountPiece(const Piece& piece)
+    {
+        ZRK_FilePoolEx* pool = piece.cls->GetFilePool();
+        WPQ_CategoryFile f;
+        f.className = piece.cls->GetClassName();
+        f.groupName = piece.groupName;
+        tagWPQ_FILE_EX* entries[64];
+        for (uint32_t pos = piece.begin; pos < piece.end;) {
+            uint32_t n = pool->GetFileItems(pos, std::min<uint32_t>(64, piece.end - pos), entries);
+            if (!n) break;
+            pos += n;
+            for (uint32_t i = 0; i < n; ++i) {
+                const tagWPQ_FILE_EX* e = entries[i];
+                if (!e || (m_filtered && !e->filtered)) continue;
+                Describe(e, &f);
+                CountFile(f);
+            }
+        }
+    }
+
+    void Describe(const tagWPQ_FILE_EX* e, WPQ_CategoryFile* f)
+    {
+        f->name = e->fileName;
+        if (e->dirId != m_dirId) {
+            m_dirId = e->dirId;
+            m_dirPath = m_report->GetPathHash()->GetPath(e->dirId);
+            if (!m_dirPath) m_dirPath = "";
+            m_root = m_mode == 16 ? WPQ_CategoryNamer::RootOf(m_report->GetInputs(), m_dirPath) : nullptr;
+        }
+        f->dirPath = m_dirPath;
+        f->root = m_root;
+        f->size = e->size;
+        f->fileDate = e->fileDate;
+        f->attributes = e->attributes;
+        f->owner = m_mode == 3 && m_fetch ? OwnerOf(e->userId) : nullptr;
+        if (m_mode == 3 && !f->owner && m_fetchDisk) f->owner = FetchOwner(m_dirPath, e->fileName);
+    }
+
+    // The owner of the file as it is on disk now, for an entry of a report
+    // made on this host that names none; null when it cannot be read.
+    const char* FetchOwner(const char* dir, const char* name)
+    {
+        struct stat st;
+        const std::string path = ZRK_JoinPath(dir, name);
+        if (lstat(path.c_str(), &st) != 0) return nullptr;
+        auto found = m_fetched.find(st.st_uid);
+        if (found == m_fetched.end()) {
+            char owner[260];
+            WPQ_GetOwnerName(st.st_uid, owner, sizeof owner);
+            found = m_fetched.emplace(st.st_uid, owner).first;
+        }
+        return found->second.c_str();
+    }
+
+    // Owner names by user id, looked up once each.
+    const char* OwnerOf(uint32_t userId)
+    {
+        if (userId >= m_owners.size()) m_owners.resize(size_t(userId) + 1, kUnknown);
+        const char*& name = m_owners[userId];
+        if (name == kUnknown) {
+            ZRK_UserInfo* user = nullptr;
+            name = userId && m_report->GetUserList()->GetUserInfo(userId, &user) ? user->GetUserName() : nullptr;
+        }
+        return name;
+    }
+
+    void CountFile(const WPQ_CategoryFile& f)
+    {
+        uint32_t count = m_owner->BuildCategories(m_mode, f, m_owner->m_now, m_names);
+        for (uint32_t i = 0; i < count; ++i) {
+            // Neighbouring files mostly share their category.
+            if (!m_last || m_lastName != m_names[i]) {
+                auto found = table.find(std::string_view(m_names[i]));
+                if (found == table.end()) found = table.emplace(m_names[i], Counts()).first;
+                m_lastName = found->first;
+                m_last = &found->second;
+            }
+            ++m_last->files;
+            m_last->space += f.size;
+        }
+        ++files;
+        space += f.size;
+    }
+
+    static inline const char* const kUnknown = "";
+    const ZRK_ClsClassifier* m_owner;
+    ZRK_ClsReport* m_report;
+    uint32_t m_mode;
+    int m_filtered;
+    const int m_fetch;     // owners looked up at all
+    const int m_fetchDisk; // ... and, missing from the report, on this host's disk
+    uint32_t m_dirId = 0xFFFFFFFF;
+    const char* m_dirPath = "";
+    const char* m_root = nullptr;
+    std::vector<const char*> m_owners;
+    std::unordered_map<uint32_t, std::string> m_fetched; // owner names by uid
+    char m_names[kMaxCategoriesPerFile][260];
+    std::string_view m_lastName;
+    Counts* m_last = nullptr;
+};
+
+void ZRK_ClsClassifier::AddClassPieces(ZRK_ClsResultsClass* cls, const char* groupName)
 {
     ZRK_FilePoolEx* pool = cls->GetFilePool();
-    if (!pool) return 1;
-    WPQ_CategoryFile f;
-    f.className = cls->GetClassName();
-    f.groupName = groupName;
+    if (!pool) return;
+    // Compacts a pool that removals left with holes, here on one thread,
+    // before the workers read it together.
+    tagWPQ_FILE_EX* first = nullptr;
+    pool->GetFileItem(0, &first);
     uint32_t count = pool->GetFileCount();
-    for (uint32_t i = 0; i < count; ++i) {
-        if ((m_workDone & 1023) == 1023) {
-            if (GetStatus() == ZRK_THREAD_RUNNING && GetStopEvent()->Wait(0) == ZRK_WAIT_OK) return 0;
-            m_progress = m_workTotal ? uint32_t(uint64_t(m_workDone) * 100 / m_workTotal) : 0;
-        }
-        ++m_workDone;
-        tagWPQ_FILE_EX* e = nullptr;
-        if (!pool->GetFileItem(i, &e) || (filtered && !e->filtered)) continue;
-        f.name = e->fileName;
-        f.dirPath = report->GetPathHash()->GetPath(e->dirId);
-        if (!f.dirPath) f.dirPath = "";
-        f.root = mode == 16 ? WPQ_CategoryNamer::RootOf(report->GetInputs(), f.dirPath) : nullptr;
-        f.size = e->size;
-        f.fileDate = e->fileDate;
-        f.attributes = e->attributes;
-        f.owner = mode == 3 ? OwnerOf(report, e->userId) : nullptr;
-        if (!AddCategoryFile(mode, f)) return 0;
-    }
-    return 1;
+    for (uint32_t begin = 0; begin < count; begin += kPieceEntries)
+        m_pieces.push_back(Piece{cls, groupName, begin, std::min<uint32_t>(count, begin + kPieceEntries)});
 }
 
-int ZRK_ClsClassifier::ClassifyGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, const char* topName,
-                                     uint32_t mode, int filtered)
+void ZRK_ClsClassifier::AddGroupPieces(ZRK_ClsResultsGroup* group, const char* topName)
 {
     for (auto* it = group->GetClassList()->GetHead(); it; it = it->GetNext())
-        if (!ClassifyClass(report, it->GetValue(), topName, mode, filtered)) return 0;
+        AddClassPieces(it->GetValue(), topName);
     for (auto* it = group->GetGroupList()->GetHead(); it; it = it->GetNext())
-        if (!ClassifyGroup(report, it->GetValue(), topName, mode, filtered)) return 0;
+        AddGroupPieces(it->GetValue(), topName);
+}
+
+int ZRK_ClsClassifier::RunPieces(ZRK_ClsReport* report, uint32_t mode, int filtered, ZRK_Event* stop)
+{
+    m_clsMode = mode;
+    m_now = ZRK_GetAbsTime();
+    uint64_t total = 0;
+    for (const Piece& piece : m_pieces)
+        total += piece.end - piece.begin;
+    uint32_t count = m_workerCount ? m_workerCount : std::max<uint32_t>(1, ZRK_GetCpuCount());
+    count = std::max<uint32_t>(1, std::min<uint32_t>({count, kMaxWorkers, uint32_t(m_pieces.size())}));
+    std::vector<std::unique_ptr<Worker>> workers;
+    for (uint32_t i = 0; i < count; ++i)
+        workers.push_back(std::make_unique<Worker>(this, report, mode, filtered));
+    std::atomic<size_t> next{0};
+    std::atomic<uint32_t> done{0};
+    std::atomic<int> stopped{0};
+    std::atomic<uint32_t> finished{0};
+    auto run = [&](uint32_t i) {
+        workers[i]->Run(m_pieces, &next, &done, &stopped);
+        finished.fetch_add(1);
+    };
+    std::vector<std::thread> threads;
+    // On the caller's thread the first worker is the caller; the classifier's
+    // own thread instead follows the team: progress, and its stop event.
+    for (uint32_t i = stop ? 0 : 1; i < count; ++i)
+        threads.emplace_back(run, i);
+    if (stop) {
+        while (finished.load() < count) {
+            if (stop->Wait(50) == ZRK_WAIT_OK) stopped.store(1);
+            m_progress = total ? uint32_t(uint64_t(done.load()) * 100 / total) : 0;
+        }
+    } else {
+        run(0);
+    }
+    for (std::thread& t : threads)
+        t.join();
+    m_pieces.clear();
+    // A stopped run still leaves what it counted (a chart shows it).
+    for (const auto& worker : workers) {
+        if (!worker->ok) {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsClassifier: cannot alloc categories");
+            return 0;
+        }
+        for (const auto& [name, counts] : worker->table) {
+            bool created = false;
+            if (!m_categories.AddCounts(name.c_str(), mode == 0 ? name.c_str() : nullptr, counts.files, counts.space,
+                                        "ZRK_ClsClassifier", &created))
+                return 0;
+            if (created) AddCategory();
+        }
+        AddFiles(worker->files, worker->space);
+    }
+    if (stopped.load()) return 0;
+    m_progress = 100;
     return 1;
 }
 
 int ZRK_ClsClassifier::DoClassify(ZRK_ClsReport* report, uint32_t mode, int filtered)
 {
     if (!report || m_processStatus.load() == 11) return 0;
-    return ClassifyReport(report, mode, filtered);
-}
-
-int ZRK_ClsClassifier::ClassifyReport(ZRK_ClsReport* report, uint32_t mode, int filtered)
-{
-    m_clsMode = mode;
-    m_now = ZRK_GetAbsTime();
-    m_workDone = 0;
-    m_workTotal = report->GetResultsModule()->GetTotalFiles();
+    m_pieces.clear();
     ZRK_ClsResultsModule* root = report->GetResultsModule();
     for (auto* it = root->GetClassList()->GetHead(); it; it = it->GetNext())
-        if (!ClassifyClass(report, it->GetValue(), nullptr, mode, filtered)) return 0;
+        AddClassPieces(it->GetValue(), nullptr);
     for (auto* it = root->GetGroupList()->GetHead(); it; it = it->GetNext())
-        if (!ClassifyGroup(report, it->GetValue(), it->GetValue()->GetGroupName(), mode, filtered)) return 0;
-    m_progress = 100;
-    return 1;
+        AddGroupPieces(it->GetValue(), it->GetValue()->GetGroupName());
+    return RunPieces(report, mode, filtered, nullptr);
 }
 
 int ZRK_ClsClassifier::ClassifyModule(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls,
@@ -209,21 +381,22 @@ int ZRK_ClsClassifier::ClassifyModule(ZRK_ClsReport* report, ZRK_ClsResultsGroup
 
 uint32_t ZRK_ClsClassifier::ThreadFunc()
 {
-    m_now = ZRK_GetAbsTime();
-    m_workDone = 0;
-    int ok;
+    m_pieces.clear();
     if (m_workClass) {
-        m_workTotal = m_workClass->GetFileCount();
-        ok = ClassifyClass(m_workReport, m_workClass, nullptr, m_clsMode, m_workFiltered);
+        AddClassPieces(m_workClass, nullptr);
     } else if (m_workGroup) {
-        m_workTotal = m_workGroup->GetFileCount();
         const ZRK_ClsResultsGroup* top = m_workGroup;
         while (top->GetParentGroup())
             top = top->GetParentGroup();
-        ok = ClassifyGroup(m_workReport, m_workGroup, top->GetGroupName(), m_clsMode, m_workFiltered);
+        AddGroupPieces(m_workGroup, top->GetGroupName());
     } else {
-        ok = ClassifyReport(m_workReport, m_clsMode, m_workFiltered);
+        ZRK_ClsResultsModule* root = m_workReport->GetResultsModule();
+        for (auto* it = root->GetClassList()->GetHead(); it; it = it->GetNext())
+            AddClassPieces(it->GetValue(), nullptr);
+        for (auto* it = root->GetGroupList()->GetHead(); it; it = it->GetNext())
+            AddGroupPieces(it->GetValue(), it->GetValue()->GetGroupName());
     }
+    int ok = RunPieces(m_workReport, m_clsMode, m_workFiltered, GetStopEvent());
     m_progress = 100;
     m_processStatus = ok ? 1 : 0;
     return ok ? 1 : 0;

@@ -6,8 +6,14 @@
 //
 // The category texts of each mode are WPQ_CategoryNamer's.
 //
-// Threads: ClassifyModule runs on the classifier's thread; the caller polls
-// GetProcessStatus and reads the categories after it has left 11. The caller
+// Report files are counted by a team of workers (one per core, at most
+// kMaxWorkers), each over pieces of the classes' file pools with counts of
+// its own, merged into the categories at the end: a million entries take a
+// fraction of a second. The namer is read-only while they run.
+//
+// Threads: ClassifyModule runs on the classifier's thread (and its workers);
+// the caller polls GetProcessStatus and reads the categories after it has
+// left 11. The caller
 // serialises ClassifyFile calls (the desktop holds its category lock), and
 // stops the classifier before ClearAll. Not copyable.
 #include "ZRK_MemPool1.h"
@@ -43,7 +49,11 @@ int ZRK_SortCategories(tagZRK_CLS_CATEGORY** array, uint32_t count, uint32_t mod
 class ZRK_ClsClassifier : public WPQ_Classifier
 {
   public:
-    enum : uint32_t { kMaxCategoriesPerFile = WPQ_CategoryNamer::kMaxCategoriesPerFile };
+    enum : uint32_t {
+        kMaxCategoriesPerFile = WPQ_CategoryNamer::kMaxCategoriesPerFile,
+        kMaxWorkers = 16,
+        kPieceEntries = 16384, // entries of one piece of work
+    };
 
     // All four are kept, not owned; any may be null.
     ZRK_ClsClassifier(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params,
@@ -94,6 +104,14 @@ class ZRK_ClsClassifier : public WPQ_Classifier
         ++m_totalFiles;
         m_totalSpace += size;
     }
+    void AddFiles(uint32_t files, uint64_t space)
+    {
+        m_totalFiles += files;
+        m_totalSpace += space;
+    }
+    // How many workers classify a report (0: one per core, the default).
+    uint32_t GetWorkerCount() const { return m_workerCount; }
+    void SetWorkerCount(uint32_t count) { m_workerCount = count; }
     void ResetCounters()
     {
         m_catCount = 0;
@@ -124,14 +142,24 @@ class ZRK_ClsClassifier : public WPQ_Classifier
 
     uint32_t ThreadFunc() override;
 
+    // One part of the work of a report: entries [begin, end) of a class's pool.
+    struct Piece {
+        ZRK_ClsResultsClass* cls;
+        const char* groupName; // top-level group, for the category modes of the results
+        uint32_t begin;
+        uint32_t end;
+    };
+
   private:
+    class Worker;
+
     int AddCategoryFile(uint32_t mode, const WPQ_CategoryFile& file);
     int AddToCategory(const char* name, const char* key, uint64_t size);
-    int ClassifyReport(ZRK_ClsReport* report, uint32_t mode, int filtered);
-    int ClassifyClass(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, const char* groupName, uint32_t mode,
-                      int filtered);
-    int ClassifyGroup(ZRK_ClsReport* report, ZRK_ClsResultsGroup* group, const char* topName, uint32_t mode,
-                      int filtered);
+    void AddClassPieces(ZRK_ClsResultsClass* cls, const char* groupName);
+    void AddGroupPieces(ZRK_ClsResultsGroup* group, const char* topName);
+    // Counts the pieces into the categories with the workers; 0 when memory
+    // ran out or the run was stopped (stop may be null: the caller's thread).
+    int RunPieces(ZRK_ClsReport* report, uint32_t mode, int filtered, ZRK_Event* stop);
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
@@ -150,6 +178,6 @@ class ZRK_ClsClassifier : public WPQ_Classifier
     ZRK_ClsResultsGroup* m_workGroup = nullptr;
     ZRK_ClsResultsClass* m_workClass = nullptr;
     int m_workFiltered = 0;
-    uint32_t m_workDone = 0;
-    uint32_t m_workTotal = 0;
+    uint32_t m_workerCount = 0;
+    std::vector<Piece> m_pieces;
 };

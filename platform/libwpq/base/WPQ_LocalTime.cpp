@@ -4,13 +4,62 @@
 
 #include <ctime>
 
+namespace
+{
+// Zones change their offset only on quarter-hour boundaries, so one offset
+// holds for a whole quarter hour of UTC.
+constexpr int64_t kBlockSeconds = 900;
+struct OffsetCache {
+    int64_t block = INT64_MIN;
+    int64_t offset = 0;
+};
+thread_local OffsetCache t_offset;
+
+int64_t FloorDiv(int64_t value, int64_t divisor)
+{
+    return value >= 0 ? value / divisor : (value - divisor + 1) / divisor;
+}
+
+// Seconds since 1970 in local time. localtime_r is asked once per quarter
+// hour of a thread: it takes the time zone's lock, which many classifying
+// threads would otherwise wait on for every file.
+int64_t LocalSeconds(uint64_t absTime)
+{
+    int64_t unixSeconds = ZRK_AbsTimeToUnix(absTime);
+    int64_t block = FloorDiv(unixSeconds, kBlockSeconds);
+    if (block != t_offset.block) {
+        time_t t = static_cast<time_t>(unixSeconds);
+        struct tm parts {
+        };
+        localtime_r(&t, &parts);
+        t_offset.block = block;
+        t_offset.offset = parts.tm_gmtoff;
+    }
+    return unixSeconds + t_offset.offset;
+}
+
+// The civil date of a day number since 1970-01-01 (proleptic Gregorian).
+WPQ_LocalDate CivilDate(int64_t days)
+{
+    const int64_t z = days + 719468;
+    const int64_t era = FloorDiv(z, 146097);
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int day = int(doy - (153 * mp + 2) / 5 + 1);
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const int year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    // 1970-01-01 was a Thursday (3 with Monday as 0).
+    int weekday = int((days + 3) % 7);
+    if (weekday < 0) weekday += 7;
+    return {year, month, day, weekday};
+}
+} // namespace
+
 WPQ_LocalDate WPQ_GetLocalDate(uint64_t absTime)
 {
-    time_t t = static_cast<time_t>(ZRK_AbsTimeToUnix(absTime));
-    struct tm parts {
-    };
-    localtime_r(&t, &parts);
-    return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, (parts.tm_wday + 6) % 7};
+    return CivilDate(FloorDiv(LocalSeconds(absTime), 86400));
 }
 
 uint64_t WPQ_LocalDayStart(int year, int month, int day)
@@ -25,32 +74,9 @@ uint64_t WPQ_LocalDayStart(int year, int month, int day)
     return ZRK_UnixToAbsTime(static_cast<int64_t>(t));
 }
 
-namespace
-{
-// Zones change their offset only on quarter-hour boundaries, so one offset
-// holds for a whole quarter hour of UTC.
-constexpr int64_t kBlockSeconds = 900;
-struct OffsetCache {
-    int64_t block = INT64_MIN;
-    int64_t offset = 0;
-};
-thread_local OffsetCache t_offset;
-} // namespace
-
 uint32_t WPQ_LocalSecondOfDay(uint64_t absTime)
 {
-    int64_t unixSeconds = ZRK_AbsTimeToUnix(absTime);
-    int64_t block = unixSeconds >= 0 ? unixSeconds / kBlockSeconds : (unixSeconds - kBlockSeconds + 1) / kBlockSeconds;
-    if (block != t_offset.block) {
-        time_t t = static_cast<time_t>(unixSeconds);
-        struct tm parts {
-        };
-        localtime_r(&t, &parts);
-        t_offset.block = block;
-        t_offset.offset = parts.tm_gmtoff;
-    }
-    int64_t local = unixSeconds + t_offset.offset;
-    int64_t second = local % 86400;
+    int64_t second = LocalSeconds(absTime) % 86400;
     if (second < 0) second += 86400;
     return static_cast<uint32_t>(second);
 }

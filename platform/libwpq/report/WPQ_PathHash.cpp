@@ -16,6 +16,7 @@ WPQ_PathHash& WPQ_PathHash::operator=(const WPQ_PathHash& source)
     if (this == &source) return *this;
     m_names = ZRK_NameHashTable<uint32_t>();
     m_ids = ZRK_IdHashTable<PathItem*>();
+    m_byId.clear();
     ZRK_Object::operator=(source);
     m_nextId = source.m_nextId;
     CopyFrom(source);
@@ -41,6 +42,7 @@ void WPQ_PathHash::CopyFrom(const WPQ_PathHash& source)
         for (auto* entry = bucket ? bucket->GetHead() : nullptr; entry; entry = entry->GetNext()) {
             PathItem* target = entry->GetValue() ? copied[entry->GetValue()] : nullptr;
             if (!m_ids.AddItem(target, entry->GetId())) m_valid = 0;
+            if (target) IndexPath(entry->GetId(), target->GetName());
         }
     }
 }
@@ -55,6 +57,7 @@ uint32_t WPQ_PathHash::GetPathId(const char* path)
     PathItem* item = nullptr;
     if (path) m_names.AddItem(id, path, &item);
     m_ids.AddItem(item, id);
+    if (item) IndexPath(id, item->GetName());
     m_nextId = id + 1;
     return id;
 }
@@ -92,11 +95,28 @@ int WPQ_PathHash::AddPath(uint32_t id, const char* path)
         return 0;
     }
     if (id >= m_nextId) m_nextId = id + 1;
+    IndexPath(id, item->GetName());
     return 1;
+}
+
+void WPQ_PathHash::IndexPath(uint32_t id, const char* text)
+{
+    // A stored report's ids are dense; a stray high id stays in the hash
+    // alone rather than making the index huge.
+    if (size_t(id) >= m_byId.size()) {
+        if (size_t(id) > 2 * m_byId.size() + 4096) return;
+        try {
+            m_byId.resize(size_t(id) + 1, nullptr);
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+    }
+    m_byId[id] = text;
 }
 
 const char* WPQ_PathHash::GetPath(uint32_t id) const
 {
+    if (id < m_byId.size() && m_byId[id]) return m_byId[id];
     PathItem* item = nullptr;
     return m_ids.GetItem(id, &item) && item ? item->GetName() : nullptr;
 }

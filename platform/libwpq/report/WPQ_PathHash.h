@@ -13,8 +13,11 @@
 // - The path texts belong to the table and live as long as it; callers copy
 //   them. A copy is deep (its own paths under the same ids); a copy that
 //   could not be completed has its valid flag at 0.
+// - GetPath is one array read for the ids a report hands out (dense from 0),
+//   since every reader of a report's files asks it for each file; ids far
+//   above the count of paths are found through the id hash.
 // - No lock: the table belongs to the thread that builds, loads or reads its
-//   report.
+//   report; readers may share it while nobody adds paths.
 #include "ZRK_IdHashTable.h"
 #include "ZRK_ListItem.h"
 #include "ZRK_NameHashTable.h"
@@ -60,8 +63,11 @@ class WPQ_PathHash : public ZRK_Object
     using PathItem = ZRK_ListItem<uint32_t>;
 
     void CopyFrom(const WPQ_PathHash& source);
+    // Keeps the text of id in the dense index when id is near the count.
+    void IndexPath(uint32_t id, const char* text);
 
     ZRK_NameHashTable<uint32_t> m_names; // path -> id; its items own the path texts
     ZRK_IdHashTable<PathItem*> m_ids;    // id -> the name-table item of the path, or null
     uint32_t m_nextId = 0;
+    std::vector<const char*> m_byId; // id -> the path text (in m_names), for the dense ids
 };

@@ -8,9 +8,11 @@
 #include "report/WPQ_ReportCodec.h"
 #include "report/WPQ_ReportFileReader.h"
 #include "report/WPQ_ReportFileWriter.h"
+#include "report/WPQ_ResultsSort.h"
 
 #include <cstring>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -65,6 +67,99 @@ int ZRK_ClsReport::IsLocal() const
     char host[kNameSize];
     if (!ZRK_GetHostName(host, sizeof host)) return 0;
     return strcmp(host, m_hostName) == 0 ? 1 : 0;
+}
+
+namespace
+{
+
+using WPQ_ResultsSort::SubClamp;
+
+struct Removed {
+    uint32_t files = 0, filterFiles = 0;
+    uint64_t space = 0, filterSpace = 0;
+};
+
+void Add(Removed* sum, const Removed& r)
+{
+    sum->files += r.files;
+    sum->space += r.space;
+    sum->filterFiles += r.filterFiles;
+    sum->filterSpace += r.filterSpace;
+}
+
+void TakeFromGroups(ZRK_ClsResultsGroup* group, const Removed& r)
+{
+    for (; group; group = group->GetParentGroup()) {
+        group->SetFileCount(SubClamp(group->GetFileCount(), r.files));
+        group->SetTotalSize(SubClamp(group->GetTotalSize(), r.space));
+        group->SetFilterFiles(SubClamp(group->GetFilterFiles(), r.filterFiles));
+        group->SetFilterSpace(SubClamp(group->GetFilterSpace(), r.filterSpace));
+    }
+}
+
+// Removes the class's entries that are in gone; what it took.
+Removed RemoveFromClass(ZRK_ClsResultsClass* cls, const std::unordered_set<const tagWPQ_FILE_EX*>& gone,
+                        ZRK_ClsResultsModule* module)
+{
+    Removed r;
+    ZRK_FilePoolEx* pool = cls->GetFilePool();
+    if (!pool) return r;
+    // Most classes hold none of the entries: looked at by position first, so
+    // only the classes that change build their list view.
+    bool any = false;
+    tagWPQ_FILE_EX* block[256];
+    for (uint32_t pos = 0, n; !any && (n = pool->GetFileItems(pos, 256, block)) > 0; pos += n)
+        for (uint32_t i = 0; i < n && !any; ++i)
+            any = gone.count(block[i]) != 0;
+    ZRK_List<tagWPQ_FILE_EX*>* files = any ? pool->GetFileItemList() : nullptr;
+    if (!files) return r;
+    for (auto* item = files->GetHead(); item;) {
+        auto* next = item->GetNext();
+        const tagWPQ_FILE_EX* entry = item->GetValue();
+        if (entry && gone.count(entry)) {
+            const int filtered = entry->filtered ? 1 : 0;
+            const uint64_t size = entry->size;
+            module->RemoveFile(filtered, entry);
+            if (cls->RemoveFile(filtered, item)) {
+                ++r.files;
+                r.space += size;
+                r.filterFiles += uint32_t(filtered);
+                r.filterSpace += filtered ? size : 0;
+            }
+        }
+        item = next;
+    }
+    pool->ReleaseFileItemList();
+    return r;
+}
+
+Removed RemoveFromGroup(ZRK_ClsResultsGroup* group, const std::unordered_set<const tagWPQ_FILE_EX*>& gone,
+                        ZRK_ClsResultsModule* module)
+{
+    Removed sum;
+    for (auto* item = group->GetClassList()->GetHead(); item; item = item->GetNext()) {
+        Removed r = RemoveFromClass(item->GetValue(), gone, module);
+        TakeFromGroups(group, r);
+        Add(&sum, r);
+    }
+    for (auto* item = group->GetGroupList()->GetHead(); item; item = item->GetNext())
+        Add(&sum, RemoveFromGroup(item->GetValue(), gone, module));
+    return sum;
+}
+
+} // namespace
+
+uint32_t ZRK_ClsReport::RemoveEntries(const std::vector<const tagWPQ_FILE_EX*>& entries)
+{
+    if (entries.empty()) return 0;
+    std::unordered_set<const tagWPQ_FILE_EX*> gone(entries.begin(), entries.end());
+    Removed sum;
+    for (auto* item = m_resultsModule.GetClassList()->GetHead(); item; item = item->GetNext())
+        Add(&sum, RemoveFromClass(item->GetValue(), gone, &m_resultsModule));
+    for (auto* item = m_resultsModule.GetGroupList()->GetHead(); item; item = item->GetNext())
+        Add(&sum, RemoveFromGroup(item->GetValue(), gone, &m_resultsModule));
+    DelTotals(sum.files, sum.space);
+    return sum.files;
 }
 
 void ZRK_ClsReport::SetComment(const char* text)

@@ -26,6 +26,7 @@
 #include "report/ZRK_UserList.h"
 
 #include <cstdint>
+#include <vector>
 
 class WPQ_Config;
 class WPQ_ConfigUser;
@@ -101,6 +102,16 @@ class ZRK_ClsReport : public ZRK_Object, public WPQ_ReportHeader, public WPQ_Rep
     void SetComment(const char* text);
     const char* GetPluginName() const { return m_pluginName; }
     void SetPluginName(const char* text);
+
+    // Takes the entries out of the tree (their classes' pools), and their
+    // files and bytes out of every counter above them: the classes, groups
+    // and module (also the filter counters of entries that pass the filter)
+    // and the report's totals, so the tree describes what is still there.
+    // Entries that are not in the tree are ignored. The number removed.
+    // Nobody may read the tree meanwhile (stop its classifiers first); the
+    // list views of the classes that changed are dropped (their items with
+    // them), so views of their rows are filled anew afterwards.
+    uint32_t RemoveEntries(const std::vector<const tagWPQ_FILE_EX*>& entries);
 
     // ---- export options --------------------------------------------------
     uint32_t GetSortingMode() const { return m_sortingMode; }

@@ -56,7 +56,7 @@ const char* VolumeIcon(uint32_t kind)
 
 QIcon Icon(const char* name)
 {
-    QString path = QString(":/images/") + QString::fromUtf8(name ? name : "");
+    QString path = QString(":/images/") + QString::fromUtf8(name ? BareName(name) : "");
     QIcon icon;
     if (!QFile::exists(path)) return icon;
     icon.addFile(path);

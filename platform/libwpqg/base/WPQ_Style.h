@@ -28,7 +28,8 @@ extern const char* const kUpdateButton;
 extern const char* const kProgressIdle;
 extern const char* const kProgressBusy;
 
-// The icon of a resource name ("folder_16px.png"); with its @2x picture.
+// The icon of a resource name, given either way ("folder_16px.png" or
+// ":/images/folder_16px.png"); with its @2x picture.
 QIcon Icon(const char* name);
 // The resource name of an icon given either way (":/images/play_16px.png" or
 // "play_16px.png"): the bare name, a pointer into icon.

@@ -1,8 +1,11 @@
 #include "ClnTestKit.h"
 
 #include "ZRK_ClsCmdView.h"
+#include "ZRK_ClsResultsDlg.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
+#include "report/ZRK_ClsReport.h"
+#include "results/ZRK_ClsResultsPane.h"
 #include "widgets/ZRK_InputsWidget.h"
 
 #include <QLineEdit>
@@ -217,6 +220,17 @@ std::vector<std::string> InputsOf(const vandratest::VandrasServer& server, const
         for (auto* item = command.GetInputs()->GetHead(); item; item = item->GetNext())
             inputs.push_back(std::to_string(item->GetValue()) + ":" + item->GetName());
     return inputs;
+}
+
+ResultsCloser::ResultsCloser()
+{
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+        auto* dialog = qobject_cast<ZRK_ClsResultsDlg*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        reportFiles.push_back(dialog->GetPane()->GetReport()->GetTotalFiles());
+        dialog->reject();
+    });
+    m_timer.start(50);
 }
 
 } // namespace clntest

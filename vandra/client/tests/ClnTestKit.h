@@ -131,4 +131,18 @@ CommandState StateOf(const vandratest::VandrasServer& server, const char* name);
 // The inputs of a server command as "kind:path" texts.
 std::vector<std::string> InputsOf(const vandratest::VandrasServer& server, const char* name);
 
+// Closes every results dialog that opens while it lives (a run that ends
+// with a report opens one) and keeps the file count of each one's report.
+class ResultsCloser
+{
+  public:
+    ResultsCloser();
+    ResultsCloser(const ResultsCloser&) = delete;
+    ResultsCloser& operator=(const ResultsCloser&) = delete;
+    std::vector<uint32_t> reportFiles;
+
+  private:
+    QTimer m_timer;
+};
+
 } // namespace clntest

@@ -1,11 +1,16 @@
 // Opening a report of the reports dialog: a report of 100,000 files comes
 // through the loader under its progress dialog (one file fewer comes at
 // once), and a Cancel of that download ends with "Operation Canceled",
-// leaving no file behind and the window connected again afterwards.
+// leaving no file behind and the window connected again afterwards; an
+// opened report shows in the results dialog and its edited rules go back.
 #include "ReportsKit.h"
 #include "ZRK_ClsReportsView.h"
+#include "ZRK_ClsResultsDlg.h"
 #include "ZRK_FileSys.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
+#include "report/ZRK_ClsReport.h"
+#include "results/ZRK_ClsResultsPane.h"
+#include "rules/ZRK_SearchRuleSet.h"
 
 #include <QElapsedTimer>
 
@@ -145,4 +150,34 @@ TEST_F(ClnReportsOpenTest, OnlyTheCurrentSelectedRowOpens)
     ASSERT_EQ(list->currentItem(), list->topLevelItem(0));
     dialog->ItemClicked(list->topLevelItem(1), 3);
     EXPECT_EQ(prompts.Texts(), QStringList({"Select a report to open", "Select a report to open"}));
+}
+
+// An opened report shows in the window's results dialog, with the server's
+// custom rules; what was edited there goes back to the server.
+TEST_F(ClnReportsOpenTest, AnOpenedReportShowsInTheResultsDialogAndItsRulesGoBack)
+{
+    auto dialog = Dialog();
+    Select(dialog.get(), {0});
+    bool shown = false;
+    guitest::WhenOpened(
+        [&](QWidget* top) {
+            auto* results = qobject_cast<ZRK_ClsResultsDlg*>(top);
+            ASSERT_NE(results, nullptr) << "the results dialog opened";
+            shown = true;
+            ZRK_ClsResultsPane* pane = results->GetPane();
+            EXPECT_EQ(pane->GetReport()->GetTotalFiles(), m_samples[0].files);
+            EXPECT_EQ(FilesOf(pane->GetReport()), m_samples[0].files);
+            ZRK_SearchRuleList edited(nullptr);
+            EXPECT_TRUE(pane->GetCustomRules()->AddRuleList("Opened Here", &edited));
+            results->reject();
+        },
+        30000);
+    dialog->OpenReport();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(m_window->modalBusy, 0);
+    ZRK_SearchRuleSet rules(nullptr);
+    auto admin = clntest::Admin(*m_server);
+    ASSERT_TRUE(admin->GetCustomRules(&rules));
+    ZRK_SearchRuleList* back = nullptr;
+    EXPECT_TRUE(rules.GetRuleList("Opened Here", &back)) << "the edited rules went back";
 }

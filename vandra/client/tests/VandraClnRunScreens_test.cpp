@@ -54,6 +54,8 @@ class ClnRunScreensTest : public ::testing::Test
     }
 
     clntest::Scratch m_scratch;
+    // Runs that end with a report open it in the results dialog.
+    clntest::ResultsCloser m_results;
     std::unique_ptr<clntest::EnvScope> m_socket;
     std::unique_ptr<ZRK_VandraCln> m_window;
 };

@@ -1,7 +1,8 @@
 // Runs from the window: a folder classified from vandrac becomes a new
 // server command over it, its progress dialog follows the run and closes by
 // itself once it completed with files, showing the run's file count; a run
-// whose command cannot start leaves no command behind.
+// whose command cannot start leaves no command behind; a run that ended
+// with files opens its report in the results dialog.
 #include "ClnTestKit.h"
 #include "ZRK_ClsCmdView.h"
 #include "ZRK_ClsProcessDlg.h"
@@ -28,6 +29,7 @@ class ClnRunsTest : public ::testing::Test
 {
   protected:
     clntest::Scratch m_scratch;
+    clntest::ResultsCloser m_results;
 };
 
 } // namespace
@@ -74,6 +76,8 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     EXPECT_TRUE(seen.count(1));
     EXPECT_EQ(files, "2000");
     EXPECT_EQ(sentence, "File Classification Successfully Completed");
+    // Then the run's report opens in the results dialog.
+    EXPECT_EQ(m_results.reportFiles, std::vector<uint32_t>({2000}));
 
     // The run's command: named after the folder and the time, over it.
     std::vector<std::string> names = clntest::ServerCommands(*server);

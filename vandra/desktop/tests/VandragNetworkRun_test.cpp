@@ -3,6 +3,7 @@
 // through a command of their own, the files of the share are counted, and
 // every profile keeps its inputs; a cancelled search changes nothing.
 #include "DskTestKit.h"
+#include "ResultsTestKit.h"
 #include "WPQ_SmbTestServer.h"
 
 #include "commands/ZRK_ClsCommand.h"
@@ -13,7 +14,7 @@
 #include "net/WPQ_SmbLogins.h"
 #include "widgets/ZRK_ToolButton.h"
 
-#include "ZRK_FilterView.h"
+#include "results/ZRK_FilterView.h"
 
 #include <QApplication>
 
@@ -99,6 +100,7 @@ TEST(VandragNetworkConcurrency, ClassifyNetworkCountsTheShareAndKeepsEveryProfil
         hasShare |= std::string(input->GetName()) == server->ShareName();
     EXPECT_TRUE(hasShare) << "the share is an input of the run's own command";
     EXPECT_GE(window->GetManager()->GetTotalFiles(), uint64_t(kFiles));
+    resultstest::WaitForCategories(window->GetResultsPane());
     uint64_t ours = 0;
     for (const auto& row : dsktest::Rows(window->GetFilterView()))
         if (row.first.find("DSKNET") != std::string::npos || row.first.find("dsknet") != std::string::npos)

@@ -14,7 +14,7 @@
 #include "report/ZRK_ClsReport.h"
 #include "sql/ZRK_SqlManager.h"
 
-#include "ZRK_ClsView.h"
+#include "results/ZRK_ClsView.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 // totals beside the command line's, the inputs' icons, the questions a run
 // asks; the window at 1x and 2x while idle, running and after a run.
 #include "DskTestKit.h"
+#include "ResultsTestKit.h"
 
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -12,8 +13,8 @@
 
 #include "ZRK_ClsControlPanel.h"
 #include "ZRK_ClsInputsView.h"
-#include "ZRK_ClsView.h"
-#include "ZRK_FilterView.h"
+#include "results/ZRK_ClsView.h"
+#include "results/ZRK_FilterView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -104,6 +105,8 @@ TEST(VandragRun, LiveCategoriesGrowAndTotalsMatchTheCommandLine)
     EXPECT_TRUE(window->GetClassifyButton()->isEnabled());
     EXPECT_FALSE(window->GetStopButton()->isEnabled());
     EXPECT_EQ(window->GetFilesLabel()->text(), "Files: 5000");
+    // The results pane counts the categories of the finished report anew.
+    resultstest::WaitForCategories(window->GetResultsPane());
     EXPECT_EQ(SumFiles(window->GetFilterView()), 5000u) << "every file is in one extension category";
     // The same profile through the command line (at full pace: the pace
     // changes when files are counted, not where).
@@ -262,5 +265,6 @@ TEST(Screens, MainWindowIdleRunningAndDone)
     ASSERT_TRUE(guitest::WaitFor([&] { return window->GetFilterView()->topLevelItemCount() >= 5; }, 60000));
     guitest::Shoot(window.get(), "vandrag_running");
     ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
+    resultstest::WaitForCategories(window->GetResultsPane());
     guitest::Shoot(window.get(), "vandrag_done");
 }

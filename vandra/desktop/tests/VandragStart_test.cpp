@@ -14,7 +14,7 @@
 
 #include "ZRK_ClsControlPanel.h"
 #include "ZRK_ClsInputsView.h"
-#include "ZRK_ClsView.h"
+#include "results/ZRK_ClsView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <thread>
 
 using namespace FileActionTestKit;
@@ -254,6 +255,14 @@ TEST(ZRK_ClsProc, FileChangedAfterScanIsRefused)
         EXPECT_EQ(proc.GetErrorFiles(), 1u);
         EXPECT_EQ(proc.GetDoneFiles(), s.files.size() - 1);
         EXPECT_EQ(WPQ_TestReadFile(changed), "changed after the scan, longer");
+        // The entries of the files that left their place, and only those.
+        std::set<std::string> removed;
+        for (const tagWPQ_FILE_EX* entry : proc.GetRemovedEntries())
+            removed.insert(std::string(s.report.GetPathHash()->GetPath(entry->dirId)) + "/" + entry->fileName);
+        std::set<std::string> expected;
+        for (const auto& [path, content] : s.files)
+            if (path != changed) expected.insert(path);
+        EXPECT_EQ(removed, expected);
         EXPECT_FALSE(S_ISLNK(Lstat(changed).st_mode));
         ZRK_ProcessOp* op = nullptr;
         ASSERT_EQ(proc.GetProcessLog()->GetOperationList()->GetHeadItem(&op), 1);
@@ -309,6 +318,7 @@ TEST(ZRK_ClsProc, SelectionsAndStatusTable)
     ASSERT_EQ(RunToEnd(proc), 1);
     std::string folder = s.out + "/" + group->GetGroupName() + "/" + cls->GetClassName();
     EXPECT_EQ(List(folder).size(), 2u);
+    EXPECT_TRUE(proc.GetRemovedEntries().empty()) << "a copy leaves the sources where they are";
 
     char name[260], value[260];
     struct Row {

@@ -352,3 +352,79 @@ TEST_F(ClsClassifierTest, FinderSearchesTheGivenPartsThread)
 }
 
 } // namespace
+
+// A report of many pieces (classes larger than one piece, a pool with holes
+// left by a removal) counts the same whether one worker or a team reads it,
+// and the same as a plain count of its entries; a stop ends a run early.
+TEST(ClsClassifierTeam, OneWorkerAndATeamCountAlikeThread)
+{
+    ZRK_ClsReport report;
+    ZRK_ClsResultsGroup* group = nullptr;
+    ASSERT_TRUE(report.GetResultsModule()->AddGroup("G", &group));
+    std::vector<ZRK_ClsResultsClass*> classes(3);
+    const uint32_t perClass[] = {ZRK_ClsClassifier::kPieceEntries * 2 + 17, 5, ZRK_ClsClassifier::kPieceEntries};
+    std::map<std::string, std::pair<uint32_t, uint64_t>> plain;
+    const char* const exts[] = {"txt", "jpg", "pdf", "TXT", ""};
+    for (uint32_t c = 0; c < 3; ++c) {
+        ASSERT_TRUE(group->AddClass(("C" + std::to_string(c)).c_str(), &classes[c]));
+        ASSERT_TRUE(classes[c]->CreateFilePool(report.GetMemPool()));
+        for (uint32_t i = 0; i < perClass[c]; ++i) {
+            const std::string ext = exts[(i * 7 + c) % 5];
+            const std::string name = "f" + std::to_string(i) + (ext.empty() ? "" : "." + ext);
+            tagWPQ_FILE_EX entry{};
+            entry.fileName = name.c_str();
+            entry.dirId = report.GetPathHash()->GetPathId(("/d" + std::to_string(i % 97)).c_str());
+            entry.size = i % 1000;
+            ASSERT_TRUE(classes[c]->GetFilePool()->AddFileItem(&entry, nullptr));
+            classes[c]->SetFileCount(classes[c]->GetFileCount() + 1);
+        }
+    }
+    // One entry of the first class removed: its pool has a hole.
+    ZRK_List<tagWPQ_FILE_EX*>* list = classes[0]->GetFilePool()->GetFileItemList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(classes[0]->RemoveFile(0, list->GetHead()));
+    classes[0]->GetFilePool()->ReleaseFileItemList();
+    for (ZRK_ClsResultsClass* cls : classes)
+        for (uint32_t i = 0; i < cls->GetFilePool()->GetFileCount(); ++i) {
+            tagWPQ_FILE_EX* e = nullptr;
+            ASSERT_TRUE(cls->GetFilePool()->GetFileItem(i, &e));
+            const char* dot = strrchr(e->fileName, '.');
+            std::string key = dot ? dot + 1 : "NOEXT";
+            for (char& ch : key)
+                ch = char(toupper(static_cast<unsigned char>(ch)));
+            plain[key].first += 1;
+            plain[key].second += e->size;
+        }
+
+    auto counts = [](ZRK_ClsClassifier& c) {
+        std::map<std::string, std::pair<uint32_t, uint64_t>> out;
+        uint32_t n = 0;
+        tagZRK_CLS_CATEGORY** all = c.GetCategoryArray(&n);
+        for (uint32_t i = 0; i < n; ++i)
+            out[all[i]->name] = {all[i]->files, all[i]->space};
+        delete[] all;
+        return out;
+    };
+    for (uint32_t workers : {1u, 8u}) {
+        ZRK_ClsClassifier classifier(nullptr, nullptr, nullptr, nullptr);
+        classifier.SetWorkerCount(workers);
+        ASSERT_TRUE(classifier.ClassifyModule(&report, group, nullptr, 0, 0));
+        while (classifier.GetProcessStatus() == ZRK_STATUS_RUNNING)
+            usleep(1000);
+        ASSERT_EQ(classifier.GetProcessStatus(), ZRK_STATUS_COMPLETED) << workers;
+        classifier.StopProcess();
+        EXPECT_EQ(counts(classifier), plain) << workers << " workers";
+        EXPECT_EQ(classifier.GetTotalFiles(), perClass[0] + perClass[1] + perClass[2] - 1);
+        EXPECT_EQ(classifier.GetCatCount(), plain.size());
+        // A second report adds to the same categories.
+        ASSERT_TRUE(classifier.DoClassify(&report, 0, 0));
+        EXPECT_EQ(classifier.GetTotalFiles(), 2 * (perClass[0] + perClass[1] + perClass[2] - 1));
+    }
+
+    ZRK_ClsClassifier stopped(nullptr, nullptr, nullptr, nullptr);
+    stopped.SetWorkerCount(1);
+    ASSERT_TRUE(stopped.ClassifyModule(&report, nullptr, nullptr, 2, 0));
+    stopped.StopProcess();
+    EXPECT_EQ(stopped.GetProcessStatus(), ZRK_STATUS_IDLE);
+    EXPECT_TRUE(stopped.ClearAll());
+}

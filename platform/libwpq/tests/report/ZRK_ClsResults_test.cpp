@@ -312,3 +312,77 @@ TEST(ZrkFileTask, ResetDescriptionsAndBoundedTexts)
         EXPECT_STREQ(task.GetFileExt(), c.second) << c.first;
     }
 }
+
+// Removing entries takes them out of their classes and their files and bytes
+// out of every counter above them; an entry that is not in the tree changes
+// nothing.
+TEST(ClsReportRemoveEntries, CountersAboveTheRemovedEntriesFollow)
+{
+    ZRK_ClsReport report;
+    ZRK_ClsResultsModule* module = report.GetResultsModule();
+    ZRK_ClsResultsGroup* top = nullptr;
+    ZRK_ClsResultsGroup* sub = nullptr;
+    ASSERT_TRUE(module->AddGroup("Top", &top));
+    ASSERT_TRUE(top->AddGroup("Sub", &sub));
+    ZRK_ClsResultsClass* a = nullptr;
+    ZRK_ClsResultsClass* b = nullptr;
+    ASSERT_TRUE(top->AddClass("A", &a));
+    ASSERT_TRUE(sub->AddClass("B", &b));
+    std::vector<const tagWPQ_FILE_EX*> added;
+    auto add = [&](ZRK_ClsResultsClass* cls, const char* name, uint64_t size, uint32_t filtered) {
+        if (!cls->GetFilePool()) {
+            ASSERT_TRUE(cls->CreateFilePool(report.GetMemPool()));
+        }
+        tagWPQ_FILE_EX entry{};
+        entry.fileName = name;
+        entry.size = size;
+        entry.filtered = filtered;
+        tagWPQ_FILE_EX* kept = nullptr;
+        ASSERT_TRUE(cls->GetFilePool()->AddFileItem(&entry, &kept));
+        added.push_back(kept);
+        cls->SetFileCount(cls->GetFileCount() + 1);
+        cls->SetTotalSize(cls->GetTotalSize() + size);
+        cls->AddFilterFiles(filtered);
+        cls->AddFilterSpace(filtered ? size : 0);
+        for (ZRK_ClsResultsGroup* g = cls == b ? sub : top; g; g = g->GetParentGroup()) {
+            g->SetFileCount(g->GetFileCount() + 1);
+            g->SetTotalSize(g->GetTotalSize() + size);
+            g->AddFilterFiles(filtered);
+            g->AddFilterSpace(filtered ? size : 0);
+        }
+        module->SetTotalFiles(module->GetTotalFiles() + 1);
+        module->SetTotalSpace(module->GetTotalSpace() + size);
+        module->AddFilterFiles(filtered);
+        module->AddFilterSpace(filtered ? size : 0);
+        report.SetTotalFiles(report.GetTotalFiles() + 1);
+        report.SetTotalSpace(report.GetTotalSpace() + size);
+    };
+    add(a, "a1", 10, 1);
+    add(a, "a2", 20, 0);
+    add(b, "b1", 100, 1);
+    add(b, "b2", 200, 0);
+    tagWPQ_FILE_EX stranger{};
+    EXPECT_EQ(report.RemoveEntries({added[0], added[3], &stranger}), 2u);
+    EXPECT_EQ(a->GetFileCount(), 1u);
+    EXPECT_EQ(a->GetTotalSize(), 20u);
+    EXPECT_EQ(a->GetFilterFiles(), 0u);
+    EXPECT_EQ(b->GetFileCount(), 1u);
+    EXPECT_EQ(b->GetTotalSize(), 100u);
+    EXPECT_EQ(b->GetFilterFiles(), 1u);
+    EXPECT_EQ(sub->GetFileCount(), 1u);
+    EXPECT_EQ(sub->GetTotalSize(), 100u);
+    EXPECT_EQ(top->GetFileCount(), 2u);
+    EXPECT_EQ(top->GetTotalSize(), 120u);
+    EXPECT_EQ(top->GetFilterFiles(), 1u);
+    EXPECT_EQ(top->GetFilterSpace(), 100u);
+    EXPECT_EQ(module->GetTotalFiles(), 2u);
+    EXPECT_EQ(module->GetTotalSpace(), 120u);
+    EXPECT_EQ(module->GetFilterFiles(), 1u);
+    EXPECT_EQ(report.GetTotalFiles(), 2u);
+    EXPECT_EQ(report.GetTotalSpace(), 120u);
+    EXPECT_EQ(a->GetFilePool()->GetFileCount(), 1u);
+    tagWPQ_FILE_EX* left = nullptr;
+    ASSERT_TRUE(b->GetFilePool()->GetFileItem(0, &left));
+    EXPECT_STREQ(left->fileName, "b1");
+    EXPECT_EQ(report.RemoveEntries({}), 0u);
+}

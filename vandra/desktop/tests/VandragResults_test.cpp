@@ -1,0 +1,228 @@
+// The results of a run in the window are the results pane of libvdrg: the
+// case table of the pane's own tests (every mode's categories against an
+// independent count of the tree, filters of selected categories of each
+// rule builder) on the window's pane after a local run, with the window's
+// status bar following the pane's level and filter; file actions from the
+// window change the selected files only and lower the totals by what they
+// really changed.
+#include "DskTestKit.h"
+#include "ResultsTestKit.h"
+
+#include "commands/ZRK_ClsCommand.h"
+#include "dialogs/ZRK_ChartDlg.h"
+#include "dialogs/ZRK_ClsDlg.h"
+#include "dialogs/ZRK_DeleteDlg.h"
+#include "results/ZRK_ClsResultsPane.h"
+#include "results/ZRK_ClsView.h"
+#include "widgets/ZRK_StatusLabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QPointer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+using resultstest::Count;
+using resultstest::Counts;
+
+namespace
+{
+
+// Runs the default profile over tree in the window; its end is counted (a
+// short run may start and end between two looks).
+void RunOver(ZRK_ClsGui* window, const std::string& tree)
+{
+    dsktest::SetInputs(window, ZRK_DEFAULT_PROFILE, {tree});
+    const uint32_t runs = window->GetClsUserConfig()->GetTotalTasks();
+    dsktest::AcceptClassifyDialog();
+    window->GetClassifyAction()->trigger();
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->GetClsUserConfig()->GetTotalTasks() == runs + 1; }, 60000));
+}
+
+void ToTop(ZRK_ClsResultsPane* pane)
+{
+    while (pane->GetCurrentGroup() || pane->GetCurrentClass())
+        pane->GoUp();
+}
+
+// The window's "Files:" label for a count.
+QString FilesText(uint64_t files)
+{
+    return QString("Files: %1").arg(files);
+}
+
+} // namespace
+
+TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
+    resultstest::MakeCustomRules(window->GetClsUserConfig()->GetCustomRules());
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ASSERT_NE(pane, nullptr);
+    resultstest::WaitForCategories(pane);
+    ToTop(pane);
+    const Count all{pane->GetResultsModule()->GetTotalFiles(), pane->GetResultsModule()->GetTotalSpace()};
+    EXPECT_EQ(all, resultstest::Sum(resultstest::PythonCounts(tree, "ext")));
+
+    // Every mode adds up; the independent counts match.
+    const std::pair<uint32_t, const char*> independent[] = {{0, "ext"},    {2, "size"}, {3, "owner"},
+                                                            {18, "myear"}, {16, "top"}, {13, "custom"}};
+    for (const auto& [mode, kind] : independent) {
+        SCOPED_TRACE(kind);
+        resultstest::CategorizeBy(pane, mode);
+        EXPECT_EQ(resultstest::CategoryRows(pane), resultstest::PythonCounts(tree, kind));
+    }
+
+    // Filters of selected categories: the tree and the window's status bar
+    // count exactly their files; clearing restores the totals.
+    struct Case {
+        uint32_t mode;
+        const char* kind;
+        std::vector<std::string> categories;
+    } cases[] = {
+        {0, "ext", {"PDF", "JPG"}},
+        {2, "size", {"Zero-Length Files", "Huge Files (More Than 1 GB)"}},
+        {18, "myear", {"Last Modified 2015", "Last Modified 2022"}},
+        {16, "top", {"docs", "results tree"}},
+        {13, "custom", {"Big Files", "Unknown Files"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.categories.front());
+        resultstest::CategorizeBy(pane, c.mode);
+        const Counts python = resultstest::PythonCounts(tree, c.kind);
+        Count expected;
+        for (const std::string& name : c.categories) {
+            expected.files += python.at(name).files;
+            expected.bytes += python.at(name).bytes;
+        }
+        resultstest::SelectCategories(pane, c.categories);
+        pane->ClsSetFilters();
+        ASSERT_EQ(pane->IsFilterActive(), 1);
+        EXPECT_EQ(resultstest::TreeRows(pane), expected);
+        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(expected.files));
+        pane->GetClearFilterButton()->click();
+        EXPECT_EQ(resultstest::TreeRows(pane), all);
+        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(all.files));
+    }
+}
+
+// A new run replaces the pane: the last report's level and filter are gone,
+// and the run's live categories show in the new pane's trees.
+TEST(VandragResultsConcurrency, ARunStartsFromAFreshPane)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = dsktest::MakeTree("again", 200, 4);
+    RunOver(window.get(), tree);
+    QPointer<ZRK_ClsResultsPane> first = window->GetResultsPane();
+    resultstest::WaitForCategories(first);
+    const int mode = 3;
+    window->GetCategorizeBy()->setCurrentIndex(mode);
+    resultstest::WaitForCategories(window->GetResultsPane());
+    RunOver(window.get(), tree);
+    EXPECT_TRUE(first.isNull()) << "the last report's pane is gone";
+    EXPECT_EQ(window->GetCategorizeBy()->currentIndex(), mode) << "the mode chosen stays";
+    resultstest::WaitForCategories(window->GetResultsPane());
+    EXPECT_EQ(resultstest::Sum(resultstest::CategoryRows(window->GetResultsPane())).files, 200u);
+}
+
+// Delete from the window's menu: exactly the selected files go, a file
+// changed since the run stays (and stays in the results), and the class
+// counts only the files that really went.
+TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    resultstest::WaitForCategories(pane);
+    ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
+    const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
+    const uint32_t allFiles = pane->GetResultsModule()->GetTotalFiles();
+    std::map<std::string, uintmax_t> before;
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+        if (!entry.is_directory() || entry.is_symlink())
+            before[entry.path().string()] = entry.is_symlink() ? 0 : entry.file_size();
+    std::ofstream(tree + "/docs/b.txt", std::ios::app) << "more";
+    QTreeWidget* view = pane->GetClsView();
+    view->clearSelection();
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = view->topLevelItem(i);
+        for (const char* name : {"/docs/a.txt", "/docs/b.txt"})
+            if (row->text(1).endsWith(name)) {
+                row->setSelected(true);
+                view->setCurrentItem(row, 1, QItemSelectionModel::NoUpdate);
+            }
+    }
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    guitest::WhenOpened([](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_DeleteDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the delete dialog opened";
+        resultstest::CloseProgressWhenDone();
+        guitest::Ok(dialog)->click();
+    });
+    window->DeleteFiles();
+    EXPECT_FALSE(fs::exists(tree + "/docs/a.txt"));
+    EXPECT_TRUE(fs::exists(tree + "/docs/b.txt"));
+    auto after = before;
+    after.erase(tree + "/docs/a.txt");
+    after[tree + "/docs/b.txt"] += 4;
+    std::map<std::string, uintmax_t> now;
+    for (const auto& entry : fs::recursive_directory_iterator(tree))
+        if (!entry.is_directory() || entry.is_symlink())
+            now[entry.path().string()] = entry.is_symlink() ? 0 : entry.file_size();
+    EXPECT_EQ(now, after) << "nothing else changed";
+    EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
+    EXPECT_EQ(pane->GetResultsModule()->GetTotalFiles(), allFiles - 1);
+    EXPECT_EQ(window->GetFilesLabel()->text(), QString("Files: %1").arg(classFiles - 1));
+}
+
+// The charts of the level from the window's Charts button, and the pane
+// with a filter on, as a user sees them.
+TEST(Screens, ResultsChartsAndFilterFromTheWindow)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    resultstest::WaitForCategories(pane);
+    QMenu* charts = nullptr;
+    for (QAction* action : window->GetToolBar()->actions())
+        if (action->text() == "Charts") charts = action->menu();
+    ASSERT_NE(charts, nullptr);
+    for (uint32_t mode : {1u, 0u}) {
+        QAction* entry = nullptr;
+        for (QAction* action : charts->actions())
+            if (!action->isSeparator() && action->data().toUInt() == mode) entry = action;
+        ASSERT_NE(entry, nullptr);
+        bool shown = false;
+        // The categories of the chart are counted behind a progress dialog
+        // that closes by itself.
+        auto watch = resultstest::WhenModal([](QWidget* top) { return qobject_cast<ZRK_ChartDlg*>(top) != nullptr; },
+                                            [&shown, mode](QWidget* top) {
+                                                shown = true;
+                                                guitest::Shoot(top, QString("vandrag_chart_mode%1").arg(mode));
+                                                qobject_cast<QDialog*>(top)->reject();
+                                            });
+        entry->trigger();
+        ASSERT_TRUE(guitest::WaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 20000));
+    }
+    resultstest::CategorizeBy(pane, 0);
+    resultstest::SelectCategories(pane, {"PDF", "JPG"});
+    pane->ClsSetFilters();
+    ASSERT_EQ(pane->IsFilterActive(), 1);
+    guitest::Shoot(window.get(), "vandrag_filter");
+}

@@ -1,0 +1,42 @@
+#pragma once
+// What a program passes to its results pane where the two programs' designs
+// differ: the "Categorize By" entries in their order with their icons, the
+// icon of the extension categories, the icon of "Apply Selected Filters ...",
+// which mode a filter is built for, what Escape does in the categories tree
+// and the notice of a report without owner names. Client() is vandrac's
+// results dialog, Desktop() vandrag's main window. Plain data; any thread.
+#include <cstdint>
+#include <vector>
+
+struct WPQ_CategorizeEntry {
+    const char* text;
+    const char* icon; // resource name (":/images/...")
+    uint32_t mode;    // the classifier mode
+};
+
+struct WPQ_ResultsProgram {
+    std::vector<WPQ_CategorizeEntry> modes;
+    // 1: the pane shows its own tool bar row and status bar (the dialog);
+    // 0: the program's main window has them (its status bar takes the
+    // pane's StatusChanged texts, its Up action UpAvailable).
+    int paneBars;
+    // Row icon of the extension mode and of a mode of no icon of its own.
+    const char* otherModeIcon;
+    const char* applyFiltersIcon;
+    // 0: a filter is built for the mode of the last categories run; 1: for
+    // the mode chosen in the box.
+    int filterByBoxMode;
+    // 1: Escape in the categories tree removes an active filter (else it
+    // only clears the selection).
+    int escapeClearsFilter;
+    // 1: other keys move in the categories tree as in any list (else the
+    // tree has no keyboard navigation of its own).
+    int categoriesKeyboard;
+    // "Categorize By User Name" on a report without owner names: the text,
+    // in an information box titled "Message" (0) or a warning (1).
+    const char* noUserNamesText;
+    int noUserNamesWarning;
+
+    static const WPQ_ResultsProgram& Client();
+    static const WPQ_ResultsProgram& Desktop();
+};

@@ -1,0 +1,332 @@
+#include "results/ZRK_ClsResultsPane.h"
+
+#include "ZRK_Format.h"
+#include "ZRK_Report.h"
+#include "base/WPQ_Style.h"
+#include "report/ZRK_ClsReport.h"
+#include "results/ZRK_ClsView.h"
+#include "results/ZRK_FilterView.h"
+#include "widgets/WPQ_PercentDelegate.h"
+#include "widgets/ZRK_PixmapFactory.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QTimerEvent>
+#include <QToolButton>
+
+#include <cstring>
+
+namespace
+{
+
+// A sunken line of the tool bar's frame.
+QFrame* NewLine(QWidget* parent, QFrame::Shape shape)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(shape);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+// The settings both trees share.
+void SetUpTree(QTreeWidget* tree, const QStringList& headers, const std::vector<int>& widths)
+{
+    tree->setStyleSheet(WPQ_Style::kTreeWidgetSelection);
+    tree->setRootIsDecorated(false);
+    tree->setItemsExpandable(false);
+    tree->setSortingEnabled(false);
+    tree->setUniformRowHeights(true);
+    tree->setAllColumnsShowFocus(true);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->setColumnCount(int(headers.size()));
+    tree->setHeaderLabels(headers);
+    for (size_t i = 0; i < widths.size(); ++i)
+        tree->header()->resizeSection(int(i), widths[i]);
+    tree->header()->setSectionsMovable(false);
+    // Share bars are painted from each row's percent, not stored as pictures.
+    tree->setItemDelegateForColumn(4, new WPQ_PercentDelegate(tree, 120));
+}
+
+} // namespace
+
+ZRK_ClsResultsPane::ZRK_ClsResultsPane(QWidget* parent, QWidget* mainWindow, WPQ_Config* config,
+                                       WPQ_ConfigUser* userConfig, ZRK_ConfigObj* options, ZRK_ClsReport* report,
+                                       ZRK_SearchRuleSet* customRules, const WPQ_ResultsProgram& program)
+    : QWidget(parent), m_config(config), m_userConfig(userConfig), m_options(options), m_report(report),
+      m_customRules(customRules), m_mainWindow(mainWindow), m_program(program),
+      m_pixmapFactory(std::make_unique<ZRK_PixmapFactory>(config)), m_filterRules(userConfig),
+      m_classifier(config, userConfig, options, customRules)
+{
+    // A file passes the filter when it matches any selected category.
+    m_filterRules.SetMatchRequired(0);
+    m_sortingCode = report->GetSortingMode();
+    m_reportCurrentAndLocal = report->IsCurrent() && report->IsLocal() ? 1 : 0;
+    ZRK_StrnCpy(m_moduleName, report->GetResultsModule()->GetModuleName(), sizeof m_moduleName);
+
+    m_mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    m_mainLayout->setContentsMargins(0, 0, 0, 0);
+    m_mainLayout->setSpacing(0);
+    m_toolBarLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_toolBarLayout->setSpacing(2);
+    if (m_program.paneBars) {
+        m_mainLayout->addSpacing(2);
+        QFrame* top = NewLine(this, QFrame::HLine);
+        top->setFixedHeight(4);
+        m_mainLayout->addWidget(top);
+        m_mainLayout->addSpacing(1);
+        m_mainLayout->addLayout(m_toolBarLayout);
+        QFrame* below = NewLine(this, QFrame::HLine);
+        below->setFixedHeight(4);
+        m_mainLayout->addWidget(below);
+        m_mainLayout->addSpacing(3);
+        CreateToolBar();
+    }
+
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setHandleWidth(3);
+    CreateClsView();
+    CreateFilterPane();
+    CreateFilterView();
+    m_splitter->setSizes({400, 20, 180});
+    m_mainLayout->addWidget(m_splitter, 1);
+    CreateStatusBar();
+}
+
+ZRK_ClsResultsPane::~ZRK_ClsResultsPane()
+{
+    if (m_timerId > 0) killTimer(m_timerId);
+    m_classifier.StopProcess();
+}
+
+int ZRK_ClsResultsPane::CreateToolBar()
+{
+    auto button = [this](const char* text, const char* icon, int width, void (ZRK_ClsResultsPane::*slot)()) {
+        QToolButton* b = AddToolButton(text, icon, width);
+        if (slot) connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    button("Search", ":/images/search_32px.png", 62, &ZRK_ClsResultsPane::SearchFiles);
+    button("Analyze", ":/images/analyze_32px.png", 62, &ZRK_ClsResultsPane::AnalyzeFiles);
+    AddToolSeparator();
+    button("Copy", ":/images/file_copy_32px.png", 62, &ZRK_ClsResultsPane::CopyFiles);
+    button("Move", ":/images/file_move_32px.png", 60, &ZRK_ClsResultsPane::MoveFiles);
+    button("Delete", ":/images/file_delete_32px.png", 60, &ZRK_ClsResultsPane::DeleteFiles);
+    AddToolSeparator();
+    button("Up", ":/images/up_32px.png", 60, &ZRK_ClsResultsPane::GoUp)->setEnabled(false);
+    AddToolSeparator();
+    button("Save", ":/images/save_32px.png", 60, &ZRK_ClsResultsPane::SaveReport);
+    auto menuButton = [this, &button](const char* text, const char* icon, int (ZRK_ClsResultsPane::*fill)(QMenu*),
+                                      void (ZRK_ClsResultsPane::*slot)(QAction*)) {
+        QToolButton* b = button(text, icon, 60, nullptr);
+        auto* menu = new QMenu(b);
+        (this->*fill)(menu);
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::InstantPopup);
+        connect(menu, &QMenu::triggered, this, slot);
+    };
+    menuButton("Charts", ":/images/chart_32px.png", &ZRK_ClsResultsPane::BuildChartsMenu,
+               &ZRK_ClsResultsPane::ChartsMenuTriggered);
+    menuButton("Top Files", ":/images/reports_32px.png", &ZRK_ClsResultsPane::BuildTopFilesMenu,
+               &ZRK_ClsResultsPane::TopFilesMenuTriggered);
+    AddToolSeparator();
+    button("Info", ":/images/options_32px.png", 60, &ZRK_ClsResultsPane::ViewReportInfo);
+    m_toolBarLayout->addStretch();
+    return 1;
+}
+
+QToolButton* ZRK_ClsResultsPane::AddToolButton(const char* text, const char* icon, int minimumWidth)
+{
+    auto* b = new QToolButton(this);
+    b->setText(QString::fromUtf8(text));
+    b->setAutoRaise(true);
+    b->setIconSize(QSize(32, 32));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    b->setIcon(WPQ_Style::Icon(icon));
+    b->setMinimumWidth(minimumWidth);
+    m_toolBarLayout->addWidget(b, 0);
+    m_toolButtons.push_back(b);
+    return b;
+}
+
+int ZRK_ClsResultsPane::AddToolSeparator()
+{
+    QFrame* line = NewLine(this, QFrame::VLine);
+    line->setFixedWidth(6);
+    m_toolBarLayout->addWidget(line, 0);
+    return 1;
+}
+
+QToolButton* ZRK_ClsResultsPane::GetToolButton(const char* text) const
+{
+    for (QToolButton* b : m_toolButtons)
+        if (b->text() == QString::fromUtf8(text)) return b;
+    return nullptr;
+}
+
+void ZRK_ClsResultsPane::EnableUp(bool enable)
+{
+    if (QToolButton* up = GetToolButton("Up")) up->setEnabled(enable);
+    emit UpAvailable(enable);
+}
+
+int ZRK_ClsResultsPane::CreateClsView()
+{
+    m_clsView = new ZRK_ClsView(m_splitter, this);
+    SetUpTree(m_clsView, {"", "Name", "Files", "Space", "Space (%)"}, {22, 300, 100, 110, 10});
+    connect(m_clsView, &QTreeWidget::itemDoubleClicked, this, &ZRK_ClsResultsPane::ItemClicked);
+    return 1;
+}
+
+int ZRK_ClsResultsPane::CreateFilterView()
+{
+    m_filterView = new ZRK_FilterView(m_splitter, this);
+    SetUpTree(m_filterView, {"", "Category", "Files", "Space", "Space (%)"}, {22, 300, 100, 110, 100});
+    m_filterView->setIconSize(QSize(16, 16));
+    m_filterView->header()->hide();
+    connect(m_filterView, &QTreeWidget::itemDoubleClicked, this, &ZRK_ClsResultsPane::ClsItemClicked);
+    return 1;
+}
+
+int ZRK_ClsResultsPane::CreateStatusBar()
+{
+    auto* bar = new QBoxLayout(QBoxLayout::LeftToRight);
+    bar->setContentsMargins(0, 0, 0, 0);
+    m_statusIcon = new QLabel(this);
+    m_statusIcon->setFixedSize(18, 18);
+    m_statusIcon->setAlignment(Qt::AlignCenter);
+    m_statusIcon->setPixmap(WPQ_Style::Pixmap("ready_16px.png", 16, this));
+    m_countLabel = new QLabel(this);
+    m_countLabel->setFixedSize(140, 18);
+    m_countLabel->setIndent(6);
+    m_pathLabel = new QLabel("File Classification Results", this);
+    m_pathLabel->setFixedHeight(18);
+    m_pathLabel->setIndent(6);
+    bar->addWidget(m_statusIcon, 0);
+    bar->addWidget(m_countLabel, 0);
+    bar->addWidget(m_pathLabel, 1);
+    if (m_program.paneBars) {
+        m_mainLayout->addLayout(bar);
+    } else {
+        // The program shows the texts in a status bar of its own.
+        for (QLabel* label : {m_statusIcon, m_countLabel, m_pathLabel})
+            label->hide();
+        delete bar;
+    }
+    return 1;
+}
+
+int ZRK_ClsResultsPane::FillDialog()
+{
+    m_depth = 0;
+    m_resultsModule = m_report->GetResultsModule();
+    HoldCategories();
+    m_resultsModule->SortGroupList(m_sortingCode, m_filterActive);
+    ZRK_ClsResultsGroup* first = nullptr;
+    const bool any = m_resultsModule->GetGroupList()->GetHeadItem(&first) && first && first->GetFileCount() > 0;
+    for (const char* name : {"Save", "Charts"})
+        if (QToolButton* b = GetToolButton(name)) b->setEnabled(any);
+    // A report of one group (a run over one input) shows that group's content at once.
+    if (m_resultsModule->GetGroupList()->Count() == 1 && first &&
+        (first->GetGroupCount() > 0 || first->GetClassCount() > 0)) {
+        m_currentGroup = first;
+        first->SortGroupList(m_sortingCode, m_filterActive);
+        first->SortClassList(m_sortingCode, m_filterActive);
+        m_depth = 1;
+    }
+    UpdateItemList(1);
+    UpdateStatusLine();
+    m_timerId = startTimer(int(kTimerMs));
+    if (m_timerId == 0) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot start update timer");
+        m_timerId = -1;
+        return 0;
+    }
+    return 1;
+}
+
+void ZRK_ClsResultsPane::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_timerId) PollCategories();
+}
+
+void ZRK_ClsResultsPane::PollCategories()
+{
+    switch (m_classifier.GetProcessStatus()) {
+    case ZRK_STATUS_RUNNING: UpdateProgress(); break;
+    case ZRK_STATUS_COMPLETED:
+    case ZRK_STATUS_FAILED: FinishCategories(); break;
+    default: break;
+    }
+}
+
+uint32_t ZRK_ClsResultsPane::FilesOf(const ZRK_ClsResultsGroup* group) const
+{
+    return m_filterActive ? group->GetFilterFiles() : group->GetFileCount();
+}
+
+uint64_t ZRK_ClsResultsPane::SpaceOf(const ZRK_ClsResultsGroup* group) const
+{
+    return m_filterActive ? group->GetFilterSpace() : group->GetTotalSize();
+}
+
+uint32_t ZRK_ClsResultsPane::FilesOf(const ZRK_ClsResultsClass* cls) const
+{
+    return m_filterActive ? cls->GetFilterFiles() : cls->GetFileCount();
+}
+
+uint64_t ZRK_ClsResultsPane::SpaceOf(const ZRK_ClsResultsClass* cls) const
+{
+    return m_filterActive ? cls->GetFilterSpace() : cls->GetTotalSize();
+}
+
+uint32_t ZRK_ClsResultsPane::LevelFiles() const
+{
+    if (m_currentClass) return FilesOf(m_currentClass);
+    if (m_currentGroup) return FilesOf(m_currentGroup);
+    return m_filterActive ? m_resultsModule->GetFilterFiles() : m_resultsModule->GetTotalFiles();
+}
+
+uint64_t ZRK_ClsResultsPane::LevelSpace() const
+{
+    if (m_currentClass) return SpaceOf(m_currentClass);
+    if (m_currentGroup) return SpaceOf(m_currentGroup);
+    return m_filterActive ? m_resultsModule->GetFilterSpace() : m_resultsModule->GetTotalSpace();
+}
+
+std::string ZRK_ClsResultsPane::LevelPath() const
+{
+    if (!m_currentGroup) return m_resultsModule->GetModuleName();
+    char path[ZRK_PATH_SIZE];
+    if (!m_currentGroup->BuildFullPath(path, sizeof path, nullptr)) path[0] = '\0';
+    // The path of names without its leading "/".
+    std::string text = path[0] == '/' ? path + 1 : path;
+    if (m_currentClass)
+        text += std::string("/") + (m_currentClass->GetClassName() ? m_currentClass->GetClassName() : "");
+    return text;
+}
+
+int ZRK_ClsResultsPane::UpdateStatusLine()
+{
+    if (!m_resultsModule || m_report->GetTotalFiles() == 0) return 1;
+    const uint32_t files = LevelFiles();
+    char size[64], count[260];
+    ZRK_FormatSize(LevelSpace(), size, sizeof size);
+    ZRK_Format(count, sizeof count, "%ld File%s, %s", long(files), files > 1 ? "s" : "", size);
+    m_pathLabel->setText(QString::fromUtf8(LevelPath().c_str()));
+    m_countLabel->setText(QString::fromUtf8(count));
+    emit StatusChanged(m_countLabel->text(), m_pathLabel->text());
+    return 1;
+}
+
+void ZRK_ClsResultsPane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int width = window()->width() - 386;
+    m_clsView->header()->resizeSection(1, width);
+    m_filterView->header()->resizeSection(1, width);
+}

@@ -1,0 +1,385 @@
+#pragma once
+// The classification results of one report, built once for both programs:
+// the results tree (groups, classes and files of one level at a time), the
+// categories pane (the level's files counted again by one of 18 "Categorize
+// By" modes on the categories classifier's thread, followed by a 100 ms
+// timer), category filters, exports (files in six formats, clipboard, SQL
+// tables), charts, report information, the status line, the tool bar, and
+// the file actions, search, top files and analysis on a selection.
+// vandrac's results dialog (ZRK_ClsResultsDlg) holds one; vandrag's main
+// window holds one in its central widget. What the programs do differently
+// comes in a WPQ_ResultsProgram.
+//
+// Names. The members are those of the results dialog's design; where its
+// two descriptions name one member apart, the other name is given in the
+// member's comment ("also FillGroupView").
+//
+// Ownership: the configurations, the options, the report and the custom
+// rule set are borrowed and must outlive the pane; the custom rules are
+// edited in place (ClsEditFilters), the report is changed only by file
+// actions that moved or deleted files (RunFileProcess) and by filters (the
+// filter marks of its entries). The pane owns its pixmap factory, filter
+// rule list and classifier.
+//
+// One file per concern:
+//   ZRK_ClsResultsPane.cpp            construction, layout, timer, status line
+//   ZRK_ClsResultsPaneCategories.cpp  categories pane and its runs
+//   ZRK_ClsResultsPaneFilters.cpp     category filters and the rule builders
+//   ZRK_ClsResultsPaneTree.cpp        rows, navigation, the selection record
+//   ZRK_ClsResultsPaneMenus.cpp       menus, charts, report information
+//   ZRK_ClsResultsPaneExports.cpp     files, clipboard, SQL, report saving
+//   ZRK_ClsResultsPaneActions.cpp     file actions, search, top files, analysis
+//
+// Threads: GUI thread only. The categories classifier, the filter engine,
+// the file processor, the finder and the analysis run on their own threads;
+// the pane reads their status on its timer or inside a modal progress
+// dialog, and stops the classifier before it clears it, reads its table or
+// changes the report.
+#include "ZRK_ConfigObj.h"
+#include "analysis/ZRK_ClsClassifier.h"
+#include "commands/ZRK_ClsSelect.h"
+#include "results/WPQ_ResultsProgram.h"
+#include "rules/ZRK_SearchRuleList.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class ZRK_ProgressObj;
+class QBoxLayout;
+class QComboBox;
+class QContextMenuEvent;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolButton;
+class QTreeWidgetItem;
+class WPQ_Config;
+class WPQ_ConfigUser;
+class WPQ_SqlTableExport;
+class ZRK_ClsCommand;
+class ZRK_ClsReport;
+class ZRK_ClsResultsClass;
+class ZRK_ClsResultsGroup;
+class ZRK_ClsResultsModule;
+class ZRK_ClsView;
+class ZRK_FilterView;
+class ZRK_PixmapFactory;
+class ZRK_SearchRule;
+class ZRK_SearchRuleFactory;
+class ZRK_SearchRuleSet;
+class ZRK_StatusLabel;
+
+class ZRK_ClsResultsPane : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    enum : int { kGroupRow = 1000, kClassRow = 1001, kFileRow = 1002 };
+    enum : uint32_t { kTimerMs = 100 };
+
+    // mainWindow: the program's main window (the parent of the process,
+    // search results and analysis dialogs; may be null). Message boxes and
+    // the other dialogs take the pane's window. Builds the tool bar row, the
+    // splitter with the results tree, the categories bar and the categories
+    // tree, and the status bar; FillDialog shows the report.
+    ZRK_ClsResultsPane(QWidget* parent, QWidget* mainWindow, WPQ_Config* config, WPQ_ConfigUser* userConfig,
+                       ZRK_ConfigObj* options, ZRK_ClsReport* report, ZRK_SearchRuleSet* customRules,
+                       const WPQ_ResultsProgram& program);
+    // Stops the classifier first; destroys the classifier, the rule list
+    // and the pixmap factory, never what was lent.
+    ~ZRK_ClsResultsPane() override;
+    ZRK_ClsResultsPane(const ZRK_ClsResultsPane&) = delete;
+    ZRK_ClsResultsPane& operator=(const ZRK_ClsResultsPane&) = delete;
+
+    // ---- construction and life (ZRK_ClsResultsPane.cpp) ------------------
+    // Shows the report's first level (the only group opened at once), starts
+    // the first categories run and the 100 ms timer. 1; 0 when the timer
+    // cannot be started ("Cannot start update timer"; the pane still works).
+    int FillDialog();
+    int CreateClsView();
+    int CreateFilterView();
+    // The client's tool bar row (Search, Analyze, Copy, Move, Delete, Up,
+    // Save, Charts, Top Files, Info) and the status bar of icon, count and
+    // path; built by the constructor when the program shows them.
+    int CreateToolBar();
+    int CreateStatusBar();
+    // A tool bar button (text under a 32 px icon, auto-raise) appended to the
+    // tool bar row; the caller connects it.
+    QToolButton* AddToolButton(const char* text, const char* icon, int minimumWidth);
+    int AddToolSeparator();
+    // The two status bar labels for the level shown: the path and "%ld
+    // File%s, %s"; unchanged for a report without files.
+    int UpdateStatusLine();
+    // One tick of the categories run (the pane's timer calls it; a program
+    // that drives it from its own timer may too): progress while the
+    // classifier runs, FinishCategories once it ended.
+    void PollCategories();
+
+    // ---- categories pane (ZRK_ClsResultsPaneCategories.cpp) --------------
+    int CreateFilterPane();
+    // Starts a run for the box's mode over the current level; 1 when the
+    // classifier took it.
+    int UpdateCategories();
+    int UpdateProgress();
+    // Stops and clears the run and the pane and drops the filter state.
+    int ResetCategories();
+    int FinishCategories();
+    int RefillCategories();
+    // Rows from the classifier's table, sorted by the report's sorting
+    // mode; 0 when the sort array cannot be allocated.
+    int FillCategories();
+    int MarkSelectedCategories();
+    int ClearCategoryMarks();
+    int FilterViewContextMenu(QContextMenuEvent* event);
+    // Escape removes the filter (or clears the selection, by the program);
+    // every other key is consumed.
+    int FilterViewKeyPress(QKeyEvent* event);
+
+    // ---- category filters (ZRK_ClsResultsPaneFilters.cpp) ----------------
+    // Each adds to the filter rule list one rule per selected category of
+    // the categories tree (and, with set, a rule list named after the
+    // category to set); 1, or 0 at the first category that gives no rule.
+    int ClsBuildFilterExt(ZRK_SearchRuleSet* set); // also ClsBuildFilterExtension
+    int ClsBuildFilterSize(ZRK_SearchRuleSet* set);
+    int ClsBuildFilterUser(ZRK_SearchRuleSet* set);
+    int ClsBuildFilterTime(ZRK_SearchRuleSet* set);
+    int ClsBuildFilterDate(ZRK_SearchRuleSet* set);
+    int ClsBuildFilterYear(ZRK_SearchRuleSet* set);
+    int ClsBuildFilterHour(ZRK_SearchRuleSet* set);
+    int ClsBuildFilterCustom(ZRK_SearchRuleSet* set);
+    int ClsBuildFilterAttr(ZRK_SearchRuleSet* set); // also ClsBuildFilterAttributes
+    int ClsBuildFilterName(ZRK_SearchRuleSet* set); // also ClsBuildFilterDirectory
+    // The builder of a categorize mode; 0 for a mode without one.
+    int BuildFilterRules(uint32_t mode, ZRK_SearchRuleSet* set);
+
+    // ---- rows and navigation (ZRK_ClsResultsPaneTree.cpp) ----------------
+    // FillGroupList in view mode 0, FillFileList in view mode 1; then, with
+    // startCategories and no filter, UpdateCategories.
+    int UpdateItemList(int startCategories);
+    int FillGroupList(); // also FillGroupView
+    int FillFileList();  // also FillFileView; 0 without a current class
+    int OpenGroupByName(const char* name);
+    int OpenClassByName(const char* name);
+    int ShowFileProperties(const char* path);
+    // The selected rows as a selection record (mode 1 files, 2 classes, 3
+    // groups); 1 when it covers at least one file.
+    int InitSelection(tagZRK_CLS_SELECT* select);
+    int GetSearchSelection(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes);
+    // Inputs of type 1 (single files) for every file of the classes (of the
+    // groups, sub-groups first).
+    int AddClassFilePaths(ZRK_List<ZRK_ClsResultsClass*>* classes, ZRK_List<uint32_t>* inputs);
+    int AddGroupFilePaths(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<uint32_t>* inputs);
+
+    // ---- menus, charts, information (ZRK_ClsResultsPaneMenus.cpp) --------
+    int ClsViewContextMenu(QContextMenuEvent* event);
+    int BuildTopFilesMenu(QMenu* menu);
+    int BuildChartsMenu(QMenu* menu);
+    int AddMenuAction(QMenu* menu, const char* icon, const char* text, uint32_t data);
+    int AddChartAction(QMenu* menu, const char* icon, const char* text, uint32_t data); // also AddChartMenuAction
+
+    // ---- exports (ZRK_ClsResultsPaneExports.cpp) -------------------------
+    // The categories to a file of report format 0, 1, 2, 5, 6 or 15; 1 when
+    // it was written.
+    int ExportCategories(uint32_t format);
+    // Rows of the selected groups, classes or files of the results tree into
+    // table (one transaction, values bound); 1 when every row went in.
+    int ExportGroupsToDatabase(WPQ_SqlTableExport* sql);
+    int ExportClassesToDatabase(WPQ_SqlTableExport* sql);
+    int ExportFilesToDatabase(WPQ_SqlTableExport* sql);
+    int DoSaveToDatabase();
+    int DoSaveReport(const char* path, uint32_t format, uint32_t exportLevels, uint32_t filesPerClass, int compress);
+
+    // ---- file actions (ZRK_ClsResultsPaneActions.cpp) --------------------
+    // 1 when a file action may go on: at once for a report made here and now
+    // or after Yes to All; else after the user's Yes.
+    int ConfirmForeignReport();
+    int CompressSelection(tagZRK_CLS_SELECT* select, uint32_t processMode);
+    // Runs the command's file action on the selection under the process
+    // dialog; takes the files it moved or deleted out of the results and
+    // shows the level anew. 1 when it ran. (Also RunProcess.)
+    int RunFileProcess(ZRK_ClsCommand* command, tagZRK_CLS_SELECT* select, const char* title);
+    int ProcessFiles(const char* name, uint32_t processMode, int move, int compress);
+    int ViewTopFiles(uint32_t count, ZRK_SearchRuleList* rules);
+
+    // ---- state read by the programs and the tests -----------------------
+    ZRK_ClsView* GetClsView() const { return m_clsView; }
+    ZRK_FilterView* GetFilterView() const { return m_filterView; }
+    QComboBox* GetModeBox() const { return m_modeBox; }
+    ZRK_StatusLabel* GetCategoriesStatus() const { return m_categoriesStatus; }
+    QProgressBar* GetProgressBar() const { return m_progressBar; }
+    QToolButton* GetClearFilterButton() const { return m_clearFilterButton; }
+    QLabel* GetCountLabel() const { return m_countLabel; }
+    QLabel* GetPathLabel() const { return m_pathLabel; }
+    QToolButton* GetToolButton(const char* text) const;
+    QBoxLayout* GetToolBarLayout() const { return m_toolBarLayout; }
+    QSplitter* GetSplitter() const { return m_splitter; }
+    ZRK_ClsClassifier* GetClassifier() { return &m_classifier; }
+    ZRK_SearchRuleList* GetFilterRules() { return &m_filterRules; }
+    ZRK_ClsReport* GetReport() const { return m_report; }
+    ZRK_SearchRuleSet* GetCustomRules() const { return m_customRules; }
+    ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_currentGroup; }
+    ZRK_ClsResultsClass* GetCurrentClass() const { return m_currentClass; }
+    ZRK_ClsResultsModule* GetResultsModule() const { return m_resultsModule; }
+    uint32_t GetViewMode() const { return m_viewMode; }
+    uint32_t GetDepth() const { return m_depth; }
+    uint32_t GetFilterDepth() const { return m_filterDepth; }
+    int IsFilterActive() const { return m_filterActive; }
+    int GetTimerId() const { return m_timerId; }
+    const char* GetModuleName() const { return m_moduleName; }
+
+  signals:
+    // "Up" may be used (a group is open) or not.
+    void UpAvailable(bool available);
+    // The status line's texts changed (count, path).
+    void StatusChanged(const QString& count, const QString& path);
+
+  public slots:
+    void ClsModeChanged(int index);
+    void ClsClearFilters();
+    void ClsSetFilters();
+    void ClsEditFilters();
+    void ClsItemClicked(QTreeWidgetItem* item, int column);
+    void ClsExportCategoriesPdf();
+    void ClsExportCategoriesCsv();
+    void ClsExportCategoriesText();
+    void ClsExportCategoriesHtml();
+    void ClsExportCategoriesXml();
+    void ClsExportCategoriesExcel();
+    void ClsCopyToClipboard();
+    void ClsExportToDatabase();
+    void TopFilesMenuTriggered(QAction* action);
+    void ChartsMenuTriggered(QAction* action);
+    void ItemClicked(QTreeWidgetItem* item, int column);
+    void GoUp();
+    void OpenGroup();
+    void OpenClass();
+    void OpenFileWith();
+    void OpenFileLocation();
+    void FileProperties();
+    void CopyFileNamesToClipboard();
+    void CopyDetailsToClipboard();
+    void ExportToDatabase();
+    void SearchFiles();
+    void AnalyzeFiles();
+    void LinkFiles();
+    void CopyFiles();
+    void MoveFiles();
+    void CompressFiles();
+    void CopyFilesGZip();
+    void MoveFilesGZip();
+    void DeleteFiles();
+    void BatchExportReports();
+    void SaveReport();
+    void ViewReportInfo();
+
+  protected:
+    void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    // The common frame of the builders: every selected category's text
+    // through build, the set entries added.
+    int BuildFilters(ZRK_SearchRuleSet* set,
+                     const std::function<int(const char*, ZRK_SearchRuleFactory*, ZRK_SearchRule**)>& build);
+    uint32_t ComboMode() const;
+    // The categories bar's state: kind 0 plain, 3 filter active, 4 busy.
+    void SetCategoriesState(uint32_t kind, const char* text, int busy);
+    // Columns 1 to 4 of a group, class or category row.
+    void SetRowTexts(QTreeWidgetItem* row, const char* name, uint32_t files, uint64_t space, uint64_t base) const;
+    // space over base in per cent; 0 when either is 0.
+    static double Share(uint64_t space, uint64_t base);
+    void EnableUp(bool enable);
+    // Files, bytes and path text of the level shown (filter counts while a
+    // filter is on).
+    uint32_t LevelFiles() const;
+    uint64_t LevelSpace() const;
+    std::string LevelPath() const;
+    // The totals of the level as the filter flag says.
+    uint32_t FilesOf(const ZRK_ClsResultsGroup* group) const;
+    uint64_t SpaceOf(const ZRK_ClsResultsGroup* group) const;
+    uint32_t FilesOf(const ZRK_ClsResultsClass* cls) const;
+    uint64_t SpaceOf(const ZRK_ClsResultsClass* cls) const;
+    // The current item of the results tree when it is selected, else null.
+    QTreeWidgetItem* SelectedCurrent() const;
+    // The selected rows of the results tree in the tree's order.
+    std::vector<QTreeWidgetItem*> SelectedRows() const;
+    // A file row's full path (directory from the path table, normalised).
+    std::string FilePathOf(QTreeWidgetItem* row) const;
+    // 1 when the categories of a finished run are there to export.
+    int CategoriesReady();
+    struct SqlRow {
+        std::string name;
+        uint32_t files;
+        uint64_t space;
+        double percent;
+    };
+    std::vector<SqlRow> SelectedCategoryRows() const;
+    // The rows into the export's table (columns of a new table; insert the
+    // statement of one row: table, name, files, bytes, share), in one
+    // transaction.
+    int WriteRows(WPQ_SqlTableExport* sql, const char* columns, const char* insert, const std::vector<SqlRow>& rows);
+    int ExportLevelRows(WPQ_SqlTableExport* sql, int rowType);
+    // Follows a started worker under a progress dialog: 1 completed; a
+    // cancel stops it (stop) and says so; another end is logged as failure.
+    int FollowReporter(ZRK_ProgressObj* worker, const std::function<int()>& stop, const char* failure);
+    // The categories of the run stopped and cleared, before the report changes.
+    void StopCategories();
+    // A categories run in progress stopped before the tree's lists are
+    // sorted (the run walks them); it has filled no rows yet, and the level
+    // shown next starts its own.
+    void HoldCategories();
+    QWidget* Dialogs() const { return window(); }
+    // The main window given, when it is one (the parent of the process,
+    // search results and analysis dialogs).
+    class WPQ_MainWindow* MainWindow() const;
+    // The compress slots: selection, question, archive, run.
+    void CompressAs(uint32_t processMode);
+
+    WPQ_Config* m_config;
+    WPQ_ConfigUser* m_userConfig;
+    ZRK_ConfigObj* m_options;
+    ZRK_ClsReport* m_report;
+    ZRK_SearchRuleSet* m_customRules;
+    QWidget* m_mainWindow;
+    const WPQ_ResultsProgram& m_program;
+    std::unique_ptr<ZRK_PixmapFactory> m_pixmapFactory;
+
+    int m_timerId = -1;
+    QBoxLayout* m_mainLayout = nullptr;
+    QBoxLayout* m_toolBarLayout = nullptr;
+    QSplitter* m_splitter = nullptr;
+    ZRK_ClsView* m_clsView = nullptr;
+    ZRK_FilterView* m_filterView = nullptr;
+    QFrame* m_filterPane = nullptr;
+    QComboBox* m_modeBox = nullptr;
+    ZRK_StatusLabel* m_categoriesStatus = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QToolButton* m_clearFilterButton = nullptr;
+    QLabel* m_statusIcon = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QLabel* m_pathLabel = nullptr;
+    std::vector<QToolButton*> m_toolButtons;
+
+    ZRK_ClsResultsGroup* m_currentGroup = nullptr;
+    ZRK_ClsResultsClass* m_currentClass = nullptr;
+    ZRK_ClsResultsModule* m_resultsModule = nullptr;
+    char m_moduleName[260] = "";
+    uint32_t m_viewMode = 0;
+    int m_reportCurrentAndLocal = 0;
+    int m_warnBeforeFileActions = 1;
+    uint32_t m_depth = 0;
+    uint32_t m_filterDepth = 0;
+    int m_filterActive = 0;
+    uint32_t m_sortingCode = 0;
+    ZRK_SearchRuleList m_filterRules;
+    ZRK_ClsClassifier m_classifier;
+};

@@ -1,0 +1,147 @@
+// Top files and disk-space analysis of a results pane, over the files
+// behind the selected rows (or the level shown).
+#include "results/ZRK_ClsResultsPane.h"
+
+#include "ZRK_ClsFileList.h"
+#include "ZRK_Report.h"
+#include "base/WPQ_Prompter.h"
+#include "dialogs/ZRK_ProcessDlg.h"
+#include "report/ZRK_ClsReport.h"
+#include "results/ZRK_ClsView.h"
+#include "rules/ZRK_SearchRuleAge.h"
+#include "rules/ZRK_SearchRuleFactory.h"
+#include "size/ZRK_SizeCommand.h"
+#include "size/ZRK_SizeManager.h"
+#include "space/ZRK_SizeResultsDlg.h"
+#include "topfiles/ZRK_ClsFilesDlg.h"
+
+#include <QAction>
+
+namespace
+{
+
+// The rules of a "Top Files" entry: an age rule of each type with operator,
+// value and unit; 0 when one cannot be made.
+int AddAgeRules(ZRK_SearchRuleList* rules, ZRK_SearchRuleFactory* factory, std::initializer_list<uint32_t> types,
+                uint32_t op, uint64_t value, uint32_t units)
+{
+    for (uint32_t type : types) {
+        ZRK_SearchRule* rule = nullptr;
+        if (!rules->AddRule(factory, type, &rule, 0xFFFFFFFF, 0xFFFFFFFF) || !rule) return 0;
+        static_cast<ZRK_SearchRuleAge*>(rule)->SetAge(op, value, 0, units);
+    }
+    return 1;
+}
+
+} // namespace
+
+void ZRK_ClsResultsPane::TopFilesMenuTriggered(QAction* action)
+{
+    if (!action) return;
+    ZRK_SearchRuleFactory factory(m_userConfig, 1);
+    ZRK_SearchRuleList rules(m_userConfig);
+    const int data = action->data().toInt();
+    const uint32_t created[] = {ZRK_RULE_CREATION_AGE, ZRK_RULE_MODIFICATION_AGE};
+    switch (data) {
+    case 0: ViewTopFiles(20, nullptr); return;
+    case 2: ViewTopFiles(500, nullptr); return;
+    case 3:
+    case 4:
+    case 5: {
+        // Created or modified within the period: either rule admits a file.
+        rules.SetMatchRequired(0);
+        const uint32_t op = data == 3 ? ZRK_RULE_OP_EQ : ZRK_RULE_OP_LE;
+        const uint64_t days = data == 3 ? 0 : (data == 4 ? 7 : 30);
+        if (!AddAgeRules(&rules, &factory, {created[0], created[1]}, op, days, ZRK_RULE_UNIT_DAYS)) return;
+        ViewTopFiles(100, &rules);
+        return;
+    }
+    case 6:
+    case 7:
+    case 8: {
+        const uint64_t years = data == 6 ? 1 : (data == 7 ? 3 : 5);
+        if (!AddAgeRules(&rules, &factory, {ZRK_RULE_ACCESS_AGE}, ZRK_RULE_OP_GT, years, ZRK_RULE_UNIT_YEARS)) return;
+        ViewTopFiles(100, &rules);
+        return;
+    }
+    default: ViewTopFiles(100, nullptr); return;
+    }
+}
+
+int ZRK_ClsResultsPane::ViewTopFiles(uint32_t count, ZRK_SearchRuleList* rules)
+{
+    ZRK_ClsFileList files(m_config, count);
+    tagZRK_CLS_SELECT select;
+    if (SelectedCurrent()) {
+        if (!InitSelection(&select)) return 0;
+        m_clsView->clearSelection();
+        // Selected files stand for their whole class.
+        if (select.selectMode == ZRK_SELECT_FILES) {
+            select.groups.Clear();
+            select.files.Clear();
+        }
+    } else if (m_currentClass) {
+        select.classes.AddItemToTail(m_currentClass);
+    } else if (m_currentGroup) {
+        select.groups.AddItemToTail(m_currentGroup);
+    } else {
+        for (auto* item = m_resultsModule->GetGroupList()->GetHead(); item; item = item->GetNext())
+            select.groups.AddItemToTail(item->GetValue());
+    }
+    if (rules && !rules->Init(m_config, m_userConfig, m_options)) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "ZRK_ClsResultsDlg::ViewTopFiles: cannot init file matching rules");
+        return 0;
+    }
+    if (!files.DoProcess(m_report, &select.groups, &select.classes, m_filterActive, rules)) return 0;
+    if (files.Count() == 0) {
+        WPQ_Prompter::Information(Dialogs(), "No top files to display.");
+        return 0;
+    }
+    ZRK_ClsFilesDlg dialog(Dialogs(), m_config, m_userConfig, m_options, m_pixmapFactory.get(), &files);
+    if (!dialog.FillDialog()) return 0;
+    dialog.exec();
+    return 1;
+}
+
+void ZRK_ClsResultsPane::AnalyzeFiles()
+{
+    ZRK_SizeCommand command(m_userConfig);
+    tagZRK_CLS_SELECT select;
+    if (!ConfirmForeignReport()) return;
+    if (!SelectedCurrent()) {
+        WPQ_Prompter::Information(Dialogs(), "Select one or more groups, classes or files to analyze.");
+        return;
+    }
+    command.SetReportTitle("Disk Space Analysis Report");
+    if (!InitSelection(&select)) return;
+    switch (select.selectMode) {
+    case ZRK_SELECT_FILES:
+        for (auto* item = select.files.GetHead(); item; item = item->GetNext()) {
+            const tagWPQ_FILE_EX* e = item->GetValue() ? item->GetValue()->GetValue() : nullptr;
+            if (!e) continue;
+            const char* dir = m_report->GetPathHash()->GetPath(e->dirId);
+            if (!command.AddInput(WPQ_INPUT_FILE, ZRK_JoinPath(dir ? dir : "", e->fileName).c_str())) return;
+        }
+        break;
+    case ZRK_SELECT_CLASSES:
+        if (!AddClassFilePaths(&select.classes, command.GetInputs())) return;
+        break;
+    case ZRK_SELECT_GROUPS:
+        if (!AddGroupFilePaths(&select.groups, command.GetInputs())) return;
+        break;
+    default:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsGui::AnalyzeFiles: invalid select mode - %ld", long(select.selectMode));
+        return;
+    }
+    m_clsView->clearSelection();
+    ZRK_SizeManager manager(m_config, m_userConfig, m_options);
+    if (!manager.Init(&command) || !manager.StartProcess()) return;
+    ZRK_ProcessDlg dialog(Dialogs(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, MainWindow(), m_config,
+                          m_userConfig, &manager, "Analyze", 282);
+    dialog.keepOpen = 1;
+    if (dialog.StartProcess()) dialog.exec();
+    ZRK_SizeResultsDlg results(MainWindow(), m_config, m_userConfig, m_options, &manager, "Analyze");
+    if (results.UpdateDialog()) results.exec();
+}

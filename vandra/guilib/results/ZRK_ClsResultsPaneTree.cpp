@@ -1,0 +1,355 @@
+// The results tree of a results pane: the rows of one level, moving down
+// and up, the file rows' own actions, and the selection record that the
+// file actions, top files, analysis and exports work on.
+#include "results/ZRK_ClsResultsPane.h"
+
+#include "ZRK_FileSys.h"
+#include "ZRK_Report.h"
+#include "ZRK_Shell.h"
+#include "base/WPQ_Prompter.h"
+#include "base/WPQ_Style.h"
+#include "commands/WPQ_Command.h"
+#include "dialogs/ZRK_FilePropDlg.h"
+#include "report/ZRK_ClsReport.h"
+#include "results/ZRK_ClsView.h"
+#include "widgets/ZRK_ClsViewLoader.h"
+
+#include <QToolButton>
+
+namespace
+{
+
+template <class T> T* RowObject(QTreeWidgetItem* row)
+{
+    return static_cast<T*>(row->data(0, Qt::UserRole).value<void*>());
+}
+
+using FileItem = ZRK_ListItem<tagWPQ_FILE_EX*>;
+
+} // namespace
+
+QTreeWidgetItem* ZRK_ClsResultsPane::SelectedCurrent() const
+{
+    QTreeWidgetItem* row = m_clsView->currentItem();
+    return row && row->treeWidget() && row->isSelected() ? row : nullptr;
+}
+
+std::vector<QTreeWidgetItem*> ZRK_ClsResultsPane::SelectedRows() const
+{
+    std::vector<QTreeWidgetItem*> rows;
+    for (int i = 0; i < m_clsView->topLevelItemCount(); ++i)
+        if (m_clsView->topLevelItem(i)->isSelected()) rows.push_back(m_clsView->topLevelItem(i));
+    return rows;
+}
+
+std::string ZRK_ClsResultsPane::FilePathOf(QTreeWidgetItem* row) const
+{
+    auto* item = RowObject<FileItem>(row);
+    const tagWPQ_FILE_EX* entry = item ? item->GetValue() : nullptr;
+    if (!entry) return "";
+    const char* dir = m_report->GetPathHash()->GetPath(entry->dirId);
+    const std::string joined = ZRK_JoinPath(dir ? dir : "", entry->fileName);
+    char normal[ZRK_PATH_SIZE];
+    return ZRK_NormalizePath(joined.c_str(), normal, sizeof normal, 1) ? normal : joined;
+}
+
+int ZRK_ClsResultsPane::UpdateItemList(int startCategories)
+{
+    switch (m_viewMode) {
+    case 0: FillGroupList(); break;
+    case 1: FillFileList(); break;
+    default:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::UpdateItemList: invalid view mode - %ld", long(m_viewMode));
+        return 0;
+    }
+    if (startCategories && !m_filterActive) UpdateCategories();
+    return 1;
+}
+
+int ZRK_ClsResultsPane::FillGroupList()
+{
+    m_clsView->clear();
+    HoldCategories();
+    ZRK_List<ZRK_ClsResultsGroup*>* groups;
+    uint64_t base;
+    if (m_currentGroup) {
+        m_currentGroup->SortGroupList(m_sortingCode, m_filterActive);
+        m_currentGroup->SortClassList(m_sortingCode, m_filterActive);
+        groups = m_currentGroup->GetGroupList();
+        base = SpaceOf(m_currentGroup);
+    } else {
+        m_resultsModule->SortGroupList(m_sortingCode, m_filterActive);
+        groups = m_resultsModule->GetGroupList();
+        base = LevelSpace();
+    }
+    const QIcon folder = WPQ_Style::Icon(":/images/folder_16px.png");
+    QList<QTreeWidgetItem*> rows;
+    auto addRow = [&](int type, void* object, const char* name, uint32_t files, uint64_t space) {
+        auto* row = new QTreeWidgetItem(type);
+        row->setIcon(0, folder);
+        row->setData(0, Qt::UserRole, QVariant::fromValue(object));
+        SetRowTexts(row, name, files, space, base);
+        rows.append(row);
+    };
+    for (auto* item = groups->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsGroup* group = item->GetValue();
+        if (group && FilesOf(group)) addRow(kGroupRow, group, group->GetGroupName(), FilesOf(group), SpaceOf(group));
+    }
+    if (m_currentGroup)
+        for (auto* item = m_currentGroup->GetClassList()->GetHead(); item; item = item->GetNext()) {
+            ZRK_ClsResultsClass* cls = item->GetValue();
+            if (cls && FilesOf(cls)) addRow(kClassRow, cls, cls->GetClassName(), FilesOf(cls), SpaceOf(cls));
+        }
+    m_clsView->addTopLevelItems(rows);
+    if (m_clsView->topLevelItemCount()) m_clsView->scrollToItem(m_clsView->topLevelItem(0));
+    return 1;
+}
+
+int ZRK_ClsResultsPane::FillFileList()
+{
+    m_clsView->clear();
+    if (!m_currentClass) return 0;
+    ZRK_ClsViewLoader loader(m_pixmapFactory.get());
+    loader.UpdateFileView(Dialogs(), m_clsView, m_report, m_currentClass, m_filterActive);
+    return 1;
+}
+
+int ZRK_ClsResultsPane::OpenGroupByName(const char* name)
+{
+    ZRK_List<ZRK_ClsResultsGroup*>* groups =
+        m_currentGroup ? m_currentGroup->GetGroupList() : m_resultsModule->GetGroupList();
+    ZRK_ClsResultsGroup* group = nullptr;
+    if (!name || !groups->GetItem(name, &group) || !group) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, m_currentGroup ? "Cannot access class group - %s" : "Cannot access group - %s",
+            name ? name : "");
+        return 0;
+    }
+    EnableUp(true);
+    HoldCategories();
+    group->SortGroupList(m_sortingCode, m_filterActive);
+    group->SortClassList(m_sortingCode, m_filterActive);
+    ++m_depth;
+    m_currentGroup = group;
+    UpdateItemList(1);
+    UpdateStatusLine();
+    return 1;
+}
+
+int ZRK_ClsResultsPane::OpenClassByName(const char* name)
+{
+    ZRK_ClsResultsClass* cls = nullptr;
+    if (!name || !m_currentGroup || !m_currentGroup->GetClassList()->GetItem(name, &cls) || !cls) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unable to access class - %s", name ? name : "");
+        m_currentClass = nullptr;
+        return 0;
+    }
+    EnableUp(true);
+    ++m_depth;
+    m_viewMode = 1;
+    m_currentClass = cls;
+    UpdateItemList(1);
+    UpdateStatusLine();
+    return 1;
+}
+
+void ZRK_ClsResultsPane::GoUp()
+{
+    if (m_filterActive && m_depth != 0 && m_depth == m_filterDepth) {
+        if (WPQ_Prompter::Ask(Dialogs(), QMessageBox::Information, "Message",
+                              "You have requested to go up beyond the level where you have\n"
+                              "activated the file filter. Would you like to clear the file filter?",
+                              QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        m_filterActive = 0;
+        m_filterDepth = 0;
+        m_clearFilterButton->setEnabled(false);
+    }
+    switch (m_viewMode) {
+    case 1:
+        m_viewMode = 0;
+        m_currentClass = nullptr;
+        break;
+    case 0:
+        if (m_currentGroup) m_currentGroup = m_currentGroup->GetParentGroup();
+        break;
+    default:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::GoUp: unsupported view mode - %ld", long(m_viewMode));
+        return;
+    }
+    if (m_depth) --m_depth;
+    EnableUp(m_currentGroup && (m_currentGroup->GetParentGroup() || m_resultsModule->GetGroupList()->Count() > 1));
+    UpdateItemList(1);
+    UpdateStatusLine();
+}
+
+void ZRK_ClsResultsPane::ItemClicked(QTreeWidgetItem*, int)
+{
+    QTreeWidgetItem* row = SelectedCurrent();
+    if (!row) return;
+    const QByteArray text = row->text(1).toUtf8();
+    switch (row->type()) {
+    case kGroupRow: OpenGroupByName(text.constData()); break;
+    case kClassRow: OpenClassByName(text.constData()); break;
+    case kFileRow: ShowFileProperties(FilePathOf(row).c_str()); break;
+    default:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::ItemClicked: Unsupported item type - %ld", long(row->type()));
+    }
+}
+
+void ZRK_ClsResultsPane::OpenGroup()
+{
+    QTreeWidgetItem* row = SelectedCurrent();
+    if (row && row->type() == kGroupRow) OpenGroupByName(row->text(1).toUtf8().constData());
+}
+
+void ZRK_ClsResultsPane::OpenClass()
+{
+    QTreeWidgetItem* row = SelectedCurrent();
+    if (row && row->type() == kClassRow) OpenClassByName(row->text(1).toUtf8().constData());
+}
+
+void ZRK_ClsResultsPane::FileProperties()
+{
+    QTreeWidgetItem* row = SelectedCurrent();
+    if (row && row->type() == kFileRow) ShowFileProperties(FilePathOf(row).c_str());
+}
+
+void ZRK_ClsResultsPane::OpenFileWith()
+{
+    QTreeWidgetItem* row = SelectedCurrent();
+    if (!row || row->type() != kFileRow || !ConfirmForeignReport()) return;
+    ZRK_ShellExecuteEx(FilePathOf(row).c_str(), nullptr);
+}
+
+void ZRK_ClsResultsPane::OpenFileLocation()
+{
+    QTreeWidgetItem* row = SelectedCurrent();
+    if (!row || row->type() != kFileRow || !ConfirmForeignReport()) return;
+    char directory[ZRK_PATH_SIZE];
+    if (ZRK_GetDirName(FilePathOf(row).c_str(), directory, sizeof directory)) ZRK_ShellExecute(directory, nullptr);
+}
+
+int ZRK_ClsResultsPane::ShowFileProperties(const char* path)
+{
+    if (!ConfirmForeignReport()) return 0;
+    ZRK_FilePropDlg dialog(Dialogs());
+    if (!dialog.Init(path, 0)) return 0;
+    dialog.exec();
+    return 1;
+}
+
+int ZRK_ClsResultsPane::InitSelection(tagZRK_CLS_SELECT* select)
+{
+    const std::vector<QTreeWidgetItem*> rows = SelectedRows();
+    if (rows.empty() || !select) return 0;
+    select->selectMode = ZRK_SELECT_NONE;
+    select->filter = m_filterActive;
+    select->fileCount = 0;
+    select->totalSize = 0;
+    select->groups.Clear();
+    select->classes.Clear();
+    select->files.Clear();
+    switch (m_viewMode) {
+    case 1:
+        if (!m_currentGroup || !m_currentClass) return 0;
+        select->groups.AddItemToTail(m_currentGroup);
+        select->classes.AddItemToTail(m_currentClass);
+        for (QTreeWidgetItem* row : rows) {
+            auto* item = row->type() == kFileRow ? RowObject<FileItem>(row) : nullptr;
+            if (!item || !item->GetValue()) continue;
+            select->files.AddItemToTail(item);
+            select->totalSize += item->GetValue()->size;
+        }
+        select->fileCount = select->files.Count();
+        select->selectMode = ZRK_SELECT_FILES;
+        break;
+    case 0: {
+        const int type = rows.front()->type();
+        if (type == kGroupRow) {
+            for (QTreeWidgetItem* row : rows)
+                if (row->type() == kGroupRow) {
+                    auto* group = RowObject<ZRK_ClsResultsGroup>(row);
+                    select->groups.AddItemToTail(group);
+                    select->fileCount += FilesOf(group);
+                    select->totalSize += SpaceOf(group);
+                }
+            select->selectMode = ZRK_SELECT_GROUPS;
+        } else if (type == kClassRow) {
+            if (!m_currentGroup) return 0;
+            select->groups.AddItemToTail(m_currentGroup);
+            for (QTreeWidgetItem* row : rows)
+                if (row->type() == kClassRow) {
+                    auto* cls = RowObject<ZRK_ClsResultsClass>(row);
+                    select->classes.AddItemToTail(cls);
+                    select->fileCount += FilesOf(cls);
+                    select->totalSize += SpaceOf(cls);
+                }
+            select->selectMode = ZRK_SELECT_CLASSES;
+        } else {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                ZRK_LEVEL_ERROR, "ZRK_VandraGui::InitSelection: invalid item type - %ld", long(type));
+            return 0;
+        }
+        break;
+    }
+    default:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_VandraGui::InitSelection: invalid view mode - %ld", long(m_viewMode));
+        return 0;
+    }
+    return select->groups.Count() > 0 && select->fileCount > 0 ? 1 : 0;
+}
+
+int ZRK_ClsResultsPane::GetSearchSelection(ZRK_List<ZRK_ClsResultsGroup*>* groups,
+                                           ZRK_List<ZRK_ClsResultsClass*>* classes)
+{
+    const std::vector<QTreeWidgetItem*> rows = SelectedRows();
+    for (QTreeWidgetItem* row : rows) {
+        if (row->type() == kGroupRow) groups->AddItemToTail(RowObject<ZRK_ClsResultsGroup>(row));
+        if (row->type() == kClassRow) classes->AddItemToTail(RowObject<ZRK_ClsResultsClass>(row));
+        if (row->type() == kFileRow) {
+            // Selected files stand for their whole class.
+            if (m_currentClass) classes->AddItemToTail(m_currentClass);
+            break;
+        }
+    }
+    if (rows.empty()) {
+        if (m_currentClass)
+            classes->AddItemToTail(m_currentClass);
+        else if (m_currentGroup)
+            groups->AddItemToTail(m_currentGroup);
+    }
+    return 1;
+}
+
+int ZRK_ClsResultsPane::AddClassFilePaths(ZRK_List<ZRK_ClsResultsClass*>* classes, ZRK_List<uint32_t>* inputs)
+{
+    for (auto* item = classes->GetHead(); item; item = item->GetNext()) {
+        ZRK_FilePoolEx* pool = item->GetValue() ? item->GetValue()->GetFilePool() : nullptr;
+        tagWPQ_FILE_EX* block[256];
+        for (uint32_t pos = 0, n; pool && (n = pool->GetFileItems(pos, 256, block)) > 0; pos += n)
+            for (uint32_t i = 0; i < n; ++i) {
+                // While a filter is on, the files it shows.
+                if (!block[i] || (m_filterActive && !block[i]->filtered)) continue;
+                const char* dir = m_report->GetPathHash()->GetPath(block[i]->dirId);
+                const std::string path = ZRK_JoinPath(dir ? dir : "", block[i]->fileName);
+                if (!WPQ_Command::AddInput(inputs, WPQ_INPUT_FILE, path.c_str())) return 0;
+            }
+    }
+    return 1;
+}
+
+int ZRK_ClsResultsPane::AddGroupFilePaths(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<uint32_t>* inputs)
+{
+    for (auto* item = groups->GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsResultsGroup* group = item->GetValue();
+        if (!group) continue;
+        if (!AddGroupFilePaths(group->GetGroupList(), inputs) || !AddClassFilePaths(group->GetClassList(), inputs))
+            return 0;
+    }
+    return 1;
+}

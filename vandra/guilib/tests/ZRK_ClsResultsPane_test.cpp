@@ -1,0 +1,391 @@
+// The results pane over the report of a real vandras run: the counts of
+// every level against the report's totals and an independent count of the
+// tree (Python over os.scandir), the 18 categorize modes, filters of
+// categories of every rule builder with the real filter engine, and the
+// navigation of the results tree.
+#include "ResultsTestKit.h"
+#include "ZRK_Format.h"
+#include "ZRK_ProcessStatus.h"
+#include "analysis/ZRK_ChartData.h"
+#include "dialogs/ZRK_ChartDlg.h"
+#include "dialogs/ZRK_ReportInfoDlg.h"
+#include "results/ZRK_ClsView.h"
+#include "results/ZRK_FilterView.h"
+#include "widgets/ZRK_StatusLabel.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest/QTest>
+
+#include <ctime>
+#include <functional>
+#include <tuple>
+
+using namespace resultstest;
+
+namespace
+{
+
+class ResultsPane : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        s_run = new ServerRun();
+        s_tree = new std::string(MakeTree(s_run->server.Home() + "/results tree"));
+        s_report = new ZRK_ClsReport();
+        ASSERT_EQ(s_run->Classify(*s_tree, "Results Tree", s_report), 1);
+        s_custom = new ZRK_SearchRuleSet(nullptr);
+        MakeCustomRules(s_custom);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_custom;
+        delete s_report;
+        delete s_tree;
+        delete s_run;
+    }
+
+    void SetUp() override
+    {
+        m_dialog = std::make_unique<PaneDialog>(m_configs, s_report, s_custom);
+        pane = m_dialog->pane;
+        ASSERT_EQ(pane->FillDialog(), 1);
+        WaitForCategories(pane);
+    }
+    void TearDown() override
+    {
+        // Later tests start from the plain counts.
+        if (pane->IsFilterActive()) pane->ClsClearFilters();
+    }
+
+    // The level's own totals as the pane shows them.
+    Count Level() const
+    {
+        if (pane->GetCurrentClass())
+            return {pane->GetCurrentClass()->GetFileCount(), pane->GetCurrentClass()->GetTotalSize()};
+        if (pane->GetCurrentGroup())
+            return {pane->GetCurrentGroup()->GetFileCount(), pane->GetCurrentGroup()->GetTotalSize()};
+        return {pane->GetResultsModule()->GetTotalFiles(), pane->GetResultsModule()->GetTotalSpace()};
+    }
+
+    // Back to the report's top level.
+    void ToTop()
+    {
+        while (pane->GetCurrentGroup() || pane->GetCurrentClass())
+            pane->GoUp();
+    }
+
+    static ServerRun* s_run;
+    static std::string* s_tree;
+    static ZRK_ClsReport* s_report;
+    static ZRK_SearchRuleSet* s_custom;
+    vdrgtest::Configs m_configs;
+    std::unique_ptr<PaneDialog> m_dialog;
+    ZRK_ClsResultsPane* pane = nullptr;
+};
+
+ServerRun* ResultsPane::s_run;
+std::string* ResultsPane::s_tree;
+ZRK_ClsReport* ResultsPane::s_report;
+ZRK_SearchRuleSet* ResultsPane::s_custom;
+
+std::string CountText(const Count& c)
+{
+    char size[64], text[128];
+    ZRK_FormatSize(c.bytes, size, sizeof size);
+    ZRK_Format(text, sizeof text, "%ld File%s, %s", long(c.files), c.files > 1 ? "s" : "", size);
+    return text;
+}
+
+} // namespace
+
+TEST_F(ResultsPane, CountsAtEveryLevelEqualTheReportsTotalsThread)
+{
+    const Count all = PythonCounts(*s_tree, "all")["All"];
+    ASSERT_EQ(all.files, 23u) << "the generated tree";
+    EXPECT_EQ(s_report->GetTotalFiles(), all.files);
+    EXPECT_EQ(s_report->GetTotalSpace(), all.bytes);
+    ToTop();
+    EXPECT_EQ(Level(), all);
+    EXPECT_EQ(TreeRows(pane), all);
+    EXPECT_EQ(pane->GetCountLabel()->text().toStdString(), CountText(all));
+
+    // Every group and class: its rows add up to it; a class's file rows are its files.
+    Count files;
+    std::function<void()> walk = [&] {
+        const Count level = Level();
+        EXPECT_EQ(TreeRows(pane), level) << pane->GetPathLabel()->text().toStdString();
+        EXPECT_EQ(pane->GetCountLabel()->text().toStdString(), CountText(level));
+        if (pane->GetCurrentClass()) {
+            files.files += level.files;
+            files.bytes += level.bytes;
+            return;
+        }
+        std::vector<std::pair<int, std::string>> rows;
+        for (int i = 0; i < pane->GetClsView()->topLevelItemCount(); ++i)
+            rows.emplace_back(pane->GetClsView()->topLevelItem(i)->type(),
+                              pane->GetClsView()->topLevelItem(i)->text(1).toStdString());
+        for (const auto& [type, name] : rows) {
+            const uint32_t depth = pane->GetDepth();
+            if (type == ZRK_ClsResultsPane::kGroupRow)
+                ASSERT_EQ(pane->OpenGroupByName(name.c_str()), 1) << name;
+            else
+                ASSERT_EQ(pane->OpenClassByName(name.c_str()), 1) << name;
+            EXPECT_EQ(pane->GetDepth(), depth + 1);
+            EXPECT_TRUE(pane->GetToolButton("Up")->isEnabled());
+            walk();
+            pane->GoUp();
+            EXPECT_EQ(pane->GetDepth(), depth);
+        }
+    };
+    walk();
+    EXPECT_EQ(files, all) << "the files of the classes are the files of the tree";
+}
+
+TEST_F(ResultsPane, EveryModeAddsUpAndMatchesAnIndependentCountThread)
+{
+    ToTop();
+    const Count all = Level();
+    QComboBox* box = pane->GetModeBox();
+    ASSERT_EQ(box->count(), 18);
+    for (int i = 0; i < box->count(); ++i) {
+        const uint32_t mode = box->itemData(i).toUInt();
+        SCOPED_TRACE(box->itemText(i).toStdString());
+        CategorizeBy(pane, mode);
+        EXPECT_EQ(pane->GetClassifier()->GetClsMode(), mode);
+        EXPECT_EQ(pane->GetClassifier()->GetTotalFiles(), all.files);
+        EXPECT_EQ(pane->GetClassifier()->GetTotalSpace(), all.bytes);
+        const Counts rows = CategoryRows(pane);
+        EXPECT_FALSE(rows.empty());
+        // A file has as many attribute categories as attributes.
+        if (mode != 15) {
+            EXPECT_EQ(Sum(rows), all);
+        }
+        EXPECT_EQ(pane->GetCategoriesStatus()->GetText().toStdString(), "File Categories");
+    }
+    const std::pair<uint32_t, const char*> independent[] = {{0, "ext"},    {2, "size"}, {3, "owner"},
+                                                            {18, "myear"}, {16, "top"}, {13, "custom"}};
+    for (const auto& [mode, kind] : independent) {
+        SCOPED_TRACE(kind);
+        CategorizeBy(pane, mode);
+        EXPECT_EQ(CategoryRows(pane), PythonCounts(*s_tree, kind));
+    }
+    // Inside a group the categories count that group's files.
+    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    WaitForCategories(pane);
+    EXPECT_EQ(Sum(CategoryRows(pane)), Level());
+}
+
+// A filter of selected categories of each builder, with the real filter
+// engine: the tree then counts exactly the files the categories counted;
+// clearing it restores the totals.
+TEST_F(ResultsPane, FiltersOfSelectedCategoriesCountTheirFilesThread)
+{
+    ToTop();
+    const Count all = Level();
+    struct Case {
+        uint32_t mode;
+        const char* kind; // the independent count, when there is one
+        std::vector<std::string> categories;
+    } cases[] = {
+        {0, "ext", {"PDF", "JPG"}},
+        {0, "ext", {"NOEXT", "TXT"}},
+        {2, "size", {"Zero-Length Files", "Huge Files (More Than 1 GB)"}},
+        {3, "owner", {"nobody"}},
+        {18, "myear", {"Last Modified 2015", "Last Modified 2022"}},
+        {16, "top", {"docs", "results tree"}},
+        {13, "custom", {"Big Files", "Unknown Files"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.categories.front());
+        CategorizeBy(pane, c.mode);
+        const Counts rows = CategoryRows(pane);
+        const Counts python = PythonCounts(*s_tree, c.kind);
+        Count expected;
+        for (const std::string& name : c.categories) {
+            expected.files += python.at(name).files;
+            expected.bytes += python.at(name).bytes;
+            EXPECT_EQ(rows.at(name), python.at(name));
+        }
+        SelectCategories(pane, c.categories);
+        pane->ClsSetFilters();
+        ASSERT_EQ(pane->IsFilterActive(), 1);
+        EXPECT_EQ(TreeRows(pane), expected);
+        EXPECT_EQ(pane->GetResultsModule()->GetFilterFiles(), expected.files);
+        EXPECT_EQ(pane->GetCountLabel()->text().toStdString(), CountText(expected));
+        EXPECT_EQ(pane->GetCategoriesStatus()->GetText().toStdString(), "File Filter is Active");
+        EXPECT_TRUE(pane->GetClearFilterButton()->isEnabled());
+        EXPECT_EQ(Sum(CategoryRows(pane)), all) << "the categories stay those the filter was made of";
+        pane->GetClearFilterButton()->click();
+        EXPECT_EQ(pane->IsFilterActive(), 0);
+        EXPECT_EQ(TreeRows(pane), all);
+        EXPECT_EQ(pane->GetCountLabel()->text().toStdString(), CountText(all));
+        EXPECT_FALSE(pane->GetClearFilterButton()->isEnabled());
+    }
+    // Time, date and hour categories filter what they counted too.
+    for (uint32_t mode : {5u, 8u, 22u, 15u}) {
+        SCOPED_TRACE(mode);
+        CategorizeBy(pane, mode);
+        const Counts rows = CategoryRows(pane);
+        ASSERT_FALSE(rows.empty());
+        const auto& [name, count] = *rows.begin();
+        SelectCategories(pane, {name});
+        pane->ClsSetFilters();
+        ASSERT_EQ(pane->IsFilterActive(), 1) << name;
+        EXPECT_EQ(TreeRows(pane), count) << name;
+        pane->ClsClearFilters();
+    }
+}
+
+TEST_F(ResultsPane, ADoubleClickAppliesAllSelectedAndEscapeOrAModeChangeRemovesTheFilterThread)
+{
+    ToTop();
+    CategorizeBy(pane, 0);
+    const Counts python = PythonCounts(*s_tree, "ext");
+    SelectCategories(pane, {"TXT", "PDF"});
+    QTreeWidget* categories = pane->GetFilterView();
+    // The double click on one row (as the tree tells it) filters by every selected row.
+    QTreeWidgetItem* pdf = categories->findItems("PDF", Qt::MatchExactly, 1).front();
+    emit categories->itemDoubleClicked(pdf, 1);
+    ASSERT_EQ(pane->IsFilterActive(), 1);
+    EXPECT_EQ(TreeRows(pane).files, python.at("TXT").files + python.at("PDF").files);
+
+    // Arrow keys do nothing in the categories tree; Escape removes the filter.
+    QTreeWidgetItem* current = categories->currentItem();
+    QTest::keyClick(categories, Qt::Key_Down);
+    EXPECT_EQ(categories->currentItem(), current);
+    QTest::keyClick(categories, Qt::Key_Escape);
+    EXPECT_EQ(pane->IsFilterActive(), 0);
+
+    SelectCategories(pane, {"JPG"});
+    pane->ClsSetFilters();
+    ASSERT_EQ(pane->IsFilterActive(), 1);
+    CategorizeBy(pane, 2);
+    EXPECT_EQ(pane->IsFilterActive(), 0) << "a new mode removes the filter before its run";
+    EXPECT_EQ(TreeRows(pane), Level());
+}
+
+TEST_F(ResultsPane, GoingUpPastTheFiltersLevelAsksThread)
+{
+    ToTop();
+    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    WaitForCategories(pane);
+    const uint32_t depth = pane->GetDepth();
+    QTreeWidget* categories = pane->GetFilterView();
+    categories->topLevelItem(0)->setSelected(true);
+    categories->setCurrentItem(categories->topLevelItem(0));
+    pane->ClsSetFilters();
+    ASSERT_EQ(pane->IsFilterActive(), 1);
+    EXPECT_EQ(pane->GetFilterDepth(), depth);
+    {
+        guitest::PromptRecorder no(QMessageBox::No);
+        pane->GoUp();
+        ASSERT_EQ(no.prompts.size(), 1u);
+        EXPECT_EQ(no.prompts[0].text.toStdString(),
+                  "You have requested to go up beyond the level where you have\n"
+                  "activated the file filter. Would you like to clear the file filter?");
+    }
+    EXPECT_EQ(pane->GetDepth(), depth) << "No keeps the level";
+    EXPECT_EQ(pane->IsFilterActive(), 1);
+    {
+        guitest::PromptRecorder yes(QMessageBox::Yes);
+        pane->GoUp();
+    }
+    EXPECT_EQ(pane->GetDepth(), depth - 1);
+    EXPECT_EQ(pane->IsFilterActive(), 0);
+    WaitForCategories(pane);
+    EXPECT_EQ(TreeRows(pane), Level());
+}
+
+TEST_F(ResultsPane, NamesNotFoundChangeNothingAndTheColumnFollowsTheWidthThread)
+{
+    ToTop();
+    zrktest::CaptureSink capture;
+    const uint32_t depth = pane->GetDepth();
+    EXPECT_EQ(pane->OpenGroupByName("No Such Group"), 0);
+    EXPECT_EQ(pane->OpenClassByName("No Such Class"), 0);
+    EXPECT_EQ(pane->GetDepth(), depth);
+    EXPECT_EQ(pane->GetCurrentClass(), nullptr);
+    EXPECT_TRUE(capture.Contains(ZRK_LEVEL_ERROR, "No Such"));
+    m_dialog->show();
+    m_dialog->resize(722, 496);
+    QApplication::processEvents();
+    EXPECT_EQ(pane->GetClsView()->header()->sectionSize(1), 336);
+    EXPECT_EQ(pane->GetFilterView()->header()->sectionSize(1), 336);
+}
+
+TEST_F(ResultsPane, UserNamesOfAReportWithoutThemAreExplainedAndStillCountedThread)
+{
+    std::unique_ptr<ZRK_ClsReport> bare(s_report->Clone());
+    ASSERT_NE(bare, nullptr);
+    bare->SetShowUsers(0);
+    PaneDialog dialog(m_configs, bare.get(), s_custom);
+    ASSERT_EQ(dialog.pane->FillDialog(), 1);
+    WaitForCategories(dialog.pane);
+    guitest::PromptRecorder prompts;
+    CategorizeBy(dialog.pane, 3);
+    ASSERT_EQ(prompts.prompts.size(), 1u);
+    EXPECT_EQ(prompts.prompts[0].title.toStdString(), "Message");
+    EXPECT_EQ(dialog.pane->GetClassifier()->GetTotalFiles(), bare->GetTotalFiles());
+}
+
+// The charts of the "Charts" menu: the classes of the level, a pie of a
+// mode, bars of the years (the current year and the 15 before it); the
+// values add up to the level; the report's information.
+TEST_F(ResultsPane, ChartsOfTheLevelAndTheReportsInformationThread)
+{
+    ToTop();
+    const Count all = Level();
+    QMenu menu;
+    pane->BuildChartsMenu(&menu);
+    auto chartOf = [&](uint32_t kind) {
+        QAction* action = nullptr;
+        for (QAction* a : menu.actions())
+            if (!a->isSeparator() && a->data().toUInt() == kind) action = a;
+        EXPECT_NE(action, nullptr) << kind;
+        uint64_t space = 0, files = 0;
+        std::vector<std::string> names;
+        // The chart comes after the progress of its classifier.
+        auto watch =
+            WhenModal([](QWidget* w) { return qobject_cast<ZRK_ChartDlg*>(w) != nullptr; },
+                      [&](QWidget* top) {
+                          auto* chart = qobject_cast<ZRK_ChartDlg*>(top);
+                          ASSERT_EQ(chart->GetChartCount(), 2u);
+                          for (uint32_t c = 0; c < 2; ++c)
+                              for (auto* v = chart->GetChart(c)->GetValueList()->GetHead(); v; v = v->GetNext()) {
+                                  (c == 0 ? space : files) += v->GetValue()->value;
+                                  if (c == 0) names.push_back(v->GetValue()->name);
+                              }
+                          chart->reject();
+                      });
+        pane->ChartsMenuTriggered(action);
+        return std::make_tuple(Count{files, space}, names);
+    };
+    EXPECT_EQ(std::get<0>(chartOf(1)), all) << "the classes of the level";
+    EXPECT_EQ(std::get<0>(chartOf(0)), all) << "the extensions";
+    const auto [years, names] = chartOf(18);
+    EXPECT_EQ(years, all) << "the modification years";
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const int year = atoi(name.c_str() + name.find_last_of(' ') + 1);
+        EXPECT_GE(year, local.tm_year + 1900 - 15);
+        EXPECT_LE(year, local.tm_year + 1900);
+    }
+    guitest::WhenOpened([](QWidget* top) {
+        auto* info = qobject_cast<ZRK_ReportInfoDlg*>(top);
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->windowTitle().toStdString(), "Report Info");
+        EXPECT_FALSE(info->GetText().isEmpty());
+        info->reject();
+    });
+    pane->ViewReportInfo();
+}

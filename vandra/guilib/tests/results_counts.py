@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""Counts the files of a tree by category, independently of the program.
+
+usage: results_counts.py KIND ROOT
+KIND: ext, size, owner, myear, top, custom, all. Walks ROOT with os.scandir
+(links not followed; every entry that is not a folder is a file, of its own
+size) and prints one line per category: text TAB files TAB bytes, with the
+category texts the results pane shows.
+"""
+import os
+import pwd
+import sys
+import time
+
+SIZES = [
+    (0, "Zero-Length Files"),
+    (1023, "Tiny Files (1 Byte ... 1 KB)"),
+    (102399, "Small Files (1 KB ... 100 KB)"),
+    (10485759, "Medium-Sized Files (100 KB ... 10 MB)"),
+    (104857599, "Large Files (10 MB ... 100 MB)"),
+    (1073741823, "Very Large Files (100 MB ... 1 GB)"),
+]
+
+
+def ascii_upper(text):
+    return "".join(chr(ord(c) - 32) if "a" <= c <= "z" else c for c in text)
+
+
+def extension(name):
+    dot = name.rfind(".")
+    if dot <= 0 or dot == len(name) - 1:
+        return "NOEXT"
+    return ascii_upper(name[dot + 1:])
+
+
+def size_class(size):
+    for last, text in SIZES:
+        if size <= last:
+            return text
+    return "Huge Files (More Than 1 GB)"
+
+
+def owner(uid):
+    try:
+        return pwd.getpwuid(uid).pw_name
+    except KeyError:
+        return str(uid)
+
+
+def files(root):
+    stack = [root]
+    while stack:
+        folder = stack.pop()
+        with os.scandir(folder) as entries:
+            for entry in entries:
+                if entry.is_dir(follow_symlinks=False):
+                    stack.append(entry.path)
+                else:
+                    yield folder, entry.name, entry.stat(follow_symlinks=False)
+
+
+def category(kind, root, folder, name, st):
+    if kind == "ext":
+        return extension(name)
+    if kind == "size":
+        return size_class(st.st_size)
+    if kind == "owner":
+        return owner(st.st_uid)
+    if kind == "myear":
+        return "Last Modified %04d" % time.localtime(st.st_mtime).tm_year
+    if kind == "top":
+        rel = os.path.relpath(folder, root)
+        return os.path.basename(root.rstrip("/")) if rel == "." else rel.split(os.sep)[0]
+    if kind == "custom":
+        if extension(name) in ("PDF", "TXT"):
+            return "Documents"
+        if st.st_size >= 1048576:
+            return "Big Files"
+        return "Unknown Files"
+    return "All"
+
+
+def main():
+    kind, root = sys.argv[1], sys.argv[2]
+    counts = {}
+    for folder, name, st in files(root):
+        key = category(kind, root, folder, name, st)
+        f, b = counts.get(key, (0, 0))
+        counts[key] = (f + 1, b + st.st_size)
+    for key in sorted(counts):
+        sys.stdout.write("%s\t%d\t%d\n" % (key, counts[key][0], counts[key][1]))
+
+
+if __name__ == "__main__":
+    main()
