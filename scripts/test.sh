@@ -6,7 +6,9 @@
 #                                       tests (label "web")
 #   scripts/test.sh --sanitize thread   TSan build in build-thread/: the programs of the
 #                                       tests labelled "concurrency", those tests only
-# Prints one timing line for the build and one for the tests.
+# Prints one timing line for the build and one for the tests. VANDRA_JOBS
+# sets the parallel jobs of the build and the tests, VANDRA_TEST_JOBS those of
+# the tests alone (default: the cores, at least four).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 san=none
@@ -28,7 +30,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp}
-args=(--test-dir "$dir" --output-on-failure -j "${VANDRA_JOBS:-$(nproc)}" --timeout 600)
+# Many tests wait on a server, a socket, a browser or a clock rather than on
+# a core: a machine of fewer than four cores still runs four side by side.
+cores=$(nproc)
+jobs=${VANDRA_TEST_JOBS:-${VANDRA_JOBS:-$(( cores < 4 ? 4 : cores ))}}
+args=(--test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600)
 [ "$san" = thread ] && args+=(-L concurrency)
 # The browser tests spend their time in Chromium; every page and form of the
 # web server they drive is also requested by ZRK_ClsWebSrv_test and the

@@ -262,6 +262,7 @@ class ZRK_ClsGui : public WPQ_MainWindow
     void AnalyzeFiles();
     void GoUp();
     void LinkFiles();
+    void MoveAndLinkFiles();
     void CopyFiles();
     void MoveFiles();
     void CompressFiles();

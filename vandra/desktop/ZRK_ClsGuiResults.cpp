@@ -13,8 +13,8 @@
 #include "results/ZRK_FilterView.h"
 
 #include <QAction>
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -22,9 +22,9 @@
 int ZRK_ClsGui::CreateResultsPane(int fill)
 {
     const int mode = m_categorizeBy ? m_categorizeBy->currentIndex() : -1;
-    auto* pane = new ZRK_ClsResultsPane(nullptr, this, &productConfig, &userConfig, &commandLine,
-                                        m_manager.GetClsReport(), userConfig.GetCustomRules(),
-                                        WPQ_ResultsProgram::Desktop());
+    auto* pane =
+        new ZRK_ClsResultsPane(nullptr, this, &productConfig, &userConfig, &commandLine, m_manager.GetClsReport(),
+                               userConfig.GetCustomRules(), WPQ_ResultsProgram::Desktop());
     // The pane sizes its trees' name column for a pane as wide as its
     // window; beside the profiles panel the window's own rule follows, once
     // the pane has handled a resize (the first comes as it is put in place).
@@ -92,6 +92,7 @@ ZRK_RESULTS_ACTION(SearchFiles)
 ZRK_RESULTS_ACTION(AnalyzeFiles)
 ZRK_RESULTS_ACTION(GoUp)
 ZRK_RESULTS_ACTION(LinkFiles)
+ZRK_RESULTS_ACTION(MoveAndLinkFiles)
 ZRK_RESULTS_ACTION(CopyFiles)
 ZRK_RESULTS_ACTION(MoveFiles)
 ZRK_RESULTS_ACTION(CompressFiles)

@@ -237,11 +237,10 @@ int ZRK_ClsGui::InitMenus()
     addEntries(kResults, sizeof kResults / sizeof kResults[0]);
     BuildChartsMenu(command->addMenu(WPQ_Style::Icon("chart_16px.png"), "View Pie Charts"));
     BuildTopFilesMenu(command->addMenu(WPQ_Style::Icon("reports_16px.png"), "View Top Files"));
-    // "Move and Link To ..." has no action of the results pane yet.
     static const MenuEntry kFileActions[] = {
         {nullptr, nullptr, nullptr},
         {"hard_link_16px.png", "Link Categories To ...", &ZRK_ClsGui::LinkFiles},
-        {nullptr, "Move and Link To ...", nullptr},
+        {nullptr, "Move and Link To ...", &ZRK_ClsGui::MoveAndLinkFiles},
         {nullptr, nullptr, nullptr},
         {"file_copy_16px.png", "Copy to Directory ...", &ZRK_ClsGui::CopyFiles},
         {"file_move_16px.png", "Move to Directory ...", &ZRK_ClsGui::MoveFiles},

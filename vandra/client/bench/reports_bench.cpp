@@ -172,7 +172,9 @@ class Bench
         return shown;
     }
 
-    // The same requests from a client of their own, without a window.
+    // The same requests from a client of their own, without a window: over
+    // TCP with a password, and over the local socket as the window makes
+    // its connection.
     bool Requests()
     {
         std::unique_ptr<ZRK_VandraInterface> client(new ZRK_VandraInterface);
@@ -185,6 +187,17 @@ class Bench
         ZRK_ClsReportIndex index;
         if (!client->GetReportIndex(0, &index) || index.Count() != uint32_t(m_reports)) return false;
         bareIndex.Add(Ms(clock));
+        if (!Analysis(client.get(), &bareAnalysis)) return false;
+        std::unique_ptr<ZRK_VandraInterface> local(new ZRK_VandraInterface);
+        return local->ConnectLocal(m_server->LocalSocket().c_str(), 10000, &err) &&
+               local->LoginAsProcessAccount(&status, &id, &permissions) && status == 1 &&
+               Analysis(local.get(), &localAnalysis);
+    }
+
+    // The four requests of a hosts analysis, timed into times.
+    bool Analysis(ZRK_VandraInterface* client, Series* times)
+    {
+        QElapsedTimer clock;
         clock.start();
         uint32_t viewId = 0;
         ZRK_ClsReportView view;
@@ -192,7 +205,7 @@ class Bench
             !client->GetReportView(viewId, &view))
             return false;
         client->DeleteReportView(viewId);
-        bareAnalysis.Add(Ms(clock));
+        times->Add(Ms(clock));
         return view.GetHosts()->Count() == kHosts;
     }
 
@@ -218,7 +231,7 @@ class Bench
     }
 
     int m_reports = 0;
-    Series open, filter, reset, analysis, bareIndex, bareAnalysis, cli;
+    Series open, filter, reset, analysis, bareIndex, bareAnalysis, localAnalysis, cli;
 
   private:
     vandratest::VandrasServer* m_server;
@@ -288,6 +301,7 @@ int main(int argc, char** argv)
     bench.analysis.Print("dialog hosts analysis (filled and painted)");
     bench.bareIndex.Print("peer: index request alone");
     bench.bareAnalysis.Print("peer: analysis requests alone");
+    bench.localAnalysis.Print("peer: the same over the local socket");
     bench.cli.Print("peer: vandra -server_analyze_hosts");
     if (!ok) printf("a round failed\n");
     window.close();

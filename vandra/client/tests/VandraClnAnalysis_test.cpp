@@ -93,7 +93,7 @@ template <class Dialog> void Show(Dialog* dialog)
 {
     dialog->FillDialog();
     dialog->show();
-    QTest::qWaitForWindowExposed(dialog);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
     dialog->RedrawChart(0);
 }
 

@@ -11,18 +11,21 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ChartDlg.h"
 #include "dialogs/ZRK_ClsDlg.h"
+#include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
+#include "widgets/WPQ_PathEdit.h"
 #include "widgets/ZRK_StatusLabel.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
-#include <QToolBar>
 #include <QPointer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
@@ -225,4 +228,43 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
     pane->ClsSetFilters();
     ASSERT_EQ(pane->IsFilterActive(), 1);
     guitest::Shoot(window.get(), "vandrag_filter");
+}
+
+// "Move and Link To ..." from the window: the selected file moves and a link
+// to it takes its place; the results lose the moved file.
+TEST(VandragResultsConcurrency, MoveAndLinkLeavesALinkBehind)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    resultstest::WaitForCategories(pane);
+    ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
+    const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
+    QTreeWidget* view = pane->GetClsView();
+    view->clearSelection();
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        if (view->topLevelItem(i)->text(1).endsWith("/docs/a.txt")) {
+            view->topLevelItem(i)->setSelected(true);
+            view->setCurrentItem(view->topLevelItem(i), 1, QItemSelectionModel::NoUpdate);
+        }
+    const std::string moved = home.Path() + "/moved";
+    fs::create_directories(moved);
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    guitest::WhenOpened([moved](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_CopyDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the copy dialog opened";
+        dialog->GetDestination()->GetEntry()->setText(QString::fromStdString(moved));
+        guitest::Ok(dialog)->click();
+    });
+    window->MoveAndLinkFiles();
+    std::string arrived;
+    for (const auto& entry : fs::recursive_directory_iterator(moved))
+        if (entry.is_regular_file()) arrived = entry.path().string();
+    ASSERT_FALSE(arrived.empty()) << "the file arrived";
+    EXPECT_EQ(fs::path(arrived).filename(), "a.txt");
+    ASSERT_TRUE(fs::is_symlink(tree + "/docs/a.txt"));
+    EXPECT_EQ(fs::canonical(tree + "/docs/a.txt"), fs::canonical(arrived));
+    EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
 }

@@ -271,6 +271,9 @@ class ZRK_ClsResultsPane : public QWidget
     void SearchFiles();
     void AnalyzeFiles();
     void LinkFiles();
+    // Moves the selected files and leaves a link at each old place (the
+    // desktop's "Move and Link To ...").
+    void MoveAndLinkFiles();
     void CopyFiles();
     void MoveFiles();
     void CompressFiles();

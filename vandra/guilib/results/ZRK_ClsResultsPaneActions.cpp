@@ -152,6 +152,11 @@ void ZRK_ClsResultsPane::LinkFiles()
     ProcessFiles("Link", ZRK_PROCESS_LINK, 0, 0);
 }
 
+void ZRK_ClsResultsPane::MoveAndLinkFiles()
+{
+    ProcessFiles("M-Link", ZRK_PROCESS_MOVE_AND_LINK, 1, 0);
+}
+
 void ZRK_ClsResultsPane::CopyFiles()
 {
     ProcessFiles("Copy", ZRK_PROCESS_COPY, 0, 0);
