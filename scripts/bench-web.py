@@ -8,13 +8,21 @@ before and after, with the machine's core count and load average.
 
     scripts/bench-web.py [build dir] [--seconds 30] [--connections 200]
                          [--paths /status,/command_status?cid=0]
+                         [--classify FILES] [--tree FOLDER]
+
+With --classify the load runs while the server classifies a tree of that
+many files (made by scripts/gen-tree.py, sparse, unless --tree names one),
+started again as soon as it ends, as a busy server's users meet it.
 """
 import argparse
 import os
 import re
 import subprocess
 import sys
+import shutil
 import tempfile
+import threading
+import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, 'vandra', 'vandras', 'tests', 'web'))
@@ -39,6 +47,8 @@ def main():
     parser.add_argument('--connections', type=int, default=200)
     parser.add_argument('--threads', type=int, default=4)
     parser.add_argument('--paths', default='/status,/command_status?cid=0')
+    parser.add_argument('--classify', type=int, default=0)
+    parser.add_argument('--tree')
     args = parser.parse_args()
     os.environ.setdefault('VANDRA_BINARY_DIR', args.build)
     os.environ.setdefault('VANDRAS_PROGRAM', os.path.join(args.build, 'bin', 'vandras'))
@@ -46,8 +56,18 @@ def main():
     import webtest
 
     paths = args.paths.split(',')
+    tree, scratch = args.tree, None
+    if args.classify and not tree:
+        scratch = tempfile.mkdtemp(prefix='vandra-bench-web-')
+        tree = os.path.join(scratch, 'tree')
+        print('generating %d files in %s ...' % (args.classify, tree), flush=True)
+        subprocess.run([sys.executable, os.path.join(root, 'scripts', 'gen-tree.py'), tree, '--files',
+                        str(args.classify), '--dirs', str(max(1, args.classify // 100)), '--sparse'],
+                       check=True, stdout=subprocess.DEVNULL)
     # Every connection of the load comes from one address: no cap on it.
-    server = webtest.Server(reports=1, per_address=0)
+    server = webtest.Server(reports=1, per_address=0, commands=['Big=' + tree] if tree else ())
+    runner = None
+    stop = threading.Event()
     try:
         status, headers, _ = webtest.Http(server).post('/login', {'username': webtest.ADMIN,
                                                                   'password': webtest.PASSWORD})
@@ -89,6 +109,10 @@ done = function(summary, latency, requests)
 end
 ''' % (webtest.COOKIE, cookie))
         script.close()
+        if tree:
+            runner = threading.Thread(target=keep_classifying, args=(http, stop))
+            runner.start()
+            time.sleep(1)  # the walk is under way
         pid = server.process.pid
         with open('/proc/loadavg') as f:
             load = ' '.join(f.read().split()[:3])
@@ -109,7 +133,31 @@ end
         with open('/proc/loadavg') as f:
             print('load average after: %s' % ' '.join(f.read().split()[:3]))
     finally:
+        stop.set()
+        if runner:
+            runner.join()
+            print('classification runs started during the load: %d' % runs[0])
         server.stop()
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
+
+
+runs = [0]
+
+
+def keep_classifying(http, stop):
+    """Starts the command "Big" again whenever it is not running, until stop."""
+    _, _, page = http.get('/status')
+    token = re.search(rb"name=['\"]token['\"] value=['\"]([0-9a-f]{32})", page)
+    cid = re.search(rb"<tr cid='([0-9]+)'", page)
+    if not token or not cid:
+        sys.exit('bench-web: no command to start on the status page')
+    while not stop.is_set():
+        _, _, state = http.get('/command_status?cid=%s' % cid.group(1).decode())
+        if b"active='1'" not in state and b'active="1"' not in state and b'<active>1' not in state:
+            http.post('/start_command?cid=%s' % cid.group(1).decode(), {'token': token.group(1).decode()})
+            runs[0] += 1
+        stop.wait(0.1)
 
 
 if __name__ == '__main__':

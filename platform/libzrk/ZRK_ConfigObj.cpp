@@ -44,8 +44,7 @@ ZRK_ConfigObj& ZRK_ConfigObj::operator=(const ZRK_ConfigObj& other)
         return *this;
     }
     TakeContents(copy);
-    std::swap(m_name, copy.m_name);
-    std::swap(m_nameSize, copy.m_nameSize);
+    TakeName(copy);
     return *this;
 }
 
@@ -101,11 +100,7 @@ int ZRK_ConfigObj::CopyChildren(const ZRK_ConfigObj& source)
 
 void ZRK_ConfigObj::TakeContents(ZRK_ConfigObj& other)
 {
-    free(m_value);
-    m_value = other.m_value;
-    m_valueSize = other.m_valueSize;
-    other.m_value = nullptr;
-    other.m_valueSize = 0;
+    TakeValue(other);
     m_children.Swap(other.m_children);
     other.m_children.Clear();
     for (ZRK_Field* f = m_children.GetHead(); f; f = f->m_next)

@@ -13,17 +13,6 @@ namespace
 // always seen is the length plus 2.
 constexpr uint32_t kTextSlack = 2;
 
-char* CopyText(const char* data, uint32_t length)
-{
-    if (length > std::numeric_limits<uint32_t>::max() - kTextSlack) return nullptr;
-    char* buffer = static_cast<char*>(malloc(static_cast<size_t>(length) + kTextSlack));
-    if (!buffer) return nullptr;
-    if (length) memcpy(buffer, data, length);
-    buffer[length] = '\0';
-    buffer[length + 1] = '\0';
-    return buffer;
-}
-
 // The digits of a number without surrounding blanks; from_chars then has to
 // consume all of them, so "12x" or "1 2" are not numbers.
 bool Trim(const char* text, uint32_t length, const char** first, const char** last)
@@ -81,8 +70,63 @@ ZRK_Field& ZRK_Field::operator=(const ZRK_Field& other)
 
 ZRK_Field::~ZRK_Field()
 {
-    free(m_name);
-    free(m_value);
+    Release(m_name, m_nameInline);
+    Release(m_value, m_valueInline);
+}
+
+char* ZRK_Field::Room(char* inlineBuffer, uint32_t inlineSize, uint32_t length)
+{
+    if (length > std::numeric_limits<uint32_t>::max() - kTextSlack) return nullptr;
+    if (length + kTextSlack <= inlineSize) return inlineBuffer;
+    return static_cast<char*>(malloc(static_cast<size_t>(length) + kTextSlack));
+}
+
+void ZRK_Field::Release(char* text, const char* inlineBuffer)
+{
+    if (text != inlineBuffer) free(text);
+}
+
+bool ZRK_Field::Store(char** text, char* inlineBuffer, uint32_t inlineSize, const char* data, uint32_t length)
+{
+    char* room = Room(inlineBuffer, inlineSize, length);
+    if (!room) {
+        Release(*text, inlineBuffer);
+        *text = nullptr;
+        return false;
+    }
+    // memmove: data may lie in the old text, which may be this very buffer;
+    // the old text is freed only after the copy.
+    if (length) memmove(room, data, length);
+    room[length] = '\0';
+    room[length + 1] = '\0';
+    if (*text != room) Release(*text, inlineBuffer);
+    *text = room;
+    return true;
+}
+
+void ZRK_Field::Hand(char** to, uint32_t* toSize, char* toInline, uint32_t inlineSize, char** from, uint32_t* fromSize,
+                     const char* fromInline)
+{
+    if (*from && *from == fromInline) {
+        // An inline text is copied; it fits the other field's buffer of the same size.
+        Store(to, toInline, inlineSize, *from, *fromSize - kTextSlack);
+    } else {
+        Release(*to, toInline);
+        *to = *from;
+    }
+    *toSize = *fromSize;
+    *from = nullptr;
+    *fromSize = 0;
+}
+
+void ZRK_Field::TakeValue(ZRK_Field& other)
+{
+    Hand(&m_value, &m_valueSize, m_valueInline, kInlineValue, &other.m_value, &other.m_valueSize, other.m_valueInline);
+}
+
+void ZRK_Field::TakeName(ZRK_Field& other)
+{
+    Hand(&m_name, &m_nameSize, m_nameInline, kInlineName, &other.m_name, &other.m_nameSize, other.m_nameInline);
 }
 
 uint32_t ZRK_Field::GetDataSize() const
@@ -108,7 +152,7 @@ ZRK_Field* ZRK_Field::Clone() const
 int ZRK_Field::SetName(const char* name)
 {
     if (!name) {
-        free(m_name);
+        Release(m_name, m_nameInline);
         m_name = nullptr;
         m_nameSize = 0;
         return 1;
@@ -120,12 +164,9 @@ int ZRK_Field::SetName(const char* name)
 
 int ZRK_Field::StoreName(const char* data, uint32_t length)
 {
-    // Copied before the old text is freed: data may point into it.
-    char* copy = CopyText(data, length);
-    free(m_name);
-    m_name = copy;
-    m_nameSize = copy ? length + kTextSlack : 0;
-    return copy != nullptr;
+    bool ok = Store(&m_name, m_nameInline, kInlineName, data, length);
+    m_nameSize = ok ? length + kTextSlack : 0;
+    return ok;
 }
 
 bool ZRK_Field::HasName(const char* name) const
@@ -135,19 +176,16 @@ bool ZRK_Field::HasName(const char* name) const
 
 int ZRK_Field::StoreValue(const char* data, uint32_t length, ZRK_FieldKind kind)
 {
-    // Copied before the old text is freed: data may point into it.
-    char* copy = CopyText(data, length);
-    free(m_value);
-    m_value = copy;
+    bool ok = Store(&m_value, m_valueInline, kInlineValue, data, length);
     if (m_kind != ZRK_FIELD_OBJECT) m_kind = kind == ZRK_FIELD_OBJECT ? ZRK_FIELD_TEXT : kind;
     // A failed copy leaves no value but keeps the size, as callers of old expect.
     m_valueSize = length <= std::numeric_limits<uint32_t>::max() - kTextSlack ? length + kTextSlack : 0;
-    return copy != nullptr;
+    return ok;
 }
 
 void ZRK_Field::ClearValue()
 {
-    free(m_value);
+    Release(m_value, m_valueInline);
     m_value = nullptr;
     m_valueSize = 0;
     if (m_kind != ZRK_FIELD_OBJECT) m_kind = ZRK_FIELD_TEXT;

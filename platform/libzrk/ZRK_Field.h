@@ -112,6 +112,11 @@ class ZRK_Field : public ZRK_Object
     // Stores length bytes as the value and sets the kind (objects stay objects).
     int StoreValue(const char* data, uint32_t length, ZRK_FieldKind kind);
 
+    // Hands other's value over to this field (other is left without one).
+    void TakeValue(ZRK_Field& other);
+    // Hands other's name over to this field (other is left without one).
+    void TakeName(ZRK_Field& other);
+
     uint32_t m_kind = ZRK_FIELD_TEXT;
     ZRK_ConfigObj* m_parent = nullptr;
     ZRK_Field* m_next = nullptr;
@@ -120,4 +125,25 @@ class ZRK_Field : public ZRK_Object
     uint32_t m_nameSize = 0;
     uint32_t m_valueSize = 0;
     char* m_value = nullptr;
+
+  private:
+    // Short texts (most names and numbers) live inside the field: a tree of a
+    // thousand records is then a thousand allocations, not three thousand.
+    // m_name and m_value point either here or to a heap buffer of their own.
+    static constexpr uint32_t kInlineName = 32;
+    static constexpr uint32_t kInlineValue = 24;
+    // The buffer for a text of length bytes (plus the two NULs): the inline
+    // one when it fits, else a new heap buffer; null when that fails.
+    static char* Room(char* inlineBuffer, uint32_t inlineSize, uint32_t length);
+    // Frees text unless it is the inline buffer.
+    static void Release(char* text, const char* inlineBuffer);
+    // Replaces *text with length bytes of data; data may point into *text.
+    static bool Store(char** text, char* inlineBuffer, uint32_t inlineSize, const char* data, uint32_t length);
+    // Moves the text *from (and its size) to *to, copying it when it lies in
+    // its field's inline buffer; *from is left without a text.
+    static void Hand(char** to, uint32_t* toSize, char* toInline, uint32_t inlineSize, char** from, uint32_t* fromSize,
+                     const char* fromInline);
+
+    char m_nameInline[kInlineName];
+    char m_valueInline[kInlineValue];
 };

@@ -24,10 +24,11 @@ namespace
 {
 
 constexpr uint32_t kHandshakeMs = 10000;
-// What one record of a request's image costs once read into objects (a
-// field, its list entry, the heap blocks of its name and value): the budget
-// takes it before the image is read.
-constexpr uint64_t kNodeCost = 96;
+// What one record of a request's image costs once read into objects (the
+// largest node, which holds short texts itself, and its heap block's
+// overhead; longer texts are counted with the payload): the budget takes it
+// before the image is read.
+constexpr uint64_t kNodeCost = sizeof(ZRK_ConfigObj) + 16;
 constexpr uint32_t kFileFrameMs = 60000; // the longest pause inside a file transfer
 constexpr size_t kFileBlock = 256 * 1024;
 

@@ -519,8 +519,11 @@ uint32_t ZRK_ClsTaskManager::FileRun(ZRK_ClsTask* task, uint32_t finalStatus)
     }
     if (run->GetSendReport()) m_controller->GetMailer()->QueueReport(run, reportId, finalStatus);
     // The results stay readable (GetTaskResults) after the report is freed.
+    // The report's memory (a million entries take a while to give back) goes
+    // without the manager's lock: the pages and agents that hold it read the
+    // run's counters only, and whoever reads the report of a run takes
+    // LockResults, as during the run.
     ZRK_ConfigObj results(*report->GetResults());
-    ZRK_MutexLock guard(m_lock);
     manager->LockResults();
     report->ClearAll();
     report->GetResults()->CopyFrom(&results);

@@ -105,6 +105,10 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     int BuildCommandStatusList(ZRK_ConfigObj* container, uint32_t* commandsStatusId = nullptr);
 
   private:
+    // The status of the server, its commands and its monitors, as the polls
+    // answer it (through the controller's ZRK_StatusShare).
+    int BuildStatus(ZRK_StatusShare::Snapshot* snapshot);
+    std::shared_ptr<const ZRK_StatusShare::Snapshot> SharedStatus();
     // What a request needs of a command, copied under the configuration lock.
     struct CommandInfo {
         uint32_t id = 0xFFFFFFFF;

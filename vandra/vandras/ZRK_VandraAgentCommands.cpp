@@ -330,7 +330,9 @@ int ZRK_VandraAgent::GetCommandStatusList(uint32_t* commandsStatusId, ZRK_Config
         REPORT(ZRK_LEVEL_ERROR, "Cannot create command status object");
         return 0;
     }
-    if (!BuildCommandStatusList(object.get(), commandsStatusId)) return 0;
+    std::shared_ptr<const ZRK_StatusShare::Snapshot> snapshot = SharedStatus();
+    if (!snapshot || !object->CopyFrom(&snapshot->commands)) return 0;
+    *commandsStatusId = snapshot->commandsStatusId;
     *statusListObj = object.release();
     return 1;
 }

@@ -7,6 +7,7 @@
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_Directory.h"
+#include "ZRK_Error.h"
 #include "ZRK_Event.h"
 #include "ZRK_Report.h"
 #include "ZRK_SmtpClient.h"
@@ -98,18 +99,35 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
                                  ZRK_ConfigObj** monitorsStatus)
 {
     if (!Guard(__func__)) return 0;
-    std::unique_ptr<ZRK_ConfigObj> status(NewReplyObject("ServerStatus"));
-    std::unique_ptr<ZRK_ConfigObj> commands(NewReplyObject("CommandsStatus"));
-    std::unique_ptr<ZRK_ConfigObj> monitors(NewReplyObject("MonitorsStatus"));
+    std::shared_ptr<const ZRK_StatusShare::Snapshot> snapshot = SharedStatus();
+    if (!snapshot) return 0;
+    // The reply gets copies: it is freed by the connection, the snapshot is shared.
+    std::unique_ptr<ZRK_ConfigObj> status(static_cast<ZRK_ConfigObj*>(snapshot->server.Clone()));
+    std::unique_ptr<ZRK_ConfigObj> commands(static_cast<ZRK_ConfigObj*>(snapshot->commands.Clone()));
+    std::unique_ptr<ZRK_ConfigObj> monitors(static_cast<ZRK_ConfigObj*>(snapshot->monitors.Clone()));
     if (!status || !commands || !monitors) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
         return 0;
     }
+    *serverStatus = status.release();
+    *commandsStatus = commands.release();
+    *monitorsStatus = monitors.release();
+    return 1;
+}
+
+std::shared_ptr<const ZRK_StatusShare::Snapshot> ZRK_VandraAgent::SharedStatus()
+{
+    return m_controller->GetStatusShare()->Get([this](ZRK_StatusShare::Snapshot* s) { return BuildStatus(s); });
+}
+
+int ZRK_VandraAgent::BuildStatus(ZRK_StatusShare::Snapshot* snapshot)
+{
+    ZRK_ConfigObj* status = &snapshot->server;
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     // Outside the configuration lock: the report store has its own, and the
     // command rows take the lock only while they are copied.
     uint32_t reports = m_controller->GetReportManager()->GetReportCount();
-    if (!BuildCommandStatusList(commands.get())) return 0;
+    if (!BuildCommandStatusList(&snapshot->commands, &snapshot->commandsStatusId)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
     int ok =
@@ -128,13 +146,10 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
         return 0;
     }
-    if (!m_userConfig->GetSpaceMonitors()->BuildStatusList(monitors.get())) {
+    if (!m_userConfig->GetSpaceMonitors()->BuildStatusList(&snapshot->monitors)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot build the space monitors status");
         return 0;
     }
-    *serverStatus = status.release();
-    *commandsStatus = commands.release();
-    *monitorsStatus = monitors.release();
     return 1;
 }
 

@@ -40,6 +40,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_ReportThrottle.h"
+#include "ZRK_StatusShare.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
 #include "config/WPQ_Config.h"
@@ -168,6 +169,8 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_BatchCommandList* GetBatchCommands() ZRK_REQUIRES(m_configLock) { return &m_batchCommands; }
     ZRK_ClsSpaceMonCtrl* GetSpaceMonCtrl() { return &m_spaceMonCtrl; }
     ZRK_ClsMailer* GetMailer() { return &m_mailer; }
+    // The status that the agents' polls share (built by one of them at a time).
+    ZRK_StatusShare* GetStatusShare() { return &m_statusShare; }
     // The share connections of the share list (statuses for GetNetShareList).
     ZRK_NetShareCtrl* GetNetShareCtrl() { return &m_netShareCtrl; }
     ZRK_VandraFact* GetFactory() const { return m_factory; }
@@ -220,6 +223,7 @@ class ZRK_VandraCtrl : public ZRK_ThreadObj
     ZRK_NetShareCtrl m_netShareCtrl;
     ZRK_ClsSpaceMonCtrl m_spaceMonCtrl{&m_config, &m_userConfig, &m_options, this};
     ZRK_ClsMailer m_mailer{this};
+    ZRK_StatusShare m_statusShare;
     ZRK_VandraFact* m_factory = nullptr;
     ZRK_VandraServer* m_controlServer = nullptr;
     ZRK_ClsWebSrv* m_webServer = nullptr;

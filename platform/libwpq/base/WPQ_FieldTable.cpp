@@ -45,12 +45,37 @@ void Store(const WPQ_FieldDesc& f, void* obj, uint64_t value)
     }
 }
 
-// Reads every field into a staging area first, so that a bad field leaves the object as it was.
+// Reads every field into a staging area first, so that a bad field leaves
+// the object as it was. A text points into its field (or, from XML, is held).
 struct Staged {
     bool present = false;
     uint64_t number = 0;
     std::string text;
+    const char* data = nullptr;
+    uint32_t length = 0;
 };
+
+// The first child of each key's name (null when there is none), in one walk
+// over the children. Writers put the fields in the table's order, so each
+// child is tried first against the entry after the last match; a reordered or
+// foreign child costs one walk of the table.
+std::vector<const ZRK_Field*> FirstOfEach(const WPQ_FieldDesc* fields, size_t count, const ZRK_ConfigObj* object)
+{
+    std::vector<const ZRK_Field*> found(count, nullptr);
+    size_t next = 0;
+    for (const ZRK_Field* child = object->GetFieldList()->GetHead(); child && count; child = child->GetNext()) {
+        const char* name = child->GetName();
+        if (!name) continue;
+        for (size_t tried = 0; tried < count; ++tried) {
+            size_t i = (next + tried) % count;
+            if (strcmp(fields[i].key, name) != 0) continue;
+            if (!found[i]) found[i] = child;
+            next = i + 1;
+            break;
+        }
+    }
+    return found;
+}
 } // namespace
 
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object)
@@ -74,26 +99,31 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object)
 {
     if (!object) return 0;
+    std::vector<const ZRK_Field*> found = FirstOfEach(fields, count, object);
     std::vector<Staged> staged(count);
     for (size_t i = 0; i < count; ++i) {
         const WPQ_FieldDesc& f = fields[i];
-        const char* data = nullptr;
-        uint32_t length = 0;
-        if (!object->GetFieldData(f.key, &data, &length)) continue;
+        if (!found[i]) continue;
+        const char* data = found[i]->GetValue() ? found[i]->GetValue() : "";
+        uint32_t length = found[i]->GetValueLength();
         staged[i].present = true;
         if (f.kind == WPQ_FIELD_TEXT) {
             if (length >= f.size || memchr(data, '\0', length)) return 0;
-            staged[i].text.assign(data, length);
-        } else if (!ParseNumber(std::string(data, length).c_str(), f.kind, &staged[i].number)) {
-            return 0;
+            staged[i].data = data;
+            staged[i].length = length;
+        } else if (!ParseNumber(data, f.kind, &staged[i].number)) {
+            return 0; // (a value is terminated after its length: a number is read up to its first NUL)
         }
     }
     for (size_t i = 0; i < count; ++i) {
         if (!staged[i].present) continue;
-        if (fields[i].kind == WPQ_FIELD_TEXT)
-            memcpy(Addr(fields[i], obj), staged[i].text.c_str(), staged[i].text.size() + 1);
-        else
+        if (fields[i].kind == WPQ_FIELD_TEXT) {
+            char* to = static_cast<char*>(Addr(fields[i], obj));
+            memcpy(to, staged[i].data, staged[i].length);
+            to[staged[i].length] = '\0';
+        } else {
             Store(fields[i], obj, staged[i].number);
+        }
     }
     return 1;
 }

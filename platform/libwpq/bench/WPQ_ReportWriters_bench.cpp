@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
@@ -46,6 +47,15 @@ uint64_t Digest(const std::string& path)
 double Seconds(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The CPU time of the process so far: on a loaded machine the wall time of
+// an export is mostly its wait for a core, its CPU time much less so.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // files spread over 10 groups of 10 classes, 1000 folders and 20 owners.
@@ -112,14 +122,17 @@ void BenchExport(ZRK_ClsReport& report, uint32_t format, const char* label, cons
     options.filesPerClass = 0xFFFFFFFF;
     uint32_t err = 0;
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     int ok = WPQ_ReportExport::Export(&report, format, path.c_str(), options, nullptr, &err);
     double s = Seconds(start);
+    const double cpu = CpuSeconds() - cpuStart;
     struct stat st {
     };
     stat(path.c_str(), &st);
     double mb = double(st.st_size) / 1e6;
-    printf("%-5s export, 1,000,000 files: %s, %.1f MB in %.2f s = %.1f MB/s (%.0f files/s) digest %016llx\n", label,
-           ok ? "ok" : "FAILED", mb, s, mb / s, 1e6 / s, (unsigned long long)Digest(path));
+    printf("%-5s export, 1,000,000 files: %s, %.1f MB in %.2f s = %.1f MB/s (%.0f files/s), CPU %.2f s = %.1f "
+           "MB/s of CPU, digest %016llx\n",
+           label, ok ? "ok" : "FAILED", mb, s, mb / s, 1e6 / s, cpu, mb / cpu, (unsigned long long)Digest(path));
     unlink(path.c_str());
 }
 

@@ -70,6 +70,17 @@ class WPQ_Command : public ZRK_Object
 
     virtual int Serialize(ZRK_ConfigObj* object);
     virtual int Deserialize(ZRK_ConfigObj* object);
+    // The all-or-nothing read of a command class C that reads straight into
+    // itself with DeserializeNew (which leaves a command part read on 0): the
+    // object is read into a copy, which replaces the command on success.
+    template <class C> static int DeserializeStaged(C* command, ZRK_ConfigObj* object)
+    {
+        if (!object) return 0;
+        C read(*command);
+        if (!read.DeserializeNew(object)) return 0;
+        *command = read;
+        return 1;
+    }
     // Stores any mode and sets the file and block delays by it: medium gives
     // the command's medium file delay and 1, low 50 and 20, any other 0 and 0.
     virtual void SetPerfMode(uint32_t mode);

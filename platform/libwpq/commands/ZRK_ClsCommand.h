@@ -69,6 +69,10 @@ class ZRK_ClsCommand : public WPQ_Command
     int SetContent(const ZRK_ClsCommand* other);
     int Serialize(ZRK_ConfigObj* object) override;
     int Deserialize(ZRK_ConfigObj* object) override;
+    // Reads straight into this command; on 0 it is left part read (see
+    // WPQ_Command::DeserializeStaged): for a new command that is thrown away
+    // on failure (a list being read).
+    int DeserializeNew(ZRK_ConfigObj* object);
     // The command as an XML file (root element "ClsCommand"), written
     // atomically; reading refuses a file that is not one, leaving the command
     // as it was. Reading also takes the brief form a person or a script

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 ZRK_ClsCommandList::ZRK_ClsCommandList(WPQ_ConfigUser* userConfig)
     : ZRK_List(1), m_userConfig(userConfig),
@@ -51,7 +52,8 @@ int ZRK_ClsCommandList::GetCommandByKey(const char* key, ZRK_ClsCommand** comman
     return 0;
 }
 
-int ZRK_ClsCommandList::CheckNewName(const char* name, const char* operation) const
+int ZRK_ClsCommandList::CheckNewName(const char* name, const char* operation,
+                                     const std::unordered_set<std::string_view>* taken) const
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (!name || !name[0]) {
@@ -62,7 +64,7 @@ int ZRK_ClsCommandList::CheckNewName(const char* name, const char* operation) co
         report(ZRK_LEVEL_WARNING, "ZRK_ClsCommandList::%s: command name too long", operation);
         return 0;
     }
-    if (IsCommandExists(name)) {
+    if (taken ? taken->count(name) != 0 : IsCommandExists(name)) {
         report(ZRK_LEVEL_WARNING, "ZRK_ClsCommandList::%s: command already exists - %s", operation, name);
         return 0;
     }
@@ -196,20 +198,24 @@ int ZRK_ClsCommandList::Deserialize(ZRK_ConfigObj* object)
 {
     if (!object) return 0;
     ZRK_ClsCommandList read(m_userConfig);
+    std::unordered_set<std::string_view> names;
     for (ZRK_Field* field = object->GetFieldList()->GetHead(); field; field = field->GetNext()) {
         ZRK_ConfigObj* child = field->AsConfigObj();
         if (!child || !field->GetName() || strcmp(field->GetName(), "ClsCommand") != 0) continue;
         auto* command = new (std::nothrow) ZRK_ClsCommand(m_userConfig);
         uint32_t id = ZRK_NO_ID;
         child->GetField("Id", &id);
-        if (!ZRK_IsCreated(command) || !command->Deserialize(child) ||
-            !read.CheckNewName(command->GetName(), "Deserialize") || !read.Append(command, id, nullptr)) {
+        if (!ZRK_IsCreated(command) || !command->DeserializeNew(child) ||
+            !read.CheckNewName(command->GetName(), "Deserialize", &names) || !read.Append(command, id, nullptr)) {
             ZRK_Object::DestroyObject(command);
             return 0;
         }
+        names.insert(command->GetName());
     }
+    // The commands read are taken over, not copied again.
     uint32_t stamp = m_commandsStatus;
-    if (!SetContent(&read)) return 0;
+    ClearAll();
+    ZRK_List::operator=(std::move(read));
     m_commandsStatus = stamp + 1;
     return 1;
 }

@@ -12,6 +12,9 @@
 #include "ZRK_List.h"
 #include "commands/ZRK_ClsCommand.h"
 
+#include <string_view>
+#include <unordered_set>
+
 class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
 {
   public:
@@ -52,7 +55,10 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
 
   private:
     int Append(ZRK_ClsCommand* command, uint32_t id, uint32_t* newId);
-    int CheckNewName(const char* name, const char* operation) const;
+    // taken, when given, holds the names in use in place of this list's
+    // (a list being read keeps them there: one lookup a name, not a walk).
+    int CheckNewName(const char* name, const char* operation,
+                     const std::unordered_set<std::string_view>* taken = nullptr) const;
 
     WPQ_ConfigUser* m_userConfig;
     uint32_t m_commandsStatus;

@@ -54,14 +54,16 @@ int ZRK_CopyCommand::Serialize(ZRK_ConfigObj* object)
 
 int ZRK_CopyCommand::Deserialize(ZRK_ConfigObj* object)
 {
+    return DeserializeStaged(this, object);
+}
+
+int ZRK_CopyCommand::DeserializeNew(ZRK_ConfigObj* object)
+{
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
-    ZRK_CopyCommand read(*this);
-    if (!read.WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, &read, object)) return 0;
+    if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, this, object)) return 0;
     ZRK_ConfigObj* inputs = object->GetConfigObj("Inputs");
-    if (inputs && !DeserializeInputs(&read.m_inputs, inputs)) return 0;
-    *this = read;
-    return 1;
+    return !inputs || DeserializeInputs(&m_inputs, inputs);
 }
 
 int ZRK_CopyCommand::ExportXml(pugi::xml_node& parent)

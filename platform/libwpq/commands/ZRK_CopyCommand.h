@@ -65,6 +65,9 @@ class ZRK_CopyCommand : public WPQ_Command
 
     int Serialize(ZRK_ConfigObj* object) override;
     int Deserialize(ZRK_ConfigObj* object) override;
+    // Reads straight into this command; on 0 it is left part read (see
+    // WPQ_Command::DeserializeStaged).
+    int DeserializeNew(ZRK_ConfigObj* object);
     int ExportXml(pugi::xml_node& parent);
     int ImportXml(const pugi::xml_node& element);
 

@@ -172,33 +172,52 @@ void WPQ_ReportModel::ReadIds() const
     }
 }
 
+// Sorts all of *files by before (an introsort, much faster than the heap
+// of a partial sort over the whole list) when no two of them are equal: the
+// order is then the only one, the partial sort's too. false, with *files in
+// some order, when two are equal.
+template <class T, class Before> static bool SortedWithoutTies(std::vector<T>* files, Before before)
+{
+    std::sort(files->begin(), files->end(), before);
+    for (size_t i = 1; i < files->size(); ++i)
+        if (!before((*files)[i - 1], (*files)[i])) return false;
+    return true;
+}
+
 int WPQ_ReportModel::ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const
 {
     if (!m_report || !row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
     std::call_once(m_idsRead, [this] { ReadIds(); });
     // The files the report's sorting mode puts first (the largest, unless it
     // asks for the smallest): a class lists its biggest files, not the first
-    // ones the walk met. Only the listed ones are put in order. The keys sit
-    // beside the entries, so that the sort reads no entry for most of its
-    // comparisons; the algorithm (and so the order of equal files) is the
-    // one it always was.
+    // ones the walk met. Only the listed ones are put in order, by a partial
+    // sort whose order of equal files (one size and name, in different
+    // folders) is what every export has shown. The keys sit beside the
+    // entries, so that the sort reads no entry for most of its comparisons.
     struct Listed {
         uint64_t size;
         const tagWPQ_FILE_EX* entry;
+        uint32_t met; // its place in the pool
     };
     ZRK_FilePoolEx* pool = row.cls->GetFilePool();
     std::vector<Listed> files;
     files.reserve(pool->GetFileCount());
     for (uint32_t n = 0, count = pool->GetFileCount(); n < count; ++n) {
         tagWPQ_FILE_EX* e = nullptr;
-        if (pool->GetFileItem(n, &e) && e && (!m_filterOnly || e->filtered)) files.push_back({e->size, e});
+        if (pool->GetFileItem(n, &e) && e && (!m_filterOnly || e->filtered)) files.push_back({e->size, e, n});
     }
     const uint32_t mode = m_report->GetSortingMode();
+    auto before = [mode](const Listed& a, const Listed& b) {
+        return WPQ_ResultsSort::FileBefore(a.size, a.entry->fileName, b.size, b.entry->fileName, mode);
+    };
     const size_t listed = files.size() < m_filesPerClass ? files.size() : m_filesPerClass;
-    std::partial_sort(
-        files.begin(), files.begin() + ptrdiff_t(listed), files.end(), [mode](const Listed& a, const Listed& b) {
-            return WPQ_ResultsSort::FileBefore(a.size, a.entry->fileName, b.size, b.entry->fileName, mode);
-        });
+    if (listed == files.size() && !SortedWithoutTies(&files, before)) {
+        // Equal files met: back to the walk's order for the partial sort.
+        std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) { return a.met < b.met; });
+        std::partial_sort(files.begin(), files.end(), files.end(), before);
+    } else if (listed < files.size()) {
+        std::partial_sort(files.begin(), files.begin() + ptrdiff_t(listed), files.end(), before);
+    }
     for (size_t n = 0; n < listed; ++n) {
         const tagWPQ_FILE_EX* e = files[n].entry;
         const char* dir = DirOf(e->dirId);
@@ -230,40 +249,86 @@ std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
     return std::string(text, FormatTime(absTime, text));
 }
 
+// The civil date of a day counted from 1970-01-01 (proleptic Gregorian, as
+// gmtime), after Howard Hinnant's days_from_civil inverse.
+static void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day)
+{
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned dayOfEra = unsigned(days - era * 146097);
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned mp = (5 * dayOfYear + 2) / 153;
+    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = int64_t(yearOfEra) + era * 400 + (*month <= 2);
+}
+
+static char* TwoDigits(char* at, unsigned value)
+{
+    at[0] = char('0' + value / 10);
+    at[1] = char('0' + value % 10);
+    return at + 2;
+}
+
 size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
 {
     text[0] = 0;
     // No time, or the Unix epoch that stands for none (a file system that
     // keeps no birth time, a listing without it): no date at all.
     if (absTime <= ZRK_UnixToAbsTime(0, 0)) return 0;
-    // Reports list many files of the same few days: the conversions of the
-    // last minutes are kept, since localtime_r is the cost of a large export.
-    // A file's three times mostly fall in three different minutes: one slot
-    // each, by the minute's number.
-    struct Minute {
-        int64_t minute = INT64_MIN;
-        char text[48]; // room for any year snprintf may write
+    // localtime_r is the cost of a large export, whose files come in the
+    // order of their sizes, so their times in no order. The offset from UTC
+    // is kept per hour: within an hour that has one offset at its first and
+    // its last second (no change of the zone's rules inside it), the local
+    // time is the UTC time of the moment plus that offset, worked out here.
+    struct Hour {
+        int64_t hour = INT64_MIN;
+        int64_t offset = 0; // seconds east of UTC
+        bool steady = false;
     };
-    thread_local Minute minutes[16];
-    int64_t seconds = ZRK_AbsTimeToUnix(absTime);
-    int64_t minute = seconds >= 0 ? seconds / 60 : (seconds - 59) / 60;
-    Minute& slot = minutes[uint64_t(minute) % 16];
-    if (slot.minute != minute) {
-        time_t t = time_t(minute * 60);
+    thread_local Hour hours[256];
+    const int64_t seconds = ZRK_AbsTimeToUnix(absTime);
+    const int64_t hour = seconds >= 0 ? seconds / 3600 : (seconds - 3599) / 3600;
+    Hour& slot = hours[uint64_t(hour) % 256];
+    if (slot.hour != hour) {
+        time_t first = time_t(hour * 3600), last = first + 3599;
+        struct tm a, b;
+        slot.steady = localtime_r(&first, &a) && localtime_r(&last, &b) && a.tm_gmtoff == b.tm_gmtoff;
+        slot.offset = slot.steady ? a.tm_gmtoff : 0;
+        slot.hour = hour;
+    }
+    const int64_t local = seconds + slot.offset;
+    const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
+    int64_t year;
+    unsigned month, day;
+    CivilFromDays(days, &year, &month, &day);
+    if (!slot.steady || year < 0 || year > 9999) {
+        // A change of offset inside the hour, or a year the short form
+        // does not cover: the library's own conversion.
+        time_t t = time_t(seconds);
         struct tm parts;
         if (!localtime_r(&t, &parts)) return 0;
-        snprintf(slot.text, sizeof slot.text, "%.4d-%.2d-%.2d %.2d:%.2d", parts.tm_year + 1900, parts.tm_mon + 1,
-                 parts.tm_mday, parts.tm_hour, parts.tm_min);
-        slot.minute = minute;
+        int n = snprintf(text, kTimeSize, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", parts.tm_year + 1900, parts.tm_mon + 1,
+                         parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+        return n > 0 && size_t(n) < kTimeSize ? size_t(n) : 0;
     }
-    const size_t length = strlen(slot.text);
-    memcpy(text, slot.text, length);
-    const int second = int(seconds - minute * 60);
-    text[length] = ':';
-    text[length + 1] = char('0' + second / 10);
-    text[length + 2] = char('0' + second % 10);
-    text[length + 3] = 0;
-    return length + 3;
+    const unsigned inDay = unsigned(local - days * 86400);
+    char* at = text;
+    at = TwoDigits(at, unsigned(year / 100));
+    at = TwoDigits(at, unsigned(year % 100));
+    *at++ = '-';
+    at = TwoDigits(at, month);
+    *at++ = '-';
+    at = TwoDigits(at, day);
+    *at++ = ' ';
+    at = TwoDigits(at, inDay / 3600);
+    *at++ = ':';
+    at = TwoDigits(at, inDay / 60 % 60);
+    *at++ = ':';
+    at = TwoDigits(at, inDay % 60);
+    *at = 0;
+    return size_t(at - text);
 }
 
 std::string WPQ_ReportModel::FormatRun(uint64_t milliseconds, double filesPerSecond)

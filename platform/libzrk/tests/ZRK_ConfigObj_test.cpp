@@ -233,6 +233,42 @@ TEST(ConfigObj, CopyFromOwnDescendantAndSelfAssignment)
     EXPECT_TRUE(root.IsFieldExists("Y"));
 }
 
+// Short texts are kept inside the field, long ones apart: every length about
+// that border survives setting, copying, assigning from an own child, and
+// setting from a text inside the field itself.
+TEST(ConfigObj, TextsOfEveryLengthAboutTheShortBorderSurviveCopiesAndSelfReference)
+{
+    for (size_t length : {0, 1, 20, 21, 22, 23, 24, 29, 30, 31, 32, 33, 200}) {
+        const std::string name = std::string(length, 'n') + "N";
+        const std::string value = std::string(length, 'v') + "V";
+        ZRK_ConfigObj root("Root");
+        ZRK_ConfigObj* child = root.AddConfigObj(name.c_str());
+        ASSERT_NE(child, nullptr);
+        child->SetValue(value.c_str());
+        ASSERT_EQ(child->AddField(name.c_str(), value.c_str(), 0), 1);
+
+        ZRK_ConfigObj copy(root);
+        ZRK_ConfigObj* copied = copy.GetConfigObj(name.c_str());
+        ASSERT_NE(copied, nullptr) << length;
+        EXPECT_EQ(std::string(copied->GetValue()), value);
+        EXPECT_EQ(copied->GetValueSize(), value.size() + 2);
+
+        root = *child; // the source lies inside the target
+        EXPECT_EQ(std::string(root.GetName()), name) << length;
+        EXPECT_EQ(std::string(root.GetValue()), value) << length;
+        ZRK_Field* field = nullptr;
+        ASSERT_EQ(root.GetFieldByName(name.c_str(), &field), 1) << length;
+        EXPECT_EQ(std::string(field->GetValue()), value);
+
+        ASSERT_EQ(field->SetValue(field->GetValue() + 1), 1);
+        EXPECT_EQ(std::string(field->GetValue()), value.substr(1)) << length;
+        ASSERT_EQ(field->SetName(field->GetName() + 1), 1);
+        EXPECT_EQ(std::string(field->GetName()), name.substr(1)) << length;
+        EXPECT_EQ(field->GetNameSize(), name.size() + 1);
+        EXPECT_EQ(Diff(root, ZRK_ConfigObj(root)), "");
+    }
+}
+
 TEST(ConfigObj, RemoveFieldHandsOwnershipBackAndClearKeepsTheNode)
 {
     ZRK_ConfigObj root("R");

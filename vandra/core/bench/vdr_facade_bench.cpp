@@ -11,6 +11,7 @@
 #include "ZRK_VandraServer.h"
 #include "commands/ZRK_ClsCommandList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +127,40 @@ double CopyFile(const std::string& from, const std::string& to)
     return Seconds(start);
 }
 
+// Where one GetCommandList's time goes, each step of the path timed in
+// process (best of a few rounds, milliseconds).
+void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& image)
+{
+    double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+    for (int round = 0; round < 5; ++round) {
+        auto start = Clock::now();
+        ZRK_ConfigObj object("CommandListObj");
+        list.Serialize(&object);
+        best[0] = std::min(best[0], Seconds(start));
+        start = Clock::now();
+        std::vector<uint8_t> encoded;
+        uint32_t err = 0;
+        object.SaveToBuffer(encoded, &err);
+        best[1] = std::min(best[1], Seconds(start));
+        start = Clock::now();
+        ZRK_ConfigObj decoded("CommandListObj");
+        decoded.LoadFromBuffer(image.data(), image.size(), &err);
+        best[2] = std::min(best[2], Seconds(start));
+        start = Clock::now();
+        ZRK_ClsCommandList received;
+        received.Deserialize(&decoded);
+        best[3] = std::min(best[3], Seconds(start));
+        start = Clock::now();
+        {
+            ZRK_ConfigObj copy(object);
+        }
+        best[4] = std::min(best[4], Seconds(start));
+    }
+    printf("command list in process (ms): serialise %.2f, encode %.2f, decode %.2f, deserialise %.2f, copy+free "
+           "%.2f\n",
+           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,6 +199,7 @@ int main(int argc, char** argv)
     std::vector<uint8_t> image;
     commands.SaveToBuffer(image, &err);
     printf("command list of 1000 commands: %zu bytes on the wire\n", image.size());
+    PrintPhases(list, image);
 
     auto statusEx = [](ZRK_VandraInterface& f) {
         ZRK_ConfigObj *a = nullptr, *b = nullptr, *c = nullptr;

@@ -47,6 +47,7 @@ const WPQ_ResultsProgram& WPQ_ResultsProgram::Client()
         "This report contains no user names. Open the command 'Options'\n"
         "dialog and enable processing and display of user names.",
         0,
+        0,
     };
     return client;
 }
@@ -64,6 +65,7 @@ const WPQ_ResultsProgram& WPQ_ResultsProgram::Desktop()
         "The option to process and show files user names is currently disabled.\n"
         "In order to show files user names, open the file classification options\n"
         "dialog and enable the option to process and show files user names.",
+        1,
         1,
     };
     return desktop;

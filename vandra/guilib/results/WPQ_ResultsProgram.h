@@ -36,6 +36,9 @@ struct WPQ_ResultsProgram {
     // in an information box titled "Message" (0) or a warning (1).
     const char* noUserNamesText;
     int noUserNamesWarning;
+    // 1: the results tree's context menu offers "Move and Link ..." (the
+    // desktop's) beside "Link To ...".
+    int moveAndLink;
 
     static const WPQ_ResultsProgram& Client();
     static const WPQ_ResultsProgram& Desktop();

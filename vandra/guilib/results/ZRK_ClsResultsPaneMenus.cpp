@@ -40,6 +40,7 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
     add(&menu, ":/images/file_copy_16px.png", "Copy To ...", &ZRK_ClsResultsPane::CopyFiles);
     add(&menu, ":/images/file_move_16px.png", "Move To ...", &ZRK_ClsResultsPane::MoveFiles);
     add(&menu, ":/images/hard_link_16px.png", "Link To ...", &ZRK_ClsResultsPane::LinkFiles);
+    if (m_program.moveAndLink) add(&menu, nullptr, "Move and Link ...", &ZRK_ClsResultsPane::MoveAndLinkFiles);
     menu.addSeparator();
     add(&menu, ":/images/gzip_folder_16px.png", "Compress Selected ...", &ZRK_ClsResultsPane::CompressFiles);
     menu.addSeparator();

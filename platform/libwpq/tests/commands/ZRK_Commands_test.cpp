@@ -9,9 +9,11 @@
 #include "run/ZRK_ProcessOp.h"
 #include "size/ZRK_SizeCommand.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace
@@ -422,6 +424,66 @@ TEST(CommandList, LookupsEditingAndStamp)
     ASSERT_TRUE(list.Serialize(&duplicate));
     EXPECT_FALSE(loaded.Deserialize(&duplicate));
     EXPECT_EQ(loaded.Count(), list.Count());
+}
+
+// The image of a command list as GetCommandList sends it, against the record
+// in tests/data/command_list_wire.txt (hex): a change of how a command is
+// built or encoded that moves a byte of the wire fails here. A list read back
+// from that image is written again byte for byte. VANDRA_WIRE_RECORD=FILE
+// writes the record anew instead.
+TEST(CommandList, WireImageKeepsItsBytesAndReadsBack)
+{
+    ZRK_ClsCommandList list;
+    uint32_t id = 0;
+    ASSERT_TRUE(list.AddCommand("Plain", &id));
+    ZRK_ClsCommand* command = nullptr;
+    ASSERT_TRUE(list.GetCommand(id, &command));
+    ASSERT_TRUE(command->SetHostName("host"));
+    auto* full = new ZRK_ClsCommand();
+    FillEverything(*full);
+    ASSERT_TRUE(list.AddCommand(full, &id));
+    // Texts past any short-text storage: long names, titles and paths.
+    ASSERT_TRUE(list.AddCommand(std::string(200, 'n').c_str(), &id));
+    ASSERT_TRUE(list.GetCommand(id, &command));
+    ASSERT_TRUE(command->SetHostName(std::string(100, 'h').c_str()));
+    ASSERT_TRUE(command->SetReportTitle(std::string(31, 't').c_str()));
+    ASSERT_TRUE(command->AddInputDir(("/" + std::string(3000, 'p')).c_str()));
+
+    auto image = [](const ZRK_ClsCommandList& from) {
+        ZRK_ConfigObj object("CommandListObj");
+        EXPECT_TRUE(from.Serialize(&object));
+        std::vector<uint8_t> bytes;
+        uint32_t err = 0;
+        EXPECT_TRUE(object.SaveToBuffer(bytes, &err)) << err;
+        return bytes;
+    };
+    std::vector<uint8_t> bytes = image(list);
+    std::string hex;
+    for (uint8_t b : bytes) {
+        static const char digits[] = "0123456789abcdef";
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    if (const char* out = getenv("VANDRA_WIRE_RECORD")) {
+        std::ofstream(out) << hex << "\n";
+        GTEST_SKIP() << "recorded into " << out;
+    }
+    std::ifstream in(std::string(VANDRA_TEST_SOURCE_DIR) + "/platform/libwpq/tests/data/command_list_wire.txt");
+    std::string want;
+    std::getline(in, want);
+    EXPECT_EQ(hex, want) << "the wire image of a command list changed";
+
+    ZRK_ConfigObj received("CommandListObj");
+    uint32_t err = 0;
+    ASSERT_TRUE(received.LoadFromBuffer(bytes.data(), bytes.size(), &err)) << err;
+    ZRK_ClsCommandList loaded;
+    ASSERT_TRUE(loaded.Deserialize(&received));
+    ASSERT_EQ(loaded.Count(), 3u);
+    EXPECT_TRUE(image(loaded) == bytes) << "a command list read from the wire is not written back the same";
+    ZRK_ConfigObj copied(received);
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(copied.SaveToBuffer(again, &err));
+    EXPECT_TRUE(again == bytes) << "a copy of the received object encodes differently";
 }
 
 TEST(ProcessOp, MaskedNamesAndDeepCopies)
