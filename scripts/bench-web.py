@@ -149,7 +149,7 @@ def keep_classifying(http, stop):
     """Starts the command "Big" again whenever it is not running, until stop."""
     _, _, page = http.get('/status')
     token = re.search(rb"name=['\"]token['\"] value=['\"]([0-9a-f]{32})", page)
-    cid = re.search(rb"<tr cid='([0-9]+)'", page)
+    cid = re.search(rb"href='command\?cid=([0-9]+)' title='Big'", page)
     if not token or not cid:
         sys.exit('bench-web: no command to start on the status page')
     while not stop.is_set():

@@ -233,8 +233,8 @@ TEST(VandragOptions, SoundsPlayOnlyWhenEnabledAndThere)
 }
 
 // The desktop's options (its Advanced page with the file managers' entry),
-// the wizard's menu and the network search's first question, as a user sees
-// them.
+// the wizard's menu, the network search's first question and the sounds,
+// plug-ins and network drive dialogs, as a user sees them.
 TEST(Screens, DesktopOptionsWizardAndNetwork)
 {
     dsktest::Home home;
@@ -252,6 +252,19 @@ TEST(Screens, DesktopOptionsWizardAndNetwork)
         qobject_cast<QDialog*>(top)->reject();
     });
     window->ClassifyNetwork();
+    // The sounds, the plug-ins and the network drive dialogs as they open.
+    const std::pair<void (ZRK_ClsGui::*)(), const char*> dialogs[] = {
+        {&ZRK_ClsGui::NotificationSounds, "vandrag_sounds"},
+        {&ZRK_ClsGui::ManagePlugins, "vandrag_plugins"},
+        {&ZRK_ClsGui::ConnectNetworkDrive, "vandrag_network_drive"},
+    };
+    for (const auto& [open, name] : dialogs) {
+        guitest::WhenOpened([name](QWidget* top) {
+            guitest::Shoot(top, name);
+            qobject_cast<QDialog*>(top)->reject();
+        });
+        (window.get()->*open)();
+    }
     for (QAction* action : window->GetToolBar()->actions())
         if (action->text() == "Wizard") {
             QMenu* menu = action->menu();

@@ -62,11 +62,12 @@ void RunSaving(ZRK_ClsGui* window, const std::string& tree, uint32_t format, con
 }
 
 // Chooses the report of that title (else the newest one) in the reports
-// dialog that the next action opens; with progressShown it presses Cancel of the load's progress dialog once it
-// shows (and says it showed).
-void OpenReport(const QString& title, bool* progressShown = nullptr)
+// dialog that the next action opens; with progressShown it takes a picture
+// of the load's progress dialog once it shows, presses its Cancel and says
+// it showed. shot names the picture of the reports dialog, if any.
+void OpenReport(const QString& title, bool* progressShown = nullptr, const char* shot = nullptr)
 {
-    guitest::WhenOpened([title, progressShown](QWidget* top) {
+    guitest::WhenOpened([title, progressShown, shot](QWidget* top) {
         auto* dialog = qobject_cast<ZRK_SqlReportsDlg*>(top);
         ASSERT_NE(dialog, nullptr) << "the reports dialog opened";
         QTreeWidget* list = dialog->GetList();
@@ -78,11 +79,13 @@ void OpenReport(const QString& title, bool* progressShown = nullptr)
         list->clearSelection();
         list->setCurrentItem(row);
         row->setSelected(true);
+        if (shot) guitest::Shoot(dialog, shot);
         if (progressShown)
             guitest::WhenOpened([progressShown](QWidget* next) {
                 auto* progress = qobject_cast<ZRK_ProgressDlg*>(next);
                 ASSERT_NE(progress, nullptr) << "the load's progress dialog opened";
                 *progressShown = true;
+                guitest::Shoot(progress, "vandrag_load_progress");
                 QPushButton* cancel = nullptr;
                 for (QPushButton* b : progress->findChildren<QPushButton*>())
                     if (b->text().contains("Cancel")) cancel = b;
@@ -207,4 +210,20 @@ TEST(VandragReportsConcurrency, DatabaseLoadIsCancelledFromItsProgressDialog)
     EXPECT_TRUE(canceled);
     EXPECT_EQ(window->GetManager()->GetTotalFiles(), 0u);
     EXPECT_EQ(ShownFiles(window.get()), 0u);
+}
+
+// The report database's dialog with the reports of two runs, as a user sees
+// it (the load's progress dialog is taken by the cancelled load above).
+TEST(Screens, ReportsDatabaseDialog)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = dsktest::MakeTree("shown", 30, 3);
+    RunSaving(window.get(), tree, 4, "");
+    RunSaving(window.get(), tree, 4, "");
+    guitest::PromptRecorder recorder(QMessageBox::Ok);
+    OpenReport(QString(), nullptr, "vandrag_reports_database");
+    window->OpenReportDatabase();
+    ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }, 20000));
+    EXPECT_EQ(window->GetManager()->GetTotalFiles(), 30u);
 }

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,4 +268,105 @@ TEST(VandragResultsConcurrency, MoveAndLinkLeavesALinkBehind)
     ASSERT_TRUE(fs::is_symlink(tree + "/docs/a.txt"));
     EXPECT_EQ(fs::canonical(tree + "/docs/a.txt"), fs::canonical(arrived));
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
+}
+
+namespace
+{
+
+// Opens the results tree's context menu on the current row and chooses
+// entry (none when empty); returns the menu's entries, separators as "-".
+QStringList ChooseFromTreeMenu(ZRK_ClsResultsPane* pane, const QString& entry)
+{
+    QStringList shown;
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* menu = qobject_cast<QMenu*>(top);
+        ASSERT_NE(menu, nullptr);
+        QAction* chosen = nullptr;
+        for (QAction* action : menu->actions()) {
+            shown << (action->isSeparator() ? QString("-") : action->text());
+            if (action->text() == entry) chosen = action;
+        }
+        menu->close();
+        if (chosen) chosen->trigger();
+    });
+    QWidget* viewport = pane->GetClsView()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+    EXPECT_EQ(pane->ClsViewContextMenu(&event), 1);
+    return shown;
+}
+
+} // namespace
+
+// The desktop's context menu of the results tree: its own entries, "Open
+// File" opening the file without a question, one "Copy To Clipboard" of
+// name, count, bytes and share lines of the selected rows.
+TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    resultstest::WaitForCategories(pane);
+    ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
+    QTreeWidget* view = pane->GetClsView();
+    QTreeWidgetItem* fileRow = nullptr;
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        if (view->topLevelItem(i)->text(1).endsWith("/docs/a.txt")) fileRow = view->topLevelItem(i);
+    ASSERT_NE(fileRow, nullptr);
+    view->clearSelection();
+    fileRow->setSelected(true);
+    view->setCurrentItem(fileRow, 1, QItemSelectionModel::NoUpdate);
+
+    guitest::OpenerRecorder opener(home.Path() + "/opener");
+    guitest::PromptRecorder prompts(QMessageBox::Ok);
+    const QStringList common = {"Search ...",
+                                "Analyze ...",
+                                "-",
+                                "View Top Files",
+                                "-",
+                                "Export To SQL Database",
+                                "Copy To Clipboard",
+                                "-",
+                                "Link Categories ...",
+                                "Move and Link ...",
+                                "-",
+                                "-",
+                                "Copy To Directory ...",
+                                "Move To Directory ...",
+                                "-",
+                                "Compress Selected ...",
+                                "-",
+                                "Compress and Copy To ...",
+                                "Compress and Move To ...",
+                                "-",
+                                "Delete ..."};
+    EXPECT_EQ(ChooseFromTreeMenu(pane, "Open File"),
+              QStringList({"Open File", "Open File With ...", "Open File Location ...", "-"}) + common +
+                  QStringList({"-", "Properties ..."}));
+    EXPECT_EQ(opener.Next(), tree + "/docs/a.txt\n");
+    EXPECT_TRUE(prompts.prompts.empty()) << "a file opens without a question";
+
+    // The copy of a file row: its share is of its class's space.
+    ChooseFromTreeMenu(pane, "Copy To Clipboard");
+    const uint64_t classSpace = pane->GetCurrentClass()->GetTotalSize();
+    const uint64_t size = fs::file_size(tree + "/docs/a.txt");
+    char share[64];
+    snprintf(share, sizeof share, "%.4f", classSpace ? size * 100.0 / classSpace : 0.0);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              tree + "/docs/a.txt\t1\t" + std::to_string(size) + "\t" + share + "\n");
+    EXPECT_EQ(prompts.Texts(), QStringList{"Selected information copied to the clipboard."});
+
+    // A class row: "Open Category" and the copy of the class's totals.
+    pane->GoUp();
+    QTreeWidgetItem* classRow = view->topLevelItem(0);
+    ASSERT_NE(classRow, nullptr);
+    ASSERT_EQ(classRow->type(), 1001);
+    view->clearSelection();
+    classRow->setSelected(true);
+    view->setCurrentItem(classRow, 1, QItemSelectionModel::NoUpdate);
+    auto* cls = static_cast<ZRK_ClsResultsClass*>(classRow->data(0, Qt::UserRole).value<void*>());
+    EXPECT_EQ(ChooseFromTreeMenu(pane, "Copy To Clipboard"), QStringList({"Open Category", "-"}) + common);
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
+        QString("%1\t%2\t%3\t").arg(cls->GetClassName()).arg(cls->GetFileCount()).arg(cls->GetTotalSize())));
 }

@@ -36,9 +36,12 @@ struct WPQ_ResultsProgram {
     // in an information box titled "Message" (0) or a warning (1).
     const char* noUserNamesText;
     int noUserNamesWarning;
-    // 1: the results tree's context menu offers "Move and Link ..." (the
-    // desktop's) beside "Link To ...".
-    int moveAndLink;
+    // 1: the desktop's results tree: its context menu ("Open File", "Link
+    // Categories ...", "Move and Link ...", "Copy To Directory ...", one
+    // "Copy To Clipboard" of name, count, bytes and share lines, "View Top
+    // Files") and opening a file, its folder or its properties without the
+    // question about a report of another host or date. 0: the client's.
+    int desktopTree;
 
     static const WPQ_ResultsProgram& Client();
     static const WPQ_ResultsProgram& Desktop();

@@ -202,6 +202,9 @@ class ZRK_ClsResultsPane : public QWidget
     // 1 when a file action may go on: at once for a report made here and now
     // or after Yes to All; else after the user's Yes.
     int ConfirmForeignReport();
+    // ConfirmForeignReport before a file, its folder or its properties is
+    // opened; the desktop opens them without asking.
+    int ConfirmOpenFile();
     int CompressSelection(tagZRK_CLS_SELECT* select, uint32_t processMode);
     // Runs the command's file action on the selection under the process
     // dialog; takes the files it moved or deleted out of the results and
@@ -262,11 +265,15 @@ class ZRK_ClsResultsPane : public QWidget
     void GoUp();
     void OpenGroup();
     void OpenClass();
+    void OpenFile();
     void OpenFileWith();
     void OpenFileLocation();
     void FileProperties();
     void CopyFileNamesToClipboard();
     void CopyDetailsToClipboard();
+    // The desktop's copy of the selected rows of the current row's kind:
+    // name, files, bytes and share as tab-separated lines.
+    void CopyToClipboard();
     void ExportToDatabase();
     void SearchFiles();
     void AnalyzeFiles();
@@ -326,6 +333,14 @@ class ZRK_ClsResultsPane : public QWidget
         double percent;
     };
     std::vector<SqlRow> SelectedCategoryRows() const;
+    // The selected rows of rowType on the level shown; the share of a group
+    // or class is of the level's space, of a file of its class's space.
+    std::vector<SqlRow> SelectedLevelRows(int rowType) const;
+    // Puts rows on the clipboard as tab-separated lines and says done (text)
+    // or that nothing was copied.
+    void CopyRows(const std::vector<SqlRow>& rows, const char* done);
+    // The desktop's context menu of the results tree.
+    void BuildDesktopMenu(QMenu* menu, QTreeWidgetItem* row);
     // The rows into the export's table (columns of a new table; insert the
     // statement of one row: table, name, files, bytes, share), in one
     // transaction.

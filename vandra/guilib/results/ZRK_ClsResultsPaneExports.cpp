@@ -151,8 +151,13 @@ void ZRK_ClsResultsPane::ClsCopyToClipboard()
         WPQ_Prompter::Information(Dialogs(), "Select one or more categories to copy to the clipboard.");
         return;
     }
+    CopyRows(SelectedCategoryRows(), "Selected categories copied to the clipboard.");
+}
+
+void ZRK_ClsResultsPane::CopyRows(const std::vector<SqlRow>& rows, const char* done)
+{
     std::string text;
-    for (const SqlRow& row : SelectedCategoryRows()) {
+    for (const SqlRow& row : rows) {
         char line[512];
         ZRK_Format(line, sizeof line, "\t%lu\t%" PRIu64 "\t%.4f\n", (unsigned long)row.files, row.space, row.percent);
         text += row.name + line;
@@ -162,7 +167,7 @@ void ZRK_ClsResultsPane::ClsCopyToClipboard()
         return;
     }
     QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()), QClipboard::Clipboard);
-    WPQ_Prompter::Information(Dialogs(), "Selected categories copied to the clipboard.");
+    WPQ_Prompter::Information(Dialogs(), done);
 }
 
 void ZRK_ClsResultsPane::ClsExportToDatabase()
@@ -191,24 +196,35 @@ int ZRK_ClsResultsPane::WriteRows(WPQ_SqlTableExport* sql, const char* columns, 
     return sql->Commit();
 }
 
-int ZRK_ClsResultsPane::ExportLevelRows(WPQ_SqlTableExport* sql, int rowType)
+std::vector<ZRK_ClsResultsPane::SqlRow> ZRK_ClsResultsPane::SelectedLevelRows(int rowType) const
 {
     std::vector<SqlRow> rows;
+    if (!m_resultsModule) return rows;
     const uint64_t base = m_currentGroup
                               ? SpaceOf(m_currentGroup)
                               : (m_filterActive ? m_resultsModule->GetFilterSpace() : m_resultsModule->GetTotalSpace());
+    const uint64_t classSpace = m_currentClass ? SpaceOf(m_currentClass) : 0;
     for (QTreeWidgetItem* row : SelectedRows()) {
         if (row->type() != rowType) continue;
         void* object = row->data(0, Qt::UserRole).value<void*>();
         if (rowType == kGroupRow) {
             auto* group = static_cast<ZRK_ClsResultsGroup*>(object);
             rows.push_back({group->GetGroupName(), FilesOf(group), SpaceOf(group), Share(SpaceOf(group), base)});
-        } else {
+        } else if (rowType == kClassRow) {
             auto* cls = static_cast<ZRK_ClsResultsClass*>(object);
             rows.push_back({cls->GetClassName() ? cls->GetClassName() : "", FilesOf(cls), SpaceOf(cls),
                             Share(SpaceOf(cls), base)});
+        } else {
+            const tagWPQ_FILE_EX* e = object ? static_cast<FileItem*>(object)->GetValue() : nullptr;
+            if (e) rows.push_back({FilePathOf(row), 1, e->size, Share(e->size, classSpace)});
         }
     }
+    return rows;
+}
+
+int ZRK_ClsResultsPane::ExportLevelRows(WPQ_SqlTableExport* sql, int rowType)
+{
+    const std::vector<SqlRow> rows = SelectedLevelRows(rowType);
     if (!WriteRows(sql, kLevelColumns, kLevelInsert, rows)) return 0;
     char text[260];
     ZRK_Format(text, sizeof text, "%lu Categor%s Exported to SQL Database", (unsigned long)rows.size(),
@@ -317,6 +333,24 @@ void ZRK_ClsResultsPane::CopyDetailsToClipboard()
     }
     QApplication::clipboard()->setText(QString::fromUtf8(text.c_str()));
     WPQ_Prompter::Information(Dialogs(), "Selected information copied to the clipboard.");
+}
+
+void ZRK_ClsResultsPane::CopyToClipboard()
+{
+    QTreeWidgetItem* current = SelectedCurrent();
+    if (!current) return;
+    int rowType = kFileRow;
+    switch (m_viewMode) {
+    case 1:
+        if (!m_currentGroup || !m_currentClass) return;
+        break;
+    case 0: rowType = current->type(); break;
+    default:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_ERROR, "ZRK_ClsGui::CopyToClipboard: invalid view mode - %ld", long(m_viewMode));
+        return;
+    }
+    CopyRows(SelectedLevelRows(rowType), "Selected information copied to the clipboard.");
 }
 
 void ZRK_ClsResultsPane::CopyFileNamesToClipboard()

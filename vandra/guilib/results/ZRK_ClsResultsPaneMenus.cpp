@@ -24,6 +24,11 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
     QTreeWidgetItem* row = SelectedCurrent();
     if (!row || (row->type() != kGroupRow && row->type() != kClassRow && row->type() != kFileRow)) return 0;
     QMenu menu(this);
+    if (m_program.desktopTree) {
+        BuildDesktopMenu(&menu, row);
+        menu.exec(event->globalPos());
+        return 1;
+    }
     auto add = [&](QMenu* m, const char* icon, const char* text, void (ZRK_ClsResultsPane::*slot)()) {
         if (icon)
             m->addAction(WPQ_Style::Icon(icon), text, this, slot);
@@ -40,7 +45,6 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
     add(&menu, ":/images/file_copy_16px.png", "Copy To ...", &ZRK_ClsResultsPane::CopyFiles);
     add(&menu, ":/images/file_move_16px.png", "Move To ...", &ZRK_ClsResultsPane::MoveFiles);
     add(&menu, ":/images/hard_link_16px.png", "Link To ...", &ZRK_ClsResultsPane::LinkFiles);
-    if (m_program.moveAndLink) add(&menu, nullptr, "Move and Link ...", &ZRK_ClsResultsPane::MoveAndLinkFiles);
     menu.addSeparator();
     add(&menu, ":/images/gzip_folder_16px.png", "Compress Selected ...", &ZRK_ClsResultsPane::CompressFiles);
     menu.addSeparator();
@@ -65,6 +69,52 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
     }
     menu.exec(event->globalPos());
     return 1;
+}
+
+void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, QTreeWidgetItem* row)
+{
+    auto add = [&](QMenu* m, const char* icon, const char* text, void (ZRK_ClsResultsPane::*slot)()) {
+        if (icon)
+            m->addAction(WPQ_Style::Icon(icon), text, this, slot);
+        else
+            m->addAction(text, this, slot);
+    };
+    if (row->type() == kFileRow) {
+        add(menu, nullptr, "Open File", &ZRK_ClsResultsPane::OpenFile);
+        add(menu, nullptr, "Open File With ...", &ZRK_ClsResultsPane::OpenFileWith);
+        add(menu, ":/images/dir_16px.png", "Open File Location ...", &ZRK_ClsResultsPane::OpenFileLocation);
+    } else {
+        add(menu, nullptr, "Open Category",
+            row->type() == kGroupRow ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
+    }
+    menu->addSeparator();
+    add(menu, ":/images/search_16px.png", "Search ...", &ZRK_ClsResultsPane::SearchFiles);
+    add(menu, ":/images/analyze_16px.png", "Analyze ...", &ZRK_ClsResultsPane::AnalyzeFiles);
+    menu->addSeparator();
+    QMenu* top = menu->addMenu(WPQ_Style::Icon(":/images/reports_16px.png"), "View Top Files");
+    BuildTopFilesMenu(top);
+    connect(top, &QMenu::triggered, this, &ZRK_ClsResultsPane::TopFilesMenuTriggered);
+    menu->addSeparator();
+    add(menu, ":/images/database_16px.png", "Export To SQL Database", &ZRK_ClsResultsPane::ExportToDatabase);
+    add(menu, nullptr, "Copy To Clipboard", &ZRK_ClsResultsPane::CopyToClipboard);
+    menu->addSeparator();
+    add(menu, ":/images/hard_link_16px.png", "Link Categories ...", &ZRK_ClsResultsPane::LinkFiles);
+    add(menu, nullptr, "Move and Link ...", &ZRK_ClsResultsPane::MoveAndLinkFiles);
+    menu->addSeparator();
+    menu->addSeparator();
+    add(menu, ":/images/file_copy_16px.png", "Copy To Directory ...", &ZRK_ClsResultsPane::CopyFiles);
+    add(menu, ":/images/file_move_16px.png", "Move To Directory ...", &ZRK_ClsResultsPane::MoveFiles);
+    menu->addSeparator();
+    add(menu, ":/images/gzip_folder_16px.png", "Compress Selected ...", &ZRK_ClsResultsPane::CompressFiles);
+    menu->addSeparator();
+    add(menu, ":/images/gzip_copy_16px.png", "Compress and Copy To ...", &ZRK_ClsResultsPane::CopyFilesGZip);
+    add(menu, ":/images/gzip_move_16px.png", "Compress and Move To ...", &ZRK_ClsResultsPane::MoveFilesGZip);
+    menu->addSeparator();
+    add(menu, ":/images/file_delete_16px.png", "Delete ...", &ZRK_ClsResultsPane::DeleteFiles);
+    if (row->type() == kFileRow) {
+        menu->addSeparator();
+        add(menu, nullptr, "Properties ...", &ZRK_ClsResultsPane::FileProperties);
+    }
 }
 
 int ZRK_ClsResultsPane::AddMenuAction(QMenu* menu, const char* icon, const char* text, uint32_t data)

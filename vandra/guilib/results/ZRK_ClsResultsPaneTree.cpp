@@ -218,24 +218,36 @@ void ZRK_ClsResultsPane::FileProperties()
     if (row && row->type() == kFileRow) ShowFileProperties(FilePathOf(row).c_str());
 }
 
+int ZRK_ClsResultsPane::ConfirmOpenFile()
+{
+    return m_program.desktopTree || ConfirmForeignReport();
+}
+
+void ZRK_ClsResultsPane::OpenFile()
+{
+    QTreeWidgetItem* row = SelectedCurrent();
+    if (!row || row->type() != kFileRow || !ConfirmOpenFile()) return;
+    ZRK_ShellExecute(FilePathOf(row).c_str(), nullptr);
+}
+
 void ZRK_ClsResultsPane::OpenFileWith()
 {
     QTreeWidgetItem* row = SelectedCurrent();
-    if (!row || row->type() != kFileRow || !ConfirmForeignReport()) return;
+    if (!row || row->type() != kFileRow || !ConfirmOpenFile()) return;
     ZRK_ShellExecuteEx(FilePathOf(row).c_str(), nullptr);
 }
 
 void ZRK_ClsResultsPane::OpenFileLocation()
 {
     QTreeWidgetItem* row = SelectedCurrent();
-    if (!row || row->type() != kFileRow || !ConfirmForeignReport()) return;
+    if (!row || row->type() != kFileRow || !ConfirmOpenFile()) return;
     char directory[ZRK_PATH_SIZE];
     if (ZRK_GetDirName(FilePathOf(row).c_str(), directory, sizeof directory)) ZRK_ShellExecute(directory, nullptr);
 }
 
 int ZRK_ClsResultsPane::ShowFileProperties(const char* path)
 {
-    if (!ConfirmForeignReport()) return 0;
+    if (!ConfirmOpenFile()) return 0;
     ZRK_FilePropDlg dialog(Dialogs());
     if (!dialog.Init(path, 0)) return 0;
     dialog.exec();
