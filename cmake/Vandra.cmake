@@ -34,9 +34,16 @@ if(NOT VANDRA_SANITIZE STREQUAL "none")
 endif()
 
 # Test programs need no optimisation and little debug information; their
-# GoogleTest-heavy sources compile twice as fast this way. A developer who
-# steps through a test sets -DVANDRA_TEST_FLAGS="-O0 -g".
-set(VANDRA_TEST_FLAGS "-O1 -g1" CACHE STRING "Extra compile flags of the test programs (after the build type's)")
+# GoogleTest-heavy sources compile twice as fast this way. Under a
+# sanitizer, whose instrumentation the optimiser then works through, -Og
+# halves their compile time again (the libraries they test keep -O1). A
+# developer who steps through a test sets -DVANDRA_TEST_FLAGS="-O0 -g".
+if(VANDRA_SANITIZE STREQUAL "none")
+  set(vandra_default_test_flags "-O1 -g1")
+else()
+  set(vandra_default_test_flags "-Og -g1")
+endif()
+set(VANDRA_TEST_FLAGS "${vandra_default_test_flags}" CACHE STRING "Extra compile flags of the test programs (after the build type's)")
 
 # Unity builds: the sources of a library or program are compiled eight at a
 # time, which halves the compile time of the libraries. It also makes two

@@ -56,12 +56,18 @@ class Zone
 
 TEST(WPQ_ReportModel, FileTimesAreTheLibrarysLocalTime)
 {
-    const char* zones[] = {"UTC",           "Europe/Berlin",      "America/New_York", "Asia/Kolkata",
-                           "Asia/Kathmandu", "Australia/Lord_Howe", "America/St_Johns", "Africa/Monrovia"};
+    const char* zones[] = {"UTC",
+                           "Europe/Berlin",
+                           "America/New_York",
+                           "Asia/Kolkata",
+                           "Asia/Kathmandu",
+                           "Australia/Lord_Howe",
+                           "America/St_Johns",
+                           "Africa/Monrovia"};
     // Around the summer time changes of 2026 in both hemispheres, old dates
     // of local mean time, the epoch's neighbours and far years.
-    const int64_t around[] = {1774746000, 1792890000, 1775347200, 1759593600, 1772947800, 1772953200, 1793512800, 63072000,
-                              7200,       86399,      253402300799, 4102444800};
+    const int64_t around[] = {1774746000, 1792890000, 1775347200, 1759593600, 1772947800,   1772953200,
+                              1793512800, 63072000,   7200,       86399,      253402300799, 4102444800};
     for (const char* zone : zones) {
         Zone z(zone);
         std::string wrong;
