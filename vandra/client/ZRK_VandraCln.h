@@ -15,11 +15,12 @@
 //   ZRK_VandraClnCommands.cpp the commands: add, edit, copy, rename, move, export, import, delete
 //   ZRK_VandraClnRuns.cpp     runs: classify, start, pause, stop, errors, progress, server browser
 //   ZRK_VandraClnWizard.cpp   the classification wizard's presets
+//   ZRK_VandraClnNetwork.cpp  the server's network drives and share list, network classification
+//   ZRK_VandraClnJobs.cpp     the batch classification commands and periodic jobs dialogs
 //   ZRK_VandraClnReports.cpp  the server's reports (ZRK_ClsReportsDlg)
 //   ZRK_VandraClnResults.cpp  reports of the server and of the report database in the results dialog
-// The actions on network drives add files of their own and fill
-// their entries of the menu, toolbar and key tables (ZRK_VandraClnMenus.cpp);
-// until then those entries are shown disabled.
+// Each fills its entries of the menu, toolbar and key tables
+// (ZRK_VandraClnMenus.cpp).
 //
 // Actions that change the server in several requests complete or leave the
 // server as they found it, and tell which step failed and why
@@ -77,6 +78,7 @@ class ZRK_ClsCommand;
 class ZRK_ClsReport;
 class ZRK_SearchRuleSet;
 class ZRK_ClsMonitorsView;
+class ZRK_NetShareInfo;
 class ZRK_StatusList;
 class ZRK_VandraInterface;
 class ZRK_VandraLoginRoute;
@@ -271,11 +273,16 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // name was given.
     int WizardSetupCommand(uint32_t type, ZRK_ClsCommand* command);
 
+    // ---- network (ZRK_VandraClnNetwork.cpp) ------------------------------------
+    // Connects one network drive on the server from the connect dialog. 1
+    // only when the server reported it connected (each outcome told in a
+    // box); 0 also when the dialog was cancelled.
+    int DoConnectNetworkDrive();
+
     // ---- actions built with other dialogs --------------------------------------
-    // The network drives' DoConnectNetworkDrive(), which the server browser's
-    // Connect calls (1 when a drive was connected); null until built, and the
-    // browser's Connect shows disabled.
-    int (ZRK_VandraCln::*networkDriveConnector)() = nullptr;
+    // What the server browser's Connect calls (1 when a drive was
+    // connected): DoConnectNetworkDrive; null would show Connect disabled.
+    int (ZRK_VandraCln::*networkDriveConnector)() = &ZRK_VandraCln::DoConnectNetworkDrive;
 
     // ---- shared state ----------------------------------------------------------
     ZRK_ClsConfigUser userConfig;
@@ -364,6 +371,13 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void ViewServer();
     // Wizard (ZRK_VandraClnWizard.cpp).
     void WizardActionTriggered(QAction* action);
+    // Network (ZRK_VandraClnNetwork.cpp).
+    void ManageNetworkShares();
+    void ConnectNetworkDrive();
+    void ClassifyNetwork();
+    // Batch commands and periodic jobs (ZRK_VandraClnJobs.cpp).
+    void ManageBatchCommands();
+    void SchedulePeriodicJobs();
 
   protected:
     void timerEvent(QTimerEvent* event) override;
@@ -434,3 +448,9 @@ class ZRK_VandraCln : public WPQ_MainWindow
     std::unique_ptr<WPQ_Config> m_updateConfig;
     std::unique_ptr<ZRK_ClsConfigUser> m_updateUserConfig;
 };
+
+// The share-list dialog's control of one share of the server: code 0
+// connects it on the server now, 1 disconnects it; control is the window
+// (ZRK_VandraCln*) whose connection carries the request. 1 when the server
+// reports success; failures are logged with the server's reason.
+int VandraClnNetShareCtrl(ZRK_NetShareInfo* share, unsigned long code, void* control);

@@ -82,8 +82,8 @@ const MenuEntry kServerEntries[] = {
     {"View Server Local Disks ...", "server_16px.png", &ZRK_VandraCln::ViewServer},
 };
 const MenuEntry kNetworkEntries[] = {
-    {"Classify Files in Network Servers ...", "network_drive_16px.png", nullptr},
-    {"Manage Batch Classification Commands ...", nullptr, nullptr},
+    {"Classify Files in Network Servers ...", "network_drive_16px.png", &ZRK_VandraCln::ClassifyNetwork},
+    {"Manage Batch Classification Commands ...", nullptr, &ZRK_VandraCln::ManageBatchCommands},
 };
 const MenuEntry kReportEntries[] = {
     {"View Last Report ...", "chart_16px.png", &ZRK_VandraCln::ViewCommandReport},
@@ -110,12 +110,12 @@ const MenuEntry kLayoutEntries[] = {
     {"Switch Layout", "layouts_16px.png", &ZRK_VandraCln::SwitchLayout},
 };
 const MenuEntry kJobsEntries[] = {
-    {"Schedule Periodic Jobs ...", "time_16px.png", nullptr},
+    {"Schedule Periodic Jobs ...", "time_16px.png", &ZRK_VandraCln::SchedulePeriodicJobs},
     {"View Message Console ...", nullptr, &WPQ_MainWindow::ViewMessageConsole},
 };
 const MenuEntry kDriveEntries[] = {
-    {"Connect Network Drive ...", "network_drive_16px.png", nullptr},
-    {"Manage Network Drives ...", nullptr, nullptr},
+    {"Connect Network Drive ...", "network_drive_16px.png", &ZRK_VandraCln::ConnectNetworkDrive},
+    {"Manage Network Drives ...", nullptr, &ZRK_VandraCln::ManageNetworkShares},
 };
 const MenuEntry kOptionsEntries[] = {
     {"Advanced Options ...", "options_16px.png", &ZRK_VandraCln::AdvancedOptions},
@@ -163,8 +163,8 @@ const ToolEntry kToolBar[] = {
     {"Classify", &ZRK_VandraCln::Classify, "Classify Directories", "vandrag_32px.png", "vandrag_16px.png", 56, false},
     kToolSeparator,
     {"Server", &ZRK_VandraCln::ViewServer, "View Server", "server_32px.png", "server_16px.png", 56, false},
-    {"Network", nullptr, "Classify Files in Network Servers", "network_drive_32px.png", "network_drive_16px.png", 56,
-     false},
+    {"Network", &ZRK_VandraCln::ClassifyNetwork, "Classify Files in Network Servers", "network_drive_32px.png",
+     "network_drive_16px.png", 56, false},
     kToolSeparator,
     {"Wizard", nullptr, "File Classification Wizard", "nativerep_32px.png", "nativerep_16px.png", 56, true},
     kToolSeparator,
@@ -173,7 +173,8 @@ const ToolEntry kToolBar[] = {
     {"Delete", &ZRK_VandraCln::DeleteCommand, "Delete Command", "del_dir_32px.png", "del_dir_16px.png", 58, false},
     kToolSeparator,
     {"Reports", &ZRK_VandraCln::ViewReports, "View All Reports", "reports_32px.png", "reports_16px.png", 56, false},
-    {"Jobs", nullptr, "Schedule Periodic Jobs", "pjobs_32px.png", "time_16px.png", 56, false},
+    {"Jobs", &ZRK_VandraCln::SchedulePeriodicJobs, "Schedule Periodic Jobs", "pjobs_32px.png", "time_16px.png", 56,
+     false},
     kToolSeparator,
     {"Connect", &ZRK_VandraCln::ConnectToServer, "Connect to Vandra Server", "connect_32px.png", "connect_16px.png", 58,
      false},
@@ -208,7 +209,7 @@ const KeyEntry kKeyActions[] = {
     {ZRK_KEY_CONTINUE, &ZRK_VandraCln::StartCommand},
     {ZRK_KEY_STOP, &ZRK_VandraCln::StopCommand},
     {ZRK_KEY_DATABASE, &ZRK_VandraCln::ViewDatabaseReports},
-    {ZRK_KEY_NETWORK, nullptr},
+    {ZRK_KEY_NETWORK, &ZRK_VandraCln::ClassifyNetwork},
     {ZRK_KEY_EDIT, &ZRK_VandraCln::EditCommand},
     {ZRK_KEY_COPY, &ZRK_VandraCln::CopyCommand},
     {ZRK_KEY_RENAME, &ZRK_VandraCln::RenameCommand},
@@ -218,7 +219,7 @@ const KeyEntry kKeyActions[] = {
     {ZRK_KEY_LAYOUT, &ZRK_VandraCln::SwitchLayout},
     {ZRK_KEY_HELP, &WPQ_MainWindow::OnlineHelp},
     {ZRK_KEY_EXIT, &ZRK_VandraCln::Exit},
-    {kKeySchedule, nullptr},
+    {kKeySchedule, &ZRK_VandraCln::SchedulePeriodicJobs},
 };
 
 void AddEntries(QMenu* menu, ZRK_VandraCln* window, std::span<const MenuGroup> groups)

@@ -2,6 +2,7 @@
 #include "ZRK_ClsGui.h"
 
 #include "base/WPQ_Style.h"
+#include "results/ZRK_ClsResultsPane.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -41,6 +42,20 @@ ZRK_ClsGui::~ZRK_ClsGui()
         SaveWindowState();
         userConfig.SaveConfig();
     }
+    // The results pane counts its categories on a thread of its own over the
+    // manager's report: it goes (and stops that thread) before the report,
+    // not later with the window's other children. Its trees go first, and
+    // the splitter lays out the rest as the pane leaves it: the window's
+    // pointers to them are dropped before.
+    ZRK_ClsResultsPane* pane = m_resultsPane;
+    m_resultsPane = nullptr;
+    m_resultsView = nullptr;
+    m_filterView = nullptr;
+    m_categorizeBy = nullptr;
+    m_categoriesStatus = nullptr;
+    m_categoriesProgress = nullptr;
+    m_clearFilterButton = nullptr;
+    delete pane;
     FreeQueuedEvents();
 }
 

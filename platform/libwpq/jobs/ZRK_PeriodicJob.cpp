@@ -163,8 +163,7 @@ int ZRK_PeriodicJob::AddCommand(uint32_t commandId)
 {
     auto* item = m_commands.GetListItem(commandId);
     if (item && item->GetValue() == commandId) return 1;
-    m_commands.AddItemToTail(commandId, commandId);
-    return 1;
+    return m_commands.AddItemToTail(commandId, commandId);
 }
 
 int ZRK_PeriodicJob::DeleteCommand(uint32_t commandId)

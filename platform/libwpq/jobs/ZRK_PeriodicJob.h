@@ -73,7 +73,8 @@ class ZRK_PeriodicJob : public ZRK_Object
     uint64_t GetNextStart() const { return m_nextStart; }
 
     ZRK_List<uint32_t>* GetScheduledCommands() { return &m_commands; }
-    // Schedules a command once (a second add of the same id changes nothing); 1.
+    // Schedules a command once (a second add of the same id changes nothing).
+    // 1 when the job holds it; 0 when it could not be added.
     int AddCommand(uint32_t commandId);
     // Removes the first item of that id; 1 also when there was none.
     int DeleteCommand(uint32_t commandId);

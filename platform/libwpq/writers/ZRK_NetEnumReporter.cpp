@@ -2,6 +2,7 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Format.h"
+#include "ZRK_PdfCanvas.h"
 #include "ZRK_String.h"
 #include "base/WPQ_Escape.h"
 #include "net/ZRK_NetEnumServer.h"
@@ -9,6 +10,7 @@
 #include "writers/ZRK_PdfDocument.h"
 #include "writers/ZRK_PdfTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <xlsxwriter.h>
 
@@ -194,6 +196,69 @@ int WriteText(const std::string& text, const char* path, uint32_t* err)
     return file.Commit(err);
 }
 
+// Caps the widths of the columns cols at one level, so that together they
+// take at most room: the narrow ones stay whole, the widest are cut alike;
+// none goes below floor.
+void CapAtLevel(std::vector<float>* need, const std::vector<size_t>& cols, float room, float floor)
+{
+    std::vector<float> sorted;
+    for (size_t i : cols)
+        sorted.push_back((*need)[i]);
+    std::sort(sorted.begin(), sorted.end());
+    float used = 0;
+    float level = sorted.empty() ? floor : sorted.back();
+    for (size_t k = 0; k < sorted.size(); ++k) {
+        // The level at which the columns from k on share what those before leave.
+        const float share = (room - used) / float(sorted.size() - k);
+        if (share < sorted[k]) {
+            level = std::max(share, floor);
+            break;
+        }
+        used += sorted[k];
+    }
+    for (size_t i : cols)
+        (*need)[i] = std::min((*need)[i], level);
+}
+
+// The PDF widths of the columns (points; 0 for the first, which takes the
+// room the others leave): each as wide as its widest text, title or cell.
+// On a page too narrow for all of them the server or share (the first)
+// keeps its width up to 60 % of the page, numbers keep theirs, and the other
+// texts (comments, states) share what is left, the widest cut first.
+std::vector<uint32_t> PdfWidths(const Table& t, ZRK_PdfCanvas* canvas, float rowHeight)
+{
+    const float pad = 8;
+    std::vector<float> need(t.columns.size(), 0);
+    for (size_t i = 0; i < t.columns.size(); ++i)
+        need[i] =
+            canvas->TextWidth(canvas->GetHeaderFont(), ZRK_PdfTable::HeaderTextSize(rowHeight), t.columns[i].c_str()) +
+            pad;
+    for (const Table::Row& row : t.rows)
+        for (size_t i = 0; i < row.cells.size() && i < need.size(); ++i) {
+            const std::string cell = WPQ_Escape::Printable(row.cells[i].c_str());
+            need[i] = std::max(
+                need[i],
+                canvas->TextWidth(canvas->GetDefaultFont(), ZRK_PdfTable::DataTextSize(rowHeight), cell.c_str()) + pad);
+        }
+    const float usable = canvas->GetRight() - canvas->GetLeft();
+    float numbers = 0;
+    std::vector<size_t> texts;
+    for (size_t i = 1; i < need.size(); ++i) {
+        if (t.numeric[i])
+            numbers += need[i];
+        else
+            texts.push_back(i);
+    }
+    if (!need.empty()) {
+        const float first = std::min(need[0], usable * 0.6f);
+        CapAtLevel(&need, texts, usable - first - numbers, pad * 3);
+    }
+    std::vector<uint32_t> widths(need.size(), 0);
+    for (size_t i = 1; i < need.size(); ++i)
+        widths[i] = uint32_t(need[i] + 0.5f);
+    return widths;
+}
+
 int WritePdf(const Table& t, const char* path, uint32_t* err)
 {
     WPQ_ReportOutput file;
@@ -207,10 +272,11 @@ int WritePdf(const Table& t, const char* path, uint32_t* err)
     }
     doc.SetHeaderLeft(t.title.c_str());
     ZRK_PdfTable table(&doc, t.title.c_str(), 1);
-    table.OpenHeader(16);
-    // The first column takes what the others leave.
+    const uint32_t rowHeight = 16;
+    table.OpenHeader(rowHeight);
+    const std::vector<uint32_t> widths = PdfWidths(t, doc.GetCanvas(), float(rowHeight));
     for (size_t i = 0; i < t.columns.size(); ++i)
-        table.AddColumn(i == 0 ? 0 : (t.numeric[i] ? 52 : 70), t.columns[i].c_str());
+        table.AddColumn(widths[i], t.columns[i].c_str());
     table.CloseHeader();
     for (const Table::Row& row : t.rows) {
         table.OpenRow();

@@ -93,7 +93,7 @@ int ZRK_PdfTable::DrawHeaderRow()
     float y = canvas->GetCursorY() - st.rowHeight;
     float x = canvas->GetLeft();
     canvas->FillRect(x, y, canvas->GetRight() - x, st.rowHeight, 0.23f, 0.37f, 0.56f);
-    float size = st.rowHeight * 0.5f;
+    float size = HeaderTextSize(st.rowHeight);
     for (size_t i = 0; i < st.columnWidths.size(); ++i) {
         // White on the band, then back to black for the data.
         canvas->SetTextColor(1, 1, 1);
@@ -156,7 +156,7 @@ int ZRK_PdfTable::CloseRow()
     float y = canvas->GetCursorY() - st.rowHeight;
     float x = canvas->GetLeft();
     if (st.rowCount++ % 2) canvas->FillRect(x, y, canvas->GetRight() - x, st.rowHeight, 0.94f, 0.96f, 0.97f);
-    float size = st.rowHeight * 0.45f;
+    float size = DataTextSize(st.rowHeight);
     float base = y + st.rowHeight * 0.32f;
     for (size_t i = 0; i < st.columnWidths.size() && i < st.row.size(); ++i) {
         const ZRK_PdfTableState::Cell& cell = st.row[i];

@@ -45,6 +45,11 @@ class ZRK_PdfTable : public ZRK_Object
 
     // rowHeight: the height of every row in points (callers pass 18).
     int OpenHeader(uint32_t rowHeight);
+    // The text sizes (points) of the header row's titles and of the data
+    // rows' cells at a row height: what a caller measures texts at to size
+    // its columns.
+    static float HeaderTextSize(float rowHeight) { return rowHeight * 0.5f; }
+    static float DataTextSize(float rowHeight) { return rowHeight * 0.45f; }
     int AddColumn(uint32_t width, const char* title);
     int CloseHeader();
     int OpenRow();

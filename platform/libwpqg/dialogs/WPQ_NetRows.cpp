@@ -45,19 +45,6 @@ const char* ServerState(const ZRK_NetEnumServer* s)
     }
 }
 
-const char* ServerIcon(const ZRK_NetEnumServer* s, WPQ_ConfigUser* user)
-{
-    if (s->GetStatus() == ZRK_NetEnumServer::kStatusFailed) return "error_16px.png";
-    if (s->GetTotalDiskSpace(0)) {
-        const double lowest = s->GetMinFreeSpacePercent();
-        const uint32_t error = user ? user->GetDiskSpaceError() : 95, warning = user ? user->GetDiskSpaceWarning() : 85;
-        // The thresholds are of used space; the comparison is of free space.
-        if (lowest < 100.0 - error) return "error_16px.png";
-        if (lowest < 100.0 - warning) return "warning_16px.png";
-    }
-    return s->GetFreeDiskSpace(0) ? "network_drive_16px.png" : "idle_16px.png";
-}
-
 void SetSpace(QTreeWidgetItem* row, uint64_t total, uint64_t free, double percent)
 {
     row->setText(kTotal, Size(total));
@@ -91,6 +78,19 @@ QTreeWidgetItem* ShareRow(const ZRK_NetEnumShare* s)
 }
 
 } // namespace
+
+const char* ServerIcon(const ZRK_NetEnumServer* s, WPQ_ConfigUser* user, const char* readyIcon)
+{
+    if (s->GetStatus() == ZRK_NetEnumServer::kStatusFailed) return "error_16px.png";
+    if (s->GetTotalDiskSpace(0)) {
+        const double lowest = s->GetMinFreeSpacePercent();
+        const uint32_t error = user ? user->GetDiskSpaceError() : 95, warning = user ? user->GetDiskSpaceWarning() : 85;
+        // The thresholds are of used space; the comparison is of free space.
+        if (lowest < 100.0 - error) return "error_16px.png";
+        if (lowest < 100.0 - warning) return "warning_16px.png";
+    }
+    return s->GetFreeDiskSpace(0) ? readyIcon : "idle_16px.png";
+}
 
 QTreeWidget* NewTree(QWidget* parent, const QString& firstHeader)
 {
@@ -147,7 +147,7 @@ void Fill(QTreeWidget* tree, ZRK_NetEnumManager* manager, WPQ_ConfigUser* userCo
         }
         auto* row = new QTreeWidgetItem(tree);
         row->setText(kName, Text(server->GetHostName()));
-        row->setIcon(kName, WPQ_Style::Icon(ServerIcon(server, userConfig)));
+        row->setIcon(kName, WPQ_Style::Icon(ServerIcon(server, userConfig, "network_drive_16px.png")));
         row->setText(kComment, server->GetComment()[0] ? Text(server->GetComment()) : QString("NA"));
         SetSpace(row, server->GetTotalDiskSpace(1), server->GetFreeDiskSpace(1), server->GetFreeSpacePercent());
         row->setText(kState, ServerState(server));

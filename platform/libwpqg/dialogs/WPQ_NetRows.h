@@ -38,6 +38,11 @@ QTreeWidget* NewTree(QWidget* parent, const QString& firstHeader);
 void Fill(QTreeWidget* tree, ZRK_NetEnumManager* manager, WPQ_ConfigUser* userConfig, bool sharesOnly);
 // Fills the tree with the shares of a list, one row each.
 void FillShares(QTreeWidget* tree, ZRK_List<ZRK_NetEnumShare*>* shares);
+// The icon of a server by its state and disk space: error when it cannot
+// be reached or a share's free space is below the error threshold of
+// userConfig (a percentage of used space; may be null), warning below the
+// warning threshold, else readyIcon while it has free space, idle without.
+const char* ServerIcon(const ZRK_NetEnumServer* server, WPQ_ConfigUser* userConfig, const char* readyIcon);
 // The record of a row (null when the row is of the other kind).
 ZRK_NetEnumServer* ServerOf(QTreeWidgetItem* row);
 ZRK_NetEnumShare* ShareOf(QTreeWidgetItem* row);

@@ -3,7 +3,9 @@
 #include "base/WPQ_DialogKit.h"
 
 #include <QButtonGroup>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -26,6 +28,13 @@ ZRK_NetEnumModeDlg::ZRK_NetEnumModeDlg(QWidget* parent) : QDialog(parent)
     listLayout->addWidget(m_space);
     listLayout->addWidget(m_names);
     layout->addWidget(list);
+    QFormLayout* hosts = AddGroup(this, layout, "Hosts");
+    m_hosts = new QLineEdit(this);
+    LimitBytes(m_hosts, 4096);
+    m_hosts->setPlaceholderText("nas.example.net 192.168.1.20:4455");
+    m_hosts->setToolTip("Servers to search besides the ones found on the network: names or addresses, with "
+                        "\":port\" where a server listens on another port");
+    hosts->addRow("Also search:", m_hosts);
     // Each pair is a group of its own.
     auto* a = new QButtonGroup(this);
     a->addButton(m_shares);
@@ -43,6 +52,13 @@ int ZRK_NetEnumModeDlg::FillDialog(uint32_t kind, uint32_t mode)
     (kind == 1 ? m_servers : m_shares)->setChecked(true);
     (mode == 1 ? m_names : m_space)->setChecked(true);
     return 1;
+}
+
+int ZRK_NetEnumModeDlg::GetHostList(char* buffer, uint32_t size) const
+{
+    if (CopyWhole(m_hosts->text().trimmed(), buffer, size)) return 1;
+    if (buffer && size) buffer[0] = 0;
+    return 0;
 }
 
 int ZRK_NetEnumModeDlg::GetData(uint32_t* kind, uint32_t* mode) const

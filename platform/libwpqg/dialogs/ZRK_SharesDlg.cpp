@@ -186,14 +186,19 @@ void ZRK_SharesDlg::ContextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     menu.addAction(WPQ_Style::Icon(m_icon.toUtf8().constData()), m_longText.isEmpty() ? m_main->text() : m_longText,
                    this, [this] { DoMainAction(); });
-    menu.addSeparator();
-    menu.addAction(WPQ_Style::Icon("folder_16px.png"), "Open Network Share ...", this, &ZRK_SharesDlg::OpenShare);
-    menu.addAction(WPQ_Style::Icon("save_16px.png"), "Export Selected Shares ...", this,
-                   &ZRK_SharesDlg::ExportShareList);
-    menu.addSeparator();
-    menu.addAction(WPQ_Style::Icon("profile_16px.png"), "View Network Search Log ...", this,
-                   &ZRK_SharesDlg::ViewNetworkSearchLog);
+    AddShareEntries(&menu);
     menu.exec(event->globalPos());
+}
+
+void ZRK_SharesDlg::AddShareEntries(QMenu* menu)
+{
+    menu->addSeparator();
+    menu->addAction(WPQ_Style::Icon("folder_16px.png"), "Open Network Share ...", this, &ZRK_SharesDlg::OpenShare);
+    menu->addAction(WPQ_Style::Icon("save_16px.png"), "Export Selected Shares ...", this,
+                    &ZRK_SharesDlg::ExportShareList);
+    menu->addSeparator();
+    menu->addAction(WPQ_Style::Icon("profile_16px.png"), "View Network Search Log ...", this,
+                    &ZRK_SharesDlg::ViewNetworkSearchLog);
 }
 
 void ZRK_SharesDlg::OpenShare()

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class QContextMenuEvent;
+class QMenu;
 class QHBoxLayout;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -69,6 +70,9 @@ class ZRK_SharesDlg : public QDialog
     virtual int DoMainAction();
     // The list's menu: the action, Open, Export and Log.
     virtual void ContextMenuEvent(QContextMenuEvent* event);
+    // The menu's entries after the action: a separator, Open and Export, a
+    // separator and Log (a dialog that replaces the menu ends it with them).
+    void AddShareEntries(QMenu* menu);
     void UpdateStatusLine();
 
     WPQ_Config* m_config;

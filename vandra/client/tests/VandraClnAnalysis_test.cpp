@@ -297,11 +297,16 @@ TEST_F(ClnAnalysisTest, AllZeroDataAndSmallPagesPaintTheEmptyChartInside)
     // All zero is the empty chart: the same picture as a chart of no host.
     auto picture = [&](int bars) {
         QImage image(800, 480, QImage::Format_RGB32);
-        QPainter painter(&image);
-        if (bars)
-            dialog.DrawBarsLayout(&painter, 800, 480, Qt::white);
-        else
-            dialog.DrawPieLayout(&painter, 800, 480, Qt::white);
+        // A new image holds whatever memory it was given: only what the
+        // layout paints may differ between two pictures.
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            if (bars)
+                dialog.DrawBarsLayout(&painter, 800, 480, Qt::white);
+            else
+                dialog.DrawPieLayout(&painter, 800, 480, Qt::white);
+        }
         return image;
     };
     ASSERT_TRUE(ZRK_ClsAnalysisDlg::IsChartEmpty(dialog.GetChartData()));

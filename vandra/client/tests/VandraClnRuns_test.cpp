@@ -15,6 +15,7 @@
 #include "widgets/ZRK_StatusList.h"
 
 #include <QTimer>
+#include <QToolButton>
 
 #include <csignal>
 #include <cstring>

@@ -133,3 +133,32 @@ TEST(NetEnumReporter, FailuresLeaveNoFile)
     EXPECT_EQ(reporter.SaveServerList(&servers.list, 0, ""), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
+
+TEST(NetEnumReporter, PdfListsShowServersAndSharesWhole)
+{
+    // Ten columns of servers and eight of shares on a portrait page: the
+    // server and share names are what the lists are about and stay whole
+    // (their column was squeezed to a few letters, or the table ran off the
+    // page, when the other columns had fixed widths).
+    Servers servers;
+    auto* far = new ZRK_NetEnumServer();
+    far->SetHostName("fileserver.department.example.com:4455");
+    far->SetComment("A rather long comment about what this server holds for the department");
+    far->SetStatus(ZRK_NetEnumServer::kStatusPartial);
+    ZRK_NetEnumShare share;
+    share.SetNetworkPath("//fileserver.department.example.com:4455/projects-archive");
+    share.SetAccessible(1);
+    share.SetDiskSpace(1ull << 40, 1ull << 39);
+    far->GetShareList()->AddShare(share, nullptr);
+    servers.list.AddItemToTail(far, far->GetHostName());
+    ZRK_NetEnumReporter reporter(nullptr, nullptr);
+    std::string dir = WPQ_TestScratchDir();
+    ASSERT_EQ(reporter.SaveServerList(&servers.list, 6, (dir + "/servers.pdf").c_str()), 1);
+    ASSERT_EQ(reporter.SaveShareList(&servers.list, 6, (dir + "/shares.pdf").c_str()), 1);
+    std::string listed = Output("pdftotext -layout '" + dir + "/servers.pdf' - 2>/dev/null");
+    for (const char* host : {"fileserver.department.example.com:4455", "nas:4455", "dead"})
+        EXPECT_NE(listed.find(host), std::string::npos) << host << "\n" << listed;
+    listed = Output("pdftotext -layout '" + dir + "/shares.pdf' - 2>/dev/null");
+    for (const char* path : {"//fileserver.department.example.com:4455/projects-archive", "//nas:4455/data"})
+        EXPECT_NE(listed.find(path), std::string::npos) << path << "\n" << listed;
+}

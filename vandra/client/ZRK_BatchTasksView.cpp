@@ -1,0 +1,5 @@
+#include "ZRK_BatchTasksView.h"
+
+#include "ZRK_BatchProcessDlg.h"
+
+ZRK_BatchTasksView::ZRK_BatchTasksView(ZRK_BatchProcessDlg* owner) : ZRK_ClsListView(owner, nullptr), m_owner(owner) {}

@@ -1,0 +1,8 @@
+#include "ZRK_ClsServersView.h"
+
+#include "ZRK_ClsNetDlg.h"
+
+ZRK_ClsServersView::ZRK_ClsServersView(ZRK_ClsNetDlg* owner)
+    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); }), m_owner(owner)
+{
+}

@@ -1,0 +1,8 @@
+#include "ZRK_JobCommandsView.h"
+
+#include "ZRK_PeriodicJobDlg.h"
+
+ZRK_JobCommandsView::ZRK_JobCommandsView(ZRK_PeriodicJobDlg* owner)
+    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); }), m_owner(owner)
+{
+}

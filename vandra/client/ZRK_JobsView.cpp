@@ -1,0 +1,8 @@
+#include "ZRK_JobsView.h"
+
+#include "ZRK_PeriodicJobsDlg.h"
+
+ZRK_JobsView::ZRK_JobsView(ZRK_PeriodicJobsDlg* owner)
+    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); }), m_owner(owner)
+{
+}
