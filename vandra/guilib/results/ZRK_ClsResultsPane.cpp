@@ -70,9 +70,10 @@ ZRK_ClsResultsPane::ZRK_ClsResultsPane(QWidget* parent, QWidget* mainWindow, WPQ
     m_mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, this);
     m_mainLayout->setContentsMargins(0, 0, 0, 0);
     m_mainLayout->setSpacing(0);
-    m_toolBarLayout = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_toolBarLayout->setSpacing(2);
     if (m_program.paneBars) {
+        // Made only for the pane's own bar: a layout no widget takes is never freed.
+        m_toolBarLayout = new QBoxLayout(QBoxLayout::LeftToRight);
+        m_toolBarLayout->setSpacing(2);
         m_mainLayout->addSpacing(2);
         QFrame* top = NewLine(this, QFrame::HLine);
         top->setFixedHeight(4);

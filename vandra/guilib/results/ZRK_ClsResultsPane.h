@@ -223,6 +223,7 @@ class ZRK_ClsResultsPane : public QWidget
     QLabel* GetCountLabel() const { return m_countLabel; }
     QLabel* GetPathLabel() const { return m_pathLabel; }
     QToolButton* GetToolButton(const char* text) const;
+    // Null when the program's window has the bars (paneBars 0).
     QBoxLayout* GetToolBarLayout() const { return m_toolBarLayout; }
     QSplitter* GetSplitter() const { return m_splitter; }
     ZRK_ClsClassifier* GetClassifier() { return &m_classifier; }

@@ -91,7 +91,9 @@ TEST_F(WebHostile, AGuesserHoldsBackOnlyItsOwnAddress)
     EXPECT_EQ(guesser->Post("/login", Login(kAdminPassword)).status, 429) << "the guesser waits";
     EXPECT_EQ(From("127.0.0.3")->Post("/login", Login(kAdminPassword)).status, 303)
         << "the administrator elsewhere logs in";
-    EXPECT_TRUE(m_server.OutputHas("web login: failed login from 127.0.0.2: admin (1 in the last minute)"));
+    EXPECT_TRUE(WaitFor(
+        [&] { return m_server.OutputHas("web login: failed login from 127.0.0.2: admin (1 in the last minute)"); },
+        5000));
 }
 
 TEST_F(WebHostile, PlainHttpListensOnLoopbackOnly)
@@ -134,7 +136,8 @@ TEST_F(WebHostile, SlowHeadsAreCutOffAndOneAddressHoldsAFewConnections)
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1900));
     // Once the server has let go of them, the address is served again.
     EXPECT_TRUE(WaitFor([&] { return From("127.0.0.2")->Get("/login").status == 200; }, 5000));
-    EXPECT_TRUE(m_server.OutputHas("closed - no request head within 2 s"));
+    // The server says so once it has closed them: its words may come after.
+    EXPECT_TRUE(WaitFor([&] { return m_server.OutputHas("closed - no request head within 2 s"); }, 5000));
 }
 
 TEST_F(WebHostile, FormsComeOnlyFromTheServersOwnNames)
