@@ -378,7 +378,17 @@ int ZRK_ClsWebSrv::ServeCommand(tagZRK_HTTP_WEB_DATA* context, const char* name)
     }
     uint32_t bits = command->viewPermission | (post ? command->changePermission : 0);
     if (bits && !CheckPermission(context, bits)) return 1;
-    return (this->*command->handler)(context);
+    return CallHandler(command->handler, context);
+}
+
+// A handler is a member of one page group, a base of this class: the call
+// moves `this` to that base first. GCC's vptr check looks at the moved
+// pointer as if it were the whole server and reports a call that is sound,
+// so that one check is left out of this one call.
+__attribute__((no_sanitize("vptr"))) int ZRK_ClsWebSrv::CallHandler(ZRK_WebHandler handler,
+                                                                    tagZRK_HTTP_WEB_DATA* context)
+{
+    return (this->*handler)(context);
 }
 
 int ZRK_ClsWebSrv::ReadSession(tagZRK_HTTP_WEB_DATA* context)

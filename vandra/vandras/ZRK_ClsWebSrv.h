@@ -297,6 +297,7 @@ class ZRK_ClsWebSrv : public ZRK_HttpServer,
     int SendFolderFile(tagZRK_HTTP_WEB_DATA* context, const char* folder, const char* name);
     int SendReportFile(tagZRK_HTTP_WEB_DATA* context, const char* name);
     int ServeCommand(tagZRK_HTTP_WEB_DATA* context, const char* name);
+    int CallHandler(ZRK_WebHandler handler, tagZRK_HTTP_WEB_DATA* context);
     void SetFrame(tagZRK_HTTP_WEB_DATA* context);
 
     ZRK_VandraCtrl* m_controller;
