@@ -146,7 +146,10 @@ class Input
     uint32_t Below(uint32_t n) { return n ? U32() % n : 0; }
     std::string Bytes(size_t most)
     {
-        size_t n = std::min<size_t>(Byte() % (most + 1), m_size - std::min(m_pos, m_size));
+        // The length byte is taken before what is left is counted: in one
+        // expression the two could be evaluated in either order.
+        const size_t wanted = Byte() % (most + 1);
+        size_t n = std::min<size_t>(wanted, m_size - std::min(m_pos, m_size));
         std::string s(reinterpret_cast<const char*>(m_data + m_pos), n);
         m_pos += n;
         return s;
