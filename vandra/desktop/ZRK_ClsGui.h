@@ -25,9 +25,8 @@
 //
 // The results views of a finished run (browsing groups and classes, the
 // files, the categories of a level, file filters), reports, charts and file
-// actions come with the results component of libvdrg; their menu entries
-// and shortcuts are in place (kMenuEntries, the shortcut table) and stay
-// disabled until then.
+// actions are libvdrg's results pane, which the window holds; its menus
+// (ZRK_ClsGuiViews.cpp) and shortcuts call into it.
 #include "ZRK_DataQueue.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "config/ZRK_ClsConfigUser.h"
