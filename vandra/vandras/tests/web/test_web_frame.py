@@ -2,6 +2,7 @@
 with and without a session, forms that only this server's pages can post,
 confined files, and a report export through a background web task."""
 import os
+import re
 import sys
 import time
 
@@ -174,13 +175,29 @@ class Sessions(webtest.WebTestCase):
         self.assertEqual(self.login(), '/status')
 
     def test_repeated_failed_logins_are_slowed(self):
-        for attempt in range(4):
+        # Guesses until the server makes the browser wait at least 4 s: a
+        # refused try does not count, a failure past the free ones doubles the
+        # wait, so a browser slowed by a busy machine meets a longer wait too.
+        def wait_shown(message):
+            found = re.search(r'Too many failed logins\. Please, wait (\d+) second', message)
+            return int(found.group(1)) if found else 0
+
+        deadline = time.monotonic() + 60
+        attempt = 0
+        while True:
             self.submit_login(ADMIN, 'guess-%d' % attempt)
-            self.assertIn('incorrect', self.text('.message'))
+            message = self.text('.message')
+            if attempt < 3:
+                self.assertIn('incorrect', message)  # the free failures
+            if wait_shown(message) >= 4:
+                break
+            self.assertLess(time.monotonic(), deadline, message)
+            attempt += 1
         self.submit_login(ADMIN, PASSWORD)  # refused unseen while it must wait
-        self.assertIn('Too many failed logins', self.text('.message'))
+        message = self.text('.message')
+        self.assertGreater(wait_shown(message), 0, message)
         self.shot('login-slowed')
-        time.sleep(2.2)
+        time.sleep(wait_shown(message) + 0.2)
         self.assertEqual(self.login(), '/status')
 
 
