@@ -1,6 +1,7 @@
 #include "commands/WPQ_Command.h"
 
 #include "ZRK_Time.h"
+#include "base/WPQ_FieldTable.h"
 
 #include <pugixml.hpp>
 
@@ -278,16 +279,9 @@ int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
     char shortcut[sizeof m_shortcut];
     memcpy(name, m_name, sizeof name);
     memcpy(shortcut, m_shortcut, sizeof shortcut);
-    const auto readText = [&](const char* key, char* buffer, size_t size) {
-        const char* data = nullptr;
-        uint32_t length = 0;
-        if (!object->GetFieldData(key, &data, &length)) return 1;
-        if (length >= size || memchr(data, '\0', length)) return 0;
-        memcpy(buffer, data, length);
-        buffer[length] = '\0';
-        return 1;
-    };
-    if (!readText("Name", name, sizeof name) || !readText("Shortcut", shortcut, sizeof shortcut)) return 0;
+    if (!WPQ_ReadWholeText(object, "Name", name, sizeof name) ||
+        !WPQ_ReadWholeText(object, "Shortcut", shortcut, sizeof shortcut))
+        return 0;
     ZRK_ConfigObj* rules = object->GetConfigObj("SearchRules");
     ZRK_SearchRuleList readRules(m_userConfig);
     if (rules && !readRules.Deserialize(rules)) return 0;

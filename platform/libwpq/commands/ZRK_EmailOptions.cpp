@@ -1,6 +1,7 @@
 #include "commands/ZRK_EmailOptions.h"
 
 #include "ZRK_ConfigObj.h"
+#include "base/WPQ_FieldTable.h"
 
 #include <cstring>
 
@@ -32,13 +33,7 @@ int ZRK_EmailOptions::Serialize(ZRK_ConfigObj* object) const
 int ZRK_EmailOptions::Deserialize(ZRK_ConfigObj* object)
 {
     if (!object) return 0;
-    const char* data = nullptr;
-    uint32_t length = 0;
-    if (object->GetFieldData("Subject", &data, &length)) {
-        if (length >= sizeof m_subject || memchr(data, '\0', length)) return 0;
-        memcpy(m_subject, data, length);
-        m_subject[length] = '\0';
-    }
+    if (!WPQ_ReadWholeText(object, "Subject", m_subject, sizeof m_subject)) return 0;
     object->GetField("Format", &m_format);
     object->GetField("Flags", &m_flags);
     object->GetField("SupportedFlags", &m_supportedFlags);

@@ -1,6 +1,7 @@
 #include "config/ZRK_KeyCommand.h"
 
 #include "ZRK_ConfigObj.h"
+#include "base/WPQ_FieldTable.h"
 
 #include <cstring>
 
@@ -39,13 +40,7 @@ int ZRK_KeyCommand::Deserialize(ZRK_ConfigObj* object)
     if (!object) return 0;
     char key[sizeof m_key];
     memcpy(key, m_key, sizeof key);
-    const char* data = nullptr;
-    uint32_t length = 0;
-    if (object->GetFieldData("Key", &data, &length)) {
-        if (length >= sizeof key || memchr(data, '\0', length)) return 0;
-        memcpy(key, data, length);
-        key[length] = '\0';
-    }
+    if (!WPQ_ReadWholeText(object, "Key", key, sizeof key)) return 0;
     memcpy(m_key, key, sizeof key);
     object->GetField("CmdId", &m_cmdId);
     return 1;

@@ -1,6 +1,7 @@
 #include "config/ZRK_Sound.h"
 
 #include "ZRK_ConfigObj.h"
+#include "base/WPQ_FieldTable.h"
 
 #include <cstring>
 
@@ -11,16 +12,6 @@ int Fits(const char* text, size_t size)
     return !text || strlen(text) < size;
 }
 
-int ReadText(const ZRK_ConfigObj* object, const char* name, char* buffer, size_t size)
-{
-    const char* data = nullptr;
-    uint32_t length = 0;
-    if (!object->GetFieldData(name, &data, &length)) return 1;
-    if (length >= size || memchr(data, '\0', length)) return 0;
-    memcpy(buffer, data, length);
-    buffer[length] = '\0';
-    return 1;
-}
 } // namespace
 
 ZRK_Sound::ZRK_Sound(uint32_t type, int enabled, const char* fileName, const char* description)
@@ -49,8 +40,8 @@ int ZRK_Sound::Deserialize(ZRK_ConfigObj* object)
 {
     if (!object) return 0;
     ZRK_Sound read(*this);
-    if (!ReadText(object, "FileName", read.m_fileName, sizeof read.m_fileName) ||
-        !ReadText(object, "Description", read.m_description, sizeof read.m_description))
+    if (!WPQ_ReadWholeText(object, "FileName", read.m_fileName, sizeof read.m_fileName) ||
+        !WPQ_ReadWholeText(object, "Description", read.m_description, sizeof read.m_description))
         return 0;
     object->GetField("Type", &read.m_type);
     object->GetField("Enabled", &read.m_enabled);

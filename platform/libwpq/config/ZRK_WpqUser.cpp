@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_FieldTable.h"
 
 #include <openssl/crypto.h>
 
@@ -17,17 +18,6 @@ const char* const kPermissionNames[] = {
     "Modify Periodic Jobs", "Delete Periodic Jobs",
 };
 
-// A text field into a fixed buffer; 1 when absent or fitting whole.
-int ReadText(const ZRK_ConfigObj* object, const char* name, char* buffer, size_t size)
-{
-    const char* data = nullptr;
-    uint32_t length = 0;
-    if (!object->GetFieldData(name, &data, &length)) return 1;
-    if (length >= size || memchr(data, '\0', length)) return 0;
-    memcpy(buffer, data, length);
-    buffer[length] = '\0';
-    return 1;
-}
 } // namespace
 
 const char* WPQ_GetUserPermissionName(uint32_t bit)
@@ -111,14 +101,14 @@ int ZRK_WpqUser::Deserialize(ZRK_ConfigObj* object)
     char password[sizeof m_password];
     memcpy(name, m_userName, sizeof name);
     memcpy(password, m_password, sizeof password);
-    if (!ReadText(object, "UserName", name, sizeof name)) return 0;
+    if (!WPQ_ReadWholeText(object, "UserName", name, sizeof name)) return 0;
     ZRK_ConfigObj* stored = object->GetConfigObj("Secret");
     int ok = 1;
     if (stored) {
         ZRK_ConfigObj secret(*stored);
         uint32_t err = 0;
         ok = secret.Decrypt(ZRK_GetDck(), 0, &err) && secret.IsFieldExists("Password") &&
-             ReadText(&secret, "Password", password, sizeof password);
+             WPQ_ReadWholeText(&secret, "Password", password, sizeof password);
         if (!ok)
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                       "ZRK_WpqUser::Deserialize: cannot read the password of %s", name);

@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_FieldTable.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
 
@@ -538,18 +539,6 @@ int ZRK_SearchRule::Serialize(ZRK_ConfigObj* object)
 
 namespace
 {
-// A text field into a fixed buffer: 1 when absent (buffer unchanged) or when
-// it fits whole, 0 when it would have to be cut.
-int ReadText(const ZRK_ConfigObj* object, const char* name, char* buffer, size_t size)
-{
-    const char* data = nullptr;
-    uint32_t length = 0;
-    if (!object->GetFieldData(name, &data, &length)) return 1;
-    if (length >= size || memchr(data, '\0', length)) return 0;
-    memcpy(buffer, data, length);
-    buffer[length] = '\0';
-    return 1;
-}
 } // namespace
 
 int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
@@ -565,9 +554,9 @@ int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
     memcpy(name, m_ruleName, sizeof name);
     memcpy(value, m_value, sizeof value);
     memcpy(value2, m_value2, sizeof value2);
-    if (!ReadText(object, kParamKeys[P_NAME], name, sizeof name) ||
-        !ReadText(object, kParamKeys[P_VALUE], value, sizeof value) ||
-        !ReadText(object, kParamKeys[P_VALUE2], value2, sizeof value2))
+    if (!WPQ_ReadWholeText(object, kParamKeys[P_NAME], name, sizeof name) ||
+        !WPQ_ReadWholeText(object, kParamKeys[P_VALUE], value, sizeof value) ||
+        !WPQ_ReadWholeText(object, kParamKeys[P_VALUE2], value2, sizeof value2))
         return 0;
     memcpy(m_ruleName, name, sizeof name);
     memcpy(m_value, value, sizeof value);
