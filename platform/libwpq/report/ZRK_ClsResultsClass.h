@@ -5,14 +5,14 @@
 // the entries inside the pool live in the report's page pool. Not copyable: a
 // copy would free the pool and the name twice. No lock (the report's owner
 // serialises use).
-#include "ZRK_Object.h"
+#include "report/WPQ_FilterCounts.h"
 #include "report/ZRK_FilePoolEx.h"
 
 #include <cstdint>
 
 class ZRK_MemPool;
 
-class ZRK_ClsResultsClass : public ZRK_Object
+class ZRK_ClsResultsClass : public WPQ_FilterCounts
 {
   public:
     ZRK_ClsResultsClass() = default;
@@ -33,12 +33,6 @@ class ZRK_ClsResultsClass : public ZRK_Object
     void SetFileCount(uint32_t count) { m_fileCount = count; }
     uint64_t GetTotalSize() const { return m_totalSize; }
     void SetTotalSize(uint64_t size) { m_totalSize = size; }
-    uint32_t GetFilterFiles() const { return m_filterFiles; }
-    void SetFilterFiles(uint32_t count) { m_filterFiles = count; }
-    void AddFilterFiles(uint32_t count) { m_filterFiles += count; }
-    uint64_t GetFilterSpace() const { return m_filterSpace; }
-    void SetFilterSpace(uint64_t size) { m_filterSpace = size; }
-    void AddFilterSpace(uint64_t size) { m_filterSpace += size; }
 
     // Null when the class keeps no files.
     ZRK_FilePoolEx* GetFilePool() const { return m_filePool; }
@@ -57,7 +51,5 @@ class ZRK_ClsResultsClass : public ZRK_Object
     uint32_t m_classId = 0;
     uint32_t m_fileCount = 0;
     uint64_t m_totalSize = 0;
-    uint32_t m_filterFiles = 0;
-    uint64_t m_filterSpace = 0;
     ZRK_FilePoolEx* m_filePool = nullptr;
 };

@@ -1,9 +1,7 @@
 #include "report/ZRK_ClsResultsGroup.h"
 
-#include "ZRK_OwnedValues.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
-#include "report/WPQ_ResultsSort.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -11,14 +9,10 @@
 #include <new>
 #include <vector>
 
-ZRK_ClsResultsGroup::ZRK_ClsResultsGroup(const char* name, ZRK_ClsResultsGroup* parent) : m_parentGroup(parent)
+ZRK_ClsResultsGroup::ZRK_ClsResultsGroup(const char* name, ZRK_ClsResultsGroup* parent)
+    : WPQ_ResultsBranch(this), m_parentGroup(parent)
 {
     SetGroupName(name);
-}
-
-ZRK_ClsResultsGroup::~ZRK_ClsResultsGroup()
-{
-    ClearAll();
 }
 
 void ZRK_ClsResultsGroup::SetGroupName(const char* name)
@@ -28,23 +22,7 @@ void ZRK_ClsResultsGroup::SetGroupName(const char* name)
 
 void ZRK_ClsResultsGroup::ClearAll()
 {
-    ZRK_DeleteValues(m_groupList);
-    ZRK_DeleteValues(m_classList);
-}
-
-int ZRK_ClsResultsGroup::GetClass(const char* name, ZRK_ClsResultsClass** cls) const
-{
-    return name ? m_classList.GetItem(name, cls) : 0;
-}
-
-int ZRK_ClsResultsGroup::GetGroup(const char* name, ZRK_ClsResultsGroup** group) const
-{
-    return name ? m_groupList.GetItem(name, group) : 0;
-}
-
-int ZRK_ClsResultsGroup::GetGroup(uint32_t id, ZRK_ClsResultsGroup** group) const
-{
-    return m_groupList.GetItem(id, group);
+    ClearLists();
 }
 
 int ZRK_ClsResultsGroup::IsClassInGroup(const char* name) const
@@ -61,60 +39,6 @@ uint32_t ZRK_ClsResultsGroup::GetTotalClassCount() const
     for (auto* item = m_groupList.GetHead(); item; item = item->GetNext())
         count += item->GetValue()->GetTotalClassCount();
     return count;
-}
-
-int ZRK_ClsResultsGroup::AddGroup(const char* name, ZRK_ClsResultsGroup** group)
-{
-    ZRK_ClsResultsGroup* made = new (std::nothrow) ZRK_ClsResultsGroup(name, this);
-    if (!made) return 0;
-    uint32_t id = m_groupList.GetNextItemId();
-    if (!AttachGroup(made, name, id)) {
-        delete made;
-        return 0;
-    }
-    m_groupList.SetNextItemId(id + 1);
-    made->SetGroupId(id);
-    if (group) *group = made;
-    return 1;
-}
-
-int ZRK_ClsResultsGroup::AddClass(const char* name, ZRK_ClsResultsClass** cls)
-{
-    ZRK_ClsResultsClass* made = new (std::nothrow) ZRK_ClsResultsClass();
-    if (!made) return 0;
-    uint32_t id = m_classList.GetNextItemId();
-    if (!made->SetClassName(name) || !AttachClass(made, name, id)) {
-        delete made;
-        return 0;
-    }
-    m_classList.SetNextItemId(id + 1);
-    made->SetClassId(id);
-    if (cls) *cls = made;
-    return 1;
-}
-
-int ZRK_ClsResultsGroup::AttachGroup(ZRK_ClsResultsGroup* group, const char* itemName, uint32_t itemId)
-{
-    if (!group) return 0;
-    if (!m_groupList.AddItemToTail(group, itemName, itemId)) return 0;
-    group->SetPlace(this, itemId);
-    return 1;
-}
-
-int ZRK_ClsResultsGroup::AttachClass(ZRK_ClsResultsClass* cls, const char* itemName, uint32_t itemId)
-{
-    if (!cls) return 0;
-    return m_classList.AddItemToTail(cls, itemName, itemId);
-}
-
-int ZRK_ClsResultsGroup::SortGroupList(uint32_t mode, int filtered)
-{
-    return WPQ_ResultsSort::SortList(&m_groupList, mode, filtered);
-}
-
-int ZRK_ClsResultsGroup::SortClassList(uint32_t mode, int filtered)
-{
-    return WPQ_ResultsSort::SortList(&m_classList, mode, filtered);
 }
 
 int ZRK_ClsResultsGroup::BuildFullPath(char* buffer, uint32_t size, uint32_t* length) const

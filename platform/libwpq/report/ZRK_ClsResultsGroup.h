@@ -12,19 +12,16 @@
 // one safe component ('/' becomes '_', and "", "." and ".." become "_", so no
 // group name can climb out of the target folder). All three refuse a text that
 // does not fit the buffer (0, buffer emptied) and write the length when asked.
-#include "ZRK_List.h"
-#include "ZRK_Object.h"
-#include "report/ZRK_ClsResultsClass.h"
+#include "report/WPQ_ResultsBranch.h"
 
 #include <cstdint>
 
-class ZRK_ClsResultsGroup : public ZRK_Object
+class ZRK_ClsResultsGroup : public WPQ_ResultsBranch
 {
   public:
     enum : uint32_t { kNameSize = 260 };
 
     explicit ZRK_ClsResultsGroup(const char* name = nullptr, ZRK_ClsResultsGroup* parent = nullptr);
-    ~ZRK_ClsResultsGroup() override;
     ZRK_ClsResultsGroup(const ZRK_ClsResultsGroup&) = delete;
     ZRK_ClsResultsGroup& operator=(const ZRK_ClsResultsGroup&) = delete;
 
@@ -32,12 +29,6 @@ class ZRK_ClsResultsGroup : public ZRK_Object
     void SetFileCount(uint32_t count) { m_fileCount = count; }
     uint64_t GetTotalSize() const { return m_totalSize; }
     void SetTotalSize(uint64_t size) { m_totalSize = size; }
-    uint32_t GetFilterFiles() const { return m_filterFiles; }
-    void SetFilterFiles(uint32_t count) { m_filterFiles = count; }
-    void AddFilterFiles(uint32_t count) { m_filterFiles += count; }
-    uint64_t GetFilterSpace() const { return m_filterSpace; }
-    void SetFilterSpace(uint64_t size) { m_filterSpace = size; }
-    void AddFilterSpace(uint64_t size) { m_filterSpace += size; }
     const char* GetGroupName() const { return m_groupName; }
     void SetGroupName(const char* name);
     const char* GetSortName() const { return m_groupName; }
@@ -45,29 +36,10 @@ class ZRK_ClsResultsGroup : public ZRK_Object
     void SetGroupId(uint32_t id) { m_groupId = id; }
     ZRK_ClsResultsGroup* GetParentGroup() const { return m_parentGroup; }
 
-    ZRK_List<ZRK_ClsResultsClass*>* GetClassList() { return &m_classList; }
-    uint32_t GetClassCount() const { return m_classList.Count(); }
-    ZRK_List<ZRK_ClsResultsGroup*>* GetGroupList() { return &m_groupList; }
-    uint32_t GetGroupCount() const { return m_groupList.Count(); }
-
-    int GetClass(const char* name, ZRK_ClsResultsClass** cls) const;
-    int GetGroup(const char* name, ZRK_ClsResultsGroup** group) const;
-    int GetGroup(uint32_t id, ZRK_ClsResultsGroup** group) const;
+    // Lists, lookups, making and sorting of sub-groups and classes:
+    // WPQ_ResultsBranch.
     int IsClassInGroup(const char* name) const;
     uint32_t GetTotalClassCount() const;
-
-    // Makes a sub-group or class of that name (also the list item's name),
-    // with the next list item id, and hands it out; 0 when memory runs out.
-    int AddGroup(const char* name, ZRK_ClsResultsGroup** group);
-    int AddClass(const char* name, ZRK_ClsResultsClass** cls);
-    // Links an object made by the caller under a given item name (may be
-    // null) and item id, as a loader restores them; the group takes ownership
-    // only on success.
-    int AttachGroup(ZRK_ClsResultsGroup* group, const char* itemName, uint32_t itemId);
-    int AttachClass(ZRK_ClsResultsClass* cls, const char* itemName, uint32_t itemId);
-
-    int SortGroupList(uint32_t mode, int filtered);
-    int SortClassList(uint32_t mode, int filtered);
 
     int BuildFullPath(char* buffer, uint32_t size, uint32_t* length) const;
     int BuildFullGroupId(char* buffer, uint32_t size, uint32_t* length) const;
@@ -91,12 +63,8 @@ class ZRK_ClsResultsGroup : public ZRK_Object
 
     uint32_t m_fileCount = 0;
     uint64_t m_totalSize = 0;
-    uint32_t m_filterFiles = 0;
-    uint64_t m_filterSpace = 0;
     char m_groupName[kNameSize] = "";
     uint32_t m_groupId = 0;
     ZRK_ClsResultsGroup* m_parentGroup;
     uint32_t m_itemId = 0xFFFFFFFF;
-    ZRK_List<ZRK_ClsResultsClass*> m_classList;
-    ZRK_List<ZRK_ClsResultsGroup*> m_groupList;
 };
