@@ -182,9 +182,7 @@ int ZRK_InputStats::UpdateAt(const ZRK_List<uint32_t>* inputs, uint64_t totalFil
     m_nextShareId = shareId;
     task->SetNewServers(static_cast<uint32_t>(newServers.size()));
     for (const std::string& h : hosts) {
-        ZRK_InputStatsServer* s = FindServer(h.c_str());
-        s->AddTask();
-        s->SetLastTaskTime(absTime);
+        FindServer(h.c_str())->RecordTask(absTime);
     }
     for (auto* s : newShares) {
         task->AddNewShare();
@@ -197,9 +195,7 @@ int ZRK_InputStats::UpdateAt(const ZRK_List<uint32_t>* inputs, uint64_t totalFil
         }
     }
     for (const std::string& sh : shares) {
-        ZRK_InputStatsShare* s = FindShare(sh.c_str());
-        s->AddTask();
-        s->SetLastTaskTime(absTime);
+        FindShare(sh.c_str())->RecordTask(absTime);
     }
     ++m_totalTasks;
     m_totalFiles += totalFiles;
@@ -257,17 +253,13 @@ int ZRK_InputStats::Serialize(ZRK_ConfigObj* obj) const
         const ZRK_InputStatsServer* s = item->GetValue();
         ZRK_ConfigObj* c = obj->AddConfigObj("Server");
         ok = c && c->AddField("ServerId", s->GetServerId(), 0) && c->AddField("ServerName", s->GetServerName(), 0) &&
-             c->AddField("TotalShares", s->GetTotalShares(), 0) && c->AddField("TotalTasks", s->GetTotalTasks(), 0) &&
-             c->AddField("FirstTaskTime", s->GetFirstTaskTime(), 0) &&
-             c->AddField("LastTaskTime", s->GetLastTaskTime(), 0);
+             c->AddField("TotalShares", s->GetTotalShares(), 0) && s->WriteUse(c);
     }
     for (auto* item = m_shares.GetHead(); ok && item; item = item->GetNext()) {
         const ZRK_InputStatsShare* s = item->GetValue();
         ZRK_ConfigObj* c = obj->AddConfigObj("Share");
         ok = c && c->AddField("ShareId", s->GetShareId(), 0) && c->AddField("ShareName", s->GetShareName(), 0) &&
-             c->AddField("ServerId", s->GetServerId(), 0) && c->AddField("TotalTasks", s->GetTotalTasks(), 0) &&
-             c->AddField("FirstTaskTime", s->GetFirstTaskTime(), 0) &&
-             c->AddField("LastTaskTime", s->GetLastTaskTime(), 0);
+             c->AddField("ServerId", s->GetServerId(), 0) && s->WriteUse(c);
     }
     return ok ? 1 : 0;
 }
@@ -318,9 +310,7 @@ int ZRK_InputStats::Deserialize(ZRK_ConfigObj* obj)
                 s->SetServerId(u);
                 s->SetServerName(text);
                 if (c->GetField("TotalShares", &u)) s->SetTotalShares(u);
-                if (c->GetField("TotalTasks", &u)) s->SetTotalTasks(u);
-                if (c->GetField("FirstTaskTime", &q)) s->SetFirstTaskTime(q);
-                if (c->GetField("LastTaskTime", &q)) s->SetLastTaskTime(q);
+                s->ReadUse(c);
                 ok = m_servers.AddItemToTail(s, nullptr, s->GetServerId()) != 0;
             }
             if (!ok) delete s;
@@ -331,9 +321,7 @@ int ZRK_InputStats::Deserialize(ZRK_ConfigObj* obj)
                 s->SetShareId(u);
                 s->SetShareName(text);
                 if (c->GetField("ServerId", &u)) s->SetServerId(u);
-                if (c->GetField("TotalTasks", &u)) s->SetTotalTasks(u);
-                if (c->GetField("FirstTaskTime", &q)) s->SetFirstTaskTime(q);
-                if (c->GetField("LastTaskTime", &q)) s->SetLastTaskTime(q);
+                s->ReadUse(c);
                 ok = m_shares.AddItemToTail(s, nullptr, s->GetShareId()) != 0;
             }
             if (!ok) delete s;
