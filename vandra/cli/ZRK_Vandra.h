@@ -14,6 +14,8 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
 
+#include <memory>
+
 class ZRK_Vandra;
 class ZRK_ClsCommand;
 class ZRK_ClsReport;
@@ -133,6 +135,15 @@ class ZRK_Vandra : public ZRK_CmdTool
     void PrintServerError(ZRK_VandraInterface* connection);
     // GetCommandStatus; 0 after "Cannot get command status." when it fails.
     int ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId);
+    // What every option on one server command begins with: the command's
+    // name (260 bytes), a connection and the command's status and task.
+    // 0 after the message of the step that failed.
+    int OpenServerCommand(const char* option, char* name, std::unique_ptr<ZRK_VandraInterface>* connection,
+                          uint32_t* status, uint32_t* taskId);
+    // Starts the command unless a run of it is under way (startMode 1: the
+    // active mode); 0 after the message.
+    int StartServerCommand(ZRK_VandraInterface* connection, const char* name, uint32_t status, uint32_t startMode,
+                           uint32_t* taskId);
     // Pause, resume and stop: the task of a command whose status is one of
     // the two given is sent the request.
     int ControlTask(const char* option, uint32_t status1, uint32_t status2,

@@ -110,6 +110,32 @@ int ZRK_Vandra::ReadCommandStatus(ZRK_VandraInterface* connection, const char* n
     return 0;
 }
 
+int ZRK_Vandra::OpenServerCommand(const char* option, char* name, Connection* connection, uint32_t* status,
+                                  uint32_t* taskId)
+{
+    if (!GetCommandName(option, name)) return 0;
+    *connection = Connect(this);
+    *status = 0;
+    *taskId = kNoTask;
+    return *connection && ReadCommandStatus(connection->get(), name, status, taskId);
+}
+
+int ZRK_Vandra::StartServerCommand(ZRK_VandraInterface* connection, const char* name, uint32_t status,
+                                   uint32_t startMode, uint32_t* taskId)
+{
+    if (IsRunning(status)) {
+        printf("%s - command is already running.\n", Shown(name).c_str());
+        return 0;
+    }
+    if (!connection->StartCommand(name, startMode, m_debugLevel, taskId)) {
+        printf("Unable to start command: %s\n", Shown(name).c_str());
+        PrintServerError(connection);
+        return 0;
+    }
+    printf("%s - command started.\n\n", Shown(name).c_str());
+    return 1;
+}
+
 int ZRK_Vandra::ShowServerStatus(int width)
 {
     Connection connection = Connect(this);
@@ -229,10 +255,9 @@ int ZRK_Vandra::ServerAddCommand()
 int ZRK_Vandra::ServerCommandStatus()
 {
     char name[260];
-    if (!GetCommandName("server_command_status", name)) return 0;
-    Connection connection = Connect(this);
+    Connection connection;
     uint32_t status = 0, task = kNoTask;
-    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    if (!OpenServerCommand("server_command_status", name, &connection, &status, &task)) return 0;
     printf("%s - command is - %s\n\n", Shown(name).c_str(), GetStatusDescription(status));
     return 1;
 }
@@ -256,31 +281,19 @@ int ZRK_Vandra::ServerCommandDebugStatus()
 int ZRK_Vandra::ServerStartCommand()
 {
     char name[260];
-    if (!GetCommandName("server_start_command", name)) return 0;
-    Connection connection = Connect(this);
+    Connection connection;
     uint32_t status = 0, task = kNoTask;
-    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
-    if (IsRunning(status)) {
-        printf("%s - command is already running.\n", Shown(name).c_str());
-        return 0;
-    }
-    if (!connection->StartCommand(name, IsOption("active") ? 1 : 0, m_debugLevel, &task)) {
-        printf("Unable to start command: %s\n", Shown(name).c_str());
-        PrintServerError(connection.get());
-        return 0;
-    }
-    printf("%s - command started.\n\n", Shown(name).c_str());
-    return 1;
+    return OpenServerCommand("server_start_command", name, &connection, &status, &task) &&
+           StartServerCommand(connection.get(), name, status, IsOption("active") ? 1 : 0, &task);
 }
 
 int ZRK_Vandra::ControlTask(const char* option, uint32_t status1, uint32_t status2,
                             int (ZRK_VandraInterface::*request)(uint32_t), const char* done, const char* failed)
 {
     char name[260];
-    if (!GetCommandName(option, name)) return 0;
-    Connection connection = Connect(this);
+    Connection connection;
     uint32_t status = 0, task = kNoTask;
-    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    if (!OpenServerCommand(option, name, &connection, &status, &task)) return 0;
     if ((status != status1 && status != status2) || task == kNoTask) {
         printf("%s - command is not active.\n", Shown(name).c_str());
         return 0;
@@ -314,20 +327,11 @@ int ZRK_Vandra::ServerStopCommand()
 int ZRK_Vandra::ServerExecuteCommand()
 {
     char name[260];
-    if (!GetCommandName("server_execute_command", name)) return 0;
-    Connection connection = Connect(this);
+    Connection connection;
     uint32_t status = 0, task = kNoTask;
-    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
-    if (IsRunning(status)) {
-        printf("%s - command is already running.\n", Shown(name).c_str());
+    if (!OpenServerCommand("server_execute_command", name, &connection, &status, &task) ||
+        !StartServerCommand(connection.get(), name, status, 1, &task))
         return 0;
-    }
-    if (!connection->StartCommand(name, 1, m_debugLevel, &task)) {
-        printf("Unable to start command: %s\n", Shown(name).c_str());
-        PrintServerError(connection.get());
-        return 0;
-    }
-    printf("%s - command started.\n\n", Shown(name).c_str());
     printf("Please Wait, Operation in Progress ... ");
     fflush(stdout);
     // A run that waits for a free slot (pending) has not ended yet; a paused
@@ -360,10 +364,9 @@ int ZRK_Vandra::ServerExecuteCommand()
 int ZRK_Vandra::ServerDeleteCommand()
 {
     char name[260];
-    if (!GetCommandName("server_delete_command", name)) return 0;
-    Connection connection = Connect(this);
+    Connection connection;
     uint32_t status = 0, task = kNoTask;
-    if (!connection || !ReadCommandStatus(connection.get(), name, &status, &task)) return 0;
+    if (!OpenServerCommand("server_delete_command", name, &connection, &status, &task)) return 0;
     if (IsRunning(status)) {
         printf("%s - command is active.\n", Shown(name).c_str());
         return 0;
