@@ -122,6 +122,16 @@ int ZRK_VandraAgent::BuildCommandStatusList(ZRK_ConfigObj* container, uint32_t* 
     return 1;
 }
 
+int ZRK_VandraAgent::KnownCommand(const char* name, CommandInfo* info, const char* request)
+{
+    if (FindCommand(name, info)) return 1;
+    if (request)
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
+    else
+        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
+    return 0;
+}
+
 // ---- reading commands ------------------------------------------------------------
 
 int ZRK_VandraAgent::GetCommandCount(uint32_t* commandCount)
@@ -162,10 +172,7 @@ int ZRK_VandraAgent::GetCommandStatus(const char* name, uint32_t* status, uint32
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!FindCommand(name, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
-        return 0;
-    }
+    if (!KnownCommand(name, &command)) return 0;
     TaskInfo task = FindTask(command.lastTaskId);
     *status = task.live ? task.status : 10;
     *taskId = task.live ? task.taskId : ZRK_TASK_NO_ID;
@@ -201,10 +208,7 @@ int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32
                                    uint32_t* perfMode, ZRK_ConfigObj* statusList)
 {
     CommandInfo command;
-    if (!FindCommand(name, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
-        return 0;
-    }
+    if (!KnownCommand(name, &command, request)) return 0;
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     ZRK_ClsTaskManager::Holder hold(tasks);
     ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
@@ -233,10 +237,7 @@ int ZRK_VandraAgent::GetCommandDebugStatus(const char* name, ZRK_ConfigObj** sta
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!FindCommand(name, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
-        return 0;
-    }
+    if (!KnownCommand(name, &command)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusObj"));
     if (!object) {
         REPORT(ZRK_LEVEL_ERROR, "Cannot create status object for command - %s", name);
@@ -470,10 +471,7 @@ int ZRK_VandraAgent::DeleteCommand(const char* name)
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!FindCommand(name, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
-        return 0;
-    }
+    if (!KnownCommand(name, &command)) return 0;
     TaskInfo task = FindTask(command.lastTaskId);
     if (task.live && (task.status == ZRK_STATUS_RUNNING || task.status == ZRK_STATUS_PAUSED)) {
         REPORT(ZRK_LEVEL_ERROR, "Cannot delete active command - %s", name);
@@ -503,10 +501,7 @@ int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!FindCommand(name, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
-        return 0;
-    }
+    if (!KnownCommand(name, &command)) return 0;
     if (!CheckCommandAction(__func__, command.name, command.processMode)) return 0;
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) return 0;
@@ -528,10 +523,7 @@ int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t
 int ZRK_VandraAgent::CommandTaskOperation(const char* request, const char* name, uint32_t code)
 {
     CommandInfo command;
-    if (!FindCommand(name, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
-        return 0;
-    }
+    if (!KnownCommand(name, &command, request)) return 0;
     TaskInfo task = FindTask(command.lastTaskId);
     if (!task.live) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Command is not active - %s", request, name);
@@ -578,10 +570,7 @@ int ZRK_VandraAgent::SetCommandPerfMode(const char* name, uint32_t perfMode)
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!FindCommand(name, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCommandPerfMode: Invalid command name - %s", name);
-        return 0;
-    }
+    if (!KnownCommand(name, &command, __func__)) return 0;
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     ZRK_ClsTaskManager::Holder hold(tasks);
     ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
@@ -680,10 +669,7 @@ int ZRK_VandraAgent::GetCommandResultsObj(const char* commandName, ZRK_ConfigObj
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!FindCommand(commandName, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", commandName);
-        return 0;
-    }
+    if (!KnownCommand(commandName, &command)) return 0;
     TaskInfo task = FindTask(command.lastTaskId);
     if (!task.live) {
         REPORT(ZRK_LEVEL_ERROR, "%s - command is not active", commandName);
@@ -721,10 +707,7 @@ int ZRK_VandraAgent::GetCommandErrorsObj(const char* commandName, ZRK_ConfigObj*
         return 0;
     }
     CommandInfo command;
-    if (!FindCommand(commandName, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", commandName);
-        return 0;
-    }
+    if (!KnownCommand(commandName, &command)) return 0;
     TaskInfo task = FindTask(command.lastTaskId);
     // A run still under way has no log to give yet.
     if (!task.live || ZRK_ClsTask::IsLive(task.status)) {
@@ -749,10 +732,7 @@ int ZRK_VandraAgent::GetCommandReportObj(const char* commandName, ZRK_ConfigObj*
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!FindCommand(commandName, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", commandName);
-        return 0;
-    }
+    if (!KnownCommand(commandName, &command)) return 0;
     if (command.lastReportId == ZRK_TASK_NO_ID) {
         REPORT(ZRK_LEVEL_ERROR, "No reports for command - %s", commandName);
         return 0;
