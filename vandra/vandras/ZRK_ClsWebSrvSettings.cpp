@@ -345,6 +345,35 @@ void ZRK_ClsWebSrvSettings::KeepOnlyThisSession(tagZRK_HTTP_WEB_DATA* context, c
         context->reply->AddCookie(m_web.SessionCookie(context, session.id));
 }
 
+ZRK_ClsWebSrvSettings::SmtpSettings ZRK_ClsWebSrvSettings::ReadSmtpSettings(int withPassword)
+{
+    SmtpSettings smtp;
+    ZRK_MutexLock config(GetConfigLock());
+    smtp.enabled = m_userConfig->GetEnableEmail();
+    smtp.login = m_userConfig->GetEmailLogin();
+    smtp.secure = m_userConfig->GetEmailSecureConnect();
+    smtp.mode = m_userConfig->GetEmailConnectMode();
+    smtp.server = m_userConfig->GetEmailServer();
+    smtp.port = m_userConfig->GetEmailServerPort();
+    smtp.account = m_userConfig->GetEmailAccount();
+    smtp.address = m_userConfig->GetEmailAddress();
+    smtp.stored = m_userConfig->GetEmailPassword()[0] != '\0';
+    if (withPassword) smtp.password = m_userConfig->GetEmailPassword();
+    return smtp;
+}
+
+ZRK_ClsWebSrvSettings::OdbcSettings ZRK_ClsWebSrvSettings::ReadOdbcSettings(int withPassword)
+{
+    OdbcSettings odbc;
+    ZRK_MutexLock config(GetConfigLock());
+    odbc.enabled = m_userConfig->GetEnableOdbc();
+    odbc.source = m_userConfig->GetOdbcDataSource();
+    odbc.user = m_userConfig->GetOdbcUser();
+    odbc.stored = m_userConfig->GetOdbcPassword()[0] != '\0';
+    if (withPassword) odbc.password = m_userConfig->GetOdbcPassword();
+    return odbc;
+}
+
 // ---- e-mail ------------------------------------------------------------------------
 
 int ZRK_ClsWebSrvSettings::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
@@ -401,27 +430,12 @@ int ZRK_ClsWebSrvSettings::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
         return OfferTest(context, "Test E-Mail Server", "test_smtp", "SMTP Server Configuration Updated",
                          "Would you like to test the SMTP server now?");
     }
-    int enabled = 0, login = 0, secure = 0, stored = 0;
-    uint32_t mode = 0;
-    std::string server, account, address;
-    uint16_t port = 25;
-    {
-        ZRK_MutexLock config(GetConfigLock());
-        enabled = m_userConfig->GetEnableEmail();
-        login = m_userConfig->GetEmailLogin();
-        secure = m_userConfig->GetEmailSecureConnect();
-        mode = m_userConfig->GetEmailConnectMode();
-        server = m_userConfig->GetEmailServer();
-        port = m_userConfig->GetEmailServerPort();
-        account = m_userConfig->GetEmailAccount();
-        address = m_userConfig->GetEmailAddress();
-        stored = m_userConfig->GetEmailPassword()[0] != '\0';
-    }
+    const SmtpSettings smtp = ReadSmtpSettings(0);
     ZRK_HttpPage* page = context->reply->GetPage();
     std::string modes = "<select id='smtp_connect_mode' name='smtp_connect_mode' class='entry'>";
     for (uint32_t i = 0; i < 3; ++i)
-        modes += "<option value='" + std::to_string(i) + "'" + (i == mode ? " selected" : "") + ">" + kConnectModes[i] +
-                 "</option>";
+        modes += "<option value='" + std::to_string(i) + "'" + (i == smtp.mode ? " selected" : "") + ">" +
+                 kConnectModes[i] + "</option>";
     modes += "</select>";
     auto check = [](const char* name, int on, const char* label) {
         return std::string("<label class='check'><input type='checkbox' class='cenable' id='") + name + "' name='" +
@@ -439,14 +453,16 @@ int ZRK_ClsWebSrvSettings::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
     };
     int done =
         OpenSettingsForm(context, "Setup SMTP E-Mail Server", "setup_smtp") &&
-        checkRow(check("smtp_enable", enabled, "Enable SMTP Server:"), "smtp_enable",
-                 TextInput("smtp_server", 128, server)) &&
-        switched("smtp_enable", "smtp_port", "Port:", TextInput("smtp_port", 5, std::to_string(port), "entry port")) &&
-        checkRow(check("smtp_login", login, "E-Mail User Name:"), "smtp_login", TextInput("smtp_user", 128, account)) &&
-        switched("smtp_login", "smtp_password", "Password:", PasswordInput("smtp_password", 128, stored)) &&
-        checkRow(check("smtp_secure_connect", secure, "Use Secure Connect:"), "smtp_secure_connect", modes) &&
+        checkRow(check("smtp_enable", smtp.enabled, "Enable SMTP Server:"), "smtp_enable",
+                 TextInput("smtp_server", 128, smtp.server)) &&
+        switched("smtp_enable", "smtp_port",
+                 "Port:", TextInput("smtp_port", 5, std::to_string(smtp.port), "entry port")) &&
+        checkRow(check("smtp_login", smtp.login, "E-Mail User Name:"), "smtp_login",
+                 TextInput("smtp_user", 128, smtp.account)) &&
+        switched("smtp_login", "smtp_password", "Password:", PasswordInput("smtp_password", 128, smtp.stored)) &&
+        checkRow(check("smtp_secure_connect", smtp.secure, "Use Secure Connect:"), "smtp_secure_connect", modes) &&
         AddSettingsRow(page, "smtp_email_address",
-                       "Source E-Mail Address:", TextInput("smtp_email_address", 128, address));
+                       "Source E-Mail Address:", TextInput("smtp_email_address", 128, smtp.address));
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 
@@ -481,22 +497,9 @@ int ZRK_ClsWebSrvSettings::AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success
 
 int ZRK_ClsWebSrvSettings::TestSmtp(tagZRK_HTTP_WEB_DATA* context)
 {
-    int enabled = 0, login = 0, secure = 0;
-    uint32_t mode = 0;
-    uint16_t port = 25;
-    std::string server, account, password;
-    {
-        ZRK_MutexLock config(GetConfigLock());
-        enabled = m_userConfig->GetEnableEmail();
-        login = m_userConfig->GetEmailLogin();
-        secure = m_userConfig->GetEmailSecureConnect();
-        mode = m_userConfig->GetEmailConnectMode();
-        server = m_userConfig->GetEmailServer();
-        port = m_userConfig->GetEmailServerPort();
-        account = m_userConfig->GetEmailAccount();
-        password = m_userConfig->GetEmailPassword();
-    }
-    if (!enabled) {
+    SmtpSettings smtp = ReadSmtpSettings(1);
+    std::string& password = smtp.password;
+    if (!smtp.enabled) {
         Wipe(password);
         return m_web.AnswerError(context, 400, "The SMTP server is disabled.");
     }
@@ -504,8 +507,8 @@ int ZRK_ClsWebSrvSettings::TestSmtp(tagZRK_HTTP_WEB_DATA* context)
     ZRK_SmtpClient client;
     client.SetTimeout(20000);
     uint32_t err = 0;
-    const int connected =
-        client.Connect(server.c_str(), port, account.c_str(), password.c_str(), login, secure, mode, &err);
+    const int connected = client.Connect(smtp.server.c_str(), smtp.port, smtp.account.c_str(), password.c_str(),
+                                         smtp.login, smtp.secure, smtp.mode, &err);
     const std::string reason = connected ? "" : Scrub(client.GetErrorText(), {password});
     Wipe(password);
     return AnswerTest(context, connected,
@@ -550,40 +553,27 @@ int ZRK_ClsWebSrvSettings::SetupOdbc(tagZRK_HTTP_WEB_DATA* context)
                          "ODBC Database Interface Configuration Updated",
                          "Would you like to test the ODBC database interface now?");
     }
-    int enabled = 0, stored = 0;
-    std::string source, user;
-    {
-        ZRK_MutexLock config(GetConfigLock());
-        enabled = m_userConfig->GetEnableOdbc();
-        source = m_userConfig->GetOdbcDataSource();
-        user = m_userConfig->GetOdbcUser();
-        stored = m_userConfig->GetOdbcPassword()[0] != '\0';
-    }
+    const OdbcSettings odbc = ReadOdbcSettings(0);
     ZRK_HttpPage* page = context->reply->GetPage();
     int done =
         OpenSettingsForm(context, "Setup ODBC Database Interface", "setup_odbc") &&
         page->AddString("<tr><td colspan=2><label class='check'><input type='checkbox' class='cenable' "
                         "id='odbc_enable' name='odbc_enable'%s> Use ODBC Interface to Save Reports to SQL "
                         "Database</label></td></tr>",
-                        enabled ? " checked" : "") &&
-        AddSettingsRow(page, "odbc_data_source", "ODBC Data Source:", TextInput("odbc_data_source", 255, source)) &&
-        AddSettingsRow(page, "odbc_user", "ODBC User Name:", TextInput("odbc_user", 128, user)) &&
-        AddSettingsRow(page, "odbc_password", "ODBC Password:", PasswordInput("odbc_password", 128, stored));
+                        odbc.enabled ? " checked" : "") &&
+        AddSettingsRow(page, "odbc_data_source",
+                       "ODBC Data Source:", TextInput("odbc_data_source", 255, odbc.source)) &&
+        AddSettingsRow(page, "odbc_user", "ODBC User Name:", TextInput("odbc_user", 128, odbc.user)) &&
+        AddSettingsRow(page, "odbc_password", "ODBC Password:", PasswordInput("odbc_password", 128, odbc.stored));
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 
 int ZRK_ClsWebSrvSettings::TestOdbc(tagZRK_HTTP_WEB_DATA* context)
 {
-    int enabled = 0;
-    std::string source, user, password;
-    {
-        ZRK_MutexLock config(GetConfigLock());
-        enabled = m_userConfig->GetEnableOdbc();
-        source = m_userConfig->GetOdbcDataSource();
-        user = m_userConfig->GetOdbcUser();
-        password = m_userConfig->GetOdbcPassword();
-    }
-    if (!enabled) {
+    OdbcSettings odbc = ReadOdbcSettings(1);
+    const std::string &source = odbc.source, &user = odbc.user;
+    std::string& password = odbc.password;
+    if (!odbc.enabled) {
         Wipe(password);
         return m_web.AnswerError(context, 400, "The ODBC interface is disabled.");
     }

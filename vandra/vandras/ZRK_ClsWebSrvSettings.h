@@ -4,6 +4,7 @@
 // "test_odbc", "restart_server").
 #include "ZRK_ClsWebSrvPages.h"
 
+#include <cstdint>
 #include <string>
 
 struct tagZRK_HTTP_WEB_DATA;
@@ -24,6 +25,21 @@ class ZRK_ClsWebSrvSettings : protected ZRK_ClsWebSrvPages
     int RestartServer(tagZRK_HTTP_WEB_DATA* context);
 
   private:
+    // The stored SMTP and ODBC settings, copied under the configuration lock
+    // for a form (which shows only whether a password is stored) or for a
+    // test (which needs the password itself: the caller wipes it).
+    struct SmtpSettings {
+        int enabled = 0, login = 0, secure = 0, stored = 0;
+        uint32_t mode = 0;
+        uint16_t port = 25;
+        std::string server, account, address, password;
+    };
+    struct OdbcSettings {
+        int enabled = 0, stored = 0;
+        std::string source, user, password;
+    };
+    SmtpSettings ReadSmtpSettings(int withPassword);
+    OdbcSettings ReadOdbcSettings(int withPassword);
     // A settings form opens with the title and posts to action; it closes
     // with Save and Cancel.
     int OpenSettingsForm(tagZRK_HTTP_WEB_DATA* context, const char* title, const char* action);
