@@ -1,5 +1,6 @@
 #include "ZRK_ClsMailer.h"
 
+#include "WPQ_SmtpSettings.h"
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
@@ -19,7 +20,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <openssl/crypto.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,18 +29,6 @@ namespace
 {
 
 // The SMTP settings of the user configuration at the moment of sending.
-struct SmtpSettings {
-    int enabled = 0;
-    std::string server, account, password, sender;
-    uint16_t port = 0;
-    uint32_t connectMode = 0;
-    int secure = 0, login = 0;
-    ~SmtpSettings()
-    {
-        if (!password.empty()) OPENSSL_cleanse(password.data(), password.size());
-    }
-};
-
 std::atomic<uint32_t> g_fileCounter{0};
 
 } // namespace
@@ -242,19 +230,10 @@ int ZRK_ClsMailer::ExportReport(const Mail& mail, std::string* file, std::string
 
 void ZRK_ClsMailer::Send(const Mail& mail)
 {
-    SmtpSettings smtp;
+    WPQ_SmtpSettings smtp;
     {
         ZRK_MutexLock config(m_controller->GetConfigLock());
-        ZRK_ClsConfigUser* user = m_controller->GetUserConfig();
-        smtp.enabled = user->GetEnableEmail();
-        smtp.server = user->GetEmailServer();
-        smtp.port = user->GetEmailServerPort();
-        smtp.account = user->GetEmailAccount();
-        smtp.password = user->GetEmailPassword();
-        smtp.sender = user->GetEmailAddress();
-        smtp.connectMode = user->GetEmailConnectMode();
-        smtp.secure = user->GetEmailSecureConnect();
-        smtp.login = user->GetEmailLogin();
+        smtp.Read(m_controller->GetUserConfig(), 1);
     }
     if (!smtp.enabled) return Failed(mail, "E-Mail Notifications are disabled");
     if (mail.address.empty()) return Failed(mail, "no recipient address");
@@ -271,7 +250,7 @@ void ZRK_ClsMailer::Send(const Mail& mail)
     ZRK_SmtpClient client;
     uint32_t err = 0;
     int sent = client.SetServer(smtp.server.c_str(), smtp.port, smtp.account.c_str(), smtp.password.c_str(), smtp.login,
-                                smtp.secure, smtp.connectMode, &err) &&
+                                smtp.secure, smtp.mode, &err) &&
                client.SendMail(smtp.sender.c_str(), mail.address.c_str(), mail.subject.c_str(), body.c_str(),
                                attachments, &err);
     if (!file.empty()) unlink(file.c_str());

@@ -345,21 +345,10 @@ void ZRK_ClsWebSrvSettings::KeepOnlyThisSession(tagZRK_HTTP_WEB_DATA* context, c
         context->reply->AddCookie(m_web.SessionCookie(context, session.id));
 }
 
-ZRK_ClsWebSrvSettings::SmtpSettings ZRK_ClsWebSrvSettings::ReadSmtpSettings(int withPassword)
+void ZRK_ClsWebSrvSettings::ReadSmtpSettings(WPQ_SmtpSettings* smtp, int withPassword)
 {
-    SmtpSettings smtp;
     ZRK_MutexLock config(GetConfigLock());
-    smtp.enabled = m_userConfig->GetEnableEmail();
-    smtp.login = m_userConfig->GetEmailLogin();
-    smtp.secure = m_userConfig->GetEmailSecureConnect();
-    smtp.mode = m_userConfig->GetEmailConnectMode();
-    smtp.server = m_userConfig->GetEmailServer();
-    smtp.port = m_userConfig->GetEmailServerPort();
-    smtp.account = m_userConfig->GetEmailAccount();
-    smtp.address = m_userConfig->GetEmailAddress();
-    smtp.stored = m_userConfig->GetEmailPassword()[0] != '\0';
-    if (withPassword) smtp.password = m_userConfig->GetEmailPassword();
-    return smtp;
+    smtp->Read(m_userConfig, withPassword);
 }
 
 ZRK_ClsWebSrvSettings::OdbcSettings ZRK_ClsWebSrvSettings::ReadOdbcSettings(int withPassword)
@@ -430,7 +419,8 @@ int ZRK_ClsWebSrvSettings::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
         return OfferTest(context, "Test E-Mail Server", "test_smtp", "SMTP Server Configuration Updated",
                          "Would you like to test the SMTP server now?");
     }
-    const SmtpSettings smtp = ReadSmtpSettings(0);
+    WPQ_SmtpSettings smtp;
+    ReadSmtpSettings(&smtp, 0);
     ZRK_HttpPage* page = context->reply->GetPage();
     std::string modes = "<select id='smtp_connect_mode' name='smtp_connect_mode' class='entry'>";
     for (uint32_t i = 0; i < 3; ++i)
@@ -462,7 +452,7 @@ int ZRK_ClsWebSrvSettings::SetupSmtp(tagZRK_HTTP_WEB_DATA* context)
         switched("smtp_login", "smtp_password", "Password:", PasswordInput("smtp_password", 128, smtp.stored)) &&
         checkRow(check("smtp_secure_connect", smtp.secure, "Use Secure Connect:"), "smtp_secure_connect", modes) &&
         AddSettingsRow(page, "smtp_email_address",
-                       "Source E-Mail Address:", TextInput("smtp_email_address", 128, smtp.address));
+                       "Source E-Mail Address:", TextInput("smtp_email_address", 128, smtp.sender));
     return done && CloseSettingsForm(context) ? 1 : 0;
 }
 
@@ -497,7 +487,8 @@ int ZRK_ClsWebSrvSettings::AnswerTest(tagZRK_HTTP_WEB_DATA* context, int success
 
 int ZRK_ClsWebSrvSettings::TestSmtp(tagZRK_HTTP_WEB_DATA* context)
 {
-    SmtpSettings smtp = ReadSmtpSettings(1);
+    WPQ_SmtpSettings smtp;
+    ReadSmtpSettings(&smtp, 1);
     std::string& password = smtp.password;
     if (!smtp.enabled) {
         Wipe(password);

@@ -2,6 +2,7 @@
 // The page group of the settings pages ("settings", "server_options",
 // "setup_ports", "setup_login", "setup_smtp", "test_smtp", "setup_odbc",
 // "test_odbc", "restart_server").
+#include "WPQ_SmtpSettings.h"
 #include "ZRK_ClsWebSrvPages.h"
 
 #include <cstdint>
@@ -28,17 +29,11 @@ class ZRK_ClsWebSrvSettings : protected ZRK_ClsWebSrvPages
     // The stored SMTP and ODBC settings, copied under the configuration lock
     // for a form (which shows only whether a password is stored) or for a
     // test (which needs the password itself: the caller wipes it).
-    struct SmtpSettings {
-        int enabled = 0, login = 0, secure = 0, stored = 0;
-        uint32_t mode = 0;
-        uint16_t port = 25;
-        std::string server, account, address, password;
-    };
     struct OdbcSettings {
         int enabled = 0, stored = 0;
         std::string source, user, password;
     };
-    SmtpSettings ReadSmtpSettings(int withPassword);
+    void ReadSmtpSettings(WPQ_SmtpSettings* smtp, int withPassword);
     OdbcSettings ReadOdbcSettings(int withPassword);
     // A settings form opens with the title and posts to action; it closes
     // with Save and Cancel.

@@ -4,6 +4,7 @@
 // folders.
 #include "ZRK_VandraAgent.h"
 
+#include "WPQ_SmtpSettings.h"
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_Directory.h"
@@ -38,20 +39,6 @@ const char* ConnectModeName(uint32_t mode)
     default: return "INV";
     }
 }
-
-// The mail settings of the user configuration, copied for a connection made
-// without the configuration lock.
-struct SmtpSettings {
-    int enabled = 0;
-    char server[ZRK_NAME_SIZE] = "";
-    uint16_t port = 0;
-    char account[ZRK_NAME_SIZE] = "";
-    char password[ZRK_NAME_SIZE] = "";
-    int login = 0;
-    int secure = 0;
-    uint32_t mode = 0;
-    ~SmtpSettings() { OPENSSL_cleanse(password, sizeof password); }
-};
 
 int TestSmtp(const char* server, uint16_t port, const char* user, const char* password, int doLogin, int secure,
              uint32_t mode)
@@ -393,24 +380,17 @@ int ZRK_VandraAgent::GetSmtpServerSetup(ZRK_ConfigObj** configObj)
 int ZRK_VandraAgent::TestSmtpServer(uint32_t* status)
 {
     if (!Guard(__func__)) return 0;
-    SmtpSettings s;
+    WPQ_SmtpSettings s;
     {
         ZRK_VandraCtrl::ConfigHold hold(m_controller);
-        s.enabled = m_userConfig->GetEnableEmail();
-        ZRK_StrnCpy(s.server, m_userConfig->GetEmailServer(), sizeof s.server);
-        s.port = m_userConfig->GetEmailServerPort();
-        ZRK_StrnCpy(s.account, m_userConfig->GetEmailAccount(), sizeof s.account);
-        ZRK_StrnCpy(s.password, m_userConfig->GetEmailPassword(), sizeof s.password);
-        s.login = m_userConfig->GetEmailLogin();
-        s.secure = m_userConfig->GetEmailSecureConnect();
-        s.mode = m_userConfig->GetEmailConnectMode();
+        s.Read(m_userConfig, 1);
     }
     *status = 0;
     if (!s.enabled) {
         REPORT(ZRK_LEVEL_ERROR, "E-Mail Notifications are disabled");
         return 1;
     }
-    if (!TestSmtp(s.server, s.port, s.account, s.password, s.login, s.secure, s.mode)) {
+    if (!TestSmtp(s.server.c_str(), s.port, s.account.c_str(), s.password.c_str(), s.login, s.secure, s.mode)) {
         REPORT(ZRK_LEVEL_ERROR, "Cannot connect to the specified SMTP server.");
         return 1;
     }
