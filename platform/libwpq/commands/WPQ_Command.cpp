@@ -335,3 +335,30 @@ int WPQ_Command::ImportBaseXml(const pugi::xml_node& element)
     m_deleteAfterFinish = element.attribute("DeleteCommandAfterFinish").as_int(m_deleteAfterFinish);
     return 1;
 }
+
+int WPQ_Command::WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigObj* object)
+{
+    ZRK_ConfigObj* inputs = nullptr;
+    return WPQ_Command::Serialize(object) && WPQ_WriteFields(fields, count, self, object) &&
+           (inputs = object->AddConfigObj("Inputs")) && SerializeInputs(&m_inputs, inputs);
+}
+
+int WPQ_Command::ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigObj* object)
+{
+    if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, self, object)) return 0;
+    ZRK_ConfigObj* inputs = object->GetConfigObj("Inputs");
+    return !inputs || DeserializeInputs(&m_inputs, inputs);
+}
+
+int WPQ_Command::ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
+                             pugi::xml_node& parent)
+{
+    pugi::xml_node node = parent.append_child(name);
+    return node && ExportBaseXml(node) && WPQ_ExportFields(fields, count, self, node) && ExportInputs(&m_inputs, node);
+}
+
+int WPQ_Command::ImportTable(const WPQ_FieldDesc* fields, size_t count, void* self, const pugi::xml_node& element)
+{
+    return element && ImportBaseXml(element) && WPQ_ImportFields(fields, count, self, element) &&
+           ImportInputs(&m_inputs, element);
+}

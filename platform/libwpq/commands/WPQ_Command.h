@@ -191,6 +191,16 @@ class WPQ_Command : public ZRK_Object
     // The base part as XML: attributes on element, rules and excluded directories as children.
     int ExportBaseXml(pugi::xml_node& element);
     int ImportBaseXml(const pugi::xml_node& element);
+    // The forms of a command whose own settings are one field table and its
+    // inputs: the base part, the fields of self (the object the table
+    // describes: this command as its own class), the inputs ("Inputs" child;
+    // "Input" elements under the element name in XML). The reads leave the
+    // command part read on 0.
+    int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigObj* object);
+    int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigObj* object);
+    int ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
+                    pugi::xml_node& parent);
+    int ImportTable(const WPQ_FieldDesc* fields, size_t count, void* self, const pugi::xml_node& element);
     WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
     // Copies text whole into field (null: empty); 0 and field unchanged when it does not fit.
     template <size_t N> static int SetWhole(char (&field)[N], const char* text)

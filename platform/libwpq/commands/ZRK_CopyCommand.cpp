@@ -2,15 +2,7 @@
 
 #include "base/WPQ_FieldTable.h"
 
-#include <pugixml.hpp>
-
 #include <cstring>
-
-ZRK_CopyCommand::ZRK_CopyCommand(WPQ_ConfigUser* userConfig) : WPQ_Command(userConfig, 5)
-{
-    m_shared.maxScanThreads = 4;
-    m_shared.streamCount = 2;
-}
 
 const WPQ_FieldDesc* ZRK_CopyCommand::Fields(size_t* count)
 {
@@ -41,47 +33,4 @@ int ZRK_CopyCommand::SetDestDir(const char* path)
 {
     if (path && strlen(path) >= sizeof m_destDir) return 0;
     return ZRK_SetPath(m_destDir, path);
-}
-
-int ZRK_CopyCommand::Serialize(ZRK_ConfigObj* object)
-{
-    size_t count = 0;
-    const WPQ_FieldDesc* fields = Fields(&count);
-    ZRK_ConfigObj* inputs = nullptr;
-    return WPQ_Command::Serialize(object) && WPQ_WriteFields(fields, count, this, object) &&
-           (inputs = object->AddConfigObj("Inputs")) && SerializeInputs(&m_inputs, inputs);
-}
-
-int ZRK_CopyCommand::Deserialize(ZRK_ConfigObj* object)
-{
-    return DeserializeStaged(this, object);
-}
-
-int ZRK_CopyCommand::DeserializeNew(ZRK_ConfigObj* object)
-{
-    size_t count = 0;
-    const WPQ_FieldDesc* fields = Fields(&count);
-    if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, this, object)) return 0;
-    ZRK_ConfigObj* inputs = object->GetConfigObj("Inputs");
-    return !inputs || DeserializeInputs(&m_inputs, inputs);
-}
-
-int ZRK_CopyCommand::ExportXml(pugi::xml_node& parent)
-{
-    size_t count = 0;
-    const WPQ_FieldDesc* fields = Fields(&count);
-    pugi::xml_node node = parent.append_child("CopyCommand");
-    return node && ExportBaseXml(node) && WPQ_ExportFields(fields, count, this, node) && ExportInputs(&m_inputs, node);
-}
-
-int ZRK_CopyCommand::ImportXml(const pugi::xml_node& element)
-{
-    size_t count = 0;
-    const WPQ_FieldDesc* fields = Fields(&count);
-    ZRK_CopyCommand read(*this);
-    if (!element || !read.ImportBaseXml(element) || !WPQ_ImportFields(fields, count, &read, element) ||
-        !ImportInputs(&read.m_inputs, element))
-        return 0;
-    *this = read;
-    return 1;
 }

@@ -2,7 +2,7 @@
 // Settings of a copy, move or compressed copy of files: inputs, destination,
 // threads, modes, metadata flags and the performance mode (medium: file
 // delay 5, block delay 1; low: 50 and 20; else 0 and 0). Copies are deep.
-#include "commands/WPQ_Command.h"
+#include "commands/WPQ_FileOpCommand.h"
 
 // Copy flags.
 enum : uint32_t {
@@ -16,13 +16,10 @@ enum : uint32_t {
     ZRK_COPY_COMPRESSED = 0x400,
 };
 
-class ZRK_CopyCommand : public WPQ_Command
+class ZRK_CopyCommand : public WPQ_FileOpCommand<ZRK_CopyCommand>
 {
   public:
-    explicit ZRK_CopyCommand(WPQ_ConfigUser* userConfig = nullptr);
-    ZRK_CopyCommand(const ZRK_CopyCommand& other) = default;
-    ZRK_CopyCommand& operator=(const ZRK_CopyCommand& other) = default;
-    ~ZRK_CopyCommand() override = default;
+    explicit ZRK_CopyCommand(WPQ_ConfigUser* userConfig = nullptr) : WPQ_FileOpCommand(userConfig) {}
 
     int IsMove() const { return m_move; }
     void SetMove(int move) { m_move = move; }
@@ -63,15 +60,12 @@ class ZRK_CopyCommand : public WPQ_Command
     // A path: refused (0, unchanged) when it does not fit, never cut.
     int SetDestDir(const char* path);
 
-    int Serialize(ZRK_ConfigObj* object) override;
-    int Deserialize(ZRK_ConfigObj* object) override;
-    // Reads straight into this command; on 0 it is left part read (see
-    // WPQ_Command::DeserializeStaged).
-    int DeserializeNew(ZRK_ConfigObj* object);
-    int ExportXml(pugi::xml_node& parent);
-    int ImportXml(const pugi::xml_node& element);
+    // Serialize, Deserialize, DeserializeNew, ExportXml, ImportXml:
+    // WPQ_FileOpCommand, by the table of Fields.
 
   private:
+    friend class WPQ_FileOpCommand<ZRK_CopyCommand>;
+    static constexpr const char* kXmlName = "CopyCommand";
     static const WPQ_FieldDesc* Fields(size_t* count);
     void SetBit(uint32_t bit, int on) { m_copyMetaData = on ? (m_copyMetaData | bit) : (m_copyMetaData & ~bit); }
 

@@ -2,15 +2,12 @@
 // Settings of a delete of files: inputs, empty directories, wiping, threads
 // and the performance mode (medium: file delay 5, block delay 1; low: 50 and
 // 20; else 0 and 0). Copies are deep.
-#include "commands/WPQ_Command.h"
+#include "commands/WPQ_FileOpCommand.h"
 
-class ZRK_DelCommand : public WPQ_Command
+class ZRK_DelCommand : public WPQ_FileOpCommand<ZRK_DelCommand>
 {
   public:
-    explicit ZRK_DelCommand(WPQ_ConfigUser* userConfig = nullptr);
-    ZRK_DelCommand(const ZRK_DelCommand& other) = default;
-    ZRK_DelCommand& operator=(const ZRK_DelCommand& other) = default;
-    ~ZRK_DelCommand() override = default;
+    explicit ZRK_DelCommand(WPQ_ConfigUser* userConfig = nullptr) : WPQ_FileOpCommand(userConfig) {}
 
     int GetDeleteEmptyDirs() const { return m_deleteEmptyDirs; }
     void SetDeleteEmptyDirs(int flag) { m_deleteEmptyDirs = flag; }
@@ -19,15 +16,12 @@ class ZRK_DelCommand : public WPQ_Command
     uint32_t GetWipeMode() const { return m_wipeMode; }
     void SetWipeMode(uint32_t mode) { m_wipeMode = mode; }
 
-    int Serialize(ZRK_ConfigObj* object) override;
-    int Deserialize(ZRK_ConfigObj* object) override;
-    // Reads straight into this command; on 0 it is left part read (see
-    // WPQ_Command::DeserializeStaged).
-    int DeserializeNew(ZRK_ConfigObj* object);
-    int ExportXml(pugi::xml_node& parent);
-    int ImportXml(const pugi::xml_node& element);
+    // Serialize, Deserialize, DeserializeNew, ExportXml, ImportXml:
+    // WPQ_FileOpCommand, by the table of Fields.
 
   private:
+    friend class WPQ_FileOpCommand<ZRK_DelCommand>;
+    static constexpr const char* kXmlName = "DelCommand";
     static const WPQ_FieldDesc* Fields(size_t* count);
 
     int m_deleteEmptyDirs = 0;
