@@ -174,51 +174,31 @@ class WPQ_ConfigUser : public ZRK_Object
     const char* GetSavedProductVersion() const { return m_savedProductVersion; }
     void GetSavedProductVersion(const char* t) { ZRK_SetText(m_savedProductVersion, t); }
 
-#define WPQ_U32(Name)                                                                                                  \
-    uint32_t Get##Name() const                                                                                         \
+// The accessors of a plain setting: a number of Type, or a text its buffer
+// takes through Copy (ZRK_SetText cuts a name, ZRK_SetPath a path).
+#define WPQ_VALUE(Type, Name)                                                                                          \
+    Type Get##Name() const                                                                                             \
     {                                                                                                                  \
         return m_##Name;                                                                                               \
     }                                                                                                                  \
-    void Set##Name(uint32_t v)                                                                                         \
+    void Set##Name(Type v)                                                                                             \
     {                                                                                                                  \
         m_##Name = v;                                                                                                  \
     }
-#define WPQ_INT(Name)                                                                                                  \
-    int Get##Name() const                                                                                              \
-    {                                                                                                                  \
-        return m_##Name;                                                                                               \
-    }                                                                                                                  \
-    void Set##Name(int v)                                                                                              \
-    {                                                                                                                  \
-        m_##Name = v;                                                                                                  \
-    }
-#define WPQ_U16(Name)                                                                                                  \
-    uint16_t Get##Name() const                                                                                         \
-    {                                                                                                                  \
-        return m_##Name;                                                                                               \
-    }                                                                                                                  \
-    void Set##Name(uint16_t v)                                                                                         \
-    {                                                                                                                  \
-        m_##Name = v;                                                                                                  \
-    }
-#define WPQ_TEXT(Name)                                                                                                 \
+#define WPQ_CHARS(Name, Copy)                                                                                          \
     const char* Get##Name() const                                                                                      \
     {                                                                                                                  \
         return m_##Name;                                                                                               \
     }                                                                                                                  \
     void Set##Name(const char* t)                                                                                      \
     {                                                                                                                  \
-        ZRK_SetText(m_##Name, t);                                                                                      \
+        Copy(m_##Name, t);                                                                                             \
     }
-#define WPQ_PATH(Name)                                                                                                 \
-    const char* Get##Name() const                                                                                      \
-    {                                                                                                                  \
-        return m_##Name;                                                                                               \
-    }                                                                                                                  \
-    void Set##Name(const char* t)                                                                                      \
-    {                                                                                                                  \
-        ZRK_SetPath(m_##Name, t);                                                                                      \
-    }
+#define WPQ_U32(Name) WPQ_VALUE(uint32_t, Name)
+#define WPQ_INT(Name) WPQ_VALUE(int, Name)
+#define WPQ_U16(Name) WPQ_VALUE(uint16_t, Name)
+#define WPQ_TEXT(Name) WPQ_CHARS(Name, ZRK_SetText)
+#define WPQ_PATH(Name) WPQ_CHARS(Name, ZRK_SetPath)
 
     WPQ_U32(MaxLogMessage)
     WPQ_U32(ErrorMode)
@@ -253,14 +233,7 @@ class WPQ_ConfigUser : public ZRK_Object
     WPQ_INT(SaveCompressedReports)
     WPQ_U32(TotalTasks)
     WPQ_U32(TotalFiles)
-    uint64_t GetTotalSpace() const
-    {
-        return m_TotalSpace;
-    }
-    void SetTotalSpace(uint64_t v)
-    {
-        m_TotalSpace = v;
-    }
+    WPQ_VALUE(uint64_t, TotalSpace)
     void AddTotalTasks()
     {
         ++m_TotalTasks;
@@ -384,6 +357,8 @@ class WPQ_ConfigUser : public ZRK_Object
 #undef WPQ_U16
 #undef WPQ_TEXT
 #undef WPQ_PATH
+#undef WPQ_VALUE
+#undef WPQ_CHARS
 
     // Reloads the plug-in list from the product's modules folder and the
     // administrator's own modules folder, now. 1 unless a folder cannot be read.
