@@ -65,16 +65,9 @@ int WPQ_CsvReportWriter::Write(const WPQ_ReportModel& model, const char* target,
                 }
                 WPQ_Escape::AppendCsvField(out, owner);
                 out.append("\r\n", 2);
-                if (out.size() > kFlushBytes) {
-                    file.Write(out);
-                    out.clear();
-                }
-                return StepFile(model);
+                return StepFile(model, out, file);
             });
-            if (!ok) {
-                if (err) *err = ZRK_ERR_CANCELED;
-                return 0;
-            }
+            if (!ok) return Canceled(err);
         }
     }
     for (const WPQ_ReportUser& user : model.GetUsers()) {

@@ -126,13 +126,9 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
                 TimeCell(out, e->fileDate.lastAccessTime);
                 Cell(out, owner);
                 out.append("</tr>\n", 6);
-                if (out.size() > kFlushBytes) flush();
-                return StepFile(model);
+                return StepFile(model, out, file);
             });
-            if (!ok) {
-                if (err) *err = ZRK_ERR_CANCELED;
-                return 0;
-            }
+            if (!ok) return Canceled(err);
             out += "</table>\n";
         }
     }

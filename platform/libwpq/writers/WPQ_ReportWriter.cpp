@@ -1,8 +1,10 @@
 #include "writers/WPQ_ReportWriter.h"
 
+#include "ZRK_Error.h"
 #include "writers/WPQ_CsvReportWriter.h"
 #include "writers/WPQ_HtmlReportWriter.h"
 #include "writers/WPQ_PdfReportWriter.h"
+#include "writers/WPQ_ReportOutput.h"
 #include "writers/WPQ_TextReportWriter.h"
 #include "writers/WPQ_XlsxReportWriter.h"
 #include "writers/WPQ_XmlReportWriter.h"
@@ -57,6 +59,21 @@ int WPQ_ReportWriter::IsSummaryFormat(uint32_t format)
 int WPQ_ReportWriter::IsCompressible(uint32_t format)
 {
     return format != 3 && format != 4 && *GetFileExtension(format) ? 1 : 0;
+}
+
+int WPQ_ReportWriter::StepFile(const WPQ_ReportModel& model, std::string& out, WPQ_ReportOutput& file)
+{
+    if (out.size() > kFlushBytes) {
+        file.Write(out);
+        out.clear();
+    }
+    return StepFile(model);
+}
+
+int WPQ_ReportWriter::Canceled(uint32_t* err)
+{
+    if (err) *err = ZRK_ERR_CANCELED;
+    return 0;
 }
 
 int WPQ_ReportWriter::StepFile(const WPQ_ReportModel& model)

@@ -12,6 +12,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+
+class WPQ_ReportOutput;
 
 class WPQ_ReportWriter
 {
@@ -42,6 +45,11 @@ class WPQ_ReportWriter
     static constexpr size_t kFlushBytes = 1 << 20;
     // Call once per file row written; 0 when the caller asked to stop.
     int StepFile(const WPQ_ReportModel& model);
+    // StepFile for a writer that builds its text in out: out goes to file
+    // first once it holds more than kFlushBytes.
+    int StepFile(const WPQ_ReportModel& model, std::string& out, WPQ_ReportOutput& file);
+    // The end of a write the caller stopped: err gets ZRK_ERR_CANCELED; 0.
+    static int Canceled(uint32_t* err);
     int m_summary = 0;
 
   private:

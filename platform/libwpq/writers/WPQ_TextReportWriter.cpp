@@ -57,16 +57,9 @@ int WPQ_TextReportWriter::Write(const WPQ_ReportModel& model, const char* target
                 out += '/';
                 WPQ_Escape::AppendPrintable(out, e->fileName);
                 out += '\n';
-                if (out.size() > (1 << 20)) {
-                    file.Write(out);
-                    out.clear();
-                }
-                return StepFile(model);
+                return StepFile(model, out, file);
             });
-            if (!ok) {
-                if (err) *err = ZRK_ERR_CANCELED;
-                return 0;
-            }
+            if (!ok) return Canceled(err);
         }
     }
     out += "\nOwners\n";

@@ -94,16 +94,9 @@ int WPQ_XmlReportWriter::Write(const WPQ_ReportModel& model, const char* target,
             Attr(out, "accessed", WPQ_ReportModel::FormatTime(e->fileDate.lastAccessTime).c_str());
             Attr(out, "owner", owner);
             out += "/>\n";
-            if (out.size() > (1 << 20)) {
-                file.Write(out);
-                out.clear();
-            }
-            return StepFile(model);
+            return StepFile(model, out, file);
         });
-        if (!ok) {
-            if (err) *err = ZRK_ERR_CANCELED;
-            return 0;
-        }
+        if (!ok) return Canceled(err);
         Element(out, "</", words.classWord, ">\n");
     }
     for (; depth > 0; --depth)
