@@ -194,25 +194,7 @@ uint32_t ZRK_SizeManager::ThreadFunc()
 // Files and bytes per owner, from the uids of the files (names looked up once each).
 void ZRK_SizeManager::FillOwners()
 {
-    struct Totals {
-        uint32_t files = 0;
-        uint64_t space = 0;
-    };
-    std::unordered_map<uint32_t, Totals> byUid;
-    std::vector<ZRK_SizeTree*> pending{m_report.GetSizeTree()};
-    while (!pending.empty()) {
-        ZRK_SizeTree* node = pending.back();
-        pending.pop_back();
-        for (tagZRK_SIZE_LIST_ITEM* e = node->GetItemList()->first; e; e = e->next) {
-            if (e->subtree) {
-                pending.push_back(e->subtree);
-                continue;
-            }
-            Totals& t = byUid[e->uid];
-            ++t.files;
-            t.space += e->size;
-        }
-    }
+    const auto byUid = m_report.GetSizeTree()->SumOwners();
     ZRK_UserList* users = m_report.GetUserList();
     for (const auto& [uid, totals] : byUid) {
         char name[ZRK_NAME_SIZE];

@@ -335,3 +335,24 @@ int ZRK_SizeTree::SortItems(uint32_t mode, int order, std::vector<tagZRK_SIZE_LI
     m_items.last = entries->back();
     return 1;
 }
+
+std::unordered_map<uint32_t, ZRK_SizeTree::OwnerTotals> ZRK_SizeTree::SumOwners()
+{
+    // A loop, not a recursion: a tree may be as deep as a path allows.
+    std::unordered_map<uint32_t, OwnerTotals> byUid;
+    std::vector<ZRK_SizeTree*> pending{this};
+    while (!pending.empty()) {
+        ZRK_SizeTree* node = pending.back();
+        pending.pop_back();
+        for (tagZRK_SIZE_LIST_ITEM* e = node->GetItemList()->first; e; e = e->next) {
+            if (e->subtree) {
+                pending.push_back(e->subtree);
+                continue;
+            }
+            OwnerTotals& t = byUid[e->uid];
+            ++t.files;
+            t.space += e->size;
+        }
+    }
+    return byUid;
+}

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ZRK_SizeTree;
@@ -170,6 +171,13 @@ class ZRK_SizeTree : public ZRK_Object
     // The file count an entry stands for: the subtree's total for a
     // directory, 1 for a file.
     static uint32_t GetEntryFiles(const tagZRK_SIZE_LIST_ITEM* entry);
+
+    // The files of this node and every node below it, counted per owner.
+    struct OwnerTotals {
+        uint32_t files = 0;
+        uint64_t space = 0;
+    };
+    std::unordered_map<uint32_t, OwnerTotals> SumOwners();
 
   private:
     // Takes e (whose predecessor is previous, null at the head) out of the

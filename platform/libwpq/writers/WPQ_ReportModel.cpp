@@ -59,6 +59,17 @@ WPQ_ReportModel::WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_
         if (item->GetName()) m_inputs.push_back(item->GetName());
 }
 
+void WPQ_ReportModel::AddTotalsInfo(uint32_t dirs)
+{
+    char text[128];
+    snprintf(text, sizeof text, "%u", dirs);
+    m_info.emplace_back("Total Directories", text);
+    snprintf(text, sizeof text, "%u", m_totalFiles);
+    m_info.emplace_back("Total Files", text);
+    snprintf(text, sizeof text, "%" PRIu64 " bytes (%s)", m_totalSpace, FormatSize(m_totalSpace).c_str());
+    m_info.emplace_back("Total Space", text);
+}
+
 void WPQ_ReportModel::BuildInfo()
 {
     ZRK_ClsReport* r = m_report;
@@ -83,13 +94,8 @@ void WPQ_ReportModel::BuildInfo()
         add("Group", path);
     }
     if (m_filterOnly) add("Filter", "only the files selected by the filter");
+    AddTotalsInfo(r->GetTotalDirs());
     char text[128];
-    snprintf(text, sizeof text, "%u", r->GetTotalDirs());
-    add("Total Directories", text);
-    snprintf(text, sizeof text, "%u", m_totalFiles);
-    add("Total Files", text);
-    snprintf(text, sizeof text, "%" PRIu64 " bytes (%s)", m_totalSpace, FormatSize(m_totalSpace).c_str());
-    add("Total Space", text);
     snprintf(text, sizeof text, "%u files, %u directories, %s", r->GetExcludedFiles(), r->GetExcludedDirs(),
              FormatSize(r->GetExcludedSpace()).c_str());
     add("Excluded", text);

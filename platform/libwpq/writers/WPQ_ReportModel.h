@@ -108,6 +108,8 @@ class WPQ_ReportModel
     WPQ_ReportModel(const WPQ_ReportTexts* texts, uint32_t levels, uint32_t filesPerClass);
     // A row's share of the model's total space (0 to 100).
     double ShareOf(uint64_t space) const;
+    // The three total rows of the header texts (directories, files, space).
+    void AddTotalsInfo(uint32_t dirs);
 
     const WPQ_ReportTexts* m_texts;
     ZRK_ClsReport* m_report;

@@ -63,13 +63,8 @@ void WPQ_SizeReportModel::BuildInfo(ZRK_SizeReport* r, ZRK_SizeTree* exportTree)
         exportTree->BuildFullName(path, sizeof path, nullptr);
         add("Directory", path);
     }
+    AddTotalsInfo(r->GetTotalDirs());
     char text[160];
-    snprintf(text, sizeof text, "%u", r->GetTotalDirs());
-    add("Total Directories", text);
-    snprintf(text, sizeof text, "%u", m_totalFiles);
-    add("Total Files", text);
-    snprintf(text, sizeof text, "%" PRIu64 " bytes (%s)", m_totalSpace, FormatSize(m_totalSpace).c_str());
-    add("Total Space", text);
     snprintf(text, sizeof text, "%u directories", r->GetExcludedDirs());
     add("Excluded", text);
     add("Process Time", FormatRun(r->GetProcessTime(), r->GetFilesPerSec()));
@@ -117,25 +112,7 @@ const char* WPQ_SizeReportModel::OwnerOf(uint32_t uid) const
 
 void WPQ_SizeReportModel::AddOwners(ZRK_SizeTree* top)
 {
-    struct Totals {
-        uint32_t files = 0;
-        uint64_t space = 0;
-    };
-    std::unordered_map<uint32_t, Totals> byUid;
-    std::vector<ZRK_SizeTree*> pending{top};
-    while (!pending.empty()) {
-        ZRK_SizeTree* node = pending.back();
-        pending.pop_back();
-        for (tagZRK_SIZE_LIST_ITEM* e = node->GetItemList()->first; e; e = e->next) {
-            if (e->subtree) {
-                pending.push_back(e->subtree);
-                continue;
-            }
-            Totals& t = byUid[e->uid];
-            ++t.files;
-            t.space += e->size;
-        }
-    }
+    const auto byUid = top->SumOwners();
     for (const auto& [uid, totals] : byUid)
         m_users.push_back({OwnerOf(uid), totals.files, totals.space, ShareOf(totals.space)});
     std::sort(m_users.begin(), m_users.end(),
