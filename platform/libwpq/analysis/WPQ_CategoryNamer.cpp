@@ -54,17 +54,6 @@ const AgeClass kAges[] = {
     {INT64_MAX, "More Than 2 Years"},
 };
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t DayNumber(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 // Calendar days between the local dates of now and t (0 today, 1 yesterday);
 // negative for a time after now.
 int64_t AgeInDays(uint64_t t, uint64_t now)
@@ -72,7 +61,7 @@ int64_t AgeInDays(uint64_t t, uint64_t now)
     if (t > now) return -1;
     WPQ_LocalDate a = WPQ_GetLocalDate(now);
     WPQ_LocalDate b = WPQ_GetLocalDate(t);
-    return DayNumber(a.year, a.month, a.day) - DayNumber(b.year, b.month, b.day);
+    return WPQ_DaysFromCivil(a.year, a.month, a.day) - WPQ_DaysFromCivil(b.year, b.month, b.day);
 }
 
 uint64_t TimeOf(uint32_t which, const tagZRK_FILE_DATE& d)

@@ -41,19 +41,12 @@ int64_t LocalSeconds(uint64_t absTime)
 // The civil date of a day number since 1970-01-01 (proleptic Gregorian).
 WPQ_LocalDate CivilDate(int64_t days)
 {
-    const int64_t z = days + 719468;
-    const int64_t era = FloorDiv(z, 146097);
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int day = int(doy - (153 * mp + 2) / 5 + 1);
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    const int year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    int64_t year = 0, month = 0, day = 0;
+    WPQ_CivilFromDays(days, &year, &month, &day);
     // 1970-01-01 was a Thursday (3 with Monday as 0).
     int weekday = int((days + 3) % 7);
     if (weekday < 0) weekday += 7;
-    return {year, month, day, weekday};
+    return {int(year), int(month), int(day), weekday};
 }
 } // namespace
 

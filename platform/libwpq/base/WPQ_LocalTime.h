@@ -22,3 +22,29 @@ WPQ_LocalDate WPQ_GetLocalDate(uint64_t absTime);
 uint64_t WPQ_LocalDayStart(int year, int month, int day);
 // Seconds since local midnight (0 .. 86399) of an absolute time.
 uint32_t WPQ_LocalSecondOfDay(uint64_t absTime);
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar (month
+// 1 .. 12), and back, after Howard Hinnant's days_from_civil: date arithmetic
+// that no clock change can disturb. Inline: report writers convert the
+// times of every file.
+inline int64_t WPQ_DaysFromCivil(int64_t year, int64_t month, int64_t day)
+{
+    year -= month <= 2;
+    const int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+inline void WPQ_CivilFromDays(int64_t days, int64_t* year, int64_t* month, int64_t* day)
+{
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
+    *month = mp < 10 ? mp + 3 : mp - 9;
+    *year = yearOfEra + era * 400 + (*month <= 2);
+}

@@ -2,6 +2,7 @@
 
 #include "ZRK_Time.h"
 #include "base/WPQ_ConfigWalk.h"
+#include "base/WPQ_LocalTime.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,31 +31,6 @@ int ParseTimeOfDay(const char* text, int* hour, int* minute)
     return 1;
 }
 
-// Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and
-// back: date arithmetic that no clock change can disturb.
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int64_t* y, int64_t* m, int64_t* d)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    *d = doy - (153 * mp + 2) / 5 + 1;
-    *m = mp < 10 ? mp + 3 : mp - 9;
-    *y = yoe + era * 400 + (*m <= 2);
-}
-
 // 0 Sunday .. 6 Saturday; 1970-01-01 was a Thursday.
 int WeekdayOfDays(int64_t days)
 {
@@ -67,7 +43,7 @@ int LocalDayOf(uint64_t absTime, int64_t* days)
     time_t t = static_cast<time_t>(ZRK_AbsTimeToUnix(absTime));
     struct tm parts;
     if (!localtime_r(&t, &parts)) return 0;
-    *days = DaysFromCivil(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+    *days = WPQ_DaysFromCivil(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
     return 1;
 }
 
@@ -79,7 +55,7 @@ int LocalDayOf(uint64_t absTime, int64_t* days)
 int LocalToAbs(int64_t days, int hour, int minute, uint64_t* absTime)
 {
     int64_t y, m, d;
-    CivilFromDays(days, &y, &m, &d);
+    WPQ_CivilFromDays(days, &y, &m, &d);
     bool haveValid = false, haveAny = false;
     time_t best = 0, latest = 0;
     for (int isdst : {0, 1}) {

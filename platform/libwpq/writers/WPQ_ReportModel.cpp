@@ -2,6 +2,7 @@
 
 #include "ZRK_Format.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_LocalTime.h"
 #include "report/WPQ_ResultsSort.h"
 #include "report/ZRK_ClsReport.h"
 
@@ -255,21 +256,6 @@ std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
     return std::string(text, FormatTime(absTime, text));
 }
 
-// The civil date of a day counted from 1970-01-01 (proleptic Gregorian, as
-// gmtime), after Howard Hinnant's days_from_civil inverse.
-static void CivilFromDays(int64_t days, int64_t* year, unsigned* month, unsigned* day)
-{
-    days += 719468;
-    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-    const unsigned dayOfEra = unsigned(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned mp = (5 * dayOfYear + 2) / 153;
-    *day = dayOfYear - (153 * mp + 2) / 5 + 1;
-    *month = mp < 10 ? mp + 3 : mp - 9;
-    *year = int64_t(yearOfEra) + era * 400 + (*month <= 2);
-}
-
 static char* TwoDigits(char* at, unsigned value)
 {
     at[0] = char('0' + value / 10);
@@ -306,9 +292,8 @@ size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
     }
     const int64_t local = seconds + slot.offset;
     const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    int64_t year;
-    unsigned month, day;
-    CivilFromDays(days, &year, &month, &day);
+    int64_t year, month, day;
+    WPQ_CivilFromDays(days, &year, &month, &day);
     if (!slot.steady || year < 0 || year > 9999) {
         // A change of offset inside the hour, or a year the short form
         // does not cover: the library's own conversion.
@@ -324,9 +309,9 @@ size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
     at = TwoDigits(at, unsigned(year / 100));
     at = TwoDigits(at, unsigned(year % 100));
     *at++ = '-';
-    at = TwoDigits(at, month);
+    at = TwoDigits(at, unsigned(month));
     *at++ = '-';
-    at = TwoDigits(at, day);
+    at = TwoDigits(at, unsigned(day));
     *at++ = ' ';
     at = TwoDigits(at, inDay / 3600);
     *at++ = ':';
