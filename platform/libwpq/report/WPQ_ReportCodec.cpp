@@ -68,18 +68,27 @@ struct WriteState {
     uint32_t classCount = 0;
 };
 
+// What a class and a group record both begin with: the list item's name and
+// id, the node's own name and id, its totals and its filter counters.
+template <class Node> void WriteNodeHead(WriteState& state, ZRK_ListItem<Node*>* item, const char* name, uint32_t id)
+{
+    const Node* node = item->GetValue();
+    WPQ_ByteWriter& out = state.tree;
+    out.Varint(state.strings.Ref(item->GetName()));
+    out.U32(item->GetId());
+    out.Varint(state.strings.Ref(name));
+    out.U32(id);
+    out.U32(node->GetFileCount());
+    out.U64(node->GetTotalSize());
+    out.U32(node->GetFilterFiles());
+    out.U64(node->GetFilterSpace());
+}
+
 void WriteClass(WriteState& state, ZRK_ListItem<ZRK_ClsResultsClass*>* item)
 {
     ZRK_ClsResultsClass* cls = item->GetValue();
     WPQ_ByteWriter& out = state.tree;
-    out.Varint(state.strings.Ref(item->GetName()));
-    out.U32(item->GetId());
-    out.Varint(state.strings.Ref(cls->GetClassName()));
-    out.U32(cls->GetClassId());
-    out.U32(cls->GetFileCount());
-    out.U64(cls->GetTotalSize());
-    out.U32(cls->GetFilterFiles());
-    out.U64(cls->GetFilterSpace());
+    WriteNodeHead(state, item, cls->GetClassName(), cls->GetClassId());
     ZRK_FilePoolEx* pool = cls->GetFilePool();
     out.U8(pool ? 1 : 0);
     uint32_t count = pool ? pool->GetFileCount() : 0;
@@ -102,14 +111,7 @@ void WriteGroups(WriteState& state, ZRK_List<ZRK_ClsResultsGroup*>* list)
     out.Varint(list->Count());
     for (auto* item = list->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsResultsGroup* group = item->GetValue();
-        out.Varint(state.strings.Ref(item->GetName()));
-        out.U32(item->GetId());
-        out.Varint(state.strings.Ref(group->GetGroupName()));
-        out.U32(group->GetGroupId());
-        out.U32(group->GetFileCount());
-        out.U64(group->GetTotalSize());
-        out.U32(group->GetFilterFiles());
-        out.U64(group->GetFilterSpace());
+        WriteNodeHead(state, item, group->GetGroupName(), group->GetGroupId());
         out.U32(group->GetGroupList()->GetNextItemId());
         out.U32(group->GetClassList()->GetNextItemId());
         WriteGroups(state, group->GetGroupList());
