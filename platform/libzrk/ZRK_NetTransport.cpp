@@ -713,8 +713,7 @@ int ZRK_NetTransport::ReceiveFileData(uint32_t id, int fd, uint64_t size, uint32
     }
 }
 
-int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int replace, uint32_t* err,
-                                   ZRK_ProgressObj* progress)
+int ZRK_NetTransport::CanTransfer(const char* remote, const char* local, uint32_t* err)
 {
     if (!IsConnected() || m_serverEnd) {
         ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
@@ -724,6 +723,13 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
         ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
         return 0;
     }
+    return 1;
+}
+
+int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int replace, uint32_t* err,
+                                   ZRK_ProgressObj* progress)
+{
+    if (!CanTransfer(remote, local, err)) return 0;
     struct stat st;
     if (!replace && lstat(local, &st) == 0) {
         ZRK_SetErr(err, EEXIST);
@@ -774,14 +780,7 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
 int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int replace, uint32_t* err,
                                  ZRK_ProgressObj* progress)
 {
-    if (!IsConnected() || m_serverEnd) {
-        ZRK_SetErr(err, ZRK_ERR_DISCONNECTED);
-        return 0;
-    }
-    if (!remote || !local || !IsPathText(remote) || !IsPathText(local)) {
-        ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
-        return 0;
-    }
+    if (!CanTransfer(remote, local, err)) return 0;
     uint64_t size = 0;
     uint32_t code = 0;
     ZRK_Fd fd = OpenToSend(AT_FDCWD, local, 0, &size, &code);

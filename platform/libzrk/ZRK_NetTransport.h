@@ -153,6 +153,9 @@ class ZRK_NetTransport : public ZRK_Object
     // The end frame of transfer id: the sender's error and the bytes sent.
     int SendFileEnd(uint32_t id, uint32_t readErr, uint64_t sent, uint32_t* linkErr);
     int ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err);
+    // Whether a client end may transfer between these two paths now; else 0
+    // with err (not connected, or a path that is no path text).
+    int CanTransfer(const char* remote, const char* local, uint32_t* err);
     // Takes a file's data frames and its end frame, writing the data to fd
     // unless *fileErr is already set. *fileErr gets the first write or sender
     // error, or ZRK_ERR_TRUNCATED when the data do not add up to size; *got
