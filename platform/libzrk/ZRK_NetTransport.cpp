@@ -726,6 +726,24 @@ int ZRK_NetTransport::CanTransfer(const char* remote, const char* local, uint32_
     return 1;
 }
 
+int ZRK_NetTransport::TakeFileStatus(const ZRK_NetFrame& frame, uint64_t* size, uint32_t* err)
+{
+    Reader status(frame.payload);
+    uint32_t serverErr = status.U32();
+    uint64_t announced = size ? status.U64() : 0;
+    if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
+        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
+        return Fail(ZRK_ERR_PROTOCOL);
+    }
+    if (serverErr) {
+        ZRK_SetErr(err, serverErr);
+        m_lastErr = serverErr;
+        return 0;
+    }
+    if (size) *size = announced;
+    return 1;
+}
+
 int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int replace, uint32_t* err,
                                    ZRK_ProgressObj* progress)
 {
@@ -746,18 +764,8 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
         ZRK_SetErr(err, code);
         return Fail(code);
     }
-    Reader status(frame.payload);
-    uint32_t serverErr = status.U32();
-    uint64_t size = status.U64();
-    if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
-        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
-        return Fail(ZRK_ERR_PROTOCOL);
-    }
-    if (serverErr) {
-        ZRK_SetErr(err, serverErr);
-        m_lastErr = serverErr;
-        return 0;
-    }
+    uint64_t size = 0;
+    if (!TakeFileStatus(frame, &size, err)) return 0;
     TempTwin temp(AT_FDCWD, TempNameFor(local));
     uint32_t localErr = temp.Fd() < 0 ? ZRK_ErrorFromErrno() : 0;
     uint64_t got = 0;
@@ -799,17 +807,7 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
         ZRK_SetErr(err, code);
         return Fail(code);
     }
-    Reader status(frame.payload);
-    uint32_t serverErr = status.U32();
-    if (frame.type != ZRK_FRAME_FILE_STATUS || !status.Ok()) {
-        ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
-        return Fail(ZRK_ERR_PROTOCOL);
-    }
-    if (serverErr) {
-        ZRK_SetErr(err, serverErr);
-        m_lastErr = serverErr;
-        return 0;
-    }
+    if (!TakeFileStatus(frame, nullptr, err)) return 0;
     uint64_t sent = 0;
     uint32_t readErr = 0;
     if (!SendFileData(id, fd.Get(), size, &sent, &readErr, &code, progress)) {
@@ -822,7 +820,7 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
         return Fail(code);
     }
     Reader done(frame.payload);
-    serverErr = done.U32();
+    uint32_t serverErr = done.U32();
     if (frame.type != ZRK_FRAME_FILE_STATUS || !done.Ok()) {
         ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
         return Fail(ZRK_ERR_PROTOCOL);

@@ -156,6 +156,10 @@ class ZRK_NetTransport : public ZRK_Object
     // Whether a client end may transfer between these two paths now; else 0
     // with err (not connected, or a path that is no path text).
     int CanTransfer(const char* remote, const char* local, uint32_t* err);
+    // The server's answer to a transfer request (a status frame): 1 when it
+    // goes ahead, with the file's size when size is given (a download); else
+    // 0 with err, the server's refusal or a protocol error.
+    int TakeFileStatus(const ZRK_NetFrame& frame, uint64_t* size, uint32_t* err);
     // Takes a file's data frames and its end frame, writing the data to fd
     // unless *fileErr is already set. *fileErr gets the first write or sender
     // error, or ZRK_ERR_TRUNCATED when the data do not add up to size; *got
