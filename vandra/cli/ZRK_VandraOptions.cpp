@@ -5,7 +5,9 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 
+#include <cstddef>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -18,128 +20,155 @@ constexpr uint64_t kName = 260;  // names, titles, commands
 constexpr uint64_t kPath = 4096; // files and folders
 constexpr uint64_t kU32 = 0xFFFFFFFFu;
 
-// Every option of the program: the commands of the option table and the
-// options that modify them. Values go into buffers of the sizes given here.
-const Option kOptions[] = {
-    // File actions and runs.
-    {"classify", kFlag, 0, 0},
-    {"link", kFlag, 0, 0},
-    {"copy", kFlag, 0, 0},
-    {"move", kFlag, 0, 0},
-    {"compressed_copy", kFlag, 0, 0},
-    {"compressed_move", kFlag, 0, 0},
-    {"move_and_link", kFlag, 0, 0},
-    {"classify_command", kText, kName, 0},
-    {"execute", kText, kName, 0},
-    {"dir", kFlag, 0, 0},
-    {"output", kText, kPath, 0},
-    {"plugin", kText, kName, 0},
-    {"perf", kText, kName, 0},
-    {"scan_mode", kText, kName, 0},
-    {"scanners", kNumber, kU32, 0},
-    {"streams", kNumber, kU32, 0},
-    {"show_users", kFlag, 0, 0},
-    {"DACL", kFlag, 0, 0},
-    {"SACL", kFlag, 0, 0},
-    {"OWNER", kFlag, 0, 0},
-    {"server", kText, kName, 0},
-    {"network", kFlag, 0, 0},
-    {"batch", kFlag, 0, 0},
-    {"no_results", kFlag, 0, 0},
-    {"exp_uns", kText, kName, 0},
-    {"debug", kNumber, kU32, 0},
-    // Reports.
-    {"save_html_report", kText, kPath, 0},
-    {"save_html_summary", kText, kPath, 0},
-    {"save_text_report", kText, kPath, 0},
-    {"save_text_summary", kText, kPath, 0},
-    {"save_csv_report", kText, kPath, 0},
-    {"save_csv_summary", kText, kPath, 0},
-    {"save_xml_report", kText, kPath, 0},
-    {"save_xml_summary", kText, kPath, 0},
-    {"save_pdf_report", kText, kPath, 0},
-    {"save_pdf_summary", kText, kPath, 0},
-    {"save_excel_report", kText, kPath, 0},
-    {"save_excel_summary", kText, kPath, 0},
-    {"save_report", kText, kPath, 0},
-    {"save_to_database", kFlag, 0, 0},
-    // Keeping none would delete the report just saved.
-    {"max_database_reports", kNumber, kU32, 1},
-    {"compress", kFlag, 0, 0},
-    {"title", kText, kName, 0},
-    {"label", kText, kName, 0},
-    {"host", kText, kName, 0},
-    {"levels", kNumber, kU32, 0},
-    {"files_per_class", kNumber, kU32, 0},
-    // Report and configuration commands.
-    {"delete_database_reports", kFlag, 0, 0},
-    {"validate_report", kText, kPath, 0},
-    {"show_report", kText, kPath, 0},
-    {"show_files", kFlag, 0, 0},
-    {"scramble", kFlag, 0, 0},
-    {"show_commands", kFlag, 0, 0},
-    {"show_plugins", kFlag, 0, 0},
-    {"show_input_stats", kFlag, 0, 0},
-    {"clear_input_stats", kFlag, 0, 0},
-    {"help", kFlag, 0, 0},
-    {"v", kFlag, 0, 0},
-    // Regression tests.
-    {"test", kText, kPath, 0},
-    {"test_database", kFlag, 0, 0},
-    {"i", kNumber, kU32, 0},
-    {"single_test", kText, kName, 0},
-    {"start_test", kText, kName, 0},
-    {"stop_test", kText, kName, 0},
-    // Server administration and its connection.
-    {"port", kNumber, 65535, 0},
-    {"user", kText, kName, 0},
-    {"password", kText, kName, 0},
-    {"active", kFlag, 0, 0},
-    {"reports_dir", kText, kPath, 0},
-    {"mode", kText, kName, 0},
-    {"drive_letter", kText, kName, 0},
-    {"share_name", kText, kName, 0},
-    {"share_user", kText, kName, 0},
-    {"share_password", kText, kName, 0},
-    {"user_name", kText, kName, 0},
-    {"user_password", kText, kName, 0},
-    {"command", kText, kName, 0},
-    {"save_html_reports", kText, kPath, 0},
-    {"save_pdf_reports", kText, kPath, 0},
-    {"save_text_reports", kText, kPath, 0},
-    {"save_csv_reports", kText, kPath, 0},
-    {"save_xml_reports", kText, kPath, 0},
-    {"server_about", kFlag, 0, 0},
-    {"server_status", kFlag, 0, 0},
-    {"server_debug_log", kFlag, 0, 0},
-    {"server_clear_debug_log", kFlag, 0, 0},
-    {"server_show_commands", kFlag, 0, 0},
-    {"server_add_command", kText, kName, 0},
-    {"server_command_status", kText, kName, 0},
-    {"server_command_debug_status", kText, kName, 0},
-    {"server_start_command", kText, kName, 0},
-    {"server_pause_command", kText, kName, 0},
-    {"server_resume_command", kText, kName, 0},
-    {"server_stop_command", kText, kName, 0},
-    {"server_execute_command", kText, kName, 0},
-    {"server_delete_command", kText, kName, 0},
-    {"server_export_reports", kFlag, 0, 0},
-    {"server_import_reports", kFlag, 0, 0},
-    {"server_analyze_hosts", kFlag, 0, 0},
-    {"server_analyze_users", kFlag, 0, 0},
-    {"server_map_network_share", kFlag, 0, 0},
-    {"server_batch_classify", kFlag, 0, 0},
-    {"server_batch_classify_test", kFlag, 0, 0},
-    {"server_export_config", kText, kPath, 0},
-    {"server_import_config", kText, kPath, 0},
-    {"server_show_users", kFlag, 0, 0},
-    {"server_add_user", kFlag, 0, 0},
-    {"server_delete_user", kFlag, 0, 0},
-    {"server_delete_all_users", kFlag, 0, 0},
-    {"server_show_input_stats", kFlag, 0, 0},
-    {"server_clear_input_stats", kFlag, 0, 0},
-    {"server_test", kText, kPath, 0},
+// Every option of the program (the commands of the option table and the
+// options that modify them), listed by the kind of value it takes; the kind
+// and the range are stated once for each list (OptionGroup). Values go into
+// buffers of the sizes given there.
+const char* const kFlags[] = {
+    "classify",
+    "link",
+    "copy",
+    "move",
+    "compressed_copy",
+    "compressed_move",
+    "move_and_link",
+    "dir",
+    "show_users",
+    "DACL",
+    "SACL",
+    "OWNER",
+    "network",
+    "batch",
+    "no_results",
+    "save_to_database",
+    "compress",
+    "delete_database_reports",
+    "show_files",
+    "scramble",
+    "show_commands",
+    "show_plugins",
+    "show_input_stats",
+    "clear_input_stats",
+    "help",
+    "v",
+    "test_database",
+    "active",
+    "server_about",
+    "server_status",
+    "server_debug_log",
+    "server_clear_debug_log",
+    "server_show_commands",
+    "server_export_reports",
+    "server_import_reports",
+    "server_analyze_hosts",
+    "server_analyze_users",
+    "server_map_network_share",
+    "server_batch_classify",
+    "server_batch_classify_test",
+    "server_show_users",
+    "server_add_user",
+    "server_delete_user",
+    "server_delete_all_users",
+    "server_show_input_stats",
+    "server_clear_input_stats",
 };
+const char* const kNames[] = {
+    "classify_command",
+    "execute",
+    "plugin",
+    "perf",
+    "scan_mode",
+    "server",
+    "exp_uns",
+    "title",
+    "label",
+    "host",
+    "single_test",
+    "start_test",
+    "stop_test",
+    "user",
+    "password",
+    "mode",
+    "drive_letter",
+    "share_name",
+    "share_user",
+    "share_password",
+    "user_name",
+    "user_password",
+    "command",
+    "server_add_command",
+    "server_command_status",
+    "server_command_debug_status",
+    "server_start_command",
+    "server_pause_command",
+    "server_resume_command",
+    "server_stop_command",
+    "server_execute_command",
+    "server_delete_command",
+};
+const char* const kPaths[] = {
+    "output",
+    "save_html_report",
+    "save_html_summary",
+    "save_text_report",
+    "save_text_summary",
+    "save_csv_report",
+    "save_csv_summary",
+    "save_xml_report",
+    "save_xml_summary",
+    "save_pdf_report",
+    "save_pdf_summary",
+    "save_excel_report",
+    "save_excel_summary",
+    "save_report",
+    "validate_report",
+    "show_report",
+    "test",
+    "reports_dir",
+    "save_html_reports",
+    "save_pdf_reports",
+    "save_text_reports",
+    "save_csv_reports",
+    "save_xml_reports",
+    "server_export_config",
+    "server_import_config",
+    "server_test",
+};
+const char* const kNumbers[] = {"scanners", "streams", "debug", "levels", "files_per_class", "i"};
+// Keeping none would delete the report just saved.
+const char* const kAtLeastOne[] = {"max_database_reports"};
+const char* const kPorts[] = {"port"};
+
+struct OptionGroup {
+    const char* const* names;
+    size_t count;
+    ZRK_VandraOptions::Kind kind;
+    uint64_t limit;
+    uint64_t minimum;
+};
+template <size_t N>
+constexpr OptionGroup Group(const char* const (&names)[N], ZRK_VandraOptions::Kind kind, uint64_t limit,
+                            uint64_t minimum = 0)
+{
+    return {names, N, kind, limit, minimum};
+}
+const OptionGroup kGroups[] = {
+    Group(kFlags, kFlag, 0),        Group(kNames, kText, kName),          Group(kPaths, kText, kPath),
+    Group(kNumbers, kNumber, kU32), Group(kAtLeastOne, kNumber, kU32, 1), Group(kPorts, kNumber, 65535),
+};
+
+// The lists as one table of options, made once.
+const std::vector<Option>& AllOptions()
+{
+    static const std::vector<Option> all = [] {
+        std::vector<Option> options;
+        for (const OptionGroup& group : kGroups)
+            for (size_t i = 0; i < group.count; ++i)
+                options.push_back({group.names[i], group.kind, group.limit, group.minimum});
+        return options;
+    }();
+    return all;
+}
 
 int CheckValue(const Option& option, const char* value, std::string* why)
 {
@@ -182,7 +211,7 @@ const char* ZRK_VandraOptions::Canonical(const char* word)
 
 const ZRK_VandraOptions::Option* ZRK_VandraOptions::Find(const char* name)
 {
-    for (const Option& option : kOptions)
+    for (const Option& option : AllOptions())
         if (name && strcmp(option.name, name) == 0) return &option;
     return nullptr;
 }
