@@ -146,22 +146,8 @@ int WPQ_Config::LoadConfig(uint32_t* err)
 
 int WPQ_Config::SaveConfig(uint32_t* err)
 {
-    if (!m_configFileName[0]) {
-        if (err) *err = ZRK_ERR_INVALID_ARG;
-        return 0;
-    }
-    char dir[ZRK_PATH_SIZE];
-    ZRK_StrnCpy(dir, m_configFileName, sizeof(dir));
-    char* slash = strrchr(dir, '/');
-    if (slash && slash != dir) *slash = '\0';
-    unsigned int mkErr = 0;
-    if (!WPQ_Paths::MakeDirs(dir, &mkErr)) {
-        if (err) *err = mkErr;
-        return 0;
-    }
-    uint64_t saved = m_saveTime;
-    m_saveTime = ZRK_GetAbsTime();
-    GetSavedProductVersion(WPQ_GetProductVersion());
+    uint64_t saved = 0;
+    if (!BeginSave(&saved, err)) return 0;
     ZRK_ConfigObj obj("ProductConfig");
     if (!Serialize(&obj) || !obj.Save(m_configFileName, nullptr, err)) {
         m_saveTime = saved;

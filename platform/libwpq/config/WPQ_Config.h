@@ -10,8 +10,8 @@
 // Text setters cut at 259 characters (folders are refused instead, left
 // empty). Copies are whole. No lock: one object per program, changed by one
 // thread at a time.
-#include "ZRK_Object.h"
 #include "ZRK_String.h"
+#include "config/WPQ_ConfigFile.h"
 
 #include <cstdint>
 
@@ -24,7 +24,7 @@ enum : uint32_t {
     WPQ_DEFAULT_WEB_PORT = 9192,
 };
 
-class WPQ_Config : public ZRK_Object
+class WPQ_Config : public WPQ_ConfigFile
 {
   public:
     explicit WPQ_Config(uint32_t productType = WPQ_PRODUCT_VANDRA);
@@ -53,12 +53,7 @@ class WPQ_Config : public ZRK_Object
     void SetProductType(uint32_t v) { m_productType = v; }
     int GetCommandMode() const { return m_commandMode; }
     void SetCommandMode(int v) { m_commandMode = v; }
-    uint64_t GetSaveTime() const { return m_saveTime; }
-    void SetSaveTime(uint64_t v) { m_saveTime = v; }
-    const char* GetConfigFileName() const { return m_configFileName; }
-    void SetConfigFileName(const char* t) { ZRK_SetPath(m_configFileName, t); }
-    const char* GetSavedProductVersion() const { return m_savedProductVersion; }
-    void GetSavedProductVersion(const char* t) { ZRK_SetText(m_savedProductVersion, t); }
+    // The file, its save time and release: WPQ_ConfigFile.
     const char* GetRootDir() const { return m_rootDir; }
     void SetRootDir(const char* t) { ZRK_SetPath(m_rootDir, t); }
     const char* GetHttpdDir() const { return m_httpdDir; }
@@ -109,9 +104,6 @@ class WPQ_Config : public ZRK_Object
 
     uint32_t m_productType;
     int m_commandMode = 0;
-    uint64_t m_saveTime = 0;
-    char m_configFileName[ZRK_NAME_SIZE] = "";
-    char m_savedProductVersion[ZRK_NAME_SIZE] = "";
     char m_rootDir[ZRK_NAME_SIZE] = "";
     char m_httpdDir[ZRK_NAME_SIZE] = "";
     char m_pluginsDir[ZRK_NAME_SIZE] = "";

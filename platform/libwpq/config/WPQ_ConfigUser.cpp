@@ -770,20 +770,8 @@ int WPQ_ConfigUser::SaveConfig()
 
 int WPQ_ConfigUser::SaveConfig(uint32_t* err)
 {
-    if (!m_configFileName[0]) {
-        if (err) *err = ZRK_ERR_INVALID_ARG;
-        return 0;
-    }
-    std::string dir(m_configFileName);
-    dir.erase(dir.rfind('/') == std::string::npos ? 0 : dir.rfind('/'));
-    unsigned int mkErr = 0;
-    if (!dir.empty() && !WPQ_Paths::MakeDirs(dir.c_str(), &mkErr)) {
-        if (err) *err = mkErr;
-        return 0;
-    }
-    uint64_t saved = m_saveTime;
-    m_saveTime = ZRK_GetAbsTime();
-    GetSavedProductVersion(WPQ_GetProductVersion());
+    uint64_t saved = 0;
+    if (!BeginSave(&saved, err)) return 0;
     ZRK_ConfigObj obj("UserConfig");
     if (!SerializeParts(&obj, WPQ_CFG_PART_ALL, 1) || !obj.Save(m_configFileName, ZRK_GetDck(), err)) {
         m_saveTime = saved;

@@ -25,12 +25,12 @@
 // of its own, so threads that only read may still share the object.)
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
-#include "ZRK_Object.h"
 #include "ZRK_StdMutex.h"
 #include "ZRK_String.h"
 #include "base/WPQ_WalkOptions.h"
 #include "commands/ZRK_EmailOptions.h"
 #include "commands/ZRK_LogOptions.h"
+#include "config/WPQ_ConfigFile.h"
 #include "config/ZRK_CrashLog.h"
 #include "config/ZRK_KeyCommand.h"
 #include "config/ZRK_WpqUserList.h"
@@ -86,7 +86,7 @@ struct tagWPQ_ADVANCED_OPTION {
     const char* description;
 };
 
-class WPQ_ConfigUser : public ZRK_Object
+class WPQ_ConfigUser : public WPQ_ConfigFile
 {
   public:
     WPQ_ConfigUser(WPQ_Config* config, ZRK_ConfigObj* options);
@@ -167,12 +167,7 @@ class WPQ_ConfigUser : public ZRK_Object
     ZRK_ConfigObj* GetOptions() const { return m_options; }
     int GetFirstStart() const { return m_firstStart; }
     void SetFirstStart(int v) { m_firstStart = v; }
-    uint64_t GetSaveTime() const { return m_saveTime; }
-    void SetSaveTime(uint64_t v) { m_saveTime = v; }
-    const char* GetConfigFileName() const { return m_configFileName; }
-    void SetConfigFileName(const char* t) { ZRK_SetPath(m_configFileName, t); }
-    const char* GetSavedProductVersion() const { return m_savedProductVersion; }
-    void GetSavedProductVersion(const char* t) { ZRK_SetText(m_savedProductVersion, t); }
+    // The file, its save time and release: WPQ_ConfigFile.
 
 // The accessors of a plain setting: a number of Type, or a text its buffer
 // takes through Copy (ZRK_SetText cuts a name, ZRK_SetPath a path).
@@ -400,9 +395,6 @@ class WPQ_ConfigUser : public ZRK_Object
 
     char m_suffix[ZRK_DATE_SIZE] = "";
     int m_firstStart{};
-    uint64_t m_saveTime{};
-    char m_configFileName[ZRK_NAME_SIZE] = "";
-    char m_savedProductVersion[ZRK_NAME_SIZE]{};
 
     uint32_t m_MaxLogMessage{};
     uint32_t m_ErrorMode{};
