@@ -238,7 +238,8 @@ void ZRK_ClsReportView::SelectedHostTotals(ZRK_ClsReportHost* host, uint32_t* fi
     }
 }
 
-int ZRK_ClsReportView::BuildHostList(ZRK_CatList* list)
+int ZRK_ClsReportView::ForEachSelectedHost(
+    const std::function<int(ZRK_ClsReportHost* host, uint32_t files, uint64_t space)>& visit)
 {
     for (auto* h = m_hosts.GetHead(); h; h = h->GetNext()) {
         ZRK_ClsReportHost* host = h->GetValue();
@@ -246,12 +247,18 @@ int ZRK_ClsReportView::BuildHostList(ZRK_CatList* list)
         uint32_t files = 0;
         uint64_t space = 0;
         SelectedHostTotals(host, &files, &space);
-        if (files && space && !list->AddCategory(host->GetDisplayName(), files, space)) {
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildHostList: Cannot add host category");
-            return 0;
-        }
+        if (!visit(host, files, space)) return 0;
     }
     return 1;
+}
+
+int ZRK_ClsReportView::BuildHostList(ZRK_CatList* list)
+{
+    return ForEachSelectedHost([&](ZRK_ClsReportHost* host, uint32_t files, uint64_t space) {
+        if (!files || !space || list->AddCategory(host->GetDisplayName(), files, space)) return 1;
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildHostList: Cannot add host category");
+        return 0;
+    });
 }
 
 void ZRK_ClsReportView::ComputeSelectedUsers()

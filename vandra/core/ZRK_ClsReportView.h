@@ -31,6 +31,7 @@
 #include "ZRK_String.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class WPQ_Config;
@@ -221,6 +222,9 @@ class ZRK_ClsReportView : public ZRK_Object
     // A host's selected totals: the last report of each counting input, when
     // that report counts.
     void SelectedHostTotals(ZRK_ClsReportHost* host, uint32_t* files, uint64_t* space);
+    // Calls visit for each selected host with its selected totals, in the
+    // hosts' order; 0 as soon as visit answers 0.
+    int ForEachSelectedHost(const std::function<int(ZRK_ClsReportHost* host, uint32_t files, uint64_t space)>& visit);
     // The chart of that id when selected, else the first selected one; null
     // when none is selected.
     ZRK_ClsHistoryChart* FindSelectedChart(uint32_t chartId);

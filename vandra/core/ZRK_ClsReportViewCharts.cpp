@@ -21,16 +21,12 @@ int ZRK_ClsReportView::BuildChartDataHosts(uint32_t type, ZRK_List<uint64_t>* va
 {
     values->Clear();
     uint64_t sum = 0;
-    for (auto* h = m_hosts.GetHead(); h; h = h->GetNext()) {
-        ZRK_ClsReportHost* host = h->GetValue();
-        if (!host->GetSelected()) continue;
-        uint32_t files = 0;
-        uint64_t space = 0;
-        SelectedHostTotals(host, &files, &space);
-        uint64_t value = SpaceType(type) ? space : files;
-        if (!values->AddItemToTail(value, host->GetDisplayName())) return 0;
+    const int done = ForEachSelectedHost([&](ZRK_ClsReportHost* host, uint32_t files, uint64_t space) {
+        const uint64_t value = SpaceType(type) ? space : files;
         sum += value;
-    }
+        return values->AddItemToTail(value, host->GetDisplayName());
+    });
+    if (!done) return 0;
     if (total) *total = sum;
     return 1;
 }
