@@ -143,15 +143,6 @@ int ZRK_ClsClassifier::AddCounts(WPQ_CategoryCounts* counts)
 class ZRK_ClsClassifier::Worker
 {
   public:
-    struct Counts {
-        uint32_t files = 0;
-        uint64_t space = 0;
-    };
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-
     Worker(const ZRK_ClsClassifier* owner, ZRK_ClsReport* report, uint32_t mode, int filtered)
         : m_owner(owner), m_report(report), m_mode(mode), m_filtered(filtered), m_fetch(owner->m_fetchUserNames),
           m_fetchDisk(owner->m_fetchUserNames && report->IsLocal())
@@ -173,9 +164,7 @@ class ZRK_ClsClassifier::Worker
     }
 
     bool ok = true;
-    uint32_t files = 0;
-    uint64_t space = 0;
-    std::unordered_map<std::string, Counts, Hash, std::equal_to<>> table;
+    WPQ_CategoryCounts counts;
 
   private:
     void CountPiece(const Piece& piece)
@@ -246,20 +235,7 @@ class ZRK_ClsClassifier::Worker
 
     void CountFile(const WPQ_CategoryFile& f)
     {
-        uint32_t count = m_owner->BuildCategories(m_mode, f, m_owner->m_now, m_names);
-        for (uint32_t i = 0; i < count; ++i) {
-            // Neighbouring files mostly share their category.
-            if (!m_last || m_lastName != m_names[i]) {
-                auto found = table.find(std::string_view(m_names[i]));
-                if (found == table.end()) found = table.emplace(m_names[i], Counts()).first;
-                m_lastName = found->first;
-                m_last = &found->second;
-            }
-            ++m_last->files;
-            m_last->space += f.size;
-        }
-        ++files;
-        space += f.size;
+        counts.CountFile(m_names, m_owner->BuildCategories(m_mode, f, m_owner->m_now, m_names), f.size);
     }
 
     static inline const char* const kUnknown = "";
@@ -274,9 +250,7 @@ class ZRK_ClsClassifier::Worker
     const char* m_root = nullptr;
     std::vector<const char*> m_owners;
     std::unordered_map<uint32_t, std::string> m_fetched; // owner names by uid
-    char m_names[kMaxCategoriesPerFile][260];
-    std::string_view m_lastName;
-    Counts* m_last = nullptr;
+    char m_names[kMaxCategoriesPerFile][WPQ_CategoryCounts::kNameSize];
 };
 
 void ZRK_ClsClassifier::AddClassPieces(ZRK_ClsResultsClass* cls, const char* groupName)
@@ -342,14 +316,13 @@ int ZRK_ClsClassifier::RunPieces(ZRK_ClsReport* report, uint32_t mode, int filte
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_ClsClassifier: cannot alloc categories");
             return 0;
         }
-        for (const auto& [name, counts] : worker->table) {
-            bool created = false;
-            if (!m_categories.AddCounts(name.c_str(), mode == 0 ? name.c_str() : nullptr, counts.files, counts.space,
-                                        "ZRK_ClsClassifier", &created))
-                return 0;
-            if (created) AddCategory();
-        }
-        AddFiles(worker->files, worker->space);
+        uint32_t created = 0, files = 0;
+        uint64_t space = 0;
+        const int merged =
+            worker->counts.MergeInto(&m_categories, mode == 0, "ZRK_ClsClassifier", &created, &files, &space);
+        m_catCount += created;
+        if (!merged) return 0;
+        AddFiles(files, space);
     }
     if (stopped.load()) return 0;
     m_progress = 100;
