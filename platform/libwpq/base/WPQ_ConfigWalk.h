@@ -57,3 +57,12 @@ inline int WPQ_GetWholeText(const ZRK_ConfigObj* obj, const char* name, char* bu
     if (!obj || !obj->GetFieldByName(name, &field) || field->AsConfigObj()) return 0;
     return WPQ_ReadText(field, buffer, size);
 }
+
+// The same for a text a record may lack: 1 with buffer unchanged (the
+// record's default stays) when there is no child of that name.
+inline int WPQ_GetOptionalText(const ZRK_ConfigObj* obj, const char* name, char* buffer, uint32_t size)
+{
+    ZRK_Field* field = nullptr;
+    if (!obj->GetFieldByName(name, &field)) return 1;
+    return WPQ_ReadText(field, buffer, size);
+}

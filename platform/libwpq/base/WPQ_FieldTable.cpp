@@ -96,17 +96,6 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
     return 1;
 }
 
-int WPQ_ReadWholeText(const ZRK_ConfigObj* object, const char* name, char* buffer, size_t size)
-{
-    const char* data = nullptr;
-    uint32_t length = 0;
-    if (!object->GetFieldData(name, &data, &length)) return 1;
-    if (length >= size || memchr(data, '\0', length)) return 0;
-    memcpy(buffer, data, length);
-    buffer[length] = '\0';
-    return 1;
-}
-
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object)
 {
     if (!object) return 0;

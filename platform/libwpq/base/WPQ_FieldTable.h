@@ -28,12 +28,6 @@ struct WPQ_FieldDesc {
             [](void* o) -> void* { return &static_cast<Class*>(o)->member; }                                           \
     }
 
-// One text field into a fixed buffer, for the classes that read their texts
-// by hand: 1 when the field is absent (buffer unchanged) or fits whole with
-// its terminator; 0, buffer unchanged, when it would have to be cut or holds
-// a NUL (a cut name can name another item).
-int WPQ_ReadWholeText(const ZRK_ConfigObj* object, const char* name, char* buffer, size_t size);
-
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
 int WPQ_ExportFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, pugi::xml_node& element);

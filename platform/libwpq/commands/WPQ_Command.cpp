@@ -1,6 +1,7 @@
 #include "commands/WPQ_Command.h"
 
 #include "ZRK_Time.h"
+#include "base/WPQ_ConfigWalk.h"
 #include "base/WPQ_FieldTable.h"
 
 #include <pugixml.hpp>
@@ -279,8 +280,8 @@ int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
     char shortcut[sizeof m_shortcut];
     memcpy(name, m_name, sizeof name);
     memcpy(shortcut, m_shortcut, sizeof shortcut);
-    if (!WPQ_ReadWholeText(object, "Name", name, sizeof name) ||
-        !WPQ_ReadWholeText(object, "Shortcut", shortcut, sizeof shortcut))
+    if (!WPQ_GetOptionalText(object, "Name", name, sizeof name) ||
+        !WPQ_GetOptionalText(object, "Shortcut", shortcut, sizeof shortcut))
         return 0;
     ZRK_ConfigObj* rules = object->GetConfigObj("SearchRules");
     ZRK_SearchRuleList readRules(m_userConfig);

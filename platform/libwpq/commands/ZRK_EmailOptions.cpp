@@ -1,7 +1,7 @@
 #include "commands/ZRK_EmailOptions.h"
 
 #include "ZRK_ConfigObj.h"
-#include "base/WPQ_FieldTable.h"
+#include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
 
@@ -33,7 +33,7 @@ int ZRK_EmailOptions::Serialize(ZRK_ConfigObj* object) const
 int ZRK_EmailOptions::Deserialize(ZRK_ConfigObj* object)
 {
     if (!object) return 0;
-    if (!WPQ_ReadWholeText(object, "Subject", m_subject, sizeof m_subject)) return 0;
+    if (!WPQ_GetOptionalText(object, "Subject", m_subject, sizeof m_subject)) return 0;
     object->GetField("Format", &m_format);
     object->GetField("Flags", &m_flags);
     object->GetField("SupportedFlags", &m_supportedFlags);

@@ -1,7 +1,7 @@
 #include "config/ZRK_KeyCommand.h"
 
 #include "ZRK_ConfigObj.h"
-#include "base/WPQ_FieldTable.h"
+#include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
 
@@ -40,7 +40,7 @@ int ZRK_KeyCommand::Deserialize(ZRK_ConfigObj* object)
     if (!object) return 0;
     char key[sizeof m_key];
     memcpy(key, m_key, sizeof key);
-    if (!WPQ_ReadWholeText(object, "Key", key, sizeof key)) return 0;
+    if (!WPQ_GetOptionalText(object, "Key", key, sizeof key)) return 0;
     memcpy(m_key, key, sizeof key);
     object->GetField("CmdId", &m_cmdId);
     return 1;

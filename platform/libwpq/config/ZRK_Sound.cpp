@@ -1,7 +1,7 @@
 #include "config/ZRK_Sound.h"
 
 #include "ZRK_ConfigObj.h"
-#include "base/WPQ_FieldTable.h"
+#include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
 
@@ -40,8 +40,8 @@ int ZRK_Sound::Deserialize(ZRK_ConfigObj* object)
 {
     if (!object) return 0;
     ZRK_Sound read(*this);
-    if (!WPQ_ReadWholeText(object, "FileName", read.m_fileName, sizeof read.m_fileName) ||
-        !WPQ_ReadWholeText(object, "Description", read.m_description, sizeof read.m_description))
+    if (!WPQ_GetOptionalText(object, "FileName", read.m_fileName, sizeof read.m_fileName) ||
+        !WPQ_GetOptionalText(object, "Description", read.m_description, sizeof read.m_description))
         return 0;
     object->GetField("Type", &read.m_type);
     object->GetField("Enabled", &read.m_enabled);

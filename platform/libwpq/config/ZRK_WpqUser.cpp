@@ -3,7 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Dck.h"
 #include "ZRK_Report.h"
-#include "base/WPQ_FieldTable.h"
+#include "base/WPQ_ConfigWalk.h"
 
 #include <openssl/crypto.h>
 
@@ -101,14 +101,14 @@ int ZRK_WpqUser::Deserialize(ZRK_ConfigObj* object)
     char password[sizeof m_password];
     memcpy(name, m_userName, sizeof name);
     memcpy(password, m_password, sizeof password);
-    if (!WPQ_ReadWholeText(object, "UserName", name, sizeof name)) return 0;
+    if (!WPQ_GetOptionalText(object, "UserName", name, sizeof name)) return 0;
     ZRK_ConfigObj* stored = object->GetConfigObj("Secret");
     int ok = 1;
     if (stored) {
         ZRK_ConfigObj secret(*stored);
         uint32_t err = 0;
         ok = secret.Decrypt(ZRK_GetDck(), 0, &err) && secret.IsFieldExists("Password") &&
-             WPQ_ReadWholeText(&secret, "Password", password, sizeof password);
+             WPQ_GetOptionalText(&secret, "Password", password, sizeof password);
         if (!ok)
             ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                       "ZRK_WpqUser::Deserialize: cannot read the password of %s", name);

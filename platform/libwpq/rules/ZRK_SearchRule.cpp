@@ -3,7 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
-#include "base/WPQ_FieldTable.h"
+#include "base/WPQ_ConfigWalk.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
 
@@ -554,9 +554,9 @@ int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
     memcpy(name, m_ruleName, sizeof name);
     memcpy(value, m_value, sizeof value);
     memcpy(value2, m_value2, sizeof value2);
-    if (!WPQ_ReadWholeText(object, kParamKeys[P_NAME], name, sizeof name) ||
-        !WPQ_ReadWholeText(object, kParamKeys[P_VALUE], value, sizeof value) ||
-        !WPQ_ReadWholeText(object, kParamKeys[P_VALUE2], value2, sizeof value2))
+    if (!WPQ_GetOptionalText(object, kParamKeys[P_NAME], name, sizeof name) ||
+        !WPQ_GetOptionalText(object, kParamKeys[P_VALUE], value, sizeof value) ||
+        !WPQ_GetOptionalText(object, kParamKeys[P_VALUE2], value2, sizeof value2))
         return 0;
     memcpy(m_ruleName, name, sizeof name);
     memcpy(m_value, value, sizeof value);
