@@ -42,25 +42,19 @@ template <class T> class ZRK_DataQueue : public ZRK_Object
     // limit, 0: no wait); 0 when none came (out not written).
     int PopItem(T* out, uint32_t ms)
     {
-        if (m_valid != 1 || !out || !m_guard.WaitForValue(ms)) return 0;
-        if (m_guard.Lock() != 1) {
-            m_guard.Signal();
-            return 0;
-        }
-        int popped = m_queue.PopItem(out);
-        // The count just taken frees room: signal one value that had none.
-        if (m_unsignalled > 0 && m_guard.Signal()) --m_unsignalled;
-        m_guard.Unlock();
-        return popped;
+        if (m_valid != 1 || !out) return 0;
+        return m_guard.TakeOne(ms, [&] {
+            int popped = m_queue.PopItem(out);
+            // The count just taken frees room: signal one value that had none.
+            if (m_unsignalled > 0 && m_guard.Signal()) --m_unsignalled;
+            return popped;
+        });
     }
 
     // Values queued now (a snapshot); 0 on an invalid queue.
     uint32_t Count()
     {
-        if (m_valid != 1 || m_guard.Lock() != 1) return 0;
-        uint32_t count = m_queue.Count();
-        m_guard.Unlock();
-        return count;
+        return m_valid == 1 ? m_guard.CountHeld([&] { return m_queue.Count(); }) : 0;
     }
 
   private:

@@ -45,6 +45,29 @@ class ZRK_CAPABILITY("mutex") ZRK_QueueGuard
     // True when a count was taken within ms.
     bool WaitForValue(uint32_t ms) { return m_semaphore->Wait(ms) == ZRK_WAIT_OK; }
 
+    // How both queues take a value: a count waited for up to ms, then take()
+    // with the mutex held, its answer the result; a lock that fails gives the
+    // count back (0).
+    template <class Take> int TakeOne(uint32_t ms, Take&& take)
+    {
+        if (!WaitForValue(ms)) return 0;
+        if (Lock() != 1) {
+            Signal();
+            return 0;
+        }
+        int taken = take();
+        Unlock();
+        return taken;
+    }
+    // count() with the mutex held; 0 when the lock fails.
+    template <class Count> uint32_t CountHeld(Count&& count)
+    {
+        if (Lock() != 1) return 0;
+        uint32_t counted = count();
+        Unlock();
+        return counted;
+    }
+
   private:
     ZRK_Mutex* m_mutex = nullptr;
     ZRK_Semaphore* m_semaphore = nullptr;
