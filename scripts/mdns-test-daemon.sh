@@ -24,6 +24,16 @@ stop() {
   done
 }
 
+# Waits up to 5 s for a daemon's log (under DIR) to show that it is ready;
+# when it does not, shows the log, stops what was started and fails.
+await() {
+  for _ in $(seq 50); do
+    grep -q "$1" "$dir/$2" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  grep -q "$1" "$dir/$2" || { cat "$dir/$2" >&2; stop; exit 1; }
+}
+
 case "$cmd" in
 start)
   [ "$(id -u)" -eq 0 ] || { echo "mdns-test-daemon: must run as root" >&2; exit 1; }
@@ -68,19 +78,11 @@ EOF
     exec avahi-daemon -f "$1/avahi.conf" --no-drop-root --no-chroot --no-rlimits' sh "$dir" \
     </dev/null >"$dir/avahi.log" 2>&1 &
   echo $! >"$dir/avahi.pid"
-  for _ in $(seq 50); do
-    grep -q "Server startup complete" "$dir/avahi.log" 2>/dev/null && break
-    sleep 0.1
-  done
-  grep -q "Server startup complete" "$dir/avahi.log" || { cat "$dir/avahi.log" >&2; stop; exit 1; }
+  await "Server startup complete" avahi.log
   DBUS_SYSTEM_BUS_ADDRESS=$address setsid avahi-publish -s "Vandra Test NAS" _smb._tcp "$port" \
     </dev/null >"$dir/publish.log" 2>&1 &
   echo $! >"$dir/publish.pid"
-  for _ in $(seq 50); do
-    grep -q "Established" "$dir/publish.log" 2>/dev/null && break
-    sleep 0.1
-  done
-  grep -q "Established" "$dir/publish.log" || { cat "$dir/publish.log" >&2; stop; exit 1; }
+  await "Established" publish.log
   echo "$address"
   ;;
 stop)
