@@ -68,14 +68,6 @@ const ProcessState& FindProcessState(uint32_t status)
     return kInvalidProcess;
 }
 
-QLabel* CounterLabel(QWidget* parent, const char* text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFixedHeight(22);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return label;
-}
-
 } // namespace
 
 ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_VandraCln* window,
@@ -97,9 +89,9 @@ ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_Confi
     auto* row = new QHBoxLayout();
     m_start = new ZRK_ToolButton(this, "Start", "play_16px.png", 60);
     m_stop = new ZRK_ToolButton(this, "Stop", "stop_16px.png", 60);
-    m_tasks = CounterLabel(this, "Tasks:");
-    m_ready = CounterLabel(this, "Ready:");
-    m_errors = CounterLabel(this, "Errors:");
+    m_tasks = WPQ_DialogKit::NewCountLabel(this, "Tasks:");
+    m_ready = WPQ_DialogKit::NewCountLabel(this, "Ready:");
+    m_errors = WPQ_DialogKit::NewCountLabel(this, "Errors:");
     m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
     row->addWidget(m_start);
     row->addWidget(m_stop);

@@ -63,14 +63,6 @@ ZRK_ToolButton* FilterButton(QWidget* parent, const char* icon, const char* tip)
     return button;
 }
 
-QLabel* CountLabel(QWidget* parent, const char* text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFixedHeight(22);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return label;
-}
-
 // One row of the list: the record's columns, its id under Qt::UserRole.
 QTreeWidgetItem* NewRow(const ZRK_ClsReportInfo* info, const QIcon& icon)
 {
@@ -192,8 +184,8 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     m_importButton = new ZRK_ToolButton(this, "Import", "add_blue_16px.png", 68);
     m_exportButton = new ZRK_ToolButton(this, "Export", "save_16px.png", 68);
     m_deleteButton = new ZRK_ToolButton(this, "Delete", "close_16px.png", 68);
-    m_reportsLabel = CountLabel(this, "Reports:");
-    m_displayedLabel = CountLabel(this, "Displayed:");
+    m_reportsLabel = WPQ_DialogKit::NewCountLabel(this, "Reports:");
+    m_displayedLabel = WPQ_DialogKit::NewCountLabel(this, "Displayed:");
     m_refreshButton = new ZRK_ToolButton(this, "Refresh", nullptr, 60);
     m_closeButton = new ZRK_ToolButton(this, "Close", nullptr, 60);
 

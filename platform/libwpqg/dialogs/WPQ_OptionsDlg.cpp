@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_SmtpClient.h"
 #include "ZRK_String.h"
+#include "base/WPQ_CheckedDialog.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
@@ -38,7 +39,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -922,22 +922,9 @@ namespace
 
 // The account editor: name (new accounts only), password, permissions. OK
 // is refused while the check gives a reason.
-class AccountDlg : public QDialog
-{
-  public:
-    explicit AccountDlg(QWidget* parent) : QDialog(parent) {}
-    std::function<QString()> check;
-    void accept() override
-    {
-        const QString why = check ? check() : QString();
-        if (!why.isEmpty()) return WPQ_Prompter::Information(this, why);
-        QDialog::accept();
-    }
-};
-
 bool EditAccount(QWidget* parent, Account* a, bool isNew, bool own, const std::vector<Account>& all)
 {
-    AccountDlg dialog(parent);
+    WPQ_CheckedDialog dialog(parent);
     QVBoxLayout* layout = NewFrame(&dialog, isNew ? "Add User" : "Edit User", "user_16px.png");
     auto* form = new QFormLayout();
     auto* name = new QLineEdit(Text(a->name.c_str()), &dialog);

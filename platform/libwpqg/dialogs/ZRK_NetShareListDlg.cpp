@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_String.h"
+#include "base/WPQ_CheckedDialog.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <functional>
 
 using namespace WPQ_DialogKit;
 
@@ -41,23 +41,10 @@ QString ShareOf(QString path)
     return path;
 }
 
-class ShareDlg : public QDialog
-{
-  public:
-    explicit ShareDlg(QWidget* parent) : QDialog(parent) {}
-    std::function<QString()> check;
-    void accept() override
-    {
-        const QString why = check ? check() : QString();
-        if (!why.isEmpty()) return WPQ_Prompter::Information(this, why);
-        QDialog::accept();
-    }
-};
-
 // The editor of one share; others: the shares it must not repeat.
 bool EditShareDlg(QWidget* parent, ZRK_NetShareInfo* share, ZRK_ConfigObj* letters, const ZRK_NetShareList& others)
 {
-    ShareDlg dialog(parent);
+    WPQ_CheckedDialog dialog(parent);
     QVBoxLayout* layout =
         NewFrame(&dialog, share->GetShareName()[0] ? "Edit Network Share" : "Add Network Share", "share_16px.png");
     auto* form = new QFormLayout();

@@ -2,6 +2,7 @@
 
 #include "ZRK_SmtpClient.h"
 #include "ZRK_String.h"
+#include "base/WPQ_CheckedDialog.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_ReportFormats.h"
@@ -22,8 +23,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <functional>
-
 using namespace WPQ_DialogKit;
 
 namespace
@@ -36,23 +35,10 @@ bool IsPercent(uint32_t type)
     return type == ZRK_SPACE_COND_FREE_PERCENT_BELOW || type == ZRK_SPACE_COND_USED_PERCENT_ABOVE;
 }
 
-// The editor of one action; OK is refused while check gives a reason.
-class ActionDlg : public QDialog
-{
-  public:
-    explicit ActionDlg(QWidget* parent) : QDialog(parent) {}
-    std::function<QString()> check;
-    void accept() override
-    {
-        const QString why = check ? check() : QString();
-        if (!why.isEmpty()) return WPQ_Prompter::Information(this, why);
-        QDialog::accept();
-    }
-};
-
+// The editor of one action; OK is refused while its check gives a reason.
 bool EditActionDlg(QWidget* parent, ZRK_SpaceMonAction* a, bool isNew)
 {
-    ActionDlg dialog(parent);
+    WPQ_CheckedDialog dialog(parent);
     QVBoxLayout* layout =
         NewFrame(&dialog, isNew ? "Add Monitor Action" : "Edit Monitor Action", "disk_space_16px.png");
     QFormLayout* when = AddGroup(&dialog, layout, "When");

@@ -301,6 +301,13 @@ class ZRK_ClsResultsPane : public QWidget
     // through build, the set entries added.
     int BuildFilters(ZRK_SearchRuleSet* set,
                      const std::function<int(const char*, ZRK_SearchRuleFactory*, ZRK_SearchRule**)>& build);
+    // The same frame over one family of WPQ_CategoryRules: a plain family
+    // reads the text alone, a dated one with the mode that names its time
+    // words.
+    using PlainRule = int (*)(const char*, ZRK_SearchRuleList*, ZRK_SearchRuleFactory*, ZRK_SearchRule**);
+    using DatedRule = int (*)(uint32_t, const char*, ZRK_SearchRuleList*, ZRK_SearchRuleFactory*, ZRK_SearchRule**);
+    int BuildPlainFilters(ZRK_SearchRuleSet* set, PlainRule rule);
+    int BuildDatedFilters(ZRK_SearchRuleSet* set, uint32_t mode, DatedRule rule);
     uint32_t ComboMode() const;
     // The categories bar's state: kind 0 plain, 3 filter active, 4 busy.
     void SetCategoriesState(uint32_t kind, const char* text, int busy);
