@@ -205,6 +205,9 @@ class ZRK_ClsResultsPane : public QWidget
     // ConfirmForeignReport before a file, its folder or its properties is
     // opened; the desktop opens them without asking.
     int ConfirmOpenFile();
+    // The selection a file action acts on, after ConfirmForeignReport; 0
+    // when the action must not go on (refusal told when nothing is selected).
+    int SelectionForAction(const char* refusal, tagZRK_CLS_SELECT* select);
     int CompressSelection(tagZRK_CLS_SELECT* select, uint32_t processMode);
     // Runs the command's file action on the selection under the process
     // dialog; takes the files it moved or deleted out of the results and
