@@ -142,6 +142,16 @@ QLabel* NewCountLabel(QWidget* parent, const char* text)
     return label;
 }
 
+QPushButton* AddSideButton(QWidget* parent, QBoxLayout* column, const char* icon, const char* text,
+                           std::function<void()> click)
+{
+    auto* button = new QPushButton(WPQ_Style::Icon(icon), text, parent);
+    button->setAutoDefault(false);
+    column->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, parent, std::move(click));
+    return button;
+}
+
 QFormLayout* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title, QGroupBox** group)
 {
     auto* box = new QGroupBox(Text(title), parent);

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QBoxLayout;
 class QComboBox;
@@ -20,6 +21,7 @@ class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QAbstractButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -54,6 +56,11 @@ QLabel* NewCountLabel(QWidget* parent, const char* text);
 // check boxes in column 0: they check or clear every row the user may
 // check (a row whose box is fixed stays as it is).
 void AddCheckAllRow(QWidget* parent, QBoxLayout* layout, QTreeWidget* list);
+// A button of the column beside a list (Add, Edit, Delete ...): icon and
+// text, added to column, its click running click. It is no default button,
+// so Return still goes to OK.
+QPushButton* AddSideButton(QWidget* parent, QBoxLayout* column, const char* icon, const char* text,
+                           std::function<void()> click);
 // A titled group with a form layout inside; the group is added to layout.
 QFormLayout* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title, QGroupBox** group = nullptr);
 

@@ -547,18 +547,12 @@ QWidget* WPQ_OptionsDlg::BuildUsers()
     m_p->users->setColumnWidth(1, 70);
     row->addWidget(m_p->users, 1);
     auto* side = new QVBoxLayout();
-    QPushButton* add = NewButton(page, "add_blue_16px.png", "Add ...");
-    QPushButton* edit = NewButton(page, "options_16px.png", "Edit ...");
-    QPushButton* remove = NewButton(page, "remove_16px.png", "Delete");
-    side->addWidget(add);
-    side->addWidget(edit);
-    side->addWidget(remove);
+    AddSideButton(page, side, "add_blue_16px.png", "Add ...", [this] { AddUser(); });
+    AddSideButton(page, side, "options_16px.png", "Edit ...", [this] { EditUser(); });
+    AddSideButton(page, side, "remove_16px.png", "Delete", [this] { DeleteUser(); });
     side->addStretch(1);
     row->addLayout(side);
     column->addLayout(row, 1);
-    connect(add, &QPushButton::clicked, this, &WPQ_OptionsDlg::AddUser);
-    connect(edit, &QPushButton::clicked, this, &WPQ_OptionsDlg::EditUser);
-    connect(remove, &QPushButton::clicked, this, &WPQ_OptionsDlg::DeleteUser);
     connect(m_p->users, &QTreeWidget::itemDoubleClicked, this, &WPQ_OptionsDlg::EditUser);
     return page;
 }

@@ -17,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -215,21 +214,12 @@ ZRK_SpaceMonDlg::ZRK_SpaceMonDlg(QWidget* parent, WPQ_Config*) : QDialog(parent)
     m_actions->setColumnWidth(0, 220);
     actions->addWidget(m_actions, 1);
     auto* side = new QVBoxLayout();
-    auto button = [&](const char* icon, const char* text) {
-        auto* b = new QPushButton(WPQ_Style::Icon(icon), text, group);
-        b->setAutoDefault(false);
-        side->addWidget(b);
-        return b;
-    };
-    QPushButton* add = button("add_blue_16px.png", "Add ...");
-    QPushButton* edit = button("options_16px.png", "Edit ...");
-    QPushButton* remove = button("remove_16px.png", "Delete");
+    AddSideButton(group, side, "add_blue_16px.png", "Add ...", [this] { AddAction(); });
+    AddSideButton(group, side, "options_16px.png", "Edit ...", [this] { EditAction(); });
+    AddSideButton(group, side, "remove_16px.png", "Delete", [this] { DeleteAction(); });
     side->addStretch(1);
     actions->addLayout(side);
     layout->addWidget(group, 1);
-    connect(add, &QPushButton::clicked, this, &ZRK_SpaceMonDlg::AddAction);
-    connect(edit, &QPushButton::clicked, this, &ZRK_SpaceMonDlg::EditAction);
-    connect(remove, &QPushButton::clicked, this, &ZRK_SpaceMonDlg::DeleteAction);
     connect(m_actions, &QTreeWidget::itemDoubleClicked, this, [this] { EditAction(); });
     AddLine(this, layout);
     AddOkCancel(this, layout);
