@@ -263,18 +263,19 @@ void ZRK_SharesDlg::ViewNetworkSearchLog()
 
 void ZRK_SharesDlg::SelectAll()
 {
-    if (!m_manager) return;
-    m_manager->SelectAllShares(1);
-    m_manager->SelectAllServers(1);
-    WPQ_NetRows::Refresh(m_list);
-    UpdateStatusLine();
+    SelectEvery(1);
 }
 
 void ZRK_SharesDlg::UnselectAll()
 {
+    SelectEvery(0);
+}
+
+void ZRK_SharesDlg::SelectEvery(int selected)
+{
     if (!m_manager) return;
-    m_manager->SelectAllShares(0);
-    m_manager->SelectAllServers(0);
+    m_manager->SelectAllShares(selected);
+    m_manager->SelectAllServers(selected);
     WPQ_NetRows::Refresh(m_list);
     UpdateStatusLine();
 }
