@@ -1,10 +1,11 @@
 #pragma once
 // The pieces every dialog of the library is made of, so that they look and
 // behave alike: the frame (modal, title, icon, 12-pixel margins), lists in
-// the one list style, the OK/Cancel row, the sunken line, combo boxes whose
-// items carry codes, and the copies of typed texts into the fixed buffers of
-// the records (whole or refused for names that must not change, cut at a
-// character boundary for the rest). GUI thread only.
+// the one list style, the OK/Cancel row, the sunken line, the rows and
+// columns of buttons around a list, combo boxes whose items carry codes,
+// and the copies of typed texts into the fixed buffers of the records
+// (whole or refused for names that must not change, cut at a character
+// boundary for the rest). GUI thread only.
 #include <QString>
 #include <QStringList>
 
