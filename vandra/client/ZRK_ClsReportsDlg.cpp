@@ -193,7 +193,7 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     m_exportButton = new ZRK_ToolButton(this, "Export", "save_16px.png", 68);
     m_deleteButton = new ZRK_ToolButton(this, "Delete", "close_16px.png", 68);
     m_reportsLabel = CountLabel(this, "Reports:");
-    m_displayedLabel = CountLabel(this, "Displayed:");
+    m_displayedLabel = CountLabel(this, "Dispalyed:");
     m_refreshButton = new ZRK_ToolButton(this, "Refresh", nullptr, 60);
     m_closeButton = new ZRK_ToolButton(this, "Close", nullptr, 60);
 
@@ -308,7 +308,7 @@ int ZRK_ClsReportsDlg::FillWith(const Filter& filter)
         rows.append(NewRow(item->GetValue(), icon));
     m_list->addTopLevelItems(rows);
     m_reportsLabel->setText(QString("Reports: %1").arg(m_index->Count()));
-    m_displayedLabel->setText(QString("Displayed: %1").arg(rows.size()));
+    m_displayedLabel->setText(QString("Dispalyed: %1").arg(rows.size()));
     return 1;
 }
 
