@@ -7,7 +7,7 @@ time-outs and statuses other than the pages' own), and the server's memory
 before and after, with the machine's core count and load average.
 
     scripts/bench-web.py [build dir] [--seconds 30] [--connections 200]
-                         [--paths /status,/command_status?cid=0]
+                         [--paths /status,/command_status?cid=FIRST]
                          [--classify FILES] [--tree FOLDER]
 
 With --classify the load runs while the server classifies a tree of that
@@ -46,7 +46,7 @@ def main():
     parser.add_argument('--seconds', type=int, default=30)
     parser.add_argument('--connections', type=int, default=200)
     parser.add_argument('--threads', type=int, default=4)
-    parser.add_argument('--paths', default='/status,/command_status?cid=0')
+    parser.add_argument('--paths', default='/status,/command_status?cid=FIRST')
     parser.add_argument('--classify', type=int, default=0)
     parser.add_argument('--tree')
     args = parser.parse_args()
@@ -76,6 +76,11 @@ def main():
             sys.exit('bench-web: the login failed (%d)' % status)
         cookie = match.group(1)
         http = webtest.Http(server, cookie)
+        # cid=FIRST: the first command the status page lists (ids are the
+        # server's own; a command that does not exist answers a short 404).
+        _, _, page = http.get('/status')
+        first = re.search(rb"href='command\?cid=([0-9]+)'", page)
+        paths = [p.replace('cid=FIRST', 'cid=' + (first.group(1).decode() if first else '0')) for p in paths]
         expected = {}
         for path in paths:
             code, _, body = http.get(path)

@@ -6,10 +6,9 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "jobs/ZRK_BatchTaskList.h"
+#include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "widgets/ZRK_ToolButton.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -68,14 +67,6 @@ const ProcessState& FindProcessState(uint32_t status)
     return kInvalidProcess;
 }
 
-QLabel* CounterLabel(QWidget* parent, const char* text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFixedHeight(22);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return label;
-}
-
 } // namespace
 
 ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_VandraCln* window,
@@ -94,23 +85,13 @@ ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_Confi
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_BatchProcessDlg::ItemClicked);
     AddList(layout, m_list);
 
-    auto* row = new QHBoxLayout();
-    m_start = new ZRK_ToolButton(this, "Start", "play_16px.png", 60);
-    m_stop = new ZRK_ToolButton(this, "Stop", "stop_16px.png", 60);
-    m_tasks = CounterLabel(this, "Tasks:");
-    m_ready = CounterLabel(this, "Ready:");
-    m_errors = CounterLabel(this, "Errors:");
-    m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
-    row->addWidget(m_start);
-    row->addWidget(m_stop);
-    row->addWidget(m_tasks, 1);
-    row->addWidget(m_ready, 1);
-    row->addWidget(m_errors, 1);
-    row->addWidget(m_close);
-    layout->addLayout(row);
-    connect(m_start, &QToolButton::clicked, this, &ZRK_BatchProcessDlg::StartProcess);
-    connect(m_stop, &QToolButton::clicked, this, &ZRK_BatchProcessDlg::StopProcess);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
+    WPQ_ButtonRow row(this, layout);
+    m_start = row.Add("Start", "play_16px.png", 60, this, &ZRK_BatchProcessDlg::StartProcess);
+    m_stop = row.Add("Stop", "stop_16px.png", 60, this, &ZRK_BatchProcessDlg::StopProcess);
+    m_tasks = row.Add(WPQ_DialogKit::NewCountLabel(this, "Tasks:"), 1);
+    m_ready = row.Add(WPQ_DialogKit::NewCountLabel(this, "Ready:"), 1);
+    m_errors = row.Add(WPQ_DialogKit::NewCountLabel(this, "Errors:"), 1);
+    m_close = row.Add("Close", nullptr, 60, this, &QDialog::accept);
 
     setMinimumSize(480, 244);
     resize(480, 244);

@@ -2,4 +2,4 @@
 
 #include "ZRK_BatchProcessDlg.h"
 
-ZRK_BatchTasksView::ZRK_BatchTasksView(ZRK_BatchProcessDlg* owner) : ZRK_ClsListView(owner, nullptr), m_owner(owner) {}
+ZRK_BatchTasksView::ZRK_BatchTasksView(ZRK_BatchProcessDlg* owner) : ZRK_OwnedListView(owner, nullptr) {}

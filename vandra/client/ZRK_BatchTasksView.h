@@ -2,17 +2,12 @@
 // The task list of ZRK_BatchProcessDlg: one row per task of the batch run,
 // the task id under Qt::UserRole of column 0 and the status last shown under
 // Qt::UserRole of column 1. It has no context menu.
-#include "ZRK_ClsListView.h"
+#include "ZRK_OwnedListView.h"
 
 class ZRK_BatchProcessDlg;
 
-class ZRK_BatchTasksView : public ZRK_ClsListView
+class ZRK_BatchTasksView : public ZRK_OwnedListView<ZRK_BatchProcessDlg>
 {
   public:
     explicit ZRK_BatchTasksView(ZRK_BatchProcessDlg* owner);
-
-    ZRK_BatchProcessDlg* GetOwner() const { return m_owner; }
-
-  private:
-    ZRK_BatchProcessDlg* m_owner;
 };

@@ -13,13 +13,14 @@
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
 #include "ZRK_VandraCln.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/WPQ_Config.h"
 #include "dialogs/ZRK_ChartOptionsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "engine/WPQ_Product.h"
-#include "widgets/ZRK_ToolButton.h"
+#include "widgets/WPQ_ButtonRow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,26 +127,16 @@ ZRK_ClsAnalysisDlg::ZRK_ClsAnalysisDlg(QWidget* parent, WPQ_Config* config, ZRK_
     connect(m_typeBox, &QComboBox::currentIndexChanged, this, &ZRK_ClsAnalysisDlg::ChartTypeChanged);
     connect(m_modeBox, &QComboBox::currentIndexChanged, this, &ZRK_ClsAnalysisDlg::ChartModeChanged);
 
-    auto* line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    line->setFixedHeight(10);
-    m_mainLayout->addWidget(line);
+    WPQ_DialogKit::AddLine(this, m_mainLayout, 10);
 
-    auto* bottom = new QHBoxLayout;
-    m_inputsFilter = FilterLine(this, "All Disks and Directories");
-    m_inputsButton = FilterButton(this, "Select Disks and Directories");
-    m_labelsFilter = FilterLine(this, "All Report Labels");
-    m_labelsButton = FilterButton(this, "Select Report Labels");
-    m_closeButton = new ZRK_ToolButton(this, "Close", nullptr, 60);
-    bottom->addWidget(m_inputsFilter, 1);
-    bottom->addWidget(m_inputsButton);
-    bottom->addWidget(m_labelsFilter, 1);
-    bottom->addWidget(m_labelsButton);
-    bottom->addWidget(m_closeButton);
-    m_mainLayout->addLayout(bottom);
+    WPQ_ButtonRow bottom(this, m_mainLayout);
+    m_inputsFilter = bottom.Add(FilterLine(this, "All Disks and Directories"), 1);
+    m_inputsButton = bottom.Add(FilterButton(this, "Select Disks and Directories"), 0);
+    m_labelsFilter = bottom.Add(FilterLine(this, "All Report Labels"), 1);
+    m_labelsButton = bottom.Add(FilterButton(this, "Select Report Labels"), 0);
+    m_closeButton = bottom.Add("Close", nullptr, 60, this, &QDialog::accept);
     connect(m_inputsButton, &QToolButton::clicked, this, &ZRK_ClsAnalysisDlg::SelectInputs);
     connect(m_labelsButton, &QToolButton::clicked, this, &ZRK_ClsAnalysisDlg::SelectLabels);
-    connect(m_closeButton, &QToolButton::clicked, this, &QDialog::accept);
 
     resize(800, 453);
     setMinimumSize(800, 453);

@@ -18,13 +18,12 @@
 #include "dialogs/ZRK_NetworkServerDlg.h"
 #include "engine/WPQ_Product.h"
 #include "net/ZRK_NetEnumManager.h"
+#include "widgets/WPQ_ButtonRow.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "widgets/ZRK_ToolButton.h"
 #include "writers/ZRK_NetEnumReporter.h"
 
 #include <QContextMenuEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -133,14 +132,16 @@ ZRK_ClsNetDlg::ZRK_ClsNetDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config*
     layout->addWidget(m_list, 1);
     WPQ_DialogKit::AddLine(this, layout, 10);
 
-    auto* row = new QHBoxLayout();
-    m_classify = new ZRK_ToolButton(this, "Classify ...", "vandrag_16px.png", 60);
-    m_batch = new ZRK_ToolButton(this, "Batch ...", "play_16px.png", 60);
-    m_save = new ZRK_ToolButton(this, "Save", "save_16px.png", 60);
-    m_selectAll = new ZRK_ToolButton(this, "Select All", "select_16px.png", 80);
-    m_unselectAll = new ZRK_ToolButton(this, "Unselect All", nullptr, 80);
-    m_viewLog = new ZRK_ToolButton(this, "View Log", nullptr, 68);
-    m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
+    WPQ_ButtonRow row(this, layout);
+    m_classify = row.Add("Classify ...", "vandrag_16px.png", 60, this, &ZRK_ClsNetDlg::ClassifyFiles);
+    m_batch = row.Add("Batch ...", "play_16px.png", 60, this, &ZRK_ClsNetDlg::BatchClassify);
+    m_save = row.Add("Save", "save_16px.png");
+    row.AddStretch();
+    m_selectAll = row.Add("Select All", "select_16px.png", 80, this, &ZRK_ClsNetDlg::SelectAllShares);
+    m_unselectAll = row.Add("Unselect All", nullptr, 80, this, &ZRK_ClsNetDlg::UnselectAllShares);
+    m_viewLog = row.Add("View Log", nullptr, 68, this, &ZRK_ClsNetDlg::ViewNetworkSearchLog);
+    row.AddStretch();
+    m_close = row.Add("Close", nullptr, 60, this, &QDialog::accept);
     auto* saveMenu = new QMenu(m_save);
     for (const ListReport& report : kReports) {
         if (&report == &kReports[5]) saveMenu->addSeparator();
@@ -149,22 +150,6 @@ ZRK_ClsNetDlg::ZRK_ClsNetDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config*
     }
     m_save->setMenu(saveMenu);
     m_save->setPopupMode(QToolButton::InstantPopup);
-    row->addWidget(m_classify);
-    row->addWidget(m_batch);
-    row->addWidget(m_save);
-    row->addStretch(1);
-    row->addWidget(m_selectAll);
-    row->addWidget(m_unselectAll);
-    row->addWidget(m_viewLog);
-    row->addStretch(1);
-    row->addWidget(m_close);
-    layout->addLayout(row);
-    connect(m_classify, &QToolButton::clicked, this, &ZRK_ClsNetDlg::ClassifyFiles);
-    connect(m_batch, &QToolButton::clicked, this, &ZRK_ClsNetDlg::BatchClassify);
-    connect(m_selectAll, &QToolButton::clicked, this, &ZRK_ClsNetDlg::SelectAllShares);
-    connect(m_unselectAll, &QToolButton::clicked, this, &ZRK_ClsNetDlg::UnselectAllShares);
-    connect(m_viewLog, &QToolButton::clicked, this, &ZRK_ClsNetDlg::ViewNetworkSearchLog);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
 
     setMinimumSize(720, 360);
     resize(720, 360);

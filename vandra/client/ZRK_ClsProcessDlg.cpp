@@ -11,13 +11,12 @@
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "run/ZRK_ProcessLog.h"
+#include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
-#include "widgets/ZRK_ToolButton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -75,31 +74,18 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
     layout->addWidget(m_statusList, 1);
     WPQ_DialogKit::AddLine(this, layout, 10);
 
-    auto* row = new QHBoxLayout();
-    m_start = new ZRK_ToolButton(this, "Start", "play_16px.png", 60);
-    m_pause = new ZRK_ToolButton(this, "Pause", "pause_16px.png", 66);
-    m_stop = new ZRK_ToolButton(this, "Stop", "stop_32px.png", 60);
-    m_speed = new QComboBox(this);
+    WPQ_ButtonRow row(this, layout);
+    m_start = row.Add("Start", "play_16px.png", 60, this, &ZRK_ClsProcessDlg::StartProcess);
+    m_pause = row.Add("Pause", "pause_16px.png", 66, this, &ZRK_ClsProcessDlg::PauseProcess);
+    m_stop = row.Add("Stop", "stop_32px.png", 60, this, &ZRK_ClsProcessDlg::StopProcess);
+    m_speed = row.Add(new QComboBox(this), 1);
     m_speed->setFixedHeight(24);
     m_speed->addItems({"Full Speed", "Medium Speed", "Low Speed"});
-    m_errors = new ZRK_ToolButton(this, "Errors", "errors_16px.png", 64);
-    m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
-    row->addWidget(m_start);
-    row->addWidget(m_pause);
-    row->addWidget(m_stop);
-    row->addWidget(m_speed, 1);
-    row->addWidget(m_errors);
-    row->addWidget(m_close);
-    layout->addLayout(row);
+    m_errors = row.Add("Errors", "errors_16px.png", 64, this, &ZRK_ClsProcessDlg::ShowErrors);
+    m_close = row.Add("Close", nullptr, 60, this, &ZRK_ClsProcessDlg::CloseDialog);
     for (QWidget* w : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_pause), static_cast<QWidget*>(m_stop),
                        static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_errors)})
         w->setEnabled(false);
-
-    connect(m_start, &QToolButton::clicked, this, &ZRK_ClsProcessDlg::StartProcess);
-    connect(m_pause, &QToolButton::clicked, this, &ZRK_ClsProcessDlg::PauseProcess);
-    connect(m_stop, &QToolButton::clicked, this, &ZRK_ClsProcessDlg::StopProcess);
-    connect(m_errors, &QToolButton::clicked, this, &ZRK_ClsProcessDlg::ShowErrors);
-    connect(m_close, &QToolButton::clicked, this, &ZRK_ClsProcessDlg::CloseDialog);
     connect(m_speed, &QComboBox::currentIndexChanged, this, &ZRK_ClsProcessDlg::PerfModeChanged);
     setFixedSize(480, 300);
     m_close->setFocus();

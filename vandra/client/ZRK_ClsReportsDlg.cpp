@@ -11,6 +11,7 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ListDlg.h"
+#include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_ToolButton.h"
 
 #include <QComboBox>
@@ -61,14 +62,6 @@ ZRK_ToolButton* FilterButton(QWidget* parent, const char* icon, const char* tip)
     button->setToolTip(tip);
     button->setStyleSheet(WPQ_Style::kPlainToolButton);
     return button;
-}
-
-QLabel* CountLabel(QWidget* parent, const char* text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFixedHeight(22);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return label;
 }
 
 // One row of the list: the record's columns, its id under Qt::UserRole.
@@ -185,17 +178,17 @@ void ZRK_ClsReportsDlg::AddChartEntries(QMenu* menu)
 
 void ZRK_ClsReportsDlg::CreateButtonBar()
 {
-    auto* bar = new QHBoxLayout;
-    m_searchButton = new ZRK_ToolButton(this, "Search", "search_16px.png", 68);
-    m_analyzeButton = new ZRK_ToolButton(this, "Analyze", "chart_16px.png", 74);
-    m_summaryButton = new ZRK_ToolButton(this, "Save Summary", "reports_16px.png", 106);
-    m_importButton = new ZRK_ToolButton(this, "Import", "add_blue_16px.png", 68);
-    m_exportButton = new ZRK_ToolButton(this, "Export", "save_16px.png", 68);
-    m_deleteButton = new ZRK_ToolButton(this, "Delete", "close_16px.png", 68);
-    m_reportsLabel = CountLabel(this, "Reports:");
-    m_displayedLabel = CountLabel(this, "Displayed:");
-    m_refreshButton = new ZRK_ToolButton(this, "Refresh", nullptr, 60);
-    m_closeButton = new ZRK_ToolButton(this, "Close", nullptr, 60);
+    WPQ_ButtonRow bar(this, m_mainLayout);
+    m_searchButton = bar.Add("Search", "search_16px.png", 68, this, &ZRK_ClsReportsDlg::SearchFiles);
+    m_analyzeButton = bar.Add("Analyze", "chart_16px.png", 74);
+    m_summaryButton = bar.Add("Save Summary", "reports_16px.png", 106);
+    m_importButton = bar.Add("Import", "add_blue_16px.png", 68, this, &ZRK_ClsReportsDlg::ImportReports);
+    m_exportButton = bar.Add("Export", "save_16px.png", 68, this, &ZRK_ClsReportsDlg::ExportReports);
+    m_deleteButton = bar.Add("Delete", "close_16px.png", 68, this, &ZRK_ClsReportsDlg::DeleteReports);
+    m_reportsLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Reports:"), 1);
+    m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Dispalyed:"), 1);
+    m_refreshButton = bar.Add("Refresh", nullptr, 60, this, &ZRK_ClsReportsDlg::RefreshView);
+    m_closeButton = bar.Add("Close", nullptr, 60, this, &QDialog::reject);
 
     auto* analyze = new QMenu(m_analyzeButton);
     analyze->addAction(WPQ_Style::Icon("system_16px.png"), "View Disk Space Usage Per Host ...", this,
@@ -220,21 +213,6 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     m_summaryButton->setMenu(summary);
     m_summaryButton->setPopupMode(QToolButton::InstantPopup);
 
-    connect(m_searchButton, &QToolButton::clicked, this, &ZRK_ClsReportsDlg::SearchFiles);
-    connect(m_importButton, &QToolButton::clicked, this, &ZRK_ClsReportsDlg::ImportReports);
-    connect(m_exportButton, &QToolButton::clicked, this, &ZRK_ClsReportsDlg::ExportReports);
-    connect(m_deleteButton, &QToolButton::clicked, this, &ZRK_ClsReportsDlg::DeleteReports);
-    connect(m_refreshButton, &QToolButton::clicked, this, &ZRK_ClsReportsDlg::RefreshView);
-    connect(m_closeButton, &QToolButton::clicked, this, &QDialog::reject);
-
-    for (QToolButton* button :
-         {m_searchButton, m_analyzeButton, m_summaryButton, m_importButton, m_exportButton, m_deleteButton})
-        bar->addWidget(button);
-    bar->addWidget(m_reportsLabel, 1);
-    bar->addWidget(m_displayedLabel, 1);
-    bar->addWidget(m_refreshButton);
-    bar->addWidget(m_closeButton);
-    m_mainLayout->addLayout(bar);
     m_closeButton->setFocus(Qt::OtherFocusReason);
 }
 
@@ -308,7 +286,7 @@ int ZRK_ClsReportsDlg::FillWith(const Filter& filter)
         rows.append(NewRow(item->GetValue(), icon));
     m_list->addTopLevelItems(rows);
     m_reportsLabel->setText(QString("Reports: %1").arg(m_index->Count()));
-    m_displayedLabel->setText(QString("Displayed: %1").arg(rows.size()));
+    m_displayedLabel->setText(QString("Dispalyed: %1").arg(rows.size()));
     return 1;
 }
 

@@ -3,7 +3,6 @@
 #include "ZRK_ClsReportsDlg.h"
 
 ZRK_ClsReportsView::ZRK_ClsReportsView(ZRK_ClsReportsDlg* owner)
-    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ReportsViewContextMenu(event); }),
-      m_owner(owner)
+    : ZRK_OwnedListView(owner, [owner](QContextMenuEvent* event) { owner->ReportsViewContextMenu(event); })
 {
 }

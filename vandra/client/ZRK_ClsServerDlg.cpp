@@ -14,11 +14,10 @@
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/ZRK_WpqUser.h"
+#include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "widgets/ZRK_ToolButton.h"
 
 #include <QContextMenuEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -84,33 +83,20 @@ ZRK_ClsServerDlg::ZRK_ClsServerDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_C
     layout->addWidget(m_locationEdit);
     WPQ_DialogKit::AddLine(this, layout, 10);
 
-    auto* row = new QHBoxLayout();
-    m_classify = new ZRK_ToolButton(this, "Classify ...", "vandrag_16px.png", 60);
-    m_refresh = new ZRK_ToolButton(this, "Refresh", "sync_16px.png", 74);
-    m_home = new ZRK_ToolButton(this, "Home", "home_16px.png", 60);
-    m_up = new ZRK_ToolButton(this, "Up", "gau_16px.png", 52);
-    m_connect = new ZRK_ToolButton(this, "Connect", "network_drive_16px.png", 76);
-    m_disconnect = new ZRK_ToolButton(this, "Disconnect", nullptr, 74);
-    m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
-    for (QToolButton* b : {m_classify, m_refresh, m_home, m_up})
-        row->addWidget(b);
-    row->addStretch(1);
-    row->addWidget(m_connect);
-    row->addWidget(m_disconnect);
-    row->addStretch(1);
-    row->addWidget(m_close);
-    layout->addLayout(row);
+    WPQ_ButtonRow row(this, layout);
+    m_classify = row.Add("Classify ...", "vandrag_16px.png", 60, this, &ZRK_ClsServerDlg::ClassifyFiles);
+    m_refresh = row.Add("Refresh", "sync_16px.png", 74, this, &ZRK_ClsServerDlg::Refresh);
+    m_home = row.Add("Home", "home_16px.png", 60, this, &ZRK_ClsServerDlg::GoHome);
+    m_up = row.Add("Up", "gau_16px.png", 52, this, &ZRK_ClsServerDlg::GoUp);
+    row.AddStretch();
+    m_connect = row.Add("Connect", "network_drive_16px.png", 76, this, &ZRK_ClsServerDlg::ConnectNetworkShare);
+    m_disconnect = row.Add("Disconnect", nullptr, 74, this, &ZRK_ClsServerDlg::DisconnectNetworkShare);
+    row.AddStretch();
+    m_close = row.Add("Close", nullptr, 60, this, &QDialog::accept);
     m_home->setEnabled(false);
     m_up->setEnabled(false);
     // Drives are connected by the window's network drive action, once built.
     m_connect->setEnabled(m_window && m_window->networkDriveConnector != nullptr);
-    connect(m_classify, &QToolButton::clicked, this, &ZRK_ClsServerDlg::ClassifyFiles);
-    connect(m_refresh, &QToolButton::clicked, this, &ZRK_ClsServerDlg::Refresh);
-    connect(m_home, &QToolButton::clicked, this, &ZRK_ClsServerDlg::GoHome);
-    connect(m_up, &QToolButton::clicked, this, &ZRK_ClsServerDlg::GoUp);
-    connect(m_connect, &QToolButton::clicked, this, &ZRK_ClsServerDlg::ConnectNetworkShare);
-    connect(m_disconnect, &QToolButton::clicked, this, &ZRK_ClsServerDlg::DisconnectNetworkShare);
-    connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
     resize(640, 344);
     setMinimumSize(640, 344);
     m_close->setFocus();

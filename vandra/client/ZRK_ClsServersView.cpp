@@ -3,6 +3,6 @@
 #include "ZRK_ClsNetDlg.h"
 
 ZRK_ClsServersView::ZRK_ClsServersView(ZRK_ClsNetDlg* owner)
-    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); }), m_owner(owner)
+    : ZRK_OwnedListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); })
 {
 }

@@ -3,6 +3,6 @@
 #include "ZRK_PeriodicJobDlg.h"
 
 ZRK_JobCommandsView::ZRK_JobCommandsView(ZRK_PeriodicJobDlg* owner)
-    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); }), m_owner(owner)
+    : ZRK_OwnedListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); })
 {
 }

@@ -3,6 +3,6 @@
 #include "ZRK_PeriodicJobsDlg.h"
 
 ZRK_JobsView::ZRK_JobsView(ZRK_PeriodicJobsDlg* owner)
-    : ZRK_ClsListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); }), m_owner(owner)
+    : ZRK_OwnedListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); })
 {
 }

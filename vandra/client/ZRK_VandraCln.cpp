@@ -120,13 +120,8 @@ int ZRK_VandraCln::StartGui(QApplication* app)
         showMaximized();
     else
         show();
-    timerId = startTimer(500);
-    if (timerId == 0) {
-        timerId = -1;
-        report(ZRK_LEVEL_ERROR, "Cannot start update timer");
-        return 0;
-    }
-    timerRunning = 1;
+    timerId = StartTickTimer(500);
+    if (timerId < 0) return 0;
     if (commandLine.IsFieldExists("password"))
         report(ZRK_LEVEL_WARNING, "A password given with -password can be read by other users of this machine; set "
                                   "VANDRA_PASSWORD or type it in the connect dialog instead.");

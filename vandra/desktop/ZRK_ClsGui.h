@@ -163,7 +163,8 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // 1 when loading may replace the results: none, saved or loaded ones,
     // or the user accepts their loss.
     int ConfirmResultsLoss();
-    // The window without results before a load (also after a failed one). 1.
+    // The window without results before a load (also after a failed one)
+    // or a run. 1.
     int ClearForLoad();
     // Shows the report the manager now holds as the window's results. 1.
     int TakeOverReport();

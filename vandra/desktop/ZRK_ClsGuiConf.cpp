@@ -113,26 +113,21 @@ int ZRK_ClsGui::ApplyShellExtension()
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     uint32_t err = 0;
-    if (userConfig.GetAdvancedOption(kShellOption)) {
-        if (WPQ_RegisterShellExtension(productConfig.GetProductType(), productConfig.GetRootDir(), "Classify Files ...",
-                                       "classify", &err))
-            return 1;
-        if (IsPermissionError(err))
-            WPQ_Prompter::Ask(this, QMessageBox::Warning, "Error",
-                              "Not enough permissions to enable the shell extension.\nStart the program as "
-                              "Administrator and try again.",
-                              QMessageBox::Ok);
-        else
-            report(ZRK_LEVEL_ERROR, "Cannot register shell extension (ERR:%u)", err);
-        return 0;
-    }
+    const int enable = userConfig.GetAdvancedOption(kShellOption) != 0;
     // Removing entries that are not there is no failure.
-    if (WPQ_UnregisterShellExtension(productConfig.GetProductType(), &err)) return 1;
+    if (enable ? WPQ_RegisterShellExtension(productConfig.GetProductType(), productConfig.GetRootDir(),
+                                            "Classify Files ...", "classify", &err)
+               : WPQ_UnregisterShellExtension(productConfig.GetProductType(), &err))
+        return 1;
     if (IsPermissionError(err))
         WPQ_Prompter::Ask(this, QMessageBox::Warning, "Error",
-                          "Not enough permissions to disable the shell extension.\nStart the program as "
-                          "Administrator and try again.",
+                          enable ? "Not enough permissions to enable the shell extension.\nStart the program as "
+                                   "Administrator and try again."
+                                 : "Not enough permissions to disable the shell extension.\nStart the program as "
+                                   "Administrator and try again.",
                           QMessageBox::Ok);
+    else if (enable)
+        report(ZRK_LEVEL_ERROR, "Cannot register shell extension (ERR:%u)", err);
     else
         report(ZRK_LEVEL_ERROR, "Cannot unregister shell extension (ERR:%u)", err);
     return 0;

@@ -209,13 +209,8 @@ int ZRK_ClsGui::StartGui(QApplication* app)
         show();
     AdjustColumns();
     m_controlPanel->FillPanel();
-    m_timerId = startTimer(100);
-    if (m_timerId == 0) {
-        m_timerId = -1;
-        report(ZRK_LEVEL_ERROR, "Cannot start update timer");
-        return 0;
-    }
-    timerRunning = 1;
+    m_timerId = StartTickTimer(100);
+    if (m_timerId < 0) return 0;
     started = 1;
     report(ZRK_LEVEL_INFO, "%s Started ...", WPQ_GetProductName(productConfig.GetProductType()));
     return 1;

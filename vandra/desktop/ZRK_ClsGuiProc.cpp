@@ -198,23 +198,13 @@ int ZRK_ClsGui::StartClassification(ZRK_ClsCommand* profile)
                           "reorganize files on the disk.\nAre you sure you want to perform the selected operation?",
                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return 0;
-    m_clsDisplay.Reset();
-    m_filterDisplay.Reset();
     // A fresh results pane shows the run (the last report's is dropped).
-    CreateResultsPane(0);
-    ResetCategories();
-    m_manager.ClearAll();
-    m_manager.ResetAll();
-    m_currentModule = nullptr;
-    m_currentGroup = nullptr;
-    m_currentClass = nullptr;
-    m_viewMode = 0;
+    ClearForLoad();
     m_tickCount = 0;
     m_categoryMode = m_categorizeBy->currentData().toUInt();
     m_controlPanel->GetStatusList()->FillStatusList(&m_manager);
     // Labels as wide as the longest ("Processed Space"), the figures beside.
     m_controlPanel->GetStatusList()->resizeColumnToContents(1);
-    m_upButton->defaultAction()->setEnabled(false);
     m_errorsButton->hide();
     const uint32_t copyFlags = profile->GetCopyMetaData();
     if (copyFlags & (ZRK_COPY_OWNER | ZRK_COPY_DACL | ZRK_COPY_SACL)) {

@@ -170,8 +170,7 @@ int ZRK_ClsGui::InitViews()
 
 int ZRK_ClsGui::InitMenus()
 {
-    auto addMenu = [this](const char* title, const MenuEntry* entries, size_t count) {
-        QMenu* menu = menuBar()->addMenu(title);
+    auto addEntries = [this](QMenu* menu, const MenuEntry* entries, size_t count) {
         for (size_t i = 0; i < count; ++i) {
             const MenuEntry& e = entries[i];
             if (!e.text) {
@@ -183,8 +182,8 @@ int ZRK_ClsGui::InitMenus()
                 connect(action, &QAction::triggered, this, e.slot);
             else
                 action->setEnabled(false);
+            if (e.slot == &ZRK_ClsGui::GoUp) m_upAction = action;
         }
-        return menu;
     };
     static const MenuEntry kFile[] = {
         {"folder_16px.png", "Load Vandra Report ...", &ZRK_ClsGui::LoadResults},
@@ -195,7 +194,7 @@ int ZRK_ClsGui::InitMenus()
         {nullptr, nullptr, nullptr},
         {nullptr, "Exit", &ZRK_ClsGui::Exit},
     };
-    addMenu("File", kFile, sizeof kFile / sizeof kFile[0]);
+    addEntries(menuBar()->addMenu("File"), kFile, sizeof kFile / sizeof kFile[0]);
 
     QMenu* command = menuBar()->addMenu("Command");
     m_classifyAction = command->addAction(WPQ_Style::Icon("vandrag_16px.png"), "Start File Classification ...", this,
@@ -219,22 +218,7 @@ int ZRK_ClsGui::InitMenus()
         {"analyze_16px.png", "Analyze File Classification Results ...", &ZRK_ClsGui::AnalyzeFiles},
         {nullptr, nullptr, nullptr},
     };
-    auto addEntries = [this, command](const MenuEntry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            const MenuEntry& e = entries[i];
-            if (!e.text) {
-                command->addSeparator();
-                continue;
-            }
-            QAction* action = e.icon ? command->addAction(WPQ_Style::Icon(e.icon), e.text) : command->addAction(e.text);
-            if (e.slot)
-                connect(action, &QAction::triggered, this, e.slot);
-            else
-                action->setEnabled(false);
-            if (e.slot == &ZRK_ClsGui::GoUp) m_upAction = action;
-        }
-    };
-    addEntries(kResults, sizeof kResults / sizeof kResults[0]);
+    addEntries(command, kResults, sizeof kResults / sizeof kResults[0]);
     BuildChartsMenu(command->addMenu(WPQ_Style::Icon("chart_16px.png"), "View Pie Charts"));
     BuildTopFilesMenu(command->addMenu(WPQ_Style::Icon("reports_16px.png"), "View Top Files"));
     static const MenuEntry kFileActions[] = {
@@ -254,7 +238,7 @@ int ZRK_ClsGui::InitMenus()
         {nullptr, nullptr, nullptr},
         {"gau_16px.png", "Go Up", &ZRK_ClsGui::GoUp},
     };
-    addEntries(kFileActions, sizeof kFileActions / sizeof kFileActions[0]);
+    addEntries(command, kFileActions, sizeof kFileActions / sizeof kFileActions[0]);
     m_upAction->setEnabled(false);
 
     static const MenuEntry kTools[] = {
@@ -267,7 +251,7 @@ int ZRK_ClsGui::InitMenus()
         {nullptr, nullptr, nullptr},
         {"options_16px.png", "Advanced Options ...", &ZRK_ClsGui::AdvancedOptions},
     };
-    addMenu("Tools", kTools, sizeof kTools / sizeof kTools[0]);
+    addEntries(menuBar()->addMenu("Tools"), kTools, sizeof kTools / sizeof kTools[0]);
     AddHelpMenu();
     return 1;
 }

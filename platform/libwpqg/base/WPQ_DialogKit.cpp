@@ -11,8 +11,10 @@
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -84,12 +86,70 @@ QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* o
     return buttons;
 }
 
+QDialogButtonBox* AddAcceptButton(QDialog* dialog, QBoxLayout* layout, const char* text)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(text);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    return buttons;
+}
+
+QHBoxLayout* AddPictureRow(QWidget* parent, QBoxLayout* layout, const char* icon, int size)
+{
+    auto* row = new QHBoxLayout();
+    row->setSpacing(16);
+    auto* picture = new QLabel(parent);
+    picture->setPixmap(WPQ_Style::Icon(icon).pixmap(size, size));
+    picture->setAlignment(Qt::AlignTop);
+    row->addWidget(picture);
+    layout->addLayout(row);
+    return row;
+}
+
 void AddLine(QWidget* parent, QBoxLayout* layout, int height)
 {
     auto* line = new QFrame(parent);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     if (height > 0) line->setFixedHeight(height);
     layout->addWidget(line);
+}
+
+void AddCheckAllRow(QWidget* parent, QBoxLayout* layout, QTreeWidget* list)
+{
+    auto* row = new QHBoxLayout();
+    auto* all = new QPushButton("Select All", parent);
+    auto* none = new QPushButton("Unselect All", parent);
+    for (QPushButton* b : {all, none}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+        const Qt::CheckState state = b == all ? Qt::Checked : Qt::Unchecked;
+        QObject::connect(b, &QPushButton::clicked, list, [list, state] {
+            for (int i = 0; i < list->topLevelItemCount(); ++i)
+                if (list->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable)
+                    list->topLevelItem(i)->setCheckState(0, state);
+        });
+    }
+    row->addStretch(1);
+    layout->addLayout(row);
+}
+
+QLabel* NewCountLabel(QWidget* parent, const char* text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFixedHeight(22);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return label;
+}
+
+QPushButton* AddSideButton(QWidget* parent, QBoxLayout* column, const char* icon, const char* text,
+                           std::function<void()> click)
+{
+    auto* button = new QPushButton(WPQ_Style::Icon(icon), text, parent);
+    button->setAutoDefault(false);
+    column->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, parent, std::move(click));
+    return button;
 }
 
 QFormLayout* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title, QGroupBox** group)

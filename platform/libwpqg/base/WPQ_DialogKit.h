@@ -1,14 +1,16 @@
 #pragma once
 // The pieces every dialog of the library is made of, so that they look and
 // behave alike: the frame (modal, title, icon, 12-pixel margins), lists in
-// the one list style, the OK/Cancel row, the sunken line, combo boxes whose
-// items carry codes, and the copies of typed texts into the fixed buffers of
-// the records (whole or refused for names that must not change, cut at a
-// character boundary for the rest). GUI thread only.
+// the one list style, the OK/Cancel row, the sunken line, the rows and
+// columns of buttons around a list, combo boxes whose items carry codes,
+// and the copies of typed texts into the fixed buffers of the records
+// (whole or refused for names that must not change, cut at a character
+// boundary for the rest). GUI thread only.
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class QBoxLayout;
 class QComboBox;
@@ -16,8 +18,11 @@ class QDialog;
 class QDialogButtonBox;
 class QFormLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QKeyEvent;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QAbstractButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -37,8 +42,26 @@ void SetUpList(QTreeWidget* list, const QStringList& headers, bool multi);
 // OK and Cancel at the bottom of layout (okText renames OK); OK accepts
 // unless the dialog's accept is overridden.
 QDialogButtonBox* AddOkCancel(QDialog* dialog, QBoxLayout* layout, const char* okText = nullptr);
+// One button at the bottom of layout, named text, that accepts dialog.
+QDialogButtonBox* AddAcceptButton(QDialog* dialog, QBoxLayout* layout, const char* text);
+// The body of a dialog that speaks from beside a picture: the icon drawn
+// at size pixels at the top left of a row that is added to layout; what
+// the dialog says goes into the row after it.
+QHBoxLayout* AddPictureRow(QWidget* parent, QBoxLayout* layout, const char* icon, int size);
 // A sunken horizontal line (height pixels high when given).
 void AddLine(QWidget* parent, QBoxLayout* layout, int height = 0);
+// A count beside a list (reports, tasks): text in a sunken panel 22
+// pixels high.
+QLabel* NewCountLabel(QWidget* parent, const char* text);
+// "Select All" and "Unselect All" in a row under a list whose rows have
+// check boxes in column 0: they check or clear every row the user may
+// check (a row whose box is fixed stays as it is).
+void AddCheckAllRow(QWidget* parent, QBoxLayout* layout, QTreeWidget* list);
+// A button of the column beside a list (Add, Edit, Delete ...): icon and
+// text, added to column, its click running click. It is no default button,
+// so Return still goes to OK.
+QPushButton* AddSideButton(QWidget* parent, QBoxLayout* column, const char* icon, const char* text,
+                           std::function<void()> click);
 // A titled group with a form layout inside; the group is added to layout.
 QFormLayout* AddGroup(QWidget* parent, QBoxLayout* layout, const char* title, QGroupBox** group = nullptr);
 

@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_SmtpClient.h"
 #include "ZRK_String.h"
+#include "base/WPQ_CheckedDialog.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
@@ -88,6 +89,31 @@ QPushButton* NewButton(QWidget* parent, const char* icon, const char* text)
     auto* b = new QPushButton(WPQ_Style::Icon(icon), text, parent);
     b->setAutoDefault(false);
     return b;
+}
+
+// A page's switch and the fields it governs: the check box on the page and
+// below it the form of the fields (no margins), enabled while it is checked.
+QFormLayout* AddSwitchedForm(QWidget* page, QVBoxLayout* column, const char* text, QCheckBox** check)
+{
+    *check = new QCheckBox(text, page);
+    column->addWidget(*check);
+    auto* group = new QWidget(page);
+    auto* form = new QFormLayout(group);
+    form->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(group);
+    QObject::connect(*check, &QCheckBox::toggled, group, &QWidget::setEnabled);
+    return form;
+}
+
+// The button at the right below a page's fields that tries them out.
+void AddTestButton(QWidget* page, QVBoxLayout* column, const char* icon, const char* text, std::function<void()> test)
+{
+    QPushButton* button = NewButton(page, icon, text);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->addWidget(button);
+    column->addLayout(buttons);
+    QObject::connect(button, &QPushButton::clicked, page, std::move(test));
 }
 
 QByteArray Utf8(const QLineEdit* edit)
@@ -280,11 +306,8 @@ QWidget* WPQ_OptionsDlg::BuildEmail()
 {
     QVBoxLayout* column = nullptr;
     QWidget* page = NewPage(this, "E-mail", &column);
-    m_p->mailOn = new QCheckBox("Send reports and notices by e-mail", page);
-    column->addWidget(m_p->mailOn);
-    auto* group = new QWidget(page);
-    auto* form = new QFormLayout(group);
-    form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* form = AddSwitchedForm(page, column, "Send reports and notices by e-mail", &m_p->mailOn);
+    QWidget* group = form->parentWidget();
     m_p->mailServer = NewText(group);
     m_p->mailServer->setObjectName("mailServer");
     m_p->mailServer->setPlaceholderText("smtp.example.org");
@@ -311,17 +334,8 @@ QWidget* WPQ_OptionsDlg::BuildEmail()
     m_p->mailFrom->setObjectName("mailFrom");
     m_p->mailFrom->setPlaceholderText("vandra@example.org");
     form->addRow("Sender address:", m_p->mailFrom);
-    column->addWidget(group);
-    if (!m_p->server) {
-        QPushButton* test = NewButton(page, "email_16px.png", "Test Mail Server");
-        auto* buttons = new QHBoxLayout();
-        buttons->addStretch(1);
-        buttons->addWidget(test);
-        column->addLayout(buttons);
-        connect(test, &QPushButton::clicked, this, &WPQ_OptionsDlg::TestEmail);
-    }
+    if (!m_p->server) AddTestButton(page, column, "email_16px.png", "Test Mail Server", [this] { TestEmail(); });
     column->addStretch(1);
-    connect(m_p->mailOn, &QCheckBox::toggled, group, &QWidget::setEnabled);
     connect(m_p->mailLogin, &QCheckBox::toggled, this, [this](bool on) {
         m_p->mailAccount->setEnabled(on);
         m_p->mailPassword->setEnabled(on);
@@ -333,11 +347,8 @@ QWidget* WPQ_OptionsDlg::BuildDatabase()
 {
     QVBoxLayout* column = nullptr;
     QWidget* page = NewPage(this, "Reports Database", &column);
-    m_p->odbcOn = new QCheckBox("Keep reports in an SQL database (ODBC)", page);
-    column->addWidget(m_p->odbcOn);
-    auto* group = new QWidget(page);
-    auto* form = new QFormLayout(group);
-    form->setContentsMargins(0, 0, 0, 0);
+    QFormLayout* form = AddSwitchedForm(page, column, "Keep reports in an SQL database (ODBC)", &m_p->odbcOn);
+    QWidget* group = form->parentWidget();
     m_p->odbcSource = NewText(group);
     m_p->odbcSource->setObjectName("odbcSource");
     m_p->odbcSource->setPlaceholderText("DSN=reports  or  Driver=SQLite3;Database=/path/reports.db");
@@ -350,17 +361,8 @@ QWidget* WPQ_OptionsDlg::BuildDatabase()
     m_p->odbcMaxReports = NewSpin(group, 0, 1000000);
     m_p->odbcMaxReports->setSpecialValueText("No limit");
     form->addRow("Reports kept:", m_p->odbcMaxReports);
-    column->addWidget(group);
-    if (!m_p->server) {
-        QPushButton* test = NewButton(page, "database_16px.png", "Test Connection");
-        auto* buttons = new QHBoxLayout();
-        buttons->addStretch(1);
-        buttons->addWidget(test);
-        column->addLayout(buttons);
-        connect(test, &QPushButton::clicked, this, &WPQ_OptionsDlg::TestDatabase);
-    }
+    if (!m_p->server) AddTestButton(page, column, "database_16px.png", "Test Connection", [this] { TestDatabase(); });
     column->addStretch(1);
-    connect(m_p->odbcOn, &QCheckBox::toggled, group, &QWidget::setEnabled);
     return page;
 }
 
@@ -547,18 +549,12 @@ QWidget* WPQ_OptionsDlg::BuildUsers()
     m_p->users->setColumnWidth(1, 70);
     row->addWidget(m_p->users, 1);
     auto* side = new QVBoxLayout();
-    QPushButton* add = NewButton(page, "add_blue_16px.png", "Add ...");
-    QPushButton* edit = NewButton(page, "options_16px.png", "Edit ...");
-    QPushButton* remove = NewButton(page, "remove_16px.png", "Delete");
-    side->addWidget(add);
-    side->addWidget(edit);
-    side->addWidget(remove);
+    AddSideButton(page, side, "add_blue_16px.png", "Add ...", [this] { AddUser(); });
+    AddSideButton(page, side, "options_16px.png", "Edit ...", [this] { EditUser(); });
+    AddSideButton(page, side, "remove_16px.png", "Delete", [this] { DeleteUser(); });
     side->addStretch(1);
     row->addLayout(side);
     column->addLayout(row, 1);
-    connect(add, &QPushButton::clicked, this, &WPQ_OptionsDlg::AddUser);
-    connect(edit, &QPushButton::clicked, this, &WPQ_OptionsDlg::EditUser);
-    connect(remove, &QPushButton::clicked, this, &WPQ_OptionsDlg::DeleteUser);
     connect(m_p->users, &QTreeWidget::itemDoubleClicked, this, &WPQ_OptionsDlg::EditUser);
     return page;
 }
@@ -922,22 +918,9 @@ namespace
 
 // The account editor: name (new accounts only), password, permissions. OK
 // is refused while the check gives a reason.
-class AccountDlg : public QDialog
-{
-  public:
-    explicit AccountDlg(QWidget* parent) : QDialog(parent) {}
-    std::function<QString()> check;
-    void accept() override
-    {
-        const QString why = check ? check() : QString();
-        if (!why.isEmpty()) return WPQ_Prompter::Information(this, why);
-        QDialog::accept();
-    }
-};
-
 bool EditAccount(QWidget* parent, Account* a, bool isNew, bool own, const std::vector<Account>& all)
 {
-    AccountDlg dialog(parent);
+    WPQ_CheckedDialog dialog(parent);
     QVBoxLayout* layout = NewFrame(&dialog, isNew ? "Add User" : "Edit User", "user_16px.png");
     auto* form = new QFormLayout();
     auto* name = new QLineEdit(Text(a->name.c_str()), &dialog);

@@ -1,6 +1,7 @@
 #include "dialogs/ZRK_CopyDlg.h"
 
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_PerformanceFields.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_CopyCommand.h"
@@ -13,22 +14,9 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace WPQ_DialogKit;
-
-namespace
-{
-
-void AddPerformanceModes(QComboBox* combo)
-{
-    AddCode(combo, "Full", 0);
-    AddCode(combo, "Medium", 1);
-    AddCode(combo, "Low", 2);
-}
-
-} // namespace
 
 ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_ConfigObj*, ZRK_CopyCommand* command,
                          const char* title, uint32_t mask)
@@ -67,15 +55,7 @@ ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_Conf
             keep->addRow(m_verify);
         }
     }
-    if (mask & kPerformance) {
-        QFormLayout* speed = AddGroup(this, layout, "Performance");
-        m_performance = new QComboBox(this);
-        AddPerformanceModes(m_performance);
-        m_streams = new QSpinBox(this);
-        m_streams->setRange(1, 64);
-        speed->addRow("Mode:", m_performance);
-        speed->addRow("Worker threads:", m_streams);
-    }
+    if (mask & kPerformance) m_speed.Add(this, layout);
     layout->addStretch(1);
     AddLine(this, layout);
     QDialogButtonBox* buttons = AddOkCancel(this, layout, action);
@@ -95,8 +75,7 @@ void ZRK_CopyDlg::FillDialog()
     if (m_owner) m_owner->setChecked(flags & ZRK_COPY_OWNER);
     if (m_acl) m_acl->setChecked(flags & ZRK_COPY_DACL);
     if (m_verify) m_verify->setChecked(flags & ZRK_COPY_VERIFY);
-    if (m_performance) SelectCode(m_performance, m_command->GetPerfMode());
-    if (m_streams) m_streams->setValue(int(m_command->GetStreamCount() ? m_command->GetStreamCount() : 1));
+    m_speed.Show(m_command);
 }
 
 void ZRK_CopyDlg::accept()
@@ -125,7 +104,6 @@ int ZRK_CopyDlg::UpdateCommand()
     set(m_verify, ZRK_COPY_VERIFY);
     m_command->SetCopyMetaData(flags);
     if (m_existing) m_command->SetOverwriteMode(CurrentCode(m_existing));
-    if (m_performance) m_command->SetPerfMode(CurrentCode(m_performance));
-    if (m_streams) m_command->SetStreamCount(uint32_t(m_streams->value()));
+    m_speed.Update(m_command);
     return 1;
 }

@@ -14,13 +14,14 @@
 // to set. OK is refused (with a message) until the destination is an
 // existing folder; UpdateCommand then writes the choices into the command.
 // GUI thread only.
+#include "base/WPQ_PerformanceFields.h"
+
 #include <QDialog>
 
 #include <cstdint>
 
 class QCheckBox;
 class QComboBox;
-class QSpinBox;
 class WPQ_Config;
 class WPQ_ConfigUser;
 class WPQ_PathEdit;
@@ -65,6 +66,5 @@ class ZRK_CopyDlg : public QDialog
     QCheckBox* m_times = nullptr;
     QCheckBox* m_acl = nullptr;
     QCheckBox* m_verify = nullptr;
-    QComboBox* m_performance = nullptr;
-    QSpinBox* m_streams = nullptr;
+    WPQ_PerformanceFields m_speed;
 };

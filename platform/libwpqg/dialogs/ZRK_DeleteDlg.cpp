@@ -1,6 +1,7 @@
 #include "dialogs/ZRK_DeleteDlg.h"
 
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_PerformanceFields.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_DelCommand.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -10,7 +11,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 using namespace WPQ_DialogKit;
@@ -40,17 +40,7 @@ ZRK_DeleteDlg::ZRK_DeleteDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_
             connect(m_wipe, &QCheckBox::toggled, m_wipeMode, &QComboBox::setEnabled);
         }
     }
-    if (mask & (kPerformance | kWipeAndPerformance)) {
-        QFormLayout* speed = AddGroup(this, layout, "Performance");
-        m_performance = new QComboBox(this);
-        AddCode(m_performance, "Full", 0);
-        AddCode(m_performance, "Medium", 1);
-        AddCode(m_performance, "Low", 2);
-        m_streams = new QSpinBox(this);
-        m_streams->setRange(1, 64);
-        speed->addRow("Mode:", m_performance);
-        speed->addRow("Worker threads:", m_streams);
-    }
+    if (mask & (kPerformance | kWipeAndPerformance)) m_speed.Add(this, layout);
     layout->addStretch(1);
     AddLine(this, layout);
     QDialogButtonBox* buttons = AddOkCancel(this, layout, "Delete");
@@ -66,8 +56,7 @@ ZRK_DeleteDlg::ZRK_DeleteDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_
         m_wipeMode->setEnabled(m_command->GetWipe());
         SelectCode(m_wipeMode, m_command->GetWipeMode() ? 1 : 0);
     }
-    if (m_performance) SelectCode(m_performance, m_command->GetPerfMode());
-    if (m_streams) m_streams->setValue(int(m_command->GetStreamCount() ? m_command->GetStreamCount() : 1));
+    m_speed.Show(m_command);
 }
 
 int ZRK_DeleteDlg::UpdateCommand()
@@ -78,7 +67,6 @@ int ZRK_DeleteDlg::UpdateCommand()
         m_command->SetWipe(m_wipe->isChecked() ? 1 : 0);
         m_command->SetWipeMode(CurrentCode(m_wipeMode));
     }
-    if (m_performance) m_command->SetPerfMode(CurrentCode(m_performance));
-    if (m_streams) m_command->SetStreamCount(uint32_t(m_streams->value()));
+    m_speed.Update(m_command);
     return 1;
 }

@@ -12,13 +12,14 @@
 // command, mask); nothing is owned. The status label is the caller's to set
 // (the question). Cancel has the focus, so Return does not delete.
 // UpdateCommand writes the choices into the command. GUI thread only.
+#include "base/WPQ_PerformanceFields.h"
+
 #include <QDialog>
 
 #include <cstdint>
 
 class QCheckBox;
 class QComboBox;
-class QSpinBox;
 class WPQ_Config;
 class WPQ_ConfigUser;
 class ZRK_ConfigObj;
@@ -45,6 +46,5 @@ class ZRK_DeleteDlg : public QDialog
     QCheckBox* m_emptyFolders = nullptr;
     QCheckBox* m_wipe = nullptr;
     QComboBox* m_wipeMode = nullptr;
-    QComboBox* m_performance = nullptr;
-    QSpinBox* m_streams = nullptr;
+    WPQ_PerformanceFields m_speed;
 };

@@ -1,31 +1,21 @@
 #include "dialogs/ZRK_EntryDlg.h"
 
 #include "ZRK_String.h"
+#include "base/WPQ_DialogKit.h"
 
-#include <QDialogButtonBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 ZRK_EntryDlg::ZRK_EntryDlg(QWidget* parent, const char* title, int mode) : QDialog(parent), m_mode(mode)
 {
-    setWindowTitle(QString::fromUtf8(title ? title : ""));
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = WPQ_DialogKit::NewFrame(this, title, nullptr);
     m_entries = new QVBoxLayout();
     m_entries->setSpacing(4);
     layout->addLayout(m_entries);
     layout->addStretch(1);
-    auto* line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    layout->addWidget(line);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    WPQ_DialogKit::AddLine(this, layout);
+    WPQ_DialogKit::AddOkCancel(this, layout);
     setMinimumWidth(380);
 }
 

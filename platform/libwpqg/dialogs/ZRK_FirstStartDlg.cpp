@@ -1,16 +1,13 @@
 #include "dialogs/ZRK_FirstStartDlg.h"
 
 #include "base/WPQ_DialogKit.h"
-#include "base/WPQ_Style.h"
 #include "config/WPQ_Config.h"
 #include "config/WPQ_ConfigUser.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -36,12 +33,7 @@ ZRK_FirstStartDlg::ZRK_FirstStartDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUse
     : QDialog(parent), m_userConfig(userConfig)
 {
     QVBoxLayout* layout = NewFrame(this, "Welcome to Vandra", nullptr);
-    auto* body = new QHBoxLayout();
-    body->setSpacing(16);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(WPQ_Style::Icon("vandrag_64px.png").pixmap(64, 64));
-    picture->setAlignment(Qt::AlignTop);
-    body->addWidget(picture);
+    QHBoxLayout* body = AddPictureRow(this, layout, "vandrag_64px.png", 64);
     auto* column = new QVBoxLayout();
     auto* words = new QLabel("Vandra sorts the files of the folders, disks and network shares you choose into "
                              "categories and shows where the disk space goes.\n\n"
@@ -55,12 +47,8 @@ ZRK_FirstStartDlg::ZRK_FirstStartDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUse
     column->addWidget(group);
     column->addStretch(1);
     body->addLayout(column, 1);
-    layout->addLayout(body);
     AddLine(this, layout);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("Start");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    AddAcceptButton(this, layout, "Start");
     setMinimumWidth(480);
 }
 

@@ -2,12 +2,12 @@
 
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,11 +17,7 @@
 ZRK_InputDlg::ZRK_InputDlg(QWidget* parent, const char* title, int directory, int local)
     : QDialog(parent), m_directory(directory)
 {
-    setWindowTitle(QString::fromUtf8(title ? title : ""));
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = WPQ_DialogKit::NewFrame(this, title, nullptr);
     auto* label = new QLabel(directory ? "Directory:" : "File:", this);
     layout->addWidget(label);
     auto* row = new QHBoxLayout();
@@ -39,17 +35,11 @@ ZRK_InputDlg::ZRK_InputDlg(QWidget* parent, const char* title, int directory, in
     }
     layout->addLayout(row);
     layout->addStretch(1);
-    auto* line = new QFrame(this);
-    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    layout->addWidget(line);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
+    WPQ_DialogKit::AddLine(this, layout);
+    m_ok = WPQ_DialogKit::AddOkCancel(this, layout)->button(QDialogButtonBox::Ok);
     m_ok->setEnabled(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_entry, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_ok->setEnabled(!text.trimmed().isEmpty()); });
-    layout->addWidget(buttons);
     setMinimumWidth(460);
     m_entry->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "ZRK_Field.h"
 #include "ZRK_FieldList.h"
 #include "ZRK_String.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 
 #include <QDialogButtonBox>
@@ -14,12 +15,7 @@
 
 ZRK_ListDlg::ZRK_ListDlg(QWidget* parent, const char* title, const char* icon) : QDialog(parent)
 {
-    setWindowTitle(QString::fromUtf8(title ? title : ""));
-    if (icon && *icon) setWindowIcon(WPQ_Style::Icon(icon));
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = WPQ_DialogKit::NewFrame(this, title, icon);
     m_list = new QTreeWidget(this);
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({"Value", "Count"});
@@ -33,18 +29,14 @@ ZRK_ListDlg::ZRK_ListDlg(QWidget* parent, const char* title, const char* icon) :
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->setStyleSheet(WPQ_Style::kTreeWidgetSelection);
     layout->addWidget(m_list, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_ok = buttons->button(QDialogButtonBox::Ok);
+    m_ok = WPQ_DialogKit::AddOkCancel(this, layout)->button(QDialogButtonBox::Ok);
     m_ok->setEnabled(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
             [this] { m_ok->setEnabled(!m_list->selectedItems().isEmpty()); });
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         m_list->setCurrentItem(item);
         accept();
     });
-    layout->addWidget(buttons);
     resize(420, 360);
 }
 

@@ -9,8 +9,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,15 +35,7 @@ ZRK_NetServersDlg::ZRK_NetServersDlg(QWidget* parent, ZRK_NetEnumManager* manage
     m_list->setColumnWidth(0, 220);
     m_list->setColumnWidth(1, 220);
     layout->addWidget(m_list, 1);
-    auto* row = new QHBoxLayout();
-    auto* all = new QPushButton("Select All", this);
-    auto* none = new QPushButton("Unselect All", this);
-    for (QPushButton* b : {all, none}) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
-    row->addStretch(1);
-    layout->addLayout(row);
+    AddCheckAllRow(this, layout, m_list);
     auto* form = new QFormLayout();
     m_mode = new QComboBox(this);
     AddCode(m_mode, "List the shares with the disk space of each", 0);
@@ -58,11 +48,6 @@ ZRK_NetServersDlg::ZRK_NetServersDlg(QWidget* parent, ZRK_NetEnumManager* manage
         ServerOf(item)->SetSelected(item->checkState(0) == Qt::Checked);
         UpdateStatusLine();
     });
-    for (QPushButton* b : {all, none})
-        connect(b, &QPushButton::clicked, this, [this, b, all] {
-            for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-                m_list->topLevelItem(i)->setCheckState(0, b == all ? Qt::Checked : Qt::Unchecked);
-        });
     resize(640, 400);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_String.h"
+#include "base/WPQ_CheckedDialog.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
@@ -21,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-#include <functional>
 
 using namespace WPQ_DialogKit;
 
@@ -41,23 +41,10 @@ QString ShareOf(QString path)
     return path;
 }
 
-class ShareDlg : public QDialog
-{
-  public:
-    explicit ShareDlg(QWidget* parent) : QDialog(parent) {}
-    std::function<QString()> check;
-    void accept() override
-    {
-        const QString why = check ? check() : QString();
-        if (!why.isEmpty()) return WPQ_Prompter::Information(this, why);
-        QDialog::accept();
-    }
-};
-
 // The editor of one share; others: the shares it must not repeat.
 bool EditShareDlg(QWidget* parent, ZRK_NetShareInfo* share, ZRK_ConfigObj* letters, const ZRK_NetShareList& others)
 {
-    ShareDlg dialog(parent);
+    WPQ_CheckedDialog dialog(parent);
     QVBoxLayout* layout =
         NewFrame(&dialog, share->GetShareName()[0] ? "Edit Network Share" : "Add Network Share", "share_16px.png");
     auto* form = new QFormLayout();
@@ -153,28 +140,17 @@ ZRK_NetShareListDlg::ZRK_NetShareListDlg(QWidget* parent, WPQ_Config*, WPQ_Confi
     m_list->setColumnWidth(kLogin, 110);
     body->addWidget(m_list, 1);
     auto* side = new QVBoxLayout();
-    auto button = [&](const char* icon, const char* text) {
-        auto* b = new QPushButton(WPQ_Style::Icon(icon), text, this);
-        b->setAutoDefault(false);
-        side->addWidget(b);
-        return b;
-    };
-    QPushButton* add = button("add_blue_16px.png", "Add ...");
-    m_edit = button("options_16px.png", "Edit ...");
-    m_delete = button("remove_16px.png", "Delete");
+    AddSideButton(this, side, "add_blue_16px.png", "Add ...", [this] { AddShare(); });
+    m_edit = AddSideButton(this, side, "options_16px.png", "Edit ...", [this] { EditShare(); });
+    m_delete = AddSideButton(this, side, "remove_16px.png", "Delete", [this] { DeleteShare(); });
     side->addSpacing(12);
-    m_connect = button("connect_16px.png", "Connect");
-    m_disconnect = button("close_16px.png", "Disconnect");
+    m_connect = AddSideButton(this, side, "connect_16px.png", "Connect", [this] { ConnectShare(0); });
+    m_disconnect = AddSideButton(this, side, "close_16px.png", "Disconnect", [this] { ConnectShare(1); });
     side->addStretch(1);
     body->addLayout(side);
     layout->addLayout(body, 1);
     AddLine(this, layout);
     AddOkCancel(this, layout);
-    connect(add, &QPushButton::clicked, this, &ZRK_NetShareListDlg::AddShare);
-    connect(m_edit, &QPushButton::clicked, this, &ZRK_NetShareListDlg::EditShare);
-    connect(m_delete, &QPushButton::clicked, this, &ZRK_NetShareListDlg::DeleteShare);
-    connect(m_connect, &QPushButton::clicked, this, [this] { ConnectShare(0); });
-    connect(m_disconnect, &QPushButton::clicked, this, [this] { ConnectShare(1); });
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &ZRK_NetShareListDlg::SelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { EditShare(); });
     m_connect->setVisible(control != nullptr);

@@ -9,9 +9,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,20 +46,7 @@ ZRK_NetworkServerDlg::ZRK_NetworkServerDlg(QWidget* parent, WPQ_Config*, WPQ_Con
     m_list->setColumnWidth(4, 96);
     m_list->setItemDelegateForColumn(4, new WPQ_PercentDelegate(m_list, 80));
     layout->addWidget(m_list, 1);
-    auto* row = new QHBoxLayout();
-    auto* all = new QPushButton("Select All", this);
-    auto* none = new QPushButton("Unselect All", this);
-    for (QPushButton* b : {all, none}) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, b, all] {
-            for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-                if (m_list->topLevelItem(i)->flags() & Qt::ItemIsUserCheckable)
-                    m_list->topLevelItem(i)->setCheckState(0, b == all ? Qt::Checked : Qt::Unchecked);
-        });
-    }
-    row->addStretch(1);
-    layout->addLayout(row);
+    AddCheckAllRow(this, layout, m_list);
     AddLine(this, layout);
     AddOkCancel(this, layout);
     resize(760, 400);

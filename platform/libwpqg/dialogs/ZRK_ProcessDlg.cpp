@@ -2,6 +2,7 @@
 
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_ThreadObj.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "run/WPQ_ProcManager.h"
@@ -40,11 +41,7 @@ ZRK_ProcessDlg::ZRK_ProcessDlg(QWidget* parent, uint32_t windowFlags, WPQ_MainWi
       m_mainWindow(mainWindow), m_manager(manager), m_thread(dynamic_cast<ZRK_ThreadObj*>(manager)), m_mode(mode),
       m_title(QString::fromUtf8(title ? title : ""))
 {
-    setWindowTitle(m_title);
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = WPQ_DialogKit::NewFrame(this, title, nullptr);
     m_status = new ZRK_StatusLabel(this);
     m_status->setMinimumHeight(36);
     layout->addWidget(m_status);

@@ -4,6 +4,7 @@
 #include "ZRK_Field.h"
 #include "ZRK_FieldList.h"
 #include "ZRK_String.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "run/ZRK_ProcessLog.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -28,12 +29,7 @@ QString TextOf(ZRK_ConfigObj* operation, const char* name)
 
 ZRK_ProcessLogDlg::ZRK_ProcessLogDlg(QWidget* parent, ZRK_ProcessLog* log) : QDialog(parent), m_log(log)
 {
-    setWindowTitle("Process Errors");
-    setWindowIcon(WPQ_Style::Icon("error_log_16px.png"));
-    setModal(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(12, 12, 12, 12);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = WPQ_DialogKit::NewFrame(this, "Process Errors", "error_log_16px.png");
     m_status = new ZRK_StatusLabel(this);
     layout->addWidget(m_status);
     m_list = new QTreeWidget(this);

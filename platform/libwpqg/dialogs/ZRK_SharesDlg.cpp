@@ -10,6 +10,7 @@
 #include "dialogs/ZRK_NetEnumDlg.h"
 #include "engine/WPQ_Product.h"
 #include "net/ZRK_NetEnumManager.h"
+#include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
 #include "writers/ZRK_NetEnumReporter.h"
@@ -79,35 +80,22 @@ void ZRK_SharesDlg::Build(const char* icon, const char* text, const char* longTe
         if (WPQ_NetRows::ShareOf(row)) OpenShare();
     });
     AddLine(this, layout);
-    m_buttons = new QHBoxLayout();
-    m_main = new ZRK_ToolButton(this, Text(text).trimmed().isEmpty() ? QString("OK") : Text(text).trimmed(),
-                                m_icon.isEmpty() ? nullptr : m_icon.toUtf8().constData());
+    WPQ_ButtonRow row(this, layout);
+    m_buttons = row.GetLayout();
+    m_main = row.Add(Text(text).trimmed().isEmpty() ? QString("OK") : Text(text).trimmed(),
+                     m_icon.isEmpty() ? nullptr : m_icon.toUtf8().constData());
     m_main->setToolTip(m_longText);
     connect(m_main, &QToolButton::clicked, this, [this] { DoMainAction(); });
-    m_buttons->addWidget(m_main);
-    auto* open = new ZRK_ToolButton(this, "Open", "folder_16px.png");
-    open->setToolTip("Open the share in the file manager");
-    auto* save = new ZRK_ToolButton(this, "Export ...", "save_16px.png", 80);
-    save->setToolTip("Write the checked shares (or all) into a list report");
-    m_buttons->addWidget(open);
-    m_buttons->addWidget(save);
-    m_buttons->addStretch(1);
-    auto* all = new ZRK_ToolButton(this, "Select All", "select_16px.png", 80);
-    auto* none = new ZRK_ToolButton(this, "Unselect All", nullptr, 80);
-    auto* log = new ZRK_ToolButton(this, "View Log", nullptr, 68);
-    m_buttons->addWidget(all);
-    m_buttons->addWidget(none);
-    m_buttons->addWidget(log);
-    m_buttons->addStretch(1);
-    auto* close = new ZRK_ToolButton(this, "Close", nullptr);
-    m_buttons->addWidget(close);
-    layout->addLayout(m_buttons);
-    connect(open, &QToolButton::clicked, this, &ZRK_SharesDlg::OpenShare);
-    connect(save, &QToolButton::clicked, this, &ZRK_SharesDlg::ExportShareList);
-    connect(all, &QToolButton::clicked, this, &ZRK_SharesDlg::SelectAll);
-    connect(none, &QToolButton::clicked, this, &ZRK_SharesDlg::UnselectAll);
-    connect(log, &QToolButton::clicked, this, &ZRK_SharesDlg::ViewNetworkSearchLog);
-    connect(close, &QToolButton::clicked, this, &QDialog::reject);
+    row.Add("Open", "folder_16px.png", 60, this, &ZRK_SharesDlg::OpenShare)
+        ->setToolTip("Open the share in the file manager");
+    row.Add("Export ...", "save_16px.png", 80, this, &ZRK_SharesDlg::ExportShareList)
+        ->setToolTip("Write the checked shares (or all) into a list report");
+    row.AddStretch();
+    row.Add("Select All", "select_16px.png", 80, this, &ZRK_SharesDlg::SelectAll);
+    row.Add("Unselect All", nullptr, 80, this, &ZRK_SharesDlg::UnselectAll);
+    row.Add("View Log", nullptr, 68, this, &ZRK_SharesDlg::ViewNetworkSearchLog);
+    row.AddStretch();
+    row.Add("Close", nullptr, 60, this, &QDialog::reject);
     resize(860, 460);
     setMinimumSize(720, 360);
 }
@@ -275,18 +263,19 @@ void ZRK_SharesDlg::ViewNetworkSearchLog()
 
 void ZRK_SharesDlg::SelectAll()
 {
-    if (!m_manager) return;
-    m_manager->SelectAllShares(1);
-    m_manager->SelectAllServers(1);
-    WPQ_NetRows::Refresh(m_list);
-    UpdateStatusLine();
+    SelectEvery(1);
 }
 
 void ZRK_SharesDlg::UnselectAll()
 {
+    SelectEvery(0);
+}
+
+void ZRK_SharesDlg::SelectEvery(int selected)
+{
     if (!m_manager) return;
-    m_manager->SelectAllShares(0);
-    m_manager->SelectAllServers(0);
+    m_manager->SelectAllShares(selected);
+    m_manager->SelectAllServers(selected);
     WPQ_NetRows::Refresh(m_list);
     UpdateStatusLine();
 }

@@ -83,6 +83,8 @@ class ZRK_SharesDlg : public QDialog
 
   private:
     void Build(const char* icon, const char* text, const char* longText);
+    // Every share and server of the search selected (1) or not (0).
+    void SelectEvery(int selected);
 
     int m_network;
     ZRK_StatusLabel* m_status;

@@ -67,21 +67,14 @@ ZRK_SoundListDlg::ZRK_SoundListDlg(QWidget* parent, ZRK_SoundList* sounds) : QDi
     m_list->header()->setStretchLastSection(true);
     body->addWidget(m_list, 1);
     auto* side = new QVBoxLayout();
-    m_browse = new QPushButton(WPQ_Style::Icon("folder_16px.png"), "Browse ...", this);
-    m_play = new QPushButton(WPQ_Style::Icon("play_16px.png"), "Play", this);
-    m_clear = new QPushButton(WPQ_Style::Icon("remove_16px.png"), "Clear", this);
-    for (QPushButton* b : {m_browse, m_play, m_clear}) {
-        b->setAutoDefault(false);
-        side->addWidget(b);
-    }
+    m_browse = AddSideButton(this, side, "folder_16px.png", "Browse ...", [this] { Browse(); });
+    m_play = AddSideButton(this, side, "play_16px.png", "Play", [this] { Play(); });
+    m_clear = AddSideButton(this, side, "remove_16px.png", "Clear", [this] { Clear(); });
     side->addStretch(1);
     body->addLayout(side);
     layout->addLayout(body, 1);
     AddLine(this, layout);
     AddOkCancel(this, layout);
-    connect(m_browse, &QPushButton::clicked, this, &ZRK_SoundListDlg::Browse);
-    connect(m_play, &QPushButton::clicked, this, &ZRK_SoundListDlg::Play);
-    connect(m_clear, &QPushButton::clicked, this, &ZRK_SoundListDlg::Clear);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &ZRK_SoundListDlg::SelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { Browse(); });
     SelectionChanged();

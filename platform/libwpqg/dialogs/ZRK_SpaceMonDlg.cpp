@@ -2,6 +2,7 @@
 
 #include "ZRK_SmtpClient.h"
 #include "ZRK_String.h"
+#include "base/WPQ_CheckedDialog.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_ReportFormats.h"
@@ -16,13 +17,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <functional>
 
 using namespace WPQ_DialogKit;
 
@@ -36,23 +34,10 @@ bool IsPercent(uint32_t type)
     return type == ZRK_SPACE_COND_FREE_PERCENT_BELOW || type == ZRK_SPACE_COND_USED_PERCENT_ABOVE;
 }
 
-// The editor of one action; OK is refused while check gives a reason.
-class ActionDlg : public QDialog
-{
-  public:
-    explicit ActionDlg(QWidget* parent) : QDialog(parent) {}
-    std::function<QString()> check;
-    void accept() override
-    {
-        const QString why = check ? check() : QString();
-        if (!why.isEmpty()) return WPQ_Prompter::Information(this, why);
-        QDialog::accept();
-    }
-};
-
+// The editor of one action; OK is refused while its check gives a reason.
 bool EditActionDlg(QWidget* parent, ZRK_SpaceMonAction* a, bool isNew)
 {
-    ActionDlg dialog(parent);
+    WPQ_CheckedDialog dialog(parent);
     QVBoxLayout* layout =
         NewFrame(&dialog, isNew ? "Add Monitor Action" : "Edit Monitor Action", "disk_space_16px.png");
     QFormLayout* when = AddGroup(&dialog, layout, "When");
@@ -229,21 +214,12 @@ ZRK_SpaceMonDlg::ZRK_SpaceMonDlg(QWidget* parent, WPQ_Config*) : QDialog(parent)
     m_actions->setColumnWidth(0, 220);
     actions->addWidget(m_actions, 1);
     auto* side = new QVBoxLayout();
-    auto button = [&](const char* icon, const char* text) {
-        auto* b = new QPushButton(WPQ_Style::Icon(icon), text, group);
-        b->setAutoDefault(false);
-        side->addWidget(b);
-        return b;
-    };
-    QPushButton* add = button("add_blue_16px.png", "Add ...");
-    QPushButton* edit = button("options_16px.png", "Edit ...");
-    QPushButton* remove = button("remove_16px.png", "Delete");
+    AddSideButton(group, side, "add_blue_16px.png", "Add ...", [this] { AddAction(); });
+    AddSideButton(group, side, "options_16px.png", "Edit ...", [this] { EditAction(); });
+    AddSideButton(group, side, "remove_16px.png", "Delete", [this] { DeleteAction(); });
     side->addStretch(1);
     actions->addLayout(side);
     layout->addWidget(group, 1);
-    connect(add, &QPushButton::clicked, this, &ZRK_SpaceMonDlg::AddAction);
-    connect(edit, &QPushButton::clicked, this, &ZRK_SpaceMonDlg::EditAction);
-    connect(remove, &QPushButton::clicked, this, &ZRK_SpaceMonDlg::DeleteAction);
     connect(m_actions, &QTreeWidget::itemDoubleClicked, this, [this] { EditAction(); });
     AddLine(this, layout);
     AddOkCancel(this, layout);

@@ -2,14 +2,11 @@
 
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_ProductVersion.h"
-#include "base/WPQ_Style.h"
 #include "config/WPQ_Config.h"
 #include "engine/WPQ_Product.h"
 
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace WPQ_DialogKit;
@@ -17,22 +14,13 @@ using namespace WPQ_DialogKit;
 ZRK_UpdateCmdDlg::ZRK_UpdateCmdDlg(QWidget* parent, WPQ_Config* config) : QDialog(parent), m_config(config)
 {
     QVBoxLayout* layout = NewFrame(this, "Software Update", nullptr);
-    auto* body = new QHBoxLayout();
-    body->setSpacing(16);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(WPQ_Style::Icon("update_32px.png").pixmap(32, 32));
-    picture->setAlignment(Qt::AlignTop);
-    body->addWidget(picture);
+    QHBoxLayout* body = AddPictureRow(this, layout, "update_32px.png", 32);
     m_text = new QLabel(this);
     m_text->setWordWrap(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     body->addWidget(m_text, 1);
-    layout->addLayout(body);
     AddLine(this, layout);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText("Close");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
+    AddAcceptButton(this, layout, "Close");
     setMinimumWidth(440);
 }
 

@@ -4,7 +4,6 @@
 #include "ZRK_Shell.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
-#include "base/WPQ_Style.h"
 #include "config/WPQ_Config.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
@@ -26,12 +25,7 @@ ZRK_UpdateDlg::ZRK_UpdateDlg(QWidget* parent, WPQ_Config* serverConfig, WPQ_Conf
     : QDialog(parent), m_serverConfig(serverConfig), m_serverUserConfig(serverUserConfig), m_host(Text(host))
 {
     QVBoxLayout* layout = NewFrame(this, "Server Software Update", nullptr);
-    auto* body = new QHBoxLayout();
-    body->setSpacing(16);
-    auto* picture = new QLabel(this);
-    picture->setPixmap(WPQ_Style::Icon("update_48px.png").pixmap(48, 48));
-    picture->setAlignment(Qt::AlignTop);
-    body->addWidget(picture);
+    QHBoxLayout* body = AddPictureRow(this, layout, "update_48px.png", 48);
     auto* column = new QVBoxLayout();
     m_headline = new QLabel(this);
     QFont bold = m_headline->font();
@@ -45,7 +39,6 @@ ZRK_UpdateDlg::ZRK_UpdateDlg(QWidget* parent, WPQ_Config* serverConfig, WPQ_Conf
     column->addWidget(m_details);
     column->addStretch(1);
     body->addLayout(column, 1);
-    layout->addLayout(body);
     AddLine(this, layout);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     m_notes = buttons->addButton("Release Notes ...", QDialogButtonBox::ActionRole);

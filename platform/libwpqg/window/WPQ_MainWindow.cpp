@@ -222,6 +222,17 @@ int WPQ_MainWindow::OpenConsoleOnNewMessages()
     return 1;
 }
 
+int WPQ_MainWindow::StartTickTimer(int ms)
+{
+    const int id = startTimer(ms);
+    if (id == 0) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot start update timer");
+        return -1;
+    }
+    timerRunning = 1;
+    return id;
+}
+
 int WPQ_MainWindow::CollectUpdateCheck()
 {
     if (!updateManager || updateManager->GetProcessStatus() == ZRK_STATUS_RUNNING) return 0;

@@ -106,6 +106,10 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // Starts the update check over productConfig into updateInfo (a check
     // still held is stopped first). 1 when it started.
     int DoCheckUpdates();
+    // Starts the derived window's tick every ms milliseconds and sets
+    // timerRunning: the timer's id, or -1 (after "Cannot start update
+    // timer") when it cannot be started.
+    int StartTickTimer(int ms);
     // The derived window's timer step for the console: opens it when
     // warnings or errors came since it last did, unless consoleHold. 1 when
     // it opened it.

@@ -9,12 +9,11 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "options/ZRK_ClsCommandDlg.h"
+#include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_InputsWidget.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "widgets/ZRK_ToolButton.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -51,7 +50,7 @@ ZRK_ClsDlg::ZRK_ClsDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* u
     connect(m_inputs, &ZRK_InputsWidget::InputsChanged, this, &ZRK_ClsDlg::UpdateInputsDescription);
     WPQ_DialogKit::AddLine(this, layout, 8);
 
-    auto* row = new QHBoxLayout();
+    WPQ_ButtonRow row(this, layout);
     m_plugins = new QComboBox(this);
     // At least the design's 228 pixels, and the rest of the row: module
     // names are long in the desktop's fonts.
@@ -62,18 +61,11 @@ ZRK_ClsDlg::ZRK_ClsDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* u
         m_plugins->addItem(WPQ_Style::Icon(item->GetValue()->GetIconName()),
                            QString::fromUtf8(item->GetValue()->GetModuleName()));
     connect(m_plugins, &QComboBox::currentIndexChanged, this, &ZRK_ClsDlg::PluginChanged);
-    row->addWidget(m_plugins, 1);
-    m_main = saveMode ? new ZRK_ToolButton(this, "Save", "save_16px.png", 62)
-                      : new ZRK_ToolButton(this, "Classify", "plugin_16px.png", 74);
-    m_options = new ZRK_ToolButton(this, "Options", nullptr, 64);
-    m_cancel = new ZRK_ToolButton(this, "Cancel", nullptr, 60);
-    row->addWidget(m_main);
-    row->addWidget(m_options);
-    row->addWidget(m_cancel);
-    layout->addLayout(row);
-    connect(m_main, &QToolButton::clicked, this, &ZRK_ClsDlg::Accept);
-    connect(m_options, &QToolButton::clicked, this, &ZRK_ClsDlg::AdvancedOptions);
-    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+    row.Add(m_plugins, 1);
+    m_main = saveMode ? row.Add("Save", "save_16px.png", 62, this, &ZRK_ClsDlg::Accept)
+                      : row.Add("Classify", "plugin_16px.png", 74, this, &ZRK_ClsDlg::Accept);
+    m_options = row.Add("Options", nullptr, 64, this, &ZRK_ClsDlg::AdvancedOptions);
+    m_cancel = row.Add("Cancel", nullptr, 60, this, &QDialog::reject);
 
     m_cancel->setFocus(Qt::OtherFocusReason);
     setFixedSize(500, 268);

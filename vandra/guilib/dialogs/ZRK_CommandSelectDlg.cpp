@@ -7,7 +7,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "options/ZRK_ClsPageKit.h"
-#include "widgets/ZRK_ToolButton.h"
+#include "widgets/WPQ_ButtonRow.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -21,16 +21,11 @@ ZRK_CommandSelectDlg::ZRK_CommandSelectDlg(QWidget* parent, ZRK_ClsConfigUser* u
     setWindowTitle("File Classification Commands");
     CreateCommandList();
     WPQ_DialogKit::AddLine(this, m_layout, 10);
-    auto* row = new QBoxLayout(QBoxLayout::LeftToRight);
-    row->addStretch();
-    m_select = new ZRK_ToolButton(this, "Select");
+    WPQ_ButtonRow row(this, m_layout);
+    row.AddStretch();
+    m_select = row.Add("Select", nullptr, 60, this, &ZRK_CommandSelectDlg::Accept);
     m_select->setFocusPolicy(Qt::NoFocus);
-    m_cancel = new ZRK_ToolButton(this, "Cancel");
-    row->addWidget(m_select);
-    row->addWidget(m_cancel);
-    m_layout->addLayout(row);
-    connect(m_select, &QToolButton::clicked, this, &ZRK_CommandSelectDlg::Accept);
-    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+    m_cancel = row.Add("Cancel", nullptr, 60, this, &QDialog::reject);
     m_cancel->setFocus(Qt::ActiveWindowFocusReason);
     setFixedSize(360, 180);
     WPQ_DialogGeometry::Keep(this, "ZRK_CommandSelectDlg");

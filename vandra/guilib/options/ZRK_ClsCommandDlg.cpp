@@ -10,7 +10,7 @@
 #include "options/ZRK_ClsCommandTabP.h"
 #include "options/ZRK_ClsCommandTabR.h"
 #include "options/ZRK_ClsPageKit.h"
-#include "widgets/ZRK_ToolButton.h"
+#include "widgets/WPQ_ButtonRow.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -50,20 +50,15 @@ ZRK_ClsCommandDlg::ZRK_ClsCommandDlg(QWidget* parent, WPQ_Config* config, WPQ_Co
     AddTab(new ZRK_ClsCommandTabA(m_stack, config, userConfig), ":/images/action_32px.png", "Actions");
 
     WPQ_DialogKit::AddLine(this, layout, 10);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    m_ok = new ZRK_ToolButton(this, "Ok");
-    m_cancel = new ZRK_ToolButton(this, "Cancel");
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    layout->addLayout(buttons);
+    WPQ_ButtonRow buttons(this, layout);
+    buttons.AddStretch();
+    m_ok = buttons.Add("Ok", nullptr, 60, this, &ZRK_ClsCommandDlg::Accept);
+    m_cancel = buttons.Add("Cancel", nullptr, 60, this, &QDialog::reject);
 
     connect(m_tree, &QTreeWidget::itemClicked, this, &ZRK_ClsCommandDlg::TabSelected);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &ZRK_ClsCommandDlg::TabSelected);
     // The keyboard moves through the pages as the mouse does.
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { TabSelected(item, 0); });
-    connect(m_ok, &QToolButton::clicked, this, &ZRK_ClsCommandDlg::Accept);
-    connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 
     // The design's 560 x 260 at the least; larger where the desktop's fonts
     // need more room, so that no text of a page is cut.

@@ -205,6 +205,9 @@ class ZRK_ClsResultsPane : public QWidget
     // ConfirmForeignReport before a file, its folder or its properties is
     // opened; the desktop opens them without asking.
     int ConfirmOpenFile();
+    // The selection a file action acts on, after ConfirmForeignReport; 0
+    // when the action must not go on (refusal told when nothing is selected).
+    int SelectionForAction(const char* refusal, tagZRK_CLS_SELECT* select);
     int CompressSelection(tagZRK_CLS_SELECT* select, uint32_t processMode);
     // Runs the command's file action on the selection under the process
     // dialog; takes the files it moved or deleted out of the results and
@@ -301,6 +304,13 @@ class ZRK_ClsResultsPane : public QWidget
     // through build, the set entries added.
     int BuildFilters(ZRK_SearchRuleSet* set,
                      const std::function<int(const char*, ZRK_SearchRuleFactory*, ZRK_SearchRule**)>& build);
+    // The same frame over one family of WPQ_CategoryRules: a plain family
+    // reads the text alone, a dated one with the mode that names its time
+    // words.
+    using PlainRule = int (*)(const char*, ZRK_SearchRuleList*, ZRK_SearchRuleFactory*, ZRK_SearchRule**);
+    using DatedRule = int (*)(uint32_t, const char*, ZRK_SearchRuleList*, ZRK_SearchRuleFactory*, ZRK_SearchRule**);
+    int BuildPlainFilters(ZRK_SearchRuleSet* set, PlainRule rule);
+    int BuildDatedFilters(ZRK_SearchRuleSet* set, uint32_t mode, DatedRule rule);
     uint32_t ComboMode() const;
     // The categories bar's state: kind 0 plain, 3 filter active, 4 busy.
     void SetCategoriesState(uint32_t kind, const char* text, int busy);

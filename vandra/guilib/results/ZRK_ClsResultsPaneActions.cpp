@@ -115,16 +115,21 @@ int ZRK_ClsResultsPane::RunFileProcess(ZRK_ClsCommand* command, tagZRK_CLS_SELEC
     return 1;
 }
 
+int ZRK_ClsResultsPane::SelectionForAction(const char* refusal, tagZRK_CLS_SELECT* select)
+{
+    if (!ConfirmForeignReport()) return 0;
+    if (!SelectedCurrent()) {
+        WPQ_Prompter::Information(Dialogs(), refusal);
+        return 0;
+    }
+    return InitSelection(select);
+}
+
 int ZRK_ClsResultsPane::ProcessFiles(const char* name, uint32_t processMode, int move, int compress)
 {
     ZRK_ClsCommand command(m_userConfig);
     tagZRK_CLS_SELECT select;
-    if (!ConfirmForeignReport()) return 0;
-    if (!SelectedCurrent()) {
-        WPQ_Prompter::Information(Dialogs(), "Select one or more groups, classes or files to process.");
-        return 0;
-    }
-    if (!InitSelection(&select)) return 0;
+    if (!SelectionForAction("Select one or more groups, classes or files to process.", &select)) return 0;
     ZRK_CopyCommand* copy = command.GetCopyCommand();
     copy->SetMove(move);
     copy->SetCompressedCopy(compress);
@@ -197,12 +202,7 @@ void ZRK_ClsResultsPane::DeleteFiles()
 {
     ZRK_ClsCommand command(m_userConfig);
     tagZRK_CLS_SELECT select;
-    if (!ConfirmForeignReport()) return;
-    if (!SelectedCurrent()) {
-        WPQ_Prompter::Information(Dialogs(), "Select one or more groups, classes or files to delete.");
-        return;
-    }
-    if (!InitSelection(&select)) return;
+    if (!SelectionForAction("Select one or more groups, classes or files to delete.", &select)) return;
     ZRK_DelCommand* settings = command.GetDelCommand();
     ZRK_DeleteDlg dialog(Dialogs(), m_config, m_userConfig, m_options, settings, 0x10);
     char question[260];

@@ -108,13 +108,8 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
 {
     ZRK_SizeCommand command(m_userConfig);
     tagZRK_CLS_SELECT select;
-    if (!ConfirmForeignReport()) return;
-    if (!SelectedCurrent()) {
-        WPQ_Prompter::Information(Dialogs(), "Select one or more groups, classes or files to analyze.");
-        return;
-    }
+    if (!SelectionForAction("Select one or more groups, classes or files to analyze.", &select)) return;
     command.SetReportTitle("Disk Space Analysis Report");
-    if (!InitSelection(&select)) return;
     switch (select.selectMode) {
     case ZRK_SELECT_FILES:
         for (auto* item = select.files.GetHead(); item; item = item->GetNext()) {

@@ -79,58 +79,55 @@ int ZRK_ClsResultsPane::BuildFilters(
     return 1;
 }
 
+int ZRK_ClsResultsPane::BuildPlainFilters(ZRK_SearchRuleSet* set, PlainRule rule)
+{
+    return BuildFilters(set, [this, rule](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
+        return rule(text, &m_filterRules, f, r);
+    });
+}
+
+int ZRK_ClsResultsPane::BuildDatedFilters(ZRK_SearchRuleSet* set, uint32_t mode, DatedRule rule)
+{
+    return BuildFilters(set, [this, mode, rule](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
+        return rule(mode, text, &m_filterRules, f, r);
+    });
+}
+
 int ZRK_ClsResultsPane::ClsBuildFilterExt(ZRK_SearchRuleSet* set)
 {
-    return BuildFilters(set, [this](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::Extension(text, &m_filterRules, f, r);
-    });
+    return BuildPlainFilters(set, &WPQ_CategoryRules::Extension);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterSize(ZRK_SearchRuleSet* set)
 {
-    return BuildFilters(set, [this](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::Size(text, &m_filterRules, f, r);
-    });
+    return BuildPlainFilters(set, &WPQ_CategoryRules::Size);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterUser(ZRK_SearchRuleSet* set)
 {
-    return BuildFilters(set, [this](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::User(text, &m_filterRules, f, r);
-    });
+    return BuildPlainFilters(set, &WPQ_CategoryRules::User);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterTime(ZRK_SearchRuleSet* set)
 {
     // The time words of the texts are those of the run that made them.
     const uint32_t mode = m_program.filterByBoxMode ? ComboMode() : m_classifier.GetClsMode();
-    return BuildFilters(set, [this, mode](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::Time(mode, text, &m_filterRules, f, r);
-    });
+    return BuildDatedFilters(set, mode, &WPQ_CategoryRules::Time);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterDate(ZRK_SearchRuleSet* set)
 {
-    const uint32_t mode = ComboMode();
-    return BuildFilters(set, [this, mode](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::Date(mode, text, &m_filterRules, f, r);
-    });
+    return BuildDatedFilters(set, ComboMode(), &WPQ_CategoryRules::Date);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterYear(ZRK_SearchRuleSet* set)
 {
-    const uint32_t mode = ComboMode();
-    return BuildFilters(set, [this, mode](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::Year(mode, text, &m_filterRules, f, r);
-    });
+    return BuildDatedFilters(set, ComboMode(), &WPQ_CategoryRules::Year);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterHour(ZRK_SearchRuleSet* set)
 {
-    const uint32_t mode = ComboMode();
-    return BuildFilters(set, [this, mode](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::Hour(mode, text, &m_filterRules, f, r);
-    });
+    return BuildDatedFilters(set, ComboMode(), &WPQ_CategoryRules::Hour);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterCustom(ZRK_SearchRuleSet* set)
@@ -142,9 +139,7 @@ int ZRK_ClsResultsPane::ClsBuildFilterCustom(ZRK_SearchRuleSet* set)
 
 int ZRK_ClsResultsPane::ClsBuildFilterAttr(ZRK_SearchRuleSet* set)
 {
-    return BuildFilters(set, [this](const char* text, ZRK_SearchRuleFactory* f, ZRK_SearchRule** r) {
-        return WPQ_CategoryRules::Attributes(text, &m_filterRules, f, r);
-    });
+    return BuildPlainFilters(set, &WPQ_CategoryRules::Attributes);
 }
 
 int ZRK_ClsResultsPane::ClsBuildFilterName(ZRK_SearchRuleSet* set)

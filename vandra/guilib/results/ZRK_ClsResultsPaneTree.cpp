@@ -280,26 +280,24 @@ int ZRK_ClsResultsPane::InitSelection(tagZRK_CLS_SELECT* select)
         select->selectMode = ZRK_SELECT_FILES;
         break;
     case 0: {
+        // The rows of the first one's kind, with their files and space.
         const int type = rows.front()->type();
-        if (type == kGroupRow) {
+        auto takeRows = [&]<class T>(ZRK_List<T*>* list) {
             for (QTreeWidgetItem* row : rows)
-                if (row->type() == kGroupRow) {
-                    auto* group = RowObject<ZRK_ClsResultsGroup>(row);
-                    select->groups.AddItemToTail(group);
-                    select->fileCount += FilesOf(group);
-                    select->totalSize += SpaceOf(group);
+                if (row->type() == type) {
+                    auto* object = RowObject<T>(row);
+                    list->AddItemToTail(object);
+                    select->fileCount += FilesOf(object);
+                    select->totalSize += SpaceOf(object);
                 }
+        };
+        if (type == kGroupRow) {
+            takeRows(&select->groups);
             select->selectMode = ZRK_SELECT_GROUPS;
         } else if (type == kClassRow) {
             if (!m_currentGroup) return 0;
             select->groups.AddItemToTail(m_currentGroup);
-            for (QTreeWidgetItem* row : rows)
-                if (row->type() == kClassRow) {
-                    auto* cls = RowObject<ZRK_ClsResultsClass>(row);
-                    select->classes.AddItemToTail(cls);
-                    select->fileCount += FilesOf(cls);
-                    select->totalSize += SpaceOf(cls);
-                }
+            takeRows(&select->classes);
             select->selectMode = ZRK_SELECT_CLASSES;
         } else {
             ZRK_GetReportFunction(__FILE__, __LINE__)(
