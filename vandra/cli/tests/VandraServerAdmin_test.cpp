@@ -201,7 +201,7 @@ TEST_F(VandraServerTest, CommandsAreAddedRunShownAndDeleted)
 
 TEST_F(VandraServerTest, ARunningCommandIsPausedResumedAndStopped)
 {
-    const std::string tree = Tree("slow", 4000);
+    const std::string tree = Tree("slow", 16000); // about 30 s: longer than the steps take under a sanitizer
     StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
         vandratest::AddCommand(&user, "Slow", tree, WPQ_PERF_LOW); // paced: seconds for the tree
     });
