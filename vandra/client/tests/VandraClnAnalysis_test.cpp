@@ -311,8 +311,12 @@ TEST_F(ClnAnalysisTest, AllZeroDataAndSmallPagesPaintTheEmptyChartInside)
     };
     ASSERT_TRUE(ZRK_ClsAnalysisDlg::IsChartEmpty(dialog.GetChartData()));
     const QImage zeroBars = picture(1), zeroPie = picture(0);
+    // The footer says when the chart was built, to the second: the second
+    // picture gets the first one's, so that only the layout may differ.
+    const std::string footer = dialog.GetChartData()->GetFooter();
     dialog.UnselectAllHosts();
     EXPECT_EQ(dialog.GetChartData()->GetValueList()->Count(), 0u);
+    dialog.GetChartData()->SetFooter(footer.c_str());
     EXPECT_EQ(picture(1), zeroBars);
     EXPECT_EQ(picture(0), zeroPie);
     // Checked again, still nothing counts; the clipboard gets the empty chart.
