@@ -112,6 +112,18 @@ int ZRK_ClnServerThread::Finish(uint32_t ms)
     return IsBusy() ? 0 : 1;
 }
 
+int ZRK_ClnServerThread::Settle(int ms)
+{
+    if (!IsBusy()) return 1;
+    QEventLoop loop;
+    connect(this, &ZRK_ClnServerThread::JobDone, &loop, [&] {
+        if (!IsBusy()) loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return IsBusy() ? 0 : 1;
+}
+
 int ZRK_ClnServerThread::Run(Work work, QWidget* parent, const QString& waitText, const Work& cancel)
 {
     // Shared with the job's done: a Run that gave up waiting has returned

@@ -58,6 +58,10 @@ class ZRK_ClnServerThread : public QObject
     // every job has run its work, then runs their done in order. 1 when none
     // is left, 0 when the wait ended first.
     int Finish(uint32_t ms);
+    // The same, the window painted meanwhile (user input is held back, as in
+    // Run): for a caller on the GUI thread that must not freeze the window
+    // while a job waits for a server that stopped answering.
+    int Settle(int ms);
     // Queues work and returns once it has run (see above); the jobs queued
     // before it run their done first. 1 when the work ran to its end without
     // a Cancel, 0 after a Cancel. parent may be null; cancel may be empty.
@@ -86,7 +90,5 @@ class ZRK_ClnServerThread : public QObject
     bool m_stop ZRK_GUARDED_BY(m_mutex) = false;
     // Jobs whose done has not run yet (GUI thread only).
     int m_pending = 0;
-    // 1 while Deliver runs a done (a done that waits must not deliver again).
-    int m_delivering = 0;
     std::thread m_thread;
 };

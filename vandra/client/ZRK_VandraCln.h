@@ -33,13 +33,15 @@
 // - It is non-null exactly while connected, and used by one thread at a
 //   time: by the connection's thread while a poll runs on it, else by the GUI
 //   thread. CheckConnected, which every action calls first, finishes a poll
-//   in hand, so once it returned 1 the GUI thread may send requests;
+//   in hand (running an event loop while it waits), so once it returned 1
+//   the GUI thread may send requests;
 //   ServerRequest sends them on the connection's thread while the window
 //   stays painted, and is the form to use for anything that may wait.
 // - The connection may be dropped (a failed poll) whenever the GUI thread
-//   runs an event loop: a dialog's exec, a wait in ServerRequest. Code that
-//   runs one calls CheckConnected again afterwards and takes serverInterface
-//   anew; it never keeps the pointer across.
+//   runs an event loop: a dialog's exec, a wait in ServerRequest or in
+//   CheckConnected itself. Code that runs one calls CheckConnected again
+//   afterwards and takes serverInterface anew; it never keeps the pointer
+//   across.
 // - While an action lends serverConfig or serverUserConfig to a dialog it
 //   holds a Borrow: a lost connection is then not made again until the
 //   dialog has ended, so the copies it edits stay as they are; the action

@@ -356,8 +356,9 @@ int ZRK_VandraCln::DropConnection(const QString& state)
 int ZRK_VandraCln::CheckConnected(int showMessage)
 {
     // A poll in hand ends within its time-out; its result (maybe a dropped
-    // connection) is taken before the answer.
-    if (m_pollRunning) m_serverThread->Finish(kPollTimeoutMs + 2000);
+    // connection) is taken before the answer. The window stays painted
+    // meanwhile: the poll may be waiting for a server that stopped answering.
+    if (m_pollRunning) m_serverThread->Settle(int(kPollTimeoutMs) + 2000);
     if (serverInterface && !m_pollRunning) return 1;
     if (showMessage)
         WPQ_Prompter::Information(this, "The Vandra Client GUI application is not connected.\nPress the 'Connect' "

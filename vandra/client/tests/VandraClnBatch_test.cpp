@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 
 #include <csignal>
 #include <map>
@@ -349,16 +350,39 @@ TEST_F(ClnBatchTest, AServerThatStopsAnsweringEndsTheRunDialog)
 {
     StartWith({"Alpha"});
     AddBatch(m_admin.get(), *m_server, "Nightly", {"Alpha"}, "nas", {"//nas/data"}, 0);
-    ZRK_BatchProcessDlg run(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get(),
-                            "Nightly");
-    ASSERT_EQ(run.FillDialog(), 1);
+    // The dialog's own poll meets the frozen server (the window polls not).
+    m_window->modalBusy = 1;
+    {
+        ZRK_BatchProcessDlg run(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get(),
+                                "Nightly");
+        ASSERT_EQ(run.FillDialog(), 1);
+        ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
+        QElapsedTimer frozen;
+        frozen.start();
+        clntest::GuiProbe probe;
+        const int result = run.exec();
+        kill(m_server->Pid(), SIGCONT);
+        EXPECT_EQ(result, int(QDialog::Rejected));
+        EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClnRequestDlg::kPollTimeoutMs + 4000));
+        EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
+    }
+    // The window's poll met it first: the dialog's request waits for that
+    // poll's end (the connection is dropped) with the window answering.
+    m_window->modalBusy = 0;
+    ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
     ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
     QElapsedTimer frozen;
     frozen.start();
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::StatusText(m_window.get()).contains("is not responding"); },
+                                 ZRK_VandraCln::kSlowPollMs + 3000));
     clntest::GuiProbe probe;
-    const int result = run.exec();
+    ZRK_BatchProcessDlg run(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get(),
+                            "Nightly");
+    EXPECT_EQ(run.FillDialog(), 0);
     kill(m_server->Pid(), SIGCONT);
-    EXPECT_EQ(result, int(QDialog::Rejected));
-    EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClnRequestDlg::kPollTimeoutMs + 4000));
+    // The probe's next tick measures the time since its last one.
+    QTest::qWait(100);
+    EXPECT_FALSE(m_window->serverInterface);
+    EXPECT_LT(frozen.elapsed(), qint64(ZRK_VandraCln::kPollTimeoutMs + 4000));
     EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
 }
