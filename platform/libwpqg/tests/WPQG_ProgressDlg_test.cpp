@@ -29,7 +29,11 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
 {
   public:
     CountingWorker(int stepMs, int lingerMs) : m_stepMs(stepMs), m_lingerMs(lingerMs) {}
-    ~CountingWorker() override { Unlock("CountingWorker"); }
+    ~CountingWorker() override
+    {
+        m_held = false;
+        Unlock("CountingWorker");
+    }
 
     int Start()
     {
@@ -40,6 +44,9 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
     uint32_t ThreadFunc() override
     {
         for (int i = 0; i <= 100; ++i) {
+            // Held half-way until released (a test that must meet it running).
+            while (i == 50 && m_held)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             m_progress = uint32_t(i);
             SetText("Processing Files ...");
             if (GetStopEvent()->Wait(uint32_t(m_stepMs)) == ZRK_WAIT_OK) {
@@ -66,6 +73,7 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
     void StopAll() { Unlock("CountingWorker::StopAll"); }
 
     std::atomic<bool> m_returned{false};
+    std::atomic<bool> m_held{false};
 
   private:
     void SetText(const char* text)
@@ -125,12 +133,15 @@ TEST(ProgressDialogConcurrency, CancelHandsBackARunningWorkerThatTheCallerStops)
 TEST(ProgressDialogConcurrency, StaysOpenWithTheResultWhenAskedAndCannotBeLeftEarly)
 {
     CountingWorker worker(2, 0);
+    // Still running when Escape comes, however long the dialog takes to show.
+    worker.m_held = true;
     ASSERT_TRUE(worker.Start());
     ZRK_ProgressDlgEx dialog(nullptr, &worker, 0, 0);
     ASSERT_TRUE(dialog.StartProcess());
     int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
         QTest::keyClick(d, Qt::Key_Escape); // not cancelable: ignored
         EXPECT_TRUE(d->isVisible());
+        worker.m_held = false;
         ASSERT_TRUE(guitest::WaitFor([&] { return static_cast<ZRK_ProgressDlg*>(d)->IsFinished() != 0; }));
         guitest::WaitFor([] { return false; }, 150);
         EXPECT_TRUE(d->isVisible()) << "closeWhenDone 0 keeps the final status on screen";
