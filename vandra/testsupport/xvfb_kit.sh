@@ -27,10 +27,22 @@ xvfb_kit_start() { # name of the scratch folder
     work=$(mktemp -d "/tmp/$1.XXXXXX")
     pids=()
     trap xvfb_kit_cleanup EXIT
-    # Xvfb picks the display and writes its number.
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    pids+=($!)
-    wait_for "[ -s '$work/display' ]" 300
-    export DISPLAY=:$(head -n1 "$work/display")
+    # Xvfb picks the display and writes its number. A display number just
+    # given up by another test's Xvfb can lose its socket to that server's
+    # late clean-up: a display that does not answer gets a second Xvfb.
+    local attempt
+    for attempt in 1 2; do
+        exec 3>"$work/display"
+        Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+        pids+=($!)
+        exec 3>&-
+        wait_for "[ -s '$work/display' ]" 300
+        export DISPLAY=:$(head -n1 "$work/display")
+        if wait_for "xdotool getdisplaygeometry >/dev/null 2>&1" 50; then return 0; fi
+        echo "display $DISPLAY does not answer (attempt $attempt)" >&2
+        kill "${pids[-1]}" 2>/dev/null || true
+        : >"$work/display"
+    done
+    cat "$work/xvfb.log" >&2
+    return 1
 }
