@@ -230,7 +230,7 @@ class WPQ_Command : public ZRK_Object
         char hostName[ZRK_NAME_SIZE] = {};
         int saveReport = 0;
         uint32_t saveReportFormat = 0;
-        char saveReportFile[ZRK_PATH_SIZE] = {};
+        char saveReportFile[ZRK_PATH_SIZE];
         int sendReport = 0;
         uint32_t sendReportFormat = 0;
         char sendReportAddress[ZRK_NAME_SIZE] = {};
@@ -240,6 +240,11 @@ class WPQ_Command : public ZRK_Object
         char lastStartTime[ZRK_DATE_SIZE] = {};
         uint32_t totalFiles = 0;
         uint64_t totalSpace = 0;
+        // A path buffer is only terminated, not filled: the 4096-byte paths
+        // of a classification command and its parts are 32 of its 41 KB, and
+        // filling them was most of the cost of making the commands of a list
+        // read from the wire. Only the text up to its NUL is ever read.
+        Shared() { saveReportFile[0] = '\0'; }
     };
     Shared m_shared;
     ZRK_EmailOptions m_sendReportOptions;

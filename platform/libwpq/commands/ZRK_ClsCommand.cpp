@@ -29,6 +29,7 @@ constexpr uint64_t kMaxCommandFile = 64 * 1024 * 1024;
 ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     : WPQ_Command(userConfig), m_copyCommand(userConfig), m_delCommand(userConfig)
 {
+    m_actionValue[0] = '\0';
     m_shared.streamCount = 2;
     m_shared.reportLevels = 3;
     m_shared.showUsers = 1;

@@ -19,7 +19,10 @@ enum : uint32_t {
 class ZRK_CopyCommand : public WPQ_FileOpCommand<ZRK_CopyCommand>
 {
   public:
-    explicit ZRK_CopyCommand(WPQ_ConfigUser* userConfig = nullptr) : WPQ_FileOpCommand(userConfig) {}
+    explicit ZRK_CopyCommand(WPQ_ConfigUser* userConfig = nullptr) : WPQ_FileOpCommand(userConfig)
+    {
+        m_destDir[0] = '\0';
+    }
 
     int IsMove() const { return m_move; }
     void SetMove(int move) { m_move = move; }
@@ -79,5 +82,5 @@ class ZRK_CopyCommand : public WPQ_FileOpCommand<ZRK_CopyCommand>
     uint32_t m_retryDelay = 1000;
     uint32_t m_bufferSize = 1048576;
     uint32_t m_bufferAlignment = 4096;
-    char m_destDir[ZRK_PATH_SIZE] = {};
+    char m_destDir[ZRK_PATH_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
 };

@@ -148,7 +148,10 @@ const char* WPQ_GetRuleTypeLabel(uint32_t ruleType)
     }
 }
 
-ZRK_SearchRule::ZRK_SearchRule(uint32_t ruleType) : m_ruleType(ruleType) {}
+ZRK_SearchRule::ZRK_SearchRule(uint32_t ruleType) : m_ruleType(ruleType)
+{
+    m_value[0] = '\0';
+}
 
 ZRK_SearchRule::ZRK_SearchRule(const ZRK_SearchRule& other) : ZRK_Object(other), m_ruleType(other.m_ruleType)
 {

@@ -230,7 +230,7 @@ class ZRK_SearchRule : public ZRK_Object
     ZRK_SearchRuleList* m_parent = nullptr;
 
     uint32_t m_operator = ZRK_RULE_OP_EQ;
-    char m_value[ZRK_RULE_TEXT_SIZE] = {};
+    char m_value[ZRK_RULE_TEXT_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
     char m_value2[ZRK_RULE_TEXT2_SIZE] = {};
     uint64_t m_number1 = 0;
     uint64_t m_number2 = 0;
