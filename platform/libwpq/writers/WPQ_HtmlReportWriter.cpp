@@ -22,13 +22,15 @@ const char* const kStyle = "body{font-family:Arial,Helvetica,sans-serif;font-siz
 
 void Cell(std::string& out, const char* text, const char* cls = nullptr)
 {
-    out += cls ? "<td class=\"" : "<td>";
     if (cls) {
+        out += "<td class=\"";
         out += cls;
         out += "\">";
+    } else {
+        out.append("<td>", 4);
     }
     WPQ_Escape::AppendHtml(out, text);
-    out += "</td>";
+    out.append("</td>", 5);
 }
 
 // A cell of text that needs no escape (numbers, times), right-aligned.

@@ -325,12 +325,87 @@ std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
     return std::string(text, FormatTime(absTime, text));
 }
 
+// Two decimal digits of value (below 100) at at; the place after them.
 static char* TwoDigits(char* at, unsigned value)
 {
-    at[0] = char('0' + value / 10);
-    at[1] = char('0' + value % 10);
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    memcpy(at, kPairs + 2 * value, 2);
     return at + 2;
 }
+
+// The library's own conversion of seconds: the time of a moment that the
+// cached offsets do not cover.
+static size_t LibraryTime(int64_t seconds, char* text)
+{
+    time_t t = time_t(seconds);
+    struct tm parts;
+    if (!localtime_r(&t, &parts)) return 0;
+    int n = snprintf(text, WPQ_ReportModel::kTimeSize, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", parts.tm_year + 1900,
+                     parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return n > 0 && size_t(n) < WPQ_ReportModel::kTimeSize ? size_t(n) : 0;
+}
+
+namespace
+{
+// localtime_r is the cost of a large export, whose files come in the order
+// of their sizes, so their times in no order. The offset from UTC is kept
+// per hour: within an hour that has one offset at its first and its last
+// second (no change of the zone's rules inside it), the local time is the
+// UTC time of the moment plus that offset, worked out here.
+struct TimeHour {
+    int64_t hour = INT64_MIN;
+    int64_t offset = 0; // seconds east of UTC
+    bool steady = false;
+};
+
+// The date of a local day as written ("2026-12-14 "), made once a day: the
+// three times of a file, and files near in time, share their days.
+struct TimeDay {
+    int64_t day = INT64_MIN;
+    bool fits = false; // a year the short form covers (0 to 9999)
+    char text[11];
+};
+
+struct TimeCache {
+    TimeHour hours[256];
+    TimeDay days[256];
+
+    TimeHour& HourOf(int64_t hour)
+    {
+        TimeHour& slot = hours[uint64_t(hour) % 256];
+        if (slot.hour == hour) return slot;
+        time_t first = time_t(hour * 3600), last = first + 3599;
+        struct tm a, b;
+        slot.steady = localtime_r(&first, &a) && localtime_r(&last, &b) && a.tm_gmtoff == b.tm_gmtoff;
+        slot.offset = slot.steady ? a.tm_gmtoff : 0;
+        slot.hour = hour;
+        return slot;
+    }
+
+    const TimeDay& DayOf(int64_t day)
+    {
+        TimeDay& slot = days[uint64_t(day) % 256];
+        if (slot.day == day) return slot;
+        int64_t year, month, dayOfMonth;
+        WPQ_CivilFromDays(day, &year, &month, &dayOfMonth);
+        slot.day = day;
+        slot.fits = year >= 0 && year <= 9999;
+        if (!slot.fits) return slot;
+        char* at = slot.text;
+        at = TwoDigits(at, unsigned(year / 100));
+        at = TwoDigits(at, unsigned(year % 100));
+        *at++ = '-';
+        at = TwoDigits(at, unsigned(month));
+        *at++ = '-';
+        at = TwoDigits(at, unsigned(dayOfMonth));
+        *at = ' ';
+        return slot;
+    }
+};
+} // namespace
 
 size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
 {
@@ -338,50 +413,18 @@ size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
     // No time, or the Unix epoch that stands for none (a file system that
     // keeps no birth time, a listing without it): no date at all.
     if (absTime <= ZRK_UnixToAbsTime(0, 0)) return 0;
-    // localtime_r is the cost of a large export, whose files come in the
-    // order of their sizes, so their times in no order. The offset from UTC
-    // is kept per hour: within an hour that has one offset at its first and
-    // its last second (no change of the zone's rules inside it), the local
-    // time is the UTC time of the moment plus that offset, worked out here.
-    struct Hour {
-        int64_t hour = INT64_MIN;
-        int64_t offset = 0; // seconds east of UTC
-        bool steady = false;
-    };
-    thread_local Hour hours[256];
+    thread_local TimeCache cache;
     const int64_t seconds = ZRK_AbsTimeToUnix(absTime);
-    const int64_t hour = seconds >= 0 ? seconds / 3600 : (seconds - 3599) / 3600;
-    Hour& slot = hours[uint64_t(hour) % 256];
-    if (slot.hour != hour) {
-        time_t first = time_t(hour * 3600), last = first + 3599;
-        struct tm a, b;
-        slot.steady = localtime_r(&first, &a) && localtime_r(&last, &b) && a.tm_gmtoff == b.tm_gmtoff;
-        slot.offset = slot.steady ? a.tm_gmtoff : 0;
-        slot.hour = hour;
-    }
-    const int64_t local = seconds + slot.offset;
+    const TimeHour& hour = cache.HourOf(seconds >= 0 ? seconds / 3600 : (seconds - 3599) / 3600);
+    // A change of offset inside the hour: the library's own conversion.
+    if (!hour.steady) return LibraryTime(seconds, text);
+    const int64_t local = seconds + hour.offset;
     const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    int64_t year, month, day;
-    WPQ_CivilFromDays(days, &year, &month, &day);
-    if (!slot.steady || year < 0 || year > 9999) {
-        // A change of offset inside the hour, or a year the short form
-        // does not cover: the library's own conversion.
-        time_t t = time_t(seconds);
-        struct tm parts;
-        if (!localtime_r(&t, &parts)) return 0;
-        int n = snprintf(text, kTimeSize, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", parts.tm_year + 1900, parts.tm_mon + 1,
-                         parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-        return n > 0 && size_t(n) < kTimeSize ? size_t(n) : 0;
-    }
+    const TimeDay& day = cache.DayOf(days);
+    if (!day.fits) return LibraryTime(seconds, text);
+    memcpy(text, day.text, sizeof day.text);
     const unsigned inDay = unsigned(local - days * 86400);
-    char* at = text;
-    at = TwoDigits(at, unsigned(year / 100));
-    at = TwoDigits(at, unsigned(year % 100));
-    *at++ = '-';
-    at = TwoDigits(at, unsigned(month));
-    *at++ = '-';
-    at = TwoDigits(at, unsigned(day));
-    *at++ = ' ';
+    char* at = text + sizeof day.text;
     at = TwoDigits(at, inDay / 3600);
     *at++ = ':';
     at = TwoDigits(at, inDay / 60 % 60);
