@@ -3,8 +3,9 @@
 // target's folder and renamed over the target only when complete, so a failed
 // or stopped export leaves neither a partial file nor a damaged old one.
 // Writes are buffered and go to the file in pieces of kChunkBytes on a
-// thread of their own (WPQ_WriteBehind) while the writer makes the next; a
-// write error is sticky and makes Commit fail.
+// thread of their own (WPQ_WriteBehind) while the writer makes the next (a
+// file smaller than one piece is written at Commit); a write error is sticky
+// and makes Commit fail.
 #include "ZRK_Fd.h"
 #include <cstdint>
 #include <memory>
