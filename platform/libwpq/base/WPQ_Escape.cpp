@@ -81,6 +81,25 @@ struct ByteClasses {
 };
 constexpr ByteClasses kClasses;
 
+// The bytes a CSV field holds as they are: plain, and markup but the quote
+// (a comma or a quote asks for quoting, every other byte for the printable
+// form). One look-up a byte for the fields that need nothing, most of them.
+struct CsvPlainBytes {
+    bool of[256];
+    constexpr CsvPlainBytes() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = (kClasses.of[c] == kPlain && c != ',') || (kClasses.of[c] == kMarkup && c != '"');
+    }
+};
+constexpr CsvPlainBytes kCsvPlain;
+
+// A first byte a spreadsheet takes for the start of a formula.
+bool IsFormulaSign(unsigned char c)
+{
+    return c == '=' || c == '+' || c == '-' || c == '@';
+}
+
 const char* MarkupEntity(unsigned char c, const char* apostrophe)
 {
     switch (c) {
@@ -162,11 +181,10 @@ void WPQ_Escape::AppendCsvField(std::string& out, const char* text)
     // Most fields are printable ASCII without a separator or a quote and
     // begin with no formula sign: they are written as they are.
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    if (!strchr("=+-@", *p)) {
-        for (;; ++p) {
-            const unsigned char c = kClasses.of[*p];
-            if (!((c == kPlain && *p != ',') || (c == kMarkup && *p != '"'))) break;
-        }
+    if (!*p) return; // an empty field is written as nothing
+    if (!IsFormulaSign(*p)) {
+        while (kCsvPlain.of[*p])
+            ++p;
         if (!*p) {
             out.append(text, size_t(p - reinterpret_cast<const unsigned char*>(text)));
             return;
@@ -175,7 +193,7 @@ void WPQ_Escape::AppendCsvField(std::string& out, const char* text)
     // The same printable form as every other format, so the file is valid
     // UTF-8 for any reader; then the field rules of RFC 4180.
     const std::string shown = Printable(text);
-    bool formula = !shown.empty() && strchr("=+-@", shown[0]) != nullptr;
+    bool formula = !shown.empty() && IsFormulaSign(static_cast<unsigned char>(shown[0]));
     bool quote = formula || shown.find_first_of(",\"") != std::string::npos;
     if (!quote) {
         out += shown;

@@ -42,11 +42,18 @@ template <class T, uint32_t Mode, bool Filtered> int Compare(const void* a, cons
     return strcmp(nx ? nx : "", ny ? ny : "");
 }
 
+// Whether sorting mode lists a class's files the smallest first (any mode
+// but 2 and 3 lists the largest first).
+inline bool FilesAscending(uint32_t mode)
+{
+    return mode == 2 || mode == 3;
+}
+
 // Whether a file of size aSize named aName comes before one of bSize and
 // bName in sorting mode (0..3; any other mode is taken as 0), ties by name.
 inline bool FileBefore(uint64_t aSize, const char* aName, uint64_t bSize, const char* bName, uint32_t mode)
 {
-    if (aSize != bSize) return mode == 2 || mode == 3 ? aSize < bSize : aSize > bSize;
+    if (aSize != bSize) return FilesAscending(mode) ? aSize < bSize : aSize > bSize;
     return strcmp(aName, bName) < 0;
 }
 

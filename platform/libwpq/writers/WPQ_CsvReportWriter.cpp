@@ -76,6 +76,6 @@ int WPQ_CsvReportWriter::Write(const WPQ_ReportModel& model, const char* target,
         Record(out, "User", "", user.name, "", files, bytes, WPQ_ReportModel::FormatPercent(user.percent).c_str(), "",
                "", "", "");
     }
-    file.Write(out);
+    file.Take(out);
     return file.Commit(err);
 }

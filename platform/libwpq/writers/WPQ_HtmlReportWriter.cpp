@@ -22,13 +22,15 @@ const char* const kStyle = "body{font-family:Arial,Helvetica,sans-serif;font-siz
 
 void Cell(std::string& out, const char* text, const char* cls = nullptr)
 {
-    out += cls ? "<td class=\"" : "<td>";
     if (cls) {
+        out += "<td class=\"";
         out += cls;
         out += "\">";
+    } else {
+        out.append("<td>", 4);
     }
     WPQ_Escape::AppendHtml(out, text);
-    out += "</td>";
+    out.append("</td>", 5);
 }
 
 // A cell of text that needs no escape (numbers, times), right-aligned.
@@ -65,10 +67,6 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
     if (!file.Open(target, err)) return 0;
     std::string out;
     out.reserve(kFlushBytes + 64 * 1024);
-    auto flush = [&]() {
-        file.Write(out);
-        out.clear();
-    };
     const std::string& title = model.GetInfo().front().second;
     out += "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4/strict.dtd\">\n"
            "<html>\n<head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n<title>";
@@ -144,6 +142,6 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
         out += "</tr>\n";
     }
     out += "</table>\n</body>\n</html>\n";
-    flush();
+    file.Take(out);
     return file.Commit(err);
 }

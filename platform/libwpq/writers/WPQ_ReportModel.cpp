@@ -5,6 +5,7 @@
 #include "base/WPQ_LocalTime.h"
 #include "report/WPQ_ResultsSort.h"
 #include "report/ZRK_ClsReport.h"
+#include "writers/WPQ_SizeSort.h"
 
 #include <algorithm>
 #include <cstring>
@@ -179,58 +180,126 @@ void WPQ_ReportModel::ReadIds() const
     }
 }
 
-// Sorts all of *files by before (an introsort, much faster than the heap
-// of a partial sort over the whole list) when no two of them are equal: the
-// order is then the only one, the partial sort's too. false, with *files in
-// some order, when two are equal.
-template <class T, class Before> static bool SortedWithoutTies(std::vector<T>* files, Before before)
-{
-    std::sort(files->begin(), files->end(), before);
-    for (size_t i = 1; i < files->size(); ++i)
-        if (!before((*files)[i - 1], (*files)[i])) return false;
-    return true;
-}
-
-int WPQ_ReportModel::ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const
-{
-    if (!m_report || !row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
-    std::call_once(m_idsRead, [this] { ReadIds(); });
-    // The files the report's sorting mode puts first (the largest, unless it
-    // asks for the smallest): a class lists its biggest files, not the first
-    // ones the walk met. Only the listed ones are put in order, by a partial
-    // sort whose order of equal files (one size and name, in different
-    // folders) is what every export has shown. The keys sit beside the
-    // entries, so that the sort reads no entry for most of its comparisons.
+// A class's files, each with its size beside it (so that a sort reads no
+// entry for most of its work) and its place in the pool, and the radix
+// sort's room: kept from one class to the next, since fresh memory of that
+// size costs a page fault a page.
+struct WPQ_ReportModel::FileOrder {
     struct Listed {
         uint64_t size;
         const tagWPQ_FILE_EX* entry;
         uint32_t met; // its place in the pool
     };
-    ZRK_FilePoolEx* pool = row.cls->GetFilePool();
     std::vector<Listed> files;
-    files.reserve(pool->GetFileCount());
-    for (uint32_t n = 0, count = pool->GetFileCount(); n < count; ++n) {
-        tagWPQ_FILE_EX* e = nullptr;
-        if (pool->GetFileItem(n, &e) && e && (!m_filterOnly || e->filtered)) files.push_back({e->size, e, n});
+    std::vector<Listed> scratch;
+};
+
+WPQ_ReportModel::~WPQ_ReportModel() = default;
+
+std::unique_ptr<WPQ_ReportModel::FileOrder> WPQ_ReportModel::TakeFileOrder() const
+{
+    ZRK_StdLock lock(m_orderLock);
+    std::unique_ptr<FileOrder> order = std::move(m_spareOrder);
+    return order ? std::move(order) : std::make_unique<FileOrder>();
+}
+
+void WPQ_ReportModel::KeepFileOrder(std::unique_ptr<FileOrder> order) const
+{
+    ZRK_StdLock lock(m_orderLock);
+    m_spareOrder = std::move(order);
+}
+
+// A class's entries lie in the report's pool among those of every other
+// class, and its files are listed in the order of their sizes: each entry
+// is a miss of the caches, which the walks over them ask for this many
+// entries ahead instead of waiting for each in turn.
+static constexpr size_t kReadAhead = 32;
+
+// The entry's line and the next, where its name follows when the record
+// crosses a line.
+static void PrefetchEntry(const tagWPQ_FILE_EX* e)
+{
+    __builtin_prefetch(e);
+    __builtin_prefetch(reinterpret_cast<const char*>(e) + sizeof *e);
+}
+
+void WPQ_ReportModel::CollectFiles(ZRK_FilePoolEx* pool, FileOrder* order) const
+{
+    order->files.clear();
+    order->files.reserve(pool->GetFileCount());
+    // The pool's entries a batch at a time: no list of them all to allocate.
+    tagWPQ_FILE_EX* batch[256];
+    for (uint32_t pos = 0, got = 0; (got = pool->GetFileItems(pos, 256, batch)) != 0; pos += got) {
+        for (uint32_t n = 0; n < got; ++n) {
+            if (n + kReadAhead < got) PrefetchEntry(batch[n + kReadAhead]);
+            const tagWPQ_FILE_EX* e = batch[n];
+            if (e && (!m_filterOnly || e->filtered)) order->files.push_back({e->size, e, pos + n});
+        }
     }
+}
+
+// Sorts all of order's files by before when no two of them are equal: the
+// order is then the only one, the partial sort's too. The sizes are put in
+// order by a radix sort, then each run of one size by before (by name).
+// false, with the files in some order, when two are equal.
+template <class T, class Before>
+static bool SortedWithoutTies(std::vector<T>* files, std::vector<T>* scratch, uint32_t mode, Before before)
+{
+    WPQ_SizeSort::Sort(files, scratch, WPQ_ResultsSort::FilesAscending(mode));
+    const auto begin = files->begin();
+    for (size_t i = 0, j = 0; i < files->size(); i = j) {
+        for (j = i + 1; j < files->size() && (*files)[j].size == (*files)[i].size; ++j) {
+        }
+        if (j - i < 2) continue;
+        std::sort(begin + ptrdiff_t(i), begin + ptrdiff_t(j), before);
+        for (size_t k = i + 1; k < j; ++k)
+            if (!before((*files)[k - 1], (*files)[k])) return false;
+    }
+    return true;
+}
+
+size_t WPQ_ReportModel::PutInOrder(FileOrder* order) const
+{
+    // The files the report's sorting mode puts first (the largest, unless it
+    // asks for the smallest): a class lists its biggest files, not the first
+    // ones the walk met. Only the listed ones are put in order, by a partial
+    // sort whose order of equal files (one size and name, in different
+    // folders) is what every export has shown.
+    using Listed = FileOrder::Listed;
+    auto& files = order->files;
     const uint32_t mode = m_report->GetSortingMode();
     auto before = [mode](const Listed& a, const Listed& b) {
         return WPQ_ResultsSort::FileBefore(a.size, a.entry->fileName, b.size, b.entry->fileName, mode);
     };
     const size_t listed = files.size() < m_filesPerClass ? files.size() : m_filesPerClass;
-    if (listed == files.size() && !SortedWithoutTies(&files, before)) {
+    if (listed == files.size() && !SortedWithoutTies(&files, &order->scratch, mode, before)) {
         // Equal files met: back to the walk's order for the partial sort.
         std::sort(files.begin(), files.end(), [](const Listed& a, const Listed& b) { return a.met < b.met; });
         std::partial_sort(files.begin(), files.end(), files.end(), before);
     } else if (listed < files.size()) {
         std::partial_sort(files.begin(), files.begin() + ptrdiff_t(listed), files.end(), before);
     }
-    for (size_t n = 0; n < listed; ++n) {
-        const tagWPQ_FILE_EX* e = files[n].entry;
+    return listed;
+}
+
+int WPQ_ReportModel::ForEachFile(const WPQ_ReportRow& row, const FileFn& fn) const
+{
+    if (!m_report || !row.cls || !row.cls->GetFilePool() || !m_filesPerClass) return 1;
+    std::call_once(m_idsRead, [this] { ReadIds(); });
+    std::unique_ptr<FileOrder> order = TakeFileOrder();
+    CollectFiles(row.cls->GetFilePool(), order.get());
+    const size_t listed = PutInOrder(order.get());
+    int ok = 1;
+    for (size_t n = 0; ok && n < listed; ++n) {
+        if (n % kReadAhead == 0)
+            for (size_t k = n + kReadAhead; k < n + 2 * kReadAhead && k < listed; ++k)
+                PrefetchEntry(order->files[k].entry);
+        const tagWPQ_FILE_EX* e = order->files[n].entry;
         const char* dir = DirOf(e->dirId);
-        if (!fn(e, dir ? dir : "", OwnerOf(e->userId))) return 0;
+        ok = fn(e, dir ? dir : "", OwnerOf(e->userId));
     }
-    return 1;
+    KeepFileOrder(std::move(order));
+    return ok;
 }
 
 std::string WPQ_ReportModel::FormatSize(uint64_t bytes)
@@ -256,12 +325,87 @@ std::string WPQ_ReportModel::FormatTime(uint64_t absTime)
     return std::string(text, FormatTime(absTime, text));
 }
 
+// Two decimal digits of value (below 100) at at; the place after them.
 static char* TwoDigits(char* at, unsigned value)
 {
-    at[0] = char('0' + value / 10);
-    at[1] = char('0' + value % 10);
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    memcpy(at, kPairs + 2 * value, 2);
     return at + 2;
 }
+
+// The library's own conversion of seconds: the time of a moment that the
+// cached offsets do not cover.
+static size_t LibraryTime(int64_t seconds, char* text)
+{
+    time_t t = time_t(seconds);
+    struct tm parts;
+    if (!localtime_r(&t, &parts)) return 0;
+    int n = snprintf(text, WPQ_ReportModel::kTimeSize, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", parts.tm_year + 1900,
+                     parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return n > 0 && size_t(n) < WPQ_ReportModel::kTimeSize ? size_t(n) : 0;
+}
+
+namespace
+{
+// localtime_r is the cost of a large export, whose files come in the order
+// of their sizes, so their times in no order. The offset from UTC is kept
+// per hour: within an hour that has one offset at its first and its last
+// second (no change of the zone's rules inside it), the local time is the
+// UTC time of the moment plus that offset, worked out here.
+struct TimeHour {
+    int64_t hour = INT64_MIN;
+    int64_t offset = 0; // seconds east of UTC
+    bool steady = false;
+};
+
+// The date of a local day as written ("2026-12-14 "), made once a day: the
+// three times of a file, and files near in time, share their days.
+struct TimeDay {
+    int64_t day = INT64_MIN;
+    bool fits = false; // a year the short form covers (0 to 9999)
+    char text[11];
+};
+
+struct TimeCache {
+    TimeHour hours[256];
+    TimeDay days[256];
+
+    TimeHour& HourOf(int64_t hour)
+    {
+        TimeHour& slot = hours[uint64_t(hour) % 256];
+        if (slot.hour == hour) return slot;
+        time_t first = time_t(hour * 3600), last = first + 3599;
+        struct tm a, b;
+        slot.steady = localtime_r(&first, &a) && localtime_r(&last, &b) && a.tm_gmtoff == b.tm_gmtoff;
+        slot.offset = slot.steady ? a.tm_gmtoff : 0;
+        slot.hour = hour;
+        return slot;
+    }
+
+    const TimeDay& DayOf(int64_t day)
+    {
+        TimeDay& slot = days[uint64_t(day) % 256];
+        if (slot.day == day) return slot;
+        int64_t year, month, dayOfMonth;
+        WPQ_CivilFromDays(day, &year, &month, &dayOfMonth);
+        slot.day = day;
+        slot.fits = year >= 0 && year <= 9999;
+        if (!slot.fits) return slot;
+        char* at = slot.text;
+        at = TwoDigits(at, unsigned(year / 100));
+        at = TwoDigits(at, unsigned(year % 100));
+        *at++ = '-';
+        at = TwoDigits(at, unsigned(month));
+        *at++ = '-';
+        at = TwoDigits(at, unsigned(dayOfMonth));
+        *at = ' ';
+        return slot;
+    }
+};
+} // namespace
 
 size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
 {
@@ -269,50 +413,18 @@ size_t WPQ_ReportModel::FormatTime(uint64_t absTime, char* text)
     // No time, or the Unix epoch that stands for none (a file system that
     // keeps no birth time, a listing without it): no date at all.
     if (absTime <= ZRK_UnixToAbsTime(0, 0)) return 0;
-    // localtime_r is the cost of a large export, whose files come in the
-    // order of their sizes, so their times in no order. The offset from UTC
-    // is kept per hour: within an hour that has one offset at its first and
-    // its last second (no change of the zone's rules inside it), the local
-    // time is the UTC time of the moment plus that offset, worked out here.
-    struct Hour {
-        int64_t hour = INT64_MIN;
-        int64_t offset = 0; // seconds east of UTC
-        bool steady = false;
-    };
-    thread_local Hour hours[256];
+    thread_local TimeCache cache;
     const int64_t seconds = ZRK_AbsTimeToUnix(absTime);
-    const int64_t hour = seconds >= 0 ? seconds / 3600 : (seconds - 3599) / 3600;
-    Hour& slot = hours[uint64_t(hour) % 256];
-    if (slot.hour != hour) {
-        time_t first = time_t(hour * 3600), last = first + 3599;
-        struct tm a, b;
-        slot.steady = localtime_r(&first, &a) && localtime_r(&last, &b) && a.tm_gmtoff == b.tm_gmtoff;
-        slot.offset = slot.steady ? a.tm_gmtoff : 0;
-        slot.hour = hour;
-    }
-    const int64_t local = seconds + slot.offset;
+    const TimeHour& hour = cache.HourOf(seconds >= 0 ? seconds / 3600 : (seconds - 3599) / 3600);
+    // A change of offset inside the hour: the library's own conversion.
+    if (!hour.steady) return LibraryTime(seconds, text);
+    const int64_t local = seconds + hour.offset;
     const int64_t days = local >= 0 ? local / 86400 : (local - 86399) / 86400;
-    int64_t year, month, day;
-    WPQ_CivilFromDays(days, &year, &month, &day);
-    if (!slot.steady || year < 0 || year > 9999) {
-        // A change of offset inside the hour, or a year the short form
-        // does not cover: the library's own conversion.
-        time_t t = time_t(seconds);
-        struct tm parts;
-        if (!localtime_r(&t, &parts)) return 0;
-        int n = snprintf(text, kTimeSize, "%.4d-%.2d-%.2d %.2d:%.2d:%.2d", parts.tm_year + 1900, parts.tm_mon + 1,
-                         parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-        return n > 0 && size_t(n) < kTimeSize ? size_t(n) : 0;
-    }
+    const TimeDay& day = cache.DayOf(days);
+    if (!day.fits) return LibraryTime(seconds, text);
+    memcpy(text, day.text, sizeof day.text);
     const unsigned inDay = unsigned(local - days * 86400);
-    char* at = text;
-    at = TwoDigits(at, unsigned(year / 100));
-    at = TwoDigits(at, unsigned(year % 100));
-    *at++ = '-';
-    at = TwoDigits(at, unsigned(month));
-    *at++ = '-';
-    at = TwoDigits(at, unsigned(day));
-    *at++ = ' ';
+    char* at = text + sizeof day.text;
     at = TwoDigits(at, inDay / 3600);
     *at++ = ':';
     at = TwoDigits(at, inDay / 60 % 60);

@@ -16,14 +16,18 @@
 // report, which must not change while a writer uses it.
 #include "report/WPQ_FileRecords.h"
 
+#include "ZRK_StdMutex.h"
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 class ZRK_ClsReport;
 class ZRK_ClsResultsClass;
+class ZRK_FilePoolEx;
 
 struct WPQ_ReportRow {
     uint32_t depth;   // 1 for the top level
@@ -60,7 +64,7 @@ class WPQ_ReportModel
   public:
     // levels 0 shows every level; filesPerClass 0 lists no files.
     WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, int filterOnly);
-    virtual ~WPQ_ReportModel() = default;
+    virtual ~WPQ_ReportModel();
 
     // The classification report; null for another kind.
     ZRK_ClsReport* GetReport() const { return m_report; }
@@ -132,6 +136,18 @@ class WPQ_ReportModel
     void ReadIds() const;
     const char* DirOf(uint32_t dirId) const;
     const char* OwnerOf(uint32_t userId) const;
+
+    struct FileOrder;
+    // The spare FileOrder, or a new one; KeepFileOrder makes it the spare
+    // again (a walk on another thread meanwhile gets one of its own).
+    std::unique_ptr<FileOrder> TakeFileOrder() const;
+    void KeepFileOrder(std::unique_ptr<FileOrder> order) const;
+    void CollectFiles(ZRK_FilePoolEx* pool, FileOrder* order) const;
+    // Puts the listed files of order first, in their order: their number.
+    size_t PutInOrder(FileOrder* order) const;
+
+    mutable ZRK_StdMutex m_orderLock;
+    mutable std::unique_ptr<FileOrder> m_spareOrder ZRK_GUARDED_BY(m_orderLock);
 
     // The report's folders and owners by id, made on the first listed file
     // (a table walk each, where the report's own look-ups walk a list per

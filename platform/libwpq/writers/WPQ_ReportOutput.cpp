@@ -1,13 +1,17 @@
 #include "writers/WPQ_ReportOutput.h"
 
 #include "ZRK_Error.h"
+#include "writers/WPQ_WriteBehind.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+WPQ_ReportOutput::WPQ_ReportOutput() = default;
 
 WPQ_ReportOutput::~WPQ_ReportOutput()
 {
@@ -17,7 +21,6 @@ WPQ_ReportOutput::~WPQ_ReportOutput()
 int WPQ_ReportOutput::Create(const char* target, uint32_t* err)
 {
     Abort();
-    m_error = 0;
     m_size = 0;
     if (!target || !*target) {
         if (err) *err = ZRK_ERR_INVALID_ARG;
@@ -47,16 +50,7 @@ int WPQ_ReportOutput::Create(const char* target, uint32_t* err)
 
 int WPQ_ReportOutput::Open(const char* target, uint32_t* err)
 {
-    if (!Create(target, err)) return 0;
-    m_file = fdopen(m_fd.Get(), "wb");
-    if (!m_file) {
-        if (err) *err = ZRK_ErrorFromErrno();
-        Abort();
-        return 0;
-    }
-    m_fd.Release(); // the stream closes it now
-    setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
-    return 1;
+    return Create(target, err);
 }
 
 int WPQ_ReportOutput::Reserve(const char* target, uint32_t* err)
@@ -68,9 +62,49 @@ int WPQ_ReportOutput::Reserve(const char* target, uint32_t* err)
 
 void WPQ_ReportOutput::Write(const char* data, size_t size)
 {
-    if (!m_file || m_error || !size) return;
-    if (fwrite(data, 1, size, m_file) != size) m_error = ZRK_ErrorFromErrno();
+    if (!m_fd.IsOpen()) return;
     m_size += size;
+    while (size) {
+        if (m_buffer.capacity() < kChunkBytes) m_buffer.reserve(kChunkBytes);
+        const size_t n = std::min(size, kChunkBytes - m_buffer.size());
+        m_buffer.append(data, n);
+        data += n;
+        size -= n;
+        if (m_buffer.size() == kChunkBytes) HandOver(m_buffer);
+    }
+}
+
+void WPQ_ReportOutput::Take(std::string& text)
+{
+    // Bytes written before must go first: a buffer of them waits for more.
+    if (m_fd.IsOpen() && m_buffer.empty() && text.size() >= kChunkBytes) {
+        m_size += text.size();
+        HandOver(text);
+    } else {
+        Write(text.data(), text.size());
+    }
+    text.clear();
+}
+
+void WPQ_ReportOutput::HandOver(std::string& bytes)
+{
+    if (!m_behind) m_behind = std::make_unique<WPQ_WriteBehind>(m_fd.Get());
+    m_behind->Hand(bytes);
+}
+
+uint32_t WPQ_ReportOutput::Drain()
+{
+    uint32_t code = 0;
+    if (m_behind) {
+        if (!m_buffer.empty()) m_behind->Hand(m_buffer);
+        code = m_behind->Finish();
+        m_behind.reset();
+    } else {
+        // A small file: not worth a thread.
+        code = WPQ_WriteBehind::WriteAll(m_fd.Get(), m_buffer.data(), m_buffer.size());
+    }
+    m_buffer.clear();
+    return code;
 }
 
 int WPQ_ReportOutput::Commit(uint32_t* err)
@@ -79,12 +113,11 @@ int WPQ_ReportOutput::Commit(uint32_t* err)
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }
-    uint32_t code = m_error;
-    if (m_file) {
-        if (!code && fflush(m_file) != 0) code = ZRK_ErrorFromErrno();
-        if (!code && fsync(fileno(m_file)) != 0) code = ZRK_ErrorFromErrno();
-        if (fclose(m_file) != 0 && !code) code = ZRK_ErrorFromErrno();
-        m_file = nullptr;
+    uint32_t code = 0;
+    if (m_fd.IsOpen()) {
+        code = Drain();
+        if (!code && fsync(m_fd.Get()) != 0) code = ZRK_ErrorFromErrno();
+        if (!m_fd.Close() && !code) code = ZRK_ErrorFromErrno();
     } else {
         // Written by a library through its own name: sync it here.
         ZRK_Fd fd(open(m_temp.c_str(), O_RDONLY | O_CLOEXEC));
@@ -105,10 +138,10 @@ int WPQ_ReportOutput::Commit(uint32_t* err)
 
 void WPQ_ReportOutput::Abort()
 {
-    if (m_file) {
-        fclose(m_file);
-        m_file = nullptr;
-    }
+    // The writing thread ends before the descriptor it writes to closes.
+    if (m_behind) m_behind->Finish();
+    m_behind.reset();
+    m_buffer.clear();
     m_fd.Reset();
     if (m_pending) {
         unlink(m_temp.c_str());

@@ -2,16 +2,21 @@
 // The output file of a report writer: written to a temporary file in the
 // target's folder and renamed over the target only when complete, so a failed
 // or stopped export leaves neither a partial file nor a damaged old one.
-// Writes are buffered; a write error is sticky and makes Commit fail.
+// Writes are buffered and go to the file in pieces of kChunkBytes on a
+// thread of their own (WPQ_WriteBehind) while the writer makes the next (a
+// file smaller than one piece is written at Commit); a write error is sticky
+// and makes Commit fail.
 #include "ZRK_Fd.h"
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
+
+class WPQ_WriteBehind;
 
 class WPQ_ReportOutput
 {
   public:
-    WPQ_ReportOutput() = default;
+    WPQ_ReportOutput();
     // Removes the temporary file when Commit was not reached.
     ~WPQ_ReportOutput();
     WPQ_ReportOutput(const WPQ_ReportOutput&) = delete;
@@ -27,6 +32,10 @@ class WPQ_ReportOutput
 
     void Write(const std::string& text) { Write(text.data(), text.size()); }
     void Write(const char* data, size_t size);
+    // Write(text) for a writer that makes its text in a buffer of its own:
+    // a full buffer goes to the file as it is, without a copy, and text
+    // comes back empty (with at least its capacity) to go on in.
+    void Take(std::string& text);
     // Bytes written so far.
     uint64_t GetSize() const { return m_size; }
 
@@ -36,14 +45,22 @@ class WPQ_ReportOutput
     // Removes the temporary file now.
     void Abort();
 
+    // The pieces the file is written in: few writes, and buffers that stay
+    // in the cache.
+    static constexpr size_t kChunkBytes = 1 << 20;
+
   private:
     int Create(const char* target, uint32_t* err);
+    void HandOver(std::string& bytes);
+    // Writes what is still buffered and waits for the writing thread: the
+    // first write error, or 0.
+    uint32_t Drain();
 
     std::string m_target;
     std::string m_temp;
-    FILE* m_file = nullptr;
-    ZRK_Fd m_fd;
-    uint32_t m_error = 0;
+    ZRK_Fd m_fd;                               // open from Open to Commit; closed when reserved
+    std::string m_buffer;                      // written, not yet handed over
+    std::unique_ptr<WPQ_WriteBehind> m_behind; // from the first full piece on
     uint64_t m_size = 0;
     bool m_pending = false;
 };

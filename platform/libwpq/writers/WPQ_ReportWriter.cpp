@@ -63,10 +63,7 @@ int WPQ_ReportWriter::IsCompressible(uint32_t format)
 
 int WPQ_ReportWriter::StepFile(const WPQ_ReportModel& model, std::string& out, WPQ_ReportOutput& file)
 {
-    if (out.size() > kFlushBytes) {
-        file.Write(out);
-        out.clear();
-    }
+    if (out.size() > kFlushBytes) file.Take(out);
     return StepFile(model);
 }
 

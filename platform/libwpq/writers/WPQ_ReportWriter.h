@@ -8,13 +8,12 @@
 // 16 Excel summaries (a summary lists no files). 3 (native) and 4 (database)
 // are not written here.
 #include "writers/WPQ_ReportModel.h"
+#include "writers/WPQ_ReportOutput.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-class WPQ_ReportOutput;
 
 class WPQ_ReportWriter
 {
@@ -40,9 +39,9 @@ class WPQ_ReportWriter
     static int IsCompressible(uint32_t format);
 
   protected:
-    // A writer that builds its text in memory writes it out in pieces of
-    // about this size: few writes, and a buffer that stays in the cache.
-    static constexpr size_t kFlushBytes = 1 << 20;
+    // A writer that builds its text in memory hands it to its file in
+    // pieces of about this size (the file's own).
+    static constexpr size_t kFlushBytes = WPQ_ReportOutput::kChunkBytes;
     // Call once per file row written; 0 when the caller asked to stop.
     int StepFile(const WPQ_ReportModel& model);
     // StepFile for a writer that builds its text in out: out goes to file

@@ -1,3 +1,8 @@
+// The order of a class's listed files: as a partial sort of the pool's
+// order by the sorting mode would put them, for sizes all apart, runs of
+// one size, and files equal in size and name (in other folders), listed all
+// or only the first few.
+//
 // The time of a file as every report writes it, worked out from the hour's
 // offset, against the C library's own local time in zones with summer time,
 // half-hour and 45-minute offsets, a 30-minute summer shift, old local mean
@@ -5,16 +10,20 @@
 // offsets are kept per thread, so each zone is formatted on a thread of its
 // own, as a process that changed its zone would see it in a new thread.
 #include "ZRK_Time.h"
+#include "report/WPQ_ResultsSort.h"
+#include "report/ZRK_ClsReport.h"
 #include "writers/WPQ_ReportModel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -87,4 +96,61 @@ TEST(WPQ_ReportModel, FileTimesAreTheLibrarysLocalTime)
         EXPECT_EQ(wrong, "") << zone;
     }
     EXPECT_EQ(WPQ_ReportModel::FormatTime(ZRK_UnixToAbsTime(0)), "");
+}
+
+TEST(WPQ_ReportModel, ListedFilesComeInTheSortingModesOrder)
+{
+    struct Case {
+        const char* what;
+        uint64_t sizes; // sizes drawn from 0 to sizes - 1
+        int names;      // names drawn from so many
+    } cases[] = {
+        {"sizes all apart", 1ull << 40, 1000000},
+        {"runs of one size", 40, 1000000},
+        {"equal files", 6, 3},
+    };
+    std::mt19937_64 random(48);
+    for (const Case& c : cases) {
+        ZRK_ClsReport report;
+        ZRK_ClsResultsGroup* group = nullptr;
+        ZRK_ClsResultsClass* cls = nullptr;
+        report.GetResultsModule()->AddGroup("Group", &group);
+        group->AddClass("Class", &cls);
+        cls->CreateFilePool(report.GetMemPool());
+        const uint32_t dirs[] = {report.GetPathHash()->GetPathId("/a"), report.GetPathHash()->GetPathId("/b")};
+        for (int i = 0; i < 3000; ++i) {
+            const std::string name = "f" + std::to_string(random() % uint64_t(c.names));
+            tagWPQ_FILE_EX e{};
+            e.fileName = name.c_str();
+            e.dirId = dirs[i % 2];
+            e.size = random() % c.sizes;
+            cls->GetFilePool()->AddFileItem(&e, nullptr);
+        }
+        cls->SetFileCount(3000);
+        for (uint32_t mode : {0u, 2u}) {
+            report.SetSortingMode(mode);
+            for (uint32_t perClass : {3000u, 100u}) {
+                std::vector<const tagWPQ_FILE_EX*> expected;
+                for (uint32_t n = 0; n < 3000; ++n) {
+                    tagWPQ_FILE_EX* e = nullptr;
+                    cls->GetFilePool()->GetFileItem(n, &e);
+                    expected.push_back(e);
+                }
+                std::partial_sort(expected.begin(), expected.begin() + perClass, expected.end(),
+                                  [mode](const tagWPQ_FILE_EX* a, const tagWPQ_FILE_EX* b) {
+                                      return WPQ_ResultsSort::FileBefore(a, b, mode);
+                                  });
+                WPQ_ReportModel model(&report, 0, perClass, 0);
+                std::vector<const tagWPQ_FILE_EX*> listed;
+                for (const WPQ_ReportRow& row : model.GetRows())
+                    model.ForEachFile(row, [&](const tagWPQ_FILE_EX* e, const char*, const char*) {
+                        listed.push_back(e);
+                        return 1;
+                    });
+                ASSERT_EQ(listed.size(), perClass) << c.what;
+                EXPECT_TRUE(std::equal(listed.begin(), listed.end(), expected.begin()))
+                    << c.what << ", mode " << mode << ", " << perClass << " listed";
+            }
+        }
+    }
 }
