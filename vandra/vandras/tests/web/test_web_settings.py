@@ -429,12 +429,17 @@ class AboutHelpMessages(webtest.WebTestCase):
         self.assertFalse(self.finds('#evil'))
         self.assertFalse(self.finds('#messages b'))
         rows = self.finds('#messages tbody tr')
+        shown = [c.text for c in self.finds('#messages td.message_text')]
         self.assertEqual(rows[0].get_attribute('class'), 'fr')
         self.shot('messages/console')
         text = self.download(lambda: self.find("form[action='save_message_log'] button").click(),
                              'message_log').decode('utf-8')
         lines = text.splitlines()
-        self.assertEqual(len(lines), len(rows))
+        # The saved log holds every message shown; the run may add one of
+        # its own between the page and the download.
+        self.assertGreaterEqual(len(lines), len(rows))
+        for message in shown:
+            self.assertTrue(any(message in line for line in lines), (message, lines))
         self.assertTrue(all(re.match(r'^( I | W |ERR| D ) \d{4}/\d\d/\d\d \d\d:\d\d:\d\d ', line) for line in lines),
                         lines)
         self.assertIn(': <img src=x id=evil> (1 in the last minute)', text)
