@@ -26,7 +26,7 @@ ZRK_NetMessage::ZRK_NetMessage()
 
 ZRK_NetMessage::ZRK_NetMessage(ZRK_NetMessage& source)
     : ZRK_Object(source), m_controlCode(source.m_controlCode), m_controlFlags(source.m_controlFlags),
-      m_data(source.m_data)
+      m_data(source.m_data), m_image(source.m_image)
 {
     memcpy(m_name, source.m_name, sizeof m_name);
     if (!m_data.IsValidObject()) m_valid = 0;
@@ -40,12 +40,14 @@ ZRK_NetMessage& ZRK_NetMessage::operator=(ZRK_NetMessage& source)
     m_controlFlags = source.m_controlFlags;
     memcpy(m_name, source.m_name, sizeof m_name);
     m_data = source.m_data;
+    m_image = source.m_image;
     return *this;
 }
 
 int ZRK_NetMessage::Init(const char* name)
 {
     m_data.Clear();
+    m_image.reset();
     m_controlCode = 0;
     m_controlFlags = 0;
     return SetCommandName(name);
@@ -66,7 +68,16 @@ int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxS
         ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
         return 0;
     }
-    if (!m_data.SaveToBuffer(*out, err, LimitsFor(maxSize - kTrailer - nameLength))) return 0;
+    const size_t imageMax = maxSize - kTrailer - nameLength;
+    if (m_image) {
+        if (m_image->size() > imageMax) {
+            ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
+            return 0;
+        }
+        out->assign(m_image->begin(), m_image->end());
+    } else if (!m_data.SaveToBuffer(*out, err, LimitsFor(imageMax))) {
+        return 0;
+    }
     out->insert(out->end(), m_name, m_name + nameLength);
     out->push_back(static_cast<uint8_t>(nameLength));
     for (int i = 0; i < 4; ++i)

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 constexpr size_t ZRK_COMMAND_NAME_SIZE = 64;
@@ -38,6 +39,11 @@ class ZRK_NetMessage : public ZRK_Object
     // old name stays): a cut name could name another request.
     int SetCommandName(const char* name);
     ZRK_ConfigObj* GetData() { return &m_data; }
+    // A reply whose fields are already imaged, alike for many connections:
+    // Encode sends these bytes in place of the field object's image (the
+    // field object stays empty and unread); Init drops them. The bytes are
+    // shared, never changed.
+    void SetDataImage(std::shared_ptr<const std::vector<uint8_t>> image) { m_image = std::move(image); }
 
     uint32_t GetControlCode() const { return m_controlCode; }
     void SetControlCode(uint32_t code) { m_controlCode = code; }
@@ -63,4 +69,5 @@ class ZRK_NetMessage : public ZRK_Object
     uint32_t m_controlFlags = 0;
     char m_name[ZRK_COMMAND_NAME_SIZE] = "";
     ZRK_ConfigObj m_data;
+    std::shared_ptr<const std::vector<uint8_t>> m_image;
 };

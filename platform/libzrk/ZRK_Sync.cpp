@@ -25,6 +25,10 @@ bool CreationFails(uint32_t kind)
 // lock is held on entry and on return; callers test their condition again.
 bool WaitOnce(std::condition_variable& cv, ZRK_StdLock& lock, uint32_t ms, ZRK_MonotonicTime deadline)
 {
+    // A wait of 0 ms is a test (a connection asks its stop event before every
+    // request): a condition wait would still make a system call and may give
+    // the core away.
+    if (ms == 0) return false;
     if (ms == ZRK_INFINITE) {
         cv.wait(lock.Native());
         return true;

@@ -120,12 +120,19 @@ int ZRK_VandraServer::DisconnectEvent(ZRK_NetServerAgent* agent)
 }
 
 template <class Op, class... Fields>
-int ZRK_VandraServer::Serve(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply, Op op,
-                            Fields&&... fields)
+int ZRK_VandraServer::Serve(const char* name, ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply,
+                            Op op, Fields&&... fields)
 {
     if (!(fields.Read(request->GetData()) && ...)) return 0;
     ZRK_VandraVirtual* session = m_factory->GetAgent(agent->GetId());
     if (!session) return 0;
+    std::shared_ptr<const std::vector<uint8_t>> shared;
+    if (session->GetSharedReply(name, &shared)) {
+        if (!shared) return 0;
+        reply->SetDataImage(std::move(shared));
+        reply->SetCommandName("OK");
+        return 1;
+    }
     if (!(session->*op)(fields.Arg()...)) return 0;
     if (!(fields.Write(reply->GetData()) && ...)) return 0;
     reply->SetCommandName("OK");
@@ -145,7 +152,7 @@ int ZRK_VandraServer::Serve(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, 
 #define ZRK_SERVER_REQUEST(name, login, permission, ...)                                                               \
     int ZRK_VandraServer::name(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)              \
     {                                                                                                                  \
-        return Serve(agent, request, reply,                                                                            \
+        return Serve(#name, agent, request, reply,                                                                     \
                      &ZRK_VandraVirtual::name __VA_OPT__(, ZRK_VANDRA_FIELDS(ZRK_SERVER_FIELD, __VA_ARGS__)));         \
     }
 ZRK_VANDRA_REQUESTS(ZRK_SERVER_REQUEST)

@@ -4,8 +4,10 @@
 // receives, runs the handler of its name. A handler reads the request's
 // fields, asks the session factory for the connection's session object,
 // calls the operation of the same name on it and writes its outputs into the
-// reply, which it names "OK". A refused request (a missing field, no session,
-// the session's 0) and an unknown name are answered "ERR".
+// reply, which it names "OK" (a session that shares one imaged reply among
+// many connections hands that over instead, see GetSharedReply). A refused
+// request (a missing field, no session, the session's 0) and an unknown name
+// are answered "ERR".
 //
 // Ownership: the server program owns the server and the factory and deletes
 // the server first; the server never frees the factory. Objects that a
@@ -58,10 +60,11 @@ class ZRK_VandraServer : public ZRK_NetServer<ZRK_VandraServer>
 #undef ZRK_VANDRA_HANDLER
 
   private:
-    // One handler's work; the arguments after the operation describe its
-    // fields in order (ZRK_VandraServer.cpp).
+    // One handler's work for the request name; the arguments after the
+    // operation describe its fields in order (ZRK_VandraServer.cpp).
     template <class Op, class... Fields>
-    int Serve(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply, Op op, Fields&&... fields);
+    int Serve(const char* name, ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply, Op op,
+              Fields&&... fields);
 
     ZRK_VandraVirtualFactory* m_factory = nullptr;
 };

@@ -21,6 +21,8 @@
 #include "ZRK_VandraRequests.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class ZRK_VandraVirtual : public ZRK_Object
 {
@@ -29,6 +31,19 @@ class ZRK_VandraVirtual : public ZRK_Object
 
     // 1 for the server's session objects, 0 for the client proxy; no exchange.
     virtual int IsServerSide() { return 0; }
+
+    // Server side: a reply that the session images once for every connection
+    // that asks alike (the status poll), in place of the operation of the
+    // request's name; only for a request whose reply does not depend on its
+    // inputs. 0 when the operation answers it; 1 when the session did, with
+    // *image the reply's fields as the wire carries them, or null when it
+    // refused the request (the reason reported, as the operation would).
+    virtual int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image)
+    {
+        (void)request;
+        (void)image;
+        return 0;
+    }
 
     // One pure operation per row of the request table (ZRK_VandraRequests.h),
     // named after its request, with the row's fields as its arguments.

@@ -2,25 +2,56 @@
 
 #include <new>
 
+std::shared_ptr<const ZRK_StatusShare::Snapshot> ZRK_StatusShare::Build::Await()
+{
+    while (!done.load(std::memory_order_acquire))
+        done.wait(0, std::memory_order_acquire);
+    return result;
+}
+
 std::shared_ptr<const ZRK_StatusShare::Snapshot> ZRK_StatusShare::Get(const Builder& build)
 {
-    ZRK_StdLock hold(m_lock);
-    // A build already under way began before this request: only the next one counts.
-    const uint64_t wanted = m_started + 1;
-    for (;;) {
-        if (m_finished >= wanted) return m_last;
-        if (!m_building) break;
-        m_done.wait(hold.Native());
+    // Held for a few pointer moves, by every poll: a waiter spins before it sleeps.
+    ZRK_StdLock hold(m_lock, ZRK_StdLock::SpinFirst{});
+    if (m_next) {
+        // It has not begun yet, so it is fresh enough; its leader runs it.
+        std::shared_ptr<Build> next = m_next;
+        hold.Unlock();
+        return next->Await();
     }
-    m_building = true;
-    const uint64_t number = ++m_started;
+    std::shared_ptr<Build> mine(new (std::nothrow) Build);
+    if (!mine) return nullptr;
+    if (!m_running) {
+        m_running = mine;
+        hold.Unlock();
+        return Run(mine, build);
+    }
+    // The build under way began before this request: this request leads the
+    // next one, which begins when that one has ended.
+    std::shared_ptr<Build> running = m_running;
+    m_next = mine;
     hold.Unlock();
+    running->Await();
+    hold.Lock();
+    m_running = mine;
+    m_next.reset();
+    hold.Unlock();
+    return Run(mine, build);
+}
+
+std::shared_ptr<const ZRK_StatusShare::Snapshot> ZRK_StatusShare::Run(const std::shared_ptr<Build>& pending,
+                                                                      const Builder& build)
+{
     std::shared_ptr<Snapshot> built(new (std::nothrow) Snapshot);
     if (built && !build(built.get())) built.reset();
-    hold.Lock();
-    m_building = false;
-    m_finished = number;
-    m_last = built;
-    m_done.notify_all();
-    return m_last;
+    pending->result = std::move(built);
+    {
+        // With a next build waiting, its leader takes m_running over when
+        // woken below; without one the share is idle again.
+        ZRK_StdLock hold(m_lock, ZRK_StdLock::SpinFirst{});
+        if (!m_next) m_running.reset();
+    }
+    pending->done.store(1, std::memory_order_release);
+    pending->done.notify_all();
+    return pending->result;
 }

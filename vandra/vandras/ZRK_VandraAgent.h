@@ -49,6 +49,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class WPQ_Config;
 class ZRK_ClsConfigUser;
@@ -80,6 +81,9 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     ZRK_VandraAgent& operator=(const ZRK_VandraAgent&) = delete;
 
     int IsServerSide() override { return 1; }
+    // GetStatusEx: the reply imaged once by the status build that answers
+    // it, for every connection it answers.
+    int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image) override;
 
     // The connection's file gate (see the class comment).
     int AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code) override;
@@ -108,6 +112,8 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // The status of the server, its commands and its monitors, as the polls
     // answer it (through the controller's ZRK_StatusShare).
     int BuildStatus(ZRK_StatusShare::Snapshot* snapshot);
+    // The GetStatusEx reply's image of a built snapshot; made without any lock.
+    static int ImageStatusReply(ZRK_StatusShare::Snapshot* snapshot);
     std::shared_ptr<const ZRK_StatusShare::Snapshot> SharedStatus();
     // What a request needs of a command, copied under the configuration lock.
     struct CommandInfo {

@@ -10,6 +10,7 @@
 #include "ZRK_Directory.h"
 #include "ZRK_Error.h"
 #include "ZRK_Event.h"
+#include "ZRK_NetMessage.h"
 #include "ZRK_Report.h"
 #include "ZRK_SmtpClient.h"
 #include "ZRK_System.h"
@@ -21,6 +22,8 @@
 #include "net/WPQ_SmbLogins.h"
 #include "volumes/ZRK_DiskVolumeList.h"
 
+#include <cinttypes>
+#include <cstring>
 #include <memory>
 #include <openssl/crypto.h>
 
@@ -102,9 +105,44 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
     return 1;
 }
 
+int ZRK_VandraAgent::GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image)
+{
+    if (strcmp(request, "GetStatusEx") != 0) return 0;
+    image->reset();
+    if (!Guard(request)) return 1;
+    std::shared_ptr<const ZRK_StatusShare::Snapshot> snapshot = SharedStatus();
+    // The image lives as long as its snapshot: the reply holds the snapshot.
+    if (snapshot) *image = std::shared_ptr<const std::vector<uint8_t>>(snapshot, &snapshot->statusExImage);
+    return 1;
+}
+
 std::shared_ptr<const ZRK_StatusShare::Snapshot> ZRK_VandraAgent::SharedStatus()
 {
-    return m_controller->GetStatusShare()->Get([this](ZRK_StatusShare::Snapshot* s) { return BuildStatus(s); });
+    return m_controller->GetStatusShare()->Get(
+        [this](ZRK_StatusShare::Snapshot* s) { return BuildStatus(s) && ImageStatusReply(s); });
+}
+
+int ZRK_VandraAgent::ImageStatusReply(ZRK_StatusShare::Snapshot* snapshot)
+{
+    // The fields as the server's handler writes GetStatusEx's outputs: the
+    // three objects under their names, in the request table's order, in the
+    // field object of a reply message.
+    ZRK_NetMessage reply;
+    ZRK_ConfigObj* fields = reply.GetData();
+    uint32_t err = 0;
+    for (const ZRK_ConfigObj* object : {&snapshot->server, &snapshot->commands, &snapshot->monitors}) {
+        ZRK_Field* copy = object->Clone();
+        if (!copy || !fields->AddField(copy)) {
+            delete copy;
+            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
+            return 0;
+        }
+    }
+    if (!fields->SaveToBuffer(snapshot->statusExImage, &err)) {
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot image the status (ERR:%" PRIu32 ")", err);
+        return 0;
+    }
+    return 1;
 }
 
 int ZRK_VandraAgent::BuildStatus(ZRK_StatusShare::Snapshot* snapshot)

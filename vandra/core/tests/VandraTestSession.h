@@ -69,6 +69,21 @@ class TestSession : public ZRK_VandraVirtual
         std::lock_guard<std::mutex> guard(m_lock);
         m_calls.clear();
     }
+    // The reply image that GetStatusEx is answered with from now on, in
+    // place of its operation (null: the operation answers).
+    void ShareStatusEx(std::shared_ptr<const std::vector<uint8_t>> image)
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_sharedStatusEx = std::move(image);
+    }
+    int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image) override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (std::string(request) != "GetStatusEx" || !m_sharedStatusEx) return 0;
+        m_calls.push_back("shared " + std::string(request));
+        *image = m_sharedStatusEx;
+        return 1;
+    }
 
     // Every request of the table: recorded with its arguments.
 #define VDRTEST_RECORD(name, login, permission, ...)                                                                   \
@@ -126,6 +141,7 @@ class TestSession : public ZRK_VandraVirtual
 
     std::mutex m_lock;
     std::vector<std::string> m_calls;
+    std::shared_ptr<const std::vector<uint8_t>> m_sharedStatusEx;
 };
 
 // The file gate of the tests' servers, which have no logins: every transfer

@@ -469,6 +469,50 @@ TEST_F(Protocol, EveryRefusedRequestFailsAtOnceAndHandsNothingOver)
     EXPECT_LT(ElapsedMs(start), 10000) << "refusals are answered, not left to the 60 s wait";
 }
 
+// A session that shares one imaged reply among its connections (the status
+// poll) sends the same bytes as its operation's outputs would make (the
+// server's own refusals of a shared request: VandrasGuards).
+TEST_F(Protocol, ASharedReplyGoesOutAsTheBytesOfTheOperationsReply)
+{
+    auto client = Connect();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(WaitFor([&] { return factory.Only() != nullptr; }));
+    TestSession* session = factory.Only();
+    // The reply as it came over the wire (the client's calls take its objects out).
+    ZRK_NetMessage reply;
+    auto exchange = [&] {
+        ZRK_NetMessage request;
+        request.Init("GetStatusEx");
+        std::vector<uint8_t> bytes;
+        uint32_t err = 0;
+        ZRK_NetTransport* t = client->GetNetTransport();
+        if (t->SendMessageA(0, &request) && t->WaitForMessage(5000, &reply))
+            reply.Encode(&bytes, &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT);
+        return bytes;
+    };
+    const std::vector<uint8_t> operationReply = exchange();
+    ASSERT_STREQ(reply.GetCommandName(), "OK");
+    ASSERT_EQ(reply.GetData()->GetFieldCount(), 3u);
+    auto image = std::make_shared<std::vector<uint8_t>>();
+    uint32_t err = 0;
+    ASSERT_EQ(reply.GetData()->SaveToBuffer(*image, &err), 1);
+
+    session->ShareStatusEx(image);
+    session->ClearCalls();
+    EXPECT_EQ(exchange(), operationReply);
+    EXPECT_EQ(session->Calls(), std::vector<std::string>{"shared GetStatusEx"}) << "the operation ran as well";
+    ZRK_ConfigObj *a = nullptr, *b = nullptr, *c = nullptr;
+    ASSERT_EQ(client->GetStatusEx(&a, &b, &c), 1) << "the client takes the shared reply's objects";
+    delete a;
+    delete b;
+    delete c;
+
+    session->ShareStatusEx(nullptr);
+    session->ClearCalls();
+    EXPECT_EQ(exchange(), operationReply);
+    EXPECT_EQ(session->Calls(), std::vector<std::string>{"GetStatusEx()"}) << "without a shared image";
+}
+
 TEST_F(Protocol, EveryRequestLackingOneOfItsFieldsIsRefusedBeforeTheSessionIsAsked)
 {
     auto client = Connect();

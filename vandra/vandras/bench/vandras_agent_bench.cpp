@@ -8,6 +8,11 @@
 // Usage: vandras_agent_bench [tree] [clients] [seconds per figure]
 //   tree: a folder to classify; without one, 500,000 files (sparse) are
 //   generated with scripts/gen-tree.py into a scratch folder and removed.
+//   VANDRA_BENCH_SERVER_CORES=N runs vandras on the first N cores and the
+//   clients on the others, so that the clients' own work (TLS, decoding)
+//   does not share the server's cores.
+// Each figure also gives the CPU time vandras spent (all its threads): per
+// request while polled, per run for the classification.
 #include "VandrasServer.h"
 #include "VandrasTestKit.h"
 #include "ZRK_VandraClient.h"
@@ -17,10 +22,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sched.h>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -42,12 +51,40 @@ struct Figure {
     double perSecond = 0;
     double p50Ms = 0, p99Ms = 0;
     uint64_t failed = 0;
+    double serverCpuUs = 0; // vandras's CPU time per request
 };
+
+// The CPU seconds (user and system) that process pid has used so far.
+double CpuSeconds(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Cores first to first + count - 1.
+cpu_set_t Cores(unsigned first, unsigned count)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (unsigned c = first; c < first + count; ++c)
+        CPU_SET(c, &set);
+    return set;
+}
 
 // clients loop over one request for the given time; every answer's latency counts.
 Figure Poll(std::vector<std::unique_ptr<ZRK_VandraInterface>>& clients, double seconds,
-            int (*request)(ZRK_VandraClient*))
+            int (*request)(ZRK_VandraClient*), pid_t server)
 {
+    const double cpuBefore = CpuSeconds(server);
     std::vector<std::vector<double>> latencies(clients.size());
     std::atomic<uint64_t> failed{0};
     std::atomic<bool> go{false};
@@ -68,6 +105,7 @@ Figure Poll(std::vector<std::unique_ptr<ZRK_VandraInterface>>& clients, double s
     for (auto& t : threads)
         t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = CpuSeconds(server) - cpuBefore;
     std::vector<double> all;
     for (auto& l : latencies)
         all.insert(all.end(), l.begin(), l.end());
@@ -78,6 +116,7 @@ Figure Poll(std::vector<std::unique_ptr<ZRK_VandraInterface>>& clients, double s
     f.perSecond = double(all.size()) / elapsed;
     f.p50Ms = all[all.size() / 2];
     f.p99Ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+    f.serverCpuUs = cpu * 1e6 / double(all.size());
     return f;
 }
 
@@ -102,8 +141,8 @@ int StatusList(ZRK_VandraClient* c)
 
 void Print(const char* what, const Figure& f)
 {
-    printf("  %-46s %9.0f requests/s  p50 %6.2f ms  p99 %7.2f ms%s\n", what, f.perSecond, f.p50Ms, f.p99Ms,
-           f.failed ? "  (some failed!)" : "");
+    printf("  %-46s %9.0f requests/s  p50 %6.2f ms  p99 %7.2f ms  server CPU %5.1f us a request%s\n", what, f.perSecond,
+           f.p50Ms, f.p99Ms, f.serverCpuUs, f.failed ? "  (some failed!)" : "");
     fflush(stdout);
 }
 
@@ -158,6 +197,14 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    const unsigned cores = std::thread::hardware_concurrency();
+    const char* split = getenv("VANDRA_BENCH_SERVER_CORES");
+    const unsigned serverCores = split ? unsigned(atoi(split)) : 0;
+    if (serverCores > 0 && serverCores < cores) {
+        // vandras inherits the cores of the thread that starts it.
+        cpu_set_t set = Cores(0, serverCores);
+        sched_setaffinity(0, sizeof set, &set);
+    }
     if (!WriteServerConfig(server.Home(),
                            [&](WPQ_Config&, ZRK_ClsConfigUser& user) {
                                user.GetCommandList()->ClearAll();
@@ -173,6 +220,11 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot start vandras\n%s\n", server.Output().c_str());
         return 1;
     }
+    if (serverCores > 0 && serverCores < cores) {
+        cpu_set_t set = Cores(serverCores, cores - serverCores);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    const pid_t pid = server.Pid();
     std::vector<std::unique_ptr<ZRK_VandraInterface>> clients;
     for (int i = 0; i < clientCount; ++i) {
         clients.push_back(LoginClient(server.Port()));
@@ -187,11 +239,13 @@ int main(int argc, char** argv)
 
     PrintLoad("start");
     printf("vandras with 20 commands; %d logged-in clients; %.0f s per figure\n", clientCount, seconds);
+    if (serverCores > 0 && serverCores < cores)
+        printf("vandras on cores 0-%u, the clients on cores %u-%u\n", serverCores - 1, serverCores, cores - 1);
     printf("idle server:\n");
-    Print("GetStatusEx, 1 client", Poll(one, seconds, StatusEx));
-    Print(("GetStatusEx, " + std::to_string(clientCount) + " clients").c_str(), Poll(clients, seconds, StatusEx));
+    Print("GetStatusEx, 1 client", Poll(one, seconds, StatusEx, pid));
+    Print(("GetStatusEx, " + std::to_string(clientCount) + " clients").c_str(), Poll(clients, seconds, StatusEx, pid));
     Print(("GetCommandStatusList, " + std::to_string(clientCount) + " clients").c_str(),
-          Poll(clients, seconds, StatusList));
+          Poll(clients, seconds, StatusList, pid));
 
     // The classification alone (warm cache after a first run), then run
     // again and again while the pollers measure.
@@ -200,23 +254,28 @@ int main(int argc, char** argv)
         return 1;
     }
     double alone = 0;
+    double cpu = CpuSeconds(pid);
     for (int i = 0; i < 3; ++i)
         alone += RunBig(admin.get()) / 3;
-    printf("classification of %s alone: %.2f s a run\n", tree.c_str(), alone);
+    const double aloneCpu = (CpuSeconds(pid) - cpu) / 3;
+    printf("classification of %s alone: %.2f s a run (vandras CPU %.2f s a run)\n", tree.c_str(), alone, aloneCpu);
     printf("while the classification runs (started again as soon as it ends):\n");
     std::atomic<bool> stop{false};
     int runs = 0;
     double busy = 0;
+    cpu = CpuSeconds(pid);
     std::thread classify([&] { busy = RunBigUntil(admin.get(), stop, &runs); });
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the walk is under way
-    Figure statusEx = Poll(clients, seconds, StatusEx);
-    Figure statusList = Poll(clients, seconds, StatusList);
+    Figure statusEx = Poll(clients, seconds, StatusEx, pid);
+    Figure statusList = Poll(clients, seconds, StatusList, pid);
     stop.store(true);
     classify.join();
+    const double busyCpu = runs ? (CpuSeconds(pid) - cpu) / runs : 0;
     Print(("GetStatusEx, " + std::to_string(clientCount) + " clients").c_str(), statusEx);
     Print(("GetCommandStatusList, " + std::to_string(clientCount) + " clients").c_str(), statusList);
-    printf("classification under %d polling clients: %.2f s a run over %d runs (alone %.2f s)\n", clientCount, busy,
-           runs, alone);
+    printf("classification under %d polling clients: %.2f s a run over %d runs (alone %.2f s); vandras CPU %.2f s a "
+           "run with the polls' (alone %.2f s)\n",
+           clientCount, busy, runs, alone, busyCpu, aloneCpu);
     uint32_t files = 0, status = 0, task = 0, report = 0, errors = 0;
     admin->GetCommandStatusEx("Big", &status, &task, &report, &files, &errors);
     printf("  files classified: %u\n", files);

@@ -9,6 +9,8 @@
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsReportView.h"
 #include "ZRK_ConfigImage.h"
+#include "ZRK_NetMessage.h"
+#include "ZRK_NetTransport.h"
 #include "ZRK_VandraClient.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
@@ -164,6 +166,42 @@ TEST_F(VandrasRequests, CommandAndListChangesAreSavedBeforeTheAnswer)
     m_client = LoginClient(m_server.Port());
     ASSERT_TRUE(m_client);
     EXPECT_EQ(CommandNames(m_client.get()), expected);
+}
+
+// The status poll is answered from an image shared among the connections:
+// its bytes are those of a reply made of the three objects in the request
+// table's order, and a change is seen by the next poll.
+TEST_F(VandrasRequests, TheStatusPollIsTheReplyOfItsThreeObjectsAndSeesTheLastChange)
+{
+    Start();
+    // The fields' image that came over the wire, and that of a reply which
+    // the request server makes of the three objects (in the table's order).
+    auto poll = [&](std::vector<uint8_t>* wire, std::vector<uint8_t>* remade, uint32_t* commands) {
+        ZRK_NetMessage request, reply;
+        request.Init("GetStatusEx");
+        ZRK_NetTransport* t = m_client->GetNetTransport();
+        uint32_t err = 0;
+        ASSERT_TRUE(t->SendMessageA(0, &request) && t->WaitForMessage(10000, &reply));
+        ASSERT_STREQ(reply.GetCommandName(), "OK");
+        ASSERT_EQ(reply.GetData()->SaveToBuffer(*wire, &err), 1);
+        ZRK_NetMessage made;
+        made.Init("OK");
+        for (const char* name : {"ServerStatus", "CommandsStatus", "MonitorsStatus"}) {
+            ZRK_ConfigObj* object = reply.GetData()->GetConfigObj(name);
+            ASSERT_TRUE(object) << name;
+            made.GetData()->AddField(name, object->Clone(), 0);
+        }
+        reply.GetData()->GetConfigObj("ServerStatus")->GetField("CommandCount", commands);
+        ASSERT_EQ(made.GetData()->SaveToBuffer(*remade, &err), 1);
+    };
+    std::vector<uint8_t> wire, remade;
+    uint32_t before = 0, after = 0;
+    poll(&wire, &remade, &before);
+    EXPECT_EQ(wire, remade);
+    ASSERT_EQ(m_client->AddCommand("Added"), 1);
+    poll(&wire, &remade, &after);
+    EXPECT_EQ(wire, remade);
+    EXPECT_EQ(after, before + 1) << "a poll after a change was answered from an older status";
 }
 
 TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)

@@ -104,3 +104,32 @@ TEST(StatusShare, RequestsDuringABuildShareTheNextOne)
     }
     EXPECT_LT(builder.builds.load(), uint32_t(kLate)) << "the requests that waited together did not share a build";
 }
+
+TEST(StatusShare, ManyPollersNeverGetAnOlderBuildAndBuildOneAtATime)
+{
+    ZRK_StatusShare share;
+    // Each request changes the state first: a build that began after the
+    // request reads that change or a later one.
+    std::atomic<uint32_t> state{0};
+    std::atomic<int> building{0}, overlapped{0}, stale{0};
+    ZRK_StatusShare::Builder build = [&](ZRK_StatusShare::Snapshot* s) {
+        if (building.fetch_add(1) != 0) ++overlapped;
+        s->commandsStatusId = state.load();
+        std::this_thread::yield();
+        building.fetch_sub(1);
+        return 1;
+    };
+    std::vector<std::thread> pollers;
+    for (int t = 0; t < 16; ++t)
+        pollers.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                const uint32_t changed = ++state;
+                auto snapshot = share.Get(build);
+                if (!snapshot || snapshot->commandsStatusId < changed) ++stale;
+            }
+        });
+    for (auto& t : pollers)
+        t.join();
+    EXPECT_EQ(stale.load(), 0) << "a request was answered from a build older than itself";
+    EXPECT_EQ(overlapped.load(), 0) << "two builds ran at once";
+}
