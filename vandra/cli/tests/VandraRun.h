@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <spawn.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -52,27 +53,54 @@ inline VandraResult RunVandra(const std::vector<std::string>& args, const std::s
 {
     int fds[2];
     VandraResult result;
-    // Close-on-exec ends: the program gets only the dup2'ed copies.
+    // Close-on-exec ends: the program gets only the copies the spawn puts
+    // on its output and error.
     if (pipe2(fds, O_CLOEXEC) != 0) return result;
-    pid_t pid = fork();
-    if (pid == 0) {
-        setenv("VANDRA_HOME", home.c_str(), 1);
-        for (const std::string& e : env)
-            putenv(strdup(e.c_str()));
-        int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        dup2(null, 0);
-        std::vector<std::string> words = prefix;
-        words.push_back(VandraBinary());
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        dprintf(1, "cannot run %s: %s\n", argv[0], strerror(errno));
-        _exit(127);
+    std::vector<std::string> words = prefix;
+    words.push_back(VandraBinary());
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // The environment is made here: tests run programs from several threads
+    // at once, and a forked child that allocated could wait forever for an
+    // allocator lock another thread held at the fork. posix_spawn runs
+    // nothing of ours in the child.
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e)
+        vars.emplace_back(*e);
+    // As setenv would: a later setting of a name replaces the earlier one.
+    auto set = [&vars](const std::string& var) {
+        const std::string name = var.substr(0, var.find('=') + 1);
+        for (std::string& old : vars)
+            if (old.compare(0, name.size(), name) == 0) {
+                old = var;
+                return;
+            }
+        vars.push_back(var);
+    };
+    set("VANDRA_HOME=" + home);
+    for (const std::string& e : env)
+        set(e);
+    std::vector<char*> envp;
+    for (std::string& v : vars)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        close(fds[0]);
+        close(fds[1]);
+        result.code = 127;
+        result.out = std::string("cannot run ") + argv[0] + ": " + strerror(spawned) + "\n";
+        return result;
     }
     close(fds[1]);
     if (started) started(pid);
