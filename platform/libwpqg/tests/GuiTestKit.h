@@ -46,24 +46,30 @@ template <class T> T* Labelled(QWidget* parent, const QString& text)
 // picture in a ThreadSanitizer build (see there).
 QString Shoot(QWidget* widget, const QString& name);
 
+// How long a wait of the kit lasts unless a test says otherwise. Only a
+// failing test waits this long: every wait ends as soon as what it waits for
+// is there. A first show of a window under a sanitizer on a loaded machine
+// can take seconds, so the ceiling is far above what a quiet machine needs.
+constexpr int kPatienceMs = 30000;
+
 // Runs action on the dialog once it shows (from the event loop that exec
 // starts), then returns exec's result. Fails the test (and ends the dialog)
 // when the dialog does not show within timeoutMs, or is still open timeoutMs
 // after the action.
-int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs = 5000);
+int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int timeoutMs = kPatienceMs);
 
 // Runs action with the window that opens next: the modal dialog or the
 // popup menu that is on top once something inside the test's current action
 // opens one (a button that runs a dialog's exec, a menu's exec). Fails the
 // test and closes that window when it does not show within timeoutMs.
-void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs = 5000);
+void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs = kPatienceMs);
 
 // Types text into widget one character at a time, as a keyboard would
 // (any character, also those QTest::keyClicks cannot send).
 void TypeText(QWidget* widget, const QString& text);
 
 // Processes events until done() is true or timeoutMs passed; returns done().
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
 
 // Stands in for the desktop's opener ($VANDRA_OPENER) while it lives: every
 // file or address the program opens is written, with the opener's other

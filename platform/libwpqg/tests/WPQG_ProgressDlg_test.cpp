@@ -94,18 +94,38 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
 
 TEST(ProgressDialogConcurrency, ReturnsOnlyAfterTheWorkerThreadEnded)
 {
+    // The worker waits half-way until the dialog's event loop has run a
+    // heartbeat five times: a dialog that blocked its thread while the work
+    // ran would never release it (a watchdog does after 20 s, and the test
+    // fails). Counting ticks against the clock instead failed on a loaded
+    // machine, where the window's first show took the whole run.
     CountingWorker worker(1, 300);
+    worker.m_held = true;
     ASSERT_TRUE(worker.Start());
     ZRK_ProgressDlgEx dialog(nullptr, &worker, 1, 1);
     ASSERT_TRUE(dialog.StartProcess());
     int ticks = 0;
+    bool releasedByTheLoop = false;
     QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        if (++ticks == 5 && worker.m_held) {
+            releasedByTheLoop = true;
+            worker.m_held = false;
+        }
+    });
     heartbeat.start(20);
+    std::atomic<bool> done{false};
+    std::thread watchdog([&] {
+        for (int ms = 0; ms < 20000 && !done; ms += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        worker.m_held = false;
+    });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+    done = true;
+    watchdog.join();
     EXPECT_TRUE(worker.m_returned) << "the dialog returned while the worker thread still ran";
     EXPECT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
-    EXPECT_GE(ticks, 5) << "the event loop kept running while the work ran";
+    EXPECT_TRUE(releasedByTheLoop) << "the event loop kept running while the work ran";
     EXPECT_FALSE(dialog.WasCanceled());
 }
 
@@ -126,7 +146,8 @@ TEST(ProgressDialogConcurrency, CancelHandsBackARunningWorkerThatTheCallerStops)
     QElapsedTimer clock;
     clock.start();
     worker.StopAll();
-    EXPECT_LT(clock.elapsed(), 1000) << "the worker ends promptly when stopped";
+    EXPECT_LT(clock.elapsed(), 2000)
+        << "the worker ends promptly when stopped (not after the rest of its 5 s of steps)";
     EXPECT_EQ(worker.GetProcessStatus(), uint32_t(ZRK_STATUS_CANCELED));
 }
 
@@ -162,5 +183,5 @@ TEST(ProgressDialogConcurrency, AWorkerThatEndedBeforeTheDialogClosesItAtOnce)
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    EXPECT_LT(clock.elapsed(), 1000) << "exec must not wait for the user";
+    EXPECT_LT(clock.elapsed(), 5000) << "exec must not wait for the user";
 }

@@ -108,21 +108,44 @@ uint32_t ZRK_ClsViewLoader::ThreadFunc()
         }
         if (m_filterActive && !item->GetValue()->filtered) continue;
         batch.push_back(MakeRow(item));
-        if (batch.size() == kBatch) {
-            ZRK_StdLock lock(m_lock);
-            m_ready.insert(m_ready.end(), batch.begin(), batch.end());
-            batch.clear();
+        if (batch.size() == kBatch && !Hand(&batch)) {
+            stopped = 1;
+            break;
         }
-        m_loaded.fetch_add(1);
     }
     {
+        // The last rows (at most a batch, whatever the event loop holds; none
+        // when a stop met them waiting for room).
         ZRK_StdLock lock(m_lock);
+        m_loaded.fetch_add(uint32_t(batch.size()));
         m_ready.insert(m_ready.end(), batch.begin(), batch.end());
     }
     SetProgress(100);
     SetStatusString(stopped ? "Operation Canceled" : "Operation Successfully Completed");
     m_processStatus = stopped ? ZRK_STATUS_CANCELED : (list ? ZRK_STATUS_COMPLETED : ZRK_STATUS_FAILED);
     return 0;
+}
+
+int ZRK_ClsViewLoader::Hand(std::vector<QTreeWidgetItem*>* batch)
+{
+    for (;;) {
+        {
+            ZRK_StdLock lock(m_lock);
+            if (!m_onThread || m_ready.size() < kMaxReady) {
+                m_loaded.fetch_add(uint32_t(batch->size()));
+                m_ready.insert(m_ready.end(), batch->begin(), batch->end());
+                batch->clear();
+                return 1;
+            }
+        }
+        if (GetStopEvent()->Wait(2) == ZRK_WAIT_OK) {
+            // The rows of the batch were made but go nowhere.
+            for (QTreeWidgetItem* row : *batch)
+                delete row;
+            batch->clear();
+            return 0;
+        }
+    }
 }
 
 uint32_t ZRK_ClsViewLoader::Drain(QTreeWidget* tree)
@@ -174,7 +197,8 @@ int ZRK_ClsViewLoader::UpdateFileView(QWidget* parent, QTreeWidget* tree, ZRK_Cl
     const uint32_t count = pool ? pool->GetFileCount() : 0;
     SetStatusString("Loading Files ...");
     m_processStatus = ZRK_STATUS_RUNNING;
-    if (count <= m_directUpdateThreshold) {
+    m_onThread = count > m_directUpdateThreshold;
+    if (!m_onThread) {
         ThreadFunc();
         Drain(tree);
         return m_processStatus.load() == ZRK_STATUS_COMPLETED;

@@ -37,6 +37,9 @@ class ZRK_ClsViewLoader : public ZRK_ProgressObj, public ZRK_ThreadObj
 {
   public:
     enum : uint32_t { kRowType = 1002, kBatch = 4096 };
+    // Rows made and not yet in the tree that the reading thread lets wait:
+    // more make the event loop stall while one turn adds them all.
+    enum : uint32_t { kMaxReady = 4 * kBatch };
 
     // factory is borrowed (may be null: every row gets the generic picture).
     explicit ZRK_ClsViewLoader(ZRK_PixmapFactory* factory);
@@ -67,6 +70,10 @@ class ZRK_ClsViewLoader : public ZRK_ProgressObj, public ZRK_ThreadObj
     // Puts the rows the thread has made into the tree; how many.
     uint32_t Drain(QTreeWidget* tree);
     void Prepare(QTreeWidget* tree);
+    // Hands a batch to the event loop's side, first waiting while it holds
+    // kMaxReady rows (when the rows are read on a thread of their own); 0
+    // when stopped meanwhile.
+    int Hand(std::vector<QTreeWidgetItem*>* batch);
 
     ZRK_PixmapFactory* m_factory;
     ZRK_ClsReport* m_report = nullptr;
@@ -74,6 +81,7 @@ class ZRK_ClsViewLoader : public ZRK_ProgressObj, public ZRK_ThreadObj
     int m_filterActive = 0;
     uint64_t m_classSpace = 0;
     uint32_t m_directUpdateThreshold = 20000;
+    bool m_onThread = false; // rows read by the thread while the event loop drains
     std::atomic<uint32_t> m_processStatus{10};
     std::atomic<uint32_t> m_progress{0};
     std::atomic<uint32_t> m_loaded{0};

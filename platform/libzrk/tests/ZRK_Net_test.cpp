@@ -690,8 +690,10 @@ TEST(NetTransport, TransfersNeedTheConnectionsGateAndStopAtTheAnnouncedSize)
 
 TEST(NetServer, APendingConnectionHasSmallLimitsAndADeadline)
 {
+    // A deadline that a loaded machine under a sanitizer still meets while
+    // connecting and greeting.
     ZRK_NetServerOptions options;
-    options.loginDeadlineMs = 1500;
+    options.loginDeadlineMs = 3000;
     uint32_t err = 0;
     EchoServer server(&err, &options);
     ASSERT_TRUE(server.IsValidObject());
@@ -726,7 +728,7 @@ TEST(NetServer, APendingConnectionHasSmallLimitsAndADeadline)
                                        0,   0,   0,   'x'};
     uint32_t code = 0;
     auto start = Clock::now();
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 40; ++i) {
         slow->GetLink()->WriteRaw(part.data(), part.size(), &code);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -734,7 +736,7 @@ TEST(NetServer, APendingConnectionHasSmallLimitsAndADeadline)
     EXPECT_FALSE(slow->GetLink()->ReadFrame(3000, &frame, &code));
     EXPECT_NE(code, uint32_t(ZRK_ERR_TIMEOUT)) << "the server ended the trickling connection";
     EXPECT_TRUE(Ended(*idle));
-    EXPECT_GE(ElapsedMs(start), 1400);
+    EXPECT_GE(ElapsedMs(start), 2900);
     EXPECT_FALSE(Ended(*admitted)) << "an admitted connection has no deadline";
 }
 
