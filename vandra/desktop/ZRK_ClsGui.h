@@ -312,6 +312,11 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // at once, rather than at its next tick (which stays the fallback).
     void StartEndWatcher();
     void JoinEndWatcher();
+    // The watcher's call on the GUI thread. Invoked by name: Qt makes the
+    // queued call itself, so the watcher hands over no object of its own
+    // (one built on its thread and read on this one through Qt's queue,
+    // whose lock the thread checker cannot see).
+    Q_INVOKABLE void RunThreadEnded();
 
     // ---- members, in the order of construction ------------------------------
     int m_runActive = 0;

@@ -348,14 +348,13 @@ void ZRK_ClsGui::StartEndWatcher()
     m_endWatcher = std::thread([this] {
         // Returns once the run's thread has ended: its status is final then.
         m_manager.WaitProcess(0xFFFFFFFF);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (m_runActive && !m_finishing && m_manager.GetProcessStatus() != ZRK_STATUS_RUNNING)
-                    FinishClassification(0, 0);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "RunThreadEnded", Qt::QueuedConnection);
     });
+}
+
+void ZRK_ClsGui::RunThreadEnded()
+{
+    if (m_runActive && !m_finishing && m_manager.GetProcessStatus() != ZRK_STATUS_RUNNING) FinishClassification(0, 0);
 }
 
 void ZRK_ClsGui::JoinEndWatcher()
