@@ -64,7 +64,7 @@ void ZRK_ClnServerThread::ThreadMain()
         next->finished = true;
         m_finished.notify_all();
         lock.Unlock();
-        QMetaObject::invokeMethod(this, &ZRK_ClnServerThread::Deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "Deliver", Qt::QueuedConnection);
         lock.Lock();
     }
 }

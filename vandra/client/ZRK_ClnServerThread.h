@@ -80,8 +80,10 @@ class ZRK_ClnServerThread : public QObject
 
     void ThreadMain();
     bool AllFinished() const ZRK_REQUIRES(m_mutex);
-    // Runs the done of the finished jobs at the head, in order.
-    void Deliver();
+    // Runs the done of the finished jobs at the head, in order. Invoked by
+    // name from the thread: Qt then builds the queued call itself (see
+    // ZRK_ClsGui::RunThreadEnded).
+    Q_INVOKABLE void Deliver();
 
     ZRK_StdMutex m_mutex;
     std::condition_variable m_wake;     // the thread: a job came or the end

@@ -45,8 +45,7 @@ WPQ_MainWindow::WPQ_MainWindow(WPQ_ConfigUser* userConfig) : QMainWindow(nullptr
         if (level >= ZRK_LEVEL_WARNING) messageCount.fetch_add(1);
         // One queued hand-over at a time: the GUI thread reads every message
         // that arrived until it runs.
-        if (!m_handOverPending.exchange(true))
-            QMetaObject::invokeMethod(this, &WPQ_MainWindow::DeliverMessages, Qt::QueuedConnection);
+        if (!m_handOverPending.exchange(true)) QMetaObject::invokeMethod(this, "DeliverMessages", Qt::QueuedConnection);
     });
     m_sink->Install();
 }

@@ -166,7 +166,10 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     void ShowUpdateInfo();
 
   private:
-    void DeliverMessages();
+    // Invoked by name from the reporting threads: Qt then builds the queued
+    // call itself, rather than one built on a thread and read on the GUI
+    // thread through Qt's queue, whose lock the thread checker cannot see.
+    Q_INVOKABLE void DeliverMessages();
     // Opens a web address (http or https only) or an installed help file
     // through the desktop; tells the user when neither is there.
     void OpenHelp(const char* address, const char* installedFile, const char* missing);
