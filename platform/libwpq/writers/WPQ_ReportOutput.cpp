@@ -18,7 +18,7 @@ WPQ_ReportOutput::~WPQ_ReportOutput()
     Abort();
 }
 
-int WPQ_ReportOutput::Create(const char* target, uint32_t* err)
+int WPQ_ReportOutput::Open(const char* target, uint32_t* err)
 {
     Abort();
     m_size = 0;
@@ -48,14 +48,9 @@ int WPQ_ReportOutput::Create(const char* target, uint32_t* err)
     return 1;
 }
 
-int WPQ_ReportOutput::Open(const char* target, uint32_t* err)
-{
-    return Create(target, err);
-}
-
 int WPQ_ReportOutput::Reserve(const char* target, uint32_t* err)
 {
-    if (!Create(target, err)) return 0;
+    if (!Open(target, err)) return 0;
     m_fd.Reset();
     return 1;
 }

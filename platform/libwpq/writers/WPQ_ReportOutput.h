@@ -50,7 +50,6 @@ class WPQ_ReportOutput
     static constexpr size_t kChunkBytes = 1 << 20;
 
   private:
-    int Create(const char* target, uint32_t* err);
     void HandOver(std::string& bytes);
     // Writes what is still buffered and waits for the writing thread: the
     // first write error, or 0.
