@@ -227,12 +227,15 @@ int ZRK_ClsReportSummary::ClassifyClsModule(ZRK_ClsReport* report, uint32_t mode
         REPORT(ZRK_LEVEL_ERROR, "%s::ClassifyClsModule: cannot start classification process", m_className);
         return 0;
     }
-    while (classifier.GetProcessStatus() == ZRK_STATUS_RUNNING) {
-        if (classifier.Wait(kPollMs) == ZRK_WAIT_OK) break;
+    for (;;) {
+        // The stop is looked at before each wait: a section whose work
+        // ended within the first wait was shown although the stop had come
+        // before it began.
         if (m_stop && m_stop->Wait(0) == ZRK_WAIT_OK) {
             classifier.StopProcess();
-            break;
+            return 0;
         }
+        if (classifier.GetProcessStatus() != ZRK_STATUS_RUNNING || classifier.Wait(kPollMs) == ZRK_WAIT_OK) break;
     }
     if (classifier.GetProcessStatus() != ZRK_STATUS_COMPLETED) return 0;
 

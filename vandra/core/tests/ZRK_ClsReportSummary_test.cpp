@@ -227,9 +227,9 @@ TEST_F(Summary, TheStopEventEndsARunningSectionAndLeavesItOut)
     ZRK_Event stop(1, 1);
     Recorder model(&config, &user, &stop);
     model.SetOptions(ZRK_SUMMARY_EXT_SPACE | ZRK_SUMMARY_EXT_FILES | ZRK_SUMMARY_CREATED_YEAR_FILES, 30);
-    // Each section's classification of 300,000 files outlasts the first
-    // look at the stop (a section that ran to its end would be there), so
-    // an empty list shows that the stop ended every running section. How
+    // The stop is set before the sections begin: each section's run is
+    // started and then stopped, never shown, however fast it is (on a quiet
+    // machine a section that ended within its first wait was shown). How
     // long that takes is not checked: on a loaded machine a stopped run's
     // thread starts and joins cost as much as the short work itself.
     EXPECT_TRUE(model.Sections(bigData.reports[0].get(), 0xFFFFFFFF).empty());
