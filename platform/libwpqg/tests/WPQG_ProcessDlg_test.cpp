@@ -207,11 +207,12 @@ TEST(ProcessDialogConcurrency, ARealDeleteIsFollowedToItsEndWithFinalFigures)
 
 TEST(ProcessDialogConcurrency, StopEndsTheRunAndItsThreadBeforeTheDialogReturns)
 {
-    // The delete pauses 150 ms after each 100 files: 1000 files take a while.
+    // The delete pauses a second after each 100 files: 1000 files take ten
+    // seconds, far more than a loaded machine needs to show the dialog.
     std::string root = ScratchTree("delete_stopped", 1000);
     ZRK_DelCommand command;
     ASSERT_TRUE(command.AddInputDir(root.c_str()));
-    command.SetFileDelay(150);
+    command.SetFileDelay(1000);
     ZRK_DelManager manager(nullptr, nullptr, nullptr);
     ASSERT_TRUE(manager.Init(&command, nullptr));
     ASSERT_TRUE(manager.StartProcess());

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -113,9 +114,14 @@ TEST(ScreensConcurrency, ManyFilesLoadWithoutFreezingTheWindow)
     beat.start();
     ASSERT_TRUE(loader.UpdateFileView(tree.get(), tree.get(), &data.report, data.cls, 0));
     beat.stop();
+    const qint64 total = clock.elapsed();
     EXPECT_EQ(tree->topLevelItemCount(), int(count)) << "every row is in when it returns";
     EXPECT_GT(ticks, 3) << "the event loop ran while the rows came";
-    EXPECT_LT(longest, 1000) << "no pause of a second";
+    // A window that froze would pause for the whole load. Under a sanitizer
+    // on a loaded machine the load takes 20 s and the progress dialog's
+    // first show alone more than a second.
+    EXPECT_LT(longest, std::max<qint64>(1000, total / 4))
+        << "no pause of a second or of a quarter of the load (" << total << " ms)";
     EXPECT_EQ(tree->topLevelItem(int(count) - 1)->text(1), "/data/share/file119999");
 
     // Cancelled: the rows read so far stay, and the loader says so.

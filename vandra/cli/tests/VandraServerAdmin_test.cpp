@@ -201,7 +201,10 @@ TEST_F(VandraServerTest, CommandsAreAddedRunShownAndDeleted)
 
 TEST_F(VandraServerTest, ARunningCommandIsPausedResumedAndStopped)
 {
-    const std::string tree = Tree("slow", 16000); // about 30 s: longer than the steps take under a sanitizer
+    // Paced, the walk takes about 30 s of running (16,000 files took 10 s);
+    // under a sanitizer on a loaded machine the steps it must outlast take
+    // 10 s of it (each run of the tool 2 to 3 s).
+    const std::string tree = Tree("slow", 48000);
     StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
         vandratest::AddCommand(&user, "Slow", tree, WPQ_PERF_LOW); // paced: seconds for the tree
     });

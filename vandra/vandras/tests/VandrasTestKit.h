@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -78,11 +79,11 @@ inline std::unique_ptr<ZRK_VandraInterface> LoginClient(uint16_t port, const cha
 // count files of size bytes each under dir (made with its parents).
 inline void MakeTree(const std::string& dir, int count, int size = 100, int perFolder = 50)
 {
-    VandrasServer::Shell("mkdir -p '" + dir + "'");
+    std::filesystem::create_directories(dir);
     std::string data(size_t(size), 'x');
     for (int i = 0; i < count; ++i) {
         std::string folder = dir + "/d" + std::to_string(i / perFolder);
-        if (i % perFolder == 0) VandrasServer::Shell("mkdir -p '" + folder + "'");
+        if (i % perFolder == 0) std::filesystem::create_directories(folder);
         std::ofstream(folder + "/file" + std::to_string(i) + ".txt") << data;
     }
 }
