@@ -425,6 +425,10 @@ class AboutHelpMessages(webtest.WebTestCase):
             self.open('/message_console')
             return [c.text for c in self.finds('#messages td.message_text')]
         self.wait(lambda: RUN_NAME + ' - start command' in texts(), message='the run in the console')
+        # The run's last message comes before the log is cleared below, where
+        # a later one would stand beside the clearing's.
+        self.wait(lambda: any(t.startswith(RUN_NAME + ' - command finished') for t in texts()),
+                  message='the end of the run')
         self.assertTrue(any('failed login from ' in t and ': <img src=x id=evil>' in t for t in texts()), texts())
         self.assertFalse(self.finds('#evil'))
         self.assertFalse(self.finds('#messages b'))
