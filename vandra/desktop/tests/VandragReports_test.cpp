@@ -193,9 +193,11 @@ TEST(VandragReportsConcurrency, DatabaseLoadIsCancelledFromItsProgressDialog)
 {
     dsktest::Home home;
     auto window = dsktest::Start({});
-    const std::string tree = dsktest::MakeTree("large", 30000, 300);
+    // Enough files that their load outlasts the progress dialog's first
+    // show also on a fast machine (30,000 were read before it showed).
+    const std::string tree = dsktest::MakeTree("large", 120000, 1200);
     RunSaving(window.get(), tree, 4, "");
-    ASSERT_EQ(window->GetManager()->GetTotalFiles(), 30000u);
+    ASSERT_EQ(window->GetManager()->GetTotalFiles(), 120000u);
     // The window goes on while the report is read: its progress dialog
     // shows, and its Cancel leaves the window without results.
     bool shown = false;
