@@ -452,9 +452,14 @@ class AboutHelpMessages(webtest.WebTestCase):
         self.wait(lambda: self.path() == '/status', message='the home page')
         self.open('/message_console')
         rows = self.finds('#messages tbody tr')
-        self.assertEqual(len(rows), 1)
-        self.assertEqual(rows[0].find_element('css selector', 'td.message_text').text, 'Clear server message log')
-        self.assertIn('ready_16px.png', rows[0].find_element('css selector', 'img').get_attribute('src'))
+        after = [r.find_element('css selector', 'td.message_text').text for r in rows]
+        # Nothing from before the clearing stays. A message logged after it
+        # may stand beside it (a refused login's count for the minute comes a
+        # minute after the refusal, within this test on a slow machine).
+        self.assertIn('Clear server message log', after)
+        self.assertFalse([t for t in after if t in shown and t != 'Clear server message log'], after)
+        cleared = rows[after.index('Clear server message log')]
+        self.assertIn('ready_16px.png', cleared.find_element('css selector', 'img').get_attribute('src'))
         self.shot('messages/cleared')
 
 
