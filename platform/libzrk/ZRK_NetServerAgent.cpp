@@ -10,7 +10,11 @@
 #include "ZRK_Time.h"
 #include "ZRK_VirtualCmdServer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -84,6 +88,7 @@ void ZRK_NetServerAgent::RequestStop()
 uint32_t ZRK_NetServerAgent::ThreadFunc()
 {
     m_startEvent.Wait(ZRK_INFINITE);
+    LowerPriority();
     if (!Stopping()) Serve();
     // The session is gone (DisconnectEvent): nothing may ask it about a
     // transfer any more.
@@ -94,6 +99,18 @@ uint32_t ZRK_NetServerAgent::ThreadFunc()
     }
     m_finished.store(true);
     return 0;
+}
+
+void ZRK_NetServerAgent::LowerPriority()
+{
+    const int niceness = m_server->GetConnectionNiceness();
+    if (niceness <= 0) return;
+    // Linux keeps a nice value per thread: PRIO_PROCESS with a thread id
+    // changes this thread alone. Raising it needs no privilege; a failure
+    // leaves the connection served at the process's priority.
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness) != 0)
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG, "ZRK_NetServerAgent: nice %d refused: %s", niceness,
+                                                  strerror(errno));
 }
 
 void ZRK_NetServerAgent::Serve()

@@ -80,6 +80,8 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     friend class ZRK_VirtualCmdServer;
 
     void Serve();
+    // Takes the server's connection niceness for this thread.
+    void LowerPriority();
     bool Stopping() const;
     // 1 when a pending connection's time to log in is over (reported).
     bool LoginTimeOver();

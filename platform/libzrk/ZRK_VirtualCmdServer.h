@@ -62,6 +62,11 @@ struct ZRK_NetServerOptions {
     uint32_t maxPendingPerAddress = 16;  // pending connections of one client address (the port left out)
     uint32_t localReserve = 16;          // slots of maxConnections that only the local socket may take
     uint64_t messageBudget = 1ull << 30; // bytes of all messages in flight together
+    // The nice value (0 to 19) each connection's thread takes before it
+    // serves: a server whose own work (runs) must come before its clients'
+    // requests asks for a higher one, so that clients polling in a loop take
+    // the cores only that work leaves. Threads a connection starts inherit it.
+    int connectionNiceness = 0;
     // A pending connection's messages: a login needs a few hundred bytes.
     ZRK_ConfigLimits pendingLimits{16u << 10, 8, 256, 16u << 10};
     // An admitted connection's messages: whole reports and configurations.
@@ -108,6 +113,7 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     uint32_t ThreadFunc() override;
 
     uint32_t GetHandshakeMs() const { return m_options.handshakeMs; }
+    int GetConnectionNiceness() const { return m_options.connectionNiceness; }
     uint32_t GetLoginDeadlineMs() const { return m_options.loginDeadlineMs; }
     const ZRK_ConfigLimits& GetPendingLimits() const { return m_options.pendingLimits; }
     const ZRK_ConfigLimits& GetAdmittedLimits() const { return m_options.admittedLimits; }

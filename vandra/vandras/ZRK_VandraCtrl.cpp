@@ -30,6 +30,11 @@ namespace
 {
 
 enum : uint32_t { kSystemLogSize = 272, kEscKey = 27, kLoginTimeoutSeconds = 10 };
+// The clients' requests run below the runs: fifty clients asking for the
+// status in a loop otherwise took a third more time from a classification
+// than it needed alone; at nice 10 a request still gets its slice at once on
+// a core the runs leave, and about a tenth of one they all want.
+constexpr int kConnectionNiceness = 10;
 
 // A number option's value: decimal digits from smallest up to largest. 1
 // with the number.
@@ -417,6 +422,7 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     ZRK_NetServerOptions options;
     options.openLater = true; // OpenControlServer, once the report store is ready
     options.loginDeadlineMs = GetLoginTimeoutSeconds() * 1000;
+    options.connectionNiceness = kConnectionNiceness;
     uint32_t err = 0;
     if (ZRK_GetLocalSocketFile(m_localSocket, sizeof m_localSocket, &err))
         options.localSocket = m_localSocket;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -92,6 +93,7 @@ class EchoServer : public ZRK_NetServer<EchoServer>
     int Echo(ZRK_NetServerAgent*, ZRK_NetMessage* request, ZRK_NetMessage* reply)
     {
         ++requests;
+        lastNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
         *reply->GetData() = *request->GetData();
         reply->SetCommandName("OK");
         return 1;
@@ -132,6 +134,7 @@ class EchoServer : public ZRK_NetServer<EchoServer>
     std::atomic<int> connects{0};
     std::atomic<int> disconnects{0};
     std::atomic<int> requests{0};
+    std::atomic<int> lastNice{-100}; // the nice value of the thread that served the last Echo
     std::atomic<ZRK_NetTransport*> lastTransport{nullptr};
 };
 

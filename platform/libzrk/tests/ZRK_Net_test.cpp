@@ -804,6 +804,23 @@ TEST(NetServer, AllMessagesInFlightShareTheServersBudget)
     EXPECT_TRUE(WaitFor([&] { return server.GetBudget()->GetUsed() == 0; }));
 }
 
+TEST(NetServer, ConnectionsAreServedAtTheServersNiceValueAndNothingElseIs)
+{
+    for (int niceness : {0, 7}) {
+        ZRK_NetServerOptions options;
+        options.connectionNiceness = niceness;
+        uint32_t err = 0;
+        EchoServer server(&err, &options);
+        ASSERT_TRUE(server.IsValidObject());
+        auto client = ConnectTo(server);
+        ASSERT_TRUE(client);
+        ZRK_NetMessage reply;
+        ASSERT_EQ(Call(*client, "Echo", reply), "OK");
+        EXPECT_EQ(server.lastNice.load(), niceness);
+        EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), 0) << "the server's owner keeps its own";
+    }
+}
+
 TEST(NetServer, RegistrationKeepsTheFirstHandlerAndRefusesANullOne)
 {
     struct TwiceServer : ZRK_NetServer<TwiceServer> {

@@ -23,7 +23,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +87,33 @@ uint32_t StatusOf(ZRK_VandraInterface* client, const char* name)
 {
     uint32_t status = 0, taskId = 0;
     return client->GetCommandStatus(name, &status, &taskId) ? status : 0xFFFFFFFF;
+}
+
+// The nice value of each thread of a process, by thread id.
+std::map<int, int> ThreadNiceValues(pid_t pid)
+{
+    std::map<int, int> nice;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream in(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.rfind(')') == std::string::npos) continue;
+        // After the name in parentheses: state is field 3, nice field 19.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        for (int i = 3; i <= 19 && fields >> field; ++i)
+            if (i == 19) nice[std::stoi(entry.path().filename().string())] = std::stoi(field);
+    }
+    return nice;
+}
+
+size_t CountNice(const std::map<int, int>& threads, int value)
+{
+    size_t n = 0;
+    for (const auto& [tid, nice] : threads)
+        n += nice == value;
+    return n;
 }
 
 class VandrasRequests : public ::testing::Test
@@ -288,6 +319,31 @@ TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
     uint64_t totalSpace = 0;
     ASSERT_EQ(c->GetServerCounters(&totalErrors, &totalFiles, &totalSpace), 1);
     EXPECT_GE(totalFiles, 2000u);
+}
+
+TEST_F(VandrasRequests, ClientsAreServedBelowTheRunsPriorityAndTheRunsKeepTheirs)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 2000, 10, 20);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.GetCommandList()->ClearAll();
+        AddCommand(&user, "Slow", tree, WPQ_PERF_LOW); // paced: about 3 s for the tree
+    });
+    auto second = LoginClient(m_server.Port());
+    ASSERT_TRUE(second);
+    const auto idle = ThreadNiceValues(m_server.Pid());
+    EXPECT_EQ(CountNice(idle, 10), 2u) << "one thread a connection, at nice 10";
+    EXPECT_EQ(CountNice(idle, 10) + CountNice(idle, 0), idle.size());
+
+    // The run is started by a connection's request, but its threads are the
+    // task manager's: they must not inherit the connection's nice value.
+    uint32_t taskId = 0;
+    ASSERT_EQ(m_client->StartCommand("Slow", 0, 0, &taskId), 1) << m_server.Output();
+    ASSERT_TRUE(WaitFor([&] { return StatusOf(second.get(), "Slow") == ZRK_STATUS_RUNNING; }, 10000));
+    const auto running = ThreadNiceValues(m_server.Pid());
+    EXPECT_GT(running.size(), idle.size()) << "the run's threads";
+    EXPECT_EQ(CountNice(running, 10), 2u);
+    EXPECT_EQ(m_client->StopCommand("Slow"), 1);
 }
 
 TEST_F(VandrasRequests, ARunWhoseReportCannotBeFiledShowsItsFailure)
