@@ -117,8 +117,7 @@ uint32_t ZRK_ClsViewLoader::ThreadFunc()
         // The last rows (at most a batch, whatever the event loop holds; none
         // when a stop met them waiting for room).
         ZRK_StdLock lock(m_lock);
-        m_loaded.fetch_add(uint32_t(batch.size()));
-        m_ready.insert(m_ready.end(), batch.begin(), batch.end());
+        PushReady(&batch);
     }
     SetProgress(100);
     SetStatusString(stopped ? "Operation Canceled" : "Operation Successfully Completed");
@@ -132,9 +131,7 @@ int ZRK_ClsViewLoader::Hand(std::vector<QTreeWidgetItem*>* batch)
         {
             ZRK_StdLock lock(m_lock);
             if (!m_onThread || m_ready.size() < kMaxReady) {
-                m_loaded.fetch_add(uint32_t(batch->size()));
-                m_ready.insert(m_ready.end(), batch->begin(), batch->end());
-                batch->clear();
+                PushReady(batch);
                 return 1;
             }
         }
@@ -146,6 +143,13 @@ int ZRK_ClsViewLoader::Hand(std::vector<QTreeWidgetItem*>* batch)
             return 0;
         }
     }
+}
+
+void ZRK_ClsViewLoader::PushReady(std::vector<QTreeWidgetItem*>* batch)
+{
+    m_loaded.fetch_add(uint32_t(batch->size()));
+    m_ready.insert(m_ready.end(), batch->begin(), batch->end());
+    batch->clear();
 }
 
 uint32_t ZRK_ClsViewLoader::Drain(QTreeWidget* tree)

@@ -74,6 +74,8 @@ class ZRK_ClsViewLoader : public ZRK_ProgressObj, public ZRK_ThreadObj
     // kMaxReady rows (when the rows are read on a thread of their own); 0
     // when stopped meanwhile.
     int Hand(std::vector<QTreeWidgetItem*>* batch);
+    // Moves the batch's rows to the ready ones and counts them loaded.
+    void PushReady(std::vector<QTreeWidgetItem*>* batch) ZRK_REQUIRES(m_lock);
 
     ZRK_PixmapFactory* m_factory;
     ZRK_ClsReport* m_report = nullptr;
