@@ -14,6 +14,7 @@
 // password, as a client on another machine has it. Each run measures after
 // a warm-up of 5 s (the first poll fills every row).
 #include "BenchKit.h"
+#include "ProcStat.h"
 #include "VandrasServer.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
@@ -73,18 +74,11 @@ bool WriteServerConfig(const std::string& home, uint32_t commands, uint32_t moni
 // User and system time of a process, in ms.
 double CpuMs(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    size_t close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    const auto fields = vandratest::ProcStatFields("/proc/" + std::to_string(pid) + "/stat");
+    if (fields.empty()) return -1;
+    if (fields.size() < 13) return 0;
+    // utime and stime are fields 14 and 15.
+    return double(std::stoull(fields[11]) + std::stoull(fields[12])) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 pid_t StartClient(const std::string& home, const std::vector<std::string>& env, const std::vector<std::string>& args)

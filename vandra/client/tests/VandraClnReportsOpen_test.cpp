@@ -3,6 +3,7 @@
 // once), and a Cancel of that download ends with "Operation Canceled",
 // leaving no file behind and the window connected again afterwards; an
 // opened report shows in the results dialog and its edited rules go back.
+#include "ProcStat.h"
 #include "ReportsKit.h"
 #include "ZRK_ClsReportsView.h"
 #include "ZRK_ClsResultsDlg.h"
@@ -65,11 +66,8 @@ bool WaitStopped(pid_t pid)
     return guitest::WaitFor([pid] {
         const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
         for (const auto& task : std::filesystem::directory_iterator(tasks)) {
-            std::ifstream stat(task.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const size_t end = line.rfind(')');
-            if (end == std::string::npos || end + 2 >= line.size() || line[end + 2] != 'T') return false;
+            const auto fields = vandratest::ProcStatFields(task.path() / "stat");
+            if (fields.empty() || fields[0] != "T") return false;
         }
         return true;
     });

@@ -13,6 +13,7 @@
 //   does not share the server's cores.
 // Each figure also gives the CPU time vandras spent (all its threads): per
 // request while polled, per run for the classification.
+#include "ProcStat.h"
 #include "VandrasServer.h"
 #include "VandrasTestKit.h"
 #include "ZRK_VandraClient.h"
@@ -57,17 +58,10 @@ struct Figure {
 // The CPU seconds (user and system) that process pid has used so far.
 double CpuSeconds(pid_t pid)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The fields after the command name, which is in parentheses and may hold spaces.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    const auto fields = ProcStatFields("/proc/" + std::to_string(pid) + "/stat");
+    if (fields.size() < 13) return 0;
+    // utime and stime are fields 14 and 15.
+    return double(std::stoull(fields[11]) + std::stoull(fields[12])) / double(sysconf(_SC_CLK_TCK));
 }
 
 // Cores first to first + count - 1.

@@ -2,6 +2,7 @@
 // and where their changes are saved, runs of a scratch tree with their
 // results and report, the report store and its views, the other lists, and
 // passwords that never leave the server.
+#include "ProcStat.h"
 #include "SmtpSink.h"
 #include "VandrasTestKit.h"
 #include "ZRK_ClsReportIndex.h"
@@ -24,10 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,14 +95,8 @@ std::map<int, int> ThreadNiceValues(pid_t pid)
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(tasks, ec)) {
-        std::ifstream in(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (text.rfind(')') == std::string::npos) continue;
-        // After the name in parentheses: state is field 3, nice field 19.
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        for (int i = 3; i <= 19 && fields >> field; ++i)
-            if (i == 19) nice[std::stoi(entry.path().filename().string())] = std::stoi(field);
+        const auto fields = ProcStatFields(entry.path() / "stat");
+        if (fields.size() > 16) nice[std::stoi(entry.path().filename().string())] = std::stoi(fields[16]); // field 19
     }
     return nice;
 }
@@ -125,6 +118,17 @@ class VandrasRequests : public ::testing::Test
         ASSERT_TRUE(m_server.StartReady()) << m_server.Output();
         m_client = LoginClient(m_server.Port());
         ASSERT_TRUE(m_client) << m_server.Output();
+    }
+    // A server whose one command, "Slow", classifies 2,000 files in about 3 s
+    // (the low performance mode's pauses).
+    void StartWithSlowCommand()
+    {
+        const std::string tree = m_server.Base() + "/tree";
+        MakeTree(tree, 2000, 10, 20);
+        Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+            user.GetCommandList()->ClearAll();
+            AddCommand(&user, "Slow", tree, WPQ_PERF_LOW);
+        });
     }
     ZRK_VandraClient* Raw() { return m_client.get(); }
 
@@ -237,12 +241,7 @@ TEST_F(VandrasRequests, TheStatusPollIsTheReplyOfItsThreeObjectsAndSeesTheLastCh
 
 TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
 {
-    const std::string tree = m_server.Base() + "/tree";
-    MakeTree(tree, 2000, 10, 20);
-    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
-        user.GetCommandList()->ClearAll();
-        AddCommand(&user, "Slow", tree, WPQ_PERF_LOW); // paced: about 3 s for the tree
-    });
+    StartWithSlowCommand();
     ZRK_VandraInterface* c = m_client.get();
     uint32_t taskId = 0;
     ASSERT_EQ(c->StartCommand("Slow", 0, 0, &taskId), 1) << m_server.Output();
@@ -323,12 +322,7 @@ TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
 
 TEST_F(VandrasRequests, ClientsAreServedBelowTheRunsPriorityAndTheRunsKeepTheirs)
 {
-    const std::string tree = m_server.Base() + "/tree";
-    MakeTree(tree, 2000, 10, 20);
-    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
-        user.GetCommandList()->ClearAll();
-        AddCommand(&user, "Slow", tree, WPQ_PERF_LOW); // paced: about 3 s for the tree
-    });
+    StartWithSlowCommand();
     auto second = LoginClient(m_server.Port());
     ASSERT_TRUE(second);
     const auto idle = ThreadNiceValues(m_server.Pid());
