@@ -156,6 +156,7 @@ class ZRK_ConfigObj : public ZRK_Field
 
   private:
     friend class ZRK_ConfigImage;
+    friend class ZRK_ConfigNode;
 
     ZRK_Field* FindChild(const char* name) const;
     // 0 with the duplicate report when check is set and name is taken.

@@ -240,17 +240,32 @@ int ZRK_Field::SetValueData(const char* data, uint32_t length)
 
 int ZRK_Field::GetInt(int* value) const
 {
-    return value && ParseWhole(m_value, GetValueLength(), value);
+    return ParseInt(m_value, GetValueLength(), value);
 }
 
 int ZRK_Field::GetU32(uint32_t* value) const
 {
-    return value && ParseWhole(m_value, GetValueLength(), value);
+    return ParseU32(m_value, GetValueLength(), value);
 }
 
 int ZRK_Field::GetU64(uint64_t* value) const
 {
-    return value && ParseWhole(m_value, GetValueLength(), value);
+    return ParseU64(m_value, GetValueLength(), value);
+}
+
+int ZRK_Field::ParseInt(const char* text, uint32_t length, int* value)
+{
+    return value && ParseWhole(text, length, value);
+}
+
+int ZRK_Field::ParseU32(const char* text, uint32_t length, uint32_t* value)
+{
+    return value && ParseWhole(text, length, value);
+}
+
+int ZRK_Field::ParseU64(const char* text, uint32_t length, uint64_t* value)
+{
+    return value && ParseWhole(text, length, value);
 }
 
 int ZRK_Field::GetDouble(double* value) const

@@ -100,12 +100,17 @@ class ZRK_Field : public ZRK_Object
     int GetU32(uint32_t* value) const;
     int GetU64(uint64_t* value) const;
     int GetDouble(double* value) const;
+    // The same reads of any text of length bytes, for readers that hold a
+    // value outside a field (an image read in place).
+    static int ParseInt(const char* text, uint32_t length, int* value);
+    static int ParseU32(const char* text, uint32_t length, uint32_t* value);
+    static int ParseU64(const char* text, uint32_t length, uint64_t* value);
 
   protected:
     friend class ZRK_FieldList;
     friend class ZRK_ConfigObj;
     friend class ZRK_ConfigImage;
-    friend struct ZRK_ConfigImageRecord;
+    friend class ZRK_ConfigNode;
 
     // Replaces the name with length bytes of data (the caller ensures no NUL inside).
     int StoreName(const char* data, uint32_t length);

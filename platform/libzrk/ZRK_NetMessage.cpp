@@ -26,7 +26,7 @@ ZRK_NetMessage::ZRK_NetMessage()
 
 ZRK_NetMessage::ZRK_NetMessage(ZRK_NetMessage& source)
     : ZRK_Object(source), m_controlCode(source.m_controlCode), m_controlFlags(source.m_controlFlags),
-      m_data(source.m_data), m_image(source.m_image)
+      m_data(source.m_data), m_image(source.m_image), m_readInPlace(source.m_readInPlace), m_inPlace(source.m_inPlace)
 {
     memcpy(m_name, source.m_name, sizeof m_name);
     if (!m_data.IsValidObject()) m_valid = 0;
@@ -41,6 +41,8 @@ ZRK_NetMessage& ZRK_NetMessage::operator=(ZRK_NetMessage& source)
     memcpy(m_name, source.m_name, sizeof m_name);
     m_data = source.m_data;
     m_image = source.m_image;
+    m_readInPlace = source.m_readInPlace;
+    m_inPlace = source.m_inPlace;
     return *this;
 }
 
@@ -48,6 +50,8 @@ int ZRK_NetMessage::Init(const char* name)
 {
     m_data.Clear();
     m_image.reset();
+    m_readInPlace = false;
+    m_inPlace.reset();
     m_controlCode = 0;
     m_controlFlags = 0;
     return SetCommandName(name);
@@ -92,9 +96,16 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, size
     return Decode(data, size, err, LimitsFor(maxSize));
 }
 
+ZRK_ConfigNode ZRK_NetMessage::GetDataNode() const
+{
+    return m_inPlace ? m_inPlace->index.Root() : ZRK_ConfigNode(&m_data);
+}
+
 int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, const ZRK_ConfigLimits& limits)
 {
+    const bool inPlace = m_readInPlace;
     Init("");
+    m_readInPlace = inPlace;
     if (size < kTrailer) {
         ZRK_SetErr(err, ZRK_ERR_TRUNCATED);
         return 0;
@@ -116,7 +127,14 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, cons
         return 0;
     }
     size_t imageSize = size - kTrailer - nameLength;
-    if (!m_data.LoadFromBuffer(data, imageSize, err, limits)) return 0;
+    if (inPlace) {
+        auto read = std::make_shared<InPlace>();
+        read->bytes.assign(data, data + imageSize);
+        if (!read->index.Parse(read->bytes.data(), read->bytes.size(), limits, err)) return 0;
+        m_inPlace = std::move(read);
+    } else if (!m_data.LoadFromBuffer(data, imageSize, err, limits)) {
+        return 0;
+    }
     memcpy(m_name, name, nameLength);
     m_name[nameLength] = 0;
     m_controlFlags = flags;

@@ -6,6 +6,8 @@
 // Ownership: the message owns its field object and everything linked into it.
 // A copy is deep (own field tree), so a copy and its source may both be
 // destroyed. No lock: one thread at a time.
+#include "ZRK_ConfigIndex.h"
+#include "ZRK_ConfigNode.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Object.h"
 
@@ -44,6 +46,13 @@ class ZRK_NetMessage : public ZRK_Object
     // field object stays empty and unread); Init drops them. The bytes are
     // shared, never changed.
     void SetDataImage(std::shared_ptr<const std::vector<uint8_t>> image) { m_image = std::move(image); }
+    // A message whose field object is read in place: Decode checks the
+    // image as ever but makes no objects; the fields are read through
+    // GetDataNode (GetData stays empty). For large replies that the caller
+    // reads straight into its own data. Init turns it off again.
+    void SetReadInPlace(int inPlace) { m_readInPlace = inPlace != 0; }
+    // The field object: as read in place, or the objects of GetData.
+    ZRK_ConfigNode GetDataNode() const;
 
     uint32_t GetControlCode() const { return m_controlCode; }
     void SetControlCode(uint32_t code) { m_controlCode = code; }
@@ -68,6 +77,14 @@ class ZRK_NetMessage : public ZRK_Object
     uint32_t m_controlCode = 0;
     uint32_t m_controlFlags = 0;
     char m_name[ZRK_COMMAND_NAME_SIZE] = "";
+    // An image read in place and its records; copies of the message share it.
+    struct InPlace {
+        std::vector<uint8_t> bytes;
+        ZRK_ConfigIndex index;
+    };
+
     ZRK_ConfigObj m_data;
     std::shared_ptr<const std::vector<uint8_t>> m_image;
+    bool m_readInPlace = false;
+    std::shared_ptr<const InPlace> m_inPlace;
 };

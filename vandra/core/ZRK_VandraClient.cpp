@@ -146,22 +146,41 @@ int ZRK_VandraClient::ConnectLocal(const char* path, uint32_t limit, uint32_t* e
     return 1;
 }
 
-template <class... Fields> int ZRK_VandraClient::Exchange(const char* request, Fields... fields)
+int ZRK_VandraClient::Ask(int ready, int inPlace)
 {
-    m_request.Init(request);
     m_reply.Init("ERR");
-    ZRK_ConfigObj* sent = m_request.GetData();
-    ZRK_ConfigObj* got = m_reply.GetData();
-    (void)sent; // requests without fields use neither
-    (void)got;
-    int ok = (Add(sent, fields) && ...);
-    ok = ok && m_transport.SendMessageA(0, &m_request) && m_transport.WaitForMessage(m_replyTimeout, &m_reply);
+    m_reply.SetReadInPlace(inPlace);
+    int ok = ready && m_transport.SendMessageA(0, &m_request) && m_transport.WaitForMessage(m_replyTimeout, &m_reply);
     const int answered = ok;
     m_answered = answered;
     ok = ok && memcmp(m_reply.GetCommandName(), "ERR", 4) != 0;
     m_serverError[0] = 0;
-    // A reason longer than the buffer is shown cut: it is only read.
-    if (answered && !ok) m_reply.GetData()->GetField(ZRK_NET_ERROR_TEXT_FIELD, m_serverError, sizeof m_serverError);
+    if (answered && !ok) {
+        // A reason longer than the buffer is shown cut: it is only read.
+        ZRK_ConfigNode::NumberText scratch;
+        ZRK_ConfigNode::Text reason = m_reply.GetDataNode().Find(ZRK_NET_ERROR_TEXT_FIELD).GetValue(&scratch);
+        size_t length = strnlen(reason.data, reason.length);
+        if (length >= sizeof m_serverError) length = sizeof m_serverError - 1;
+        memcpy(m_serverError, reason.data, length);
+        m_serverError[length] = 0;
+    }
+    return ok;
+}
+
+int ZRK_VandraClient::ExchangeInPlace(const char* request)
+{
+    m_request.Init(request);
+    return Ask(1, 1);
+}
+
+template <class... Fields> int ZRK_VandraClient::Exchange(const char* request, Fields... fields)
+{
+    m_request.Init(request);
+    ZRK_ConfigObj* sent = m_request.GetData();
+    ZRK_ConfigObj* got = m_reply.GetData();
+    (void)sent; // requests without fields use neither
+    (void)got;
+    int ok = Ask((Add(sent, fields) && ...), 0);
     ok = ok && (Read(got, fields) && ...);
     if (ok) (HandOver(got, fields), ...);
     (Unlend(sent, fields), ...);

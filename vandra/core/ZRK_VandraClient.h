@@ -64,12 +64,20 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     // The exchange of one request; the arguments describe its fields in order
     // (ZRK_VandraClient.cpp).
     template <class... Fields> int Exchange(const char* request, Fields... fields);
+    // The exchange of a request without fields whose reply is read in place
+    // (see ZRK_NetMessage::SetReadInPlace): on 1 the reply's fields are
+    // GetReplyMessage()->GetDataNode(), valid until the next exchange.
+    int ExchangeInPlace(const char* request);
 
     // The messages of the last exchange, as it left them.
     ZRK_NetMessage* GetRequestMessage() { return &m_request; }
     ZRK_NetMessage* GetReplyMessage() { return &m_reply; }
 
   private:
+    // Sends the request made (when ready) and waits for its reply; 1 for an
+    // answer other than "ERR", whose reason is kept for GetServerError.
+    int Ask(int ready, int inPlace);
+
     uint32_t m_replyTimeout = ZRK_VANDRA_REPLY_TIMEOUT;
     ZRK_NetTransport m_transport;
     ZRK_NetMessage m_request;

@@ -1,5 +1,7 @@
 #include "ZRK_VandraInterface.h"
 
+#include "commands/ZRK_ClsCommandList.h"
+
 #include "ZRK_ClsReportIndex.h"
 #include "ZRK_ClsReportInfo.h"
 #include "ZRK_ClsReportView.h"
@@ -12,6 +14,7 @@
 #include "ZRK_System.h"
 #include "ZRK_VandraLogin.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "commands/ZRK_ClsCommandList.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
@@ -695,4 +698,16 @@ int ZRK_VandraInterface::GetCommandInfoList(ZRK_List<uint32_t>* list)
         }
         return 1;
     });
+}
+
+int ZRK_VandraInterface::GetCommandList(ZRK_ClsCommandList* list)
+{
+    if (!list || !ExchangeInPlace("GetCommandList")) {
+        Error(__LINE__, "ZRK_VandraInterface::GetCommandList: Cannot get command list");
+        return 0;
+    }
+    ZRK_ConfigNode object = GetReplyMessage()->GetDataNode().GetConfigObj("CommandListObj");
+    if (object && list->Deserialize(object)) return 1;
+    Error(__LINE__, "ZRK_VandraInterface::GetCommandList: Cannot deserialize command list");
+    return 0;
 }

@@ -29,6 +29,7 @@ class WPQ_Config;
 class ZRK_BatchCommand;
 class ZRK_BatchTaskList;
 class ZRK_ClsCommand;
+class ZRK_ClsCommandList;
 class ZRK_ClsConfigUser;
 class ZRK_ClsReport;
 class ZRK_ClsReportIndex;
@@ -59,6 +60,7 @@ class ZRK_VandraInterface : public ZRK_VandraClient
     // The proxy's requests stay reachable beside the typed methods of the same name.
     using ZRK_VandraClient::GetBatchCommandTasks;
     using ZRK_VandraClient::GetCommandInfoList;
+    using ZRK_VandraClient::GetCommandList;
     using ZRK_VandraClient::GetDebugLog;
     using ZRK_VandraClient::GetDirectory;
     using ZRK_VandraClient::GetDiskVolumeList;
@@ -161,6 +163,10 @@ class ZRK_VandraInterface : public ZRK_VandraClient
     // its id, with no item id. A record without a readable id or name is
     // left out.
     int GetCommandInfoList(ZRK_List<uint32_t>* list);
+    // The server's commands into list (replaced whole; left as it was on 0).
+    // The reply is read in place: a list of a thousand commands is 2.4 MB,
+    // and no configuration objects are made for it on the way.
+    int GetCommandList(ZRK_ClsCommandList* list);
 
   private:
     // Seals the login data, sends LoginEx2 and opens the results (Login's

@@ -6,6 +6,7 @@
 // the first callback that returns 0. A child of that name of the wrong kind (a
 // plain field where an object is expected) is malformed input and fails the
 // walk as well.
+#include "ZRK_ConfigNode.h"
 #include "ZRK_ConfigObj.h"
 
 #include <cstdint>
@@ -60,9 +61,19 @@ inline int WPQ_GetWholeText(const ZRK_ConfigObj* obj, const char* name, char* bu
 
 // The same for a text a record may lack: 1 with buffer unchanged (the
 // record's default stays) when there is no child of that name.
+inline int WPQ_GetOptionalText(ZRK_ConfigNode obj, const char* name, char* buffer, uint32_t size)
+{
+    ZRK_ConfigNode field = obj.Find(name);
+    if (!field) return 1;
+    ZRK_ConfigNode::NumberText scratch;
+    ZRK_ConfigNode::Text value = field.GetValue(&scratch);
+    if (!buffer || size == 0 || value.length >= size || memchr(value.data, 0, value.length)) return 0;
+    if (value.length) memcpy(buffer, value.data, value.length);
+    buffer[value.length] = '\0';
+    return 1;
+}
+
 inline int WPQ_GetOptionalText(const ZRK_ConfigObj* obj, const char* name, char* buffer, uint32_t size)
 {
-    ZRK_Field* field = nullptr;
-    if (!obj->GetFieldByName(name, &field)) return 1;
-    return WPQ_ReadText(field, buffer, size);
+    return WPQ_GetOptionalText(ZRK_ConfigNode(obj), name, buffer, size);
 }

@@ -53,28 +53,46 @@ struct Staged {
     std::string text;
     const char* data = nullptr;
     uint32_t length = 0;
+    ZRK_ConfigNode::NumberText digits; // a number read as a text field
 };
 
-// The first child of each key's name (null when there is none), in one walk
-// over the children. Writers put the fields in the table's order, so each
-// child is tried first against the entry after the last match; a reordered or
-// foreign child costs one walk of the table.
-std::vector<const ZRK_Field*> FirstOfEach(const WPQ_FieldDesc* fields, size_t count, const ZRK_ConfigObj* object)
+// The first child of each key's name (an empty node when there is none), in
+// one walk over the children. Writers put the fields in the table's order, so
+// each child is tried first against the entry after the last match; a
+// reordered or foreign child costs one walk of the table.
+std::vector<ZRK_ConfigNode> FirstOfEach(const WPQ_FieldDesc* fields, size_t count, ZRK_ConfigNode object)
 {
-    std::vector<const ZRK_Field*> found(count, nullptr);
+    std::vector<ZRK_ConfigNode> found(count);
+    std::vector<uint32_t> lengths(count);
+    for (size_t i = 0; i < count; ++i)
+        lengths[i] = static_cast<uint32_t>(strlen(fields[i].key));
     size_t next = 0;
-    for (const ZRK_Field* child = object->GetFieldList()->GetHead(); child && count; child = child->GetNext()) {
-        const char* name = child->GetName();
-        if (!name) continue;
+    for (ZRK_ConfigNode child = object.FirstChild(); child && count; child = child.Next()) {
         for (size_t tried = 0; tried < count; ++tried) {
             size_t i = (next + tried) % count;
-            if (strcmp(fields[i].key, name) != 0) continue;
+            if (!child.HasName(fields[i].key, lengths[i])) continue;
             if (!found[i]) found[i] = child;
             next = i + 1;
             break;
         }
     }
     return found;
+}
+
+// The number a field holds for a key of that kind: straight from an image's
+// bits when the kinds agree, else parsed from its text as it always was.
+int ReadNumber(ZRK_ConfigNode node, WPQ_FieldKind kind, uint64_t* out)
+{
+    static constexpr ZRK_FieldKind kStored[] = {ZRK_FIELD_U32, ZRK_FIELD_INT, ZRK_FIELD_U64, ZRK_FIELD_TEXT};
+    if (kind != WPQ_FIELD_TEXT && node.GetBits(kStored[kind], out)) {
+        if (kind == WPQ_FIELD_INT) *out = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(*out)));
+        return 1;
+    }
+    ZRK_ConfigNode::NumberText scratch;
+    ZRK_ConfigNode::Text text = node.GetValue(&scratch);
+    // The parse wants a terminated text; a value is read up to its first NUL.
+    std::string terminated(text.data, text.length);
+    return ParseNumber(terminated.c_str(), kind, out);
 }
 } // namespace
 
@@ -98,22 +116,26 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
 
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object)
 {
+    return object && WPQ_ReadFields(fields, count, obj, ZRK_ConfigNode(object));
+}
+
+int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object)
+{
     if (!object) return 0;
-    std::vector<const ZRK_Field*> found = FirstOfEach(fields, count, object);
+    std::vector<ZRK_ConfigNode> found = FirstOfEach(fields, count, object);
     std::vector<Staged> staged(count);
     for (size_t i = 0; i < count; ++i) {
         const WPQ_FieldDesc& f = fields[i];
         if (!found[i]) continue;
-        const char* data = found[i]->GetValue() ? found[i]->GetValue() : "";
-        uint32_t length = found[i]->GetValueLength();
         staged[i].present = true;
-        if (f.kind == WPQ_FIELD_TEXT) {
-            if (length >= f.size || memchr(data, '\0', length)) return 0;
-            staged[i].data = data;
-            staged[i].length = length;
-        } else if (!ParseNumber(data, f.kind, &staged[i].number)) {
-            return 0; // (a value is terminated after its length: a number is read up to its first NUL)
+        if (f.kind != WPQ_FIELD_TEXT) {
+            if (!ReadNumber(found[i], f.kind, &staged[i].number)) return 0;
+            continue;
         }
+        ZRK_ConfigNode::Text text = found[i].GetValue(&staged[i].digits);
+        if (text.length >= f.size || memchr(text.data, '\0', text.length)) return 0;
+        staged[i].data = text.data;
+        staged[i].length = text.length;
     }
     for (size_t i = 0; i < count; ++i) {
         if (!staged[i].present) continue;

@@ -3,6 +3,8 @@
 // its two forms: fields of a configuration object and attributes of an XML
 // element. Texts are refused (never cut) when they do not fit their buffer;
 // a read either takes every field or, on 0, changes nothing.
+#include "ZRK_ConfigNode.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -30,5 +32,6 @@ struct WPQ_FieldDesc {
 
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
+int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object);
 int WPQ_ExportFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, pugi::xml_node& element);
 int WPQ_ImportFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const pugi::xml_node& element);

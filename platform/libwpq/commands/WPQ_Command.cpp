@@ -223,16 +223,22 @@ int WPQ_Command::SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj
 
 int WPQ_Command::DeserializeInputs(ZRK_List<uint32_t>* inputs, const ZRK_ConfigObj* object)
 {
+    return object && DeserializeInputs(inputs, ZRK_ConfigNode(object));
+}
+
+int WPQ_Command::DeserializeInputs(ZRK_List<uint32_t>* inputs, ZRK_ConfigNode object)
+{
     if (!inputs || !object) return 0;
     ZRK_List<uint32_t> read;
-    for (ZRK_Field* field = object->GetFieldList()->GetHead(); field; field = field->GetNext()) {
-        ZRK_ConfigObj* child = field->AsConfigObj();
-        if (!child || !field->GetName() || strcmp(field->GetName(), "Input") != 0) continue;
+    for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next()) {
+        if (!child.IsObject() || !child.HasName("Input")) continue;
         uint32_t type = WPQ_INPUT_DIRECTORY;
         const char* data = nullptr;
         uint32_t length = 0;
-        child->GetField("Type", &type);
-        if (!child->GetFieldData("Path", &data, &length) || length >= ZRK_PATH_SIZE || memchr(data, '\0', length))
+        ZRK_ConfigNode::NumberText scratch;
+        child.GetField("Type", &type);
+        if (!child.GetFieldData("Path", &data, &length, &scratch) || length >= ZRK_PATH_SIZE ||
+            memchr(data, '\0', length))
             return 0;
         if (!AddInput(&read, type, std::string(data, length).c_str())) return 0;
     }
@@ -275,6 +281,11 @@ int WPQ_Command::Serialize(ZRK_ConfigObj* object)
 
 int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
 {
+    return object && Deserialize(ZRK_ConfigNode(object));
+}
+
+int WPQ_Command::Deserialize(ZRK_ConfigNode object)
+{
     if (!object) return 0;
     char name[sizeof m_name];
     char shortcut[sizeof m_shortcut];
@@ -283,20 +294,21 @@ int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
     if (!WPQ_GetOptionalText(object, "Name", name, sizeof name) ||
         !WPQ_GetOptionalText(object, "Shortcut", shortcut, sizeof shortcut))
         return 0;
-    ZRK_ConfigObj* rules = object->GetConfigObj("SearchRules");
+    ZRK_ConfigNode rules = object.GetConfigObj("SearchRules");
     ZRK_SearchRuleList readRules(m_userConfig);
     if (rules && !readRules.Deserialize(rules)) return 0;
-    ZRK_ConfigObj* excludes = object->GetConfigObj("ExcludeDirs");
-    if (excludes) {
-        for (ZRK_Field* f = excludes->GetFieldList()->GetHead(); f; f = f->GetNext())
+    if (ZRK_ConfigNode excludes = object.GetConfigObj("ExcludeDirs")) {
+        ZRK_ConfigObj read("ExcludeDirs");
+        if (!excludes.CopyTo(&read)) return 0;
+        for (ZRK_Field* f = read.GetFieldList()->GetHead(); f; f = f->GetNext())
             if (!f->GetName() || !Fits(f->GetName(), ZRK_PATH_SIZE)) return 0;
-        if (!m_excludeDirs.CopyFrom(excludes)) return 0;
+        if (!m_excludeDirs.CopyFrom(&read)) return 0;
     }
     if (rules) m_searchRules = readRules;
     memcpy(m_name, name, sizeof name);
     memcpy(m_shortcut, shortcut, sizeof shortcut);
-    object->GetField("Id", &m_id);
-    object->GetField("DeleteCommandAfterFinish", &m_deleteAfterFinish);
+    object.GetField("Id", &m_id);
+    object.GetField("DeleteCommandAfterFinish", &m_deleteAfterFinish);
     return 1;
 }
 
@@ -344,10 +356,10 @@ int WPQ_Command::WriteTable(const WPQ_FieldDesc* fields, size_t count, const voi
            (inputs = object->AddConfigObj("Inputs")) && SerializeInputs(&m_inputs, inputs);
 }
 
-int WPQ_Command::ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigObj* object)
+int WPQ_Command::ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object)
 {
     if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, self, object)) return 0;
-    ZRK_ConfigObj* inputs = object->GetConfigObj("Inputs");
+    ZRK_ConfigNode inputs = object.GetConfigObj("Inputs");
     return !inputs || DeserializeInputs(&m_inputs, inputs);
 }
 

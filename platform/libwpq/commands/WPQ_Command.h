@@ -16,6 +16,7 @@
 // "SearchRules" and the excluded directories as a child "ExcludeDirs" whose
 // fields are named by the directories. The shared settings are written by
 // each command's own field table (m_shared), those it stores in its order.
+#include "ZRK_ConfigNode.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_String.h"
@@ -70,6 +71,8 @@ class WPQ_Command : public ZRK_Object
 
     virtual int Serialize(ZRK_ConfigObj* object);
     virtual int Deserialize(ZRK_ConfigObj* object);
+    // The base part read from a node (objects or an image read in place).
+    int Deserialize(ZRK_ConfigNode object);
     // The all-or-nothing read of a command class C that reads straight into
     // itself with DeserializeNew (which leaves a command part read on 0): the
     // object is read into a copy, which replaces the command on success.
@@ -184,6 +187,7 @@ class WPQ_Command : public ZRK_Object
     static int BuildInputSignature(const ZRK_List<uint32_t>* inputs, char* buffer, uint32_t size);
     static int SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj* object);
     static int DeserializeInputs(ZRK_List<uint32_t>* inputs, const ZRK_ConfigObj* object);
+    static int DeserializeInputs(ZRK_List<uint32_t>* inputs, ZRK_ConfigNode object);
     static int ExportInputs(const ZRK_List<uint32_t>* inputs, pugi::xml_node& element);
     static int ImportInputs(ZRK_List<uint32_t>* inputs, const pugi::xml_node& element);
 
@@ -197,7 +201,7 @@ class WPQ_Command : public ZRK_Object
     // "Input" elements under the element name in XML). The reads leave the
     // command part read on 0.
     int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigObj* object);
-    int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigObj* object);
+    int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object);
     int ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
                     pugi::xml_node& parent);
     int ImportTable(const WPQ_FieldDesc* fields, size_t count, void* self, const pugi::xml_node& element);

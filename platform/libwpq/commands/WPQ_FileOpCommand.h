@@ -26,7 +26,8 @@ template <class C> class WPQ_FileOpCommand : public WPQ_Command
     int Deserialize(ZRK_ConfigObj* object) override { return DeserializeStaged(Self(), object); }
     // Reads straight into this command; on 0 it is left part read (see
     // WPQ_Command::DeserializeStaged).
-    int DeserializeNew(ZRK_ConfigObj* object)
+    int DeserializeNew(ZRK_ConfigObj* object) { return object && DeserializeNew(ZRK_ConfigNode(object)); }
+    int DeserializeNew(ZRK_ConfigNode object)
     {
         size_t count = 0;
         const WPQ_FieldDesc* fields = C::Fields(&count);

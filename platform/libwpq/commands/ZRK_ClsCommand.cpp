@@ -153,15 +153,20 @@ int ZRK_ClsCommand::Deserialize(ZRK_ConfigObj* object)
 
 int ZRK_ClsCommand::DeserializeNew(ZRK_ConfigObj* object)
 {
+    return object && DeserializeNew(ZRK_ConfigNode(object));
+}
+
+int ZRK_ClsCommand::DeserializeNew(ZRK_ConfigNode object)
+{
     if (!object) return 0;
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
     if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, this, object)) return 0;
-    ZRK_ConfigObj* child = nullptr;
-    if ((child = object->GetConfigObj("SendReportOptions")) && !m_sendReportOptions.Deserialize(child)) return 0;
-    if ((child = object->GetConfigObj("CopyCommand")) && !m_copyCommand.DeserializeNew(child)) return 0;
-    if ((child = object->GetConfigObj("DelCommand")) && !m_delCommand.DeserializeNew(child)) return 0;
-    if ((child = object->GetConfigObj("Inputs")) && !DeserializeInputs(&m_inputs, child)) return 0;
+    ZRK_ConfigNode child;
+    if ((child = object.GetConfigObj("SendReportOptions")) && !m_sendReportOptions.Deserialize(child)) return 0;
+    if ((child = object.GetConfigObj("CopyCommand")) && !m_copyCommand.DeserializeNew(child)) return 0;
+    if ((child = object.GetConfigObj("DelCommand")) && !m_delCommand.DeserializeNew(child)) return 0;
+    if ((child = object.GetConfigObj("Inputs")) && !DeserializeInputs(&m_inputs, child)) return 0;
     return 1;
 }
 

@@ -73,6 +73,7 @@ class ZRK_ClsCommand : public WPQ_Command
     // WPQ_Command::DeserializeStaged): for a new command that is thrown away
     // on failure (a list being read).
     int DeserializeNew(ZRK_ConfigObj* object);
+    int DeserializeNew(ZRK_ConfigNode object);
     // The command as an XML file (root element "ClsCommand"), written
     // atomically; reading refuses a file that is not one, leaving the command
     // as it was. Reading also takes the brief form a person or a script

@@ -196,15 +196,19 @@ int ZRK_ClsCommandList::Serialize(ZRK_ConfigObj* object) const
 
 int ZRK_ClsCommandList::Deserialize(ZRK_ConfigObj* object)
 {
+    return object && Deserialize(ZRK_ConfigNode(object));
+}
+
+int ZRK_ClsCommandList::Deserialize(ZRK_ConfigNode object)
+{
     if (!object) return 0;
     ZRK_ClsCommandList read(m_userConfig);
     std::unordered_set<std::string_view> names;
-    for (ZRK_Field* field = object->GetFieldList()->GetHead(); field; field = field->GetNext()) {
-        ZRK_ConfigObj* child = field->AsConfigObj();
-        if (!child || !field->GetName() || strcmp(field->GetName(), "ClsCommand") != 0) continue;
+    for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next()) {
+        if (!child.IsObject() || !child.HasName("ClsCommand")) continue;
         auto* command = new (std::nothrow) ZRK_ClsCommand(m_userConfig);
         uint32_t id = ZRK_NO_ID;
-        child->GetField("Id", &id);
+        child.GetField("Id", &id);
         if (!ZRK_IsCreated(command) || !command->DeserializeNew(child) ||
             !read.CheckNewName(command->GetName(), "Deserialize", &names) || !read.Append(command, id, nullptr)) {
             ZRK_Object::DestroyObject(command);

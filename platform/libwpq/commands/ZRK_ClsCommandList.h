@@ -52,6 +52,8 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
     int Serialize(ZRK_ConfigObj* object) const;
     // Replaces the commands; on 0 the list is left as it was.
     int Deserialize(ZRK_ConfigObj* object);
+    // The same from a node: objects, or a message's image read in place.
+    int Deserialize(ZRK_ConfigNode object);
 
   private:
     int Append(ZRK_ClsCommand* command, uint32_t id, uint32_t* newId);

@@ -32,11 +32,16 @@ int ZRK_EmailOptions::Serialize(ZRK_ConfigObj* object) const
 
 int ZRK_EmailOptions::Deserialize(ZRK_ConfigObj* object)
 {
+    return object && Deserialize(ZRK_ConfigNode(object));
+}
+
+int ZRK_EmailOptions::Deserialize(ZRK_ConfigNode object)
+{
     if (!object) return 0;
     if (!WPQ_GetOptionalText(object, "Subject", m_subject, sizeof m_subject)) return 0;
-    object->GetField("Format", &m_format);
-    object->GetField("Flags", &m_flags);
-    object->GetField("SupportedFlags", &m_supportedFlags);
-    object->GetField("SupportedFormats", &m_supportedFormats);
+    object.GetField("Format", &m_format);
+    object.GetField("Flags", &m_flags);
+    object.GetField("SupportedFlags", &m_supportedFlags);
+    object.GetField("SupportedFormats", &m_supportedFormats);
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class ZRK_ConfigObj;
+class ZRK_ConfigNode;
 
 class ZRK_EmailOptions : public ZRK_Object
 {
@@ -38,6 +39,7 @@ class ZRK_EmailOptions : public ZRK_Object
 
     int Serialize(ZRK_ConfigObj* object) const;
     int Deserialize(ZRK_ConfigObj* object);
+    int Deserialize(ZRK_ConfigNode object);
 
   private:
     char m_subject[ZRK_NAME_SIZE] = {};

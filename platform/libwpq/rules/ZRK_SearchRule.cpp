@@ -1,5 +1,6 @@
 #include "rules/ZRK_SearchRule.h"
 
+#include "ZRK_ConfigNode.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
@@ -546,9 +547,14 @@ namespace
 
 int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
 {
+    return object && Deserialize(ZRK_ConfigNode(object));
+}
+
+int ZRK_SearchRule::Deserialize(ZRK_ConfigNode object)
+{
     if (!object) return 0;
     uint32_t type = m_ruleType;
-    object->GetField(kParamKeys[P_TYPE], &type);
+    object.GetField(kParamKeys[P_TYPE], &type);
     if (type != m_ruleType) return 0;
     Invalidate();
     char name[sizeof m_ruleName];
@@ -564,11 +570,11 @@ int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
     memcpy(m_ruleName, name, sizeof name);
     memcpy(m_value, value, sizeof value);
     memcpy(m_value2, value2, sizeof value2);
-    object->GetField(kParamKeys[P_ID], &m_ruleId);
-    object->GetField(kParamKeys[P_OPERATOR], &m_operator);
-    object->GetField(kParamKeys[P_NUMBER1], &m_number1);
-    object->GetField(kParamKeys[P_NUMBER2], &m_number2);
-    object->GetField(kParamKeys[P_UNITS], &m_units);
-    object->GetField(kParamKeys[P_FLAGS], &m_flags);
+    object.GetField(kParamKeys[P_ID], &m_ruleId);
+    object.GetField(kParamKeys[P_OPERATOR], &m_operator);
+    object.GetField(kParamKeys[P_NUMBER1], &m_number1);
+    object.GetField(kParamKeys[P_NUMBER2], &m_number2);
+    object.GetField(kParamKeys[P_UNITS], &m_units);
+    object.GetField(kParamKeys[P_FLAGS], &m_flags);
     return 1;
 }

@@ -23,6 +23,7 @@
 
 class ZRK_SearchRuleList;
 class ZRK_ConfigObj;
+class ZRK_ConfigNode;
 class ZRK_Event;
 class WPQ_Config;
 class WPQ_ConfigUser;
@@ -188,7 +189,9 @@ class ZRK_SearchRule : public ZRK_Object
     // Sets the parameters from a descriptor text (BuildRuleDescriptor); does not compile.
     virtual int Init(const char* text);
     virtual int Serialize(ZRK_ConfigObj* object);
-    virtual int Deserialize(ZRK_ConfigObj* object);
+    int Deserialize(ZRK_ConfigObj* object);
+    // The same from a node read from objects or from an image in place.
+    virtual int Deserialize(ZRK_ConfigNode object);
     // The rule as the attributes of an element named "Rule" (under parent on export).
     virtual int ImportXml(const pugi::xml_node& element);
     virtual int ExportXml(pugi::xml_node& parent);

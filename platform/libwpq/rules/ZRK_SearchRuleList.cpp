@@ -1,5 +1,6 @@
 #include "rules/ZRK_SearchRuleList.h"
 
+#include "ZRK_ConfigNode.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
@@ -316,25 +317,24 @@ int ZRK_SearchRuleList::Serialize(ZRK_ConfigObj* object)
     return 1;
 }
 
-int ZRK_SearchRuleList::Deserialize(ZRK_ConfigObj* object)
+int ZRK_SearchRuleList::Deserialize(ZRK_ConfigNode object)
 {
     if (!object || !ZRK_SearchRule::Deserialize(object)) return 0;
     ClearAll();
     int required = m_matchRequired;
     uint32_t logic = m_ruleLogic;
     int negative = m_negative;
-    object->GetField("Negative", &negative);
+    object.GetField("Negative", &negative);
     m_negative = negative ? 1 : 0;
-    if (object->GetField("MatchRequired", &required)) SetMatchRequired(required);
-    if (object->GetField("RuleLogic", &logic)) SetRuleLogic(logic);
-    for (ZRK_Field* field = object->GetFieldList()->GetHead(); field; field = field->GetNext()) {
-        ZRK_ConfigObj* child = field->AsConfigObj();
-        if (!child || !field->GetName() || strcmp(field->GetName(), "Rule") != 0) continue;
+    if (object.GetField("MatchRequired", &required)) SetMatchRequired(required);
+    if (object.GetField("RuleLogic", &logic)) SetRuleLogic(logic);
+    for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next()) {
+        if (!child.IsObject() || !child.HasName("Rule")) continue;
         uint32_t kind = 0xFFFFFFFF;
         uint32_t id = 0xFFFFFFFF;
         ZRK_SearchRule* rule = nullptr;
-        child->GetField("RuleType", &kind);
-        child->GetField("RuleId", &id);
+        child.GetField("RuleType", &kind);
+        child.GetField("RuleId", &id);
         if (!ZRK_SearchRuleFactory::CreateRule(kind, &rule) || !rule->Deserialize(child) ||
             !AddRule(rule, 0xFFFFFFFF, id)) {
             ZRK_Object::DestroyObject(rule);

@@ -74,7 +74,8 @@ class ZRK_SearchRuleList : public ZRK_SearchRule
     int Init(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params) override;
     using ZRK_SearchRule::Init;
     int Serialize(ZRK_ConfigObj* object) override;
-    int Deserialize(ZRK_ConfigObj* object) override;
+    using ZRK_SearchRule::Deserialize;
+    int Deserialize(ZRK_ConfigNode object) override;
     // XML: an element "RuleList" with the list's flags as attributes and one
     // child element per member ("Rule" or a nested "RuleList").
     int ImportXml(const pugi::xml_node& element) override;

@@ -2,6 +2,7 @@
 // of truncated, changed and forged images.
 #include "ConfigTreeUtil.h"
 #include "ZRK_ConfigImage.h"
+#include "ZRK_ConfigIndex.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 
@@ -70,6 +71,84 @@ TEST(ConfigImage, RoundTripKeepsEveryKindOrderAndDuplicate)
     ASSERT_TRUE(loaded.GetFieldByName("Dup", &dup));
     EXPECT_STREQ(dup->GetValue(), "first");
     EXPECT_STREQ(dup->GetNext()->GetValue(), "second");
+}
+
+namespace
+{
+
+// "" when two nodes read alike: names, values, kinds of node and children
+// in order; else where they first differ.
+std::string NodeDiff(ZRK_ConfigNode a, ZRK_ConfigNode b, const std::string& path = "/")
+{
+    auto text = [](ZRK_ConfigNode::Text t) { return t.data ? std::string(t.data, t.length) : "<null>"; };
+    ZRK_ConfigNode::NumberText sa, sb;
+    if (text(a.GetName()) != text(b.GetName())) return path + ": name";
+    if (text(a.GetValue(&sa)) != text(b.GetValue(&sb))) return path + ": value";
+    if (a.IsObject() != b.IsObject()) return path + ": kind";
+    ZRK_ConfigNode ca = a.FirstChild(), cb = b.FirstChild();
+    for (int i = 0; ca || cb; ca = ca.Next(), cb = cb.Next(), ++i) {
+        if (!ca || !cb) return path + ": child count";
+        std::string diff = NodeDiff(ca, cb, path + std::to_string(i) + "/");
+        if (!diff.empty()) return diff;
+    }
+    return "";
+}
+
+} // namespace
+
+// An image read in place answers every read as the objects loaded from it:
+// the walk, the lookups (first of duplicates), typed reads of every kind as
+// every other, whole texts and value bytes.
+TEST(ConfigIndex, NodesReadTheImageAsTheObjectsDo)
+{
+    ZRK_ConfigObj root("Root");
+    FillSample(root);
+    root.AddField("Spaced", " 17 ", 0);
+    root.AddField("Three", 3.0, 0);
+    root.AddField("Plus", "+5", 0);
+    std::vector<uint8_t> image = ImageOf(root);
+    ZRK_ConfigIndex index;
+    uint32_t err = 0;
+    ASSERT_EQ(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err), 1) << ZRK_GetErrorDescr(err);
+    ZRK_ConfigObj loaded("Root");
+    ASSERT_EQ(loaded.LoadFromBuffer(image.data(), image.size(), &err), 1);
+    ZRK_ConfigNode read = index.Root(), objects(&loaded);
+    EXPECT_EQ(NodeDiff(read, objects), "");
+
+    for (const char* name : {"Text", "Empty", "Missing", "Bytes", "IntMin", "IntNeg", "U32Max", "U64Max", "Double",
+                             "DoubleBig", "Dup", "Child", "Spaced", "Three", "Plus", "Absent"}) {
+        SCOPED_TRACE(name);
+        int i[2] = {-7, -7};
+        uint32_t u[2] = {7, 7};
+        uint64_t q[2] = {7, 7};
+        int ok[3][2];
+        for (int side = 0; side < 2; ++side) {
+            ZRK_ConfigNode node = side ? objects : read;
+            ok[0][side] = node.GetField(name, &i[side]);
+            ok[1][side] = node.GetField(name, &u[side]);
+            ok[2][side] = node.GetField(name, &q[side]);
+        }
+        EXPECT_EQ(ok[0][0], ok[0][1]);
+        EXPECT_EQ(ok[1][0], ok[1][1]);
+        EXPECT_EQ(ok[2][0], ok[2][1]);
+        EXPECT_EQ(i[0], i[1]);
+        EXPECT_EQ(u[0], u[1]);
+        EXPECT_EQ(q[0], q[1]);
+        for (uint32_t size : {1u, 4u, 300u}) {
+            char a[300] = "", b[300] = "";
+            EXPECT_EQ(read.GetTextField(name, a, size), loaded.GetTextField(name, b, size)) << size;
+            EXPECT_STREQ(a, b) << size;
+        }
+        const char *da = nullptr, *db = nullptr;
+        uint32_t la = 0, lb = 0;
+        ZRK_ConfigNode::NumberText scratch;
+        EXPECT_EQ(read.GetFieldData(name, &da, &la, &scratch), loaded.GetFieldData(name, &db, &lb));
+        EXPECT_EQ(std::string(da ? da : "", la), std::string(db ? db : "", lb));
+        EXPECT_EQ(bool(read.GetConfigObj(name)), loaded.GetConfigObj(name) != nullptr);
+    }
+    ZRK_ConfigObj copy("Root");
+    ASSERT_EQ(read.GetConfigObj("Child").CopyTo(&copy), 1);
+    EXPECT_EQ(DiffContents(*loaded.GetConfigObj("Child"), copy), "");
 }
 
 TEST(ConfigImage, SpecialDoublesAndLargeTexts)

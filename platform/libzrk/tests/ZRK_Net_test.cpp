@@ -114,6 +114,24 @@ TEST(NetMessage, WireFormRoundTripsAndCopiesAreDeep)
         EXPECT_EQ(obj->GetField("Inner", inner, sizeof inner), 1);
         EXPECT_STREQ(inner, "x");
     }
+
+    // Read in place: the same fields through the node, no objects made; a
+    // copy shares the read image, and Init lets both go their own way.
+    ZRK_NetMessage inPlace;
+    inPlace.SetReadInPlace(1);
+    ASSERT_EQ(inPlace.Decode(wire.data(), wire.size(), &err, 1 << 20), 1);
+    ZRK_NetMessage inPlaceCopy(inPlace);
+    inPlace.Init("Next");
+    EXPECT_FALSE(inPlace.GetDataNode().FirstChild()) << "Init kept the image read in place";
+    EXPECT_STREQ(inPlaceCopy.GetCommandName(), "GetCommandInfo");
+    EXPECT_EQ(inPlaceCopy.GetData()->GetFieldCount(), 0u);
+    uint32_t index = 0;
+    char inner[8] = "";
+    ZRK_ConfigNode data = inPlaceCopy.GetDataNode();
+    EXPECT_EQ(data.GetField("Index", &index), 1);
+    EXPECT_EQ(index, 5u);
+    EXPECT_EQ(data.GetConfigObj("Obj").GetTextField("Inner", inner, sizeof inner), 1);
+    EXPECT_STREQ(inner, "x");
 }
 
 TEST(NetMessage, BrokenWireFormsAreRefusedAndLeaveTheMessageEmpty)
@@ -144,17 +162,26 @@ TEST(NetMessage, BrokenWireFormsAreRefusedAndLeaveTheMessageEmpty)
         {"image cut at its start", shortImage, 0},
     };
     for (const Case& c : cases) {
-        ZRK_NetMessage m;
-        m.Init("Previous");
-        m.GetData()->AddField("Old", 1u, 0);
-        err = 0;
-        EXPECT_EQ(m.Decode(c.bytes.data(), c.bytes.size(), &err, 1 << 20), 0) << c.what;
-        if (c.err) {
-            EXPECT_EQ(err, c.err) << c.what;
+        uint32_t objectsErr = 0;
+        for (int inPlace = 0; inPlace < 2; ++inPlace) {
+            ZRK_NetMessage m;
+            m.Init("Previous");
+            m.GetData()->AddField("Old", 1u, 0);
+            m.SetReadInPlace(inPlace);
+            err = 0;
+            EXPECT_EQ(m.Decode(c.bytes.data(), c.bytes.size(), &err, 1 << 20), 0) << c.what;
+            if (c.err) {
+                EXPECT_EQ(err, c.err) << c.what;
+            }
+            EXPECT_NE(err, 0u) << c.what;
+            if (inPlace) {
+                EXPECT_EQ(err, objectsErr) << c.what << ": read in place, another error";
+            }
+            objectsErr = err;
+            EXPECT_STREQ(m.GetCommandName(), "") << c.what;
+            EXPECT_EQ(m.GetData()->GetFieldCount(), 0u) << c.what;
+            EXPECT_FALSE(m.GetDataNode().FirstChild()) << c.what;
         }
-        EXPECT_NE(err, 0u) << c.what;
-        EXPECT_STREQ(m.GetCommandName(), "") << c.what;
-        EXPECT_EQ(m.GetData()->GetFieldCount(), 0u) << c.what;
     }
     ZRK_NetMessage m;
     EXPECT_EQ(m.Decode(wire.data(), wire.size(), &err, 16), 0) << "over the size limit";

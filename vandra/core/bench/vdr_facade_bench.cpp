@@ -6,6 +6,7 @@
 // Usage: vdr_facade_bench [seconds per figure]
 #include "../tests/VandraTestReports.h"
 #include "../tests/VandraTestSession.h"
+#include "ZRK_ConfigIndex.h"
 #include "ZRK_Error.h"
 #include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServer.h"
@@ -131,7 +132,7 @@ double CopyFile(const std::string& from, const std::string& to)
 // process (best of a few rounds, milliseconds).
 void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& image)
 {
-    double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+    double best[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         ZRK_ConfigObj object("CommandListObj");
@@ -155,10 +156,21 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
             ZRK_ConfigObj copy(object);
         }
         best[4] = std::min(best[4], Seconds(start));
+        // What the client does now: the image read in place, the commands
+        // read from it (and freed, as the tree path's list above is).
+        start = Clock::now();
+        {
+            ZRK_ConfigIndex index;
+            ZRK_ClsCommandList inPlace;
+            if (!index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err) ||
+                !inPlace.Deserialize(index.Root()))
+                printf("the image read in place failed\n");
+        }
+        best[5] = std::min(best[5], Seconds(start));
     }
     printf("command list in process (ms): serialise %.2f, encode %.2f, decode %.2f, deserialise %.2f, copy+free "
-           "%.2f\n",
-           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3);
+           "%.2f; read in place and deserialised %.2f\n",
+           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3, best[5] * 1e3);
 }
 
 } // namespace
@@ -210,12 +222,8 @@ int main(int argc, char** argv)
         return ok;
     };
     auto commandList = [](ZRK_VandraInterface& f) {
-        ZRK_ConfigObj* object = nullptr;
-        if (!f.GetCommandList(&object)) return 0;
         ZRK_ClsCommandList received;
-        int ok = received.Deserialize(object) && received.Count() == 1000;
-        delete object;
-        return ok;
+        return f.GetCommandList(&received) && received.Count() == 1000;
     };
     for (int clients : {1, 16}) {
         printf("GetStatusEx round trips/s, %2d client(s):                   %8.0f\n", clients,

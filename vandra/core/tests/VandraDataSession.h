@@ -155,6 +155,7 @@ class DataSession : public TestSession
         return Answer(TestSession::GetSpaceMonitorObj(id, o), o, "Monitor");
     }
     int GetUserListObj(ZRK_ConfigObj** o) override { return Answer(TestSession::GetUserListObj(o), o, "Users"); }
+    int GetCommandList(ZRK_ConfigObj** o) override { return Answer(TestSession::GetCommandList(o), o, "CommandList"); }
     int GetCommandInfoList(ZRK_ConfigObj** o) override
     {
         return Answer(TestSession::GetCommandInfoList(o), o, "CommandInfo");

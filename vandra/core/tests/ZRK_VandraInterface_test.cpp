@@ -13,6 +13,7 @@
 #include "ZRK_VandraServer.h"
 #include "ZrkTestSupport.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "commands/ZRK_ClsCommandList.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
@@ -297,6 +298,24 @@ TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
     object.Clear();
     ASSERT_TRUE(errors.Serialize(&object));
     session->Put("Errors", object);
+    // The command list is read from the reply in place: the same commands.
+    ZRK_ClsCommandList commands;
+    uint32_t id = 0;
+    ZRK_ClsCommand* command = nullptr;
+    ASSERT_TRUE(commands.AddCommand("Weekly", &id) && commands.GetCommand(id, &command));
+    ASSERT_TRUE(command->AddInputDir("/srv/share") && command->AddExcludeDir("/srv/share/tmp"));
+    ASSERT_TRUE(command->SetReportTitle("Weekly report of the share"));
+    ASSERT_TRUE(commands.AddCommand(std::string(250, 'n').c_str(), &id) && commands.GetCommand(id, &command));
+    ASSERT_TRUE(command->AddInputDir(("/" + std::string(3000, 'p')).c_str()));
+    object.Clear();
+    ASSERT_TRUE(commands.Serialize(&object));
+    session->Put("CommandList", object);
+    ZRK_ClsCommandList commandsBack;
+    ASSERT_EQ(facade.GetCommandList(&commandsBack), 1);
+    EXPECT_EQ(LastCall(), "GetCommandList()");
+    EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return commandsBack.Serialize(o); }),
+              ImageOf([&](ZRK_ConfigObj* o) { return commands.Serialize(o); }));
+
     ZRK_ProcessLog errorsBack(10);
     ASSERT_EQ(facade.GetCommandErrors("Weekly", &errorsBack), 1);
     EXPECT_EQ(LastCall(), "GetCommandErrorsObj(Weekly;)");
@@ -480,6 +499,7 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
     ZRK_SpaceMon monitor;
     ZRK_WpqUserList users;
     ZRK_List<uint32_t> infoList;
+    ZRK_ClsCommandList commandList;
     uint32_t u = 0, v = 0;
     struct Case {
         std::function<int()> call;
@@ -541,6 +561,8 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
          "ZRK_VandraInterface::GetCommandReport: cannot get status for command - c1"},
         {[&] { return facade.GetCommandInfoList(&infoList); },
          "ZRK_VandraInterface::GetCommandInfoList: Cannot get command info list"},
+        {[&] { return facade.GetCommandList(&commandList); },
+         "ZRK_VandraInterface::GetCommandList: Cannot get command list"},
     };
     session->result = 0;
     for (const Case& c : refused) {
@@ -555,6 +577,11 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
     ZRK_ConfigObj empty("Empty");
     for (const char* key : {"DebugLog", "Report", "Errors", "Job", "Batch", "Monitor"})
         session->Put(key, empty);
+    // A command whose name does not fit: the list read from the reply is refused whole.
+    ZRK_ConfigObj badList("CommandListObj");
+    badList.AddConfigObj("ClsCommand")->AddField("Name", std::string(300, 'x').c_str(), 0);
+    session->Put("CommandList", badList);
+    ASSERT_TRUE(commandList.AddCommand("Kept", &u));
     Case unreadable[] = {
         {[&] { return facade.GetDebugLog(0, 500, &u, &log); }, nullptr},
         {[&] { return facade.GetReport(1, 9, &report); },
@@ -567,6 +594,8 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
          "ZRK_VandraInterface::GetBatchCommand: cannot deserialize batch command config object"},
         {[&] { return facade.GetSpaceMonitor(5, &monitor); },
          "ZRK_VandraInterface::GetSpaceMonitor: cannot deserialize space monitor - 5"},
+        {[&] { return facade.GetCommandList(&commandList); },
+         "ZRK_VandraInterface::GetCommandList: Cannot deserialize command list"},
     };
     for (const Case& c : unreadable) {
         zrktest::CaptureSink sink;
@@ -575,6 +604,8 @@ TEST_F(Facade, EveryFailureReportsItsMessageAndLeavesNothingBehind)
         if (c.message) expected.push_back(c.message);
         EXPECT_EQ(FacadeTexts(sink), expected);
     }
+    ASSERT_EQ(commandList.Count(), 1u) << "the caller's command list changed by a refused read";
+    EXPECT_STREQ(commandList.GetHead()->GetValue()->GetName(), "Kept");
 }
 
 TEST_F(Facade, ListsAreEmptiedBeforeTheRequestAndFilledInTheServersOrder)

@@ -2,6 +2,7 @@
 // and its lookups, exclusion sets, and round trips of commands through
 // configuration objects and XML files.
 #include "RuleTestTree.h"
+#include "ZRK_ConfigIndex.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "commands/ZRK_ExcludeDirs.h"
 #include "commands/ZRK_SearchCommand.h"
@@ -480,6 +481,12 @@ TEST(CommandList, WireImageKeepsItsBytesAndReadsBack)
     ASSERT_TRUE(loaded.Deserialize(&received));
     ASSERT_EQ(loaded.Count(), 3u);
     EXPECT_TRUE(image(loaded) == bytes) << "a command list read from the wire is not written back the same";
+    // Read in place (no objects made for the image) it is the same list.
+    ZRK_ConfigIndex index;
+    ASSERT_TRUE(index.Parse(bytes.data(), bytes.size(), ZRK_ConfigLimits(), &err)) << err;
+    ZRK_ClsCommandList inPlace;
+    ASSERT_TRUE(inPlace.Deserialize(index.Root()));
+    EXPECT_TRUE(image(inPlace) == bytes) << "a command list read in place is not written back the same";
     ZRK_ConfigObj copied(received);
     std::vector<uint8_t> again;
     ASSERT_TRUE(copied.SaveToBuffer(again, &err));

@@ -1,0 +1,249 @@
+#include "ZRK_ConfigNode.h"
+
+#include "ZRK_ConfigIndex.h"
+#include "ZRK_ConfigObj.h"
+#include "ZRK_Field.h"
+
+#include <charconv>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+using IndexRecord = ZRK_ConfigIndex::Record;
+
+// A number of the image as the decimal text a field of that kind holds.
+ZRK_ConfigNode::Text NumberDigits(const IndexRecord& rec, ZRK_ConfigNode::NumberText* scratch)
+{
+    char* first = scratch->digits;
+    char* last = first + sizeof scratch->digits;
+    std::to_chars_result res{};
+    switch (static_cast<ZRK_FieldKind>(rec.kind)) {
+    case ZRK_FIELD_INT: res = std::to_chars(first, last, static_cast<int32_t>(rec.bits)); break;
+    case ZRK_FIELD_U32: res = std::to_chars(first, last, static_cast<uint32_t>(rec.bits)); break;
+    case ZRK_FIELD_U64: res = std::to_chars(first, last, rec.bits); break;
+    case ZRK_FIELD_DOUBLE: {
+        double d;
+        memcpy(&d, &rec.bits, sizeof d);
+        res = std::to_chars(first, last, d);
+        break;
+    }
+    default: return {rec.value, rec.valueLength};
+    }
+    return {first, static_cast<uint32_t>(res.ptr - first)};
+}
+
+bool RecordIsNumber(const IndexRecord& rec)
+{
+    return rec.kind != ZRK_FIELD_TEXT && rec.kind != ZRK_FIELD_OBJECT;
+}
+
+// The kind whose decimal text reads back as the same value of T: a record of
+// that kind is read from its bits, any other through its text.
+template <class T> constexpr ZRK_FieldKind kSameKind = ZRK_FIELD_TEXT;
+template <> constexpr ZRK_FieldKind kSameKind<int> = ZRK_FIELD_INT;
+template <> constexpr ZRK_FieldKind kSameKind<uint32_t> = ZRK_FIELD_U32;
+template <> constexpr ZRK_FieldKind kSameKind<uint64_t> = ZRK_FIELD_U64;
+
+int ParseNumberText(const char* text, uint32_t length, int* value)
+{
+    return ZRK_Field::ParseInt(text, length, value);
+}
+int ParseNumberText(const char* text, uint32_t length, uint32_t* value)
+{
+    return ZRK_Field::ParseU32(text, length, value);
+}
+int ParseNumberText(const char* text, uint32_t length, uint64_t* value)
+{
+    return ZRK_Field::ParseU64(text, length, value);
+}
+
+// One node of an index made into a field (an object without its children).
+ZRK_Field* NewNodeField(const IndexRecord& rec)
+{
+    ZRK_Field* field =
+        rec.kind == ZRK_FIELD_OBJECT ? new (std::nothrow) ZRK_ConfigObj(nullptr) : new (std::nothrow) ZRK_Field();
+    return field;
+}
+
+} // namespace
+
+bool ZRK_ConfigNode::IsObject() const
+{
+    if (m_field) return m_field->AsConfigObj() != nullptr;
+    return m_index && m_index->At(m_record).kind == ZRK_FIELD_OBJECT;
+}
+
+ZRK_ConfigNode::Text ZRK_ConfigNode::GetName() const
+{
+    if (m_field) return {m_field->GetName(), m_field->GetName() ? m_field->GetNameSize() - 2 : 0};
+    if (!m_index) return {nullptr, 0};
+    const IndexRecord& rec = m_index->At(m_record);
+    return {rec.name, rec.nameLength};
+}
+
+bool ZRK_ConfigNode::HasName(const char* name) const
+{
+    return name && HasName(name, static_cast<uint32_t>(strlen(name)));
+}
+
+bool ZRK_ConfigNode::HasName(const char* name, uint32_t length) const
+{
+    Text own = GetName();
+    return own.data && own.length == length && memcmp(own.data, name, length) == 0;
+}
+
+ZRK_ConfigNode::Text ZRK_ConfigNode::GetValue(NumberText* scratch) const
+{
+    Text text{nullptr, 0};
+    if (m_field) {
+        text = {m_field->GetValue(), m_field->GetValueLength()};
+    } else if (m_index) {
+        const IndexRecord& rec = m_index->At(m_record);
+        text = RecordIsNumber(rec) ? NumberDigits(rec, scratch) : Text{rec.value, rec.valueLength};
+    }
+    if (!text.data) text = {"", 0};
+    return text;
+}
+
+bool ZRK_ConfigNode::GetBits(uint32_t kind, uint64_t* bits) const
+{
+    if (!m_index) return false;
+    const IndexRecord& rec = m_index->At(m_record);
+    if (rec.kind != kind || !RecordIsNumber(rec)) return false;
+    *bits = rec.bits;
+    return true;
+}
+
+ZRK_ConfigNode ZRK_ConfigNode::FirstChild() const
+{
+    if (m_field) {
+        const ZRK_ConfigObj* object = m_field->AsConfigObj();
+        return object && object->GetFieldList()->GetHead() ? ZRK_ConfigNode(object->GetFieldList()->GetHead())
+                                                           : ZRK_ConfigNode();
+    }
+    if (!m_index || m_index->At(m_record).childCount == 0) return {};
+    return {m_index, m_record + 1};
+}
+
+ZRK_ConfigNode ZRK_ConfigNode::Next() const
+{
+    if (m_field) return m_field->GetNext() ? ZRK_ConfigNode(m_field->GetNext()) : ZRK_ConfigNode();
+    if (!m_index) return {};
+    uint32_t next = m_index->At(m_record).next;
+    return next == ZRK_ConfigIndex::kNone ? ZRK_ConfigNode() : ZRK_ConfigNode(m_index, next);
+}
+
+ZRK_ConfigNode ZRK_ConfigNode::Find(const char* name) const
+{
+    if (!name) return {};
+    const uint32_t length = static_cast<uint32_t>(strlen(name));
+    for (ZRK_ConfigNode child = FirstChild(); child; child = child.Next())
+        if (child.HasName(name, length)) return child;
+    return {};
+}
+
+ZRK_ConfigNode ZRK_ConfigNode::GetConfigObj(const char* name) const
+{
+    ZRK_ConfigNode found = Find(name);
+    return found.IsObject() ? found : ZRK_ConfigNode();
+}
+
+template <class T> int ZRK_ConfigNode::ReadNumber(const char* name, T* value) const
+{
+    ZRK_ConfigNode found = Find(name);
+    if (!found || !value) return 0;
+    uint64_t bits = 0;
+    if (found.GetBits(kSameKind<T>, &bits)) {
+        *value = static_cast<T>(bits);
+        return 1;
+    }
+    NumberText scratch;
+    Text text = found.GetValue(&scratch);
+    return ParseNumberText(text.data, text.length, value);
+}
+
+int ZRK_ConfigNode::GetField(const char* name, int* value) const
+{
+    return ReadNumber(name, value);
+}
+
+int ZRK_ConfigNode::GetField(const char* name, uint32_t* value) const
+{
+    return ReadNumber(name, value);
+}
+
+int ZRK_ConfigNode::GetField(const char* name, uint64_t* value) const
+{
+    return ReadNumber(name, value);
+}
+
+int ZRK_ConfigNode::GetTextField(const char* name, char* buffer, uint32_t size) const
+{
+    if (!buffer || size == 0) return 0;
+    ZRK_ConfigNode found = Find(name);
+    if (!found) return 0;
+    NumberText scratch;
+    Text text = found.GetValue(&scratch);
+    // A NUL inside would end the text early: as much a cut as a long one.
+    if (text.length >= size || memchr(text.data, '\0', text.length)) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    memcpy(buffer, text.data, text.length);
+    buffer[text.length] = '\0';
+    return 1;
+}
+
+int ZRK_ConfigNode::GetFieldData(const char* name, const char** data, uint32_t* length, NumberText* scratch) const
+{
+    ZRK_ConfigNode found = Find(name);
+    if (!found || !data || !length) return 0;
+    Text text = found.GetValue(scratch);
+    *data = text.data;
+    *length = text.length;
+    return 1;
+}
+
+int ZRK_ConfigNode::CopyTo(ZRK_ConfigObj* target) const
+{
+    if (!target || !IsObject()) return 0;
+    if (m_field) return target->CopyFrom(m_field->AsConfigObj());
+    // The subtree's records follow the node in tree order: each is appended
+    // to the innermost object that still has children to come.
+    const IndexRecord& top = m_index->At(m_record);
+    ZRK_ConfigObj tree(nullptr);
+    if (top.value && !tree.StoreValue(top.value, top.valueLength, ZRK_FIELD_OBJECT)) return 0;
+    struct Level {
+        ZRK_ConfigObj* object;
+        uint32_t remaining;
+    };
+    std::vector<Level> open;
+    if (top.childCount) open.push_back({&tree, top.childCount});
+    uint32_t at = m_record;
+    while (!open.empty()) {
+        if (open.back().remaining == 0) {
+            open.pop_back();
+            continue;
+        }
+        --open.back().remaining;
+        const IndexRecord& rec = m_index->At(++at);
+        ZRK_Field* field = NewNodeField(rec);
+        if (!field) return 0;
+        ZRK_ConfigObj* parent = open.back().object;
+        parent->GetFieldList()->AddItemToTail(field);
+        field->SetParent(parent);
+        NumberText scratch;
+        ZRK_ConfigNode node(m_index, at);
+        Text value = node.GetValue(&scratch);
+        bool hasValue = RecordIsNumber(rec) || rec.value;
+        if ((rec.name && !field->StoreName(rec.name, rec.nameLength)) ||
+            (hasValue && !field->StoreValue(value.data, value.length, static_cast<ZRK_FieldKind>(rec.kind))))
+            return 0;
+        if (rec.kind == ZRK_FIELD_OBJECT && rec.childCount) open.push_back({field->AsConfigObj(), rec.childCount});
+    }
+    target->TakeContents(tree);
+    return 1;
+}
