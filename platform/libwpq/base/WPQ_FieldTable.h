@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class ZRK_ConfigObj;
+class ZRK_ConfigSink;
 namespace pugi
 {
 class xml_node;
@@ -29,6 +30,7 @@ struct WPQ_FieldDesc {
     }
 
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object);
+int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigSink& sink);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
 int WPQ_ExportFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, pugi::xml_node& element);
 int WPQ_ImportFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const pugi::xml_node& element);

@@ -17,6 +17,7 @@
 // fields are named by the directories. The shared settings are written by
 // each command's own field table (m_shared), those it stores in its order.
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigSink.h"
 #include "ZRK_List.h"
 #include "ZRK_String.h"
 #include "commands/ZRK_EmailOptions.h"
@@ -68,7 +69,9 @@ class WPQ_Command : public ZRK_Object
     // refused when it does not fit 4095 bytes).
     int AddExcludeDir(const char* path);
 
+    // The tree form is the sink form written into object (ZRK_ConfigTreeSink).
     virtual int Serialize(ZRK_ConfigObj* object);
+    virtual int Serialize(ZRK_ConfigSink& sink);
     virtual int Deserialize(ZRK_ConfigObj* object);
     // The all-or-nothing read of a command class C that reads straight into
     // itself with DeserializeNew (which leaves a command part read on 0): the
@@ -183,6 +186,7 @@ class WPQ_Command : public ZRK_Object
     static int BuildInputSignature(std::vector<std::string> paths, char* buffer, uint32_t size);
     static int BuildInputSignature(const ZRK_List<uint32_t>* inputs, char* buffer, uint32_t size);
     static int SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj* object);
+    static int SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigSink& sink);
     static int DeserializeInputs(ZRK_List<uint32_t>* inputs, const ZRK_ConfigObj* object);
     static int ExportInputs(const ZRK_List<uint32_t>* inputs, pugi::xml_node& element);
     static int ImportInputs(ZRK_List<uint32_t>* inputs, const pugi::xml_node& element);
@@ -196,7 +200,7 @@ class WPQ_Command : public ZRK_Object
     // describes: this command as its own class), the inputs ("Inputs" child;
     // "Input" elements under the element name in XML). The reads leave the
     // command part read on 0.
-    int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigObj* object);
+    int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigSink& sink);
     int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigObj* object);
     int ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
                     pugi::xml_node& parent);

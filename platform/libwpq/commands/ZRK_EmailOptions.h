@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class ZRK_ConfigObj;
+class ZRK_ConfigSink;
 
 class ZRK_EmailOptions : public ZRK_Object
 {
@@ -37,6 +38,7 @@ class ZRK_EmailOptions : public ZRK_Object
     int SetContent(const ZRK_EmailOptions* other);
 
     int Serialize(ZRK_ConfigObj* object) const;
+    int Serialize(ZRK_ConfigSink& sink) const;
     int Deserialize(ZRK_ConfigObj* object);
 
   private:

@@ -23,6 +23,7 @@
 
 class ZRK_SearchRuleList;
 class ZRK_ConfigObj;
+class ZRK_ConfigSink;
 class ZRK_Event;
 class WPQ_Config;
 class WPQ_ConfigUser;
@@ -188,6 +189,7 @@ class ZRK_SearchRule : public ZRK_Object
     // Sets the parameters from a descriptor text (BuildRuleDescriptor); does not compile.
     virtual int Init(const char* text);
     virtual int Serialize(ZRK_ConfigObj* object);
+    virtual int Serialize(ZRK_ConfigSink& sink);
     virtual int Deserialize(ZRK_ConfigObj* object);
     // The rule as the attributes of an element named "Rule" (under parent on export).
     virtual int ImportXml(const pugi::xml_node& element);
