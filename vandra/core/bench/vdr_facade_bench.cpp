@@ -6,6 +6,7 @@
 // Usage: vdr_facade_bench [seconds per figure]
 #include "../tests/VandraTestReports.h"
 #include "../tests/VandraTestSession.h"
+#include "ZRK_ConfigImageSink.h"
 #include "ZRK_Error.h"
 #include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServer.h"
@@ -128,10 +129,12 @@ double CopyFile(const std::string& from, const std::string& to)
 }
 
 // Where one GetCommandList's time goes, each step of the path timed in
-// process (best of a few rounds, milliseconds).
+// process (best of a few rounds, milliseconds); "direct image" is the
+// server's way, the image written from the commands without the tree, in
+// place of serialise and encode.
 void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& image)
 {
-    double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+    double best[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         ZRK_ConfigObj object("CommandListObj");
@@ -155,10 +158,16 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
             ZRK_ConfigObj copy(object);
         }
         best[4] = std::min(best[4], Seconds(start));
+        start = Clock::now();
+        std::vector<uint8_t> direct;
+        ZRK_ConfigImageSink sink(direct, "CommandListObj");
+        list.Serialize(sink);
+        sink.Finish(&err);
+        best[5] = std::min(best[5], Seconds(start));
     }
     printf("command list in process (ms): serialise %.2f, encode %.2f, decode %.2f, deserialise %.2f, copy+free "
-           "%.2f\n",
-           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3);
+           "%.2f, direct image %.2f\n",
+           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3, best[5] * 1e3);
 }
 
 } // namespace
