@@ -17,7 +17,6 @@
 // fields are named by the directories. The shared settings are written by
 // each command's own field table (m_shared), those it stores in its order.
 #include "ZRK_ConfigObj.h"
-#include "ZRK_ConfigSink.h"
 #include "ZRK_List.h"
 #include "ZRK_String.h"
 #include "commands/ZRK_EmailOptions.h"
@@ -27,6 +26,7 @@
 #include <vector>
 
 class WPQ_ConfigUser;
+class ZRK_ConfigSink;
 struct WPQ_FieldDesc;
 
 // Performance modes.

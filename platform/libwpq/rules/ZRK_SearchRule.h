@@ -188,6 +188,7 @@ class ZRK_SearchRule : public ZRK_Object
     virtual int Init(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params);
     // Sets the parameters from a descriptor text (BuildRuleDescriptor); does not compile.
     virtual int Init(const char* text);
+    // The tree form is the sink form written into object (ZRK_ConfigTreeSink).
     virtual int Serialize(ZRK_ConfigObj* object);
     virtual int Serialize(ZRK_ConfigSink& sink);
     virtual int Deserialize(ZRK_ConfigObj* object);
