@@ -1,16 +1,15 @@
 #include "ZRK_ConfigIndex.h"
 
+#include "ZRK_ConfigImageEncoder.h"
 #include "ZRK_Error.h"
 #include "ZRK_Field.h"
-
-#include <zlib.h>
 
 #include <cstring>
 
 namespace
 {
 
-constexpr uint32_t kIndexNoText = 0xFFFFFFFFu;
+constexpr uint32_t kIndexNoText = ZRK_ConfigImageEncoder::kNoText;
 
 class IndexReader
 {
@@ -127,7 +126,7 @@ int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
     if (*nodeCount == 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     if (*nodeCount > limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), 0;
     const uint8_t* bytes = data + ZRK_ConfigImage::kHeaderSize;
-    if (static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes, body)) != checksum)
+    if (ZRK_ConfigImageEncoder::Crc(bytes, body) != checksum)
         return ZRK_SetErr(err, ZRK_ERR_CHECKSUM), 0;
     return 1;
 }

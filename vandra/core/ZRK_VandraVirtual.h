@@ -32,12 +32,15 @@ class ZRK_VandraVirtual : public ZRK_Object
     // 1 for the server's session objects, 0 for the client proxy; no exchange.
     virtual int IsServerSide() { return 0; }
 
-    // Server side: a reply that the session images once for every connection
-    // that asks alike (the status poll), in place of the operation of the
-    // request's name; only for a request whose reply does not depend on its
+    // Server side: a reply that the session images itself, in place of the
+    // operation of the request's name: one imaged once for every connection
+    // that asks alike (the status poll), or one imaged for this request
+    // straight from the session's data without building its field tree (a
+    // large list). Only for a request whose reply does not depend on its
     // inputs. 0 when the operation answers it; 1 when the session did, with
-    // *image the reply's fields as the wire carries them, or null when it
-    // refused the request (the reason reported, as the operation would).
+    // *image the reply's fields as the wire carries them, byte for byte what
+    // the operation's reply would carry, or null when it refused the request
+    // (the reason reported, as the operation would).
     virtual int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image)
     {
         (void)request;

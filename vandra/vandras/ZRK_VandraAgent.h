@@ -82,7 +82,8 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
 
     int IsServerSide() override { return 1; }
     // GetStatusEx: the reply imaged once by the status build that answers
-    // it, for every connection it answers.
+    // it, for every connection it answers. GetCommandList: the reply imaged
+    // straight from the commands, fresh for each request.
     int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image) override;
 
     // The connection's file gate (see the class comment).
@@ -115,6 +116,9 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // The GetStatusEx reply's image of a built snapshot; made without any lock.
     static int ImageStatusReply(ZRK_StatusShare::Snapshot* snapshot);
     std::shared_ptr<const ZRK_StatusShare::Snapshot> SharedStatus();
+    // The replies GetSharedReply serves, as it hands them out.
+    int ShareStatusReply(std::shared_ptr<const std::vector<uint8_t>>* image);
+    int ImageCommandListReply(std::shared_ptr<const std::vector<uint8_t>>* image);
     // What a request needs of a command, copied under the configuration lock.
     struct CommandInfo {
         uint32_t id = 0xFFFFFFFF;

@@ -7,6 +7,8 @@
 #include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskCall.h"
 #include "ZRK_ClsTaskManager.h"
+#include "ZRK_ConfigImageSink.h"
+#include "ZRK_NetMessage.h"
 #include "ZRK_Report.h"
 #include "ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -292,6 +294,34 @@ int ZRK_VandraAgent::GetCommandList(ZRK_ConfigObj** commandListObj)
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (!m_userConfig->GetCommandList()->Serialize(object.get())) return 0;
     *commandListObj = object.release();
+    return 1;
+}
+
+int ZRK_VandraAgent::ImageCommandListReply(std::shared_ptr<const std::vector<uint8_t>>* image)
+{
+    image->reset();
+    if (!Guard("GetCommandList")) return 1;
+    // The fields as the server's handler writes GetCommandList's output (the
+    // list's object under its field's name in a reply's field object), imaged
+    // from the commands: a thousand commands make a tree of a hundred
+    // thousand nodes, whose building and freeing cost more than the image.
+    // Made for each request, as the commands change in place.
+    ZRK_NetMessage reply;
+    auto bytes = std::make_shared<std::vector<uint8_t>>();
+    ZRK_ConfigImageSink sink(*bytes, reply.GetData()->GetName());
+    {
+        ZRK_VandraCtrl::ConfigHold hold(m_controller);
+        if (!sink.BeginObject("CommandListObj") || !m_userConfig->GetCommandList()->Serialize(sink) ||
+            !sink.EndObject())
+            return 1;
+    }
+    uint32_t err = 0;
+    if (!sink.Finish(&err)) {
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandList: cannot image the command list (ERR:%" PRIu32 ")",
+               err);
+        return 1;
+    }
+    *image = std::move(bytes);
     return 1;
 }
 

@@ -107,9 +107,15 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
 
 int ZRK_VandraAgent::GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image)
 {
-    if (strcmp(request, "GetStatusEx") != 0) return 0;
+    if (strcmp(request, "GetStatusEx") == 0) return ShareStatusReply(image);
+    if (strcmp(request, "GetCommandList") == 0) return ImageCommandListReply(image);
+    return 0;
+}
+
+int ZRK_VandraAgent::ShareStatusReply(std::shared_ptr<const std::vector<uint8_t>>* image)
+{
     image->reset();
-    if (!Guard(request)) return 1;
+    if (!Guard("GetStatusEx")) return 1;
     std::shared_ptr<const ZRK_StatusShare::Snapshot> snapshot = SharedStatus();
     // The image lives as long as its snapshot: the reply holds the snapshot.
     if (snapshot) *image = std::shared_ptr<const std::vector<uint8_t>>(snapshot, &snapshot->statusExImage);

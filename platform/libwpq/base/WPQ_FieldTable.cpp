@@ -1,6 +1,7 @@
 #include "base/WPQ_FieldTable.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigTreeSink.h"
 
 #include <pugixml.hpp>
 
@@ -99,15 +100,21 @@ int ReadNumber(ZRK_ConfigNode node, WPQ_FieldKind kind, uint64_t* out)
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object)
 {
     if (!object) return 0;
+    ZRK_ConfigTreeSink sink(object);
+    return WPQ_WriteFields(fields, count, obj, sink);
+}
+
+int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigSink& sink)
+{
     for (size_t i = 0; i < count; ++i) {
         const WPQ_FieldDesc& f = fields[i];
         void* p = Addr(f, obj);
         int ok = 0;
         switch (f.kind) {
-        case WPQ_FIELD_U32: ok = object->AddField(f.key, *static_cast<uint32_t*>(p), 0); break;
-        case WPQ_FIELD_INT: ok = object->AddField(f.key, *static_cast<int*>(p), 0); break;
-        case WPQ_FIELD_U64: ok = object->AddField(f.key, *static_cast<uint64_t*>(p), 0); break;
-        case WPQ_FIELD_TEXT: ok = object->AddField(f.key, static_cast<const char*>(p), 0); break;
+        case WPQ_FIELD_U32: ok = sink.AddField(f.key, *static_cast<uint32_t*>(p)); break;
+        case WPQ_FIELD_INT: ok = sink.AddField(f.key, *static_cast<int*>(p)); break;
+        case WPQ_FIELD_U64: ok = sink.AddField(f.key, *static_cast<uint64_t*>(p)); break;
+        case WPQ_FIELD_TEXT: ok = sink.AddField(f.key, static_cast<const char*>(p)); break;
         }
         if (!ok) return 0;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class ZRK_ConfigObj;
+class ZRK_ConfigSink;
 namespace pugi
 {
 class xml_node;
@@ -31,6 +32,7 @@ struct WPQ_FieldDesc {
     }
 
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object);
+int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigSink& sink);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object);
 int WPQ_ExportFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, pugi::xml_node& element);

@@ -1,5 +1,6 @@
 #include "commands/WPQ_Command.h"
 
+#include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_ConfigWalk.h"
 #include "base/WPQ_FieldTable.h"
@@ -211,11 +212,17 @@ int WPQ_Command::BuildInputSignature(const ZRK_List<uint32_t>* inputs, char* buf
 
 int WPQ_Command::SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj* object)
 {
-    if (!inputs || !object) return 0;
+    if (!object) return 0;
+    ZRK_ConfigTreeSink sink(object);
+    return SerializeInputs(inputs, sink);
+}
+
+int WPQ_Command::SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigSink& sink)
+{
+    if (!inputs) return 0;
     for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
-        ZRK_ConfigObj* child = object->AddConfigObj("Input");
-        if (!child || !child->AddField("Type", item->GetValue(), 0) ||
-            !child->AddField("Path", item->GetName() ? item->GetName() : "", 0))
+        if (!sink.BeginObject("Input") || !sink.AddField("Type", item->GetValue()) ||
+            !sink.AddField("Path", item->GetName() ? item->GetName() : "") || !sink.EndObject())
             return 0;
     }
     return 1;
@@ -269,14 +276,18 @@ int WPQ_Command::ImportInputs(ZRK_List<uint32_t>* inputs, const pugi::xml_node& 
 
 int WPQ_Command::Serialize(ZRK_ConfigObj* object)
 {
-    if (!object || !object->AddField("Id", m_id, 0) || !object->AddField("Name", m_name, 0) ||
-        !object->AddField("Shortcut", m_shortcut, 0) ||
-        !object->AddField("DeleteCommandAfterFinish", m_deleteAfterFinish, 0))
+    if (!object) return 0;
+    ZRK_ConfigTreeSink sink(object);
+    return Serialize(sink);
+}
+
+int WPQ_Command::Serialize(ZRK_ConfigSink& sink)
+{
+    if (!sink.AddField("Id", m_id) || !sink.AddField("Name", m_name) || !sink.AddField("Shortcut", m_shortcut) ||
+        !sink.AddField("DeleteCommandAfterFinish", m_deleteAfterFinish))
         return 0;
-    ZRK_ConfigObj* rules = object->AddConfigObj("SearchRules");
-    ZRK_ConfigObj* excludes = object->AddConfigObj("ExcludeDirs");
-    if (!rules || !excludes || !m_searchRules.Serialize(rules)) return 0;
-    return excludes->CopyFrom(&m_excludeDirs) && excludes->SetName("ExcludeDirs");
+    if (!sink.BeginObject("SearchRules") || !m_searchRules.Serialize(sink) || !sink.EndObject()) return 0;
+    return sink.AddObjectCopy("ExcludeDirs", m_excludeDirs);
 }
 
 int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
@@ -349,11 +360,10 @@ int WPQ_Command::ImportBaseXml(const pugi::xml_node& element)
     return 1;
 }
 
-int WPQ_Command::WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigObj* object)
+int WPQ_Command::WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigSink& sink)
 {
-    ZRK_ConfigObj* inputs = nullptr;
-    return WPQ_Command::Serialize(object) && WPQ_WriteFields(fields, count, self, object) &&
-           (inputs = object->AddConfigObj("Inputs")) && SerializeInputs(&m_inputs, inputs);
+    return WPQ_Command::Serialize(sink) && WPQ_WriteFields(fields, count, self, sink) && sink.BeginObject("Inputs") &&
+           SerializeInputs(&m_inputs, sink) && sink.EndObject();
 }
 
 int WPQ_Command::ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object)

@@ -27,6 +27,7 @@
 #include <vector>
 
 class WPQ_ConfigUser;
+class ZRK_ConfigSink;
 struct WPQ_FieldDesc;
 
 // Performance modes.
@@ -69,7 +70,9 @@ class WPQ_Command : public ZRK_Object
     // refused when it does not fit 4095 bytes).
     int AddExcludeDir(const char* path);
 
+    // The tree form is the sink form written into object (ZRK_ConfigTreeSink).
     virtual int Serialize(ZRK_ConfigObj* object);
+    virtual int Serialize(ZRK_ConfigSink& sink);
     virtual int Deserialize(ZRK_ConfigObj* object);
     // The base part read from a node (objects or an image read in place).
     int Deserialize(ZRK_ConfigNode object);
@@ -186,6 +189,7 @@ class WPQ_Command : public ZRK_Object
     static int BuildInputSignature(std::vector<std::string> paths, char* buffer, uint32_t size);
     static int BuildInputSignature(const ZRK_List<uint32_t>* inputs, char* buffer, uint32_t size);
     static int SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigObj* object);
+    static int SerializeInputs(const ZRK_List<uint32_t>* inputs, ZRK_ConfigSink& sink);
     static int DeserializeInputs(ZRK_List<uint32_t>* inputs, const ZRK_ConfigObj* object);
     static int DeserializeInputs(ZRK_List<uint32_t>* inputs, ZRK_ConfigNode object);
     static int ExportInputs(const ZRK_List<uint32_t>* inputs, pugi::xml_node& element);
@@ -200,7 +204,7 @@ class WPQ_Command : public ZRK_Object
     // describes: this command as its own class), the inputs ("Inputs" child;
     // "Input" elements under the element name in XML). The reads leave the
     // command part read on 0.
-    int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigObj* object);
+    int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigSink& sink);
     int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object);
     int ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
                     pugi::xml_node& parent);

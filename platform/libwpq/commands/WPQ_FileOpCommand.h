@@ -17,11 +17,12 @@ template <class C> class WPQ_FileOpCommand : public WPQ_Command
         m_shared.streamCount = 2;
     }
 
-    int Serialize(ZRK_ConfigObj* object) override
+    using WPQ_Command::Serialize;
+    int Serialize(ZRK_ConfigSink& sink) override
     {
         size_t count = 0;
         const WPQ_FieldDesc* fields = C::Fields(&count);
-        return WriteTable(fields, count, Self(), object);
+        return WriteTable(fields, count, Self(), sink);
     }
     int Deserialize(ZRK_ConfigObj* object) override { return DeserializeStaged(Self(), object); }
     // Reads straight into this command; on 0 it is left part read (see

@@ -133,17 +133,15 @@ int ZRK_ClsCommand::SetContent(const ZRK_ClsCommand* other)
     return IsValidObject();
 }
 
-int ZRK_ClsCommand::Serialize(ZRK_ConfigObj* object)
+int ZRK_ClsCommand::Serialize(ZRK_ConfigSink& sink)
 {
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
-    if (!WPQ_Command::Serialize(object) || !WPQ_WriteFields(fields, count, this, object)) return 0;
-    ZRK_ConfigObj* options = object->AddConfigObj("SendReportOptions");
-    ZRK_ConfigObj* copy = object->AddConfigObj("CopyCommand");
-    ZRK_ConfigObj* del = object->AddConfigObj("DelCommand");
-    ZRK_ConfigObj* inputs = object->AddConfigObj("Inputs");
-    return options && copy && del && inputs && m_sendReportOptions.Serialize(options) &&
-           m_copyCommand.Serialize(copy) && m_delCommand.Serialize(del) && SerializeInputs(&m_inputs, inputs);
+    if (!WPQ_Command::Serialize(sink) || !WPQ_WriteFields(fields, count, this, sink)) return 0;
+    return sink.BeginObject("SendReportOptions") && m_sendReportOptions.Serialize(sink) && sink.EndObject() &&
+           sink.BeginObject("CopyCommand") && m_copyCommand.Serialize(sink) && sink.EndObject() &&
+           sink.BeginObject("DelCommand") && m_delCommand.Serialize(sink) && sink.EndObject() &&
+           sink.BeginObject("Inputs") && SerializeInputs(&m_inputs, sink) && sink.EndObject();
 }
 
 int ZRK_ClsCommand::Deserialize(ZRK_ConfigObj* object)

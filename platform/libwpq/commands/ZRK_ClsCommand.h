@@ -67,7 +67,8 @@ class ZRK_ClsCommand : public WPQ_Command
 
     ZRK_ClsCommand* Clone() const;
     int SetContent(const ZRK_ClsCommand* other);
-    int Serialize(ZRK_ConfigObj* object) override;
+    using WPQ_Command::Serialize;
+    int Serialize(ZRK_ConfigSink& sink) override;
     int Deserialize(ZRK_ConfigObj* object) override;
     // Reads straight into this command; on 0 it is left part read (see
     // WPQ_Command::DeserializeStaged): for a new command that is thrown away

@@ -1,5 +1,6 @@
 #include "commands/ZRK_ClsCommandList.h"
 
+#include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 
@@ -187,9 +188,16 @@ int ZRK_ClsCommandList::SetContent(const ZRK_ClsCommandList* other)
 int ZRK_ClsCommandList::Serialize(ZRK_ConfigObj* object) const
 {
     if (!object) return 0;
+    ZRK_ConfigTreeSink sink(object);
+    return Serialize(sink);
+}
+
+int ZRK_ClsCommandList::Serialize(ZRK_ConfigSink& sink) const
+{
     for (auto* item = GetHead(); item; item = item->GetNext()) {
-        ZRK_ConfigObj* child = object->AddConfigObj("ClsCommand");
-        if (!child || !item->GetValue() || !item->GetValue()->Serialize(child)) return 0;
+        if (!sink.BeginObject("ClsCommand") || !item->GetValue() || !item->GetValue()->Serialize(sink) ||
+            !sink.EndObject())
+            return 0;
     }
     return 1;
 }

@@ -50,6 +50,7 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
 
     // One child "ClsCommand" per command, in order.
     int Serialize(ZRK_ConfigObj* object) const;
+    int Serialize(ZRK_ConfigSink& sink) const;
     // Replaces the commands; on 0 the list is left as it was.
     int Deserialize(ZRK_ConfigObj* object);
     // The same from a node: objects, or a message's image read in place.

@@ -1,6 +1,7 @@
 #include "commands/ZRK_EmailOptions.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigTreeSink.h"
 #include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
@@ -25,9 +26,15 @@ int ZRK_EmailOptions::SetContent(const ZRK_EmailOptions* other)
 
 int ZRK_EmailOptions::Serialize(ZRK_ConfigObj* object) const
 {
-    return object && object->AddField("Subject", m_subject, 0) && object->AddField("Format", m_format, 0) &&
-           object->AddField("Flags", m_flags, 0) && object->AddField("SupportedFlags", m_supportedFlags, 0) &&
-           object->AddField("SupportedFormats", m_supportedFormats, 0);
+    ZRK_ConfigTreeSink sink(object);
+    return object && Serialize(sink);
+}
+
+int ZRK_EmailOptions::Serialize(ZRK_ConfigSink& sink) const
+{
+    return sink.AddField("Subject", m_subject) && sink.AddField("Format", m_format) &&
+           sink.AddField("Flags", m_flags) && sink.AddField("SupportedFlags", m_supportedFlags) &&
+           sink.AddField("SupportedFormats", m_supportedFormats);
 }
 
 int ZRK_EmailOptions::Deserialize(ZRK_ConfigObj* object)

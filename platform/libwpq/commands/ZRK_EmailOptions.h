@@ -8,6 +8,7 @@
 
 class ZRK_ConfigObj;
 class ZRK_ConfigNode;
+class ZRK_ConfigSink;
 
 class ZRK_EmailOptions : public ZRK_Object
 {
@@ -38,6 +39,7 @@ class ZRK_EmailOptions : public ZRK_Object
     int SetContent(const ZRK_EmailOptions* other);
 
     int Serialize(ZRK_ConfigObj* object) const;
+    int Serialize(ZRK_ConfigSink& sink) const;
     int Deserialize(ZRK_ConfigObj* object);
     int Deserialize(ZRK_ConfigNode object);
 

@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigNode.h"
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_ConfigWalk.h"
@@ -532,13 +533,17 @@ int ZRK_SearchRule::ImportXml(const pugi::xml_node& element)
 int ZRK_SearchRule::Serialize(ZRK_ConfigObj* object)
 {
     if (!object) return 0;
-    return object->AddField(kParamKeys[P_TYPE], m_ruleType, 0) && object->AddField(kParamKeys[P_ID], m_ruleId, 0) &&
-           object->AddField(kParamKeys[P_NAME], m_ruleName, 0) &&
-           object->AddField(kParamKeys[P_OPERATOR], m_operator, 0) &&
-           object->AddField(kParamKeys[P_VALUE], m_value, 0) && object->AddField(kParamKeys[P_VALUE2], m_value2, 0) &&
-           object->AddField(kParamKeys[P_NUMBER1], m_number1, 0) &&
-           object->AddField(kParamKeys[P_NUMBER2], m_number2, 0) && object->AddField(kParamKeys[P_UNITS], m_units, 0) &&
-           object->AddField(kParamKeys[P_FLAGS], m_flags, 0);
+    ZRK_ConfigTreeSink sink(object);
+    return Serialize(sink);
+}
+
+int ZRK_SearchRule::Serialize(ZRK_ConfigSink& sink)
+{
+    return sink.AddField(kParamKeys[P_TYPE], m_ruleType) && sink.AddField(kParamKeys[P_ID], m_ruleId) &&
+           sink.AddField(kParamKeys[P_NAME], m_ruleName) && sink.AddField(kParamKeys[P_OPERATOR], m_operator) &&
+           sink.AddField(kParamKeys[P_VALUE], m_value) && sink.AddField(kParamKeys[P_VALUE2], m_value2) &&
+           sink.AddField(kParamKeys[P_NUMBER1], m_number1) && sink.AddField(kParamKeys[P_NUMBER2], m_number2) &&
+           sink.AddField(kParamKeys[P_UNITS], m_units) && sink.AddField(kParamKeys[P_FLAGS], m_flags);
 }
 
 namespace

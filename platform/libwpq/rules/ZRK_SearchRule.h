@@ -24,6 +24,7 @@
 class ZRK_SearchRuleList;
 class ZRK_ConfigObj;
 class ZRK_ConfigNode;
+class ZRK_ConfigSink;
 class ZRK_Event;
 class WPQ_Config;
 class WPQ_ConfigUser;
@@ -188,7 +189,9 @@ class ZRK_SearchRule : public ZRK_Object
     virtual int Init(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params);
     // Sets the parameters from a descriptor text (BuildRuleDescriptor); does not compile.
     virtual int Init(const char* text);
+    // The tree form is the sink form written into object (ZRK_ConfigTreeSink).
     virtual int Serialize(ZRK_ConfigObj* object);
+    virtual int Serialize(ZRK_ConfigSink& sink);
     int Deserialize(ZRK_ConfigObj* object);
     // The same from a node read from objects or from an image in place.
     virtual int Deserialize(ZRK_ConfigNode object);

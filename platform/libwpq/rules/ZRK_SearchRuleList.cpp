@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigNode.h"
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigSink.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "rules/ZRK_SearchRuleFactory.h"
@@ -304,15 +305,15 @@ int ZRK_SearchRuleList::GetRuleById(const char* id, uint32_t length, ZRK_SearchR
     return member->GetRuleById(id, static_cast<uint32_t>(end - id), rule);
 }
 
-int ZRK_SearchRuleList::Serialize(ZRK_ConfigObj* object)
+int ZRK_SearchRuleList::Serialize(ZRK_ConfigSink& sink)
 {
-    if (!ZRK_SearchRule::Serialize(object)) return 0;
-    if (!object->AddField("MatchRequired", m_matchRequired, 0) || !object->AddField("Negative", m_negative, 0) ||
-        !object->AddField("RuleLogic", m_ruleLogic, 0))
+    if (!ZRK_SearchRule::Serialize(sink)) return 0;
+    if (!sink.AddField("MatchRequired", m_matchRequired) || !sink.AddField("Negative", m_negative) ||
+        !sink.AddField("RuleLogic", m_ruleLogic))
         return 0;
     for (auto* item = m_rules.GetHead(); item; item = item->GetNext()) {
-        ZRK_ConfigObj* child = object->AddConfigObj("Rule");
-        if (!child || !item->GetValue() || !item->GetValue()->Serialize(child)) return 0;
+        if (!sink.BeginObject("Rule") || !item->GetValue() || !item->GetValue()->Serialize(sink) || !sink.EndObject())
+            return 0;
     }
     return 1;
 }

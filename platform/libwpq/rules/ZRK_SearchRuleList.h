@@ -73,7 +73,8 @@ class ZRK_SearchRuleList : public ZRK_SearchRule
     int GetRuleById(const char* id, uint32_t length, ZRK_SearchRule** rule) override;
     int Init(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* params) override;
     using ZRK_SearchRule::Init;
-    int Serialize(ZRK_ConfigObj* object) override;
+    using ZRK_SearchRule::Serialize;
+    int Serialize(ZRK_ConfigSink& sink) override;
     using ZRK_SearchRule::Deserialize;
     int Deserialize(ZRK_ConfigNode object) override;
     // XML: an element "RuleList" with the list's flags as attributes and one

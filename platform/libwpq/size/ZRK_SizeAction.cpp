@@ -1,6 +1,7 @@
 #include "size/ZRK_SizeAction.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigTreeSink.h"
 #include "ZRK_String.h"
 #include "base/WPQ_FieldTable.h"
 
@@ -73,9 +74,16 @@ const char* ZRK_SizeAction::GetActionTypeName() const
 
 int ZRK_SizeAction::Serialize(ZRK_ConfigObj* object) const
 {
+    if (!object) return 0;
+    ZRK_ConfigTreeSink sink(object);
+    return Serialize(sink);
+}
+
+int ZRK_SizeAction::Serialize(ZRK_ConfigSink& sink) const
+{
     size_t count = 0;
     const WPQ_FieldDesc* fields = ZRK_SizeActionFields::Get(&count);
-    return object && WPQ_WriteFields(fields, count, this, object);
+    return WPQ_WriteFields(fields, count, this, sink);
 }
 
 int ZRK_SizeAction::Deserialize(const ZRK_ConfigObj* object)

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class ZRK_ConfigObj;
+class ZRK_ConfigSink;
 
 class ZRK_SizeAction : public ZRK_Object
 {
@@ -51,6 +52,7 @@ class ZRK_SizeAction : public ZRK_Object
 
     // Fields named after the accessors ("ActionId", "CondMode", ...).
     int Serialize(ZRK_ConfigObj* object) const;
+    int Serialize(ZRK_ConfigSink& sink) const;
     // All or nothing.
     int Deserialize(const ZRK_ConfigObj* object);
 

@@ -1,6 +1,7 @@
 #include "size/ZRK_SizeActionList.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigTreeSink.h"
 #include "base/WPQ_ConfigWalk.h"
 
 #include <cstring>
@@ -8,10 +9,16 @@
 
 int ZRK_SizeActionList::Serialize(ZRK_ConfigObj* object) const
 {
-    if (!object || !object->AddField("ActionsMode", m_actionsMode, 0)) return 0;
+    if (!object) return 0;
+    ZRK_ConfigTreeSink sink(object);
+    return Serialize(sink);
+}
+
+int ZRK_SizeActionList::Serialize(ZRK_ConfigSink& sink) const
+{
+    if (!sink.AddField("ActionsMode", m_actionsMode)) return 0;
     for (auto* item = GetHead(); item; item = item->GetNext()) {
-        ZRK_ConfigObj* child = object->AddConfigObj("SizeAction");
-        if (!child || !item->GetValue()->Serialize(child)) return 0;
+        if (!sink.BeginObject("SizeAction") || !item->GetValue()->Serialize(sink) || !sink.EndObject()) return 0;
     }
     return 1;
 }

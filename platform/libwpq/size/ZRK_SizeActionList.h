@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ZRK_ConfigSink;
+
 class ZRK_SizeActionList : public WPQ_ActionList<ZRK_SizeAction>
 {
   public:
@@ -15,6 +17,7 @@ class ZRK_SizeActionList : public WPQ_ActionList<ZRK_SizeAction>
 
     // "ActionsMode" and one child "SizeAction" per action.
     int Serialize(ZRK_ConfigObj* object) const;
+    int Serialize(ZRK_ConfigSink& sink) const;
     // All or nothing.
     int Deserialize(const ZRK_ConfigObj* object);
 

@@ -38,16 +38,14 @@ const WPQ_FieldDesc* ZRK_SizeCommand::Fields(size_t* count)
     return fields;
 }
 
-int ZRK_SizeCommand::Serialize(ZRK_ConfigObj* object)
+int ZRK_SizeCommand::Serialize(ZRK_ConfigSink& sink)
 {
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
-    if (!WPQ_Command::Serialize(object) || !WPQ_WriteFields(fields, count, this, object)) return 0;
-    ZRK_ConfigObj* inputs = object->AddConfigObj("Inputs");
-    ZRK_ConfigObj* options = object->AddConfigObj("SendReportOptions");
-    ZRK_ConfigObj* actions = object->AddConfigObj("SizeActions");
-    return inputs && options && actions && SerializeInputs(&m_inputs, inputs) &&
-           m_sendReportOptions.Serialize(options) && m_actions.Serialize(actions);
+    if (!WPQ_Command::Serialize(sink) || !WPQ_WriteFields(fields, count, this, sink)) return 0;
+    return sink.BeginObject("Inputs") && SerializeInputs(&m_inputs, sink) && sink.EndObject() &&
+           sink.BeginObject("SendReportOptions") && m_sendReportOptions.Serialize(sink) && sink.EndObject() &&
+           sink.BeginObject("SizeActions") && m_actions.Serialize(sink) && sink.EndObject();
 }
 
 int ZRK_SizeCommand::Deserialize(ZRK_ConfigObj* object)

@@ -32,7 +32,8 @@ class ZRK_SizeCommand : public WPQ_Command
     // and mail settings and the last run's figures are WPQ_Command's (the
     // performance mode's medium file delay is 1).
 
-    int Serialize(ZRK_ConfigObj* object) override;
+    using WPQ_Command::Serialize;
+    int Serialize(ZRK_ConfigSink& sink) override;
     // All or nothing.
     int Deserialize(ZRK_ConfigObj* object) override;
 

@@ -2,14 +2,17 @@
 // of truncated, changed and forged images.
 #include "ConfigTreeUtil.h"
 #include "ZRK_ConfigImage.h"
+#include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
 #include "ZRK_ConfigObj.h"
+#include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Error.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <random>
 
 using namespace cfgtest;
@@ -241,6 +244,196 @@ TEST(ConfigImage, EachLimitHasItsOwnCode)
     exact.maxTextSize = 256;
     exact.maxDepth = 3;
     EXPECT_EQ(LoadCode(image, exact), 0u);
+}
+
+namespace
+{
+
+using SinkWriter = std::function<void(ZRK_ConfigSink&)>;
+
+// The image of what write writes, through a tree and through the image sink;
+// the codes are 0 on success.
+struct TwoImages {
+    std::vector<uint8_t> tree, direct;
+    uint32_t treeErr = 0, directErr = 0;
+};
+
+TwoImages ImageBothWays(const SinkWriter& write, const ZRK_ConfigLimits& limits = ZRK_ConfigLimits())
+{
+    TwoImages images;
+    ZRK_ConfigObj root("R");
+    ZRK_ConfigTreeSink tree(&root);
+    write(tree);
+    if (!root.SaveToBuffer(images.tree, &images.treeErr, limits)) {
+        EXPECT_NE(images.treeErr, 0u);
+    }
+    images.direct.assign(7, 0xEE); // replaced, not appended to
+    ZRK_ConfigImageSink direct(images.direct, "R", limits);
+    write(direct);
+    if (!direct.Finish(&images.directErr)) {
+        EXPECT_NE(images.directErr, 0u);
+        EXPECT_TRUE(images.direct.empty()) << "a failed image is left empty";
+    }
+    return images;
+}
+
+void EveryKind(ZRK_ConfigSink& sink)
+{
+    std::string bytes = AllBytes();
+    sink.AddField("Text", "hello");
+    sink.AddField("Empty", "");
+    sink.AddField("Missing", static_cast<const char*>(nullptr));
+    sink.AddFieldData("Bytes", bytes.data(), static_cast<uint32_t>(bytes.size()));
+    sink.AddFieldData("NoData", nullptr, 0);
+    sink.AddField("", "named by the empty name");
+    sink.AddField("IntMin", INT32_MIN);
+    sink.AddField("IntNeg", -42);
+    sink.AddField("U32Max", UINT32_MAX);
+    sink.AddField("U64Max", UINT64_MAX);
+    sink.AddField("ULongLong", 1ull << 40);
+    for (double d : {0.1, -1.5e300, -0.0, 5e-324, double(INFINITY), -double(INFINITY), std::nan(""), -std::nan("")})
+        sink.AddField("Double", d);
+    sink.AddField("Dup", "first");
+    sink.AddField("Dup", "second");
+}
+
+void Nested(ZRK_ConfigSink& sink)
+{
+    sink.BeginObject(nullptr); // no name
+    sink.EndObject();
+    sink.BeginObject("EmptyChild");
+    sink.EndObject();
+    sink.BeginObject("Outer");
+    sink.AddField("Before", 1u);
+    sink.BeginObject("");
+    sink.AddField("Inner", "x");
+    sink.EndObject();
+    sink.AddField("After", 2u);
+    sink.EndObject();
+    for (int i = 0; i < 40; ++i)
+        sink.BeginObject("L");
+    sink.AddField("Leaf", 1);
+    for (int i = 0; i < 40; ++i)
+        sink.EndObject();
+    sink.AddField("Last", "after the chain");
+}
+
+void Copies(ZRK_ConfigSink& sink)
+{
+    // A copied object keeps its value, its nameless child and its kinds; it
+    // is written under the name given.
+    ZRK_ConfigObj sample("Ignored");
+    FillSample(sample);
+    sample.SetValue("object value");
+    sink.AddObjectCopy("Copy", sample);
+    sink.BeginObject("Around");
+    sink.AddObjectCopy(nullptr, ZRK_ConfigObj("Empty"));
+    sink.AddField("Next", 3);
+    sink.EndObject();
+}
+
+void LongTexts(ZRK_ConfigSink& sink)
+{
+    sink.AddField(std::string(300, 'n').c_str(), std::string(70, 'v').c_str());
+    sink.AddField("Big", std::string(100000, 'b').c_str());
+}
+
+void Everything(ZRK_ConfigSink& sink)
+{
+    EveryKind(sink);
+    Nested(sink);
+    Copies(sink);
+    LongTexts(sink);
+}
+
+} // namespace
+
+TEST(ConfigImageSink, WritesTheSameBytesAsTheImageOfTheTree)
+{
+    struct Case {
+        const char* what;
+        SinkWriter write;
+    };
+    const Case cases[] = {
+        {"nothing", [](ZRK_ConfigSink&) {}}, {"every kind", EveryKind},           {"nested and empty objects", Nested},
+        {"copied subtrees", Copies},         {"long names and texts", LongTexts}, {"all together", Everything},
+    };
+    for (const Case& c : cases) {
+        TwoImages images = ImageBothWays(c.write);
+        EXPECT_EQ(images.treeErr, 0u) << c.what;
+        EXPECT_EQ(images.directErr, 0u) << c.what;
+        EXPECT_GT(images.tree.size(), ZRK_ConfigImage::kHeaderSize) << c.what;
+        EXPECT_TRUE(images.direct == images.tree) << c.what;
+    }
+}
+
+TEST(ConfigImageSink, LimitsGiveTheCodesOfTheTreeImage)
+{
+    TwoImages whole = ImageBothWays(Everything);
+    ZRK_ConfigObj root("R");
+    ZRK_ConfigTreeSink tree(&root);
+    Everything(tree);
+    struct Case {
+        const char* what;
+        ZRK_ConfigLimits limits;
+        uint32_t code;
+        SinkWriter write;
+    };
+    ZRK_ConfigLimits header, size, early, count, text, depth, depthFirst, copyDepth, exact;
+    header.maxImageSize = ZRK_ConfigImage::kHeaderSize - 1;
+    size.maxImageSize = whole.tree.size() - 1;
+    early.maxImageSize = 100;
+    count.maxFieldCount = root.GetTotalFieldCount() - 1;
+    text.maxTextSize = 100000 - 1;
+    depth.maxDepth = 40; // the chain reaches 41
+    depthFirst.maxDepth = 0;
+    depthFirst.maxFieldCount = 1;
+    copyDepth.maxDepth = 3; // the copied sample reaches 4
+    exact.maxImageSize = whole.tree.size();
+    exact.maxFieldCount = root.GetTotalFieldCount();
+    exact.maxDepth = 41;
+    exact.maxTextSize = 100000;
+    const Case cases[] = {
+        {"header", header, ZRK_ERR_TOO_LARGE, Everything},
+        {"size", size, ZRK_ERR_TOO_LARGE, Everything},
+        {"early", early, ZRK_ERR_TOO_LARGE, Everything},
+        {"count", count, ZRK_ERR_TOO_MANY, Everything},
+        {"text", text, ZRK_ERR_TEXT_TOO_LONG, Everything},
+        {"depth", depth, ZRK_ERR_TOO_DEEP, Everything},
+        {"depth before count", depthFirst, ZRK_ERR_TOO_DEEP, Everything},
+        {"depth inside a copy", copyDepth, ZRK_ERR_TOO_DEEP, Copies},
+        {"the root alone", depthFirst, ZRK_ERR_NONE, [](ZRK_ConfigSink&) {}},
+        {"exactly at every limit", exact, ZRK_ERR_NONE, Everything},
+    };
+    for (const Case& c : cases) {
+        TwoImages images = ImageBothWays(c.write, c.limits);
+        EXPECT_EQ(images.treeErr, c.code) << c.what;
+        EXPECT_EQ(images.directErr, c.code) << c.what;
+        EXPECT_TRUE(images.direct == images.tree) << c.what;
+    }
+}
+
+TEST(ConfigImageSink, RefusalsLeaveTheImageAsTheTree)
+{
+    // A nameless field, missing data and an end without a begin are refused
+    // and change nothing; an object left open spoils the image.
+    TwoImages images = ImageBothWays([](ZRK_ConfigSink& sink) {
+        EXPECT_EQ(sink.AddField(nullptr, "x"), 0);
+        EXPECT_EQ(sink.AddField(nullptr, 1u), 0);
+        EXPECT_EQ(sink.AddFieldData("Bad", nullptr, 3), 0);
+        EXPECT_EQ(sink.EndObject(), 0);
+        EXPECT_EQ(sink.AddField("Kept", 1u), 1);
+    });
+    EXPECT_EQ(images.directErr, 0u);
+    EXPECT_TRUE(images.direct == images.tree);
+
+    std::vector<uint8_t> out;
+    ZRK_ConfigImageSink open(out, "R");
+    open.BeginObject("Open");
+    uint32_t err = 0;
+    EXPECT_EQ(open.Finish(&err), 0);
+    EXPECT_EQ(err, ZRK_ERR_INTERNAL);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(ConfigImage, SizeFromTheHeaderForStreamReaders)

@@ -6,6 +6,7 @@
 // Usage: vdr_facade_bench [seconds per figure]
 #include "../tests/VandraTestReports.h"
 #include "../tests/VandraTestSession.h"
+#include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
 #include "ZRK_Error.h"
 #include "ZRK_VandraInterface.h"
@@ -129,10 +130,12 @@ double CopyFile(const std::string& from, const std::string& to)
 }
 
 // Where one GetCommandList's time goes, each step of the path timed in
-// process (best of a few rounds, milliseconds).
+// process (best of a few rounds, milliseconds); "direct image" is the
+// server's way, the image written from the commands without the tree, in
+// place of serialise and encode.
 void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& image)
 {
-    double best[6] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
+    double best[7] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
     for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         ZRK_ConfigObj object("CommandListObj");
@@ -156,8 +159,15 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
             ZRK_ConfigObj copy(object);
         }
         best[4] = std::min(best[4], Seconds(start));
+        // What the server does now: the reply imaged from the commands.
+        start = Clock::now();
+        std::vector<uint8_t> direct;
+        ZRK_ConfigImageSink sink(direct, "CommandListObj");
+        list.Serialize(sink);
+        sink.Finish(&err);
+        best[5] = std::min(best[5], Seconds(start));
         // What the client does now: the image read in place, the commands
-        // read from it (and freed, as the tree path's list above is).
+        // read from it (and freed, as the tree path's list above is not).
         start = Clock::now();
         {
             ZRK_ConfigIndex index;
@@ -166,11 +176,11 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
                 !inPlace.Deserialize(index.Root()))
                 printf("the image read in place failed\n");
         }
-        best[5] = std::min(best[5], Seconds(start));
+        best[6] = std::min(best[6], Seconds(start));
     }
-    printf("command list in process (ms): serialise %.2f, encode %.2f, decode %.2f, deserialise %.2f, copy+free "
-           "%.2f; read in place and deserialised %.2f\n",
-           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3, best[5] * 1e3);
+    printf("command list in process (ms): tree path: serialise %.2f, encode %.2f, decode %.2f, deserialise %.2f, "
+           "copy+free %.2f; now: direct image %.2f, read in place and deserialised (freed) %.2f\n",
+           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3, best[5] * 1e3, best[6] * 1e3);
 }
 
 } // namespace

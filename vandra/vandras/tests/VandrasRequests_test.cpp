@@ -13,6 +13,7 @@
 #include "ZRK_NetMessage.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_VandraClient.h"
+#include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_PeriodicJob.h"
@@ -237,6 +238,69 @@ TEST_F(VandrasRequests, TheStatusPollIsTheReplyOfItsThreeObjectsAndSeesTheLastCh
     poll(&wire, &remade, &after);
     EXPECT_EQ(wire, remade);
     EXPECT_EQ(after, before + 1) << "a poll after a change was answered from an older status";
+}
+
+// The command list is imaged straight from the server's commands: over the
+// wire it is the reply the request server makes of the list's object, and
+// it reads back as the commands the server holds.
+TEST_F(VandrasRequests, TheCommandListReplyIsTheReplyOfTheListObject)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 3);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        ZRK_ClsCommandList* list = user.GetCommandList();
+        list->ClearAll();
+        AddCommand(&user, "Plain", tree);
+        uint32_t id = AddCommand(&user, "Varied & <long> \xc3\xa9", tree, WPQ_PERF_LOW);
+        ZRK_ClsCommand* command = nullptr;
+        ASSERT_TRUE(list->GetCommand(id, &command));
+        ASSERT_TRUE(command->AddExcludeDir("/data/*/.git"));
+        ASSERT_TRUE(command->AddInput(WPQ_INPUT_FILE, ("/" + std::string(3000, 'p')).c_str()));
+        ASSERT_TRUE(command->SetReportTitle("Title"));
+        ASSERT_TRUE(command->GetCopyCommand()->SetDestDir("/dest"));
+        command->GetDelCommand()->SetWipe(1);
+        command->SetTotalSpace(0xFFFFFFFFFFFFull);
+        ZRK_SearchRule* rule = nullptr;
+        ZRK_SearchRuleList* rules = command->GetSearchRules();
+        ASSERT_TRUE(rules->AddRule(nullptr, ZRK_RULE_NESTED, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+        ASSERT_TRUE(
+            static_cast<ZRK_SearchRuleList*>(rule)->AddRule(nullptr, ZRK_RULE_SIZE, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+        rule->SetNumber1(1ull << 40);
+        AddCommand(&user, "Last", tree);
+    });
+    ASSERT_EQ(m_client->AddCommand("Added"), 1);
+
+    ZRK_NetMessage request, reply;
+    request.Init("GetCommandList");
+    ZRK_NetTransport* t = m_client->GetNetTransport();
+    ASSERT_TRUE(t->SendMessageA(0, &request) && t->WaitForMessage(10000, &reply));
+    ASSERT_STREQ(reply.GetCommandName(), "OK");
+    std::vector<uint8_t> wire, made;
+    uint32_t err = 0;
+    ASSERT_EQ(reply.GetData()->SaveToBuffer(wire, &err), 1);
+
+    // The server's commands as saved, made into the reply the request server
+    // writes for an operation's output object.
+    WPQ_Config config(ZRK_VANDRA_SERVER_PRODUCT);
+    ZRK_ClsConfigUser user(&config, nullptr);
+    ASSERT_TRUE(ReadServerConfig(m_server.Home(), &config, &user));
+    ASSERT_EQ(user.GetCommandList()->Count(), 4u);
+    auto* object = new ZRK_ConfigObj("CommandListObj");
+    ASSERT_TRUE(user.GetCommandList()->Serialize(object));
+    ZRK_NetMessage expected;
+    expected.Init("OK");
+    ASSERT_TRUE(expected.GetData()->AddField("CommandListObj", object, 0));
+    ASSERT_EQ(expected.GetData()->SaveToBuffer(made, &err), 1);
+    EXPECT_TRUE(wire == made) << "the imaged reply differs from the reply of the list object";
+
+    ZRK_ClsCommandList received;
+    ASSERT_TRUE(reply.GetData()->GetConfigObj("CommandListObj"));
+    ASSERT_TRUE(received.Deserialize(reply.GetData()->GetConfigObj("CommandListObj")));
+    ZRK_ClsCommand* varied = nullptr;
+    ASSERT_TRUE(received.GetCommand("Varied & <long> \xc3\xa9", &varied));
+    EXPECT_EQ(varied->GetSearchRules()->GetRuleCount(), 1u);
+    EXPECT_EQ(varied->GetTotalSpace(), 0xFFFFFFFFFFFFull);
+    EXPECT_EQ(received.IsCommandExists("Added"), 1);
 }
 
 TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)

@@ -2,6 +2,7 @@
 // and its lookups, exclusion sets, and round trips of commands through
 // configuration objects and XML files.
 #include "RuleTestTree.h"
+#include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "commands/ZRK_ExcludeDirs.h"
@@ -190,6 +191,40 @@ TEST(CommandSharedSettings, DefaultsRefusalsCopiesAndKeys)
         EXPECT_EQ(flag, 1u);
         EXPECT_TRUE(object.GetField("SendReportAddress", text, sizeof text));
         EXPECT_STREQ(text, "ops@example.org");
+    }
+}
+
+// Every kind of command, reached through its base, images the same with or
+// without a tree: each class's own parts are written by its sink form.
+TEST(CommandSerialForms, ImageWithoutATreeIsTheImageOfTheTree)
+{
+    ZRK_ClsCommand cls;
+    FillEverything(cls);
+    ZRK_SizeCommand size;
+    ASSERT_TRUE(size.AddInputDir("/data/size"));
+    ASSERT_TRUE(size.GetSendReportOptions()->SetSubject("sizes"));
+    ZRK_CopyCommand copy;
+    ASSERT_TRUE(copy.SetDestDir("/dest"));
+    ASSERT_TRUE(copy.AddExcludeDir("/data/skip"));
+    ZRK_DelCommand del;
+    del.SetWipe(1);
+    ZRK_SizeAction action;
+    ASSERT_TRUE(size.GetActionList()->AddAction(action, nullptr));
+    struct Case {
+        const char* what;
+        WPQ_Command* command;
+    } cases[] = {{"classification", &cls}, {"size", &size}, {"copy", &copy}, {"delete", &del}};
+    for (const Case& c : cases) {
+        ZRK_ConfigObj tree("Command");
+        ASSERT_TRUE(c.command->Serialize(&tree)) << c.what;
+        std::vector<uint8_t> want, direct;
+        uint32_t err = 0;
+        ASSERT_TRUE(tree.SaveToBuffer(want, &err)) << c.what;
+        ZRK_ConfigImageSink sink(direct, "Command");
+        ASSERT_TRUE(c.command->Serialize(sink)) << c.what;
+        ASSERT_TRUE(sink.Finish(&err)) << c.what;
+        EXPECT_TRUE(direct == want) << c.what;
+        EXPECT_TRUE(tree.IsFieldExists("Inputs")) << c.what << ": the kind's own parts are missing";
     }
 }
 
@@ -473,6 +508,13 @@ TEST(CommandList, WireImageKeepsItsBytesAndReadsBack)
     std::string want;
     std::getline(in, want);
     EXPECT_EQ(hex, want) << "the wire image of a command list changed";
+    // The server images the list without a tree: the same bytes.
+    std::vector<uint8_t> direct;
+    ZRK_ConfigImageSink sink(direct, "CommandListObj");
+    uint32_t sinkErr = 0;
+    ASSERT_TRUE(list.Serialize(sink));
+    ASSERT_TRUE(sink.Finish(&sinkErr)) << sinkErr;
+    EXPECT_TRUE(direct == bytes) << "the list imaged without a tree differs from its recorded wire image";
 
     ZRK_ConfigObj received("CommandListObj");
     uint32_t err = 0;

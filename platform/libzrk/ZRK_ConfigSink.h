@@ -1,0 +1,40 @@
+#pragma once
+// Where a data class writes its serialised form: the same calls build a
+// configuration tree (ZRK_ConfigTreeSink) or the tree's binary image without
+// the tree (ZRK_ConfigImageSink), so the structure of each class is written
+// in one place. Fields and objects are children of the object open at the
+// time, in the order they are added; the sink starts with its root open.
+//
+// The field calls make the same fields as ZRK_ConfigObj's typed AddField
+// overloads (without the duplicate-name check): the number's type picks the
+// field's kind (int INT, uint32_t U32, uint64_t U64, double DOUBLE), a null
+// text is a text field without a value, and a null field name is refused
+// (0, nothing written). An object's name may be null. Every call gives 1 on
+// success and 0 on failure.
+#include <cstdint>
+
+class ZRK_ConfigObj;
+
+class ZRK_ConfigSink
+{
+  public:
+    virtual ~ZRK_ConfigSink() = default;
+
+    // Opens a child object; what follows up to its EndObject is its content.
+    virtual int BeginObject(const char* name) = 0;
+    // Closes the object opened last; the root cannot be closed.
+    virtual int EndObject() = 0;
+
+    virtual int AddField(const char* name, const char* text) = 0;
+    // A text of length bytes that may hold any byte; data may be null only
+    // when length is 0 (the empty text).
+    virtual int AddFieldData(const char* name, const char* data, uint32_t length) = 0;
+    virtual int AddField(const char* name, int value) = 0;
+    virtual int AddField(const char* name, uint32_t value) = 0;
+    virtual int AddField(const char* name, uint64_t value) = 0;
+    virtual int AddField(const char* name, double value) = 0;
+    int AddField(const char* name, unsigned long long value) { return AddField(name, static_cast<uint64_t>(value)); }
+
+    // A child object named name with a copy of source's value and subtree.
+    virtual int AddObjectCopy(const char* name, const ZRK_ConfigObj& source) = 0;
+};
