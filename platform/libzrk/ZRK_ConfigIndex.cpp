@@ -126,8 +126,7 @@ int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
     if (*nodeCount == 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     if (*nodeCount > limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), 0;
     const uint8_t* bytes = data + ZRK_ConfigImage::kHeaderSize;
-    if (ZRK_ConfigImageEncoder::Crc(bytes, body) != checksum)
-        return ZRK_SetErr(err, ZRK_ERR_CHECKSUM), 0;
+    if (ZRK_ConfigImageEncoder::Crc(bytes, body) != checksum) return ZRK_SetErr(err, ZRK_ERR_CHECKSUM), 0;
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 #include <linux/capability.h>
+#include <malloc.h>
 #include <openssl/crypto.h>
 #include <pwd.h>
 #include <sched.h>
@@ -52,6 +53,29 @@ uint32_t ZRK_GetProcId()
     return static_cast<uint32_t>(getpid());
 }
 
+namespace
+{
+
+// A program makes and frees large object sets again and again: a client's
+// command list of a thousand commands is 41 MB of objects each time it is
+// read, a server's reply trees and report views alike. The allocator gives
+// freed memory at the top of a heap back to the system beyond 128 KB (and a
+// thread's heap whole once it is empty), so the next set faults every page
+// in again: about 100 ms for that list on a virtual machine, six times its
+// reading. Up to 64 MB of freed memory is kept for the next set instead, and
+// a heap that grows takes 32 MB more at once (address space only, until it
+// is used); a program's peak is unchanged.
+constexpr int kKeptFreedHeap = 64 << 20;
+constexpr int kHeapGrowth = 32 << 20;
+
+void KeepFreedHeap()
+{
+    mallopt(M_TRIM_THRESHOLD, kKeptFreedHeap);
+    mallopt(M_TOP_PAD, kHeapGrowth);
+}
+
+} // namespace
+
 int ZRK_InitSystem(uint32_t flags)
 {
     (void)flags;
@@ -63,6 +87,7 @@ int ZRK_InitSystem(uint32_t flags)
     // checkers do not count it.) Only the first initialisation decides, so
     // this comes before any use of OpenSSL.
     if (OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) != 1) return 0;
+    KeepFreedHeap();
     return 1;
 }
 

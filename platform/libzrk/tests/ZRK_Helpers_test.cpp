@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -366,6 +370,29 @@ TEST(Machine, CountsMemoryAndProgramPath)
     auto start = std::chrono::steady_clock::now();
     ZRK_Sleep(20);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+}
+
+// Freed heap is kept for the next large set of objects: making a command
+// list's worth of 40 KB objects again takes no new pages from the system.
+TEST(Machine, FreedHeapIsKeptForTheNextLargeSet)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
+#endif
+    ASSERT_TRUE(ZRK_InitSystem(0xFFFFFFFF));
+    auto makeAndFree = [] {
+        std::vector<std::unique_ptr<char[]>> set;
+        for (int i = 0; i < 1000; ++i) {
+            set.emplace_back(new char[40u << 10]);
+            memset(set.back().get(), 1, 40u << 10);
+        }
+    };
+    makeAndFree();
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
+    makeAndFree();
+    getrusage(RUSAGE_THREAD, &after);
+    EXPECT_LT(after.ru_minflt - before.ru_minflt, 1000) << "the freed set was given back and faulted in again";
 }
 
 TEST(Machine, MissingCapabilitiesAreNamedNeverRaised)

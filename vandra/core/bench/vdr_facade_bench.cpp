@@ -9,6 +9,7 @@
 #include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
 #include "ZRK_Error.h"
+#include "ZRK_System.h"
 #include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServer.h"
 #include "commands/ZRK_ClsCommandList.h"
@@ -17,8 +18,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -36,21 +39,28 @@ double Seconds(Clock::time_point since)
 }
 
 // Answers GetStatusEx with status objects of a busy server (20 commands and
-// 4 monitors) and GetCommandList with the serialised 1,000-command list.
+// 4 monitors) and GetCommandList with the 1,000-command list, imaged from
+// the commands as vandras images it.
 class BenchSession : public vdrtest::TestSession
 {
   public:
-    BenchSession(const ZRK_ConfigObj* commands, const ZRK_ConfigObj* status) : m_commands(commands), m_status(status) {}
+    BenchSession(const ZRK_ClsCommandList* list, const ZRK_ConfigObj* status) : m_list(list), m_status(status) {}
+    int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image) override
+    {
+        if (strcmp(request, "GetCommandList") != 0) return 0;
+        ZRK_NetMessage reply;
+        auto bytes = std::make_shared<std::vector<uint8_t>>();
+        ZRK_ConfigImageSink sink(*bytes, reply.GetData()->GetName());
+        uint32_t err = 0;
+        if (sink.BeginObject("CommandListObj") && m_list->Serialize(sink) && sink.EndObject() && sink.Finish(&err))
+            *image = std::move(bytes);
+        return 1;
+    }
     int GetStatusEx(ZRK_ConfigObj** server, ZRK_ConfigObj** commands, ZRK_ConfigObj** monitors) override
     {
         *server = new ZRK_ConfigObj(*m_status->GetConfigObj("ServerStatus"));
         *commands = new ZRK_ConfigObj(*m_status->GetConfigObj("CommandsStatus"));
         *monitors = new ZRK_ConfigObj(*m_status->GetConfigObj("MonitorsStatus"));
-        return 1;
-    }
-    int GetCommandList(ZRK_ConfigObj** list) override
-    {
-        *list = new ZRK_ConfigObj(*m_commands);
         return 1;
     }
     int GetReportFileName(uint32_t, char* name) override
@@ -61,7 +71,7 @@ class BenchSession : public vdrtest::TestSession
     static std::string reportFile;
 
   private:
-    const ZRK_ConfigObj* m_commands;
+    const ZRK_ClsCommandList* m_list;
     const ZRK_ConfigObj* m_status;
 };
 std::string BenchSession::reportFile;
@@ -187,6 +197,8 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
 
 int main(int argc, char** argv)
 {
+    // The start-up of the client programs, whose heap it measures.
+    if (!ZRK_InitSystem(0xFFFFFFFF)) return 1;
     double seconds = argc > 1 ? atof(argv[1]) : 3.0;
     char base[] = "/tmp/vdr-facade-bench-XXXXXX";
     if (!mkdtemp(base)) return 1;
@@ -205,7 +217,7 @@ int main(int argc, char** argv)
     BuildStatus(&status);
 
     vdrtest::TestFactory factory;
-    factory.make = [&](ZRK_NetServerAgent*) { return new BenchSession(&commands, &status); };
+    factory.make = [&](ZRK_NetServerAgent*) { return new BenchSession(&list, &status); };
     ZRK_NetServerOptions options;
     options.fileFolder = folder.c_str();
     uint32_t err = 0;
