@@ -62,11 +62,12 @@ namespace
 // freed memory at the top of a heap back to the system beyond 128 KB (and a
 // thread's heap whole once it is empty), so the next set faults every page
 // in again: about 100 ms for that list on a virtual machine, six times its
-// reading. Up to 64 MB of freed memory is kept for the next set instead, and
-// a heap that grows takes 32 MB more at once (address space only, until it
-// is used); a program's peak is unchanged.
-constexpr int kKeptFreedHeap = 64 << 20;
-constexpr int kHeapGrowth = 32 << 20;
+// reading. Up to 128 MB of freed memory is kept for the next set instead,
+// and a heap that grows takes 16 MB more at once (address space only, until
+// it is used), which a heap keeps when it gives memory back; a program's
+// peak is unchanged.
+constexpr int kKeptFreedHeap = 128 << 20;
+constexpr int kHeapGrowth = 16 << 20;
 
 void KeepFreedHeap()
 {

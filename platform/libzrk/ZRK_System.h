@@ -21,7 +21,7 @@ uint32_t ZRK_GetProcId();
 // killing the process, and text handling follows the user's locale for
 // character types (file names stay bytes). OpenSSL is told to leave its
 // tables to the process's exit (no clean-up handler of its own). Freed heap
-// is kept (up to 64 MB) for the next large set of objects instead of being
+// is kept (up to 128 MB) for the next large set of objects instead of being
 // given back and faulted in again. 1 on success.
 int ZRK_InitSystem(uint32_t flags);
 
