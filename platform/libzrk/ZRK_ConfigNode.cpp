@@ -140,6 +140,18 @@ ZRK_ConfigNode ZRK_ConfigNode::Find(const char* name) const
 {
     if (!name) return {};
     const uint32_t length = static_cast<uint32_t>(strlen(name));
+    if (m_index) {
+        // The walk every lookup of a record makes: along the siblings' links,
+        // the lengths first.
+        if (m_index->At(m_record).childCount == 0) return {};
+        for (uint32_t at = m_record + 1; at != ZRK_ConfigIndex::kNone; at = m_index->At(at).next) {
+            const IndexRecord& rec = m_index->At(at);
+            if (rec.name && rec.nameLength == length && (length == 0 || rec.name[0] == name[0]) &&
+                memcmp(rec.name, name, length) == 0)
+                return {m_index, at};
+        }
+        return {};
+    }
     for (ZRK_ConfigNode child = FirstChild(); child; child = child.Next())
         if (child.HasName(name, length)) return child;
     return {};

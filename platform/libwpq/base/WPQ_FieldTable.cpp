@@ -69,9 +69,15 @@ std::vector<ZRK_ConfigNode> FirstOfEach(const WPQ_FieldDesc* fields, size_t coun
         lengths[i] = static_cast<uint32_t>(strlen(fields[i].key));
     size_t next = 0;
     for (ZRK_ConfigNode child = object.FirstChild(); child && count; child = child.Next()) {
-        for (size_t tried = 0; tried < count; ++tried) {
-            size_t i = (next + tried) % count;
-            if (!child.HasName(fields[i].key, lengths[i])) continue;
+        const ZRK_ConfigNode::Text name = child.GetName();
+        if (!name.data) continue;
+        size_t i = next % count;
+        for (size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
+            // Length and first byte first: a foreign child is tried against
+            // every key, and most keys differ there.
+            if (lengths[i] != name.length || fields[i].key[0] != name.data[0] ||
+                memcmp(fields[i].key, name.data, name.length) != 0)
+                continue;
             if (!found[i]) found[i] = child;
             next = i + 1;
             break;
