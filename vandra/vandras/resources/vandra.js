@@ -9,6 +9,15 @@
 'use strict';
 
 var Vandra = (function () {
+  // A page being left (a form posted, a link followed) no longer reloads
+  // itself: a poll answered meanwhile, after Logout ended the session,
+  // would bring this page back (and so the plain login) in place of the
+  // page asked for.
+  var leaving = false;
+  window.addEventListener('beforeunload', function () { leaving = true; });
+  window.addEventListener('pageshow', function () { leaving = false; });
+  document.addEventListener('submit', function () { leaving = true; }, true);
+
   // Polls an XML reply of this server every ms milliseconds and hands the
   // document to onXml; onXml returns false to stop. A reply that is no XML
   // means the session ended (the server sent the login page): the page
@@ -22,7 +31,7 @@ var Vandra = (function () {
           var type = response.headers.get('Content-Type') || '';
           if (!response.ok || type.indexOf('xml') < 0) {
             // A page whose object is gone (404) shows that when it is opened again.
-            if (response.redirected || response.status === 404 || type.indexOf('html') >= 0) {
+            if (!leaving && (response.redirected || response.status === 404 || type.indexOf('html') >= 0)) {
               window.location.reload();
             }
             return null;
