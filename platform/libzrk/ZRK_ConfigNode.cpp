@@ -139,8 +139,8 @@ ZRK_ConfigNode ZRK_ConfigNode::Next() const
 ZRK_ConfigNode ZRK_ConfigNode::Find(const char* name) const
 {
     if (!name) return {};
-    const uint32_t length = static_cast<uint32_t>(strlen(name));
     if (m_index) {
+        const uint32_t length = static_cast<uint32_t>(strlen(name));
         // The walk every lookup of a record makes: along the siblings' links,
         // the lengths first.
         if (m_index->At(m_record).childCount == 0) return {};
@@ -152,8 +152,11 @@ ZRK_ConfigNode ZRK_ConfigNode::Find(const char* name) const
         }
         return {};
     }
-    for (ZRK_ConfigNode child = FirstChild(); child; child = child.Next())
-        if (child.HasName(name, length)) return child;
+    const ZRK_ConfigObj* object = m_field ? m_field->AsConfigObj() : nullptr;
+    if (!object) return {};
+    // The objects' own walk, as ZRK_ConfigObj's lookups make it.
+    for (const ZRK_Field* child = object->GetFieldList()->GetHead(); child; child = child->GetNext())
+        if (child->HasName(name)) return ZRK_ConfigNode(child);
     return {};
 }
 

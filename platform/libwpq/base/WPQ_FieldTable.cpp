@@ -95,9 +95,12 @@ int ReadNumber(ZRK_ConfigNode node, WPQ_FieldKind kind, uint64_t* out)
         if (kind == WPQ_FIELD_INT) *out = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(*out)));
         return 1;
     }
+    // The parse wants a terminated text, as a field's value is; a value is
+    // read up to its first NUL.
+    if (const ZRK_Field* field = node.GetField())
+        return ParseNumber(field->GetValue() ? field->GetValue() : "", kind, out);
     ZRK_ConfigNode::NumberText scratch;
     ZRK_ConfigNode::Text text = node.GetValue(&scratch);
-    // The parse wants a terminated text; a value is read up to its first NUL.
     std::string terminated(text.data, text.length);
     return ParseNumber(terminated.c_str(), kind, out);
 }
