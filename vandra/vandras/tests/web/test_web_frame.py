@@ -44,6 +44,23 @@ class Frame(webtest.WebTestCase):
         self.shot('logged-out')
         self.assertTrue(self.open('/about').startswith('/login'))
 
+    def test_a_page_being_left_never_reloads_itself(self):
+        # A poll answered with a page (the session ended) reloads the page it
+        # polls for, which then leads to the login ...
+        self.login()
+        self.open('/about')
+        mark = 'window.vandraMark = 1;'
+        marked = 'return window.vandraMark === 1;'
+        poll = "Vandra.poll('/about', 10, function () { return false; });"
+        self.driver.execute_script(mark + poll)
+        self.wait(lambda: not self.driver.execute_script(marked), message='the page reloaded by its poll')
+        # ... but not once the page is being left (a form posted, a link
+        # followed): the page asked for comes, not the one that was left
+        # (a poll answered after Logout brought the plain login back).
+        self.driver.execute_script(mark + "document.dispatchEvent(new Event('submit'));" + poll)
+        time.sleep(2)
+        self.assertTrue(self.driver.execute_script(marked), 'a page being left reloaded itself')
+
     def test_every_command_is_reachable_after_login(self):
         self.login()
         http = self.http()
