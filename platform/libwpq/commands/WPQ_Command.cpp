@@ -309,14 +309,9 @@ int WPQ_Command::Deserialize(ZRK_ConfigNode object)
     ZRK_SearchRuleList readRules(m_userConfig);
     if (rules && !readRules.Deserialize(rules)) return 0;
     if (ZRK_ConfigNode excludes = object.GetConfigObj("ExcludeDirs")) {
-        // Objects are checked and copied as they are; an image is made
-        // into objects first.
-        ZRK_ConfigObj read("ExcludeDirs");
-        const ZRK_ConfigObj* from = excludes.GetField() ? excludes.GetField()->AsConfigObj() : &read;
-        if (!excludes.GetField() && !excludes.CopyTo(&read)) return 0;
-        for (ZRK_Field* f = from->GetFieldList()->GetHead(); f; f = f->GetNext())
-            if (!f->GetName() || !Fits(f->GetName(), ZRK_PATH_SIZE)) return 0;
-        if (!m_excludeDirs.CopyFrom(from)) return 0;
+        for (ZRK_ConfigNode f = excludes.FirstChild(); f; f = f.Next())
+            if (!f.GetName().data || f.GetName().length >= ZRK_PATH_SIZE) return 0;
+        if (!excludes.CopyTo(&m_excludeDirs)) return 0;
     }
     if (rules) m_searchRules = readRules;
     memcpy(m_name, name, sizeof name);
