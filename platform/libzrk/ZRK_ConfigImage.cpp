@@ -20,15 +20,20 @@ uint64_t LittleEndian(const uint8_t* p, int bytes)
 
 } // namespace
 
+bool ZRK_ConfigImage::IsKnownVersion(uint16_t version)
+{
+    return version == kVersion || version == kCompactVersion;
+}
+
 bool ZRK_ConfigImage::HasMagic(const uint8_t* data, size_t size)
 {
     return data && size >= sizeof kMagic && memcmp(data, kMagic, sizeof kMagic) == 0;
 }
 
 int ZRK_ConfigImage::Write(const ZRK_ConfigObj& root, std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
-                           uint32_t* err)
+                           uint32_t* err, uint16_t version)
 {
-    ZRK_ConfigImageEncoder encoder(out, limits);
+    ZRK_ConfigImageEncoder encoder(out, limits, version);
     return encoder.Begin(err) && encoder.Write(ZRK_ConfigImageEncoder::RecordOf(root), 0, err) &&
            encoder.WriteChildren(root, 0, err) && encoder.Finish(err);
 }
@@ -40,7 +45,8 @@ int ZRK_ConfigImage::GetImageSize(const uint8_t* data, size_t size, const ZRK_Co
     size_t magicPart = size < sizeof kMagic ? size : sizeof kMagic;
     if (memcmp(data, kMagic, magicPart) != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     if (size < kHeaderSize) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-    if (LittleEndian(data + 4, 2) != kVersion) return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (!IsKnownVersion(static_cast<uint16_t>(LittleEndian(data + 4, 2))))
+        return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
     if (LittleEndian(data + 6, 2) != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     uint64_t body = LittleEndian(data + 8, 8);
     if (limits.maxImageSize < kHeaderSize || body > limits.maxImageSize - kHeaderSize) {

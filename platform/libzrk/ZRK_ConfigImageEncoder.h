@@ -29,8 +29,9 @@ class ZRK_ConfigImageEncoder
     static constexpr uint32_t kNoText = 0xFFFFFFFFu;
 
     // Writes into out, reusing its capacity (a transport that sends many
-    // messages keeps one buffer).
-    ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits);
+    // messages keeps one buffer), in that version of the image.
+    ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
+                           uint16_t version = ZRK_ConfigImage::kVersion);
 
     // Empties out and writes the header's place. 0 with err when even the
     // header passes the size limit.
@@ -67,12 +68,30 @@ class ZRK_ConfigImageEncoder
     void Bytes(const void* data, size_t size);
     // Writes the header with the values given at position 0.
     void Header(uint64_t bodyLength, uint32_t count);
+    void VarInt(uint64_t v);
     // One text as length + bytes; 0 with err when it passes a limit.
     int Text(const char* text, uint32_t length, uint32_t* err);
-    int Number(size_t size, uint64_t bits, uint32_t* err);
+    // A record's name: as a text, or in the compact form as its entry in the
+    // name table, written out the first time.
+    int Name(const char* name, uint32_t length, uint32_t* err);
+    int Number(ZRK_FieldKind kind, uint64_t bits, uint32_t* err);
+    // The compact form's name table: the slot that holds the name, or the
+    // empty slot where it goes; AddName puts it there (its bytes are at
+    // offset in the image).
+    size_t FindName(const char* name, uint32_t length, uint32_t hash) const;
+    void AddName(size_t slot, size_t offset, uint32_t length, uint32_t hash);
+
+    struct NameEntry {
+        size_t offset; // of the bytes in the image
+        uint32_t length;
+        uint32_t hash;
+    };
 
     std::vector<uint8_t>& m_out;
     ZRK_ConfigLimits m_limits;
+    uint16_t m_version;
     size_t m_pos = 0;
     uint64_t m_count = 0;
+    std::vector<NameEntry> m_names;
+    std::vector<uint32_t> m_slots; // open addressing: entry + 1, 0 for empty
 };

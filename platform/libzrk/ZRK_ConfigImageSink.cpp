@@ -21,8 +21,8 @@ ZRK_ConfigRecord Named(ZRK_FieldKind kind, const char* name)
 } // namespace
 
 ZRK_ConfigImageSink::ZRK_ConfigImageSink(std::vector<uint8_t>& out, const char* rootName,
-                                         const ZRK_ConfigLimits& limits)
-    : m_encoder(out, limits)
+                                         const ZRK_ConfigLimits& limits, uint16_t version)
+    : m_encoder(out, limits, version)
 {
     size_t countAt = 0;
     if (!m_encoder.Begin(&m_err) || !m_encoder.Write(Named(ZRK_FIELD_OBJECT, rootName), 0, &m_err, &countAt)) return;

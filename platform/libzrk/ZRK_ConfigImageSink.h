@@ -20,9 +20,11 @@ class ZRK_ConfigImageSink : public ZRK_ConfigSink
 {
   public:
     // Starts the image of a root object named rootName (null: no name) and
-    // without a value into out, which is replaced (its capacity reused).
+    // without a value into out, which is replaced (its capacity reused), in
+    // that version of the image.
     ZRK_ConfigImageSink(std::vector<uint8_t>& out, const char* rootName,
-                        const ZRK_ConfigLimits& limits = ZRK_ConfigLimits());
+                        const ZRK_ConfigLimits& limits = ZRK_ConfigLimits(),
+                        uint16_t version = ZRK_ConfigImage::kVersion);
 
     using ZRK_ConfigSink::AddField;
     int BeginObject(const char* name) override;

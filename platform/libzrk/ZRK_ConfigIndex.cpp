@@ -5,6 +5,7 @@
 #include "ZRK_Field.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -53,49 +54,141 @@ class IndexReader
     const uint8_t* m_end;
 };
 
-// A text as it lies in the image; data is null for "no text".
-int ReadText(IndexReader& r, const ZRK_ConfigLimits& limits, const char** data, uint32_t* length, uint32_t* err)
+// The reading of records, in the version the header gives; the compact
+// form's name table grows as its names first appear.
+class RecordReader
 {
-    if (!r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-    uint32_t n = r.U32();
+  public:
+    RecordReader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint16_t version)
+        : m_r(data, size), m_limits(limits), m_compact(version == ZRK_ConfigImage::kCompactVersion)
+    {
+    }
+
+    size_t Left() const { return m_r.Left(); }
+    // One record: kind, name, then the value as its kind lays it out.
+    int Read(ZRK_ConfigIndex::Record* rec, uint32_t* err);
+
+  private:
+    // An unsigned LEB128 number of at most bits bits.
+    int VarInt(unsigned bits, uint64_t* v, uint32_t* err);
+    int Text(const char** data, uint32_t* length, uint32_t* err);
+    int TextOfLength(uint64_t n, const char** data, uint32_t* length, uint32_t* err);
+    int Name(const char** data, uint32_t* length, uint32_t* err);
+    int Number(ZRK_FieldKind kind, uint64_t* bits, uint32_t* err);
+
+    struct TableName {
+        const char* data;
+        uint32_t length;
+    };
+    IndexReader m_r;
+    const ZRK_ConfigLimits& m_limits;
+    bool m_compact;
+    std::vector<TableName> m_names;
+};
+
+int RecordReader::VarInt(unsigned bits, uint64_t* v, uint32_t* err)
+{
+    uint64_t value = 0;
+    for (unsigned shift = 0;; shift += 7) {
+        // A number longer than its type, or with bits above it, is not one.
+        if (shift >= bits) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+        if (!m_r.Has(1)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        const uint8_t byte = m_r.U8();
+        const uint64_t part = byte & 0x7F;
+        if (bits - shift < 7 && (part >> (bits - shift)) != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+        value |= part << shift;
+        if (!(byte & 0x80)) break;
+    }
+    *v = value;
+    return 1;
+}
+
+int RecordReader::TextOfLength(uint64_t n, const char** data, uint32_t* length, uint32_t* err)
+{
+    if (n > m_limits.maxTextSize || n >= kIndexNoText) return ZRK_SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
+    if (!m_r.Has(n)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    *data = m_r.Take(n);
+    *length = static_cast<uint32_t>(n);
+    return 1;
+}
+
+// A text as it lies in the image; data is null for "no text".
+int RecordReader::Text(const char** data, uint32_t* length, uint32_t* err)
+{
+    uint64_t n = 0;
+    if (m_compact) {
+        if (!VarInt(64, &n, err)) return 0;
+        if (n-- == 0) n = kIndexNoText;
+    } else {
+        if (!m_r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        n = m_r.U32();
+    }
     if (n == kIndexNoText) {
         *data = nullptr;
         *length = 0;
         return 1;
     }
-    if (n > limits.maxTextSize) return ZRK_SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
-    if (!r.Has(n)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-    *data = r.Take(n);
-    *length = n;
+    return TextOfLength(n, data, length, err);
+}
+
+int RecordReader::Name(const char** data, uint32_t* length, uint32_t* err)
+{
+    if (!m_compact) {
+        if (!Text(data, length, err)) return 0;
+    } else {
+        uint64_t ref = 0;
+        if (!VarInt(64, &ref, err)) return 0;
+        if (ref == 0) {
+            *data = nullptr;
+            *length = 0;
+            return 1;
+        }
+        if (ref >= 2) {
+            if (ref - 2 >= m_names.size()) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+            *data = m_names[ref - 2].data;
+            *length = m_names[ref - 2].length;
+            return 1;
+        }
+        uint64_t n = 0;
+        if (!VarInt(32, &n, err) || !TextOfLength(n, data, length, err)) return 0;
+        m_names.push_back({*data, *length});
+    }
+    if (*data && memchr(*data, 0, *length)) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     return 1;
 }
 
-// One record of the body: kind, name, then the value as its kind lays it out.
-int ReadRecord(IndexReader& r, const ZRK_ConfigLimits& limits, ZRK_ConfigIndex::Record* rec, uint32_t* err)
+int RecordReader::Number(ZRK_FieldKind kind, uint64_t* bits, uint32_t* err)
 {
-    if (!r.Has(1)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    const bool wide = kind == ZRK_FIELD_U64 || kind == ZRK_FIELD_DOUBLE;
+    if (m_compact && kind != ZRK_FIELD_DOUBLE) {
+        if (!VarInt(wide ? 64 : 32, bits, err)) return 0;
+        // The zigzag form of an int back to the bits of the i32.
+        if (kind == ZRK_FIELD_INT) *bits = static_cast<uint32_t>((*bits >> 1) ^ (0u - (*bits & 1)));
+        return 1;
+    }
+    if (!m_r.Has(wide ? 8 : 4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+    *bits = wide ? m_r.U64() : m_r.U32();
+    return 1;
+}
+
+int RecordReader::Read(ZRK_ConfigIndex::Record* rec, uint32_t* err)
+{
+    if (!m_r.Has(1)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
     *rec = {};
     rec->next = ZRK_ConfigIndex::kNone;
-    rec->kind = r.U8();
+    rec->kind = m_r.U8();
     if (rec->kind > ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-    if (!ReadText(r, limits, &rec->name, &rec->nameLength, err)) return 0;
-    if (rec->name && memchr(rec->name, 0, rec->nameLength)) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (!Name(&rec->name, &rec->nameLength, err)) return 0;
     switch (static_cast<ZRK_FieldKind>(rec->kind)) {
-    case ZRK_FIELD_TEXT: return ReadText(r, limits, &rec->value, &rec->valueLength, err);
+    case ZRK_FIELD_TEXT: return Text(&rec->value, &rec->valueLength, err);
     case ZRK_FIELD_INT:
     case ZRK_FIELD_U32:
-        if (!r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-        rec->bits = r.U32();
-        return 1;
     case ZRK_FIELD_U64:
-    case ZRK_FIELD_DOUBLE:
-        if (!r.Has(8)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-        rec->bits = r.U64();
-        return 1;
+    case ZRK_FIELD_DOUBLE: return Number(static_cast<ZRK_FieldKind>(rec->kind), &rec->bits, err);
     case ZRK_FIELD_OBJECT:
-        if (!ReadText(r, limits, &rec->value, &rec->valueLength, err)) return 0;
-        if (!r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-        rec->childCount = r.U32();
+        if (!Text(&rec->value, &rec->valueLength, err)) return 0;
+        if (!m_r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        rec->childCount = m_r.U32();
         return 1;
     }
     return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
@@ -103,8 +196,8 @@ int ReadRecord(IndexReader& r, const ZRK_ConfigLimits& limits, ZRK_ConfigIndex::
 
 // The header's checks, in the order a reader has always made them; 1 with
 // the body's place, its length and the node count it promises.
-int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint64_t* bodyLength,
-               uint32_t* nodeCount, uint32_t* err)
+int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint16_t* version,
+               uint64_t* bodyLength, uint32_t* nodeCount, uint32_t* err)
 {
     if (!data && size) return ZRK_SetErr(err, ZRK_ERR_INVALID_ARG), 0;
     if (size > limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
@@ -115,7 +208,8 @@ int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
 
     IndexReader header(data, ZRK_ConfigImage::kHeaderSize);
     header.Take(sizeof ZRK_ConfigImage::kMagic);
-    if (header.U16() != ZRK_ConfigImage::kVersion) return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    *version = header.U16();
+    if (!ZRK_ConfigImage::IsKnownVersion(*version)) return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
     if (header.U16() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     *bodyLength = header.U64();
     *nodeCount = header.U32();
@@ -135,16 +229,19 @@ int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
 int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err)
 {
     m_records.clear();
+    uint16_t version = 0;
     uint64_t bodyLength = 0;
     uint32_t nodeCount = 0;
-    if (!ReadHeader(data, size, limits, &bodyLength, &nodeCount, err)) return 0;
+    if (!ReadHeader(data, size, limits, &version, &bodyLength, &nodeCount, err)) return 0;
     // Room for the promised records, but never more than the body can hold
-    // (a record takes at least 9 bytes): a forged count costs no memory.
+    // (a record takes at least 9 bytes, 3 in the compact form): a forged
+    // count costs no memory.
+    const uint64_t fit = bodyLength / (version == ZRK_ConfigImage::kCompactVersion ? 3 : 9) + 1;
     std::vector<Record> records;
-    records.reserve(nodeCount < bodyLength / 9 + 1 ? nodeCount : bodyLength / 9 + 1);
-    IndexReader r(data + ZRK_ConfigImage::kHeaderSize, bodyLength);
+    records.reserve(nodeCount < fit ? nodeCount : fit);
+    RecordReader r(data + ZRK_ConfigImage::kHeaderSize, bodyLength, limits, version);
     Record rec;
-    if (!ReadRecord(r, limits, &rec, err)) return 0;
+    if (!r.Read(&rec, err)) return 0;
     if (rec.kind != ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     records.push_back(rec);
 
@@ -169,7 +266,7 @@ int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLim
             continue;
         }
         if (open.size() > limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), 0;
-        if (!ReadRecord(r, limits, &rec, err)) return 0;
+        if (!r.Read(&rec, err)) return 0;
         uint32_t at = static_cast<uint32_t>(records.size());
         records.push_back(rec);
         Level& level = open.back();

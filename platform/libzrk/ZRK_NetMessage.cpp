@@ -65,7 +65,7 @@ int ZRK_NetMessage::SetCommandName(const char* name)
     return 1;
 }
 
-int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize)
+int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize, uint16_t imageVersion)
 {
     size_t nameLength = strlen(m_name);
     if (maxSize < kTrailer + nameLength) {
@@ -79,7 +79,7 @@ int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxS
             return 0;
         }
         out->assign(m_image->begin(), m_image->end());
-    } else if (!m_data.SaveToBuffer(*out, err, LimitsFor(imageMax))) {
+    } else if (!ZRK_ConfigImage::Write(m_data, *out, LimitsFor(imageMax), err, imageVersion)) {
         return 0;
     }
     out->insert(out->end(), m_name, m_name + nameLength);

@@ -23,6 +23,10 @@ constexpr size_t ZRK_NET_MESSAGE_TRAILER_MAX = (ZRK_COMMAND_NAME_SIZE - 1) + 1 +
 // A refused request's reply ("ERR") carries the reason the server's handler
 // reported, when it reported one, as a text field of this name.
 constexpr const char* ZRK_NET_ERROR_TEXT_FIELD = "ErrorText";
+// A control flag of a request: its sender reads a reply's fields in the
+// compact image (ZRK_ConfigImage.h). A peer that does not know the flag
+// ignores it and answers in the first form, which every peer reads.
+constexpr uint32_t ZRK_NET_FLAG_READS_COMPACT = 0x1u;
 
 class ZRK_NetMessage : public ZRK_Object
 {
@@ -62,9 +66,11 @@ class ZRK_NetMessage : public ZRK_Object
     // Wire form: the binary image of the field object, then the name bytes,
     // the name length u8, the control flags u32 and the control code u32
     // (little-endian; the trailer lets a large image be written in place).
-    // Encode replaces out; 0 with err when the tree cannot be imaged within
-    // maxSize bytes.
-    int Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize);
+    // Encode replaces out, the field object imaged in that version (bytes
+    // given by SetDataImage go as they are); 0 with err when the tree cannot
+    // be imaged within maxSize bytes.
+    int Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize,
+               uint16_t imageVersion = ZRK_ConfigImage::kVersion);
     // Replaces name, code, flags and fields with those of a wire form; 0 with
     // err (ZRK_ERR_TRUNCATED, ZRK_ERR_BAD_FORMAT, the image's own errors) when
     // the bytes are not a whole message, and the message is then empty.

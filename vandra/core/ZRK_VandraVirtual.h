@@ -40,10 +40,14 @@ class ZRK_VandraVirtual : public ZRK_Object
     // inputs. 0 when the operation answers it; 1 when the session did, with
     // *image the reply's fields as the wire carries them, byte for byte what
     // the operation's reply would carry, or null when it refused the request
-    // (the reason reported, as the operation would).
-    virtual int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image)
+    // (the reason reported, as the operation would). imageVersion is the
+    // image version the requester reads; a reply shared by every connection
+    // may keep to the first version, which every peer reads.
+    virtual int GetSharedReply(const char* request, uint16_t imageVersion,
+                               std::shared_ptr<const std::vector<uint8_t>>* image)
     {
         (void)request;
+        (void)imageVersion;
         (void)image;
         return 0;
     }

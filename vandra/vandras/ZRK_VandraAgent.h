@@ -84,7 +84,8 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // GetStatusEx: the reply imaged once by the status build that answers
     // it, for every connection it answers. GetCommandList: the reply imaged
     // straight from the commands, fresh for each request.
-    int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image) override;
+    int GetSharedReply(const char* request, uint16_t imageVersion,
+                       std::shared_ptr<const std::vector<uint8_t>>* image) override;
 
     // The connection's file gate (see the class comment).
     int AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code) override;
@@ -118,7 +119,7 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     std::shared_ptr<const ZRK_StatusShare::Snapshot> SharedStatus();
     // The replies GetSharedReply serves, as it hands them out.
     int ShareStatusReply(std::shared_ptr<const std::vector<uint8_t>>* image);
-    int ImageCommandListReply(std::shared_ptr<const std::vector<uint8_t>>* image);
+    int ImageCommandListReply(uint16_t imageVersion, std::shared_ptr<const std::vector<uint8_t>>* image);
     // What a request needs of a command, copied under the configuration lock.
     struct CommandInfo {
         uint32_t id = 0xFFFFFFFF;

@@ -297,7 +297,7 @@ int ZRK_VandraAgent::GetCommandList(ZRK_ConfigObj** commandListObj)
     return 1;
 }
 
-int ZRK_VandraAgent::ImageCommandListReply(std::shared_ptr<const std::vector<uint8_t>>* image)
+int ZRK_VandraAgent::ImageCommandListReply(uint16_t imageVersion, std::shared_ptr<const std::vector<uint8_t>>* image)
 {
     image->reset();
     if (!Guard("GetCommandList")) return 1;
@@ -305,10 +305,11 @@ int ZRK_VandraAgent::ImageCommandListReply(std::shared_ptr<const std::vector<uin
     // list's object under its field's name in a reply's field object), imaged
     // from the commands: a thousand commands make a tree of a hundred
     // thousand nodes, whose building and freeing cost more than the image.
-    // Made for each request, as the commands change in place.
+    // Made for each request, as the commands change in place, in the image
+    // version the requester reads.
     ZRK_NetMessage reply;
     auto bytes = std::make_shared<std::vector<uint8_t>>();
-    ZRK_ConfigImageSink sink(*bytes, reply.GetData()->GetName());
+    ZRK_ConfigImageSink sink(*bytes, reply.GetData()->GetName(), ZRK_ConfigLimits(), imageVersion);
     {
         ZRK_VandraCtrl::ConfigHold hold(m_controller);
         if (!sink.BeginObject("CommandListObj") || !m_userConfig->GetCommandList()->Serialize(sink) ||

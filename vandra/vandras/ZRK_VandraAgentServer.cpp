@@ -105,10 +105,11 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
     return 1;
 }
 
-int ZRK_VandraAgent::GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image)
+int ZRK_VandraAgent::GetSharedReply(const char* request, uint16_t imageVersion,
+                                    std::shared_ptr<const std::vector<uint8_t>>* image)
 {
     if (strcmp(request, "GetStatusEx") == 0) return ShareStatusReply(image);
-    if (strcmp(request, "GetCommandList") == 0) return ImageCommandListReply(image);
+    if (strcmp(request, "GetCommandList") == 0) return ImageCommandListReply(imageVersion, image);
     return 0;
 }
 

@@ -90,13 +90,17 @@ inline void FixChecksum(std::vector<uint8_t>& image)
         image[20 + i] = static_cast<uint8_t>(crc >> (8 * i));
 }
 
-inline std::vector<uint8_t> ImageOf(const ZRK_ConfigObj& root, const ZRK_ConfigLimits& limits = ZRK_ConfigLimits())
+inline std::vector<uint8_t> ImageOf(const ZRK_ConfigObj& root, const ZRK_ConfigLimits& limits = ZRK_ConfigLimits(),
+                                    uint16_t version = ZRK_ConfigImage::kVersion)
 {
     std::vector<uint8_t> image;
     uint32_t err = 0;
-    root.SaveToBuffer(image, &err, limits);
+    ZRK_ConfigImage::Write(root, image, limits, &err, version);
     return image;
 }
+
+// Both versions of the image, for tests that hold for each.
+constexpr uint16_t kImageVersions[] = {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion};
 
 // A chain of objects below root whose deepest node (a field) lies at depth
 // (root = 0); depth >= 1.

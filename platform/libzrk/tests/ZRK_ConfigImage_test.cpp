@@ -210,11 +210,14 @@ TEST(ConfigImage, VeryDeepTreeLoadsCopiesAndFreesWithoutRecursion)
     EXPECT_EQ(loaded.DeleteFieldByIndex(0), 1);
 }
 
-TEST(ConfigImage, EachLimitHasItsOwnCode)
+namespace
 {
+void EachLimitHasItsOwnCode(uint16_t version)
+{
+    SCOPED_TRACE("version " + std::to_string(version));
     ZRK_ConfigObj root("R");
     FillSample(root);
-    std::vector<uint8_t> image = ImageOf(root);
+    std::vector<uint8_t> image = ImageOf(root, ZRK_ConfigLimits(), version);
     struct Case {
         const char* what;
         ZRK_ConfigLimits limits;
@@ -235,7 +238,7 @@ TEST(ConfigImage, EachLimitHasItsOwnCode)
         EXPECT_EQ(LoadCode(image, c.limits), c.code) << c.what;
         std::vector<uint8_t> out;
         uint32_t err = 0;
-        EXPECT_EQ(root.SaveToBuffer(out, &err, c.limits), 0) << c.what;
+        EXPECT_EQ(ZRK_ConfigImage::Write(root, out, c.limits, &err, version), 0) << c.what;
         EXPECT_EQ(err, c.code) << c.what;
     }
     ZRK_ConfigLimits exact;
@@ -244,6 +247,13 @@ TEST(ConfigImage, EachLimitHasItsOwnCode)
     exact.maxTextSize = 256;
     exact.maxDepth = 3;
     EXPECT_EQ(LoadCode(image, exact), 0u);
+}
+} // namespace
+
+TEST(ConfigImage, EachLimitHasItsOwnCode)
+{
+    for (uint16_t version : kImageVersions)
+        EachLimitHasItsOwnCode(version);
 }
 
 namespace
@@ -258,17 +268,18 @@ struct TwoImages {
     uint32_t treeErr = 0, directErr = 0;
 };
 
-TwoImages ImageBothWays(const SinkWriter& write, const ZRK_ConfigLimits& limits = ZRK_ConfigLimits())
+TwoImages ImageBothWays(const SinkWriter& write, const ZRK_ConfigLimits& limits = ZRK_ConfigLimits(),
+                        uint16_t version = ZRK_ConfigImage::kVersion)
 {
     TwoImages images;
     ZRK_ConfigObj root("R");
     ZRK_ConfigTreeSink tree(&root);
     write(tree);
-    if (!root.SaveToBuffer(images.tree, &images.treeErr, limits)) {
+    if (!ZRK_ConfigImage::Write(root, images.tree, limits, &images.treeErr, version)) {
         EXPECT_NE(images.treeErr, 0u);
     }
     images.direct.assign(7, 0xEE); // replaced, not appended to
-    ZRK_ConfigImageSink direct(images.direct, "R", limits);
+    ZRK_ConfigImageSink direct(images.direct, "R", limits, version);
     write(direct);
     if (!direct.Finish(&images.directErr)) {
         EXPECT_NE(images.directErr, 0u);
@@ -358,18 +369,23 @@ TEST(ConfigImageSink, WritesTheSameBytesAsTheImageOfTheTree)
         {"nothing", [](ZRK_ConfigSink&) {}}, {"every kind", EveryKind},           {"nested and empty objects", Nested},
         {"copied subtrees", Copies},         {"long names and texts", LongTexts}, {"all together", Everything},
     };
-    for (const Case& c : cases) {
-        TwoImages images = ImageBothWays(c.write);
-        EXPECT_EQ(images.treeErr, 0u) << c.what;
-        EXPECT_EQ(images.directErr, 0u) << c.what;
-        EXPECT_GT(images.tree.size(), ZRK_ConfigImage::kHeaderSize) << c.what;
-        EXPECT_TRUE(images.direct == images.tree) << c.what;
+    for (uint16_t version : kImageVersions) {
+        for (const Case& c : cases) {
+            TwoImages images = ImageBothWays(c.write, ZRK_ConfigLimits(), version);
+            EXPECT_EQ(images.treeErr, 0u) << c.what << ", version " << version;
+            EXPECT_EQ(images.directErr, 0u) << c.what << ", version " << version;
+            EXPECT_GT(images.tree.size(), ZRK_ConfigImage::kHeaderSize) << c.what;
+            EXPECT_TRUE(images.direct == images.tree) << c.what << ", version " << version;
+        }
     }
 }
 
-TEST(ConfigImageSink, LimitsGiveTheCodesOfTheTreeImage)
+namespace
 {
-    TwoImages whole = ImageBothWays(Everything);
+void LimitsGiveTheCodesOfTheTreeImage(uint16_t version)
+{
+    SCOPED_TRACE("version " + std::to_string(version));
+    TwoImages whole = ImageBothWays(Everything, ZRK_ConfigLimits(), version);
     ZRK_ConfigObj root("R");
     ZRK_ConfigTreeSink tree(&root);
     Everything(tree);
@@ -406,11 +422,20 @@ TEST(ConfigImageSink, LimitsGiveTheCodesOfTheTreeImage)
         {"exactly at every limit", exact, ZRK_ERR_NONE, Everything},
     };
     for (const Case& c : cases) {
-        TwoImages images = ImageBothWays(c.write, c.limits);
+        TwoImages images = ImageBothWays(c.write, c.limits, version);
         EXPECT_EQ(images.treeErr, c.code) << c.what;
         EXPECT_EQ(images.directErr, c.code) << c.what;
         EXPECT_TRUE(images.direct == images.tree) << c.what;
+        // What is written within limits is read within them.
+        if (c.code == ZRK_ERR_NONE) EXPECT_EQ(LoadCode(images.tree, c.limits), 0u) << c.what;
     }
+}
+} // namespace
+
+TEST(ConfigImageSink, LimitsGiveTheCodesOfTheTreeImage)
+{
+    for (uint16_t version : kImageVersions)
+        LimitsGiveTheCodesOfTheTreeImage(version);
 }
 
 TEST(ConfigImageSink, RefusalsLeaveTheImageAsTheTree)
@@ -434,6 +459,45 @@ TEST(ConfigImageSink, RefusalsLeaveTheImageAsTheTree)
     EXPECT_EQ(open.Finish(&err), 0);
     EXPECT_EQ(err, ZRK_ERR_INTERNAL);
     EXPECT_TRUE(out.empty());
+}
+
+TEST(ConfigImage, CompactImageReadsAsTheFirstForm)
+{
+    ZRK_ConfigObj root("Root");
+    FillSample(root);
+    ZRK_ConfigTreeSink sink(&root);
+    Everything(sink);
+    root.SetValue("root value");
+    // Names that repeat, as a list of many alike objects has them.
+    ZRK_ConfigObj* list = root.AddConfigObj("List");
+    for (int i = 0; i < 500; ++i) {
+        ZRK_ConfigObj* item = list->AddConfigObj("ListItem");
+        item->AddField("ItemNumber", static_cast<uint32_t>(i), 0);
+        item->AddField("ItemDelta", -i, 0);
+        item->AddField("ItemTotal", uint64_t(i) << 33, 0);
+    }
+    const std::vector<uint8_t> first = ImageOf(root);
+    const std::vector<uint8_t> compact = ImageOf(root, ZRK_ConfigLimits(), ZRK_ConfigImage::kCompactVersion);
+    ASSERT_FALSE(compact.empty());
+    EXPECT_EQ(compact[4], ZRK_ConfigImage::kCompactVersion);
+    const size_t listFirst = ImageOf(*list).size();
+    const size_t listCompact = ImageOf(*list, ZRK_ConfigLimits(), ZRK_ConfigImage::kCompactVersion).size();
+    EXPECT_LT(listCompact * 3, listFirst) << "each name is carried once";
+
+    ZRK_ConfigObj loaded("Root");
+    uint32_t err = 0;
+    ASSERT_EQ(loaded.LoadFromBuffer(compact.data(), compact.size(), &err), 1) << ZRK_GetErrorDescr(err);
+    EXPECT_EQ(DiffContents(root, loaded), "");
+    EXPECT_EQ(ImageOf(loaded), first) << "kinds and bits are kept";
+    ZRK_ConfigIndex a, b;
+    ASSERT_EQ(a.Parse(first.data(), first.size(), ZRK_ConfigLimits(), &err), 1);
+    ASSERT_EQ(b.Parse(compact.data(), compact.size(), ZRK_ConfigLimits(), &err), 1);
+    EXPECT_EQ(NodeDiff(a.Root(), b.Root()), "");
+    uint64_t bits = 0;
+    EXPECT_TRUE(b.Root().Find("IntMin").GetBits(ZRK_FIELD_INT, &bits));
+    EXPECT_EQ(static_cast<int32_t>(static_cast<uint32_t>(bits)), INT32_MIN);
+    EXPECT_TRUE(b.Root().Find("U64Max").GetBits(ZRK_FIELD_U64, &bits));
+    EXPECT_EQ(bits, UINT64_MAX);
 }
 
 TEST(ConfigImage, SizeFromTheHeaderForStreamReaders)
@@ -464,18 +528,20 @@ TEST(ConfigImage, EveryTruncationIsRefused)
 {
     ZRK_ConfigObj root("R");
     FillSample(root);
-    std::vector<uint8_t> image = ImageOf(root);
-    for (size_t cut = 0; cut < image.size(); ++cut) {
-        std::vector<uint8_t> part(image.begin(), image.begin() + cut);
-        ASSERT_EQ(LoadCode(part), ZRK_ERR_TRUNCATED) << "cut at " << cut;
+    for (uint16_t version : kImageVersions) {
+        std::vector<uint8_t> image = ImageOf(root, ZRK_ConfigLimits(), version);
+        for (size_t cut = 0; cut < image.size(); ++cut) {
+            std::vector<uint8_t> part(image.begin(), image.begin() + cut);
+            ASSERT_EQ(LoadCode(part), ZRK_ERR_TRUNCATED) << "cut at " << cut << ", version " << version;
+        }
     }
 }
 
-TEST(ConfigImage, EverySingleBitFlipIsRefused)
+namespace
 {
-    ZRK_ConfigObj root("R");
-    FillSample(root);
-    std::vector<uint8_t> image = ImageOf(root);
+void EveryBitFlipIsRefused(const std::vector<uint8_t>& image)
+{
+    SCOPED_TRACE("version " + std::to_string(image[4]));
     for (size_t at = 0; at < image.size(); ++at) {
         for (int bit = 0; bit < 8; ++bit) {
             std::vector<uint8_t> changed = image;
@@ -488,11 +554,20 @@ TEST(ConfigImage, EverySingleBitFlipIsRefused)
         }
     }
     std::vector<uint8_t> version = image;
-    version[4] = 2;
+    version[4] = 3;
     EXPECT_EQ(LoadCode(version), ZRK_ERR_BAD_VERSION);
     std::vector<uint8_t> other = image;
     other[0] = 'X';
     EXPECT_EQ(LoadCode(other), ZRK_ERR_BAD_FORMAT);
+}
+} // namespace
+
+TEST(ConfigImage, EverySingleBitFlipIsRefused)
+{
+    ZRK_ConfigObj root("R");
+    FillSample(root);
+    for (uint16_t version : kImageVersions)
+        EveryBitFlipIsRefused(ImageOf(root, ZRK_ConfigLimits(), version));
 }
 
 TEST(ConfigImage, ForgedImagesWithValidChecksumAreRefused)
@@ -550,6 +625,62 @@ TEST(ConfigImage, ForgedImagesWithValidChecksumAreRefused)
         EXPECT_EQ(LoadCode(c.image), c.code) << c.what;
 }
 
+// The compact form's own ways to go wrong: names by reference, numbers of
+// variable length.
+TEST(ConfigImage, ForgedCompactImagesAreRefused)
+{
+    auto image = [](std::vector<uint8_t> child, uint32_t count = 2) {
+        // Root "R", an object without a value and with one child.
+        std::vector<uint8_t> out = {'V', 'C', 'F', 'G', 2, 0, 0, 0};
+        std::vector<uint8_t> body = {5, 1, 1, 'R', 0, 1, 0, 0, 0};
+        body.insert(body.end(), child.begin(), child.end());
+        for (int i = 0; i < 8; ++i)
+            out.push_back(static_cast<uint8_t>(uint64_t(body.size()) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(count >> (8 * i)));
+        out.insert(out.end(), 4, 0);
+        out.insert(out.end(), body.begin(), body.end());
+        FixChecksum(out);
+        return out;
+    };
+    ZRK_ConfigLimits small;
+    small.maxTextSize = 3;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> image;
+        uint32_t code;
+        ZRK_ConfigLimits limits;
+    };
+    const Case cases[] = {
+        {"a text child", image({0, 1, 1, 'a', 2, 'b'}), ZRK_ERR_NONE, {}},
+        {"a name taken from the table", image({0, 2, 2, 'b'}), ZRK_ERR_NONE, {}},
+        {"a name not in the table", image({0, 3, 2, 'b'}), ZRK_ERR_BAD_FORMAT, {}},
+        {"a NUL inside a new name", image({0, 1, 1, 0, 2, 'b'}), ZRK_ERR_BAD_FORMAT, {}},
+        {"the largest int", image({1, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F}), ZRK_ERR_NONE, {}},
+        {"an int of six bytes", image({1, 0, 0x80, 0x80, 0x80, 0x80, 0x80, 0x00}), ZRK_ERR_BAD_FORMAT, {}},
+        {"a u32 above 32 bits", image({2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F}), ZRK_ERR_BAD_FORMAT, {}},
+        {"the largest u64",
+         image({3, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
+         ZRK_ERR_NONE,
+         {}},
+        {"a u64 above 64 bits",
+         image({3, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02}),
+         ZRK_ERR_BAD_FORMAT,
+         {}},
+        {"a number that runs off the end", image({2, 0, 0x80}), ZRK_ERR_TRUNCATED, {}},
+        {"a value longer than the image", image({0, 0, 9, 'b'}), ZRK_ERR_TRUNCATED, {}},
+        {"a value over the text limit", image({0, 0, 5, 'b', 'b', 'b', 'b'}), ZRK_ERR_TEXT_TOO_LONG, small},
+        {"a new name over the text limit", image({0, 1, 4, 'a', 'a', 'a', 'a', 0}), ZRK_ERR_TEXT_TOO_LONG, small},
+        {"a value length of 2^64 - 1",
+         image({0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}),
+         ZRK_ERR_TEXT_TOO_LONG,
+         {}},
+        {"fewer records than the header counts", image({0, 0, 0}, 3), ZRK_ERR_BAD_FORMAT, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LoadCode(c.image, c.limits), c.code) << c.what;
+}
+
 TEST(ConfigImage, RandomAndMutatedInputNeverCrashes)
 {
     // The parser's contract under hostile input: an error code or a tree that
@@ -560,7 +691,8 @@ TEST(ConfigImage, RandomAndMutatedInputNeverCrashes)
     std::mt19937 rng(seed);
     ZRK_ConfigObj sample("R");
     FillSample(sample);
-    const std::vector<uint8_t> valid = ImageOf(sample);
+    const std::vector<uint8_t> images[] = {ImageOf(sample),
+                                           ImageOf(sample, ZRK_ConfigLimits(), ZRK_ConfigImage::kCompactVersion)};
     ZRK_ConfigLimits limits;
     limits.maxFieldCount = 10000;
     limits.maxTextSize = 1 << 16;
@@ -570,6 +702,7 @@ TEST(ConfigImage, RandomAndMutatedInputNeverCrashes)
     size_t runs = 0, accepted = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         std::vector<uint8_t> input;
+        const std::vector<uint8_t>& valid = images[rng() % 2];
         switch (rng() % 3) {
         case 0: // random bytes behind a valid header prefix
             input.resize(rng() % 200);

@@ -45,12 +45,13 @@ class BenchSession : public vdrtest::TestSession
 {
   public:
     BenchSession(const ZRK_ClsCommandList* list, const ZRK_ConfigObj* status) : m_list(list), m_status(status) {}
-    int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image) override
+    int GetSharedReply(const char* request, uint16_t imageVersion,
+                       std::shared_ptr<const std::vector<uint8_t>>* image) override
     {
         if (strcmp(request, "GetCommandList") != 0) return 0;
         ZRK_NetMessage reply;
         auto bytes = std::make_shared<std::vector<uint8_t>>();
-        ZRK_ConfigImageSink sink(*bytes, reply.GetData()->GetName());
+        ZRK_ConfigImageSink sink(*bytes, reply.GetData()->GetName(), ZRK_ConfigLimits(), imageVersion);
         uint32_t err = 0;
         if (sink.BeginObject("CommandListObj") && m_list->Serialize(sink) && sink.EndObject() && sink.Finish(&err))
             *image = std::move(bytes);
@@ -139,13 +140,44 @@ double CopyFile(const std::string& from, const std::string& to)
     return Seconds(start);
 }
 
+// The server's way and the client's, in one image version: the reply imaged
+// from the commands without a tree, and the image read in place into a
+// command list (freed). Best of the rounds so far, in seconds.
+struct ImagePath {
+    uint16_t version;
+    std::vector<uint8_t> image;
+    double write = 1e9, read = 1e9;
+
+    void Time(const ZRK_ClsCommandList& list)
+    {
+        uint32_t err = 0;
+        auto start = Clock::now();
+        {
+            ZRK_ConfigImageSink sink(image, "CommandListObj", ZRK_ConfigLimits(), version);
+            list.Serialize(sink);
+            sink.Finish(&err);
+        }
+        write = std::min(write, Seconds(start));
+        start = Clock::now();
+        {
+            ZRK_ConfigIndex index;
+            ZRK_ClsCommandList inPlace;
+            if (!index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err) ||
+                !inPlace.Deserialize(index.Root()) || inPlace.Count() != list.Count())
+                printf("the image (version %u) read in place failed\n", unsigned(version));
+        }
+        read = std::min(read, Seconds(start));
+    }
+};
+
 // Where one GetCommandList's time goes, each step of the path timed in
-// process (best of a few rounds, milliseconds); "direct image" is the
-// server's way, the image written from the commands without the tree, in
-// place of serialise and encode.
+// process (best of a few rounds, milliseconds): the tree path of old, then
+// the ways the server and the client go now, in the first image and in the
+// compact one.
 void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& image)
 {
-    double best[7] = {1e9, 1e9, 1e9, 1e9, 1e9, 1e9, 1e9};
+    double best[5] = {1e9, 1e9, 1e9, 1e9, 1e9};
+    ImagePath first{ZRK_ConfigImage::kVersion, {}}, compact{ZRK_ConfigImage::kCompactVersion, {}};
     for (int round = 0; round < 5; ++round) {
         auto start = Clock::now();
         ZRK_ConfigObj object("CommandListObj");
@@ -169,28 +201,16 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
             ZRK_ConfigObj copy(object);
         }
         best[4] = std::min(best[4], Seconds(start));
-        // What the server does now: the reply imaged from the commands.
-        start = Clock::now();
-        std::vector<uint8_t> direct;
-        ZRK_ConfigImageSink sink(direct, "CommandListObj");
-        list.Serialize(sink);
-        sink.Finish(&err);
-        best[5] = std::min(best[5], Seconds(start));
-        // What the client does now: the image read in place, the commands
-        // read from it (and freed, as the tree path's list above is not).
-        start = Clock::now();
-        {
-            ZRK_ConfigIndex index;
-            ZRK_ClsCommandList inPlace;
-            if (!index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err) ||
-                !inPlace.Deserialize(index.Root()))
-                printf("the image read in place failed\n");
-        }
-        best[6] = std::min(best[6], Seconds(start));
+        first.Time(list);
+        compact.Time(list);
     }
+    printf("command list of 1000 commands: %zu bytes as an image, %zu compact\n", first.image.size(),
+           compact.image.size());
     printf("command list in process (ms): tree path: serialise %.2f, encode %.2f, decode %.2f, deserialise %.2f, "
-           "copy+free %.2f; now: direct image %.2f, read in place and deserialised (freed) %.2f\n",
-           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3, best[5] * 1e3, best[6] * 1e3);
+           "copy+free %.2f; direct image %.2f, read in place and deserialised (freed) %.2f; compact: direct image "
+           "%.2f, read in place and deserialised (freed) %.2f\n",
+           best[0] * 1e3, best[1] * 1e3, best[2] * 1e3, best[3] * 1e3, best[4] * 1e3, first.write * 1e3,
+           first.read * 1e3, compact.write * 1e3, compact.read * 1e3);
 }
 
 } // namespace
@@ -232,7 +252,6 @@ int main(int argc, char** argv)
            load[1], load[2]);
     std::vector<uint8_t> image;
     commands.SaveToBuffer(image, &err);
-    printf("command list of 1000 commands: %zu bytes on the wire\n", image.size());
     PrintPhases(list, image);
 
     auto statusEx = [](ZRK_VandraInterface& f) {

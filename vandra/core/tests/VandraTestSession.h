@@ -76,8 +76,10 @@ class TestSession : public ZRK_VandraVirtual
         std::lock_guard<std::mutex> guard(m_lock);
         m_sharedStatusEx = std::move(image);
     }
-    int GetSharedReply(const char* request, std::shared_ptr<const std::vector<uint8_t>>* image) override
+    int GetSharedReply(const char* request, uint16_t imageVersion,
+                       std::shared_ptr<const std::vector<uint8_t>>* image) override
     {
+        (void)imageVersion;
         std::lock_guard<std::mutex> guard(m_lock);
         if (std::string(request) != "GetStatusEx" || !m_sharedStatusEx) return 0;
         m_calls.push_back("shared " + std::string(request));

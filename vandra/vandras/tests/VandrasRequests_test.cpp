@@ -303,6 +303,69 @@ TEST_F(VandrasRequests, TheCommandListReplyIsTheReplyOfTheListObject)
     EXPECT_EQ(received.IsCommandExists("Added"), 1);
 }
 
+// A reply's fields travel in the compact image only to a requester that
+// said it reads it: a client of an earlier release, which never says so,
+// gets the first form, and both read as the same fields.
+TEST_F(VandrasRequests, RepliesAreCompactOnlyForARequesterThatReadsThem)
+{
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 3);
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.GetCommandList()->ClearAll();
+        for (const char* name : {"One", "Two", "Three"})
+            AddCommand(&user, name, tree);
+    });
+    ZRK_NetLink* link = m_client->GetNetTransport()->GetLink();
+    ASSERT_TRUE(link);
+    auto ask = [&](const char* name, uint32_t flags) {
+        ZRK_NetMessage request;
+        request.Init(name);
+        request.SetControlFlags(flags);
+        std::vector<uint8_t> out;
+        uint32_t err = 0;
+        ZRK_NetFrame frame;
+        if (!request.Encode(&out, &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT) ||
+            !link->SendFrame(ZRK_FRAME_REQUEST, 7, out.data(), out.size(), &err) ||
+            !link->ReadMessage(10000, 64u << 20, &frame, &err) || frame.type != ZRK_FRAME_REPLY)
+            frame.payload.clear();
+        return frame.payload;
+    };
+    struct Case {
+        const char* request;
+        uint16_t compactVersion; // what an announcing requester gets
+    };
+    // The status poll's reply is imaged once for every connection, so it
+    // keeps to the form every peer reads.
+    const Case cases[] = {{"GetCommandList", ZRK_ConfigImage::kCompactVersion},
+                          {"GetServerInfo", ZRK_ConfigImage::kCompactVersion},
+                          {"GetStatusEx", ZRK_ConfigImage::kVersion}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
+        const std::vector<uint8_t> plain = ask(c.request, 0);
+        const std::vector<uint8_t> compact = ask(c.request, ZRK_NET_FLAG_READS_COMPACT);
+        ASSERT_GT(plain.size(), ZRK_ConfigImage::kHeaderSize);
+        ASSERT_GT(compact.size(), ZRK_ConfigImage::kHeaderSize);
+        EXPECT_EQ(plain[4], ZRK_ConfigImage::kVersion);
+        EXPECT_EQ(compact[4], c.compactVersion);
+        ZRK_NetMessage a, b;
+        uint32_t err = 0;
+        ASSERT_EQ(a.Decode(plain.data(), plain.size(), &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1);
+        ASSERT_EQ(b.Decode(compact.data(), compact.size(), &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1);
+        EXPECT_STREQ(a.GetCommandName(), "OK");
+        EXPECT_STREQ(b.GetCommandName(), "OK");
+        if (strcmp(c.request, "GetCommandList") != 0) continue;
+        std::vector<uint8_t> x, y;
+        ASSERT_EQ(a.GetData()->SaveToBuffer(x, &err), 1);
+        ASSERT_EQ(b.GetData()->SaveToBuffer(y, &err), 1);
+        EXPECT_TRUE(x == y) << "the two forms read as different fields";
+        EXPECT_LT(compact.size() * 3, plain.size());
+    }
+    // The client's own requests announce it, and its calls read either form.
+    ZRK_ClsCommandList list;
+    ASSERT_EQ(m_client->GetCommandList(&list), 1);
+    EXPECT_EQ(list.Count(), 3u);
+}
+
 TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
 {
     StartWithSlowCommand();
