@@ -3,15 +3,18 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "ZRK_Time.h"
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <linux/capability.h>
 #include <malloc.h>
+#include <mutex>
 #include <openssl/crypto.h>
 #include <pwd.h>
 #include <sched.h>
@@ -24,9 +27,25 @@ int ZRK_GetHostName(char* buffer, uint32_t size)
 {
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
+    // Every new command takes the host name as its default, and a command
+    // list read from a server makes a thousand of them: the name is asked of
+    // the system (a system call) at most once a second.
+    static std::mutex lock;
+    static char cached[HOST_NAME_MAX + 1];
+    static uint64_t readAt = 0;
+    static bool known = false;
     char name[HOST_NAME_MAX + 1];
-    if (gethostname(name, sizeof name) != 0) return 0;
-    name[HOST_NAME_MAX] = '\0'; // gethostname need not terminate a cut name
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        const uint64_t now = ZRK_MonotonicMs();
+        if (!known || now - readAt >= 1000) {
+            known = gethostname(cached, sizeof cached) == 0;
+            cached[HOST_NAME_MAX] = '\0'; // gethostname need not terminate a cut name
+            readAt = now;
+        }
+        if (!known) return 0;
+        memcpy(name, cached, sizeof name);
+    }
     return ZRK_StrCpyWhole(buffer, name, size);
 }
 

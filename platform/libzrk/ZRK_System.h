@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Writes this computer's host name into buffer (size bytes). 0, with an empty
-// buffer, when it cannot be read or does not fit.
+// buffer, when it cannot be read or does not fit. A change of the name is
+// seen within a second.
 int ZRK_GetHostName(char* buffer, uint32_t size);
 
 // The name of the user this process runs as (its effective uid); a uid

@@ -3,12 +3,14 @@
 #include "ZRK_AtomicFile.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "ZRK_System.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_FieldTable.h"
 #include "base/WPQ_NetworkPath.h"
 
 #include <pugixml.hpp>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -39,8 +41,8 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     m_shared.exportPerLevel = 100;
     m_sendReportOptions = ZRK_EmailOptions(0, 0, 0x7F);
     ZRK_SetText(m_shared.reportTitle, "File Classification Report");
-    char host[ZRK_NAME_SIZE] = {};
-    if (gethostname(host, sizeof host - 1) == 0) ZRK_SetText(m_shared.hostName, host);
+    char host[HOST_NAME_MAX + 1];
+    if (ZRK_GetHostName(host, sizeof host)) ZRK_SetText(m_shared.hostName, host);
 }
 
 const WPQ_FieldDesc* ZRK_ClsCommand::Fields(size_t* count)

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -355,4 +356,30 @@ TEST(SystemInfo, HostNameAndProcessId)
         EXPECT_STREQ(tiny, "");
     }
     EXPECT_EQ(ZRK_GetProcId(), static_cast<uint32_t>(getpid()));
+}
+
+// The name is kept a while (commands ask for it by the thousand), but a new
+// one is seen within a second: a child in its own host-name namespace
+// renames its computer and asks.
+TEST(SystemInfo, ANewHostNameIsSeenWithinASecond)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "a host-name namespace needs root";
+    char before[ZRK_NAME_SIZE];
+    ASSERT_EQ(ZRK_GetHostName(before, sizeof before), 1);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (unshare(CLONE_NEWUTS) != 0 || sethostname("renamed-host", 12) != 0) _exit(3);
+        char name[ZRK_NAME_SIZE];
+        for (int i = 0; i < 15; ++i) {
+            if (ZRK_GetHostName(name, sizeof name) && strcmp(name, "renamed-host") == 0) _exit(0);
+            usleep(100 * 1000);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no host-name namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the new host name was not seen within 1.5 s";
 }
