@@ -41,8 +41,8 @@ class ZRK_VandraVirtual : public ZRK_Object
     // *image the reply's fields as the wire carries them, byte for byte what
     // the operation's reply would carry, or null when it refused the request
     // (the reason reported, as the operation would). imageVersion is the
-    // image version the requester reads; a reply shared by every connection
-    // may keep to the first version, which every peer reads.
+    // image version the requester reads (the first one, which every peer
+    // reads, may always be given).
     virtual int GetSharedReply(const char* request, uint16_t imageVersion,
                                std::shared_ptr<const std::vector<uint8_t>>* image)
     {

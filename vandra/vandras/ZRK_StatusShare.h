@@ -29,8 +29,10 @@ class ZRK_StatusShare
         // The GetStatusEx reply's fields (the three objects above under
         // their own names) as one wire image, made once by the build so that
         // each polling connection sends bytes instead of copying and imaging
-        // the objects again.
+        // the objects again: in the first form, and in the compact one for
+        // the requesters that read it.
         std::vector<uint8_t> statusExImage;
+        std::vector<uint8_t> statusExCompactImage;
     };
     // Fills a new snapshot; 0 on failure (the requests it serves then fail).
     using Builder = std::function<int(Snapshot*)>;

@@ -118,7 +118,7 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     static int ImageStatusReply(ZRK_StatusShare::Snapshot* snapshot);
     std::shared_ptr<const ZRK_StatusShare::Snapshot> SharedStatus();
     // The replies GetSharedReply serves, as it hands them out.
-    int ShareStatusReply(std::shared_ptr<const std::vector<uint8_t>>* image);
+    int ShareStatusReply(uint16_t imageVersion, std::shared_ptr<const std::vector<uint8_t>>* image);
     int ImageCommandListReply(uint16_t imageVersion, std::shared_ptr<const std::vector<uint8_t>>* image);
     // What a request needs of a command, copied under the configuration lock.
     struct CommandInfo {

@@ -108,18 +108,23 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
 int ZRK_VandraAgent::GetSharedReply(const char* request, uint16_t imageVersion,
                                     std::shared_ptr<const std::vector<uint8_t>>* image)
 {
-    if (strcmp(request, "GetStatusEx") == 0) return ShareStatusReply(image);
+    if (strcmp(request, "GetStatusEx") == 0) return ShareStatusReply(imageVersion, image);
     if (strcmp(request, "GetCommandList") == 0) return ImageCommandListReply(imageVersion, image);
     return 0;
 }
 
-int ZRK_VandraAgent::ShareStatusReply(std::shared_ptr<const std::vector<uint8_t>>* image)
+int ZRK_VandraAgent::ShareStatusReply(uint16_t imageVersion, std::shared_ptr<const std::vector<uint8_t>>* image)
 {
     image->reset();
     if (!Guard("GetStatusEx")) return 1;
     std::shared_ptr<const ZRK_StatusShare::Snapshot> snapshot = SharedStatus();
     // The image lives as long as its snapshot: the reply holds the snapshot.
-    if (snapshot) *image = std::shared_ptr<const std::vector<uint8_t>>(snapshot, &snapshot->statusExImage);
+    if (snapshot) {
+        const std::vector<uint8_t>* bytes = imageVersion == ZRK_ConfigImage::kCompactVersion
+                                                ? &snapshot->statusExCompactImage
+                                                : &snapshot->statusExImage;
+        *image = std::shared_ptr<const std::vector<uint8_t>>(snapshot, bytes);
+    }
     return 1;
 }
 
@@ -145,7 +150,9 @@ int ZRK_VandraAgent::ImageStatusReply(ZRK_StatusShare::Snapshot* snapshot)
             return 0;
         }
     }
-    if (!fields->SaveToBuffer(snapshot->statusExImage, &err)) {
+    if (!ZRK_ConfigImage::Write(*fields, snapshot->statusExImage, ZRK_ConfigLimits(), &err) ||
+        !ZRK_ConfigImage::Write(*fields, snapshot->statusExCompactImage, ZRK_ConfigLimits(), &err,
+                                ZRK_ConfigImage::kCompactVersion)) {
         REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot image the status (ERR:%" PRIu32 ")", err);
         return 0;
     }

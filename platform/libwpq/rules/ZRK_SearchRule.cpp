@@ -178,7 +178,12 @@ int ZRK_SearchRule::CopyParameters(const ZRK_SearchRule* other)
     if (!other) return 0;
     Invalidate();
     m_operator = other->m_operator;
-    memcpy(m_value, other->m_value, sizeof m_value);
+    // The text only: a rule's 4 KB value buffer is terminated, not filled, on
+    // construction, and copying it whole wrote 4 KB for every rule and rule
+    // list copied (a command holds three lists).
+    const size_t length = strnlen(other->m_value, sizeof m_value - 1);
+    memcpy(m_value, other->m_value, length);
+    m_value[length] = '\0';
     memcpy(m_value2, other->m_value2, sizeof m_value2);
     m_number1 = other->m_number1;
     m_number2 = other->m_number2;

@@ -330,30 +330,23 @@ TEST_F(VandrasRequests, RepliesAreCompactOnlyForARequesterThatReadsThem)
             frame.payload.clear();
         return frame.payload;
     };
-    struct Case {
-        const char* request;
-        uint16_t compactVersion; // what an announcing requester gets
-    };
-    // The status poll's reply is imaged once for every connection, so it
-    // keeps to the form every peer reads.
-    const Case cases[] = {{"GetCommandList", ZRK_ConfigImage::kCompactVersion},
-                          {"GetServerInfo", ZRK_ConfigImage::kCompactVersion},
-                          {"GetStatusEx", ZRK_ConfigImage::kVersion}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.request);
-        const std::vector<uint8_t> plain = ask(c.request, 0);
-        const std::vector<uint8_t> compact = ask(c.request, ZRK_NET_FLAG_READS_COMPACT);
+    // An ordinary reply, one imaged from the commands for the request, and
+    // the status poll's, imaged once for every connection.
+    for (const char* name : {"GetServerInfo", "GetCommandList", "GetStatusEx"}) {
+        SCOPED_TRACE(name);
+        const std::vector<uint8_t> plain = ask(name, 0);
+        const std::vector<uint8_t> compact = ask(name, ZRK_NET_FLAG_READS_COMPACT);
         ASSERT_GT(plain.size(), ZRK_ConfigImage::kHeaderSize);
         ASSERT_GT(compact.size(), ZRK_ConfigImage::kHeaderSize);
         EXPECT_EQ(plain[4], ZRK_ConfigImage::kVersion);
-        EXPECT_EQ(compact[4], c.compactVersion);
+        EXPECT_EQ(compact[4], ZRK_ConfigImage::kCompactVersion);
         ZRK_NetMessage a, b;
         uint32_t err = 0;
         ASSERT_EQ(a.Decode(plain.data(), plain.size(), &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1);
         ASSERT_EQ(b.Decode(compact.data(), compact.size(), &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT), 1);
         EXPECT_STREQ(a.GetCommandName(), "OK");
         EXPECT_STREQ(b.GetCommandName(), "OK");
-        if (strcmp(c.request, "GetCommandList") != 0) continue;
+        if (strcmp(name, "GetCommandList") != 0) continue;
         std::vector<uint8_t> x, y;
         ASSERT_EQ(a.GetData()->SaveToBuffer(x, &err), 1);
         ASSERT_EQ(b.GetData()->SaveToBuffer(y, &err), 1);
