@@ -49,11 +49,21 @@ class ZRK_ConfigObj;
 // (the root is depth 0, its children depth 1), maxFieldCount ZRK_ERR_TOO_MANY
 // (all records, the root included), maxTextSize ZRK_ERR_TEXT_TOO_LONG (one
 // name or value, in bytes).
+//
+// maxImageSize holds for the first form of the tree as well: a compact image
+// whose tree would image larger in the first form is refused like a first
+// form that large. A name is written once but read into every node that
+// bears it, so without this a small compact image could stand for a tree
+// many times the size any first-form image within the limits can make.
 struct ZRK_ConfigLimits {
     uint64_t maxImageSize = 256ull << 20;
     uint32_t maxDepth = 256;
     uint32_t maxFieldCount = 4u << 20;
     uint32_t maxTextSize = 64u << 20;
+    // false: a compact image is refused (ZRK_ERR_BAD_VERSION). A server reads
+    // requests in the first form only, whose memory its message budget
+    // charges from the bytes; no client sends another.
+    bool readsCompact = true;
 };
 
 class ZRK_ConfigImage

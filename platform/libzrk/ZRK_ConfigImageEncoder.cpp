@@ -120,6 +120,7 @@ int ZRK_ConfigImageEncoder::Begin(uint32_t* err)
     m_out.resize(m_out.capacity());
     m_pos = 0;
     m_count = 0;
+    m_firstFormSize = ZRK_ConfigImage::kHeaderSize;
     m_names.clear();
     m_slots.assign(m_version == ZRK_ConfigImage::kCompactVersion ? 256 : 0, 0);
     if (!Reserve(ZRK_ConfigImage::kHeaderSize)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
@@ -227,6 +228,13 @@ int ZRK_ConfigImageEncoder::Write(const ZRK_ConfigRecord& record, uint32_t depth
         if (++m_count > m_limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), Fail(), 0;
     }
     if (!Reserve(1)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
+    if (m_version == ZRK_ConfigImage::kCompactVersion) {
+        // A compact image is held to the size of its first form, as a reader
+        // holds it (ZRK_ConfigLimits).
+        m_firstFormSize += FirstFormSize(record.kind, record.name != nullptr, record.name ? record.nameLength : 0,
+                                         record.value ? record.valueLength : 0);
+        if (m_firstFormSize > m_limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
+    }
     U8(static_cast<uint8_t>(record.kind));
     int ok = Name(record.name, record.nameLength, err);
     switch (record.kind) {
@@ -280,6 +288,19 @@ int ZRK_ConfigImageEncoder::Finish(uint32_t* err)
     m_out.resize(m_pos);
     Header(m_pos - ZRK_ConfigImage::kHeaderSize, static_cast<uint32_t>(m_count));
     return 1;
+}
+
+uint64_t ZRK_ConfigImageEncoder::FirstFormSize(uint32_t kind, bool named, uint32_t nameLength, uint32_t valueLength)
+{
+    uint64_t size = 1 + 4 + (named ? nameLength : 0);
+    switch (kind) {
+    case ZRK_FIELD_INT:
+    case ZRK_FIELD_U32: return size + 4;
+    case ZRK_FIELD_U64:
+    case ZRK_FIELD_DOUBLE: return size + 8;
+    case ZRK_FIELD_OBJECT: return size + 4 + valueLength + 4;
+    default: return size + 4 + valueLength;
+    }
 }
 
 ZRK_ConfigRecord ZRK_ConfigImageEncoder::RecordOf(const ZRK_Field& field)

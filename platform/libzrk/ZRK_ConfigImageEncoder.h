@@ -58,6 +58,9 @@ class ZRK_ConfigImageEncoder
     static ZRK_ConfigRecord RecordOf(const ZRK_Field& field);
     // CRC-32 (zlib) of the body, as the header carries it.
     static uint32_t Crc(const uint8_t* data, size_t size);
+    // The bytes a record takes in the first form of the image, whatever form
+    // it is written in (lengths of "no text" as 0 with a null text).
+    static uint64_t FirstFormSize(uint32_t kind, bool named, uint32_t nameLength, uint32_t valueLength);
 
   private:
     bool Reserve(size_t more);
@@ -92,6 +95,7 @@ class ZRK_ConfigImageEncoder
     uint16_t m_version;
     size_t m_pos = 0;
     uint64_t m_count = 0;
+    uint64_t m_firstFormSize = 0; // of the records so far
     std::vector<NameEntry> m_names;
     std::vector<uint32_t> m_slots; // open addressing: entry + 1, 0 for empty
 };

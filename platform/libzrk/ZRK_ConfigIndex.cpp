@@ -65,10 +65,12 @@ class RecordReader
     }
 
     size_t Left() const { return m_r.Left(); }
-    // One record: kind, name, then the value as its kind lays it out.
+    // One record: kind, name, then the value as its kind lays it out; a
+    // compact image is held to the size of its first form (ZRK_ConfigLimits).
     int Read(ZRK_ConfigIndex::Record* rec, uint32_t* err);
 
   private:
+    int ReadFields(ZRK_ConfigIndex::Record* rec, uint32_t* err);
     // An unsigned LEB128 number of at most bits bits.
     int VarInt(unsigned bits, uint64_t* v, uint32_t* err);
     int Text(const char** data, uint32_t* length, uint32_t* err);
@@ -83,6 +85,7 @@ class RecordReader
     IndexReader m_r;
     const ZRK_ConfigLimits& m_limits;
     bool m_compact;
+    uint64_t m_firstFormSize = ZRK_ConfigImage::kHeaderSize; // of the records so far
     std::vector<TableName> m_names;
 };
 
@@ -173,6 +176,16 @@ int RecordReader::Number(ZRK_FieldKind kind, uint64_t* bits, uint32_t* err)
 
 int RecordReader::Read(ZRK_ConfigIndex::Record* rec, uint32_t* err)
 {
+    if (!ReadFields(rec, err)) return 0;
+    if (!m_compact) return 1; // the image's own size was checked
+    m_firstFormSize += ZRK_ConfigImageEncoder::FirstFormSize(rec->kind, rec->name != nullptr, rec->nameLength,
+                                                             rec->value ? rec->valueLength : 0);
+    if (m_firstFormSize > m_limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
+    return 1;
+}
+
+int RecordReader::ReadFields(ZRK_ConfigIndex::Record* rec, uint32_t* err)
+{
     if (!m_r.Has(1)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
     *rec = {};
     rec->next = ZRK_ConfigIndex::kNone;
@@ -209,7 +222,9 @@ int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
     IndexReader header(data, ZRK_ConfigImage::kHeaderSize);
     header.Take(sizeof ZRK_ConfigImage::kMagic);
     *version = header.U16();
-    if (!ZRK_ConfigImage::IsKnownVersion(*version)) return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
+    if (!ZRK_ConfigImage::IsKnownVersion(*version) ||
+        (*version == ZRK_ConfigImage::kCompactVersion && !limits.readsCompact))
+        return ZRK_SetErr(err, ZRK_ERR_BAD_VERSION), 0;
     if (header.U16() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     *bodyLength = header.U64();
     *nodeCount = header.U32();

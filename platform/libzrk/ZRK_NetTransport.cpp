@@ -224,6 +224,17 @@ void ZRK_NetTransport::SetReceiveLimits(const ZRK_ConfigLimits& limits)
     m_link->SetReadLimit(largest < m_link->GetFrameLimit() ? uint32_t(largest) : m_link->GetFrameLimit());
 }
 
+ZRK_ConfigLimits ZRK_NetTransport::RequestLimits() const
+{
+    // A request's decoding is charged to the budget from its bytes and node
+    // count (TakeDecodeCost); a compact image's names are copied into every
+    // node that bears them, which its bytes do not show. Our clients send
+    // requests in the first form.
+    ZRK_ConfigLimits limits = m_receiveLimits;
+    limits.readsCompact = false;
+    return limits;
+}
+
 void ZRK_NetTransport::ReleaseBudget()
 {
     if (m_budget && m_taken) m_budget->Give(m_taken);
@@ -474,7 +485,7 @@ int ZRK_NetTransport::ReceiveServer(uint32_t ms, ZRK_NetMessage* msg)
                 ReleaseBudget();
                 return Fail(ENOBUFS);
             }
-            if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_receiveLimits)) {
+            if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, RequestLimits())) {
                 ReleaseBudget();
                 return Fail(code);
             }

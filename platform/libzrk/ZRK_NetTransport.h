@@ -137,6 +137,8 @@ class ZRK_NetTransport : public ZRK_Object
     // Takes from the budget what reading a request's image into objects
     // costs (its node count from the header). 1 when it fits.
     int TakeDecodeCost(const std::vector<uint8_t>& payload);
+    // The receive limits for a request: the first form of the image only.
+    ZRK_ConfigLimits RequestLimits() const;
     int ReceiveClient(uint32_t ms, ZRK_NetMessage* msg);
     int ReceiveServer(uint32_t ms, ZRK_NetMessage* msg);
     int ServeDownload(const ZRK_NetFrame& request);

@@ -218,13 +218,15 @@ void EachLimitHasItsOwnCode(uint16_t version)
     ZRK_ConfigObj root("R");
     FillSample(root);
     std::vector<uint8_t> image = ImageOf(root, ZRK_ConfigLimits(), version);
+    // The size limit holds for the tree's first form, whatever form it is in.
+    const size_t firstFormSize = ImageOf(root).size();
     struct Case {
         const char* what;
         ZRK_ConfigLimits limits;
         uint32_t code;
     };
     ZRK_ConfigLimits size, count, text, depth;
-    size.maxImageSize = image.size() - 1;
+    size.maxImageSize = firstFormSize - 1;
     count.maxFieldCount = root.GetTotalFieldCount() - 1;
     text.maxTextSize = 255; // the 256-byte field
     depth.maxDepth = 2;
@@ -242,7 +244,7 @@ void EachLimitHasItsOwnCode(uint16_t version)
         EXPECT_EQ(err, c.code) << c.what;
     }
     ZRK_ConfigLimits exact;
-    exact.maxImageSize = image.size();
+    exact.maxImageSize = firstFormSize;
     exact.maxFieldCount = root.GetTotalFieldCount();
     exact.maxTextSize = 256;
     exact.maxDepth = 3;
@@ -386,6 +388,7 @@ void LimitsGiveTheCodesOfTheTreeImage(uint16_t version)
 {
     SCOPED_TRACE("version " + std::to_string(version));
     TwoImages whole = ImageBothWays(Everything, ZRK_ConfigLimits(), version);
+    const size_t firstFormSize = ImageBothWays(Everything).tree.size();
     ZRK_ConfigObj root("R");
     ZRK_ConfigTreeSink tree(&root);
     Everything(tree);
@@ -397,7 +400,7 @@ void LimitsGiveTheCodesOfTheTreeImage(uint16_t version)
     };
     ZRK_ConfigLimits header, size, early, count, text, depth, depthFirst, copyDepth, exact;
     header.maxImageSize = ZRK_ConfigImage::kHeaderSize - 1;
-    size.maxImageSize = whole.tree.size() - 1;
+    size.maxImageSize = firstFormSize - 1;
     early.maxImageSize = 100;
     count.maxFieldCount = root.GetTotalFieldCount() - 1;
     text.maxTextSize = 100000 - 1;
@@ -405,7 +408,7 @@ void LimitsGiveTheCodesOfTheTreeImage(uint16_t version)
     depthFirst.maxDepth = 0;
     depthFirst.maxFieldCount = 1;
     copyDepth.maxDepth = 3; // the copied sample reaches 4
-    exact.maxImageSize = whole.tree.size();
+    exact.maxImageSize = firstFormSize;
     exact.maxFieldCount = root.GetTotalFieldCount();
     exact.maxDepth = 41;
     exact.maxTextSize = 100000;
@@ -679,6 +682,32 @@ TEST(ConfigImage, ForgedCompactImagesAreRefused)
     };
     for (const Case& c : cases)
         EXPECT_EQ(LoadCode(c.image, c.limits), c.code) << c.what;
+
+    // A name written once is read into every node that bears it: the size
+    // limit counts it in full for each, as the first form carries it. Root
+    // "R" with three text children named by one 60-byte name and without
+    // values: 245 bytes in the first form, 103 compact.
+    std::vector<uint8_t> body = {5, 1, 1, 'R', 0, 3, 0, 0, 0, 0, 1, 60};
+    body.insert(body.end(), 60, 'n');
+    body.push_back(0);
+    for (int i = 0; i < 2; ++i)
+        body.insert(body.end(), {0, 3, 0});
+    std::vector<uint8_t> named = {'V', 'C', 'F', 'G', 2, 0, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        named.push_back(static_cast<uint8_t>(uint64_t(body.size()) >> (8 * i)));
+    named.insert(named.end(), {4, 0, 0, 0, 0, 0, 0, 0});
+    named.insert(named.end(), body.begin(), body.end());
+    FixChecksum(named);
+    ASSERT_EQ(named.size(), 103u);
+    ZRK_ConfigLimits firstForm;
+    firstForm.maxImageSize = 245;
+    EXPECT_EQ(LoadCode(named, firstForm), 0u);
+    firstForm.maxImageSize = 244;
+    EXPECT_EQ(LoadCode(named, firstForm), ZRK_ERR_TOO_LARGE);
+    // A reader that takes the first form only (a server reading requests).
+    ZRK_ConfigLimits firstOnly;
+    firstOnly.readsCompact = false;
+    EXPECT_EQ(LoadCode(named, firstOnly), ZRK_ERR_BAD_VERSION);
 }
 
 TEST(ConfigImage, RandomAndMutatedInputNeverCrashes)

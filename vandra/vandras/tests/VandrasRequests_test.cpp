@@ -357,6 +357,17 @@ TEST_F(VandrasRequests, RepliesAreCompactOnlyForARequesterThatReadsThem)
     ZRK_ClsCommandList list;
     ASSERT_EQ(m_client->GetCommandList(&list), 1);
     EXPECT_EQ(list.Count(), 3u);
+
+    // Requests are read in the first form only (the server's message budget
+    // charges a request from its bytes): a compact one ends the connection.
+    ZRK_NetMessage request;
+    request.Init("GetServerInfo");
+    std::vector<uint8_t> out;
+    uint32_t err = 0;
+    ASSERT_EQ(request.Encode(&out, &err, ZRK_NET_DEFAULT_MESSAGE_LIMIT, ZRK_ConfigImage::kCompactVersion), 1);
+    ASSERT_TRUE(link->SendFrame(ZRK_FRAME_REQUEST, 8, out.data(), out.size(), &err));
+    ZRK_NetFrame frame;
+    EXPECT_FALSE(link->ReadMessage(10000, 1u << 20, &frame, &err)) << "a compact request was answered";
 }
 
 TEST_F(VandrasRequests, ARunIsStartedPausedResumedStoppedAndItsResultsFetched)
