@@ -6,6 +6,7 @@ import csv
 import io
 import os
 import re
+import shutil
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
@@ -232,6 +233,11 @@ class CommandResults(webtest.WebTestCase):
                     f.write(b'x' * 1000)
         cls.server_options = dict(host='127.0.0.3', commands=['Web Run=' + cls.tree])
         super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.tree, ignore_errors=True)
 
     def test_results_of_a_run(self):
         self.login()
