@@ -39,10 +39,11 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// Waits up to two seconds for a started program to leave its file.
+// Waits up to 10 s for a started program to leave its file: a loaded 2-core
+// machine took over two seconds to start one.
 std::string WaitForFile(const std::string& path)
 {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         std::string text = ReadFile(path);
         if (!text.empty() && text.back() == '\n') return text;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
