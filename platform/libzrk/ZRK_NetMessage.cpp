@@ -65,6 +65,11 @@ int ZRK_NetMessage::SetCommandName(const char* name)
     return 1;
 }
 
+uint16_t ZRK_NetMessage::ReplyImageVersion() const
+{
+    return m_controlFlags & ZRK_NET_FLAG_READS_COMPACT ? ZRK_ConfigImage::kCompactVersion : ZRK_ConfigImage::kVersion;
+}
+
 int ZRK_NetMessage::Encode(std::vector<uint8_t>* out, uint32_t* err, size_t maxSize, uint16_t imageVersion)
 {
     size_t nameLength = strlen(m_name);

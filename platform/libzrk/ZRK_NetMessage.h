@@ -62,6 +62,9 @@ class ZRK_NetMessage : public ZRK_Object
     void SetControlCode(uint32_t code) { m_controlCode = code; }
     uint32_t GetControlFlags() const { return m_controlFlags; }
     void SetControlFlags(uint32_t flags) { m_controlFlags = flags; }
+    // The image version of a reply to this request: compact when the request
+    // announced that its sender reads it (ZRK_NET_FLAG_READS_COMPACT).
+    uint16_t ReplyImageVersion() const;
 
     // Wire form: the binary image of the field object, then the name bytes,
     // the name length u8, the control flags u32 and the control code u32

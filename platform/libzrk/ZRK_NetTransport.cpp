@@ -417,8 +417,7 @@ int ZRK_NetTransport::SendMessageA(uint32_t flags, ZRK_NetMessage* msg)
     // Our requests announce that we read compact replies; a reply is compact
     // when its request announced it.
     if (msg && !m_serverEnd) msg->SetControlFlags(msg->GetControlFlags() | ZRK_NET_FLAG_READS_COMPACT);
-    const uint16_t version =
-        m_serverEnd && m_replyCompact ? ZRK_ConfigImage::kCompactVersion : ZRK_ConfigImage::kVersion;
+    const uint16_t version = m_serverEnd ? m_replyVersion : ZRK_ConfigImage::kVersion;
     if (!msg || !msg->Encode(&out, &code, m_maxMessage, version)) {
         m_lastErr = msg ? code : ZRK_ERR_INVALID_ARG;
         return 0; // nothing was sent: the connection stays as it was
@@ -491,7 +490,7 @@ int ZRK_NetTransport::ReceiveServer(uint32_t ms, ZRK_NetMessage* msg)
             }
             msg->SetControlCode(ZRK_FRAME_REQUEST);
             m_replyTo = frame.correlationId;
-            m_replyCompact = (msg->GetControlFlags() & ZRK_NET_FLAG_READS_COMPACT) != 0;
+            m_replyVersion = msg->ReplyImageVersion();
             return 1;
         case ZRK_FRAME_FILE_GET:
             ReleaseBudget();

@@ -178,10 +178,10 @@ class ZRK_NetTransport : public ZRK_Object
 
     std::unique_ptr<ZRK_NetLink> m_link;
     bool m_serverEnd;
-    bool m_closed = false;       // server end: the link failed and only waits for its owner to end it
-    uint32_t m_nextId = 0;       // client: id of the last request sent
-    uint32_t m_replyTo = 0;      // server: id of the last request received
-    bool m_replyCompact = false; // server: that request reads a compact reply
+    bool m_closed = false;  // server end: the link failed and only waits for its owner to end it
+    uint32_t m_nextId = 0;  // client: id of the last request sent
+    uint32_t m_replyTo = 0; // server: id of the last request received
+    uint16_t m_replyVersion = ZRK_ConfigImage::kVersion; // server: the image version that request reads
     uint32_t m_lastErr = 0;
     size_t m_maxMessage = ZRK_NET_DEFAULT_MESSAGE_LIMIT;
     std::string m_fileFolder;

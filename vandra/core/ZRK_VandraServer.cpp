@@ -127,9 +127,7 @@ int ZRK_VandraServer::Serve(const char* name, ZRK_NetServerAgent* agent, ZRK_Net
     ZRK_VandraVirtual* session = m_factory->GetAgent(agent->GetId());
     if (!session) return 0;
     std::shared_ptr<const std::vector<uint8_t>> shared;
-    const uint16_t version = request->GetControlFlags() & ZRK_NET_FLAG_READS_COMPACT ? ZRK_ConfigImage::kCompactVersion
-                                                                                     : ZRK_ConfigImage::kVersion;
-    if (session->GetSharedReply(name, version, &shared)) {
+    if (session->GetSharedReply(name, request->ReplyImageVersion(), &shared)) {
         if (!shared) return 0;
         reply->SetDataImage(std::move(shared));
         reply->SetCommandName("OK");
