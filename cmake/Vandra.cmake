@@ -25,25 +25,29 @@ elseif(NOT VANDRA_SANITIZE STREQUAL "none")
   message(FATAL_ERROR "VANDRA_SANITIZE must be none, address or thread")
 endif()
 
-# A sanitizer build exists to run the tests: -O1 with line tables (-g1) keeps
-# every report's stack readable and compiles in about a third of the time of
-# -O2 -g, which matters most under UBSan's instrumentation.
-if(NOT VANDRA_SANITIZE STREQUAL "none")
+# The default build is optimised with line tables (-g1): backtraces, perf
+# and sanitizer reports name every function, file and line, and the
+# libraries compile in three quarters of the time of full debug information
+# (-g), which is mostly the tracking of variables a debugger would show. A
+# developer who steps through the code builds with CMAKE_BUILD_TYPE=Debug.
+# A sanitizer build exists to run the tests: -O1 keeps every report's stack
+# readable and compiles in about a third of the time of -O2, which matters
+# most under UBSan's instrumentation.
+if(VANDRA_SANITIZE STREQUAL "none")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+else()
   set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
   set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
 endif()
 
-# Test programs need no optimisation and little debug information; their
-# GoogleTest-heavy sources compile twice as fast this way. Under a
-# sanitizer, whose instrumentation the optimiser then works through, -Og
-# halves their compile time again (the libraries they test keep -O1). A
+# Test programs need no optimisation and little debug information: their
+# GoogleTest-heavy sources are mostly the code of the test macros, which -O0
+# compiles in about 60 % of the time of -O1 (and of -Og under a sanitizer,
+# whose instrumentation the optimiser otherwise works through); the time of
+# a test is spent in the libraries it tests, which keep their flags. A
 # developer who steps through a test sets -DVANDRA_TEST_FLAGS="-O0 -g".
-if(VANDRA_SANITIZE STREQUAL "none")
-  set(vandra_default_test_flags "-O1 -g1")
-else()
-  set(vandra_default_test_flags "-Og -g1")
-endif()
-set(VANDRA_TEST_FLAGS "${vandra_default_test_flags}" CACHE STRING "Extra compile flags of the test programs (after the build type's)")
+set(VANDRA_TEST_FLAGS "-O0 -g1" CACHE STRING "Extra compile flags of the test programs (after the build type's)")
 
 # Unity builds: the sources of a library or program are compiled eight at a
 # time, which halves the compile time of the libraries. It also makes two

@@ -3,25 +3,46 @@
 #   scripts/test.sh                     plain build in build/: everything, every test
 #   scripts/test.sh --sanitize address  ASan + UBSan build in build-address/: the test
 #                                       programs only, every test but the browser
-#                                       tests (label "web")
+#                                       tests (label "web") and the GUI tests at
+#                                       ratio 2 (label "hidpi")
 #   scripts/test.sh --sanitize thread   TSan build in build-thread/: the programs of the
 #                                       tests labelled "concurrency", those tests only
+#                                       (but "hidpi")
+#   scripts/test.sh [--sanitize S] --only LABEL PROGRAM...
+#                                       those test programs only, and of their tests
+#                                       those labelled LABEL
 # Prints one timing line for the build and one for the tests. VANDRA_JOBS
 # sets the parallel jobs of the build and the tests, VANDRA_TEST_JOBS those of
 # the tests alone (default: the cores, at least four).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 san=none
-if [ "${1:-}" = "--sanitize" ]; then san=${2:?sanitizer}; fi
+if [ "${1:-}" = "--sanitize" ]; then
+    san=${2:?sanitizer}
+    shift 2
+fi
+only=
+targets=()
+if [ "${1:-}" = "--only" ]; then
+    only=${2:?label}
+    shift 2
+    targets=("$@")
+    [ ${#targets[@]} -gt 0 ] || { echo "test.sh: --only needs the test programs of its label" >&2; exit 2; }
+fi
 dir=$root/build
 [ "$san" = none ] || dir=$root/build-$san
 
 bash "$root/scripts/install-deps.sh"
 start=$(date +%s)
+if [ -z "$only" ]; then
+    case $san in
+        none) targets=() ;; # everything
+        address) targets=(all_tests) ;;
+        thread) targets=(concurrency_tests) ;;
+    esac
+fi
 case $san in
-    none) bash "$root/scripts/build.sh" "$dir" none ;;
-    address) bash "$root/scripts/build.sh" "$dir" address all_tests ;;
-    thread) bash "$root/scripts/build.sh" "$dir" thread concurrency_tests ;;
+    none|address|thread) bash "$root/scripts/build.sh" "$dir" "$san" "${targets[@]}" ;;
     *) echo "test.sh: sanitizer must be address or thread" >&2; exit 2 ;;
 esac
 echo "time: build ($san) $(( $(date +%s) - start )) s"
@@ -39,7 +60,12 @@ args=(--test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600)
 # The browser tests spend their time in Chromium; every page and form of the
 # web server they drive is also requested by ZRK_ClsWebSrv_test and the
 # request fuzzer, which do run under ASan. They run in the plain build.
-[ "$san" = address ] && args+=(-LE web)
+# The GUI tests again at a device pixel ratio of 2 (label "hidpi") are there
+# for their screenshots, which are looked at from the plain build; the same
+# tests at ratio 1 run under both sanitizers.
+[ "$san" = address ] && args+=(-LE 'web|hidpi')
+[ "$san" = thread ] && args+=(-LE hidpi)
+[ -n "$only" ] && args+=(-L "$only")
 start=$(date +%s)
 ctest "${args[@]}"
 echo "time: tests ($san) $(( $(date +%s) - start )) s"

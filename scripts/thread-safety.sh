@@ -2,7 +2,8 @@
 # Clang's thread-safety analysis over every library and program source of a
 # configured build tree: each translation unit of its compile_commands.json
 # (a source, or a unity file of eight; tests, benchmarks and fuzzers aside)
-# is checked by clang++ -fsyntax-only
+# that includes the annotation macros (ZRK_ThreadSafety.h, as the build
+# recorded its includes) is checked by clang++ -fsyntax-only
 # with -Wthread-safety, every thread-safety warning an error. The analysis runs while clang
 # reads the code, so no object code is made.
 # Then the probes (vandra/vandras/tests/threadsafety/*.cpp): each is checked
@@ -29,7 +30,23 @@ import concurrent.futures, json, os, shlex, subprocess, sys
 
 commands, jobs, mode = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 probes = [os.path.abspath(p) for p in sys.argv[4:]]
+def annotated_objects(build):
+    """The objects of the build tree whose sources include the annotation
+    macros, and the objects whose includes the tree records at all (both
+    from the dependencies ninja recorded when it built them)."""
+    run = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True)
+    annotated, known, current = set(), set(), None
+    for line in run.stdout.splitlines() if run.returncode == 0 else []:
+        if line and not line[0].isspace():
+            current = os.path.normpath(os.path.join(build, line.split(":", 1)[0]))
+            known.add(current)
+        elif current and line.strip().endswith("/ZRK_ThreadSafety.h"):
+            annotated.add(current)
+    return annotated, known
+
+annotated, known = annotated_objects(os.path.dirname(os.path.abspath(commands)))
 checks = []
+skipped = 0
 probe_flags = None
 for entry in json.load(open(commands)):
     src = entry["file"]
@@ -39,17 +56,24 @@ for entry in json.load(open(commands)):
         p in src for p in ("/tests/", "_tests.dir/", "/bench/", "/fuzz/", "/cmake/")
     ):
         continue
-    args, kept, skip = shlex.split(entry["command"])[1:], [], False
-    for a in args:
+    args, kept, skip, output = shlex.split(entry["command"])[1:], [], False, None
+    for i, a in enumerate(args):
         if skip:
             skip = False
         elif a in ("-o", "-MF", "-MT", "-MQ"):
             skip = True
+            if a == "-o":
+                output = os.path.normpath(os.path.join(entry["directory"], args[i + 1]))
         elif a not in ("-c", "-MD", "-MMD", src):
             kept.append(a)
-    checks.append((entry["directory"], src, kept))
     if probe_flags is None and "vandrassrv.dir" in entry.get("output", entry["command"]):
         probe_flags = (entry["directory"], kept)
+    # The analysis checks what the annotations declare: a source that
+    # includes none of them (as the build recorded) has nothing to check.
+    if output in known and output not in annotated:
+        skipped += 1
+        continue
+    checks.append((entry["directory"], src, kept))
 
 ANALYSIS = ["-fsyntax-only", "-Wthread-safety", "-Wthread-safety-beta", "-Werror=thread-safety",
             "-Werror=thread-safety-beta"]
@@ -77,7 +101,8 @@ if mode == "all":
             if code:
                 failed += 1
                 sys.stderr.write(err)
-    print(f"thread-safety: {len(checks)} sources, {failed} with errors")
+    print(f"thread-safety: {len(checks)} sources, {failed} with errors"
+          f" ({skipped} left out: they include no annotation)")
 if probes and probe_flags is None:
     sys.exit("thread-safety: no source of the server (vandrassrv) to take the probes' flags from")
 for path in probes:
