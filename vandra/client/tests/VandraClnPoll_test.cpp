@@ -78,8 +78,10 @@ TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
     ready.start();
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 8000));
     const qint64 backAfter = ready.elapsed();
-    // The tick tries every 3 s; the connect itself adds its few moments.
-    EXPECT_LT(backAfter, 3600);
+    // The tick tries every 3 s; the connect itself adds its moments (over
+    // 600 ms under ASan on a loaded machine), and a missed tick would show
+    // as 6 s.
+    EXPECT_LT(backAfter, 4500);
     ASSERT_TRUE(Filled());
     printf("shown disconnected after %lld ms, connected again %lld ms after the server was ready\n",
            static_cast<long long>(shownAfter), static_cast<long long>(backAfter));
