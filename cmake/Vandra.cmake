@@ -318,6 +318,21 @@ function(vandra_test_program target sources labels)
   endif()
 endfunction()
 
+# vandra_hidpi_screenshots(<name> <program> <gtest filter> <labels...>)
+# The test GuiScreenshots2x.<name>: the GUI tests of <program> that the filter
+# picks, again on a screen of device pixel ratio 2, saving their screenshots
+# with the suffix @2x, in a scratch home of their own (test-home/<name>_2x),
+# since the same tests may run at ratio 1 at the same time. Besides <labels>
+# it carries "hidpi": it is there for its screenshots, which are looked at
+# from the plain build, so the sanitizer runs leave it out.
+function(vandra_hidpi_screenshots name program filter)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name}_2x)
+  file(MAKE_DIRECTORY ${home})
+  add_test(NAME GuiScreenshots2x.${name} COMMAND ${program} --gtest_filter=${filter})
+  set_tests_properties(GuiScreenshots2x.${name} PROPERTIES LABELS "${ARGN};hidpi" ENVIRONMENT
+    "WPQG_DPR=2;WPQG_SHOT_SUFFIX=@2x;VANDRA_HOME=${home}")
+endfunction()
+
 # The targets all_tests (every test program and what its tests run) and
 # concurrency_tests (the programs of the "concurrency" label); called once
 # every layer is added.

@@ -44,7 +44,8 @@ def annotated_objects(build):
             annotated.add(current)
     return annotated, known
 
-annotated, known = annotated_objects(os.path.dirname(os.path.abspath(commands)))
+# Only the check of every source needs them; the probes are checked alone.
+annotated, known = annotated_objects(os.path.dirname(os.path.abspath(commands))) if mode == "all" else (set(), set())
 checks = []
 skipped = 0
 probe_flags = None
