@@ -3,7 +3,8 @@
 // GetCommandList of 1,000 commands deserialised into a command list, from 1
 // and from 16 clients; then the download of a stored 1,000,000-entry report
 // (GetLocalReport: download and load) beside a local copy of the same file.
-// Usage: vdr_facade_bench [seconds per figure]
+// Usage: vdr_facade_bench [seconds per figure] [inprocess]
+// (inprocess: only the command list's compact image and read, in a loop)
 #include "../tests/VandraTestReports.h"
 #include "../tests/VandraTestSession.h"
 #include "ZRK_ConfigImageSink.h"
@@ -213,6 +214,24 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
            first.read * 1e3, compact.write * 1e3, compact.read * 1e3);
 }
 
+// The compact path alone, round after round for the given time, for a
+// profiler to see one side at a time: the mean image and read of a round.
+void LoopCompactPath(const ZRK_ClsCommandList& list, double seconds)
+{
+    ImagePath compact{ZRK_ConfigImage::kCompactVersion, {}};
+    double write = 0, read = 0;
+    long rounds = 0;
+    for (auto start = Clock::now(); Seconds(start) < seconds; ++rounds) {
+        compact.write = compact.read = 1e9;
+        compact.Time(list);
+        write += compact.write;
+        read += compact.read;
+    }
+    printf("compact path in process, mean of %ld rounds (ms): direct image %.2f, read in place and deserialised "
+           "(freed) %.2f\n",
+           rounds, write / double(rounds) * 1e3, read / double(rounds) * 1e3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,6 +239,7 @@ int main(int argc, char** argv)
     // The start-up of the client programs, whose heap it measures.
     if (!ZRK_InitSystem(0xFFFFFFFF)) return 1;
     double seconds = argc > 1 ? atof(argv[1]) : 3.0;
+    const bool phasesOnly = argc > 2 && strcmp(argv[2], "inprocess") == 0;
     char base[] = "/tmp/vdr-facade-bench-XXXXXX";
     if (!mkdtemp(base)) return 1;
     std::string dir = base;
@@ -252,6 +272,10 @@ int main(int argc, char** argv)
            load[1], load[2]);
     std::vector<uint8_t> image;
     commands.SaveToBuffer(image, &err);
+    if (phasesOnly) {
+        LoopCompactPath(list, seconds);
+        return system(("rm -rf '" + dir + "'").c_str()) == 0 ? 0 : 1;
+    }
     PrintPhases(list, image);
 
     auto statusEx = [](ZRK_VandraInterface& f) {
