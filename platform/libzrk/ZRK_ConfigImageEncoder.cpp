@@ -9,12 +9,28 @@
 
 namespace
 {
+// A record's bytes beyond its name's and value's, at most: the kind (1), a
+// new name's mark and length (1 + 5) and a number (10; a value's length and
+// an object's child count take 5 + 4).
+constexpr size_t kRecordOverhead = 17;
+// The addresses the compact form remembers names by: the names of a sink's
+// records come from a few hundred static texts.
+constexpr size_t kKnownAddresses = 512;
+
 uint32_t HashName(const char* name, uint32_t length)
 {
     uint32_t h = 2166136261u; // FNV-1a: names are short
     for (uint32_t i = 0; i < length; ++i)
         h = (h ^ static_cast<uint8_t>(name[i])) * 16777619u;
     return h;
+}
+
+size_t AddressSlot(const char* name)
+{
+    // Fibonacci hashing: the high bits of the product mix every bit of the
+    // address, which static texts share most of.
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 55) &
+           (kKnownAddresses - 1);
 }
 
 size_t VarIntSize(uint64_t v)
@@ -31,11 +47,38 @@ uint32_t ZigZag(int32_t v)
 {
     return (static_cast<uint32_t>(v) << 1) ^ static_cast<uint32_t>(v >> 31);
 }
+
+// The writers of the image's numbers return the place after what they wrote.
+// They write through a local pointer: a byte store may alias anything, so a
+// write through the output vector would reload it and the position each time.
+uint8_t* PutLittleEndian(uint8_t* at, uint64_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        *at++ = static_cast<uint8_t>(v >> (8 * i));
+    return at;
+}
+
+uint8_t* PutVarInt(uint8_t* at, uint64_t v)
+{
+    while (v >= 0x80) {
+        *at++ = static_cast<uint8_t>(v | 0x80);
+        v >>= 7;
+    }
+    *at++ = static_cast<uint8_t>(v);
+    return at;
+}
+
+uint8_t* PutBytes(uint8_t* at, const void* data, size_t size)
+{
+    if (size) memcpy(at, data, size);
+    return at + size;
+}
 } // namespace
 
 ZRK_ConfigImageEncoder::ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
                                                uint16_t version)
-    : m_out(out), m_limits(limits), m_version(version)
+    : m_out(out), m_limits(limits), m_textLimit(limits.maxTextSize < kNoText ? limits.maxTextSize : kNoText - 1),
+      m_version(version), m_compact(version == ZRK_ConfigImage::kCompactVersion)
 {
 }
 
@@ -44,67 +87,24 @@ uint32_t ZRK_ConfigImageEncoder::Crc(const uint8_t* data, size_t size)
     return static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data, size));
 }
 
-bool ZRK_ConfigImageEncoder::Reserve(size_t more)
+void ZRK_ConfigImageEncoder::Grow(size_t more)
 {
-    size_t need = m_pos + more;
-    if (need > m_limits.maxImageSize || need < m_pos) return false;
-    if (need > m_out.size()) {
-        size_t grown =
-            2 * m_out.size() < m_limits.maxImageSize ? 2 * m_out.size() : static_cast<size_t>(m_limits.maxImageSize);
-        m_out.resize(need > grown ? need : grown);
-    }
-    return true;
-}
-
-void ZRK_ConfigImageEncoder::U8(uint8_t v)
-{
-    m_out[m_pos++] = v;
-}
-
-void ZRK_ConfigImageEncoder::U16(uint16_t v)
-{
-    for (int i = 0; i < 2; ++i)
-        m_out[m_pos++] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void ZRK_ConfigImageEncoder::U32(uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        m_out[m_pos++] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void ZRK_ConfigImageEncoder::U64(uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        m_out[m_pos++] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void ZRK_ConfigImageEncoder::VarInt(uint64_t v)
-{
-    while (v >= 0x80) {
-        m_out[m_pos++] = static_cast<uint8_t>(v | 0x80);
-        v >>= 7;
-    }
-    m_out[m_pos++] = static_cast<uint8_t>(v);
-}
-
-void ZRK_ConfigImageEncoder::Bytes(const void* data, size_t size)
-{
-    if (size) memcpy(&m_out[m_pos], data, size);
-    m_pos += size;
+    uint64_t need = m_pos + more;
+    if (need > m_limits.maxImageSize) need = m_limits.maxImageSize;
+    if (need <= m_out.size()) return;
+    size_t grown =
+        2 * m_out.size() < m_limits.maxImageSize ? 2 * m_out.size() : static_cast<size_t>(m_limits.maxImageSize);
+    m_out.resize(need > grown ? static_cast<size_t>(need) : grown);
 }
 
 void ZRK_ConfigImageEncoder::Header(uint64_t bodyLength, uint32_t count)
 {
-    size_t end = m_pos;
-    m_pos = 0;
-    Bytes(ZRK_ConfigImage::kMagic, sizeof ZRK_ConfigImage::kMagic);
-    U16(m_version);
-    U16(0);
-    U64(bodyLength);
-    U32(count);
-    U32(Crc(m_out.data() + ZRK_ConfigImage::kHeaderSize, bodyLength));
-    m_pos = end;
+    uint8_t* at = PutBytes(m_out.data(), ZRK_ConfigImage::kMagic, sizeof ZRK_ConfigImage::kMagic);
+    at = PutLittleEndian(at, m_version, 2);
+    at = PutLittleEndian(at, 0, 2);
+    at = PutLittleEndian(at, bodyLength, 8);
+    at = PutLittleEndian(at, count, 4);
+    PutLittleEndian(at, Crc(m_out.data() + ZRK_ConfigImage::kHeaderSize, bodyLength), 4);
 }
 
 void ZRK_ConfigImageEncoder::Fail()
@@ -122,46 +122,149 @@ int ZRK_ConfigImageEncoder::Begin(uint32_t* err)
     m_count = 0;
     m_firstFormSize = ZRK_ConfigImage::kHeaderSize;
     m_names.clear();
-    m_slots.assign(m_version == ZRK_ConfigImage::kCompactVersion ? 256 : 0, 0);
-    if (!Reserve(ZRK_ConfigImage::kHeaderSize)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
+    m_slots.assign(m_compact ? 256 : 0, 0);
+    m_addresses.assign(m_compact ? kKnownAddresses : 0, KnownAddress());
+    if (ZRK_ConfigImage::kHeaderSize > m_limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
+    Grow(ZRK_ConfigImage::kHeaderSize);
     m_pos = ZRK_ConfigImage::kHeaderSize; // filled in by Finish
     return 1;
 }
 
-int ZRK_ConfigImageEncoder::Text(const char* text, uint32_t length, uint32_t* err)
+bool ZRK_ConfigImageEncoder::FindKnownAddress(const char* name, NameRef* ref) const
 {
-    const bool compact = m_version == ZRK_ConfigImage::kCompactVersion;
-    if (!text) {
-        if (!Reserve(compact ? 1 : 4)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
-        compact ? VarInt(0) : U32(kNoText);
-        return 1;
-    }
-    if (length > m_limits.maxTextSize || length == kNoText) return ZRK_SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
-    if (!Reserve((compact ? VarIntSize(uint64_t(length) + 1) : 4) + static_cast<size_t>(length)))
-        return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
-    compact ? VarInt(uint64_t(length) + 1) : U32(length);
-    Bytes(text, length);
-    return 1;
+    const KnownAddress& known = m_addresses[AddressSlot(name)];
+    if (known.name != name || !known.entry) return false;
+    const NameEntry& e = m_names[known.entry - 1];
+    // The entry's bytes hold no NUL (it was measured as a C string), so the
+    // comparison stops at a shorter text's end and never reads past it.
+    const uint8_t* bytes = m_out.data() + e.offset;
+    for (uint32_t i = 0; i < e.length; ++i)
+        if (static_cast<uint8_t>(name[i]) != bytes[i]) return false;
+    if (name[e.length] != '\0') return false;
+    ref->length = e.length;
+    ref->found = true;
+    ref->entry = known.entry - 1;
+    return true;
 }
 
-int ZRK_ConfigImageEncoder::Name(const char* name, uint32_t length, uint32_t* err)
+void ZRK_ConfigImageEncoder::RememberAddress(const char* name, uint32_t entry)
 {
-    if (m_version != ZRK_ConfigImage::kCompactVersion || !name) return Text(name, length, err);
-    if (length > m_limits.maxTextSize || length == kNoText) return ZRK_SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
-    const uint32_t hash = HashName(name, length);
-    size_t slot = FindName(name, length, hash);
-    if (m_slots[slot]) {
-        uint64_t ref = uint64_t(m_slots[slot] - 1) + 2;
-        if (!Reserve(VarIntSize(ref))) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
-        VarInt(ref);
-        return 1;
+    m_addresses[AddressSlot(name)] = {name, entry + 1};
+}
+
+ZRK_ConfigImageEncoder::NameRef ZRK_ConfigImageEncoder::LookUp(const ZRK_ConfigRecord& record)
+{
+    NameRef ref;
+    if (!record.name) return ref;
+    const bool terminated = record.nameTerminated;
+    if (m_compact && terminated && FindKnownAddress(record.name, &ref)) return ref;
+    ref.length = terminated ? static_cast<uint32_t>(strlen(record.name)) : record.nameLength;
+    // A name too long for the limits is refused before it is written: it is
+    // neither hashed nor put in the table.
+    if (!m_compact || ref.length > m_textLimit) return ref;
+    ref.hash = HashName(record.name, ref.length);
+    ref.slot = FindName(record.name, ref.length, ref.hash);
+    ref.found = m_slots[ref.slot] != 0;
+    if (ref.found) {
+        ref.entry = m_slots[ref.slot] - 1;
+        if (terminated) RememberAddress(record.name, ref.entry);
     }
-    if (!Reserve(1 + VarIntSize(length) + static_cast<size_t>(length))) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
-    U8(1);
-    VarInt(length);
-    AddName(slot, m_pos, length, hash);
-    Bytes(name, length);
-    return 1;
+    return ref;
+}
+
+size_t ZRK_ConfigImageEncoder::NameSize(const ZRK_ConfigRecord& record, const NameRef& name) const
+{
+    if (!m_compact) return 4 + (record.name ? size_t(name.length) : 0);
+    if (!record.name) return 1;
+    if (name.found) return VarIntSize(uint64_t(name.entry) + 2);
+    return 1 + VarIntSize(name.length) + name.length;
+}
+
+size_t ZRK_ConfigImageEncoder::ValueSize(const ZRK_ConfigRecord& record) const
+{
+    switch (record.kind) {
+    case ZRK_FIELD_TEXT:
+    case ZRK_FIELD_OBJECT: {
+        size_t length = record.value ? record.valueLength : 0;
+        size_t size = m_compact ? VarIntSize(record.value ? uint64_t(length) + 1 : 0) + length : 4 + length;
+        return record.kind == ZRK_FIELD_OBJECT ? size + 4 : size;
+    }
+    case ZRK_FIELD_INT:
+        return m_compact ? VarIntSize(ZigZag(static_cast<int32_t>(static_cast<uint32_t>(record.bits)))) : 4;
+    case ZRK_FIELD_U32: return m_compact ? VarIntSize(static_cast<uint32_t>(record.bits)) : 4;
+    case ZRK_FIELD_U64: return m_compact ? VarIntSize(record.bits) : 8;
+    default: return 8; // a double; no other kind is written
+    }
+}
+
+uint32_t ZRK_ConfigImageEncoder::Breach(const ZRK_ConfigRecord& record, const NameRef& name) const
+{
+    // In the order of the record's parts: the kind, the size of the first
+    // form so far, the name, the value.
+    const uint64_t limit = m_limits.maxImageSize;
+    uint64_t end = m_pos + 1;
+    if (end > limit) return ZRK_ERR_TOO_LARGE;
+    if (m_compact && m_firstFormSize > limit) return ZRK_ERR_TOO_LARGE;
+    if (record.name && name.length > m_textLimit) return ZRK_ERR_TEXT_TOO_LONG;
+    end += NameSize(record, name);
+    if (end > limit) return ZRK_ERR_TOO_LARGE;
+    if (static_cast<uint32_t>(record.kind) > ZRK_FIELD_OBJECT) return ZRK_ERR_INTERNAL;
+    const bool text = record.kind == ZRK_FIELD_TEXT || record.kind == ZRK_FIELD_OBJECT;
+    if (text && record.value && record.valueLength > m_textLimit) return ZRK_ERR_TEXT_TOO_LONG;
+    // An object's child count is written after its value: the value first.
+    if (record.kind == ZRK_FIELD_OBJECT && end + ValueSize(record) - 4 > limit) return ZRK_ERR_TOO_LARGE;
+    if (end + ValueSize(record) > limit) return ZRK_ERR_TOO_LARGE;
+    return 0;
+}
+
+uint8_t* ZRK_ConfigImageEncoder::EmitText(uint8_t* at, const char* text, uint32_t length) const
+{
+    if (!text) return m_compact ? PutVarInt(at, 0) : PutLittleEndian(at, kNoText, 4);
+    at = m_compact ? PutVarInt(at, uint64_t(length) + 1) : PutLittleEndian(at, length, 4);
+    return PutBytes(at, text, length);
+}
+
+uint8_t* ZRK_ConfigImageEncoder::EmitName(uint8_t* at, const ZRK_ConfigRecord& record, const NameRef& name)
+{
+    // The first form writes a name as a text; the compact one as its entry
+    // in the name table, written out the first time.
+    if (!m_compact || !record.name) return EmitText(at, record.name, name.length);
+    if (name.found) return PutVarInt(at, uint64_t(name.entry) + 2);
+    *at++ = 1;
+    at = PutVarInt(at, name.length);
+    AddName(name.slot, static_cast<size_t>(at - m_out.data()), name.length, name.hash);
+    if (record.nameTerminated) RememberAddress(record.name, static_cast<uint32_t>(m_names.size() - 1));
+    return PutBytes(at, record.name, name.length);
+}
+
+uint8_t* ZRK_ConfigImageEncoder::EmitNumber(uint8_t* at, ZRK_FieldKind kind, uint64_t bits) const
+{
+    switch (kind) {
+    case ZRK_FIELD_INT:
+        return m_compact ? PutVarInt(at, ZigZag(static_cast<int32_t>(static_cast<uint32_t>(bits))))
+                         : PutLittleEndian(at, bits, 4);
+    case ZRK_FIELD_U32: return m_compact ? PutVarInt(at, static_cast<uint32_t>(bits)) : PutLittleEndian(at, bits, 4);
+    case ZRK_FIELD_U64: return m_compact ? PutVarInt(at, bits) : PutLittleEndian(at, bits, 8);
+    default: return PutLittleEndian(at, bits, 8); // a double: its 8 bytes in both forms
+    }
+}
+
+void ZRK_ConfigImageEncoder::Emit(const ZRK_ConfigRecord& record, const NameRef& name, size_t* countAt)
+{
+    uint8_t* at = m_out.data() + m_pos;
+    *at++ = static_cast<uint8_t>(record.kind);
+    at = EmitName(at, record, name);
+    switch (record.kind) {
+    case ZRK_FIELD_TEXT: at = EmitText(at, record.value, record.valueLength); break;
+    case ZRK_FIELD_OBJECT:
+        at = EmitText(at, record.value, record.valueLength);
+        if (countAt) *countAt = static_cast<size_t>(at - m_out.data());
+        // Fixed size in both forms: a sink patches it.
+        at = PutLittleEndian(at, record.childCount, 4);
+        break;
+    default: at = EmitNumber(at, record.kind, record.bits); break;
+    }
+    m_pos = static_cast<size_t>(at - m_out.data());
 }
 
 size_t ZRK_ConfigImageEncoder::FindName(const char* name, uint32_t length, uint32_t hash) const
@@ -191,34 +294,6 @@ void ZRK_ConfigImageEncoder::AddName(size_t slot, size_t offset, uint32_t length
     }
 }
 
-int ZRK_ConfigImageEncoder::Number(ZRK_FieldKind kind, uint64_t bits, uint32_t* err)
-{
-    bool compact = m_version == ZRK_ConfigImage::kCompactVersion;
-    uint64_t v = bits;
-    size_t size = 8;
-    switch (kind) {
-    case ZRK_FIELD_INT:
-        v = ZigZag(static_cast<int32_t>(static_cast<uint32_t>(bits)));
-        size = compact ? VarIntSize(v) : 4;
-        break;
-    case ZRK_FIELD_U32:
-        v = static_cast<uint32_t>(bits);
-        size = compact ? VarIntSize(v) : 4;
-        break;
-    case ZRK_FIELD_U64: size = compact ? VarIntSize(v) : 8; break;
-    default: compact = false; break; // a double: its 8 bytes in both forms
-    }
-    if (!Reserve(size)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
-    if (compact) {
-        VarInt(v);
-    } else if (size == 4) {
-        U32(static_cast<uint32_t>(bits));
-    } else {
-        U64(bits);
-    }
-    return 1;
-}
-
 int ZRK_ConfigImageEncoder::Write(const ZRK_ConfigRecord& record, uint32_t depth, uint32_t* err, size_t* countAt)
 {
     if (depth == 0) {
@@ -227,32 +302,25 @@ int ZRK_ConfigImageEncoder::Write(const ZRK_ConfigRecord& record, uint32_t depth
         if (depth > m_limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), Fail(), 0;
         if (++m_count > m_limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), Fail(), 0;
     }
-    if (!Reserve(1)) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
-    if (m_version == ZRK_ConfigImage::kCompactVersion) {
+    const NameRef name = LookUp(record);
+    const uint32_t valueLength = record.value ? record.valueLength : 0;
+    if (m_compact) {
         // A compact image is held to the size of its first form, as a reader
         // holds it (ZRK_ConfigLimits).
-        m_firstFormSize += FirstFormSize(record.kind, record.name != nullptr, record.name ? record.nameLength : 0,
-                                         record.value ? record.valueLength : 0);
-        if (m_firstFormSize > m_limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
+        m_firstFormSize += FirstFormSize(record.kind, record.name != nullptr, name.length, valueLength);
     }
-    U8(static_cast<uint8_t>(record.kind));
-    int ok = Name(record.name, record.nameLength, err);
-    switch (record.kind) {
-    case ZRK_FIELD_TEXT: ok = ok && Text(record.value, record.valueLength, err); break;
-    case ZRK_FIELD_INT:
-    case ZRK_FIELD_U32:
-    case ZRK_FIELD_U64:
-    case ZRK_FIELD_DOUBLE: ok = ok && Number(record.kind, record.bits, err); break;
-    case ZRK_FIELD_OBJECT:
-        ok = ok && Text(record.value, record.valueLength, err);
-        if (ok && !Reserve(4)) ok = (ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0);
-        if (ok && countAt) *countAt = m_pos;
-        if (ok) U32(record.childCount); // fixed size in both forms: a sink patches it
-        break;
-    default: ok = ok && (ZRK_SetErr(err, ZRK_ERR_INTERNAL), 0);
+    // One test for the common record, far from every limit; the parts one by
+    // one only near one.
+    const size_t most = kRecordOverhead + size_t(name.length) + valueLength;
+    const bool clear = m_pos + most <= m_limits.maxImageSize && m_firstFormSize <= m_limits.maxImageSize &&
+                       name.length <= m_textLimit && valueLength <= m_textLimit &&
+                       static_cast<uint32_t>(record.kind) <= ZRK_FIELD_OBJECT;
+    if (!clear) {
+        if (uint32_t code = Breach(record, name)) return ZRK_SetErr(err, code), Fail(), 0;
     }
-    if (!ok) Fail();
-    return ok;
+    if (m_pos + most > m_out.size()) Grow(most);
+    Emit(record, name, countAt);
+    return 1;
 }
 
 int ZRK_ConfigImageEncoder::WriteChildren(const ZRK_ConfigObj& object, uint32_t depth, uint32_t* err)
@@ -276,10 +344,7 @@ int ZRK_ConfigImageEncoder::WriteChildren(const ZRK_ConfigObj& object, uint32_t 
 
 void ZRK_ConfigImageEncoder::PatchChildCount(size_t countAt, uint32_t count)
 {
-    size_t end = m_pos;
-    m_pos = countAt;
-    U32(count);
-    m_pos = end;
+    PutLittleEndian(m_out.data() + countAt, count, 4);
 }
 
 int ZRK_ConfigImageEncoder::Finish(uint32_t* err)

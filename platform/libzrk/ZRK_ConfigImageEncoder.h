@@ -16,6 +16,10 @@ struct ZRK_ConfigRecord {
     ZRK_FieldKind kind = ZRK_FIELD_TEXT;
     const char* name = nullptr; // null: no name
     uint32_t nameLength = 0;
+    // True: name is a C string, measured by the encoder as it looks the name
+    // up (nameLength unused). A sink's names come from a few static tables
+    // and recur in every object; the encoder knows them by their address.
+    bool nameTerminated = false;
     const char* value = nullptr; // text and object; null: no value
     uint32_t valueLength = 0;
     uint64_t bits = 0;       // int, u32 (low 32 bits), u64, double
@@ -63,39 +67,63 @@ class ZRK_ConfigImageEncoder
     static uint64_t FirstFormSize(uint32_t kind, bool named, uint32_t nameLength, uint32_t valueLength);
 
   private:
-    bool Reserve(size_t more);
-    void U8(uint8_t v);
-    void U16(uint16_t v);
-    void U32(uint32_t v);
-    void U64(uint64_t v);
-    void Bytes(const void* data, size_t size);
-    // Writes the header with the values given at position 0.
-    void Header(uint64_t bodyLength, uint32_t count);
-    void VarInt(uint64_t v);
-    // One text as length + bytes; 0 with err when it passes a limit.
-    int Text(const char* text, uint32_t length, uint32_t* err);
-    // A record's name: as a text, or in the compact form as its entry in the
-    // name table, written out the first time.
-    int Name(const char* name, uint32_t length, uint32_t* err);
-    int Number(ZRK_FieldKind kind, uint64_t bits, uint32_t* err);
-    // The compact form's name table: the slot that holds the name, or the
-    // empty slot where it goes; AddName puts it there (its bytes are at
-    // offset in the image).
-    size_t FindName(const char* name, uint32_t length, uint32_t hash) const;
-    void AddName(size_t slot, size_t offset, uint32_t length, uint32_t hash);
-
+    // A record's name as looked up before anything is written: its length
+    // and, in the compact form, its entry in the name table (found) or the
+    // empty slot of the table where it goes.
+    struct NameRef {
+        uint32_t length = 0;
+        bool found = false;
+        uint32_t entry = 0; // found: the table's entry
+        uint32_t hash = 0;
+        size_t slot = 0; // not found: the slot for it
+    };
     struct NameEntry {
         size_t offset; // of the bytes in the image
         uint32_t length;
         uint32_t hash;
     };
+    // A name's address and the entry it held when last seen (entry + 1, 0
+    // for none).
+    struct KnownAddress {
+        const char* name = nullptr;
+        uint32_t entry = 0;
+    };
+
+    // Makes room for at least more bytes after m_pos (never past the size
+    // limit, which the caller has checked).
+    void Grow(size_t more);
+    // Writes the header with the values given at position 0.
+    void Header(uint64_t bodyLength, uint32_t count);
+    // The limit a record passes, as a reader meets them: ZRK_ERR_* or 0.
+    uint32_t Breach(const ZRK_ConfigRecord& record, const NameRef& name) const;
+    // The bytes of a record's name and value, the kind aside.
+    size_t NameSize(const ZRK_ConfigRecord& record, const NameRef& name) const;
+    size_t ValueSize(const ZRK_ConfigRecord& record) const;
+    // Writes a record that passes no limit, into room made for it.
+    void Emit(const ZRK_ConfigRecord& record, const NameRef& name, size_t* countAt);
+    uint8_t* EmitName(uint8_t* at, const ZRK_ConfigRecord& record, const NameRef& name);
+    uint8_t* EmitText(uint8_t* at, const char* text, uint32_t length) const;
+    uint8_t* EmitNumber(uint8_t* at, ZRK_FieldKind kind, uint64_t bits) const;
+    NameRef LookUp(const ZRK_ConfigRecord& record);
+    // The compact form's name table: a C string by the address it was last
+    // seen at (its bytes compared, as an address may hold another text by
+    // now), else any name by its bytes: the slot that holds it, or the empty
+    // slot where it goes; AddName puts it there (its bytes are at offset in
+    // the image).
+    bool FindKnownAddress(const char* name, NameRef* ref) const;
+    void RememberAddress(const char* name, uint32_t entry);
+    size_t FindName(const char* name, uint32_t length, uint32_t hash) const;
+    void AddName(size_t slot, size_t offset, uint32_t length, uint32_t hash);
 
     std::vector<uint8_t>& m_out;
     ZRK_ConfigLimits m_limits;
+    uint32_t m_textLimit; // the longest text in bytes (kNoText is never one)
     uint16_t m_version;
+    bool m_compact;
     size_t m_pos = 0;
     uint64_t m_count = 0;
     uint64_t m_firstFormSize = 0; // of the records so far
     std::vector<NameEntry> m_names;
-    std::vector<uint32_t> m_slots; // open addressing: entry + 1, 0 for empty
+    std::vector<uint32_t> m_slots;         // open addressing: entry + 1, 0 for empty
+    std::vector<KnownAddress> m_addresses; // by a hash of the address
 };

@@ -14,7 +14,7 @@ ZRK_ConfigRecord Named(ZRK_FieldKind kind, const char* name)
     ZRK_ConfigRecord record;
     record.kind = kind;
     record.name = name;
-    record.nameLength = name ? static_cast<uint32_t>(strlen(name)) : 0;
+    record.nameTerminated = true;
     return record;
 }
 
@@ -121,6 +121,7 @@ int ZRK_ConfigImageSink::AddObjectCopy(const char* name, const ZRK_ConfigObj& so
     ZRK_ConfigRecord named = Named(ZRK_FIELD_OBJECT, name);
     record.name = named.name;
     record.nameLength = named.nameLength;
+    record.nameTerminated = named.nameTerminated;
     uint32_t depth = static_cast<uint32_t>(m_open.size());
     if (!Put(record)) return 0;
     // The copy's children are whole already: the object is closed at once.

@@ -351,12 +351,28 @@ void LongTexts(ZRK_ConfigSink& sink)
     sink.AddField("Big", std::string(100000, 'b').c_str());
 }
 
+void ReusedNameBuffer(ZRK_ConfigSink& sink)
+{
+    // Names from one buffer whose text changes between fields: a name known
+    // by its address is still told by its bytes (a shorter text, a longer
+    // one with the same start, the empty one, the first again).
+    char name[16];
+    for (const char* text : {"First", "Second", "Fir", "Firsts", "", "First"}) {
+        snprintf(name, sizeof name, "%s", text);
+        sink.AddField(name, 1u);
+        sink.BeginObject(name);
+        sink.AddField(name, name);
+        sink.EndObject();
+    }
+}
+
 void Everything(ZRK_ConfigSink& sink)
 {
     EveryKind(sink);
     Nested(sink);
     Copies(sink);
     LongTexts(sink);
+    ReusedNameBuffer(sink);
 }
 
 } // namespace
@@ -368,8 +384,10 @@ TEST(ConfigImageSink, WritesTheSameBytesAsTheImageOfTheTree)
         SinkWriter write;
     };
     const Case cases[] = {
-        {"nothing", [](ZRK_ConfigSink&) {}}, {"every kind", EveryKind},           {"nested and empty objects", Nested},
-        {"copied subtrees", Copies},         {"long names and texts", LongTexts}, {"all together", Everything},
+        {"nothing", [](ZRK_ConfigSink&) {}},  {"every kind", EveryKind},
+        {"nested and empty objects", Nested}, {"copied subtrees", Copies},
+        {"long names and texts", LongTexts},  {"a reused name buffer", ReusedNameBuffer},
+        {"all together", Everything},
     };
     for (uint16_t version : kImageVersions) {
         for (const Case& c : cases) {
