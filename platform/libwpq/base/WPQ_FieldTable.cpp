@@ -1,4 +1,5 @@
 #include "base/WPQ_FieldTable.h"
+#include "base/WPQ_Prefetch.h"
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
@@ -128,6 +129,12 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
         if (!ok) return 0;
     }
     return 1;
+}
+
+void WPQ_PrefetchFields(const WPQ_FieldDesc* fields, size_t count, const void* obj)
+{
+    for (size_t i = 0; i < count; ++i)
+        WPQ_Prefetch(Addr(fields[i], obj));
 }
 
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object)

@@ -33,6 +33,8 @@ struct WPQ_FieldDesc {
 
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object);
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigSink& sink);
+// Starts loading the fields WPQ_WriteFields reads (see WPQ_Prefetch).
+void WPQ_PrefetchFields(const WPQ_FieldDesc* fields, size_t count, const void* obj);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object);
 int WPQ_ExportFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, pugi::xml_node& element);

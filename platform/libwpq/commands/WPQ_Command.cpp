@@ -4,6 +4,7 @@
 #include "ZRK_Time.h"
 #include "base/WPQ_ConfigWalk.h"
 #include "base/WPQ_FieldTable.h"
+#include "base/WPQ_Prefetch.h"
 
 #include <pugixml.hpp>
 
@@ -290,6 +291,16 @@ int WPQ_Command::Serialize(ZRK_ConfigSink& sink)
     return sink.AddObjectCopy("ExcludeDirs", m_excludeDirs);
 }
 
+void WPQ_Command::PrefetchBase() const
+{
+    WPQ_Prefetch(&m_id);
+    WPQ_Prefetch(m_name);
+    WPQ_Prefetch(m_shortcut);
+    WPQ_Prefetch(&m_deleteAfterFinish);
+    m_searchRules.PrefetchImage();
+    WPQ_Prefetch(&m_excludeDirs);
+}
+
 int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
 {
     return object && Deserialize(ZRK_ConfigNode(object));
@@ -362,6 +373,13 @@ int WPQ_Command::WriteTable(const WPQ_FieldDesc* fields, size_t count, const voi
 {
     return WPQ_Command::Serialize(sink) && WPQ_WriteFields(fields, count, self, sink) && sink.BeginObject("Inputs") &&
            SerializeInputs(&m_inputs, sink) && sink.EndObject();
+}
+
+void WPQ_Command::PrefetchTable(const WPQ_FieldDesc* fields, size_t count, const void* self) const
+{
+    PrefetchBase();
+    WPQ_PrefetchFields(fields, count, self);
+    WPQ_Prefetch(&m_inputs);
 }
 
 int WPQ_Command::ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object)

@@ -73,6 +73,8 @@ class WPQ_Command : public ZRK_Object
     // The tree form is the sink form written into object (ZRK_ConfigTreeSink).
     virtual int Serialize(ZRK_ConfigObj* object);
     virtual int Serialize(ZRK_ConfigSink& sink);
+    // Starts loading what WPQ_Command::Serialize reads (WPQ_Prefetch).
+    void PrefetchBase() const;
     virtual int Deserialize(ZRK_ConfigObj* object);
     // The base part read from a node (objects or an image read in place).
     int Deserialize(ZRK_ConfigNode object);
@@ -205,6 +207,7 @@ class WPQ_Command : public ZRK_Object
     // "Input" elements under the element name in XML). The reads leave the
     // command part read on 0.
     int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigSink& sink);
+    void PrefetchTable(const WPQ_FieldDesc* fields, size_t count, const void* self) const;
     int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object);
     int ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
                     pugi::xml_node& parent);

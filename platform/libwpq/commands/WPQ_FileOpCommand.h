@@ -24,6 +24,13 @@ template <class C> class WPQ_FileOpCommand : public WPQ_Command
         const WPQ_FieldDesc* fields = C::Fields(&count);
         return WriteTable(fields, count, Self(), sink);
     }
+    // Starts loading what Serialize reads (WPQ_Prefetch).
+    void PrefetchImage() const
+    {
+        size_t count = 0;
+        const WPQ_FieldDesc* fields = C::Fields(&count);
+        PrefetchTable(fields, count, static_cast<const C*>(this));
+    }
     int Deserialize(ZRK_ConfigObj* object) override { return DeserializeStaged(Self(), object); }
     // Reads straight into this command; on 0 it is left part read (see
     // WPQ_Command::DeserializeStaged).

@@ -7,6 +7,7 @@
 #include "ZRK_Time.h"
 #include "base/WPQ_FieldTable.h"
 #include "base/WPQ_NetworkPath.h"
+#include "base/WPQ_Prefetch.h"
 
 #include <pugixml.hpp>
 
@@ -144,6 +145,18 @@ int ZRK_ClsCommand::Serialize(ZRK_ConfigSink& sink)
            sink.BeginObject("CopyCommand") && m_copyCommand.Serialize(sink) && sink.EndObject() &&
            sink.BeginObject("DelCommand") && m_delCommand.Serialize(sink) && sink.EndObject() &&
            sink.BeginObject("Inputs") && SerializeInputs(&m_inputs, sink) && sink.EndObject();
+}
+
+void ZRK_ClsCommand::PrefetchImage() const
+{
+    size_t count = 0;
+    const WPQ_FieldDesc* fields = Fields(&count);
+    PrefetchBase();
+    WPQ_PrefetchFields(fields, count, this);
+    m_sendReportOptions.PrefetchImage();
+    m_copyCommand.PrefetchImage();
+    m_delCommand.PrefetchImage();
+    WPQ_Prefetch(&m_inputs);
 }
 
 int ZRK_ClsCommand::Deserialize(ZRK_ConfigObj* object)

@@ -69,6 +69,9 @@ class ZRK_ClsCommand : public WPQ_Command
     int SetContent(const ZRK_ClsCommand* other);
     using WPQ_Command::Serialize;
     int Serialize(ZRK_ConfigSink& sink) override;
+    // Starts loading what Serialize reads (WPQ_Prefetch): a list asks for the
+    // next command's while it images one.
+    void PrefetchImage() const;
     int Deserialize(ZRK_ConfigObj* object) override;
     // Reads straight into this command; on 0 it is left part read (see
     // WPQ_Command::DeserializeStaged): for a new command that is thrown away

@@ -195,6 +195,8 @@ int ZRK_ClsCommandList::Serialize(ZRK_ConfigObj* object) const
 int ZRK_ClsCommandList::Serialize(ZRK_ConfigSink& sink) const
 {
     for (auto* item = GetHead(); item; item = item->GetNext()) {
+        // The next command's memory comes in while this one is imaged.
+        if (item->GetNext() && item->GetNext()->GetValue()) item->GetNext()->GetValue()->PrefetchImage();
         if (!sink.BeginObject("ClsCommand") || !item->GetValue() || !item->GetValue()->Serialize(sink) ||
             !sink.EndObject())
             return 0;

@@ -3,6 +3,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
 #include "base/WPQ_ConfigWalk.h"
+#include "base/WPQ_Prefetch.h"
 
 #include <cstring>
 
@@ -35,6 +36,13 @@ int ZRK_EmailOptions::Serialize(ZRK_ConfigSink& sink) const
     return sink.AddField("Subject", m_subject) && sink.AddField("Format", m_format) &&
            sink.AddField("Flags", m_flags) && sink.AddField("SupportedFlags", m_supportedFlags) &&
            sink.AddField("SupportedFormats", m_supportedFormats);
+}
+
+void ZRK_EmailOptions::PrefetchImage() const
+{
+    WPQ_Prefetch(m_subject);
+    WPQ_Prefetch(&m_format);
+    WPQ_Prefetch(&m_supportedFormats);
 }
 
 int ZRK_EmailOptions::Deserialize(ZRK_ConfigObj* object)

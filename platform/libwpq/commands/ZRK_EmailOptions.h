@@ -40,6 +40,8 @@ class ZRK_EmailOptions : public ZRK_Object
 
     int Serialize(ZRK_ConfigObj* object) const;
     int Serialize(ZRK_ConfigSink& sink) const;
+    // Starts loading what Serialize reads (WPQ_Prefetch).
+    void PrefetchImage() const;
     int Deserialize(ZRK_ConfigObj* object);
     int Deserialize(ZRK_ConfigNode object);
 

@@ -6,6 +6,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_ConfigWalk.h"
+#include "base/WPQ_Prefetch.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
 
@@ -551,9 +552,16 @@ int ZRK_SearchRule::Serialize(ZRK_ConfigSink& sink)
            sink.AddField(kParamKeys[P_UNITS], m_units) && sink.AddField(kParamKeys[P_FLAGS], m_flags);
 }
 
-namespace
+void ZRK_SearchRule::PrefetchImage() const
 {
-} // namespace
+    WPQ_Prefetch(&m_ruleType);
+    WPQ_Prefetch(m_ruleName);
+    WPQ_Prefetch(&m_operator);
+    WPQ_Prefetch(m_value);
+    WPQ_Prefetch(m_value2);
+    WPQ_Prefetch(&m_number1);
+    WPQ_Prefetch(&m_flags);
+}
 
 int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
 {

@@ -192,6 +192,8 @@ class ZRK_SearchRule : public ZRK_Object
     // The tree form is the sink form written into object (ZRK_ConfigTreeSink).
     virtual int Serialize(ZRK_ConfigObj* object);
     virtual int Serialize(ZRK_ConfigSink& sink);
+    // Starts loading what this class's Serialize reads (WPQ_Prefetch).
+    void PrefetchImage() const;
     int Deserialize(ZRK_ConfigObj* object);
     // The same from a node read from objects or from an image in place.
     virtual int Deserialize(ZRK_ConfigNode object);

@@ -5,6 +5,7 @@
 #include "ZRK_ConfigSink.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_Prefetch.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 
 #include <pugixml.hpp>
@@ -316,6 +317,13 @@ int ZRK_SearchRuleList::Serialize(ZRK_ConfigSink& sink)
             return 0;
     }
     return 1;
+}
+
+void ZRK_SearchRuleList::PrefetchImage() const
+{
+    ZRK_SearchRule::PrefetchImage();
+    WPQ_Prefetch(&m_matchRequired);
+    WPQ_Prefetch(&m_rules);
 }
 
 int ZRK_SearchRuleList::Deserialize(ZRK_ConfigNode object)

@@ -75,6 +75,9 @@ class ZRK_SearchRuleList : public ZRK_SearchRule
     using ZRK_SearchRule::Init;
     using ZRK_SearchRule::Serialize;
     int Serialize(ZRK_ConfigSink& sink) override;
+    // Starts loading what Serialize reads first: the list's own part (its
+    // members are read one after another).
+    void PrefetchImage() const;
     using ZRK_SearchRule::Deserialize;
     int Deserialize(ZRK_ConfigNode object) override;
     // XML: an element "RuleList" with the list's flags as attributes and one
