@@ -13,9 +13,10 @@ namespace
 // new name's mark and length (1 + 5) and a number (10; a value's length and
 // an object's child count take 5 + 4).
 constexpr size_t kRecordOverhead = 17;
-// The addresses the compact form remembers names by: the names of a sink's
-// records come from a few hundred static texts.
-constexpr size_t kKnownAddresses = 512;
+// The addresses the compact form remembers names by. A command's image names
+// its fields by about a hundred static texts; among this many places two of
+// them rarely share one, and only the places used come into the cache.
+constexpr size_t kKnownAddresses = 4096;
 
 uint32_t HashName(const char* name, uint32_t length)
 {
@@ -29,7 +30,7 @@ size_t AddressSlot(const char* name)
 {
     // Fibonacci hashing: the high bits of the product mix every bit of the
     // address, which static texts share most of.
-    return static_cast<size_t>((reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 55) &
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(name) * 0x9E3779B97F4A7C15ull) >> 52) &
            (kKnownAddresses - 1);
 }
 
@@ -130,42 +131,45 @@ int ZRK_ConfigImageEncoder::Begin(uint32_t* err)
     return 1;
 }
 
-bool ZRK_ConfigImageEncoder::FindKnownAddress(const char* name, NameRef* ref) const
+inline bool ZRK_ConfigImageEncoder::FindKnownAddress(const char* name, NameRef* ref) const
 {
     const KnownAddress& known = m_addresses[AddressSlot(name)];
     if (known.name != name || !known.entry) return false;
-    const NameEntry& e = m_names[known.entry - 1];
     // The entry's bytes hold no NUL (it was measured as a C string), so the
     // comparison stops at a shorter text's end and never reads past it.
-    const uint8_t* bytes = m_out.data() + e.offset;
-    for (uint32_t i = 0; i < e.length; ++i)
+    const uint8_t* bytes = m_out.data() + known.offset;
+    for (uint32_t i = 0; i < known.length; ++i)
         if (static_cast<uint8_t>(name[i]) != bytes[i]) return false;
-    if (name[e.length] != '\0') return false;
-    ref->length = e.length;
-    ref->found = true;
+    if (name[known.length] != '\0') return false;
+    ref->length = known.length;
     ref->entry = known.entry - 1;
     return true;
 }
 
 void ZRK_ConfigImageEncoder::RememberAddress(const char* name, uint32_t entry)
 {
-    m_addresses[AddressSlot(name)] = {name, entry + 1};
+    m_addresses[AddressSlot(name)] = {name, entry + 1, m_names[entry].length, m_names[entry].offset};
 }
 
-ZRK_ConfigImageEncoder::NameRef ZRK_ConfigImageEncoder::LookUp(const ZRK_ConfigRecord& record)
+inline ZRK_ConfigImageEncoder::NameRef ZRK_ConfigImageEncoder::LookUp(const ZRK_ConfigRecord& record)
+{
+    NameRef ref;
+    if (m_compact && record.nameTerminated && record.name && FindKnownAddress(record.name, &ref)) return ref;
+    return LookUpBytes(record);
+}
+
+ZRK_ConfigImageEncoder::NameRef ZRK_ConfigImageEncoder::LookUpBytes(const ZRK_ConfigRecord& record)
 {
     NameRef ref;
     if (!record.name) return ref;
     const bool terminated = record.nameTerminated;
-    if (m_compact && terminated && FindKnownAddress(record.name, &ref)) return ref;
     ref.length = terminated ? static_cast<uint32_t>(strlen(record.name)) : record.nameLength;
     // A name too long for the limits is refused before it is written: it is
     // neither hashed nor put in the table.
     if (!m_compact || ref.length > m_textLimit) return ref;
     ref.hash = HashName(record.name, ref.length);
-    ref.slot = FindName(record.name, ref.length, ref.hash);
-    ref.found = m_slots[ref.slot] != 0;
-    if (ref.found) {
+    ref.slot = static_cast<uint32_t>(FindName(record.name, ref.length, ref.hash));
+    if (m_slots[ref.slot]) {
         ref.entry = m_slots[ref.slot] - 1;
         if (terminated) RememberAddress(record.name, ref.entry);
     }
@@ -176,7 +180,7 @@ size_t ZRK_ConfigImageEncoder::NameSize(const ZRK_ConfigRecord& record, const Na
 {
     if (!m_compact) return 4 + (record.name ? size_t(name.length) : 0);
     if (!record.name) return 1;
-    if (name.found) return VarIntSize(uint64_t(name.entry) + 2);
+    if (name.Found()) return VarIntSize(uint64_t(name.entry) + 2);
     return 1 + VarIntSize(name.length) + name.length;
 }
 
@@ -217,19 +221,19 @@ uint32_t ZRK_ConfigImageEncoder::Breach(const ZRK_ConfigRecord& record, const Na
     return 0;
 }
 
-uint8_t* ZRK_ConfigImageEncoder::EmitText(uint8_t* at, const char* text, uint32_t length) const
+inline uint8_t* ZRK_ConfigImageEncoder::EmitText(uint8_t* at, const char* text, uint32_t length) const
 {
     if (!text) return m_compact ? PutVarInt(at, 0) : PutLittleEndian(at, kNoText, 4);
     at = m_compact ? PutVarInt(at, uint64_t(length) + 1) : PutLittleEndian(at, length, 4);
     return PutBytes(at, text, length);
 }
 
-uint8_t* ZRK_ConfigImageEncoder::EmitName(uint8_t* at, const ZRK_ConfigRecord& record, const NameRef& name)
+inline uint8_t* ZRK_ConfigImageEncoder::EmitName(uint8_t* at, const ZRK_ConfigRecord& record, const NameRef& name)
 {
     // The first form writes a name as a text; the compact one as its entry
     // in the name table, written out the first time.
     if (!m_compact || !record.name) return EmitText(at, record.name, name.length);
-    if (name.found) return PutVarInt(at, uint64_t(name.entry) + 2);
+    if (name.Found()) return PutVarInt(at, uint64_t(name.entry) + 2);
     *at++ = 1;
     at = PutVarInt(at, name.length);
     AddName(name.slot, static_cast<size_t>(at - m_out.data()), name.length, name.hash);
@@ -237,7 +241,7 @@ uint8_t* ZRK_ConfigImageEncoder::EmitName(uint8_t* at, const ZRK_ConfigRecord& r
     return PutBytes(at, record.name, name.length);
 }
 
-uint8_t* ZRK_ConfigImageEncoder::EmitNumber(uint8_t* at, ZRK_FieldKind kind, uint64_t bits) const
+inline uint8_t* ZRK_ConfigImageEncoder::EmitNumber(uint8_t* at, ZRK_FieldKind kind, uint64_t bits) const
 {
     switch (kind) {
     case ZRK_FIELD_INT:
@@ -249,7 +253,7 @@ uint8_t* ZRK_ConfigImageEncoder::EmitNumber(uint8_t* at, ZRK_FieldKind kind, uin
     }
 }
 
-void ZRK_ConfigImageEncoder::Emit(const ZRK_ConfigRecord& record, const NameRef& name, size_t* countAt)
+inline void ZRK_ConfigImageEncoder::Emit(const ZRK_ConfigRecord& record, const NameRef& name, size_t* countAt)
 {
     uint8_t* at = m_out.data() + m_pos;
     *at++ = static_cast<uint8_t>(record.kind);

@@ -68,14 +68,16 @@ class ZRK_ConfigImageEncoder
 
   private:
     // A record's name as looked up before anything is written: its length
-    // and, in the compact form, its entry in the name table (found) or the
-    // empty slot of the table where it goes.
+    // and, in the compact form, its entry in the name table, or kNewName and
+    // the empty slot of the table where it goes. Small enough to be passed
+    // in registers.
     struct NameRef {
+        static constexpr uint32_t kNewName = 0xFFFFFFFFu;
         uint32_t length = 0;
-        bool found = false;
-        uint32_t entry = 0; // found: the table's entry
+        uint32_t entry = kNewName;
         uint32_t hash = 0;
-        size_t slot = 0; // not found: the slot for it
+        uint32_t slot = 0;
+        bool Found() const { return entry != kNewName; }
     };
     struct NameEntry {
         size_t offset; // of the bytes in the image
@@ -83,10 +85,12 @@ class ZRK_ConfigImageEncoder
         uint32_t hash;
     };
     // A name's address and the entry it held when last seen (entry + 1, 0
-    // for none).
+    // for none), with the entry's length and place, read with the address.
     struct KnownAddress {
         const char* name = nullptr;
         uint32_t entry = 0;
+        uint32_t length = 0;
+        size_t offset = 0;
     };
 
     // Makes room for at least more bytes after m_pos (never past the size
@@ -105,6 +109,7 @@ class ZRK_ConfigImageEncoder
     uint8_t* EmitText(uint8_t* at, const char* text, uint32_t length) const;
     uint8_t* EmitNumber(uint8_t* at, ZRK_FieldKind kind, uint64_t bits) const;
     NameRef LookUp(const ZRK_ConfigRecord& record);
+    NameRef LookUpBytes(const ZRK_ConfigRecord& record);
     // The compact form's name table: a C string by the address it was last
     // seen at (its bytes compared, as an address may hold another text by
     // now), else any name by its bytes: the slot that holds it, or the empty
