@@ -298,7 +298,9 @@ void WPQ_Command::PrefetchBase() const
     WPQ_Prefetch(m_shortcut);
     WPQ_Prefetch(&m_deleteAfterFinish);
     m_searchRules.PrefetchImage();
+    // The object whose copy is imaged, from its first byte to its last.
     WPQ_Prefetch(&m_excludeDirs);
+    WPQ_Prefetch(reinterpret_cast<const char*>(&m_excludeDirs + 1) - 1);
 }
 
 int WPQ_Command::Deserialize(ZRK_ConfigObj* object)

@@ -151,6 +151,7 @@ void ZRK_ClsCommand::PrefetchImage() const
 {
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
+    WPQ_Prefetch(this); // the table of its virtual functions, Serialize called through it
     PrefetchBase();
     WPQ_PrefetchFields(fields, count, this);
     m_sendReportOptions.PrefetchImage();

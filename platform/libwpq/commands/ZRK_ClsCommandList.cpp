@@ -3,6 +3,7 @@
 #include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_Prefetch.h"
 
 #include <cstring>
 #include <new>
@@ -195,8 +196,12 @@ int ZRK_ClsCommandList::Serialize(ZRK_ConfigObj* object) const
 int ZRK_ClsCommandList::Serialize(ZRK_ConfigSink& sink) const
 {
     for (auto* item = GetHead(); item; item = item->GetNext()) {
-        // The next command's memory comes in while this one is imaged.
-        if (item->GetNext() && item->GetNext()->GetValue()) item->GetNext()->GetValue()->PrefetchImage();
+        // The next command's memory comes in while this one is imaged, and
+        // the list's item after it.
+        if (auto* next = item->GetNext()) {
+            if (next->GetValue()) next->GetValue()->PrefetchImage();
+            WPQ_Prefetch(next->GetNext());
+        }
         if (!sink.BeginObject("ClsCommand") || !item->GetValue() || !item->GetValue()->Serialize(sink) ||
             !sink.EndObject())
             return 0;
