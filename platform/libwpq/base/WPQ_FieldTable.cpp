@@ -133,8 +133,10 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
 
 void WPQ_PrefetchFields(const WPQ_FieldDesc* fields, size_t count, const void* obj)
 {
-    for (size_t i = 0; i < count; ++i)
-        WPQ_Prefetch(Addr(fields[i], obj));
+    for (size_t i = 0; i < count; ++i) {
+        const void* field = Addr(fields[i], obj);
+        fields[i].kind == WPQ_FIELD_TEXT ? WPQ_PrefetchText(static_cast<const char*>(field)) : WPQ_Prefetch(field);
+    }
 }
 
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object)

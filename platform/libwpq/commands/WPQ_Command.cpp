@@ -294,13 +294,11 @@ int WPQ_Command::Serialize(ZRK_ConfigSink& sink)
 void WPQ_Command::PrefetchBase() const
 {
     WPQ_Prefetch(&m_id);
-    WPQ_Prefetch(m_name);
-    WPQ_Prefetch(m_shortcut);
+    WPQ_PrefetchText(m_name);
+    WPQ_PrefetchText(m_shortcut);
     WPQ_Prefetch(&m_deleteAfterFinish);
     m_searchRules.PrefetchImage();
-    // The object whose copy is imaged, from its first byte to its last.
-    WPQ_Prefetch(&m_excludeDirs);
-    WPQ_Prefetch(reinterpret_cast<const char*>(&m_excludeDirs + 1) - 1);
+    WPQ_Prefetch(&m_excludeDirs, sizeof m_excludeDirs); // the object whose copy is imaged
 }
 
 int WPQ_Command::Deserialize(ZRK_ConfigObj* object)

@@ -40,7 +40,7 @@ int ZRK_EmailOptions::Serialize(ZRK_ConfigSink& sink) const
 
 void ZRK_EmailOptions::PrefetchImage() const
 {
-    WPQ_Prefetch(m_subject);
+    WPQ_PrefetchText(m_subject);
     WPQ_Prefetch(&m_format);
     WPQ_Prefetch(&m_supportedFormats);
 }

@@ -555,10 +555,10 @@ int ZRK_SearchRule::Serialize(ZRK_ConfigSink& sink)
 void ZRK_SearchRule::PrefetchImage() const
 {
     WPQ_Prefetch(&m_ruleType);
-    WPQ_Prefetch(m_ruleName);
+    WPQ_PrefetchText(m_ruleName);
     WPQ_Prefetch(&m_operator);
-    WPQ_Prefetch(m_value);
-    WPQ_Prefetch(m_value2);
+    WPQ_PrefetchText(m_value);
+    WPQ_PrefetchText(m_value2);
     WPQ_Prefetch(&m_number1);
     WPQ_Prefetch(&m_flags);
 }
