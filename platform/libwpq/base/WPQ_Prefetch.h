@@ -1,6 +1,11 @@
 #pragma once
 #include <cstddef>
 
+constexpr size_t WPQ_kCacheLine = 64;
+// The bytes of a text asked for: the texts a command images are short, but
+// one that starts near the end of a cache line goes on in the next.
+constexpr size_t WPQ_kTextAhead = 48;
+
 // Starts loading the memory at address into the cache, for a writer that
 // images many objects in a row: it asks for the next object's fields while
 // it images this one. A command keeps its fields among 41 KB of path
@@ -13,19 +18,18 @@ inline void WPQ_Prefetch(const void* address)
     __builtin_prefetch(address);
 }
 
-// The size bytes from address, a cache line at a time.
-inline void WPQ_Prefetch(const void* address, size_t size)
+// Every cache line of an object. The size is the type's: the compiler has
+// been seen to drop a loop of prefetches over a size known only at run time.
+template <class T> void WPQ_PrefetchObject(const T& object)
 {
-    constexpr size_t kLine = 64;
-    const char* first = static_cast<const char*>(address);
-    for (size_t at = 0; at < size; at += kLine)
+    const char* first = reinterpret_cast<const char*>(&object);
+    for (size_t at = 0; at < sizeof(T); at += WPQ_kCacheLine)
         __builtin_prefetch(first + at);
-    if (size) __builtin_prefetch(first + size - 1);
+    __builtin_prefetch(first + sizeof(T) - 1);
 }
 
-// A text's first bytes: the texts a command images are short, but one that
-// starts near the end of a cache line goes on in the next.
 inline void WPQ_PrefetchText(const char* text)
 {
-    WPQ_Prefetch(text, 48);
+    __builtin_prefetch(text);
+    __builtin_prefetch(text + WPQ_kTextAhead - 1);
 }

@@ -298,7 +298,7 @@ void WPQ_Command::PrefetchBase() const
     WPQ_PrefetchText(m_shortcut);
     WPQ_Prefetch(&m_deleteAfterFinish);
     m_searchRules.PrefetchImage();
-    WPQ_Prefetch(&m_excludeDirs, sizeof m_excludeDirs); // the object whose copy is imaged
+    WPQ_PrefetchObject(m_excludeDirs); // the object whose copy is imaged
 }
 
 int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
