@@ -124,7 +124,7 @@ int ZRK_ConfigImageEncoder::Begin(uint32_t* err)
     m_firstFormSize = ZRK_ConfigImage::kHeaderSize;
     m_names.clear();
     m_slots.assign(m_compact ? 256 : 0, 0);
-    m_addresses.assign(m_compact ? kKnownAddresses : 0, KnownAddress());
+    m_addresses.clear(); // made with the first name remembered (RememberAddress)
     if (ZRK_ConfigImage::kHeaderSize > m_limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), Fail(), 0;
     Grow(ZRK_ConfigImage::kHeaderSize);
     m_pos = ZRK_ConfigImage::kHeaderSize; // filled in by Finish
@@ -133,6 +133,7 @@ int ZRK_ConfigImageEncoder::Begin(uint32_t* err)
 
 inline bool ZRK_ConfigImageEncoder::FindKnownAddress(const char* name, NameRef* ref) const
 {
+    if (m_addresses.empty()) return false;
     const KnownAddress& known = m_addresses[AddressSlot(name)];
     if (known.name != name || !known.entry) return false;
     // The entry's bytes hold no NUL (it was measured as a C string), so the
@@ -148,6 +149,9 @@ inline bool ZRK_ConfigImageEncoder::FindKnownAddress(const char* name, NameRef* 
 
 void ZRK_ConfigImageEncoder::RememberAddress(const char* name, uint32_t entry)
 {
+    // Made at the first C-string name: the image of a tree, whose names are
+    // its nodes' own and never seen twice at one address, does without it.
+    if (m_addresses.empty()) m_addresses.resize(kKnownAddresses);
     m_addresses[AddressSlot(name)] = {name, entry + 1, m_names[entry].length, m_names[entry].offset};
 }
 
