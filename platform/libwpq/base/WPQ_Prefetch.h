@@ -1,10 +1,10 @@
 #pragma once
 #include <cstddef>
 
-constexpr size_t WPQ_kCacheLine = 64;
+constexpr size_t WPQ_CACHE_LINE_SIZE = 64;
 // The bytes of a text asked for: the texts a command images are short, but
 // one that starts near the end of a cache line goes on in the next.
-constexpr size_t WPQ_kTextAhead = 48;
+constexpr size_t WPQ_TEXT_AHEAD_SIZE = 48;
 
 // Starts loading the memory at address into the cache, for a writer that
 // images many objects in a row: it asks for the next object's fields while
@@ -23,7 +23,7 @@ inline void WPQ_Prefetch(const void* address)
 template <class T> void WPQ_PrefetchObject(const T& object)
 {
     const char* first = reinterpret_cast<const char*>(&object);
-    for (size_t at = 0; at < sizeof(T); at += WPQ_kCacheLine)
+    for (size_t at = 0; at < sizeof(T); at += WPQ_CACHE_LINE_SIZE)
         __builtin_prefetch(first + at);
     __builtin_prefetch(first + sizeof(T) - 1);
 }
@@ -31,5 +31,5 @@ template <class T> void WPQ_PrefetchObject(const T& object)
 inline void WPQ_PrefetchText(const char* text)
 {
     __builtin_prefetch(text);
-    __builtin_prefetch(text + WPQ_kTextAhead - 1);
+    __builtin_prefetch(text + WPQ_TEXT_AHEAD_SIZE - 1);
 }
