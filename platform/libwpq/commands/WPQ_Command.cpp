@@ -298,12 +298,11 @@ int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
 int WPQ_Command::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
-    char name[sizeof m_name];
-    char shortcut[sizeof m_shortcut];
-    memcpy(name, m_name, sizeof name);
-    memcpy(shortcut, m_shortcut, sizeof shortcut);
-    if (!WPQ_GetOptionalText(object, "Name", name, sizeof name) ||
-        !WPQ_GetOptionalText(object, "Shortcut", shortcut, sizeof shortcut))
+    // The texts are checked where they lie and taken with the rest.
+    ZRK_ConfigNode::NumberText nameScratch, shortcutScratch;
+    ZRK_ConfigNode::Text name, shortcut;
+    if (!WPQ_FindOptionalText(object, "Name", sizeof m_name, &name, &nameScratch) ||
+        !WPQ_FindOptionalText(object, "Shortcut", sizeof m_shortcut, &shortcut, &shortcutScratch))
         return 0;
     ZRK_ConfigNode rules = object.GetConfigObj("SearchRules");
     ZRK_SearchRuleList readRules(m_userConfig);
@@ -314,8 +313,8 @@ int WPQ_Command::Deserialize(ZRK_ConfigNode object)
         if (!excludes.CopyTo(&m_excludeDirs)) return 0;
     }
     if (rules) m_searchRules = readRules;
-    memcpy(m_name, name, sizeof name);
-    memcpy(m_shortcut, shortcut, sizeof shortcut);
+    WPQ_TakeOptionalText(name, m_name);
+    WPQ_TakeOptionalText(shortcut, m_shortcut);
     object.GetField("Id", &m_id);
     object.GetField("DeleteCommandAfterFinish", &m_deleteAfterFinish);
     return 1;

@@ -567,19 +567,22 @@ int ZRK_SearchRule::Deserialize(ZRK_ConfigNode object)
     object.GetField(kParamKeys[P_TYPE], &type);
     if (type != m_ruleType) return 0;
     Invalidate();
-    char name[sizeof m_ruleName];
-    char value[sizeof m_value];
-    char value2[sizeof m_value2];
-    memcpy(name, m_ruleName, sizeof name);
-    memcpy(value, m_value, sizeof value);
-    memcpy(value2, m_value2, sizeof value2);
-    if (!WPQ_GetOptionalText(object, kParamKeys[P_NAME], name, sizeof name) ||
-        !WPQ_GetOptionalText(object, kParamKeys[P_VALUE], value, sizeof value) ||
-        !WPQ_GetOptionalText(object, kParamKeys[P_VALUE2], value2, sizeof value2))
-        return 0;
-    memcpy(m_ruleName, name, sizeof name);
-    memcpy(m_value, value, sizeof value);
-    memcpy(m_value2, value2, sizeof value2);
+    // The three texts are checked where they lie before any is taken, so a
+    // bad one leaves the rule as it was without a copy of its 4 KB value.
+    struct OptionalText {
+        const char* key;
+        char* buffer;
+        uint32_t size;
+        ZRK_ConfigNode::Text text;
+        ZRK_ConfigNode::NumberText scratch;
+    };
+    OptionalText texts[] = {{kParamKeys[P_NAME], m_ruleName, sizeof m_ruleName, {}, {}},
+                            {kParamKeys[P_VALUE], m_value, sizeof m_value, {}, {}},
+                            {kParamKeys[P_VALUE2], m_value2, sizeof m_value2, {}, {}}};
+    for (OptionalText& t : texts)
+        if (!WPQ_FindOptionalText(object, t.key, t.size, &t.text, &t.scratch)) return 0;
+    for (const OptionalText& t : texts)
+        WPQ_TakeOptionalText(t.text, t.buffer);
     object.GetField(kParamKeys[P_ID], &m_ruleId);
     object.GetField(kParamKeys[P_OPERATOR], &m_operator);
     object.GetField(kParamKeys[P_NUMBER1], &m_number1);
