@@ -28,6 +28,8 @@ WPQ_Command::WPQ_Command(WPQ_ConfigUser* userConfig, uint32_t mediumFileDelay)
     : m_searchRules(userConfig), m_excludeDirs("ExcludeDirs"), m_userConfig(userConfig),
       m_mediumFileDelay(mediumFileDelay)
 {
+    m_name[0] = '\0';
+    m_shortcut[0] = '\0';
 }
 
 WPQ_Command::WPQ_Command(const WPQ_Command& other)

@@ -234,25 +234,31 @@ class WPQ_Command : public ZRK_Object
         uint32_t exportLevels = 0;
         uint32_t exportPerLevel = 0;
         int showUsers = 0;
-        char reportTitle[ZRK_NAME_SIZE] = {};
-        char hostName[ZRK_NAME_SIZE] = {};
+        char reportTitle[ZRK_NAME_SIZE];
+        char hostName[ZRK_NAME_SIZE];
         int saveReport = 0;
         uint32_t saveReportFormat = 0;
         char saveReportFile[ZRK_PATH_SIZE];
         int sendReport = 0;
         uint32_t sendReportFormat = 0;
-        char sendReportAddress[ZRK_NAME_SIZE] = {};
+        char sendReportAddress[ZRK_NAME_SIZE];
         uint32_t lastTaskId = 0xFFFFFFFF;
         uint32_t lastReportId = 0xFFFFFFFF;
-        char lastStartDate[ZRK_DATE_SIZE] = {};
-        char lastStartTime[ZRK_DATE_SIZE] = {};
+        char lastStartDate[ZRK_DATE_SIZE];
+        char lastStartTime[ZRK_DATE_SIZE];
         uint32_t totalFiles = 0;
         uint64_t totalSpace = 0;
-        // A path buffer is only terminated, not filled: the 4096-byte paths
-        // of a classification command and its parts are 32 of its 41 KB, and
-        // filling them was most of the cost of making the commands of a list
-        // read from the wire. Only the text up to its NUL is ever read.
-        Shared() { saveReportFile[0] = '\0'; }
+        // A text buffer is only terminated, not filled: the 4096-byte paths
+        // of a classification command and its parts are 32 of its 41 KB, its
+        // names most of the rest, and filling them was most of the cost of
+        // making the commands of a list read from the wire. Only the text up
+        // to its NUL is ever read; a copy may copy the bytes after it, which
+        // nothing reads either.
+        Shared()
+        {
+            for (char* text : {reportTitle, hostName, saveReportFile, sendReportAddress, lastStartDate, lastStartTime})
+                text[0] = '\0';
+        }
     };
     Shared m_shared;
     ZRK_EmailOptions m_sendReportOptions;
@@ -260,8 +266,8 @@ class WPQ_Command : public ZRK_Object
 
   private:
     uint32_t m_id = 0;
-    char m_name[ZRK_NAME_SIZE] = {};
-    char m_shortcut[ZRK_NAME_SIZE] = {};
+    char m_name[ZRK_NAME_SIZE];     // terminated by the constructor (see Shared)
+    char m_shortcut[ZRK_NAME_SIZE]; // the same
     int m_deleteAfterFinish = 0;
     ZRK_SearchRuleList m_searchRules;
     ZRK_ConfigObj m_excludeDirs;

@@ -32,6 +32,7 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     : WPQ_Command(userConfig), m_copyCommand(userConfig), m_delCommand(userConfig)
 {
     m_actionValue[0] = '\0';
+    m_pluginName[0] = '\0';
     m_shared.streamCount = 2;
     m_shared.reportLevels = 3;
     m_shared.showUsers = 1;
@@ -39,7 +40,7 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     m_shared.reportHistory = 10;
     m_shared.exportLevels = 3;
     m_shared.exportPerLevel = 100;
-    m_sendReportOptions = ZRK_EmailOptions(0, 0, 0x7F);
+    m_sendReportOptions.SetSupportedFormats(0x7F);
     ZRK_SetText(m_shared.reportTitle, "File Classification Report");
     char host[HOST_NAME_MAX + 1];
     if (ZRK_GetHostName(host, sizeof host)) ZRK_SetText(m_shared.hostName, host);

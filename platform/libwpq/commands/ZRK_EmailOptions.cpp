@@ -9,6 +9,7 @@
 ZRK_EmailOptions::ZRK_EmailOptions(uint32_t format, uint32_t supportedFlags, uint32_t supportedFormats)
     : m_format(format), m_supportedFlags(supportedFlags), m_supportedFormats(supportedFormats)
 {
+    m_subject[0] = '\0';
 }
 
 int ZRK_EmailOptions::SetSubject(const char* subject)

@@ -152,7 +152,9 @@ const char* WPQ_GetRuleTypeLabel(uint32_t ruleType)
 
 ZRK_SearchRule::ZRK_SearchRule(uint32_t ruleType) : m_ruleType(ruleType)
 {
+    m_ruleName[0] = '\0';
     m_value[0] = '\0';
+    m_value2[0] = '\0';
 }
 
 ZRK_SearchRule::ZRK_SearchRule(const ZRK_SearchRule& other) : ZRK_Object(other), m_ruleType(other.m_ruleType)

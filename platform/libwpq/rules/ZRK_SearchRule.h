@@ -232,12 +232,12 @@ class ZRK_SearchRule : public ZRK_Object
 
     uint32_t m_ruleId = 0xFFFFFFFF;
     uint32_t m_ruleType;
-    char m_ruleName[ZRK_RULE_NAME_SIZE] = {};
+    char m_ruleName[ZRK_RULE_NAME_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
     ZRK_SearchRuleList* m_parent = nullptr;
 
     uint32_t m_operator = ZRK_RULE_OP_EQ;
-    char m_value[ZRK_RULE_TEXT_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
-    char m_value2[ZRK_RULE_TEXT2_SIZE] = {};
+    char m_value[ZRK_RULE_TEXT_SIZE];   // the same
+    char m_value2[ZRK_RULE_TEXT2_SIZE]; // the same
     uint64_t m_number1 = 0;
     uint64_t m_number2 = 0;
     uint32_t m_units = 0;
