@@ -59,20 +59,26 @@ inline int WPQ_GetWholeText(const ZRK_ConfigObj* obj, const char* name, char* bu
     return WPQ_ReadText(field, buffer, size);
 }
 
-// A text a record may lack, found and checked where it lies: 1 with text
-// null when there is no child of that name, 1 with the text when it fits
-// size whole, 0 otherwise. A reader of several texts checks them all before
-// it takes any.
-inline int WPQ_FindOptionalText(ZRK_ConfigNode obj, const char* name, uint32_t size, ZRK_ConfigNode::Text* text,
-                                ZRK_ConfigNode::NumberText* scratch)
+// A text a record may lack, checked where it lies in field (the child that
+// holds it; an empty node when the record has none): 1 with text null when
+// there is none, 1 with the text when it fits size whole, 0 otherwise. A
+// reader of several texts checks them all before it takes any.
+inline int WPQ_CheckOptionalText(ZRK_ConfigNode field, uint32_t size, ZRK_ConfigNode::Text* text,
+                                 ZRK_ConfigNode::NumberText* scratch)
 {
     *text = {nullptr, 0};
-    ZRK_ConfigNode field = obj.Find(name);
     if (!field) return 1;
     ZRK_ConfigNode::Text value = field.GetValue(scratch);
     if (size == 0 || value.length >= size || memchr(value.data, 0, value.length)) return 0;
     *text = value;
     return 1;
+}
+
+// The same for the first child of that name.
+inline int WPQ_FindOptionalText(ZRK_ConfigNode obj, const char* name, uint32_t size, ZRK_ConfigNode::Text* text,
+                                ZRK_ConfigNode::NumberText* scratch)
+{
+    return WPQ_CheckOptionalText(obj.Find(name), size, text, scratch);
 }
 
 // Copies a text found by WPQ_FindOptionalText into its buffer, terminated;

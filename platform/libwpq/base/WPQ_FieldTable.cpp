@@ -78,30 +78,13 @@ template <class T> class TableScratch
 };
 
 // The first child of each key's name (an empty node when there is none), in
-// one walk over the children. Writers put the fields in the table's order, so
-// each child is tried first against the entry after the last match; a
-// reordered or foreign child costs one walk of the table.
+// one walk over the children.
 void FirstOfEach(const WPQ_FieldDesc* fields, size_t count, ZRK_ConfigNode object, TableScratch<ZRK_ConfigNode>& found)
 {
-    TableScratch<uint32_t> lengths(count);
+    TableScratch<const char*> keys(count);
     for (size_t i = 0; i < count; ++i)
-        lengths[i] = static_cast<uint32_t>(strlen(fields[i].key));
-    size_t next = 0;
-    for (ZRK_ConfigNode child = object.FirstChild(); child && count; child = child.Next()) {
-        const ZRK_ConfigNode::Text name = child.GetName();
-        if (!name.data) continue;
-        size_t i = next % count;
-        for (size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
-            // Length and first byte first: a foreign child is tried against
-            // every key, and most keys differ there.
-            if (lengths[i] != name.length || fields[i].key[0] != name.data[0] ||
-                memcmp(fields[i].key, name.data, name.length) != 0)
-                continue;
-            if (!found[i]) found[i] = child;
-            next = i + 1;
-            break;
-        }
-    }
+        keys[i] = fields[i].key;
+    object.FindEach(&keys[0], count, &found[0]);
 }
 
 // The number a field holds for a key of that kind: straight from an image's

@@ -300,16 +300,22 @@ int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
 int WPQ_Command::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
+    // The base fields, in the order Serialize writes them, found in one walk.
+    enum { kId, kName, kShortcut, kDeleteAfterFinish, kRules, kExcludes, kCount };
+    static const char* const kNames[kCount] = {"Id",          "Name",       "Shortcut", "DeleteCommandAfterFinish",
+                                               "SearchRules", "ExcludeDirs"};
+    ZRK_ConfigNode found[kCount];
+    object.FindEach(kNames, kCount, found);
     // The texts are checked where they lie and taken with the rest.
     ZRK_ConfigNode::NumberText nameScratch, shortcutScratch;
     ZRK_ConfigNode::Text name, shortcut;
-    if (!WPQ_FindOptionalText(object, "Name", sizeof m_name, &name, &nameScratch) ||
-        !WPQ_FindOptionalText(object, "Shortcut", sizeof m_shortcut, &shortcut, &shortcutScratch))
+    if (!WPQ_CheckOptionalText(found[kName], sizeof m_name, &name, &nameScratch) ||
+        !WPQ_CheckOptionalText(found[kShortcut], sizeof m_shortcut, &shortcut, &shortcutScratch))
         return 0;
-    ZRK_ConfigNode rules = object.GetConfigObj("SearchRules");
+    ZRK_ConfigNode rules = found[kRules].AsObject();
     ZRK_SearchRuleList readRules(m_userConfig);
     if (rules && !readRules.Deserialize(rules)) return 0;
-    if (ZRK_ConfigNode excludes = object.GetConfigObj("ExcludeDirs")) {
+    if (ZRK_ConfigNode excludes = found[kExcludes].AsObject()) {
         for (ZRK_ConfigNode f = excludes.FirstChild(); f; f = f.Next())
             if (!f.GetName().data || f.GetName().length >= ZRK_PATH_SIZE) return 0;
         if (!excludes.CopyTo(&m_excludeDirs)) return 0;
@@ -317,8 +323,8 @@ int WPQ_Command::Deserialize(ZRK_ConfigNode object)
     if (rules) m_searchRules = readRules;
     WPQ_TakeOptionalText(name, m_name);
     WPQ_TakeOptionalText(shortcut, m_shortcut);
-    object.GetField("Id", &m_id);
-    object.GetField("DeleteCommandAfterFinish", &m_deleteAfterFinish);
+    found[kId].GetNumber(&m_id);
+    found[kDeleteAfterFinish].GetNumber(&m_deleteAfterFinish);
     return 1;
 }
 

@@ -163,11 +163,16 @@ int ZRK_ClsCommand::DeserializeNew(ZRK_ConfigNode object)
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
     if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, this, object)) return 0;
+    // The parts, in the order Serialize writes them, found in one walk.
+    enum { kOptions, kCopy, kDelete, kInputs, kCount };
+    static const char* const kParts[kCount] = {"SendReportOptions", "CopyCommand", "DelCommand", "Inputs"};
+    ZRK_ConfigNode found[kCount];
+    object.FindEach(kParts, kCount, found);
     ZRK_ConfigNode child;
-    if ((child = object.GetConfigObj("SendReportOptions")) && !m_sendReportOptions.Deserialize(child)) return 0;
-    if ((child = object.GetConfigObj("CopyCommand")) && !m_copyCommand.DeserializeNew(child)) return 0;
-    if ((child = object.GetConfigObj("DelCommand")) && !m_delCommand.DeserializeNew(child)) return 0;
-    if ((child = object.GetConfigObj("Inputs")) && !DeserializeInputs(&m_inputs, child)) return 0;
+    if ((child = found[kOptions].AsObject()) && !m_sendReportOptions.Deserialize(child)) return 0;
+    if ((child = found[kCopy].AsObject()) && !m_copyCommand.DeserializeNew(child)) return 0;
+    if ((child = found[kDelete].AsObject()) && !m_delCommand.DeserializeNew(child)) return 0;
+    if ((child = found[kInputs].AsObject()) && !DeserializeInputs(&m_inputs, child)) return 0;
     return 1;
 }
 

@@ -565,31 +565,33 @@ int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
 int ZRK_SearchRule::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
+    ZRK_ConfigNode found[P_COUNT];
+    object.FindEach(kParamKeys, P_COUNT, found);
     uint32_t type = m_ruleType;
-    object.GetField(kParamKeys[P_TYPE], &type);
+    found[P_TYPE].GetNumber(&type);
     if (type != m_ruleType) return 0;
     Invalidate();
     // The three texts are checked where they lie before any is taken, so a
     // bad one leaves the rule as it was without a copy of its 4 KB value.
     struct OptionalText {
-        const char* key;
+        ZRK_ConfigNode field;
         char* buffer;
         uint32_t size;
         ZRK_ConfigNode::Text text;
         ZRK_ConfigNode::NumberText scratch;
     };
-    OptionalText texts[] = {{kParamKeys[P_NAME], m_ruleName, sizeof m_ruleName, {}, {}},
-                            {kParamKeys[P_VALUE], m_value, sizeof m_value, {}, {}},
-                            {kParamKeys[P_VALUE2], m_value2, sizeof m_value2, {}, {}}};
+    OptionalText texts[] = {{found[P_NAME], m_ruleName, sizeof m_ruleName, {}, {}},
+                            {found[P_VALUE], m_value, sizeof m_value, {}, {}},
+                            {found[P_VALUE2], m_value2, sizeof m_value2, {}, {}}};
     for (OptionalText& t : texts)
-        if (!WPQ_FindOptionalText(object, t.key, t.size, &t.text, &t.scratch)) return 0;
+        if (!WPQ_CheckOptionalText(t.field, t.size, &t.text, &t.scratch)) return 0;
     for (const OptionalText& t : texts)
         WPQ_TakeOptionalText(t.text, t.buffer);
-    object.GetField(kParamKeys[P_ID], &m_ruleId);
-    object.GetField(kParamKeys[P_OPERATOR], &m_operator);
-    object.GetField(kParamKeys[P_NUMBER1], &m_number1);
-    object.GetField(kParamKeys[P_NUMBER2], &m_number2);
-    object.GetField(kParamKeys[P_UNITS], &m_units);
-    object.GetField(kParamKeys[P_FLAGS], &m_flags);
+    found[P_ID].GetNumber(&m_ruleId);
+    found[P_OPERATOR].GetNumber(&m_operator);
+    found[P_NUMBER1].GetNumber(&m_number1);
+    found[P_NUMBER2].GetNumber(&m_number2);
+    found[P_UNITS].GetNumber(&m_units);
+    found[P_FLAGS].GetNumber(&m_flags);
     return 1;
 }

@@ -325,10 +325,15 @@ int ZRK_SearchRuleList::Deserialize(ZRK_ConfigNode object)
     int required = m_matchRequired;
     uint32_t logic = m_ruleLogic;
     int negative = m_negative;
-    object.GetField("Negative", &negative);
+    // The list's own fields, in the order Serialize writes them, in one walk.
+    enum { kRequired, kNegative, kLogic, kCount };
+    static const char* const kNames[kCount] = {"MatchRequired", "Negative", "RuleLogic"};
+    ZRK_ConfigNode found[kCount];
+    object.FindEach(kNames, kCount, found);
+    found[kNegative].GetNumber(&negative);
     m_negative = negative ? 1 : 0;
-    if (object.GetField("MatchRequired", &required)) SetMatchRequired(required);
-    if (object.GetField("RuleLogic", &logic)) SetRuleLogic(logic);
+    if (found[kRequired].GetNumber(&required)) SetMatchRequired(required);
+    if (found[kLogic].GetNumber(&logic)) SetRuleLogic(logic);
     for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next()) {
         if (!child.IsObject() || !child.HasName("Rule")) continue;
         uint32_t kind = 0xFFFFFFFF;
