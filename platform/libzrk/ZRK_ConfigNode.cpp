@@ -60,31 +60,20 @@ int ParseNumberText(const char* text, uint32_t length, uint64_t* value)
     return ZRK_Field::ParseU64(text, length, value);
 }
 
-// The names a walk looks for, measured once. A name is tried first against
-// the one after the last matched, as writers put a record's fields in their
-// reader's order.
+// The names a walk looks for. A name is tried first against the one after
+// the last matched, as writers put a record's fields in their reader's
+// order; the names are compared byte by byte where they are, not measured
+// first: most differ in their first byte, and a walk asks for few.
 class NameMatcher
 {
   public:
-    NameMatcher(const char* const* names, size_t count) : m_names(names), m_count(count), m_lengths(m_local)
-    {
-        if (count > kLocal) {
-            m_heap.resize(count);
-            m_lengths = m_heap.data();
-        }
-        for (size_t i = 0; i < count; ++i)
-            m_lengths[i] = static_cast<uint32_t>(strlen(names[i]));
-    }
+    NameMatcher(const char* const* names, size_t count) : m_names(names), m_count(count) {}
     // The index of the name, or the count when it is none of them.
     size_t Match(const ZRK_ConfigNode::Text& name)
     {
         size_t i = m_next;
         for (size_t tried = 0; tried < m_count; ++tried, i = i + 1 == m_count ? 0 : i + 1) {
-            // Length and first byte first: a foreign name is tried against
-            // every name, and most differ there.
-            if (m_lengths[i] != name.length || (name.length && m_names[i][0] != name.data[0]) ||
-                memcmp(m_names[i], name.data, name.length) != 0)
-                continue;
+            if (!Same(m_names[i], name)) continue;
             m_next = i + 1 == m_count ? 0 : i + 1;
             return i;
         }
@@ -92,13 +81,17 @@ class NameMatcher
     }
 
   private:
-    static constexpr size_t kLocal = 64;
+    // The whole name, no more and no less; an asked name ends at its NUL.
+    static bool Same(const char* asked, const ZRK_ConfigNode::Text& name)
+    {
+        for (uint32_t k = 0; k < name.length; ++k)
+            if (asked[k] != name.data[k] || asked[k] == '\0') return false;
+        return asked[name.length] == '\0';
+    }
+
     const char* const* m_names;
     size_t m_count;
     size_t m_next = 0;
-    uint32_t m_local[kLocal];
-    std::vector<uint32_t> m_heap;
-    uint32_t* m_lengths;
 };
 
 // One node of an index made into a field (an object without its children).
