@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
+#include "base/WPQ_StackArray.h"
 
 #include <pugixml.hpp>
 
@@ -54,37 +55,13 @@ struct Staged {
     std::string text;
 };
 
-// Room for one read of a table: the tables of the data classes have at most
-// about forty fields, so their reads (a thousand commands of a list read
-// from the wire make three each) take nothing from the heap; a longer table
-// gets its room there.
-template <class T> class TableScratch
-{
-  public:
-    explicit TableScratch(size_t count) : m_items(m_local)
-    {
-        if (count > kLocal) {
-            m_heap.resize(count);
-            m_items = m_heap.data();
-        }
-    }
-    T& operator[](size_t i) { return m_items[i]; }
-
-  private:
-    static constexpr size_t kLocal = 64;
-    T m_local[kLocal];
-    std::vector<T> m_heap;
-    T* m_items;
-};
-
 // The first child of each key's name (an empty node when there is none), in
 // one walk over the children.
-void FirstOfEach(const WPQ_FieldDesc* fields, size_t count, ZRK_ConfigNode object, TableScratch<ZRK_ConfigNode>& found)
+void FirstOfEach(const WPQ_FieldDesc* fields, size_t count, ZRK_ConfigNode object, ZRK_ConfigNode* found)
 {
-    TableScratch<const char*> keys(count);
-    for (size_t i = 0; i < count; ++i)
-        keys[i] = fields[i].key;
-    object.FindEach(&keys[0], count, &found[0]);
+    WPQ_StackArray<const char*> keys(count);
+    WPQ_TableKeys(fields, count, keys.Data());
+    object.FindEach(keys.Data(), count, found);
 }
 
 // The number a field holds for a key of that kind: straight from an image's
@@ -139,11 +116,22 @@ int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const Z
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object)
 {
     if (!object) return 0;
-    TableScratch<ZRK_ConfigNode> found(count);
-    FirstOfEach(fields, count, object, found);
+    WPQ_StackArray<ZRK_ConfigNode> found(count);
+    FirstOfEach(fields, count, object, found.Data());
+    return WPQ_ReadFoundFields(fields, count, obj, found.Data());
+}
+
+void WPQ_TableKeys(const WPQ_FieldDesc* fields, size_t count, const char** keys)
+{
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = fields[i].key;
+}
+
+int WPQ_ReadFoundFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigNode* found)
+{
     // Every field is checked before any is stored; a text is checked where
     // it lies and read again to be stored (the same node gives the same text).
-    TableScratch<uint64_t> numbers(count);
+    WPQ_StackArray<uint64_t> numbers(count);
     for (size_t i = 0; i < count; ++i) {
         const WPQ_FieldDesc& f = fields[i];
         if (!found[i]) continue;

@@ -4,6 +4,7 @@
 #include "ZRK_Time.h"
 #include "base/WPQ_ConfigWalk.h"
 #include "base/WPQ_FieldTable.h"
+#include "base/WPQ_StackArray.h"
 
 #include <pugixml.hpp>
 
@@ -22,6 +23,11 @@ int Fits(const char* text, size_t size)
 {
     return !text || strlen(text) < size;
 }
+
+// The fields of the base part, in the order Serialize writes them.
+enum { kId, kName, kShortcut, kDeleteAfterFinish, kRules, kExcludes, kBaseCount };
+const char* const kBaseFields[kBaseCount] = {"Id",          "Name",       "Shortcut", "DeleteCommandAfterFinish",
+                                             "SearchRules", "ExcludeDirs"};
 } // namespace
 
 WPQ_Command::WPQ_Command(WPQ_ConfigUser* userConfig, uint32_t mediumFileDelay)
@@ -300,12 +306,13 @@ int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
 int WPQ_Command::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
-    // The base fields, in the order Serialize writes them, found in one walk.
-    enum { kId, kName, kShortcut, kDeleteAfterFinish, kRules, kExcludes, kCount };
-    static const char* const kNames[kCount] = {"Id",          "Name",       "Shortcut", "DeleteCommandAfterFinish",
-                                               "SearchRules", "ExcludeDirs"};
-    ZRK_ConfigNode found[kCount];
-    object.FindEach(kNames, kCount, found);
+    ZRK_ConfigNode found[kBaseCount];
+    object.FindEach(kBaseFields, kBaseCount, found);
+    return DeserializeBase(found);
+}
+
+int WPQ_Command::DeserializeBase(const ZRK_ConfigNode* found)
+{
     // The texts are checked where they lie and taken with the rest.
     ZRK_ConfigNode::NumberText nameScratch, shortcutScratch;
     ZRK_ConfigNode::Text name, shortcut;
@@ -373,9 +380,30 @@ int WPQ_Command::WriteTable(const WPQ_FieldDesc* fields, size_t count, const voi
 
 int WPQ_Command::ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object)
 {
-    if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, self, object)) return 0;
-    ZRK_ConfigNode inputs = object.GetConfigObj("Inputs");
+    static const char* const kInputs = "Inputs";
+    ZRK_ConfigNode found;
+    if (!ReadRecord(fields, count, self, object, &kInputs, 1, &found)) return 0;
+    ZRK_ConfigNode inputs = found.AsObject();
     return !inputs || DeserializeInputs(&m_inputs, inputs);
+}
+
+int WPQ_Command::ReadRecord(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object,
+                            const char* const* parts, size_t partCount, ZRK_ConfigNode* found)
+{
+    if (!object) return 0;
+    // The names in the order the commands write them, so that each child
+    // matches the name after the last one: the base part, the table, the parts.
+    const size_t total = kBaseCount + count + partCount;
+    WPQ_StackArray<const char*, 96> names(total);
+    std::copy(kBaseFields, kBaseFields + kBaseCount, names.Data());
+    WPQ_TableKeys(fields, count, names.Data() + kBaseCount);
+    std::copy(parts, parts + partCount, names.Data() + kBaseCount + count);
+    WPQ_StackArray<ZRK_ConfigNode, 96> children(total);
+    object.FindEach(names.Data(), total, children.Data());
+    if (!DeserializeBase(children.Data()) || !WPQ_ReadFoundFields(fields, count, self, children.Data() + kBaseCount))
+        return 0;
+    std::copy(children.Data() + kBaseCount + count, children.Data() + total, found);
+    return 1;
 }
 
 int WPQ_Command::ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,

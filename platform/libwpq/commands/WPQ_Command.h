@@ -206,6 +206,12 @@ class WPQ_Command : public ZRK_Object
     // command part read on 0.
     int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigSink& sink);
     int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object);
+    // The reading of a command's record in one walk over its children: the
+    // base part, then the fields of self's table, and the children named in
+    // parts (the objects a command writes after its table) into found, one
+    // per part. Leaves the command part read on 0.
+    int ReadRecord(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object,
+                   const char* const* parts, size_t partCount, ZRK_ConfigNode* found);
     int ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
                     pugi::xml_node& parent);
     int ImportTable(const WPQ_FieldDesc* fields, size_t count, void* self, const pugi::xml_node& element);
@@ -265,6 +271,9 @@ class WPQ_Command : public ZRK_Object
     ZRK_List<uint32_t> m_inputs;
 
   private:
+    // The base part from its fields, found in the order of kBaseFields.
+    int DeserializeBase(const ZRK_ConfigNode* found);
+
     uint32_t m_id = 0;
     char m_name[ZRK_NAME_SIZE];     // terminated by the constructor (see Shared)
     char m_shortcut[ZRK_NAME_SIZE]; // the same

@@ -162,12 +162,11 @@ int ZRK_ClsCommand::DeserializeNew(ZRK_ConfigNode object)
     if (!object) return 0;
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
-    if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, this, object)) return 0;
-    // The parts, in the order Serialize writes them, found in one walk.
+    // The parts, in the order Serialize writes them after the table.
     enum { kOptions, kCopy, kDelete, kInputs, kCount };
     static const char* const kParts[kCount] = {"SendReportOptions", "CopyCommand", "DelCommand", "Inputs"};
     ZRK_ConfigNode found[kCount];
-    object.FindEach(kParts, kCount, found);
+    if (!ReadRecord(fields, count, this, object, kParts, kCount, found)) return 0;
     ZRK_ConfigNode child;
     if ((child = found[kOptions].AsObject()) && !m_sendReportOptions.Deserialize(child)) return 0;
     if ((child = found[kCopy].AsObject()) && !m_copyCommand.DeserializeNew(child)) return 0;

@@ -567,6 +567,17 @@ int ZRK_SearchRule::Deserialize(ZRK_ConfigNode object)
     if (!object) return 0;
     ZRK_ConfigNode found[P_COUNT];
     object.FindEach(kParamKeys, P_COUNT, found);
+    return ReadParameters(found);
+}
+
+const char* const* ZRK_SearchRule::ParameterNames(size_t* count)
+{
+    *count = P_COUNT;
+    return kParamKeys;
+}
+
+int ZRK_SearchRule::ReadParameters(const ZRK_ConfigNode* found)
+{
     uint32_t type = m_ruleType;
     found[P_TYPE].GetNumber(&type);
     if (type != m_ruleType) return 0;

@@ -221,6 +221,13 @@ class ZRK_SearchRule : public ZRK_Object
     virtual int CopyParameters(const ZRK_SearchRule* other);
 
   protected:
+    // The names of the parameters in the order Serialize writes them, and
+    // their reading from the children found for them (ZRK_ConfigNode::
+    // FindEach), so that a kind that writes more fields after them reads
+    // them all in one walk. 0 with the rule unchanged for a rule of another
+    // kind or a text that does not fit.
+    static const char* const* ParameterNames(size_t* count);
+    int ReadParameters(const ZRK_ConfigNode* found);
     // Checks and compiles; on failure writes the reason and returns 0.
     virtual int Compile(char* error, size_t size) = 0;
     virtual void DropCompiled() {}
