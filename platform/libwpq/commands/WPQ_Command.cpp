@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <openssl/evp.h>
+#include <optional>
 #include <string>
 
 namespace
@@ -308,10 +309,10 @@ int WPQ_Command::Deserialize(ZRK_ConfigNode object)
     if (!object) return 0;
     ZRK_ConfigNode found[kBaseCount];
     object.FindEach(kBaseFields, kBaseCount, found);
-    return DeserializeBase(found);
+    return DeserializeBase(found, false);
 }
 
-int WPQ_Command::DeserializeBase(const ZRK_ConfigNode* found)
+int WPQ_Command::DeserializeBase(const ZRK_ConfigNode* found, bool inPlace)
 {
     // The texts are checked where they lie and taken with the rest.
     ZRK_ConfigNode::NumberText nameScratch, shortcutScratch;
@@ -320,14 +321,15 @@ int WPQ_Command::DeserializeBase(const ZRK_ConfigNode* found)
         !WPQ_CheckOptionalText(found[kShortcut], sizeof m_shortcut, &shortcut, &shortcutScratch))
         return 0;
     ZRK_ConfigNode rules = found[kRules].AsObject();
-    ZRK_SearchRuleList readRules(m_userConfig);
-    if (rules && !readRules.Deserialize(rules)) return 0;
+    std::optional<ZRK_SearchRuleList> staged;
+    ZRK_SearchRuleList* readRules = inPlace ? &m_searchRules : &staged.emplace(m_userConfig);
+    if (rules && !readRules->Deserialize(rules)) return 0;
     if (ZRK_ConfigNode excludes = found[kExcludes].AsObject()) {
         for (ZRK_ConfigNode f = excludes.FirstChild(); f; f = f.Next())
             if (!f.GetName().data || f.GetName().length >= ZRK_PATH_SIZE) return 0;
         if (!excludes.CopyTo(&m_excludeDirs)) return 0;
     }
-    if (rules) m_searchRules = readRules;
+    if (rules && staged) m_searchRules = *staged;
     WPQ_TakeOptionalText(name, m_name);
     WPQ_TakeOptionalText(shortcut, m_shortcut);
     found[kId].GetNumber(&m_id);
@@ -400,7 +402,8 @@ int WPQ_Command::ReadRecord(const WPQ_FieldDesc* fields, size_t count, void* sel
     std::copy(parts, parts + partCount, names.Data() + kBaseCount + count);
     WPQ_StackArray<ZRK_ConfigNode, 96> children(total);
     object.FindEach(names.Data(), total, children.Data());
-    if (!DeserializeBase(children.Data()) || !WPQ_ReadFoundFields(fields, count, self, children.Data() + kBaseCount))
+    if (!DeserializeBase(children.Data(), true) ||
+        !WPQ_ReadFoundFields(fields, count, self, children.Data() + kBaseCount))
         return 0;
     std::copy(children.Data() + kBaseCount + count, children.Data() + total, found);
     return 1;

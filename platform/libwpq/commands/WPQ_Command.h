@@ -271,8 +271,12 @@ class WPQ_Command : public ZRK_Object
     ZRK_List<uint32_t> m_inputs;
 
   private:
-    // The base part from its fields, found in the order of kBaseFields.
-    int DeserializeBase(const ZRK_ConfigNode* found);
+    // The base part from its fields, found in the order of kBaseFields. Its
+    // rules are read into a list of their own that replaces the command's
+    // once every field is read, or, inPlace, straight into the command's: a
+    // command read whole (ReadRecord) is thrown away when it fails, so the
+    // copy of its three rule lists would be work for nothing.
+    int DeserializeBase(const ZRK_ConfigNode* found, bool inPlace);
 
     uint32_t m_id = 0;
     char m_name[ZRK_NAME_SIZE];     // terminated by the constructor (see Shared)
