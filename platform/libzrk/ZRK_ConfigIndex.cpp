@@ -72,8 +72,18 @@ class RecordReader
 
   private:
     int ReadFields(ZRK_ConfigIndex::Record* rec, uint32_t* err);
-    // An unsigned LEB128 number of at most bits bits.
-    int VarInt(unsigned bits, uint64_t* v, uint32_t* err);
+    // An unsigned LEB128 number of at most bits bits. Most numbers of an
+    // image (name references, lengths, small values) take one byte, which
+    // any type holds: those are read here, the others by LongVarInt.
+    int VarInt(unsigned bits, uint64_t* v, uint32_t* err)
+    {
+        if (m_r.Has(1) && bits >= 7 && m_r.Peek() < 0x80) {
+            *v = m_r.U8();
+            return 1;
+        }
+        return LongVarInt(bits, v, err);
+    }
+    int LongVarInt(unsigned bits, uint64_t* v, uint32_t* err);
     int Text(const char** data, uint32_t* length, uint32_t* err);
     int TextOfLength(uint64_t n, const char** data, uint32_t* length, uint32_t* err);
     int Name(const char** data, uint32_t* length, uint32_t* err);
@@ -90,14 +100,8 @@ class RecordReader
     std::vector<TableName> m_names;
 };
 
-int RecordReader::VarInt(unsigned bits, uint64_t* v, uint32_t* err)
+int RecordReader::LongVarInt(unsigned bits, uint64_t* v, uint32_t* err)
 {
-    // Most numbers of an image (name references, lengths, small values)
-    // take one byte, which any type holds.
-    if (m_r.Has(1) && bits >= 7 && m_r.Peek() < 0x80) {
-        *v = m_r.U8();
-        return 1;
-    }
     uint64_t value = 0;
     for (unsigned shift = 0;; shift += 7) {
         // A number longer than its type, or with bits above it, is not one.
