@@ -396,11 +396,11 @@ int WPQ_Command::ReadRecord(const WPQ_FieldDesc* fields, size_t count, void* sel
     // The names in the order the commands write them, so that each child
     // matches the name after the last one: the base part, the table, the parts.
     const size_t total = kBaseCount + count + partCount;
-    WPQ_StackArray<const char*, 96> names(total);
+    WPQ_StackArray<const char*> names(total);
     std::copy(kBaseFields, kBaseFields + kBaseCount, names.Data());
     WPQ_TableKeys(fields, count, names.Data() + kBaseCount);
     std::copy(parts, parts + partCount, names.Data() + kBaseCount + count);
-    WPQ_StackArray<ZRK_ConfigNode, 96> children(total);
+    WPQ_StackArray<ZRK_ConfigNode> children(total);
     object.FindEach(names.Data(), total, children.Data());
     if (!DeserializeBase(children.Data(), true) ||
         !WPQ_ReadFoundFields(fields, count, self, children.Data() + kBaseCount))
