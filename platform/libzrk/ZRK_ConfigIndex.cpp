@@ -20,6 +20,7 @@ class IndexReader
     bool Has(size_t n) const { return static_cast<size_t>(m_end - m_p) >= n; }
     size_t Left() const { return static_cast<size_t>(m_end - m_p); }
     uint8_t U8() { return *m_p++; }
+    uint8_t Peek() const { return *m_p; }
     uint16_t U16()
     {
         uint16_t v = static_cast<uint16_t>(m_p[0] | (m_p[1] << 8));
@@ -71,8 +72,18 @@ class RecordReader
 
   private:
     int ReadFields(ZRK_ConfigIndex::Record* rec, uint32_t* err);
-    // An unsigned LEB128 number of at most bits bits.
-    int VarInt(unsigned bits, uint64_t* v, uint32_t* err);
+    // An unsigned LEB128 number of at most bits bits. Most numbers of an
+    // image (name references, lengths, small values) take one byte, which
+    // any type holds: those are read here, the others by LongVarInt.
+    int VarInt(unsigned bits, uint64_t* v, uint32_t* err)
+    {
+        if (m_r.Has(1) && bits >= 7 && m_r.Peek() < 0x80) {
+            *v = m_r.U8();
+            return 1;
+        }
+        return LongVarInt(bits, v, err);
+    }
+    int LongVarInt(unsigned bits, uint64_t* v, uint32_t* err);
     int Text(const char** data, uint32_t* length, uint32_t* err);
     int TextOfLength(uint64_t n, const char** data, uint32_t* length, uint32_t* err);
     int Name(const char** data, uint32_t* length, uint32_t* err);
@@ -89,7 +100,7 @@ class RecordReader
     std::vector<TableName> m_names;
 };
 
-int RecordReader::VarInt(unsigned bits, uint64_t* v, uint32_t* err)
+int RecordReader::LongVarInt(unsigned bits, uint64_t* v, uint32_t* err)
 {
     uint64_t value = 0;
     for (unsigned shift = 0;; shift += 7) {
@@ -255,10 +266,9 @@ int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLim
     std::vector<Record> records;
     records.reserve(nodeCount < fit ? nodeCount : fit);
     RecordReader r(data + ZRK_ConfigImage::kHeaderSize, bodyLength, limits, version);
-    Record rec;
-    if (!r.Read(&rec, err)) return 0;
-    if (rec.kind != ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-    records.push_back(rec);
+    // Each record is read where it stays: a command list's 130,000 are 6 MB.
+    if (!r.Read(&records.emplace_back(), err)) return 0;
+    if (records.back().kind != ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
 
     struct Level {
         uint32_t remaining;
@@ -274,16 +284,16 @@ int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLim
         if (children) open.push_back({children, kNone});
         return 1;
     };
-    if (!openLevel(rec.childCount)) return 0;
+    if (!openLevel(records.back().childCount)) return 0;
     while (!open.empty()) {
         if (open.back().remaining == 0) {
             open.pop_back();
             continue;
         }
         if (open.size() > limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), 0;
-        if (!r.Read(&rec, err)) return 0;
         uint32_t at = static_cast<uint32_t>(records.size());
-        records.push_back(rec);
+        Record& rec = records.emplace_back();
+        if (!r.Read(&rec, err)) return 0;
         Level& level = open.back();
         --level.remaining;
         if (level.last != kNone) records[level.last].next = at;

@@ -60,6 +60,40 @@ int ParseNumberText(const char* text, uint32_t length, uint64_t* value)
     return ZRK_Field::ParseU64(text, length, value);
 }
 
+// The names a walk looks for. A name is tried first against the one after
+// the last matched, as writers put a record's fields in their reader's
+// order; the names are compared byte by byte where they are, not measured
+// first: most differ in their first byte, and a walk asks for few.
+class NameMatcher
+{
+  public:
+    NameMatcher(const char* const* names, size_t count) : m_names(names), m_count(count) {}
+    // The index of the name, or the count when it is none of them.
+    size_t Match(const ZRK_ConfigNode::Text& name)
+    {
+        size_t i = m_next;
+        for (size_t tried = 0; tried < m_count; ++tried, i = i + 1 == m_count ? 0 : i + 1) {
+            if (!Same(m_names[i], name)) continue;
+            m_next = i + 1 == m_count ? 0 : i + 1;
+            return i;
+        }
+        return m_count;
+    }
+
+  private:
+    // The whole name, no more and no less; an asked name ends at its NUL.
+    static bool Same(const char* asked, const ZRK_ConfigNode::Text& name)
+    {
+        for (uint32_t k = 0; k < name.length; ++k)
+            if (asked[k] != name.data[k] || asked[k] == '\0') return false;
+        return asked[name.length] == '\0';
+    }
+
+    const char* const* m_names;
+    size_t m_count;
+    size_t m_next = 0;
+};
+
 // One node of an index made into a field (an object without its children).
 ZRK_Field* NewNodeField(const IndexRecord& rec)
 {
@@ -162,37 +196,76 @@ ZRK_ConfigNode ZRK_ConfigNode::Find(const char* name) const
 
 ZRK_ConfigNode ZRK_ConfigNode::GetConfigObj(const char* name) const
 {
-    ZRK_ConfigNode found = Find(name);
-    return found.IsObject() ? found : ZRK_ConfigNode();
+    return Find(name).AsObject();
 }
 
-template <class T> int ZRK_ConfigNode::ReadNumber(const char* name, T* value) const
+void ZRK_ConfigNode::FindEach(const char* const* names, size_t count, ZRK_ConfigNode* found) const
 {
-    ZRK_ConfigNode found = Find(name);
-    if (!found || !value) return 0;
+    for (size_t i = 0; i < count; ++i)
+        found[i] = {};
+    NameMatcher matcher(names, count);
+    size_t missing = count;
+    auto take = [&](const Text& name, ZRK_ConfigNode child) {
+        const size_t i = matcher.Match(name);
+        if (i == count || found[i]) return;
+        found[i] = child;
+        --missing;
+    };
+    if (m_index) {
+        if (m_index->At(m_record).childCount == 0) return;
+        for (uint32_t at = m_record + 1; missing && at != ZRK_ConfigIndex::kNone; at = m_index->At(at).next) {
+            const IndexRecord& rec = m_index->At(at);
+            if (rec.name) take({rec.name, rec.nameLength}, ZRK_ConfigNode(m_index, at));
+        }
+        return;
+    }
+    for (ZRK_ConfigNode child = FirstChild(); missing && child; child = child.Next()) {
+        const Text name = child.GetName();
+        if (name.data) take(name, child);
+    }
+}
+
+template <class T> int ZRK_ConfigNode::ReadNumber(T* value) const
+{
+    if (!*this || !value) return 0;
     uint64_t bits = 0;
-    if (found.GetBits(kSameKind<T>, &bits)) {
+    if (GetBits(kSameKind<T>, &bits)) {
         *value = static_cast<T>(bits);
         return 1;
     }
     NumberText scratch;
-    Text text = found.GetValue(&scratch);
+    Text text = GetValue(&scratch);
     return ParseNumberText(text.data, text.length, value);
 }
 
 int ZRK_ConfigNode::GetField(const char* name, int* value) const
 {
-    return ReadNumber(name, value);
+    return Find(name).ReadNumber(value);
 }
 
 int ZRK_ConfigNode::GetField(const char* name, uint32_t* value) const
 {
-    return ReadNumber(name, value);
+    return Find(name).ReadNumber(value);
 }
 
 int ZRK_ConfigNode::GetField(const char* name, uint64_t* value) const
 {
-    return ReadNumber(name, value);
+    return Find(name).ReadNumber(value);
+}
+
+int ZRK_ConfigNode::GetNumber(int* value) const
+{
+    return ReadNumber(value);
+}
+
+int ZRK_ConfigNode::GetNumber(uint32_t* value) const
+{
+    return ReadNumber(value);
+}
+
+int ZRK_ConfigNode::GetNumber(uint64_t* value) const
+{
+    return ReadNumber(value);
 }
 
 int ZRK_ConfigNode::GetTextField(const char* name, char* buffer, uint32_t size) const

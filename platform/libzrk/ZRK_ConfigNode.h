@@ -10,6 +10,7 @@
 // decimal text (so a field written as one kind reads as another wherever its
 // text does), outputs written only on success. A handle is a small value; it
 // stays valid while the tree or the index and its image live.
+#include <cstddef>
 #include <cstdint>
 
 class ZRK_ConfigIndex;
@@ -61,11 +62,27 @@ class ZRK_ConfigNode
     ZRK_ConfigNode Find(const char* name) const;
     // The first child of that name when it is an object, else an empty node.
     ZRK_ConfigNode GetConfigObj(const char* name) const;
+    // The first direct child of each of count names into found (an empty
+    // node where there is none), as Find gives them, in one walk over the
+    // children that ends once every name is found: a reader of many fields
+    // pays one walk, not one per field. Writers put the fields in the
+    // reader's order, so each child is tried first against the name after
+    // the last one matched; a child of no name asked for costs one pass over
+    // the names. The names differ from each other.
+    void FindEach(const char* const* names, size_t count, ZRK_ConfigNode* found) const;
+    // This node when it is an object, else an empty node (GetConfigObj of a
+    // node found by FindEach).
+    ZRK_ConfigNode AsObject() const { return IsObject() ? *this : ZRK_ConfigNode(); }
 
     // Typed reads of the first child of that name, as ZRK_ConfigObj::GetField.
     int GetField(const char* name, int* value) const;
     int GetField(const char* name, uint32_t* value) const;
     int GetField(const char* name, uint64_t* value) const;
+    // The same of this node's own value (a child found by FindEach): 0 with
+    // value unchanged for an empty node or a value that is not such a number.
+    int GetNumber(int* value) const;
+    int GetNumber(uint32_t* value) const;
+    int GetNumber(uint64_t* value) const;
     // As ZRK_ConfigObj::GetTextField: only a text that fits whole, without a
     // NUL inside, is copied; otherwise 0 and an empty buffer.
     int GetTextField(const char* name, char* buffer, uint32_t size) const;
@@ -78,7 +95,7 @@ class ZRK_ConfigNode
     int CopyTo(ZRK_ConfigObj* target) const;
 
   private:
-    template <class T> int ReadNumber(const char* name, T* value) const;
+    template <class T> int ReadNumber(T* value) const;
 
     const ZRK_Field* m_field = nullptr;
     const ZRK_ConfigIndex* m_index = nullptr;

@@ -59,17 +59,45 @@ inline int WPQ_GetWholeText(const ZRK_ConfigObj* obj, const char* name, char* bu
     return WPQ_ReadText(field, buffer, size);
 }
 
+// A text a record may lack, checked where it lies in field (the child that
+// holds it; an empty node when the record has none): 1 with text null when
+// there is none, 1 with the text when it fits size whole, 0 otherwise. A
+// reader of several texts checks them all before it takes any.
+inline int WPQ_CheckOptionalText(ZRK_ConfigNode field, uint32_t size, ZRK_ConfigNode::Text* text,
+                                 ZRK_ConfigNode::NumberText* scratch)
+{
+    *text = {nullptr, 0};
+    if (!field) return 1;
+    ZRK_ConfigNode::Text value = field.GetValue(scratch);
+    if (size == 0 || value.length >= size || memchr(value.data, 0, value.length)) return 0;
+    *text = value;
+    return 1;
+}
+
+// The same for the first child of that name.
+inline int WPQ_FindOptionalText(ZRK_ConfigNode obj, const char* name, uint32_t size, ZRK_ConfigNode::Text* text,
+                                ZRK_ConfigNode::NumberText* scratch)
+{
+    return WPQ_CheckOptionalText(obj.Find(name), size, text, scratch);
+}
+
+// Copies a text found by WPQ_FindOptionalText into its buffer, terminated;
+// a missing one leaves the buffer (the record's default) as it is.
+inline void WPQ_TakeOptionalText(ZRK_ConfigNode::Text text, char* buffer)
+{
+    if (!text.data) return;
+    if (text.length) memcpy(buffer, text.data, text.length);
+    buffer[text.length] = '\0';
+}
+
 // The same for a text a record may lack: 1 with buffer unchanged (the
 // record's default stays) when there is no child of that name.
 inline int WPQ_GetOptionalText(ZRK_ConfigNode obj, const char* name, char* buffer, uint32_t size)
 {
-    ZRK_ConfigNode field = obj.Find(name);
-    if (!field) return 1;
     ZRK_ConfigNode::NumberText scratch;
-    ZRK_ConfigNode::Text value = field.GetValue(&scratch);
-    if (!buffer || size == 0 || value.length >= size || memchr(value.data, 0, value.length)) return 0;
-    if (value.length) memcpy(buffer, value.data, value.length);
-    buffer[value.length] = '\0';
+    ZRK_ConfigNode::Text text;
+    if (!WPQ_FindOptionalText(obj, name, buffer ? size : 0, &text, &scratch)) return 0;
+    WPQ_TakeOptionalText(text, buffer);
     return 1;
 }
 

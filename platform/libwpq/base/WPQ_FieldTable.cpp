@@ -3,6 +3,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
+#include "base/WPQ_StackArray.h"
 
 #include <pugixml.hpp>
 
@@ -47,44 +48,21 @@ void Store(const WPQ_FieldDesc& f, void* obj, uint64_t value)
     }
 }
 
-// Reads every field into a staging area first, so that a bad field leaves
-// the object as it was. A text points into its field (or, from XML, is held).
+// Reads every attribute into a staging area first, so that a bad one leaves
+// the object as it was.
 struct Staged {
     bool present = false;
     uint64_t number = 0;
     std::string text;
-    const char* data = nullptr;
-    uint32_t length = 0;
-    ZRK_ConfigNode::NumberText digits; // a number read as a text field
 };
 
 // The first child of each key's name (an empty node when there is none), in
-// one walk over the children. Writers put the fields in the table's order, so
-// each child is tried first against the entry after the last match; a
-// reordered or foreign child costs one walk of the table.
-std::vector<ZRK_ConfigNode> FirstOfEach(const WPQ_FieldDesc* fields, size_t count, ZRK_ConfigNode object)
+// one walk over the children.
+void FirstOfEach(const WPQ_FieldDesc* fields, size_t count, ZRK_ConfigNode object, ZRK_ConfigNode* found)
 {
-    std::vector<ZRK_ConfigNode> found(count);
-    std::vector<uint32_t> lengths(count);
-    for (size_t i = 0; i < count; ++i)
-        lengths[i] = static_cast<uint32_t>(strlen(fields[i].key));
-    size_t next = 0;
-    for (ZRK_ConfigNode child = object.FirstChild(); child && count; child = child.Next()) {
-        const ZRK_ConfigNode::Text name = child.GetName();
-        if (!name.data) continue;
-        size_t i = next % count;
-        for (size_t tried = 0; tried < count; ++tried, i = i + 1 == count ? 0 : i + 1) {
-            // Length and first byte first: a foreign child is tried against
-            // every key, and most keys differ there.
-            if (lengths[i] != name.length || fields[i].key[0] != name.data[0] ||
-                memcmp(fields[i].key, name.data, name.length) != 0)
-                continue;
-            if (!found[i]) found[i] = child;
-            next = i + 1;
-            break;
-        }
-    }
-    return found;
+    WPQ_StackArray<const char*> keys(count);
+    WPQ_TableKeys(fields, count, keys.Data());
+    object.FindEach(keys.Data(), count, found);
 }
 
 // The number a field holds for a key of that kind: straight from an image's
@@ -147,30 +125,44 @@ int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const Z
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object)
 {
     if (!object) return 0;
-    std::vector<ZRK_ConfigNode> found = FirstOfEach(fields, count, object);
-    std::vector<Staged> staged(count);
+    WPQ_StackArray<ZRK_ConfigNode> found(count);
+    FirstOfEach(fields, count, object, found.Data());
+    return WPQ_ReadFoundFields(fields, count, obj, found.Data());
+}
+
+void WPQ_TableKeys(const WPQ_FieldDesc* fields, size_t count, const char** keys)
+{
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = fields[i].key;
+}
+
+int WPQ_ReadFoundFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigNode* found)
+{
+    // Every field is checked before any is stored; a text is checked where
+    // it lies and read again to be stored (the same node gives the same text).
+    WPQ_StackArray<uint64_t> numbers(count);
     for (size_t i = 0; i < count; ++i) {
         const WPQ_FieldDesc& f = fields[i];
         if (!found[i]) continue;
-        staged[i].present = true;
         if (f.kind != WPQ_FIELD_TEXT) {
-            if (!ReadNumber(found[i], f.kind, &staged[i].number)) return 0;
+            if (!ReadNumber(found[i], f.kind, &numbers[i])) return 0;
             continue;
         }
-        ZRK_ConfigNode::Text text = found[i].GetValue(&staged[i].digits);
+        ZRK_ConfigNode::NumberText digits; // a number read as a text field
+        ZRK_ConfigNode::Text text = found[i].GetValue(&digits);
         if (text.length >= f.size || memchr(text.data, '\0', text.length)) return 0;
-        staged[i].data = text.data;
-        staged[i].length = text.length;
     }
     for (size_t i = 0; i < count; ++i) {
-        if (!staged[i].present) continue;
-        if (fields[i].kind == WPQ_FIELD_TEXT) {
-            char* to = static_cast<char*>(Addr(fields[i], obj));
-            memcpy(to, staged[i].data, staged[i].length);
-            to[staged[i].length] = '\0';
-        } else {
-            Store(fields[i], obj, staged[i].number);
+        if (!found[i]) continue;
+        if (fields[i].kind != WPQ_FIELD_TEXT) {
+            Store(fields[i], obj, numbers[i]);
+            continue;
         }
+        ZRK_ConfigNode::NumberText digits;
+        ZRK_ConfigNode::Text text = found[i].GetValue(&digits);
+        char* to = static_cast<char*>(Addr(fields[i], obj));
+        memcpy(to, text.data, text.length);
+        to[text.length] = '\0';
     }
     return 1;
 }

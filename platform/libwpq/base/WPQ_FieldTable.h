@@ -37,5 +37,12 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
 void WPQ_PrefetchFields(const WPQ_FieldDesc* fields, size_t count, const void* obj);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object);
+// The same from the children found already, one per field in the table's
+// order (an empty node for a field the record lacks): a reader of a record
+// that holds more than a table finds all its fields in one walk
+// (ZRK_ConfigNode::FindEach), putting the table's keys (WPQ_TableKeys)
+// among its other names.
+int WPQ_ReadFoundFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigNode* found);
+void WPQ_TableKeys(const WPQ_FieldDesc* fields, size_t count, const char** keys);
 int WPQ_ExportFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, pugi::xml_node& element);
 int WPQ_ImportFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const pugi::xml_node& element);

@@ -5,6 +5,7 @@
 #include "base/WPQ_ConfigWalk.h"
 #include "base/WPQ_FieldTable.h"
 #include "base/WPQ_Prefetch.h"
+#include "base/WPQ_StackArray.h"
 
 #include <pugixml.hpp>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <openssl/evp.h>
+#include <optional>
 #include <string>
 
 namespace
@@ -23,12 +25,19 @@ int Fits(const char* text, size_t size)
 {
     return !text || strlen(text) < size;
 }
+
+// The fields of the base part, in the order Serialize writes them.
+enum { kId, kName, kShortcut, kDeleteAfterFinish, kRules, kExcludes, kBaseCount };
+const char* const kBaseFields[kBaseCount] = {"Id",          "Name",       "Shortcut", "DeleteCommandAfterFinish",
+                                             "SearchRules", "ExcludeDirs"};
 } // namespace
 
 WPQ_Command::WPQ_Command(WPQ_ConfigUser* userConfig, uint32_t mediumFileDelay)
     : m_searchRules(userConfig), m_excludeDirs("ExcludeDirs"), m_userConfig(userConfig),
       m_mediumFileDelay(mediumFileDelay)
 {
+    m_name[0] = '\0';
+    m_shortcut[0] = '\0';
 }
 
 WPQ_Command::WPQ_Command(const WPQ_Command& other)
@@ -309,26 +318,33 @@ int WPQ_Command::Deserialize(ZRK_ConfigObj* object)
 int WPQ_Command::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
-    char name[sizeof m_name];
-    char shortcut[sizeof m_shortcut];
-    memcpy(name, m_name, sizeof name);
-    memcpy(shortcut, m_shortcut, sizeof shortcut);
-    if (!WPQ_GetOptionalText(object, "Name", name, sizeof name) ||
-        !WPQ_GetOptionalText(object, "Shortcut", shortcut, sizeof shortcut))
+    ZRK_ConfigNode found[kBaseCount];
+    object.FindEach(kBaseFields, kBaseCount, found);
+    return DeserializeBase(found, false);
+}
+
+int WPQ_Command::DeserializeBase(const ZRK_ConfigNode* found, bool inPlace)
+{
+    // The texts are checked where they lie and taken with the rest.
+    ZRK_ConfigNode::NumberText nameScratch, shortcutScratch;
+    ZRK_ConfigNode::Text name, shortcut;
+    if (!WPQ_CheckOptionalText(found[kName], sizeof m_name, &name, &nameScratch) ||
+        !WPQ_CheckOptionalText(found[kShortcut], sizeof m_shortcut, &shortcut, &shortcutScratch))
         return 0;
-    ZRK_ConfigNode rules = object.GetConfigObj("SearchRules");
-    ZRK_SearchRuleList readRules(m_userConfig);
-    if (rules && !readRules.Deserialize(rules)) return 0;
-    if (ZRK_ConfigNode excludes = object.GetConfigObj("ExcludeDirs")) {
+    ZRK_ConfigNode rules = found[kRules].AsObject();
+    std::optional<ZRK_SearchRuleList> staged;
+    ZRK_SearchRuleList* readRules = inPlace ? &m_searchRules : &staged.emplace(m_userConfig);
+    if (rules && !readRules->Deserialize(rules)) return 0;
+    if (ZRK_ConfigNode excludes = found[kExcludes].AsObject()) {
         for (ZRK_ConfigNode f = excludes.FirstChild(); f; f = f.Next())
             if (!f.GetName().data || f.GetName().length >= ZRK_PATH_SIZE) return 0;
         if (!excludes.CopyTo(&m_excludeDirs)) return 0;
     }
-    if (rules) m_searchRules = readRules;
-    memcpy(m_name, name, sizeof name);
-    memcpy(m_shortcut, shortcut, sizeof shortcut);
-    object.GetField("Id", &m_id);
-    object.GetField("DeleteCommandAfterFinish", &m_deleteAfterFinish);
+    if (rules && staged) m_searchRules = *staged;
+    WPQ_TakeOptionalText(name, m_name);
+    WPQ_TakeOptionalText(shortcut, m_shortcut);
+    found[kId].GetNumber(&m_id);
+    found[kDeleteAfterFinish].GetNumber(&m_deleteAfterFinish);
     return 1;
 }
 
@@ -384,9 +400,31 @@ void WPQ_Command::PrefetchTable(const WPQ_FieldDesc* fields, size_t count, const
 
 int WPQ_Command::ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object)
 {
-    if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, self, object)) return 0;
-    ZRK_ConfigNode inputs = object.GetConfigObj("Inputs");
+    static const char* const kInputs = "Inputs";
+    ZRK_ConfigNode found;
+    if (!ReadRecord(fields, count, self, object, &kInputs, 1, &found)) return 0;
+    ZRK_ConfigNode inputs = found.AsObject();
     return !inputs || DeserializeInputs(&m_inputs, inputs);
+}
+
+int WPQ_Command::ReadRecord(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object,
+                            const char* const* parts, size_t partCount, ZRK_ConfigNode* found)
+{
+    if (!object) return 0;
+    // The names in the order the commands write them, so that each child
+    // matches the name after the last one: the base part, the table, the parts.
+    const size_t total = kBaseCount + count + partCount;
+    WPQ_StackArray<const char*> names(total);
+    std::copy(kBaseFields, kBaseFields + kBaseCount, names.Data());
+    WPQ_TableKeys(fields, count, names.Data() + kBaseCount);
+    std::copy(parts, parts + partCount, names.Data() + kBaseCount + count);
+    WPQ_StackArray<ZRK_ConfigNode> children(total);
+    object.FindEach(names.Data(), total, children.Data());
+    if (!DeserializeBase(children.Data(), true) ||
+        !WPQ_ReadFoundFields(fields, count, self, children.Data() + kBaseCount))
+        return 0;
+    std::copy(children.Data() + kBaseCount + count, children.Data() + total, found);
+    return 1;
 }
 
 int WPQ_Command::ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,

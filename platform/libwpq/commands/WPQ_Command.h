@@ -209,6 +209,12 @@ class WPQ_Command : public ZRK_Object
     int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigSink& sink);
     void PrefetchTable(const WPQ_FieldDesc* fields, size_t count, const void* self) const;
     int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object);
+    // The reading of a command's record in one walk over its children: the
+    // base part, then the fields of self's table, and the children named in
+    // parts (the objects a command writes after its table) into found, one
+    // per part. Leaves the command part read on 0.
+    int ReadRecord(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object,
+                   const char* const* parts, size_t partCount, ZRK_ConfigNode* found);
     int ExportTable(const WPQ_FieldDesc* fields, size_t count, const void* self, const char* name,
                     pugi::xml_node& parent);
     int ImportTable(const WPQ_FieldDesc* fields, size_t count, void* self, const pugi::xml_node& element);
@@ -237,34 +243,47 @@ class WPQ_Command : public ZRK_Object
         uint32_t exportLevels = 0;
         uint32_t exportPerLevel = 0;
         int showUsers = 0;
-        char reportTitle[ZRK_NAME_SIZE] = {};
-        char hostName[ZRK_NAME_SIZE] = {};
+        char reportTitle[ZRK_NAME_SIZE];
+        char hostName[ZRK_NAME_SIZE];
         int saveReport = 0;
         uint32_t saveReportFormat = 0;
         char saveReportFile[ZRK_PATH_SIZE];
         int sendReport = 0;
         uint32_t sendReportFormat = 0;
-        char sendReportAddress[ZRK_NAME_SIZE] = {};
+        char sendReportAddress[ZRK_NAME_SIZE];
         uint32_t lastTaskId = 0xFFFFFFFF;
         uint32_t lastReportId = 0xFFFFFFFF;
-        char lastStartDate[ZRK_DATE_SIZE] = {};
-        char lastStartTime[ZRK_DATE_SIZE] = {};
+        char lastStartDate[ZRK_DATE_SIZE];
+        char lastStartTime[ZRK_DATE_SIZE];
         uint32_t totalFiles = 0;
         uint64_t totalSpace = 0;
-        // A path buffer is only terminated, not filled: the 4096-byte paths
-        // of a classification command and its parts are 32 of its 41 KB, and
-        // filling them was most of the cost of making the commands of a list
-        // read from the wire. Only the text up to its NUL is ever read.
-        Shared() { saveReportFile[0] = '\0'; }
+        // A text buffer is only terminated, not filled: the 4096-byte paths
+        // of a classification command and its parts are 32 of its 41 KB, its
+        // names most of the rest, and filling them was most of the cost of
+        // making the commands of a list read from the wire. Only the text up
+        // to its NUL is ever read; a copy may copy the bytes after it, which
+        // nothing reads either.
+        Shared()
+        {
+            for (char* text : {reportTitle, hostName, saveReportFile, sendReportAddress, lastStartDate, lastStartTime})
+                text[0] = '\0';
+        }
     };
     Shared m_shared;
     ZRK_EmailOptions m_sendReportOptions;
     ZRK_List<uint32_t> m_inputs;
 
   private:
+    // The base part from its fields, found in the order of kBaseFields. Its
+    // rules are read into a list of their own that replaces the command's
+    // once every field is read, or, inPlace, straight into the command's: a
+    // command read whole (ReadRecord) is thrown away when it fails, so the
+    // copy of its three rule lists would be work for nothing.
+    int DeserializeBase(const ZRK_ConfigNode* found, bool inPlace);
+
     uint32_t m_id = 0;
-    char m_name[ZRK_NAME_SIZE] = {};
-    char m_shortcut[ZRK_NAME_SIZE] = {};
+    char m_name[ZRK_NAME_SIZE];     // terminated by the constructor (see Shared)
+    char m_shortcut[ZRK_NAME_SIZE]; // the same
     int m_deleteAfterFinish = 0;
     ZRK_SearchRuleList m_searchRules;
     ZRK_ConfigObj m_excludeDirs;

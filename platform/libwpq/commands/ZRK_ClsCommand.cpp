@@ -33,6 +33,7 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     : WPQ_Command(userConfig), m_copyCommand(userConfig), m_delCommand(userConfig)
 {
     m_actionValue[0] = '\0';
+    m_pluginName[0] = '\0';
     m_shared.streamCount = 2;
     m_shared.reportLevels = 3;
     m_shared.showUsers = 1;
@@ -40,7 +41,7 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     m_shared.reportHistory = 10;
     m_shared.exportLevels = 3;
     m_shared.exportPerLevel = 100;
-    m_sendReportOptions = ZRK_EmailOptions(0, 0, 0x7F);
+    m_sendReportOptions.SetSupportedFormats(0x7F);
     ZRK_SetText(m_shared.reportTitle, "File Classification Report");
     char host[HOST_NAME_MAX + 1];
     if (ZRK_GetHostName(host, sizeof host)) ZRK_SetText(m_shared.hostName, host);
@@ -175,12 +176,16 @@ int ZRK_ClsCommand::DeserializeNew(ZRK_ConfigNode object)
     if (!object) return 0;
     size_t count = 0;
     const WPQ_FieldDesc* fields = Fields(&count);
-    if (!WPQ_Command::Deserialize(object) || !WPQ_ReadFields(fields, count, this, object)) return 0;
+    // The parts, in the order Serialize writes them after the table.
+    enum { kOptions, kCopy, kDelete, kInputs, kCount };
+    static const char* const kParts[kCount] = {"SendReportOptions", "CopyCommand", "DelCommand", "Inputs"};
+    ZRK_ConfigNode found[kCount];
+    if (!ReadRecord(fields, count, this, object, kParts, kCount, found)) return 0;
     ZRK_ConfigNode child;
-    if ((child = object.GetConfigObj("SendReportOptions")) && !m_sendReportOptions.Deserialize(child)) return 0;
-    if ((child = object.GetConfigObj("CopyCommand")) && !m_copyCommand.DeserializeNew(child)) return 0;
-    if ((child = object.GetConfigObj("DelCommand")) && !m_delCommand.DeserializeNew(child)) return 0;
-    if ((child = object.GetConfigObj("Inputs")) && !DeserializeInputs(&m_inputs, child)) return 0;
+    if ((child = found[kOptions].AsObject()) && !m_sendReportOptions.Deserialize(child)) return 0;
+    if ((child = found[kCopy].AsObject()) && !m_copyCommand.DeserializeNew(child)) return 0;
+    if ((child = found[kDelete].AsObject()) && !m_delCommand.DeserializeNew(child)) return 0;
+    if ((child = found[kInputs].AsObject()) && !DeserializeInputs(&m_inputs, child)) return 0;
     return 1;
 }
 

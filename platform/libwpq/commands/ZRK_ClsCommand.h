@@ -98,7 +98,7 @@ class ZRK_ClsCommand : public WPQ_Command
     uint32_t m_dirScanThreads = 0;
     uint32_t m_filesPerClass = 100;
     char m_actionValue[ZRK_PATH_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
-    char m_pluginName[ZRK_NAME_SIZE] = {};
+    char m_pluginName[ZRK_NAME_SIZE];  // the same
     ZRK_CopyCommand m_copyCommand;
     ZRK_DelCommand m_delCommand;
 };

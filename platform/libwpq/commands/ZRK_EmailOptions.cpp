@@ -10,6 +10,7 @@
 ZRK_EmailOptions::ZRK_EmailOptions(uint32_t format, uint32_t supportedFlags, uint32_t supportedFormats)
     : m_format(format), m_supportedFlags(supportedFlags), m_supportedFormats(supportedFormats)
 {
+    m_subject[0] = '\0';
 }
 
 int ZRK_EmailOptions::SetSubject(const char* subject)
@@ -53,10 +54,18 @@ int ZRK_EmailOptions::Deserialize(ZRK_ConfigObj* object)
 int ZRK_EmailOptions::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
-    if (!WPQ_GetOptionalText(object, "Subject", m_subject, sizeof m_subject)) return 0;
-    object.GetField("Format", &m_format);
-    object.GetField("Flags", &m_flags);
-    object.GetField("SupportedFlags", &m_supportedFlags);
-    object.GetField("SupportedFormats", &m_supportedFormats);
+    // The fields, in the order Serialize writes them, found in one walk.
+    enum { kSubject, kFormat, kFlags, kSupportedFlags, kSupportedFormats, kCount };
+    static const char* const kNames[kCount] = {"Subject", "Format", "Flags", "SupportedFlags", "SupportedFormats"};
+    ZRK_ConfigNode found[kCount];
+    object.FindEach(kNames, kCount, found);
+    ZRK_ConfigNode::NumberText scratch;
+    ZRK_ConfigNode::Text subject;
+    if (!WPQ_CheckOptionalText(found[kSubject], sizeof m_subject, &subject, &scratch)) return 0;
+    WPQ_TakeOptionalText(subject, m_subject);
+    found[kFormat].GetNumber(&m_format);
+    found[kFlags].GetNumber(&m_flags);
+    found[kSupportedFlags].GetNumber(&m_supportedFlags);
+    found[kSupportedFormats].GetNumber(&m_supportedFormats);
     return 1;
 }

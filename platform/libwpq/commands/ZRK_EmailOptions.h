@@ -46,7 +46,7 @@ class ZRK_EmailOptions : public ZRK_Object
     int Deserialize(ZRK_ConfigNode object);
 
   private:
-    char m_subject[ZRK_NAME_SIZE] = {};
+    char m_subject[ZRK_NAME_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
     uint32_t m_format;
     uint32_t m_flags = 0;
     uint32_t m_supportedFlags;

@@ -153,7 +153,9 @@ const char* WPQ_GetRuleTypeLabel(uint32_t ruleType)
 
 ZRK_SearchRule::ZRK_SearchRule(uint32_t ruleType) : m_ruleType(ruleType)
 {
+    m_ruleName[0] = '\0';
     m_value[0] = '\0';
+    m_value2[0] = '\0';
 }
 
 ZRK_SearchRule::ZRK_SearchRule(const ZRK_SearchRule& other) : ZRK_Object(other), m_ruleType(other.m_ruleType)
@@ -571,28 +573,44 @@ int ZRK_SearchRule::Deserialize(ZRK_ConfigObj* object)
 int ZRK_SearchRule::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
+    ZRK_ConfigNode found[P_COUNT];
+    object.FindEach(kParamKeys, P_COUNT, found);
+    return ReadParameters(found);
+}
+
+const char* const* ZRK_SearchRule::ParameterNames(size_t* count)
+{
+    *count = P_COUNT;
+    return kParamKeys;
+}
+
+int ZRK_SearchRule::ReadParameters(const ZRK_ConfigNode* found)
+{
     uint32_t type = m_ruleType;
-    object.GetField(kParamKeys[P_TYPE], &type);
+    found[P_TYPE].GetNumber(&type);
     if (type != m_ruleType) return 0;
     Invalidate();
-    char name[sizeof m_ruleName];
-    char value[sizeof m_value];
-    char value2[sizeof m_value2];
-    memcpy(name, m_ruleName, sizeof name);
-    memcpy(value, m_value, sizeof value);
-    memcpy(value2, m_value2, sizeof value2);
-    if (!WPQ_GetOptionalText(object, kParamKeys[P_NAME], name, sizeof name) ||
-        !WPQ_GetOptionalText(object, kParamKeys[P_VALUE], value, sizeof value) ||
-        !WPQ_GetOptionalText(object, kParamKeys[P_VALUE2], value2, sizeof value2))
-        return 0;
-    memcpy(m_ruleName, name, sizeof name);
-    memcpy(m_value, value, sizeof value);
-    memcpy(m_value2, value2, sizeof value2);
-    object.GetField(kParamKeys[P_ID], &m_ruleId);
-    object.GetField(kParamKeys[P_OPERATOR], &m_operator);
-    object.GetField(kParamKeys[P_NUMBER1], &m_number1);
-    object.GetField(kParamKeys[P_NUMBER2], &m_number2);
-    object.GetField(kParamKeys[P_UNITS], &m_units);
-    object.GetField(kParamKeys[P_FLAGS], &m_flags);
+    // The three texts are checked where they lie before any is taken, so a
+    // bad one leaves the rule as it was without a copy of its 4 KB value.
+    struct OptionalText {
+        ZRK_ConfigNode field;
+        char* buffer;
+        uint32_t size;
+        ZRK_ConfigNode::Text text;
+        ZRK_ConfigNode::NumberText scratch;
+    };
+    OptionalText texts[] = {{found[P_NAME], m_ruleName, sizeof m_ruleName, {}, {}},
+                            {found[P_VALUE], m_value, sizeof m_value, {}, {}},
+                            {found[P_VALUE2], m_value2, sizeof m_value2, {}, {}}};
+    for (OptionalText& t : texts)
+        if (!WPQ_CheckOptionalText(t.field, t.size, &t.text, &t.scratch)) return 0;
+    for (const OptionalText& t : texts)
+        WPQ_TakeOptionalText(t.text, t.buffer);
+    found[P_ID].GetNumber(&m_ruleId);
+    found[P_OPERATOR].GetNumber(&m_operator);
+    found[P_NUMBER1].GetNumber(&m_number1);
+    found[P_NUMBER2].GetNumber(&m_number2);
+    found[P_UNITS].GetNumber(&m_units);
+    found[P_FLAGS].GetNumber(&m_flags);
     return 1;
 }

@@ -223,6 +223,13 @@ class ZRK_SearchRule : public ZRK_Object
     virtual int CopyParameters(const ZRK_SearchRule* other);
 
   protected:
+    // The names of the parameters in the order Serialize writes them, and
+    // their reading from the children found for them (ZRK_ConfigNode::
+    // FindEach), so that a kind that writes more fields after them reads
+    // them all in one walk. 0 with the rule unchanged for a rule of another
+    // kind or a text that does not fit.
+    static const char* const* ParameterNames(size_t* count);
+    int ReadParameters(const ZRK_ConfigNode* found);
     // Checks and compiles; on failure writes the reason and returns 0.
     virtual int Compile(char* error, size_t size) = 0;
     virtual void DropCompiled() {}
@@ -234,12 +241,12 @@ class ZRK_SearchRule : public ZRK_Object
 
     uint32_t m_ruleId = 0xFFFFFFFF;
     uint32_t m_ruleType;
-    char m_ruleName[ZRK_RULE_NAME_SIZE] = {};
+    char m_ruleName[ZRK_RULE_NAME_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
     ZRK_SearchRuleList* m_parent = nullptr;
 
     uint32_t m_operator = ZRK_RULE_OP_EQ;
-    char m_value[ZRK_RULE_TEXT_SIZE]; // terminated by the constructor (see WPQ_Command::Shared)
-    char m_value2[ZRK_RULE_TEXT2_SIZE] = {};
+    char m_value[ZRK_RULE_TEXT_SIZE];   // the same
+    char m_value2[ZRK_RULE_TEXT2_SIZE]; // the same
     uint64_t m_number1 = 0;
     uint64_t m_number2 = 0;
     uint32_t m_units = 0;

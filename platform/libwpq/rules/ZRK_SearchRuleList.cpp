@@ -6,6 +6,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Prefetch.h"
+#include "base/WPQ_StackArray.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 
 #include <pugixml.hpp>
@@ -328,15 +329,29 @@ void ZRK_SearchRuleList::PrefetchImage() const
 
 int ZRK_SearchRuleList::Deserialize(ZRK_ConfigNode object)
 {
-    if (!object || !ZRK_SearchRule::Deserialize(object)) return 0;
+    if (!object) return 0;
+    // The parameters and the list's own fields, in the order Serialize
+    // writes them, found in one walk.
+    size_t parameters = 0;
+    const char* const* parameterNames = ParameterNames(&parameters);
+    enum { kRequired, kNegative, kLogic, kOwnCount };
+    static const char* const kOwnNames[kOwnCount] = {"MatchRequired", "Negative", "RuleLogic"};
+    const size_t total = parameters + kOwnCount;
+    WPQ_StackArray<const char*, 16> names(total);
+    std::copy(parameterNames, parameterNames + parameters, names.Data());
+    std::copy(kOwnNames, kOwnNames + kOwnCount, names.Data() + parameters);
+    WPQ_StackArray<ZRK_ConfigNode, 16> found(total);
+    object.FindEach(names.Data(), total, found.Data());
+    if (!ReadParameters(found.Data())) return 0;
+    const ZRK_ConfigNode* own = found.Data() + parameters;
     ClearAll();
     int required = m_matchRequired;
     uint32_t logic = m_ruleLogic;
     int negative = m_negative;
-    object.GetField("Negative", &negative);
+    own[kNegative].GetNumber(&negative);
     m_negative = negative ? 1 : 0;
-    if (object.GetField("MatchRequired", &required)) SetMatchRequired(required);
-    if (object.GetField("RuleLogic", &logic)) SetRuleLogic(logic);
+    if (own[kRequired].GetNumber(&required)) SetMatchRequired(required);
+    if (own[kLogic].GetNumber(&logic)) SetRuleLogic(logic);
     for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next()) {
         if (!child.IsObject() || !child.HasName("Rule")) continue;
         uint32_t kind = 0xFFFFFFFF;

@@ -154,6 +154,63 @@ TEST(ConfigIndex, NodesReadTheImageAsTheObjectsDo)
     EXPECT_EQ(DiffContents(*loaded.GetConfigObj("Child"), copy), "");
 }
 
+// The one walk for many names finds, for each name, the child Find finds:
+// whatever the order of the children, their duplicates, the children of no
+// name asked for, and an object where a field is read.
+TEST(ConfigIndex, FindEachFindsWhatFindFinds)
+{
+    const char* const names[] = {"A", "Bb", "C", "Ab"};
+    const size_t count = sizeof names / sizeof names[0];
+    // The children: a name, then "{" for an object of that name.
+    const std::vector<std::vector<std::string>> cases = {
+        {"A", "Bb", "C", "Ab"},
+        {"Ab", "C", "Bb", "A"},
+        {"Bb", "A", "Bb", "A", "C", "Ab", "C"},
+        {"X", "A", "Y", "Bb", "Zz", "C"},
+        {"X", "Y"},
+        {},
+        {"A{", "A", "Bb", "Bb{", "C{"},
+        {"Abc", "A", "B", "Ab", "AB"},
+    };
+    for (const std::vector<std::string>& children : cases) {
+        std::string trace;
+        ZRK_ConfigObj root("Root");
+        for (size_t i = 0; i < children.size(); ++i) {
+            std::string name = children[i];
+            trace += name + " ";
+            const std::string value = std::to_string(i);
+            if (name.back() == '{') {
+                name.pop_back();
+                root.AddConfigObj(name.c_str())->AddField("Value", value.c_str(), 0);
+            } else {
+                root.AddField(name.c_str(), value.c_str(), 0);
+            }
+        }
+        SCOPED_TRACE(trace);
+        std::vector<uint8_t> image = ImageOf(root);
+        ZRK_ConfigIndex index;
+        uint32_t err = 0;
+        ASSERT_EQ(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err), 1) << ZRK_GetErrorDescr(err);
+        for (ZRK_ConfigNode node : {index.Root(), ZRK_ConfigNode(&root)}) {
+            ZRK_ConfigNode found[count];
+            node.FindEach(names, count, found);
+            for (size_t i = 0; i < count; ++i) {
+                ZRK_ConfigNode want = node.Find(names[i]);
+                ASSERT_EQ(bool(found[i]), bool(want)) << names[i];
+                if (!want) continue;
+                ZRK_ConfigNode::NumberText a, b;
+                ZRK_ConfigNode::Text got = found[i].GetValue(&a), expected = want.GetValue(&b);
+                EXPECT_EQ(std::string(got.data, got.length), std::string(expected.data, expected.length)) << names[i];
+                EXPECT_EQ(found[i].IsObject(), want.IsObject()) << names[i];
+                EXPECT_EQ(bool(found[i].AsObject()), bool(node.GetConfigObj(names[i]))) << names[i];
+                uint32_t number = 99, expectedNumber = 99;
+                EXPECT_EQ(found[i].GetNumber(&number), node.GetField(names[i], &expectedNumber)) << names[i];
+                EXPECT_EQ(number, expectedNumber) << names[i];
+            }
+        }
+    }
+}
+
 TEST(ConfigImage, SpecialDoublesAndLargeTexts)
 {
     ZRK_ConfigObj root("R");

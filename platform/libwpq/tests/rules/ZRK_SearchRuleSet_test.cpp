@@ -1,7 +1,9 @@
 // Rule sets and the text forms of rules: descriptors, configuration objects,
 // XML, and copies that own their rules.
+#include "ZRK_ConfigIndex.h"
 #include "ZRK_ConfigObj.h"
 #include "rules/ZRK_SearchRuleFactory.h"
+#include "rules/ZRK_SearchRuleName.h"
 #include "rules/ZRK_SearchRuleSet.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +105,64 @@ TEST(SearchRuleForms, NestedListThroughObjectAndXml)
     ZRK_SearchRuleList refused;
     EXPECT_FALSE(refused.Deserialize(&loaded));
     EXPECT_EQ(refused.GetRuleCount(), 0u);
+}
+
+// A rule's texts read from a node, as a tree and as an image read in place:
+// a text that fills its buffer to the terminator is taken, one byte more
+// refuses the whole rule, which keeps every parameter it had.
+TEST(SearchRuleReading, TextsFillTheirBuffersOrLeaveTheRuleAsItWas)
+{
+    struct Case {
+        const char* what;
+        size_t name, value, value2; // lengths of the texts read
+        bool taken;
+    } cases[] = {
+        {"every text filling its buffer", ZRK_RULE_NAME_SIZE - 1, ZRK_RULE_TEXT_SIZE - 1, ZRK_RULE_TEXT2_SIZE - 1,
+         true},
+        {"a name one byte long", ZRK_RULE_NAME_SIZE, 1, 1, false},
+        {"a value one byte long", 1, ZRK_RULE_TEXT_SIZE, 1, false},
+        {"a second value one byte long", 1, 1, ZRK_RULE_TEXT2_SIZE, false},
+    };
+    for (const Case& c : cases) {
+        ZRK_ConfigObj tree("Rule");
+        tree.AddField("RuleType", uint32_t(ZRK_RULE_FILE_NAME), 0);
+        tree.AddField("RuleName", std::string(c.name, 'n').c_str(), 0);
+        tree.AddField("Value", std::string(c.value, 'v').c_str(), 0);
+        tree.AddField("Value2", std::string(c.value2, 'w').c_str(), 0);
+        tree.AddField("Number1", uint64_t(7), 0);
+        std::vector<uint8_t> image;
+        uint32_t err = 0;
+        ASSERT_TRUE(tree.SaveToBuffer(image, &err)) << err;
+        ZRK_ConfigIndex index;
+        ASSERT_TRUE(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err)) << err;
+        for (ZRK_ConfigNode node : {ZRK_ConfigNode(&tree), index.Root()}) {
+            ZRK_SearchRuleName rule(ZRK_RULE_FILE_NAME);
+            ASSERT_TRUE(rule.SetRuleName("old name") && rule.SetValue("old value") && rule.SetValue2("old second"));
+            EXPECT_EQ(rule.Deserialize(node), c.taken ? 1 : 0) << c.what;
+            EXPECT_EQ(rule.GetRuleName(), c.taken ? std::string(c.name, 'n') : "old name") << c.what;
+            EXPECT_EQ(rule.GetValue(), c.taken ? std::string(c.value, 'v') : "old value") << c.what;
+            EXPECT_EQ(rule.GetValue2(), c.taken ? std::string(c.value2, 'w') : "old second") << c.what;
+            EXPECT_EQ(rule.GetNumber1(), c.taken ? 7u : 0u) << c.what;
+        }
+    }
+    // A number where a text is expected is read as its decimal text.
+    ZRK_ConfigObj numbers("Rule");
+    numbers.AddField("RuleType", uint32_t(ZRK_RULE_FILE_NAME), 0);
+    numbers.AddField("RuleName", uint32_t(12), 0);
+    numbers.AddField("Value", uint64_t(18446744073709551615ull), 0);
+    numbers.AddField("Value2", -5, 0);
+    std::vector<uint8_t> image;
+    uint32_t err = 0;
+    ASSERT_TRUE(numbers.SaveToBuffer(image, &err)) << err;
+    ZRK_ConfigIndex index;
+    ASSERT_TRUE(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err)) << err;
+    for (ZRK_ConfigNode node : {ZRK_ConfigNode(&numbers), index.Root()}) {
+        ZRK_SearchRuleName rule(ZRK_RULE_FILE_NAME);
+        ASSERT_TRUE(rule.Deserialize(node));
+        EXPECT_STREQ(rule.GetRuleName(), "12");
+        EXPECT_STREQ(rule.GetValue(), "18446744073709551615");
+        EXPECT_STREQ(rule.GetValue2(), "-5");
+    }
 }
 
 TEST(SearchRuleSets, NamedListsOwnTheirCopies)
