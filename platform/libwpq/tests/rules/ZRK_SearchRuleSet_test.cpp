@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,19 @@ void AddSample(ZRK_SearchRuleList& list)
     rule->SetNumber2(~0ull);
     rule->SetUnits(ZRK_RULE_UNIT_GB);
 }
+// Calls read with a node of the tree and with one of its image read in
+// place: a reader reads both forms alike.
+void ForBothForms(const ZRK_ConfigObj& tree, const std::function<void(ZRK_ConfigNode)>& read)
+{
+    std::vector<uint8_t> image;
+    uint32_t err = 0;
+    ASSERT_TRUE(tree.SaveToBuffer(image, &err)) << err;
+    ZRK_ConfigIndex index;
+    ASSERT_TRUE(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err)) << err;
+    for (ZRK_ConfigNode node : {ZRK_ConfigNode(&tree), index.Root()})
+        read(node);
+}
+
 } // namespace
 
 TEST(SearchRuleForms, DescriptorTextRoundTrip)
@@ -130,12 +144,7 @@ TEST(SearchRuleReading, TextsFillTheirBuffersOrLeaveTheRuleAsItWas)
         tree.AddField("Value", std::string(c.value, 'v').c_str(), 0);
         tree.AddField("Value2", std::string(c.value2, 'w').c_str(), 0);
         tree.AddField("Number1", uint64_t(7), 0);
-        std::vector<uint8_t> image;
-        uint32_t err = 0;
-        ASSERT_TRUE(tree.SaveToBuffer(image, &err)) << err;
-        ZRK_ConfigIndex index;
-        ASSERT_TRUE(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err)) << err;
-        for (ZRK_ConfigNode node : {ZRK_ConfigNode(&tree), index.Root()}) {
+        ForBothForms(tree, [&](ZRK_ConfigNode node) {
             ZRK_SearchRuleName rule(ZRK_RULE_FILE_NAME);
             ASSERT_TRUE(rule.SetRuleName("old name") && rule.SetValue("old value") && rule.SetValue2("old second"));
             EXPECT_EQ(rule.Deserialize(node), c.taken ? 1 : 0) << c.what;
@@ -143,7 +152,7 @@ TEST(SearchRuleReading, TextsFillTheirBuffersOrLeaveTheRuleAsItWas)
             EXPECT_EQ(rule.GetValue(), c.taken ? std::string(c.value, 'v') : "old value") << c.what;
             EXPECT_EQ(rule.GetValue2(), c.taken ? std::string(c.value2, 'w') : "old second") << c.what;
             EXPECT_EQ(rule.GetNumber1(), c.taken ? 7u : 0u) << c.what;
-        }
+        });
     }
     // A number where a text is expected is read as its decimal text.
     ZRK_ConfigObj numbers("Rule");
@@ -151,18 +160,13 @@ TEST(SearchRuleReading, TextsFillTheirBuffersOrLeaveTheRuleAsItWas)
     numbers.AddField("RuleName", uint32_t(12), 0);
     numbers.AddField("Value", uint64_t(18446744073709551615ull), 0);
     numbers.AddField("Value2", -5, 0);
-    std::vector<uint8_t> image;
-    uint32_t err = 0;
-    ASSERT_TRUE(numbers.SaveToBuffer(image, &err)) << err;
-    ZRK_ConfigIndex index;
-    ASSERT_TRUE(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err)) << err;
-    for (ZRK_ConfigNode node : {ZRK_ConfigNode(&numbers), index.Root()}) {
+    ForBothForms(numbers, [](ZRK_ConfigNode node) {
         ZRK_SearchRuleName rule(ZRK_RULE_FILE_NAME);
         ASSERT_TRUE(rule.Deserialize(node));
         EXPECT_STREQ(rule.GetRuleName(), "12");
         EXPECT_STREQ(rule.GetValue(), "18446744073709551615");
         EXPECT_STREQ(rule.GetValue2(), "-5");
-    }
+    });
 }
 
 TEST(SearchRuleSets, NamedListsOwnTheirCopies)
