@@ -225,6 +225,23 @@ void ZRK_ConfigNode::FindEach(const char* const* names, size_t count, ZRK_Config
     }
 }
 
+void ZRK_ConfigNode::PrefetchSubtree() const
+{
+    if (!m_index) return;
+    // A subtree's records lie together, up to its next sibling's; a subtree
+    // that is the last child is asked for up to a bound.
+    constexpr uint32_t kMostAhead = 512;
+    const uint32_t count = m_index->Count();
+    const uint32_t next = m_index->At(m_record).next;
+    uint32_t end = next != ZRK_ConfigIndex::kNone ? next : count;
+    if (end - m_record > kMostAhead) end = m_record + kMostAhead;
+    if (end > count) end = count;
+    const char* at = reinterpret_cast<const char*>(&m_index->At(m_record));
+    const char* stop = reinterpret_cast<const char*>(&m_index->At(end - 1)) + sizeof(IndexRecord);
+    for (; at < stop; at += 64)
+        __builtin_prefetch(at);
+}
+
 template <class T> int ZRK_ConfigNode::ReadNumber(T* value) const
 {
     if (!*this || !value) return 0;

@@ -73,6 +73,10 @@ class ZRK_ConfigNode
     // This node when it is an object, else an empty node (GetConfigObj of a
     // node found by FindEach).
     ZRK_ConfigNode AsObject() const { return IsObject() ? *this : ZRK_ConfigNode(); }
+    // Starts loading this node's records into the cache (a node read from an
+    // image; nothing for objects), for a reader of many like objects in a
+    // row: it asks for the next one's records while it reads this one.
+    void PrefetchSubtree() const;
 
     // Typed reads of the first child of that name, as ZRK_ConfigObj::GetField.
     int GetField(const char* name, int* value) const;

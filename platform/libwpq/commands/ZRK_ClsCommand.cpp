@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,40 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     ZRK_SetText(m_shared.reportTitle, "File Classification Report");
     char host[HOST_NAME_MAX + 1];
     if (ZRK_GetHostName(host, sizeof host)) ZRK_SetText(m_shared.hostName, host);
+}
+
+namespace
+{
+// The offsets of the cache lines the constructor writes, found once by
+// making a command over each of two fill patterns: a line that differs from
+// either pattern afterwards was written. Whatever the members become, the
+// list follows them.
+std::vector<uint32_t> ConstructedLines()
+{
+    std::vector<uint32_t> lines;
+    std::vector<unsigned char> a(sizeof(ZRK_ClsCommand), 0xA5), b(sizeof(ZRK_ClsCommand), 0x5A);
+    auto* madeA = new (a.data()) ZRK_ClsCommand(nullptr);
+    auto* madeB = new (b.data()) ZRK_ClsCommand(nullptr);
+    for (size_t line = 0; line < a.size(); line += WPQ_CACHE_LINE_SIZE) {
+        const size_t end = std::min(a.size(), line + WPQ_CACHE_LINE_SIZE);
+        for (size_t at = line; at < end; ++at)
+            if (a[at] != 0xA5 || b[at] != 0x5A) {
+                lines.push_back(static_cast<uint32_t>(line));
+                break;
+            }
+    }
+    madeA->~ZRK_ClsCommand();
+    madeB->~ZRK_ClsCommand();
+    return lines;
+}
+} // namespace
+
+void ZRK_ClsCommand::PrefetchNew(const void* memory)
+{
+    static const std::vector<uint32_t> lines = ConstructedLines();
+    const char* first = static_cast<const char*>(memory);
+    for (uint32_t line : lines)
+        __builtin_prefetch(first + line, 1);
 }
 
 const WPQ_FieldDesc* ZRK_ClsCommand::Fields(size_t* count)

@@ -72,6 +72,10 @@ class ZRK_ClsCommand : public WPQ_Command
     // Starts loading what Serialize reads (WPQ_Prefetch): a list asks for the
     // next command's while it images one.
     void PrefetchImage() const;
+    // Asks for the cache lines a command made at memory (sizeof bytes, not
+    // yet made) is written to by its constructor, for a reader that makes
+    // many in a row: it asks for the next one's while it reads this one.
+    static void PrefetchNew(const void* memory);
     int Deserialize(ZRK_ConfigObj* object) override;
     // Reads straight into this command; on 0 it is left part read (see
     // WPQ_Command::DeserializeStaged): for a new command that is thrown away

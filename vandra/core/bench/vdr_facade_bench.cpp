@@ -3,8 +3,9 @@
 // GetCommandList of 1,000 commands deserialised into a command list, from 1
 // and from 16 clients; then the download of a stored 1,000,000-entry report
 // (GetLocalReport: download and load) beside a local copy of the same file.
-// Usage: vdr_facade_bench [seconds per figure] [inprocess]
-// (inprocess: only the command list's compact image and read, in a loop)
+// Usage: vdr_facade_bench [seconds per figure] [inprocess|commandlist]
+// (inprocess: only the command list's compact image and read, in a loop;
+// commandlist: only GetCommandList from one client; both for a profiler)
 #include "../tests/VandraTestReports.h"
 #include "../tests/VandraTestSession.h"
 #include "ZRK_ConfigImageSink.h"
@@ -143,11 +144,12 @@ double CopyFile(const std::string& from, const std::string& to)
 
 // The server's way and the client's, in one image version: the reply imaged
 // from the commands without a tree, and the image read in place into a
-// command list (freed). Best of the rounds so far, in seconds.
+// command list (freed). Best of the rounds so far, in seconds; the read also
+// in its three steps (the image parsed, the commands read, the list freed).
 struct ImagePath {
     uint16_t version;
     std::vector<uint8_t> image;
-    double write = 1e9, read = 1e9;
+    double write = 1e9, read = 1e9, parse = 1e9, deserialise = 1e9, free = 1e9;
 
     void Time(const ZRK_ClsCommandList& list)
     {
@@ -163,9 +165,15 @@ struct ImagePath {
         {
             ZRK_ConfigIndex index;
             ZRK_ClsCommandList inPlace;
-            if (!index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err) ||
-                !inPlace.Deserialize(index.Root()) || inPlace.Count() != list.Count())
+            bool parsed = index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err);
+            parse = std::min(parse, Seconds(start));
+            auto step = Clock::now();
+            if (!parsed || !inPlace.Deserialize(index.Root()) || inPlace.Count() != list.Count())
                 printf("the image (version %u) read in place failed\n", unsigned(version));
+            deserialise = std::min(deserialise, Seconds(step));
+            step = Clock::now();
+            inPlace.ClearAll();
+            free = std::min(free, Seconds(step));
         }
         read = std::min(read, Seconds(start));
     }
@@ -219,17 +227,21 @@ void PrintPhases(const ZRK_ClsCommandList& list, const std::vector<uint8_t>& ima
 void LoopCompactPath(const ZRK_ClsCommandList& list, double seconds)
 {
     ImagePath compact{ZRK_ConfigImage::kCompactVersion, {}};
-    double write = 0, read = 0;
+    double write = 0, read = 0, parse = 0, deserialise = 0, free = 0;
     long rounds = 0;
     for (auto start = Clock::now(); Seconds(start) < seconds; ++rounds) {
-        compact.write = compact.read = 1e9;
+        compact.write = compact.read = compact.parse = compact.deserialise = compact.free = 1e9;
         compact.Time(list);
         write += compact.write;
         read += compact.read;
+        parse += compact.parse;
+        deserialise += compact.deserialise;
+        free += compact.free;
     }
+    const double ms = 1e3 / double(rounds);
     printf("compact path in process, mean of %ld rounds (ms): direct image %.2f, read in place and deserialised "
-           "(freed) %.2f\n",
-           rounds, write / double(rounds) * 1e3, read / double(rounds) * 1e3);
+           "(freed) %.2f: parsed %.2f, commands read %.2f, freed %.2f\n",
+           rounds, write * ms, read * ms, parse * ms, deserialise * ms, free * ms);
 }
 
 } // namespace
@@ -240,6 +252,7 @@ int main(int argc, char** argv)
     if (!ZRK_InitSystem(0xFFFFFFFF)) return 1;
     double seconds = argc > 1 ? atof(argv[1]) : 3.0;
     const bool phasesOnly = argc > 2 && strcmp(argv[2], "inprocess") == 0;
+    const bool listOnly = argc > 2 && strcmp(argv[2], "commandlist") == 0;
     char base[] = "/tmp/vdr-facade-bench-XXXXXX";
     if (!mkdtemp(base)) return 1;
     std::string dir = base;
@@ -276,7 +289,7 @@ int main(int argc, char** argv)
         LoopCompactPath(list, seconds);
         return system(("rm -rf '" + dir + "'").c_str()) == 0 ? 0 : 1;
     }
-    PrintPhases(list, image);
+    if (!listOnly) PrintPhases(list, image);
 
     auto statusEx = [](ZRK_VandraInterface& f) {
         ZRK_ConfigObj *a = nullptr, *b = nullptr, *c = nullptr;
@@ -290,6 +303,11 @@ int main(int argc, char** argv)
         ZRK_ClsCommandList received;
         return f.GetCommandList(&received) && received.Count() == 1000;
     };
+    if (listOnly) {
+        printf("GetCommandList (1000 commands, deserialised)/s,  1 client(s): %8.1f\n",
+               RoundTrips(server.GetPort(), 1, seconds, commandList));
+        return system(("rm -rf '" + dir + "'").c_str()) == 0 ? 0 : 1;
+    }
     for (int clients : {1, 16}) {
         printf("GetStatusEx round trips/s, %2d client(s):                   %8.0f\n", clients,
                RoundTrips(server.GetPort(), clients, seconds, statusEx));
