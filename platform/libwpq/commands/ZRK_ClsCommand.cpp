@@ -50,36 +50,51 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
 
 namespace
 {
-// The offsets of the cache lines the constructor writes, found once by
-// making a command over each of two fill patterns: a line that differs from
-// either pattern afterwards was written. Whatever the members become, the
-// list follows them.
-std::vector<uint32_t> ConstructedLines()
+// Memory from operator new starts on this boundary, so a piece of a command
+// this size and so aligned lies in one cache line wherever the command is.
+constexpr size_t kNewAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+// The offsets of the pieces of a command its constructor writes, found once
+// by making a command over each of two fill patterns: a piece that differs
+// from either pattern afterwards was written. Whatever the members become,
+// the list follows them.
+std::vector<uint32_t> ConstructedPieces()
 {
-    std::vector<uint32_t> lines;
-    std::vector<unsigned char> a(sizeof(ZRK_ClsCommand), 0xA5), b(sizeof(ZRK_ClsCommand), 0x5A);
-    auto* madeA = new (a.data()) ZRK_ClsCommand(nullptr);
-    auto* madeB = new (b.data()) ZRK_ClsCommand(nullptr);
-    for (size_t line = 0; line < a.size(); line += WPQ_CACHE_LINE_SIZE) {
-        const size_t end = std::min(a.size(), line + WPQ_CACHE_LINE_SIZE);
-        for (size_t at = line; at < end; ++at)
+    std::vector<uint32_t> pieces;
+    // Aligned as operator new aligns, as the pieces are counted from there.
+    auto* a = static_cast<unsigned char*>(::operator new(sizeof(ZRK_ClsCommand)));
+    auto* b = static_cast<unsigned char*>(::operator new(sizeof(ZRK_ClsCommand)));
+    memset(a, 0xA5, sizeof(ZRK_ClsCommand));
+    memset(b, 0x5A, sizeof(ZRK_ClsCommand));
+    auto* madeA = new (a) ZRK_ClsCommand(nullptr);
+    auto* madeB = new (b) ZRK_ClsCommand(nullptr);
+    for (size_t piece = 0; piece < sizeof(ZRK_ClsCommand); piece += kNewAlignment) {
+        const size_t end = std::min(sizeof(ZRK_ClsCommand), piece + kNewAlignment);
+        for (size_t at = piece; at < end; ++at)
             if (a[at] != 0xA5 || b[at] != 0x5A) {
-                lines.push_back(static_cast<uint32_t>(line));
+                pieces.push_back(static_cast<uint32_t>(piece));
                 break;
             }
     }
     madeA->~ZRK_ClsCommand();
     madeB->~ZRK_ClsCommand();
-    return lines;
+    ::operator delete(a);
+    ::operator delete(b);
+    return pieces;
 }
 } // namespace
 
 void ZRK_ClsCommand::PrefetchNew(const void* memory)
 {
-    static const std::vector<uint32_t> lines = ConstructedLines();
+    static const std::vector<uint32_t> pieces = ConstructedPieces();
     const char* first = static_cast<const char*>(memory);
-    for (uint32_t line : lines)
-        __builtin_prefetch(first + line, 1);
+    uintptr_t asked = 0; // the last line asked for, as an address
+    for (uint32_t piece : pieces) {
+        const uintptr_t line = reinterpret_cast<uintptr_t>(first + piece) & ~uintptr_t(WPQ_CACHE_LINE_SIZE - 1);
+        if (line == asked) continue;
+        __builtin_prefetch(first + piece, 1);
+        asked = line;
+    }
 }
 
 const WPQ_FieldDesc* ZRK_ClsCommand::Fields(size_t* count)
