@@ -2,6 +2,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
+#include "ZRK_StaticTexts.h"
 
 #include <zlib.h>
 
@@ -142,7 +143,7 @@ inline bool ZRK_ConfigImageEncoder::FindKnownAddress(const char* name, NameRef* 
     // whole vectors, took a tenth less of the image's time than a loop of
     // bytes.)
     const char* bytes = reinterpret_cast<const char*>(m_out.data() + known.offset);
-    if (strncmp(name, bytes, known.length) != 0 || name[known.length] != '\0') return false;
+    if (!known.fixed && (strncmp(name, bytes, known.length) != 0 || name[known.length] != '\0')) return false;
     ref->length = known.length;
     ref->entry = known.entry - 1;
     return true;
@@ -153,7 +154,8 @@ void ZRK_ConfigImageEncoder::RememberAddress(const char* name, uint32_t entry)
     // Made at the first C-string name: the image of a tree, whose names are
     // its nodes' own and never seen twice at one address, does without it.
     if (m_addresses.empty()) m_addresses.resize(kKnownAddresses);
-    m_addresses[AddressSlot(name)] = {name, entry + 1, m_names[entry].length, m_names[entry].offset};
+    m_addresses[AddressSlot(name)] = {name, entry + 1, m_names[entry].length, ZRK_StaticTexts::Holds(name),
+                                      m_names[entry].offset};
 }
 
 inline ZRK_ConfigImageEncoder::NameRef ZRK_ConfigImageEncoder::LookUp(const ZRK_ConfigRecord& record)

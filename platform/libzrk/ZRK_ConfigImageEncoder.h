@@ -85,11 +85,13 @@ class ZRK_ConfigImageEncoder
         uint32_t hash;
     };
     // A name's address and the entry it held when last seen (entry + 1, 0
-    // for none), with the entry's length and place, read with the address.
+    // for none), with the entry's length and place, read with the address;
+    // fixed: the address lies where texts never change (ZRK_StaticTexts).
     struct KnownAddress {
         const char* name = nullptr;
         uint32_t entry = 0;
         uint32_t length = 0;
+        bool fixed = false;
         size_t offset = 0;
     };
 
@@ -112,7 +114,7 @@ class ZRK_ConfigImageEncoder
     NameRef LookUpBytes(const ZRK_ConfigRecord& record);
     // The compact form's name table: a C string by the address it was last
     // seen at (its bytes compared, as an address may hold another text by
-    // now), else any name by its bytes: the slot that holds it, or the empty
+    // now, unless it lies where texts never change), else any name by its bytes: the slot that holds it, or the empty
     // slot where it goes; AddName puts it there (its bytes are at offset in
     // the image).
     bool FindKnownAddress(const char* name, NameRef* ref) const;

@@ -231,6 +231,7 @@ void ZRK_ConfigNode::PrefetchSubtree() const
     // A subtree's records lie together, up to its next sibling's; a subtree
     // that is the last child is asked for up to a bound.
     constexpr uint32_t kMostAhead = 512;
+    constexpr size_t kCacheLine = 64;
     const uint32_t count = m_index->Count();
     const uint32_t next = m_index->At(m_record).next;
     uint32_t end = next != ZRK_ConfigIndex::kNone ? next : count;
@@ -238,7 +239,7 @@ void ZRK_ConfigNode::PrefetchSubtree() const
     if (end > count) end = count;
     const char* at = reinterpret_cast<const char*>(&m_index->At(m_record));
     const char* stop = reinterpret_cast<const char*>(&m_index->At(end - 1)) + sizeof(IndexRecord);
-    for (; at < stop; at += 64)
+    for (; at < stop; at += kCacheLine)
         __builtin_prefetch(at);
 }
 

@@ -3,6 +3,7 @@
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
+#include "ZRK_StaticTexts.h"
 #include "base/WPQ_StackArray.h"
 
 #include <pugixml.hpp>
@@ -94,6 +95,11 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
 
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigSink& sink)
 {
+    // This library's names (its field tables' keys and the names its
+    // classes write) lie in its read-only segments: an image encoder that
+    // knows them by address need not compare their bytes again.
+    static const bool trusted = (ZRK_StaticTexts::Trust("WPQ_WriteFields"), true);
+    (void)trusted;
     for (size_t i = 0; i < count; ++i) {
         const WPQ_FieldDesc& f = fields[i];
         void* p = Addr(f, obj);

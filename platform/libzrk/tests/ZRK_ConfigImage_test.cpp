@@ -7,6 +7,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Error.h"
+#include "ZRK_StaticTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -446,15 +447,42 @@ TEST(ConfigImageSink, WritesTheSameBytesAsTheImageOfTheTree)
         {"long names and texts", LongTexts},  {"a reused name buffer", ReusedNameBuffer},
         {"all together", Everything},
     };
-    for (uint16_t version : kImageVersions) {
-        for (const Case& c : cases) {
-            TwoImages images = ImageBothWays(c.write, ZRK_ConfigLimits(), version);
-            EXPECT_EQ(images.treeErr, 0u) << c.what << ", version " << version;
-            EXPECT_EQ(images.directErr, 0u) << c.what << ", version " << version;
-            EXPECT_GT(images.tree.size(), ZRK_ConfigImage::kHeaderSize) << c.what;
-            EXPECT_TRUE(images.direct == images.tree) << c.what << ", version " << version;
+    // First with every name compared by its bytes, then with this program's
+    // read-only texts trusted (its literal names known by address alone,
+    // its buffers still compared).
+    for (const char* names : {"compared", "literals trusted"}) {
+        if (names[0] == 'l') ZRK_StaticTexts::Trust("a literal of this program");
+        for (uint16_t version : kImageVersions) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.what) + ", version " + std::to_string(version) + ", names " + names);
+                TwoImages images = ImageBothWays(c.write, ZRK_ConfigLimits(), version);
+                EXPECT_EQ(images.treeErr, 0u);
+                EXPECT_EQ(images.directErr, 0u);
+                EXPECT_GT(images.tree.size(), ZRK_ConfigImage::kHeaderSize);
+                EXPECT_TRUE(images.direct == images.tree);
+            }
         }
     }
+}
+
+// Only the read-only segments of a file asked for are trusted: its texts and
+// code, never its writable data, the stack or the heap.
+TEST(StaticTexts, TrustsOnlyTheReadOnlyPartsOfTheFileAsked)
+{
+    static char writable[] = "a global that may change";
+    char onStack[] = "on the stack";
+    const std::string onHeap(64, 'h');
+    ZRK_StaticTexts::Trust("a literal of this program");
+    ZRK_StaticTexts::Trust("another one"); // the same file again: nothing more
+    EXPECT_TRUE(ZRK_StaticTexts::Holds("a third literal"));
+    EXPECT_TRUE(ZRK_StaticTexts::Holds(reinterpret_cast<const void*>(&LongTexts)));
+    EXPECT_FALSE(ZRK_StaticTexts::Holds(writable));
+    EXPECT_FALSE(ZRK_StaticTexts::Holds(onStack));
+    EXPECT_FALSE(ZRK_StaticTexts::Holds(onHeap.data()));
+    EXPECT_FALSE(ZRK_StaticTexts::Holds(nullptr));
+    // A writable address asks for nothing.
+    ZRK_StaticTexts::Trust(writable);
+    EXPECT_FALSE(ZRK_StaticTexts::Holds(writable));
 }
 
 namespace
