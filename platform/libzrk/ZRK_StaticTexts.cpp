@@ -20,21 +20,16 @@ Range g_ranges[kRoom];
 std::atomic<size_t> g_count{0};
 std::mutex g_lock;
 
-struct Search {
-    uintptr_t address;
-    bool found = false;
-};
-
 // Adds the segments without write access of the file that holds the
 // address (a segment with write access may change: data, relocated tables).
 int AddFileOf(dl_phdr_info* info, size_t, void* data)
 {
-    auto* search = static_cast<Search*>(data);
+    const uintptr_t address = *static_cast<const uintptr_t*>(data);
     bool holds = false;
     for (int i = 0; i < info->dlpi_phnum && !holds; ++i) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[i];
         const uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-        holds = segment.p_type == PT_LOAD && search->address >= begin && search->address < begin + segment.p_memsz;
+        holds = segment.p_type == PT_LOAD && address >= begin && address < begin + segment.p_memsz;
     }
     if (!holds) return 0;
     size_t count = g_count.load(std::memory_order_relaxed);
@@ -48,8 +43,7 @@ int AddFileOf(dl_phdr_info* info, size_t, void* data)
         if (!known) g_ranges[count++] = {begin, begin + segment.p_memsz};
     }
     g_count.store(count, std::memory_order_release);
-    search->found = true;
-    return 1;
+    return 1; // the file is found: the walk ends
 }
 
 } // namespace
@@ -58,8 +52,8 @@ void ZRK_StaticTexts::Trust(const void* address)
 {
     std::lock_guard<std::mutex> guard(g_lock);
     if (Holds(address)) return;
-    Search search{reinterpret_cast<uintptr_t>(address)};
-    dl_iterate_phdr(AddFileOf, &search);
+    uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    dl_iterate_phdr(AddFileOf, &at);
 }
 
 bool ZRK_StaticTexts::Holds(const void* text)
