@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <list>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,8 +160,24 @@ int ExecWith(QDialog* dialog, const std::function<void(QDialog*)>& action, int t
     return result;
 }
 
+namespace
+{
+// The WhenOpened actions still waiting, oldest first. Each polls on a timer
+// of its own, and two timers may tick in either order: without this the
+// second of two actions asked for in a row (a name, then a dialog) could
+// take the first window.
+std::list<int>& WaitingActions()
+{
+    static std::list<int> waiting;
+    return waiting;
+}
+} // namespace
+
 void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs)
 {
+    static int lastId = 0;
+    const int id = ++lastId;
+    WaitingActions().push_back(id);
     QWidget* before =
         QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
     auto* poll = new QTimer(qApp);
@@ -168,12 +185,16 @@ void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs)
     clock->start();
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, qApp, [=] {
-        QWidget* top =
-            QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
-        if (top && top != before && top->isVisible()) {
+        auto done = [=] {
             poll->stop();
             poll->deleteLater();
             delete clock;
+            WaitingActions().remove(id);
+        };
+        QWidget* top =
+            QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        if (WaitingActions().front() == id && top && top != before && top->isVisible()) {
+            done();
             action(top);
             // A test must never hang on a window that stayed open.
             QPointer<QWidget> opened(top);
@@ -186,9 +207,7 @@ void WhenOpened(const std::function<void(QWidget*)>& action, int timeoutMs)
                     opened->close();
             });
         } else if (clock->elapsed() > timeoutMs) {
-            poll->stop();
-            poll->deleteLater();
-            delete clock;
+            done();
             ADD_FAILURE() << "no window opened";
         }
     });
