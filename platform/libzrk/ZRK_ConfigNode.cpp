@@ -4,6 +4,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Field.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <new>
@@ -232,11 +233,8 @@ void ZRK_ConfigNode::PrefetchSubtree() const
     // that is the last child is asked for up to a bound.
     constexpr uint32_t kMostAhead = 512;
     constexpr size_t kCacheLine = 64;
-    const uint32_t count = m_index->Count();
     const uint32_t next = m_index->At(m_record).next;
-    uint32_t end = next != ZRK_ConfigIndex::kNone ? next : count;
-    if (end - m_record > kMostAhead) end = m_record + kMostAhead;
-    if (end > count) end = count;
+    const uint32_t end = std::min(next != ZRK_ConfigIndex::kNone ? next : m_index->Count(), m_record + kMostAhead);
     const char* at = reinterpret_cast<const char*>(&m_index->At(m_record));
     const char* stop = reinterpret_cast<const char*>(&m_index->At(end - 1)) + sizeof(IndexRecord);
     for (; at < stop; at += kCacheLine)
