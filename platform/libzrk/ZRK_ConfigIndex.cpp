@@ -5,6 +5,7 @@
 #include "ZRK_Field.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace
@@ -60,8 +61,11 @@ class IndexReader
 class RecordReader
 {
   public:
-    RecordReader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint16_t version)
-        : m_r(data, size), m_limits(limits), m_compact(version == ZRK_ConfigImage::kCompactVersion)
+    // The body's bytes; offsets are taken from image, its first byte.
+    RecordReader(const uint8_t* image, const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
+                 uint16_t version)
+        : m_image(reinterpret_cast<const char*>(image)), m_r(data, size), m_limits(limits),
+          m_compact(version == ZRK_ConfigImage::kCompactVersion)
     {
     }
 
@@ -84,15 +88,17 @@ class RecordReader
         return LongVarInt(bits, v, err);
     }
     int LongVarInt(unsigned bits, uint64_t* v, uint32_t* err);
-    int Text(const char** data, uint32_t* length, uint32_t* err);
-    int TextOfLength(uint64_t n, const char** data, uint32_t* length, uint32_t* err);
-    int Name(const char** data, uint32_t* length, uint32_t* err);
+    // Texts and names as their offset in the image (kNone: none) and length.
+    int Text(uint32_t* offset, uint32_t* length, uint32_t* err);
+    int TextOfLength(uint64_t n, uint32_t* offset, uint32_t* length, uint32_t* err);
+    int Name(uint32_t* offset, uint32_t* length, uint32_t* err);
     int Number(ZRK_FieldKind kind, uint64_t* bits, uint32_t* err);
 
     struct TableName {
-        const char* data;
+        uint32_t offset;
         uint32_t length;
     };
+    const char* m_image;
     IndexReader m_r;
     const ZRK_ConfigLimits& m_limits;
     bool m_compact;
@@ -117,17 +123,17 @@ int RecordReader::LongVarInt(unsigned bits, uint64_t* v, uint32_t* err)
     return 1;
 }
 
-int RecordReader::TextOfLength(uint64_t n, const char** data, uint32_t* length, uint32_t* err)
+int RecordReader::TextOfLength(uint64_t n, uint32_t* offset, uint32_t* length, uint32_t* err)
 {
     if (n > m_limits.maxTextSize || n >= kIndexNoText) return ZRK_SetErr(err, ZRK_ERR_TEXT_TOO_LONG), 0;
     if (!m_r.Has(n)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-    *data = m_r.Take(n);
+    *offset = static_cast<uint32_t>(m_r.Take(n) - m_image);
     *length = static_cast<uint32_t>(n);
     return 1;
 }
 
-// A text as it lies in the image; data is null for "no text".
-int RecordReader::Text(const char** data, uint32_t* length, uint32_t* err)
+// A text as it lies in the image; its offset is kNone for "no text".
+int RecordReader::Text(uint32_t* offset, uint32_t* length, uint32_t* err)
 {
     uint64_t n = 0;
     if (m_compact) {
@@ -138,36 +144,37 @@ int RecordReader::Text(const char** data, uint32_t* length, uint32_t* err)
         n = m_r.U32();
     }
     if (n == kIndexNoText) {
-        *data = nullptr;
+        *offset = ZRK_ConfigIndex::kNone;
         *length = 0;
         return 1;
     }
-    return TextOfLength(n, data, length, err);
+    return TextOfLength(n, offset, length, err);
 }
 
-int RecordReader::Name(const char** data, uint32_t* length, uint32_t* err)
+int RecordReader::Name(uint32_t* offset, uint32_t* length, uint32_t* err)
 {
     if (!m_compact) {
-        if (!Text(data, length, err)) return 0;
+        if (!Text(offset, length, err)) return 0;
     } else {
         uint64_t ref = 0;
         if (!VarInt(64, &ref, err)) return 0;
         if (ref == 0) {
-            *data = nullptr;
+            *offset = ZRK_ConfigIndex::kNone;
             *length = 0;
             return 1;
         }
         if (ref >= 2) {
             if (ref - 2 >= m_names.size()) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-            *data = m_names[ref - 2].data;
+            *offset = m_names[ref - 2].offset;
             *length = m_names[ref - 2].length;
             return 1;
         }
         uint64_t n = 0;
-        if (!VarInt(32, &n, err) || !TextOfLength(n, data, length, err)) return 0;
-        m_names.push_back({*data, *length});
+        if (!VarInt(32, &n, err) || !TextOfLength(n, offset, length, err)) return 0;
+        m_names.push_back({*offset, *length});
     }
-    if (*data && memchr(*data, 0, *length)) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (*offset != ZRK_ConfigIndex::kNone && memchr(m_image + *offset, 0, *length))
+        return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     return 1;
 }
 
@@ -189,8 +196,10 @@ int RecordReader::Read(ZRK_ConfigIndex::Record* rec, uint32_t* err)
 {
     if (!ReadFields(rec, err)) return 0;
     if (!m_compact) return 1; // the image's own size was checked
-    m_firstFormSize += ZRK_ConfigImageEncoder::FirstFormSize(rec->kind, rec->name != nullptr, rec->nameLength,
-                                                             rec->value ? rec->valueLength : 0);
+    const bool hasValue = rec->kind == ZRK_FIELD_TEXT || rec->kind == ZRK_FIELD_OBJECT;
+    m_firstFormSize += ZRK_ConfigImageEncoder::FirstFormSize(
+        rec->kind, rec->name != ZRK_ConfigIndex::kNone, rec->nameLength,
+        hasValue && rec->value.offset != ZRK_ConfigIndex::kNone ? rec->value.length : 0);
     if (m_firstFormSize > m_limits.maxImageSize) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
     return 1;
 }
@@ -204,16 +213,17 @@ int RecordReader::ReadFields(ZRK_ConfigIndex::Record* rec, uint32_t* err)
     if (rec->kind > ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     if (!Name(&rec->name, &rec->nameLength, err)) return 0;
     switch (static_cast<ZRK_FieldKind>(rec->kind)) {
-    case ZRK_FIELD_TEXT: return Text(&rec->value, &rec->valueLength, err);
+    case ZRK_FIELD_TEXT:
+    case ZRK_FIELD_OBJECT:
+        if (!Text(&rec->value.offset, &rec->value.length, err)) return 0;
+        if (rec->kind == ZRK_FIELD_TEXT) return 1;
+        if (!m_r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
+        rec->childCount = m_r.U32();
+        return 1;
     case ZRK_FIELD_INT:
     case ZRK_FIELD_U32:
     case ZRK_FIELD_U64:
     case ZRK_FIELD_DOUBLE: return Number(static_cast<ZRK_FieldKind>(rec->kind), &rec->bits, err);
-    case ZRK_FIELD_OBJECT:
-        if (!Text(&rec->value, &rec->valueLength, err)) return 0;
-        if (!m_r.Has(4)) return ZRK_SetErr(err, ZRK_ERR_TRUNCATED), 0;
-        rec->childCount = m_r.U32();
-        return 1;
     }
     return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
 }
@@ -254,21 +264,25 @@ int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
 
 int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err)
 {
-    m_records.clear();
+    m_records.reset();
+    m_count = 0;
     uint16_t version = 0;
     uint64_t bodyLength = 0;
     uint32_t nodeCount = 0;
     if (!ReadHeader(data, size, limits, &version, &bodyLength, &nodeCount, err)) return 0;
+    if (size >= kNone) return ZRK_SetErr(err, ZRK_ERR_TOO_LARGE), 0;
     // Room for the promised records, but never more than the body can hold
     // (a record takes at least 9 bytes, 3 in the compact form): a forged
-    // count costs no memory.
+    // count costs no memory. The room is not cleared: each record is
+    // written whole as it is read.
     const uint64_t fit = bodyLength / (version == ZRK_ConfigImage::kCompactVersion ? 3 : 9) + 1;
-    std::vector<Record> records;
-    records.reserve(nodeCount < fit ? nodeCount : fit);
-    RecordReader r(data + ZRK_ConfigImage::kHeaderSize, bodyLength, limits, version);
-    // Each record is read where it stays: a command list's 130,000 are 6 MB.
-    if (!r.Read(&records.emplace_back(), err)) return 0;
-    if (records.back().kind != ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    const uint32_t room = static_cast<uint32_t>(nodeCount < fit ? nodeCount : fit);
+    std::unique_ptr<Record[]> records = std::make_unique_for_overwrite<Record[]>(room);
+    uint32_t count = 0;
+    RecordReader r(data, data + ZRK_ConfigImage::kHeaderSize, bodyLength, limits, version);
+    // Each record is read where it stays: a command list's 130,000 are 4 MB.
+    if (!r.Read(&records[count++], err)) return 0;
+    if (records[0].kind != ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
 
     struct Level {
         uint32_t remaining;
@@ -284,15 +298,17 @@ int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLim
         if (children) open.push_back({children, kNone});
         return 1;
     };
-    if (!openLevel(records.back().childCount)) return 0;
+    if (!openLevel(records[0].childCount)) return 0;
     while (!open.empty()) {
         if (open.back().remaining == 0) {
             open.pop_back();
             continue;
         }
         if (open.size() > limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), 0;
-        uint32_t at = static_cast<uint32_t>(records.size());
-        Record& rec = records.emplace_back();
+        // More records than the room: more than the header promised.
+        if (count == room) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+        const uint32_t at = count++;
+        Record& rec = records[at];
         if (!r.Read(&rec, err)) return 0;
         Level& level = open.back();
         --level.remaining;
@@ -300,7 +316,9 @@ int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLim
         level.last = at;
         if (!openLevel(rec.kind == ZRK_FIELD_OBJECT ? rec.childCount : 0)) return 0;
     }
-    if (records.size() != nodeCount || r.Left() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
+    if (count != nodeCount || r.Left() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
     m_records = std::move(records);
+    m_count = count;
+    m_image = reinterpret_cast<const char*>(data);
     return 1;
 }

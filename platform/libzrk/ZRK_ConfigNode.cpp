@@ -16,7 +16,8 @@ namespace
 using IndexRecord = ZRK_ConfigIndex::Record;
 
 // A number of the image as the decimal text a field of that kind holds.
-ZRK_ConfigNode::Text NumberDigits(const IndexRecord& rec, ZRK_ConfigNode::NumberText* scratch)
+ZRK_ConfigNode::Text NumberDigits(const ZRK_ConfigIndex& index, const IndexRecord& rec,
+                                  ZRK_ConfigNode::NumberText* scratch)
 {
     char* first = scratch->digits;
     char* last = first + sizeof scratch->digits;
@@ -31,7 +32,7 @@ ZRK_ConfigNode::Text NumberDigits(const IndexRecord& rec, ZRK_ConfigNode::Number
         res = std::to_chars(first, last, d);
         break;
     }
-    default: return {rec.value, rec.valueLength};
+    default: return {index.Value(rec), rec.value.length};
     }
     return {first, static_cast<uint32_t>(res.ptr - first)};
 }
@@ -83,11 +84,14 @@ class NameMatcher
 
   private:
     // The whole name, no more and no less; an asked name ends at its NUL.
+    // A name of the image holds no NUL (the parse refuses one), so strncmp
+    // stops at the asked name's end or after the image's bytes, and an
+    // asked name that matched that far is at least as long.
     static bool Same(const char* asked, const ZRK_ConfigNode::Text& name)
     {
-        for (uint32_t k = 0; k < name.length; ++k)
-            if (asked[k] != name.data[k] || asked[k] == '\0') return false;
-        return asked[name.length] == '\0';
+        if (name.length == 0) return asked[0] == '\0';
+        if (asked[0] != name.data[0]) return false;
+        return strncmp(asked, name.data, name.length) == 0 && asked[name.length] == '\0';
     }
 
     const char* const* m_names;
@@ -116,7 +120,7 @@ ZRK_ConfigNode::Text ZRK_ConfigNode::GetName() const
     if (m_field) return {m_field->GetName(), m_field->GetName() ? m_field->GetNameSize() - 2 : 0};
     if (!m_index) return {nullptr, 0};
     const IndexRecord& rec = m_index->At(m_record);
-    return {rec.name, rec.nameLength};
+    return {m_index->Name(rec), rec.nameLength};
 }
 
 bool ZRK_ConfigNode::HasName(const char* name) const
@@ -137,7 +141,7 @@ ZRK_ConfigNode::Text ZRK_ConfigNode::GetValue(NumberText* scratch) const
         text = {m_field->GetValue(), m_field->GetValueLength()};
     } else if (m_index) {
         const IndexRecord& rec = m_index->At(m_record);
-        text = RecordIsNumber(rec) ? NumberDigits(rec, scratch) : Text{rec.value, rec.valueLength};
+        text = RecordIsNumber(rec) ? NumberDigits(*m_index, rec, scratch) : Text{m_index->Value(rec), rec.value.length};
     }
     if (!text.data) text = {"", 0};
     return text;
@@ -181,8 +185,8 @@ ZRK_ConfigNode ZRK_ConfigNode::Find(const char* name) const
         if (m_index->At(m_record).childCount == 0) return {};
         for (uint32_t at = m_record + 1; at != ZRK_ConfigIndex::kNone; at = m_index->At(at).next) {
             const IndexRecord& rec = m_index->At(at);
-            if (rec.name && rec.nameLength == length && (length == 0 || rec.name[0] == name[0]) &&
-                memcmp(rec.name, name, length) == 0)
+            const char* own = m_index->Name(rec);
+            if (own && rec.nameLength == length && (length == 0 || own[0] == name[0]) && memcmp(own, name, length) == 0)
                 return {m_index, at};
         }
         return {};
@@ -216,7 +220,8 @@ void ZRK_ConfigNode::FindEach(const char* const* names, size_t count, ZRK_Config
         if (m_index->At(m_record).childCount == 0) return;
         for (uint32_t at = m_record + 1; missing && at != ZRK_ConfigIndex::kNone; at = m_index->At(at).next) {
             const IndexRecord& rec = m_index->At(at);
-            if (rec.name) take({rec.name, rec.nameLength}, ZRK_ConfigNode(m_index, at));
+            if (rec.name != ZRK_ConfigIndex::kNone)
+                take({m_index->Name(rec), rec.nameLength}, ZRK_ConfigNode(m_index, at));
         }
         return;
     }
@@ -319,7 +324,8 @@ int ZRK_ConfigNode::CopyTo(ZRK_ConfigObj* target) const
     // to the innermost object that still has children to come.
     const IndexRecord& top = m_index->At(m_record);
     ZRK_ConfigObj tree(nullptr);
-    if (top.value && !tree.StoreValue(top.value, top.valueLength, ZRK_FIELD_OBJECT)) return 0;
+    const char* topValue = m_index->Value(top);
+    if (topValue && !tree.StoreValue(topValue, top.value.length, ZRK_FIELD_OBJECT)) return 0;
     struct Level {
         ZRK_ConfigObj* object;
         uint32_t remaining;
@@ -342,8 +348,9 @@ int ZRK_ConfigNode::CopyTo(ZRK_ConfigObj* target) const
         NumberText scratch;
         ZRK_ConfigNode node(m_index, at);
         Text value = node.GetValue(&scratch);
-        bool hasValue = RecordIsNumber(rec) || rec.value;
-        if ((rec.name && !field->StoreName(rec.name, rec.nameLength)) ||
+        bool hasValue = RecordIsNumber(rec) || m_index->Value(rec);
+        const char* name = m_index->Name(rec);
+        if ((name && !field->StoreName(name, rec.nameLength)) ||
             (hasValue && !field->StoreValue(value.data, value.length, static_cast<ZRK_FieldKind>(rec.kind))))
             return 0;
         if (rec.kind == ZRK_FIELD_OBJECT && rec.childCount) open.push_back({field->AsConfigObj(), rec.childCount});
