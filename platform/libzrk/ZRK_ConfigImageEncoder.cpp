@@ -1,10 +1,9 @@
 #include "ZRK_ConfigImageEncoder.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_Crc32.h"
 #include "ZRK_Error.h"
 #include "ZRK_StaticTexts.h"
-
-#include <zlib.h>
 
 #include <cstring>
 
@@ -86,7 +85,7 @@ ZRK_ConfigImageEncoder::ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const 
 
 uint32_t ZRK_ConfigImageEncoder::Crc(const uint8_t* data, size_t size)
 {
-    return static_cast<uint32_t>(crc32_z(crc32_z(0, nullptr, 0), data, size));
+    return ZRK_Crc32(0, data, size);
 }
 
 void ZRK_ConfigImageEncoder::Grow(size_t more)

@@ -1,9 +1,9 @@
 #include "report/WPQ_ReportFormat.h"
 
+#include "ZRK_Crc32.h"
 #include "ZRK_Error.h"
 
 #include <cstring>
-#include <zlib.h>
 #include <zstd.h>
 
 namespace WPQ_ReportFormat
@@ -29,15 +29,7 @@ uint32_t Get32(const uint8_t* p)
 
 uint32_t Crc32(const void* data, size_t length, uint32_t crc)
 {
-    const Bytef* p = static_cast<const Bytef*>(data);
-    // zlib takes lengths as uInt: feed very long ranges in parts.
-    while (length > 0) {
-        uInt part = length > (1u << 30) ? (1u << 30) : uInt(length);
-        crc = uint32_t(crc32(crc, p, part));
-        p += part;
-        length -= part;
-    }
-    return crc;
+    return ZRK_Crc32(crc, data, length);
 }
 
 void EncodeHeader(uint8_t out[kHeaderSize])
