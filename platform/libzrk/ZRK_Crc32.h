@@ -2,7 +2,7 @@
 // CRC-32 of zlib (reflected polynomial 0xEDB88320), the checksum of
 // configuration images and report files. Both checksum hundreds of
 // kilobytes at a time (every command list a server sends, every report
-// section), where zlib's byte tables run at about 2 GB/s: this folds 64 bytes
+// section), where zlib runs at about 5 GB/s: this folds 64 bytes
 // per step with carry-less multiplication (PCLMULQDQ, or 256 bytes with
 // AVX-512 VPCLMULQDQ) when the CPU has it, chosen once per process, and
 // leaves short buffers and tails to zlib.
