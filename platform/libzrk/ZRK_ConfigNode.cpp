@@ -156,6 +156,15 @@ bool ZRK_ConfigNode::GetBits(uint32_t kind, uint64_t* bits) const
     return true;
 }
 
+uint32_t ZRK_ConfigNode::ChildCount() const
+{
+    if (m_field) {
+        const ZRK_ConfigObj* object = m_field->AsConfigObj();
+        return object ? object->GetFieldList()->Count() : 0;
+    }
+    return IsObject() ? m_index->At(m_record).childCount : 0;
+}
+
 ZRK_ConfigNode ZRK_ConfigNode::FirstChild() const
 {
     if (m_field) {

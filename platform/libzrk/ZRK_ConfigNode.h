@@ -56,6 +56,8 @@ class ZRK_ConfigNode
     bool GetBits(uint32_t kind, uint64_t* bits) const;
 
     // ---- children -----------------------------------------------------------
+    // The direct children of an object node; 0 for any other node.
+    uint32_t ChildCount() const;
     ZRK_ConfigNode FirstChild() const;
     ZRK_ConfigNode Next() const;
     // The first direct child of that name, or an empty node.

@@ -352,6 +352,13 @@ int ZRK_SearchRuleList::Deserialize(ZRK_ConfigNode object)
     m_negative = negative ? 1 : 0;
     if (own[kRequired].GetNumber(&required)) SetMatchRequired(required);
     if (own[kLogic].GetNumber(&logic)) SetRuleLogic(logic);
+    // The rules are the children no name above claimed: when the walk found
+    // a field for every child, there is none, and no second walk is made
+    // (most lists of a command list hold no rule).
+    size_t claimed = 0;
+    for (size_t i = 0; i < total; ++i)
+        claimed += found[i] ? 1 : 0;
+    if (claimed == object.ChildCount()) return 1;
     for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next()) {
         if (!child.IsObject() || !child.HasName("Rule")) continue;
         uint32_t kind = 0xFFFFFFFF;
