@@ -1,5 +1,4 @@
 #include "base/WPQ_FieldTable.h"
-#include "base/WPQ_Prefetch.h"
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
@@ -113,14 +112,6 @@ int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, 
         if (!ok) return 0;
     }
     return 1;
-}
-
-void WPQ_PrefetchFields(const WPQ_FieldDesc* fields, size_t count, const void* obj)
-{
-    for (size_t i = 0; i < count; ++i) {
-        const void* field = Addr(fields[i], obj);
-        fields[i].kind == WPQ_FIELD_TEXT ? WPQ_PrefetchText(static_cast<const char*>(field)) : WPQ_Prefetch(field);
-    }
 }
 
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object)

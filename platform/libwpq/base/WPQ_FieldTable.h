@@ -33,8 +33,6 @@ struct WPQ_FieldDesc {
 
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigObj* object);
 int WPQ_WriteFields(const WPQ_FieldDesc* fields, size_t count, const void* obj, ZRK_ConfigSink& sink);
-// Starts loading the fields WPQ_WriteFields reads (see WPQ_Prefetch).
-void WPQ_PrefetchFields(const WPQ_FieldDesc* fields, size_t count, const void* obj);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigObj* object);
 int WPQ_ReadFields(const WPQ_FieldDesc* fields, size_t count, void* obj, ZRK_ConfigNode object);
 // The same from the children found already, one per field in the table's

@@ -391,10 +391,10 @@ int WPQ_Command::WriteTable(const WPQ_FieldDesc* fields, size_t count, const voi
            SerializeInputs(&m_inputs, sink) && sink.EndObject();
 }
 
-void WPQ_Command::PrefetchTable(const WPQ_FieldDesc* fields, size_t count, const void* self) const
+void WPQ_Command::PrefetchTable(const WPQ_FieldLines& lines, const void* self) const
 {
     PrefetchBase();
-    WPQ_PrefetchFields(fields, count, self);
+    lines.Prefetch(self);
     WPQ_Prefetch(&m_inputs);
 }
 

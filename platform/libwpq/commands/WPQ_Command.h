@@ -20,6 +20,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_List.h"
 #include "ZRK_String.h"
+#include "base/WPQ_FieldLines.h"
 #include "commands/ZRK_EmailOptions.h"
 #include "rules/ZRK_SearchRuleList.h"
 
@@ -207,7 +208,7 @@ class WPQ_Command : public ZRK_Object
     // "Input" elements under the element name in XML). The reads leave the
     // command part read on 0.
     int WriteTable(const WPQ_FieldDesc* fields, size_t count, const void* self, ZRK_ConfigSink& sink);
-    void PrefetchTable(const WPQ_FieldDesc* fields, size_t count, const void* self) const;
+    void PrefetchTable(const WPQ_FieldLines& lines, const void* self) const;
     int ReadTable(const WPQ_FieldDesc* fields, size_t count, void* self, ZRK_ConfigNode object);
     // The reading of a command's record in one walk over its children: the
     // base part, then the fields of self's table, and the children named in

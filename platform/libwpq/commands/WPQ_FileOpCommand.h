@@ -27,9 +27,13 @@ template <class C> class WPQ_FileOpCommand : public WPQ_Command
     // Starts loading what Serialize reads (WPQ_Prefetch).
     void PrefetchImage() const
     {
-        size_t count = 0;
-        const WPQ_FieldDesc* fields = C::Fields(&count);
-        PrefetchTable(fields, count, static_cast<const C*>(this));
+        const C* self = static_cast<const C*>(this);
+        static const WPQ_FieldLines lines = [self] {
+            size_t count = 0;
+            const WPQ_FieldDesc* fields = C::Fields(&count);
+            return WPQ_FieldLines(fields, count, self);
+        }();
+        PrefetchTable(lines, self);
     }
     int Deserialize(ZRK_ConfigObj* object) override { return DeserializeStaged(Self(), object); }
     // Reads straight into this command; on 0 it is left part read (see

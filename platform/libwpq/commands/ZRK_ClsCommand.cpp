@@ -200,11 +200,14 @@ int ZRK_ClsCommand::Serialize(ZRK_ConfigSink& sink)
 
 void ZRK_ClsCommand::PrefetchImage() const
 {
-    size_t count = 0;
-    const WPQ_FieldDesc* fields = Fields(&count);
+    static const WPQ_FieldLines lines = [this] {
+        size_t count = 0;
+        const WPQ_FieldDesc* fields = Fields(&count);
+        return WPQ_FieldLines(fields, count, this);
+    }();
     WPQ_Prefetch(this); // the table of its virtual functions, Serialize called through it
     PrefetchBase();
-    WPQ_PrefetchFields(fields, count, this);
+    lines.Prefetch(this);
     m_sendReportOptions.PrefetchImage();
     m_copyCommand.PrefetchImage();
     m_delCommand.PrefetchImage();
