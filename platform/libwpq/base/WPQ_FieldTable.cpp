@@ -135,9 +135,12 @@ void WPQ_TableKeys(const WPQ_FieldDesc* fields, size_t count, const char** keys)
 
 int WPQ_ReadFoundFields(const WPQ_FieldDesc* fields, size_t count, void* obj, const ZRK_ConfigNode* found)
 {
-    // Every field is checked before any is stored; a text is checked where
-    // it lies and read again to be stored (the same node gives the same text).
+    // Every field is checked before any is stored: a number is read once, a
+    // text checked where it lies and remembered there (a number read as a
+    // text field is spelled into digits that live until it is stored).
     WPQ_StackArray<uint64_t> numbers(count);
+    WPQ_StackArray<ZRK_ConfigNode::Text> texts(count);
+    WPQ_StackArray<ZRK_ConfigNode::NumberText> digits(count);
     for (size_t i = 0; i < count; ++i) {
         const WPQ_FieldDesc& f = fields[i];
         if (!found[i]) continue;
@@ -145,8 +148,7 @@ int WPQ_ReadFoundFields(const WPQ_FieldDesc* fields, size_t count, void* obj, co
             if (!ReadNumber(found[i], f.kind, &numbers[i])) return 0;
             continue;
         }
-        ZRK_ConfigNode::NumberText digits; // a number read as a text field
-        ZRK_ConfigNode::Text text = found[i].GetValue(&digits);
+        const ZRK_ConfigNode::Text text = texts[i] = found[i].GetValue(&digits[i]);
         if (text.length >= f.size || memchr(text.data, '\0', text.length)) return 0;
     }
     for (size_t i = 0; i < count; ++i) {
@@ -155,11 +157,9 @@ int WPQ_ReadFoundFields(const WPQ_FieldDesc* fields, size_t count, void* obj, co
             Store(fields[i], obj, numbers[i]);
             continue;
         }
-        ZRK_ConfigNode::NumberText digits;
-        ZRK_ConfigNode::Text text = found[i].GetValue(&digits);
         char* to = static_cast<char*>(Addr(fields[i], obj));
-        memcpy(to, text.data, text.length);
-        to[text.length] = '\0';
+        memcpy(to, texts[i].data, texts[i].length);
+        to[texts[i].length] = '\0';
     }
     return 1;
 }
