@@ -114,9 +114,9 @@ class ZRK_ConfigImageEncoder
     NameRef LookUpBytes(const ZRK_ConfigRecord& record);
     // The compact form's name table: a C string by the address it was last
     // seen at (its bytes compared, as an address may hold another text by
-    // now, unless it lies where texts never change), else any name by its bytes: the slot that holds it, or the empty
-    // slot where it goes; AddName puts it there (its bytes are at offset in
-    // the image).
+    // now, unless it lies where texts never change), else any name by its
+    // bytes: the slot that holds it, or the empty slot where it goes; AddName
+    // puts it there (its bytes are at offset in the image).
     bool FindKnownAddress(const char* name, NameRef* ref) const;
     void RememberAddress(const char* name, uint32_t entry);
     size_t FindName(const char* name, uint32_t length, uint32_t hash) const;

@@ -15,9 +15,9 @@ namespace
 
 using IndexRecord = ZRK_ConfigIndex::Record;
 
-// A number of the image as the decimal text a field of that kind holds.
-ZRK_ConfigNode::Text NumberDigits(const ZRK_ConfigIndex& index, const IndexRecord& rec,
-                                  ZRK_ConfigNode::NumberText* scratch)
+// A number of the image as the decimal text a field of that kind holds; only
+// a number's record comes here.
+ZRK_ConfigNode::Text NumberDigits(const IndexRecord& rec, ZRK_ConfigNode::NumberText* scratch)
 {
     char* first = scratch->digits;
     char* last = first + sizeof scratch->digits;
@@ -32,7 +32,7 @@ ZRK_ConfigNode::Text NumberDigits(const ZRK_ConfigIndex& index, const IndexRecor
         res = std::to_chars(first, last, d);
         break;
     }
-    default: return {index.Value(rec), rec.value.length};
+    default: return {nullptr, 0};
     }
     return {first, static_cast<uint32_t>(res.ptr - first)};
 }
@@ -141,7 +141,7 @@ ZRK_ConfigNode::Text ZRK_ConfigNode::GetValue(NumberText* scratch) const
         text = {m_field->GetValue(), m_field->GetValueLength()};
     } else if (m_index) {
         const IndexRecord& rec = m_index->At(m_record);
-        text = RecordIsNumber(rec) ? NumberDigits(*m_index, rec, scratch) : Text{m_index->Value(rec), rec.value.length};
+        text = RecordIsNumber(rec) ? NumberDigits(rec, scratch) : Text{m_index->Value(rec), rec.value.length};
     }
     if (!text.data) text = {"", 0};
     return text;
