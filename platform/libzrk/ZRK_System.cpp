@@ -14,7 +14,6 @@
 #include <fstream>
 #include <linux/capability.h>
 #include <malloc.h>
-#include <mutex>
 #include <openssl/crypto.h>
 #include <pwd.h>
 #include <sched.h>
@@ -28,25 +27,24 @@ int ZRK_GetHostName(char* buffer, uint32_t size)
     if (!buffer || size == 0) return 0;
     buffer[0] = '\0';
     // Every new command takes the host name as its default, and a command
-    // list read from a server makes a thousand of them: the name is asked of
-    // the system (a system call) at most once a second.
-    static std::mutex lock;
-    static char cached[HOST_NAME_MAX + 1];
-    static uint64_t readAt = 0;
-    static bool known = false;
-    char name[HOST_NAME_MAX + 1];
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        const uint64_t now = ZRK_MonotonicMs();
-        if (!known || now - readAt >= 1000) {
-            known = gethostname(cached, sizeof cached) == 0;
-            cached[HOST_NAME_MAX] = '\0'; // gethostname need not terminate a cut name
-            readAt = now;
-        }
-        if (!known) return 0;
-        memcpy(name, cached, sizeof name);
+    // list read from a server makes a thousand of them, on a few threads:
+    // each thread asks the system (a system call) at most once a second and
+    // keeps the name itself, so threads making commands never wait on one
+    // another.
+    struct Cache {
+        char name[HOST_NAME_MAX + 1];
+        uint64_t readAt = 0;
+        bool known = false;
+    };
+    thread_local Cache cache;
+    const uint64_t now = ZRK_MonotonicMs();
+    if (!cache.known || now - cache.readAt >= 1000) {
+        cache.known = gethostname(cache.name, sizeof cache.name) == 0;
+        cache.name[HOST_NAME_MAX] = '\0'; // gethostname need not terminate a cut name
+        cache.readAt = now;
     }
-    return ZRK_StrCpyWhole(buffer, name, size);
+    if (!cache.known) return 0;
+    return ZRK_StrCpyWhole(buffer, cache.name, size);
 }
 
 int ZRK_GetUserNameOf(uint32_t uid, char* buffer, uint32_t size)

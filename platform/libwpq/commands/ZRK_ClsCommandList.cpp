@@ -4,53 +4,12 @@
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_Prefetch.h"
+#include "commands/ZRK_ClsCommandReader.h"
 
 #include <cstring>
 #include <new>
 #include <utility>
-
-namespace
-{
-
-// New commands for a list being read, each made in memory taken one command
-// ahead: the lines its constructor writes are asked for while the command
-// before it is read. A thousand commands of 41 KB each, most of it path
-// buffers, are written a few lines apart, and each line missed in turn
-// made up most of the making.
-class CommandMemory
-{
-  public:
-    CommandMemory() { TakeAhead(); }
-    ~CommandMemory() { ::operator delete(m_ahead); }
-    CommandMemory(const CommandMemory&) = delete;
-    CommandMemory& operator=(const CommandMemory&) = delete;
-
-    // A new command with the defaults, as new (std::nothrow) makes it: null
-    // when there is no memory for it.
-    ZRK_ClsCommand* Make(WPQ_ConfigUser* userConfig)
-    {
-        void* memory = m_ahead;
-        TakeAhead();
-        if (!memory) return nullptr;
-        try {
-            return new (memory) ZRK_ClsCommand(userConfig);
-        } catch (...) {
-            ::operator delete(memory);
-            throw;
-        }
-    }
-
-  private:
-    void TakeAhead()
-    {
-        m_ahead = ::operator new(sizeof(ZRK_ClsCommand), std::nothrow);
-        if (m_ahead) ZRK_ClsCommand::PrefetchNew(m_ahead);
-    }
-
-    void* m_ahead = nullptr;
-};
-
-} // namespace
+#include <vector>
 
 ZRK_ClsCommandList::ZRK_ClsCommandList(WPQ_ConfigUser* userConfig)
     : ZRK_List(1), m_userConfig(userConfig),
@@ -260,20 +219,19 @@ int ZRK_ClsCommandList::Deserialize(ZRK_ConfigObj* object)
 int ZRK_ClsCommandList::Deserialize(ZRK_ConfigNode object)
 {
     if (!object) return 0;
+    std::vector<ZRK_ConfigNode> nodes;
+    nodes.reserve(object.ChildCount());
+    for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next())
+        if (child.IsObject() && child.HasName("ClsCommand")) nodes.push_back(child);
+    ZRK_ClsCommandReader reader(m_userConfig, std::move(nodes));
+    if (!reader.Read(ZRK_ClsCommandReader::ThreadsFor(reader.Count()))) return 0;
+    // The names are checked in the list's order, as they were added one by one.
     ZRK_ClsCommandList read(m_userConfig);
     std::unordered_set<std::string_view> names;
-    CommandMemory memory;
-    for (ZRK_ConfigNode child = object.FirstChild(), next; child; child = next) {
-        next = child.Next();
-        // A list read in place from a large reply: its records have left
-        // the cache since they were parsed.
-        next.PrefetchSubtree();
-        if (!child.IsObject() || !child.HasName("ClsCommand")) continue;
-        ZRK_ClsCommand* command = memory.Make(m_userConfig);
+    for (size_t i = 0; i < reader.Count(); ++i) {
         uint32_t id = ZRK_NO_ID;
-        child.GetField("Id", &id);
-        if (!ZRK_IsCreated(command) || !command->DeserializeNew(child) ||
-            !read.CheckNewName(command->GetName(), "Deserialize", &names) || !read.Append(command, id, nullptr)) {
+        ZRK_ClsCommand* command = reader.Take(i, &id);
+        if (!read.CheckNewName(command->GetName(), "Deserialize", &names) || !read.Append(command, id, nullptr)) {
             ZRK_Object::DestroyObject(command);
             return 0;
         }

@@ -1,0 +1,60 @@
+#pragma once
+// A few threads of the process that lend a hand to a caller with a job that
+// splits itself: each thread that runs the job takes parts of it until none
+// are left. A helper is started the first time one is asked for and then
+// waits for the next job, so a client that reads a large reply many times a
+// second does not start threads for each; a caller that finds the helpers
+// busy (other callers have them) does its job with fewer or alone, so many
+// callers at once never start more threads than the few.
+#include "ZRK_StdMutex.h"
+#include "ZRK_ThreadSafety.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include <sys/types.h>
+
+class WPQ_HelperThreads
+{
+  public:
+    // Never more than most helpers.
+    explicit WPQ_HelperThreads(unsigned most);
+    // Stops the helpers, which must have no job.
+    ~WPQ_HelperThreads();
+    WPQ_HelperThreads(const WPQ_HelperThreads&) = delete;
+    WPQ_HelperThreads& operator=(const WPQ_HelperThreads&) = delete;
+
+    // Runs job on the calling thread and on up to helpers helpers at once
+    // (those idle, and new ones while there are fewer than most), and returns once every thread that runs it has
+    // returned. The job must not throw, and must not need any helper to run it: a helper may come to it after the
+    // caller has done the whole job. In a child forked from the process that started the helpers (which has none of
+    // them), the caller runs the job alone.
+    void Run(unsigned helpers, const std::function<void()>& job);
+
+  private:
+    struct Call {
+        const std::function<void()>* job;
+        unsigned running; // helpers given the job that have not returned
+    };
+    void Serve();
+    // Starts helpers (each for a job already waiting) until there are most;
+    // the count started.
+    unsigned Start(unsigned count) ZRK_REQUIRES(m_lock);
+
+    const unsigned m_most;
+    ZRK_StdMutex m_lock;
+    std::condition_variable m_wake; // a job for a helper
+    std::condition_variable m_done; // a helper returned from a job
+    unsigned m_started ZRK_GUARDED_BY(m_lock) = 0;
+    unsigned m_idle ZRK_GUARDED_BY(m_lock) = 0;
+    // One entry per helper asked for and not yet come.
+    std::deque<Call*> m_waiting ZRK_GUARDED_BY(m_lock);
+    bool m_stop ZRK_GUARDED_BY(m_lock) = false;
+    std::atomic<pid_t> m_process{0}; // that started the helpers
+    std::vector<std::thread> m_threads ZRK_GUARDED_BY(m_lock);
+};

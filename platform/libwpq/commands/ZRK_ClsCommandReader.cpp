@@ -1,0 +1,144 @@
+#include "commands/ZRK_ClsCommandReader.h"
+
+#include "ZRK_List.h"
+#include "base/WPQ_HelperThreads.h"
+#include "commands/ZRK_ClsCommand.h"
+
+#include <algorithm>
+#include <new>
+#include <thread>
+#include <utility>
+
+namespace
+{
+// A thread reads at least this many commands (about 3 µs each, 0.4 ms in
+// all), well above what starting it costs.
+constexpr size_t kCommandsPerThread = 128;
+// Reading is mostly memory written: past a few threads the memory, not the
+// cores, sets the pace, and a client's other work keeps its cores.
+constexpr unsigned kMostThreads = 4;
+// The commands a thread takes at a time: few enough that threads end
+// together, enough that they seldom meet on the counter.
+constexpr size_t kBlock = 16;
+} // namespace
+
+// New commands, each made in memory taken one command ahead: the lines its
+// constructor writes are asked for while the command before it is read. A
+// command's lines lie a few apart in 41 KB, and each line missed in turn
+// made up most of the making.
+class ZRK_ClsCommandReader::Memory
+{
+  public:
+    Memory() { TakeAhead(); }
+    ~Memory() { ::operator delete(m_ahead); }
+    Memory(const Memory&) = delete;
+    Memory& operator=(const Memory&) = delete;
+
+    // A new command with the defaults, as new (std::nothrow) makes it: null
+    // when there is no memory for it.
+    ZRK_ClsCommand* Make(WPQ_ConfigUser* userConfig)
+    {
+        void* memory = m_ahead;
+        TakeAhead();
+        if (!memory) return nullptr;
+        try {
+            return new (memory) ZRK_ClsCommand(userConfig);
+        } catch (...) {
+            ::operator delete(memory);
+            throw;
+        }
+    }
+
+  private:
+    void TakeAhead()
+    {
+        m_ahead = ::operator new(sizeof(ZRK_ClsCommand), std::nothrow);
+        if (m_ahead) ZRK_ClsCommand::PrefetchNew(m_ahead);
+    }
+
+    void* m_ahead = nullptr;
+};
+
+ZRK_ClsCommandReader::ZRK_ClsCommandReader(WPQ_ConfigUser* userConfig, std::vector<ZRK_ConfigNode> nodes)
+    : m_userConfig(userConfig), m_nodes(std::move(nodes)), m_commands(m_nodes.size(), nullptr),
+      m_ids(m_nodes.size(), ZRK_NO_ID), m_failedAt(m_nodes.size())
+{
+}
+
+ZRK_ClsCommandReader::~ZRK_ClsCommandReader()
+{
+    for (ZRK_ClsCommand* command : m_commands)
+        ZRK_Object::DestroyObject(command);
+}
+
+unsigned ZRK_ClsCommandReader::ThreadsFor(size_t count)
+{
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t byWork = count / kCommandsPerThread;
+    return static_cast<unsigned>(std::max<size_t>(1, std::min({cores, size_t(kMostThreads), byWork})));
+}
+
+bool ZRK_ClsCommandReader::Read(unsigned threads)
+{
+    if (threads > 1) {
+        // The process's helpers, kept between lists; never destroyed, as
+        // they wait on it until the process ends.
+        static WPQ_HelperThreads* const helpers = new WPQ_HelperThreads(kMostThreads - 1);
+        helpers->Run(threads - 1, [this] { ReadBlocks(); });
+    } else {
+        ReadBlocks();
+    }
+    {
+        ZRK_StdLock lock(m_errorLock);
+        if (m_error) std::rethrow_exception(m_error);
+    }
+    return m_failedAt.load() == m_nodes.size();
+}
+
+void ZRK_ClsCommandReader::ReadBlocks()
+{
+    try {
+        Memory memory;
+        const size_t count = m_nodes.size();
+        for (;;) {
+            const size_t first = m_next.fetch_add(kBlock);
+            // Past the first failure nothing read is used.
+            if (first >= count || first > m_failedAt.load(std::memory_order_relaxed)) return;
+            const size_t end = std::min(first + kBlock, count);
+            for (size_t i = first; i < end; ++i) {
+                // The next command's records have left the cache since the
+                // image was parsed.
+                if (i + 1 < end) m_nodes[i + 1].PrefetchSubtree();
+                if (!ReadOne(i, memory)) {
+                    Failed(i);
+                    return;
+                }
+            }
+        }
+    } catch (...) {
+        ZRK_StdLock lock(m_errorLock);
+        if (!m_error) m_error = std::current_exception();
+        Failed(0);
+    }
+}
+
+bool ZRK_ClsCommandReader::ReadOne(size_t i, Memory& memory)
+{
+    ZRK_ClsCommand* command = memory.Make(m_userConfig);
+    m_commands[i] = command;
+    m_nodes[i].GetField("Id", &m_ids[i]);
+    return ZRK_IsCreated(command) && command->DeserializeNew(m_nodes[i]);
+}
+
+void ZRK_ClsCommandReader::Failed(size_t i)
+{
+    size_t known = m_failedAt.load();
+    while (i < known && !m_failedAt.compare_exchange_weak(known, i)) {
+    }
+}
+
+ZRK_ClsCommand* ZRK_ClsCommandReader::Take(size_t i, uint32_t* id)
+{
+    if (id) *id = m_ids[i];
+    return std::exchange(m_commands[i], nullptr);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Makes the commands of a list being read, each from its node, on a few
+// threads when the list is large. A command is 41 KB by value, most of it
+// path buffers, so reading a thousand of them is mostly memory written; each
+// is made from its own node alone, and the list checks their names, in order,
+// only once all are made. The nodes (objects or an image read in place) are
+// only read, by several threads at once.
+#include "ZRK_ConfigNode.h"
+#include "ZRK_StdMutex.h"
+#include "ZRK_ThreadSafety.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+class WPQ_ConfigUser;
+class ZRK_ClsCommand;
+
+class ZRK_ClsCommandReader
+{
+  public:
+    // The commands of these nodes, each a "ClsCommand" object, for a list of
+    // that user configuration.
+    ZRK_ClsCommandReader(WPQ_ConfigUser* userConfig, std::vector<ZRK_ConfigNode> nodes);
+    // Destroys the commands not taken.
+    ~ZRK_ClsCommandReader();
+    ZRK_ClsCommandReader(const ZRK_ClsCommandReader&) = delete;
+    ZRK_ClsCommandReader& operator=(const ZRK_ClsCommandReader&) = delete;
+
+    // The threads count commands are worth reading on: one for a short list,
+    // where starting a thread would cost more than it saves, and never more
+    // than the cores or a few.
+    static unsigned ThreadsFor(size_t count);
+
+    // Makes and reads every command on that many threads, the caller's among
+    // them (fewer when the system starts no more). True when every command
+    // was read; false when one could not be made or read, and those after it
+    // may not have been. An exception thrown by a command's making is thrown
+    // here once every thread has stopped.
+    bool Read(unsigned threads);
+
+    size_t Count() const { return m_nodes.size(); }
+    // The ith command read, which the caller owns from then on, and the id
+    // its node carries (ZRK_NO_ID when none).
+    ZRK_ClsCommand* Take(size_t i, uint32_t* id);
+
+  private:
+    // Memory for the next command, taken one command ahead (in the source).
+    class Memory;
+
+    // Takes blocks of commands until none are left or one has failed.
+    void ReadBlocks();
+    bool ReadOne(size_t i, Memory& memory);
+    void Failed(size_t i);
+
+    WPQ_ConfigUser* m_userConfig;
+    std::vector<ZRK_ConfigNode> m_nodes;
+    std::vector<ZRK_ClsCommand*> m_commands; // null until made or once taken
+    std::vector<uint32_t> m_ids;
+    std::atomic<size_t> m_next{0};     // the first command of the next block
+    std::atomic<size_t> m_failedAt{0}; // the first command that failed; Count() for none
+    ZRK_StdMutex m_errorLock;
+    std::exception_ptr m_error ZRK_GUARDED_BY(m_errorLock); // the first a thread met
+};

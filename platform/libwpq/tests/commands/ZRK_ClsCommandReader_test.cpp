@@ -1,0 +1,177 @@
+// A large command list is read on several threads: the list read is the one
+// a single thread reads, byte for byte, from objects and from an image read
+// in place, and a bad command anywhere (a helper's share included) leaves
+// the list as it was.
+#include "ZRK_ConfigImage.h"
+#include "ZRK_ConfigImageSink.h"
+#include "ZRK_ConfigIndex.h"
+#include "ZRK_ConfigObj.h"
+#include "commands/ZRK_ClsCommandList.h"
+#include "commands/ZRK_ClsCommandReader.h"
+#include "rules/ZRK_SearchRuleFactory.h"
+#include "rules/ZRK_SearchRuleList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr size_t kCommands = 700; // enough for several threads anywhere
+
+// Commands unlike each other: some with rules, inputs and long texts, so
+// that a command read from another's records would show.
+void Fill(ZRK_ClsCommandList& list)
+{
+    ZRK_SearchRuleFactory factory(nullptr, 1);
+    for (size_t i = 0; i < kCommands; ++i) {
+        auto* command = new ZRK_ClsCommand();
+        ASSERT_TRUE(command->SetName(("command " + std::to_string(i)).c_str()));
+        ASSERT_TRUE(command->SetHostName(("host" + std::to_string(i % 7)).c_str()));
+        command->SetProcessMode(static_cast<uint32_t>(i % 3));
+        command->SetTotalFiles(static_cast<uint32_t>(i * 1000));
+        if (i % 5 == 0) {
+            ASSERT_TRUE(command->AddInputDir(("/data/" + std::string(i % 300, 'p')).c_str()));
+        }
+        if (i % 3 == 0) {
+            auto* item = factory.GetRuleList()->GetHead();
+            for (size_t r = 0; item && r <= i % 4; item = item->GetNext()) {
+                const uint32_t kind = item->GetValue()->kind;
+                if (kind == ZRK_RULE_NESTED) continue;
+                ZRK_SearchRule* rule = nullptr;
+                ASSERT_TRUE(command->GetSearchRules()->AddRule(&factory, kind, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+                rule->SetRuleName(("rule " + std::to_string(r)).c_str());
+                rule->SetValue(("value " + std::to_string(i)).c_str());
+                ++r;
+            }
+        }
+        uint32_t id = 0;
+        ASSERT_TRUE(list.AddCommand(command, &id));
+    }
+}
+
+std::vector<uint8_t> Image(const ZRK_ClsCommandList& list, uint16_t version)
+{
+    std::vector<uint8_t> bytes;
+    ZRK_ConfigImageSink sink(bytes, "CommandListObj", ZRK_ConfigLimits(), version);
+    uint32_t err = 0;
+    EXPECT_TRUE(list.Serialize(sink));
+    EXPECT_TRUE(sink.Finish(&err)) << err;
+    return bytes;
+}
+
+// The list as objects, with the command at changed's field replaced by text.
+ZRK_ConfigObj Changed(const ZRK_ClsCommandList& list, uint32_t changed, const char* name, const std::string& text)
+{
+    ZRK_ConfigObj object("CommandListObj");
+    EXPECT_TRUE(list.Serialize(&object));
+    ZRK_Field* field = nullptr;
+    EXPECT_TRUE(object.GetFieldByIndex(changed, &field));
+    ZRK_ConfigObj* command = field ? field->AsConfigObj() : nullptr;
+    EXPECT_NE(command, nullptr);
+    if (command) {
+        ZRK_Field* old = command->RemoveField(name);
+        ZRK_Object::DestroyObject(old);
+        EXPECT_TRUE(command->AddField(name, text.c_str(), 0));
+    }
+    return object;
+}
+
+} // namespace
+
+TEST(CommandListReading, LargeListReadsBackTheSameOnEveryPath)
+{
+    ASSERT_GT(ZRK_ClsCommandReader::ThreadsFor(kCommands), 1u) << "this list is read on one thread";
+    EXPECT_EQ(ZRK_ClsCommandReader::ThreadsFor(10), 1u) << "a short list starts no thread";
+    ZRK_ClsCommandList list;
+    Fill(list);
+    ASSERT_EQ(list.Count(), kCommands);
+    for (uint16_t version : {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion}) {
+        SCOPED_TRACE(version);
+        const std::vector<uint8_t> bytes = Image(list, version);
+        ZRK_ConfigIndex index;
+        uint32_t err = 0;
+        ASSERT_TRUE(index.Parse(bytes.data(), bytes.size(), ZRK_ConfigLimits(), &err)) << err;
+        ZRK_ClsCommandList inPlace;
+        ASSERT_TRUE(inPlace.Deserialize(index.Root()));
+        EXPECT_TRUE(Image(inPlace, version) == bytes) << "the list read in place differs";
+        ZRK_ClsCommandList again;
+        ASSERT_TRUE(again.Deserialize(index.Root()));
+        EXPECT_TRUE(Image(again, version) == bytes) << "a second read differs";
+    }
+    ZRK_ConfigObj object("CommandListObj");
+    ASSERT_TRUE(list.Serialize(&object));
+    ZRK_ClsCommandList fromObjects;
+    ASSERT_TRUE(fromObjects.Deserialize(&object));
+    EXPECT_TRUE(Image(fromObjects, ZRK_ConfigImage::kVersion) == Image(list, ZRK_ConfigImage::kVersion));
+    // The ids came along, in order.
+    ZRK_ClsCommand* command = nullptr;
+    ASSERT_TRUE(fromObjects.GetCommand("command 650", &command));
+    ZRK_ClsCommand* original = nullptr;
+    ASSERT_TRUE(list.GetCommand("command 650", &original));
+    EXPECT_EQ(command->GetId(), original->GetId());
+}
+
+TEST(CommandListReading, BadOrDuplicateCommandAnywhereLeavesTheListAsItWas)
+{
+    ZRK_ClsCommandList list;
+    Fill(list);
+    // A title longer than its buffer fails a command's reading after its
+    // name is read; a name longer than its own, before.
+    const std::string tooLong(5000, 'n');
+    struct Case {
+        const char* what;
+        uint32_t changed;
+        const char* field;
+        std::string text;
+    } cases[] = {
+        {"first command unreadable", 0, "ReportTitle", tooLong},
+        {"a late command unreadable", 640, "ReportTitle", tooLong},
+        {"last command unreadable", kCommands - 1, "ReportTitle", tooLong},
+        {"a late command without a name that fits", 500, "Name", tooLong},
+        {"a late command named as an early one", 600, "Name", "command 2"},
+        {"an early command named as a late one", 1, "Name", "command 690"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZRK_ClsCommandList target;
+        uint32_t id = 0;
+        ASSERT_TRUE(target.AddCommand("kept", &id));
+        const uint32_t stamp = target.GetCommandsStatus();
+        ZRK_ConfigObj object = Changed(list, c.changed, c.field, c.text);
+        EXPECT_FALSE(target.Deserialize(&object));
+        std::vector<uint8_t> bytes;
+        uint32_t err = 0;
+        ASSERT_TRUE(object.SaveToBuffer(bytes, &err)) << err;
+        ZRK_ConfigIndex index;
+        ASSERT_TRUE(index.Parse(bytes.data(), bytes.size(), ZRK_ConfigLimits(), &err)) << err;
+        EXPECT_FALSE(target.Deserialize(index.Root()));
+        EXPECT_EQ(target.Count(), 1u);
+        EXPECT_TRUE(target.IsCommandExists("kept"));
+        EXPECT_EQ(target.GetCommandsStatus(), stamp);
+    }
+}
+
+TEST(CommandListReading, ListsReadAtOnceFromManyThreads)
+{
+    ZRK_ClsCommandList list;
+    Fill(list);
+    const std::vector<uint8_t> bytes = Image(list, ZRK_ConfigImage::kCompactVersion);
+    ZRK_ConfigIndex index;
+    uint32_t err = 0;
+    ASSERT_TRUE(index.Parse(bytes.data(), bytes.size(), ZRK_ConfigLimits(), &err)) << err;
+    // More readers than the helpers: some read with a few, some alone.
+    std::vector<std::vector<uint8_t>> read(6);
+    std::vector<std::thread> readers;
+    for (auto& out : read)
+        readers.emplace_back([&index, &out] {
+            ZRK_ClsCommandList mine;
+            if (mine.Deserialize(index.Root())) out = Image(mine, ZRK_ConfigImage::kCompactVersion);
+        });
+    for (auto& reader : readers)
+        reader.join();
+    for (const auto& out : read)
+        EXPECT_TRUE(out == bytes);
+}
