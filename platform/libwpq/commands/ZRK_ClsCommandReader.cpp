@@ -1,12 +1,12 @@
 #include "commands/ZRK_ClsCommandReader.h"
 
 #include "ZRK_List.h"
+#include "ZRK_System.h"
 #include "base/WPQ_HelperThreads.h"
 #include "commands/ZRK_ClsCommand.h"
 
 #include <algorithm>
 #include <new>
-#include <thread>
 #include <utility>
 
 namespace
@@ -73,7 +73,7 @@ ZRK_ClsCommandReader::~ZRK_ClsCommandReader()
 
 unsigned ZRK_ClsCommandReader::ThreadsFor(size_t count)
 {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = ZRK_GetCpuCount(); // those this process may run on
     const size_t byWork = count / kCommandsPerThread;
     return static_cast<unsigned>(std::max<size_t>(1, std::min({cores, size_t(kMostThreads), byWork})));
 }

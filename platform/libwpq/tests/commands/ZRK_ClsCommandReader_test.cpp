@@ -6,6 +6,7 @@
 #include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
 #include "ZRK_ConfigObj.h"
+#include "ZRK_System.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "commands/ZRK_ClsCommandReader.h"
 #include "rules/ZRK_SearchRuleFactory.h"
@@ -83,7 +84,8 @@ ZRK_ConfigObj Changed(const ZRK_ClsCommandList& list, uint32_t changed, const ch
 
 TEST(CommandListReading, LargeListReadsBackTheSameOnEveryPath)
 {
-    ASSERT_GT(ZRK_ClsCommandReader::ThreadsFor(kCommands), 1u) << "this list is read on one thread";
+    if (ZRK_GetCpuCount() > 1)
+        ASSERT_GT(ZRK_ClsCommandReader::ThreadsFor(kCommands), 1u) << "this list is read on one thread";
     EXPECT_EQ(ZRK_ClsCommandReader::ThreadsFor(10), 1u) << "a short list starts no thread";
     ZRK_ClsCommandList list;
     Fill(list);
