@@ -84,8 +84,9 @@ ZRK_ConfigObj Changed(const ZRK_ClsCommandList& list, uint32_t changed, const ch
 
 TEST(CommandListReading, LargeListReadsBackTheSameOnEveryPath)
 {
-    if (ZRK_GetCpuCount() > 1)
+    if (ZRK_GetCpuCount() > 1) {
         ASSERT_GT(ZRK_ClsCommandReader::ThreadsFor(kCommands), 1u) << "this list is read on one thread";
+    }
     EXPECT_EQ(ZRK_ClsCommandReader::ThreadsFor(10), 1u) << "a short list starts no thread";
     ZRK_ClsCommandList list;
     Fill(list);
