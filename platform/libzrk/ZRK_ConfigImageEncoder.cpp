@@ -83,6 +83,16 @@ ZRK_ConfigImageEncoder::ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const 
 {
 }
 
+ZRK_ConfigImageEncoder::ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const ZRK_ConfigImageEncoder& whole)
+    : m_out(out), m_whole(&whole), m_limits(whole.m_limits), m_textLimit(whole.m_textLimit), m_version(whole.m_version),
+      m_compact(whole.m_compact)
+{
+    m_out.clear();
+    if (m_out.capacity() < (16u << 10)) m_out.reserve(16u << 10);
+    m_out.resize(m_out.capacity());
+    m_firstFormSize = 0;
+}
+
 uint32_t ZRK_ConfigImageEncoder::Crc(const uint8_t* data, size_t size)
 {
     return ZRK_Crc32(0, data, size);
@@ -133,15 +143,16 @@ int ZRK_ConfigImageEncoder::Begin(uint32_t* err)
 
 inline bool ZRK_ConfigImageEncoder::FindKnownAddress(const char* name, NameRef* ref) const
 {
-    if (m_addresses.empty()) return false;
-    const KnownAddress& known = m_addresses[AddressSlot(name)];
+    const ZRK_ConfigImageEncoder& table = Table();
+    if (table.m_addresses.empty()) return false;
+    const KnownAddress& known = table.m_addresses[AddressSlot(name)];
     if (known.name != name || !known.entry) return false;
     // The entry's bytes hold no NUL (it was measured as a C string), so
     // strncmp stops at a shorter text's end, and a text that matches them
     // all is at least as long: its byte after them is its own. (strncmp, in
     // whole vectors, took a tenth less of the image's time than a loop of
     // bytes.)
-    const char* bytes = reinterpret_cast<const char*>(m_out.data() + known.offset);
+    const char* bytes = reinterpret_cast<const char*>(table.m_out.data() + known.offset);
     if (!known.fixed && (strncmp(name, bytes, known.length) != 0 || name[known.length] != '\0')) return false;
     ref->length = known.length;
     ref->entry = known.entry - 1;
@@ -175,9 +186,10 @@ ZRK_ConfigImageEncoder::NameRef ZRK_ConfigImageEncoder::LookUpBytes(const ZRK_Co
     if (!m_compact || ref.length > m_textLimit) return ref;
     ref.hash = HashName(record.name, ref.length);
     ref.slot = static_cast<uint32_t>(FindName(record.name, ref.length, ref.hash));
-    if (m_slots[ref.slot]) {
-        ref.entry = m_slots[ref.slot] - 1;
-        if (terminated) RememberAddress(record.name, ref.entry);
+    if (const uint32_t slot = Table().m_slots[ref.slot]) {
+        ref.entry = slot - 1;
+        // A part leaves whole's cache as it is: other parts read it.
+        if (terminated && !m_whole) RememberAddress(record.name, ref.entry);
     }
     return ref;
 }
@@ -279,12 +291,13 @@ inline void ZRK_ConfigImageEncoder::Emit(const ZRK_ConfigRecord& record, const N
 
 size_t ZRK_ConfigImageEncoder::FindName(const char* name, uint32_t length, uint32_t hash) const
 {
-    const size_t mask = m_slots.size() - 1;
+    const ZRK_ConfigImageEncoder& table = Table();
+    const size_t mask = table.m_slots.size() - 1;
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
-        uint32_t slot = m_slots[i];
+        uint32_t slot = table.m_slots[i];
         if (slot == 0) return i;
-        const NameEntry& e = m_names[slot - 1];
-        if (e.hash == hash && e.length == length && memcmp(&m_out[e.offset], name, length) == 0) return i;
+        const NameEntry& e = table.m_names[slot - 1];
+        if (e.hash == hash && e.length == length && memcmp(&table.m_out[e.offset], name, length) == 0) return i;
     }
 }
 
@@ -313,6 +326,8 @@ int ZRK_ConfigImageEncoder::Write(const ZRK_ConfigRecord& record, uint32_t depth
         if (++m_count > m_limits.maxFieldCount) return ZRK_SetErr(err, ZRK_ERR_TOO_MANY), Fail(), 0;
     }
     const NameRef name = LookUp(record);
+    // A part adds no name to its whole's table: written there, it will.
+    if (m_whole && m_compact && record.name && !name.Found()) return ZRK_SetErr(err, ZRK_ERR_INTERNAL), Fail(), 0;
     const uint32_t valueLength = record.value ? record.valueLength : 0;
     if (m_compact) {
         // A compact image is held to the size of its first form, as a reader
@@ -355,6 +370,22 @@ int ZRK_ConfigImageEncoder::WriteChildren(const ZRK_ConfigObj& object, uint32_t 
 void ZRK_ConfigImageEncoder::PatchChildCount(size_t countAt, uint32_t count)
 {
     PutLittleEndian(m_out.data() + countAt, count, 4);
+}
+
+int ZRK_ConfigImageEncoder::Append(const ZRK_ConfigImageEncoder& part)
+{
+    // Every count only grows from record to record, so a part within the
+    // limits here at its end was within them at each of its records.
+    const uint64_t limit = m_limits.maxImageSize;
+    if (m_pos + part.m_pos > limit || m_count + part.m_count > m_limits.maxFieldCount ||
+        (m_compact && m_firstFormSize + part.m_firstFormSize > limit))
+        return 0;
+    Grow(part.m_pos);
+    memcpy(m_out.data() + m_pos, part.m_out.data(), part.m_pos);
+    m_pos += part.m_pos;
+    m_count += part.m_count;
+    m_firstFormSize += part.m_firstFormSize;
+    return 1;
 }
 
 int ZRK_ConfigImageEncoder::Finish(uint32_t* err)

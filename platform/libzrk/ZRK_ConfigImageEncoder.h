@@ -36,6 +36,14 @@ class ZRK_ConfigImageEncoder
     // messages keeps one buffer), in that version of the image.
     ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const ZRK_ConfigLimits& limits,
                            uint16_t version = ZRK_ConfigImage::kVersion);
+    // A part of whole's image, written apart (on another thread) into out
+    // (records only, no header) and then appended to whole (Append). The
+    // part names its records from whole's name table as it stands, which
+    // whole must not change while the part is written: a name the table
+    // lacks fails the part (ZRK_ERR_INTERNAL), as do the limits a record
+    // passes on its own. The counts that add up across records (size, first
+    // form, records) are checked when the part is appended.
+    ZRK_ConfigImageEncoder(std::vector<uint8_t>& out, const ZRK_ConfigImageEncoder& whole);
 
     // Empties out and writes the header's place. 0 with err when even the
     // header passes the size limit.
@@ -50,6 +58,10 @@ class ZRK_ConfigImageEncoder
     // depth, in pre-order.
     int WriteChildren(const ZRK_ConfigObj& object, uint32_t depth, uint32_t* err);
     void PatchChildCount(size_t countAt, uint32_t count);
+    // Appends a part's records, as if they had been written here: 1; 0 with
+    // the image unchanged when they would pass a limit here (written here
+    // one by one, they fail as the limit says).
+    int Append(const ZRK_ConfigImageEncoder& part);
     // Completes the header (body length, record count, checksum) and trims
     // out to the image. 0 with err when the records passed the count limit.
     int Finish(uint32_t* err);
@@ -121,8 +133,12 @@ class ZRK_ConfigImageEncoder
     void RememberAddress(const char* name, uint32_t entry);
     size_t FindName(const char* name, uint32_t length, uint32_t hash) const;
     void AddName(size_t slot, size_t offset, uint32_t length, uint32_t hash);
+    // The encoder whose name table names the records: a part's whole, or
+    // this one.
+    const ZRK_ConfigImageEncoder& Table() const { return m_whole ? *m_whole : *this; }
 
     std::vector<uint8_t>& m_out;
+    const ZRK_ConfigImageEncoder* m_whole = nullptr; // a part's
     ZRK_ConfigLimits m_limits;
     uint32_t m_textLimit; // the longest text in bytes (kNoText is never one)
     uint16_t m_version;

@@ -29,6 +29,25 @@ ZRK_ConfigImageSink::ZRK_ConfigImageSink(std::vector<uint8_t>& out, const char* 
     m_open.push_back({countAt, 0});
 }
 
+ZRK_ConfigImageSink::ZRK_ConfigImageSink(const ZRK_ConfigImageSink& whole)
+    : m_encoder(m_partBytes, whole.m_encoder), m_depthBase(whole.Depth() - 1), m_part(true), m_err(whole.m_err)
+{
+    m_open.push_back({0, 0}); // whole's open object: never patched here
+}
+
+std::unique_ptr<ZRK_ConfigSink> ZRK_ConfigImageSink::NewPart() const
+{
+    return std::make_unique<ZRK_ConfigImageSink>(*this);
+}
+
+int ZRK_ConfigImageSink::JoinPart(ZRK_ConfigSink& sink)
+{
+    auto* part = dynamic_cast<ZRK_ConfigImageSink*>(&sink);
+    if (m_err || !part || part->m_err || part->m_open.size() != 1 || !m_encoder.Append(part->m_encoder)) return 0;
+    m_open.back().children += part->m_open.back().children;
+    return 1;
+}
+
 int ZRK_ConfigImageSink::Fail(uint32_t err)
 {
     if (!m_err) m_err = err ? err : ZRK_ERR_INTERNAL;
@@ -41,7 +60,7 @@ int ZRK_ConfigImageSink::Put(const ZRK_ConfigRecord& record)
     if (m_err) return 0;
     size_t countAt = 0;
     uint32_t err = 0;
-    if (!m_encoder.Write(record, static_cast<uint32_t>(m_open.size()), &err, &countAt)) return Fail(err);
+    if (!m_encoder.Write(record, Depth(), &err, &countAt)) return Fail(err);
     ++m_open.back().children;
     if (record.kind == ZRK_FIELD_OBJECT) m_open.push_back({countAt, 0});
     return 1;
@@ -122,7 +141,7 @@ int ZRK_ConfigImageSink::AddObjectCopy(const char* name, const ZRK_ConfigObj& so
     record.name = named.name;
     record.nameLength = named.nameLength;
     record.nameTerminated = named.nameTerminated;
-    uint32_t depth = static_cast<uint32_t>(m_open.size());
+    uint32_t depth = Depth();
     if (!Put(record)) return 0;
     // The copy's children are whole already: the object is closed at once.
     m_open.pop_back();
@@ -133,7 +152,7 @@ int ZRK_ConfigImageSink::AddObjectCopy(const char* name, const ZRK_ConfigObj& so
 
 int ZRK_ConfigImageSink::Finish(uint32_t* err)
 {
-    if (!m_err && m_open.size() != 1) Fail(ZRK_ERR_INTERNAL);
+    if (!m_err && (m_open.size() != 1 || m_part)) Fail(ZRK_ERR_INTERNAL);
     if (m_err) return ZRK_SetErr(err, m_err), 0;
     m_encoder.PatchChildCount(m_open.back().countAt, m_open.back().children);
     m_open.clear();

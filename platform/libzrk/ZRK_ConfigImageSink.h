@@ -26,6 +26,9 @@ class ZRK_ConfigImageSink : public ZRK_ConfigSink
                         const ZRK_ConfigLimits& limits = ZRK_ConfigLimits(),
                         uint16_t version = ZRK_ConfigImage::kVersion);
 
+    // A part of whole (NewPart).
+    explicit ZRK_ConfigImageSink(const ZRK_ConfigImageSink& whole);
+
     using ZRK_ConfigSink::AddField;
     int BeginObject(const char* name) override;
     int EndObject() override;
@@ -36,10 +39,15 @@ class ZRK_ConfigImageSink : public ZRK_ConfigSink
     int AddField(const char* name, uint64_t value) override;
     int AddField(const char* name, double value) override;
     int AddObjectCopy(const char* name, const ZRK_ConfigObj& source) override;
+    // Parts of the compact image name their records from the name table as
+    // it stands, and fail on a name it lacks: write the records that bring
+    // new names first.
+    std::unique_ptr<ZRK_ConfigSink> NewPart() const override;
+    int JoinPart(ZRK_ConfigSink& part) override;
 
     // Completes the image, whose objects must all be closed but the root.
     // 1 with the image in out; 0 with err and out empty otherwise
-    // (ZRK_ERR_INTERNAL for an object left open).
+    // (ZRK_ERR_INTERNAL for an object left open, or for a part).
     int Finish(uint32_t* err);
 
   private:
@@ -52,7 +60,14 @@ class ZRK_ConfigImageSink : public ZRK_ConfigSink
     int Number(const char* name, ZRK_FieldKind kind, uint64_t bits);
     int Fail(uint32_t err);
 
+    // The depth of a record is the objects open above it: a part's first
+    // open object stands for its whole's, at whole's depth.
+    uint32_t Depth() const { return m_depthBase + static_cast<uint32_t>(m_open.size()); }
+
+    std::vector<uint8_t> m_partBytes; // a part's records
     ZRK_ConfigImageEncoder m_encoder;
+    uint32_t m_depthBase = 0;
+    bool m_part = false; // joined, never finished
     std::vector<Open> m_open;
     uint32_t m_err = 0; // non-zero once failed
 };

@@ -12,6 +12,7 @@
 // (0, nothing written). An object's name may be null. Every call gives 1 on
 // success and 0 on failure.
 #include <cstdint>
+#include <memory>
 
 class ZRK_ConfigObj;
 
@@ -37,4 +38,13 @@ class ZRK_ConfigSink
 
     // A child object named name with a copy of source's value and subtree.
     virtual int AddObjectCopy(const char* name, const ZRK_ConfigObj& source) = 0;
+
+    // Parts written apart: a sink that offers them gives a part of the
+    // object open now (null when it offers none), which takes the same calls
+    // on another thread while this sink takes none; JoinPart then adds the
+    // part's children to the open object, after what it holds, as if they
+    // had been written here: 1; 0 with nothing changed when the part failed
+    // or cannot be joined, whose children must then be written here.
+    virtual std::unique_ptr<ZRK_ConfigSink> NewPart() const { return nullptr; }
+    virtual int JoinPart(ZRK_ConfigSink&) { return 0; }
 };

@@ -10,6 +10,12 @@
 // number m_idle + m_waiting.size(). A caller takes idle helpers by queueing
 // a place for each, and the first helpers to wake take them in turn.
 
+WPQ_HelperThreads& WPQ_HelperThreads::Shared()
+{
+    static WPQ_HelperThreads* const helpers = new WPQ_HelperThreads(3);
+    return *helpers;
+}
+
 WPQ_HelperThreads::WPQ_HelperThreads(unsigned most) : m_most(most) {}
 
 WPQ_HelperThreads::~WPQ_HelperThreads()

@@ -22,6 +22,12 @@
 class WPQ_HelperThreads
 {
   public:
+    // The process's helpers: three, which with the caller make four threads,
+    // past which the memory a job writes, not the cores, sets its pace (a
+    // command list read or imaged). Never destroyed, as they wait on it
+    // until the process ends.
+    static WPQ_HelperThreads& Shared();
+
     // Never more than most helpers.
     explicit WPQ_HelperThreads(unsigned most);
     // Stops the helpers, which must have no job.
@@ -35,6 +41,8 @@ class WPQ_HelperThreads
     // caller has done the whole job. In a child forked from the process that started the helpers (which has none of
     // them), the caller runs the job alone.
     void Run(unsigned helpers, const std::function<void()>& job);
+
+    unsigned Most() const { return m_most; }
 
   private:
     struct Call {

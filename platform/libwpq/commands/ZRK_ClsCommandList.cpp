@@ -2,10 +2,14 @@
 
 #include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Report.h"
+#include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_HelperThreads.h"
 #include "base/WPQ_Prefetch.h"
 #include "commands/ZRK_ClsCommandReader.h"
+#include "commands/ZRK_ClsCommandWriter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -197,18 +201,23 @@ int ZRK_ClsCommandList::Serialize(ZRK_ConfigObj* object) const
 
 int ZRK_ClsCommandList::Serialize(ZRK_ConfigSink& sink) const
 {
+    std::vector<ZRK_ClsCommand*> commands;
+    commands.reserve(Count());
     for (auto* item = GetHead(); item; item = item->GetNext()) {
-        // The next command's memory comes in while this one is imaged, and
-        // the list's item after it.
-        if (auto* next = item->GetNext()) {
-            if (next->GetValue()) next->GetValue()->PrefetchImage();
-            WPQ_Prefetch(next->GetNext());
-        }
-        if (!sink.BeginObject("ClsCommand") || !item->GetValue() || !item->GetValue()->Serialize(sink) ||
-            !sink.EndObject())
-            return 0;
+        if (!item->GetValue()) return 0;
+        commands.push_back(item->GetValue());
     }
-    return 1;
+    const unsigned threads = ThreadsFor(commands.size());
+    return ZRK_ClsCommandWriter(std::move(commands)).Write(sink, threads);
+}
+
+unsigned ZRK_ClsCommandList::ThreadsFor(size_t commands)
+{
+    // A thread takes at least this many commands (about 2 µs each to image
+    // and 3 to read), well above what handing it a job costs.
+    constexpr size_t kCommandsPerThread = 128;
+    const size_t most = std::min<size_t>(ZRK_GetCpuCount(), WPQ_HelperThreads::Shared().Most() + 1);
+    return static_cast<unsigned>(std::max<size_t>(1, std::min(most, commands / kCommandsPerThread)));
 }
 
 int ZRK_ClsCommandList::Deserialize(ZRK_ConfigObj* object)
@@ -224,7 +233,7 @@ int ZRK_ClsCommandList::Deserialize(ZRK_ConfigNode object)
     for (ZRK_ConfigNode child = object.FirstChild(); child; child = child.Next())
         if (child.IsObject() && child.HasName("ClsCommand")) nodes.push_back(child);
     ZRK_ClsCommandReader reader(m_userConfig, std::move(nodes));
-    if (!reader.Read(ZRK_ClsCommandReader::ThreadsFor(reader.Count()))) return 0;
+    if (!reader.Read(ThreadsFor(reader.Count()))) return 0;
     // The names are checked in the list's order, as they were added one by one.
     ZRK_ClsCommandList read(m_userConfig);
     std::unordered_set<std::string_view> names;

@@ -55,6 +55,11 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
     int Deserialize(ZRK_ConfigObj* object);
     // The same from a node: objects, or a message's image read in place.
     int Deserialize(ZRK_ConfigNode object);
+    // The threads a list of that many commands is read or imaged on: one
+    // for a short list, where a helper would cost more than it saves, and
+    // never more than the cores this process may run on or the process's
+    // helpers and the caller.
+    static unsigned ThreadsFor(size_t commands);
 
   private:
     int Append(ZRK_ClsCommand* command, uint32_t id, uint32_t* newId);

@@ -1,7 +1,6 @@
 #include "commands/ZRK_ClsCommandReader.h"
 
 #include "ZRK_List.h"
-#include "ZRK_System.h"
 #include "base/WPQ_HelperThreads.h"
 #include "commands/ZRK_ClsCommand.h"
 
@@ -11,12 +10,6 @@
 
 namespace
 {
-// A thread reads at least this many commands (about 3 µs each, 0.4 ms in
-// all), well above what starting it costs.
-constexpr size_t kCommandsPerThread = 128;
-// Reading is mostly memory written: past a few threads the memory, not the
-// cores, sets the pace, and a client's other work keeps its cores.
-constexpr unsigned kMostThreads = 4;
 // The commands a thread takes at a time: few enough that threads end
 // together, enough that they seldom meet on the counter.
 constexpr size_t kBlock = 16;
@@ -71,23 +64,9 @@ ZRK_ClsCommandReader::~ZRK_ClsCommandReader()
         ZRK_Object::DestroyObject(command);
 }
 
-unsigned ZRK_ClsCommandReader::ThreadsFor(size_t count)
-{
-    const size_t cores = ZRK_GetCpuCount(); // those this process may run on
-    const size_t byWork = count / kCommandsPerThread;
-    return static_cast<unsigned>(std::max<size_t>(1, std::min({cores, size_t(kMostThreads), byWork})));
-}
-
 bool ZRK_ClsCommandReader::Read(unsigned threads)
 {
-    if (threads > 1) {
-        // The process's helpers, kept between lists; never destroyed, as
-        // they wait on it until the process ends.
-        static WPQ_HelperThreads* const helpers = new WPQ_HelperThreads(kMostThreads - 1);
-        helpers->Run(threads - 1, [this] { ReadBlocks(); });
-    } else {
-        ReadBlocks();
-    }
+    WPQ_HelperThreads::Shared().Run(threads - 1, [this] { ReadBlocks(); });
     {
         ZRK_StdLock lock(m_errorLock);
         if (m_error) std::rethrow_exception(m_error);

@@ -29,13 +29,8 @@ class ZRK_ClsCommandReader
     ZRK_ClsCommandReader(const ZRK_ClsCommandReader&) = delete;
     ZRK_ClsCommandReader& operator=(const ZRK_ClsCommandReader&) = delete;
 
-    // The threads count commands are worth reading on: one for a short list,
-    // where starting a thread would cost more than it saves, and never more
-    // than the cores or a few.
-    static unsigned ThreadsFor(size_t count);
-
     // Makes and reads every command on that many threads, the caller's among
-    // them (fewer when the system starts no more). True when every command
+    // them (fewer when the process's helpers are busy); once. True when every command
     // was read; false when one could not be made or read, and those after it
     // may not have been. An exception thrown by a command's making is thrown
     // here once every thread has stopped.

@@ -1,14 +1,14 @@
-// A large command list is read on several threads: the list read is the one
-// a single thread reads, byte for byte, from objects and from an image read
-// in place, and a bad command anywhere (a helper's share included) leaves
-// the list as it was.
+// A large command list is read and imaged on several threads: the list read
+// is the one a single thread reads, from objects and from an image read in
+// place, and a bad command anywhere (a helper's share included) leaves the
+// list as it was; the image is the tree's, byte for byte, also when a late
+// command brings a name of its own or a limit is passed in a helper's part.
 #include "ZRK_ConfigImage.h"
 #include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_System.h"
 #include "commands/ZRK_ClsCommandList.h"
-#include "commands/ZRK_ClsCommandReader.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
 
@@ -63,6 +63,33 @@ std::vector<uint8_t> Image(const ZRK_ClsCommandList& list, uint16_t version)
     return bytes;
 }
 
+// The image of the list's tree (one thread), and its error code (0: none).
+std::vector<uint8_t> TreeImage(const ZRK_ClsCommandList& list, uint16_t version, const ZRK_ConfigLimits& limits,
+                               uint32_t* code)
+{
+    ZRK_ConfigObj object("CommandListObj");
+    EXPECT_TRUE(list.Serialize(&object));
+    std::vector<uint8_t> bytes;
+    *code = 0;
+    ZRK_ConfigImage::Write(object, bytes, limits, code, version);
+    return bytes;
+}
+
+// A rule of a kind no command before it has: its fields' names are new.
+void AddRareRule(ZRK_ClsCommandList& list, const char* name)
+{
+    ZRK_ClsCommand* command = nullptr;
+    ASSERT_TRUE(list.GetCommand(name, &command));
+    ZRK_SearchRuleFactory factory(nullptr, 1);
+    const tagZRK_SEARCH_RULE_FACTORY* last = nullptr;
+    for (auto* item = factory.GetRuleList()->GetHead(); item; item = item->GetNext())
+        if (item->GetValue()->kind != ZRK_RULE_NESTED) last = item->GetValue();
+    ASSERT_NE(last, nullptr);
+    ZRK_SearchRule* rule = nullptr;
+    ASSERT_TRUE(command->GetSearchRules()->AddRule(&factory, last->kind, &rule, 0xFFFFFFFF, 0xFFFFFFFF));
+    rule->SetRuleName("rare");
+}
+
 // The list as objects, with the command at changed's field replaced by text.
 ZRK_ConfigObj Changed(const ZRK_ClsCommandList& list, uint32_t changed, const char* name, const std::string& text)
 {
@@ -85,9 +112,9 @@ ZRK_ConfigObj Changed(const ZRK_ClsCommandList& list, uint32_t changed, const ch
 TEST(CommandListReading, LargeListReadsBackTheSameOnEveryPath)
 {
     if (ZRK_GetCpuCount() > 1) {
-        ASSERT_GT(ZRK_ClsCommandReader::ThreadsFor(kCommands), 1u) << "this list is read on one thread";
+        ASSERT_GT(ZRK_ClsCommandList::ThreadsFor(kCommands), 1u) << "this list is read on one thread";
     }
-    EXPECT_EQ(ZRK_ClsCommandReader::ThreadsFor(10), 1u) << "a short list starts no thread";
+    EXPECT_EQ(ZRK_ClsCommandList::ThreadsFor(10), 1u) << "a short list starts no thread";
     ZRK_ClsCommandList list;
     Fill(list);
     ASSERT_EQ(list.Count(), kCommands);
@@ -177,4 +204,61 @@ TEST(CommandListReading, ListsReadAtOnceFromManyThreads)
         reader.join();
     for (const auto& out : read)
         EXPECT_TRUE(out == bytes);
+}
+
+TEST(CommandListImaging, OnThreadsItIsTheTreesImageByteForByte)
+{
+    ZRK_ClsCommandList list;
+    Fill(list);
+    // Names first met in a helper's part: those parts are written again in
+    // place, and the parts after them still name the table's entries.
+    AddRareRule(list, "command 400");
+    AddRareRule(list, "command 401");
+    AddRareRule(list, "command 690");
+    for (uint16_t version : {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion}) {
+        SCOPED_TRACE(version);
+        uint32_t code = 0;
+        const std::vector<uint8_t> tree = TreeImage(list, version, ZRK_ConfigLimits(), &code);
+        ASSERT_EQ(code, 0u);
+        EXPECT_TRUE(Image(list, version) == tree) << "the list imaged on threads is not the tree's image";
+    }
+}
+
+TEST(CommandListImaging, LimitPassedInAPartFailsAsOnOneThread)
+{
+    ZRK_ClsCommandList list;
+    Fill(list);
+    uint32_t code = 0;
+    const size_t size = TreeImage(list, ZRK_ConfigImage::kCompactVersion, ZRK_ConfigLimits(), &code).size();
+    const size_t firstForm = TreeImage(list, ZRK_ConfigImage::kVersion, ZRK_ConfigLimits(), &code).size();
+    ZRK_ConfigObj object("CommandListObj");
+    ASSERT_TRUE(list.Serialize(&object));
+    const uint32_t records = object.GetTotalFieldCount();
+    struct Case {
+        const char* what;
+        ZRK_ConfigLimits limits;
+    } cases[4];
+    cases[0].what = "the image a little too large";
+    cases[0].limits.maxImageSize = size - 100;
+    cases[1].what = "the first form a little too large";
+    cases[1].limits.maxImageSize = firstForm - 100;
+    cases[2].what = "a few records too many";
+    cases[2].limits.maxFieldCount = records - 3;
+    cases[3].what = "a late command's path too long";
+    cases[3].limits.maxTextSize = 250;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (uint16_t version : {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion}) {
+            uint32_t want = 0;
+            TreeImage(list, version, c.limits, &want);
+            std::vector<uint8_t> bytes;
+            ZRK_ConfigImageSink sink(bytes, "CommandListObj", c.limits, version);
+            uint32_t got = 0;
+            list.Serialize(sink);
+            sink.Finish(&got);
+            EXPECT_NE(want, 0u) << "version " << version << ": the limit is not passed";
+            EXPECT_EQ(got, want) << "version " << version;
+            EXPECT_TRUE(bytes.empty());
+        }
+    }
 }
