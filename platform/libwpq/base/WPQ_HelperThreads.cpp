@@ -40,6 +40,18 @@ void WPQ_HelperThreads::Run(unsigned helpers, const std::function<void()>& job)
         job();
         return;
     }
+    // Only a job that runs alone gets helpers: jobs that come together come
+    // from threads that keep the cores busy already, and helpers would only
+    // take cores from them.
+    const bool others = m_jobs.fetch_add(1) != 0;
+    struct Leave {
+        std::atomic<unsigned>& jobs;
+        ~Leave() { --jobs; }
+    } leave{m_jobs};
+    if (others) {
+        job();
+        return;
+    }
     Call call{&job, 0};
     unsigned given = 0;
     {

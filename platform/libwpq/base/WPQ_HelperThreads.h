@@ -3,9 +3,10 @@
 // splits itself: each thread that runs the job takes parts of it until none
 // are left. A helper is started the first time one is asked for and then
 // waits for the next job, so a client that reads a large reply many times a
-// second does not start threads for each; a caller that finds the helpers
-// busy (other callers have them) does its job with fewer or alone, so many
-// callers at once never start more threads than the few.
+// second does not start threads for each. Only a job that starts while no
+// other runs gets them: a caller that comes while another's job runs does
+// its own alone, so callers that keep the cores busy already (a server
+// answering many clients) lose none of them to helpers.
 #include "ZRK_StdMutex.h"
 #include "ZRK_ThreadSafety.h"
 
@@ -35,11 +36,13 @@ class WPQ_HelperThreads
     WPQ_HelperThreads(const WPQ_HelperThreads&) = delete;
     WPQ_HelperThreads& operator=(const WPQ_HelperThreads&) = delete;
 
-    // Runs job on the calling thread and on up to helpers helpers at once
-    // (those idle, and new ones while there are fewer than most), and returns once every thread that runs it has
-    // returned. The job must not throw, and must not need any helper to run it: a helper may come to it after the
-    // caller has done the whole job. In a child forked from the process that started the helpers (which has none of
-    // them), the caller runs the job alone.
+    // Runs job on the calling thread and, unless another caller's job runs,
+    // on up to helpers helpers at once (those idle, and new ones while there
+    // are fewer than most), and returns once every thread that runs it has
+    // returned. The job must not throw, and must not need any helper to run
+    // it: a helper may come to it after the caller has done the whole job.
+    // In a child forked from the process that started the helpers (which
+    // has none of them), the caller runs the job alone.
     void Run(unsigned helpers, const std::function<void()>& job);
 
     unsigned Most() const { return m_most; }
@@ -64,5 +67,6 @@ class WPQ_HelperThreads
     std::deque<Call*> m_waiting ZRK_GUARDED_BY(m_lock);
     bool m_stop ZRK_GUARDED_BY(m_lock) = false;
     std::atomic<pid_t> m_process{0}; // that started the helpers
+    std::atomic<unsigned> m_jobs{0}; // callers in Run, at most one with helpers
     std::vector<std::thread> m_threads ZRK_GUARDED_BY(m_lock);
 };
