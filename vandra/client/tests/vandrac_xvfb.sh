@@ -23,6 +23,8 @@ wait_for "[ -S '$work/server/vandras.sock' ]" 300
 VANDRA_HOME=$work/client XDG_RUNTIME_DIR=$work/runtime VANDRA_SOCKET=$work/server/vandras.sock \
     QT_QPA_PLATFORM=xcb "$vandrac" >"$work/vandrac.log" 2>&1 &
 client=$!
+# A step that fails shows what the program said (the folder goes at the end).
+trap 'echo "--- vandrac output:" >&2; cat "$work/vandrac.log" >&2' ERR
 window=""
 wait_for 'window=$(xdotool search --name "^Vandra Client$" 2>/dev/null | head -n1); [ -n "$window" ]' 300
 # Connected: the server has the client's login.
