@@ -5,7 +5,6 @@
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_HelperThreads.h"
-#include "base/WPQ_Prefetch.h"
 #include "commands/ZRK_ClsCommandReader.h"
 #include "commands/ZRK_ClsCommandWriter.h"
 
@@ -216,8 +215,11 @@ unsigned ZRK_ClsCommandList::ThreadsFor(size_t commands)
     // A thread takes at least this many commands (about 2 µs each to image
     // and 3 to read), well above what handing it a job costs.
     constexpr size_t kCommandsPerThread = 128;
+    const size_t byWork = commands / kCommandsPerThread;
+    // Most lists are short: they ask the system for no core count.
+    if (byWork <= 1) return 1;
     const size_t most = std::min<size_t>(ZRK_GetCpuCount(), WPQ_HelperThreads::Shared().Most() + 1);
-    return static_cast<unsigned>(std::max<size_t>(1, std::min(most, commands / kCommandsPerThread)));
+    return static_cast<unsigned>(std::max<size_t>(1, std::min(most, byWork)));
 }
 
 int ZRK_ClsCommandList::Deserialize(ZRK_ConfigObj* object)
