@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -30,6 +31,24 @@ time_t LocalTime(int y, int mon, int d, int h, int min)
     tm.tm_min = min;
     tm.tm_isdst = -1;
     return mktime(&tm);
+}
+
+// The day ages the tests expect ("Today", "Yesterday", "10 Days Ago") are
+// local dates of the files' times and of the classification's; a run that
+// starts by a minute or so of midnight would see the date turn between the
+// two. Such a run waits until the new day is two minutes old.
+void WaitClearOfMidnight()
+{
+    const int margin = 120;
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    const int sinceMidnight = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    const int toMidnight = 86400 - sinceMidnight;
+    if (sinceMidnight < margin)
+        std::this_thread::sleep_for(std::chrono::seconds(margin - sinceMidnight));
+    else if (toMidnight < margin)
+        std::this_thread::sleep_for(std::chrono::seconds(toMidnight + margin));
 }
 
 std::map<std::string, uint32_t> Categories(ZRK_ClsClassifier& c)
@@ -52,6 +71,7 @@ class ClsClassifierTest : public ::testing::Test
     // 400 days old, directly in the input).
     static void SetUpTestSuite()
     {
+        WaitClearOfMidnight();
         s_root = EngineTempDir();
         time_t now = time(nullptr);
         struct tm local;
