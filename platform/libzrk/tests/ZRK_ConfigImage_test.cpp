@@ -533,7 +533,9 @@ void LimitsGiveTheCodesOfTheTreeImage(uint16_t version)
         EXPECT_EQ(images.directErr, c.code) << c.what;
         EXPECT_TRUE(images.direct == images.tree) << c.what;
         // What is written within limits is read within them.
-        if (c.code == ZRK_ERR_NONE) EXPECT_EQ(LoadCode(images.tree, c.limits), 0u) << c.what;
+        if (c.code == ZRK_ERR_NONE) {
+            EXPECT_EQ(LoadCode(images.tree, c.limits), 0u) << c.what;
+        }
     }
 }
 } // namespace

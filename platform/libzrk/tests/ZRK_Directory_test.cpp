@@ -217,7 +217,9 @@ TEST(Directory, LimitsEndAListingWholeNeverCutIt)
             EXPECT_EQ(dir.Parse(root.c_str(), "*", 0, c.level, 0, &err), c.code == ZRK_ERR_NONE ? 1 : 0)
                 << c.entries << " " << c.bytes;
             EXPECT_EQ(err, c.code) << c.entries << " " << c.bytes;
-            if (c.code != ZRK_ERR_NONE) EXPECT_EQ(dir.GetFileList()->count + dir.GetDirList()->count, 0u);
+            if (c.code != ZRK_ERR_NONE) {
+                EXPECT_EQ(dir.GetFileList()->count + dir.GetDirList()->count, 0u);
+            }
         }
     }
 }

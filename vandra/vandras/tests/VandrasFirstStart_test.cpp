@@ -66,7 +66,9 @@ TEST(VandrasFirstStart, HelpAndUnknownOptionsStartNothing)
         VandrasServer server;
         EXPECT_EQ(RunToEnd(server, c.args), c.code) << server.Output();
         EXPECT_TRUE(server.OutputHas(c.text)) << server.Output();
-        if (c.code) EXPECT_TRUE(server.OutputHas("Usage: vandras")) << server.Output();
+        if (c.code) {
+            EXPECT_TRUE(server.OutputHas("Usage: vandras")) << server.Output();
+        }
         EXPECT_FALSE(server.WaitNotice("READY=1", 0));
         for (const char* file : {"vandrag_user.qzc", "admin_password", "vandras.sock"})
             EXPECT_FALSE(Exists(server.Home() + "/" + file)) << file;

@@ -244,7 +244,9 @@ TEST(HostileCrowd, ConnectionsThatNeverLogInAreCappedAndEndInTime)
     EXPECT_FALSE(Greeted("127.0.0.1", server.Port())) << "one address holds 16 connections not logged in";
     EXPECT_TRUE(server.OutputHas("connection refused: too many connections not logged in - 127.0.0.1"));
     // Another address, and the local socket, are not held back.
-    if (auto v6 = Greeted("::1", server.Port())) EXPECT_EQ(Send(v6.get(), "GetServerInfo", 10), "OK");
+    if (auto v6 = Greeted("::1", server.Port())) {
+        EXPECT_EQ(Send(v6.get(), "GetServerInfo", 10), "OK");
+    }
     auto local = std::make_unique<ZRK_VandraInterface>();
     uint32_t err = 0, status = 0, id = 0, permissions = 0;
     ASSERT_EQ(local->ConnectLocal(server.LocalSocket().c_str(), 5000, &err), 1);

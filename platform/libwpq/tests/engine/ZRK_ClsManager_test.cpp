@@ -382,7 +382,9 @@ TEST_F(ClsManagerTest, SpaceIsTheSizeOrTheSpaceOnDiskAsTheCommandCountsIt)
         EXPECT_EQ(report->GetTotalSpace(), expected) << mode;
         EXPECT_EQ(manager.GetTotalSpace(), expected) << mode;
         CheckGroupCounters(report->GetResultsModule()->GetGroupList()->GetHead()->GetValue());
-        if (mode == 0) EXPECT_EQ(report->GetTotalSpace(), (64u << 20) + 10u);
+        if (mode == 0) {
+            EXPECT_EQ(report->GetTotalSpace(), (64u << 20) + 10u);
+        }
     }
 }
 

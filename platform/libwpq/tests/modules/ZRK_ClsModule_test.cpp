@@ -208,7 +208,9 @@ TEST(ClsModule, VersionSuffixesAndContentsClaimWhatNoNameClaims)
     for (const Name& n : names) {
         ZRK_ClsClass* cls = nullptr;
         EXPECT_EQ(module.FindClass(n.file, &cls), n.cls ? 1 : 0) << n.file;
-        if (n.cls && cls) EXPECT_STREQ(cls->GetClassName(), n.cls) << n.file;
+        if (n.cls && cls) {
+            EXPECT_STREQ(cls->GetClassName(), n.cls) << n.file;
+        }
     }
 
     struct Content {

@@ -289,12 +289,16 @@ TEST(ZRK_FileScanner, PausedWalkStandsStillUntilContinue)
         std::future<void> paused = sink.Paused();
         uint32_t err = 0;
         ASSERT_TRUE(scanner.Start(&err));
-        if (pauseAt != 0) ASSERT_EQ(paused.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        if (pauseAt != 0) {
+            ASSERT_EQ(paused.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        }
         ASSERT_EQ(scanner.WaitPaused(20000), 1) << pauseAt;
         const uint32_t frozen = scanner.GetProcessedDirs();
         const uint32_t seen = sink.Folders();
         EXPECT_LT(frozen, 41u) << "the walk is held before its end";
-        if (pauseAt == 0) EXPECT_EQ(frozen, 0u) << "held from its beginning";
+        if (pauseAt == 0) {
+            EXPECT_EQ(frozen, 0u) << "held from its beginning";
+        }
         EXPECT_TRUE(scanner.IsRunning());
         EXPECT_EQ(scanner.WaitPaused(0), 1) << "still standing";
         EXPECT_EQ(scanner.GetProcessedDirs(), frozen);

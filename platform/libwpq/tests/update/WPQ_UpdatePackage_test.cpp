@@ -52,8 +52,12 @@ TEST(WPQ_UpdatePackage, RemovesOnlyAPlainFileOfItsFolder)
     for (const Case& c : cases) {
         uint32_t err = 0;
         EXPECT_EQ(WPQ_UpdatePackage::Remove(c.path.c_str(), &err), c.removed) << c.path;
-        if (!c.removed) EXPECT_EQ(err, c.err) << c.path;
-        if (c.err != uint32_t(ENOENT)) EXPECT_EQ(fs::exists(c.gone), c.removed == 0) << c.path;
+        if (!c.removed) {
+            EXPECT_EQ(err, c.err) << c.path;
+        }
+        if (c.err != uint32_t(ENOENT)) {
+            EXPECT_EQ(fs::exists(c.gone), c.removed == 0) << c.path;
+        }
     }
     fs::remove_all(updates);
     fs::remove_all(outside);
