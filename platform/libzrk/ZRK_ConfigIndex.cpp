@@ -1,6 +1,7 @@
 #include "ZRK_ConfigIndex.h"
 
 #include "ZRK_ConfigImageEncoder.h"
+#include "ZRK_ConfigIndexListener.h"
 #include "ZRK_Error.h"
 #include "ZRK_Field.h"
 
@@ -262,10 +263,35 @@ int ReadHeader(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits,
 
 } // namespace
 
-int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err)
+int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err,
+                           ZRK_ConfigIndexListener* listener)
+{
+    Clear();
+    int ok = 0;
+    // A listener's readers may still be at the records: they stop before
+    // Ended returns, and only then do the records go.
+    try {
+        ok = ParseRecords(data, size, limits, err, listener);
+    } catch (...) {
+        if (listener) listener->Ended(false);
+        Clear();
+        throw;
+    }
+    if (listener) listener->Ended(ok != 0);
+    if (!ok) Clear();
+    return ok;
+}
+
+void ZRK_ConfigIndex::Clear()
 {
     m_records.reset();
     m_count = 0;
+    m_image = nullptr;
+}
+
+int ZRK_ConfigIndex::ParseRecords(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err,
+                                  ZRK_ConfigIndexListener* listener)
+{
     uint16_t version = 0;
     uint64_t bodyLength = 0;
     uint32_t nodeCount = 0;
@@ -274,34 +300,48 @@ int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLim
     // Room for the promised records, but never more than the body can hold
     // (a record takes at least 9 bytes, 3 in the compact form): a forged
     // count costs no memory. The room is not cleared: each record is
-    // written whole as it is read.
+    // written whole as it is read. The records are the index's from the
+    // start, for a listener's readers.
     const uint64_t fit = bodyLength / (version == ZRK_ConfigImage::kCompactVersion ? 3 : 9) + 1;
     const uint32_t room = static_cast<uint32_t>(nodeCount < fit ? nodeCount : fit);
-    std::unique_ptr<Record[]> records = std::make_unique_for_overwrite<Record[]>(room);
+    m_records = std::make_unique_for_overwrite<Record[]>(room);
+    m_image = reinterpret_cast<const char*>(data);
+    Record* const records = m_records.get();
     uint32_t count = 0;
     RecordReader r(data, data + ZRK_ConfigImage::kHeaderSize, bodyLength, limits, version);
     // Each record is read where it stays: a command list's 130,000 are 4 MB.
     if (!r.Read(&records[count++], err)) return 0;
     if (records[0].kind != ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
 
+    // Objects down to this depth are told to the listener (none without one).
+    const uint32_t told = listener ? listener->Depth() : 0;
     struct Level {
         uint32_t remaining;
-        uint32_t last; // the level's last child read so far
+        uint32_t last;   // the level's last child read so far
+        uint32_t object; // whose children these are
     };
     std::vector<Level> open;
     // Children promised so far, all levels together. They must fit the
     // header's count, so a forged count is refused before any work is done.
     uint32_t promised = 0;
-    auto openLevel = [&](uint32_t children) {
+    // An object just read: its children open a level, or it is whole.
+    auto openObject = [&](uint32_t object, uint32_t depth) {
+        const uint32_t children = records[object].childCount;
         if (children > nodeCount - 1 - promised) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
         promised += children;
-        if (children) open.push_back({children, kNone});
+        if (listener && depth <= told) listener->Opened(*this, object, depth);
+        if (children)
+            open.push_back({children, kNone, object});
+        else if (listener && depth <= told)
+            listener->Closed(*this, object, depth);
         return 1;
     };
-    if (!openLevel(records[0].childCount)) return 0;
+    if (!openObject(0, 0)) return 0;
     while (!open.empty()) {
         if (open.back().remaining == 0) {
+            const uint32_t object = open.back().object;
             open.pop_back();
+            if (listener && open.size() <= told) listener->Closed(*this, object, static_cast<uint32_t>(open.size()));
             continue;
         }
         if (open.size() > limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), 0;
@@ -314,11 +354,9 @@ int ZRK_ConfigIndex::Parse(const uint8_t* data, size_t size, const ZRK_ConfigLim
         --level.remaining;
         if (level.last != kNone) records[level.last].next = at;
         level.last = at;
-        if (!openLevel(rec.kind == ZRK_FIELD_OBJECT ? rec.childCount : 0)) return 0;
+        if (rec.kind == ZRK_FIELD_OBJECT && !openObject(at, static_cast<uint32_t>(open.size()))) return 0;
     }
     if (count != nodeCount || r.Left() != 0) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
-    m_records = std::move(records);
     m_count = count;
-    m_image = reinterpret_cast<const char*>(data);
     return 1;
 }

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+class ZRK_ConfigIndexListener;
+
 class ZRK_ConfigIndex
 {
   public:
@@ -45,7 +47,9 @@ class ZRK_ConfigIndex
     // Replaces the records with those of an image. 1 on success; 0 with err
     // set and no records otherwise. An image of 4 GB or more is refused
     // (ZRK_ERR_TOO_LARGE) whatever the limits: the records hold offsets.
-    int Parse(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err);
+    // A listener is told of the objects as the parse reaches them.
+    int Parse(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err,
+              ZRK_ConfigIndexListener* listener = nullptr);
 
     uint32_t Count() const { return m_count; }
     const Record& At(uint32_t i) const { return m_records[i]; }
@@ -53,6 +57,9 @@ class ZRK_ConfigIndex
     ZRK_ConfigNode Root() const { return m_count == 0 ? ZRK_ConfigNode() : ZRK_ConfigNode(this, 0); }
 
   private:
+    void Clear();
+    int ParseRecords(const uint8_t* data, size_t size, const ZRK_ConfigLimits& limits, uint32_t* err,
+                     ZRK_ConfigIndexListener* listener);
     const char* Bytes(uint32_t offset) const { return offset == kNone ? nullptr : m_image + offset; }
 
     const char* m_image = nullptr;

@@ -36,6 +36,8 @@ class ZRK_ConfigNode
     ZRK_ConfigNode(const ZRK_ConfigIndex* index, uint32_t record) : m_index(index), m_record(record) {}
 
     explicit operator bool() const { return m_field || m_index; }
+    // The same node of the same objects or index.
+    bool operator==(const ZRK_ConfigNode& other) const = default;
     bool IsObject() const;
     // The node as objects, or null when it is read from an image.
     const ZRK_Field* GetField() const { return m_field; }

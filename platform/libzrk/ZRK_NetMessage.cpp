@@ -4,6 +4,7 @@
 #include "ZRK_String.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -51,6 +52,7 @@ int ZRK_NetMessage::Init(const char* name)
     m_data.Clear();
     m_image.reset();
     m_readInPlace = false;
+    m_listener = nullptr;
     m_inPlace.reset();
     m_controlCode = 0;
     m_controlFlags = 0;
@@ -109,6 +111,7 @@ ZRK_ConfigNode ZRK_NetMessage::GetDataNode() const
 int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, const ZRK_ConfigLimits& limits)
 {
     const bool inPlace = m_readInPlace;
+    ZRK_ConfigIndexListener* const listener = std::exchange(m_listener, nullptr);
     Init("");
     m_readInPlace = inPlace;
     if (size < kTrailer) {
@@ -135,7 +138,7 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, cons
     if (inPlace) {
         auto read = std::make_shared<InPlace>();
         read->bytes.assign(data, data + imageSize);
-        if (!read->index.Parse(read->bytes.data(), read->bytes.size(), limits, err)) return 0;
+        if (!read->index.Parse(read->bytes.data(), read->bytes.size(), limits, err, listener)) return 0;
         m_inPlace = std::move(read);
     } else if (!m_data.LoadFromBuffer(data, imageSize, err, limits)) {
         return 0;

@@ -53,8 +53,14 @@ class ZRK_NetMessage : public ZRK_Object
     // A message whose field object is read in place: Decode checks the
     // image as ever but makes no objects; the fields are read through
     // GetDataNode (GetData stays empty). For large replies that the caller
-    // reads straight into its own data. Init turns it off again.
-    void SetReadInPlace(int inPlace) { m_readInPlace = inPlace != 0; }
+    // reads straight into its own data. Init turns it off again. A listener
+    // is told of the image's objects as Decode parses them (the next Decode
+    // only: a copy of the message has none).
+    void SetReadInPlace(int inPlace, ZRK_ConfigIndexListener* listener = nullptr)
+    {
+        m_readInPlace = inPlace != 0;
+        m_listener = m_readInPlace ? listener : nullptr;
+    }
     // The field object: as read in place, or the objects of GetData.
     ZRK_ConfigNode GetDataNode() const;
 
@@ -95,5 +101,6 @@ class ZRK_NetMessage : public ZRK_Object
     ZRK_ConfigObj m_data;
     std::shared_ptr<const std::vector<uint8_t>> m_image;
     bool m_readInPlace = false;
+    ZRK_ConfigIndexListener* m_listener = nullptr;
     std::shared_ptr<const InPlace> m_inPlace;
 };

@@ -146,11 +146,12 @@ int ZRK_VandraClient::ConnectLocal(const char* path, uint32_t limit, uint32_t* e
     return 1;
 }
 
-int ZRK_VandraClient::Ask(int ready, int inPlace)
+int ZRK_VandraClient::Ask(int ready, int inPlace, ZRK_ConfigIndexListener* listener)
 {
     m_reply.Init("ERR");
-    m_reply.SetReadInPlace(inPlace);
+    m_reply.SetReadInPlace(inPlace, listener);
     int ok = ready && m_transport.SendMessageA(0, &m_request) && m_transport.WaitForMessage(m_replyTimeout, &m_reply);
+    m_reply.SetReadInPlace(inPlace); // the listener was for this reply alone
     const int answered = ok;
     m_answered = answered;
     ok = ok && memcmp(m_reply.GetCommandName(), "ERR", 4) != 0;
@@ -167,10 +168,10 @@ int ZRK_VandraClient::Ask(int ready, int inPlace)
     return ok;
 }
 
-int ZRK_VandraClient::ExchangeInPlace(const char* request)
+int ZRK_VandraClient::ExchangeInPlace(const char* request, ZRK_ConfigIndexListener* listener)
 {
     m_request.Init(request);
-    return Ask(1, 1);
+    return Ask(1, 1, listener);
 }
 
 template <class... Fields> int ZRK_VandraClient::Exchange(const char* request, Fields... fields)

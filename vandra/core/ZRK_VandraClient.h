@@ -66,8 +66,9 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     template <class... Fields> int Exchange(const char* request, Fields... fields);
     // The exchange of a request without fields whose reply is read in place
     // (see ZRK_NetMessage::SetReadInPlace): on 1 the reply's fields are
-    // GetReplyMessage()->GetDataNode(), valid until the next exchange.
-    int ExchangeInPlace(const char* request);
+    // GetReplyMessage()->GetDataNode(), valid until the next exchange. A
+    // listener is told of the reply's objects as it is parsed.
+    int ExchangeInPlace(const char* request, ZRK_ConfigIndexListener* listener = nullptr);
 
     // The messages of the last exchange, as it left them.
     ZRK_NetMessage* GetRequestMessage() { return &m_request; }
@@ -76,7 +77,7 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
   private:
     // Sends the request made (when ready) and waits for its reply; 1 for an
     // answer other than "ERR", whose reason is kept for GetServerError.
-    int Ask(int ready, int inPlace);
+    int Ask(int ready, int inPlace, ZRK_ConfigIndexListener* listener = nullptr);
 
     uint32_t m_replyTimeout = ZRK_VANDRA_REPLY_TIMEOUT;
     ZRK_NetTransport m_transport;

@@ -15,6 +15,7 @@
 #include "ZRK_VandraLogin.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "commands/ZRK_ClsCommandList.h"
+#include "commands/ZRK_ClsCommandStream.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
@@ -702,12 +703,18 @@ int ZRK_VandraInterface::GetCommandInfoList(ZRK_List<uint32_t>* list)
 
 int ZRK_VandraInterface::GetCommandList(ZRK_ClsCommandList* list)
 {
-    if (!list || !ExchangeInPlace("GetCommandList")) {
+    if (!list) {
+        Error(__LINE__, "ZRK_VandraInterface::GetCommandList: Cannot get command list");
+        return 0;
+    }
+    // A long list's commands are read as the reply is parsed.
+    ZRK_ClsCommandStream stream(list->GetUserConfig());
+    if (!ExchangeInPlace("GetCommandList", &stream)) {
         Error(__LINE__, "ZRK_VandraInterface::GetCommandList: Cannot get command list");
         return 0;
     }
     ZRK_ConfigNode object = GetReplyMessage()->GetDataNode().GetConfigObj("CommandListObj");
-    if (object && list->Deserialize(object)) return 1;
+    if (object && list->Deserialize(object, stream)) return 1;
     Error(__LINE__, "ZRK_VandraInterface::GetCommandList: Cannot deserialize command list");
     return 0;
 }

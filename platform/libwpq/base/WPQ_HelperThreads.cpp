@@ -33,43 +33,51 @@ WPQ_HelperThreads::~WPQ_HelperThreads()
 
 void WPQ_HelperThreads::Run(unsigned helpers, const std::function<void()>& job)
 {
+    Job(*this, helpers, job).Join();
+}
+
+WPQ_HelperThreads::Job::Job(WPQ_HelperThreads& pool, unsigned helpers, std::function<void()> job)
+    : m_pool(pool), m_job(std::move(job))
+{
     // A child forked from the process has none of its helpers, and their
     // lock may have been held when it was forked: it is not touched there.
-    const pid_t process = m_process.load(std::memory_order_relaxed);
-    if (helpers == 0 || (process != 0 && process != getpid())) {
-        job();
-        return;
-    }
+    const pid_t process = pool.m_process.load(std::memory_order_relaxed);
+    if (helpers == 0 || (process != 0 && process != getpid())) return;
     // Only a job that runs alone gets helpers: jobs that come together come
     // from threads that keep the cores busy already, and helpers would only
     // take cores from them.
-    const bool others = m_jobs.fetch_add(1) != 0;
-    struct Leave {
-        std::atomic<unsigned>& jobs;
-        ~Leave() { --jobs; }
-    } leave{m_jobs};
-    if (others) {
-        job();
-        return;
-    }
-    Call call{&job, 0};
-    unsigned given = 0;
+    m_counted = true;
+    if (pool.m_jobs.fetch_add(1) != 0) return;
     {
-        ZRK_StdLock lock(m_lock);
-        const unsigned idle = std::min(helpers, m_idle);
-        m_idle -= idle;
-        given = idle + Start(helpers - idle);
-        call.running = given;
-        for (unsigned i = 0; i < given; ++i)
-            m_waiting.push_back(&call);
+        ZRK_StdLock lock(pool.m_lock);
+        const unsigned idle = std::min(helpers, pool.m_idle);
+        pool.m_idle -= idle;
+        m_given = idle + pool.Start(helpers - idle);
+        m_call.running = m_given;
+        for (unsigned i = 0; i < m_given; ++i)
+            pool.m_waiting.push_back(&m_call);
     }
-    for (unsigned i = 0; i < given; ++i)
-        m_wake.notify_one();
-    job();
-    if (given == 0) return;
-    ZRK_StdLock lock(m_lock);
-    while (call.running > 0)
-        m_done.wait(lock.Native());
+    for (unsigned i = 0; i < m_given; ++i)
+        pool.m_wake.notify_one();
+}
+
+WPQ_HelperThreads::Job::~Job()
+{
+    if (!m_joined) Join();
+}
+
+void WPQ_HelperThreads::Job::Join()
+{
+    if (m_joined) return;
+    m_joined = true;
+    m_job();
+    // A job without helpers leaves the pool's lock alone (see the fork above).
+    if (m_given > 0) {
+        ZRK_StdLock lock(m_pool.m_lock);
+        while (m_call.running > 0)
+            m_pool.m_done.wait(lock.Native());
+    }
+    if (m_counted) --m_pool.m_jobs;
 }
 
 unsigned WPQ_HelperThreads::Start(unsigned count)

@@ -52,6 +52,36 @@ class WPQ_HelperThreads
         const std::function<void()>* job;
         unsigned running; // helpers given the job that have not returned
     };
+
+  public:
+    // A job given to helpers now and joined by its caller later, who may do
+    // other work meanwhile (Run gives and joins at once): a client hands the
+    // commands of a list to helpers as it parses the list.
+    class Job
+    {
+      public:
+        // Gives job to up to helpers helpers, as Run does; the caller runs
+        // it too once it joins.
+        Job(WPQ_HelperThreads& pool, unsigned helpers, std::function<void()> job);
+        // Joins if the caller has not.
+        ~Job();
+        Job(const Job&) = delete;
+        Job& operator=(const Job&) = delete;
+
+        // Runs the job on the calling thread, then waits until every helper
+        // given it has returned; once.
+        void Join();
+
+      private:
+        WPQ_HelperThreads& m_pool;
+        const std::function<void()> m_job;
+        Call m_call{&m_job, 0};
+        unsigned m_given = 0;   // helpers
+        bool m_counted = false; // among the pool's jobs
+        bool m_joined = false;
+    };
+
+  private:
     void Serve();
     // Starts helpers (each for a job already waiting) until there are most;
     // the count started.

@@ -6,6 +6,7 @@
 #include "ZRK_Time.h"
 #include "base/WPQ_HelperThreads.h"
 #include "commands/ZRK_ClsCommandReader.h"
+#include "commands/ZRK_ClsCommandStream.h"
 #include "commands/ZRK_ClsCommandWriter.h"
 
 #include <algorithm>
@@ -236,6 +237,18 @@ int ZRK_ClsCommandList::Deserialize(ZRK_ConfigNode object)
         if (child.IsObject() && child.HasName("ClsCommand")) nodes.push_back(child);
     ZRK_ClsCommandReader reader(m_userConfig, std::move(nodes));
     if (!reader.Read(ThreadsFor(reader.Count()))) return 0;
+    return TakeRead(reader);
+}
+
+int ZRK_ClsCommandList::Deserialize(ZRK_ConfigNode object, ZRK_ClsCommandStream& stream)
+{
+    ZRK_ClsCommandReader* reader = stream.ReaderOf(object);
+    if (!reader) return Deserialize(object);
+    return reader->Finish() && TakeRead(*reader);
+}
+
+int ZRK_ClsCommandList::TakeRead(ZRK_ClsCommandReader& reader)
+{
     // The names are checked in the list's order, as they were added one by one.
     ZRK_ClsCommandList read(m_userConfig);
     std::unordered_set<std::string_view> names;

@@ -15,6 +15,9 @@
 #include <string_view>
 #include <unordered_set>
 
+class ZRK_ClsCommandReader;
+class ZRK_ClsCommandStream;
+
 class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
 {
   public:
@@ -55,6 +58,10 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
     int Deserialize(ZRK_ConfigObj* object);
     // The same from a node: objects, or a message's image read in place.
     int Deserialize(ZRK_ConfigNode object);
+    // The same, taking the commands that stream read as object's image was
+    // parsed (or reading them now, if it read none of object's).
+    int Deserialize(ZRK_ConfigNode object, ZRK_ClsCommandStream& stream);
+    WPQ_ConfigUser* GetUserConfig() const { return m_userConfig; }
     // The threads a list of that many commands is read or imaged on: one
     // for a short list, where a helper would cost more than it saves, and
     // never more than the cores this process may run on or the process's
@@ -62,6 +69,8 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
     static unsigned ThreadsFor(size_t commands);
 
   private:
+    // Replaces the commands with those read; on 0 the list is left as it was.
+    int TakeRead(ZRK_ClsCommandReader& reader);
     int Append(ZRK_ClsCommand* command, uint32_t id, uint32_t* newId);
     // taken, when given, holds the names in use in place of this list's
     // (a list being read keeps them there: one lookup a name, not a walk).

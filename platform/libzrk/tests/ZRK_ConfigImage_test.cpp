@@ -4,6 +4,7 @@
 #include "ZRK_ConfigImage.h"
 #include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
+#include "ZRK_ConfigIndexListener.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ConfigTreeSink.h"
 #include "ZRK_Error.h"
@@ -209,6 +210,74 @@ TEST(ConfigIndex, FindEachFindsWhatFindFinds)
                 EXPECT_EQ(number, expectedNumber) << names[i];
             }
         }
+    }
+}
+
+namespace
+{
+
+// Writes down what a parse tells it, each object as its name and depth, and
+// on each object closed whether its subtree already reads whole.
+class EventLog : public ZRK_ConfigIndexListener
+{
+  public:
+    std::string log;
+
+    uint32_t Depth() const override { return 2; }
+    void Opened(const ZRK_ConfigIndex& index, uint32_t record, uint32_t depth) override
+    {
+        log += "(" + Name(index, record) + std::to_string(depth) + " ";
+    }
+    void Closed(const ZRK_ConfigIndex& index, uint32_t record, uint32_t depth) override
+    {
+        log += Name(index, record) + std::to_string(depth) + ")";
+        // The subtree's last record is in place: "a" ends with b's text.
+        char text[16] = "";
+        if (Name(index, record) == "a") {
+            ZRK_ConfigNode(&index, record).GetConfigObj("b").GetTextField("y", text, sizeof text);
+            log += std::string("[") + text + "]";
+        }
+        log += " ";
+    }
+    void Ended(bool ok) override { log += ok ? "end" : "failed"; }
+
+  private:
+    static std::string Name(const ZRK_ConfigIndex& index, uint32_t record)
+    {
+        return std::string(index.Name(index.At(record)), index.At(record).nameLength);
+    }
+};
+
+} // namespace
+
+// A listener hears of each object down to its depth as the parse reaches it
+// and as its last record is read, in tree order, and of the parse's end; a
+// parse refused half-way ends "failed" after the objects it had read.
+TEST(ConfigIndex, ListenerHearsOfObjectsInTreeOrder)
+{
+    ZRK_ConfigObj root("root");
+    ZRK_ConfigObj* a = root.AddConfigObj("a");
+    a->AddField("x", 1u, 0);
+    a->AddConfigObj("b")->AddField("y", "texts", 0);
+    root.AddField("t", "s", 0);
+    root.AddConfigObj("e");
+    root.AddConfigObj("c")->AddConfigObj("d")->AddConfigObj("f")->AddField("z", 2u, 0);
+    ZRK_ConfigLimits tight;
+    tight.maxTextSize = 4; // "texts" is refused
+    for (uint16_t version : {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion}) {
+        SCOPED_TRACE(version);
+        std::vector<uint8_t> image;
+        uint32_t err = 0;
+        ASSERT_TRUE(ZRK_ConfigImage::Write(root, image, ZRK_ConfigLimits(), &err, version)) << err;
+        ZRK_ConfigIndex index;
+        EventLog whole;
+        ASSERT_EQ(index.Parse(image.data(), image.size(), ZRK_ConfigLimits(), &err, &whole), 1) << err;
+        EXPECT_EQ(whole.log, "(root0 (a1 (b2 b2) a1)[texts] (e1 e1) (c1 (d2 d2) c1) root0) end");
+        EventLog refused;
+        EXPECT_EQ(index.Parse(image.data(), image.size(), tight, &err, &refused), 0);
+        EXPECT_EQ(err, ZRK_ERR_TEXT_TOO_LONG);
+        EXPECT_EQ(refused.log, "(root0 (a1 (b2 failed");
+        EXPECT_FALSE(index.Root());
     }
 }
 

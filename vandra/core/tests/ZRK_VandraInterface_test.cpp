@@ -315,6 +315,29 @@ TEST_F(Facade, ReceivingMethodsFillTheCallersObjectsFromRealObjects)
     EXPECT_EQ(LastCall(), "GetCommandList()");
     EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return commandsBack.Serialize(o); }),
               ImageOf([&](ZRK_ConfigObj* o) { return commands.Serialize(o); }));
+    // A long list's commands are read as the reply is parsed: the same
+    // commands, and one that cannot be read, late in the list, leaves the
+    // list as it was.
+    ZRK_ClsCommandList many;
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_TRUE(many.AddCommand(("command " + std::to_string(i)).c_str(), &id) && many.GetCommand(id, &command));
+        ASSERT_TRUE(command->AddInputDir(("/srv/" + std::to_string(i)).c_str()));
+    }
+    object.Clear();
+    ASSERT_TRUE(many.Serialize(&object));
+    session->Put("CommandList", object);
+    ASSERT_EQ(facade.GetCommandList(&commandsBack), 1);
+    const std::string manyImage = ImageOf([&](ZRK_ConfigObj* o) { return many.Serialize(o); });
+    EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return commandsBack.Serialize(o); }), manyImage);
+    ZRK_Field* field = nullptr;
+    ASSERT_TRUE(object.GetFieldByIndex(350, &field));
+    ZRK_ConfigObj* late = field->AsConfigObj();
+    ASSERT_NE(late, nullptr);
+    ZRK_Object::DestroyObject(late->RemoveField("ReportTitle"));
+    ASSERT_TRUE(late->AddField("ReportTitle", std::string(5000, 't').c_str(), 0));
+    session->Put("CommandList", object);
+    EXPECT_EQ(facade.GetCommandList(&commandsBack), 0);
+    EXPECT_EQ(ImageOf([&](ZRK_ConfigObj* o) { return commandsBack.Serialize(o); }), manyImage);
 
     ZRK_ProcessLog errorsBack(10);
     ASSERT_EQ(facade.GetCommandErrors("Weekly", &errorsBack), 1);

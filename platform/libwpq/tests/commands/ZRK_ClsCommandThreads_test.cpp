@@ -3,12 +3,15 @@
 // place, and a bad command anywhere (a helper's share included) leaves the
 // list as it was; the image is the tree's, byte for byte, also when a late
 // command brings a name of its own or a limit is passed in a helper's part.
+// A reply's list is read as it is parsed, and a parse refused half-way stops
+// the helpers before its records go.
 #include "ZRK_ConfigImage.h"
 #include "ZRK_ConfigImageSink.h"
 #include "ZRK_ConfigIndex.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_System.h"
 #include "commands/ZRK_ClsCommandList.h"
+#include "commands/ZRK_ClsCommandStream.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
 
@@ -107,6 +110,45 @@ ZRK_ConfigObj Changed(const ZRK_ClsCommandList& list, uint32_t changed, const ch
     return object;
 }
 
+// A list of one command, which a reading that fails must leave as it is.
+struct KeptList {
+    ZRK_ClsCommandList list;
+    uint32_t stamp = 0;
+
+    KeptList()
+    {
+        uint32_t id = 0;
+        EXPECT_TRUE(list.AddCommand("kept", &id));
+        stamp = list.GetCommandsStatus();
+    }
+    void ExpectKept() const
+    {
+        EXPECT_EQ(list.Count(), 1u);
+        EXPECT_TRUE(list.IsCommandExists("kept"));
+        EXPECT_EQ(list.GetCommandsStatus(), stamp);
+    }
+};
+
+// A reply as the server sends it: the list among other fields.
+std::vector<uint8_t> Reply(const ZRK_ConfigObj& listObject, uint16_t version)
+{
+    ZRK_ConfigObj root("Data");
+    root.AddField("Before", "text", 0);
+    EXPECT_TRUE(ZRK_ConfigNode(&listObject).CopyTo(root.AddConfigObj("CommandListObj")));
+    root.AddConfigObj("After")->AddField("Value", 1u, 0);
+    std::vector<uint8_t> bytes;
+    uint32_t err = 0;
+    EXPECT_TRUE(ZRK_ConfigImage::Write(root, bytes, ZRK_ConfigLimits(), &err, version)) << err;
+    return bytes;
+}
+
+ZRK_ConfigObj ObjectOf(const ZRK_ClsCommandList& list)
+{
+    ZRK_ConfigObj object("CommandListObj");
+    EXPECT_TRUE(list.Serialize(&object));
+    return object;
+}
+
 } // namespace
 
 TEST(CommandListReading, LargeListReadsBackTheSameOnEveryPath)
@@ -166,21 +208,16 @@ TEST(CommandListReading, BadOrDuplicateCommandAnywhereLeavesTheListAsItWas)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ZRK_ClsCommandList target;
-        uint32_t id = 0;
-        ASSERT_TRUE(target.AddCommand("kept", &id));
-        const uint32_t stamp = target.GetCommandsStatus();
+        KeptList target;
         ZRK_ConfigObj object = Changed(list, c.changed, c.field, c.text);
-        EXPECT_FALSE(target.Deserialize(&object));
+        EXPECT_FALSE(target.list.Deserialize(&object));
         std::vector<uint8_t> bytes;
         uint32_t err = 0;
         ASSERT_TRUE(object.SaveToBuffer(bytes, &err)) << err;
         ZRK_ConfigIndex index;
         ASSERT_TRUE(index.Parse(bytes.data(), bytes.size(), ZRK_ConfigLimits(), &err)) << err;
-        EXPECT_FALSE(target.Deserialize(index.Root()));
-        EXPECT_EQ(target.Count(), 1u);
-        EXPECT_TRUE(target.IsCommandExists("kept"));
-        EXPECT_EQ(target.GetCommandsStatus(), stamp);
+        EXPECT_FALSE(target.list.Deserialize(index.Root()));
+        target.ExpectKept();
     }
 }
 
@@ -260,5 +297,61 @@ TEST(CommandListImaging, LimitPassedInAPartFailsAsOnOneThread)
             EXPECT_EQ(got, want) << "version " << version;
             EXPECT_TRUE(bytes.empty());
         }
+    }
+}
+
+TEST(CommandListStreaming, ReplyListIsReadAsItIsParsed)
+{
+    ZRK_ClsCommandList list;
+    Fill(list);
+    for (uint16_t version : {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion}) {
+        SCOPED_TRACE(version);
+        const std::vector<uint8_t> bytes = Reply(ObjectOf(list), version);
+        ZRK_ConfigIndex index;
+        ZRK_ClsCommandStream stream(nullptr);
+        uint32_t err = 0;
+        ASSERT_TRUE(index.Parse(bytes.data(), bytes.size(), ZRK_ConfigLimits(), &err, &stream)) << err;
+        ZRK_ConfigNode node = index.Root().GetConfigObj("CommandListObj");
+        ASSERT_NE(stream.ReaderOf(node), nullptr) << "the list was not read as it was parsed";
+        EXPECT_EQ(stream.ReaderOf(index.Root().GetConfigObj("After")), nullptr);
+        ZRK_ClsCommandList read;
+        ASSERT_TRUE(read.Deserialize(node, stream));
+        EXPECT_TRUE(Image(read, version) == Image(list, version)) << "the list read as it was parsed differs";
+    }
+}
+
+TEST(CommandListStreaming, BadCommandOrRefusedParseLeavesTheListAsItWas)
+{
+    ZRK_ClsCommandList list;
+    Fill(list);
+    const std::string tooLong(3000, 'n');
+    ZRK_ConfigLimits tight;
+    tight.maxTextSize = 2000; // the long title is refused by the parse
+    struct Case {
+        const char* what;
+        uint32_t changed;
+        const char* field;
+        std::string text;
+        ZRK_ConfigLimits limits;
+    } cases[] = {
+        {"a late command unreadable", 640, "ReportTitle", tooLong, ZRK_ConfigLimits()},
+        {"the last command unreadable", kCommands - 1, "ReportTitle", tooLong, ZRK_ConfigLimits()},
+        {"a late command named as an early one", 600, "Name", "command 2", ZRK_ConfigLimits()},
+        {"the parse refused at a late command", 650, "ReportTitle", tooLong, tight},
+        {"the parse refused at the last command", kCommands - 1, "ReportTitle", tooLong, tight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptList target;
+        for (uint16_t version : {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion}) {
+            const std::vector<uint8_t> bytes = Reply(Changed(list, c.changed, c.field, c.text), version);
+            ZRK_ConfigIndex index;
+            ZRK_ClsCommandStream stream(nullptr);
+            uint32_t err = 0;
+            const bool parsed = index.Parse(bytes.data(), bytes.size(), c.limits, &err, &stream);
+            EXPECT_EQ(parsed, c.limits.maxTextSize == ZRK_ConfigLimits().maxTextSize) << err;
+            EXPECT_FALSE(target.list.Deserialize(index.Root().GetConfigObj("CommandListObj"), stream));
+        }
+        target.ExpectKept();
     }
 }
