@@ -1,8 +1,12 @@
 // libFuzzer target for the configuration image parser. Every input is tried
 // twice: as it is, and with its checksum made right, so that the fuzzer gets
 // past the checksum into the record parser. An accepted image must save back
-// to an image that loads to the same bytes again.
+// to an image that loads to the same bytes again, and a listener of the parse
+// must hear of objects in a well-formed order and of one end that agrees with
+// the parse.
 #include "ZRK_ConfigImage.h"
+#include "ZRK_ConfigIndex.h"
+#include "ZRK_ConfigIndexListener.h"
 #include "ZRK_ConfigObj.h"
 
 #include <zlib.h>
@@ -24,11 +28,48 @@ ZRK_ConfigLimits Limits()
     return limits;
 }
 
+// Checks each event against the objects still open: an object closes only
+// after every object opened within it, at the depth it opened at, and only
+// objects within the depth are told of.
+class OrderCheck : public ZRK_ConfigIndexListener
+{
+  public:
+    uint32_t Depth() const override { return 3; }
+    void Opened(const ZRK_ConfigIndex& index, uint32_t record, uint32_t depth) override
+    {
+        if (m_ended || depth > Depth() || depth != m_open.size() || index.At(record).kind != ZRK_FIELD_OBJECT) abort();
+        m_open.push_back(record);
+    }
+    void Closed(const ZRK_ConfigIndex&, uint32_t record, uint32_t depth) override
+    {
+        if (m_ended || m_open.empty() || m_open.back() != record || depth + 1 != m_open.size()) abort();
+        m_open.pop_back();
+    }
+    void Ended(bool ok) override
+    {
+        if (m_ended || (ok && !m_open.empty())) abort();
+        m_ended = true;
+        m_ok = ok;
+    }
+    bool EndedAs(int ok) const { return m_ended && m_ok == (ok != 0); }
+
+  private:
+    std::vector<uint32_t> m_open;
+    bool m_ended = false;
+    bool m_ok = false;
+};
+
 void Try(const uint8_t* data, size_t size)
 {
     static const ZRK_ConfigLimits limits = Limits();
-    ZRK_ConfigObj target("T");
     uint32_t err = 0;
+    {
+        ZRK_ConfigIndex index;
+        OrderCheck check;
+        const int parsed = index.Parse(data, size, limits, &err, &check);
+        if (!check.EndedAs(parsed)) abort();
+    }
+    ZRK_ConfigObj target("T");
     if (!target.LoadFromBuffer(data, size, &err, limits)) {
         if (err == 0 || target.GetFieldCount() != 0) abort();
         return;
