@@ -10,6 +10,7 @@
 #include "commands/ZRK_ClsCommandWriter.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -262,9 +263,27 @@ int ZRK_ClsCommandList::TakeRead(ZRK_ClsCommandReader& reader)
         names.insert(command->GetName());
     }
     // The commands read are taken over, not copied again.
+    std::vector<ZRK_ClsCommand*> old;
+    old.reserve(Count());
+    for (auto* item = GetHead(); item; item = item->GetNext())
+        old.push_back(item->GetValue());
     uint32_t stamp = m_commandsStatus;
-    ClearAll();
+    Clear();
     ZRK_List::operator=(std::move(read));
     m_commandsStatus = stamp + 1;
+    DestroyCommands(old);
     return 1;
+}
+
+void ZRK_ClsCommandList::DestroyCommands(const std::vector<ZRK_ClsCommand*>& commands)
+{
+    // A command is many objects; a thousand take a few tenths of a
+    // millisecond to free, which the helpers share.
+    constexpr size_t kBlock = 16;
+    std::atomic<size_t> next{0};
+    WPQ_HelperThreads::Shared().Run(ThreadsFor(commands.size()) - 1, [&] {
+        for (size_t first; (first = next.fetch_add(kBlock)) < commands.size();)
+            for (size_t i = first; i < std::min(first + kBlock, commands.size()); ++i)
+                ZRK_Object::DestroyObject(commands[i]);
+    });
 }

@@ -14,6 +14,7 @@
 
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 class ZRK_ClsCommandReader;
 class ZRK_ClsCommandStream;
@@ -71,6 +72,8 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
   private:
     // Replaces the commands with those read; on 0 the list is left as it was.
     int TakeRead(ZRK_ClsCommandReader& reader);
+    // Destroys the commands, on a few threads when they are many.
+    static void DestroyCommands(const std::vector<ZRK_ClsCommand*>& commands);
     int Append(ZRK_ClsCommand* command, uint32_t id, uint32_t* newId);
     // taken, when given, holds the names in use in place of this list's
     // (a list being read keeps them there: one lookup a name, not a walk).

@@ -304,6 +304,8 @@ TEST(CommandListStreaming, ReplyListIsReadAsItIsParsed)
 {
     ZRK_ClsCommandList list;
     Fill(list);
+    // Read twice into one list: the second reading frees the first's commands.
+    ZRK_ClsCommandList read;
     for (uint16_t version : {ZRK_ConfigImage::kVersion, ZRK_ConfigImage::kCompactVersion}) {
         SCOPED_TRACE(version);
         const std::vector<uint8_t> bytes = Reply(ObjectOf(list), version);
@@ -314,8 +316,9 @@ TEST(CommandListStreaming, ReplyListIsReadAsItIsParsed)
         ZRK_ConfigNode node = index.Root().GetConfigObj("CommandListObj");
         ASSERT_NE(stream.ReaderOf(node), nullptr) << "the list was not read as it was parsed";
         EXPECT_EQ(stream.ReaderOf(index.Root().GetConfigObj("After")), nullptr);
-        ZRK_ClsCommandList read;
+        const uint32_t stamp = read.GetCommandsStatus();
         ASSERT_TRUE(read.Deserialize(node, stream));
+        EXPECT_EQ(read.GetCommandsStatus(), stamp + 1);
         EXPECT_TRUE(Image(read, version) == Image(list, version)) << "the list read as it was parsed differs";
     }
 }
