@@ -356,16 +356,23 @@ class WebTestCase(unittest.TestCase):
 
     def download(self, click, name_part, seconds=30):
         """Clicks what sends a download (click is a function) and waits for
-        the file whose name holds name_part; its bytes."""
+        the file whose name holds name_part, which must not be empty; its
+        bytes."""
         for old in os.listdir(DOWNLOADS):
             if name_part in old:
                 os.remove(os.path.join(DOWNLOADS, old))
         click()
         found = []
 
+        # Chromium reserves the file's name with an empty file while it
+        # writes the bytes into a ".crdownload" one, renamed over it at the
+        # end: the download is done when its file is there, not empty (no
+        # download of these tests is), and none is still being written.
         def done():
-            found[:] = [f for f in os.listdir(DOWNLOADS) if name_part in f and not f.endswith('.crdownload')]
-            return bool(found)
+            names = os.listdir(DOWNLOADS)
+            found[:] = [f for f in names if name_part in f and not f.endswith('.crdownload')]
+            return (bool(found) and os.path.getsize(os.path.join(DOWNLOADS, found[0])) > 0
+                    and not any(f.endswith('.crdownload') for f in names))
         self.wait(done, seconds, 'the download of ' + name_part)
         with open(os.path.join(DOWNLOADS, found[0]), 'rb') as f:
             return f.read()
