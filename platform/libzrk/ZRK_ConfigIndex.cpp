@@ -313,8 +313,9 @@ int ZRK_ConfigIndex::ParseRecords(const uint8_t* data, size_t size, const ZRK_Co
     if (!r.Read(&records[count++], err)) return 0;
     if (records[0].kind != ZRK_FIELD_OBJECT) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
 
-    // Objects down to this depth are told to the listener (none without one).
+    // Objects down to the listener's depth are told to it.
     const uint32_t told = listener ? listener->Depth() : 0;
+    auto tells = [&](uint32_t depth) { return listener && depth <= told; };
     struct Level {
         uint32_t remaining;
         uint32_t last;   // the level's last child read so far
@@ -329,10 +330,10 @@ int ZRK_ConfigIndex::ParseRecords(const uint8_t* data, size_t size, const ZRK_Co
         const uint32_t children = records[object].childCount;
         if (children > nodeCount - 1 - promised) return ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT), 0;
         promised += children;
-        if (listener && depth <= told) listener->Opened(*this, object, depth);
+        if (tells(depth)) listener->Opened(*this, object, depth);
         if (children)
             open.push_back({children, kNone, object});
-        else if (listener && depth <= told)
+        else if (tells(depth))
             listener->Closed(*this, object, depth);
         return 1;
     };
@@ -341,7 +342,8 @@ int ZRK_ConfigIndex::ParseRecords(const uint8_t* data, size_t size, const ZRK_Co
         if (open.back().remaining == 0) {
             const uint32_t object = open.back().object;
             open.pop_back();
-            if (listener && open.size() <= told) listener->Closed(*this, object, static_cast<uint32_t>(open.size()));
+            const uint32_t depth = static_cast<uint32_t>(open.size());
+            if (tells(depth)) listener->Closed(*this, object, depth);
             continue;
         }
         if (open.size() > limits.maxDepth) return ZRK_SetErr(err, ZRK_ERR_TOO_DEEP), 0;

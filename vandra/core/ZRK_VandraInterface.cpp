@@ -703,13 +703,9 @@ int ZRK_VandraInterface::GetCommandInfoList(ZRK_List<uint32_t>* list)
 
 int ZRK_VandraInterface::GetCommandList(ZRK_ClsCommandList* list)
 {
-    if (!list) {
-        Error(__LINE__, "ZRK_VandraInterface::GetCommandList: Cannot get command list");
-        return 0;
-    }
     // A long list's commands are read as the reply is parsed.
-    ZRK_ClsCommandStream stream(list->GetUserConfig());
-    if (!ExchangeInPlace("GetCommandList", &stream)) {
+    ZRK_ClsCommandStream stream(list ? list->GetUserConfig() : nullptr);
+    if (!list || !ExchangeInPlace("GetCommandList", &stream)) {
         Error(__LINE__, "ZRK_VandraInterface::GetCommandList: Cannot get command list");
         return 0;
     }

@@ -42,8 +42,8 @@ void ZRK_ClsCommandStream::Ended(bool ok)
 {
     if (!m_reader) return;
     // Closed only now: a reader may look at the index's count, which the
-    // parse sets last.
-    if (ok && !m_inList) {
+    // parse sets last. A whole parse has closed the list.
+    if (ok) {
         m_parsed = true;
         m_reader->Close();
     } else {
