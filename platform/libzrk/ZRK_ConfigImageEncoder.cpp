@@ -396,19 +396,6 @@ int ZRK_ConfigImageEncoder::Finish(uint32_t* err)
     return 1;
 }
 
-uint64_t ZRK_ConfigImageEncoder::FirstFormSize(uint32_t kind, bool named, uint32_t nameLength, uint32_t valueLength)
-{
-    uint64_t size = 1 + 4 + (named ? nameLength : 0);
-    switch (kind) {
-    case ZRK_FIELD_INT:
-    case ZRK_FIELD_U32: return size + 4;
-    case ZRK_FIELD_U64:
-    case ZRK_FIELD_DOUBLE: return size + 8;
-    case ZRK_FIELD_OBJECT: return size + 4 + valueLength + 4;
-    default: return size + 4 + valueLength;
-    }
-}
-
 ZRK_ConfigRecord ZRK_ConfigImageEncoder::RecordOf(const ZRK_Field& field)
 {
     ZRK_ConfigRecord record;

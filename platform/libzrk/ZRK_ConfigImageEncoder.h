@@ -76,7 +76,19 @@ class ZRK_ConfigImageEncoder
     static uint32_t Crc(const uint8_t* data, size_t size);
     // The bytes a record takes in the first form of the image, whatever form
     // it is written in (lengths of "no text" as 0 with a null text).
-    static uint64_t FirstFormSize(uint32_t kind, bool named, uint32_t nameLength, uint32_t valueLength);
+    static uint64_t FirstFormSize(uint32_t kind, bool named, uint32_t nameLength, uint32_t valueLength)
+    {
+        // Kind and name's length, name, then the value's own bytes.
+        const uint64_t size = 1 + 4 + (named ? nameLength : 0);
+        switch (kind) {
+        case ZRK_FIELD_INT:
+        case ZRK_FIELD_U32: return size + 4;
+        case ZRK_FIELD_U64:
+        case ZRK_FIELD_DOUBLE: return size + 8;
+        case ZRK_FIELD_OBJECT: return size + 4 + valueLength + 4;
+        default: return size + 4 + valueLength;
+        }
+    }
 
   private:
     // A record's name as looked up before anything is written: its length

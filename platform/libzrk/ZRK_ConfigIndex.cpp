@@ -23,6 +23,8 @@ class IndexReader
     size_t Left() const { return static_cast<size_t>(m_end - m_p); }
     uint8_t U8() { return *m_p++; }
     uint8_t Peek() const { return *m_p; }
+    const uint8_t* At() const { return m_p; }
+    void Skip(size_t n) { m_p += n; }
     uint16_t U16()
     {
         uint16_t v = static_cast<uint16_t>(m_p[0] | (m_p[1] << 8));
@@ -73,9 +75,25 @@ class RecordReader
     size_t Left() const { return m_r.Left(); }
     // One record: kind, name, then the value as its kind lays it out; a
     // compact image is held to the size of its first form (ZRK_ConfigLimits).
-    int Read(ZRK_ConfigIndex::Record* rec, uint32_t* err);
+    // Forced into the parse's loop with the common way: a call for each
+    // record cost a sixth of the parse.
+    __attribute__((always_inline)) int Read(ZRK_ConfigIndex::Record* rec, uint32_t* err)
+    {
+        if (m_compact && ReadCommon(rec)) return 1;
+        return ReadAny(rec, err);
+    }
 
   private:
+    // Nine records in ten of a command list's compact image name themselves
+    // from the table and hold a value of one byte (a small number, a short
+    // text's length) or of a fixed width. Such a record is read here, in one
+    // pass over its bytes without a call: the parse spent most of its time
+    // on the checks and calls of the general way, one field at a time. False,
+    // with the reader where it was, for any other record and for one that
+    // breaks a limit: ReadAny reads it whole again, and finds the fault, as
+    // it always has.
+    bool ReadCommon(ZRK_ConfigIndex::Record* rec);
+    int ReadAny(ZRK_ConfigIndex::Record* rec, uint32_t* err);
     int ReadFields(ZRK_ConfigIndex::Record* rec, uint32_t* err);
     // An unsigned LEB128 number of at most bits bits. Most numbers of an
     // image (name references, lengths, small values) take one byte, which
@@ -193,7 +211,72 @@ int RecordReader::Number(ZRK_FieldKind kind, uint64_t* bits, uint32_t* err)
     return 1;
 }
 
-int RecordReader::Read(ZRK_ConfigIndex::Record* rec, uint32_t* err)
+__attribute__((always_inline)) inline bool RecordReader::ReadCommon(ZRK_ConfigIndex::Record* rec)
+{
+    // The longest common record but a text's bytes: kind, name, and a
+    // double's eight bytes or a text's length and an object's child count.
+    const size_t left = m_r.Left();
+    if (left < 10) return false;
+    const uint8_t* p = m_r.At();
+    const uint8_t kind = p[0], ref = p[1], first = p[2];
+    if (kind > ZRK_FIELD_OBJECT || ref < 2 || ref >= 0x80 || size_t(ref - 2) >= m_names.size()) return false;
+    const TableName name = m_names[ref - 2];
+    size_t used = 3;
+    uint32_t valueLength = 0;
+    rec->childCount = 0;
+    switch (static_cast<ZRK_FieldKind>(kind)) {
+    case ZRK_FIELD_INT:
+        if (first >= 0x80) return false;
+        rec->bits = static_cast<uint32_t>((first >> 1) ^ (0u - (first & 1)));
+        break;
+    case ZRK_FIELD_U32:
+    case ZRK_FIELD_U64:
+        if (first >= 0x80) return false;
+        rec->bits = first;
+        break;
+    case ZRK_FIELD_DOUBLE: {
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= static_cast<uint64_t>(p[2 + i]) << (8 * i);
+        rec->bits = bits;
+        used = 10;
+        break;
+    }
+    case ZRK_FIELD_TEXT:
+    case ZRK_FIELD_OBJECT: {
+        if (first >= 0x80) return false;
+        const size_t objectCount = kind == ZRK_FIELD_OBJECT ? 4 : 0;
+        if (first == 0) {
+            rec->value.offset = ZRK_ConfigIndex::kNone;
+            rec->value.length = 0;
+        } else {
+            valueLength = first - 1u;
+            if (valueLength > m_limits.maxTextSize || left < used + valueLength + objectCount) return false;
+            rec->value.offset = static_cast<uint32_t>(reinterpret_cast<const char*>(p + used) - m_image);
+            rec->value.length = valueLength;
+            used += valueLength;
+        }
+        if (objectCount) {
+            rec->childCount = static_cast<uint32_t>(p[used] | (p[used + 1] << 8) | (p[used + 2] << 16)) |
+                              (static_cast<uint32_t>(p[used + 3]) << 24);
+            used += objectCount;
+        }
+        break;
+    }
+    }
+    const uint64_t firstForm =
+        m_firstFormSize + ZRK_ConfigImageEncoder::FirstFormSize(kind, true, name.length, valueLength);
+    if (firstForm > m_limits.maxImageSize) return false;
+    m_firstFormSize = firstForm;
+    rec->name = name.offset;
+    rec->nameLength = name.length;
+    rec->next = ZRK_ConfigIndex::kNone;
+    rec->kind = kind;
+    m_r.Skip(used);
+    return true;
+}
+
+int RecordReader::ReadAny(ZRK_ConfigIndex::Record* rec, uint32_t* err)
 {
     if (!ReadFields(rec, err)) return 0;
     if (!m_compact) return 1; // the image's own size was checked

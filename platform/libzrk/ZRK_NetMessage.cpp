@@ -108,7 +108,18 @@ ZRK_ConfigNode ZRK_NetMessage::GetDataNode() const
     return m_inPlace ? m_inPlace->index.Root() : ZRK_ConfigNode(&m_data);
 }
 
+int ZRK_NetMessage::Decode(std::vector<uint8_t>&& data, uint32_t* err, size_t maxSize)
+{
+    return Decode(data.data(), data.size(), &data, err, LimitsFor(maxSize));
+}
+
 int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, const ZRK_ConfigLimits& limits)
+{
+    return Decode(data, size, nullptr, err, limits);
+}
+
+int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, std::vector<uint8_t>* owned, uint32_t* err,
+                           const ZRK_ConfigLimits& limits)
 {
     const bool inPlace = m_readInPlace;
     ZRK_ConfigIndexListener* const listener = std::exchange(m_listener, nullptr);
@@ -129,7 +140,8 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, cons
         ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT);
         return 0;
     }
-    const uint8_t* name = t - nameLength;
+    char name[ZRK_COMMAND_NAME_SIZE];
+    memcpy(name, t - nameLength, nameLength);
     if (memchr(name, 0, nameLength)) {
         ZRK_SetErr(err, ZRK_ERR_BAD_FORMAT);
         return 0;
@@ -137,7 +149,14 @@ int ZRK_NetMessage::Decode(const uint8_t* data, size_t size, uint32_t* err, cons
     size_t imageSize = size - kTrailer - nameLength;
     if (inPlace) {
         auto read = std::make_shared<InPlace>();
-        read->bytes.assign(data, data + imageSize);
+        // Bytes given up are kept, the trailer cut off: half a megabyte of
+        // command list is not copied again.
+        if (owned) {
+            read->bytes = std::move(*owned);
+            read->bytes.resize(imageSize);
+        } else {
+            read->bytes.assign(data, data + imageSize);
+        }
         if (!read->index.Parse(read->bytes.data(), read->bytes.size(), limits, err, listener)) return 0;
         m_inPlace = std::move(read);
     } else if (!m_data.LoadFromBuffer(data, imageSize, err, limits)) {

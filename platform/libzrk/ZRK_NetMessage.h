@@ -87,8 +87,14 @@ class ZRK_NetMessage : public ZRK_Object
     // The same within the limits of the field object's image (size, depth,
     // field count, text size).
     int Decode(const uint8_t* data, size_t size, uint32_t* err, const ZRK_ConfigLimits& limits);
+    // The same of bytes the caller gives up (data is left unspecified): a
+    // message read in place keeps them rather than a copy.
+    int Decode(std::vector<uint8_t>&& data, uint32_t* err, size_t maxSize);
 
   private:
+    // owned, when given, holds data, which may be taken.
+    int Decode(const uint8_t* data, size_t size, std::vector<uint8_t>* owned, uint32_t* err,
+               const ZRK_ConfigLimits& limits);
     uint32_t m_controlCode = 0;
     uint32_t m_controlFlags = 0;
     char m_name[ZRK_COMMAND_NAME_SIZE] = "";

@@ -458,7 +458,7 @@ int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
                 ZRK_LEVEL_DEBUG, "ZRK_NetTransport::WaitForMessage: late reply %u dropped", frame.correlationId);
             continue;
         }
-        if (!msg->Decode(frame.payload.data(), frame.payload.size(), &code, m_maxMessage)) return Fail(code);
+        if (!msg->Decode(std::move(frame.payload), &code, m_maxMessage)) return Fail(code);
         msg->SetControlCode(ZRK_FRAME_REPLY);
         return 1;
     }

@@ -43,9 +43,7 @@ ZRK_ClsCommandList& ZRK_ClsCommandList::operator=(const ZRK_ClsCommandList& othe
 
 ZRK_ClsCommandList::~ZRK_ClsCommandList()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        ZRK_Object::DestroyObject(item->GetValue());
-    Clear();
+    DestroyCommands(Release());
 }
 
 int ZRK_ClsCommandList::GetCommandByKey(const char* key, ZRK_ClsCommand** command) const
@@ -169,9 +167,7 @@ int ZRK_ClsCommandList::MoveCommandDown(const char* name)
 
 int ZRK_ClsCommandList::ClearAll()
 {
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        ZRK_Object::DestroyObject(item->GetValue());
-    Clear();
+    DestroyCommands(Release());
     Touch();
     return 1;
 }
@@ -263,16 +259,22 @@ int ZRK_ClsCommandList::TakeRead(ZRK_ClsCommandReader& reader)
         names.insert(command->GetName());
     }
     // The commands read are taken over, not copied again.
-    std::vector<ZRK_ClsCommand*> old;
-    old.reserve(Count());
-    for (auto* item = GetHead(); item; item = item->GetNext())
-        old.push_back(item->GetValue());
     uint32_t stamp = m_commandsStatus;
-    Clear();
+    const std::vector<ZRK_ClsCommand*> old = Release();
     ZRK_List::operator=(std::move(read));
     m_commandsStatus = stamp + 1;
     DestroyCommands(old);
     return 1;
+}
+
+std::vector<ZRK_ClsCommand*> ZRK_ClsCommandList::Release()
+{
+    std::vector<ZRK_ClsCommand*> commands;
+    commands.reserve(Count());
+    for (auto* item = GetHead(); item; item = item->GetNext())
+        commands.push_back(item->GetValue());
+    Clear();
+    return commands;
 }
 
 void ZRK_ClsCommandList::DestroyCommands(const std::vector<ZRK_ClsCommand*>& commands)
@@ -280,8 +282,16 @@ void ZRK_ClsCommandList::DestroyCommands(const std::vector<ZRK_ClsCommand*>& com
     // A command is many objects; a thousand take a few tenths of a
     // millisecond to free, which the helpers share.
     constexpr size_t kBlock = 16;
+    const unsigned threads = ThreadsFor(commands.size());
+    if (threads == 1) {
+        // A short list, which most are, is freed here: it asks the helpers
+        // for nothing.
+        for (ZRK_ClsCommand* command : commands)
+            ZRK_Object::DestroyObject(command);
+        return;
+    }
     std::atomic<size_t> next{0};
-    WPQ_HelperThreads::Shared().Run(ThreadsFor(commands.size()) - 1, [&] {
+    WPQ_HelperThreads::Shared().Run(threads - 1, [&] {
         for (size_t first; (first = next.fetch_add(kBlock)) < commands.size();)
             for (size_t i = first; i < std::min(first + kBlock, commands.size()); ++i)
                 ZRK_Object::DestroyObject(commands[i]);

@@ -72,6 +72,8 @@ class ZRK_ClsCommandList : public ZRK_List<ZRK_ClsCommand*>
   private:
     // Replaces the commands with those read; on 0 the list is left as it was.
     int TakeRead(ZRK_ClsCommandReader& reader);
+    // Empties the list and gives its commands to the caller.
+    std::vector<ZRK_ClsCommand*> Release();
     // Destroys the commands, on a few threads when they are many.
     static void DestroyCommands(const std::vector<ZRK_ClsCommand*>& commands);
     int Append(ZRK_ClsCommand* command, uint32_t id, uint32_t* newId);

@@ -884,6 +884,89 @@ TEST(ConfigImage, ForgedCompactImagesAreRefused)
     EXPECT_EQ(LoadCode(named, firstOnly), ZRK_ERR_BAD_VERSION);
 }
 
+TEST(ConfigImage, ARecordNamedFromTheTableReadsAsOneThatWritesItsName)
+{
+    // Root "R" and its children: a text without a value that brings "a"
+    // into the name table after "R" (reference 3), the record under test,
+    // then four u32 fields named "a", so that the record has room after it. The record names
+    // itself from the table (as nearly all records of a list do) or writes
+    // "a" out: read either way, it must give the same node or fault.
+    auto image = [](uint8_t kind, bool fromTable, std::vector<uint8_t> value, uint8_t room) {
+        const uint8_t children = 2 + room;
+        std::vector<uint8_t> body = {5, 1, 1, 'R', 0, children, 0, 0, 0, 0, 1, 1, 'a', 0, kind};
+        const std::vector<uint8_t> name = fromTable ? std::vector<uint8_t>{3} : std::vector<uint8_t>{1, 1, 'a'};
+        body.insert(body.end(), name.begin(), name.end());
+        body.insert(body.end(), value.begin(), value.end());
+        for (int i = 0; i < room; ++i)
+            body.insert(body.end(), {ZRK_FIELD_U32, 3, 5});
+        std::vector<uint8_t> out = {'V', 'C', 'F', 'G', 2, 0, 0, 0};
+        for (int i = 0; i < 8; ++i)
+            out.push_back(static_cast<uint8_t>(uint64_t(body.size()) >> (8 * i)));
+        out.insert(out.end(), {static_cast<uint8_t>(children + 1), 0, 0, 0, 0, 0, 0, 0});
+        out.insert(out.end(), body.begin(), body.end());
+        FixChecksum(out);
+        return out;
+    };
+    auto bytes = [](size_t n, uint8_t first) {
+        std::vector<uint8_t> v(n + 1, 't');
+        v[0] = first;
+        return v;
+    };
+    std::vector<uint8_t> text127 = bytes(128, 0x80);
+    text127[1] = 0x01; // the length in two bytes
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        std::vector<uint8_t> value;
+        uint32_t code; // with the default limits
+        uint8_t room = 4;
+    };
+    const Case cases[] = {
+        {"a short text", ZRK_FIELD_TEXT, {2, 'b'}, ZRK_ERR_NONE},
+        {"no text", ZRK_FIELD_TEXT, {0}, ZRK_ERR_NONE},
+        {"the longest text of a one-byte length", ZRK_FIELD_TEXT, bytes(126, 0x7F), ZRK_ERR_NONE},
+        {"a text of a two-byte length", ZRK_FIELD_TEXT, text127, ZRK_ERR_NONE},
+        {"a text longer than the rest", ZRK_FIELD_TEXT, {0x7F, 'b'}, ZRK_ERR_TRUNCATED},
+        {"an object without children", ZRK_FIELD_OBJECT, {2, 'v', 0, 0, 0, 0}, ZRK_ERR_NONE},
+        {"an object promising more than the header", ZRK_FIELD_OBJECT, {0, 9, 0, 0, 0}, ZRK_ERR_BAD_FORMAT},
+        {"an int of -1", ZRK_FIELD_INT, {1}, ZRK_ERR_NONE},
+        {"the largest int of one byte", ZRK_FIELD_INT, {0x7E}, ZRK_ERR_NONE},
+        {"the smallest int of one byte", ZRK_FIELD_INT, {0x7F}, ZRK_ERR_NONE},
+        {"an int of two bytes", ZRK_FIELD_INT, {0x80, 0x01}, ZRK_ERR_NONE},
+        {"a u32", ZRK_FIELD_U32, {0x7F}, ZRK_ERR_NONE},
+        {"a u64", ZRK_FIELD_U64, {0}, ZRK_ERR_NONE},
+        {"a double", ZRK_FIELD_DOUBLE, {1, 2, 3, 4, 5, 6, 0xF0, 0x7F}, ZRK_ERR_NONE},
+        {"an unknown kind", 6, {0}, ZRK_ERR_BAD_FORMAT},
+        {"the last record", ZRK_FIELD_U32, {0x7F}, ZRK_ERR_NONE, 0},
+        {"a double cut short by the end", ZRK_FIELD_DOUBLE, {1, 2, 3, 4, 5}, ZRK_ERR_TRUNCATED, 0},
+        {"an object's count cut short by the end", ZRK_FIELD_OBJECT, {0, 0, 0}, ZRK_ERR_TRUNCATED, 0},
+    };
+    ZRK_ConfigLimits small;
+    small.maxTextSize = 1;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> table = image(c.kind, true, c.value, c.room);
+        const std::vector<uint8_t> written = image(c.kind, false, c.value, c.room);
+        EXPECT_EQ(LoadCode(table), c.code) << c.what;
+        EXPECT_EQ(LoadCode(written), c.code) << c.what;
+        EXPECT_EQ(LoadCode(table, small), LoadCode(written, small)) << c.what << ", texts of one byte at most";
+        if (c.code) continue;
+        ZRK_ConfigObj fromTable("T"), writtenOut("T");
+        uint32_t err = 0;
+        ASSERT_EQ(fromTable.LoadFromBuffer(table.data(), table.size(), &err), 1) << c.what;
+        ASSERT_EQ(writtenOut.LoadFromBuffer(written.data(), written.size(), &err), 1) << c.what;
+        EXPECT_EQ(DiffContents(fromTable, writtenOut), "") << c.what;
+        const std::vector<uint8_t> firstForm = ImageOf(fromTable);
+        EXPECT_EQ(firstForm, ImageOf(writtenOut)) << c.what << ": kinds and bits";
+        // The size limit holds the image to its first form, counted alike.
+        ZRK_ConfigLimits limit;
+        limit.maxImageSize = firstForm.size();
+        EXPECT_EQ(LoadCode(table, limit), 0u) << c.what;
+        limit.maxImageSize = firstForm.size() - 1;
+        EXPECT_EQ(LoadCode(table, limit), ZRK_ERR_TOO_LARGE) << c.what;
+        EXPECT_EQ(LoadCode(written, limit), ZRK_ERR_TOO_LARGE) << c.what;
+    }
+}
+
 TEST(ConfigImage, RandomAndMutatedInputNeverCrashes)
 {
     // The parser's contract under hostile input: an error code or a tree that
