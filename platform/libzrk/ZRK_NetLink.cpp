@@ -358,21 +358,26 @@ int ZRK_NetLink::WriteRaw(const void* data, size_t size, uint32_t* err)
 
 int ZRK_NetLink::SendFrame(uint8_t type, uint32_t correlationId, const void* data, size_t size, uint32_t* err)
 {
+    // A payload up to this size goes out in one write with its header, one
+    // TLS record for a small frame; a larger one is written from where it
+    // lies, after its header: a copy of half a megabyte of reply took longer
+    // than the header's own small record.
+    constexpr size_t kCopiedPayload = 64u << 10;
     const uint8_t* p = static_cast<const uint8_t*>(data);
     std::vector<uint8_t> out;
     do {
         size_t part = size > m_frameLimit ? m_frameLimit : size;
         uint8_t flags = part < size ? ZRK_FRAME_MORE : 0;
-        // Header and payload in one write: one TLS record for a small frame.
-        out.resize(ZRK_FRAME_HEADER_SIZE + part);
+        const bool copied = part <= kCopiedPayload;
+        out.resize(ZRK_FRAME_HEADER_SIZE + (copied ? part : 0));
         memcpy(out.data(), kMagic, 4);
         out[4] = type;
         out[5] = flags;
         out[6] = out[7] = 0;
         PutU32(&out[8], correlationId);
         PutU32(&out[12], static_cast<uint32_t>(part));
-        if (part) memcpy(&out[ZRK_FRAME_HEADER_SIZE], p, part);
-        if (!WriteRaw(out.data(), out.size(), err)) return 0;
+        if (copied && part) memcpy(&out[ZRK_FRAME_HEADER_SIZE], p, part);
+        if (!WriteRaw(out.data(), out.size(), err) || (!copied && !WriteRaw(p, part, err))) return 0;
         p += part;
         size -= part;
     } while (size > 0);
