@@ -58,6 +58,10 @@ class ZRK_ConfigImageEncoder
     // depth, in pre-order.
     int WriteChildren(const ZRK_ConfigObj& object, uint32_t depth, uint32_t* err);
     void PatchChildCount(size_t countAt, uint32_t count);
+    // The bytes written so far (a part's records).
+    size_t Written() const { return m_pos; }
+    // Makes room for more bytes to come, within the size limit.
+    void Reserve(size_t more) { Grow(more); }
     // Appends a part's records, as if they had been written here: 1; 0 with
     // the image unchanged when they would pass a limit here (written here
     // one by one, they fail as the limit says).

@@ -48,6 +48,14 @@ int ZRK_ConfigImageSink::JoinPart(ZRK_ConfigSink& sink)
     return 1;
 }
 
+void ZRK_ConfigImageSink::ExpectParts(const ZRK_ConfigSink* const* parts, size_t count)
+{
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (auto* part = dynamic_cast<const ZRK_ConfigImageSink*>(parts[i])) bytes += part->m_encoder.Written();
+    if (!m_err) m_encoder.Reserve(bytes);
+}
+
 int ZRK_ConfigImageSink::Fail(uint32_t err)
 {
     if (!m_err) m_err = err ? err : ZRK_ERR_INTERNAL;

@@ -44,6 +44,9 @@ class ZRK_ConfigImageSink : public ZRK_ConfigSink
     // new names first.
     std::unique_ptr<ZRK_ConfigSink> NewPart() const override;
     int JoinPart(ZRK_ConfigSink& part) override;
+    // The image grows once by all the parts' records: grown part by part,
+    // it was copied as often as its room doubled.
+    void ExpectParts(const ZRK_ConfigSink* const* parts, size_t count) override;
 
     // Completes the image, whose objects must all be closed but the root.
     // 1 with the image in out; 0 with err and out empty otherwise

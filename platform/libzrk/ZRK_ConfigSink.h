@@ -47,4 +47,7 @@ class ZRK_ConfigSink
     // or cannot be joined, whose children must then be written here.
     virtual std::unique_ptr<ZRK_ConfigSink> NewPart() const { return nullptr; }
     virtual int JoinPart(ZRK_ConfigSink&) { return 0; }
+    // Told of the parts written before any is joined: a sink may make room
+    // for them all at once.
+    virtual void ExpectParts(const ZRK_ConfigSink* const* /*parts*/, size_t /*count*/) {}
 };

@@ -31,6 +31,10 @@ int ZRK_ClsCommandWriter::Write(ZRK_ConfigSink& sink, unsigned threads)
         m_parts.push_back({std::move(part), first, std::min(first + kPartCommands, count)});
     }
     WPQ_HelperThreads::Shared().Run(threads - 1, [this] { WriteParts(); });
+    std::vector<const ZRK_ConfigSink*> written;
+    for (const Part& part : m_parts)
+        if (part.written) written.push_back(part.sink.get());
+    sink.ExpectParts(written.data(), written.size());
     for (Part& part : m_parts) {
         if (part.written && sink.JoinPart(*part.sink)) continue;
         // Here a new name goes into the table, and a limit fails the sink
