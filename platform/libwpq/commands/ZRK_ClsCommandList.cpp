@@ -259,10 +259,9 @@ int ZRK_ClsCommandList::TakeRead(ZRK_ClsCommandReader& reader)
         names.insert(command->GetName());
     }
     // The commands read are taken over, not copied again.
-    uint32_t stamp = m_commandsStatus;
     const std::vector<ZRK_ClsCommand*> old = Release();
     ZRK_List::operator=(std::move(read));
-    m_commandsStatus = stamp + 1;
+    ++m_commandsStatus;
     DestroyCommands(old);
     return 1;
 }
@@ -282,18 +281,17 @@ void ZRK_ClsCommandList::DestroyCommands(const std::vector<ZRK_ClsCommand*>& com
     // A command is many objects; a thousand take a few tenths of a
     // millisecond to free, which the helpers share.
     constexpr size_t kBlock = 16;
-    const unsigned threads = ThreadsFor(commands.size());
-    if (threads == 1) {
-        // A short list, which most are, is freed here: it asks the helpers
-        // for nothing.
-        for (ZRK_ClsCommand* command : commands)
-            ZRK_Object::DestroyObject(command);
-        return;
-    }
     std::atomic<size_t> next{0};
-    WPQ_HelperThreads::Shared().Run(threads - 1, [&] {
+    auto destroy = [&] {
         for (size_t first; (first = next.fetch_add(kBlock)) < commands.size();)
             for (size_t i = first; i < std::min(first + kBlock, commands.size()); ++i)
                 ZRK_Object::DestroyObject(commands[i]);
-    });
+    };
+    // A short list, which most are, is freed here: it asks the helpers for
+    // nothing.
+    const unsigned threads = ThreadsFor(commands.size());
+    if (threads == 1)
+        destroy();
+    else
+        WPQ_HelperThreads::Shared().Run(threads - 1, destroy);
 }
