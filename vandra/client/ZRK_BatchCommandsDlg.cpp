@@ -5,12 +5,12 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_BatchCommandDlg.h"
 #include "jobs/ZRK_BatchCommand.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
 

@@ -2,10 +2,10 @@
 
 #include "ZRK_BatchTasksView.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "jobs/ZRK_BatchTaskList.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
 

@@ -5,10 +5,10 @@
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_SelectCommandDlg.h"
 #include "jobs/ZRK_BatchTaskList.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <QComboBox>
 

@@ -9,11 +9,11 @@
 // The job owns what it received until the window takes it (server,
 // userConfig, commands). The password is wiped when the job goes.
 #include "ZRK_ConfigObj.h"
-#include "ZRK_VandraInterface.h"
-#include "ZRK_VandraLoginRoute.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraLoginRoute.h"
 
 #include <cstdint>
 #include <memory>

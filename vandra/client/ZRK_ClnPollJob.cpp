@@ -1,7 +1,7 @@
 #include "ZRK_ClnPollJob.h"
 
 #include "ZRK_Error.h"
-#include "ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 ZRK_ClnPollJob::ZRK_ClnPollJob(ZRK_VandraInterface* server, uint32_t lastDebugMessageId, uint32_t timeoutMs)
     : m_server(server), m_lastDebugMessageId(lastDebugMessageId), m_timeoutMs(timeoutMs)

@@ -2,8 +2,8 @@
 
 #include "ZRK_ClnSteps.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
 

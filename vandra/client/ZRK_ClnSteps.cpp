@@ -3,8 +3,8 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 namespace
 {

@@ -5,7 +5,6 @@
 
 #include "ZRK_ClsInputsDlg.h"
 #include "ZRK_ClsLabelsDlg.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
@@ -20,6 +19,7 @@
 #include "dialogs/ZRK_ChartOptionsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "engine/WPQ_Product.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "widgets/WPQ_ButtonRow.h"
 
 #include <QApplication>

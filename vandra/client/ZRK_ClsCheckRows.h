@@ -9,10 +9,10 @@
 // Records: ZRK_ClsReportHost, ZRK_ClsReportUser, tagZRK_CLS_INPUT_INFO and
 // tagZRK_CLS_LABEL_INFO, each with its own way to the flag (IsOn, SetOn).
 // GUI thread only.
-#include "ZRK_ClsReportHost.h"
-#include "ZRK_ClsReportUser.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_List.h"
+#include "reports/ZRK_ClsReportHost.h"
+#include "reports/ZRK_ClsReportUser.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

@@ -1,7 +1,7 @@
 #include "ZRK_ClsHostsDlg.h"
 
 #include "ZRK_ClsHostsView.h"
-#include "ZRK_ClsReportView.h"
+#include "reports/ZRK_ClsReportView.h"
 
 namespace
 {

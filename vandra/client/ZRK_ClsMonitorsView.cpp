@@ -3,11 +3,11 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Format.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_SpaceMonDlg.h"
 #include "jobs/ZRK_SpaceMon.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -7,10 +7,10 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ListDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_ToolButton.h"
 

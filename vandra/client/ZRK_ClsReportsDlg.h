@@ -39,8 +39,8 @@
 // Use: construct on the caller's stack with configurations that stay as
 // they are while it lives (ViewReports gives copies of the server's), call
 // FillDialog, exec only when it returned 1, destroy. GUI thread only.
-#include "ZRK_ClsReportIndex.h"
 #include "ZRK_List.h"
+#include "reports/ZRK_ClsReportIndex.h"
 
 #include <QDialog>
 

@@ -2,7 +2,6 @@
 // report classified by one mode (extension, attributes, category, the year
 // or hour of a time stamp) into one classifier on the loader's thread, then
 // shown as disk space and file count in the bars or pie chart dialog.
-#include "ZRK_ClsReportLoader.h"
 #include "ZRK_ClsReportsDlg.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
@@ -11,6 +10,7 @@
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_BarsChartDlg.h"
 #include "engine/ZRK_ClsEngineModes.h"
+#include "protocol/ZRK_ClsReportLoader.h"
 
 #include <cstdio>
 #include <memory>

@@ -1,15 +1,15 @@
 // Opening a report of the list in the results dialog, and the loader run
 // that every transfer of the reports dialog goes through.
-#include "ZRK_ClsReportLoader.h"
 #include "ZRK_ClsReportsDlg.h"
 #include "ZRK_ClsReportsView.h"
 #include "ZRK_Event.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
+#include "protocol/ZRK_ClsReportLoader.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
 #include "rules/ZRK_SearchRuleSet.h"
 

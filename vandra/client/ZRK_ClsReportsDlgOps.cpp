@@ -1,10 +1,7 @@
 // The operations of the reports dialog on the reports it lists: summaries,
 // search, top files, export, import and delete (each a loader run), and the
 // hosts and users analyses (a view the server builds and hands over).
-#include "ZRK_ClsFileList.h"
 #include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsReportLoader.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ClsReportsDlg.h"
 #include "ZRK_ClsReportsView.h"
 #include "ZRK_ClsUsersDlg.h"
@@ -12,7 +9,6 @@
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "analysis/ZRK_SearchReport.h"
 #include "base/WPQ_Prompter.h"
 #include "commands/ZRK_SearchCommand.h"
@@ -20,6 +16,10 @@
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "dialogs/ZRK_SummaryReportDlg.h"
+#include "protocol/ZRK_ClsReportLoader.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "reports/ZRK_ClsFileList.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "topfiles/ZRK_ClsFilesDlg.h"
 #include "widgets/ZRK_PixmapFactory.h"
 

@@ -9,11 +9,11 @@
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/ZRK_WpqUser.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
 

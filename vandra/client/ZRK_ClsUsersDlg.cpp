@@ -1,8 +1,8 @@
 #include "ZRK_ClsUsersDlg.h"
 
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ClsUHostsView.h"
 #include "ZRK_ClsUsersView.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <QVBoxLayout>
 

@@ -5,11 +5,11 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "jobs/ZRK_PeriodicJobs.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
 

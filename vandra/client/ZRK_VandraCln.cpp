@@ -6,11 +6,11 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_EntryDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "window/WPQ_SingleInstance.h"
 

@@ -14,12 +14,12 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <QTreeWidgetItemIterator>
 

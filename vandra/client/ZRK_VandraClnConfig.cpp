@@ -7,11 +7,11 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "engine/WPQ_Product.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <cstring>
 #include <memory>

@@ -11,11 +11,11 @@
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
-#include "ZRK_VandraLoginRoute.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ClientConnectDlg.h"
 #include "engine/WPQ_Product.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraLoginRoute.h"
 #include "update/WPQ_UpdateManager.h"
 #include "widgets/ZRK_ClientLogView.h"
 

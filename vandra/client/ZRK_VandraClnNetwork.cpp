@@ -14,13 +14,13 @@
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ConnectNetworkDriveDlg.h"
 #include "dialogs/ZRK_NetEnumDlg.h"
 #include "dialogs/ZRK_NetEnumModeDlg.h"
 #include "dialogs/ZRK_NetShareListDlg.h"
 #include "net/ZRK_NetEnumManager.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "volumes/ZRK_NetShareList.h"
 
 #include <memory>

@@ -13,10 +13,10 @@
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "run/ZRK_ProcessLog.h"
 
 #include <QTreeWidgetItemIterator>

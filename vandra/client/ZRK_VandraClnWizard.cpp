@@ -12,11 +12,11 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "commands/WPQ_WizardPresets.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "volumes/ZRK_DiskVolumeList.h"
 
 #include <QAction>

@@ -1,7 +1,6 @@
 #include "ZRK_ClsMailer.h"
 
 #include "WPQ_SmtpSettings.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
@@ -14,6 +13,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "writers/WPQ_ReportWriter.h"
 #include "writers/ZRK_ClsReporter.h"
 

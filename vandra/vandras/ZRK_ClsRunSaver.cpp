@@ -1,8 +1,8 @@
 #include "ZRK_ClsRunSaver.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_VandraCtrl.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_SqlManager.h"
 #include "writers/WPQ_RunReportSaver.h"
 

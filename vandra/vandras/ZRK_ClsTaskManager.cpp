@@ -1,7 +1,6 @@
 #include "ZRK_ClsTaskManager.h"
 
 #include "ZRK_ClsMailer.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsRunSaver.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
@@ -12,6 +11,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <new>
 

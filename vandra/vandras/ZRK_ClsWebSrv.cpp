@@ -1,6 +1,5 @@
 #include "ZRK_ClsWebSrv.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Error.h"
 #include "ZRK_Home.h"
 #include "ZRK_Mutex.h"
@@ -9,7 +8,6 @@
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraGuards.h"
-#include "ZRK_VandraLoginCheck.h"
 #include "ZRK_WebPage.h"
 #include "ZRK_WebTask.h"
 #include "base/WPQ_Escape.h"
@@ -18,6 +16,8 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUser.h"
 #include "http/WPQ_WebEscape.h"
+#include "protocol/ZRK_VandraLoginCheck.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <arpa/inet.h>
 #include <cctype>

@@ -13,13 +13,13 @@
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraServer.h"
 #include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "base/WPQ_Paths.h"
 #include "config/WPQ_Config.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <cstdio>
 #include <cstring>

@@ -11,10 +11,6 @@
 // it meanwhile.
 #include "ZRK_ClsWebSrv.h"
 
-#include "ZRK_ClsPdfOutput.h"
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_ClsReportManager.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_Format.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
@@ -25,6 +21,10 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "http/WPQ_WebEscape.h"
+#include "reports/ZRK_ClsPdfOutput.h"
+#include "reports/ZRK_ClsReportIndex.h"
+#include "reports/ZRK_ClsReportManager.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "sql/ZRK_SqlManager.h"
 #include "writers/ZRK_PdfDocument.h"
 

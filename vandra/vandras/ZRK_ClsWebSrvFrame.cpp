@@ -7,11 +7,11 @@
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraServer.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "http/WPQ_WebEscape.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <cstring>
 #include <string>

@@ -5,14 +5,14 @@
 #include "ZRK_Mutex.h"
 #include "ZRK_Report.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraLogin.h"
-#include "ZRK_VandraLoginCheck.h"
 #include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
 #include "http/WPQ_WebEscape.h"
+#include "protocol/ZRK_VandraLogin.h"
+#include "protocol/ZRK_VandraLoginCheck.h"
 
 #include <cstring>
 #include <string>

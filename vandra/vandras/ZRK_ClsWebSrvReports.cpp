@@ -10,11 +10,6 @@
 // configuration lock and the store are never held together.
 #include "ZRK_ClsWebSrv.h"
 
-#include "ZRK_ClsReportDisplay.h"
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_ClsReportInfo.h"
-#include "ZRK_ClsReportManager.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_Mutex.h"
@@ -26,6 +21,11 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "http/WPQ_WebEscape.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportDisplay.h"
+#include "reports/ZRK_ClsReportIndex.h"
+#include "reports/ZRK_ClsReportInfo.h"
+#include "reports/ZRK_ClsReportManager.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <cstdio>
 #include <set>

@@ -17,13 +17,13 @@
 #include "ZRK_SmtpClient.h"
 #include "ZRK_SqlInterface.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraLogin.h"
-#include "ZRK_VandraLoginCheck.h"
 #include "ZRK_WebPage.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "http/WPQ_WebEscape.h"
+#include "protocol/ZRK_VandraLogin.h"
+#include "protocol/ZRK_VandraLoginCheck.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,8 +8,6 @@
 // calls never run while the configuration lock is held.
 #include "ZRK_ClsWebSrv.h"
 
-#include "ZRK_ClsReportInfo.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskCall.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_Fd.h"
@@ -26,6 +24,8 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
 #include "http/WPQ_WebEscape.h"
+#include "reports/ZRK_ClsReportInfo.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "run/ZRK_ProcessLog.h"
 
 #include <cstdio>

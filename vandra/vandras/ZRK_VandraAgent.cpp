@@ -8,14 +8,14 @@
 #include "ZRK_Report.h"
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraGuards.h"
-#include "ZRK_VandraLogin.h"
-#include "ZRK_VandraLoginCheck.h"
 #include "base/WPQ_Escape.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_PeriodicJob.h"
+#include "protocol/ZRK_VandraLogin.h"
+#include "protocol/ZRK_VandraLoginCheck.h"
 
 #include <cstdarg>
 #include <cstdio>

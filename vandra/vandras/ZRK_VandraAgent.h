@@ -43,7 +43,7 @@
 #include "ZRK_NetFileGate.h"
 #include "ZRK_String.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraVirtual.h"
+#include "protocol/ZRK_VandraVirtual.h"
 
 #include <cstdint>
 #include <deque>

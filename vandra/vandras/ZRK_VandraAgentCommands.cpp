@@ -4,7 +4,6 @@
 // through the task manager, and fetch a run's results, errors and report.
 #include "ZRK_VandraAgent.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskCall.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_ConfigImageSink.h"
@@ -16,6 +15,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/ZRK_ClsManager.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <cinttypes>
 #include <cstdio>

@@ -6,15 +6,15 @@
 // locks itself; what it hands out is used under its Holder.
 #include "ZRK_VandraAgent.h"
 
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_ClsReportInfo.h"
-#include "ZRK_ClsReportManager.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_Report.h"
 #include "ZRK_VandraCtrl.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUser.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportIndex.h"
+#include "reports/ZRK_ClsReportInfo.h"
+#include "reports/ZRK_ClsReportManager.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "sql/ZRK_SqlManager.h"
 
 #include <algorithm>

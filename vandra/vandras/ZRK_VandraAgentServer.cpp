@@ -5,7 +5,6 @@
 #include "ZRK_VandraAgent.h"
 
 #include "WPQ_SmtpSettings.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_Directory.h"
 #include "ZRK_Error.h"
@@ -15,11 +14,12 @@
 #include "ZRK_SmtpClient.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraServer.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_DebugLog.h"
 #include "net/WPQ_SmbLogins.h"
+#include "protocol/ZRK_VandraServer.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "volumes/ZRK_DiskVolumeList.h"
 
 #include <cinttypes>

@@ -9,9 +9,9 @@
 #include "ZRK_System.h"
 #include "ZRK_VandraAdminAccount.h"
 #include "ZRK_VandraFact.h"
-#include "ZRK_VandraServer.h"
 #include "ZRK_VandrasOptions.h"
 #include "net/WPQ_SmbLogins.h"
+#include "protocol/ZRK_VandraServer.h"
 #include "volumes/ZRK_NetShareList.h"
 
 #include <cstdarg>

@@ -34,7 +34,6 @@
 // list, and a writer changes the object everybody reads. The debug log
 // locks itself.
 #include "ZRK_ClsMailer.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ClsSpaceMonCtrl.h"
 #include "ZRK_ClsTaskManager.h"
 #include "ZRK_ConfigObj.h"
@@ -49,6 +48,7 @@
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_DebugLog.h"
 #include "net/ZRK_NetShareCtrl.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <atomic>
 #include <cstdint>

@@ -4,8 +4,8 @@
 #include "ZRK_Report.h"
 #include "ZRK_VandraAgent.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraLogin.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "protocol/ZRK_VandraLogin.h"
 
 #include <new>
 #include <vector>

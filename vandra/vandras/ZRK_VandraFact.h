@@ -16,7 +16,7 @@
 #include "ZRK_Event.h"
 #include "ZRK_Object.h"
 #include "ZRK_StdMutex.h"
-#include "ZRK_VandraVirtualFactory.h"
+#include "protocol/ZRK_VandraVirtualFactory.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "ZRK_VandraGuards.h"
 
-#include "ZRK_VandraRequests.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
+#include "protocol/ZRK_VandraRequests.h"
 
 #include <string_view>
 #include <unordered_map>

@@ -2,7 +2,6 @@
 
 #include "ZRK_Mutex.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
@@ -11,6 +10,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "http/WPQ_WebEscape.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_SqlManager.h"
 #include "writers/ZRK_ClsReporter.h"
 

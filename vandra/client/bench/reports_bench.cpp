@@ -19,14 +19,14 @@
 #include "ReportSamples.h"
 #include "VandrasServer.h"
 #include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ClsReportsDlg.h"
 #include "ZRK_ClsReportsView.h"
 #include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "config/WPQ_Config.h"
 #include "engine/WPQ_Product.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <QApplication>
 #include <QComboBox>

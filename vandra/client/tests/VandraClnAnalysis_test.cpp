@@ -9,9 +9,9 @@
 #include "ZRK_ClsHostsDlg.h"
 #include "ZRK_ClsInputsDlg.h"
 #include "ZRK_ClsLabelsDlg.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ClsUsersDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <QClipboard>
 #include <QComboBox>

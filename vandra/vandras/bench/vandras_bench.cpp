@@ -9,7 +9,6 @@
 //   - resident memory of the idle server with that store, beside an empty one.
 // Usage: vandras_bench [reports] [tiny runs]
 #include "VandrasServer.h"
-#include "ZRK_ClsReportIndex.h"
 #include "ZRK_ClsTaskCall.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_VandraCtrl.h"
@@ -18,6 +17,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportIndex.h"
 
 #include <atomic>
 #include <chrono>

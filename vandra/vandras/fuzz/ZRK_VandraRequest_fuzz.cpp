@@ -17,7 +17,6 @@
 // plain and the AddressSanitizer builds): "--seconds N" (default 15),
 // "--seed S" (default: the time; printed, so a failure can be run again).
 #include "../tests/WebTestReport.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_NetServerAgent.h"
@@ -26,9 +25,6 @@
 #include "ZRK_VandraAgent.h"
 #include "ZRK_VandraCtrl.h"
 #include "ZRK_VandraFact.h"
-#include "ZRK_VandraLogin.h"
-#include "ZRK_VandraRequests.h"
-#include "ZRK_VandraServer.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
@@ -36,6 +32,10 @@
 #include "jobs/ZRK_PeriodicJob.h"
 #include "jobs/ZRK_SpaceMon.h"
 #include "jobs/ZRK_SpaceMonAction.h"
+#include "protocol/ZRK_VandraLogin.h"
+#include "protocol/ZRK_VandraRequests.h"
+#include "protocol/ZRK_VandraServer.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "volumes/ZRK_NetShareInfo.h"
 #include "volumes/ZRK_NetShareList.h"
 

@@ -5,7 +5,7 @@
 
 #include "ZRK_Home.h"
 #include "ZRK_VandraProcess.h"
-#include "ZRK_VandraServer.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,13 +11,13 @@
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraInterface.h"
 #include "ZrkTestSupport.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_PeriodicJob.h"
 #include "jobs/ZRK_SpaceMon.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <gtest/gtest.h>
 

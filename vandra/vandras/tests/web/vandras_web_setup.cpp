@@ -12,7 +12,6 @@
 // as a vendor's (the OEM texts can be set).
 // Exit code 0 when everything was written.
 #include "../WebTestReport.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -20,6 +19,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <cstdio>
 #include <cstdlib>
