@@ -5,16 +5,19 @@
 
 LAYERING-DIR holds one <library>.folders file per library built from folders
 (vandra_folder_manifest in cmake/Vandra.cmake writes them at configure time;
-wpq.folders is libwpq's, vdrg.folders libvdrg's, whatever its source folder):
+wpq.folders is libwpq's, vdrg.folders libvdrg's, whatever its source folder;
+a program's folders name the program):
 
     source platform/libwpq
+    name <program>          (only for a program: its table is "<program>'s folders")
     folder <name> <the folders it may use ...>
     outside <name>          (a folder beside them that is not the library's)
 
 For each, the section of ARCHITECTURE.md whose heading names "<libname>'s
-folders" must hold a table "| folder | ... | may use |" with one row per
-folder whose "may use" cell lists exactly the folders the build lets it use
-(a cell may also name the layers below, "libzrk", "libwpq"). Every folder of
+folders" (or "<program>'s folders") must hold a table
+"| folder | ... | may use |" with one row per folder whose "may use" cell
+lists exactly the folders the build lets it use (a cell may also name the
+layers below, "libzrk", "libwpq"). Every folder of
 the library's source folder that holds C or C++ files must be a folder of the
 build or declared outside it. Exit code 0 when all agree, else 1 with one
 line per disagreement.
@@ -30,7 +33,7 @@ SOURCE_SUFFIXES = (".c", ".cpp", ".h", ".hpp")
 
 
 def read_manifest(path):
-    manifest = {"source": None, "folders": {}, "outside": set()}
+    manifest = {"source": None, "name": None, "folders": {}, "outside": set()}
     with open(path, encoding="utf-8") as f:
         for line in f:
             words = line.split()
@@ -38,6 +41,8 @@ def read_manifest(path):
                 continue
             if words[0] == "source":
                 manifest["source"] = words[1]
+            elif words[0] == "name":
+                manifest["name"] = words[1]
             elif words[0] == "folder":
                 manifest["folders"][words[1]] = set(words[2:])
             elif words[0] == "outside":
@@ -60,13 +65,13 @@ def cells(line):
 
 
 def folder_tables(doc):
-    """{library name: {folder: may-use tokens}} from the sections whose heading
-    names "<library>'s folders"."""
+    """{library or program name: {folder: may-use tokens}} from the sections
+    whose heading names "<name>'s folders"."""
     tables = {}
     library = None
     columns = None
     for line in doc.splitlines():
-        heading = re.match(r"^#+ .*?\b(lib\w+)'s folders", line)
+        heading = re.match(r"^#+ .*?\b(\w+)'s folders", line)
         if line.startswith("#"):
             library = heading.group(1) if heading else None
             columns = None
@@ -130,17 +135,20 @@ def self_test(doc, manifests, disk):
     def reported(doc, manifests, disk):
         return bool(set(check(doc, manifests, disk)) - baseline)
 
-    folders = {k: set(v) for k, v in manifests[0]["folders"].items()}
+    # The first table where a folder can be given one more folder to use.
+    subject = next(m for m in manifests if len(m["folders"]) > 2)
+    others = [m for m in manifests if m is not subject]
+    folders = {k: set(v) for k, v in subject["folders"].items()}
     first = sorted(folders)[0]
     row = next((line for line in doc.splitlines() if line.startswith(f"| {first} |")), None)
     if row is None or not reported(doc.replace(row + "\n", "", 1), manifests, disk):
         failures.append("a dropped row is not reported")
-    source = manifests[0]["source"]
+    source = subject["source"]
     if not reported(doc, manifests, dict(disk, **{source: disk[source] | {"newconcern"}})):
         failures.append("a folder added on disk without its row is not reported")
     name, uses = next((k, v) for k, v in sorted(folders.items()) if v)
     folders[name] = uses | {next(f for f in sorted(folders) if f != name and f not in uses)}
-    if not reported(doc, [dict(manifests[0], folders=folders)] + manifests[1:], disk):
+    if not reported(doc, [dict(subject, folders=folders)] + others, disk):
         failures.append("a changed \"may use\" is not reported")
     return failures
 
@@ -150,8 +158,12 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     source_dir, layering_dir = sys.argv[1], sys.argv[2]
-    manifests = [dict(read_manifest(os.path.join(layering_dir, name)), library="lib" + name[:-len(".folders")])
-                 for name in sorted(os.listdir(layering_dir)) if name.endswith(".folders")]
+    manifests = []
+    for name in sorted(os.listdir(layering_dir)):
+        if name.endswith(".folders"):
+            manifest = read_manifest(os.path.join(layering_dir, name))
+            manifest["library"] = manifest["name"] or "lib" + name[:-len(".folders")]
+            manifests.append(manifest)
     if not manifests:
         print(f"check-architecture: no manifests in {layering_dir}", file=sys.stderr)
         return 1

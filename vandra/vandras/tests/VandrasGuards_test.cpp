@@ -7,7 +7,7 @@
 // as it was.
 #include "VandrasTestKit.h"
 #include "ZRK_ConfigImage.h"
-#include "ZRK_VandraGuards.h"
+#include "agents/ZRK_VandraGuards.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_PeriodicJob.h"

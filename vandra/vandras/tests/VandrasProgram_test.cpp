@@ -4,7 +4,7 @@
 #include "VandrasTestKit.h"
 
 #include "ZRK_Home.h"
-#include "ZRK_VandraProcess.h"
+#include "agents/ZRK_VandraProcess.h"
 #include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,14 @@
 // in-process controller whose report store, task manager and mail worker
 // run without the control server.
 #include "VandrasServer.h"
-#include "ZRK_ClsTaskCall.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
-#include "ZRK_VandraCtrl.h"
 #include "ZrkTestSupport.h"
+#include "agents/ZRK_ClsTaskCall.h"
+#include "agents/ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"

@@ -13,7 +13,7 @@
 // Exit code 0 when everything was written.
 #include "../WebTestReport.h"
 #include "ZRK_ConfigObj.h"
-#include "ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
