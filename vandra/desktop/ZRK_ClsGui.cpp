@@ -1,11 +1,10 @@
-// The desktop window: construction, shut-down, keys and sizes.
+// The desktop window: construction, shut-down and sizes.
 #include "ZRK_ClsGui.h"
 
 #include "base/WPQ_Style.h"
 #include "results/ZRK_ClsResultsPane.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 
 const tagWPQ_ADVANCED_OPTION ZRK_ClsGui::kGuiOptions[] = {
     {"Show Main Toolbar", 1, "Show the main toolbar of the window"},
@@ -77,12 +76,6 @@ void ZRK_ClsGui::closeEvent(QCloseEvent* event)
         event->accept();
     else
         event->ignore();
-}
-
-void ZRK_ClsGui::keyPressEvent(QKeyEvent* event)
-{
-    // Every key goes to the shortcuts; the window has no other use for one.
-    ProcessShortcut(event);
 }
 
 void ZRK_ClsGui::resizeEvent(QResizeEvent* event)

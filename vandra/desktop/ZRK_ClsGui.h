@@ -12,7 +12,7 @@
 // window for the whole process.
 //
 // The class is written in files by concern: ZRK_ClsGui.cpp (construction,
-// shut-down, keys and sizes), ZRK_ClsGuiInit.cpp (command line, the
+// shut-down and sizes), ZRK_ClsGuiInit.cpp (command line, the
 // configurations, the three start modes), ZRK_ClsGuiViews.cpp (menus,
 // toolbar, status bar, trees), ZRK_ClsGuiProc.cpp (local runs and the engine
 // callbacks), ZRK_ClsGuiUpdate.cpp (the 100 ms timer and the status line).
@@ -108,16 +108,14 @@ class ZRK_ClsGui : public WPQ_MainWindow
 
     // ---- frame (ZRK_ClsGuiViews.cpp) ----------------------------------------
     int InitViews();
+    // The menus, the toolbar and the keys from the window's tables (the
+    // layouts and the keys are WPQ_MainWindow's).
     int InitMenus();
     int InitToolBar();
+    int FillPopupMenu(int popup, QMenu* menu) override;
     int InitStatusBar();
-    // 1, or 0 for an id other than 0, 1 and 2 (the toolbar stays as it was).
-    int InitLayout(uint32_t layoutId);
-    int UpdateToolBarButtons(uint32_t layoutId);
     // Column 1 of both trees takes what the other columns leave. 1.
     int AdjustColumns();
-    // 1 when the key is one of the user's shortcuts (its action has run).
-    int ProcessShortcut(QKeyEvent* event);
     int BuildChartsMenu(QMenu* menu);
     int BuildTopFilesMenu(QMenu* menu);
     int BuildWizardMenu(QMenu* menu);
@@ -212,7 +210,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     ZRK_ClsResultsPane* GetResultsPane() const { return m_resultsPane; }
     ZRK_ClsView* GetResultsView() const { return m_resultsView; }
     ZRK_FilterView* GetFilterView() const { return m_filterView; }
-    QToolBar* GetToolBar() const { return m_toolBar; }
     QLabel* GetStatusText() const { return m_statusText; }
     QLabel* GetSpaceLabel() const { return m_spaceLabel; }
     QLabel* GetFilesLabel() const { return m_filesLabel; }
@@ -229,7 +226,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     QToolButton* GetPauseButton() const { return m_pauseButton; }
     QToolButton* GetStopButton() const { return m_stopButton; }
     QToolButton* GetUpButton() const { return m_upButton; }
-    uint32_t GetLayout() const { return m_layoutId; }
     uint32_t GetSelectedProfileId() const { return m_selectedCommandId; }
     const char* GetSelectedProfileName() const { return m_selectedCommandName; }
     int IsConfigurationLoaded() const { return m_configLoaded; }
@@ -245,7 +241,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     void PauseProcess();
     void StopProcess();
     void ViewProcessErrors();
-    void SwitchLayout();
     void NotificationSounds();
     void ManagePlugins();
     void AdvancedOptions();
@@ -279,7 +274,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // drive the window from their own loop instead.
     virtual int RunEventLoop(QApplication* app);
     void timerEvent(QTimerEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Swallows double clicks and context menus in the results pane's trees
@@ -331,7 +325,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
   private:
     int m_configLoaded = 0;
     int m_startedFromCommandLine = 0;
-    uint32_t m_layoutId = 0;
     uint32_t m_selectedCommandId = 0xFFFFFFFF;
     char m_selectedCommandName[260] = "";
 
@@ -341,7 +334,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     QLabel* m_spaceLabel = nullptr;
     QLabel* m_filesLabel = nullptr;
     QLabel* m_messageLabel = nullptr;
-    QToolBar* m_toolBar = nullptr;
     QAction* m_classifyAction = nullptr;
     QAction* m_pauseAction = nullptr;
     QAction* m_stopAction = nullptr;

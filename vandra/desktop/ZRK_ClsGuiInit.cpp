@@ -118,7 +118,7 @@ int ZRK_ClsGui::ApplyGuiOptions()
     if (userConfig.GetMaxLogMessage() > 0) GetMessageLog()->SetMaxDebugMessage(userConfig.GetMaxLogMessage());
     // A configuration file the command-line tool wrote first (the two share
     // it) holds neither option: the window's defaults stand then.
-    if (m_toolBar) m_toolBar->setVisible(userConfig.GetAdvancedOptionOrDefault("Show Main Toolbar") != 0);
+    if (GetToolBar()) GetToolBar()->setVisible(userConfig.GetAdvancedOptionOrDefault("Show Main Toolbar") != 0);
     m_confirmOnClose = userConfig.GetAdvancedOptionOrDefault("Show Confirmation Dialog on Close");
     return 1;
 }
@@ -218,7 +218,7 @@ int ZRK_ClsGui::StartGui(QApplication* app)
 
 int ZRK_ClsGui::SaveWindowState()
 {
-    userConfig.SetLayoutId(m_layoutId);
+    userConfig.SetLayoutId(GetLayout());
     SaveGeometry();
     return 1;
 }

@@ -1,5 +1,5 @@
-// The desktop window's frame: menus, toolbar and its layouts, the views, the
-// status bar and the keyboard shortcuts.
+// The desktop window's frame: the tables of its menus, toolbar and keys
+// (built, laid out and run by WPQ_MainWindow), the views and the status bar.
 #include "ZRK_ClsGui.h"
 
 #include "ZRK_Report.h"
@@ -33,89 +33,116 @@
 namespace
 {
 
-using Slot = void (ZRK_ClsGui::*)();
+using A = WPQ_Action;
 
-// One entry of a menu. A null text is a separator. A null slot belongs to
-// a part of the program that is not built yet: the entry is shown disabled.
-struct MenuEntry {
-    const char* icon;
-    const char* text;
-    Slot slot;
-};
+using W = ZRK_ClsGui;
 
-// The toolbar's entries in order; a null text is a separator. A popup names
-// the menu the button opens at once.
-enum class Popup { None, Wizard, Charts, TopFiles };
-struct ToolEntry {
-    const char* text;
-    const char* tip;
-    Slot slot;
-    Popup popup;
-    const char* icon32;
-    const char* icon16;
-};
+constexpr WPQ_SlotPtr Do(void (W::*slot)())
+{
+    return WPQ_Slot(slot);
+}
 
-const ToolEntry kToolEntries[] = {
-    {"Classify", "Start File Classification", &ZRK_ClsGui::ClassifyFiles, Popup::None, "vandrag_32px.png",
-     "vandrag_16px.png"},
-    {"Pause", "Pause File Classification", &ZRK_ClsGui::PauseProcess, Popup::None, "pause_32px.png", "pause_16px.png"},
-    {"Stop", "Stop File Classification", &ZRK_ClsGui::StopProcess, Popup::None, "stop_32px.png", "stop_16px.png"},
-    {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Wizard", "File Classification Wizard", nullptr, Popup::Wizard, "wizard_32px.png", "wizard_16px.png"},
-    {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Computer", "Classify Files in Local Disks", &ZRK_ClsGui::OpenFileNavigator, Popup::None, "server_32px.png",
-     "server_16px.png"},
-    {"Network", "Classify Files in Network Servers", &ZRK_ClsGui::ClassifyNetwork, Popup::None,
-     "network_drive_32px.png", "network_drive_16px.png"},
-    {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Up", "Go Up", &ZRK_ClsGui::GoUp, Popup::None, "up_32px.png", "gau_16px.png"},
-    {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Save", "Save File Classification Report", &ZRK_ClsGui::SaveReport, Popup::None, "save_32px.png", "save_16px.png"},
-    {"Search", "Search Classification Results", &ZRK_ClsGui::SearchFiles, Popup::None, "search_32px.png",
-     "search_16px.png"},
-    {"Analyze", "Analyze Classification Results", &ZRK_ClsGui::AnalyzeFiles, Popup::None, "analyze_32px.png",
-     "analyze_16px.png"},
-    {"Charts", nullptr, nullptr, Popup::Charts, "chart_32px.png", "chart_16px.png"},
-    {"Top Files", nullptr, nullptr, Popup::TopFiles, "reports_32px.png", "reports_16px.png"},
-    {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Database", "Open Report Database", &ZRK_ClsGui::OpenReportDatabase, Popup::None, "database_32px.png",
-     "database_16px.png"},
-    {nullptr, nullptr, nullptr, Popup::None, nullptr, nullptr},
-    {"Help", "Online Help", &ZRK_ClsGui::OnlineHelp, Popup::None, "help_32px.png", "help_16px.png"},
+// The menus the tables open (FillPopupMenu).
+enum Popup : int { kNoPopup, kWizard, kCharts, kTopFiles };
+
+const WPQ_Action kFileMenu[] = {
+    A::Entry("Load Vandra Report ...", "folder_16px.png", Do(&W::LoadResults)),
+    A::Entry("Open Report Database ...", "database_16px.png", Do(&W::OpenReportDatabase)),
+    A::Separator(),
+    A::Entry("Backup Configuration ...", "save_16px.png", Do(&W::ExportConfiguration)),
+    A::Entry("Restore Configuration ...", nullptr, Do(&W::ImportConfiguration)),
+    A::Separator(),
+    A::Entry("Exit", nullptr, Do(&W::Exit)),
 };
 
-// The slot of each shortcut action (ZRK_KeyAction); a null slot does
-// nothing yet, but the key is still the shortcut's.
-struct ShortcutAction {
-    uint32_t action;
-    Slot slot;
-};
-const ShortcutAction kShortcutActions[] = {
-    {ZRK_KEY_START, &ZRK_ClsGui::ClassifyFiles},
-    {ZRK_KEY_PAUSE, &ZRK_ClsGui::PauseProcess},
-    {ZRK_KEY_CONTINUE, &ZRK_ClsGui::ContinueProcess},
-    {ZRK_KEY_STOP, &ZRK_ClsGui::StopProcess},
-    {ZRK_KEY_SAVE, &ZRK_ClsGui::SaveReport},
-    {ZRK_KEY_LOAD, &ZRK_ClsGui::LoadResults},
-    {ZRK_KEY_DATABASE, &ZRK_ClsGui::OpenReportDatabase},
-    {ZRK_KEY_NETWORK, &ZRK_ClsGui::ClassifyNetwork},
-    {ZRK_KEY_OPTIONS, &ZRK_ClsGui::AdvancedOptions},
-    {ZRK_KEY_CONSOLE, &ZRK_ClsGui::ViewMessageConsole},
-    {ZRK_KEY_ERRORS, &ZRK_ClsGui::ViewProcessErrors},
-    {ZRK_KEY_LAYOUT, &ZRK_ClsGui::SwitchLayout},
-    {ZRK_KEY_HELP, &ZRK_ClsGui::OnlineHelp},
-    {ZRK_KEY_EXIT, &ZRK_ClsGui::Exit},
+// The entries from "Save" on act on the results shown (the results pane's).
+const WPQ_Action kCommandMenu[] = {
+    A::Entry("Start File Classification ...", "vandrag_16px.png", Do(&W::ClassifyFiles)),
+    A::Entry("Pause File Classification ...", "pause_16px.png", Do(&W::PauseProcess)),
+    A::Entry("Stop File Classification ...", "stop_16px.png", Do(&W::StopProcess)),
+    A::Separator(),
+    A::Entry("Classify Files in Local Disks ...", "server_16px.png", Do(&W::OpenFileNavigator)),
+    A::Entry("Classify Files in Network Servers ...", "network_drive_16px.png", Do(&W::ClassifyNetwork)),
+    A::Separator(),
+    A::Entry("Save File Classification Report ...", "save_16px.png", Do(&W::SaveReport)),
+    A::Entry("Search File Classification Results ...", "search_16px.png", Do(&W::SearchFiles)),
+    A::Entry("Analyze File Classification Results ...", "analyze_16px.png", Do(&W::AnalyzeFiles)),
+    A::Separator(),
+    A::Popup("View Pie Charts", "chart_16px.png", kCharts),
+    A::Popup("View Top Files", "reports_16px.png", kTopFiles),
+    A::Separator(),
+    A::Entry("Link Categories To ...", "hard_link_16px.png", Do(&W::LinkFiles)),
+    A::Entry("Move and Link To ...", nullptr, Do(&W::MoveAndLinkFiles)),
+    A::Separator(),
+    A::Entry("Copy to Directory ...", "file_copy_16px.png", Do(&W::CopyFiles)),
+    A::Entry("Move to Directory ...", "file_move_16px.png", Do(&W::MoveFiles)),
+    A::Separator(),
+    A::Entry("Compress Selected ...", "gzip_folder_16px.png", Do(&W::CompressFiles)),
+    A::Separator(),
+    A::Entry("Compress and Copy To ...", "gzip_copy_16px.png", Do(&W::CopyFilesGZip)),
+    A::Entry("Compress and Move To ...", "gzip_move_16px.png", Do(&W::MoveFilesGZip)),
+    A::Separator(),
+    A::Entry("Delete Selected ...", "file_delete_16px.png", Do(&W::DeleteFiles)),
+    A::Separator(),
+    A::Entry("Go Up", "gau_16px.png", Do(&W::GoUp)),
 };
 
-struct Layout {
-    Qt::ToolButtonStyle style;
-    int iconSize;
-    int minimumWidth;
+const WPQ_Action kToolsMenu[] = {
+    A::Entry("Switch Layout", "layouts_16px.png", &WPQ_MainWindow::SwitchLayout),
+    A::Separator(),
+    A::Entry("View Message Console ...", "error_log_16px.png", &WPQ_MainWindow::ViewMessageConsole),
+    A::Entry("Connect Network Drive ...", "network_drive_16px.png", Do(&W::ConnectNetworkDrive)),
+    A::Entry("Notification Sounds ...", "sound_16px.png", Do(&W::NotificationSounds)),
+    A::Entry("Manage Plugins ...", "plugin_16px.png", Do(&W::ManagePlugins)),
+    A::Separator(),
+    A::Entry("Advanced Options ...", "options_16px.png", Do(&W::AdvancedOptions)),
 };
-const Layout kLayouts[] = {
-    {Qt::ToolButtonTextUnderIcon, 32, 56},
-    {Qt::ToolButtonTextBesideIcon, 16, 0},
-    {Qt::ToolButtonIconOnly, 16, 0},
+
+const WPQ_Action kToolBar[] = {
+    A::Button("Classify", "Start File Classification", Do(&W::ClassifyFiles), "vandrag_32px.png", "vandrag_16px.png",
+              56),
+    A::Button("Pause", "Pause File Classification", Do(&W::PauseProcess), "pause_32px.png", "pause_16px.png", 56),
+    A::Button("Stop", "Stop File Classification", Do(&W::StopProcess), "stop_32px.png", "stop_16px.png", 56),
+    A::Separator(),
+    A::PopupButton("Wizard", "File Classification Wizard", kWizard, "wizard_32px.png", "wizard_16px.png", 56),
+    A::Separator(),
+    A::Button("Computer", "Classify Files in Local Disks", Do(&W::OpenFileNavigator), "server_32px.png",
+              "server_16px.png", 56),
+    A::Button("Network", "Classify Files in Network Servers", Do(&W::ClassifyNetwork), "network_drive_32px.png",
+              "network_drive_16px.png", 56),
+    A::Separator(),
+    A::Button("Up", "Go Up", Do(&W::GoUp), "up_32px.png", "gau_16px.png", 56),
+    A::Separator(),
+    A::Button("Save", "Save File Classification Report", Do(&W::SaveReport), "save_32px.png", "save_16px.png", 56),
+    A::Button("Search", "Search Classification Results", Do(&W::SearchFiles), "search_32px.png", "search_16px.png", 56),
+    A::Button("Analyze", "Analyze Classification Results", Do(&W::AnalyzeFiles), "analyze_32px.png", "analyze_16px.png",
+              56),
+    A::PopupButton("Charts", nullptr, kCharts, "chart_32px.png", "chart_16px.png", 56),
+    A::PopupButton("Top Files", nullptr, kTopFiles, "reports_32px.png", "reports_16px.png", 56),
+    A::Separator(),
+    A::Button("Database", "Open Report Database", Do(&W::OpenReportDatabase), "database_32px.png", "database_16px.png",
+              56),
+    A::Separator(),
+    A::Button("Help", "Online Help", &WPQ_MainWindow::OnlineHelp, "help_32px.png", "help_16px.png", 56),
+};
+
+// The key actions (ZRK_KeyAction) the window runs; any other of the user's
+// keys is taken and runs nothing.
+const WPQ_Action kKeys[] = {
+    A::Key(ZRK_KEY_START, Do(&W::ClassifyFiles)),
+    A::Key(ZRK_KEY_PAUSE, Do(&W::PauseProcess)),
+    A::Key(ZRK_KEY_CONTINUE, Do(&W::ContinueProcess)),
+    A::Key(ZRK_KEY_STOP, Do(&W::StopProcess)),
+    A::Key(ZRK_KEY_SAVE, Do(&W::SaveReport)),
+    A::Key(ZRK_KEY_LOAD, Do(&W::LoadResults)),
+    A::Key(ZRK_KEY_DATABASE, Do(&W::OpenReportDatabase)),
+    A::Key(ZRK_KEY_NETWORK, Do(&W::ClassifyNetwork)),
+    A::Key(ZRK_KEY_OPTIONS, Do(&W::AdvancedOptions)),
+    A::Key(ZRK_KEY_CONSOLE, &WPQ_MainWindow::ViewMessageConsole),
+    A::Key(ZRK_KEY_ERRORS, Do(&W::ViewProcessErrors)),
+    A::Key(ZRK_KEY_LAYOUT, &WPQ_MainWindow::SwitchLayout),
+    A::Key(ZRK_KEY_HELP, &WPQ_MainWindow::OnlineHelp),
+    A::Key(ZRK_KEY_EXIT, Do(&W::Exit)),
 };
 
 QLabel* StatusLabel(QWidget* parent, const char* text)
@@ -170,170 +197,46 @@ int ZRK_ClsGui::InitViews()
 
 int ZRK_ClsGui::InitMenus()
 {
-    auto addEntries = [this](QMenu* menu, const MenuEntry* entries, size_t count) {
-        for (size_t i = 0; i < count; ++i) {
-            const MenuEntry& e = entries[i];
-            if (!e.text) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction* action = e.icon ? menu->addAction(WPQ_Style::Icon(e.icon), e.text) : menu->addAction(e.text);
-            if (e.slot)
-                connect(action, &QAction::triggered, this, e.slot);
-            else
-                action->setEnabled(false);
-            if (e.slot == &ZRK_ClsGui::GoUp) m_upAction = action;
-        }
-    };
-    static const MenuEntry kFile[] = {
-        {"folder_16px.png", "Load Vandra Report ...", &ZRK_ClsGui::LoadResults},
-        {"database_16px.png", "Open Report Database ...", &ZRK_ClsGui::OpenReportDatabase},
-        {nullptr, nullptr, nullptr},
-        {"save_16px.png", "Backup Configuration ...", &ZRK_ClsGui::ExportConfiguration},
-        {nullptr, "Restore Configuration ...", &ZRK_ClsGui::ImportConfiguration},
-        {nullptr, nullptr, nullptr},
-        {nullptr, "Exit", &ZRK_ClsGui::Exit},
-    };
-    addEntries(menuBar()->addMenu("File"), kFile, sizeof kFile / sizeof kFile[0]);
-
-    QMenu* command = menuBar()->addMenu("Command");
-    m_classifyAction = command->addAction(WPQ_Style::Icon("vandrag_16px.png"), "Start File Classification ...", this,
-                                          &ZRK_ClsGui::ClassifyFiles);
-    m_pauseAction = command->addAction(WPQ_Style::Icon("pause_16px.png"), "Pause File Classification ...", this,
-                                       &ZRK_ClsGui::PauseProcess);
-    m_stopAction = command->addAction(WPQ_Style::Icon("stop_16px.png"), "Stop File Classification ...", this,
-                                      &ZRK_ClsGui::StopProcess);
+    SetKeyActions(kKeys);
+    AddMenu("File", kFileMenu);
+    AddMenu("Command", kCommandMenu);
+    m_classifyAction = MenuActionOf(Do(&W::ClassifyFiles));
+    m_pauseAction = MenuActionOf(Do(&W::PauseProcess));
+    m_stopAction = MenuActionOf(Do(&W::StopProcess));
+    m_upAction = MenuActionOf(Do(&W::GoUp));
     m_pauseAction->setEnabled(false);
     m_stopAction->setEnabled(false);
-    command->addSeparator();
-    command->addAction(WPQ_Style::Icon("server_16px.png"), "Classify Files in Local Disks ...", this,
-                       &ZRK_ClsGui::OpenFileNavigator);
-    command->addAction(WPQ_Style::Icon("network_drive_16px.png"), "Classify Files in Network Servers ...", this,
-                       &ZRK_ClsGui::ClassifyNetwork);
-    command->addSeparator();
-    // The entries below act on the results shown (the results pane's).
-    static const MenuEntry kResults[] = {
-        {"save_16px.png", "Save File Classification Report ...", &ZRK_ClsGui::SaveReport},
-        {"search_16px.png", "Search File Classification Results ...", &ZRK_ClsGui::SearchFiles},
-        {"analyze_16px.png", "Analyze File Classification Results ...", &ZRK_ClsGui::AnalyzeFiles},
-        {nullptr, nullptr, nullptr},
-    };
-    addEntries(command, kResults, sizeof kResults / sizeof kResults[0]);
-    BuildChartsMenu(command->addMenu(WPQ_Style::Icon("chart_16px.png"), "View Pie Charts"));
-    BuildTopFilesMenu(command->addMenu(WPQ_Style::Icon("reports_16px.png"), "View Top Files"));
-    static const MenuEntry kFileActions[] = {
-        {nullptr, nullptr, nullptr},
-        {"hard_link_16px.png", "Link Categories To ...", &ZRK_ClsGui::LinkFiles},
-        {nullptr, "Move and Link To ...", &ZRK_ClsGui::MoveAndLinkFiles},
-        {nullptr, nullptr, nullptr},
-        {"file_copy_16px.png", "Copy to Directory ...", &ZRK_ClsGui::CopyFiles},
-        {"file_move_16px.png", "Move to Directory ...", &ZRK_ClsGui::MoveFiles},
-        {nullptr, nullptr, nullptr},
-        {"gzip_folder_16px.png", "Compress Selected ...", &ZRK_ClsGui::CompressFiles},
-        {nullptr, nullptr, nullptr},
-        {"gzip_copy_16px.png", "Compress and Copy To ...", &ZRK_ClsGui::CopyFilesGZip},
-        {"gzip_move_16px.png", "Compress and Move To ...", &ZRK_ClsGui::MoveFilesGZip},
-        {nullptr, nullptr, nullptr},
-        {"file_delete_16px.png", "Delete Selected ...", &ZRK_ClsGui::DeleteFiles},
-        {nullptr, nullptr, nullptr},
-        {"gau_16px.png", "Go Up", &ZRK_ClsGui::GoUp},
-    };
-    addEntries(command, kFileActions, sizeof kFileActions / sizeof kFileActions[0]);
     m_upAction->setEnabled(false);
-
-    static const MenuEntry kTools[] = {
-        {"layouts_16px.png", "Switch Layout", &ZRK_ClsGui::SwitchLayout},
-        {nullptr, nullptr, nullptr},
-        {"error_log_16px.png", "View Message Console ...", &ZRK_ClsGui::ViewMessageConsole},
-        {"network_drive_16px.png", "Connect Network Drive ...", &ZRK_ClsGui::ConnectNetworkDrive},
-        {"sound_16px.png", "Notification Sounds ...", &ZRK_ClsGui::NotificationSounds},
-        {"plugin_16px.png", "Manage Plugins ...", &ZRK_ClsGui::ManagePlugins},
-        {nullptr, nullptr, nullptr},
-        {"options_16px.png", "Advanced Options ...", &ZRK_ClsGui::AdvancedOptions},
-    };
-    addEntries(menuBar()->addMenu("Tools"), kTools, sizeof kTools / sizeof kTools[0]);
+    AddMenu("Tools", kToolsMenu);
     AddHelpMenu();
     return 1;
 }
 
+int ZRK_ClsGui::FillPopupMenu(int popup, QMenu* menu)
+{
+    switch (Popup(popup)) {
+    case kNoPopup: return 0;
+    case kWizard: return BuildWizardMenu(menu);
+    case kCharts: return BuildChartsMenu(menu);
+    case kTopFiles: return BuildTopFilesMenu(menu);
+    }
+    return 0;
+}
+
 int ZRK_ClsGui::InitToolBar()
 {
-    m_toolBar = new QToolBar("ToolBar", this);
-    m_toolBar->setFloatable(false);
-    m_toolBar->setMovable(false);
-    addToolBar(m_toolBar);
-    for (const ToolEntry& e : kToolEntries) {
-        if (!e.text) {
-            m_toolBar->addSeparator();
-            continue;
-        }
-        QAction* action = m_toolBar->addAction(QString::fromUtf8(e.text));
-        if (e.tip) action->setToolTip(QString::fromUtf8(e.tip));
-        QMenu* menu = nullptr;
-        switch (e.popup) {
-        case Popup::None: break;
-        case Popup::Wizard: BuildWizardMenu(menu = new QMenu(this)); break;
-        case Popup::Charts: BuildChartsMenu(menu = new QMenu(this)); break;
-        case Popup::TopFiles: BuildTopFilesMenu(menu = new QMenu(this)); break;
-        }
-        auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action));
-        if (menu) {
-            action->setMenu(menu);
-            if (button) button->setPopupMode(QToolButton::InstantPopup);
-        }
-        if (e.slot)
-            connect(action, &QAction::triggered, this, e.slot);
-        else if (e.popup == Popup::None)
-            action->setEnabled(false);
-        if (e.slot == &ZRK_ClsGui::ClassifyFiles) m_classifyButton = button;
-        if (e.slot == &ZRK_ClsGui::PauseProcess) m_pauseButton = button;
-        if (e.slot == &ZRK_ClsGui::StopProcess) m_stopButton = button;
-        if (e.popup == Popup::Wizard) m_wizardButton = button;
-        if (strcmp(e.text, "Up") == 0) m_upButton = button;
-    }
+    WPQ_MainWindow::InitToolBar(kToolBar);
+    m_classifyButton = ToolButtonOf(Do(&W::ClassifyFiles));
+    m_pauseButton = ToolButtonOf(Do(&W::PauseProcess));
+    m_stopButton = ToolButtonOf(Do(&W::StopProcess));
+    m_upButton = ToolButtonOf(Do(&W::GoUp));
+    m_wizardButton = PopupButtonOf(kWizard);
     // A button follows its action's state.
     m_pauseButton->defaultAction()->setEnabled(false);
     m_stopButton->defaultAction()->setEnabled(false);
     m_upButton->defaultAction()->setEnabled(false);
-    m_toolBar->setVisible(userConfig.GetAdvancedOptionOrDefault("Show Main Toolbar") != 0);
+    GetToolBar()->setVisible(userConfig.GetAdvancedOptionOrDefault("Show Main Toolbar") != 0);
     return 1;
-}
-
-int ZRK_ClsGui::UpdateToolBarButtons(uint32_t layoutId)
-{
-    if (layoutId > 2) return 0;
-    size_t n = 0;
-    const ToolEntry* entries[sizeof kToolEntries / sizeof kToolEntries[0]];
-    for (const ToolEntry& e : kToolEntries)
-        if (e.text) entries[n++] = &e;
-    size_t i = 0;
-    for (QAction* action : m_toolBar->actions()) {
-        if (action->isSeparator() || i >= n) continue;
-        const ToolEntry* e = entries[i++];
-        QWidget* widget = m_toolBar->widgetForAction(action);
-        action->setIcon(WPQ_Style::Icon(layoutId == 0 ? e->icon32 : e->icon16));
-        if (widget) widget->setMinimumWidth(kLayouts[layoutId].minimumWidth);
-    }
-    return 1;
-}
-
-int ZRK_ClsGui::InitLayout(uint32_t layoutId)
-{
-    m_layoutId = layoutId;
-    if (layoutId > 2) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid GUI layout ID - %u", layoutId);
-        return 0;
-    }
-    const Layout& layout = kLayouts[layoutId];
-    m_toolBar->setToolButtonStyle(layout.style);
-    m_toolBar->setIconSize(QSize(layout.iconSize, layout.iconSize));
-    return UpdateToolBarButtons(layoutId);
-}
-
-void ZRK_ClsGui::SwitchLayout()
-{
-    uint32_t next = m_layoutId + 1;
-    InitLayout(next >= 3 ? 0 : next);
 }
 
 int ZRK_ClsGui::InitStatusBar()
@@ -376,20 +279,4 @@ int ZRK_ClsGui::AdjustColumns()
     for (QTreeWidget* tree : {static_cast<QTreeWidget*>(m_resultsView), static_cast<QTreeWidget*>(m_filterView)})
         if (tree) tree->setColumnWidth(1, qMax(40, tree->width() - 382));
     return 1;
-}
-
-int ZRK_ClsGui::ProcessShortcut(QKeyEvent* event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    const QByteArray key =
-        QKeySequence(QKeyCombination(modifiers, Qt::Key(event->key()))).toString(QKeySequence::PortableText).toUtf8();
-    if (key.isEmpty() || key.size() >= 260) return 0;
-    for (auto* item = userConfig.GetKeyboardShortcuts()->GetHead(); item; item = item->GetNext()) {
-        if (!item->GetValue() || key != item->GetValue()->GetKey()) continue;
-        const uint32_t action = item->GetValue()->GetCmdId();
-        for (const ShortcutAction& a : kShortcutActions)
-            if (a.action == action && a.slot) (this->*a.slot)();
-        return 1;
-    }
-    return 0;
 }

@@ -1,7 +1,8 @@
 // The main-window base as the two programs use it: the command line, the
 // geometry kept in the user configuration, the message console fed by every
 // thread, the Help menu's slots, the informing update check with its corner
-// notification, and one running copy per user.
+// notification, the menus, toolbar and keys made from a window's tables, and
+// one running copy per user.
 #include "GuiTestKit.h"
 #include "ZRK_Field.h"
 #include "ZRK_Format.h"
@@ -10,6 +11,7 @@
 #include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Prompter.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "config/ZRK_KeyCommand.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
 #include "widgets/ZRK_ClientLogView.h"
@@ -20,9 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QToolBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -39,6 +44,8 @@
 
 namespace
 {
+
+using A = WPQ_Action;
 
 std::string Field(ZRK_ConfigObj& options, const char* name)
 {
@@ -141,6 +148,132 @@ TEST(MainWindow, GeometryIsKeptAndStaysOnTheScreen)
         EXPECT_EQ(maximized, c.maximized) << c.stored;
         EXPECT_EQ(window.geometry(), c.expected) << c.stored;
     }
+}
+
+namespace
+{
+
+// A window with tables of its own: each slot counts its runs.
+class ActionWindow : public TestWindow
+{
+  public:
+    void Start() { ++starts; }
+    void Stop() { ++stops; }
+    int FillPopupMenu(int popup, QMenu* menu) override
+    {
+        menu->addAction(QString("Popup %1").arg(popup));
+        return 1;
+    }
+    int starts = 0;
+    int stops = 0;
+};
+
+const WPQ_Action kMenu[] = {
+    A::Entry("Start", "play_16px.png", WPQ_Slot(&ActionWindow::Start)),
+    A::Separator(),
+    A::Entry("Stop", nullptr, WPQ_Slot(&ActionWindow::Stop)),
+    A::Entry("Not Built", nullptr, nullptr),
+    A::Popup("More", nullptr, 7),
+};
+const WPQ_Action kButtons[] = {
+    A::Button("Start", nullptr, WPQ_Slot(&ActionWindow::Start), "vandrag_32px.png", "play_16px.png", 58),
+    A::Separator(),
+    A::PopupButton("More", nullptr, 7, "chart_32px.png", "chart_16px.png", 56),
+};
+const WPQ_Action kKeys[] = {
+    A::Key(ZRK_KEY_START, WPQ_Slot(&ActionWindow::Start)),
+    A::Key(ZRK_KEY_STOP, WPQ_Slot(&ActionWindow::Stop)),
+    A::Key(ZRK_KEY_SAVE, nullptr),
+};
+
+void Bind(ActionWindow* window, const std::vector<std::pair<const char*, uint32_t>>& bindings)
+{
+    ZRK_List<ZRK_KeyCommand*>* list = window->userConfig.GetKeyboardShortcuts();
+    for (auto* item = list->GetHead(); item; item = item->GetNext())
+        delete item->GetValue();
+    list->Clear();
+    for (const auto& [key, action] : bindings)
+        list->AddItemToTail(new ZRK_KeyCommand(action, key), key);
+}
+
+int Press(ActionWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    return window->ProcessShortcut(&event);
+}
+
+} // namespace
+
+// The tables of a window make its menus, toolbar and keys: an entry without
+// a slot shows disabled, a popup's menu is the window's, a menu entry shows
+// the key that runs its slot, and a key runs the slot of the action the
+// first entry of that key in the user's list names.
+TEST(MainWindow, ActionTablesMakeMenusToolbarAndKeys)
+{
+    ActionWindow window;
+    window.SetKeyActions(kKeys);
+    // F5 is taken by Start first: the second binding of F5 runs nothing and
+    // is shown nowhere.
+    Bind(&window, {{"F5", ZRK_KEY_START}, {"F5", ZRK_KEY_STOP}, {"Ctrl+S", ZRK_KEY_SAVE}, {"Ctrl+J", 7}});
+    QMenu* menu = window.AddMenu("Run", kMenu);
+    ASSERT_EQ(menu->actions().size(), 5);
+    EXPECT_EQ(menu->actions()[0]->text(), "Start\tF5");
+    EXPECT_TRUE(menu->actions()[1]->isSeparator());
+    EXPECT_EQ(menu->actions()[2]->text(), "Stop");
+    EXPECT_FALSE(menu->actions()[3]->isEnabled());
+    ASSERT_NE(menu->actions()[4]->menu(), nullptr);
+    EXPECT_EQ(menu->actions()[4]->menu()->actions()[0]->text(), "Popup 7");
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(window.stops, 1);
+    // The menu takes the keys as they are when it opens.
+    Bind(&window, {{"F8", ZRK_KEY_STOP}});
+    emit menu->aboutToShow();
+    EXPECT_EQ(menu->actions()[0]->text(), "Start");
+    EXPECT_EQ(menu->actions()[2]->text(), "Stop\tF8");
+    EXPECT_EQ(window.MenuActionOf(WPQ_Slot(&ActionWindow::Stop)), menu->actions()[2]);
+
+    Bind(&window, {{"F5", ZRK_KEY_START}, {"F5", ZRK_KEY_STOP}, {"Ctrl+S", ZRK_KEY_SAVE}, {"Ctrl+J", 7}});
+    EXPECT_EQ(Press(&window, Qt::Key_F5), 1);
+    EXPECT_EQ(Press(&window, Qt::Key_F5, Qt::KeypadModifier), 1);
+    EXPECT_EQ(window.starts, 2);
+    EXPECT_EQ(window.stops, 1);
+    // Bound to an action without a slot, or to none of the table: taken,
+    // nothing runs.
+    EXPECT_EQ(Press(&window, Qt::Key_S, Qt::ControlModifier), 1);
+    EXPECT_EQ(Press(&window, Qt::Key_J, Qt::ControlModifier), 1);
+    // Not bound, or no key of its own: the focused widget's.
+    EXPECT_EQ(Press(&window, Qt::Key_F6), 0);
+    EXPECT_EQ(Press(&window, Qt::Key_unknown), 0);
+    EXPECT_EQ(window.starts + window.stops, 3);
+    EXPECT_EQ(window.GetActingKeys(), (std::vector<uint32_t>{ZRK_KEY_START, ZRK_KEY_STOP}));
+
+    // The toolbar in its three layouts.
+    ASSERT_EQ(window.InitToolBar(kButtons), 1);
+    QToolButton* start = window.ToolButtonOf(WPQ_Slot(&ActionWindow::Start));
+    QToolButton* more = window.PopupButtonOf(7);
+    ASSERT_TRUE(start && more);
+    EXPECT_EQ(more->popupMode(), QToolButton::InstantPopup);
+    struct Layout {
+        Qt::ToolButtonStyle style;
+        int icon, startWidth;
+    } layouts[] = {
+        {Qt::ToolButtonTextBesideIcon, 16, 0}, {Qt::ToolButtonIconOnly, 16, 0}, {Qt::ToolButtonTextUnderIcon, 32, 58}};
+    for (const Layout& l : layouts) {
+        window.SwitchLayout();
+        EXPECT_EQ(window.GetToolBar()->toolButtonStyle(), l.style);
+        EXPECT_EQ(window.GetToolBar()->iconSize(), QSize(l.icon, l.icon));
+        EXPECT_EQ(start->minimumWidth(), l.startWidth);
+    }
+    start->defaultAction()->trigger();
+    EXPECT_EQ(window.starts, 3);
+    // A layout that does not exist is said and leaves the toolbar; the next
+    // switch goes to the first.
+    const uint32_t before = window.messageCount.load();
+    EXPECT_EQ(window.InitLayout(5), 0);
+    EXPECT_GT(window.messageCount.load(), before);
+    EXPECT_EQ(window.GetToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    window.SwitchLayout();
+    EXPECT_EQ(window.GetLayout(), 0u);
 }
 
 TEST(MainWindowConcurrency, TheConsoleGetsEveryMessageOfEveryThread)

@@ -160,14 +160,14 @@ int WPQ_MainWindow::UpdateWindowTitle()
 
 int WPQ_MainWindow::AddHelpMenu()
 {
-    QMenu* help = menuBar()->addMenu("Help");
-    help->addAction(WPQ_Style::Icon("help_16px.png"), "View Online Help ...", this, &WPQ_MainWindow::OnlineHelp);
-    help->addAction("View Release Notes ...", this, &WPQ_MainWindow::ReleaseNotes);
-    help->addAction(WPQ_Style::Icon("web_16px.png"), "View Product Web Page ...", this,
-                    &WPQ_MainWindow::ProductWebPage);
-    help->addSeparator();
-    help->addAction(WPQ_Style::Icon("error_log_16px.png"), "View Message Console ...", this,
-                    &WPQ_MainWindow::ViewMessageConsole);
+    static const WPQ_Action kHelp[] = {
+        WPQ_Action::Entry("View Online Help ...", "help_16px.png", &WPQ_MainWindow::OnlineHelp),
+        WPQ_Action::Entry("View Release Notes ...", nullptr, &WPQ_MainWindow::ReleaseNotes),
+        WPQ_Action::Entry("View Product Web Page ...", "web_16px.png", &WPQ_MainWindow::ProductWebPage),
+        WPQ_Action::Separator(),
+        WPQ_Action::Entry("View Message Console ...", "error_log_16px.png", &WPQ_MainWindow::ViewMessageConsole),
+    };
+    AddMenu("Help", kHelp);
     return 1;
 }
 

@@ -23,27 +23,44 @@
 // (status not 11) and calls ShowUpdateNotification when a newer version
 // was found. It only informs; see WPQ_UpdateManager.
 //
+// Actions (WPQ_MainWindowActions.cpp): the derived window hands its tables
+// (WPQ_Action) over and the base builds from them the menus, the toolbar
+// "ToolBar" with its three layouts (0: text under 32 px icons, each button at
+// least its table's width; 1: text beside 16 px icons; 2: 16 px icons only)
+// and the keyboard shortcuts: every key the window gets that is not taken
+// elsewhere goes to ProcessShortcut, which runs the keys table's slot of the
+// action the user's shortcut list binds the key to. A menu entry shows the
+// key that runs its slot beside its text.
+//
 // GUI thread only, except messageCount and the report sink.
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Object.h"
 #include "config/WPQ_Config.h"
 #include "jobs/ZRK_DebugLog.h"
 #include "update/WPQ_Update.h"
+#include "window/WPQ_Action.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
+class QAction;
 class QApplication;
+class QKeyEvent;
 class QMenu;
 class QStackedWidget;
+class QToolBar;
 class QToolButton;
 class WPQ_ConfigUser;
 class WPQ_GuiReportSink;
 class WPQ_MessageConsole;
 class WPQ_UpdateManager;
+class ZRK_KeyCommand;
 
 class WPQ_MainWindow : public QMainWindow, public ZRK_Object
 {
@@ -152,6 +169,54 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // message log, oldest first. The base only returns 1.
     virtual int ErrorCallback(uint32_t level, const char* text);
 
+    // ---- actions (WPQ_MainWindowActions.cpp) ---------------------------------
+    // The keys table: what each key action runs. The table must outlive the
+    // window (a static one).
+    void SetKeyActions(std::span<const WPQ_Action> keys);
+    // A menu of the menu bar titled title, with the entries of the table. 1.
+    QMenu* AddMenu(const char* title, std::span<const WPQ_Action> entries);
+    // Appends the entries of the table to menu (a menu of the window's or
+    // one the caller runs). 1.
+    int AddActions(QMenu* menu, std::span<const WPQ_Action> entries);
+    // Makes the toolbar "ToolBar" (not floatable, not movable) with the
+    // buttons of the table, which must outlive the window (a static one), in
+    // layout 0. 1.
+    int InitToolBar(std::span<const WPQ_Action> buttons);
+    // Stores layout and gives the toolbar its style, icon size, icons and
+    // widths. 1; for a layout other than 0, 1 and 2 0 after a log line, the
+    // layout stored and the toolbar as it was (the next switch goes to 0).
+    int InitLayout(uint32_t layout);
+    // The icons and least widths of layout for the toolbar's buttons; 0 for
+    // a layout other than 0, 1 and 2.
+    int UpdateToolBarButtons(uint32_t layout);
+    QToolBar* GetToolBar() const { return m_toolBar; }
+    uint32_t GetLayout() const { return m_layoutId; }
+    // The first menu entry or toolbar button made from an entry of that slot
+    // (or popup number); null when there is none.
+    QAction* MenuActionOf(WPQ_SlotPtr slot) const;
+    QToolButton* ToolButtonOf(WPQ_SlotPtr slot) const;
+    QToolButton* PopupButtonOf(int popup) const;
+    // 1 when the key is one of the user's shortcuts: the first entry of the
+    // user configuration's list with the key's text names the key action,
+    // whose slot in the keys table has run (an action without one runs
+    // nothing and still takes the key). 0 for any other key, also one
+    // without a text of its own (a lone modifier), so that the widget that
+    // has the focus handles it.
+    int ProcessShortcut(QKeyEvent* event);
+    // The portable text of a key event as the shortcut list stores it
+    // (modifiers and key, the keypad modifier left out); empty for a key
+    // that has none.
+    static QString KeyText(const QKeyEvent* event);
+    // The key actions the keys table runs something for, in its order: the
+    // only ones the options dialog offers.
+    std::vector<uint32_t> GetActingKeys() const;
+    // The key of the user's shortcut list that runs slot ("" when none): the
+    // key of the first entry of the keys table with that slot which has one.
+    QString KeyOfSlot(WPQ_SlotPtr slot) const;
+    // Fills the menu of a popup number of the window's tables; the base
+    // fills none (0).
+    virtual int FillPopupMenu(int popup, QMenu* menu);
+
   public slots:
     // Opens the message console (or brings it to the front) with every
     // message not shown yet.
@@ -164,6 +229,13 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     void ReleaseNotes();
     // Tells about the newer release found by the update check.
     void ShowUpdateInfo();
+    // The next toolbar layout: 0, 1, 2, 0 (an invalid one goes to 0).
+    void SwitchLayout();
+
+  protected:
+    // Every key that reaches the window goes to ProcessShortcut and to
+    // nothing else.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // Invoked by name from the reporting threads: Qt then builds the queued
@@ -174,7 +246,28 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // through the desktop; tells the user when neither is there.
     void OpenHelp(const char* address, const char* installedFile, const char* missing);
 
+    // Makes a menu entry, a sub-menu for a popup entry.
+    QAction* AddAction(QMenu* menu, const WPQ_Action& entry);
+    // The first entry of the user's shortcut list with that key text: the
+    // one a key press of it runs; null when none.
+    const ZRK_KeyCommand* ShortcutOfKey(const char* key) const;
+    // Puts the key of each entry's slot beside its text, as the user's
+    // shortcut list has it now (before the menu shows).
+    void ShowKeys(QMenu* menu);
+
     WPQ_ConfigUser* m_userConfig;
+    // The keys table, the toolbar's buttons, and the menu entries and toolbar
+    // buttons made from the tables, with their entries.
+    std::span<const WPQ_Action> m_keys;
+    std::span<const WPQ_Action> m_buttons;
+    struct Made {
+        QPointer<QAction> action;
+        const WPQ_Action* entry;
+        bool tool;
+    };
+    std::vector<Made> m_made;
+    QToolBar* m_toolBar = nullptr;
+    uint32_t m_layoutId = 0;
     ZRK_DebugLog m_messageLog{1000};
     std::unique_ptr<WPQ_GuiReportSink> m_sink;
     std::atomic<bool> m_handOverPending{false};

@@ -348,7 +348,7 @@ namespace
 // The wizard's menu of the toolbar.
 QMenu* WizardMenu(ZRK_VandraCln* window)
 {
-    for (QAction* action : window->toolBar->actions())
+    for (QAction* action : window->GetToolBar()->actions())
         if (action->text() == "Wizard") return action->menu();
     return nullptr;
 }

@@ -93,8 +93,8 @@ void BindKeys(ZRK_VandraCln* window, const std::vector<std::pair<const char*, ui
 
 QToolButton* ToolButton(ZRK_VandraCln* window, const QString& text)
 {
-    for (QAction* action : window->toolBar->actions())
-        if (action->text() == text) return qobject_cast<QToolButton*>(window->toolBar->widgetForAction(action));
+    for (QAction* action : window->GetToolBar()->actions())
+        if (action->text() == text) return qobject_cast<QToolButton*>(window->GetToolBar()->widgetForAction(action));
     ADD_FAILURE() << "no tool button " << text.toStdString();
     return nullptr;
 }
@@ -105,36 +105,36 @@ TEST_F(ClnWindowTest, LayoutsCycleAndSetTheButtons)
 {
     auto window = clntest::StartWindow({});
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->layoutId, 0u);
-    EXPECT_EQ(window->toolBar->iconSize(), QSize(32, 32));
-    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(window->GetLayout(), 0u);
+    EXPECT_EQ(window->GetToolBar()->iconSize(), QSize(32, 32));
+    EXPECT_EQ(window->GetToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     for (const char* text :
          {"Classify", "Server", "Network", "Wizard", "Add", "Reports", "Jobs", "Options", "Layouts", "Help"})
         EXPECT_EQ(ToolButton(window.get(), text)->minimumWidth(), 56) << text;
     EXPECT_EQ(ToolButton(window.get(), "Delete")->minimumWidth(), 58);
     EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 58);
     window->SwitchLayout();
-    EXPECT_EQ(window->layoutId, 1u);
-    EXPECT_EQ(window->toolBar->iconSize(), QSize(16, 16));
-    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(window->GetLayout(), 1u);
+    EXPECT_EQ(window->GetToolBar()->iconSize(), QSize(16, 16));
+    EXPECT_EQ(window->GetToolBar()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 0);
     window->SwitchLayout();
-    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(window->GetToolBar()->toolButtonStyle(), Qt::ToolButtonIconOnly);
     window->SwitchLayout();
-    EXPECT_EQ(window->layoutId, 0u);
+    EXPECT_EQ(window->GetLayout(), 0u);
     // A stored layout that does not exist: said, and the next switch gives 0.
     const uint32_t before = window->messageCount.load();
     EXPECT_EQ(window->InitLayout(7), 0);
-    EXPECT_EQ(window->layoutId, 7u);
+    EXPECT_EQ(window->GetLayout(), 7u);
     EXPECT_GT(window->messageCount.load(), before);
     window->SwitchLayout();
-    EXPECT_EQ(window->layoutId, 0u);
+    EXPECT_EQ(window->GetLayout(), 0u);
     // The layout is the user configuration's at exit.
     window->SwitchLayout();
     window.reset();
     window = clntest::StartWindow({});
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->layoutId, 1u);
+    EXPECT_EQ(window->GetLayout(), 1u);
 }
 
 TEST_F(ClnWindowTest, KeyboardShortcutsOfTheUserConfiguration)
@@ -156,9 +156,9 @@ TEST_F(ClnWindowTest, KeyboardShortcutsOfTheUserConfiguration)
         {{"Ctrl+L", ZRK_KEY_LAYOUT}, {"Ctrl+L", ZRK_KEY_OPTIONS}, {"Esc", ZRK_KEY_SAVE}, {"Ctrl+Q", ZRK_KEY_EXIT}});
     guitest::PromptRecorder prompts;
     QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(window->layoutId, 1u);
+    EXPECT_EQ(window->GetLayout(), 1u);
     QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier | Qt::KeypadModifier);
-    EXPECT_EQ(window->layoutId, 2u);
+    EXPECT_EQ(window->GetLayout(), 2u);
     EXPECT_TRUE(prompts.Texts().isEmpty()) << "the options were not opened";
     selectRow();
     QTest::keyClick(list, Qt::Key_Escape);

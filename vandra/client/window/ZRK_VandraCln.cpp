@@ -156,7 +156,7 @@ void ZRK_VandraCln::changeEvent(QEvent* event)
 
 int ZRK_VandraCln::SaveGeometry()
 {
-    userConfig.SetLayoutId(layoutId);
+    userConfig.SetLayoutId(GetLayout());
     WPQ_MainWindow::SaveGeometry();
     return 1;
 }

@@ -11,7 +11,7 @@
 //   ZRK_VandraClnConnect.cpp  connection and login, dropping it, requests of the actions
 //   ZRK_VandraClnStatus.cpp   the 500 ms tick, the status poll, the command rows
 //   ZRK_VandraClnConfig.cpp   backup, restore and options of the server's configuration
-//   ZRK_VandraClnMenus.cpp    menus, toolbar, layouts, keyboard shortcuts, About, updates
+//   ZRK_VandraClnMenus.cpp    the tables of menus, toolbar and keys, About, updates
 //   ZRK_VandraClnCommands.cpp the commands: add, edit, copy, rename, move, export, import, delete
 //   ZRK_VandraClnRuns.cpp     runs: classify, start, pause, stop, errors, progress, server browser
 //   ZRK_VandraClnWizard.cpp   the classification wizard's presets
@@ -63,12 +63,10 @@
 
 class QAction;
 class QApplication;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSocketNotifier;
 class QSplitter;
-class QToolBar;
 class QTreeWidgetItem;
 class WPQ_SingleInstance;
 class ZRK_ClientLogView;
@@ -213,16 +211,12 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules);
 
     // ---- menus (ZRK_VandraClnMenus.cpp) ---------------------------------------
+    // The menus, the toolbar and the keys from the window's tables (the
+    // layouts and the keys are WPQ_MainWindow's).
     int InitMenus();
     int InitToolBar();
     int ShowCommandMenu(QPoint globalPos);
-    int InitLayout(uint32_t layout);
-    int UpdateToolBarButtons(uint32_t layout);
-    // 1 when the key was consumed by a keyboard shortcut of the user.
-    int ProcessShortcut(QKeyEvent* event);
-    // The portable text of a key event as the shortcut list stores it
-    // (modifiers and key, the keypad modifier left out).
-    static QString KeyText(const QKeyEvent* event);
+    int FillPopupMenu(int popup, QMenu* menu) override;
 
     // ---- commands (ZRK_VandraClnCommands.cpp) ----------------------------------
     // The current row's command when the row is selected: 1 with its name
@@ -304,7 +298,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int modalBusy = 0;
     int connectDialogOpen = 0;
     int autoReconnect = 1;
-    uint32_t layoutId = 0;
     uint32_t clientUserId = 0;
     uint32_t userPermissions = 0;
     uint32_t serverProductType = 0;
@@ -313,7 +306,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int localServer = 0;
     QLabel* statusIconLabel = nullptr;
     QLabel* statusTextLabel = nullptr;
-    QToolBar* toolBar = nullptr;
     QSplitter* mainSplitter = nullptr;
     QSplitter* upperSplitter = nullptr;
     QSplitter* leftSplitter = nullptr;
@@ -340,7 +332,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void DefaultConnect();
     void ConnectToServer();
     void Exit();
-    void SwitchLayout();
     void AdvancedOptions();
     void BackupConfiguration();
     void RestoreConfiguration();
@@ -383,7 +374,6 @@ class ZRK_VandraCln : public WPQ_MainWindow
 
   protected:
     void timerEvent(QTimerEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
 
   private:
