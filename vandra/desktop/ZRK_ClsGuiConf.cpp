@@ -92,6 +92,7 @@ void ZRK_ClsGui::AdvancedOptions()
         return;
     }
     WPQ_OptionsDlg dialog(this, &productConfig, copy.get(), &commandLine, kOptionPages, 0xFFFFFFFF);
+    dialog.SetKeyActions(GetActingKeys());
     dialog.FillDialog();
     if (dialog.exec() != QDialog::Accepted) return;
     dialog.UpdateConfig();

@@ -247,7 +247,11 @@ int ZRK_ClsGui::InitStatusBar()
     m_statusIcon->SetStatus(3);
     bar->addWidget(m_statusIcon);
     m_statusText = StatusLabel(bar, "Idle");
-    m_statusText->setFixedWidth(208);
+    // Room for the longest state and the errors button beside it, less than
+    // the design's 208 pixels: at the window's 860 the message beside it is
+    // whole then.
+    m_statusText->setFixedWidth(m_statusText->fontMetrics().horizontalAdvance("Completed With Errors") +
+                                m_statusText->indent() + 2 * 4 + 17);
     auto* inside = new QHBoxLayout(m_statusText);
     inside->setContentsMargins(0, 0, 1, 0);
     inside->addStretch();

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -204,15 +205,54 @@ bool IsRefused(const QLineEdit* edit, const QString& text)
     return edit->validator() && edit->validator()->validate(copy, position) == QValidator::Invalid;
 }
 
+bool IsEnterKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+           (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 bool HandleEnter(QKeyEvent* event, QAbstractButton* main)
 {
-    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) ||
-        (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-        return false;
+    if (!IsEnterKey(event)) return false;
     auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
     QAbstractButton* target = focused && focused->isEnabled() ? focused : main;
     if (target && target->isEnabled()) target->click();
     return true;
+}
+
+namespace
+{
+
+// Return or Enter that reaches the dialog itself: no widget took it.
+class EnterFilter : public QObject
+{
+  public:
+    EnterFilter(QDialog* dialog, QAbstractButton* button) : QObject(dialog), m_button(button) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && m_button &&
+               HandleEnter(static_cast<QKeyEvent*>(event), m_button.data());
+    }
+
+  private:
+    QPointer<QAbstractButton> m_button;
+};
+
+} // namespace
+
+void SetDefaultButton(QDialog* dialog, QAbstractButton* button)
+{
+    button->setProperty("wpqDefaultButton", true);
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        push->setDefault(true);
+        return;
+    }
+    dialog->installEventFilter(new EnterFilter(dialog, button));
+}
+
+void SetNoDefaultButton(QDialog* dialog)
+{
+    dialog->setProperty("wpqNoDefaultButton", true);
 }
 
 void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon)

@@ -83,8 +83,22 @@ void LimitBytes(QLineEdit* edit, uint32_t bufferSize);
 bool IsRefused(const QLineEdit* edit, const QString& text);
 // Return or Enter (without modifiers) in a dialog whose buttons are tool
 // buttons, which take no part in the default-button handling: clicks the
-// focused button, else main. true when the key was taken.
+// focused button, else main. true when the key was taken. A list that opens
+// its row on the key takes it first (see IsEnterKey).
 bool HandleEnter(QKeyEvent* event, QAbstractButton* main);
+// Return or Enter without modifiers (the keypad's too): the key that opens a
+// list's current row where the list does that, else clicks the default.
+bool IsEnterKey(const QKeyEvent* event);
+// Makes button the one Return or Enter clicks when no widget of dialog takes
+// the key (the focused button when a button has the focus): Qt's default
+// for a push button; for a tool button, which takes no part in Qt's default
+// handling, a filter of the dialog's runs HandleEnter. The button carries
+// the property "wpqDefaultButton" (the screen checks look for it).
+void SetDefaultButton(QDialog* dialog, QAbstractButton* button);
+// Says that Return in dialog clicks no button on purpose: a run in progress
+// (the key must not stop it) or a window over a view (the key opens the
+// view's row). The screen checks then ask for no default button.
+void SetNoDefaultButton(QDialog* dialog);
 
 // Adds an item whose data is code; selects the item of a code.
 void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon = nullptr);

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstring>
@@ -69,6 +72,23 @@ QPixmap Pixmap(const char* name, int size, const QWidget* widget)
 {
     qreal ratio = widget ? widget->devicePixelRatioF() : qApp->devicePixelRatio();
     return Icon(name).pixmap(QSize(size, size), ratio);
+}
+
+int PopupButtonWidth(const QToolButton* button)
+{
+    QStyleOption option;
+    option.initFrom(button);
+    const int arrow = button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, button) - 3;
+    const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    switch (button->toolButtonStyle()) {
+    case Qt::ToolButtonTextUnderIcon:
+        return button->fontMetrics().horizontalAdvance(button->text().remove('&')) + 2 * arrow + 2 * frame;
+    case Qt::ToolButtonTextBesideIcon:
+    case Qt::ToolButtonTextOnly: return button->sizeHint().width() + arrow;
+    case Qt::ToolButtonIconOnly:
+    case Qt::ToolButtonFollowStyle: return 0;
+    }
+    return 0;
 }
 
 } // namespace WPQ_Style

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class QToolButton;
 class QWidget;
 
 namespace WPQ_Style
@@ -40,5 +41,11 @@ const char* VolumeIcon(uint32_t kind);
 // The picture of a resource name for widget (at its device pixel ratio),
 // size x size logical pixels.
 QPixmap Pixmap(const char* name, int size, const QWidget* widget = nullptr);
+
+// The least width of a tool button that opens its menu at once, in its
+// present style: the menu's arrow is drawn in its bottom right corner, over
+// a centred text unless the text has the arrow's room on both sides, over a
+// text beside the icon unless it has it on the right. 0 for icons only.
+int PopupButtonWidth(const QToolButton* button);
 
 } // namespace WPQ_Style

@@ -39,6 +39,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -561,6 +562,11 @@ QWidget* WPQ_OptionsDlg::BuildUsers()
 
 // ---- fill ------------------------------------------------------------------
 
+void WPQ_OptionsDlg::SetKeyActions(const std::vector<uint32_t>& actions)
+{
+    m_keyActions = actions;
+}
+
 int WPQ_OptionsDlg::FillDialog()
 {
     WPQ_ConfigUser* u = m_userConfig;
@@ -618,6 +624,10 @@ int WPQ_OptionsDlg::FillDialog()
         for (uint32_t action = 0; action < 64; ++action) {
             const char* what = u->GetKeyDescription(action);
             if (!what || !*what) continue;
+            // A key that runs nothing in the program is not offered.
+            if (!m_keyActions.empty() &&
+                std::find(m_keyActions.begin(), m_keyActions.end(), action) == m_keyActions.end())
+                continue;
             auto* row = new QTreeWidgetItem(p.shortcuts, {Text(what), p.keys[action]});
             row->setData(0, Qt::UserRole, action);
         }

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QListWidget;
 class QStackedWidget;
@@ -66,6 +67,10 @@ class WPQ_OptionsDlg : public QDialog
     // replaced by the copy the dialog was opened on.
     static uint32_t GetConfigParts(uint32_t pageMask);
 
+    // The key actions the program runs: the only ones the shortcuts page
+    // lists (before FillDialog). Without it, every action the configuration
+    // describes.
+    void SetKeyActions(const std::vector<uint32_t>& actions);
     // Shows the configuration's values on every page; 1.
     int FillDialog();
     // Writes the pages into the configuration; 0 when a value could not be
@@ -109,6 +114,7 @@ class WPQ_OptionsDlg : public QDialog
     ZRK_ConfigObj* m_options;
     uint32_t m_mask;
     uint32_t m_ownUserId;
+    std::vector<uint32_t> m_keyActions;
     QListWidget* m_pages;
     QStackedWidget* m_stack;
     std::unique_ptr<Pages> m_p;

@@ -3,6 +3,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/WPQ_NetRows.h"
 #include "net/ZRK_NetEnumManager.h"
@@ -165,7 +166,7 @@ void ZRK_NetEnumDlg::Poll()
     m_progress->setStyleSheet(WPQ_Style::kProgressIdle);
     ShowCounts();
     m_stop->hide();
-    m_close->setText("Close");
+    WPQ_Mnemonics::Rename(m_close, "Close");
     if (status == ZRK_STATUS_COMPLETED && m_manager->GetServerCount() > 0) {
         m_status->SetStatusString(1, "The search is complete.", 0);
         accept();

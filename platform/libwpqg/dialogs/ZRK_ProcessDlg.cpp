@@ -3,6 +3,7 @@
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_ThreadObj.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "run/WPQ_ProcManager.h"
@@ -82,6 +83,8 @@ ZRK_ProcessDlg::ZRK_ProcessDlg(QWidget* parent, uint32_t windowFlags, WPQ_MainWi
             Stop();
     });
     row->addWidget(m_stop);
+    // Return never stops the run; Close becomes the default at its end.
+    WPQ_DialogKit::SetNoDefaultButton(this);
     layout->addLayout(row);
     resize(480, m_list ? 330 : 150);
     setMinimumWidth(420);
@@ -160,7 +163,7 @@ void ZRK_ProcessDlg::Finish()
     if (m_errors) m_errors->setEnabled(errors > 0);
     if (m_pause) m_pause->setEnabled(false);
     m_stop->setIcon(QIcon());
-    m_stop->setText("Close");
+    WPQ_Mnemonics::Rename(m_stop, "Close");
     m_stop->setDefault(true);
     if (m_mainWindow && !m_stopped && sound != 0xFFFFFFFF) m_mainWindow->PlayNotificationSound(sound);
     if (m_stopped)
@@ -173,7 +176,7 @@ void ZRK_ProcessDlg::PauseOrContinue()
 {
     if (m_finished || !m_manager) return;
     if (m_paused ? m_manager->Continue() : m_manager->Pause()) m_paused = !m_paused;
-    m_pause->setText(m_paused ? "Continue" : "Pause");
+    WPQ_Mnemonics::Rename(m_pause, m_paused ? "Continue" : "Pause");
     m_pause->setIcon(WPQ_Style::Icon(m_paused ? "play_16px.png" : "pause_16px.png"));
     ShowRunning();
 }

@@ -2,6 +2,7 @@
 
 #include "ZRK_ProgressObj.h"
 #include "ZRK_ThreadObj.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "widgets/ZRK_StatusLabel.h"
 
@@ -120,7 +121,7 @@ void ZRK_ProgressDlg::Finish()
     m_status->SetStatusString(kind, text && *text ? text : "Operation Finished", 0);
     m_bar->setRange(0, 100);
     m_bar->setValue(100);
-    m_button->setText("Close");
+    WPQ_Mnemonics::Rename(m_button, "Close");
     m_button->setEnabled(true);
     if (!m_closeWhenDone) return;
     if (AcceptsEnd(status))

@@ -86,6 +86,7 @@ void ZRK_SharesDlg::Build(const char* icon, const char* text, const char* longTe
                      m_icon.isEmpty() ? nullptr : m_icon.toUtf8().constData());
     m_main->setToolTip(m_longText);
     connect(m_main, &QToolButton::clicked, this, [this] { DoMainAction(); });
+    SetDefaultButton(this, m_main);
     row.Add("Open", "folder_16px.png", 60, this, &ZRK_SharesDlg::OpenShare)
         ->setToolTip("Open the share in the file manager");
     row.Add("Export ...", "save_16px.png", 80, this, &ZRK_SharesDlg::ExportShareList)

@@ -1,4 +1,6 @@
 #include "GuiTestKit.h"
+#include "ScreenCheck.h"
+#include "base/WPQ_KeyboardAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,8 @@ class QtEnvironment : public testing::Environment
         static char* argv[] = {name, nullptr};
         qInstallMessageHandler(FailOnWarning);
         m_app = new QApplication(argc, argv);
+        // As the programs' main windows do, for the dialogs tested alone.
+        WPQ_KeyboardAccess::Install();
     }
     void TearDown() override
     {
@@ -123,6 +127,9 @@ QString Shoot(QWidget* widget, const QString& name)
     QPixmap picture = widget->grab();
     EXPECT_FALSE(picture.isNull()) << name.toStdString();
     EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
+    // What a user would see wrong in the picture.
+    for (const QString& fault : CutTexts(widget) + KeyboardFaults(widget))
+        ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
     return path;
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Prompter.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +33,20 @@ inline QPushButton* Ok(QDialog* d)
     return Button(d, QDialogButtonBox::Ok);
 }
 
-// The child T of parent whose text is text; fails the test when there is none.
+// The child T of parent whose text, as drawn (without its mnemonic mark), is
+// text; fails the test when there is none.
 template <class T> T* Labelled(QWidget* parent, const QString& text)
 {
     for (T* w : parent->findChildren<T*>())
-        if (w->text() == text) return w;
+        if (WPQ_Mnemonics::Plain(w->text()) == text) return w;
     ADD_FAILURE() << "no " << text.toStdString();
     return nullptr;
 }
 
 // Saves widget->grab() as <build>/screenshots/<name><WPQG_SHOT_SUFFIX>.png and
-// returns the file's path. Fails the test when it cannot be written. Takes no
-// picture in a ThreadSanitizer build (see there).
+// returns the file's path. Fails the test when it cannot be written, and for
+// every fault the screen checks find in what it shows (ScreenCheck.h). Takes
+// no picture in a ThreadSanitizer build (see there).
 QString Shoot(QWidget* widget, const QString& name);
 
 // How long a wait of the kit lasts unless a test says otherwise. Only a

@@ -342,7 +342,7 @@ TEST(Screens, ShortcutDialogRefusesAKeyThatIsTaken)
     EXPECT_EQ(own.Holder("Ctrl+Alt+P"), "");
     guitest::ExecWith(&own, [&](QDialog* d) {
         for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->text() == "Clear") b->click();
+            if (WPQ_Mnemonics::Plain(b->text()) == "Clear") b->click();
         Ok(d)->click();
     });
     EXPECT_STREQ(own.GetNewKey(), "");
@@ -362,7 +362,7 @@ TEST(Screens, CommandChooserGivesTheCheckedCommandsInOrder)
     guitest::PromptRecorder prompts;
     int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
         EXPECT_TRUE(dialog.optionBox->isVisible());
-        EXPECT_EQ(Ok(d)->text(), "Start");
+        EXPECT_EQ(WPQ_Mnemonics::Plain(Ok(d)->text()), "Start");
         Ok(d)->click();
         EXPECT_TRUE(d->isVisible());
         dialog.GetList()->topLevelItem(2)->setCheckState(0, Qt::Checked);

@@ -188,7 +188,7 @@ TEST(Screens, FileNavigatorChoosesFoldersAndFiles)
     guitest::PromptRecorder prompts;
     int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
         QPushButton* ok = d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-        EXPECT_EQ(ok->text(), "Select");
+        EXPECT_EQ(WPQ_Mnemonics::Plain(ok->text()), "Select");
         ok->click(); // nothing selected: refused
         EXPECT_TRUE(d->isVisible());
         dialog.GetView()->setRootIndex(ModelOf(dialog)->index(QString::fromStdString(tree)));

@@ -122,7 +122,7 @@ TEST(Screens, SharesDialogChoosesTheSharesOfASearch)
     guitest::PromptRecorder prompts;
     int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
         for (QToolButton* b : d->findChildren<QToolButton*>())
-            if (b->text() == "Unselect All") b->click();
+            if (WPQ_Mnemonics::Plain(b->text()) == "Unselect All") b->click();
         dialog.GetMainButton()->click(); // nothing checked: refused
         EXPECT_TRUE(d->isVisible());
         list->topLevelItem(3)->setCheckState(0, Qt::Checked); // nas.local/media
@@ -351,7 +351,8 @@ TEST(NetworkDialogsConcurrency, ASearchThatFindsNothingStaysOnItsLog)
     int result = guitest::ExecWith(
         &follow,
         [&](QDialog* d) {
-            ASSERT_TRUE(guitest::WaitFor([&] { return follow.GetCloseButton()->text() == "Close"; }, 20000));
+            ASSERT_TRUE(guitest::WaitFor(
+                [&] { return WPQ_Mnemonics::Plain(follow.GetCloseButton()->text()) == "Close"; }, 20000));
             EXPECT_TRUE(follow.GetLog()->isVisible());
             EXPECT_GE(follow.GetLog()->topLevelItemCount(), 1);
             guitest::Shoot(d, "network_search_failed");

@@ -68,7 +68,7 @@ class SoundWindow : public WPQ_MainWindow
 QPushButton* Button(QDialog* dialog, const QString& text)
 {
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
-        if (button->text() == text) return button;
+        if (WPQ_Mnemonics::Plain(button->text()) == text) return button;
     ADD_FAILURE() << "no button " << text.toStdString();
     return nullptr;
 }

@@ -124,7 +124,7 @@ TEST(Screens, DiskAndReportInformation)
     int result = guitest::ExecWith(&report, [](QDialog* d) {
         guitest::Shoot(d, "report_info_dialog");
         for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->text() == "Copy") b->click();
+            if (WPQ_Mnemonics::Plain(b->text()) == "Copy") b->click();
         Button(d, QDialogButtonBox::Close)->click();
     });
     EXPECT_EQ(result, QDialog::Rejected);
@@ -209,7 +209,7 @@ TEST(Screens, BatchExportAndSummaryOptions)
     guitest::PromptRecorder prompts;
     result = guitest::ExecWith(&summary, [&](QDialog* d) {
         for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->text() == "Clear All") b->click();
+            if (WPQ_Mnemonics::Plain(b->text()) == "Clear All") b->click();
         Button(d, QDialogButtonBox::Ok)->click(); // no section: refused
         summary.GetSectionBox(ZRK_SUMMARY_EXT_SPACE)->setChecked(true);
         summary.GetSectionBox(ZRK_SUMMARY_MODIFIED_DAYS_FILES)->setChecked(true);

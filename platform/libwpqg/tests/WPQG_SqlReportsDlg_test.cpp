@@ -81,7 +81,7 @@ TEST(SqlReportsDialogConcurrency, ListsOpensAndDeletesStoredReports)
         list->setCurrentItem(list->topLevelItem(0));
         guitest::Shoot(d, "sql_reports");
         for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->text() == "Open") b->click();
+            if (WPQ_Mnemonics::Plain(b->text()) == "Open") b->click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
     ASSERT_TRUE(dialog.GetData(&chosen, &action));

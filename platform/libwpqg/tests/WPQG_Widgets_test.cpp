@@ -4,6 +4,7 @@
 #include "ZRK_ConfigObj.h"
 #include "ZRK_String.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_EntryDlg.h"
@@ -25,10 +26,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QStackedWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 #include <atomic>
@@ -313,33 +317,112 @@ TEST(DialogKit, LineEditsRefuseWhatTheBufferCannotHoldWithoutCuttingACharacter)
     EXPECT_EQ(edit.text(), "1234567");
 }
 
-TEST(DialogKit, EnterClicksTheFocusedButtonElseTheMainOne)
+// The default button of a dialog of tool buttons: Return that no widget
+// takes (a list that does not open its rows on it lets it go) clicks the
+// focused button, else the default; with a modifier nobody's.
+TEST(DialogKit, EnterClicksTheFocusedButtonElseTheDefaultOne)
 {
-    QWidget row;
-    auto* layout = new QHBoxLayout(&row);
-    auto* entry = new QLineEdit(&row);
-    auto* main = new QToolButton(&row);
-    auto* other = new QToolButton(&row);
-    for (QWidget* w : {static_cast<QWidget*>(entry), static_cast<QWidget*>(main), static_cast<QWidget*>(other)})
+    QDialog dialog;
+    auto* layout = new QHBoxLayout(&dialog);
+    auto* entry = new QLineEdit(&dialog);
+    auto* list = new QTreeWidget(&dialog);
+    auto* main = new QToolButton(&dialog);
+    auto* other = new QToolButton(&dialog);
+    for (QWidget* w : std::initializer_list<QWidget*>{entry, list, main, other})
         layout->addWidget(w);
+    WPQ_DialogKit::SetDefaultButton(&dialog, main);
+    EXPECT_TRUE(main->property("wpqDefaultButton").toBool());
     int mains = 0, others = 0;
     QObject::connect(main, &QToolButton::clicked, [&] { ++mains; });
     QObject::connect(other, &QToolButton::clicked, [&] { ++others; });
-    row.show();
-    QApplication::setActiveWindow(&row);
-    entry->setFocus();
-    ASSERT_TRUE(guitest::WaitFor([&] { return entry->hasFocus(); }));
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    EXPECT_TRUE(WPQ_DialogKit::HandleEnter(&enter, main));
-    other->setFocus();
-    ASSERT_TRUE(guitest::WaitFor([&] { return other->hasFocus(); }));
-    EXPECT_TRUE(WPQ_DialogKit::HandleEnter(&enter, main));
-    QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
-    QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-    EXPECT_FALSE(WPQ_DialogKit::HandleEnter(&shifted, main));
-    EXPECT_FALSE(WPQ_DialogKit::HandleEnter(&letter, main));
-    EXPECT_EQ(mains, 1);
-    EXPECT_EQ(others, 1);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    struct Case {
+        QWidget* focus;
+        Qt::KeyboardModifiers modifiers;
+        int mains, others;
+    } cases[] = {
+        {entry, Qt::NoModifier, 1, 0}, {entry, Qt::KeypadModifier, 2, 0}, {other, Qt::NoModifier, 2, 1},
+        {list, Qt::NoModifier, 3, 1},  {entry, Qt::ShiftModifier, 3, 1},
+    };
+    for (const Case& c : cases) {
+        c.focus->setFocus();
+        ASSERT_TRUE(guitest::WaitFor([&] { return c.focus->hasFocus(); }));
+        QTest::keyClick(c.focus, c.modifiers & Qt::KeypadModifier ? Qt::Key_Enter : Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(mains, c.mains) << c.focus->metaObject()->className();
+        EXPECT_EQ(others, c.others) << c.focus->metaObject()->className();
+    }
+    // A push button is Qt's own default.
+    QDialog plain;
+    auto* ok = new QPushButton("OK", &plain);
+    WPQ_DialogKit::SetDefaultButton(&plain, ok);
+    EXPECT_TRUE(ok->isDefault());
+}
+
+// Mnemonics: a word's first letter where it is free, else another letter; a
+// text's own stays; one letter per menu, per dialog's buttons, per page.
+TEST(Mnemonics, EveryMenuAndDialogGetsLettersOfItsOwn)
+{
+    struct Case {
+        const char* text;
+        const char* taken;
+        const char* marked;
+    } cases[] = {
+        {"File", "", "&File"},
+        {"Find Files", "f", "F&ind Files"},
+        {"Find", "f", "F&ind"},
+        {"Save &As", "", "Save &As"},
+        {"Start Command\tF5", "s", "Start &Command\tF5"},
+        {"OK", "ok", "OK"},
+        {"1 Year", "", "&1 Year"},
+    };
+    for (const Case& c : cases) {
+        QSet<QChar> taken;
+        for (const char* t = c.taken; *t; ++t)
+            taken.insert(QChar(*t));
+        EXPECT_EQ(WPQ_Mnemonics::Give(c.text, &taken), c.marked) << c.text;
+        EXPECT_EQ(WPQ_Mnemonics::Plain(WPQ_Mnemonics::Give(c.text, &taken)), WPQ_Mnemonics::Plain(c.text));
+    }
+
+    // A dialog: the label's letter is kept; the buttons outside the pages
+    // share their letters; each page's buttons take theirs from the rest.
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* name = new QLabel("&Name", &dialog);
+    auto* stack = new QStackedWidget(&dialog);
+    QList<QPushButton*> pageButtons;
+    for (const char* text : {"Open", "Options"}) {
+        auto* page = new QWidget(stack);
+        pageButtons << new QPushButton(text, page);
+        stack->addWidget(page);
+    }
+    layout->addWidget(name);
+    layout->addWidget(stack);
+    QList<QAbstractButton*> outside;
+    for (const char* text : {"OK", "Cancel", "Clear"}) {
+        outside << new QPushButton(text, &dialog);
+        layout->addWidget(outside.back());
+    }
+    dialog.show();
+    QStringList texts;
+    for (QAbstractButton* b : outside)
+        texts << b->text();
+    EXPECT_EQ(texts, QStringList({"&OK", "&Cancel", "C&lear"}));
+    EXPECT_EQ(pageButtons[0]->text(), "O&pen");
+    EXPECT_EQ(pageButtons[1]->text(), "O&ptions");
+    EXPECT_EQ(name->text(), "&Name");
+
+    // A menu gets its letters when it opens.
+    QMenu menu;
+    for (const char* text : {"Copy", "Cut", "&Paste", "Properties"})
+        menu.addAction(text);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(guitest::WaitFor([&] { return menu.isVisible(); }));
+    texts.clear();
+    for (QAction* action : menu.actions())
+        texts << action->text();
+    EXPECT_EQ(texts, QStringList({"&Copy", "C&ut", "&Paste", "P&roperties"}));
+    menu.close();
 }
 
 TEST(Prompter, ProgramChooserShowsFoldersAndFilesWithAnExecuteBit)

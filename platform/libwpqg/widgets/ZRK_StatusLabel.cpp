@@ -21,6 +21,13 @@ ZRK_StatusLabel::ZRK_StatusLabel(QWidget* parent) : QWidget(parent)
     SetStatusString(0, "", 0);
 }
 
+void ZRK_StatusLabel::SetSingleLine()
+{
+    m_text->setWordWrap(false);
+    layout()->setContentsMargins(6, 0, 6, 0);
+    setSizePolicy(QSizePolicy::Minimum, sizePolicy().verticalPolicy());
+}
+
 const char* ZRK_StatusLabel::IconOf(uint32_t kind)
 {
     switch (kind) {

@@ -22,6 +22,10 @@ class ZRK_StatusLabel : public QWidget
     int SetStatusString(uint32_t kind, const char* text, uint32_t flags = 0);
     void SetFontSize(int pointSize);
     void SetBoldFont(int bold);
+    // One line of text, never wrapped, in the label's whole height: for a
+    // bar that has no room for a second line. The label is then at least
+    // as wide as its sentence.
+    void SetSingleLine();
 
     uint32_t GetKind() const { return m_kind; }
     QString GetText() const;

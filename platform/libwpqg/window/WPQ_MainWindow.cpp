@@ -7,6 +7,7 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_Shell.h"
+#include "base/WPQ_KeyboardAccess.h"
 #include "base/WPQ_Paths.h"
 #include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Prompter.h"
@@ -48,6 +49,7 @@ WPQ_MainWindow::WPQ_MainWindow(WPQ_ConfigUser* userConfig) : QMainWindow(nullptr
         if (!m_handOverPending.exchange(true)) QMetaObject::invokeMethod(this, "DeliverMessages", Qt::QueuedConnection);
     });
     m_sink->Install();
+    WPQ_KeyboardAccess::Install();
 }
 
 WPQ_MainWindow::~WPQ_MainWindow()

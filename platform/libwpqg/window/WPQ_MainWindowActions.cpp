@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -159,8 +160,12 @@ int WPQ_MainWindow::UpdateToolBarButtons(uint32_t layout)
         if (!made.tool || !made.action) continue;
         const WPQ_Action& entry = *made.entry;
         made.action->setIcon(WPQ_Style::Icon(layout == 0 ? entry.icon32 : entry.icon));
-        if (QWidget* button = m_toolBar->widgetForAction(made.action))
-            button->setMinimumWidth(layout == 0 ? entry.minimumWidth : 0);
+        auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(made.action));
+        if (!button) continue;
+        // The table's width, wider where a menu's arrow needs the room.
+        int width = layout == 0 ? entry.minimumWidth : 0;
+        if (entry.popup) width = std::max(width, WPQ_Style::PopupButtonWidth(button));
+        button->setMinimumWidth(width);
     }
     return 1;
 }

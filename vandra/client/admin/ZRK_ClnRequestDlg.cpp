@@ -114,5 +114,6 @@ ZRK_ClnRequestDlg::EditButtons ZRK_ClnRequestDlg::AddEditButtons(QVBoxLayout* la
     row->addWidget(b.close);
     layout->addLayout(row);
     b.close->setFocus();
+    WPQ_DialogKit::SetDefaultButton(this, b.close);
     return b;
 }

@@ -83,6 +83,8 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
     m_speed->addItems({"Full Speed", "Medium Speed", "Low Speed"});
     m_errors = row.Add("Errors", "errors_16px.png", 64, this, &ZRK_ClsProcessDlg::ShowErrors);
     m_close = row.Add("Close", nullptr, 60, this, &ZRK_ClsProcessDlg::CloseDialog);
+    // Closes the view only: the run goes on on the server.
+    WPQ_DialogKit::SetDefaultButton(this, m_close);
     for (QWidget* w : {static_cast<QWidget*>(m_start), static_cast<QWidget*>(m_pause), static_cast<QWidget*>(m_stop),
                        static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_errors)})
         w->setEnabled(false);

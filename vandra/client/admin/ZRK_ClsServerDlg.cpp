@@ -93,6 +93,7 @@ ZRK_ClsServerDlg::ZRK_ClsServerDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_C
     m_disconnect = row.Add("Disconnect", nullptr, 74, this, &ZRK_ClsServerDlg::DisconnectNetworkShare);
     row.AddStretch();
     m_close = row.Add("Close", nullptr, 60, this, &QDialog::accept);
+    WPQ_DialogKit::SetDefaultButton(this, m_close);
     m_home->setEnabled(false);
     m_up->setEnabled(false);
     // Drives are connected by the window's network drive action, once built.
@@ -151,8 +152,9 @@ int ZRK_ClsServerDlg::InitHeader(uint32_t viewMode)
     for (int i = 0; i < count; ++i)
         titles << columns[i].title;
     m_tree->setHeaderLabels(titles);
+    // The table's width, or the header's title where it needs more.
     for (int i = 0; i < count; ++i)
-        m_tree->setColumnWidth(i, columns[i].width);
+        m_tree->setColumnWidth(i, std::max(columns[i].width, m_tree->header()->sectionSizeHint(i)));
     return 1;
 }
 

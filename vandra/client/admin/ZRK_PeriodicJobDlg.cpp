@@ -135,7 +135,8 @@ ZRK_PeriodicJobDlg::ZRK_PeriodicJobDlg(QWidget* parent, ZRK_ClsConfigUser* user,
     // the desktop's font: a label is never cut.
     const QSize hint = sizeHint();
     setFixedSize(qMax(460, hint.width()), qMax(220, minimumSizeHint().height()));
-    m_cancel->setFocus();
+    WPQ_DialogKit::SetDefaultButton(this, m_save);
+    m_save->setFocus();
     TimeUnitsChanged(m_units->currentIndex());
 }
 

@@ -142,6 +142,7 @@ ZRK_ClsNetDlg::ZRK_ClsNetDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config*
     m_viewLog = row.Add("View Log", nullptr, 68, this, &ZRK_ClsNetDlg::ViewNetworkSearchLog);
     row.AddStretch();
     m_close = row.Add("Close", nullptr, 60, this, &QDialog::accept);
+    WPQ_DialogKit::SetDefaultButton(this, m_close);
     auto* saveMenu = new QMenu(m_save);
     for (const ListReport& report : kReports) {
         if (&report == &kReports[5]) saveMenu->addSeparator();

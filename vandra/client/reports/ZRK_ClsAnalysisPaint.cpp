@@ -312,6 +312,23 @@ int ZRK_ClsAnalysisDlg::DrawChartLegend(ZRK_ChartData* chart, QPainter* p, uint3
     const int x0 = int(w) - int(margin) - int(kLegendWidth);
     int y = int(top + 2 * margin + 2);
     int baseline = y + 12;
+    // The value, share and name columns at their places (24, 84 and 146
+    // pixels in), or further right where a wider text would run into the
+    // next column in this font.
+    auto valueText = [chart](const tagZRK_CHART_VALUE* v) {
+        char text[ZRK_NAME_SIZE];
+        if (chart->GetChartMode() == ZRK_ChartData::kModeBytes)
+            ZRK_FormatSize(v->value, text, sizeof text);
+        else
+            ZRK_FormatFileCount(v->value, text, sizeof text);
+        return Text(text);
+    };
+    const QFontMetrics metrics(p->font(), p->device());
+    int valueWidth = 0;
+    for (auto* item = chart->GetDisplayList()->GetHead(); item; item = item->GetNext())
+        valueWidth = std::max(valueWidth, metrics.horizontalAdvance(valueText(item->GetValue())));
+    const int shareX = std::max(x0 + 84, x0 + 24 + valueWidth + 6);
+    const int nameX = std::max(x0 + 146, shareX + metrics.horizontalAdvance("-  100.00 %") + 6);
     uint32_t i = 0;
     for (auto* item = chart->GetDisplayList()->GetHead(); item; item = item->GetNext(), ++i) {
         const tagZRK_CHART_VALUE* v = item->GetValue();
@@ -319,16 +336,12 @@ int ZRK_ClsAnalysisDlg::DrawChartLegend(ZRK_ChartData* chart, QPainter* p, uint3
         SetBarColors(p, &gradient, v, i);
         p->drawRect(QRect(x0, y, 14, 14));
         char text[ZRK_NAME_SIZE];
-        if (chart->GetChartMode() == ZRK_ChartData::kModeBytes)
-            ZRK_FormatSize(v->value, text, sizeof text);
-        else
-            ZRK_FormatFileCount(v->value, text, sizeof text);
         p->setPen(Qt::black);
-        p->drawText(x0 + 24, baseline, Text(text));
+        p->drawText(x0 + 24, baseline, valueText(v));
         ZRK_FormatPercent(v->percent, text, sizeof text);
-        p->drawText(x0 + 84, baseline, "-  " + Text(text));
+        p->drawText(shareX, baseline, "-  " + Text(text));
         ZRK_BuildShortName(v->name, 24, text, sizeof text);
-        p->drawText(x0 + 146, baseline, "-  " + Text(text));
+        p->drawText(nameX, baseline, "-  " + Text(text));
         y += int(kLegendRow);
         baseline += int(kLegendRow);
     }

@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -189,6 +191,7 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Dispalyed:"), 1);
     m_refreshButton = bar.Add("Refresh", nullptr, 60, this, &ZRK_ClsReportsDlg::RefreshView);
     m_closeButton = bar.Add("Close", nullptr, 60, this, &QDialog::reject);
+    WPQ_DialogKit::SetDefaultButton(this, m_closeButton);
 
     auto* analyze = new QMenu(m_analyzeButton);
     analyze->addAction(WPQ_Style::Icon("system_16px.png"), "View Disk Space Usage Per Host ...", this,
@@ -212,6 +215,9 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
                        &ZRK_ClsReportsDlg::SaveSummaryReportPdf);
     m_summaryButton->setMenu(summary);
     m_summaryButton->setPopupMode(QToolButton::InstantPopup);
+    // Their widths, or what keeps their text clear of the menu's arrow.
+    for (QToolButton* button : {m_analyzeButton, m_summaryButton})
+        button->setMinimumWidth(std::max(button->minimumWidth(), WPQ_Style::PopupButtonWidth(button)));
 
     m_closeButton->setFocus(Qt::OtherFocusReason);
 }

@@ -1,5 +1,7 @@
 #include "reports/ZRK_ClsResultsDlg.h"
 
+#include "base/WPQ_DialogKit.h"
+
 #include "ZRK_Format.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/WPQ_ResultsProgram.h"
@@ -21,6 +23,9 @@ ZRK_ClsResultsDlg::ZRK_ClsResultsDlg(QWidget* parent, WPQ_Config* config, WPQ_Co
     char title[600];
     ZRK_Format(title, sizeof title, "%s - %s", m_pane->GetModuleName(), report->GetCommandName());
     setWindowTitle(QString::fromUtf8(title));
+    // Return opens the results tree's current row; the pane has no button
+    // that ends the dialog.
+    WPQ_DialogKit::SetNoDefaultButton(this);
     setMinimumSize(722, 496);
     resize(722, 496);
 }

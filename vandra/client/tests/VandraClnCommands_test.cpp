@@ -102,7 +102,7 @@ TEST_F(ClnCommandsTest, CommandsChangedFromTheWindowAreTheServers)
         auto* dialog = clntest::As<ZRK_ClsDlg>(w);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->GetInputsWidget()->GetInputCount(), 1u);
-        EXPECT_EQ(dialog->GetMainButton()->text(), "Save");
+        EXPECT_EQ(WPQ_Mnemonics::Plain(dialog->GetMainButton()->text()), "Save");
         dialog->GetInputsWidget()->AddInput(0, QString::fromStdString(other));
         dialog->GetMainButton()->click();
     });

@@ -106,7 +106,7 @@ TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
         ASSERT_TRUE(dialog);
         guitest::WhenOpened([&](QWidget* wait) {
             for (QPushButton* button : wait->findChildren<QPushButton*>())
-                if (button->text() == "Cancel") {
+                if (WPQ_Mnemonics::Plain(button->text()) == "Cancel") {
                     cancelled.start();
                     button->click();
                 }

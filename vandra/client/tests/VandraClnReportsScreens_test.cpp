@@ -149,7 +149,7 @@ TEST_F(ClnReportsScreensTest, EveryReportDialogAndChart)
     QAction* entry = nullptr;
     for (QAction* menu : m_window->menuBar()->actions())
         for (QAction* action : menu->menu()->actions())
-            if (action->text() == "View All Reports ...") entry = action;
+            if (WPQ_Mnemonics::Plain(action->text()) == "View All Reports ...") entry = action;
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isEnabled());
     entry->trigger();

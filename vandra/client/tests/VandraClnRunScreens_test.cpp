@@ -349,7 +349,7 @@ namespace
 QMenu* WizardMenu(ZRK_VandraCln* window)
 {
     for (QAction* action : window->GetToolBar()->actions())
-        if (action->text() == "Wizard") return action->menu();
+        if (WPQ_Mnemonics::Plain(action->text()) == "Wizard") return action->menu();
     return nullptr;
 }
 

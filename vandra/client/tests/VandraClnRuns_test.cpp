@@ -48,7 +48,7 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     QString files, sentence;
     bool closedItself = false;
     clntest::AnswerClassification({{0, QString::fromStdString(tree)}}, [&](ZRK_ClsDlg* dialog) {
-        EXPECT_EQ(dialog->GetMainButton()->text(), "Classify");
+        EXPECT_EQ(WPQ_Mnemonics::Plain(dialog->GetMainButton()->text()), "Classify");
         // Paced (the low speed), so that the dialog sees the run going.
         dialog->GetEditedCommand()->SetPerfMode(2);
         dialog->GetEditedCommand()->SetDirScanThreads(1);

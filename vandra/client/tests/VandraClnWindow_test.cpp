@@ -94,7 +94,8 @@ void BindKeys(ZRK_VandraCln* window, const std::vector<std::pair<const char*, ui
 QToolButton* ToolButton(ZRK_VandraCln* window, const QString& text)
 {
     for (QAction* action : window->GetToolBar()->actions())
-        if (action->text() == text) return qobject_cast<QToolButton*>(window->GetToolBar()->widgetForAction(action));
+        if (WPQ_Mnemonics::Plain(action->text()) == text)
+            return qobject_cast<QToolButton*>(window->GetToolBar()->widgetForAction(action));
     ADD_FAILURE() << "no tool button " << text.toStdString();
     return nullptr;
 }
@@ -108,9 +109,10 @@ TEST_F(ClnWindowTest, LayoutsCycleAndSetTheButtons)
     EXPECT_EQ(window->GetLayout(), 0u);
     EXPECT_EQ(window->GetToolBar()->iconSize(), QSize(32, 32));
     EXPECT_EQ(window->GetToolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-    for (const char* text :
-         {"Classify", "Server", "Network", "Wizard", "Add", "Reports", "Jobs", "Options", "Layouts", "Help"})
+    for (const char* text : {"Classify", "Server", "Network", "Add", "Reports", "Jobs", "Options", "Layouts", "Help"})
         EXPECT_EQ(ToolButton(window.get(), text)->minimumWidth(), 56) << text;
+    // The wizard's menu arrow needs more room beside its text.
+    EXPECT_GE(ToolButton(window.get(), "Wizard")->minimumWidth(), 56);
     EXPECT_EQ(ToolButton(window.get(), "Delete")->minimumWidth(), 58);
     EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 58);
     window->SwitchLayout();

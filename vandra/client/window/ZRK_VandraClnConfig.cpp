@@ -130,6 +130,7 @@ void ZRK_VandraCln::AdvancedOptions()
         // connection until it has ended.
         Borrow borrow(this);
         WPQ_OptionsDlg dialog(this, &serverConfig, &serverUserConfig, &commandLine, pages, clientUserId);
+        dialog.SetKeyActions(GetActingKeys());
         dialog.FillDialog();
         if (dialog.exec() != 1) return;
         if (!CheckConnected(0) || !borrow.IsSameConnection()) {

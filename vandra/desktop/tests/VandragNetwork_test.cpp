@@ -90,7 +90,8 @@ TEST(VandragNetworkConcurrency, AHostThatDoesNotAnswerAddsNothing)
                 auto* follow = qobject_cast<ZRK_NetEnumDlg*>(top);
                 ASSERT_NE(follow, nullptr);
                 // It stays on its log when nothing answered; the user closes it.
-                ASSERT_TRUE(guitest::WaitFor([&] { return follow->GetCloseButton()->text() == "Close"; }, 20000));
+                ASSERT_TRUE(guitest::WaitFor(
+                    [&] { return WPQ_Mnemonics::Plain(follow->GetCloseButton()->text()) == "Close"; }, 20000));
                 follow->GetCloseButton()->click();
             },
             25000);

@@ -266,7 +266,7 @@ TEST(Screens, DesktopOptionsWizardAndNetwork)
         (window.get()->*open)();
     }
     for (QAction* action : window->GetToolBar()->actions())
-        if (action->text() == "Wizard") {
+        if (WPQ_Mnemonics::Plain(action->text()) == "Wizard") {
             QMenu* menu = action->menu();
             menu->popup(window->mapToGlobal(QPoint(40, 60)));
             ASSERT_TRUE(guitest::WaitFor([menu] { return menu->isVisible(); }));

@@ -82,7 +82,7 @@ void AcceptSave(const std::string& input)
     guitest::WhenOpened([input](QWidget* top) {
         auto* dialog = qobject_cast<ZRK_ClsDlg*>(top);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->GetMainButton()->text(), "Save");
+        EXPECT_EQ(WPQ_Mnemonics::Plain(dialog->GetMainButton()->text()), "Save");
         dialog->GetInputsWidget()->AddInput(0, QString::fromStdString(input));
         dialog->GetMainButton()->click();
     });

@@ -205,7 +205,7 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
     resultstest::WaitForCategories(pane);
     QMenu* charts = nullptr;
     for (QAction* action : window->GetToolBar()->actions())
-        if (action->text() == "Charts") charts = action->menu();
+        if (WPQ_Mnemonics::Plain(action->text()) == "Charts") charts = action->menu();
     ASSERT_NE(charts, nullptr);
     for (uint32_t mode : {1u, 0u}) {
         QAction* entry = nullptr;
@@ -283,8 +283,9 @@ QStringList ChooseFromTreeMenu(ZRK_ClsResultsPane* pane, const QString& entry)
         ASSERT_NE(menu, nullptr);
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            shown << (action->isSeparator() ? QString("-") : action->text());
-            if (action->text() == entry) chosen = action;
+            const QString text = WPQ_Mnemonics::Plain(action->text());
+            shown << (action->isSeparator() ? QString("-") : text);
+            if (text == entry) chosen = action;
         }
         menu->close();
         if (chosen) chosen->trigger();

@@ -37,7 +37,7 @@ QAction* PresetAction(ZRK_ClsGui* window, uint32_t preset)
         if (!action->menu()) continue;
         for (QAction* item : action->menu()->actions())
             if (!item->isSeparator() && item->data().toUInt() == preset && item->text().startsWith("Classify ") &&
-                action->text() == "Wizard")
+                WPQ_Mnemonics::Plain(action->text()) == "Wizard")
                 return item;
     }
     return nullptr;
@@ -95,7 +95,7 @@ TEST(VandragWizard, MenuIsThePresetsTable)
     const uint32_t* order = WPQ_WizardPresets::GetMenuOrder(&count);
     QMenu* menu = nullptr;
     for (QAction* action : window->GetToolBar()->actions())
-        if (action->text() == "Wizard") {
+        if (WPQ_Mnemonics::Plain(action->text()) == "Wizard") {
             menu = action->menu();
             EXPECT_TRUE(action->isEnabled());
         }

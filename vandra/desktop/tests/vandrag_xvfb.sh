@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # vandrag once as a real window on an X server, started as the file
 # managers' "Classify Files ..." starts it: vandra-classify FOLDER runs
-# vandrag with the folder, the classification dialog shows (Cancel has the
-# focus, as the dialog gives it; two Shift+Tab reach Classify and Return
-# presses it); the window is driven a step (Ctrl+L, the user's layout switch)
-# and quit by its own Ctrl+Q: while the run goes on it asks first (Escape:
-# No, tried again), then it ends with exit code 0. The folder's files are
+# vandrag with the folder, the classification dialog shows (Classify, its
+# default, has the focus: Return presses it); the window is driven a step
+# (Ctrl+L, the user's layout switch), Alt+F opens the File menu (a picture,
+# Escape closes it), and the program is quit by its own Ctrl+Q: while the run
+# goes on it asks first (Escape: No, tried again), then it ends with exit
+# code 0. The folder's files are
 # then in the desktop's statistics (vandra -show_input_stats). A picture of
 # the screen after each step.
 #   vandrag_xvfb.sh <vandra-classify> <vandra> <screenshot folder>
@@ -34,13 +35,20 @@ wait_for 'dialog=$(xdotool search --onlyvisible --name "^Default Profile$" 2>/de
 xdotool windowfocus --sync "$dialog"
 sleep 0.5
 import -window root "$shots/vandrag_xvfb_dialog.png"
-xdotool key --clearmodifiers shift+Tab shift+Tab Return
+xdotool key --clearmodifiers Return
 window=""
 wait_for 'window=$(xdotool search --onlyvisible --name "^Vandra$" 2>/dev/null | head -n1); [ -n "$window" ]' 600
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+l
 sleep 0.5
 import -window root "$shots/vandrag_xvfb_window.png"
+# Alt+F: the File menu opens (a window of its own on the screen).
+before=$(xdotool search --onlyvisible --class vandrag 2>/dev/null | wc -l)
+xdotool key --clearmodifiers alt+f
+wait_for '[ "$(xdotool search --onlyvisible --class vandrag 2>/dev/null | wc -l)" -gt "$before" ]' 50
+import -window root "$shots/vandrag_xvfb_file_menu.png"
+xdotool key --clearmodifiers Escape Escape
+sleep 0.3
 asked=0
 for ((i = 0; i < 300; i++)); do
     kill -0 "$program" 2>/dev/null || break

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -55,6 +56,7 @@ ZRK_ClsDlg::ZRK_ClsDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* u
     // At least the design's 228 pixels, and the rest of the row: module
     // names are long in the desktop's fonts.
     m_plugins->setMinimumWidth(228);
+    m_plugins->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_plugins->setFixedHeight(24);
     m_plugins->setMaxVisibleItems(20);
     for (auto* item = userConfig->GetPluginList()->GetHead(); item; item = item->GetNext())
@@ -66,9 +68,12 @@ ZRK_ClsDlg::ZRK_ClsDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* u
                       : row.Add("Classify", "plugin_16px.png", 74, this, &ZRK_ClsDlg::Accept);
     m_options = row.Add("Options", nullptr, 64, this, &ZRK_ClsDlg::AdvancedOptions);
     m_cancel = row.Add("Cancel", nullptr, 60, this, &QDialog::reject);
+    WPQ_DialogKit::SetDefaultButton(this, m_main);
 
-    m_cancel->setFocus(Qt::OtherFocusReason);
-    setFixedSize(500, 268);
+    // Return runs it, as a click does.
+    m_main->setFocus(Qt::OtherFocusReason);
+    // The design's 500 pixels, wider where the longest module name needs it.
+    setFixedSize(std::max(500, sizeHint().width()), 268);
     WPQ_DialogGeometry::Keep(this, "ZRK_ClsDlg");
 }
 
@@ -149,9 +154,4 @@ int ZRK_ClsDlg::IsAdvancedPlugin(const char* name)
             // basic edition.
             return item->GetValue()->GetMinVersionType() != 0 ? 1 : 0;
     return 0;
-}
-
-void ZRK_ClsDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (!WPQ_DialogKit::HandleEnter(event, m_main)) QDialog::keyPressEvent(event);
 }

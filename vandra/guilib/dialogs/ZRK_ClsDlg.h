@@ -68,7 +68,6 @@ class ZRK_ClsDlg : public QDialog
     int Validate();
     // 1 when the plug-in of that name is an advanced one.
     int IsAdvancedPlugin(const char* name);
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     ZRK_StatusLabel* m_status;

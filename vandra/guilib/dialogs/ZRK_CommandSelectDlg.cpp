@@ -24,6 +24,7 @@ ZRK_CommandSelectDlg::ZRK_CommandSelectDlg(QWidget* parent, ZRK_ClsConfigUser* u
     WPQ_ButtonRow row(this, m_layout);
     row.AddStretch();
     m_select = row.Add("Select", nullptr, 60, this, &ZRK_CommandSelectDlg::Accept);
+    WPQ_DialogKit::SetDefaultButton(this, m_select);
     m_select->setFocusPolicy(Qt::NoFocus);
     m_cancel = row.Add("Cancel", nullptr, 60, this, &QDialog::reject);
     m_cancel->setFocus(Qt::ActiveWindowFocusReason);
@@ -101,9 +102,4 @@ void ZRK_CommandSelectDlg::ItemClicked(QTreeWidgetItem*, int)
 void ZRK_CommandSelectDlg::Accept()
 {
     if (!Choose()) WPQ_Prompter::Information(this, "Select a command");
-}
-
-void ZRK_CommandSelectDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (!WPQ_DialogKit::HandleEnter(event, m_select)) QDialog::keyPressEvent(event);
 }

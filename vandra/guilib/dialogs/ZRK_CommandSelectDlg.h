@@ -50,7 +50,6 @@ class ZRK_CommandSelectDlg : public QDialog, public ZRK_Object
   protected:
     int CreateCommandList();
     int UpdateCommandList();
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // Takes the current row as the choice and accepts; 0 when no row is

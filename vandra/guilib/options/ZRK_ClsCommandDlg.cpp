@@ -53,6 +53,7 @@ ZRK_ClsCommandDlg::ZRK_ClsCommandDlg(QWidget* parent, WPQ_Config* config, WPQ_Co
     WPQ_ButtonRow buttons(this, layout);
     buttons.AddStretch();
     m_ok = buttons.Add("Ok", nullptr, 60, this, &ZRK_ClsCommandDlg::Accept);
+    WPQ_DialogKit::SetDefaultButton(this, m_ok);
     m_cancel = buttons.Add("Cancel", nullptr, 60, this, &QDialog::reject);
 
     connect(m_tree, &QTreeWidget::itemClicked, this, &ZRK_ClsCommandDlg::TabSelected);
@@ -121,9 +122,4 @@ void ZRK_ClsCommandDlg::Accept()
             return;
         }
     accept();
-}
-
-void ZRK_ClsCommandDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (!WPQ_DialogKit::HandleEnter(event, m_ok)) QDialog::keyPressEvent(event);
 }

@@ -54,9 +54,6 @@ class ZRK_ClsCommandDlg : public QDialog
     void Accept();
     void TabSelected(QTreeWidgetItem*, int);
 
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
   private:
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;

@@ -27,7 +27,7 @@ ZRK_ClsCommandTabO::ZRK_ClsCommandTabO(QWidget* parent, WPQ_Config* config, WPQ_
     m_users = new QCheckBox("Process and Show Files User Names", this);
 
     QLabel* first = AddRow(m_grid, 0, "Default Report Title:", m_title);
-    first->setFixedWidth(kLabelWidth);
+    SetFirstLabelWidth(first);
     AddRow(m_grid, 1, "Max Report Levels:", m_levels);
     AddRow(m_grid, 2, "Max Items Per Level:", m_items);
     AddRow(m_grid, 3, "Sort Results By:", m_sort);

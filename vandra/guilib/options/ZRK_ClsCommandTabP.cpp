@@ -75,7 +75,7 @@ ZRK_ClsCommandTabP::ZRK_ClsCommandTabP(QWidget* parent, WPQ_Config* config, WPQ_
     m_scanThreads->setSuffix(" Threads");
     m_scanMode = NewList(this, {"Fault Tolerant", "High Performance"});
     m_performance = NewList(this, {"Full Speed", "Medium Speed", "Low Speed"});
-    AddRow(m_grid, 0, "File Classification Threads:", m_threads, true)->setFixedWidth(kLabelWidth);
+    SetFirstLabelWidth(AddRow(m_grid, 0, "File Classification Threads:", m_threads, true));
     AddRow(m_grid, 1, "Directories Scanning Threads:", m_scanThreads, true);
     AddRow(m_grid, 2, "Directories Scanning Mode:", m_scanMode, true);
     AddRow(m_grid, 3, "Performance Mode:", m_performance, true);

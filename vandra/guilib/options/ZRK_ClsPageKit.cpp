@@ -13,8 +13,16 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 namespace ZRK_ClsPageKit
 {
+
+QLabel* SetFirstLabelWidth(QLabel* label)
+{
+    label->setFixedWidth(std::max(kLabelWidth, label->sizeHint().width()));
+    return label;
+}
 
 QLabel* AddRow(QGridLayout* grid, int row, const char* text, QWidget* editor, bool wide)
 {

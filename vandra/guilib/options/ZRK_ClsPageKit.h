@@ -21,6 +21,9 @@ namespace ZRK_ClsPageKit
 // Every row of a page is this high; the first label of a page this wide.
 constexpr int kRowHeight = 24;
 constexpr int kLabelWidth = 158;
+// Gives the first label of a page kLabelWidth, or its text's width where
+// that is more in the desktop's fonts. The label.
+QLabel* SetFirstLabelWidth(QLabel* label);
 
 // A label (text) in column 0 and editor in column 1 of row, or, with
 // wide set, over columns 0-1 and 2-3. Returns the label.

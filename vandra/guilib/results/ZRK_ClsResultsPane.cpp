@@ -202,7 +202,9 @@ int ZRK_ClsResultsPane::CreateStatusBar()
     m_statusIcon->setAlignment(Qt::AlignCenter);
     m_statusIcon->setPixmap(WPQ_Style::Pixmap("ready_16px.png", 16, this));
     m_countLabel = new QLabel(this);
-    m_countLabel->setFixedSize(140, 18);
+    // At least the design's 140 pixels, and the whole count with its unit.
+    m_countLabel->setFixedHeight(18);
+    m_countLabel->setMinimumWidth(140);
     m_countLabel->setIndent(6);
     m_pathLabel = new QLabel("File Classification Results", this);
     m_pathLabel->setFixedHeight(18);

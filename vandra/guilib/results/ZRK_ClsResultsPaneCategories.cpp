@@ -81,7 +81,9 @@ int ZRK_ClsResultsPane::CreateFilterPane()
 
     m_modeBox = new QComboBox(m_filterPane);
     m_modeBox->setFixedHeight(22);
-    m_modeBox->setFixedWidth(200);
+    // The design's 200 pixels, or the longest entry where it needs more.
+    m_modeBox->setMinimumWidth(200);
+    m_modeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const WPQ_CategorizeEntry& entry : m_program.modes)
         m_modeBox->addItem(WPQ_Style::Icon(entry.icon), QString::fromUtf8(entry.text), QVariant(entry.mode));
     m_modeBox->setMaxVisibleItems(20);
@@ -93,7 +95,10 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     bar->addSpacing(10);
     m_categoriesStatus = new ZRK_StatusLabel(m_filterPane);
     m_categoriesStatus->setFixedHeight(20);
-    m_categoriesStatus->setFixedWidth(220);
+    // The design's 220 pixels, wider for a sentence that needs more
+    // ("Classification in Progress ..." in the bar's font).
+    m_categoriesStatus->SetSingleLine();
+    m_categoriesStatus->setMinimumWidth(220);
     m_categoriesStatus->SetFontSize(11);
     m_categoriesStatus->SetBoldFont(0);
     m_categoriesStatus->SetStatusString(0, "File Categories", 0);

@@ -1,7 +1,8 @@
 #pragma once
 // The results tree of a results pane: its context menu goes to the pane
-// (ZRK_ClsResultsPane::ClsViewContextMenu). A program that handles keys of
-// its own first (the desktop's shortcuts) sets keyFilter: a key it takes
+// (ZRK_ClsResultsPane::ClsViewContextMenu), and Enter opens the current row
+// as a double click does (ItemClicked). A program that handles keys of its
+// own first (the desktop's shortcuts) sets keyFilter: a key it takes
 // (returns 1) goes no further. GUI thread only.
 #include <QTreeWidget>
 

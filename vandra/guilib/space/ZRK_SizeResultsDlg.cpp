@@ -95,6 +95,7 @@ ZRK_SizeResultsDlg::ZRK_SizeResultsDlg(WPQ_MainWindow* mainWindow, WPQ_Config* c
     m_buttonLayout->addWidget(m_summaryLabel, 1);
 
     m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
+    WPQ_DialogKit::SetDefaultButton(this, m_close);
     connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
     m_buttonLayout->addWidget(m_close, 0);
     m_close->setFocus(Qt::OtherFocusReason);
@@ -291,11 +292,4 @@ void ZRK_SizeResultsDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     m_sizeView->header()->resizeSection(1, width() - 374);
-}
-
-void ZRK_SizeResultsDlg::keyPressEvent(QKeyEvent* event)
-{
-    // Enter on the list opens its row (the view's activation); elsewhere it
-    // presses the focused button, else Close.
-    if (m_sizeView->hasFocus() || !WPQ_DialogKit::HandleEnter(event, m_close)) QDialog::keyPressEvent(event);
 }

@@ -99,7 +99,6 @@ class ZRK_SizeResultsDlg : public QDialog
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
     int CreateSizeView();
     // Fills the view with the shown node's entries; 0 without a shown node.

@@ -3,8 +3,11 @@
 #include "space/WPQ_SizeLevelModel.h"
 #include "space/ZRK_SizeResultsDlg.h"
 
+#include "base/WPQ_DialogKit.h"
+
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -52,4 +55,16 @@ void ZRK_SizeView::SelectRow(int row)
 void ZRK_SizeView::contextMenuEvent(QContextMenuEvent* event)
 {
     if (m_dialog) m_dialog->ContextMenuEvent(event);
+}
+
+void ZRK_SizeView::keyPressEvent(QKeyEvent* event)
+{
+    // Enter opens the current row (the view's activation) and is not the
+    // dialog's: it would press its default button too.
+    if (WPQ_DialogKit::IsEnterKey(event) && currentIndex().isValid()) {
+        emit activated(currentIndex());
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }

@@ -36,6 +36,7 @@ class ZRK_SizeView : public QTreeView
 
   protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     ZRK_SizeResultsDlg* m_dialog;

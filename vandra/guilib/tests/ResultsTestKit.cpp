@@ -1,5 +1,7 @@
 #include "ResultsTestKit.h"
 
+#include "base/WPQ_DialogKit.h"
+
 #include "ZRK_ProcessStatus.h"
 #include "ZrkTestSupport.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -197,6 +199,7 @@ PaneDialog::PaneDialog(vdrgtest::Configs& c, ZRK_ClsReport* report, ZRK_SearchRu
     layout->setContentsMargins(0, 0, 0, 0);
     pane = new ZRK_ClsResultsPane(this, nullptr, &c.config, &c.user, &c.options, report, custom, program);
     layout->addWidget(pane);
+    WPQ_DialogKit::SetNoDefaultButton(this);
     setMinimumSize(722, 496);
     resize(722, 496);
 }
@@ -336,7 +339,7 @@ void CloseProgressWhenDone()
         EXPECT_TRUE(guitest::WaitFor(
             [&] {
                 for (QPushButton* b : top->findChildren<QPushButton*>())
-                    if (b->text() == "Close" && b->isEnabled()) close = b;
+                    if (WPQ_Mnemonics::Plain(b->text()) == "Close" && b->isEnabled()) close = b;
                 return close != nullptr;
             },
             30000))

@@ -100,7 +100,8 @@ TEST(ClsDialog, NothingToClassifyIsRefusedAndTheKeyboardWorks)
     int result = guitest::ExecWith(&dialog, [&](QDialog*) {
         dialog.GetMainButton()->click();
         EXPECT_TRUE(dialog.isVisible());
-        EXPECT_EQ(dialog.focusWidget(), dialog.GetCancelButton()) << "Cancel has the focus when the dialog opens";
+        EXPECT_EQ(dialog.focusWidget(), dialog.GetMainButton())
+            << "the main button has the focus when the dialog opens";
         dialog.GetPluginList()->setFocus();
         QTest::keyClick(dialog.GetPluginList(), Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible()) << "Enter is the main button: refused again";

@@ -139,7 +139,7 @@ void Show(ZRK_ClsFilesDlg& d, const std::function<void()>& action)
 void SaveAs(ZRK_ClsFilesDlg& d, const QString& entry)
 {
     for (QAction* action : d.GetButton("Save")->menu()->actions())
-        if (action->text() == entry) {
+        if (WPQ_Mnemonics::Plain(action->text()) == entry) {
             action->trigger();
             return;
         }

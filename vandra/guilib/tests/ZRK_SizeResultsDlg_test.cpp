@@ -498,7 +498,7 @@ void ChooseFromMenu(ZRK_SizeResultsDlg& d, const std::string& name, const QStrin
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
             if (shown) *shown << (action->isSeparator() ? QString("-") : action->text());
-            if (action->text() == entry) chosen = action;
+            if (WPQ_Mnemonics::Plain(action->text()) == entry) chosen = action;
         }
         menu->close();
         ASSERT_NE(chosen, nullptr) << entry.toStdString();
@@ -596,7 +596,7 @@ TEST(Screens, SizeResultsRowActionsChartsAndReports)
                 guitest::WhenOpened([](QWidget* progress) {
                     guitest::WaitFor([&] {
                         for (QPushButton* b : progress->findChildren<QPushButton*>())
-                            if (b->text() == "Close") return true;
+                            if (WPQ_Mnemonics::Plain(b->text()) == "Close") return true;
                         return false;
                     });
                     static_cast<QDialog*>(progress)->accept();

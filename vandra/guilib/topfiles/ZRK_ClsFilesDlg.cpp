@@ -96,6 +96,7 @@ ZRK_ClsFilesDlg::ZRK_ClsFilesDlg(QWidget* parent, WPQ_Config* config, WPQ_Config
         row->addWidget(b);
     row->addStretch();
     m_close = new ZRK_ToolButton(this, "Close", nullptr, 60);
+    WPQ_DialogKit::SetDefaultButton(this, m_close);
     connect(m_close, &QToolButton::clicked, this, &QDialog::accept);
     row->addWidget(m_close);
     m_layout->addLayout(row);
@@ -165,10 +166,4 @@ int ZRK_ClsFilesDlg::UpdateFiles()
     }
     m_view->addTopLevelItems(rows);
     return 1;
-}
-
-void ZRK_ClsFilesDlg::keyPressEvent(QKeyEvent* event)
-{
-    // The buttons are tool buttons: Enter presses the focused one, else Close.
-    if (!WPQ_DialogKit::HandleEnter(event, m_close)) QDialog::keyPressEvent(event);
 }

@@ -93,7 +93,6 @@ class ZRK_ClsFilesDlg : public QDialog
     int DoCopyProcess(int move, int compressed);
     // Saves the whole list in format, asking for the file; 1 when written.
     int SaveReportFile(uint32_t format, const char* extension);
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     // The current row's record when the row is also selected, else null.
