@@ -2,7 +2,8 @@
 # xvfb_kit_start checks for Xvfb, xdotool and ImageMagick's import (exit 77,
 # skipped, without them), makes a scratch folder ($work, removed at the
 # end with every process whose pid is in $pids), and starts Xvfb on a
-# display nobody uses (DISPLAY is exported). wait_for waits up to $2 tenths
+# display nobody uses (DISPLAY is exported), with a 1366x768 screen unless
+# its second argument names another size. wait_for waits up to $2 tenths
 # of a second for the command $1 to succeed.
 wait_for() {
     local i
@@ -20,7 +21,7 @@ xvfb_kit_cleanup() {
     rm -rf "$work"
 }
 
-xvfb_kit_start() { # name of the scratch folder
+xvfb_kit_start() { # name of the scratch folder, [screen size, 1366x768]
     for tool in Xvfb xdotool import; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
     done
@@ -33,7 +34,7 @@ xvfb_kit_start() { # name of the scratch folder
     local attempt
     for attempt in 1 2; do
         exec 3>"$work/display"
-        Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >>"$work/xvfb.log" 2>&1 &
+        Xvfb -displayfd 3 -screen 0 "${2:-1366x768}x24" -nolisten tcp >>"$work/xvfb.log" 2>&1 &
         pids+=($!)
         exec 3>&-
         wait_for "[ -s '$work/display' ]" 300

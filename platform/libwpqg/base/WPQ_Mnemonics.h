@@ -2,7 +2,7 @@
 // Mnemonics: the underlined letter with which Alt and the letter reach a
 // menu of the menu bar or a dialog's button, and the letter alone an entry
 // of an open menu. The programs write their texts without them; each menu
-// and each dialog gets its letters when it shows (WPQ_KeyboardAccess), one
+// and each dialog gets its letters when it shows (WPQ_WindowPolicy), one
 // letter per entry or button and none twice among what shows together: a
 // word's first letter where it is free, else another of its letters. A text
 // that has a mnemonic keeps it. GUI thread only.

@@ -3,6 +3,7 @@
 #include "ZRK_FileSys.h"
 #include "ZRK_Shell.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/ZRK_SoundList.h"
@@ -84,7 +85,7 @@ ZRK_SoundListDlg::ZRK_SoundListDlg(QWidget* parent, ZRK_SoundList* sounds) : QDi
 QPushButton* ZRK_SoundListDlg::GetButton(const QString& text) const
 {
     for (QPushButton* b : findChildren<QPushButton*>())
-        if (b->text() == text) return b;
+        if (WPQ_Mnemonics::Plain(b->text()) == text) return b;
     return nullptr;
 }
 

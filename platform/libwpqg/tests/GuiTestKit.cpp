@@ -1,6 +1,6 @@
 #include "GuiTestKit.h"
 #include "ScreenCheck.h"
-#include "base/WPQ_KeyboardAccess.h"
+#include "base/WPQ_WindowPolicy.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +84,7 @@ class QtEnvironment : public testing::Environment
         qInstallMessageHandler(FailOnWarning);
         m_app = new QApplication(argc, argv);
         // As the programs' main windows do, for the dialogs tested alone.
-        WPQ_KeyboardAccess::Install();
+        WPQ_WindowPolicy::Install();
     }
     void TearDown() override
     {

@@ -20,6 +20,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -134,7 +136,7 @@ void CheckToolButton(const QToolButton* button, const QWidget* window, QStringLi
     const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
     const int text = button->fontMetrics().horizontalAdvance(Shown(button->text()));
     const int icon = button->icon().isNull() ? 0 : button->iconSize().width();
-    int needs = 2 * frame + (style == Qt::ToolButtonTextUnderIcon   ? qMax(icon, text)
+    int needs = 2 * frame + (style == Qt::ToolButtonTextUnderIcon    ? qMax(icon, text)
                              : style == Qt::ToolButtonTextBesideIcon ? icon + (icon ? 4 : 0) + text
                                                                      : text);
     // A menu that opens at once is drawn as an arrow in the bottom right
@@ -262,7 +264,10 @@ QStringList KeyboardFaults(QWidget* window)
         if (push && push->isDefault()) hasDefault = true;
         if (button->property("wpqDefaultButton").toBool()) hasDefault = true;
         const bool textShown = push || (tool && tool->toolButtonStyle() != Qt::ToolButtonIconOnly);
-        if (textShown && !button->text().isEmpty() && QKeySequence::mnemonic(button->text()).isEmpty())
+        // A text of no letter ("...") can have none.
+        const QString text = button->text();
+        const bool letters = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+        if (textShown && letters && QKeySequence::mnemonic(button->text()).isEmpty())
             faults << QString("%1 \"%2\" has no mnemonic").arg(button->metaObject()->className(), button->text());
     }
     if (!hasDefault && !dialog->property("wpqNoDefaultButton").toBool())

@@ -131,13 +131,15 @@ TEST(MainWindow, GeometryIsKeptAndStaysOnTheScreen)
     } cases[] = {
         {"100 60 900 640 0", 1, 0, QRect(100, 60, 900, 640)},
         {"100 60 900 640 1", 1, 1, QRect(100, 60, 900, 640)},
-        // A screen that was larger (or another one) before: kept on this one.
-        {"3000 2000 1000 700 0", 1, 0, QRect(366, 68, 1000, 700)},
-        {"-50 -40 2000 1200 0", 1, 0, QRect(0, 0, 1366, 768)},
+        // A screen that was larger (or another one, or of another scale)
+        // before: kept on this one with room for the frame and title bar
+        // (the stored place is the frame's).
+        {"3000 2000 1000 700 0", 1, 0, QRect(350, 28, 1000, 700)},
+        {"-50 -40 2000 1200 0", 1, 0, QRect(0, 0, 1350, 728)},
         // Nothing (or nonsense) stored: centred at the window's own size.
-        {"", 0, 0, QRect(242, 73, 880, 620)},
-        {"1 2 three 4 0", 0, 0, QRect(242, 73, 880, 620)},
-        {"1 2 0 4 0", 0, 0, QRect(242, 73, 880, 620)},
+        {"", 0, 0, QRect(242, 57, 880, 620)},
+        {"1 2 three 4 0", 0, 0, QRect(242, 57, 880, 620)},
+        {"1 2 0 4 0", 0, 0, QRect(242, 57, 880, 620)},
     };
     for (const Case& c : cases) {
         TestWindow window;

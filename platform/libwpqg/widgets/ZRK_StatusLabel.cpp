@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 ZRK_StatusLabel::ZRK_StatusLabel(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QHBoxLayout(this);
@@ -21,11 +23,13 @@ ZRK_StatusLabel::ZRK_StatusLabel(QWidget* parent) : QWidget(parent)
     SetStatusString(0, "", 0);
 }
 
-void ZRK_StatusLabel::SetSingleLine()
+void ZRK_StatusLabel::SetSingleLine(int leastWidth)
 {
+    m_singleLineWidth = leastWidth;
     m_text->setWordWrap(false);
     layout()->setContentsMargins(6, 0, 6, 0);
     setSizePolicy(QSizePolicy::Minimum, sizePolicy().verticalPolicy());
+    setMinimumWidth(std::max(leastWidth, sizeHint().width()));
 }
 
 const char* ZRK_StatusLabel::IconOf(uint32_t kind)
@@ -51,6 +55,7 @@ int ZRK_StatusLabel::SetStatusString(uint32_t kind, const char* text, uint32_t f
     font.setBold(highlight != 0);
     m_text->setFont(font);
     m_text->setText(QString::fromUtf8(text ? text : ""));
+    if (m_singleLineWidth > 0) setMinimumWidth(std::max(m_singleLineWidth, sizeHint().width()));
     return 1;
 }
 

@@ -24,8 +24,8 @@ class ZRK_StatusLabel : public QWidget
     void SetBoldFont(int bold);
     // One line of text, never wrapped, in the label's whole height: for a
     // bar that has no room for a second line. The label is then at least
-    // as wide as its sentence.
-    void SetSingleLine();
+    // leastWidth wide, and wider where its sentence needs it.
+    void SetSingleLine(int leastWidth);
 
     uint32_t GetKind() const { return m_kind; }
     QString GetText() const;
@@ -38,4 +38,5 @@ class ZRK_StatusLabel : public QWidget
     QLabel* m_icon;
     QLabel* m_text;
     uint32_t m_kind = 0;
+    int m_singleLineWidth = 0;
 };

@@ -7,11 +7,12 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_Shell.h"
-#include "base/WPQ_KeyboardAccess.h"
 #include "base/WPQ_Paths.h"
 #include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Prompter.h"
+#include "base/WPQ_ScreenFit.h"
 #include "base/WPQ_Style.h"
+#include "base/WPQ_WindowPolicy.h"
 #include "config/WPQ_ConfigUser.h"
 #include "engine/WPQ_Product.h"
 #include "update/WPQ_UpdateManager.h"
@@ -49,7 +50,7 @@ WPQ_MainWindow::WPQ_MainWindow(WPQ_ConfigUser* userConfig) : QMainWindow(nullptr
         if (!m_handOverPending.exchange(true)) QMetaObject::invokeMethod(this, "DeliverMessages", Qt::QueuedConnection);
     });
     m_sink->Install();
-    WPQ_KeyboardAccess::Install();
+    WPQ_WindowPolicy::Install();
 }
 
 WPQ_MainWindow::~WPQ_MainWindow()
@@ -132,14 +133,15 @@ int WPQ_MainWindow::SetupGeometry(QApplication* app, int* maximized)
     bool have = m_userConfig && ParseGeometry(m_userConfig->GetGuiGeometry(), &stored, &wasMaximized);
     QScreen* screen = have ? QGuiApplication::screenAt(stored.center()) : nullptr;
     if (!screen) screen = app ? app->primaryScreen() : QGuiApplication::primaryScreen();
-    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
-    // A screen that is gone or smaller now: the window stays whole and
-    // reachable on the screen there is.
-    QSize size = (have ? stored.size() : this->size()).expandedTo(minimumSize()).boundedTo(area.size());
-    QPoint place = have ? stored.topLeft() : area.center() - QPoint(size.width() / 2, size.height() / 2);
-    place.setX(qBound(area.left(), place.x(), area.right() - size.width() + 1));
-    place.setY(qBound(area.top(), place.y(), area.bottom() - size.height() + 1));
-    setGeometry(QRect(place, size));
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
+    // A screen that is gone, smaller or of another scale now: the window,
+    // its frame and title bar with it, stays whole and reachable on the
+    // screen there is. The stored place is the frame's.
+    const QSize size = (have ? stored.size() : this->size()).expandedTo(minimumSize());
+    const QPoint centred = area.center() - QPoint(size.width() / 2, size.height() / 2 + WPQ_ScreenFit::kFrameTop / 2);
+    const QRect place = WPQ_ScreenFit::KeepInside(QRect(have ? stored.topLeft() : centred, size), area);
+    resize(place.size());
+    move(place.topLeft());
     if (maximized) *maximized = have ? wasMaximized : 0;
     return have ? 1 : 0;
 }
@@ -148,7 +150,11 @@ int WPQ_MainWindow::SaveGeometry()
 {
     if (!m_userConfig) return 0;
     int maximizedNow = isMaximized() ? 1 : 0;
+    // The place of the frame (where move puts it back), the size of the
+    // contents.
+    const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
     QRect normal = maximizedNow && normalGeometry().isValid() ? normalGeometry() : geometry();
+    normal.moveTopLeft(normal.topLeft() - frame);
     m_userConfig->SetGuiGeometry(FormatGeometry(normal, maximizedNow).toUtf8().constData());
     return 1;
 }

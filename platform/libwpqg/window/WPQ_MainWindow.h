@@ -72,6 +72,9 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     WPQ_MainWindow(const WPQ_MainWindow&) = delete;
     WPQ_MainWindow& operator=(const WPQ_MainWindow&) = delete;
 
+    // The least size of the main windows, in logical pixels.
+    static constexpr QSize kLeastSize{520, 300};
+
     // ---- shared state, used by the derived windows --------------------------
     WPQ_Config productConfig;
     // One text field per command-line option, named after it without the dash.
@@ -102,10 +105,11 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // comes before any option (the rest is not read), a value grows too long
     // or an option cannot be added ("Internal error 1123." at level 5).
     int ParseCommandLine(int argc, char** argv);
-    // Restores the geometry stored in the user configuration, kept inside
-    // the screen's available area, and reports whether the window was
-    // maximized (*maximized, may be null); without a stored geometry the
-    // window is centred. Also sizes the message log as the user configuration
+    // Restores the geometry stored in the user configuration (the frame's
+    // place, the contents' size), kept with its frame inside the screen's
+    // available area, and reports whether the window was maximized
+    // (*maximized, may be null); without a stored geometry the window is
+    // centred. Also sizes the message log as the user configuration
     // says. 1 when a stored geometry was used, else 0.
     int SetupGeometry(QApplication* app, int* maximized);
     // Stores the geometry (normal position and size, maximized flag) in the

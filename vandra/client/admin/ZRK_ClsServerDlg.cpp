@@ -8,6 +8,7 @@
 #include "ZRK_Time.h"
 #include "admin/ZRK_ClsServerDirView.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/ZRK_WpqUser.h"
@@ -122,7 +123,7 @@ int ZRK_ClsServerDlg::CreateDirView()
 QToolButton* ZRK_ClsServerDlg::GetButton(const QString& text) const
 {
     for (QToolButton* b : {m_classify, m_refresh, m_home, m_up, m_connect, m_disconnect, m_close})
-        if (b->text() == text) return b;
+        if (WPQ_Mnemonics::Plain(b->text()) == text) return b;
     return nullptr;
 }
 

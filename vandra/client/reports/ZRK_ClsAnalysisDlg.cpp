@@ -10,6 +10,7 @@
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "config/WPQ_Config.h"
@@ -135,6 +136,7 @@ ZRK_ClsAnalysisDlg::ZRK_ClsAnalysisDlg(QWidget* parent, WPQ_Config* config, ZRK_
     m_labelsFilter = bottom.Add(FilterLine(this, "All Report Labels"), 1);
     m_labelsButton = bottom.Add(FilterButton(this, "Select Report Labels"), 0);
     m_closeButton = bottom.Add("Close", nullptr, 60, this, &QDialog::accept);
+    WPQ_DialogKit::SetDefaultButton(this, m_closeButton);
     connect(m_inputsButton, &QToolButton::clicked, this, &ZRK_ClsAnalysisDlg::SelectInputs);
     connect(m_labelsButton, &QToolButton::clicked, this, &ZRK_ClsAnalysisDlg::SelectLabels);
 
@@ -150,7 +152,7 @@ ZRK_ClsAnalysisDlg::~ZRK_ClsAnalysisDlg()
 QToolButton* ZRK_ClsAnalysisDlg::GetButton(const QString& text) const
 {
     for (QToolButton* button : findChildren<QToolButton*>())
-        if (button->text() == text) return button;
+        if (WPQ_Mnemonics::Plain(button->text()) == text) return button;
     return nullptr;
 }
 

@@ -16,6 +16,7 @@
 // Use: construct on the caller's stack with the view's list
 // (ZRK_ClsReportView::GetInputs or GetLabels), FillDialog, exec, destroy.
 // The list is borrowed and must outlive the dialog. GUI thread only.
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "reports/ZRK_ClsCheckRows.h"
@@ -77,6 +78,7 @@ template <class Entry, class View> class ZRK_ClsEntriesDlg : public QDialog
         m_buttonRow->addWidget(m_close);
         m_mainLayout->addLayout(m_buttonRow);
         m_close->setFocus(Qt::OtherFocusReason);
+        WPQ_DialogKit::SetDefaultButton(this, m_close);
         setFixedSize(440, 222);
     }
 

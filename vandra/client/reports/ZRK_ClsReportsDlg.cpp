@@ -6,6 +6,7 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ListDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
@@ -225,7 +226,7 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
 QToolButton* ZRK_ClsReportsDlg::GetButton(const QString& text) const
 {
     for (QToolButton* button : findChildren<QToolButton*>())
-        if (button->text() == text) return button;
+        if (WPQ_Mnemonics::Plain(button->text()) == text) return button;
     return nullptr;
 }
 

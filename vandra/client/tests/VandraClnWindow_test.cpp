@@ -38,7 +38,7 @@ TEST_F(ClnWindowTest, BeforeTheFirstConnectionEverythingIsEmpty)
     auto window = clntest::StartWindow({"-host", "127.0.0.1", "-port", "1"});
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "Vandra Client");
-    EXPECT_EQ(window->minimumSize(), QSize(880, 620));
+    EXPECT_EQ(window->minimumSize(), WPQ_MainWindow::kLeastSize);
     for (int i = 0; i < window->statusTree->topLevelItemCount(); ++i)
         EXPECT_EQ(window->statusTree->topLevelItem(i)->text(2), "") << i;
     EXPECT_EQ(window->statusTree->topLevelItemCount(), 8);

@@ -2,8 +2,8 @@
 # vandrac once as a real window on an X server: Xvfb on a free display, a
 # real vandras beside it, vandrac started with the xcb platform, driven
 # with xdotool (two layout switches with the user's Ctrl+L, then File >
-# Exit), a picture of the screen after each step, and the exit code of the
-# program's own Exit: 0.
+# Exit from the keyboard: Alt+F opens File, E is Exit's letter), a picture of
+# the screen after each step, and the exit code of the program's own Exit: 0.
 #   vandrac_xvfb.sh <vandrac> <vandras> <screenshot folder>
 # Exit 77 (skipped) without Xvfb, xdotool or ImageMagick's import.
 set -euo pipefail
@@ -38,11 +38,11 @@ for step in 1 2; do
     sleep 0.5
     import -window root "$shots/vandrac_xvfb_layout$step.png"
 done
-# File > Exit: the menu's last entry.
-xdotool mousemove --window "$window" 18 12 click 1
+# File > Exit by its mnemonics.
+xdotool key --clearmodifiers alt+f
 sleep 0.5
 import -window root "$shots/vandrac_xvfb_file_menu.png"
-xdotool key Up Return
+xdotool key e
 for ((i = 0; i < 200; i++)); do
     kill -0 "$client" 2>/dev/null || break
     sleep 0.1

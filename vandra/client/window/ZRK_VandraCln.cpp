@@ -26,7 +26,10 @@ ZRK_VandraCln::ZRK_VandraCln()
 {
     setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
     resize(880, 620);
-    setMinimumSize(880, 620);
+    // Small enough for a high-density screen of few logical pixels (a
+    // 1366 x 768 one at twice the scale): the views shrink, the toolbar
+    // and menu bar fold what does not fit.
+    setMinimumSize(kLeastSize);
 }
 
 ZRK_VandraCln::~ZRK_VandraCln()

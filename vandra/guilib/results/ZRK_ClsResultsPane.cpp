@@ -2,6 +2,7 @@
 
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/ZRK_ClsView.h"
@@ -165,7 +166,7 @@ int ZRK_ClsResultsPane::AddToolSeparator()
 QToolButton* ZRK_ClsResultsPane::GetToolButton(const char* text) const
 {
     for (QToolButton* b : m_toolButtons)
-        if (b->text() == QString::fromUtf8(text)) return b;
+        if (WPQ_Mnemonics::Plain(b->text()) == QString::fromUtf8(text)) return b;
     return nullptr;
 }
 

@@ -97,8 +97,7 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     m_categoriesStatus->setFixedHeight(20);
     // The design's 220 pixels, wider for a sentence that needs more
     // ("Classification in Progress ..." in the bar's font).
-    m_categoriesStatus->SetSingleLine();
-    m_categoriesStatus->setMinimumWidth(220);
+    m_categoriesStatus->SetSingleLine(220);
     m_categoriesStatus->SetFontSize(11);
     m_categoriesStatus->SetBoldFont(0);
     m_categoriesStatus->SetStatusString(0, "File Categories", 0);

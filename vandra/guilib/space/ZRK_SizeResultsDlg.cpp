@@ -9,6 +9,7 @@
 #include "ZRK_Shell.h"
 #include "base/WPQ_DialogGeometry.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Prompter.h"
 #include "size/ZRK_SizeManager.h"
 #include "space/WPQ_SizeLevelModel.h"
@@ -115,7 +116,7 @@ ZRK_SizeResultsDlg::~ZRK_SizeResultsDlg()
 QToolButton* ZRK_SizeResultsDlg::GetButton(const char* text) const
 {
     for (QToolButton* b : {m_charts, m_save, m_copy, m_move, m_delete, m_up, m_close})
-        if (b && b->text() == QString(text)) return b;
+        if (b && WPQ_Mnemonics::Plain(b->text()) == QString(text)) return b;
     return nullptr;
 }
 

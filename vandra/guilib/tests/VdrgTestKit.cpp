@@ -124,7 +124,7 @@ void WhenProcessEnds(const std::function<void(ZRK_ProcessDlg*)>& check)
             ASSERT_TRUE(guitest::WaitFor(
                 [&] {
                     for (QPushButton* b : process->findChildren<QPushButton*>())
-                        if (b->text() == "Close") close = b;
+                        if (WPQ_Mnemonics::Plain(b->text()) == "Close") close = b;
                     return close != nullptr;
                 },
                 10000));

@@ -520,7 +520,7 @@ TEST(Screens, TopFilesActionsRemoveExactlyTheFilesGone)
         SelectRows(dialog, {RowOfFile(dialog, big)});
         guitest::WhenOpened([&](QWidget* top) {
             for (QAction* action : static_cast<QMenu*>(top)->actions())
-                entries << (action->isSeparator() ? QString("-") : action->text());
+                entries << (action->isSeparator() ? QString("-") : WPQ_Mnemonics::Plain(action->text()));
             guitest::Shoot(top, "top_files_menu");
             top->close();
         });

@@ -497,7 +497,7 @@ void ChooseFromMenu(ZRK_SizeResultsDlg& d, const std::string& name, const QStrin
         ASSERT_NE(menu, nullptr);
         QAction* chosen = nullptr;
         for (QAction* action : menu->actions()) {
-            if (shown) *shown << (action->isSeparator() ? QString("-") : action->text());
+            if (shown) *shown << (action->isSeparator() ? QString("-") : WPQ_Mnemonics::Plain(action->text()));
             if (WPQ_Mnemonics::Plain(action->text()) == entry) chosen = action;
         }
         menu->close();

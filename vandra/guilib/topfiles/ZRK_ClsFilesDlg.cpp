@@ -8,6 +8,7 @@
 #include "ZRK_Time.h"
 #include "base/WPQ_DialogGeometry.h"
 #include "base/WPQ_DialogKit.h"
+#include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "reports/ZRK_ClsFileList.h"
 #include "topfiles/ZRK_ClsFilesView.h"
@@ -111,7 +112,7 @@ ZRK_ClsFilesDlg::~ZRK_ClsFilesDlg() = default;
 QToolButton* ZRK_ClsFilesDlg::GetButton(const char* text) const
 {
     for (QToolButton* b : {m_save, m_copy, m_move, m_delete, m_close})
-        if (b && b->text() == QString(text)) return b;
+        if (b && WPQ_Mnemonics::Plain(b->text()) == QString(text)) return b;
     return nullptr;
 }
 
