@@ -5,9 +5,9 @@
 #include "base/WPQ_Style.h"
 #include "jobs/ZRK_BatchTaskList.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -69,9 +69,9 @@ const ProcessState& FindProcessState(uint32_t status)
 
 } // namespace
 
-ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_VandraCln* window,
+ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_ClnSession* session,
                                          const char* name)
-    : ZRK_ClnRequestDlg(parent, window)
+    : ZRK_ClnRequestDlg(parent, session)
 {
     ZRK_SetText(m_name, name ? name : "");
     setModal(true);

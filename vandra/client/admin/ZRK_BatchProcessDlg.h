@@ -13,7 +13,7 @@
 // leaves the run going on the server.
 //
 // Use: construct on the caller's stack, FillDialog, exec only when it
-// returned 1, destroy. Requests go through the window's connection
+// returned 1, destroy. Requests go through the session's connection
 // (ZRK_ClnRequestDlg). The configurations are not used. GUI thread only.
 #include "ZRK_String.h"
 #include "admin/ZRK_ClnRequestDlg.h"
@@ -35,7 +35,7 @@ class ZRK_BatchProcessDlg : public ZRK_ClnRequestDlg
   public:
     static constexpr int kRefreshMs = 1000;
 
-    ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* user, ZRK_VandraCln* window,
+    ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* user, ZRK_ClnSession* session,
                         const char* name);
 
     // The first refresh, then the timer. 1; 0 (no timer) when that refresh

@@ -2,10 +2,10 @@
 
 #include "base/WPQ_DialogKit.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_ClnSteps.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-ZRK_ClnRequestDlg::ZRK_ClnRequestDlg(QWidget* parent, ZRK_VandraCln* window) : QDialog(parent), m_window(window) {}
+ZRK_ClnRequestDlg::ZRK_ClnRequestDlg(QWidget* parent, ZRK_ClnSession* session) : QDialog(parent), m_session(session) {}
 
 ZRK_ClnRequestDlg::~ZRK_ClnRequestDlg()
 {
@@ -36,7 +36,7 @@ void ZRK_ClnRequestDlg::StopPolling()
 
 int ZRK_ClnRequestDlg::Send(const char* step, const char* logLine, const Request& request)
 {
-    ZRK_ClnSteps steps(m_window, QString());
+    ZRK_ClnSteps steps(m_session, QString());
     int answered = 0;
     m_busy = 1;
     const int ok = steps.Do(QString::fromUtf8(step), [&](ZRK_VandraInterface* server) {

@@ -1,10 +1,10 @@
 #pragma once
 // The base of the client's dialogs that talk to the server (batch commands,
-// batch runs, periodic jobs): their requests through the main window's
+// batch runs, periodic jobs): their requests through the session's
 // connection, each failure logged with its reason, and, for those that
 // follow the server on a timer of their own, the timer.
 //
-// Requests go through ZRK_VandraCln::ServerRequest, never a pointer of the
+// Requests go through ZRK_ClnSession::ServerRequest, never a pointer of the
 // dialog's own: a connection dropped meanwhile fails the next request, and a
 // new one is used as soon as the window has it. While a request waits, the
 // window runs an event loop: the timer's ticks that come meanwhile are
@@ -24,7 +24,7 @@ class QTreeWidget;
 class QVBoxLayout;
 class ZRK_StatusLabel;
 class ZRK_ToolButton;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 class ZRK_VandraInterface;
 
 class ZRK_ClnRequestDlg : public QDialog
@@ -37,7 +37,7 @@ class ZRK_ClnRequestDlg : public QDialog
     // How long one poll may wait for its reply.
     static constexpr uint32_t kPollTimeoutMs = 5000;
 
-    ZRK_ClnRequestDlg(QWidget* parent, ZRK_VandraCln* window);
+    ZRK_ClnRequestDlg(QWidget* parent, ZRK_ClnSession* session);
     ~ZRK_ClnRequestDlg() override;
 
     // 1 while the timer runs.
@@ -51,7 +51,7 @@ class ZRK_ClnRequestDlg : public QDialog
     virtual void Poll() {}
 
     // Sends request (step says what it does: "reading the periodic jobs") on
-    // the window's connection. A failure is logged at level 5 with logLine,
+    // the session's connection. A failure is logged at level 5 with logLine,
     // the step and why it failed (the server's reason, or what became of the
     // request), unless logLine is null. 1 when the server did it.
     int Send(const char* step, const char* logLine, const Request& request);
@@ -80,7 +80,7 @@ class ZRK_ClnRequestDlg : public QDialog
     void closeEvent(QCloseEvent* event) override;
     void done(int result) override;
 
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
 
   private:
     int m_timerId = -1;

@@ -9,11 +9,11 @@
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "run/ZRK_ProcessLog.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
-#include "window/ZRK_ClnSteps.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -57,8 +57,8 @@ const StatusRow* FindStatus(uint32_t status)
 } // namespace
 
 ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfigUser*, ZRK_ConfigObj*,
-                                     ZRK_VandraCln* window, const char* commandName, int closeWhenDone)
-    : QDialog(parent), m_closeWhenDone(closeWhenDone), m_window(window)
+                                     ZRK_ClnSession* session, const char* commandName, int closeWhenDone)
+    : QDialog(parent), m_closeWhenDone(closeWhenDone), m_session(session)
 {
     ZRK_StrnCpy(m_commandName, commandName ? commandName : "", sizeof m_commandName);
     setModal(true);
@@ -118,7 +118,7 @@ int ZRK_ClsProcessDlg::FillDialog()
 
 int ZRK_ClsProcessDlg::Send(const char* failure, const std::function<int(ZRK_VandraInterface*)>& request)
 {
-    ZRK_ClnSteps step(m_window, QString());
+    ZRK_ClnSteps step(m_session, QString());
     m_busy = 1;
     const int ok = step.Do(QString::fromUtf8(m_commandName), request);
     m_busy = 0;
@@ -183,7 +183,7 @@ int ZRK_ClsProcessDlg::UpdateStatusLabels(uint32_t taskId)
     // Cleared first: labels that cannot be had leave no rows of another task.
     m_statusList->clear();
     ZRK_ConfigObj* received = nullptr;
-    ZRK_ClnSteps step(m_window, QString());
+    ZRK_ClnSteps step(m_session, QString());
     m_busy = 1;
     const int ok = step.Do("asking the task's status labels",
                            [&](ZRK_VandraInterface* server) { return server->GetTaskStatusLabels(taskId, &received); });

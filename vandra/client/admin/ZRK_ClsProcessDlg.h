@@ -11,8 +11,8 @@
 // fails (the server is gone, does not answer within the poll's time-out, or
 // refuses) ends it with "Cannot communicate with Vandra server".
 //
-// Requests go through the main window's connection
-// (ZRK_VandraCln::ServerRequest), never a pointer of its own: a connection
+// Requests go through the session's connection
+// (ZRK_ClnSession::ServerRequest), never a pointer of its own: a connection
 // dropped meanwhile fails the next poll. The configurations and options are
 // not used (the dialogs of the window share one signature).
 // GUI thread only.
@@ -28,7 +28,7 @@ class ZRK_ClsConfigUser;
 class ZRK_ConfigObj;
 class ZRK_StatusLabel;
 class ZRK_StatusList;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 class ZRK_VandraInterface;
 
 class ZRK_ClsProcessDlg : public QDialog
@@ -41,7 +41,7 @@ class ZRK_ClsProcessDlg : public QDialog
     static constexpr uint32_t kPollTimeoutMs = 5000;
 
     ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* options,
-                      ZRK_VandraCln* window, const char* commandName, int closeWhenDone);
+                      ZRK_ClnSession* session, const char* commandName, int closeWhenDone);
     ~ZRK_ClsProcessDlg() override;
 
     // The first poll, then the timer. 1, or 0 when the poll failed.
@@ -89,7 +89,7 @@ class ZRK_ClsProcessDlg : public QDialog
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // Sends request on the window's connection; a failure is logged with
+    // Sends request on the session's connection; a failure is logged with
     // failure (a format taking the command name) and the reason. 1 on success.
     int Send(const char* failure, const std::function<int(ZRK_VandraInterface*)>& request);
     // Shows status: sentence, kind, which buttons and the speed box may be used.
@@ -105,7 +105,7 @@ class ZRK_ClsProcessDlg : public QDialog
     int m_busy = 0;
     // 1 once CloseProcessDlg ended the dialog.
     int m_closed = 0;
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
     char m_commandName[260] = "";
     ZRK_StatusLabel* m_statusLabel;
     ZRK_StatusList* m_statusList;

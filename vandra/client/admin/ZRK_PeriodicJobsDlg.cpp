@@ -7,11 +7,12 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
+#include "dialogs/ZRK_EntryDlg.h"
 #include "jobs/ZRK_PeriodicJobs.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -20,8 +21,8 @@
 #include <QSizeGrip>
 #include <QVBoxLayout>
 
-ZRK_PeriodicJobsDlg::ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_VandraCln* window)
-    : ZRK_ClnRequestDlg(parent, window), m_user(user)
+ZRK_PeriodicJobsDlg::ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_ClnSession* session)
+    : ZRK_ClnRequestDlg(parent, session), m_user(user)
 {
     setModal(true);
     setSizeGripEnabled(true);
@@ -155,7 +156,7 @@ void ZRK_PeriodicJobsDlg::AddJob()
 {
     ZRK_PeriodicJob job("Periodic Job");
     char name[ZRK_NAME_SIZE] = "";
-    if (!m_window->ShowEntryDialog(this, "Add Periodic Job", "Periodic Job Name:", "", name, sizeof name)) return;
+    if (!ZRK_EntryDlg::AskText(this, "Add Periodic Job", "Periodic Job Name:", "", name, sizeof name)) return;
     uint32_t exists = 0;
     if (!Send("asking whether the name is in use", "Cannot communicate with Vandra Server",
               [&](ZRK_VandraInterface* server) { return server->IsPeriodicJobExists(name, &exists); }))

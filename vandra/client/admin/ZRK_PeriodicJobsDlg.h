@@ -13,7 +13,7 @@
 // logged once and tried again at the next tick.
 //
 // Use: construct on the caller's stack, FillDialog (0: the list could not be
-// read; do not exec), exec, destroy. Requests go through the window's
+// read; do not exec), exec, destroy. Requests go through the session's
 // connection (see ZRK_ClnRequestDlg); the server's user configuration (its
 // classification commands) is borrowed for the job editor. GUI thread only.
 #include "admin/ZRK_ClnRequestDlg.h"
@@ -35,7 +35,7 @@ class ZRK_PeriodicJobsDlg : public ZRK_ClnRequestDlg
   public:
     static constexpr int kRefreshMs = 1000;
 
-    ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_VandraCln* window);
+    ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_ClnSession* session);
 
     // FillJobList, then the refresh timer. 1, or 0 (no timer) when the list
     // could not be read.

@@ -6,6 +6,7 @@
 #include "GuiTestKit.h"
 #include "VandrasServer.h"
 #include "VandrasTestKit.h"
+#include "session/ZRK_ClnSession.h"
 #include "window/ZRK_VandraCln.h"
 
 #include <QElapsedTimer>
@@ -14,7 +15,12 @@
 
 #include <algorithm>
 
+class QToolBar;
+class ZRK_ClientLogView;
+class ZRK_ClsCmdView;
 class ZRK_ClsDlg;
+class ZRK_ClsMonitorsView;
+class ZRK_StatusList;
 
 #include <memory>
 #include <string>
@@ -73,6 +79,15 @@ std::unique_ptr<ZRK_VandraCln> StartWindow(const std::vector<std::string>& args)
 bool WaitConnected(ZRK_VandraCln* window, int ms = 10000);
 bool WaitDisconnected(ZRK_VandraCln* window, int ms = 10000);
 QString StatusText(ZRK_VandraCln* window);
+
+// The window's views, found by their object names.
+ZRK_ClsCmdView* CommandView(ZRK_VandraCln* window);
+ZRK_ClsMonitorsView* MonitorsView(ZRK_VandraCln* window);
+ZRK_ClientLogView* LogView(ZRK_VandraCln* window);
+ZRK_StatusList* StatusTree(ZRK_VandraCln* window);
+QToolBar* ToolBar(ZRK_VandraCln* window);
+// The counter of the status tree's row label ("Commands", "Running" ...).
+QString Counter(ZRK_VandraCln* window, const QString& label);
 
 // The command line of a TCP login to server as admin (the password comes
 // from VANDRA_PASSWORD, set by the caller).

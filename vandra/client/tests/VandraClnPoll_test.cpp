@@ -45,8 +45,9 @@ class ClnPollTest : public ::testing::Test
     {
         return guitest::WaitFor(
             [&] {
-                return !m_window->commandsItem->text(2).isEmpty() && m_window->commandView->topLevelItemCount() == 2 &&
-                       m_window->logView->topLevelItemCount() > 0;
+                return !clntest::Counter(&*m_window, "Commands").isEmpty() &&
+                       clntest::CommandView(&*m_window)->topLevelItemCount() == 2 &&
+                       clntest::LogView(&*m_window)->topLevelItemCount() > 0;
             },
             ms);
     }
@@ -70,8 +71,8 @@ TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
     EXPECT_LT(shownAfter, 1000);
     EXPECT_TRUE(clntest::StatusText(m_window.get()).contains("was lost"))
         << clntest::StatusText(m_window.get()).toStdString();
-    EXPECT_EQ(m_window->commandView->topLevelItemCount(), 0);
-    EXPECT_EQ(m_window->commandsItem->text(2), "");
+    EXPECT_EQ(clntest::CommandView(&*m_window)->topLevelItemCount(), 0);
+    EXPECT_EQ(clntest::Counter(&*m_window, "Commands"), "");
 
     ASSERT_TRUE(m_server->StartReady(clntest::Launch(*m_server))) << m_server->Output();
     QElapsedTimer ready;
@@ -116,7 +117,7 @@ TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
     m_window->ConnectToServer();
     ASSERT_TRUE(cancelled.isValid());
     EXPECT_LT(cancelled.elapsed(), 1000);
-    EXPECT_FALSE(m_window->serverInterface);
+    EXPECT_FALSE(m_window->GetSession()->IsConnected());
     ASSERT_EQ(kill(m_server->Pid(), SIGCONT), 0);
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
     ASSERT_TRUE(Filled());
@@ -140,7 +141,7 @@ TEST_F(ClnPollTest, OptionsOpenWhileTheConnectionIsLostSendNothing)
         ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), 5000));
         ASSERT_TRUE(m_server->StartReady(clntest::Launch(*m_server)));
         QTest::qWait(3500);
-        reconnectedMeanwhile = m_window->serverInterface != nullptr;
+        reconnectedMeanwhile = m_window->GetSession()->IsConnected() != 0;
         dialog->accept();
     });
     guitest::PromptRecorder prompts;

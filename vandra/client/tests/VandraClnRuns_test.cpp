@@ -89,7 +89,7 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     EXPECT_EQ(state.totalFiles, 2000u);
     EXPECT_NE(state.lastReportId, 0xFFFFFFFFu);
     EXPECT_TRUE(guitest::WaitFor([&] { return clntest::ShownCommands(window.get()) == names; }));
-    EXPECT_EQ(window->modalBusy, 0);
+    EXPECT_FALSE(window->GetSession()->IsLent());
 }
 
 TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
@@ -129,7 +129,7 @@ TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
     auto window = clntest::StartWindow({});
     ASSERT_TRUE(window);
     ASSERT_TRUE(clntest::WaitConnected(window.get()));
-    ASSERT_TRUE(guitest::WaitFor([&] { return window->commandView->topLevelItemCount() == 2; }));
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::CommandView(&*window)->topLevelItemCount() == 2; }));
     ASSERT_TRUE(clntest::SelectCommands(window.get(), {"Idle"}));
 
     // The server stops answering while the dialog polls: the poll's
@@ -156,7 +156,7 @@ TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
     EXPECT_EQ(told, QStringList({"Cannot communicate with Vandra server"}));
     EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClsProcessDlg::kPollTimeoutMs + 4000));
     EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
-    EXPECT_EQ(window->modalBusy, 0);
+    EXPECT_FALSE(window->GetSession()->IsLent());
     EXPECT_TRUE(clntest::WaitConnected(window.get(), 15000));
 }
 
@@ -179,7 +179,8 @@ TEST_F(ClnRunsTest, TheBrowserListsFilesOnlyToWhoMayManageTheServer)
         auto window = clntest::StartWindow(args);
         ASSERT_TRUE(window);
         ASSERT_TRUE(clntest::WaitConnected(window.get()));
-        ZRK_ClsServerDlg browser(window.get(), window.get(), &window->serverConfig, &window->serverUserConfig);
+        ZRK_ClsServerDlg browser(window.get(), window->GetSession(), window->GetSession()->GetServerConfig(),
+                                 window->GetSession()->GetServerUserConfig());
         ASSERT_TRUE(browser.FillDialog());
         guitest::PromptRecorder prompts;
         const int opened = browser.OpenDirectory(tree.c_str());

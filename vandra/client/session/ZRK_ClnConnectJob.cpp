@@ -1,4 +1,4 @@
-#include "window/ZRK_ClnConnectJob.h"
+#include "session/ZRK_ClnConnectJob.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
