@@ -1,10 +1,12 @@
 #include "admin/ZRK_BatchProcessDlg.h"
 
+#include "ZRK_Report.h"
 #include "admin/ZRK_BatchTasksView.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "jobs/ZRK_BatchTaskList.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnDialogPoll.h"
 #include "session/ZRK_ClnSession.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -79,7 +81,7 @@ ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_Confi
     setWindowTitle(QString::fromUtf8(m_name));
     auto* layout = new QVBoxLayout(this);
 
-    m_status = AddStatusLine(layout, 7, "Idle");
+    m_status = AddStatusLine(layout, ZRK_StatusLabel::kAction, "Idle");
     m_list = new ZRK_BatchTasksView(this);
     m_list->SetColumns({{"", 22}, {"Server", 100}, {"Command", 140}, {"Shares", 60}, {"Status", 60}});
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_BatchProcessDlg::ItemClicked);
@@ -133,32 +135,93 @@ int ZRK_BatchProcessDlg::Close()
     return 0;
 }
 
+// One refresh's requests and what they brought.
+struct ZRK_BatchProcessDlg::Refresh {
+    char name[ZRK_NAME_SIZE] = "";
+    uint32_t knownSession = 0xFFFFFFFF, knownTasksStatus = 0xFFFFFFFF;
+    uint32_t sessionId = 0, processStatus = 0, tasksStatus = 0, submitted = 0, completed = 0, errors = 0;
+    int tasksRead = 0;
+    ZRK_BatchTaskList tasks;
+};
+
+int ZRK_BatchProcessDlg::AskRefresh(ZRK_VandraInterface* server, Refresh* r)
+{
+    if (!server->GetBatchCommandStatus(r->name, &r->sessionId, &r->processStatus, &r->tasksStatus, &r->submitted,
+                                       &r->completed, &r->errors))
+        return 0;
+    if (r->sessionId == r->knownSession && r->tasksStatus == r->knownTasksStatus) return 1;
+    r->tasksRead = 1;
+    return server->GetBatchCommandTasks(r->name, &r->tasks);
+}
+
 int ZRK_BatchProcessDlg::UpdateStatus()
 {
-    uint32_t sessionId = 0, processStatus = 0, tasksStatus = 0, submitted = 0, completed = 0, errors = 0;
+    Refresh r;
+    ZRK_SetText(r.name, m_name);
+    r.knownSession = m_sessionId;
+    r.knownTasksStatus = m_tasksStatus;
     if (!SendPoll("reading the batch command's state",
                   "ZRK_BatchProcessDlg::UpdateStatus: Cannot get batch command status.",
                   [&](ZRK_VandraInterface* server) {
-                      return server->GetBatchCommandStatus(m_name, &sessionId, &processStatus, &tasksStatus, &submitted,
-                                                           &completed, &errors);
+                      return server->GetBatchCommandStatus(m_name, &r.sessionId, &r.processStatus, &r.tasksStatus,
+                                                           &r.submitted, &r.completed, &r.errors);
                   }))
         return Close();
+    if (r.sessionId != m_sessionId || r.tasksStatus != m_tasksStatus) {
+        if (!SendPoll("reading the batch command's tasks",
+                      r.sessionId != m_sessionId
+                          ? "ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status."
+                          : "ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.",
+                      [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &r.tasks); })) {
+            // A new run's rows are emptied before they could be read.
+            if (r.sessionId != m_sessionId) m_list->clear();
+            return Close();
+        }
+        r.tasksRead = 1;
+    }
+    ShowRefresh(&r);
+    return 1;
+}
+
+void ZRK_BatchProcessDlg::Poll()
+{
+    auto r = std::make_shared<Refresh>();
+    ZRK_SetText(r->name, m_name);
+    r->knownSession = m_sessionId;
+    r->knownTasksStatus = m_tasksStatus;
+    m_poll->Start([r](ZRK_VandraInterface* server) { return AskRefresh(server, r.get()); },
+                  [this, r](int ok, int) {
+                      if (m_closed) return;
+                      if (ok) {
+                          ShowRefresh(r.get());
+                          return;
+                      }
+                      ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s",
+                                                                "ZRK_BatchProcessDlg::UpdateStatus: Cannot get batch "
+                                                                "command status.");
+                      Close();
+                  });
+}
+
+void ZRK_BatchProcessDlg::ShowRefresh(Refresh* r)
+{
+    const uint32_t processStatus = r->processStatus;
     m_status->SetStatusString(GetProcessStatusKind(processStatus), GetProcessStatusText(processStatus));
     m_start->setEnabled(processStatus != 11);
     m_stop->setEnabled(processStatus == 11);
-    m_tasks->setText(QString("Tasks: %1").arg(submitted));
-    m_ready->setText(QString("Ready: %1").arg(completed));
-    m_errors->setText(QString("Errors: %1").arg(errors));
-    if (sessionId != m_sessionId) {
+    m_tasks->setText(QString("Tasks: %1").arg(r->submitted));
+    m_ready->setText(QString("Ready: %1").arg(r->completed));
+    m_errors->setText(QString("Errors: %1").arg(r->errors));
+    if (!r->tasksRead) return;
+    if (r->sessionId != m_sessionId) {
         // A new run: its rows; the stored TasksStatus stays, so the next
         // refresh brings the states up to date.
-        m_sessionId = sessionId;
-        FillTasksView();
-    } else if (tasksStatus != m_tasksStatus) {
-        m_tasksStatus = tasksStatus;
-        UpdateTasksView();
+        m_sessionId = r->sessionId;
+        FillRows(&r->tasks);
+    } else {
+        m_tasksStatus = r->tasksStatus;
+        UpdateRows(&r->tasks);
     }
-    return 1;
 }
 
 void ZRK_BatchProcessDlg::ShowTaskStatus(QTreeWidgetItem* row, uint32_t status)
@@ -176,16 +239,7 @@ int ZRK_BatchProcessDlg::FillTasksView()
                   "ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status.",
                   [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &tasks); }))
         return Close();
-    for (auto* item = tasks.GetHead(); item; item = item->GetNext()) {
-        ZRK_BatchTask* task = item->GetValue();
-        if (!task) continue;
-        auto* row = new QTreeWidgetItem(m_list);
-        row->setData(0, Qt::UserRole, task->GetBatchTaskId());
-        row->setText(1, QString::fromUtf8(task->GetHostName()));
-        row->setText(2, QString::fromUtf8(task->GetParentCommandName()));
-        row->setText(3, QString::number(task->GetShareCount()));
-        ShowTaskStatus(row, task->GetProcessStatus());
-    }
+    FillRows(&tasks);
     return 1;
 }
 
@@ -196,14 +250,34 @@ int ZRK_BatchProcessDlg::UpdateTasksView()
                   "ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.",
                   [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &tasks); }))
         return Close();
+    UpdateRows(&tasks);
+    return 1;
+}
+
+void ZRK_BatchProcessDlg::FillRows(ZRK_BatchTaskList* tasks)
+{
+    m_list->clear();
+    for (auto* item = tasks->GetHead(); item; item = item->GetNext()) {
+        ZRK_BatchTask* task = item->GetValue();
+        if (!task) continue;
+        auto* row = new QTreeWidgetItem(m_list);
+        row->setData(0, Qt::UserRole, task->GetBatchTaskId());
+        row->setText(1, QString::fromUtf8(task->GetHostName()));
+        row->setText(2, QString::fromUtf8(task->GetParentCommandName()));
+        row->setText(3, QString::number(task->GetShareCount()));
+        ShowTaskStatus(row, task->GetProcessStatus());
+    }
+}
+
+void ZRK_BatchProcessDlg::UpdateRows(ZRK_BatchTaskList* tasks)
+{
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_list->topLevelItem(i);
         ZRK_BatchTask* task = nullptr;
-        if (!tasks.GetTask(row->data(0, Qt::UserRole).toUInt(), &task) || !task) continue;
+        if (!tasks->GetTask(row->data(0, Qt::UserRole).toUInt(), &task) || !task) continue;
         if (task->GetProcessStatus() != row->data(1, Qt::UserRole).toUInt())
             ShowTaskStatus(row, task->GetProcessStatus());
     }
-    return 1;
 }
 
 void ZRK_BatchProcessDlg::ItemClicked(QTreeWidgetItem*, int) {}

@@ -2,6 +2,7 @@
 
 #include "base/WPQ_DialogKit.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnDialogPoll.h"
 #include "session/ZRK_ClnSession.h"
 #include "session/ZRK_ClnSteps.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -69,7 +70,7 @@ void ZRK_ClnRequestDlg::timerEvent(QTimerEvent* event)
         return;
     }
     // A request of the dialog still waits: the tick after it polls.
-    if (!m_busy) Poll();
+    if (!m_busy && !(m_poll && m_poll->IsInHand())) Poll();
 }
 
 void ZRK_ClnRequestDlg::closeEvent(QCloseEvent* event)
@@ -90,6 +91,7 @@ ZRK_StatusLabel* ZRK_ClnRequestDlg::AddStatusLine(QVBoxLayout* layout, uint32_t 
     status->setFixedHeight(48);
     status->SetStatusString(kind, text);
     layout->addWidget(status);
+    m_poll = new ZRK_ClnDialogPoll(this, m_session, status);
     return status;
 }
 

@@ -12,7 +12,10 @@
 // kPollTimeoutMs, so a server that stopped answering ends it soon.
 //
 // The timer is started by the derived dialog's FillDialog and killed when
-// the dialog closes or is destroyed. GUI thread only.
+// the dialog closes or is destroyed. Its polls go through the dialog's
+// ZRK_ClnDialogPoll (made with the status line): they never wait on the GUI
+// thread, and while the server does not answer the status line says so and
+// the dialog waits for it. GUI thread only.
 #include <QDialog>
 
 #include <cstdint>
@@ -22,6 +25,7 @@ class QCloseEvent;
 class QTimerEvent;
 class QTreeWidget;
 class QVBoxLayout;
+class ZRK_ClnDialogPoll;
 class ZRK_StatusLabel;
 class ZRK_ToolButton;
 class ZRK_ClnSession;
@@ -47,7 +51,8 @@ class ZRK_ClnRequestDlg : public QDialog
     // Starts the timer (ms between ticks). 1 when it runs.
     int StartPolling(int ms);
     void StopPolling();
-    // One tick; not called while a request of the dialog waits.
+    // One tick; not called while a request of the dialog or a poll of
+    // m_poll waits.
     virtual void Poll() {}
 
     // Sends request (step says what it does: "reading the periodic jobs") on
@@ -62,7 +67,7 @@ class ZRK_ClnRequestDlg : public QDialog
     int LastFailureUnanswered() const { return m_unanswered; }
 
     // The parts of these dialogs, top to bottom: the status line (48 high,
-    // showing text with the icon of kind), the list with a sunken line
+    // showing text with the icon of kind; m_poll says the waits there), the list with a sunken line
     // under it, and the row of Add, Edit and Delete, a stretch and the
     // button that ends the dialog (closeText; it has the focus). The
     // caller connects the buttons.
@@ -81,6 +86,8 @@ class ZRK_ClnRequestDlg : public QDialog
     void done(int result) override;
 
     ZRK_ClnSession* m_session;
+    // The timer's polls (null until AddStatusLine).
+    ZRK_ClnDialogPoll* m_poll = nullptr;
 
   private:
     int m_timerId = -1;

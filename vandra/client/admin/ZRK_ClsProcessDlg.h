@@ -6,15 +6,18 @@
 //
 // Use: construct on the caller's stack, FillDialog (the first status poll;
 // 0 when it failed, after the user was told: then do not exec), exec (at
-// once when the first poll closed it already), destroy. Every 200 ms it polls GetCommandStatusFull; with closeWhenDone
-// it closes itself once the command completed with files. A poll that
-// fails (the server is gone, does not answer within the poll's time-out, or
-// refuses) ends it with "Cannot communicate with Vandra server".
+// once when the first poll closed it already), destroy. Every 200 ms it
+// polls GetCommandStatusFull (and the task's status labels when a new task
+// began) without waiting on the GUI thread (ZRK_ClnDialogPoll); with
+// closeWhenDone it closes itself once the command completed with files.
+// While the server does not answer, the status line says so and the dialog
+// waits until the user closes it; it goes on when the server answers again
+// (the run goes on on the server meanwhile). A poll the server refused ends
+// it with "Cannot communicate with Vandra server".
 //
-// Requests go through the session's connection
-// (ZRK_ClnSession::ServerRequest), never a pointer of its own: a connection
-// dropped meanwhile fails the next poll. The configurations and options are
-// not used (the dialogs of the window share one signature).
+// Requests go through the session's connection, never a pointer of its own:
+// a connection dropped meanwhile fails the next poll. The configurations
+// and options are not used (the dialogs of the window share one signature).
 // GUI thread only.
 #include <QDialog>
 
@@ -23,6 +26,7 @@
 
 class QComboBox;
 class QToolButton;
+class ZRK_ClnDialogPoll;
 class WPQ_Config;
 class ZRK_ClsConfigUser;
 class ZRK_ConfigObj;
@@ -46,9 +50,11 @@ class ZRK_ClsProcessDlg : public QDialog
 
     // The first poll, then the timer. 1, or 0 when the poll failed.
     int FillDialog();
-    // One poll. 1, or 0 when GetCommandStatusFull failed (the dialog is
-    // then closed with the error box).
+    // One poll, waited for. 1, or 0 when GetCommandStatusFull failed (the
+    // dialog is then closed with the error box).
     int UpdateProcessStatus();
+    // The poll of the timer: queued, shown when the server answers.
+    void StartPoll();
     // Replaces the rows with the task's status labels (values "0"). 1, or
     // 0 when the labels could not be had (the list is then empty).
     int UpdateStatusLabels(uint32_t taskId);
@@ -89,6 +95,15 @@ class ZRK_ClsProcessDlg : public QDialog
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    struct Poll;
+    // The poll's requests (on the connection's thread): the status, and the
+    // labels of a task other than knownTaskId.
+    static int AskStatus(ZRK_VandraInterface* server, Poll* poll);
+    // Replaces the rows with the labels (none when null).
+    void ShowLabels(ZRK_ConfigObj* labels);
+    // Shows what a poll brought (its labels first). 1; 0 when the dialog
+    // closed itself (the run completed).
+    int ShowPoll(Poll* poll, int force);
     // Sends request on the session's connection; a failure is logged with
     // failure (a format taking the command name) and the reason. 1 on success.
     int Send(const char* failure, const std::function<int(ZRK_VandraInterface*)>& request);
@@ -105,6 +120,7 @@ class ZRK_ClsProcessDlg : public QDialog
     int m_busy = 0;
     // 1 once CloseProcessDlg ended the dialog.
     int m_closed = 0;
+    ZRK_ClnDialogPoll* m_poll;
     ZRK_ClnSession* m_session;
     char m_commandName[260] = "";
     ZRK_StatusLabel* m_statusLabel;

@@ -1,5 +1,6 @@
 #include "session/ZRK_ClnSession.h"
 
+#include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
@@ -85,7 +86,8 @@ int ZRK_ClnSession::ServerRequest(const Request& request)
 
 void ZRK_ClnSession::StartRequest(QObject* context, Request request, Done done)
 {
-    if (!m_server) {
+    // A connection lent to another thread is not shared.
+    if (!m_server || m_loanCount > 0) {
         done(0, 0);
         return;
     }
@@ -95,6 +97,7 @@ void ZRK_ClnSession::StartRequest(QObject* context, Request request, Done done)
     struct Outcome {
         int result = 0;
         int answered = 0;
+        int timedOut = 0;
     };
     auto outcome = std::make_shared<Outcome>();
     ZRK_VandraInterface* server = m_server;
@@ -105,10 +108,13 @@ void ZRK_ClnSession::StartRequest(QObject* context, Request request, Done done)
         [server, outcome, request = std::move(request)] {
             outcome->result = request(server);
             outcome->answered = server->WasAnswered();
+            outcome->timedOut =
+                !outcome->answered && server->GetNetTransport()->GetLastError() == ZRK_ERR_TIMEOUT ? 1 : 0;
         },
         [this, guard, serial, outcome, done = std::move(done)] {
             if (serial == m_serial && m_watch && !m_pollRunning) m_watch->setEnabled(true);
             if (!guard) return;
+            if (serial == m_serial && outcome->timedOut) LoseServer(1);
             if (serial != m_serial) {
                 done(0, 0);
                 return;
@@ -123,6 +129,7 @@ int ZRK_ClnSession::Attach(ZRK_ClnConnectJob* job)
     m_server = job->server.release();
     ++m_serial;
     m_slowShown = 0;
+    m_trouble.clear();
     const ZRK_VandraLoginRoute& route = job->GetRoute();
     m_clientUserId = job->clientUserId;
     m_userPermissions = job->permissions;
@@ -176,6 +183,8 @@ int ZRK_ClnSession::Drop(const QString& state)
     m_userPermissions = 0;
     m_clientUserId = 0xFFFFFFFF;
     m_slowShown = 0;
+    if (m_trouble.isEmpty())
+        m_trouble = state.isEmpty() ? QString("The client is not connected to Vandra Server") : state;
     SetState(state.isEmpty() ? nullptr : "error_16px.png", state);
     emit Dropped();
     return 1;
@@ -259,10 +268,21 @@ int ZRK_ClnSession::PollNow(uint32_t lastDebugMessageId)
     return FinishPoll(job.get(), serial);
 }
 
+void ZRK_ClnSession::LoseServer(int timedOut)
+{
+    const QString state = timedOut ? QString("Vandra Server @ %1 is not responding").arg(m_place)
+                                   : QString("The connection to Vandra Server @ %1 was lost").arg(m_place);
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s", state.toUtf8().constData());
+    m_trouble = state;
+    // The window connects again.
+    Drop(state);
+}
+
 void ZRK_ClnSession::CheckSlowPoll()
 {
     if (!m_pollRunning || m_slowShown || m_pollClock.elapsed() <= kSlowPollMs) return;
     m_slowShown = 1;
+    m_trouble = QString("Vandra Server @ %1 is not responding").arg(m_place);
     SetState("warning_16px.png", QString("Vandra Server @ %1 is not responding ...").arg(m_place));
 }
 
@@ -271,11 +291,7 @@ int ZRK_ClnSession::FinishPoll(ZRK_ClnPollJob* job, uint32_t serial)
     // A poll of a connection dropped meanwhile tells nothing.
     if (serial != m_serial || !m_server) return 0;
     if (!job->ok) {
-        const QString state = job->timedOut ? QString("Vandra Server @ %1 is not responding").arg(m_place)
-                                            : QString("The connection to Vandra Server @ %1 was lost").arg(m_place);
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s", state.toUtf8().constData());
-        // The window connects again.
-        Drop(state);
+        LoseServer(job->timedOut);
         return 0;
     }
     if (m_slowShown) {

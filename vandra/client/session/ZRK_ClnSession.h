@@ -95,7 +95,9 @@ class ZRK_ClnSession : public QObject
     // Queues request on the connection's thread and returns at once; done
     // runs on the GUI thread afterwards unless context was destroyed
     // meanwhile. Not connected: done(0, 0) at once. The request may only use
-    // what it owns and the interface it is given.
+    // what it owns and the interface it is given. A request that timed out
+    // tells what a poll that timed out tells: the server is not responding,
+    // and the connection is dropped (to be made anew).
     void StartRequest(QObject* context, Request request, Done done);
     // Takes the connection of a job that connected and what its login told.
     // The server copies come in at once, or when the last Borrow ends. 1.
@@ -124,6 +126,11 @@ class ZRK_ClnSession : public QObject
     QString GetStateText() const;
     // 1 while connected and no poll waits longer than kSlowPollMs.
     int IsResponding() const { return m_server && !m_slowShown ? 1 : 0; }
+    // Why the server is not heard from ("Vandra Server @ ... is not
+    // responding", "The connection to Vandra Server @ ... was lost"), from
+    // the moment a poll waits too long or failed until a connection is made
+    // anew; empty while it answers (and before the first trouble).
+    const QString& GetTrouble() const { return m_trouble; }
 
     // ---- the poll ----------------------------------------------------------------
     // Queues one status poll (debug log after lastDebugMessageId) unless one
@@ -237,8 +244,12 @@ class ZRK_ClnSession : public QObject
     QSocketNotifier* m_watch = nullptr;
     QElapsedTimer m_lastActivity;
 
+    // The server did not answer in time: the trouble and the connection dropped.
+    void LoseServer(int timedOut);
+
     const char* m_stateIcon = nullptr;
     QString m_stateText;
+    QString m_trouble;
 
     WPQ_Config m_serverConfig{WPQ_PRODUCT_SERVER};
     ZRK_ClsConfigUser m_serverUserConfig;

@@ -7,6 +7,7 @@
 #include "results/ZRK_ClsResultsPane.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "widgets/ZRK_InputsWidget.h"
+#include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
 #include "window/ZRK_ClsCmdView.h"
 #include "window/ZRK_ClsMonitorsView.h"
@@ -19,6 +20,8 @@
 #include <QStatusBar>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -158,6 +161,40 @@ ZRK_StatusList* StatusTree(ZRK_VandraCln* window)
 QToolBar* ToolBar(ZRK_VandraCln* window)
 {
     return window->findChild<QToolBar*>();
+}
+
+FrozenRead FreezeWhileOpen(pid_t server, ZRK_VandraCln* window, QWidget* dialog, ZRK_StatusLabel* line,
+                           const std::function<void(const char*)>& shoot)
+{
+    FrozenRead read;
+    GuiProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(kill(server, SIGSTOP), 0);
+    const auto saysWait = [line] { return line->GetText().contains("is not responding"); };
+    if (guitest::WaitFor(saysWait, ZRK_ClnSession::kSlowPollMs + 4000)) {
+        read.frozenShownMs = clock.elapsed();
+        read.dialogFrozen = line->GetText();
+        read.barFrozen = StatusText(window);
+        if (shoot) shoot("frozen");
+    }
+    // Past the poll's time-out the window has dropped the connection and
+    // tries again; the dialog keeps waiting.
+    QTest::qWait(int(std::max<qint64>(0, ZRK_ClnSession::kPollTimeoutMs + 1500 - clock.elapsed())));
+    read.openPastTimeout = dialog->isVisible();
+    read.barPastTimeout = StatusText(window);
+    EXPECT_EQ(kill(server, SIGCONT), 0);
+    clock.restart();
+    if (guitest::WaitFor([&] { return !saysWait() && window->GetSession()->IsResponding(); }, 15000)) {
+        read.resumedMs = clock.elapsed();
+        read.dialogAfter = line->GetText();
+        // The window's next poll shows it connected (at most a second on).
+        guitest::WaitFor([&] { return StatusText(window).startsWith("Connected To: "); }, 3000);
+        read.barAfter = StatusText(window);
+        if (shoot) shoot("resumed");
+    }
+    read.longestGuiWait = probe.Longest();
+    return read;
 }
 
 QString Counter(ZRK_VandraCln* window, const QString& label)

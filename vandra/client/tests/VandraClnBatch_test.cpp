@@ -349,29 +349,31 @@ TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)
     }
 }
 
-TEST_F(ClnBatchTest, AServerThatStopsAnsweringEndsTheRunDialog)
+TEST_F(ClnBatchTest, AServerThatStopsAnsweringKeepsTheRunDialogWaiting)
 {
     StartWith({"Alpha"});
     AddBatch(m_admin.get(), *m_server, "Nightly", {"Alpha"}, "nas", {"//nas/data"}, 0);
-    // The dialog's own poll meets the frozen server (the window polls not).
-    auto hold = std::make_unique<ZRK_ClnSession::Loan>(m_window->GetSession());
+    // The dialog's poll meets the frozen server: the dialog says so and
+    // waits until it answers again.
     {
         ZRK_BatchProcessDlg run(m_window.get(), m_window->GetSession()->GetServerConfig(),
                                 m_window->GetSession()->GetServerUserConfig(), m_window->GetSession(), "Nightly");
         ASSERT_EQ(run.FillDialog(), 1);
-        ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
-        QElapsedTimer frozen;
-        frozen.start();
-        clntest::GuiProbe probe;
-        const int result = run.exec();
-        kill(m_server->Pid(), SIGCONT);
-        EXPECT_EQ(result, int(QDialog::Rejected));
-        EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClnRequestDlg::kPollTimeoutMs + 4000));
-        EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
+        const QString state = run.GetStatusLabel()->GetText();
+        clntest::FrozenRead read;
+        QTimer::singleShot(0, &run, [&] {
+            read = clntest::FreezeWhileOpen(m_server->Pid(), m_window.get(), &run, run.GetStatusLabel());
+            run.accept();
+        });
+        EXPECT_EQ(run.exec(), int(QDialog::Accepted)) << "the user closed it";
+        EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
+            << read.dialogFrozen.toStdString();
+        EXPECT_TRUE(read.openPastTimeout);
+        EXPECT_EQ(read.dialogAfter, state);
+        EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";
     }
-    // The window's poll met it first: the dialog's request waits for that
-    // poll's end (the connection is dropped) with the window answering.
-    hold.reset();
+    // The window's poll met it first: the dialog's first request waits for
+    // that poll's end (the connection is dropped) with the window answering.
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
     ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
     QElapsedTimer frozen;

@@ -132,21 +132,29 @@ TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
 TEST_F(ClnPollTest, OptionsOpenWhileTheConnectionIsLostSendNothing)
 {
     bool reconnectedMeanwhile = false;
+    QString editedMeanwhile;
+    ZRK_ClsConfigUser* copy = m_window->GetSession()->GetServerUserConfig();
     guitest::WhenOpened([&](QWidget* w) {
         auto* dialog = qobject_cast<WPQ_OptionsDlg*>(w);
         ASSERT_TRUE(dialog);
+        // What the dialog edits in the session's copy.
+        copy->SetOdbcDataSource("edited in the dialog");
         // The server goes and comes back while the dialog is open: the
-        // window does not connect again before the dialog has ended.
+        // window connects again (its poll goes on), but the copies the
+        // dialog edits stay as they are until it has ended.
         ASSERT_EQ(m_server->Stop(), 0);
         ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), 5000));
         ASSERT_TRUE(m_server->StartReady(clntest::Launch(*m_server)));
-        QTest::qWait(3500);
-        reconnectedMeanwhile = m_window->GetSession()->IsConnected() != 0;
+        reconnectedMeanwhile = clntest::WaitConnected(m_window.get(), 8000);
+        editedMeanwhile = QString::fromUtf8(copy->GetOdbcDataSource());
         dialog->accept();
     });
     guitest::PromptRecorder prompts;
     m_window->AdvancedOptions();
-    EXPECT_FALSE(reconnectedMeanwhile);
+    EXPECT_TRUE(reconnectedMeanwhile);
+    EXPECT_EQ(editedMeanwhile, "edited in the dialog");
+    EXPECT_NE(QString::fromUtf8(copy->GetOdbcDataSource()), "edited in the dialog")
+        << "the new connection's copies come in once the dialog has ended";
     ASSERT_EQ(prompts.Texts().size(), 1u);
     EXPECT_TRUE(prompts.Texts()[0].startsWith("The connection to Vandra Server was lost while the options were open"));
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 8000));

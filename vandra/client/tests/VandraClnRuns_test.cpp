@@ -121,7 +121,7 @@ TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
     EXPECT_EQ(clntest::ServerCommands(*server), std::vector<std::string>({"Default Profile"}));
 }
 
-TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
+TEST_F(ClnRunsTest, AFrozenServerKeepsTheProgressDialogWaiting)
 {
     auto server = clntest::StartServer(
         [&](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Idle", m_scratch.Path()); });
@@ -132,32 +132,37 @@ TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
     ASSERT_TRUE(guitest::WaitFor([&] { return clntest::CommandView(&*window)->topLevelItemCount() == 2; }));
     ASSERT_TRUE(clntest::SelectCommands(window.get(), {"Idle"}));
 
-    // The server stops answering while the dialog polls: the poll's
-    // time-out ends the dialog with its message, the window answering all
-    // the while; the server then goes on.
-    QElapsedTimer frozen;
-    QStringList told;
-    WPQ_Prompter::Answerer previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& prompt) {
-        told << prompt.text;
-        kill(server->Pid(), SIGCONT);
-        return QMessageBox::Ok;
-    });
-    clntest::GuiProbe probe;
+    // The server stops answering while the dialog polls: the dialog says
+    // so where the user looks and waits, no box, the window answering all
+    // the while; once the server goes on, the dialog shows its state again.
+    guitest::PromptRecorder prompts;
+    clntest::FrozenRead read;
+    QString idle;
     guitest::WhenOpened(
         [&](QWidget* w) {
-            ASSERT_TRUE(clntest::As<ZRK_ClsProcessDlg>(w));
-            frozen.start();
-            ASSERT_EQ(kill(server->Pid(), SIGSTOP), 0);
+            auto* dialog = clntest::As<ZRK_ClsProcessDlg>(w);
+            ASSERT_TRUE(dialog);
+            ASSERT_TRUE(guitest::WaitFor([&] { return dialog->GetLastStatus() == 10; }));
+            idle = dialog->GetStatusLabel()->GetText();
+            read = clntest::FreezeWhileOpen(server->Pid(), window.get(), dialog, dialog->GetStatusLabel());
+            dialog->GetCloseButton()->click();
         },
-        ZRK_ClsProcessDlg::kPollTimeoutMs + 10000);
+        30000);
     window->CommandClicked(nullptr, 0);
-    WPQ_Prompter::SetAnswerer(previous);
-    ASSERT_TRUE(frozen.isValid());
-    EXPECT_EQ(told, QStringList({"Cannot communicate with Vandra server"}));
-    EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClsProcessDlg::kPollTimeoutMs + 4000));
-    EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
-    EXPECT_FALSE(window->GetSession()->IsLent());
-    EXPECT_TRUE(clntest::WaitConnected(window.get(), 15000));
+    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+    EXPECT_TRUE(read.dialogFrozen.startsWith("Vandra Server @ ")) << read.dialogFrozen.toStdString();
+    EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
+        << read.dialogFrozen.toStdString();
+    EXPECT_TRUE(read.barFrozen.contains("is not responding")) << read.barFrozen.toStdString();
+    EXPECT_LT(read.frozenShownMs, ZRK_ClnSession::kSlowPollMs + 1500);
+    EXPECT_TRUE(read.openPastTimeout);
+    EXPECT_FALSE(read.barPastTimeout.startsWith("Connected To: ")) << read.barPastTimeout.toStdString();
+    EXPECT_EQ(read.dialogAfter, idle);
+    EXPECT_TRUE(read.barAfter.startsWith("Connected To: ")) << read.barAfter.toStdString();
+    EXPECT_GE(read.resumedMs, 0);
+    EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";
+    printf("frozen: said in the dialog after %lld ms; resumed %lld ms after the server went on\n",
+           static_cast<long long>(read.frozenShownMs), static_cast<long long>(read.resumedMs));
 }
 
 TEST_F(ClnRunsTest, TheBrowserListsFilesOnlyToWhoMayManageTheServer)

@@ -33,6 +33,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
 #include "session/ZRK_ClnActions.h"
+#include "session/ZRK_ClnSession.h"
 #include "window/WPQ_MainWindow.h"
 
 #include "ZRK_List.h"
@@ -56,7 +57,6 @@ class WPQ_SingleInstance;
 class ZRK_ClientLogView;
 class ZRK_ClnConnectJob;
 class ZRK_ClnPollJob;
-class ZRK_ClnSession;
 class ZRK_ClsCmdView;
 class ZRK_ClsCommand;
 class ZRK_ClsReport;
@@ -72,9 +72,9 @@ class ZRK_VandraCln : public WPQ_MainWindow, public ZRK_ClnActions
     Q_OBJECT
 
   public:
-    // The session's poll limits (ZRK_ClnSession).
-    static constexpr uint32_t kPollTimeoutMs = 5000;
-    static constexpr int kSlowPollMs = 1500;
+    // The session's poll limits.
+    static constexpr uint32_t kPollTimeoutMs = ZRK_ClnSession::kPollTimeoutMs;
+    static constexpr int kSlowPollMs = ZRK_ClnSession::kSlowPollMs;
     // Connect limits (the transport's connect time-out in ms): the automatic
     // connect and the connect dialog.
     static constexpr uint32_t kAutoConnectLimit = 100;
