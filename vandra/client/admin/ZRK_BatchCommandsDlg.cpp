@@ -32,7 +32,7 @@ ZRK_BatchCommandsDlg::ZRK_BatchCommandsDlg(QWidget* parent, WPQ_Config* config, 
     setWindowTitle("Batch File Classification Commands");
     auto* layout = new QVBoxLayout(this);
 
-    m_status = AddStatusLine(layout, 7, "No Batch File Classification Commands Configured");
+    m_status = AddStatusLine(layout, ZRK_StatusLabel::kAction, "No Batch File Classification Commands Configured");
     m_list = new ZRK_CommandsView(this);
     m_list->SetColumns({{"", 22},
                         {"Batch File Classification Command", 200},
@@ -78,9 +78,9 @@ int ZRK_BatchCommandsDlg::UpdateCommandsView()
         char text[ZRK_NAME_SIZE];
         ZRK_Format(text, sizeof text, "%lu Batch Classification Command%s Configured", (unsigned long)n,
                    n == 1 ? "" : "s");
-        m_status->SetStatusString(3, text);
+        m_status->SetStatusString(ZRK_StatusLabel::kFilter, text);
     } else {
-        m_status->SetStatusString(0, "No Batch File Classification Commands Configured");
+        m_status->SetStatusString(ZRK_StatusLabel::kInfo, "No Batch File Classification Commands Configured");
     }
     for (uint32_t i = 0; i < n; ++i) {
         ZRK_Field* field = nullptr;

@@ -51,16 +51,16 @@ struct ProcessState {
 };
 
 const ProcessState kProcessStates[] = {
-    {0, "Batch Command Failed", 5},
-    {1, "Batch Command Successfully Completed", 1},
-    {10, "Press the 'Start' Button to Start Batch Command", 7},
-    {11, "Please Wait, Batch Command is Running ...", 4},
-    {14, "Please Wait, Batch Command is Pending ...", 0},
-    {17, "Batch Command Canceled", 4},
-    {22, "Batch Command Completed With Errors", 4},
-    {24, "Batch Command Aborted", 5},
+    {0, "Batch Command Failed", ZRK_StatusLabel::kFailed},
+    {1, "Batch Command Successfully Completed", ZRK_StatusLabel::kDone},
+    {10, "Press the 'Start' Button to Start Batch Command", ZRK_StatusLabel::kAction},
+    {11, "Please Wait, Batch Command is Running ...", ZRK_StatusLabel::kBusy},
+    {14, "Please Wait, Batch Command is Pending ...", ZRK_StatusLabel::kInfo},
+    {17, "Batch Command Canceled", ZRK_StatusLabel::kBusy},
+    {22, "Batch Command Completed With Errors", ZRK_StatusLabel::kBusy},
+    {24, "Batch Command Aborted", ZRK_StatusLabel::kFailed},
 };
-const ProcessState kInvalidProcess = {0xFFFFFFFF, "Invalid Process Status", 7};
+const ProcessState kInvalidProcess = {0xFFFFFFFF, "Invalid Process Status", ZRK_StatusLabel::kAction};
 
 const ProcessState& FindProcessState(uint32_t status)
 {

@@ -73,7 +73,7 @@ ZRK_ClsServerDlg::ZRK_ClsServerDlg(QWidget* parent, ZRK_ClnSession* session, WPQ
     auto* layout = new QVBoxLayout(this);
     m_statusLabel = new ZRK_StatusLabel(this);
     m_statusLabel->setFixedHeight(48);
-    m_statusLabel->SetStatusString(3, "Server File System");
+    m_statusLabel->SetStatusString(ZRK_StatusLabel::kFilter, "Server File System");
     layout->addWidget(m_statusLabel);
     CreateDirView();
     layout->addWidget(m_tree, 1);
@@ -236,7 +236,7 @@ int ZRK_ClsServerDlg::UpdateStatusLine(ZRK_DiskVolumeList* volumes, ZRK_Director
             ZRK_Format(text, sizeof text, "%s, %s (the server lists files only to users who may manage it)", dirText,
                        fileText);
     }
-    m_statusLabel->SetStatusString(3, text);
+    m_statusLabel->SetStatusString(ZRK_StatusLabel::kFilter, text);
     return 1;
 }
 

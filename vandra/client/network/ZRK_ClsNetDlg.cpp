@@ -112,7 +112,7 @@ ZRK_ClsNetDlg::ZRK_ClsNetDlg(QWidget* parent, ZRK_ClnSession* session, WPQ_Confi
 
     m_status = new ZRK_StatusLabel(this);
     m_status->setFixedHeight(48);
-    m_status->SetStatusString(3, "Network Servers and NAS Storage Devices");
+    m_status->SetStatusString(ZRK_StatusLabel::kFilter, "Network Servers and NAS Storage Devices");
     layout->addWidget(m_status);
 
     m_list = new ZRK_ClsServersView(this);
@@ -210,7 +210,7 @@ int ZRK_ClsNetDlg::UpdateStatusLine()
     ZRK_Format(text, sizeof text, "%lu Network Server%s or NAS Storage Device%s, %s Selected Share%s",
                (unsigned long)servers, plural, plural, selected ? std::to_string(selected).c_str() : "No",
                selected == 1 ? "" : "s");
-    m_status->SetStatusString(selected ? 3 : 7, text);
+    m_status->SetStatusString(selected ? ZRK_StatusLabel::kFilter : ZRK_StatusLabel::kAction, text);
     return 1;
 }
 

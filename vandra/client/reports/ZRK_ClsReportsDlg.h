@@ -42,6 +42,8 @@
 #include "ZRK_List.h"
 #include "reports/ZRK_ClsReportIndex.h"
 
+#include "dialogs/WPQ_ProgressRun.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -86,7 +88,7 @@ class ZRK_ClsReportsDlg : public QDialog
     };
 
     // How a loader run ended.
-    enum class RunEnd { Failed, Completed, Canceled };
+    using RunEnd = WPQ_ProgressRun::End;
 
     // The session is the way to the server; its window is the parent of the
     // dialog and of the search results dialog. config, userConfig and

@@ -4,7 +4,7 @@
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Prompter.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
+#include "dialogs/WPQ_ProgressRun.h"
 #include "protocol/ZRK_ClsReportLoader.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
@@ -83,25 +83,20 @@ ZRK_ClsReportsDlg::RunEnd ZRK_ClsReportsDlg::RunLoader(const char* statusText,
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", startFailure);
         return RunEnd::Failed;
     }
-    ZRK_ProgressDlgEx progress(this, &loader, 1, 1);
-    if (!progress.StartProcess()) return RunEnd::Failed;
-    progress.exec();
-    switch (loader.GetProcessStatus()) {
-    case ZRK_STATUS_RUNNING: {
-        // Cancelled: the loader stops between two reports. One that does not
-        // stop in time waits on a server that no longer answers; its
-        // connection is shut down so that it ends, and the window makes one
-        // anew once the dialog is closed.
+    // Cancelled: the loader stops between two reports. One that does not
+    // stop in time waits on a server that no longer answers; its connection
+    // is shut down so that it ends, and the window makes one anew once the
+    // dialog is closed.
+    WPQ_ProgressRun::Look look;
+    look.stop = [&] {
         loader.GetStopEvent()->Set();
         const bool stuck = loader.Wait(kCancelGraceMs) != ZRK_WAIT_OK;
         if (stuck) server->GetNetTransport()->Shutdown();
         loader.StopAll();
         if (stuck)
             m_session->Drop(QString("The request to Vandra Server @ %1 was cancelled").arg(m_session->GetPlace()));
-        WPQ_Prompter::Information(this, "Operation Canceled");
-        return RunEnd::Canceled;
-    }
-    case ZRK_STATUS_COMPLETED: return RunEnd::Completed;
-    default: runFailure(loader.GetStatusCode()); return RunEnd::Failed;
-    }
+    };
+    const RunEnd end = WPQ_ProgressRun::Follow(this, &loader, look);
+    if (end == RunEnd::Failed) runFailure(loader.GetStatusCode());
+    return end;
 }

@@ -131,21 +131,15 @@ int ZRK_ClnSession::Attach(ZRK_ClnConnectJob* job)
     m_slowShown = 0;
     m_trouble.clear();
     const ZRK_VandraLoginRoute& route = job->GetRoute();
-    m_clientUserId = job->clientUserId;
-    m_userPermissions = job->permissions;
-    m_serverProductType = job->productType;
-    ZRK_SetText(m_serverVersion, job->version);
-    ZRK_SetText(m_serverHostName, job->hostName);
-    ZRK_SetText(m_serviceHostName, job->serviceHostName);
-    ZRK_SetText(m_serviceUserName, job->serviceUserName);
-    m_serverSystemAccount = strcmp(m_serviceUserName, "SYSTEM") == 0 ? 1 : 0;
+    m_login = job->login;
+    m_serverSystemAccount = strcmp(m_login.serviceUserName, "SYSTEM") == 0 ? 1 : 0;
     // Copies lent to a dialog stay as they are until it has ended.
     m_pendingConfig = std::make_unique<WPQ_Config>(job->config);
     m_pendingUserConfig.reset(job->userConfig.release());
     if (m_borrowCount == 0) TakePendingCopies();
     char thisHost[260] = "";
-    m_localServer = ZRK_GetHostName(thisHost, sizeof thisHost) && strcmp(thisHost, m_serverHostName) == 0 ? 1 : 0;
-    ZRK_SetText(m_serverProductName, WPQ_GetProductName(m_serverProductType));
+    m_localServer = ZRK_GetHostName(thisHost, sizeof thisHost) && strcmp(thisHost, m_login.hostName) == 0 ? 1 : 0;
+    ZRK_SetText(m_serverProductName, WPQ_GetProductName(m_login.productType));
     m_place = Place(route);
     m_loginUser = QString::fromUtf8(route.GetUser());
     m_localLogin = route.IsLocal();
@@ -177,11 +171,10 @@ int ZRK_ClnSession::Drop(const QString& state)
     m_pollRunning = 0;
     delete m_server;
     m_server = nullptr;
-    m_serverHostName[0] = 0;
+    m_login = ZRK_ClnConnectJob::Login();
+    m_login.clientUserId = 0xFFFFFFFF;
     m_localServer = 0;
     m_localLogin = 0;
-    m_userPermissions = 0;
-    m_clientUserId = 0xFFFFFFFF;
     m_slowShown = 0;
     if (m_trouble.isEmpty())
         m_trouble = state.isEmpty() ? QString("The client is not connected to Vandra Server") : state;

@@ -39,6 +39,7 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
+#include "session/ZRK_ClnConnectJob.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -51,7 +52,6 @@
 class QSocketNotifier;
 class WPQ_MainWindow;
 class ZRK_ClnActions;
-class ZRK_ClnConnectJob;
 class ZRK_ClnPollJob;
 class ZRK_ClnServerThread;
 class ZRK_ConfigObj;
@@ -185,12 +185,12 @@ class ZRK_ClnSession : public QObject
     WPQ_Config* GetServerConfig() { return &m_serverConfig; }
     ZRK_ClsConfigUser* GetServerUserConfig() { return &m_serverUserConfig; }
     ZRK_ConfigObj* GetOptions() const { return m_options; }
-    uint32_t GetClientUserId() const { return m_clientUserId; }
-    uint32_t GetUserPermissions() const { return m_userPermissions; }
-    uint32_t GetServerProductType() const { return m_serverProductType; }
+    uint32_t GetClientUserId() const { return m_login.clientUserId; }
+    uint32_t GetUserPermissions() const { return m_login.permissions; }
+    uint32_t GetServerProductType() const { return m_login.productType; }
     const char* GetServerProductName() const { return m_serverProductName; }
-    const char* GetServerVersion() const { return m_serverVersion; }
-    const char* GetServerHostName() const { return m_serverHostName; }
+    const char* GetServerVersion() const { return m_login.version; }
+    const char* GetServerHostName() const { return m_login.hostName; }
     // 1 when the server's service runs under the system account.
     int IsSystemAccount() const { return m_serverSystemAccount; }
     // 1 when the server runs on this machine.
@@ -256,17 +256,11 @@ class ZRK_ClnSession : public QObject
     // The copies of a connect made while a Borrow held the others.
     std::unique_ptr<WPQ_Config> m_pendingConfig;
     std::unique_ptr<ZRK_ClsConfigUser> m_pendingUserConfig;
-    uint32_t m_clientUserId = 0;
-    uint32_t m_userPermissions = 0;
-    uint32_t m_serverProductType = 0;
+    ZRK_ClnConnectJob::Login m_login;
     int m_serverSystemAccount = 0;
     int m_localServer = 0;
     int m_localLogin = 0;
     char m_serverProductName[260] = "";
-    char m_serverVersion[260] = "";
-    char m_serverHostName[260] = "";
-    char m_serviceHostName[260] = "";
-    char m_serviceUserName[260] = "";
     QString m_place;
     QString m_loginUser;
 };

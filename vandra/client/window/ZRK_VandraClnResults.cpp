@@ -14,7 +14,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "base/WPQ_Prompter.h"
-#include "dialogs/ZRK_ProgressDlg.h"
+#include "dialogs/WPQ_ProgressRun.h"
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "protocol/ZRK_ClsReportLoader.h"
 #include "protocol/ZRK_VandraInterface.h"
@@ -95,10 +95,10 @@ int ZRK_VandraCln::LoadReport(uint32_t reportId, ZRK_ClsReport* report)
         log(ZRK_LEVEL_ERROR, "ZRK_VandraCln::LoadReport: Cannot start download operation");
         return 0;
     }
-    ZRK_ProgressDlg progress(this, &loader, 1, 1);
-    if (!progress.StartProcess()) return 0;
-    progress.exec();
-    if (loader.GetProcessStatus() == ZRK_STATUS_COMPLETED) return 1;
+    WPQ_ProgressRun::Look look;
+    look.extended = 0;
+    look.tellCanceled = 0;
+    if (WPQ_ProgressRun::Follow(this, &loader, look) == WPQ_ProgressRun::End::Completed) return 1;
     log(ZRK_LEVEL_ERROR, "ZRK_VandraCln::LoadReport: Cannot download report - %lu (ERR:%lu)", (unsigned long)reportId,
         (unsigned long)loader.GetStatusCode());
     return 0;
@@ -182,9 +182,10 @@ void ZRK_VandraCln::ViewDatabaseReports()
     ZRK_ClsReporter reporter(&productConfig, &userConfig, &commandLine);
     if (!reporter.StartProcess(&manager, &report, chosen->GetReportId(), 8)) return;
     if (chosen->GetTotalFiles() > kDatabaseWaitFiles) {
-        ZRK_ProgressDlg progress(this, &reporter, 1, 1);
-        if (!progress.StartProcess()) return;
-        progress.exec();
+        WPQ_ProgressRun::Look look;
+        look.extended = 0;
+        look.tellCanceled = 0;
+        if (WPQ_ProgressRun::Follow(this, &reporter, look) != WPQ_ProgressRun::End::Completed) return;
     } else {
         // A small report: the window waits, showing that it does.
         QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -72,7 +72,7 @@ TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
     const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
     resultstest::MakeCustomRules(window->GetClsUserConfig()->GetCustomRules());
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     ASSERT_NE(pane, nullptr);
     resultstest::WaitForCategories(pane);
     ToTop(pane);
@@ -114,10 +114,10 @@ TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
         pane->ClsSetFilters();
         ASSERT_EQ(pane->IsFilterActive(), 1);
         EXPECT_EQ(resultstest::TreeRows(pane), expected);
-        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(expected.files));
+        EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), FilesText(expected.files));
         pane->GetClearFilterButton()->click();
         EXPECT_EQ(resultstest::TreeRows(pane), all);
-        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(all.files));
+        EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), FilesText(all.files));
     }
 }
 
@@ -129,16 +129,16 @@ TEST(VandragResultsConcurrency, ARunStartsFromAFreshPane)
     auto window = dsktest::Start({});
     const std::string tree = dsktest::MakeTree("again", 200, 4);
     RunOver(window.get(), tree);
-    QPointer<ZRK_ClsResultsPane> first = window->GetResultsPane();
+    QPointer<ZRK_ClsResultsPane> first = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(first);
     const int mode = 3;
-    window->GetCategorizeBy()->setCurrentIndex(mode);
-    resultstest::WaitForCategories(window->GetResultsPane());
+    dsktest::ResultsPane(&*window)->GetModeBox()->setCurrentIndex(mode);
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
     RunOver(window.get(), tree);
     EXPECT_TRUE(first.isNull()) << "the last report's pane is gone";
-    EXPECT_EQ(window->GetCategorizeBy()->currentIndex(), mode) << "the mode chosen stays";
-    resultstest::WaitForCategories(window->GetResultsPane());
-    EXPECT_EQ(resultstest::Sum(resultstest::CategoryRows(window->GetResultsPane())).files, 200u);
+    EXPECT_EQ(dsktest::ResultsPane(&*window)->GetModeBox()->currentIndex(), mode) << "the mode chosen stays";
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
+    EXPECT_EQ(resultstest::Sum(resultstest::CategoryRows(dsktest::ResultsPane(&*window))).files, 200u);
 }
 
 // Delete from the window's menu: exactly the selected files go, a file
@@ -150,7 +150,7 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
@@ -190,7 +190,7 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
     EXPECT_EQ(now, after) << "nothing else changed";
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
     EXPECT_EQ(pane->GetResultsModule()->GetTotalFiles(), allFiles - 1);
-    EXPECT_EQ(window->GetFilesLabel()->text(), QString("Files: %1").arg(classFiles - 1));
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), QString("Files: %1").arg(classFiles - 1));
 }
 
 // The charts of the level from the window's Charts button, and the pane
@@ -201,7 +201,7 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     QMenu* charts = nullptr;
     for (QAction* action : window->GetToolBar()->actions())
@@ -239,7 +239,7 @@ TEST(VandragResultsConcurrency, MoveAndLinkLeavesALinkBehind)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
@@ -306,7 +306,7 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     QTreeWidget* view = pane->GetClsView();
