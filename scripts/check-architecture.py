@@ -296,6 +296,20 @@ def self_test_callers(doc, classes):
     return failures
 
 
+def read_doc(source_dir, name):
+    with open(os.path.join(source_dir, "docs", name), encoding="utf-8") as f:
+        return f.read()
+
+
+def finish(problems, passed):
+    """Prints the problems, or passed when there are none; the exit code."""
+    for problem in problems:
+        print(problem)
+    if not problems:
+        print(passed)
+    return 1 if problems else 0
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -303,19 +317,15 @@ def main():
     source_dir = sys.argv[1]
     testing = "--self-test" in sys.argv[3:]
     if sys.argv[2] == "--callers":
-        with open(os.path.join(source_dir, "docs/LIBWPQG.md"), encoding="utf-8") as f:
-            doc = f.read()
+        doc = read_doc(source_dir, "LIBWPQG.md")
         classes = class_sources(source_dir)
-        problems = self_test_callers(doc, classes) if testing else check_callers(doc, classes)
-        for problem in problems:
-            print(problem)
-        if not problems and testing:
-            print("check-architecture --callers --self-test: a caller that does not use its class "
-                  "and a caller that is no class are each reported")
-        elif not problems:
-            print(f"check-architecture: the callers of docs/LIBWPQG.md "
-                  f"({sum(len(r[2]) for r in caller_rows(doc))} named) use their classes")
-        return 1 if problems else 0
+        if testing:
+            return finish(self_test_callers(doc, classes),
+                          "check-architecture --callers --self-test: a caller that does not use its "
+                          "class and a caller that is no class are each reported")
+        return finish(check_callers(doc, classes),
+                      f"check-architecture: the callers of docs/LIBWPQG.md "
+                      f"({sum(len(r[2]) for r in caller_rows(doc))} named) use their classes")
     layering_dir = sys.argv[2]
     manifests = []
     for name in sorted(os.listdir(layering_dir)):
@@ -327,17 +337,14 @@ def main():
         print(f"check-architecture: no manifests in {layering_dir}", file=sys.stderr)
         return 1
     disk = {m["source"]: folders_on_disk(os.path.join(source_dir, m["source"])) for m in manifests}
-    with open(os.path.join(source_dir, "docs/ARCHITECTURE.md"), encoding="utf-8") as f:
-        doc = f.read()
-    problems = self_test(doc, manifests, disk) if testing else check(doc, manifests, disk)
-    for problem in problems:
-        print(problem)
-    if not problems and testing:
-        print("check-architecture --self-test: a dropped row, a folder without a row, a changed "
-              "\"may use\" and a folder listed twice (in every table) are each reported")
-    elif not problems:
-        print(f"check-architecture: {', '.join(m['library'] for m in manifests)} agree")
-    return 1 if problems else 0
+    doc = read_doc(source_dir, "ARCHITECTURE.md")
+    if testing:
+        return finish(self_test(doc, manifests, disk),
+                      "check-architecture --self-test: a dropped row, a folder without a row, a changed "
+                      "\"may use\" and a folder listed twice (in every table) are each reported")
+    return finish(check(doc, manifests, disk),
+                  f"check-architecture: {', '.join(m['library'] for m in manifests)} agree")
+
 
 if __name__ == "__main__":
     sys.exit(main())
