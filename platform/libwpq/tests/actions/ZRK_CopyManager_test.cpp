@@ -313,10 +313,18 @@ TEST(ZRK_DelManager, TheFileScannerWalksTheFolderInputs)
             return 1;
         }
     };
-    auto prepare = [](ZRK_FileScanner* scanner, const std::string& in, Calls* calls) {
+    // Sets the scanner up, runs the manager to its end and checks the walk
+    // was the scanner's: its thread count and one input started and ended.
+    auto walkWith = [](auto& manager, const std::string& in) {
+        ZRK_FileScanner* scanner = manager.GetFileScanner();
+        Calls calls;
         scanner->SetDirScanThreads(3);
         ASSERT_TRUE(scanner->AddExcludeDir((in + "/skip").c_str()));
-        scanner->SetTaskCallback(&Calls::Count, calls);
+        scanner->SetTaskCallback(&Calls::Count, &calls);
+        ASSERT_EQ(RunToEnd(manager), 1) << manager.GetStatusString();
+        EXPECT_EQ(scanner->GetWorkerCount(), 3u);
+        EXPECT_EQ(calls.started.load(), 1);
+        EXPECT_EQ(calls.ended.load(), 1);
     };
 
     std::set<std::string> names;
@@ -327,12 +335,7 @@ TEST(ZRK_DelManager, TheFileScannerWalksTheFolderInputs)
     copyCommand.SetDestDir((base + "/out").c_str());
     ZRK_CopyManager copy(nullptr, nullptr, nullptr);
     ASSERT_EQ(copy.Init(&copyCommand, nullptr), 1);
-    Calls copyCalls;
-    prepare(copy.GetFileScanner(), from, &copyCalls);
-    ASSERT_EQ(RunToEnd(copy), 1) << copy.GetStatusString();
-    EXPECT_EQ(copy.GetFileScanner()->GetWorkerCount(), 3u);
-    EXPECT_EQ(copyCalls.started.load(), 1);
-    EXPECT_EQ(copyCalls.ended.load(), 1);
+    walkWith(copy, from);
     EXPECT_EQ(copy.GetTotalFiles(), names.size());
     EXPECT_EQ(copy.GetCopyFiles(), names.size());
     EXPECT_EQ(copy.GetTotalDirs(), 13u) << "the input and its twelve folders; the one left out is not read";
@@ -348,11 +351,7 @@ TEST(ZRK_DelManager, TheFileScannerWalksTheFolderInputs)
     delCommand.SetDeleteEmptyDirs(1);
     ZRK_DelManager del(nullptr, nullptr, nullptr);
     ASSERT_EQ(del.Init(&delCommand, nullptr), 1);
-    Calls delCalls;
-    prepare(del.GetFileScanner(), gone, &delCalls);
-    ASSERT_EQ(RunToEnd(del), 1) << del.GetStatusString();
-    EXPECT_EQ(del.GetFileScanner()->GetWorkerCount(), 3u);
-    EXPECT_EQ(delCalls.started.load(), 1);
+    walkWith(del, gone);
     EXPECT_EQ(del.GetDeletedFiles(), names.size());
     EXPECT_EQ(del.GetErrorFiles(), 0u);
     EXPECT_EQ(List(gone), std::set<std::string>{"skip"}) << "every name went, both names of the linked file too";
