@@ -217,6 +217,7 @@ class ZRK_ClsGui : public WPQ_MainWindow
     QToolButton* GetClassifyButton() const { return m_classifyButton; }
     QToolButton* GetPauseButton() const { return m_pauseButton; }
     QToolButton* GetStopButton() const { return m_stopButton; }
+    QToolButton* GetUpButton() const { return m_upButton; }
     uint32_t GetLayout() const { return m_layoutId; }
     uint32_t GetSelectedProfileId() const { return m_selectedCommandId; }
     const char* GetSelectedProfileName() const { return m_selectedCommandName; }
