@@ -168,11 +168,10 @@ int ZRK_BatchProcessDlg::UpdateStatus()
                   }))
         return Close();
     if (r.sessionId != m_sessionId || r.tasksStatus != m_tasksStatus) {
-        if (!SendPoll("reading the batch command's tasks",
-                      r.sessionId != m_sessionId
-                          ? "ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status."
-                          : "ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.",
-                      [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &r.tasks); })) {
+        if (!ReadTasks(r.sessionId != m_sessionId
+                           ? "ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status."
+                           : "ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.",
+                       &r.tasks)) {
             // A new run's rows are emptied before they could be read.
             if (r.sessionId != m_sessionId) m_list->clear();
             return Close();
@@ -231,14 +230,17 @@ void ZRK_BatchProcessDlg::ShowTaskStatus(QTreeWidgetItem* row, uint32_t status)
     row->setData(1, Qt::UserRole, status);
 }
 
+int ZRK_BatchProcessDlg::ReadTasks(const char* logLine, ZRK_BatchTaskList* tasks)
+{
+    return SendPoll("reading the batch command's tasks", logLine,
+                    [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, tasks); });
+}
+
 int ZRK_BatchProcessDlg::FillTasksView()
 {
     m_list->clear();
     ZRK_BatchTaskList tasks;
-    if (!SendPoll("reading the batch command's tasks",
-                  "ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status.",
-                  [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &tasks); }))
-        return Close();
+    if (!ReadTasks("ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status.", &tasks)) return Close();
     FillRows(&tasks);
     return 1;
 }
@@ -246,10 +248,7 @@ int ZRK_BatchProcessDlg::FillTasksView()
 int ZRK_BatchProcessDlg::UpdateTasksView()
 {
     ZRK_BatchTaskList tasks;
-    if (!SendPoll("reading the batch command's tasks",
-                  "ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.",
-                  [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &tasks); }))
-        return Close();
+    if (!ReadTasks("ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.", &tasks)) return Close();
     UpdateRows(&tasks);
     return 1;
 }

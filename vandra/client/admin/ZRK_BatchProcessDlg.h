@@ -84,6 +84,8 @@ class ZRK_BatchProcessDlg : public ZRK_ClnRequestDlg
     static int AskRefresh(ZRK_VandraInterface* server, Refresh* refresh);
     // Shows a refresh: state, buttons, counters, rows.
     void ShowRefresh(Refresh* refresh);
+    // The tasks, read with the poll's time-out; a failure logged with logLine.
+    int ReadTasks(const char* logLine, ZRK_BatchTaskList* tasks);
     // The rows of tasks: rebuilt, or their states updated in place.
     void FillRows(ZRK_BatchTaskList* tasks);
     void UpdateRows(ZRK_BatchTaskList* tasks);

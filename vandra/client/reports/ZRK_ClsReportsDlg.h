@@ -27,14 +27,14 @@
 //   when it asked, whatever the filter text says by then.
 //
 // The connection. The dialog keeps no connection of its own: each request
-// goes through the window (ZRK_ClnSession::ServerRequest, on the connection's
-// thread), so a connection dropped and made again while the dialog is open
-// is simply the one used next. A transfer runs on a ZRK_ClsReportLoader
-// thread over the session's connection while the status poll is
-// held (modalBusy) and a progress dialog follows it; its Cancel stops the
-// loader between reports, and a loader that does not stop within a moment
-// (a server that stopped answering) has its connection shut down, which the
-// window then makes again.
+// goes through the session (ZRK_ClnSession::ServerRequest, on the
+// connection's thread), so a connection dropped and made again while the
+// dialog is open is simply the one used next. A transfer runs on a
+// ZRK_ClsReportLoader thread over the session's connection, lent to it (a
+// Loan: no status poll meanwhile), and a progress dialog follows it; its
+// Cancel stops the loader between reports, and a loader that does not stop
+// within a moment (a server that stopped answering) has its connection shut
+// down, which the window then makes again.
 //
 // Use: construct on the caller's stack with configurations that stay as
 // they are while it lives (ViewReports gives copies of the server's), call

@@ -289,6 +289,7 @@ int ZRK_ClnSession::FinishPoll(ZRK_ClnPollJob* job, uint32_t serial)
     }
     if (m_slowShown) {
         m_slowShown = 0;
+        m_trouble.clear();
         SetState("ready_16px.png", QString("Connected To: %1@%2").arg(m_loginUser, m_place));
     }
     emit Polled(job);

@@ -128,8 +128,8 @@ class ZRK_ClnSession : public QObject
     int IsResponding() const { return m_server && !m_slowShown ? 1 : 0; }
     // Why the server is not heard from ("Vandra Server @ ... is not
     // responding", "The connection to Vandra Server @ ... was lost"), from
-    // the moment a poll waits too long or failed until a connection is made
-    // anew; empty while it answers (and before the first trouble).
+    // the moment a poll waits too long or failed until a poll answers or a
+    // connection is made anew; empty while it answers.
     const QString& GetTrouble() const { return m_trouble; }
 
     // ---- the poll ----------------------------------------------------------------

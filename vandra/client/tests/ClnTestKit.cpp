@@ -164,7 +164,7 @@ QToolBar* ToolBar(ZRK_VandraCln* window)
 }
 
 FrozenRead FreezeWhileOpen(pid_t server, ZRK_VandraCln* window, QWidget* dialog, ZRK_StatusLabel* line,
-                           const std::function<void(const char*)>& shoot)
+                           const std::function<void(const char*)>& shoot, int frozenMs)
 {
     FrozenRead read;
     GuiProbe probe;
@@ -180,9 +180,9 @@ FrozenRead FreezeWhileOpen(pid_t server, ZRK_VandraCln* window, QWidget* dialog,
     }
     // Past the poll's time-out the window has dropped the connection and
     // tries again; the dialog keeps waiting.
-    QTest::qWait(int(std::max<qint64>(0, ZRK_ClnSession::kPollTimeoutMs + 1500 - clock.elapsed())));
-    read.openPastTimeout = dialog->isVisible();
-    read.barPastTimeout = StatusText(window);
+    QTest::qWait(int(std::max<qint64>(0, frozenMs - clock.elapsed())));
+    read.openWhenThawed = dialog->isVisible();
+    read.barWhenThawed = StatusText(window);
     EXPECT_EQ(kill(server, SIGCONT), 0);
     clock.restart();
     if (guitest::WaitFor([&] { return !saysWait() && window->GetSession()->IsResponding(); }, 15000)) {

@@ -141,24 +141,26 @@ class GuiProbe
 // What the user reads while the server is frozen (SIGSTOP) with a dialog
 // that polls open, and after the server goes on (SIGCONT).
 struct FrozenRead {
-    QString dialogFrozen; // the dialog's status line once it says the wait
-    QString barFrozen;    // the window's status bar at the same moment
-    bool openPastTimeout = false;
-    QString barPastTimeout;    // the status bar past the poll's time-out
-    QString dialogAfter;       // the dialog's line once it shows the server again
-    QString barAfter;          // the status bar once the window polls again
-    qint64 frozenShownMs = -1; // from SIGSTOP to the wait said in the dialog
-    qint64 resumedMs = -1;     // from SIGCONT to the server's state in the dialog
-    qint64 longestGuiWait = 0; // the longest wait of the GUI thread meanwhile
+    QString dialogFrozen;        // the dialog's status line once it says the wait
+    QString barFrozen;           // the window's status bar at the same moment
+    bool openWhenThawed = false; // the dialog still open when the server goes on
+    QString barWhenThawed;       // the status bar then
+    QString dialogAfter;         // the dialog's line once it shows the server again
+    QString barAfter;            // the status bar once the window polls again
+    qint64 frozenShownMs = -1;   // from SIGSTOP to the wait said in the dialog
+    qint64 resumedMs = -1;       // from SIGCONT to the server's state in the dialog
+    qint64 longestGuiWait = 0;   // the longest wait of the GUI thread meanwhile
 };
 // Freezes the server while dialog is open (line: its status line): waits
-// until line says "is not responding", keeps the server frozen past the
-// poll's time-out, lets it go on and waits until line no longer says it and
-// the window is connected again. shoot(name) is called at the frozen moment
+// until line says "is not responding", keeps the server frozen for frozenMs
+// in all (by default past the poll's time-out, when the window drops the
+// connection), lets it go on and waits until line no longer says it and the
+// window is connected again. shoot(name) is called at the frozen moment
 // and once resumed (screenshots); it may be empty. Call it while the
 // dialog's exec runs (from guitest::WhenOpened).
 FrozenRead FreezeWhileOpen(pid_t server, ZRK_VandraCln* window, QWidget* dialog, ZRK_StatusLabel* line,
-                           const std::function<void(const char*)>& shoot = {});
+                           const std::function<void(const char*)>& shoot = {},
+                           int frozenMs = int(ZRK_ClnSession::kPollTimeoutMs) + 1500);
 
 // A command's state as the server tells it (GetCommandStatusFull).
 struct CommandState {

@@ -368,7 +368,7 @@ TEST_F(ClnBatchTest, AServerThatStopsAnsweringKeepsTheRunDialogWaiting)
         EXPECT_EQ(run.exec(), int(QDialog::Accepted)) << "the user closed it";
         EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
             << read.dialogFrozen.toStdString();
-        EXPECT_TRUE(read.openPastTimeout);
+        EXPECT_TRUE(read.openWhenThawed);
         EXPECT_EQ(read.dialogAfter, state);
         EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";
     }

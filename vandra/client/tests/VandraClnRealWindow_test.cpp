@@ -82,8 +82,8 @@ TEST(ClnRealWindow, AFrozenServerDuringARunIsToldAndWaitedFor)
     EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
         << read.dialogFrozen.toStdString();
     EXPECT_TRUE(read.barFrozen.contains("is not responding")) << read.barFrozen.toStdString();
-    EXPECT_TRUE(read.openPastTimeout) << "the dialog waits until the user closes it";
-    EXPECT_FALSE(read.barPastTimeout.startsWith("Connected To: ")) << read.barPastTimeout.toStdString();
+    EXPECT_TRUE(read.openWhenThawed) << "the dialog waits until the user closes it";
+    EXPECT_FALSE(read.barWhenThawed.startsWith("Connected To: ")) << read.barWhenThawed.toStdString();
     EXPECT_FALSE(read.dialogAfter.contains("not responding")) << read.dialogAfter.toStdString();
     EXPECT_TRUE(read.barAfter.startsWith("Connected To: ")) << read.barAfter.toStdString();
     EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";

@@ -129,40 +129,62 @@ TEST_F(ClnRunsTest, AFrozenServerKeepsTheProgressDialogWaiting)
     auto window = clntest::StartWindow({});
     ASSERT_TRUE(window);
     ASSERT_TRUE(clntest::WaitConnected(window.get()));
-    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::CommandView(&*window)->topLevelItemCount() == 2; }));
-    ASSERT_TRUE(clntest::SelectCommands(window.get(), {"Idle"}));
 
     // The server stops answering while the dialog polls: the dialog says
     // so where the user looks and waits, no box, the window answering all
-    // the while; once the server goes on, the dialog shows its state again.
-    guitest::PromptRecorder prompts;
-    clntest::FrozenRead read;
-    QString idle;
-    guitest::WhenOpened(
-        [&](QWidget* w) {
-            auto* dialog = clntest::As<ZRK_ClsProcessDlg>(w);
-            ASSERT_TRUE(dialog);
-            ASSERT_TRUE(guitest::WaitFor([&] { return dialog->GetLastStatus() == 10; }));
-            idle = dialog->GetStatusLabel()->GetText();
-            read = clntest::FreezeWhileOpen(server->Pid(), window.get(), dialog, dialog->GetStatusLabel());
-            dialog->GetCloseButton()->click();
-        },
-        30000);
-    window->CommandClicked(nullptr, 0);
-    EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
-    EXPECT_TRUE(read.dialogFrozen.startsWith("Vandra Server @ ")) << read.dialogFrozen.toStdString();
-    EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
-        << read.dialogFrozen.toStdString();
-    EXPECT_TRUE(read.barFrozen.contains("is not responding")) << read.barFrozen.toStdString();
-    EXPECT_LT(read.frozenShownMs, ZRK_ClnSession::kSlowPollMs + 1500);
-    EXPECT_TRUE(read.openPastTimeout);
-    EXPECT_FALSE(read.barPastTimeout.startsWith("Connected To: ")) << read.barPastTimeout.toStdString();
-    EXPECT_EQ(read.dialogAfter, idle);
-    EXPECT_TRUE(read.barAfter.startsWith("Connected To: ")) << read.barAfter.toStdString();
-    EXPECT_GE(read.resumedMs, 0);
-    EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";
-    printf("frozen: said in the dialog after %lld ms; resumed %lld ms after the server went on\n",
-           static_cast<long long>(read.frozenShownMs), static_cast<long long>(read.resumedMs));
+    // the while; once the server goes on, the dialog shows its state again:
+    // after the window made the connection anew (a stop past the poll's
+    // time-out), or on the same connection (a brief stop).
+    struct Case {
+        const char* name;
+        int frozenMs;
+        bool reconnected;
+    };
+    const Case cases[] = {
+        {"past the time-out", int(ZRK_ClnSession::kPollTimeoutMs) + 1500, true},
+        {"a brief stop", ZRK_ClnSession::kSlowPollMs + 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(clntest::WaitConnected(window.get(), 15000));
+        ASSERT_TRUE(guitest::WaitFor([&] { return clntest::SelectCommands(window.get(), {"Idle"}); }));
+        const uint32_t connection = window->GetSession()->GetSerial();
+        guitest::PromptRecorder prompts;
+        clntest::FrozenRead read;
+        QString idle;
+        guitest::WhenOpened(
+            [&](QWidget* w) {
+                auto* dialog = clntest::As<ZRK_ClsProcessDlg>(w);
+                ASSERT_TRUE(dialog);
+                ASSERT_TRUE(guitest::WaitFor([&] { return dialog->GetLastStatus() == 10; }));
+                idle = dialog->GetStatusLabel()->GetText();
+                read = clntest::FreezeWhileOpen(server->Pid(), window.get(), dialog, dialog->GetStatusLabel(), {},
+                                                c.frozenMs);
+                dialog->GetCloseButton()->click();
+            },
+            30000);
+        window->CommandClicked(nullptr, 0);
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+        EXPECT_TRUE(read.dialogFrozen.startsWith("Vandra Server @ ")) << read.dialogFrozen.toStdString();
+        EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
+            << read.dialogFrozen.toStdString();
+        EXPECT_TRUE(read.barFrozen.contains("is not responding")) << read.barFrozen.toStdString();
+        EXPECT_LT(read.frozenShownMs, ZRK_ClnSession::kSlowPollMs + 1500);
+        EXPECT_TRUE(read.openWhenThawed);
+        // A stop past the time-out: the connection was dropped and is being
+        // made again; a brief one: the poll still waits.
+        if (c.reconnected)
+            EXPECT_FALSE(read.barWhenThawed.startsWith("Connected To: ")) << read.barWhenThawed.toStdString();
+        else
+            EXPECT_TRUE(read.barWhenThawed.contains("is not responding")) << read.barWhenThawed.toStdString();
+        EXPECT_EQ(read.dialogAfter, idle);
+        EXPECT_TRUE(read.barAfter.startsWith("Connected To: ")) << read.barAfter.toStdString();
+        EXPECT_GE(read.resumedMs, 0);
+        EXPECT_EQ(window->GetSession()->GetSerial() != connection, c.reconnected);
+        EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";
+        printf("%s: said in the dialog after %lld ms; resumed %lld ms after the server went on\n", c.name,
+               static_cast<long long>(read.frozenShownMs), static_cast<long long>(read.resumedMs));
+    }
 }
 
 TEST_F(ClnRunsTest, TheBrowserListsFilesOnlyToWhoMayManageTheServer)

@@ -60,7 +60,7 @@ class ZRK_ClsMonitorsView : public QTreeWidget
     // The monitor id of the current row when it is selected.
     int GetCurrentMonitor(uint32_t* id) const;
     // Runs the monitor editor over monitor; 1 when accepted and written
-    // back while the window's connection stayed the one of the start (a lost
+    // back while the session's connection stayed the one of the start (a lost
     // connection ends it with a message).
     int RunEditor(ZRK_SpaceMon* monitor);
     // Sends a move and makes the next poll rebuild the rows.

@@ -2,7 +2,7 @@
 // edit (in the classification dialog), copy, rename, move, export to XML
 // files, import from them, and delete; and the selection of command rows.
 //
-// Each action sends its requests through the window's connection. One that
+// Each action sends its requests through the session's connection. One that
 // changes the server in several requests completes or takes back what it
 // made (ZRK_ClnSteps): a command added but not set is deleted again, an
 // import that fails takes back the commands it added, and the user is told
