@@ -40,6 +40,7 @@ int ZRK_ClnRequestDlg::Send(const char* step, const char* logLine, const Request
     ZRK_ClnSteps steps(m_session, QString());
     int answered = 0;
     m_busy = 1;
+    if (m_poll) m_poll->Invalidate();
     const int ok = steps.Do(QString::fromUtf8(step), [&](ZRK_VandraInterface* server) {
         const int done = request(server);
         answered = server->WasAnswered();

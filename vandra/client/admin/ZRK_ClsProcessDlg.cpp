@@ -122,6 +122,7 @@ int ZRK_ClsProcessDlg::Send(const char* failure, const std::function<int(ZRK_Van
 {
     ZRK_ClnSteps step(m_session, QString());
     m_busy = 1;
+    m_poll->Invalidate();
     const int ok = step.Do(QString::fromUtf8(m_commandName), request);
     m_busy = 0;
     if (!ok) step.Report(QString::asprintf(failure, m_commandName));

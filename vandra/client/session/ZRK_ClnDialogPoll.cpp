@@ -46,9 +46,11 @@ int ZRK_ClnDialogPoll::Start(Request request, Answered answered)
         server->SetReplyTimeout(usual);
         return done;
     };
+    const uint32_t generation = m_generation;
     m_session->StartRequest(this, std::move(timed),
-                            [this, answered = std::move(answered)](int result, int wasAnswered) {
+                            [this, generation, answered = std::move(answered)](int result, int wasAnswered) {
                                 m_inHand = 0;
+                                if (generation != m_generation) return;
                                 if (!wasAnswered) {
                                     // The session tells why (a dropped connection is made anew).
                                     if (!m_session->GetTrouble().isEmpty()) ShowWait();

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class ZRK_ClnSession;
@@ -44,6 +45,10 @@ class ZRK_ClnDialogPoll : public QObject
     int IsWaiting() const { return m_waiting; }
     // 1 while a poll is in hand.
     int IsInHand() const { return m_inHand; }
+    // The dialog sent a request of its own (a button's): the poll in hand
+    // may have been answered before it, so its answer is dropped (the next
+    // poll shows what the request did).
+    void Invalidate() { ++m_generation; }
     // The wait as the status line says it.
     QString WaitText() const;
 
@@ -56,4 +61,5 @@ class ZRK_ClnDialogPoll : public QObject
     ZRK_StatusLabel* m_line;
     int m_inHand = 0;
     int m_waiting = 0;
+    uint32_t m_generation = 0;
 };
