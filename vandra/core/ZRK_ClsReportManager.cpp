@@ -188,10 +188,9 @@ int ZRK_ClsReportManager::ChooseReportsFolder()
     // adopts, or remove one under the store.
     uint32_t unsafe = 0;
     if (!ZRK_CheckOwnFolder(m_userConfig->GetReportsDir(), &unsafe)) {
-        REPORT(ZRK_LEVEL_ERROR,
-               "ZRK_ClsReportManager::Init: the reports directory %s is refused: %s (it must be writable by its owner "
-               "only, the server's account or root)",
-               m_userConfig->GetReportsDir(), ZRK_GetErrorDescr(unsafe));
+        const std::string why = ZRK_DescribeOwnFolderRefusal(m_userConfig->GetReportsDir());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::Init: the reports directory %s is refused: %s",
+               m_userConfig->GetReportsDir(), why.empty() ? ZRK_GetErrorDescr(unsafe) : why.c_str());
         return 0;
     }
     // Every report file name of the folder must fit an index record whole.
