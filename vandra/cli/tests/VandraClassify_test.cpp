@@ -39,7 +39,7 @@ class VandraClassify : public ::testing::Test
 
 TEST_F(VandraClassify, ResultsTableCountsEveryFile)
 {
-    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-perf", "low", "-scanners", "0", "-show_users"}, m_home);
+    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-perf", "low", "-scanners", "1", "-show_users"}, m_home);
     ASSERT_EQ(r.code, 0) << r.out;
     size_t table = r.out.find("\nFile Classification Results:\n\n");
     ASSERT_NE(table, std::string::npos) << r.out;

@@ -261,10 +261,10 @@ TEST_F(VandraServerTest, ReportsAreExportedAndImportedInBothDirections)
     const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
         {{"-server_export_reports"}, "Please, specify a directory to export reports to.\n"},
         {{"-server_export_reports", "-reports_dir", out + "/missing"},
-         "The specified reports directory does not exist.\n"},
+         "The specified reports directory does not exist - "},
         {{"-server_import_reports"}, "Please, specify a directory to import reports from.\n"},
         {{"-server_import_reports", "-reports_dir", out + "/missing"},
-         "The specified reports directory does not exist.\n"},
+         "The specified reports directory does not exist - "},
         {{"-server_import_reports", "-reports_dir", tree}, "No report files in the reports directory - " + tree},
     };
     for (const auto& [args, text] : refusals) {
