@@ -39,6 +39,7 @@ cases=(
     "vandrac|-host|1|EMPTY|vandrac: -host needs a value (HOST)"
     "vandrac|-host h -port 0|1|EMPTY|vandrac: -port: '0' is not a whole number from 1 to 65535"
     "vandrac|stray|1|EMPTY|vandrac: unexpected argument 'stray'"
+    "vandrac|-platform offscreen -style=fusion -bogus|1|EMPTY|vandrac: unknown option -bogus"
     "vandrag|-help|0|Usage: vandrag|EMPTY"
     "vandrag|--help|0|Usage: vandrag|EMPTY"
     "vandrag|-shell|1|EMPTY|vandrag: -shell needs a value (FILE)"

@@ -103,8 +103,13 @@ TEST_F(VandraRegression, SelectionOptionsAndIterations)
     ASSERT_EQ(lines.size(), 2u) << r.out;
     // A single test and the file scanner test before it are not numbered.
     EXPECT_EQ(lines[0].rfind("Test File Scanner    ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], std::string("Test CSV Report") + std::string(44 - 15, ' ') +
-                            " ... Ok --> CSV Report Saved To: cls_test_report.csv");
+    // The report is named where it is: the private temporary folder.
+    const char* tmp = getenv("TMPDIR");
+    const std::string saved = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/vandra-" +
+                              std::to_string(geteuid()) + "/cls_test_report.csv";
+    EXPECT_EQ(lines[1],
+              std::string("Test CSV Report") + std::string(44 - 15, ' ') + " ... Ok --> CSV Report Saved To: " + saved);
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
     // Without -test_database the database test passes without a database.
     r = RunVandra({"-test", Dirs(), "-single_test", "Test SQL Database"}, m_home);
     EXPECT_TRUE(Has(r, "... Ok --> SQL Database Test Disabled\n")) << r.out;

@@ -478,7 +478,12 @@ TEST(VandrasProgram, UnitFileVerifies)
     std::string local = dir / "vandras.service";
     VandrasServer::Shell("sed 's|^ExecStart=.*|ExecStart=" + VandrasServer::Program() + "|' '" + unit + "' > '" +
                          local + "'");
-    EXPECT_EQ(VandrasServer::Shell("systemd-analyze verify '" + local + "' > '" + dir / "verify.log" + "' 2>&1"), 0);
+    // Its Documentation is our manual page, which the build makes in man/.
+    const std::string program = VandrasServer::Program();
+    const std::string manPath = program.substr(0, program.rfind("/bin/")) + "/man";
+    EXPECT_EQ(VandrasServer::Shell("MANPATH='" + manPath + "' systemd-analyze verify '" + local + "' > '" +
+                                   dir / "verify.log" + "' 2>&1"),
+              0);
     std::ifstream log(dir / "verify.log");
     std::stringstream said;
     said << log.rdbuf();
