@@ -4,9 +4,9 @@
 #include "VandrasTestKit.h"
 
 #include "ZRK_Home.h"
-#include "ZRK_VandraAccount.h"
-#include "ZRK_VandraProcess.h"
-#include "ZRK_VandraServer.h"
+#include "agents/ZRK_VandraAccount.h"
+#include "agents/ZRK_VandraProcess.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>
 
