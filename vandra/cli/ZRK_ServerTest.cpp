@@ -1,6 +1,5 @@
 #include "ZRK_ServerTest.h"
 
-#include "ZRK_ClsReportInfo.h"
 #include "ZRK_ClsXml.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
@@ -9,6 +8,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportInfo.h"
 
 #include <functional>
 #include <unistd.h>
