@@ -86,8 +86,9 @@ std::string ZRK_DescribeOwnFolderRefusal(const char* path)
                ")";
     }
     if (st.st_uid != geteuid() && st.st_uid != 0)
-        return "it belongs to the account " + AccountName(st.st_uid) + ", not to this account (" +
-               AccountName(geteuid()) + ") nor to root";
+        return "it belongs to the account " + AccountName(st.st_uid) +
+               (geteuid() == 0 ? std::string(", not to root")
+                               : ", not to this account (" + AccountName(geteuid()) + ") nor to root");
     return "";
 }
 
