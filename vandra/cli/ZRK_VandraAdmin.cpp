@@ -356,8 +356,7 @@ int ZRK_Vandra::ServerExecuteCommand()
     ShowClsResults(&report);
     // A run that did not complete is a failure for the caller's script,
     // after its results were shown.
-    if (!ok)
-        Error("\n%s - the command ended with the status %s.\n", Shown(name).c_str(), GetStatusDescription(status));
+    if (!ok) Error("\n%s - the command ended with the status %s.\n", Shown(name).c_str(), GetStatusDescription(status));
     return ok;
 }
 
