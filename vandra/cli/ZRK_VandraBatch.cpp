@@ -128,6 +128,7 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
         if (!IsOption(option.option)) continue;
         if (!GetOption(option.option, dir, sizeof dir) || !ZRK_VandraSupport::IsFolder(dir)) {
             Error("Please, specify an existing directory to save report files in.\n");
+            if (*dir) Error("-%s %s: no such directory\n", option.option, Shown(dir).c_str());
             return 0;
         }
         format = int(option.format);
