@@ -61,7 +61,7 @@ README_SUBST=(
     "/srv/share|$work/tree" "-dir /srv|-dir $work/tree" "-dir /home|-dir $work/tree"
 )
 
-readme_elsewhere 'bash scripts/install-deps.sh' "the build's own first step (scripts/build.sh needs its packages)"
+(cd "$work/clone" && readme_run 'bash scripts/install-deps.sh') >&2
 readme_elsewhere 'bash scripts/build.sh' "the plain build (CI: scripts/test.sh) or the build above"
 readme_elsewhere 'cd build && cpack -G DEB' "scripts/package-test.sh"
 readme_elsewhere 'apt install ./package/vandra_*_amd64.deb ./package/vandra-gui_*_amd64.deb' "scripts/package-test.sh"
