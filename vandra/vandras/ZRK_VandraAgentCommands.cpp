@@ -706,8 +706,13 @@ int ZRK_VandraAgent::GetCommandResultsObj(const char* commandName, ZRK_ConfigObj
         REPORT(ZRK_LEVEL_ERROR, "%s - command is not active", commandName);
         return 0;
     }
+    // Only a run completed without errors has results to give; a run that
+    // failed after its walk says why.
     if (task.status != ZRK_STATUS_COMPLETED) {
-        REPORT(ZRK_LEVEL_ERROR, "%s - command is not ready", commandName);
+        if (task.failure.empty())
+            REPORT(ZRK_LEVEL_ERROR, "%s - command is not ready", commandName);
+        else
+            REPORT(ZRK_LEVEL_ERROR, "%s - command is not ready: %s", commandName, task.failure.c_str());
         return 0;
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);

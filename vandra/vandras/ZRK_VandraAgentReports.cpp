@@ -63,20 +63,28 @@ int ZRK_VandraAgent::AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* 
         return 0;
     }
     transfer->replace = 0;
-    const uint64_t held = store->GetUploadBytes();
-    if (transfer->size > ZRK_VANDRA_UPLOAD_QUOTA || held > ZRK_VANDRA_UPLOAD_QUOTA - transfer->size) {
+    // What the upload announces is held from now until it ends, so that
+    // uploads under way cannot together pass the quota.
+    uint64_t held = 0;
+    if (!store->ReserveUpload(transfer->size, ZRK_VANDRA_UPLOAD_QUOTA, &held)) {
         REPORT(ZRK_LEVEL_WARNING,
-               "ZRK_VandraAgent: upload refused - %" PRIu64 " bytes would pass the upload quota of %" PRIu64
-               " bytes (%" PRIu64 " held) - %s (%s@%s)",
+               "Upload refused - %" PRIu64 " bytes would pass the upload quota of %" PRIu64 " bytes (%" PRIu64
+               " held) - %s (%s@%s)",
                transfer->size, ZRK_VANDRA_UPLOAD_QUOTA, held, transfer->path, m_userName, ClientAddress());
         *code = EFBIG;
         return 0;
     }
+    m_uploadReserved += transfer->size;
     return 1;
 }
 
 void ZRK_VandraAgent::FileTransferred(const ZRK_NetFileTransfer& transfer, uint64_t bytes, uint32_t err)
 {
+    if (transfer.upload) {
+        // Whole, its file counts now; cut short, nothing of it stays.
+        m_controller->GetReportManager()->ReleaseUpload(transfer.size);
+        m_uploadReserved -= transfer.size;
+    }
     if (err)
         REPORT(ZRK_LEVEL_WARNING, "%s@%s - %s of %s failed after %" PRIu64 " bytes (ERR:%lu)", m_userName,
                ClientAddress(), transfer.upload ? "upload" : "download", transfer.path, bytes, (unsigned long)err);

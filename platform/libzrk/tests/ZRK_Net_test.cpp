@@ -263,16 +263,15 @@ TEST(NetTransport, RefusedAndUnknownRequestsAreAnsweredErrAtOnce)
         // Nothing of a half-done reply; only the reason the handler reported
         // (none for "Refuse").
         EXPECT_FALSE(reply.GetData()->IsFieldExists("Partial")) << name;
-        const std::string reason =
-            strcmp(name, "Refuse") == 0 ? "" : std::string("ZRK_NetServer::DoCommand: Invalid command - ") + name;
+        const std::string reason = strcmp(name, "Refuse") == 0 ? "" : std::string("Unknown request - ") + name;
         char text[260] = "";
         reply.GetData()->GetField(ZRK_NET_ERROR_TEXT_FIELD, text, sizeof text);
         EXPECT_EQ(text, reason) << name;
         EXPECT_EQ(reply.GetData()->GetFieldCount(), reason.empty() ? 0u : 1u) << name;
     }
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - echo"));
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - NoSuchRequest"));
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - "));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Unknown request - echo"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Unknown request - NoSuchRequest"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Unknown request - "));
     ZRK_NetMessage reply;
     EXPECT_EQ(Call(*client, "Echo", reply), "OK") << "the connection goes on after refusals";
 }
@@ -535,7 +534,7 @@ TEST(NetTransport, ChangedServerCertificateIsRefused)
     err = 0;
     EXPECT_EQ(client.Connect("127.0.0.1", port, 5000, &err), 0);
     EXPECT_EQ(err, ZRK_ERR_CERT_CHANGED);
-    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "has changed - refused"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "has changed: the connection is refused"));
     EXPECT_EQ(impostor.requests.load(), 0);
 
     std::string server = "127.0.0.1:" + std::to_string(port);
@@ -878,7 +877,7 @@ TEST(NetServer, RegistrationKeepsTheFirstHandlerAndRefusesANullOne)
     EXPECT_EQ(server.results[1], 1);
     EXPECT_EQ(server.results[2], 1) << "a null name registers nothing and is no error";
     EXPECT_EQ(server.results[3], 0);
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Invalid callback function !!!"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "A request without a handler is refused - Null"));
     ZRK_NetTransport client;
     ASSERT_EQ(client.Connect("127.0.0.1", server.GetPort(), 5000, &err), 1);
     ZRK_NetMessage reply;
