@@ -296,6 +296,26 @@ TEST(VandrasProgram, UnreadableConfigurationIsAnErrorNotAReset)
     }
 }
 
+// A user configuration far larger than any (a sparse file of 2 GiB) is no
+// damage to reset: the start fails with the reason and the file stays.
+TEST(VandrasProgram, OversizedUserConfigurationIsRefusedAndLeftAsItIs)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    const std::string file = server.Home() + "/vandrag_user.qzc";
+    ASSERT_EQ(truncate(file.c_str(), 2ll << 30), 0);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.WaitExit(30000), 107) << server.Output();
+    EXPECT_TRUE(server.OutputHas("is larger than a configuration may be (256 MiB): it is refused and left as it is"))
+        << server.Output();
+    EXPECT_FALSE(server.OutputHas("corrupted"));
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 2ll << 30);
+    EXPECT_LT(st.st_blocks, 1024) << "still sparse";
+    EXPECT_NE(stat((file + ".bak").c_str(), &st), 0) << "no dense copy of it";
+}
+
 // A second server on the same configuration folder is refused; the first
 // goes on undisturbed. A damaged user configuration is reset and the server starts.
 TEST(VandrasProgram, SecondInstanceIsRefusedAndDamagedConfigurationReset)
