@@ -36,10 +36,9 @@ ZRK_NetServerAgent::ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, std::unique
 
 int ZRK_NetServerAgent::Admit(const std::string& account, int privileged, int largeBodies, std::string* why)
 {
-    if (!m_transport->GetLink()) {
-        *why = "the connection is closed";
-        return 0;
-    }
+    // A session without a network connection (one driven in process) has
+    // no slot, limits or budget to take.
+    if (!m_transport->GetLink()) return 1;
     MakePending();
     if (!m_server->Admit(this, {account, privileged != 0}, why)) return 0;
     m_transport->GetLink()->SetReadDeadline(0);
@@ -73,7 +72,12 @@ void ZRK_NetServerAgent::RefuseRequest(const char* why)
         return;
     }
     ZRK_ReportCapture::Offer(ZRK_LEVEL_ERROR, why);
-    m_server->ReportThrottled("request refused before a login", m_address.c_str());
+    ReportThrottled("request refused before a login");
+}
+
+void ZRK_NetServerAgent::ReportThrottled(const char* text)
+{
+    m_server->ReportThrottled(text, m_address.c_str());
 }
 
 void ZRK_NetServerAgent::MakePending()

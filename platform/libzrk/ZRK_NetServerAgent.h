@@ -72,6 +72,9 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     // reported at level 5 as any; before a login a flood of refusals is
     // reported once a minute per address with a count.
     void RefuseRequest(const char* why);
+    // Reports text with the client's address, once a minute per address and
+    // text with the count (ZRK_VirtualCmdServer::ReportThrottled).
+    void ReportThrottled(const char* text);
     // Any thread.
     int IsAdmitted() const { return m_admitted.load() ? 1 : 0; }
 

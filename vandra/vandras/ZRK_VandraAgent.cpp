@@ -69,7 +69,7 @@ int ZRK_VandraAgent::Guard(const char* request)
 {
     tagZRK_REQUEST_GUARD guard;
     if (!ZRK_VandraGuards::Find(request, &guard)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: no guard for the request %s: refused", request);
+        REPORT(ZRK_LEVEL_ERROR, "The request %s has no guard: refused", request);
         return 0;
     }
     if (guard.login && !IsLoggedIn()) return 0;
@@ -116,8 +116,8 @@ int ZRK_VandraAgent::CheckCommandAction(const char* request, const char* name, u
     const uint32_t bit = ZRK_VandraGuards::CommandPermission(processMode);
     if (!bit || HasPermission(bit)) return 1;
     REPORT(ZRK_LEVEL_ERROR,
-           "ZRK_VandraAgent::%s: the action %s of the command %s acts as the server's account: permission to '%s' "
-           "is needed",
+           "The request %s is refused: the action %s of the command %s acts as the server's account: permission "
+           "to '%s' is needed",
            request, ZRK_ClsCommand::GetProcessModeName(processMode), name, WPQ_GetUserPermissionName(bit));
     return 0;
 }
@@ -270,7 +270,6 @@ int ZRK_VandraAgent::SaveUserConfig()
 int ZRK_VandraAgent::Commit(const char* request, int monitorsHeld)
 {
     if (m_controller->SaveUserConfig(monitorsHeld)) return 1;
-    REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: the change cannot be saved; it is lost when the server stops",
-           request);
+    REPORT(ZRK_LEVEL_ERROR, "The change of the request %s cannot be saved; it is lost when the server stops", request);
     return 0;
 }

@@ -176,8 +176,8 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // The command called name (the first match); 0 without a report.
     int FindCommand(const char* name, CommandInfo* info);
     // FindCommand that reports a name no command has ("Invalid command name -
-    // <name>", after "ZRK_VandraAgent::<request>: " when a request is named).
-    int KnownCommand(const char* name, CommandInfo* info, const char* request = nullptr);
+    // <name>").
+    int KnownCommand(const char* name, CommandInfo* info);
     // The task of taskId in the task manager's list (TaskInfo::live 0: none).
     TaskInfo FindTask(uint32_t taskId);
     // Saves the user configuration (the controller's guarded save). 1 on success.

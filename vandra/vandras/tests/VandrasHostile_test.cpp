@@ -128,8 +128,9 @@ TEST_F(HostileClient, NothingMovesBeforeALogin)
     EXPECT_EQ(ReadWhole(planting), "<missing>");
     EXPECT_EQ(ReadWhole(upload), "<missing>");
     EXPECT_EQ(AnnounceUpload(client.get(), upload, 200u << 20), uint32_t(EACCES)) << "nothing is taken in";
-    EXPECT_TRUE(m_server.OutputHas("download refused before a login - " + m_report + " from 127.0.0.1"));
-    EXPECT_TRUE(m_server.OutputHas("upload refused before a login - " + planting + " from 127.0.0.1"));
+    // Told once a minute per address, however many come.
+    EXPECT_TRUE(m_server.OutputHas("download refused before a login - 127.0.0.1 (1 in the last minute)"));
+    EXPECT_TRUE(m_server.OutputHas("upload refused before a login - 127.0.0.1 (1 in the last minute)"));
 }
 
 TEST_F(HostileClient, TransfersFollowTheRightsAndTheNamesTheServerGave)

@@ -62,7 +62,8 @@ TEST(VandrasProgram, ReadyServesAndStopsOnSigterm)
     std::string output = server.Output();
     EXPECT_NE(output.find("<6>Vandra v11.9.16 Started on - "), std::string::npos) << output;
     EXPECT_NE(output.find("<6>admin@"), std::string::npos) << output;
-    EXPECT_NE(output.find("<3>Vandra Server authentication failed."), std::string::npos) << output;
+    EXPECT_NE(output.find("<4>request refused before a login - 127.0.0.1 (1 in the last minute)"), std::string::npos)
+        << output;
     EXPECT_EQ(output.find(kAdminPassword), std::string::npos);
     // The local socket went with the server.
     struct stat st;
