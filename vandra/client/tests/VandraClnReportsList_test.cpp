@@ -4,10 +4,10 @@
 // filter values and their reset, and the analyses cover exactly the
 // reports the list shows.
 #include "ReportsKit.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsReportView.h"
 #include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_ListDlg.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,11 +2,11 @@
 // behind the selected rows (or the level shown).
 #include "results/ZRK_ClsResultsPane.h"
 
-#include "ZRK_ClsFileList.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleAge.h"
 #include "rules/ZRK_SearchRuleFactory.h"

@@ -6,7 +6,6 @@
 // plain table name, one transaction, the database's reason shown).
 #include "results/ZRK_ClsResultsPane.h"
 
-#include "ZRK_ClsBatchReporter.h"
 #include "ZRK_DateRecord.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
@@ -24,6 +23,7 @@
 #include "dialogs/ZRK_SaveReportDlg.h"
 #include "engine/WPQ_Product.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsBatchReporter.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "rules/ZRK_SearchRuleSet.h"

@@ -7,7 +7,7 @@
 #include "GuiTestKit.h"
 #include "VandrasServer.h"
 #include "VdrgTestKit.h"
-#include "ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "rules/ZRK_SearchRuleSet.h"

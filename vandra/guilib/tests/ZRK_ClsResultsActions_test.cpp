@@ -7,12 +7,12 @@
 // whole class, largest first, and of no selection the largest of the
 // report; an analysis of a selected class measures exactly its files.
 #include "ResultsTestKit.h"
-#include "ZRK_ClsFileList.h"
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "report/ZRK_ClsResultsClass.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "size/ZRK_SizeTree.h"

@@ -4,8 +4,8 @@
 // click or Enter; nothing chosen is refused.
 #include "VandrasServer.h"
 #include "VdrgTestKit.h"
-#include "ZRK_VandraInterface.h"
 #include "dialogs/ZRK_CommandSelectDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <gtest/gtest.h>
 
