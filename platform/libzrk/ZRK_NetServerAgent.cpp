@@ -94,7 +94,7 @@ void ZRK_NetServerAgent::MakePending()
 bool ZRK_NetServerAgent::LoginTimeOver()
 {
     if (IsAdmitted() || ZRK_MonotonicMs() - m_pendingSinceMs < m_server->GetLoginDeadlineMs()) return false;
-    m_server->ReportThrottled("connection closed: no login in time", m_address.c_str());
+    ReportThrottled("connection closed: no login in time");
     return true;
 }
 
@@ -169,16 +169,13 @@ void ZRK_NetServerAgent::Serve()
         // A port scanner or a client that speaks no TLS: one line a minute
         // per address, however many come.
         if (err != ZRK_ERR_CANCELED)
-            m_server->ReportThrottled(
-                (std::string("connection closed: TLS handshake failed (") + ZRK_GetErrorDescr(err) + ")").c_str(),
-                m_address.c_str());
+            ReportThrottled(
+                (std::string("connection closed: TLS handshake failed (") + ZRK_GetErrorDescr(err) + ")").c_str());
         return;
     }
     if (!m_transport->ReadHello(m_server->GetHandshakeMs(), &err)) {
         if (err != ZRK_ERR_CANCELED)
-            m_server->ReportThrottled(
-                (std::string("connection closed: no greeting (") + ZRK_GetErrorDescr(err) + ")").c_str(),
-                m_address.c_str());
+            ReportThrottled((std::string("connection closed: no greeting (") + ZRK_GetErrorDescr(err) + ")").c_str());
         return;
     }
     if (!m_server->ConnectEvent(this)) {
@@ -224,7 +221,7 @@ void ZRK_NetServerAgent::ReportClosed(uint32_t err)
     // Before a login a flood of broken connections is told once a minute.
     const std::string why = std::string("connection closed: ") + ZRK_GetErrorDescr(err);
     if (!IsAdmitted())
-        m_server->ReportThrottled((why + " (before a login)").c_str(), m_address.c_str());
+        ReportThrottled((why + " (before a login)").c_str());
     else
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "The connection from %s was closed: %s",
                                                   m_transport->GetPeerName(), ZRK_GetErrorDescr(err));
