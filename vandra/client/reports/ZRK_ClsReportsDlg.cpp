@@ -186,7 +186,7 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     m_exportButton = bar.Add("Export", "save_16px.png", 68, this, &ZRK_ClsReportsDlg::ExportReports);
     m_deleteButton = bar.Add("Delete", "close_16px.png", 68, this, &ZRK_ClsReportsDlg::DeleteReports);
     m_reportsLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Reports:"), 1);
-    m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Dispalyed:"), 1);
+    m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Displayed:"), 1);
     m_refreshButton = bar.Add("Refresh", nullptr, 60, this, &ZRK_ClsReportsDlg::RefreshView);
     m_closeButton = bar.Add("Close", nullptr, 60, this, &QDialog::reject);
 
@@ -286,6 +286,8 @@ int ZRK_ClsReportsDlg::FillWith(const Filter& filter)
         rows.append(NewRow(item->GetValue(), icon));
     m_list->addTopLevelItems(rows);
     m_reportsLabel->setText(QString("Reports: %1").arg(m_index->Count()));
+    // The count's text is spelt as it always was ("Dispalyed"), the label as
+    // built "Displayed:".
     m_displayedLabel->setText(QString("Dispalyed: %1").arg(rows.size()));
     return 1;
 }

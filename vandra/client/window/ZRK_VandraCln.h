@@ -343,6 +343,16 @@ class ZRK_VandraCln : public WPQ_MainWindow
     void SwitchLayout();
     void AdvancedOptions();
     void BackupConfiguration();
+    // Reads a configuration export of the connected server's product, then
+    // stops the server's tasks, sends it and restarts the server.
+    // Deviations from the design, where it was unsafe or wrong:
+    // - The file is read with the server's product configuration (the
+    //   window's serverConfig), not the client's own: the user configuration
+    //   read is the server's and keeps pointing at the configuration it is
+    //   read with, whose product, folders and plug-ins are the server's.
+    // - It is read whole into a copy before anything is sent, so a file that
+    //   does not read changes nothing; a step the server refuses is said in
+    //   a box (the design stops silently), with what it left changed.
     void RestoreConfiguration();
     void AboutServer();
     void CheckServerUpdates();
