@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <sys/wait.h>
@@ -70,7 +71,8 @@ class LocalCrowd
             while (read(hold[0], &byte, 1) > 0) {
             }
             held.clear();
-            rmdir(home);
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored); // its pins file with it
             _exit(0);
         }
         close(counts[1]);
