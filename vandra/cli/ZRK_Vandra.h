@@ -133,6 +133,9 @@ class ZRK_Vandra : public ZRK_CmdTool
     // Prints why the server refused the connection's last request, when it
     // said ("Vandra Server: ...").
     void PrintServerError(ZRK_VandraInterface* connection);
+    // Prints the errors the log of the command's last run kept (nothing
+    // when it kept none or cannot be read).
+    void ShowRunErrors(ZRK_VandraInterface* connection, const char* name);
     // GetCommandStatus; 0 after "Cannot get command status." when it fails.
     int ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId);
     // What every option on one server command begins with: the command's

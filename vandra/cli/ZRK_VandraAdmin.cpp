@@ -13,6 +13,8 @@
 #include "jobs/ZRK_DebugLog.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "run/ZRK_ProcessLog.h"
+#include "run/ZRK_ProcessOp.h"
 
 #include <cstdio>
 #include <memory>
@@ -342,9 +344,12 @@ int ZRK_Vandra::ServerExecuteCommand()
     } while (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PENDING);
     const int ok = status == ZRK_STATUS_COMPLETED;
     printf("%s.\n\n", ok ? "Ok" : "Error");
+    // A run that did not complete says why: the errors its log kept.
+    if (!ok) ShowRunErrors(connection.get(), name);
     ZRK_ConfigObj results("Results");
     if (!connection->GetCommandResults(name, &results)) {
         Error("Cannot get command results.\n");
+        PrintServerError(connection.get());
         return 0;
     }
     ShowResults(&results);
@@ -358,6 +363,17 @@ int ZRK_Vandra::ServerExecuteCommand()
     // after its results were shown.
     if (!ok) Error("\n%s - the command ended with the status %s.\n", Shown(name).c_str(), GetStatusDescription(status));
     return ok;
+}
+
+void ZRK_Vandra::ShowRunErrors(ZRK_VandraInterface* connection, const char* name)
+{
+    ZRK_ProcessLog log(1000);
+    if (!connection->GetCommandErrors(name, &log) || !log.GetOperationList()->GetHead()) return;
+    Error("%s - the run's errors:\n", Shown(name).c_str());
+    for (auto* item = log.GetOperationList()->GetHead(); item; item = item->GetNext())
+        if (const ZRK_ProcessOp* op = item->GetValue())
+            Error("  %s: %s\n", Shown(op->GetName()).c_str(), Shown(op->GetDescription()).c_str());
+    printf("\n");
 }
 
 int ZRK_Vandra::ServerDeleteCommand()

@@ -63,7 +63,8 @@ TEST(VandrasProgram, ReadyServesAndStopsOnSigterm)
     std::string output = server.Output();
     EXPECT_NE(output.find("<6>Vandra v11.9.16 Started on - "), std::string::npos) << output;
     EXPECT_NE(output.find("<6>admin@"), std::string::npos) << output;
-    EXPECT_NE(output.find("<3>Vandra Server authentication failed."), std::string::npos) << output;
+    EXPECT_NE(output.find("<4>request refused before a login - 127.0.0.1 (1 in the last minute)"), std::string::npos)
+        << output;
     EXPECT_EQ(output.find(kAdminPassword), std::string::npos);
     // The local socket went with the server.
     struct stat st;
@@ -295,6 +296,26 @@ TEST(VandrasProgram, UnreadableConfigurationIsAnErrorNotAReset)
         EXPECT_TRUE(server.OutputHas("User configuration file is corrupted.")) << server.Output();
         EXPECT_TRUE(server.OutputHas("Unable to reset user configuration file.")) << server.Output();
     }
+}
+
+// A user configuration far larger than any (a sparse file of 2 GiB) is no
+// damage to reset: the start fails with the reason and the file stays.
+TEST(VandrasProgram, OversizedUserConfigurationIsRefusedAndLeftAsItIs)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    const std::string file = server.Home() + "/vandrag_user.qzc";
+    ASSERT_EQ(truncate(file.c_str(), 2ll << 30), 0);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.WaitExit(30000), 107) << server.Output();
+    EXPECT_TRUE(server.OutputHas("is larger than a configuration may be (256 MiB): it is refused and left as it is"))
+        << server.Output();
+    EXPECT_FALSE(server.OutputHas("corrupted"));
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 2ll << 30);
+    EXPECT_LT(st.st_blocks, 1024) << "still sparse";
+    EXPECT_NE(stat((file + ".bak").c_str(), &st), 0) << "no dense copy of it";
 }
 
 // A second server on the same configuration folder is refused; the first
