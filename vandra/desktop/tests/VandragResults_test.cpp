@@ -204,7 +204,11 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
 {
     dsktest::Home home;
     auto window = dsktest::Start({});
-    const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
+    // The README shows this window: its input lies outside the build tree,
+    // so the picture names no folder of the machine that made it.
+    char shown[] = "/tmp/vandra-shots-XXXXXX";
+    ASSERT_NE(mkdtemp(shown), nullptr);
+    const std::string tree = resultstest::MakeTree(std::string(shown) + "/Media");
     RunOver(window.get(), tree);
     ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
@@ -234,6 +238,8 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
     pane->ClsSetFilters();
     ASSERT_EQ(pane->IsFilterActive(), 1);
     guitest::Shoot(window.get(), "vandrag_filter");
+    window.reset();
+    fs::remove_all(shown);
 }
 
 // "Move and Link To ..." from the window: the selected file moves and a link
