@@ -68,10 +68,14 @@ TEST(ClnRealWindow, AFrozenServerDuringARunIsToldAndWaitedFor)
             rowWhileOpen = RowStatus(window.get(), "Slow");
             runningWhileOpen = clntest::Counter(&*window, "Running");
             ShootScreen("vandrac_xvfb_run_followed");
-            read = clntest::FreezeWhileOpen(
-                server->Pid(), window.get(), dialog, dialog->GetStatusLabel(), [](const char* moment) {
-                    ShootScreen(moment[0] == 'f' ? "vandrac_xvfb_server_frozen" : "vandrac_xvfb_server_back");
-                });
+            // The screen, and the dialog itself (the message console may
+            // open over it with the warning).
+            const auto shoot = [dialog](const char* moment) {
+                const bool frozen = moment[0] == 'f';
+                ShootScreen(frozen ? "vandrac_xvfb_server_frozen" : "vandrac_xvfb_server_back");
+                guitest::Shoot(dialog, frozen ? "vandrac_xvfb_dialog_frozen" : "vandrac_xvfb_dialog_back");
+            };
+            read = clntest::FreezeWhileOpen(server->Pid(), window.get(), dialog, dialog->GetStatusLabel(), shoot);
         },
         30000);
     // The selected command starts and its dialog follows it until it
