@@ -63,6 +63,7 @@ README_SUBST=(
 
 (cd "$work/clone" && readme_run 'bash scripts/install-deps.sh') >&2
 readme_elsewhere 'bash scripts/build.sh' "the plain build (CI: scripts/test.sh) or the build above"
+readme_elsewhere 'bash scripts/test.sh' "CI's plain stage (.ci/run)"
 readme_elsewhere 'cd build && cpack -G DEB' "scripts/package-test.sh"
 readme_elsewhere 'apt install ./package/vandra_*_amd64.deb ./package/vandra-gui_*_amd64.deb' "scripts/package-test.sh"
 readme_elsewhere 'setpriv --reuid=vandra --regid=vandra --init-groups env VANDRA_HOME=/var/lib/vandra vandras -console' \
