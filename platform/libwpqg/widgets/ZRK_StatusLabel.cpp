@@ -20,7 +20,7 @@ ZRK_StatusLabel::ZRK_StatusLabel(QWidget* parent) : QWidget(parent)
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     layout->addWidget(m_text, 1);
-    SetStatusString(0, "", 0);
+    SetStatusString(ZRK_StatusLabel::kInfo, "", 0);
 }
 
 void ZRK_StatusLabel::SetSingleLine(int leastWidth)

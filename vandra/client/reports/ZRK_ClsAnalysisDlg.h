@@ -19,12 +19,20 @@
 // chart whose values are all 0, are painted as the empty chart (the frame
 // with "NO DATA TO DISPLAY").
 //
+// Deviation from the design, where it was wrong: a pie slice whose span is
+// not wider than its two gaps is not drawn. The design draws it with the
+// span less the gaps, which is then negative or 0, and QPainter::drawPie
+// turns a negative span round: the slice would be painted backwards, in its
+// colour, over the slice before it. Such slices are left only where the
+// widening of small slices could not make room for them (NormalizeValueList
+// failed), and the legend still lists them.
+//
 // Use: construct on the caller's stack, FillDialog, exec, destroy; the view
 // and the configurations are borrowed and must outlive the dialog. GUI
 // thread only.
 #include "analysis/ZRK_ChartData.h"
 #include "reports/ZRK_ClsCheckRows.h"
-#include "window/ZRK_ClsListView.h"
+#include "session/ZRK_ClsListView.h"
 
 #include <QColor>
 #include <QDialog>

@@ -11,9 +11,9 @@
 #include "dialogs/ZRK_ListDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "reports/ZRK_ClsReportsView.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -88,10 +88,11 @@ QTreeWidgetItem* NewRow(const ZRK_ClsReportInfo* info, const QIcon& icon)
 
 } // namespace
 
-ZRK_ClsReportsDlg::ZRK_ClsReportsDlg(ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
+ZRK_ClsReportsDlg::ZRK_ClsReportsDlg(ZRK_ClnSession* session, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
                                      ZRK_ConfigObj* results)
-    : QDialog(window, Qt::WindowMaximizeButtonHint), m_window(window), m_config(config), m_userConfig(userConfig),
-      m_results(results), m_index(std::make_unique<ZRK_ClsReportIndex>(config, userConfig, results))
+    : QDialog(session->GetWindow(), Qt::WindowMaximizeButtonHint), m_session(session), m_config(config),
+      m_userConfig(userConfig), m_results(results),
+      m_index(std::make_unique<ZRK_ClsReportIndex>(config, userConfig, results))
 {
     m_mainLayout = new QVBoxLayout(this);
     setModal(true);
@@ -189,7 +190,7 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     m_exportButton = bar.Add("Export", "save_16px.png", 68, this, &ZRK_ClsReportsDlg::ExportReports);
     m_deleteButton = bar.Add("Delete", "close_16px.png", 68, this, &ZRK_ClsReportsDlg::DeleteReports);
     m_reportsLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Reports:"), 1);
-    m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Dispalyed:"), 1);
+    m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Displayed:"), 1);
     m_refreshButton = bar.Add("Refresh", nullptr, 60, this, &ZRK_ClsReportsDlg::RefreshView);
     m_closeButton = bar.Add("Close", nullptr, 60, this, &QDialog::reject);
     WPQ_DialogKit::SetDefaultButton(this, m_closeButton);
@@ -235,7 +236,7 @@ QToolButton* ZRK_ClsReportsDlg::GetButton(const QString& text) const
 int ZRK_ClsReportsDlg::FetchIndex()
 {
     auto index = std::make_unique<ZRK_ClsReportIndex>(m_config, m_userConfig, m_results);
-    if (!m_window->ServerRequest([&](ZRK_VandraInterface* server) { return server->GetReportIndex(0, index.get()); }))
+    if (!m_session->ServerRequest([&](ZRK_VandraInterface* server) { return server->GetReportIndex(0, index.get()); }))
         return 0;
     m_index = std::move(index);
     return 1;
@@ -293,6 +294,8 @@ int ZRK_ClsReportsDlg::FillWith(const Filter& filter)
         rows.append(NewRow(item->GetValue(), icon));
     m_list->addTopLevelItems(rows);
     m_reportsLabel->setText(QString("Reports: %1").arg(m_index->Count()));
+    // The count's text is spelt as it always was ("Dispalyed"), the label as
+    // built "Displayed:".
     m_displayedLabel->setText(QString("Dispalyed: %1").arg(rows.size()));
     return 1;
 }

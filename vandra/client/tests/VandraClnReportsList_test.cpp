@@ -86,6 +86,14 @@ class ClnReportsListTest : public reportskit::ReportsTest
 
 TEST_F(ClnReportsListTest, RowsAndEveryFilterAreTheServersIndex)
 {
+    {
+        // Before it is filled the labels read as built ("Displayed:"; the
+        // count the fill writes keeps the design's own "Dispalyed: ").
+        ZRK_ClsReportsDlg empty(m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), &m_window->commandLine);
+        EXPECT_EQ(empty.GetReportsLabel()->text(), "Reports:");
+        EXPECT_EQ(empty.GetDisplayedLabel()->text(), "Displayed:");
+    }
     auto dialog = Dialog();
     QTreeWidget* list = dialog->GetList();
     const std::vector<uint32_t> all = ServerIds();

@@ -6,6 +6,7 @@
 #include "config/ZRK_KeyCommand.h"
 #include "dialogs/ZRK_ClientAboutDlg.h"
 #include "dialogs/ZRK_UpdateDlg.h"
+#include "session/ZRK_ClnSession.h"
 #include "window/ZRK_VandraCln.h"
 
 #include <QMenu>
@@ -230,7 +231,8 @@ int ZRK_VandraCln::FillPopupMenu(int popup, QMenu* menu)
 void ZRK_VandraCln::AboutServer()
 {
     if (!CheckConnected(1)) return;
-    ZRK_ClientAboutDlg dialog(this, ":/images/vandrag_64px.png", serverProductType, serverProductName, serverVersion);
+    ZRK_ClientAboutDlg dialog(this, ":/images/vandrag_64px.png", m_session->GetServerProductType(),
+                              m_session->GetServerProductName(), m_session->GetServerVersion());
     dialog.exec();
 }
 
@@ -239,7 +241,8 @@ void ZRK_VandraCln::CheckServerUpdates()
     if (!CheckConnected(1)) return;
     // The dialog asks the server's update site with the window's copies of
     // the server's configuration: they stay while it is open.
-    Borrow borrow(this);
-    ZRK_UpdateDlg dialog(this, &serverConfig, &serverUserConfig, serverHostName);
+    ZRK_ClnSession::Borrow borrow(m_session);
+    ZRK_UpdateDlg dialog(this, m_session->GetServerConfig(), m_session->GetServerUserConfig(),
+                         m_session->GetServerHostName());
     if (dialog.GetUpdate() && dialog.exec() == QDialog::Accepted) close();
 }

@@ -127,7 +127,7 @@ TEST(VandragKeysConcurrency, EachListedKeyRunsItsActionAndNoOtherIsListed)
                                window->GetClassifyAction()->trigger();
                                EXPECT_TRUE(dsktest::WaitForRunDone(window.get()));
                                EXPECT_TRUE(
-                                   guitest::WaitFor([&] { return window->GetResultsView()->topLevelItemCount() > 0; }));
+                                   guitest::WaitFor([&] { return dsktest::ResultsPane(window.get())->GetClsView()->topLevelItemCount() > 0; }));
                                opened = NextWindow();
                            },
                            [&] { return *opened == "ZRK_SaveReportDlg"; }};
@@ -176,7 +176,7 @@ TEST(VandragKeysConcurrency, EachListedKeyRunsItsActionAndNoOtherIsListed)
             EXPECT_TRUE(MenuEntry(window->menuBar(), entry->second).endsWith("\t" + l.key)) << l.action;
         }
         step->second.before();
-        Press(window->GetResultsView(), l.key);
+        Press(dsktest::ResultsPane(window.get())->GetClsView(), l.key);
         EXPECT_TRUE(guitest::WaitFor(step->second.seen, 20000))
             << "the key of action " << l.action << "; asked: " << prompts.Texts().join(" | ").toStdString();
     }
@@ -191,7 +191,7 @@ TEST(VandragKeysConcurrency, EnterOpensTheCurrentGroupOfTheResults)
     dsktest::AcceptClassifyDialog();
     window->GetClassifyAction()->trigger();
     ASSERT_TRUE(dsktest::WaitForRunDone(window.get()));
-    ZRK_ClsView* tree = window->GetResultsView();
+    ZRK_ClsView* tree = dsktest::ResultsPane(window.get())->GetClsView();
     ASSERT_GT(tree->topLevelItemCount(), 0);
     QTreeWidgetItem* first = tree->topLevelItem(0);
     const QString name = first->text(1);
@@ -199,7 +199,7 @@ TEST(VandragKeysConcurrency, EnterOpensTheCurrentGroupOfTheResults)
     first->setSelected(true);
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Return);
-    ZRK_ClsResultsGroup* opened = window->GetResultsPane()->GetCurrentGroup();
+    ZRK_ClsResultsGroup* opened = dsktest::ResultsPane(window.get())->GetCurrentGroup();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(QString::fromUtf8(opened->GetGroupName()), name);
 }

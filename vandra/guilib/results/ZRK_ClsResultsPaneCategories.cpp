@@ -95,12 +95,12 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     bar->addSpacing(10);
     m_categoriesStatus = new ZRK_StatusLabel(m_filterPane);
     m_categoriesStatus->setFixedHeight(20);
-    // The design's 220 pixels, wider for a sentence that needs more
+    // The program's width, wider for a sentence that needs more
     // ("Classification in Progress ..." in the bar's font).
-    m_categoriesStatus->SetSingleLine(220);
+    m_categoriesStatus->SetSingleLine(m_program.categoriesStatusWidth);
     m_categoriesStatus->SetFontSize(11);
     m_categoriesStatus->SetBoldFont(0);
-    m_categoriesStatus->SetStatusString(0, "File Categories", 0);
+    m_categoriesStatus->SetStatusString(ZRK_StatusLabel::kInfo, "File Categories", 0);
     bar->addWidget(m_categoriesStatus, 0, Qt::AlignCenter);
     bar->addSpacing(10);
     bar->addWidget(NewSeparator(m_filterPane), 1);

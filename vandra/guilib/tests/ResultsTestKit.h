@@ -54,8 +54,9 @@ class ServerRun
 {
   public:
     ServerRun();
-    // Classifies tree with the command name; 1 when the report is in report.
-    int Classify(const std::string& tree, const char* name, ZRK_ClsReport* report);
+    // Classifies tree with the command name (and the plug-in of that name,
+    // when given); 1 when the report is in report.
+    int Classify(const std::string& tree, const char* name, ZRK_ClsReport* report, const char* plugin = nullptr);
     vandratest::VandrasServer server;
     ZRK_VandraInterface client;
 };
