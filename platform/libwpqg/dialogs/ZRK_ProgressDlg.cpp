@@ -2,6 +2,7 @@
 
 #include "ZRK_ProgressObj.h"
 #include "ZRK_ThreadObj.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -61,6 +62,10 @@ void ZRK_ProgressDlg::Build()
             reject();
     });
     row->addWidget(m_button);
+    // Return never cancels the work (not even with the button focused);
+    // Close is the default once it ended.
+    m_button->setAutoDefault(false);
+    WPQ_DialogKit::SetNoDefaultButton(this);
     layout->addLayout(row);
     setFixedSize(420, 150);
     m_timer.setInterval(100);
@@ -123,6 +128,7 @@ void ZRK_ProgressDlg::Finish()
     m_bar->setValue(100);
     WPQ_Mnemonics::Rename(m_button, "Close");
     m_button->setEnabled(true);
+    WPQ_DialogKit::SetDefaultButton(this, m_button);
     if (!m_closeWhenDone) return;
     if (AcceptsEnd(status))
         accept();

@@ -61,13 +61,46 @@ void RunSaving(ZRK_ClsGui* window, const std::string& tree, uint32_t format, con
     ASSERT_TRUE(guitest::WaitFor([&] { return window->GetClsUserConfig()->GetTotalTasks() == runs + 1; }, 60000));
 }
 
+// Holds the home's embedded report database locked for writing from Hold
+// until Release (or its end): a load that reads it waits meanwhile, so a
+// test sees the load going on however fast or slow the machine is.
+class DatabaseLock
+{
+  public:
+    explicit DatabaseLock(const std::string& home) : m_home(home), m_db(nullptr, nullptr, nullptr) {}
+    ~DatabaseLock() { Release(); }
+    // Takes the lock (once the reports dialog has read its list).
+    void Hold()
+    {
+        const std::string& home = m_home;
+        char err[1024] = "";
+        const std::string connect = "Driver=SQLite3;Database=" + home + "/reports.db";
+        EXPECT_TRUE(m_db.Connect(connect.c_str(), nullptr, nullptr, err, sizeof err)) << err;
+        m_held = m_db.ExecuteDirect("BEGIN EXCLUSIVE") ? 1 : 0;
+        EXPECT_TRUE(m_held) << m_db.GetLastError();
+    }
+    void Release()
+    {
+        if (m_held) m_db.ExecuteDirect("ROLLBACK");
+        m_held = 0;
+    }
+
+  private:
+    std::string m_home;
+    ZRK_SqlManager m_db;
+    int m_held = 0;
+};
+
 // Chooses the report of that title (else the newest one) in the reports
 // dialog that the next action opens; with progressShown it takes a picture
 // of the load's progress dialog once it shows, presses its Cancel and says
-// it showed. shot names the picture of the reports dialog, if any.
-void OpenReport(const QString& title, bool* progressShown = nullptr, const char* shot = nullptr)
+// it showed. With lock, the database stays locked until then: the load
+// cannot end before its dialog shows. shot names the picture of the reports
+// dialog, if any.
+void OpenReport(const QString& title, bool* progressShown = nullptr, const char* shot = nullptr,
+                DatabaseLock* lock = nullptr)
 {
-    guitest::WhenOpened([title, progressShown, shot](QWidget* top) {
+    guitest::WhenOpened([title, progressShown, shot, lock](QWidget* top) {
         auto* dialog = qobject_cast<ZRK_SqlReportsDlg*>(top);
         ASSERT_NE(dialog, nullptr) << "the reports dialog opened";
         QTreeWidget* list = dialog->GetList();
@@ -80,8 +113,9 @@ void OpenReport(const QString& title, bool* progressShown = nullptr, const char*
         list->setCurrentItem(row);
         row->setSelected(true);
         if (shot) guitest::Shoot(dialog, shot);
+        if (lock) lock->Hold();
         if (progressShown)
-            guitest::WhenOpened([progressShown](QWidget* next) {
+            guitest::WhenOpened([progressShown, lock](QWidget* next) {
                 auto* progress = qobject_cast<ZRK_ProgressDlg*>(next);
                 ASSERT_NE(progress, nullptr) << "the load's progress dialog opened";
                 *progressShown = true;
@@ -91,7 +125,11 @@ void OpenReport(const QString& title, bool* progressShown = nullptr, const char*
                     if (b->text().contains("Cancel")) cancel = b;
                 ASSERT_NE(cancel, nullptr);
                 cancel->click();
+                // The load may read on: its end no longer counts.
+                if (lock) lock->Release();
             });
+        else if (lock)
+            lock->Release();
         dialog->accept();
     });
 }
@@ -200,10 +238,14 @@ TEST(VandragReportsConcurrency, DatabaseLoadIsCancelledFromItsProgressDialog)
     RunSaving(window.get(), tree, 4, "");
     ASSERT_EQ(window->GetManager()->GetTotalFiles(), 120000u);
     // The window goes on while the report is read: its progress dialog
-    // shows, and its Cancel leaves the window without results.
+    // shows, and its Cancel leaves the window without results. The database
+    // is held locked from the reports dialog's choice until the Cancel, so
+    // that the load waits for its dialog however the machine is loaded (a
+    // load that ended before its dialog showed would show none).
     bool shown = false;
     guitest::PromptRecorder recorder(QMessageBox::Ok);
-    OpenReport(QString(), &shown);
+    DatabaseLock lock(home.Path());
+    OpenReport(QString(), &shown, nullptr, &lock);
     window->OpenReportDatabase();
     ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }, 60000));
     EXPECT_TRUE(shown);

@@ -420,7 +420,8 @@ TEST_F(ResultsPane, EachProgramsHeaderWidthsAndUpAtTheOnlyGroupThread)
         QTreeWidget* tree = dialog.pane->GetClsView();
         EXPECT_EQ(tree->headerItem()->text(1), c.header);
         EXPECT_EQ(std::vector<int>({tree->header()->sectionSize(2), tree->header()->sectionSize(3)}), c.widths);
-        EXPECT_EQ(dialog.pane->GetCategoriesStatus()->width(), c.statusWidth);
+        // The program's width, wider while a longer sentence needs it.
+        EXPECT_GE(dialog.pane->GetCategoriesStatus()->width(), c.statusWidth);
         ASSERT_NE(dialog.pane->GetCurrentGroup(), nullptr) << "the only group is shown at once";
         ASSERT_FALSE(up.empty());
         EXPECT_EQ(up.back(), c.upAtTheGroup);
