@@ -93,13 +93,20 @@ int TextAndIconWidth(const QAbstractButton* button)
     return width;
 }
 
-void CheckPushButton(const QPushButton* button, const QWidget* window, QStringList* faults)
+// The style's view of a button with text and icon.
+QStyleOptionButton ButtonOption(const QAbstractButton* button)
 {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
     option.icon = button->icon();
     option.iconSize = button->iconSize();
+    return option;
+}
+
+void CheckPushButton(const QPushButton* button, const QWidget* window, QStringList* faults)
+{
+    QStyleOptionButton option = ButtonOption(button);
     if (button->autoDefault()) option.features |= QStyleOptionButton::AutoDefaultButton;
     if (button->menu()) option.features |= QStyleOptionButton::HasMenu;
     if (button->isFlat()) option.features |= QStyleOptionButton::Flat;
@@ -112,11 +119,7 @@ void CheckPushButton(const QPushButton* button, const QWidget* window, QStringLi
 
 void CheckBoxButton(const QAbstractButton* button, const QWidget* window, QStringList* faults)
 {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    option.icon = button->icon();
-    option.iconSize = button->iconSize();
+    const QStyleOptionButton option = ButtonOption(button);
     const bool radio = qobject_cast<const QRadioButton*>(button) != nullptr;
     QRect contents = button->style()->subElementRect(
         radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
