@@ -163,6 +163,31 @@ Counts PythonCounts(const std::string& root, const std::string& kind)
     return counts;
 }
 
+std::map<std::string, PythonFile> PythonFiles(const std::string& root)
+{
+    static const char* const kinds[] = {"ext", "size", "owner", "myear", "top", "custom"};
+    std::map<std::string, PythonFile> files;
+    std::istringstream lines(RunPython("files '" + root + "'"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        // path \t size \t one category per kind
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        EXPECT_EQ(fields.size(), 2 + std::size(kinds)) << line;
+        if (fields.size() != 2 + std::size(kinds)) continue;
+        PythonFile& file = files[fields[0]];
+        file.size = std::stoull(fields[1]);
+        for (size_t k = 0; k < std::size(kinds); ++k)
+            file.category[kinds[k]] = fields[2 + k];
+    }
+    return files;
+}
+
 ServerRun::ServerRun()
 {
     EXPECT_TRUE(server.StartReady()) << server.Home();
@@ -273,6 +298,24 @@ Count TreeRows(ZRK_ClsResultsPane* pane)
                                                    : static_cast<ZRK_ClsResultsClass*>(object)->GetTotalSize());
     }
     return sum;
+}
+
+std::vector<LevelRow> LevelRows(ZRK_ClsResultsPane* pane)
+{
+    std::vector<LevelRow> rows;
+    QTreeWidget* tree = pane->GetClsView();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        LevelRow row;
+        row.type = item->type();
+        row.name = item->text(1).toStdString();
+        row.files = item->text(2).toStdString();
+        row.space = item->text(3).toStdString();
+        row.percent = item->data(4, WPQ_PercentDelegate::kPercentRole).toDouble();
+        row.icon = vdrgtest::IconImage(item->icon(0));
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 Count Sum(const Counts& counts)
