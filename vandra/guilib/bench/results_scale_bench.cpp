@@ -160,8 +160,8 @@ bool MakeTree(const std::string& root, uint32_t photos, uint32_t files, uint32_t
     close(dir);
     const std::string spread = root + "/spread";
     mkdir(spread.c_str(), 0755);
+    // File i goes to folder i % folders, as a round robin would put it.
     const uint32_t parents = std::max<uint32_t>(1, folders / 200);
-    std::vector<int> dirs;
     for (uint32_t d = 0; d < folders; ++d) {
         char path[96];
         snprintf(path, sizeof path, "%s/p%03u", spread.c_str(), d % parents);
@@ -170,15 +170,16 @@ bool MakeTree(const std::string& root, uint32_t photos, uint32_t files, uint32_t
         mkdir(path, 0755);
         int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return false;
-        dirs.push_back(fd);
-    }
-    for (uint32_t i = 0; i < files && !dirs.empty(); ++i) {
-        char name[48];
-        snprintf(name, sizeof name, "f%07u.%s", i, kKinds[i % std::size(kKinds)]);
-        if (!MakeFile(dirs[i % dirs.size()], name, SizeOf(i))) return false;
-    }
-    for (int fd : dirs)
+        for (uint32_t i = d; i < files; i += folders) {
+            char name[48];
+            snprintf(name, sizeof name, "f%07u.%s", i, kKinds[i % std::size(kKinds)]);
+            if (!MakeFile(fd, name, SizeOf(i))) {
+                close(fd);
+                return false;
+            }
+        }
         close(fd);
+    }
     std::ofstream(done) << photos << " " << files << " " << folders << "\n";
     printf("tree made in %.1f s\n", Since(start));
     return true;
