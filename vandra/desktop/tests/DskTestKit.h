@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QTreeView;
 class QTreeWidget;
 
 namespace dsktest
@@ -68,8 +69,9 @@ bool WaitForRunEnd(ZRK_ClsGui* window, int timeoutMs = 60000);
 // short run may start and end between two looks).
 bool WaitForRunDone(ZRK_ClsGui* window, int timeoutMs = 60000);
 
-// The rows of a tree: column 1 text -> column 2 number.
-std::vector<std::pair<std::string, uint64_t>> Rows(QTreeWidget* tree);
+// The rows of a tree (a tree widget, or the results tree over its model):
+// column 1 text -> column 2 number.
+std::vector<std::pair<std::string, uint64_t>> Rows(QTreeView* tree);
 
 // Runs a program with those arguments (no shell) in the test's
 // environment and waits for it; its exit code (-1 when it could not run or

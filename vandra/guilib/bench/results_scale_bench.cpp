@@ -54,7 +54,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -301,12 +300,10 @@ ZRK_ClsResultsClass* LargestClass(ZRK_List<ZRK_ClsResultsGroup*>* groups, std::v
 // Makes the row called name the selected current row, as a click does.
 bool SelectRow(ZRK_ClsResultsPane* pane, const std::string& name)
 {
-    QTreeWidget* tree = pane->GetClsView();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->text(1).toStdString() == name) {
-            tree->clearSelection();
-            tree->setCurrentItem(tree->topLevelItem(i));
-            tree->topLevelItem(i)->setSelected(true);
+    ZRK_ClsView* view = pane->GetClsView();
+    for (int i = 0; i < view->RowCount(); ++i)
+        if (view->RowName(i) == name) {
+            view->SelectRow(i);
             return true;
         }
     return false;

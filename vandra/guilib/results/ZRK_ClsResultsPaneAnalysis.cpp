@@ -72,7 +72,7 @@ int ZRK_ClsResultsPane::ViewTopFiles(uint32_t count, ZRK_SearchRuleList* rules)
 {
     ZRK_ClsFileList files(m_config, count);
     tagZRK_CLS_SELECT select;
-    if (SelectedCurrent()) {
+    if (SelectedCurrent() >= 0) {
         if (!InitSelection(&select)) return 0;
         m_clsView->clearSelection();
         // Selected files stand for their whole class.

@@ -3,6 +3,7 @@
 #include "ZRK_ProcessStatus.h"
 #include "ZrkTestSupport.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "rules/ZRK_SearchRuleExt.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -277,21 +279,30 @@ void SelectCategories(ZRK_ClsResultsPane* pane, const std::vector<std::string>& 
     }
 }
 
+namespace
+{
+
+// A cell of the results tree as the view reads it.
+QVariant Cell(ZRK_ClsResultsPane* pane, int row, int column, int role)
+{
+    return pane->GetClsView()->GetModel()->index(row, column).data(role);
+}
+
+} // namespace
+
 Count TreeRows(ZRK_ClsResultsPane* pane)
 {
     Count sum;
-    QTreeWidget* tree = pane->GetClsView();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = tree->topLevelItem(i);
-        if (row->type() == ZRK_ClsResultsPane::kFileRow) {
-            auto* item = static_cast<ZRK_ListItem<tagWPQ_FILE_EX*>*>(row->data(0, Qt::UserRole).value<void*>());
+    for (int i = 0; i < pane->GetClsView()->RowCount(); ++i) {
+        const int type = Cell(pane, i, 0, WPQ_ClsLevelModel::kTypeRole).toInt();
+        void* object = Cell(pane, i, 0, Qt::UserRole).value<void*>();
+        if (type == ZRK_ClsResultsPane::kFileRow) {
             sum.files += 1;
-            sum.bytes += item->GetValue()->size;
+            sum.bytes += static_cast<tagWPQ_FILE_EX*>(object)->size;
             continue;
         }
-        sum.files += row->text(2).toULongLong();
-        void* object = row->data(0, Qt::UserRole).value<void*>();
-        sum.bytes += row->type() == ZRK_ClsResultsPane::kGroupRow
+        sum.files += Cell(pane, i, 2, Qt::DisplayRole).toULongLong();
+        sum.bytes += type == ZRK_ClsResultsPane::kGroupRow
                          ? (pane->IsFilterActive() ? static_cast<ZRK_ClsResultsGroup*>(object)->GetFilterSpace()
                                                    : static_cast<ZRK_ClsResultsGroup*>(object)->GetTotalSize())
                          : (pane->IsFilterActive() ? static_cast<ZRK_ClsResultsClass*>(object)->GetFilterSpace()
@@ -303,19 +314,24 @@ Count TreeRows(ZRK_ClsResultsPane* pane)
 std::vector<LevelRow> LevelRows(ZRK_ClsResultsPane* pane)
 {
     std::vector<LevelRow> rows;
-    QTreeWidget* tree = pane->GetClsView();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = tree->topLevelItem(i);
+    for (int i = 0; i < pane->GetClsView()->RowCount(); ++i) {
         LevelRow row;
-        row.type = item->type();
-        row.name = item->text(1).toStdString();
-        row.files = item->text(2).toStdString();
-        row.space = item->text(3).toStdString();
-        row.percent = item->data(4, WPQ_PercentDelegate::kPercentRole).toDouble();
-        row.icon = vdrgtest::IconImage(item->icon(0));
+        row.type = Cell(pane, i, 0, WPQ_ClsLevelModel::kTypeRole).toInt();
+        row.name = Cell(pane, i, 1, Qt::DisplayRole).toString().toStdString();
+        row.files = Cell(pane, i, 2, Qt::DisplayRole).toString().toStdString();
+        row.space = Cell(pane, i, 3, Qt::DisplayRole).toString().toStdString();
+        row.percent = Cell(pane, i, 4, WPQ_PercentDelegate::kPercentRole).toDouble();
+        row.icon = vdrgtest::IconImage(Cell(pane, i, 0, Qt::DecorationRole).value<QIcon>());
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+int RowNamed(ZRK_ClsResultsPane* pane, const std::string& name)
+{
+    for (int i = 0; i < pane->GetClsView()->RowCount(); ++i)
+        if (pane->GetClsView()->RowName(i) == name) return i;
+    return -1;
 }
 
 Count Sum(const Counts& counts)
@@ -335,10 +351,10 @@ namespace resultstest
 
 bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name)
 {
-    QTreeWidget* tree = pane->GetClsView();
+    ZRK_ClsView* tree = pane->GetClsView();
     if (pane->GetCurrentClass()) {
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const std::string path = tree->topLevelItem(i)->text(1).toStdString();
+        for (int i = 0; i < tree->RowCount(); ++i) {
+            const std::string path = tree->RowName(i);
             if (path.size() >= name.size() + 1 && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
                 path[path.size() - name.size() - 1] == '/')
                 return true;
@@ -346,8 +362,8 @@ bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name)
         return false;
     }
     std::vector<std::pair<int, std::string>> rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows.emplace_back(tree->topLevelItem(i)->type(), tree->topLevelItem(i)->text(1).toStdString());
+    for (int i = 0; i < tree->RowCount(); ++i)
+        rows.emplace_back(tree->RowType(i), tree->RowName(i));
     for (const auto& [type, text] : rows) {
         const int opened = type == ZRK_ClsResultsPane::kGroupRow ? pane->OpenGroupByName(text.c_str())
                                                                  : pane->OpenClassByName(text.c_str());

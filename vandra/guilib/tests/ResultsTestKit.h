@@ -105,6 +105,8 @@ struct LevelRow {
     QImage icon;
 };
 std::vector<LevelRow> LevelRows(ZRK_ClsResultsPane* pane);
+// The row of the results tree whose column 1 reads name; -1 when none.
+int RowNamed(ZRK_ClsResultsPane* pane, const std::string& name);
 // The count of the whole of counts.
 Count Sum(const Counts& counts);
 // Opens, from the level shown, the class whose files hold a file of that

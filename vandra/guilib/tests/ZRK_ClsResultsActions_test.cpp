@@ -98,17 +98,15 @@ class ResultsActions : public ::testing::Test
     // Selects the file rows whose names are given (the class shown).
     void SelectFiles(const std::vector<std::string>& names)
     {
-        QTreeWidget* tree = pane->GetClsView();
+        ZRK_ClsView* tree = pane->GetClsView();
         tree->clearSelection();
         int selected = 0;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = tree->topLevelItem(i);
-            const std::string path = row->text(1).toStdString();
+        for (int i = 0; i < tree->RowCount(); ++i) {
+            const std::string path = tree->RowName(i);
             for (const std::string& name : names)
                 if (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
                     path[path.size() - name.size() - 1] == '/') {
-                    row->setSelected(true);
-                    tree->setCurrentItem(row, 1, QItemSelectionModel::NoUpdate);
+                    tree->SelectRow(i, true);
                     ++selected;
                 }
         }
@@ -212,10 +210,10 @@ TEST_F(ResultsActions, DeleteRemovesOnlyTheFilesThatReallyWentThread)
     after[m_tree + "/docs/b.txt"] += 4;
     EXPECT_EQ(Snapshot(m_tree), after) << "nothing else changed";
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 2);
-    QTreeWidget* tree = pane->GetClsView();
+    ZRK_ClsView* tree = pane->GetClsView();
     bool listed = false;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        listed |= tree->topLevelItem(i)->text(1).endsWith("/docs/b.txt");
+    for (int i = 0; i < tree->RowCount(); ++i)
+        listed |= QString::fromStdString(tree->RowName(i)).endsWith("/docs/b.txt");
     EXPECT_TRUE(listed) << "the file that stayed stays in the results";
 }
 
@@ -227,9 +225,7 @@ TEST_F(ResultsActions, AReportOfAnotherHostAsksAndNoChangesNothingThread)
     ASSERT_EQ(dialog.pane->FillDialog(), 1);
     WaitForCategories(dialog.pane);
     const auto before = Snapshot(m_tree);
-    QTreeWidget* tree = dialog.pane->GetClsView();
-    tree->topLevelItem(0)->setSelected(true);
-    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    dialog.pane->GetClsView()->SelectRow(0);
     {
         guitest::PromptRecorder no(QMessageBox::No);
         NoDialog none;
@@ -361,14 +357,11 @@ TEST_F(ResultsActions, AnalysisOfASelectedClassMeasuresItsFilesThread)
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
     const uint64_t classBytes = pane->GetCurrentClass()->GetTotalSize();
     pane->GoUp();
-    QTreeWidget* tree = pane->GetClsView();
+    ZRK_ClsView* tree = pane->GetClsView();
     tree->clearSelection();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->text(1).toStdString() == className) {
-            tree->topLevelItem(i)->setSelected(true);
-            tree->setCurrentItem(tree->topLevelItem(i), 1, QItemSelectionModel::NoUpdate);
-        }
-    ASSERT_EQ(tree->selectedItems().size(), 1);
+    ASSERT_GE(RowNamed(pane, className), 0);
+    tree->SelectRow(RowNamed(pane, className));
+    ASSERT_EQ(tree->SelectedRows().size(), 1u);
     guitest::PromptRecorder yes(QMessageBox::Yes);
     uint32_t files = 0;
     uint64_t bytes = 0;
@@ -389,5 +382,5 @@ TEST_F(ResultsActions, AnalysisOfASelectedClassMeasuresItsFilesThread)
     pane->AnalyzeFiles();
     EXPECT_EQ(files, classFiles);
     EXPECT_EQ(bytes, classBytes);
-    EXPECT_TRUE(tree->selectedItems().empty()) << "the selection is cleared";
+    EXPECT_TRUE(tree->SelectedRows().empty()) << "the selection is cleared";
 }

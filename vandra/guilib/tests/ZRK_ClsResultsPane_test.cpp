@@ -245,9 +245,8 @@ TEST_F(ResultsPane, CountsAtEveryLevelEqualTheReportsTotalsThread)
             return;
         }
         std::vector<std::pair<int, std::string>> rows;
-        for (int i = 0; i < pane->GetClsView()->topLevelItemCount(); ++i)
-            rows.emplace_back(pane->GetClsView()->topLevelItem(i)->type(),
-                              pane->GetClsView()->topLevelItem(i)->text(1).toStdString());
+        for (int i = 0; i < pane->GetClsView()->RowCount(); ++i)
+            rows.emplace_back(pane->GetClsView()->RowType(i), pane->GetClsView()->RowName(i));
         for (const auto& [type, name] : rows) {
             const uint32_t depth = pane->GetDepth();
             if (type == ZRK_ClsResultsPane::kGroupRow)
@@ -294,7 +293,7 @@ TEST_F(ResultsPane, EveryModeAddsUpAndMatchesAnIndependentCountThread)
         EXPECT_EQ(CategoryRows(pane), PythonCounts(*s_tree, kind));
     }
     // Inside a group the categories count that group's files.
-    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->RowName(0).c_str()), 1);
     WaitForCategories(pane);
     EXPECT_EQ(Sum(CategoryRows(pane)), Level());
 }
@@ -391,7 +390,7 @@ TEST_F(ResultsPane, ADoubleClickAppliesAllSelectedAndEscapeOrAModeChangeRemovesT
 TEST_F(ResultsPane, GoingUpPastTheFiltersLevelAsksThread)
 {
     ToTop();
-    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->RowName(0).c_str()), 1);
     WaitForCategories(pane);
     const uint32_t depth = pane->GetDepth();
     QTreeWidget* categories = pane->GetFilterView();
