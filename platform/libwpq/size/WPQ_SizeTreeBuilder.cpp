@@ -36,7 +36,8 @@ WPQ_SizeTreeBuilder::WPQ_SizeTreeBuilder(ZRK_SizeReport* report, uint32_t sortin
 
 void WPQ_SizeTreeBuilder::AddInput(const char* path, int isFile)
 {
-    m_inputs.push_back({ZRK_TrimTrailingSlashes(path), isFile ? 1 : 0});
+    // A file's batches name its folder: its own path is never looked at.
+    m_inputs.push_back({isFile ? std::string() : ZRK_TrimTrailingSlashes(path), isFile ? 1 : 0});
 }
 
 ZRK_MemPool1* WPQ_SizeTreeBuilder::ThreadPool()
@@ -134,8 +135,14 @@ void WPQ_SizeTreeBuilder::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
     ZRK_StdLock lock(m_lock);
     Node* node = FindOrMake(std::string_view(dir.path, dir.pathLength), input, pool);
     if (!node) return;
-    // A folder of single-file inputs gets one batch per file: each is merged.
-    node->tree->MergeItems(first, last, made, m_sortingMode);
+    if (input.isFile) {
+        // Batches of single files of one folder (one a file, or a run of
+        // them) may be many: appended now, ordered once by Finish.
+        node->tree->LinkItems(first, last, made);
+        node->unsorted = node->unsorted || made > 0;
+    } else {
+        node->tree->MergeItems(first, last, made, m_sortingMode);
+    }
     node->tree->SetFileCount(node->tree->GetFileCount() + made);
     node->fileSpace += space;
     if (!input.isFile) {
@@ -184,6 +191,12 @@ void WPQ_SizeTreeBuilder::OnScanError(const char* path, uint32_t err, const char
 void WPQ_SizeTreeBuilder::Complete(Node& node)
 {
     ZRK_SizeTree* tree = node.tree;
+    if (node.unsorted) {
+        // A failed sort (no memory) leaves the files in the order they came.
+        thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> files;
+        tagZRK_SIZE_LIST* items = tree->GetItemList();
+        ZRK_SizeTree::SortChain(&items->first, &items->last, items->count, m_sortingMode, &files);
+    }
     uint32_t files = tree->GetFileCount();
     uint64_t space = tree->GetOwnSize() + node.fileSpace;
     if (node.dirCount) {

@@ -2,6 +2,7 @@
 
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
+#include "ZRK_System.h"
 #include "base/WPQ_Style.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/WPQ_ClsLevelModel.h"
@@ -11,11 +12,13 @@
 #include "widgets/ZRK_PixmapFactory.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
 
@@ -102,6 +105,14 @@ ZRK_ClsResultsPane::~ZRK_ClsResultsPane()
     if (m_timerId > 0) killTimer(m_timerId);
     m_classifier.StopProcess();
     ReleaseListedFiles();
+    // Closed results give their memory back, the report's too: its owner
+    // frees it before the event loop turns again.
+    ReleaseMemoryLater();
+}
+
+void ZRK_ClsResultsPane::ReleaseMemoryLater()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { ZRK_ReleaseFreedMemory(); });
 }
 
 int ZRK_ClsResultsPane::CreateToolBar()

@@ -386,6 +386,10 @@ class ZRK_ClsResultsPane : public QWidget
     class WPQ_MainWindow* MainWindow() const;
     // The compress slots: selection, question, archive, run.
     void CompressAs(uint32_t processMode);
+    // Gives the process's freed memory back to the system once the event
+    // loop turns again (ZRK_ReleaseFreedMemory), by when what the caller is
+    // closing (results and their report, an analysis) has gone.
+    static void ReleaseMemoryLater();
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;

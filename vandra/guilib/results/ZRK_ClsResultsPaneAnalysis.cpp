@@ -110,6 +110,7 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
     tagZRK_CLS_SELECT select;
     if (!SelectionForAction("Select one or more groups, classes or files to analyze.", &select)) return;
     command.SetReportTitle("Disk Space Analysis Report");
+    ZRK_SizeManager manager(m_config, m_userConfig, m_options);
     switch (select.selectMode) {
     case ZRK_SELECT_FILES:
         for (auto* item = select.files.GetHead(); item; item = item->GetNext()) {
@@ -119,11 +120,18 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
             if (!command.AddInput(WPQ_INPUT_FILE, ZRK_JoinPath(dir ? dir : "", e->fileName).c_str())) return;
         }
         break;
+    // The files of classes and groups may be millions: their paths are
+    // made on the analysis' thread, while the window answers. The report
+    // stays as it is while the modal process dialog runs.
     case ZRK_SELECT_CLASSES:
-        if (!AddClassFilePaths(&select.classes, command.GetInputs())) return;
+        manager.SetInputSource([this, classes = select.classes](ZRK_List<uint32_t>* inputs) mutable {
+            return AddClassFilePaths(&classes, inputs);
+        });
         break;
     case ZRK_SELECT_GROUPS:
-        if (!AddGroupFilePaths(&select.groups, command.GetInputs())) return;
+        manager.SetInputSource([this, groups = select.groups](ZRK_List<uint32_t>* inputs) mutable {
+            return AddGroupFilePaths(&groups, inputs);
+        });
         break;
     default:
         ZRK_GetReportFunction(__FILE__, __LINE__)(
@@ -131,7 +139,6 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
         return;
     }
     m_clsView->clearSelection();
-    ZRK_SizeManager manager(m_config, m_userConfig, m_options);
     if (!manager.Init(&command) || !manager.StartProcess()) return;
     ZRK_ProcessDlg dialog(Dialogs(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, MainWindow(), m_config,
                           m_userConfig, &manager, "Analyze", 282);
@@ -139,4 +146,6 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
     if (dialog.StartProcess()) dialog.exec();
     ZRK_SizeResultsDlg results(MainWindow(), m_config, m_userConfig, m_options, &manager, "Analyze");
     if (results.UpdateDialog()) results.exec();
+    // The analysis of a big selection leaves its memory in the heaps of its threads.
+    ReleaseMemoryLater();
 }
