@@ -129,7 +129,7 @@ void WPQ_SizeTreeBuilder::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         ++made;
         space += e.size;
     }
-    thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> scratch;
+    thread_local std::vector<ZRK_SizeTree::SortKey> scratch;
     if (made > 1) ZRK_SizeTree::SortChain(&first, &last, made, m_sortingMode, &scratch);
 
     ZRK_StdLock lock(m_lock);
@@ -193,7 +193,7 @@ void WPQ_SizeTreeBuilder::Complete(Node& node)
     ZRK_SizeTree* tree = node.tree;
     if (node.unsorted) {
         // A failed sort (no memory) leaves the files in the order they came.
-        thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> files;
+        thread_local std::vector<ZRK_SizeTree::SortKey> files;
         tagZRK_SIZE_LIST* items = tree->GetItemList();
         ZRK_SizeTree::SortChain(&items->first, &items->last, items->count, m_sortingMode, &files);
     }
@@ -207,7 +207,7 @@ void WPQ_SizeTreeBuilder::Complete(Node& node)
             files += e->subtree->GetTotalFiles();
             space += e->size;
         }
-        thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> scratch;
+        thread_local std::vector<ZRK_SizeTree::SortKey> scratch;
         ZRK_SizeTree::SortChain(&first, &last, node.dirCount, m_sortingMode, &scratch);
         tree->MergeItems(first, last, node.dirCount, m_sortingMode);
     }

@@ -176,6 +176,7 @@ void ZRK_SizeManager::FillReportHeader()
 
 void ZRK_SizeManager::SyncTotals()
 {
+    if (!m_builder) return;
     m_counts.totalDirs = m_scanner.GetTotalDirs();
     m_counts.processedDirs = m_scanner.GetProcessedDirs();
     m_counts.excludedDirs = m_scanner.GetExcludedDirs();
@@ -205,10 +206,15 @@ uint32_t ZRK_SizeManager::ThreadFunc()
     m_counts.processedSpace = m_counts.totalSpace.load();
     if (m_report.GetShowUsers()) FillOwners();
     FillResults();
+    // What the walk needed goes here, not with the manager on its owner's
+    // thread: a selection's inputs may be millions. The builder first; the
+    // scanner's tasks once the end has been read from them.
+    m_builder.reset();
     if (!complete)
         m_run.End(ZRK_STATUS_FAILED, "Not enough memory for the analysis");
     else if (EndWalk())
         EndDone();
+    m_scanner.ClearInputs();
     return m_run.status.load() == ZRK_STATUS_FAILED ? 0 : 1;
 }
 

@@ -18,7 +18,9 @@
 // left out (with a warning), so nothing is counted twice; hard links count
 // once per name (du -l). Single files of one folder are read a run at a
 // time (ZRK_FileScanner::AddFileInput) and ordered once (WPQ_SizeTreeBuilder):
-// the analysis of n files costs n log n, however they lie.
+// the analysis of n files costs n log n, however they lie. What only the
+// walk needs (the scanner's inputs, the tree's builder) is dropped on the
+// run's thread at its end.
 //
 // The run, its counters, status table and final statuses are those of
 // WPQ_ScanManager. Threads: the owner calls every operation; the getters of
