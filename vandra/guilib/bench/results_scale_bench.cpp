@@ -5,6 +5,7 @@
 //
 //   results_scale_bench [PHOTOS [FILES [FOLDERS]]] [--tree DIR] [--idle S]
 //                       [--program client|desktop|both] [--analyze-limit S]
+//                       [--stalls]
 //
 // The tree (made once in DIR, default /tmp/vandra-bench-scale-P-F-D, sparse
 // files): PHOTOS photos in one folder (500,000) and FILES files of common
@@ -29,7 +30,8 @@
 //   close +M MB        the pane and its report closed: what stays of them
 //
 // ncdu and gdu measure the photo folder in the same run (best of two each,
-// warm). Prints the core count and the load average first and last.
+// warm). Prints the core count and the load average first and last; with
+// --stalls every time the GUI thread went more than 50 ms without an event.
 #include "BenchKit.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_System.h"
@@ -230,13 +232,21 @@ void Peers(const std::string& folder)
 // Runs the event loop until done() or the limit; the longest gap between
 // two ticks of a 5 ms timer meanwhile, in ms (how long the GUI thread went
 // without an event).
+// --stalls: every gap over 50 ms is told, with when it ended.
+bool g_tellStalls = false;
+
 qint64 RunUntil(const std::function<bool()>& done, double limitSeconds = 600)
 {
     QElapsedTimer gap;
     gap.start();
     qint64 longest = 0;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, gap.restart()); });
+    const auto begun = Clock::now();
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 ms = gap.restart();
+        if (g_tellStalls && ms > 50) printf("    (no event for %lld ms, until %.3f s)\n", (long long)ms, Since(begun));
+        longest = std::max(longest, ms);
+    });
     tick.start(5);
     const auto start = Clock::now();
     while (!done() && Since(start) < limitSeconds)
@@ -501,13 +511,15 @@ int main(int argc, char** argv)
             settings.idle = atof(argv[++i]);
         else if (arg == "--program" && i + 1 < argc)
             programs = argv[++i];
+        else if (arg == "--stalls")
+            g_tellStalls = true;
         else if (arg == "--analyze-limit" && i + 1 < argc)
             settings.analyzeLimit = atof(argv[++i]);
         else if (positional < 3 && !arg.empty() && arg[0] != '-')
             sizes[positional++] = uint32_t(strtoul(arg.c_str(), nullptr, 10));
         else {
             fprintf(stderr, "usage: results_scale_bench [PHOTOS [FILES [FOLDERS]]] [--tree DIR] [--idle S] "
-                            "[--program client|desktop|both] [--analyze-limit S]\n");
+                            "[--program client|desktop|both] [--analyze-limit S] [--stalls]\n");
             return 2;
         }
     }

@@ -50,6 +50,7 @@ void WPQ_ClsLevelModel::SetRows(std::vector<Row> rows, uint64_t base)
     // The files' pointers go at once: a level of half a million keeps nothing.
     std::vector<tagWPQ_FILE_EX*>().swap(m_files);
     m_report = nullptr;
+    m_class = nullptr;
     Reset(std::move(rows), base);
     endResetModel();
 }
@@ -71,11 +72,19 @@ int WPQ_ClsLevelModel::UpdateRows(std::vector<Row> rows, uint64_t base)
 
 void WPQ_ClsLevelModel::SetFiles(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, int filterActive, uint64_t space)
 {
+    ZRK_FilePoolEx* pool = cls ? cls->GetFilePool() : nullptr;
+    // Without a filter the rows are the pool's entries in its order, which
+    // only a removal changes: the same rows again need no new layout of
+    // half a million of them.
+    if (pool && !filterActive && !m_filterActive && cls == m_class && report == m_report && space == m_base &&
+        !m_files.empty() && m_files.size() == pool->GetFileCount())
+        return;
     beginResetModel();
     Reset({}, space);
     m_files.clear();
     m_report = report;
-    ZRK_FilePoolEx* pool = cls ? cls->GetFilePool() : nullptr;
+    m_class = cls;
+    m_filterActive = filterActive;
     if (report && pool) {
         // Read a block at a time by position: a pass over the pool's index,
         // with no list view made for it.

@@ -65,7 +65,9 @@ class WPQ_ClsLevelModel : public QAbstractTableModel
     // level is new. 1 when the rows stayed.
     int UpdateRows(std::vector<Row> rows, uint64_t base);
     // The files of cls (with filterActive those that pass the filter) in the
-    // order of its file pool; space is the 100 % of the bars.
+    // order of its file pool; space is the 100 % of the bars. The files of
+    // the class shown already, unfiltered and all still there (a new
+    // categorize mode asks again), are kept as they are.
     void SetFiles(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, int filterActive, uint64_t space);
     void Clear() { SetRows({}, 0); }
 
@@ -93,6 +95,8 @@ class WPQ_ClsLevelModel : public QAbstractTableModel
     ZRK_PixmapFactory* m_pixmaps;
     QStringList m_headers;
     ZRK_ClsReport* m_report = nullptr;
+    ZRK_ClsResultsClass* m_class = nullptr; // whose files are shown
+    int m_filterActive = 0;
     std::vector<Row> m_rows;              // a level of groups and classes
     std::vector<tagWPQ_FILE_EX*> m_files; // or of files
     uint64_t m_base = 0;

@@ -4,6 +4,7 @@
 
 #include "ZRK_ClsFileList.h"
 #include "ZRK_Report.h"
+#include "ZRK_System.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "report/ZRK_ClsReport.h"
@@ -16,6 +17,9 @@
 #include "topfiles/ZRK_ClsFilesDlg.h"
 
 #include <QAction>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace
 {
@@ -110,7 +114,7 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
     tagZRK_CLS_SELECT select;
     if (!SelectionForAction("Select one or more groups, classes or files to analyze.", &select)) return;
     command.SetReportTitle("Disk Space Analysis Report");
-    ZRK_SizeManager manager(m_config, m_userConfig, m_options);
+    auto manager = std::make_unique<ZRK_SizeManager>(m_config, m_userConfig, m_options);
     switch (select.selectMode) {
     case ZRK_SELECT_FILES:
         for (auto* item = select.files.GetHead(); item; item = item->GetNext()) {
@@ -124,12 +128,12 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
     // made on the analysis' thread, while the window answers. The report
     // stays as it is while the modal process dialog runs.
     case ZRK_SELECT_CLASSES:
-        manager.SetInputSource([this, classes = select.classes](ZRK_List<uint32_t>* inputs) mutable {
+        manager->SetInputSource([this, classes = select.classes](ZRK_List<uint32_t>* inputs) mutable {
             return AddClassFilePaths(&classes, inputs);
         });
         break;
     case ZRK_SELECT_GROUPS:
-        manager.SetInputSource([this, groups = select.groups](ZRK_List<uint32_t>* inputs) mutable {
+        manager->SetInputSource([this, groups = select.groups](ZRK_List<uint32_t>* inputs) mutable {
             return AddGroupFilePaths(&groups, inputs);
         });
         break;
@@ -139,13 +143,20 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
         return;
     }
     m_clsView->clearSelection();
-    if (!manager.Init(&command) || !manager.StartProcess()) return;
-    ZRK_ProcessDlg dialog(Dialogs(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, MainWindow(), m_config,
-                          m_userConfig, &manager, "Analyze", 282);
-    dialog.keepOpen = 1;
-    if (dialog.StartProcess()) dialog.exec();
-    ZRK_SizeResultsDlg results(MainWindow(), m_config, m_userConfig, m_options, &manager, "Analyze");
-    if (results.UpdateDialog()) results.exec();
-    // The analysis of a big selection leaves its memory in the heaps of its threads.
-    ReleaseMemoryLater();
+    if (!manager->Init(&command) || !manager->StartProcess()) return;
+    {
+        ZRK_ProcessDlg dialog(Dialogs(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, MainWindow(), m_config,
+                              m_userConfig, manager.get(), "Analyze", 282);
+        dialog.keepOpen = 1;
+        if (dialog.StartProcess()) dialog.exec();
+        ZRK_SizeResultsDlg results(MainWindow(), m_config, m_userConfig, m_options, manager.get(), "Analyze");
+        if (results.UpdateDialog()) results.exec();
+    }
+    // The analysis of a big selection (its tree and inputs a hundred
+    // megabytes) is freed off the window's thread, and the memory it leaves
+    // in the heaps of its threads given back.
+    QThreadPool::globalInstance()->start([analysis = manager.release()] {
+        delete analysis;
+        ZRK_ReleaseFreedMemory();
+    });
 }

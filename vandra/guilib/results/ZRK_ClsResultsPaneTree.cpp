@@ -110,9 +110,13 @@ int ZRK_ClsResultsPane::FillGroupList()
 
 int ZRK_ClsResultsPane::FillFileList()
 {
-    m_clsView->GetModel()->Clear();
-    if (!m_currentClass) return 0;
+    if (!m_currentClass) {
+        m_clsView->GetModel()->Clear();
+        return 0;
+    }
     m_clsView->GetModel()->SetFiles(m_report, m_currentClass, m_filterActive, SpaceOf(m_currentClass));
+    // As a tree filled anew: nothing selected, the first row at the top.
+    m_clsView->clearSelection();
     m_clsView->scrollToTop();
     return 1;
 }
