@@ -24,7 +24,7 @@ set(VANDRA_INSTALL_LIBDIR ${CMAKE_INSTALL_LIBDIR}/vandra)
 set(VANDRA_SYSTEMD_UNIT_DIR "" CACHE PATH "Folder of the systemd unit (empty: chosen from the install prefix)")
 set(VANDRA_PAM_DIR "/etc/pam.d" CACHE PATH "Folder of the PAM service file")
 
-# Programs and libraries of the layout (docs/ARCHITECTURE.md, Deliverables).
+# Programs and libraries of the layout (docs/ARCHITECTURE.md, Layers).
 set(VANDRA_PROGRAMS vandras vandra vandrac vandrag vandra-classify)
 set(VANDRA_LIBRARIES zrk wpq wpqg vdr vdrg)
 # The GUI programs' desktop files (platform/libwpqg/desktop).

@@ -4,9 +4,9 @@
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
-#include "ZRK_VandraInterface.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
 
 #include <functional>

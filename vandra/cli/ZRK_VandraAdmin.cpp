@@ -7,11 +7,11 @@
 #include "ZRK_ServerLogin.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "commands/WPQ_Command.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
 
 #include <cstdio>

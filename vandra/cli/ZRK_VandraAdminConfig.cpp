@@ -4,12 +4,12 @@
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
 #include "jobs/ZRK_InputStats.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <cstdio>
 #include <memory>

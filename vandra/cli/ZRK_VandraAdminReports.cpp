@@ -1,15 +1,15 @@
 // Server administration: the server's reports (export, import) and the
 // hosts and users analyses of its report store.
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_ClsReportInfo.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "ZRK_VandraSupport.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportIndex.h"
+#include "reports/ZRK_ClsReportInfo.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <cstdio>
 #include <memory>

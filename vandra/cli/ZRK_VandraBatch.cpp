@@ -2,19 +2,19 @@
 // hosts is classified by one of the server's commands, as one batch command
 // that the server splits into tasks; finished tasks are listed as they end
 // and their reports downloaded and saved.
-#include "ZRK_ClsReportInfo.h"
 #include "ZRK_Console.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "ZRK_VandraSupport.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_BatchTaskList.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportInfo.h"
 #include "writers/ZRK_ClsReporter.h"
 
 #include <cstdio>

@@ -1,6 +1,5 @@
 // Report saving after a run, and the commands that work on reports and on the
 // user configuration without a run.
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_StopSignals.h"
@@ -10,6 +9,7 @@
 #include "base/WPQ_Paths.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_SqlManager.h"
 #include "writers/WPQ_ReportFileName.h"
 #include "writers/WPQ_RunReportSaver.h"

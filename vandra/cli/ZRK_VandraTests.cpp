@@ -4,7 +4,7 @@
 #include "ZRK_ServerTest.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <cstdio>
 #include <memory>

@@ -3,9 +3,9 @@
 // connection and lends the window's copy of the server's configurations to
 // its editors: the window holds a Borrow meanwhile, and its status poll
 // pauses (modalBusy) while the dialog runs.
-#include "ZRK_BatchCommandsDlg.h"
-#include "ZRK_PeriodicJobsDlg.h"
-#include "ZRK_VandraCln.h"
+#include "admin/ZRK_BatchCommandsDlg.h"
+#include "admin/ZRK_PeriodicJobsDlg.h"
+#include "window/ZRK_VandraCln.h"
 
 void ZRK_VandraCln::SchedulePeriodicJobs()
 {

@@ -6,22 +6,22 @@
 // The search itself runs in this program (ZRK_NetEnumManager, with the
 // accounts of this process, anonymous where it has none); what it finds is
 // classified by the server, with the server's own logins.
-#include "ZRK_ClnSteps.h"
-#include "ZRK_ClsNetDlg.h"
-#include "ZRK_ClsSharesDlg.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
-#include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ConnectNetworkDriveDlg.h"
 #include "dialogs/ZRK_NetEnumDlg.h"
 #include "dialogs/ZRK_NetEnumModeDlg.h"
 #include "dialogs/ZRK_NetShareListDlg.h"
 #include "net/ZRK_NetEnumManager.h"
+#include "network/ZRK_ClsNetDlg.h"
+#include "network/ZRK_ClsSharesDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "volumes/ZRK_NetShareList.h"
+#include "window/ZRK_ClnSteps.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <memory>
 #include <strings.h>

@@ -1,7 +1,7 @@
 // The server's reports from the main window: the reports dialog over the
 // server's report store.
-#include "ZRK_ClsReportsDlg.h"
-#include "ZRK_VandraCln.h"
+#include "reports/ZRK_ClsReportsDlg.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <memory>
 

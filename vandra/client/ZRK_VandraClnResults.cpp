@@ -10,22 +10,22 @@
 // server's configurations: a connection lost meanwhile is not made again
 // until it closes, and the rules then go back only over the same
 // connection.
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsReportLoader.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
-#include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ProgressDlg.h"
 #include "dialogs/ZRK_SqlReportsDlg.h"
+#include "protocol/ZRK_ClsReportLoader.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "rules/ZRK_SearchRuleSet.h"
 #include "sql/ZRK_ClsReporterSql.h"
 #include "sql/ZRK_SqlManager.h"
 #include "sql/ZRK_SqlReportInfo.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_VandraCln.h"
 #include "writers/ZRK_ClsReporter.h"
 
 #include <QApplication>

@@ -5,19 +5,19 @@
 //
 // While a progress dialog or the browser runs, modalBusy holds the window's
 // status poll (a count: the browser may open a run's progress dialog).
-#include "ZRK_ClnSteps.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsProcessDlg.h"
-#include "ZRK_ClsServerDlg.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
-#include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
+#include "admin/ZRK_ClsProcessDlg.h"
+#include "admin/ZRK_ClsServerDlg.h"
 #include "base/WPQ_Prompter.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "run/ZRK_ProcessLog.h"
+#include "window/ZRK_ClnSteps.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <QTreeWidgetItemIterator>
 

@@ -1,9 +1,9 @@
 // vandrac, the client program: one main window that connects to a server.
 // Exit code 0 after the window was closed, 1 when the program could not
 // start or another client of this user was asked to show itself instead.
-#include "ZRK_ClsClnApplication.h"
 #include "ZRK_System.h"
-#include "ZRK_VandraCln.h"
+#include "window/ZRK_ClsClnApplication.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <cstdio>
 #include <memory>

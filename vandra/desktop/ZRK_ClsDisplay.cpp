@@ -11,7 +11,7 @@
 #include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 
-#include "ZRK_ClsReportSummary.h"
+#include "reports/ZRK_ClsReportSummary.h"
 
 #include <QItemSelectionModel>
 

@@ -371,8 +371,9 @@ int ZRK_ClsGui::ConfirmStopClassification()
 int ZRK_ClsGui::CheckClassificationIdle()
 {
     if (!m_runActive) return 1;
-    WPQ_Prompter::Warning(this,
-                          "File classification is in progress.\nWait for the operation to complete and try again.");
+    WPQ_Prompter::Ask(this, QMessageBox::Warning, "Message",
+                      "File classification is in progress.\nWait for the operation to complete and try again.",
+                      QMessageBox::Ok);
     return 0;
 }
 

@@ -9,7 +9,6 @@
 // that can cancel it follows it, whatever its size: the window never waits.
 #include "ZRK_ClsGui.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Prompter.h"
@@ -17,6 +16,7 @@
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "report/ZRK_ClsResultsModule.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_ClsReporterSql.h"
 #include "sql/ZRK_SqlManager.h"
 #include "widgets/ZRK_StatusList.h"

@@ -4,8 +4,8 @@
 // exit code.
 #include "VandraServerKit.h"
 #include "ZRK_Dck.h"
-#include "ZRK_VandraLogin.h"
 #include "ZRK_VandraSupport.h"
+#include "protocol/ZRK_VandraLogin.h"
 #include "report/ZRK_ClsReport.h"
 #include <iomanip>
 #include <map>

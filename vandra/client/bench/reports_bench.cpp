@@ -18,15 +18,15 @@
 #include "BenchKit.h"
 #include "ReportSamples.h"
 #include "VandrasServer.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsReportView.h"
-#include "ZRK_ClsReportsDlg.h"
-#include "ZRK_ClsReportsView.h"
-#include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "config/WPQ_Config.h"
 #include "engine/WPQ_Product.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsReportView.h"
+#include "reports/ZRK_ClsReportsDlg.h"
+#include "reports/ZRK_ClsReportsView.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "ClnTestKit.h"
 
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "widgets/ZRK_InputsWidget.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QLineEdit>
 #include <QToolButton>

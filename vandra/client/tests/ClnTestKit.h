@@ -6,7 +6,7 @@
 #include "GuiTestKit.h"
 #include "VandrasServer.h"
 #include "VandrasTestKit.h"
-#include "ZRK_VandraCln.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <QElapsedTimer>
 #include <QLabel>

@@ -6,12 +6,12 @@
 // worked out from the samples alone (never through a report view).
 #include "ClnTestKit.h"
 #include "ReportSamples.h"
-#include "ZRK_ClsReportsDlg.h"
-#include "ZRK_ClsReportsView.h"
 #include "ZRK_Format.h"
 #include "ZRK_Time.h"
 #include "analysis/ZRK_ChartData.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportsDlg.h"
+#include "reports/ZRK_ClsReportsView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

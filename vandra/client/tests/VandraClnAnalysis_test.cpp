@@ -6,12 +6,12 @@
 // pages too small for a chart painted as the empty chart, never outside.
 #include "ReportEngineTestKit.h"
 #include "ReportsKit.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsInputsDlg.h"
-#include "ZRK_ClsLabelsDlg.h"
-#include "ZRK_ClsReportView.h"
-#include "ZRK_ClsUsersDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsInputsDlg.h"
+#include "reports/ZRK_ClsLabelsDlg.h"
+#include "reports/ZRK_ClsReportView.h"
+#include "reports/ZRK_ClsUsersDlg.h"
 
 #include <QClipboard>
 #include <QComboBox>

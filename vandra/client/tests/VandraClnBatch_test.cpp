@@ -7,10 +7,10 @@
 // run; a server that stops answering ends a run dialog within the poll's
 // time-out while the window keeps answering.
 #include "ClnAdminTestKit.h"
-#include "ZRK_BatchCommandsDlg.h"
-#include "ZRK_BatchProcessDlg.h"
-#include "ZRK_BatchTasksView.h"
-#include "ZRK_CommandsView.h"
+#include "admin/ZRK_BatchCommandsDlg.h"
+#include "admin/ZRK_BatchProcessDlg.h"
+#include "admin/ZRK_BatchTasksView.h"
+#include "admin/ZRK_CommandsView.h"
 #include "base/WPQ_DialogKit.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_BatchCommandDlg.h"

@@ -4,12 +4,12 @@
 // name checks refuse what they should; and an action whose second request
 // the server refuses leaves no half-made command and says why.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "widgets/ZRK_InputsWidget.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,13 +4,13 @@
 // pages edit goes back), and the space monitors added, moved and deleted in
 // the monitors view.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
 #include "ZRK_Dck.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "dialogs/ZRK_SpaceMonDlg.h"
 #include "jobs/ZRK_SpaceMonList.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

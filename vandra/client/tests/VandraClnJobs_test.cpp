@@ -5,10 +5,10 @@
 // controls each unit enables, the ranges) and its command list, where a
 // replaced command is never lost.
 #include "ClnAdminTestKit.h"
-#include "ZRK_JobCommandsView.h"
-#include "ZRK_JobsView.h"
-#include "ZRK_PeriodicJobDlg.h"
-#include "ZRK_PeriodicJobsDlg.h"
+#include "admin/ZRK_JobCommandsView.h"
+#include "admin/ZRK_JobsView.h"
+#include "admin/ZRK_PeriodicJobDlg.h"
+#include "admin/ZRK_PeriodicJobsDlg.h"
 #include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_CommandSelectDlg.h"
 #include "jobs/ZRK_PeriodicJobs.h"

@@ -4,12 +4,12 @@
 // a server whose certificate changed is not tried again until the user
 // trusts it.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
 #include "ZRK_Dck.h"
 #include "ZRK_NetTlsContext.h"
 #include "dialogs/ZRK_ClientConnectDlg.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QLineEdit>
 #include <QSpinBox>

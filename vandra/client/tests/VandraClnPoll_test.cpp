@@ -4,12 +4,12 @@
 // once the server is back. A dialog that borrowed the connection when it
 // was lost ends with a message and sends nothing.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
 #include "ZrkTestHttpServer.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "dialogs/ZRK_ClientConnectDlg.h"
 #include "widgets/ZRK_ClientLogView.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>

@@ -4,10 +4,10 @@
 // filter values and their reset, and the analyses cover exactly the
 // reports the list shows.
 #include "ReportsKit.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsReportView.h"
 #include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_ListDlg.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -86,6 +86,14 @@ class ClnReportsListTest : public reportskit::ReportsTest
 
 TEST_F(ClnReportsListTest, RowsAndEveryFilterAreTheServersIndex)
 {
+    {
+        // Before it is filled the labels read as built ("Displayed:"; the
+        // count the fill writes keeps the design's own "Dispalyed: ").
+        ZRK_ClsReportsDlg empty(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig,
+                                &m_window->commandLine);
+        EXPECT_EQ(empty.GetReportsLabel()->text(), "Reports:");
+        EXPECT_EQ(empty.GetDisplayedLabel()->text(), "Displayed:");
+    }
     auto dialog = Dialog();
     QTreeWidget* list = dialog->GetList();
     const std::vector<uint32_t> all = ServerIds();

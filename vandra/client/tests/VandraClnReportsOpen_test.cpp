@@ -5,11 +5,11 @@
 // opened report shows in the results dialog and its edited rules go back.
 #include "ProcStat.h"
 #include "ReportsKit.h"
-#include "ZRK_ClsReportsView.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "ZRK_FileSys.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportsView.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "rules/ZRK_SearchRuleSet.h"
 

@@ -3,16 +3,16 @@
 // an independent count of the tree), the rules sent back after it, a
 // command without results, and the reports of the ODBC report database.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "ZrkTestSupport.h"
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/WPQ_ClsLevelModel.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleSet.h"
 #include "sql/ZRK_SqlManager.h"
+#include "window/ZRK_ClsCmdView.h"
 #include "writers/ZRK_ClsReporter.h"
 
 #include <QLabel>

@@ -10,10 +10,9 @@
 // - the wizard's menu, and its presets making their commands (or reusing
 //   them) and starting them.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsProcessDlg.h"
-#include "ZRK_ClsServerDirView.h"
-#include "ZRK_ClsServerDlg.h"
+#include "admin/ZRK_ClsProcessDlg.h"
+#include "admin/ZRK_ClsServerDirView.h"
+#include "admin/ZRK_ClsServerDlg.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ClsDlg.h"
@@ -24,6 +23,7 @@
 #include "widgets/ZRK_InputsWidget.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,15 +4,15 @@
 // whose command cannot start leaves no command behind; a run that ended
 // with files opens its report in the results dialog.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsProcessDlg.h"
-#include "ZRK_ClsServerDirView.h"
-#include "ZRK_ClsServerDlg.h"
+#include "admin/ZRK_ClsProcessDlg.h"
+#include "admin/ZRK_ClsServerDirView.h"
+#include "admin/ZRK_ClsServerDlg.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QTimer>
 #include <QToolButton>

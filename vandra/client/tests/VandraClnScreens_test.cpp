@@ -3,10 +3,10 @@
 // its menus, the command list's context menu and the waiting window of a
 // slow request; at 1x, and at 2x in GuiScreenshots2x.vandrac.
 #include "ClnTestKit.h"
-#include "ZRK_ClnServerThread.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
 #include "widgets/ZRK_ClientLogView.h"
+#include "window/ZRK_ClnServerThread.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QDialog>
 #include <QMenu>

@@ -2,11 +2,11 @@
 // connection, the command status texts, the toolbar layouts with their
 // screenshots, the keyboard shortcuts and the -update option.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
 #include "config/ZRK_KeyCommand.h"
 #include "update/WPQ_UpdatePackage.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QAction>
 #include <QMenuBar>

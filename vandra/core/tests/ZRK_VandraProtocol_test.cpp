@@ -4,9 +4,9 @@
 #include "ZRK_Error.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_Report.h"
-#include "ZRK_VandraClient.h"
-#include "ZRK_VandraServer.h"
 #include "ZrkTestSupport.h"
+#include "protocol/ZRK_VandraClient.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>
 

@@ -101,6 +101,10 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         window->ImportConfiguration();
         EXPECT_TRUE(HasPrompt(
             recorder, "File classification is in progress.\nWait for the operation to complete and try again."));
+        ASSERT_EQ(recorder.prompts.size(), 1u);
+        EXPECT_EQ(recorder.prompts[0].title, "Message") << "a warning titled Message, with Ok";
+        EXPECT_EQ(recorder.prompts[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(recorder.prompts[0].buttons, QMessageBox::Ok);
         EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
         EXPECT_TRUE(path.prompts.empty());
     }

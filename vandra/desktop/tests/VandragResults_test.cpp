@@ -13,6 +13,7 @@
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
+#include "report/ZRK_ClsResultsModule.h"
 #include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
@@ -21,14 +22,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -357,4 +362,84 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
     EXPECT_EQ(ChooseFromTreeMenu(pane, "Copy To Clipboard"), QStringList({"Open Category", "-"}) + common);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         QString("%1\t%2\t%3\t").arg(cls->GetClassName()).arg(cls->GetFileCount()).arg(cls->GetTotalSize())));
+}
+
+// The window's results tree after a run by owners: its header, the report's
+// one group open with "Up" to go above it, Escape clearing the
+// selection; the copy and delete dialogs of its file actions open with the
+// profile's copy and delete settings.
+TEST(VandragResultsConcurrency, ResultsTreeOfTheWindowAndTheProfilesFileSettings)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
+    const std::string destination = home.Path() + "/copies";
+    fs::create_directories(destination);
+    ZRK_ClsCommand* profile = nullptr;
+    ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile) && profile);
+    ASSERT_TRUE(profile->GetCopyCommand()->SetDestDir(destination.c_str()));
+    profile->GetCopyCommand()->SetStreamCount(5);
+    profile->GetDelCommand()->SetWipe(1);
+    profile->GetDelCommand()->SetStreamCount(4);
+    // By owners: one group ("File Owners").
+    ASSERT_TRUE(profile->SetPluginName("User-Based Classification Plugin"));
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    resultstest::WaitForCategories(pane);
+
+    ZRK_ClsView* view = pane->GetClsView();
+    EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Category");
+    // The name column follows the window's width (AdjustColumns).
+    const std::pair<int, int> widths[] = {{2, 103}, {3, 103}};
+    for (const auto& [column, width] : widths)
+        EXPECT_EQ(view->header()->sectionSize(column), width) << column;
+    EXPECT_EQ(pane->GetCategoriesStatus()->width(), 200);
+    ASSERT_EQ(pane->GetResultsModule()->GetGroupList()->Count(), 1u) << "one folder, one group";
+    EXPECT_NE(pane->GetCurrentGroup(), nullptr) << "shown at once";
+    EXPECT_TRUE(window->GetUpButton()->isEnabled()) << "Up goes above the report's one group";
+    window->GoUp();
+    EXPECT_EQ(pane->GetCurrentGroup(), nullptr);
+    EXPECT_FALSE(window->GetUpButton()->isEnabled());
+    ASSERT_EQ(pane->OpenGroupByName(view->RowName(0).c_str()), 1);
+    EXPECT_TRUE(window->GetUpButton()->isEnabled());
+
+    view->setFocus();
+    for (int i = 0; i < view->RowCount(); ++i)
+        view->SelectRow(i, true);
+    view->SelectRow(0, true);
+    ASSERT_FALSE(view->SelectedRows().empty());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(view->SelectedRows().empty()) << "Escape clears the selection";
+    EXPECT_TRUE(window->isVisible());
+
+    view->SelectRow(0, true);
+    auto threads = [](QWidget* dialog) {
+        QSpinBox* box = dialog->findChild<QSpinBox*>();
+        return box ? box->value() : -1;
+    };
+    bool copyShown = false, deleteShown = false;
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_CopyDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the copy dialog opened";
+        copyShown = true;
+        EXPECT_EQ(dialog->GetDestination()->GetEntry()->text().toStdString(), destination);
+        EXPECT_EQ(threads(dialog), 5);
+        dialog->reject();
+    });
+    window->CopyFiles();
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_DeleteDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the delete dialog opened";
+        deleteShown = true;
+        QCheckBox* wipe = nullptr;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            if (box->text().startsWith("Overwrite the contents")) wipe = box;
+        ASSERT_NE(wipe, nullptr);
+        EXPECT_TRUE(wipe->isChecked());
+        EXPECT_EQ(threads(dialog), 4);
+        dialog->reject();
+    });
+    window->DeleteFiles();
+    EXPECT_TRUE(copyShown && deleteShown);
+    EXPECT_TRUE(fs::exists(tree + "/docs/a.txt")) << "both were cancelled";
 }

@@ -54,21 +54,37 @@ WPQ_MainWindow* ZRK_ClsResultsPane::MainWindow() const
 int ZRK_ClsResultsPane::ConfirmForeignReport()
 {
     if (m_reportCurrentAndLocal || !m_warnBeforeFileActions) return 1;
+    // The desktop asks about the host and then about the day, each time;
+    // the client asks once, and "Yes to All" stops the question.
+    const bool each = m_program.selectionBeforeForeignReport;
+    const QMessageBox::StandardButtons buttons =
+        QMessageBox::Yes | QMessageBox::No | (each ? QMessageBox::NoButton : QMessageBox::YesToAll);
+    auto ask = [&](const char* first) {
+        const QString text = QString::fromUtf8(first) +
+                             "currenttly displayed files and directories may be not available.\n"
+                             "Are you sure you want to perform the selected operation?";
+        return WPQ_Prompter::Ask(Dialogs(), QMessageBox::Warning, "Warning", text, buttons);
+    };
     char first[600];
-    if (!m_report->IsLocal())
+    if (!m_report->IsLocal()) {
         ZRK_Format(first, sizeof first, "The report was created on a different host computer (%s) and\nthe ",
                    m_report->GetHostName());
-    else
-        ZRK_Format(first, sizeof first, "The report was created on a different date (%s) and\nthe ",
-                   m_report->GetDate());
-    const QString text = QString::fromUtf8(first) + "currenttly displayed files and directories may be not available.\n"
-                                                    "Are you sure you want to perform the selected operation?";
-    switch (WPQ_Prompter::Ask(Dialogs(), QMessageBox::Warning, "Warning", text,
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll)) {
+        const QMessageBox::StandardButton answer = ask(first);
+        if (answer == QMessageBox::YesToAll) m_warnBeforeFileActions = 0;
+        if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll) return 0;
+        if (!each || m_report->IsCurrent()) return 1;
+    }
+    ZRK_Format(first, sizeof first, "The report was created on a different date (%s) and\nthe ", m_report->GetDate());
+    switch (ask(first)) {
     case QMessageBox::Yes: return 1;
     case QMessageBox::YesToAll: m_warnBeforeFileActions = 0; return 1;
     default: return 0;
     }
+}
+
+void ZRK_ClsResultsPane::StartFileCommand(ZRK_ClsCommand* command) const
+{
+    if (m_runCommand) command->SetContent(m_runCommand);
 }
 
 int ZRK_ClsResultsPane::CompressSelection(tagZRK_CLS_SELECT* select, uint32_t processMode)
@@ -88,6 +104,7 @@ int ZRK_ClsResultsPane::CompressSelection(tagZRK_CLS_SELECT* select, uint32_t pr
                                                         QString::fromUtf8(folder), "ZIP Files (*.zip)");
         if (answer.isEmpty() || !ZRK_NormalizePath(answer.toUtf8().constData(), archive, sizeof archive, 1)) return 0;
     }
+    StartFileCommand(&command);
     command.SetProcessMode(processMode);
     command.SetActionValue(archive);
     command.SetStreamCount(1);
@@ -119,11 +136,13 @@ int ZRK_ClsResultsPane::RunFileProcess(ZRK_ClsCommand* command, tagZRK_CLS_SELEC
 
 int ZRK_ClsResultsPane::SelectionForAction(const char* refusal, tagZRK_CLS_SELECT* select)
 {
-    if (!ConfirmForeignReport()) return 0;
+    const bool selectionFirst = m_program.selectionBeforeForeignReport;
+    if (!selectionFirst && !ConfirmForeignReport()) return 0;
     if (SelectedCurrent() < 0) {
         WPQ_Prompter::Information(Dialogs(), refusal);
         return 0;
     }
+    if (selectionFirst && !ConfirmForeignReport()) return 0;
     return InitSelection(select);
 }
 
@@ -132,6 +151,7 @@ int ZRK_ClsResultsPane::ProcessFiles(const char* name, uint32_t processMode, int
     ZRK_ClsCommand command(m_userConfig);
     tagZRK_CLS_SELECT select;
     if (!SelectionForAction("Select one or more groups, classes or files to process.", &select)) return 0;
+    StartFileCommand(&command);
     ZRK_CopyCommand* copy = command.GetCopyCommand();
     copy->SetMove(move);
     copy->SetCompressedCopy(compress);
@@ -176,6 +196,7 @@ void ZRK_ClsResultsPane::MoveFiles()
 
 void ZRK_ClsResultsPane::CompressAs(uint32_t processMode)
 {
+    // Both programs check the selection before the foreign-report question here.
     tagZRK_CLS_SELECT select;
     if (SelectedCurrent() < 0) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more groups, classes or files to compress.");
@@ -205,6 +226,7 @@ void ZRK_ClsResultsPane::DeleteFiles()
     ZRK_ClsCommand command(m_userConfig);
     tagZRK_CLS_SELECT select;
     if (!SelectionForAction("Select one or more groups, classes or files to delete.", &select)) return;
+    StartFileCommand(&command);
     ZRK_DelCommand* settings = command.GetDelCommand();
     ZRK_DeleteDlg dialog(Dialogs(), m_config, m_userConfig, m_options, settings, 0x10);
     char question[260];
@@ -255,8 +277,7 @@ void ZRK_ClsResultsPane::SearchFiles()
         }
         break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_ClsGui::SearchFiles: Cannot search files (ERR:%lu)",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot search files (ERR:%lu)",
                                                   (unsigned long)finder.GetStatusCode());
     }
 }

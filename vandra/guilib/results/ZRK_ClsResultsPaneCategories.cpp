@@ -93,7 +93,7 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     bar->addSpacing(10);
     m_categoriesStatus = new ZRK_StatusLabel(m_filterPane);
     m_categoriesStatus->setFixedHeight(20);
-    m_categoriesStatus->setFixedWidth(220);
+    m_categoriesStatus->setFixedWidth(m_program.categoriesStatusWidth);
     m_categoriesStatus->SetFontSize(11);
     m_categoriesStatus->SetBoldFont(0);
     m_categoriesStatus->SetStatusString(0, "File Categories", 0);

@@ -6,7 +6,6 @@
 // plain table name, one transaction, the database's reason shown).
 #include "results/ZRK_ClsResultsPane.h"
 
-#include "ZRK_ClsBatchReporter.h"
 #include "ZRK_DateRecord.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
@@ -24,6 +23,7 @@
 #include "dialogs/ZRK_SaveReportDlg.h"
 #include "engine/WPQ_Product.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsBatchReporter.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "rules/ZRK_SearchRuleSet.h"
@@ -283,9 +283,7 @@ void ZRK_ClsResultsPane::ExportToDatabase()
         if (RowType(current) == kGroupRow) ExportGroupsToDatabase(&sql);
         if (RowType(current) == kClassRow) ExportClassesToDatabase(&sql);
         break;
-    default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsGui::ExportToDatabase: invalid view mode - %ld", long(m_viewMode));
+    default: ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
     }
 }
 
@@ -342,8 +340,7 @@ void ZRK_ClsResultsPane::CopyToClipboard()
         break;
     case 0: rowType = RowType(current); break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsGui::CopyToClipboard: invalid view mode - %ld", long(m_viewMode));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
         return;
     }
     CopyRows(SelectedLevelRows(rowType), "Selected information copied to the clipboard.");
@@ -383,10 +380,10 @@ int ZRK_ClsResultsPane::FollowReporter(ZRK_ProgressObj* worker, const std::funct
     }
 }
 
-int ZRK_ClsResultsPane::DoSaveToDatabase()
+int ZRK_ClsResultsPane::DoSaveToDatabase(uint32_t exportLevels, uint32_t filesPerClass)
 {
     WPQ_SqlTableExport sql(Dialogs(), m_config, m_userConfig, m_options);
-    if (!sql.Connect()) return 0;
+    if (!sql.Connect(m_program.databaseSaveConnectFailure)) return 0;
     ZRK_SqlManager& manager = *sql.GetManager();
     uint32_t id = 0;
     if (manager.IsReportExists(ZRK_CLS_REPORT_TYPE, m_report->GetDate(), m_report->GetTime(), m_report->GetHostName(),
@@ -395,10 +392,11 @@ int ZRK_ClsResultsPane::DoSaveToDatabase()
         return 0;
     }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_options);
+    reporter.SetExportLevels(exportLevels);
+    reporter.SetFilesPerClass(filesPerClass);
     if (!reporter.StartProcess(&manager, m_report, 0xFFFFFFFF, 16)) return 0;
     return FollowReporter(
-        &reporter, [&reporter] { return reporter.StopAll(); },
-        "ZRK_ClsResultsDlg::DoSaveToDatabase: Cannot save database report");
+        &reporter, [&reporter] { return reporter.StopAll(); }, "Cannot save database report");
 }
 
 int ZRK_ClsResultsPane::DoSaveReport(const char* path, uint32_t format, uint32_t exportLevels, uint32_t filesPerClass,
@@ -417,7 +415,7 @@ int ZRK_ClsResultsPane::DoSaveReport(const char* path, uint32_t format, uint32_t
     }
     if (!reporter.StartExport(m_report, format, path)) return 0;
     char failure[ZRK_PATH_SIZE + 64];
-    ZRK_Format(failure, sizeof failure, "ZRK_ClsResultsDlg::DoSaveReport: Cannot save report file - %s", path);
+    ZRK_Format(failure, sizeof failure, "Cannot save report file - %s", path);
     return FollowReporter(
         &reporter, [&reporter] { return reporter.StopAll(); }, failure);
 }
@@ -452,7 +450,7 @@ void ZRK_ClsResultsPane::SaveReport()
         }
     }
     if (format == 4)
-        DoSaveToDatabase();
+        DoSaveToDatabase(dialog.GetExportLevels(), dialog.GetFilesPerClass());
     else
         DoSaveReport(path, format, dialog.GetExportLevels(), dialog.GetFilesPerClass(), compress);
     // The export group is this save's choice only.
@@ -481,8 +479,7 @@ void ZRK_ClsResultsPane::BatchExportReports()
     ZRK_ClsBatchReporter reporter(m_config, dynamic_cast<ZRK_ClsConfigUser*>(m_userConfig), m_options);
     reporter.SetStatusString("Please Wait, Exporting Reports ...");
     if (!reporter.SaveReports(m_report, format, exportMode, &set, folder)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::BatchExportReports: Cannot start export operation");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot start export operation");
         ClsClearFilters();
         return;
     }
@@ -492,9 +489,8 @@ void ZRK_ClsResultsPane::BatchExportReports()
         reporter.StopAll();
         WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
     } else if (reporter.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::BatchExportReports: Cannot export reports (ERR:%lu)",
-            (unsigned long)reporter.GetStatusCode());
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot export reports (ERR:%lu)",
+                                                  (unsigned long)reporter.GetStatusCode());
     }
     // The builders changed the rule list and the batch the files' marks.
     ClsClearFilters();

@@ -5,7 +5,6 @@
 // loses nothing), and answers ERR when it cannot save.
 #include "VandrasTestKit.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Time.h"
 #include "config/ZRK_WpqUser.h"
 #include "config/ZRK_WpqUserList.h"
@@ -13,6 +12,7 @@
 #include "jobs/ZRK_SpaceMon.h"
 #include "jobs/ZRK_SpaceMonList.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "volumes/ZRK_NetShareList.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "VandrasTestKit.h"
 
 #include "ZRK_Home.h"
-#include "ZRK_VandraProcess.h"
-#include "ZRK_VandraServer.h"
+#include "agents/ZRK_VandraProcess.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 #include "HttpTestClient.h"
 #include "VandrasTestKit.h"
 #include "WebTestReport.h"
-#include "ZRK_ClsReportManager.h"
-#include "ZRK_ClsWebSrv.h"
 #include "ZRK_Error.h"
-#include "ZRK_WebTaskReport.h"
 #include "config/ZRK_WpqUserList.h"
 #include "jobs/ZRK_PeriodicJob.h"
 #include "jobs/ZRK_PeriodicJobs.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_SqlManager.h"
+#include "web/ZRK_ClsWebSrv.h"
+#include "web/ZRK_WebTaskReport.h"
 
 #include <gtest/gtest.h>
 
