@@ -86,6 +86,13 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
         bool unsorted = false;  // single files appended, to be put in order by Finish
     };
     ZRK_MemPool1* ThreadPool();
+    // A copy of an entry (its name too) cut from pool; null when no memory.
+    static tagZRK_SIZE_LIST_ITEM* CopyEntry(const tagZRK_SIZE_LIST_ITEM& from, ZRK_MemPool1* pool);
+    // The entries of a folder of single files, which came in runs and were
+    // ordered by Complete, cut again in their order from one pool (their
+    // names stay): a walk of the list then reads memory from start to end,
+    // for the price of the entries once more. Under the lock, after Complete.
+    void LayOutInOrder(Node& node) ZRK_REQUIRES(m_lock);
     Node* FindOrMake(std::string_view path, const Input& input, ZRK_MemPool1* pool) ZRK_REQUIRES(m_lock);
     const Input* InputOf(const char* path) const;
     // The node's totals from its files and its sub-directories (complete by

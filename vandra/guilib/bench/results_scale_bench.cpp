@@ -24,7 +24,9 @@
 //   switch S s         a "Categorize By" mode chosen inside the class, five
 //                      times, until its categories are shown
 //   stall MS ms        the GUI thread's longest time without an event over
-//                      the steps above (a 5 ms timer's longest gap)
+//                      the steps above (a 5 ms timer's longest gap), and the
+//                      same less the time the thread stood ready without a
+//                      core (its run-queue wait: what a loaded machine adds)
 //   analyze S s        "Analyze" on the class's row: until the results of
 //                      the analysis show (its own stall beside it)
 //   close +M MB        the pane and its report closed: what stays of them
@@ -93,6 +95,21 @@ double ResidentMb()
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The resident memory of anonymous pages (the heaps, stacks) in MB, apart
+// from the pages of mapped files (libraries, fonts, the MIME database).
+double AnonymousMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kb = 0;
+    while (status >> key)
+        if (key == "RssAnon:") {
+            status >> kb;
+            break;
+        }
+    return double(kb) / 1024.0;
 }
 
 // The allocator's heaps: arenas, bytes in use and bytes kept free.
@@ -235,23 +252,38 @@ void Peers(const std::string& folder)
 // --stalls: every gap over 50 ms is told, with when it ended.
 bool g_tellStalls = false;
 
-qint64 RunUntil(const std::function<bool()>& done, double limitSeconds = 600)
+// The longest time the GUI thread went without an event, and the same less
+// the time it stood ready without a core meanwhile (what a loaded machine
+// adds, not the window).
+struct Gap {
+    qint64 ms = 0;
+    qint64 ownMs = 0;
+};
+
+Gap RunUntil(const std::function<bool()>& done, double limitSeconds = 600)
 {
     QElapsedTimer gap;
     gap.start();
-    qint64 longest = 0;
+    Gap longest;
+    uint64_t lastWait = benchkit::RunQueueWaitNs();
     QTimer tick;
     const auto begun = Clock::now();
-    QObject::connect(&tick, &QTimer::timeout, [&] {
+    auto measure = [&] {
         const qint64 ms = gap.restart();
-        if (g_tellStalls && ms > 50) printf("    (no event for %lld ms, until %.3f s)\n", (long long)ms, Since(begun));
-        longest = std::max(longest, ms);
-    });
+        const uint64_t wait = benchkit::RunQueueWaitNs();
+        const qint64 own = ms - qint64((wait - lastWait) / 1000000);
+        lastWait = wait;
+        if (g_tellStalls && ms > 50)
+            printf("    (no event for %lld ms, %lld of its own, until %.3f s)\n", (long long)ms, (long long)own,
+                   Since(begun));
+        longest.ms = std::max(longest.ms, ms);
+        longest.ownMs = std::max(longest.ownMs, own);
+    };
+    QObject::connect(&tick, &QTimer::timeout, measure);
     tick.start(5);
-    const auto start = Clock::now();
-    while (!done() && Since(start) < limitSeconds)
+    while (!done() && Since(begun) < limitSeconds)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    longest = std::max(longest, gap.elapsed());
+    measure();
     return longest;
 }
 
@@ -259,8 +291,19 @@ qint64 RunUntil(const std::function<bool()>& done, double limitSeconds = 600)
 // time to done and the longest stall meanwhile.
 struct Step {
     double seconds;
-    qint64 stall;
+    Gap stall;
 };
+
+// "stall G ms, O of its own" (see Gap).
+std::string StallText(const Gap& gap)
+{
+    return "stall " + std::to_string(gap.ms) + " ms, " + std::to_string(gap.ownMs) + " of its own";
+}
+
+Gap Longer(const Gap& a, const Gap& b)
+{
+    return {std::max(a.ms, b.ms), std::max(a.ownMs, b.ownMs)};
+}
 Step Run(const std::function<void()>& step, const std::function<bool()>& done, double limitSeconds = 600)
 {
     bool ran = false;
@@ -270,7 +313,7 @@ Step Run(const std::function<void()>& step, const std::function<bool()>& done, d
         step();
         ran = true;
     });
-    const qint64 stall = RunUntil([&] { return ran && done(); }, limitSeconds);
+    const Gap stall = RunUntil([&] { return ran && done(); }, limitSeconds);
     return {Since(start), stall};
 }
 
@@ -373,6 +416,36 @@ struct Settings {
     double analyzeLimit = 900;
 };
 
+// What a running program has paid already (fonts, styles, the MIME
+// database behind the file pictures), paid once before anything is
+// measured: a pane over the report, a small class of it shown, closed.
+void Warm(const std::string& reportFile)
+{
+    WPQ_Config config(WPQ_PRODUCT_SERVER);
+    ZRK_ConfigObj options("CommandLine");
+    ZRK_ClsConfigUser user(&config, &options);
+    ZRK_SearchRuleSet rules(&user);
+    ZRK_ClsReport report(&config, &user);
+    uint32_t err = 0;
+    if (!report.Load(reportFile.c_str(), 1, &err)) return;
+    QDialog dialog;
+    auto* layout = new QBoxLayout(QBoxLayout::TopToBottom, &dialog);
+    auto* pane = new ZRK_ClsResultsPane(&dialog, nullptr, &config, &user, &options, &report, &rules,
+                                        WPQ_ResultsProgram::Client());
+    layout->addWidget(pane);
+    dialog.resize(960, 640);
+    pane->FillDialog();
+    dialog.show();
+    RunUntil([pane] { return CategoriesShown(pane); });
+    ZRK_ClsView* view = pane->GetClsView();
+    while (view->RowCount() && view->RowType(0) == ZRK_ClsResultsPane::kGroupRow)
+        pane->OpenGroupByName(view->RowName(0).c_str());
+    // The last class of a level is its smallest.
+    if (view->RowCount()) pane->OpenClassByName(view->RowName(view->RowCount() - 1).c_str());
+    RunUntil([pane] { return CategoriesShown(pane); });
+    dialog.repaint();
+}
+
 int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string& reportFile, const Settings& settings)
 {
     printf("%s:\n", label);
@@ -381,7 +454,7 @@ int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string
     ZRK_ClsConfigUser user(&config, &options);
     ZRK_SearchRuleSet rules(&user);
     Idle(0.5);
-    const double base = ResidentMb();
+    const double base = ResidentMb(), baseAnonymous = AnonymousMb();
     auto report = std::make_unique<ZRK_ClsReport>(&config, &user);
     uint32_t err = 0;
     if (!report->Load(reportFile.c_str(), 1, &err)) {
@@ -413,7 +486,7 @@ int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string
     Idle(1);
     printf("  class \"%s\": %u files (resident at its group %.1f MB, %.1f MB more than before the report)\n",
            className.c_str(), big->GetFileCount(), ResidentMb(), ResidentMb() - base);
-    qint64 stall = 0;
+    Gap stall;
     auto open = [&] {
         const double before = ResidentMb();
         const Step step = Run([&] { pane->OpenClassByName(className.c_str()); },
@@ -423,7 +496,7 @@ int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string
                               });
         RunUntil([pane] { return CategoriesShown(pane); });
         Idle(1);
-        stall = std::max(stall, step.stall);
+        stall = Longer(stall, step.stall);
         return std::make_pair(step, ResidentMb() - before);
     };
     auto up = [&] {
@@ -432,37 +505,37 @@ int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string
                                   dialog->repaint();
                                   return true;
                               });
-        stall = std::max(stall, step.stall);
+        stall = Longer(stall, step.stall);
         RunUntil([pane] { return CategoriesShown(pane); });
         return step;
     };
     const double atGroup = ResidentMb();
     const auto [first, added] = open();
     const double opened = ResidentMb();
-    printf("  open %.3f s +%.1f MB (stall %lld ms)\n", first.seconds, added, (long long)first.stall);
+    printf("  open %.3f s +%.1f MB (%s)\n", first.seconds, added, StallText(first.stall).c_str());
     const Step back = up();
-    printf("  up %.3f s (stall %lld ms)\n", back.seconds, (long long)back.stall);
+    printf("  up %.3f s (%s)\n", back.seconds, StallText(back.stall).c_str());
     for (int visit = 1; visit <= 3; ++visit) {
         Idle(settings.idle);
         const auto [again, ignored] = open();
         (void)ignored;
-        printf("  revisit +%.1f MB (after %.0f s idle; open %.3f s, stall %lld ms; %s)\n", ResidentMb() - opened,
-               settings.idle, again.seconds, (long long)again.stall, HeapState().c_str());
+        printf("  revisit +%.1f MB (after %.0f s idle; open %.3f s, %s; %s)\n", ResidentMb() - opened, settings.idle,
+               again.seconds, StallText(again.stall).c_str(), HeapState().c_str());
         if (visit < 3) {
             const Step out = up();
-            printf("  up %.3f s (stall %lld ms)\n", out.seconds, (long long)out.stall);
+            printf("  up %.3f s (%s)\n", out.seconds, StallText(out.stall).c_str());
         }
     }
     QComboBox* box = pane->GetModeBox();
     for (int i = 1; i <= 5; ++i) {
         const int index = (box->currentIndex() + 1) % box->count();
         const Step step = Run([&] { box->setCurrentIndex(index); }, [&] { return CategoriesShown(pane); });
-        stall = std::max(stall, step.stall);
+        stall = Longer(stall, step.stall);
         Idle(0.5);
-        printf("  switch %.3f s (%s, stall %lld ms, %+.1f MB)\n", step.seconds,
-               box->itemText(index).toUtf8().constData(), (long long)step.stall, ResidentMb() - opened);
+        printf("  switch %.3f s (%s, %s, %+.1f MB)\n", step.seconds, box->itemText(index).toUtf8().constData(),
+               StallText(step.stall).c_str(), ResidentMb() - opened);
     }
-    printf("  stall %lld ms\n", (long long)stall);
+    printf("  stall %lld ms (%lld ms of its own)\n", (long long)stall.ms, (long long)stall.ownMs);
     fflush(stdout);
 
     // The analysis of the class's files from its row.
@@ -474,15 +547,16 @@ int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string
     AnalysisDriver driver(settings.analyzeLimit);
     const Step analysis = Run([&] { pane->AnalyzeFiles(); }, [&] { return driver.shown; }, settings.analyzeLimit + 60);
     if (driver.stopped)
-        printf("  analyze >%.0f s (stopped; stall %lld ms)\n", settings.analyzeLimit, (long long)analysis.stall);
+        printf("  analyze >%.0f s (stopped; %s)\n", settings.analyzeLimit, StallText(analysis.stall).c_str());
     else
-        printf("  analyze %.2f s (stall %lld ms)\n", analysis.seconds, (long long)analysis.stall);
+        printf("  analyze %.2f s (%s)\n", analysis.seconds, StallText(analysis.stall).c_str());
     (void)atGroup;
 
     dialog.reset();
     report.reset();
     Idle(1);
-    printf("  close +%.1f MB (%s)\n", ResidentMb() - base, HeapState().c_str());
+    printf("  close +%.1f MB (anonymous +%.1f MB; %s)\n", ResidentMb() - base, AnonymousMb() - baseAnonymous,
+           HeapState().c_str());
     fflush(stdout);
     return 0;
 }
@@ -566,6 +640,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    Warm(reportFile);
     malloc_trim(0);
     Peers(tree + "/photos");
     int status = 0;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
@@ -112,7 +113,10 @@ ZRK_ClsResultsPane::~ZRK_ClsResultsPane()
 
 void ZRK_ClsResultsPane::ReleaseMemoryLater()
 {
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { ZRK_ReleaseFreedMemory(); });
+    // On a helper thread: the heaps of a process that has had a million
+    // files in them take a while to walk.
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [] { QThreadPool::globalInstance()->start([] { ZRK_ReleaseFreedMemory(); }); });
 }
 
 int ZRK_ClsResultsPane::CreateToolBar()

@@ -411,8 +411,8 @@ class ZRK_ClsResultsPane : public QWidget
     // The compress slots: selection, question, archive, run.
     void CompressAs(uint32_t processMode);
     // Gives the process's freed memory back to the system once the event
-    // loop turns again (ZRK_ReleaseFreedMemory), by when what the caller is
-    // closing (results and their report, an analysis) has gone.
+    // loop turns again (ZRK_ReleaseFreedMemory, on a helper thread), by when
+    // what the caller is closing (results and their report) has gone.
     static void ReleaseMemoryLater();
     // A file action's command takes the run command's settings, when there
     // is one.
