@@ -4,10 +4,6 @@
 #include "base/WPQ_Style.h"
 #include "report/ZRK_ClsReport.h"
 #include "widgets/WPQ_PercentDelegate.h"
-#include "widgets/ZRK_Pixmap.h"
-#include "widgets/ZRK_PixmapFactory.h"
-
-#include <QPixmap>
 
 namespace
 {
@@ -27,7 +23,7 @@ QString SizeText(uint64_t bytes)
 } // namespace
 
 WPQ_ClsLevelModel::WPQ_ClsLevelModel(QObject* parent, ZRK_PixmapFactory* pixmaps)
-    : QAbstractTableModel(parent), m_pixmaps(pixmaps)
+    : QAbstractTableModel(parent), m_icons(pixmaps)
 {
 }
 
@@ -41,7 +37,7 @@ void WPQ_ClsLevelModel::Reset(std::vector<Row> rows, uint64_t base)
 {
     m_rows = std::move(rows);
     m_base = base;
-    m_rowPictures.clear();
+    m_icons.Clear();
 }
 
 void WPQ_ClsLevelModel::SetRows(std::vector<Row> rows, uint64_t base)
@@ -138,17 +134,7 @@ int WPQ_ClsLevelModel::columnCount(const QModelIndex& parent) const
 
 QIcon WPQ_ClsLevelModel::FileIcon(int row) const
 {
-    auto looked = m_rowPictures.find(row);
-    if (looked == m_rowPictures.end()) {
-        ZRK_Pixmap* made = nullptr;
-        if (!m_pixmaps || !m_pixmaps->CreateFileTypeIconSmall(RowName(row).c_str(), &made)) made = nullptr;
-        looked = m_rowPictures.emplace(row, made).first;
-    }
-    const ZRK_Pixmap* picture = looked->second;
-    if (!picture) return WPQ_Style::Icon("file_16px.png");
-    auto found = m_icons.find(picture);
-    if (found == m_icons.end()) found = m_icons.emplace(picture, QIcon(QPixmap::fromImage(picture->GetImage()))).first;
-    return found->second;
+    return m_icons.Icon(row, [this, row] { return RowName(row); });
 }
 
 QVariant WPQ_ClsLevelModel::FileData(int row, int column, int role) const

@@ -18,18 +18,18 @@
 //
 // The model borrows the report and the picture factory: SetRows, SetFiles or
 // Clear before the report changes. GUI thread only.
+#include "widgets/WPQ_RowFileIcons.h"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QStringList>
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ZRK_ClsReport;
 class ZRK_ClsResultsClass;
-class ZRK_Pixmap;
 class ZRK_PixmapFactory;
 struct tagWPQ_FILE_EX;
 
@@ -92,7 +92,6 @@ class WPQ_ClsLevelModel : public QAbstractTableModel
     QVariant FileData(int row, int column, int role) const;
     QVariant RowData(const Row& row, int column, int role) const;
 
-    ZRK_PixmapFactory* m_pixmaps;
     QStringList m_headers;
     ZRK_ClsReport* m_report = nullptr;
     ZRK_ClsResultsClass* m_class = nullptr; // whose files are shown
@@ -100,8 +99,6 @@ class WPQ_ClsLevelModel : public QAbstractTableModel
     std::vector<Row> m_rows;              // a level of groups and classes
     std::vector<tagWPQ_FILE_EX*> m_files; // or of files
     uint64_t m_base = 0;
-    // The picture of each file row drawn so far (null: none for its type),
-    // looked up as the rows are drawn; a new level starts afresh.
-    mutable std::unordered_map<int, const ZRK_Pixmap*> m_rowPictures;
-    mutable std::unordered_map<const ZRK_Pixmap*, QIcon> m_icons;
+    // The pictures of the file rows drawn so far; a new level starts afresh.
+    mutable WPQ_RowFileIcons m_icons;
 };
