@@ -24,6 +24,16 @@
 // - The client's database save, like the desktop's, stores the levels and
 //   the files per class set in the save dialog (the client's design sets
 //   none, which here would store no file of any class).
+// - The results tree is a tree view over WPQ_ClsLevelModel, not a tree
+//   widget filled by ZRK_ClsViewLoader with an item per file (690 MB for a
+//   class of 500,000 files, and more at each visit): a file row holds its
+//   entry (tagWPQ_FILE_EX*) under role 32, not its list item; a selection
+//   of files takes the list items of the class's list view, made for it.
+//   The double click comes as ItemClicked(QModelIndex) and, as the
+//   design's slot, acts on the current row.
+// - The analysis of selected groups or classes makes their files' paths on
+//   the analysis' thread (an input source of ZRK_SizeManager), not before
+//   the process dialog on the window's.
 //
 // Ownership: the configurations, the options, the report and the custom
 // rule set are borrowed and must outlive the pane; the custom rules are
