@@ -165,7 +165,8 @@ void ZRK_ClsGui::ShowRunControls(int running, int paused)
 void ZRK_ClsGui::ShowCategoriesBusy(int busy)
 {
     m_categoriesStatus->highlight = busy;
-    m_categoriesStatus->SetStatusString(busy ? 4 : 0, busy ? "Classification in Progress ..." : "File Categories", 0);
+    m_categoriesStatus->SetStatusString(busy ? ZRK_StatusLabel::kBusy : ZRK_StatusLabel::kInfo,
+                                        busy ? "Classification in Progress ..." : "File Categories", 0);
     m_categoriesProgress->setStyleSheet(busy ? WPQ_Style::kProgressBusy : WPQ_Style::kProgressIdle);
 }
 

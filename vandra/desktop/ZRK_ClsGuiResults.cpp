@@ -40,6 +40,7 @@ int ZRK_ClsGui::CreateResultsPane(int fill)
         m_mainSplitter->addWidget(pane);
     }
     m_resultsPane = pane;
+    pane->setObjectName("resultsPane");
     m_resultsShown = 0;
     m_resultsView = pane->GetClsView();
     m_filterView = pane->GetFilterView();

@@ -8,11 +8,12 @@
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_BatchCommandDlg.h"
+#include "dialogs/ZRK_EntryDlg.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -23,15 +24,15 @@
 #include <memory>
 
 ZRK_BatchCommandsDlg::ZRK_BatchCommandsDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* user,
-                                           ZRK_VandraCln* window)
-    : ZRK_ClnRequestDlg(parent, window), m_config(config), m_user(user)
+                                           ZRK_ClnSession* session)
+    : ZRK_ClnRequestDlg(parent, session), m_config(config), m_user(user)
 {
     setModal(true);
     setSizeGripEnabled(true);
     setWindowTitle("Batch File Classification Commands");
     auto* layout = new QVBoxLayout(this);
 
-    m_status = AddStatusLine(layout, 7, "No Batch File Classification Commands Configured");
+    m_status = AddStatusLine(layout, ZRK_StatusLabel::kAction, "No Batch File Classification Commands Configured");
     m_list = new ZRK_CommandsView(this);
     m_list->SetColumns({{"", 22},
                         {"Batch File Classification Command", 200},
@@ -77,9 +78,9 @@ int ZRK_BatchCommandsDlg::UpdateCommandsView()
         char text[ZRK_NAME_SIZE];
         ZRK_Format(text, sizeof text, "%lu Batch Classification Command%s Configured", (unsigned long)n,
                    n == 1 ? "" : "s");
-        m_status->SetStatusString(3, text);
+        m_status->SetStatusString(ZRK_StatusLabel::kFilter, text);
     } else {
-        m_status->SetStatusString(0, "No Batch File Classification Commands Configured");
+        m_status->SetStatusString(ZRK_StatusLabel::kInfo, "No Batch File Classification Commands Configured");
     }
     for (uint32_t i = 0; i < n; ++i) {
         ZRK_Field* field = nullptr;
@@ -127,7 +128,7 @@ void ZRK_BatchCommandsDlg::ItemClicked(QTreeWidgetItem*, int)
 {
     char name[ZRK_NAME_SIZE] = "";
     if (!GetCurrentName(name)) return;
-    ZRK_BatchProcessDlg run(this, m_config, m_user, m_window, name);
+    ZRK_BatchProcessDlg run(this, m_config, m_user, m_session, name);
     if (!run.FillDialog()) return;
     run.exec();
     UpdateCommandsView();
@@ -136,8 +137,7 @@ void ZRK_BatchCommandsDlg::ItemClicked(QTreeWidgetItem*, int)
 void ZRK_BatchCommandsDlg::AddCommand()
 {
     char name[ZRK_NAME_SIZE] = "";
-    if (!m_window->ShowEntryDialog(this, "Add Batch File Classification Command", "Command Name:", "", name,
-                                   sizeof name))
+    if (!ZRK_EntryDlg::AskText(this, "Add Batch File Classification Command", "Command Name:", "", name, sizeof name))
         return;
     uint32_t exists = 0;
     if (!Send("asking whether the name is in use",

@@ -12,7 +12,7 @@
 // server's. A failed request is logged at level 5 with its reason.
 //
 // Use: construct on the caller's stack, FillDialog (0: the list could not be
-// read; do not exec), exec, destroy. Requests go through the window's
+// read; do not exec), exec, destroy. Requests go through the session's
 // connection (ZRK_ClnRequestDlg); the configurations are borrowed for the
 // batch-command editor and the run dialog. GUI thread only.
 #include "admin/ZRK_ClnRequestDlg.h"
@@ -32,7 +32,7 @@ class ZRK_BatchCommandsDlg : public ZRK_ClnRequestDlg
     Q_OBJECT
 
   public:
-    ZRK_BatchCommandsDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* user, ZRK_VandraCln* window);
+    ZRK_BatchCommandsDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* user, ZRK_ClnSession* session);
 
     // The first UpdateCommandsView: 1 when the list was read.
     int FillDialog();

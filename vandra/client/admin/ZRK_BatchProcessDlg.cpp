@@ -1,13 +1,15 @@
 #include "admin/ZRK_BatchProcessDlg.h"
 
+#include "ZRK_Report.h"
 #include "admin/ZRK_BatchTasksView.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "jobs/ZRK_BatchTaskList.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnDialogPoll.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -49,16 +51,16 @@ struct ProcessState {
 };
 
 const ProcessState kProcessStates[] = {
-    {0, "Batch Command Failed", 5},
-    {1, "Batch Command Successfully Completed", 1},
-    {10, "Press the 'Start' Button to Start Batch Command", 7},
-    {11, "Please Wait, Batch Command is Running ...", 4},
-    {14, "Please Wait, Batch Command is Pending ...", 0},
-    {17, "Batch Command Canceled", 4},
-    {22, "Batch Command Completed With Errors", 4},
-    {24, "Batch Command Aborted", 5},
+    {0, "Batch Command Failed", ZRK_StatusLabel::kFailed},
+    {1, "Batch Command Successfully Completed", ZRK_StatusLabel::kDone},
+    {10, "Press the 'Start' Button to Start Batch Command", ZRK_StatusLabel::kAction},
+    {11, "Please Wait, Batch Command is Running ...", ZRK_StatusLabel::kBusy},
+    {14, "Please Wait, Batch Command is Pending ...", ZRK_StatusLabel::kInfo},
+    {17, "Batch Command Canceled", ZRK_StatusLabel::kBusy},
+    {22, "Batch Command Completed With Errors", ZRK_StatusLabel::kBusy},
+    {24, "Batch Command Aborted", ZRK_StatusLabel::kFailed},
 };
-const ProcessState kInvalidProcess = {0xFFFFFFFF, "Invalid Process Status", 7};
+const ProcessState kInvalidProcess = {0xFFFFFFFF, "Invalid Process Status", ZRK_StatusLabel::kAction};
 
 const ProcessState& FindProcessState(uint32_t status)
 {
@@ -69,9 +71,9 @@ const ProcessState& FindProcessState(uint32_t status)
 
 } // namespace
 
-ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_VandraCln* window,
+ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_ClnSession* session,
                                          const char* name)
-    : ZRK_ClnRequestDlg(parent, window)
+    : ZRK_ClnRequestDlg(parent, session)
 {
     ZRK_SetText(m_name, name ? name : "");
     setModal(true);
@@ -79,7 +81,7 @@ ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_Confi
     setWindowTitle(QString::fromUtf8(m_name));
     auto* layout = new QVBoxLayout(this);
 
-    m_status = AddStatusLine(layout, 7, "Idle");
+    m_status = AddStatusLine(layout, ZRK_StatusLabel::kAction, "Idle");
     m_list = new ZRK_BatchTasksView(this);
     m_list->SetColumns({{"", 22}, {"Server", 100}, {"Command", 140}, {"Shares", 60}, {"Status", 60}});
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_BatchProcessDlg::ItemClicked);
@@ -133,32 +135,92 @@ int ZRK_BatchProcessDlg::Close()
     return 0;
 }
 
+// One refresh's requests and what they brought.
+struct ZRK_BatchProcessDlg::Refresh {
+    char name[ZRK_NAME_SIZE] = "";
+    uint32_t knownSession = 0xFFFFFFFF, knownTasksStatus = 0xFFFFFFFF;
+    uint32_t sessionId = 0, processStatus = 0, tasksStatus = 0, submitted = 0, completed = 0, errors = 0;
+    int tasksRead = 0;
+    ZRK_BatchTaskList tasks;
+};
+
+int ZRK_BatchProcessDlg::AskRefresh(ZRK_VandraInterface* server, Refresh* r)
+{
+    if (!server->GetBatchCommandStatus(r->name, &r->sessionId, &r->processStatus, &r->tasksStatus, &r->submitted,
+                                       &r->completed, &r->errors))
+        return 0;
+    if (r->sessionId == r->knownSession && r->tasksStatus == r->knownTasksStatus) return 1;
+    r->tasksRead = 1;
+    return server->GetBatchCommandTasks(r->name, &r->tasks);
+}
+
 int ZRK_BatchProcessDlg::UpdateStatus()
 {
-    uint32_t sessionId = 0, processStatus = 0, tasksStatus = 0, submitted = 0, completed = 0, errors = 0;
+    Refresh r;
+    ZRK_SetText(r.name, m_name);
+    r.knownSession = m_sessionId;
+    r.knownTasksStatus = m_tasksStatus;
     if (!SendPoll("reading the batch command's state",
                   "ZRK_BatchProcessDlg::UpdateStatus: Cannot get batch command status.",
                   [&](ZRK_VandraInterface* server) {
-                      return server->GetBatchCommandStatus(m_name, &sessionId, &processStatus, &tasksStatus, &submitted,
-                                                           &completed, &errors);
+                      return server->GetBatchCommandStatus(m_name, &r.sessionId, &r.processStatus, &r.tasksStatus,
+                                                           &r.submitted, &r.completed, &r.errors);
                   }))
         return Close();
+    if (r.sessionId != m_sessionId || r.tasksStatus != m_tasksStatus) {
+        if (!ReadTasks(r.sessionId != m_sessionId
+                           ? "ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status."
+                           : "ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.",
+                       &r.tasks)) {
+            // A new run's rows are emptied before they could be read.
+            if (r.sessionId != m_sessionId) m_list->clear();
+            return Close();
+        }
+        r.tasksRead = 1;
+    }
+    ShowRefresh(&r);
+    return 1;
+}
+
+void ZRK_BatchProcessDlg::Poll()
+{
+    auto r = std::make_shared<Refresh>();
+    ZRK_SetText(r->name, m_name);
+    r->knownSession = m_sessionId;
+    r->knownTasksStatus = m_tasksStatus;
+    m_poll->Start([r](ZRK_VandraInterface* server) { return AskRefresh(server, r.get()); },
+                  [this, r](int ok, int) {
+                      if (m_closed) return;
+                      if (ok) {
+                          ShowRefresh(r.get());
+                          return;
+                      }
+                      ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s",
+                                                                "ZRK_BatchProcessDlg::UpdateStatus: Cannot get batch "
+                                                                "command status.");
+                      Close();
+                  });
+}
+
+void ZRK_BatchProcessDlg::ShowRefresh(Refresh* r)
+{
+    const uint32_t processStatus = r->processStatus;
     m_status->SetStatusString(GetProcessStatusKind(processStatus), GetProcessStatusText(processStatus));
     m_start->setEnabled(processStatus != 11);
     m_stop->setEnabled(processStatus == 11);
-    m_tasks->setText(QString("Tasks: %1").arg(submitted));
-    m_ready->setText(QString("Ready: %1").arg(completed));
-    m_errors->setText(QString("Errors: %1").arg(errors));
-    if (sessionId != m_sessionId) {
+    m_tasks->setText(QString("Tasks: %1").arg(r->submitted));
+    m_ready->setText(QString("Ready: %1").arg(r->completed));
+    m_errors->setText(QString("Errors: %1").arg(r->errors));
+    if (!r->tasksRead) return;
+    if (r->sessionId != m_sessionId) {
         // A new run: its rows; the stored TasksStatus stays, so the next
         // refresh brings the states up to date.
-        m_sessionId = sessionId;
-        FillTasksView();
-    } else if (tasksStatus != m_tasksStatus) {
-        m_tasksStatus = tasksStatus;
-        UpdateTasksView();
+        m_sessionId = r->sessionId;
+        FillRows(&r->tasks);
+    } else {
+        m_tasksStatus = r->tasksStatus;
+        UpdateRows(&r->tasks);
     }
-    return 1;
 }
 
 void ZRK_BatchProcessDlg::ShowTaskStatus(QTreeWidgetItem* row, uint32_t status)
@@ -168,15 +230,33 @@ void ZRK_BatchProcessDlg::ShowTaskStatus(QTreeWidgetItem* row, uint32_t status)
     row->setData(1, Qt::UserRole, status);
 }
 
+int ZRK_BatchProcessDlg::ReadTasks(const char* logLine, ZRK_BatchTaskList* tasks)
+{
+    return SendPoll("reading the batch command's tasks", logLine,
+                    [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, tasks); });
+}
+
 int ZRK_BatchProcessDlg::FillTasksView()
 {
     m_list->clear();
     ZRK_BatchTaskList tasks;
-    if (!SendPoll("reading the batch command's tasks",
-                  "ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status.",
-                  [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &tasks); }))
-        return Close();
-    for (auto* item = tasks.GetHead(); item; item = item->GetNext()) {
+    if (!ReadTasks("ZRK_BatchProcessDlg::FillTasksView: Cannot get batch command status.", &tasks)) return Close();
+    FillRows(&tasks);
+    return 1;
+}
+
+int ZRK_BatchProcessDlg::UpdateTasksView()
+{
+    ZRK_BatchTaskList tasks;
+    if (!ReadTasks("ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.", &tasks)) return Close();
+    UpdateRows(&tasks);
+    return 1;
+}
+
+void ZRK_BatchProcessDlg::FillRows(ZRK_BatchTaskList* tasks)
+{
+    m_list->clear();
+    for (auto* item = tasks->GetHead(); item; item = item->GetNext()) {
         ZRK_BatchTask* task = item->GetValue();
         if (!task) continue;
         auto* row = new QTreeWidgetItem(m_list);
@@ -186,24 +266,17 @@ int ZRK_BatchProcessDlg::FillTasksView()
         row->setText(3, QString::number(task->GetShareCount()));
         ShowTaskStatus(row, task->GetProcessStatus());
     }
-    return 1;
 }
 
-int ZRK_BatchProcessDlg::UpdateTasksView()
+void ZRK_BatchProcessDlg::UpdateRows(ZRK_BatchTaskList* tasks)
 {
-    ZRK_BatchTaskList tasks;
-    if (!SendPoll("reading the batch command's tasks",
-                  "ZRK_BatchProcessDlg::UpdateTasksView: Cannot get batch command status.",
-                  [&](ZRK_VandraInterface* server) { return server->GetBatchCommandTasks(m_name, &tasks); }))
-        return Close();
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_list->topLevelItem(i);
         ZRK_BatchTask* task = nullptr;
-        if (!tasks.GetTask(row->data(0, Qt::UserRole).toUInt(), &task) || !task) continue;
+        if (!tasks->GetTask(row->data(0, Qt::UserRole).toUInt(), &task) || !task) continue;
         if (task->GetProcessStatus() != row->data(1, Qt::UserRole).toUInt())
             ShowTaskStatus(row, task->GetProcessStatus());
     }
-    return 1;
 }
 
 void ZRK_BatchProcessDlg::ItemClicked(QTreeWidgetItem*, int) {}

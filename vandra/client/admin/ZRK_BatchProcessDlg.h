@@ -6,14 +6,16 @@
 // only when a new run began (SessionId) or a task changed state
 // (TasksStatus), and an update rewrites only the rows whose state changed.
 //
-// Any failed request is logged at level 5 and closes the dialog (rejected).
-// FillDialog makes the first refresh: when it failed, or closed the dialog
-// (the task list could not be read), it returns 0 and no timer runs, so the
-// caller does not run a dialog that already ended. Closing the dialog
-// leaves the run going on the server.
+// A request the server refused is logged at level 5 and closes the dialog
+// (rejected); so does any failure of FillDialog's first refresh: when it
+// failed, or closed the dialog (the task list could not be read), it returns
+// 0 and no timer runs, so the caller does not run a dialog that already
+// ended. The timer's refreshes wait for a server that does not answer,
+// saying so (ZRK_ClnRequestDlg). Closing the dialog leaves the run going on
+// the server.
 //
 // Use: construct on the caller's stack, FillDialog, exec only when it
-// returned 1, destroy. Requests go through the window's connection
+// returned 1, destroy. Requests go through the session's connection
 // (ZRK_ClnRequestDlg). The configurations are not used. GUI thread only.
 #include "ZRK_String.h"
 #include "admin/ZRK_ClnRequestDlg.h"
@@ -24,6 +26,7 @@ class QLabel;
 class QTreeWidgetItem;
 class WPQ_Config;
 class WPQ_ConfigUser;
+class ZRK_BatchTaskList;
 class ZRK_BatchTasksView;
 class ZRK_StatusLabel;
 class ZRK_ToolButton;
@@ -35,7 +38,7 @@ class ZRK_BatchProcessDlg : public ZRK_ClnRequestDlg
   public:
     static constexpr int kRefreshMs = 1000;
 
-    ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* user, ZRK_VandraCln* window,
+    ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* user, ZRK_ClnSession* session,
                         const char* name);
 
     // The first refresh, then the timer. 1; 0 (no timer) when that refresh
@@ -71,9 +74,21 @@ class ZRK_BatchProcessDlg : public ZRK_ClnRequestDlg
     void StopProcess();
 
   protected:
-    void Poll() override { UpdateStatus(); }
+    // The timer's refresh: state and the changed tasks in one poll.
+    void Poll() override;
 
   private:
+    struct Refresh;
+    // The refresh's requests (on the connection's thread): the state, and
+    // the tasks when a new run began or a task changed state.
+    static int AskRefresh(ZRK_VandraInterface* server, Refresh* refresh);
+    // Shows a refresh: state, buttons, counters, rows.
+    void ShowRefresh(Refresh* refresh);
+    // The tasks, read with the poll's time-out; a failure logged with logLine.
+    int ReadTasks(const char* logLine, ZRK_BatchTaskList* tasks);
+    // The rows of tasks: rebuilt, or their states updated in place.
+    void FillRows(ZRK_BatchTaskList* tasks);
+    void UpdateRows(ZRK_BatchTaskList* tasks);
     // Ends the dialog after a failed request (rejected). 0.
     int Close();
     void ShowTaskStatus(QTreeWidgetItem* row, uint32_t status);

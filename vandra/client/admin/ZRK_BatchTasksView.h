@@ -2,7 +2,7 @@
 // The task list of ZRK_BatchProcessDlg: one row per task of the batch run,
 // the task id under Qt::UserRole of column 0 and the status last shown under
 // Qt::UserRole of column 1. It has no context menu.
-#include "window/ZRK_OwnedListView.h"
+#include "session/ZRK_OwnedListView.h"
 
 class ZRK_BatchProcessDlg;
 

@@ -2,10 +2,11 @@
 
 #include "base/WPQ_DialogKit.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnDialogPoll.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_ClnSteps.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -13,7 +14,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-ZRK_ClnRequestDlg::ZRK_ClnRequestDlg(QWidget* parent, ZRK_VandraCln* window) : QDialog(parent), m_window(window) {}
+ZRK_ClnRequestDlg::ZRK_ClnRequestDlg(QWidget* parent, ZRK_ClnSession* session) : QDialog(parent), m_session(session) {}
 
 ZRK_ClnRequestDlg::~ZRK_ClnRequestDlg()
 {
@@ -36,9 +37,10 @@ void ZRK_ClnRequestDlg::StopPolling()
 
 int ZRK_ClnRequestDlg::Send(const char* step, const char* logLine, const Request& request)
 {
-    ZRK_ClnSteps steps(m_window, QString());
+    ZRK_ClnSteps steps(m_session, QString());
     int answered = 0;
     m_busy = 1;
+    if (m_poll) m_poll->Invalidate();
     const int ok = steps.Do(QString::fromUtf8(step), [&](ZRK_VandraInterface* server) {
         const int done = request(server);
         answered = server->WasAnswered();
@@ -69,7 +71,7 @@ void ZRK_ClnRequestDlg::timerEvent(QTimerEvent* event)
         return;
     }
     // A request of the dialog still waits: the tick after it polls.
-    if (!m_busy) Poll();
+    if (!m_busy && !(m_poll && m_poll->IsInHand())) Poll();
 }
 
 void ZRK_ClnRequestDlg::closeEvent(QCloseEvent* event)
@@ -90,6 +92,7 @@ ZRK_StatusLabel* ZRK_ClnRequestDlg::AddStatusLine(QVBoxLayout* layout, uint32_t 
     status->setFixedHeight(48);
     status->SetStatusString(kind, text);
     layout->addWidget(status);
+    m_poll = new ZRK_ClnDialogPoll(this, m_session, status);
     return status;
 }
 

@@ -9,11 +9,12 @@
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "run/ZRK_ProcessLog.h"
+#include "session/ZRK_ClnDialogPoll.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
-#include "window/ZRK_ClnSteps.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,15 +37,15 @@ struct StatusRow {
 };
 
 const StatusRow kStatuses[] = {
-    {kFailed, "File Classification Failed", 5},
-    {kCompleted, "File Classification Successfully Completed", 1},
-    {kIdle, "Press the 'Start' Button to Begin File Classification", 0},
-    {kRunning, "File Classification In Progress", 4},
-    {kPaused, "Press the 'Start' Button to Resume File Classification", 4},
-    {kPending, "File Classification is Pending", 4},
-    {kCanceled, "File Classification Canceled", 4},
-    {kWithErrors, "File Classification Completed With Errors", 4},
-    {kAborted, "File Classification Aborted", 5},
+    {kFailed, "File Classification Failed", ZRK_StatusLabel::kFailed},
+    {kCompleted, "File Classification Successfully Completed", ZRK_StatusLabel::kDone},
+    {kIdle, "Press the 'Start' Button to Begin File Classification", ZRK_StatusLabel::kInfo},
+    {kRunning, "File Classification In Progress", ZRK_StatusLabel::kBusy},
+    {kPaused, "Press the 'Start' Button to Resume File Classification", ZRK_StatusLabel::kBusy},
+    {kPending, "File Classification is Pending", ZRK_StatusLabel::kBusy},
+    {kCanceled, "File Classification Canceled", ZRK_StatusLabel::kBusy},
+    {kWithErrors, "File Classification Completed With Errors", ZRK_StatusLabel::kBusy},
+    {kAborted, "File Classification Aborted", ZRK_StatusLabel::kFailed},
 };
 
 const StatusRow* FindStatus(uint32_t status)
@@ -57,8 +58,8 @@ const StatusRow* FindStatus(uint32_t status)
 } // namespace
 
 ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfigUser*, ZRK_ConfigObj*,
-                                     ZRK_VandraCln* window, const char* commandName, int closeWhenDone)
-    : QDialog(parent), m_closeWhenDone(closeWhenDone), m_window(window)
+                                     ZRK_ClnSession* session, const char* commandName, int closeWhenDone)
+    : QDialog(parent), m_closeWhenDone(closeWhenDone), m_session(session)
 {
     ZRK_StrnCpy(m_commandName, commandName ? commandName : "", sizeof m_commandName);
     setModal(true);
@@ -67,7 +68,8 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
 
     m_statusLabel = new ZRK_StatusLabel(this);
     m_statusLabel->setFixedHeight(48);
-    m_statusLabel->SetStatusString(0, "Please Wait, Inquiring Command Status ...");
+    m_statusLabel->SetStatusString(ZRK_StatusLabel::kInfo, "Please Wait, Inquiring Command Status ...");
+    m_poll = new ZRK_ClnDialogPoll(this, m_session, m_statusLabel);
     layout->addWidget(m_statusLabel);
 
     m_statusList = new ZRK_StatusList(this, 180, 0);
@@ -105,7 +107,7 @@ const char* ZRK_ClsProcessDlg::GetTaskStatusText(uint32_t status)
 uint32_t ZRK_ClsProcessDlg::GetTaskStatusKind(uint32_t status)
 {
     const StatusRow* row = FindStatus(status);
-    return row ? row->kind : 5;
+    return row ? row->kind : uint32_t(ZRK_StatusLabel::kFailed);
 }
 
 int ZRK_ClsProcessDlg::FillDialog()
@@ -118,51 +120,110 @@ int ZRK_ClsProcessDlg::FillDialog()
 
 int ZRK_ClsProcessDlg::Send(const char* failure, const std::function<int(ZRK_VandraInterface*)>& request)
 {
-    ZRK_ClnSteps step(m_window, QString());
+    ZRK_ClnSteps step(m_session, QString());
     m_busy = 1;
+    m_poll->Invalidate();
     const int ok = step.Do(QString::fromUtf8(m_commandName), request);
     m_busy = 0;
     if (!ok) step.Report(QString::asprintf(failure, m_commandName));
     return ok;
 }
 
+// One poll's requests and what they brought.
+struct ZRK_ClsProcessDlg::Poll {
+    char name[260] = "";
+    uint32_t knownTaskId = 0xFFFFFFFF;
+    uint32_t status = 0, lastTaskId = 0, lastReportId = 0, totalFiles = 0, errorCount = 0, perfMode = 0;
+    std::unique_ptr<ZRK_ConfigObj> statusList;
+    std::unique_ptr<ZRK_ConfigObj> labels;
+    int labelsAsked = 0;
+};
+
+int ZRK_ClsProcessDlg::AskStatus(ZRK_VandraInterface* server, Poll* poll)
+{
+    ZRK_ConfigObj* received = nullptr;
+    const int ok = server->GetCommandStatusFull(poll->name, &poll->status, &poll->lastTaskId, &poll->lastReportId,
+                                                &poll->totalFiles, &poll->errorCount, &poll->perfMode, &received);
+    poll->statusList.reset(received);
+    if (!ok) return 0;
+    // A new task's rows come with its first status (a failure to get them
+    // leaves the rows empty, as a refresh does).
+    if (poll->lastTaskId != 0xFFFFFFFF && poll->lastTaskId != poll->knownTaskId) {
+        ZRK_ConfigObj* labels = nullptr;
+        poll->labelsAsked = 1;
+        if (server->GetTaskStatusLabels(poll->lastTaskId, &labels))
+            poll->labels.reset(labels);
+        else
+            delete labels;
+    }
+    return 1;
+}
+
 int ZRK_ClsProcessDlg::UpdateProcessStatus()
 {
-    uint32_t status = 0, lastTaskId = 0, lastReportId = 0, totalFiles = 0, errorCount = 0, perfMode = 0;
-    ZRK_ConfigObj* received = nullptr;
+    Poll poll;
+    ZRK_SetText(poll.name, m_commandName);
+    poll.knownTaskId = m_lastTaskId;
     const int ok = Send("Cannot get command status for - %s", [&](ZRK_VandraInterface* server) {
         // A poll waits only so long: a server that stopped answering ends the
-        // dialog soon (the late reply is dropped by the connection).
+        // wait soon (the late reply is dropped by the connection).
         const uint32_t usual = server->GetReplyTimeout();
         server->SetReplyTimeout(kPollTimeoutMs);
-        const int r = server->GetCommandStatusFull(m_commandName, &status, &lastTaskId, &lastReportId, &totalFiles,
-                                                   &errorCount, &perfMode, &received);
+        const int r = AskStatus(server, &poll);
         server->SetReplyTimeout(usual);
         return r;
     });
-    std::unique_ptr<ZRK_ConfigObj> statusList(received);
     if (!ok) {
         CloseProcessDlg(1);
         return 0;
     }
-    if (lastTaskId != 0xFFFFFFFF && lastTaskId != m_lastTaskId) {
-        UpdateStatusLabels(lastTaskId);
-        m_lastTaskId = lastTaskId;
+    ShowPoll(&poll, 0);
+    return 1;
+}
+
+void ZRK_ClsProcessDlg::StartPoll()
+{
+    auto poll = std::make_shared<Poll>();
+    ZRK_SetText(poll->name, m_commandName);
+    poll->knownTaskId = m_lastTaskId;
+    m_poll->Start([poll](ZRK_VandraInterface* server) { return AskStatus(server, poll.get()); },
+                  [this, poll](int ok, int resumed) {
+                      if (m_closed) return;
+                      if (!ok) {
+                          ZRK_GetReportFunction(__FILE__, __LINE__)(
+                              ZRK_LEVEL_ERROR, "Cannot get command status for - %s", m_commandName);
+                          CloseProcessDlg(1);
+                          return;
+                      }
+                      ShowPoll(poll.get(), resumed);
+                  });
+}
+
+int ZRK_ClsProcessDlg::ShowPoll(Poll* poll, int force)
+{
+    if (poll->labelsAsked) {
+        ShowLabels(poll->labels.get());
+        if (!poll->labels) {
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot get task status labels - %ld",
+                                                      long(poll->lastTaskId));
+        }
+        m_lastTaskId = poll->lastTaskId;
     }
-    if (status != m_lastStatus || status == kFailed) {
+    const uint32_t status = poll->status;
+    if (status != m_lastStatus || status == kFailed || force) {
         m_lastStatus = status;
-        ShowStatus(status, errorCount);
-        UpdateStatusList(statusList.get());
-        if (status == kCompleted && totalFiles > 0 && m_closeWhenDone) {
+        ShowStatus(status, poll->errorCount);
+        UpdateStatusList(poll->statusList.get());
+        if (status == kCompleted && poll->totalFiles > 0 && m_closeWhenDone) {
             CloseProcessDlg(0);
-            return 1;
+            return 0;
         }
     } else if (status == kRunning) {
-        UpdateStatusList(statusList.get());
+        UpdateStatusList(poll->statusList.get());
     }
-    if (m_speed->currentIndex() != int(perfMode)) {
+    if (m_speed->currentIndex() != int(poll->perfMode)) {
         m_speedGuard = 1;
-        m_speed->setCurrentIndex(int(perfMode));
+        m_speed->setCurrentIndex(int(poll->perfMode));
         m_speedGuard = 0;
     }
     return 1;
@@ -183,7 +244,7 @@ int ZRK_ClsProcessDlg::UpdateStatusLabels(uint32_t taskId)
     // Cleared first: labels that cannot be had leave no rows of another task.
     m_statusList->clear();
     ZRK_ConfigObj* received = nullptr;
-    ZRK_ClnSteps step(m_window, QString());
+    ZRK_ClnSteps step(m_session, QString());
     m_busy = 1;
     const int ok = step.Do("asking the task's status labels",
                            [&](ZRK_VandraInterface* server) { return server->GetTaskStatusLabels(taskId, &received); });
@@ -193,9 +254,15 @@ int ZRK_ClsProcessDlg::UpdateStatusLabels(uint32_t taskId)
         step.Report(QString("Cannot get task status labels - %1").arg(long(taskId)));
         return 0;
     }
-    for (ZRK_Field* f = labels->GetFieldList()->GetHead(); f; f = f->GetNext())
-        m_statusList->AddStatusRow(f->GetValue(), f->GetName(), "0");
+    ShowLabels(labels.get());
     return 1;
+}
+
+void ZRK_ClsProcessDlg::ShowLabels(ZRK_ConfigObj* labels)
+{
+    m_statusList->clear();
+    for (ZRK_Field* f = labels ? labels->GetFieldList()->GetHead() : nullptr; f; f = f->GetNext())
+        m_statusList->AddStatusRow(f->GetValue(), f->GetName(), "0");
 }
 
 int ZRK_ClsProcessDlg::UpdateStatusList(ZRK_ConfigObj* statusList)
@@ -231,19 +298,19 @@ void ZRK_ClsProcessDlg::StartProcess()
     uint32_t taskId = 0;
     Send("Cannot start command - %s",
          [&](ZRK_VandraInterface* server) { return server->StartCommand(m_commandName, 1, 0, &taskId); });
-    UpdateProcessStatus();
+    StartPoll();
 }
 
 void ZRK_ClsProcessDlg::PauseProcess()
 {
     Send("Cannot pause command - %s", [&](ZRK_VandraInterface* server) { return server->PauseCommand(m_commandName); });
-    UpdateProcessStatus();
+    StartPoll();
 }
 
 void ZRK_ClsProcessDlg::StopProcess()
 {
     Send("Cannot stop command - %s", [&](ZRK_VandraInterface* server) { return server->StopCommand(m_commandName); });
-    UpdateProcessStatus();
+    StartPoll();
 }
 
 void ZRK_ClsProcessDlg::PerfModeChanged(int index)
@@ -279,7 +346,7 @@ void ZRK_ClsProcessDlg::timerEvent(QTimerEvent* event)
         return;
     }
     // A request of a button still waits: its own poll follows it.
-    if (!m_busy) UpdateProcessStatus();
+    if (!m_busy) StartPoll();
 }
 
 void ZRK_ClsProcessDlg::closeEvent(QCloseEvent* event)

@@ -6,15 +6,18 @@
 //
 // Use: construct on the caller's stack, FillDialog (the first status poll;
 // 0 when it failed, after the user was told: then do not exec), exec (at
-// once when the first poll closed it already), destroy. Every 200 ms it polls GetCommandStatusFull; with closeWhenDone
-// it closes itself once the command completed with files. A poll that
-// fails (the server is gone, does not answer within the poll's time-out, or
-// refuses) ends it with "Cannot communicate with Vandra server".
+// once when the first poll closed it already), destroy. Every 200 ms it
+// polls GetCommandStatusFull (and the task's status labels when a new task
+// began) without waiting on the GUI thread (ZRK_ClnDialogPoll); with
+// closeWhenDone it closes itself once the command completed with files.
+// While the server does not answer, the status line says so and the dialog
+// waits until the user closes it; it goes on when the server answers again
+// (the run goes on on the server meanwhile). A poll the server refused ends
+// it with "Cannot communicate with Vandra server".
 //
-// Requests go through the main window's connection
-// (ZRK_VandraCln::ServerRequest), never a pointer of its own: a connection
-// dropped meanwhile fails the next poll. The configurations and options are
-// not used (the dialogs of the window share one signature).
+// Requests go through the session's connection, never a pointer of its own:
+// a connection dropped meanwhile fails the next poll. The configurations
+// and options are not used (the dialogs of the window share one signature).
 // GUI thread only.
 #include <QDialog>
 
@@ -23,12 +26,13 @@
 
 class QComboBox;
 class QToolButton;
+class ZRK_ClnDialogPoll;
 class WPQ_Config;
 class ZRK_ClsConfigUser;
 class ZRK_ConfigObj;
 class ZRK_StatusLabel;
 class ZRK_StatusList;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 class ZRK_VandraInterface;
 
 class ZRK_ClsProcessDlg : public QDialog
@@ -41,14 +45,16 @@ class ZRK_ClsProcessDlg : public QDialog
     static constexpr uint32_t kPollTimeoutMs = 5000;
 
     ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* options,
-                      ZRK_VandraCln* window, const char* commandName, int closeWhenDone);
+                      ZRK_ClnSession* session, const char* commandName, int closeWhenDone);
     ~ZRK_ClsProcessDlg() override;
 
     // The first poll, then the timer. 1, or 0 when the poll failed.
     int FillDialog();
-    // One poll. 1, or 0 when GetCommandStatusFull failed (the dialog is
-    // then closed with the error box).
+    // One poll, waited for. 1, or 0 when GetCommandStatusFull failed (the
+    // dialog is then closed with the error box).
     int UpdateProcessStatus();
+    // The poll of the timer: queued, shown when the server answers.
+    void StartPoll();
     // Replaces the rows with the task's status labels (values "0"). 1, or
     // 0 when the labels could not be had (the list is then empty).
     int UpdateStatusLabels(uint32_t taskId);
@@ -89,7 +95,16 @@ class ZRK_ClsProcessDlg : public QDialog
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    // Sends request on the window's connection; a failure is logged with
+    struct Poll;
+    // The poll's requests (on the connection's thread): the status, and the
+    // labels of a task other than knownTaskId.
+    static int AskStatus(ZRK_VandraInterface* server, Poll* poll);
+    // Replaces the rows with the labels (none when null).
+    void ShowLabels(ZRK_ConfigObj* labels);
+    // Shows what a poll brought (its labels first). 1; 0 when the dialog
+    // closed itself (the run completed).
+    int ShowPoll(Poll* poll, int force);
+    // Sends request on the session's connection; a failure is logged with
     // failure (a format taking the command name) and the reason. 1 on success.
     int Send(const char* failure, const std::function<int(ZRK_VandraInterface*)>& request);
     // Shows status: sentence, kind, which buttons and the speed box may be used.
@@ -105,7 +120,8 @@ class ZRK_ClsProcessDlg : public QDialog
     int m_busy = 0;
     // 1 once CloseProcessDlg ended the dialog.
     int m_closed = 0;
-    ZRK_VandraCln* m_window;
+    ZRK_ClnDialogPoll* m_poll;
+    ZRK_ClnSession* m_session;
     char m_commandName[260] = "";
     ZRK_StatusLabel* m_statusLabel;
     ZRK_StatusList* m_statusList;

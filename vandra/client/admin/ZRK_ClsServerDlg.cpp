@@ -12,10 +12,11 @@
 #include "base/WPQ_Style.h"
 #include "config/ZRK_WpqUser.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnActions.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "window/ZRK_ClnSteps.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -62,8 +63,8 @@ QString TimeText(uint64_t absTime)
 
 } // namespace
 
-ZRK_ClsServerDlg::ZRK_ClsServerDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config*, ZRK_ClsConfigUser*)
-    : QDialog(parent), m_window(window)
+ZRK_ClsServerDlg::ZRK_ClsServerDlg(QWidget* parent, ZRK_ClnSession* session, WPQ_Config*, ZRK_ClsConfigUser*)
+    : QDialog(parent), m_session(session)
 {
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setModal(true);
@@ -72,7 +73,7 @@ ZRK_ClsServerDlg::ZRK_ClsServerDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_C
     auto* layout = new QVBoxLayout(this);
     m_statusLabel = new ZRK_StatusLabel(this);
     m_statusLabel->setFixedHeight(48);
-    m_statusLabel->SetStatusString(3, "Server File System");
+    m_statusLabel->SetStatusString(ZRK_StatusLabel::kFilter, "Server File System");
     layout->addWidget(m_statusLabel);
     CreateDirView();
     layout->addWidget(m_tree, 1);
@@ -96,7 +97,7 @@ ZRK_ClsServerDlg::ZRK_ClsServerDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_C
     m_home->setEnabled(false);
     m_up->setEnabled(false);
     // Drives are connected by the window's network drive action, once built.
-    m_connect->setEnabled(m_window && m_window->networkDriveConnector != nullptr);
+    m_connect->setEnabled(m_session && m_session->GetActions() && m_session->GetActions()->CanConnectNetworkDrive());
     resize(640, 344);
     setMinimumSize(640, 344);
     m_close->setFocus();
@@ -130,7 +131,7 @@ int ZRK_ClsServerDlg::FillDialog()
     m_serverHostName[0] = 0;
     uint32_t productType = 0;
     char version[ZRK_NAME_SIZE] = "", host[ZRK_NAME_SIZE] = "";
-    ZRK_ClnSteps info(m_window, QString());
+    ZRK_ClnSteps info(m_session, QString());
     if (!info.Do("asking the server's name",
                  [&](ZRK_VandraInterface* server) { return server->GetServerInfo(&productType, version, host); })) {
         info.Report("ZRK_ClsServerDlg::FillDialog: cannot get server info");
@@ -159,7 +160,7 @@ int ZRK_ClsServerDlg::InitHeader(uint32_t viewMode)
 int ZRK_ClsServerDlg::UpdateRootView()
 {
     m_tree->clear();
-    ZRK_ClnSteps list(m_window, QString());
+    ZRK_ClnSteps list(m_session, QString());
     if (!list.Do("asking the server's disks",
                  [&](ZRK_VandraInterface* server) { return server->GetDiskVolumeList(&m_volumes); })) {
         list.Report("ZRK_ClsServerDlg::UpdateRootView: cannot get the server's disks");
@@ -231,11 +232,11 @@ int ZRK_ClsServerDlg::UpdateStatusLine(ZRK_DiskVolumeList* volumes, ZRK_Director
         ZRK_Format(text, sizeof text, "%s, %s", dirText, fileText);
         // The server lists files only to who may act as its account: the
         // others would read "No Files" as the truth.
-        if (!(m_window->userPermissions & ZRK_PERMISSION_MANAGE_SERVER))
+        if (!(m_session->GetUserPermissions() & ZRK_PERMISSION_MANAGE_SERVER))
             ZRK_Format(text, sizeof text, "%s, %s (the server lists files only to users who may manage it)", dirText,
                        fileText);
     }
-    m_statusLabel->SetStatusString(3, text);
+    m_statusLabel->SetStatusString(ZRK_StatusLabel::kFilter, text);
     return 1;
 }
 
@@ -249,7 +250,7 @@ int ZRK_ClsServerDlg::OpenDirectory(const char* path)
 {
     ZRK_Directory directory;
     uint32_t status = 0;
-    ZRK_ClnSteps list(m_window, QString());
+    ZRK_ClnSteps list(m_session, QString());
     if (!list.Do("listing the directory", [&](ZRK_VandraInterface* server) {
             return server->GetDirectory(path, "*", ZRK_PARSE_DETAILS, 0, 1, &status, &directory);
         })) {
@@ -365,13 +366,14 @@ void ZRK_ClsServerDlg::ClassifyFiles()
         WPQ_Prompter::Information(this, "Select one or more disks or directories.");
         return;
     }
-    m_window->DoClassifyFiles(&inputs);
+    if (m_session->GetActions()) m_session->GetActions()->DoClassifyFiles(&inputs);
 }
 
 void ZRK_ClsServerDlg::ConnectNetworkShare()
 {
-    if (!m_window->networkDriveConnector) return;
-    if ((m_window->*(m_window->networkDriveConnector))()) GoHome();
+    ZRK_ClnActions* actions = m_session->GetActions();
+    if (!actions || !actions->CanConnectNetworkDrive()) return;
+    if (actions->DoConnectNetworkDrive()) GoHome();
 }
 
 void ZRK_ClsServerDlg::DisconnectNetworkShare()
@@ -389,7 +391,7 @@ void ZRK_ClsServerDlg::DisconnectNetworkShare()
     }
     uint32_t status = 0;
     char error[ZRK_NAME_SIZE] = "";
-    ZRK_ClnSteps request(m_window, QString());
+    ZRK_ClnSteps request(m_session, QString());
     const int sent = request.Do("disconnecting the network drive", [&](ZRK_VandraInterface* server) {
         return server->DisconnectNetworkDrive(volume->GetPath(), 0, &status, error);
     });

@@ -3,7 +3,7 @@
 // disks (the mounts of its volume list, with icons by volume kind: fixed,
 // removable, remote, optical), then directory by directory. The selected
 // disks, folders or files can be classified on the server (a new command
-// over them, ZRK_VandraCln::DoClassifyFiles); network drives of the server
+// over them, ZRK_ClnActions::DoClassifyFiles); network drives of the server
 // can be connected (when the window has that action) and disconnected.
 //
 // Two states: the disk view (empty location, header mode 0) and the
@@ -11,7 +11,7 @@
 // the view, the location and the rows as they were.
 //
 // Use: construct on the caller's stack, FillDialog, exec, destroy. Requests
-// go through the window's connection (ZRK_VandraCln::ServerRequest), never a
+// go through the session's connection (ZRK_ClnSession::ServerRequest), never a
 // pointer of its own; the window's own copies of the server's configurations
 // serve the classification (the arguments are not used). Paths are the
 // server's: they are joined and normalised as text, never against this
@@ -33,7 +33,7 @@ class ZRK_ClsConfigUser;
 class ZRK_ClsServerDirView;
 class ZRK_Directory;
 class ZRK_StatusLabel;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 
 class ZRK_ClsServerDlg : public QDialog
 {
@@ -45,7 +45,7 @@ class ZRK_ClsServerDlg : public QDialog
     static constexpr uint32_t kDirectoryRow = 0;
     static constexpr uint32_t kFileRow = 1;
 
-    ZRK_ClsServerDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig);
+    ZRK_ClsServerDlg(QWidget* parent, ZRK_ClnSession* session, WPQ_Config* config, ZRK_ClsConfigUser* userConfig);
 
     // The server's host name in the title and its disks. 1 when the server
     // info arrived; the dialog may be run either way.
@@ -103,6 +103,6 @@ class ZRK_ClsServerDlg : public QDialog
     QToolButton* m_connect;
     QToolButton* m_disconnect;
     QToolButton* m_close;
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
     ZRK_DiskVolumeList m_volumes;
 };

@@ -2,7 +2,7 @@
 // The command list of ZRK_PeriodicJobDlg: one row per scheduled command the
 // configuration knows, its id under Qt::UserRole of column 0; its right
 // click goes to the editor's menu.
-#include "window/ZRK_OwnedListView.h"
+#include "session/ZRK_OwnedListView.h"
 
 class ZRK_PeriodicJobDlg;
 

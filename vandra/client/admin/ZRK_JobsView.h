@@ -1,7 +1,7 @@
 #pragma once
 // The job list of ZRK_PeriodicJobsDlg: one row per periodic job, its id
 // under Qt::UserRole of column 0; its right click goes to the dialog's menu.
-#include "window/ZRK_OwnedListView.h"
+#include "session/ZRK_OwnedListView.h"
 
 class ZRK_PeriodicJobsDlg;
 

@@ -7,11 +7,13 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
+#include "dialogs/ZRK_EntryDlg.h"
 #include "jobs/ZRK_PeriodicJobs.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnDialogPoll.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -20,15 +22,15 @@
 #include <QSizeGrip>
 #include <QVBoxLayout>
 
-ZRK_PeriodicJobsDlg::ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_VandraCln* window)
-    : ZRK_ClnRequestDlg(parent, window), m_user(user)
+ZRK_PeriodicJobsDlg::ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_ClnSession* session)
+    : ZRK_ClnRequestDlg(parent, session), m_user(user)
 {
     setModal(true);
     setSizeGripEnabled(true);
     setWindowTitle("Schedule Periodic File Classification Operations");
     auto* layout = new QVBoxLayout(this);
 
-    m_status = AddStatusLine(layout, 3, "No Periodic Jobs Configured");
+    m_status = AddStatusLine(layout, ZRK_StatusLabel::kFilter, "No Periodic Jobs Configured");
     m_list = new ZRK_JobsView(this);
     m_list->SetColumns({{"", 22}, {"Periodic Job Name", 240}, {"Status", 80}, {"Next Start", 80}});
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &ZRK_PeriodicJobsDlg::ItemClicked);
@@ -69,12 +71,12 @@ void ZRK_PeriodicJobsDlg::ShowState(QTreeWidgetItem* row, ZRK_PeriodicJob* job)
 void ZRK_PeriodicJobsDlg::ShowActiveCount(uint32_t active)
 {
     if (active == 0) {
-        m_status->SetStatusString(3, "No Active Periodic Jobs");
+        m_status->SetStatusString(ZRK_StatusLabel::kFilter, "No Active Periodic Jobs");
         return;
     }
     char text[ZRK_NAME_SIZE];
     ZRK_Format(text, sizeof text, "%ld Active Periodic Job%s", long(active), active == 1 ? "" : "s");
-    m_status->SetStatusString(4, text);
+    m_status->SetStatusString(ZRK_StatusLabel::kBusy, text);
 }
 
 int ZRK_PeriodicJobsDlg::FillJobList()
@@ -94,29 +96,43 @@ int ZRK_PeriodicJobsDlg::FillJobList()
         if (job->IsEnabled()) ++active;
     }
     ShowActiveCount(active);
-    // The server answers again: refreshing goes on.
-    if (m_refreshStopped) m_refreshStopped = StartPolling(kRefreshMs) ? 0 : 1;
     return 1;
 }
 
 int ZRK_PeriodicJobsDlg::UpdateJobList()
 {
     ZRK_PeriodicJobs jobs;
-    if (!ReadJobs(&jobs, "ZRK_PeriodicJobsDlg::UpdateJobList: Cannot get periodic job list", 1)) {
-        // A server that did not answer is not asked every second: each try
-        // would hold the window for the poll's time-out.
-        if (LastFailureUnanswered()) {
-            StopPolling();
-            m_refreshStopped = 1;
-            m_status->SetStatusString(5, "Vandra Server does not answer: the list is no longer refreshed");
-        }
-        return 0;
-    }
+    if (!ReadJobs(&jobs, "ZRK_PeriodicJobsDlg::UpdateJobList: Cannot get periodic job list", 1)) return 0;
+    ShowJobStates(&jobs);
+    return 1;
+}
+
+void ZRK_PeriodicJobsDlg::Poll()
+{
+    auto jobs = std::make_shared<ZRK_PeriodicJobs>();
+    m_poll->Start([jobs](ZRK_VandraInterface* server) { return server->GetPeriodicJobs(jobs.get()); },
+                  [this, jobs](int ok, int) {
+                      if (ok) {
+                          m_refreshFailed = 0;
+                          ShowJobStates(jobs.get());
+                          return;
+                      }
+                      // A refusal is told once while it repeats.
+                      if (!m_refreshFailed)
+                          ZRK_GetReportFunction(__FILE__, __LINE__)(
+                              ZRK_LEVEL_ERROR, "%s",
+                              "ZRK_PeriodicJobsDlg::UpdateJobList: Cannot get periodic job list");
+                      m_refreshFailed = 1;
+                  });
+}
+
+void ZRK_PeriodicJobsDlg::ShowJobStates(ZRK_PeriodicJobs* jobs)
+{
     uint32_t active = 0;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_list->topLevelItem(i);
         ZRK_PeriodicJob* job = nullptr;
-        if (!jobs.GetJobA(row->data(0, Qt::UserRole).toUInt(), &job) || !job) {
+        if (!jobs->GetJobA(row->data(0, Qt::UserRole).toUInt(), &job) || !job) {
             row->setText(2, "Deleted");
             row->setText(3, "NA");
             continue;
@@ -125,7 +141,6 @@ int ZRK_PeriodicJobsDlg::UpdateJobList()
         if (job->IsEnabled()) ++active;
     }
     ShowActiveCount(active);
-    return 1;
 }
 
 int ZRK_PeriodicJobsDlg::GetCurrentJob(uint32_t* id) const
@@ -155,7 +170,7 @@ void ZRK_PeriodicJobsDlg::AddJob()
 {
     ZRK_PeriodicJob job("Periodic Job");
     char name[ZRK_NAME_SIZE] = "";
-    if (!m_window->ShowEntryDialog(this, "Add Periodic Job", "Periodic Job Name:", "", name, sizeof name)) return;
+    if (!ZRK_EntryDlg::AskText(this, "Add Periodic Job", "Periodic Job Name:", "", name, sizeof name)) return;
     uint32_t exists = 0;
     if (!Send("asking whether the name is in use", "Cannot communicate with Vandra Server",
               [&](ZRK_VandraInterface* server) { return server->IsPeriodicJobExists(name, &exists); }))

@@ -7,13 +7,13 @@
 //
 // A refresh rewrites the state and next start of the rows it finds and
 // marks the others "Deleted"; it adds no row (a job another client added
-// shows at the next rebuild, after an add, edit or delete here). A refresh
-// that gets no answer (the connection was lost, the server does not answer)
-// stops the refreshing and says so in the status line; a refused one is
-// logged once and tried again at the next tick.
+// shows at the next rebuild, after an add, edit or delete here). While the
+// server does not answer a refresh, the status line says so and the dialog
+// waits for it (ZRK_ClnRequestDlg); a refused one is logged once and tried
+// again at the next tick.
 //
 // Use: construct on the caller's stack, FillDialog (0: the list could not be
-// read; do not exec), exec, destroy. Requests go through the window's
+// read; do not exec), exec, destroy. Requests go through the session's
 // connection (see ZRK_ClnRequestDlg); the server's user configuration (its
 // classification commands) is borrowed for the job editor. GUI thread only.
 #include "admin/ZRK_ClnRequestDlg.h"
@@ -35,7 +35,7 @@ class ZRK_PeriodicJobsDlg : public ZRK_ClnRequestDlg
   public:
     static constexpr int kRefreshMs = 1000;
 
-    ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_VandraCln* window);
+    ZRK_PeriodicJobsDlg(QWidget* parent, ZRK_ClsConfigUser* user, ZRK_ClnSession* session);
 
     // FillJobList, then the refresh timer. 1, or 0 (no timer) when the list
     // could not be read.
@@ -58,9 +58,12 @@ class ZRK_PeriodicJobsDlg : public ZRK_ClnRequestDlg
     void DeleteAllJobs();
 
   protected:
-    void Poll() override { UpdateJobList(); }
+    // The timer's refresh, queued (UpdateJobList's rows when it answers).
+    void Poll() override;
 
   private:
+    // The rows' states from jobs, and the count of the active ones.
+    void ShowJobStates(ZRK_PeriodicJobs* jobs);
     // The server's jobs into jobs; failure logged with logLine (once while
     // failures repeat when quietRepeat is set). 1 on success.
     int ReadJobs(ZRK_PeriodicJobs* jobs, const char* logLine, int quietRepeat);
@@ -77,6 +80,4 @@ class ZRK_PeriodicJobsDlg : public ZRK_ClnRequestDlg
     ZRK_JobsView* m_list;
     // 1 after a refresh failed, until one succeeds (its failure is told once).
     int m_refreshFailed = 0;
-    // 1 while the refreshing stopped because the server did not answer.
-    int m_refreshStopped = 0;
 };

@@ -127,8 +127,9 @@ class Bench
     {
         QElapsedTimer clock;
         clock.start();
-        auto dialog = std::make_unique<ZRK_ClsReportsDlg>(m_window, &m_window->serverConfig,
-                                                          &m_window->serverUserConfig, &m_window->commandLine);
+        ZRK_ClnSession* session = m_window->GetSession();
+        auto dialog = std::make_unique<ZRK_ClsReportsDlg>(session, session->GetServerConfig(),
+                                                          session->GetServerUserConfig(), &m_window->commandLine);
         if (!dialog->FillDialog()) return false;
         dialog->show();
         QCoreApplication::processEvents();
@@ -279,7 +280,7 @@ int main(int argc, char** argv)
     ZRK_VandraCln window;
     window.ParseCommandLine(qtArgc, qtArgv);
     if (!window.LoadConfiguration() || !window.StartGui(&app) ||
-        !Spin([&] { return window.serverInterface != nullptr; }, 20000)) {
+        !Spin([&] { return window.GetSession()->IsConnected() != 0; }, 20000)) {
         printf("the window did not connect\n");
         return 1;
     }

@@ -7,16 +7,16 @@
 #include "dialogs/ZRK_SelectCommandDlg.h"
 #include "jobs/ZRK_BatchTaskList.h"
 #include "protocol/ZRK_VandraInterface.h"
-#include "window/ZRK_ClnSteps.h"
-#include "window/ZRK_VandraCln.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 
 #include <QComboBox>
 
 #include <string>
 
-ZRK_ClnBatchClassify::ZRK_ClnBatchClassify(QWidget* dialog, ZRK_VandraCln* window, WPQ_Config* config,
+ZRK_ClnBatchClassify::ZRK_ClnBatchClassify(QWidget* dialog, ZRK_ClnSession* session, WPQ_Config* config,
                                            WPQ_ConfigUser* userConfig, const char* logPrefix)
-    : m_dialog(dialog), m_window(window), m_config(config), m_userConfig(userConfig),
+    : m_dialog(dialog), m_session(session), m_config(config), m_userConfig(userConfig),
       m_logPrefix(QString::fromUtf8(logPrefix))
 {
 }
@@ -30,7 +30,7 @@ void ZRK_ClnBatchClassify::Log(const char* what, const char* name)
 int ZRK_ClnBatchClassify::ChooseCommands(int perServer)
 {
     ZRK_List<uint32_t> commands;
-    ZRK_ClnSteps read(m_window, QString());
+    ZRK_ClnSteps read(m_session, QString());
     if (!read.Do("reading the classification commands",
                  [&](ZRK_VandraInterface* server) { return server->GetCommandInfoList(&commands); }))
         return read.Report(m_logPrefix + "cannot get command info list");
@@ -84,7 +84,7 @@ int ZRK_ClnBatchClassify::Submit()
     ZRK_Format(m_name, sizeof m_name, "Batch File Classification (%s)", when);
     m_batch.SetCommandName(m_name);
     const QString quoted = ZRK_ClnSteps::Quoted(m_name);
-    ZRK_ClnSteps steps(m_window, QString("The batch classification %1 was not started.").arg(quoted));
+    ZRK_ClnSteps steps(m_session, QString("The batch classification %1 was not started.").arg(quoted));
     if (ExpectedTaskShares() == 0) {
         steps.SetFailure("building the batch command", "it holds no network share or no classification command");
         return steps.Fail(m_logPrefix + "nothing to classify");
@@ -115,7 +115,7 @@ int ZRK_ClnBatchClassify::Submit()
         return steps.Fail(m_logPrefix + "Cannot start batch file classification command");
     }
     steps.Commit();
-    ZRK_BatchProcessDlg run(m_dialog, m_config, m_userConfig, m_window, m_name);
+    ZRK_BatchProcessDlg run(m_dialog, m_config, m_userConfig, m_session, m_name);
     if (run.FillDialog()) run.exec();
     return 1;
 }

@@ -14,7 +14,7 @@
 // share or a command is never sent.
 //
 // Use, on the slot's stack: ChooseCommands (0 ends the slot), AddShare for
-// each chosen share, Submit. Requests go through the window's connection.
+// each chosen share, Submit. Requests go through the session's connection.
 // GUI thread only.
 #include "ZRK_List.h"
 #include "ZRK_String.h"
@@ -27,14 +27,14 @@
 class QWidget;
 class WPQ_Config;
 class WPQ_ConfigUser;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 
 class ZRK_ClnBatchClassify
 {
   public:
     // dialog: the parent of the chooser and the run dialog; logPrefix heads
     // the log lines ("ZRK_ClsNetDlg::BatchClassify: ").
-    ZRK_ClnBatchClassify(QWidget* dialog, ZRK_VandraCln* window, WPQ_Config* config, WPQ_ConfigUser* userConfig,
+    ZRK_ClnBatchClassify(QWidget* dialog, ZRK_ClnSession* session, WPQ_Config* config, WPQ_ConfigUser* userConfig,
                          const char* logPrefix);
     ZRK_ClnBatchClassify(const ZRK_ClnBatchClassify&) = delete;
     ZRK_ClnBatchClassify& operator=(const ZRK_ClnBatchClassify&) = delete;
@@ -66,7 +66,7 @@ class ZRK_ClnBatchClassify
     uint32_t ExpectedTaskShares();
 
     QWidget* m_dialog;
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     QString m_logPrefix;

@@ -17,10 +17,11 @@
 #include "net/ZRK_NetEnumManager.h"
 #include "network/ZRK_ClnBatchClassify.h"
 #include "network/ZRK_ClsServersView.h"
+#include "session/ZRK_ClnActions.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_StatusLabel.h"
-#include "window/ZRK_VandraCln.h"
 #include "writers/ZRK_NetEnumReporter.h"
 
 #include <QContextMenuEvent>
@@ -100,9 +101,9 @@ QString Size(uint64_t bytes)
 
 } // namespace
 
-ZRK_ClsNetDlg::ZRK_ClsNetDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
-                             ZRK_NetEnumManager* manager)
-    : QDialog(parent), m_window(window), m_config(config), m_userConfig(userConfig), m_manager(manager)
+ZRK_ClsNetDlg::ZRK_ClsNetDlg(QWidget* parent, ZRK_ClnSession* session, WPQ_Config* config,
+                             ZRK_ClsConfigUser* userConfig, ZRK_NetEnumManager* manager)
+    : QDialog(parent), m_session(session), m_config(config), m_userConfig(userConfig), m_manager(manager)
 {
     setModal(true);
     setSizeGripEnabled(true);
@@ -111,7 +112,7 @@ ZRK_ClsNetDlg::ZRK_ClsNetDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config*
 
     m_status = new ZRK_StatusLabel(this);
     m_status->setFixedHeight(48);
-    m_status->SetStatusString(3, "Network Servers and NAS Storage Devices");
+    m_status->SetStatusString(ZRK_StatusLabel::kFilter, "Network Servers and NAS Storage Devices");
     layout->addWidget(m_status);
 
     m_list = new ZRK_ClsServersView(this);
@@ -209,7 +210,7 @@ int ZRK_ClsNetDlg::UpdateStatusLine()
     ZRK_Format(text, sizeof text, "%lu Network Server%s or NAS Storage Device%s, %s Selected Share%s",
                (unsigned long)servers, plural, plural, selected ? std::to_string(selected).c_str() : "No",
                selected == 1 ? "" : "s");
-    m_status->SetStatusString(selected ? 3 : 7, text);
+    m_status->SetStatusString(selected ? ZRK_StatusLabel::kFilter : ZRK_StatusLabel::kAction, text);
     return 1;
 }
 
@@ -298,14 +299,14 @@ int ZRK_ClsNetDlg::GetSelectedServers(ZRK_List<ZRK_NetEnumServer*>* list)
 void ZRK_ClsNetDlg::ClassifyFiles()
 {
     ZRK_List<uint32_t> shares;
-    if (GetSelectedServersShares(&shares)) m_window->DoClassifyFiles(&shares);
+    if (m_session->GetActions() && GetSelectedServersShares(&shares)) m_session->GetActions()->DoClassifyFiles(&shares);
 }
 
 void ZRK_ClsNetDlg::BatchClassify()
 {
     ZRK_List<ZRK_NetEnumServer*> servers;
     if (!GetSelectedServers(&servers)) return;
-    ZRK_ClnBatchClassify batch(this, m_window, m_config, m_userConfig, "ZRK_ClsNetDlg::BatchClassify: ");
+    ZRK_ClnBatchClassify batch(this, m_session, m_config, m_userConfig, "ZRK_ClsNetDlg::BatchClassify: ");
     if (!batch.ChooseCommands(1)) return;
     for (auto* item = servers.GetHead(); item; item = item->GetNext()) {
         ZRK_NetEnumServer* server = item->GetValue();

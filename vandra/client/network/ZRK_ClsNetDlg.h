@@ -8,7 +8,7 @@
 //
 // From the selected shares of the selected servers (of every server when
 // the current row is not selected) it classifies on the server through the
-// window (ZRK_VandraCln::DoClassifyFiles) or in one batch
+// window (ZRK_ClnActions::DoClassifyFiles) or in one batch
 // (ZRK_ClnBatchClassify); Save writes the list of servers or of their shares
 // as an HTML, PDF, Excel, text or CSV report.
 //
@@ -33,14 +33,14 @@ class ZRK_NetEnumManager;
 class ZRK_NetEnumServer;
 class ZRK_StatusLabel;
 class ZRK_ToolButton;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 
 class ZRK_ClsNetDlg : public QDialog
 {
     Q_OBJECT
 
   public:
-    ZRK_ClsNetDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
+    ZRK_ClsNetDlg(QWidget* parent, ZRK_ClnSession* session, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
                   ZRK_NetEnumManager* manager);
 
     // Sorts the servers by total space, descending (code 7), and shows them. 1.
@@ -113,7 +113,7 @@ class ZRK_ClsNetDlg : public QDialog
     ZRK_ToolButton* m_unselectAll;
     ZRK_ToolButton* m_viewLog;
     ZRK_ToolButton* m_close;
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
     WPQ_Config* m_config;
     ZRK_ClsConfigUser* m_userConfig;
     ZRK_NetEnumManager* m_manager;

@@ -5,17 +5,18 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "net/ZRK_NetEnumShare.h"
 #include "network/ZRK_ClnBatchClassify.h"
+#include "session/ZRK_ClnActions.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
 
-ZRK_ClsSharesDlg::ZRK_ClsSharesDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config* config,
+ZRK_ClsSharesDlg::ZRK_ClsSharesDlg(QWidget* parent, ZRK_ClnSession* session, WPQ_Config* config,
                                    ZRK_ClsConfigUser* userConfig, ZRK_NetEnumManager* manager)
     : ZRK_SharesDlg(parent, config, userConfig, manager, ":/images/vandrag_16px.png", "Classify ...",
                     "Classify Files ..."),
-      m_clsUserConfig(userConfig), m_window(window)
+      m_clsUserConfig(userConfig), m_session(session)
 {
     m_batch = AddControlButton(":/images/play_16px.png", "Batch ...", 1);
     connect(m_batch, &QToolButton::clicked, this, &ZRK_ClsSharesDlg::BatchClassify);
@@ -30,14 +31,14 @@ int ZRK_ClsSharesDlg::DoMainAction()
 void ZRK_ClsSharesDlg::ClassifyFiles()
 {
     ZRK_List<uint32_t> shares;
-    if (GetSelectedShares(&shares)) m_window->DoClassifyFiles(&shares);
+    if (m_session->GetActions() && GetSelectedShares(&shares)) m_session->GetActions()->DoClassifyFiles(&shares);
 }
 
 void ZRK_ClsSharesDlg::BatchClassify()
 {
     ZRK_List<ZRK_NetEnumShare*> shares;
     if (!GetSelectedShares(&shares) || shares.Count() == 0) return;
-    ZRK_ClnBatchClassify batch(this, m_window, m_config, m_clsUserConfig, "ZRK_ClsSharesDlg::BatchClassify: ");
+    ZRK_ClnBatchClassify batch(this, m_session, m_config, m_clsUserConfig, "ZRK_ClsSharesDlg::BatchClassify: ");
     if (!batch.ChooseCommands(0)) return;
     for (auto* item = shares.GetHead(); item; item = item->GetNext()) {
         const ZRK_NetEnumShare* share = item->GetValue();

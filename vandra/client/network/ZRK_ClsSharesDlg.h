@@ -3,7 +3,7 @@
 // of the GUI platform (listing, choosing, opening and exporting shares, the
 // search's log), with the client's two actions on the chosen shares:
 // Classify (a classification of them on the server, through
-// ZRK_VandraCln::DoClassifyFiles; also the base dialog's own action) and
+// ZRK_ClnActions::DoClassifyFiles; also the base dialog's own action) and
 // Batch (one batch classification, ZRK_ClnBatchClassify, one report per
 // share).
 //
@@ -13,14 +13,14 @@
 #include "dialogs/ZRK_SharesDlg.h"
 
 class ZRK_ClsConfigUser;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 
 class ZRK_ClsSharesDlg : public ZRK_SharesDlg
 {
     Q_OBJECT
 
   public:
-    ZRK_ClsSharesDlg(QWidget* parent, ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
+    ZRK_ClsSharesDlg(QWidget* parent, ZRK_ClnSession* session, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
                      ZRK_NetEnumManager* manager);
 
     ZRK_ToolButton* GetBatchButton() const { return m_batch; }
@@ -36,6 +36,6 @@ class ZRK_ClsSharesDlg : public ZRK_SharesDlg
 
   private:
     ZRK_ClsConfigUser* m_clsUserConfig;
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
     ZRK_ToolButton* m_batch;
 };

@@ -20,7 +20,7 @@
 #include "reports/ZRK_ClsLabelsDlg.h"
 #include "reports/ZRK_ClsReportView.h"
 #include "widgets/WPQ_ButtonRow.h"
-#include "window/ZRK_VandraCln.h"
+#include "window/WPQ_MainWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -388,7 +388,7 @@ void ZRK_ClsAnalysisDlg::SaveReport()
 {
     char when[ZRK_NAME_SIZE] = "";
     ZRK_GetDateTimeStringEx(when, sizeof when, "-", "");
-    const QString proposed = ZRK_VandraCln::StartFolder() + "/" + m_texts.reportName + " " + QString::fromUtf8(when);
+    const QString proposed = WPQ_MainWindow::StartFolder() + "/" + m_texts.reportName + " " + QString::fromUtf8(when);
     QString chosen = WPQ_Prompter::ChoosePath(this, WPQ_PathKind::SaveFile, "Save PDF Report", proposed, "*.pdf");
     if (chosen.isEmpty()) return;
     // The desktop's chooser does not add the filter's extension to a bare name.

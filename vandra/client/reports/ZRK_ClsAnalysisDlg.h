@@ -32,7 +32,7 @@
 // thread only.
 #include "analysis/ZRK_ChartData.h"
 #include "reports/ZRK_ClsCheckRows.h"
-#include "window/ZRK_ClsListView.h"
+#include "session/ZRK_ClsListView.h"
 
 #include <QColor>
 #include <QDialog>

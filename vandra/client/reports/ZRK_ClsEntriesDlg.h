@@ -19,8 +19,8 @@
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "reports/ZRK_ClsCheckRows.h"
+#include "session/ZRK_ClsListView.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_ClsListView.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>

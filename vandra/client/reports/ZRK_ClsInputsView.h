@@ -3,7 +3,7 @@
 // with their check boxes; its right click goes to the dialog's menu. (The
 // desktop program's inputs panel of the same name is another class, in its
 // own program's folder.)
-#include "window/ZRK_ClsListView.h"
+#include "session/ZRK_ClsListView.h"
 
 class ZRK_ClsInputsView : public ZRK_ClsListView
 {

@@ -10,9 +10,9 @@
 #include "dialogs/ZRK_ListDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "reports/ZRK_ClsReportsView.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/WPQ_ButtonRow.h"
 #include "widgets/ZRK_ToolButton.h"
-#include "window/ZRK_VandraCln.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -85,10 +85,11 @@ QTreeWidgetItem* NewRow(const ZRK_ClsReportInfo* info, const QIcon& icon)
 
 } // namespace
 
-ZRK_ClsReportsDlg::ZRK_ClsReportsDlg(ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
+ZRK_ClsReportsDlg::ZRK_ClsReportsDlg(ZRK_ClnSession* session, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
                                      ZRK_ConfigObj* results)
-    : QDialog(window, Qt::WindowMaximizeButtonHint), m_window(window), m_config(config), m_userConfig(userConfig),
-      m_results(results), m_index(std::make_unique<ZRK_ClsReportIndex>(config, userConfig, results))
+    : QDialog(session->GetWindow(), Qt::WindowMaximizeButtonHint), m_session(session), m_config(config),
+      m_userConfig(userConfig), m_results(results),
+      m_index(std::make_unique<ZRK_ClsReportIndex>(config, userConfig, results))
 {
     m_mainLayout = new QVBoxLayout(this);
     setModal(true);
@@ -228,7 +229,7 @@ QToolButton* ZRK_ClsReportsDlg::GetButton(const QString& text) const
 int ZRK_ClsReportsDlg::FetchIndex()
 {
     auto index = std::make_unique<ZRK_ClsReportIndex>(m_config, m_userConfig, m_results);
-    if (!m_window->ServerRequest([&](ZRK_VandraInterface* server) { return server->GetReportIndex(0, index.get()); }))
+    if (!m_session->ServerRequest([&](ZRK_VandraInterface* server) { return server->GetReportIndex(0, index.get()); }))
         return 0;
     m_index = std::move(index);
     return 1;

@@ -27,20 +27,22 @@
 //   when it asked, whatever the filter text says by then.
 //
 // The connection. The dialog keeps no connection of its own: each request
-// goes through the window (ZRK_VandraCln::ServerRequest, on the connection's
-// thread), so a connection dropped and made again while the dialog is open
-// is simply the one used next. A transfer runs on a ZRK_ClsReportLoader
-// thread over the window's connection while the window's status poll is
-// held (modalBusy) and a progress dialog follows it; its Cancel stops the
-// loader between reports, and a loader that does not stop within a moment
-// (a server that stopped answering) has its connection shut down, which the
-// window then makes again.
+// goes through the session (ZRK_ClnSession::ServerRequest, on the
+// connection's thread), so a connection dropped and made again while the
+// dialog is open is simply the one used next. A transfer runs on a
+// ZRK_ClsReportLoader thread over the session's connection, lent to it (a
+// Loan: no status poll meanwhile), and a progress dialog follows it; its
+// Cancel stops the loader between reports, and a loader that does not stop
+// within a moment (a server that stopped answering) has its connection shut
+// down, which the window then makes again.
 //
 // Use: construct on the caller's stack with configurations that stay as
 // they are while it lives (ViewReports gives copies of the server's), call
 // FillDialog, exec only when it returned 1, destroy. GUI thread only.
 #include "ZRK_List.h"
 #include "reports/ZRK_ClsReportIndex.h"
+
+#include "dialogs/WPQ_ProgressRun.h"
 
 #include <QDialog>
 
@@ -63,7 +65,7 @@ class ZRK_ClsReportLoader;
 class ZRK_ClsReportsView;
 class ZRK_ConfigObj;
 class ZRK_SearchRuleSet;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 
 class ZRK_ClsReportsDlg : public QDialog
 {
@@ -86,12 +88,13 @@ class ZRK_ClsReportsDlg : public QDialog
     };
 
     // How a loader run ended.
-    enum class RunEnd { Failed, Completed, Canceled };
+    using RunEnd = WPQ_ProgressRun::End;
 
-    // The window is the parent, the way to the server, and the parent of the
-    // results and search results dialogs. config, userConfig and results are
-    // borrowed.
-    ZRK_ClsReportsDlg(ZRK_VandraCln* window, WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* results);
+    // The session is the way to the server; its window is the parent of the
+    // dialog and of the search results dialog. config, userConfig and
+    // results are borrowed.
+    ZRK_ClsReportsDlg(ZRK_ClnSession* session, WPQ_Config* config, ZRK_ClsConfigUser* userConfig,
+                      ZRK_ConfigObj* results);
     ~ZRK_ClsReportsDlg() override;
 
     // The server's index, then the list. 1; 0 (logged) when the index could
@@ -191,7 +194,7 @@ class ZRK_ClsReportsDlg : public QDialog
     // results dialog and sends the rules back. 1 when shown.
     int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules);
 
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
     WPQ_Config* m_config;
     ZRK_ClsConfigUser* m_userConfig;
     ZRK_ConfigObj* m_results;

@@ -19,9 +19,10 @@
 #include "reports/ZRK_ClsReportsDlg.h"
 #include "reports/ZRK_ClsReportsView.h"
 #include "reports/ZRK_ClsUsersDlg.h"
+#include "session/ZRK_ClnSession.h"
 #include "topfiles/ZRK_ClsFilesDlg.h"
 #include "widgets/ZRK_PixmapFactory.h"
-#include "window/ZRK_VandraCln.h"
+#include "window/WPQ_MainWindow.h"
 
 #include <QTreeWidgetItemIterator>
 
@@ -134,7 +135,7 @@ int ZRK_ClsReportsDlg::SaveSummaryReport(uint32_t format)
     char when[ZRK_NAME_SIZE] = "";
     ZRK_GetDateTimeStringEx(when, sizeof when, "-", "");
     const QString proposed = QString("%1/Vandra Summary Report %2.%3")
-                                 .arg(ZRK_VandraCln::StartFolder(), QString::fromUtf8(when), chosenFormat->extension);
+                                 .arg(WPQ_MainWindow::StartFolder(), QString::fromUtf8(when), chosenFormat->extension);
     const QString chosen = WPQ_Prompter::ChoosePath(this, WPQ_PathKind::SaveFile, "Enter Report File Name", proposed,
                                                     chosenFormat->filter);
     if (chosen.isEmpty()) return 0;
@@ -170,7 +171,8 @@ void ZRK_ClsReportsDlg::SearchFiles()
             LogRunFailure("ZRK_ClsReportsDlg::SearchFiles: Cannot perform search operation (ERR:%lu)")) !=
         RunEnd::Completed)
         return;
-    ZRK_SearchResultsDlg found(m_window, m_config, m_userConfig, m_results, &results, m_userConfig->GetCustomRules());
+    ZRK_SearchResultsDlg found(m_session->GetWindow(), m_config, m_userConfig, m_results, &results,
+                               m_userConfig->GetCustomRules());
     if (found.UpdateDialog()) found.exec();
 }
 
@@ -202,7 +204,7 @@ void ZRK_ClsReportsDlg::ExportReports()
     ZRK_List<ZRK_ClsReportInfo*> reports;
     if (GatherReports(&reports, "ExportReports", "Select one or more reports to export.", 0) != 1) return;
     const QString chosen = WPQ_Prompter::ChoosePath(
-        this, WPQ_PathKind::Directory, "Select a Directory To Export Reports To", ZRK_VandraCln::StartFolder());
+        this, WPQ_PathKind::Directory, "Select a Directory To Export Reports To", WPQ_MainWindow::StartFolder());
     if (chosen.isEmpty()) return;
     const std::string folder = NormalPath(chosen, "ExportReports");
     if (folder.empty()) return;
@@ -216,7 +218,7 @@ void ZRK_ClsReportsDlg::ExportReports()
 void ZRK_ClsReportsDlg::ImportReports()
 {
     const QStringList chosen =
-        WPQ_Prompter::ChoosePaths(this, "Import Reports", ZRK_VandraCln::StartFolder(), "Report Files (*.qzr)");
+        WPQ_Prompter::ChoosePaths(this, "Import Reports", WPQ_MainWindow::StartFolder(), "Report Files (*.qzr)");
     if (chosen.isEmpty()) return;
     ZRK_List<uint32_t> files;
     uint32_t position = 0;
@@ -271,7 +273,7 @@ void ZRK_ClsReportsDlg::AnalyzeUsers()
 void ZRK_ClsReportsDlg::Analyze(uint32_t mode)
 {
     const bool hosts = mode == ZRK_ANALYSIS_HOSTS;
-    if (!m_window->CheckConnected(1)) return;
+    if (!m_session->CheckConnected(1)) return;
     // The filter the list was made with: a text typed since, without Enter,
     // does not count.
     const Filter filter = m_shown;
@@ -279,7 +281,7 @@ void ZRK_ClsReportsDlg::Analyze(uint32_t mode)
     enum { kAdd, kAnalyze, kResults } stage = kAdd;
     // The four requests in one go: once the server made its view, it is
     // deleted on every path before anything is shown.
-    const int done = m_window->ServerRequest([&](ZRK_VandraInterface* server) {
+    const int done = m_session->ServerRequest([&](ZRK_VandraInterface* server) {
         uint32_t viewId = 0;
         if (!server->AddReportView(0, filter.active, filter.field, filter.op, filter.text, &viewId)) return 0;
         stage = kAnalyze;

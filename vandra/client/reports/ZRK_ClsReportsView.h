@@ -2,7 +2,7 @@
 // The report list of ZRK_ClsReportsDlg: one row per listed report, its id
 // under Qt::UserRole of column 0; its right click goes to the dialog's
 // ReportsViewContextMenu.
-#include "window/ZRK_OwnedListView.h"
+#include "session/ZRK_OwnedListView.h"
 
 class ZRK_ClsReportsDlg;
 

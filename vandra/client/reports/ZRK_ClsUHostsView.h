@@ -1,7 +1,7 @@
 #pragma once
 // The hosts list of ZRK_ClsUsersDlg: one checkable row per host of the
 // report view; its right click goes to the dialog's hosts menu.
-#include "window/ZRK_ClsListView.h"
+#include "session/ZRK_ClsListView.h"
 
 class ZRK_ClsUHostsView : public ZRK_ClsListView
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The users list of ZRK_ClsUsersDlg: one checkable row per user (owner) of
 // the report view; its right click goes to the dialog's users menu.
-#include "window/ZRK_ClsListView.h"
+#include "session/ZRK_ClsListView.h"
 
 class ZRK_ClsUsersView : public ZRK_ClsListView
 {

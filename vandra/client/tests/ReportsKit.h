@@ -206,8 +206,9 @@ class ReportsTest : public ::testing::Test
     // The reports dialog over the window, filled.
     std::unique_ptr<ZRK_ClsReportsDlg> Dialog()
     {
-        auto dialog = std::make_unique<ZRK_ClsReportsDlg>(m_window.get(), &m_window->serverConfig,
-                                                          &m_window->serverUserConfig, &m_window->commandLine);
+        auto dialog =
+            std::make_unique<ZRK_ClsReportsDlg>(m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                                m_window->GetSession()->GetServerUserConfig(), &m_window->commandLine);
         EXPECT_EQ(dialog->FillDialog(), 1);
         return dialog;
     }

@@ -89,8 +89,8 @@ TEST_F(ClnReportsListTest, RowsAndEveryFilterAreTheServersIndex)
     {
         // Before it is filled the labels read as built ("Displayed:"; the
         // count the fill writes keeps the design's own "Dispalyed: ").
-        ZRK_ClsReportsDlg empty(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig,
-                                &m_window->commandLine);
+        ZRK_ClsReportsDlg empty(m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), &m_window->commandLine);
         EXPECT_EQ(empty.GetReportsLabel()->text(), "Reports:");
         EXPECT_EQ(empty.GetDisplayedLabel()->text(), "Displayed:");
     }

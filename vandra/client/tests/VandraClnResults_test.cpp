@@ -54,14 +54,14 @@ class ClnResults : public ::testing::Test
         ASSERT_TRUE(window);
         ASSERT_TRUE(clntest::WaitConnected(window.get()));
         // The server's own default command and the two.
-        ASSERT_TRUE(guitest::WaitFor([&] { return window->commandView->topLevelItemCount() == 3; }));
+        ASSERT_TRUE(guitest::WaitFor([&] { return clntest::CommandView(&*window)->topLevelItemCount() == 3; }));
     }
     void SelectCommand(const char* name)
     {
-        for (int i = 0; i < window->commandView->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = window->commandView->topLevelItem(i);
+        for (int i = 0; i < clntest::CommandView(&*window)->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = clntest::CommandView(&*window)->topLevelItem(i);
             if (row->text(1) != name) continue;
-            window->commandView->setCurrentItem(row);
+            clntest::CommandView(&*window)->setCurrentItem(row);
             row->setSelected(true);
             return;
         }
@@ -123,7 +123,7 @@ TEST_F(ClnResults, TheLastReportOfACommandOpensInTheResultsDialogScreens)
     window->ViewCommandReport();
     EXPECT_TRUE(shown);
     // The window polls again once the dialog has closed.
-    EXPECT_EQ(window->modalBusy, 0);
+    EXPECT_FALSE(window->GetSession()->IsLent());
 }
 
 TEST_F(ClnResults, ACommandWithoutAReportSaysSo)
@@ -140,7 +140,7 @@ TEST_F(ClnResults, TheReportDatabaseIsAskedForAndItsReportsOpen)
     StartAll();
     {
         guitest::PromptRecorder prompts;
-        window->serverUserConfig.SetEnableOdbc(0);
+        window->GetSession()->GetServerUserConfig()->SetEnableOdbc(0);
         window->ViewDatabaseReports();
         EXPECT_EQ(prompts.Texts(), QStringList{"In order to enable the reports database, open the 'Options' dialog\n"
                                                "and specify a valid ODBC data source, user name and password."});
@@ -162,8 +162,8 @@ TEST_F(ClnResults, TheReportDatabaseIsAskedForAndItsReportsOpen)
         ASSERT_TRUE(guitest::WaitFor([&] { return reporter.GetProcessStatus() != ZRK_STATUS_RUNNING; }, 20000));
         ASSERT_EQ(reporter.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
     }
-    window->serverUserConfig.SetEnableOdbc(1);
-    window->serverUserConfig.SetOdbcDataSource(source);
+    window->GetSession()->GetServerUserConfig()->SetEnableOdbc(1);
+    window->GetSession()->GetServerUserConfig()->SetOdbcDataSource(source);
     bool opened = false;
     guitest::WhenOpened([&](QWidget* top) {
         auto* list = qobject_cast<ZRK_SqlReportsDlg*>(top);
@@ -202,7 +202,7 @@ TEST_F(ClnResults, TheDialogOutlivesItsServer)
             ZRK_SearchRuleList docs(nullptr);
             ASSERT_TRUE(pane->GetCustomRules()->AddRuleList("Edited", &docs));
             EXPECT_EQ(m_server->Stop(), 0);
-            EXPECT_TRUE(guitest::WaitFor([&] { return window->serverInterface == nullptr; }, 20000))
+            EXPECT_TRUE(guitest::WaitFor([&] { return window->GetSession()->IsConnected() == 0; }, 20000))
                 << "the window saw the server go";
             // The results still answer.
             ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->RowName(0).c_str()), 1);

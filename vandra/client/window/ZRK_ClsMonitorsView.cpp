@@ -7,7 +7,7 @@
 #include "dialogs/ZRK_SpaceMonDlg.h"
 #include "jobs/ZRK_SpaceMon.h"
 #include "protocol/ZRK_VandraInterface.h"
-#include "window/ZRK_VandraCln.h"
+#include "session/ZRK_ClnSession.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -15,9 +15,8 @@
 
 #include <cstdio>
 
-ZRK_ClsMonitorsView::ZRK_ClsMonitorsView(QWidget* parent, WPQ_Config* serverConfig, ZRK_ClsConfigUser* serverUserConfig,
-                                         ZRK_VandraCln* mainWindow)
-    : QTreeWidget(parent), m_serverConfig(serverConfig), m_serverUserConfig(serverUserConfig), m_window(mainWindow)
+ZRK_ClsMonitorsView::ZRK_ClsMonitorsView(QWidget* parent, ZRK_ClnSession* session)
+    : QTreeWidget(parent), m_session(session)
 {
     setRootIsDecorated(false);
     setUniformRowHeights(true);
@@ -43,6 +42,13 @@ const char* ZRK_ClsMonitorsView::GetRepStatusIcon(uint32_t repStatus)
     case 5: return "error_16px.png";
     default: return "idle_16px.png";
     }
+}
+
+int ZRK_ClsMonitorsView::ShowMonitors(uint32_t statusId, ZRK_ConfigObj* monitorsStatus)
+{
+    if (statusId == m_statusId) return UpdateMonitorsView(monitorsStatus);
+    m_statusId = statusId;
+    return FillMonitorsView(monitorsStatus);
 }
 
 int ZRK_ClsMonitorsView::FillMonitorsView(ZRK_ConfigObj* monitorsStatus)
@@ -133,11 +139,11 @@ int ZRK_ClsMonitorsView::RunEditor(ZRK_SpaceMon* monitor)
 {
     // The editor reads the server's product configuration: the connection
     // that filled it is kept (not made again) until the editor has ended.
-    ZRK_VandraCln::Borrow borrow(m_window);
-    ZRK_SpaceMonDlg editor(this, m_serverConfig);
+    ZRK_ClnSession::Borrow borrow(m_session);
+    ZRK_SpaceMonDlg editor(this, m_session->GetServerConfig());
     editor.FillDialog(monitor);
     if (editor.exec() != 1 || !editor.UpdateMonitor(monitor)) return 0;
-    if (!borrow.IsSameConnection() || !m_window->CheckConnected(0)) {
+    if (!borrow.IsSameConnection() || !m_session->CheckConnected(0)) {
         WPQ_Prompter::Warning(this, "The connection to Vandra Server was lost while the monitor was edited: the "
                                     "monitor was not saved. Edit it again once the client is connected.");
         return 0;
@@ -148,29 +154,29 @@ int ZRK_ClsMonitorsView::RunEditor(ZRK_SpaceMon* monitor)
 void ZRK_ClsMonitorsView::AddMonitor()
 {
     ZRK_SpaceMon monitor;
-    if (!m_window->CheckConnected(1) || !RunEditor(&monitor)) return;
-    m_window->ServerRequest([&](ZRK_VandraInterface* server) { return server->AddSpaceMonitor(&monitor); });
+    if (!m_session->CheckConnected(1) || !RunEditor(&monitor)) return;
+    m_session->ServerRequest([&](ZRK_VandraInterface* server) { return server->AddSpaceMonitor(&monitor); });
 }
 
 void ZRK_ClsMonitorsView::EditMonitor()
 {
     uint32_t id = 0;
-    if (!GetCurrentMonitor(&id) || !m_window->CheckConnected(1)) return;
+    if (!GetCurrentMonitor(&id) || !m_session->CheckConnected(1)) return;
     ZRK_SpaceMon monitor;
-    if (!m_window->ServerRequest([&](ZRK_VandraInterface* server) { return server->GetSpaceMonitor(id, &monitor); }))
+    if (!m_session->ServerRequest([&](ZRK_VandraInterface* server) { return server->GetSpaceMonitor(id, &monitor); }))
         return;
     if (!RunEditor(&monitor)) return;
-    m_window->ServerRequest([&](ZRK_VandraInterface* server) { return server->SetSpaceMonitor(id, &monitor); });
+    m_session->ServerRequest([&](ZRK_VandraInterface* server) { return server->SetSpaceMonitor(id, &monitor); });
 }
 
 void ZRK_ClsMonitorsView::Move(int up)
 {
     uint32_t id = 0;
-    if (!GetCurrentMonitor(&id) || !m_window->CheckConnected(1)) return;
-    int moved = m_window->ServerRequest([&](ZRK_VandraInterface* server) {
+    if (!GetCurrentMonitor(&id) || !m_session->CheckConnected(1)) return;
+    int moved = m_session->ServerRequest([&](ZRK_VandraInterface* server) {
         return up ? server->MoveSpaceMonitorUp(id) : server->MoveSpaceMonitorDown(id);
     });
-    if (moved) m_window->monitorsStatusId = 0xFFFFFFFF;
+    if (moved) ForgetStatus();
 }
 
 void ZRK_ClsMonitorsView::MoveMonitorUp()
@@ -186,15 +192,15 @@ void ZRK_ClsMonitorsView::MoveMonitorDown()
 void ZRK_ClsMonitorsView::DeleteMonitor()
 {
     uint32_t id = 0;
-    if (!GetCurrentMonitor(&id) || !m_window->CheckConnected(1)) return;
-    m_window->ServerRequest([&](ZRK_VandraInterface* server) { return server->DeleteSpaceMonitor(id); });
+    if (!GetCurrentMonitor(&id) || !m_session->CheckConnected(1)) return;
+    m_session->ServerRequest([&](ZRK_VandraInterface* server) { return server->DeleteSpaceMonitor(id); });
 }
 
 void ZRK_ClsMonitorsView::DeleteAllMonitors()
 {
-    if (!m_window->CheckConnected(1)) return;
+    if (!m_session->CheckConnected(1)) return;
     if (WPQ_Prompter::Ask(this, QMessageBox::Information, "Message", "Are you sure you want to delete all monitors?",
                           QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
         return;
-    m_window->ServerRequest([](ZRK_VandraInterface* server) { return server->DeleteAllSpaceMonitors(); });
+    m_session->ServerRequest([](ZRK_VandraInterface* server) { return server->DeleteAllSpaceMonitors(); });
 }

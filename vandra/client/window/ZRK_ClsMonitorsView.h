@@ -1,32 +1,37 @@
 #pragma once
 // The server's disk space monitors in the client main window: one row per
 // monitor (status icon, path, total and free space last measured). The
-// window's status poll feeds the rows: FillMonitorsView rebuilds them from a
-// "MonitorsStatus" tree (the server's monitor set or order changed),
-// UpdateMonitorsView refreshes the rows it finds in place. Column 0 holds
-// the monitor id under Qt::UserRole, column 1 the RepStatus last shown.
+// session's status poll feeds the rows (ShowMonitors): FillMonitorsView
+// rebuilds them from a "MonitorsStatus" tree (the server's monitor set or
+// order changed, as its MonitorsStatusId tells), UpdateMonitorsView
+// refreshes the rows it finds in place. Column 0 holds the monitor id under
+// Qt::UserRole, column 1 the RepStatus last shown.
 //
 // The context menu and a double click add, edit, reorder and delete
-// monitors on the server through the window's connection; the rows change
-// only with the next poll. The view borrows the window's server copies and
+// monitors on the server through the session's connection; the rows change
+// only with the next poll. The view borrows the session's server copies and
 // frees nothing. GUI thread only.
 #include <QTreeWidget>
 
 #include <cstdint>
 
-class WPQ_Config;
-class ZRK_ClsConfigUser;
 class ZRK_ConfigObj;
 class ZRK_SpaceMon;
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 
 class ZRK_ClsMonitorsView : public QTreeWidget
 {
     Q_OBJECT
 
   public:
-    ZRK_ClsMonitorsView(QWidget* parent, WPQ_Config* serverConfig, ZRK_ClsConfigUser* serverUserConfig,
-                        ZRK_VandraCln* mainWindow);
+    ZRK_ClsMonitorsView(QWidget* parent, ZRK_ClnSession* session);
+
+    // The rows of a poll: rebuilt when statusId is not the one of the rows
+    // shown, else updated in place. 1.
+    int ShowMonitors(uint32_t statusId, ZRK_ConfigObj* monitorsStatus);
+    // The next poll rebuilds the rows (the connection was dropped, or a
+    // monitor moved).
+    void ForgetStatus() { m_statusId = 0xFFFFFFFF; }
 
     // Replaces every row with the monitors of the tree. 1.
     int FillMonitorsView(ZRK_ConfigObj* monitorsStatus);
@@ -55,13 +60,13 @@ class ZRK_ClsMonitorsView : public QTreeWidget
     // The monitor id of the current row when it is selected.
     int GetCurrentMonitor(uint32_t* id) const;
     // Runs the monitor editor over monitor; 1 when accepted and written
-    // back while the window's connection stayed the one of the start (a lost
+    // back while the session's connection stayed the one of the start (a lost
     // connection ends it with a message).
     int RunEditor(ZRK_SpaceMon* monitor);
     // Sends a move and makes the next poll rebuild the rows.
     void Move(int up);
 
-    WPQ_Config* m_serverConfig;
-    ZRK_ClsConfigUser* m_serverUserConfig;
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
+    // The MonitorsStatusId of the rows shown.
+    uint32_t m_statusId = 0xFFFFFFFF;
 };

@@ -10,9 +10,10 @@
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnPollJob.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "window/WPQ_SingleInstance.h"
-#include "window/ZRK_ClnServerThread.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -22,8 +23,13 @@
 
 ZRK_VandraCln::ZRK_VandraCln()
     : WPQ_MainWindow(&userConfig), userConfig(&productConfig, &commandLine),
-      serverUserConfig(&serverConfig, &commandLine), m_serverThread(std::make_unique<ZRK_ClnServerThread>())
+      m_session(new ZRK_ClnSession(this, &commandLine))
 {
+    m_session->SetActions(this);
+    connect(m_session, &ZRK_ClnSession::StateChanged, this, &ZRK_VandraCln::ShowSessionState);
+    connect(m_session, &ZRK_ClnSession::Dropped, this, &ZRK_VandraCln::ClearServerViews);
+    connect(m_session, &ZRK_ClnSession::Polled, this, &ZRK_VandraCln::ShowPoll);
+    connect(m_session, &ZRK_ClnSession::Activity, this, &ZRK_VandraCln::StartPoll);
     setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
     resize(880, 620);
     setMinimumSize(880, 620);
@@ -32,16 +38,12 @@ ZRK_VandraCln::ZRK_VandraCln()
 ZRK_VandraCln::~ZRK_VandraCln()
 {
     if (timerId != -1) killTimer(timerId);
-    // The connection's thread goes first: no job of it may outlive what it
-    // uses. Work in hand ends soon (the transport is shut), and no job's
-    // done runs any more (the serial moves on, and the thread object takes
-    // its undelivered jobs with it).
-    ++m_serial;
-    if (serverInterface) serverInterface->GetNetTransport()->Shutdown();
-    m_serverThread.reset();
-    m_pollRunning = 0;
+    // The session goes first, with its connection's thread: nothing it does
+    // reaches the views any more.
+    m_session->disconnect(this);
+    delete m_session;
+    m_session = nullptr;
     m_connectRunning = 0;
-    if (serverInterface) DropConnection();
     StopUpdateCheck();
     if (configLoaded == 1) {
         SaveGeometry();
@@ -168,16 +170,13 @@ void ZRK_VandraCln::Exit()
 
 void ZRK_VandraCln::ClearServerDebugLog()
 {
-    if (CheckConnected(0)) ServerRequest([](ZRK_VandraInterface* server) { return server->ClearDebugLog(); });
+    if (m_session->CheckConnected(0))
+        m_session->ServerRequest([](ZRK_VandraInterface* server) { return server->ClearDebugLog(); });
     lastDebugMessageId = 0xFFFFFFFF;
 }
 
 int ZRK_VandraCln::ShowEntryDialog(QWidget* parent, const char* title, const char* label, const char* defaultText,
                                    char* out, uint32_t size)
 {
-    if (!out || size == 0) return 0;
-    out[0] = 0;
-    ZRK_EntryDlg dialog(parent, title, 0);
-    dialog.AddEntry(label, defaultText, size);
-    return dialog.exec() == 1 && dialog.GetData(0, out, size) && out[0] ? 1 : 0;
+    return ZRK_EntryDlg::AskText(parent, title, label, defaultText, out, size);
 }

@@ -1,15 +1,17 @@
 #pragma once
-// The client's main window: one connection to one server (serverInterface),
-// the client's own user configuration, the copies of the server's
-// configurations that the server dialogs edit, and the views of the server's
-// state: the status tree of counters, the command list, the disk space
-// monitors and the server's debug log, with the connection in the status bar.
+// The client's main window: the session with one server (ZRK_ClnSession:
+// the connection, the copies of the server's configurations, what the login
+// told, the status poll), the client's own user configuration, and the views
+// of the server's state: the status tree of counters, the command list, the
+// disk space monitors and the server's debug log, with the session's state
+// in the status bar. The dialogs it opens are given the session, never the
+// window; what they start in the window goes through ZRK_ClnActions.
 //
 // One file per concern:
 //   ZRK_VandraCln.cpp         life: start-up, configuration, shut-down, small actions
 //   ZRK_VandraClnViews.cpp    the views and the status bar
-//   ZRK_VandraClnConnect.cpp  connection and login, dropping it, requests of the actions
-//   ZRK_VandraClnStatus.cpp   the 500 ms tick, the status poll, the command rows
+//   ZRK_VandraClnConnect.cpp  connecting and logging in, dropping the connection
+//   ZRK_VandraClnStatus.cpp   the 500 ms tick, the status poll's results, the command rows
 //   ZRK_VandraClnConfig.cpp   backup, restore and options of the server's configuration
 //   ZRK_VandraClnMenus.cpp    menus, toolbar, layouts, keyboard shortcuts, About, updates
 //   ZRK_VandraClnCommands.cpp the commands: add, edit, copy, rename, move, export, import, delete
@@ -24,36 +26,18 @@
 //
 // Actions that change the server in several requests complete or leave the
 // server as they found it, and tell which step failed and why
-// (ZRK_ClnSteps).
-//
-// Threads and the connection. Everything here runs on the GUI thread but
-// the network work of connecting and polling, which runs on the connection's
-// thread (ZRK_ClnServerThread), so that a server that stops answering never
-// freezes the window. What keeps serverInterface safe:
-// - It is non-null exactly while connected, and used by one thread at a
-//   time: by the connection's thread while a poll runs on it, else by the GUI
-//   thread. CheckConnected, which every action calls first, finishes a poll
-//   in hand (running an event loop while it waits), so once it returned 1
-//   the GUI thread may send requests;
-//   ServerRequest sends them on the connection's thread while the window
-//   stays painted, and is the form to use for anything that may wait.
-// - The connection may be dropped (a failed poll) whenever the GUI thread
-//   runs an event loop: a dialog's exec, a wait in ServerRequest or in
-//   CheckConnected itself. Code that runs one calls CheckConnected again
-//   afterwards and takes serverInterface anew; it never keeps the pointer
-//   across.
-// - While an action lends serverConfig or serverUserConfig to a dialog it
-//   holds a Borrow: a lost connection is then not made again until the
-//   dialog has ended, so the copies it edits stay as they are; the action
-//   ends with a message instead of sending them.
+// (ZRK_ClnSteps). Every request goes through the session, whose header says
+// what keeps the connection safe across the event loops of dialogs and
+// waits: an action calls CheckConnected first and again after any of them.
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
+#include "session/ZRK_ClnActions.h"
+#include "session/ZRK_ClnSession.h"
 #include "window/WPQ_MainWindow.h"
 
 #include "ZRK_List.h"
 
-#include <QElapsedTimer>
 #include <QPoint>
 #include <QString>
 
@@ -66,7 +50,6 @@ class QApplication;
 class QKeyEvent;
 class QLabel;
 class QMenu;
-class QSocketNotifier;
 class QSplitter;
 class QToolBar;
 class QTreeWidgetItem;
@@ -74,7 +57,6 @@ class WPQ_SingleInstance;
 class ZRK_ClientLogView;
 class ZRK_ClnConnectJob;
 class ZRK_ClnPollJob;
-class ZRK_ClnServerThread;
 class ZRK_ClsCmdView;
 class ZRK_ClsCommand;
 class ZRK_ClsReport;
@@ -85,16 +67,14 @@ class ZRK_StatusList;
 class ZRK_VandraInterface;
 class ZRK_VandraLoginRoute;
 
-class ZRK_VandraCln : public WPQ_MainWindow
+class ZRK_VandraCln : public WPQ_MainWindow, public ZRK_ClnActions
 {
     Q_OBJECT
 
   public:
-    // Poll time-out: a server that has not answered a status poll within it
-    // is shown as not responding and the connection is made again.
-    static constexpr uint32_t kPollTimeoutMs = 5000;
-    // A poll in hand for longer shows the server as not responding already.
-    static constexpr int kSlowPollMs = 1500;
+    // The session's poll limits.
+    static constexpr uint32_t kPollTimeoutMs = ZRK_ClnSession::kPollTimeoutMs;
+    static constexpr int kSlowPollMs = ZRK_ClnSession::kSlowPollMs;
     // Connect limits (the transport's connect time-out in ms): the automatic
     // connect and the connect dialog.
     static constexpr uint32_t kAutoConnectLimit = 100;
@@ -123,8 +103,18 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // Stores the toolbar layout and the geometry in the user configuration. 1.
     int SaveGeometry();
     // A one-line entry: 1 when accepted with a non-empty text (in out).
-    int ShowEntryDialog(QWidget* parent, const char* title, const char* label, const char* defaultText, char* out,
-                        uint32_t size);
+    static int ShowEntryDialog(QWidget* parent, const char* title, const char* label, const char* defaultText,
+                               char* out, uint32_t size);
+    // The session with the server (owned by the window).
+    ZRK_ClnSession* GetSession() const { return m_session; }
+    // The client's own user configuration.
+    ZRK_ClsConfigUser* GetClientConfig() { return &userConfig; }
+    // The toolbar layout in use.
+    uint32_t GetLayoutId() const { return layoutId; }
+    // 1 while the tick connects again by itself.
+    int GetAutoReconnect() const { return autoReconnect; }
+    // The id of the newest server message the log view shows.
+    uint32_t GetLastDebugMessageId() const { return lastDebugMessageId; }
 
     // ---- views (ZRK_VandraClnViews.cpp) ---------------------------------------
     int InitViews();
@@ -132,7 +122,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int InitStatusTree();
     int InitStatusBar();
     int AddStatusItem(const char* icon, const char* label, QTreeWidgetItem** out);
-    // The status bar: icon (a resource name) and text.
+    // The session's state: icon (a resource name) and text, which the
+    // status bar and the polling dialogs show.
     void ShowConnectionState(const char* icon, const QString& text);
 
     // ---- connection (ZRK_VandraClnConnect.cpp) --------------------------------
@@ -143,43 +134,17 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // reason.
     int DoConnect(const char* host, uint16_t port, const char* user, const char* password, int showFailure,
                   uint32_t connectLimit);
-    // Drops the connection: the views are emptied and the status bar shows
-    // state (the invitation to connect when null). 1.
+    // Drops the connection (ZRK_ClnSession::Drop): the views are emptied
+    // and the status bar shows state (the invitation to connect when null). 1.
     int DropConnection(const QString& state = QString());
-    // 1 when connected (after a poll in hand has ended); otherwise 0, after
-    // the "not connected" box when showMessage is not 0.
+    // The session's (ZRK_ClnSession).
     int CheckConnected(int showMessage);
-    // Reads the server's two configurations into serverConfig and
-    // serverUserConfig. 1 when both were read.
     int LoadServerConfig();
-    int ShowSystemAccountWarning(QWidget* parent);
-    // Runs request on the connection's thread with the current connection
-    // and returns its result, the window painted meanwhile (see
-    // ZRK_ClnServerThread::Run). 0 when not connected or when the user
-    // cancelled the wait (the connection is then dropped: its state is
-    // unknown). Call CheckConnected again afterwards before the next request.
     int ServerRequest(const std::function<int(ZRK_VandraInterface*)>& request);
     // 1 while connected over the server's local socket as this account.
-    int IsLocalLogin() const { return localLogin; }
+    int IsLocalLogin() const;
     // 1 while a connect attempt is in hand.
     int IsConnecting() const { return m_connectRunning; }
-
-    // Holds off the re-connection while an action lends the server copies
-    // to a dialog (see above). Made on the action's stack.
-    class Borrow
-    {
-      public:
-        explicit Borrow(ZRK_VandraCln* window);
-        ~Borrow();
-        Borrow(const Borrow&) = delete;
-        Borrow& operator=(const Borrow&) = delete;
-        // 1 when the connection of the start is still the one in hand.
-        int IsSameConnection() const;
-
-      private:
-        ZRK_VandraCln* m_window;
-        uint32_t m_serial;
-    };
 
     // ---- status (ZRK_VandraClnStatus.cpp) -------------------------------------
     // One status poll, waited for. 1 after a poll; 0 when not connected or
@@ -210,7 +175,7 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // Runs the results dialog over report and rules while the server's
     // configurations are lent to it; 1 when it ran and the connection it
     // began with is still the one in hand.
-    int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules);
+    int ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules) override;
 
     // ---- menus (ZRK_VandraClnMenus.cpp) ---------------------------------------
     int InitMenus();
@@ -256,7 +221,7 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // dialog chose: the classification dialog, a new command named after it,
     // its progress and results. 1 when it was started and its final status
     // was read. The list stays the caller's.
-    int DoClassifyFiles(ZRK_List<uint32_t>* inputs);
+    int DoClassifyFiles(ZRK_List<uint32_t>* inputs) override;
     // The progress dialog of a command, with the status poll held. 1.
     int OpenProcessDlg(const char* name);
     // Starts the selected commands (start mode 0: when no task runs, else
@@ -279,61 +244,8 @@ class ZRK_VandraCln : public WPQ_MainWindow
     // Connects one network drive on the server from the connect dialog. 1
     // only when the server reported it connected (each outcome told in a
     // box); 0 also when the dialog was cancelled.
-    int DoConnectNetworkDrive();
-
-    // ---- actions built with other dialogs --------------------------------------
-    // What the server browser's Connect calls (1 when a drive was
-    // connected): DoConnectNetworkDrive; null would show Connect disabled.
-    int (ZRK_VandraCln::*networkDriveConnector)() = &ZRK_VandraCln::DoConnectNetworkDrive;
-
-    // ---- shared state ----------------------------------------------------------
-    ZRK_ClsConfigUser userConfig;
-    int configLoaded = 0;
-    WPQ_Config serverConfig{WPQ_PRODUCT_SERVER};
-    ZRK_ClsConfigUser serverUserConfig;
-    int serverSystemAccount = 0;
-    char serverHostName[260] = "";
-    char serviceHostName[260] = "";
-    char serviceUserName[260] = "";
-    int timerId = -1;
-    uint32_t tickCount = 0;
-    uint32_t commandsStatusId = 0xFFFFFFFF;
-    uint32_t lastDebugMessageId = 0xFFFFFFFF;
-    Qt::WindowStates oldWindowState;
-    uint32_t monitorsStatusId = 0xFFFFFFFF;
-    int modalBusy = 0;
-    int connectDialogOpen = 0;
-    int autoReconnect = 1;
-    uint32_t layoutId = 0;
-    uint32_t clientUserId = 0;
-    uint32_t userPermissions = 0;
-    uint32_t serverProductType = 0;
-    char serverProductName[260] = "";
-    char serverVersion[260] = "";
-    int localServer = 0;
-    QLabel* statusIconLabel = nullptr;
-    QLabel* statusTextLabel = nullptr;
-    QToolBar* toolBar = nullptr;
-    QSplitter* mainSplitter = nullptr;
-    QSplitter* upperSplitter = nullptr;
-    QSplitter* leftSplitter = nullptr;
-    ZRK_StatusList* statusTree = nullptr;
-    QTreeWidgetItem* commandsItem = nullptr;
-    QTreeWidgetItem* reportsItem = nullptr;
-    QTreeWidgetItem* jobsItem = nullptr;
-    QTreeWidgetItem* tasksItem = nullptr;
-    QTreeWidgetItem* runningItem = nullptr;
-    QTreeWidgetItem* pendingItem = nullptr;
-    QTreeWidgetItem* completedItem = nullptr;
-    QTreeWidgetItem* failedItem = nullptr;
-    ZRK_ClsMonitorsView* monitorsView = nullptr;
-    ZRK_ClsCmdView* commandView = nullptr;
-    ZRK_ClientLogView* logView = nullptr;
-    ZRK_VandraInterface* serverInterface = nullptr;
-
-    // Where the connection goes ("local:<socket>" or "host:port") and as whom.
-    QString serverPlace;
-    QString loginUser;
+    int DoConnectNetworkDrive() override;
+    int CanConnectNetworkDrive() const override { return 1; }
 
   public slots:
     void ClearServerDebugLog();
@@ -428,41 +340,61 @@ class ZRK_VandraCln : public WPQ_MainWindow
     int AskNewCertificate(const ZRK_VandraLoginRoute& route);
     void StartUpdateCheck();
     void StopUpdateCheck();
-    void WatchConnection();
-    void ConnectionActivity();
+    // The session's state in the status bar.
+    void ShowSessionState();
+    // The views of the server emptied (the session dropped its connection).
+    void ClearServerViews();
 
-    // The tick's poll on the connection's thread, and its results.
+    // The tick's poll through the session, and its results in the views.
     void StartPoll();
     // GetCommandStatusList, then the rows rebuilt (rebuild 1) or updated.
     int ReadCommandList(int rebuild);
-    int FinishPoll(ZRK_ClnPollJob* job, uint32_t serial);
+    void ShowPoll(ZRK_ClnPollJob* job);
     void ShowCounters(ZRK_ConfigObj* status);
 
-    std::unique_ptr<ZRK_ClnServerThread> m_serverThread;
+    // ---- the window's state ----------------------------------------------------
+    ZRK_ClsConfigUser userConfig;
+    int configLoaded = 0;
+    // The session; a child of the window, made in the constructor.
+    ZRK_ClnSession* m_session = nullptr;
+    int timerId = -1;
+    uint32_t tickCount = 0;
+    uint32_t commandsStatusId = 0xFFFFFFFF;
+    uint32_t lastDebugMessageId = 0xFFFFFFFF;
+    Qt::WindowStates oldWindowState;
+    int connectDialogOpen = 0;
+    int autoReconnect = 1;
+    uint32_t layoutId = 0;
+    QLabel* statusIconLabel = nullptr;
+    QLabel* statusTextLabel = nullptr;
+    QToolBar* toolBar = nullptr;
+    QSplitter* mainSplitter = nullptr;
+    QSplitter* upperSplitter = nullptr;
+    QSplitter* leftSplitter = nullptr;
+    ZRK_StatusList* statusTree = nullptr;
+    QTreeWidgetItem* commandsItem = nullptr;
+    QTreeWidgetItem* reportsItem = nullptr;
+    QTreeWidgetItem* jobsItem = nullptr;
+    QTreeWidgetItem* tasksItem = nullptr;
+    QTreeWidgetItem* runningItem = nullptr;
+    QTreeWidgetItem* pendingItem = nullptr;
+    QTreeWidgetItem* completedItem = nullptr;
+    QTreeWidgetItem* failedItem = nullptr;
+    ZRK_ClsMonitorsView* monitorsView = nullptr;
+    ZRK_ClsCmdView* commandView = nullptr;
+    ZRK_ClientLogView* logView = nullptr;
     WPQ_SingleInstance* m_instance = nullptr;
-    // Counts the connections made and dropped: a job of an older one is
-    // no longer the window's.
-    uint32_t m_serial = 0;
-    // Actions that lend the server copies to a dialog (Borrow).
-    int m_borrowCount = 0;
-    // A poll in hand (and since when), or an automatic connect.
-    int m_pollRunning = 0;
+    // An automatic connect in hand.
     int m_connectRunning = 0;
-    QElapsedTimer m_pollClock;
-    int m_slowShown = 0;
-    QElapsedTimer m_lastActivityPoll;
     // The reason of the last failed automatic connect, told once.
     QString m_lastFailure;
-    // 1 while connected over the local socket as this account.
-    int localLogin = 0;
-    QSocketNotifier* m_watch = nullptr;
     // Copies of the server's configurations for the update check's thread.
     std::unique_ptr<WPQ_Config> m_updateConfig;
     std::unique_ptr<ZRK_ClsConfigUser> m_updateUserConfig;
 };
 
 // The share-list dialog's control of one share of the server: code 0
-// connects it on the server now, 1 disconnects it; control is the window
-// (ZRK_VandraCln*) whose connection carries the request. 1 when the server
+// connects it on the server now, 1 disconnects it; control is the session
+// (ZRK_ClnSession*) whose connection carries the request. 1 when the server
 // reports success; failures are logged with the server's reason.
 int VandraClnNetShareCtrl(ZRK_NetShareInfo* share, unsigned long code, void* control);

@@ -2,7 +2,7 @@
 // edit (in the classification dialog), copy, rename, move, export to XML
 // files, import from them, and delete; and the selection of command rows.
 //
-// Each action sends its requests through the window's connection. One that
+// Each action sends its requests through the session's connection. One that
 // changes the server in several requests completes or takes back what it
 // made (ZRK_ClnSteps): a command added but not set is deleted again, an
 // import that fails takes back the commands it added, and the user is told
@@ -17,7 +17,8 @@
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
-#include "window/ZRK_ClnSteps.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "window/ZRK_ClsCmdView.h"
 #include "window/ZRK_VandraCln.h"
 
@@ -108,7 +109,7 @@ int ZRK_VandraCln::AskCommandName(const char* title, const char* label, const ch
             continue;
         }
         uint32_t status = 0, id = 0;
-        ZRK_ClnSteps check(this, QString());
+        ZRK_ClnSteps check(m_session, QString());
         if (!check.Do("asking whether the name is taken",
                       [&](ZRK_VandraInterface* server) { return server->IsCommandExists(name, &status, &id); })) {
             check.Report("Cannot communicate with Vandra server");
@@ -131,8 +132,9 @@ int ZRK_VandraCln::EditInDialog(ZRK_ClsCommand* command, int saveMode)
 {
     // The dialog shows the window's copies of the server's configurations:
     // the connection that filled them stays until it has ended.
-    Borrow borrow(this);
-    ZRK_ClsDlg dialog(this, &serverConfig, &serverUserConfig, &commandLine, command, saveMode);
+    ZRK_ClnSession::Borrow borrow(m_session);
+    ZRK_ClsDlg dialog(this, m_session->GetServerConfig(), m_session->GetServerUserConfig(), &commandLine, command,
+                      saveMode);
     if (!dialog.FillDialog(command) || dialog.exec() != 1) return 0;
     if (!CheckConnected(0) || !borrow.IsSameConnection()) {
         WPQ_Prompter::Warning(this, "The connection to Vandra Server was lost while the classification dialog was "
@@ -143,7 +145,8 @@ int ZRK_VandraCln::EditInDialog(ZRK_ClsCommand* command, int saveMode)
         WPQ_Prompter::Warning(this, "A value of the command does not fit: nothing was sent.");
         return 0;
     }
-    if (serverSystemAccount && command->IncludesNetworkLocations()) ShowSystemAccountWarning(this);
+    if (m_session->IsSystemAccount() && command->IncludesNetworkLocations())
+        ZRK_ClnSession::ShowSystemAccountWarning(this);
     return 1;
 }
 
@@ -154,10 +157,10 @@ void ZRK_VandraCln::AddCommand()
     if (!CheckConnected(1) || !LoadServerConfig()) return;
     char name[kNameSize] = "";
     if (!AskCommandName("Add File Classification Command", "Command Name:", nullptr, name)) return;
-    ZRK_ClsCommand command(&serverUserConfig);
+    ZRK_ClsCommand command(m_session->GetServerUserConfig());
     command.SetName(name);
     if (!EditInDialog(&command, 1)) return;
-    ZRK_ClnSteps steps(this, QString("The command %1 was not added.").arg(ZRK_ClnSteps::Quoted(name)));
+    ZRK_ClnSteps steps(m_session, QString("The command %1 was not added.").arg(ZRK_ClnSteps::Quoted(name)));
     if (!steps.Do("adding the command", [&](ZRK_VandraInterface* server) { return server->AddCommand(name); })) {
         steps.Fail(QString("Cannot add command - %1").arg(name));
         return;
@@ -180,8 +183,9 @@ void ZRK_VandraCln::EditCommand()
     char name[kNameSize] = "";
     uint32_t id = 0;
     if (!ChooseCommand("Select a command to edit.", name, &id)) return;
-    ZRK_ClsCommand command(&serverUserConfig);
-    ZRK_ClnSteps steps(this, QString("The changes to the command %1 were not saved.").arg(ZRK_ClnSteps::Quoted(name)));
+    ZRK_ClsCommand command(m_session->GetServerUserConfig());
+    ZRK_ClnSteps steps(m_session,
+                       QString("The changes to the command %1 were not saved.").arg(ZRK_ClnSteps::Quoted(name)));
     if (!steps.Do("reading the command",
                   [&](ZRK_VandraInterface* server) { return server->GetCommand(name, &command); })) {
         steps.Report(QString("Cannot get command - %1").arg(name));
@@ -209,7 +213,7 @@ void ZRK_VandraCln::EditCommand()
         return;
     }
     if (restart) {
-        ZRK_ClnSteps again(this,
+        ZRK_ClnSteps again(m_session,
                            QString("The command %1 was saved but not restarted.").arg(ZRK_ClnSteps::Quoted(name)));
         if (!again.Do("stopping the command", [&](ZRK_VandraInterface* server) { return server->StopCommand(name); }) ||
             !again.Do("starting the command",
@@ -238,7 +242,7 @@ void ZRK_VandraCln::CopyOrRename(int rename)
     uint32_t id = 0;
     if (!ChooseCommand(rename ? "Select a command to rename" : "Select a command to copy", oldName, &id)) return;
     if (!AskCommandName(rename ? "Rename Command" : "Copy Command", "New Command Name", oldName, newName)) return;
-    ZRK_ClnSteps steps(this, QString());
+    ZRK_ClnSteps steps(m_session, QString());
     if (!steps.Do(rename ? "renaming the command" : "copying the command", [&](ZRK_VandraInterface* server) {
             return rename ? server->RenameCommand(oldName, newName) : server->CopyCommand(oldName, newName);
         })) {
@@ -264,7 +268,7 @@ void ZRK_VandraCln::MoveCommand(int up)
     char name[kNameSize] = "";
     uint32_t id = 0;
     if (!ChooseCommand("Select a command to move.", name, &id)) return;
-    ZRK_ClnSteps steps(this, QString());
+    ZRK_ClnSteps steps(m_session, QString());
     if (!steps.Do("moving the command", [&](ZRK_VandraInterface* server) {
             return up ? server->MoveCommandUp(name) : server->MoveCommandDown(name);
         })) {
@@ -295,7 +299,7 @@ void ZRK_VandraCln::DeleteCommand()
         const char* name = item->GetName();
         QString headline = QString("The command %1 was not deleted.").arg(ZRK_ClnSteps::Quoted(name));
         if (!deleted.isEmpty()) headline += QString(" Deleted before it: %1.").arg(deleted.join(", "));
-        ZRK_ClnSteps steps(this, headline);
+        ZRK_ClnSteps steps(m_session, headline);
         uint32_t status = 0, taskId = 0;
         if (!steps.Do("asking the command's status",
                       [&](ZRK_VandraInterface* server) { return server->GetCommandStatus(name, &status, &taskId); })) {
@@ -325,10 +329,10 @@ void ZRK_VandraCln::ExportCommand()
         WPQ_Prompter::ChoosePath(this, WPQ_PathKind::Directory, "Select Destination Directory", StartFolder());
     if (folder.isEmpty()) return;
     const QByteArray dir = folder.toUtf8();
-    ZRK_ClsCommand command(&serverUserConfig);
+    ZRK_ClsCommand command(m_session->GetServerUserConfig());
     for (auto* item = commands.GetHead(); item; item = item->GetNext()) {
         const char* name = item->GetName();
-        ZRK_ClnSteps steps(this, QString());
+        ZRK_ClnSteps steps(m_session, QString());
         if (!steps.Do("reading the command",
                       [&](ZRK_VandraInterface* server) { return server->GetCommand(name, &command); })) {
             steps.Report(QString("Cannot export command - %1").arg(name));
@@ -339,7 +343,8 @@ void ZRK_VandraCln::ExportCommand()
         const std::string file = ZRK_JoinPath(dir.constData(), command.GetName()) + ".xml";
         if (!ZRK_ValidateFileName(command.GetName())) {
             steps.SetFailure("naming the command file", "the command's name cannot be a file name");
-        } else if (!ZRK_NormalizePath(file.c_str(), path, sizeof path, 1) || !command.ExportXml(&serverConfig, path)) {
+        } else if (!ZRK_NormalizePath(file.c_str(), path, sizeof path, 1) ||
+                   !command.ExportXml(m_session->GetServerConfig(), path)) {
             steps.SetFailure("writing the command file", QString("cannot write %1").arg(QString::fromUtf8(file)));
         } else {
             continue;
@@ -360,11 +365,11 @@ void ZRK_VandraCln::ImportCommand()
     // changes nothing on the server.
     std::vector<std::unique_ptr<ZRK_ClsCommand>> read;
     for (const QString& file : files) {
-        auto command = std::make_unique<ZRK_ClsCommand>(&serverUserConfig);
+        auto command = std::make_unique<ZRK_ClsCommand>(m_session->GetServerUserConfig());
         char path[4096] = "";
         if (!ZRK_NormalizePath(file.toUtf8().constData(), path, sizeof path, 1) ||
-            !command->ImportXml(&serverConfig, path)) {
-            ZRK_ClnSteps steps(this, "No command was imported.");
+            !command->ImportXml(m_session->GetServerConfig(), path)) {
+            ZRK_ClnSteps steps(m_session, "No command was imported.");
             steps.SetFailure(QString("reading %1").arg(file), "it is not a command file that this client can read");
             steps.Fail(QString("Cannot load XML command file - %1").arg(path[0] ? path : file.toUtf8().constData()));
             return;
@@ -373,7 +378,7 @@ void ZRK_VandraCln::ImportCommand()
     }
     // The commands are added one after the other; a failure takes back every
     // command this import added.
-    ZRK_ClnSteps steps(this, "No command was imported.");
+    ZRK_ClnSteps steps(m_session, "No command was imported.");
     uint32_t imported = 0;
     for (auto& command : read) {
         const char* name = command->GetName();

@@ -11,6 +11,7 @@
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "engine/WPQ_Product.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnSession.h"
 #include "window/ZRK_VandraCln.h"
 
 #include <cstring>
@@ -37,14 +38,14 @@ void ZRK_VandraCln::BackupConfiguration()
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     if (!CheckConnected(1) || !LoadServerConfig()) return;
     const QString proposed =
-        StartFolder() + "/" + QString::fromUtf8(WPQ_GetProductName(serverProductType)) + " Config.qzc";
+        StartFolder() + "/" + QString::fromUtf8(WPQ_GetProductName(m_session->GetServerProductType())) + " Config.qzc";
     // The copy to write is taken before the file chooser: the window's own
     // may be made anew while it is open.
     ZRK_ConfigObj tree(kBackupRoot);
     // The server sends no passwords, so the file holds none: only whether
     // each is set (a restore keeps the server's own then).
-    if (!serverUserConfig.SerializeParts(&tree, WPQ_CFG_PART_ALL, 0) ||
-        !tree.AddField("ProductType", serverProductType, 0))
+    if (!m_session->GetServerUserConfig()->SerializeParts(&tree, WPQ_CFG_PART_ALL, 0) ||
+        !tree.AddField("ProductType", m_session->GetServerProductType(), 0))
         return;
     const QString chosen =
         WPQ_Prompter::ChoosePath(this, WPQ_PathKind::SaveFile, "Backup Server Configuration", proposed, kBackupFilter);
@@ -83,14 +84,14 @@ void ZRK_VandraCln::RestoreConfiguration()
     if (!CheckConnected(1)) return;
     uint32_t fileType = 0, productType = 0;
     if (!tree.GetField("FileType", &fileType) || fileType != WPQ_USER_CONFIG_FILE_TYPE ||
-        !tree.GetField("ProductType", &productType) || productType != serverProductType) {
+        !tree.GetField("ProductType", &productType) || productType != m_session->GetServerProductType()) {
         report(ZRK_LEVEL_ERROR, "The specified configuration file is invalid.");
         return;
     }
     // Read into a copy first: a file that does not read whole changes
     // nothing, here or on the server.
-    std::unique_ptr<ZRK_ClsConfigUser> restored(serverUserConfig.Clone(&serverConfig));
-    if (!restored || !restored->Deserialize(&serverConfig, &tree, WPQ_CFG_PART_ALL)) {
+    std::unique_ptr<ZRK_ClsConfigUser> restored(m_session->GetServerUserConfig()->Clone(m_session->GetServerConfig()));
+    if (!restored || !restored->Deserialize(m_session->GetServerConfig(), &tree, WPQ_CFG_PART_ALL)) {
         report(ZRK_LEVEL_ERROR, "The specified configuration file is invalid.");
         return;
     }
@@ -108,7 +109,7 @@ void ZRK_VandraCln::RestoreConfiguration()
         WPQ_Prompter::Critical(this, failed);
         return;
     }
-    serverUserConfig.SetConfig(&serverConfig, restored.get(), WPQ_CFG_PART_ALL);
+    m_session->GetServerUserConfig()->SetConfig(m_session->GetServerConfig(), restored.get(), WPQ_CFG_PART_ALL);
     // The restart usually ends the connection: the tick makes it again.
     RefreshCommandList();
     WPQ_Prompter::Information(this, "Server configuration imported.");
@@ -121,15 +122,18 @@ void ZRK_VandraCln::AdvancedOptions()
     // The client's keyboard shortcuts are edited on the server copy's
     // Shortcuts page and moved back afterwards.
     ZRK_ConfigObj shortcuts("Shortcuts");
-    if (!userConfig.SerializeShortcuts(&shortcuts) || !serverUserConfig.DeserializeShortcuts(&shortcuts)) return;
-    const uint16_t oldPort = serverUserConfig.GetServerControlPort();
-    const std::string oldServerUser = serverUserConfig.GetServerUserName();
-    const uint32_t pages = (userPermissions & ZRK_PERMISSION_MANAGE_USERS) ? 2047 : 1023;
+    if (!userConfig.SerializeShortcuts(&shortcuts) ||
+        !m_session->GetServerUserConfig()->DeserializeShortcuts(&shortcuts))
+        return;
+    const uint16_t oldPort = m_session->GetServerUserConfig()->GetServerControlPort();
+    const std::string oldServerUser = m_session->GetServerUserConfig()->GetServerUserName();
+    const uint32_t pages = (m_session->GetUserPermissions() & ZRK_PERMISSION_MANAGE_USERS) ? 2047 : 1023;
     {
         // The dialog edits the window's copies: they stay the ones of this
         // connection until it has ended.
-        Borrow borrow(this);
-        WPQ_OptionsDlg dialog(this, &serverConfig, &serverUserConfig, &commandLine, pages, clientUserId);
+        ZRK_ClnSession::Borrow borrow(m_session);
+        WPQ_OptionsDlg dialog(this, m_session->GetServerConfig(), m_session->GetServerUserConfig(), &commandLine, pages,
+                              m_session->GetClientUserId());
         dialog.FillDialog();
         if (dialog.exec() != 1) return;
         if (!CheckConnected(0) || !borrow.IsSameConnection()) {
@@ -139,24 +143,28 @@ void ZRK_VandraCln::AdvancedOptions()
         }
         dialog.UpdateConfig();
     }
-    if (serverUserConfig.GetServerControlPort() != oldPort &&
+    if (m_session->GetServerUserConfig()->GetServerControlPort() != oldPort &&
         WPQ_Prompter::Ask(this, QMessageBox::Information, "Message",
                           "In order to apply the changed server control port, you need to restart the server."
                           "Press 'Ok' to save the new control port or press 'Cancel' to restore the last value.",
                           QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
-        serverUserConfig.SetServerControlPort(oldPort);
+        m_session->GetServerUserConfig()->SetServerControlPort(oldPort);
     // Only what the pages edit goes back: the rest of the copy (commands,
     // jobs, monitors) may be older than the server's by now.
     const uint32_t parts = WPQ_OptionsDlg::GetConfigParts(pages);
-    if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->SetUserConfig(&serverUserConfig, parts); })) {
+    if (!ServerRequest([&](ZRK_VandraInterface* server) {
+            return server->SetUserConfig(m_session->GetServerUserConfig(), parts);
+        })) {
         report(ZRK_LEVEL_ERROR, "Cannot save server configuration file");
         return;
     }
-    const int webOn = serverUserConfig.GetEnableWebServer();
+    const int webOn = m_session->GetServerUserConfig()->GetEnableWebServer();
     ServerRequest(
         [webOn](ZRK_VandraInterface* server) { return webOn ? server->StartWebServer() : server->StopWebServer(); });
     shortcuts.Clear();
-    if (!serverUserConfig.SerializeShortcuts(&shortcuts) || !userConfig.DeserializeShortcuts(&shortcuts)) return;
+    if (!m_session->GetServerUserConfig()->SerializeShortcuts(&shortcuts) ||
+        !userConfig.DeserializeShortcuts(&shortcuts))
+        return;
     if (!userConfig.SaveConfig()) {
         report(ZRK_LEVEL_ERROR, "Cannot save configuration file");
         return;
@@ -164,11 +172,11 @@ void ZRK_VandraCln::AdvancedOptions()
     // The client follows the server's administrative account when it logs in
     // as that account over TCP; a new password only when one was typed (the
     // copy holds none otherwise).
-    if (!localLogin && loginUser.toStdString() == oldServerUser) {
-        userConfig.SetConnectUserName(serverUserConfig.GetServerUserName());
-        if (serverUserConfig.GetServerPassword()[0])
-            userConfig.SetConnectPassword(serverUserConfig.GetServerPassword());
+    if (!IsLocalLogin() && m_session->GetLoginUser().toStdString() == oldServerUser) {
+        userConfig.SetConnectUserName(m_session->GetServerUserConfig()->GetServerUserName());
+        if (m_session->GetServerUserConfig()->GetServerPassword()[0])
+            userConfig.SetConnectPassword(m_session->GetServerUserConfig()->GetServerPassword());
     }
-    userConfig.SetConnectControlPort(serverUserConfig.GetServerControlPort());
+    userConfig.SetConnectControlPort(m_session->GetServerUserConfig()->GetServerControlPort());
     report(ZRK_LEVEL_INFO, "Product configuration saved.");
 }

@@ -1,7 +1,7 @@
 // The main window's connection: the values and the way of a login, the
 // connect attempts (automatic, on the connection's thread; from the connect
-// dialog, waited for), what a failure tells, dropping the connection, and
-// the requests of the actions.
+// dialog, waited for), what a failure tells, and the views emptied when the
+// session drops the connection.
 #include "ZRK_Error.h"
 #include "ZRK_NetKnownHosts.h"
 #include "ZRK_Report.h"
@@ -12,14 +12,14 @@
 #include "engine/WPQ_Product.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "protocol/ZRK_VandraLoginRoute.h"
+#include "session/ZRK_ClnConnectJob.h"
+#include "session/ZRK_ClnServerThread.h"
+#include "session/ZRK_ClnSession.h"
 #include "update/WPQ_UpdateManager.h"
 #include "widgets/ZRK_ClientLogView.h"
-#include "window/ZRK_ClnConnectJob.h"
-#include "window/ZRK_ClnServerThread.h"
 #include "window/ZRK_ClsCmdView.h"
 #include "window/ZRK_VandraCln.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -98,7 +98,8 @@ void ZRK_VandraCln::DefaultConnect()
 
 void ZRK_VandraCln::StartConnect()
 {
-    if (serverInterface || m_connectRunning) return;
+    // A connection lent to another thread is not replaced under it.
+    if (m_session->IsConnected() || m_connectRunning || m_session->IsLent()) return;
     ConnectValues values;
     GetConnectValues(&values);
     int needsPassword = 0;
@@ -120,22 +121,22 @@ void ZRK_VandraCln::StartConnect()
         ShowConnectionState("idle_16px.png",
                             QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())));
     m_connectRunning = 1;
-    const uint32_t serial = m_serial;
-    m_serverThread->Start([job] { job->Run(); },
-                          [this, job, serial] {
-                              m_connectRunning = 0;
-                              // A connect made meanwhile (the dialog) wins.
-                              if (serial == m_serial && !serverInterface) FinishConnect(job.get(), 0);
-                          });
+    const uint32_t serial = m_session->GetSerial();
+    m_session->GetThread()->Start([job] { job->Run(); },
+                                  [this, job, serial] {
+                                      m_connectRunning = 0;
+                                      // A connect made meanwhile (the dialog) wins.
+                                      if (serial == m_session->GetSerial() && !m_session->IsConnected())
+                                          FinishConnect(job.get(), 0);
+                                  });
 }
 
 int ZRK_VandraCln::DoConnect(const char* host, uint16_t port, const char* user, const char* password, int showFailure,
                              uint32_t connectLimit)
 {
-    serverHostName[0] = 0;
-    if (serverInterface) DropConnection();
+    if (m_session->IsConnected()) DropConnection();
     // An automatic attempt still in hand is no longer the window's.
-    ++m_serial;
+    m_session->ForgetJobs();
     ConnectValues values;
     ZRK_StrnCpy(values.host, host ? host : "", sizeof values.host);
     values.port = port;
@@ -148,16 +149,16 @@ int ZRK_VandraCln::DoConnect(const char* host, uint16_t port, const char* user, 
             if (showFailure) WPQ_Prompter::Critical(this, "The host or user name is too long.");
             return 0;
         }
-        const uint32_t serial = m_serial;
+        const uint32_t serial = m_session->GetSerial();
         m_connectRunning = 1;
         // A connect cannot be cut short: Cancel only stops the waiting; the
         // attempt goes on alone (the work owns the job) and is left unused.
-        int waited =
-            m_serverThread->Run([job] { job->Run(); }, this,
-                                QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())), nullptr);
+        int waited = m_session->GetThread()->Run(
+            [job] { job->Run(); }, this, QString("Connecting to Vandra Server @ %1 ...").arg(Place(job->GetRoute())),
+            nullptr);
         m_connectRunning = 0;
-        if (!waited || serial != m_serial) {
-            ++m_serial;
+        if (!waited || serial != m_session->GetSerial()) {
+            m_session->ForgetJobs();
             return 0;
         }
         // A server whose certificate changed is tried once more when the
@@ -176,30 +177,8 @@ int ZRK_VandraCln::FinishConnect(ZRK_ClnConnectJob* job, int showFailure)
         TellConnectFailure(job, showFailure);
         return 0;
     }
-    if (serverInterface) DropConnection();
-    serverInterface = job->server.release();
-    ++m_serial;
     m_lastFailure.clear();
-    m_slowShown = 0;
-    const ZRK_VandraLoginRoute& route = job->GetRoute();
-    clientUserId = job->clientUserId;
-    userPermissions = job->permissions;
-    serverProductType = job->productType;
-    ZRK_SetText(serverVersion, job->version);
-    ZRK_SetText(serverHostName, job->hostName);
-    ZRK_SetText(serviceHostName, job->serviceHostName);
-    ZRK_SetText(serviceUserName, job->serviceUserName);
-    serverSystemAccount = strcmp(serviceUserName, "SYSTEM") == 0 ? 1 : 0;
-    serverConfig = job->config;
-    serverUserConfig.SetConfig(&serverConfig, job->userConfig.get(), WPQ_CFG_PART_ALL);
-    char thisHost[260] = "";
-    localServer = ZRK_GetHostName(thisHost, sizeof thisHost) && strcmp(thisHost, serverHostName) == 0 ? 1 : 0;
-    ZRK_SetText(serverProductName, WPQ_GetProductName(serverProductType));
-    serverPlace = Place(route);
-    loginUser = QString::fromUtf8(route.GetUser());
-    localLogin = route.IsLocal();
-    ShowConnectionState("ready_16px.png",
-                        QString("Connected To: %1@%2").arg(loginUser, QString::fromUtf8(route.GetHost())));
+    m_session->Attach(job);
     lastDebugMessageId = 0xFFFFFFFF;
     logView->ClearDebugLog();
     StartUpdateCheck();
@@ -208,7 +187,6 @@ int ZRK_VandraCln::FinishConnect(ZRK_ClnConnectJob* job, int showFailure)
         FillCommandList(job->commands.get());
         commandsStatusId = job->commandsStatusId;
     }
-    WatchConnection();
     return 1;
 }
 
@@ -245,7 +223,7 @@ void ZRK_VandraCln::TellConnectFailure(ZRK_ClnConnectJob* job, int showFailure)
     // A server that answered but refused, or presented a changed
     // certificate, is not tried again by itself.
     if (job->GetStage() != ZRK_ClnConnectJob::kUnreachable) autoReconnect = 0;
-    if (serverInterface) DropConnection();
+    if (m_session->IsConnected()) DropConnection();
     ShowConnectionState("error_16px.png", text);
     // The reason is told once: repeated tries that fail alike add nothing.
     if (showFailure || text != m_lastFailure)
@@ -313,29 +291,22 @@ void ZRK_VandraCln::ConnectToServer()
         // only when it was the login's, sealed in the file.
         userConfig.SetConnectHostName(host);
         userConfig.SetConnectControlPort(port);
-        userConfig.SetConnectUserName(localLogin ? "" : user);
-        userConfig.SetConnectPassword(localLogin ? "" : password);
+        userConfig.SetConnectUserName(IsLocalLogin() ? "" : user);
+        userConfig.SetConnectPassword(IsLocalLogin() ? "" : password);
     }
     explicit_bzero(password, sizeof password);
 }
 
-// ---- dropping and checking -----------------------------------------------------
+// ---- dropping and the session's state -------------------------------------------
 
 int ZRK_VandraCln::DropConnection(const QString& state)
 {
-    ++m_serial;
-    delete m_watch;
-    m_watch = nullptr;
-    if (m_pollRunning && serverInterface) {
-        // The poll in hand uses the connection: it ends now, and its result
-        // is no longer the window's (the serial moved on).
-        serverInterface->GetNetTransport()->Shutdown();
-        m_serverThread->Finish(0xFFFFFFFF);
-    }
-    delete serverInterface;
-    serverInterface = nullptr;
+    return m_session->Drop(state);
+}
+
+void ZRK_VandraCln::ClearServerViews()
+{
     StopUpdateCheck();
-    ShowConnectionState(state.isEmpty() ? nullptr : "error_16px.png", state);
     for (QTreeWidgetItem* row :
          {commandsItem, reportsItem, jobsItem, tasksItem, runningItem, pendingItem, completedItem, failedItem})
         if (row) row->setText(2, "");
@@ -343,91 +314,27 @@ int ZRK_VandraCln::DropConnection(const QString& state)
     if (commandView) commandView->clear();
     if (logView) logView->ClearDebugLog();
     commandsStatusId = 0xFFFFFFFF;
-    monitorsStatusId = 0xFFFFFFFF;
-    serverHostName[0] = 0;
-    localServer = 0;
-    localLogin = 0;
-    userPermissions = 0;
-    clientUserId = 0xFFFFFFFF;
-    m_slowShown = 0;
-    return 1;
+    if (monitorsView) monitorsView->ForgetStatus();
 }
 
 int ZRK_VandraCln::CheckConnected(int showMessage)
 {
-    // A poll in hand ends within its time-out; its result (maybe a dropped
-    // connection) is taken before the answer. The window stays painted
-    // meanwhile: the poll may be waiting for a server that stopped answering.
-    if (m_pollRunning) m_serverThread->Settle(int(kPollTimeoutMs) + 2000);
-    if (serverInterface && !m_pollRunning) return 1;
-    if (showMessage)
-        WPQ_Prompter::Information(this, "The Vandra Client GUI application is not connected.\nPress the 'Connect' "
-                                        "button to connect to a server.");
-    return 0;
+    return m_session->CheckConnected(showMessage);
 }
 
 int ZRK_VandraCln::ServerRequest(const std::function<int(ZRK_VandraInterface*)>& request)
 {
-    if (!CheckConnected(0)) return 0;
-    ZRK_VandraInterface* server = serverInterface;
-    if (m_watch) m_watch->setEnabled(false);
-    int result = 0;
-    int waited = m_serverThread->Run([server, &result, &request] { result = request(server); }, this,
-                                     QString("Waiting for Vandra Server @ %1 ...").arg(serverPlace),
-                                     [server] { server->GetNetTransport()->Shutdown(); });
-    if (!waited) {
-        // Cut short: what the server did is not known.
-        DropConnection(QString("The request to Vandra Server @ %1 was cancelled").arg(serverPlace));
-        return 0;
-    }
-    if (m_watch) m_watch->setEnabled(true);
-    return result;
+    return m_session->ServerRequest(request);
 }
 
 int ZRK_VandraCln::LoadServerConfig()
 {
-    auto config = std::make_unique<WPQ_Config>(WPQ_PRODUCT_SERVER);
-    auto user = std::make_unique<ZRK_ClsConfigUser>(config.get(), nullptr);
-    int stage = 0;
-    int read = ServerRequest([&](ZRK_VandraInterface* server) {
-        stage = 1;
-        if (!server->GetProductConfig(config.get())) return 0;
-        stage = 2;
-        return server->GetUserConfig(config.get(), user.get());
-    });
-    if (!read) {
-        auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
-        if (stage == 1) report(ZRK_LEVEL_ERROR, "Cannot load server product configuration");
-        if (stage == 2) report(ZRK_LEVEL_ERROR, "Cannot load server user configuration");
-        return 0;
-    }
-    serverConfig = *config;
-    return serverUserConfig.SetConfig(&serverConfig, user.get(), WPQ_CFG_PART_ALL);
+    return m_session->LoadServerConfig();
 }
 
-int ZRK_VandraCln::ShowSystemAccountWarning(QWidget* parent)
+int ZRK_VandraCln::IsLocalLogin() const
 {
-    WPQ_Prompter::Warning(parent, "Vandra Server is currently running under a local system account,\n"
-                                  "which does not have permissions to access network shares.\n\n"
-                                  "In order to enable Vandra Server to access network shares,\n"
-                                  "open the system services control panel and setup the Vandra\n"
-                                  "service to run under a user account with required permissions.\n");
-    return 1;
-}
-
-ZRK_VandraCln::Borrow::Borrow(ZRK_VandraCln* window) : m_window(window), m_serial(window->m_serial)
-{
-    ++m_window->m_borrowCount;
-}
-
-ZRK_VandraCln::Borrow::~Borrow()
-{
-    --m_window->m_borrowCount;
-}
-
-int ZRK_VandraCln::Borrow::IsSameConnection() const
-{
-    return m_window->serverInterface && m_window->m_serial == m_serial ? 1 : 0;
+    return m_session->IsLocalLogin();
 }
 
 // ---- the server's update check and the connection's watch ------------------
@@ -437,8 +344,8 @@ void ZRK_VandraCln::StartUpdateCheck()
     StopUpdateCheck();
     // The check's thread reads its own copies: the window's may be replaced
     // while it runs.
-    m_updateConfig = std::make_unique<WPQ_Config>(serverConfig);
-    m_updateUserConfig.reset(serverUserConfig.Clone(m_updateConfig.get()));
+    m_updateConfig = std::make_unique<WPQ_Config>(*m_session->GetServerConfig());
+    m_updateUserConfig.reset(m_session->GetServerUserConfig()->Clone(m_updateConfig.get()));
     if (!m_updateUserConfig) return;
     auto* manager = new WPQ_UpdateManager(m_updateConfig.get(), m_updateUserConfig.get());
     if (!ZRK_IsCreated(manager)) {
@@ -460,26 +367,4 @@ void ZRK_VandraCln::StopUpdateCheck()
     }
     m_updateUserConfig.reset();
     m_updateConfig.reset();
-}
-
-void ZRK_VandraCln::WatchConnection()
-{
-    delete m_watch;
-    m_watch = nullptr;
-    ZRK_NetLink* link = serverInterface ? serverInterface->GetNetTransport()->GetLink() : nullptr;
-    if (!link || link->GetSocket() < 0) return;
-    // The server says nothing unasked: data or the end of the connection
-    // between two polls mean that it went (or a late reply came). A poll at
-    // once tells which, so a stopped server shows within moments.
-    m_watch = new QSocketNotifier(link->GetSocket(), QSocketNotifier::Read, this);
-    connect(m_watch, &QSocketNotifier::activated, this, &ZRK_VandraCln::ConnectionActivity);
-}
-
-void ZRK_VandraCln::ConnectionActivity()
-{
-    if (m_watch) m_watch->setEnabled(false);
-    // At most a few extra polls a second; the tick's poll turns the watch on again.
-    if (m_lastActivityPoll.isValid() && m_lastActivityPoll.elapsed() < 250) return;
-    m_lastActivityPoll.start();
-    if (!modalBusy) StartPoll();
 }

@@ -11,6 +11,7 @@
 #include "config/ZRK_KeyCommand.h"
 #include "dialogs/ZRK_ClientAboutDlg.h"
 #include "dialogs/ZRK_UpdateDlg.h"
+#include "session/ZRK_ClnSession.h"
 #include "window/ZRK_VandraCln.h"
 
 #include <QAction>
@@ -370,7 +371,8 @@ void ZRK_VandraCln::keyPressEvent(QKeyEvent* event)
 void ZRK_VandraCln::AboutServer()
 {
     if (!CheckConnected(1)) return;
-    ZRK_ClientAboutDlg dialog(this, ":/images/vandrag_64px.png", serverProductType, serverProductName, serverVersion);
+    ZRK_ClientAboutDlg dialog(this, ":/images/vandrag_64px.png", m_session->GetServerProductType(),
+                              m_session->GetServerProductName(), m_session->GetServerVersion());
     dialog.exec();
 }
 
@@ -379,7 +381,8 @@ void ZRK_VandraCln::CheckServerUpdates()
     if (!CheckConnected(1)) return;
     // The dialog asks the server's update site with the window's copies of
     // the server's configuration: they stay while it is open.
-    Borrow borrow(this);
-    ZRK_UpdateDlg dialog(this, &serverConfig, &serverUserConfig, serverHostName);
+    ZRK_ClnSession::Borrow borrow(m_session);
+    ZRK_UpdateDlg dialog(this, m_session->GetServerConfig(), m_session->GetServerUserConfig(),
+                         m_session->GetServerHostName());
     if (dialog.GetUpdate() && dialog.exec() == QDialog::Accepted) close();
 }

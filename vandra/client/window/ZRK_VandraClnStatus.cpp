@@ -1,21 +1,21 @@
 // The main window's tick and what it learns from the server: the message
-// console, the update check's result, the status poll (on the connection's
-// thread, every second while connected), the reconnection every 3 s while
-// disconnected, and the rows of the command list.
+// console, the update check's result, the session's status poll (on the
+// connection's thread, every second while connected, whether a dialog is
+// open or not), the reconnection every 3 s while disconnected, and the rows
+// of the command list.
 #include "ZRK_Format.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_UpdateCmdDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnPollJob.h"
+#include "session/ZRK_ClnSession.h"
 #include "update/WPQ_UpdateManager.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "widgets/ZRK_StatusList.h"
-#include "window/ZRK_ClnPollJob.h"
-#include "window/ZRK_ClnServerThread.h"
 #include "window/ZRK_ClsCmdView.h"
 #include "window/ZRK_ClsMonitorsView.h"
 #include "window/ZRK_VandraCln.h"
 
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -78,16 +78,13 @@ void ZRK_VandraCln::timerEvent(QTimerEvent* event)
             return;
         }
     }
-    if (modalBusy) return;
-    if (serverInterface && tickCount % 2 == 0) StartPoll();
-    if (m_pollRunning && !m_slowShown && m_pollClock.elapsed() > kSlowPollMs) {
-        ShowConnectionState("warning_16px.png", QString("Vandra Server @ %1 is not responding ...").arg(serverPlace));
-        m_slowShown = 1;
-    }
-    // While an action lends the server copies to a dialog, a lost connection
-    // waits for it to end (see Borrow).
-    if (autoReconnect && !serverInterface && !connectDialogOpen && tickCount != 0 && tickCount % 6 == 0 &&
-        !m_connectRunning && m_borrowCount == 0)
+    // The connection lent to another thread (a report download) is the
+    // loader's alone: no poll and no connect until it is back.
+    if (m_session->IsLent()) return;
+    if (m_session->IsConnected() && tickCount % 2 == 0) StartPoll();
+    m_session->CheckSlowPoll();
+    if (autoReconnect && !m_session->IsConnected() && !connectDialogOpen && tickCount != 0 && tickCount % 6 == 0 &&
+        !m_connectRunning)
         QTimer::singleShot(100, this, &ZRK_VandraCln::DefaultConnect);
     ++tickCount;
 }
@@ -96,48 +93,16 @@ void ZRK_VandraCln::timerEvent(QTimerEvent* event)
 
 void ZRK_VandraCln::StartPoll()
 {
-    if (!serverInterface || m_serverThread->IsBusy()) return;
-    auto job = std::make_shared<ZRK_ClnPollJob>(serverInterface, lastDebugMessageId, kPollTimeoutMs);
-    const uint32_t serial = m_serial;
-    m_pollRunning = 1;
-    m_pollClock.start();
-    if (m_watch) m_watch->setEnabled(false);
-    m_serverThread->Start([job] { job->Run(); },
-                          [this, job, serial] {
-                              m_pollRunning = 0;
-                              FinishPoll(job.get(), serial);
-                          });
+    m_session->StartPoll(lastDebugMessageId);
 }
 
 int ZRK_VandraCln::PollServerStatus()
 {
-    if (!CheckConnected(1)) return 0;
-    auto job = std::make_shared<ZRK_ClnPollJob>(serverInterface, lastDebugMessageId, kPollTimeoutMs);
-    const uint32_t serial = m_serial;
-    if (!ServerRequest([job](ZRK_VandraInterface*) {
-            job->Run();
-            return 1;
-        }))
-        return 0;
-    return FinishPoll(job.get(), serial);
+    return m_session->PollNow(lastDebugMessageId);
 }
 
-int ZRK_VandraCln::FinishPoll(ZRK_ClnPollJob* job, uint32_t serial)
+void ZRK_VandraCln::ShowPoll(ZRK_ClnPollJob* job)
 {
-    // A poll of a connection dropped meanwhile tells nothing.
-    if (serial != m_serial || !serverInterface) return 0;
-    if (!job->ok) {
-        const QString state = job->timedOut ? QString("Vandra Server @ %1 is not responding").arg(serverPlace)
-                                            : QString("The connection to Vandra Server @ %1 was lost").arg(serverPlace);
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s", state.toUtf8().constData());
-        // The tick connects again (autoReconnect stays as it is).
-        DropConnection(state);
-        return 0;
-    }
-    if (m_slowShown) {
-        ShowConnectionState("ready_16px.png", QString("Connected To: %1@%2").arg(loginUser, serverPlace));
-        m_slowShown = 0;
-    }
     ShowCounters(job->status.get());
     uint32_t commandsId = 0, monitorsId = 0, newestMessage = 0;
     job->status->GetField("CommandsStatusId", &commandsId);
@@ -148,17 +113,11 @@ int ZRK_VandraCln::FinishPoll(ZRK_ClnPollJob* job, uint32_t serial)
     else
         FillCommandList(job->commands.get());
     commandsStatusId = commandsId;
-    if (monitorsStatusId == monitorsId)
-        monitorsView->UpdateMonitorsView(job->monitors.get());
-    else
-        monitorsView->FillMonitorsView(job->monitors.get());
-    monitorsStatusId = monitorsId;
+    monitorsView->ShowMonitors(monitorsId, job->monitors.get());
     // The log asked for after the id the view holds still (a clear of the
     // log meanwhile asks again next time).
     if (job->logFetched && newestMessage != lastDebugMessageId)
         logView->Update(job->log.get(), job->logSessionId, &lastDebugMessageId);
-    if (m_watch) m_watch->setEnabled(true);
-    return 1;
 }
 
 void ZRK_VandraCln::ShowCounters(ZRK_ConfigObj* status)
@@ -265,7 +224,9 @@ int ZRK_VandraCln::ReadCommandList(int rebuild)
     if (!CheckConnected(0)) return 1;
     ZRK_ConfigObj* list = nullptr;
     uint32_t id = 0xFFFFFFFF;
-    if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCommandStatusList(&id, &list); })) return 0;
+    if (!m_session->ServerRequest(
+            [&](ZRK_VandraInterface* server) { return server->GetCommandStatusList(&id, &list); }))
+        return 0;
     std::unique_ptr<ZRK_ConfigObj> owned(list);
     commandsStatusId = id;
     return rebuild ? FillCommandList(list) : UpdateCommandItems(list);

@@ -1,6 +1,9 @@
 // The main window's views: the command list, the status tree, the monitors
-// view and the server's debug log in their splitters, and the status bar.
+// view and the server's debug log in their splitters, and the status bar,
+// which shows the session's state. Each view has an object name (its
+// member's), by which tests find it.
 #include "base/WPQ_Style.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "widgets/ZRK_StatusList.h"
 #include "window/ZRK_ClsCmdView.h"
@@ -22,9 +25,11 @@ int ZRK_VandraCln::InitViews()
     leftSplitter = new QSplitter(Qt::Vertical, upperSplitter);
     InitCommandView();
     InitStatusTree();
-    monitorsView = new ZRK_ClsMonitorsView(leftSplitter, &serverConfig, &serverUserConfig, this);
+    monitorsView = new ZRK_ClsMonitorsView(leftSplitter, m_session);
+    monitorsView->setObjectName("monitorsView");
     monitorsView->setStyleSheet(WPQ_Style::kTreeWidgetSelection);
     logView = new ZRK_ClientLogView(mainSplitter);
+    logView->setObjectName("logView");
     connect(logView, &ZRK_ClientLogView::ClearLog, this, &ZRK_VandraCln::ClearServerDebugLog);
     mainSplitter->setSizes({400, 160});
     upperSplitter->setSizes({20, 400});
@@ -37,6 +42,7 @@ int ZRK_VandraCln::InitViews()
 int ZRK_VandraCln::InitCommandView()
 {
     commandView = new ZRK_ClsCmdView(upperSplitter, this);
+    commandView->setObjectName("commandView");
     commandView->setStyleSheet(WPQ_Style::kCommandListSelection);
     commandView->setRootIsDecorated(false);
     commandView->setUniformRowHeights(true);
@@ -59,6 +65,7 @@ int ZRK_VandraCln::InitCommandView()
 int ZRK_VandraCln::InitStatusTree()
 {
     statusTree = new ZRK_StatusList(leftSplitter, 96, 0);
+    statusTree->setObjectName("statusTree");
     statusTree->setStyleSheet(WPQ_Style::kTreeViewSelection);
     struct Row {
         QTreeWidgetItem** item;
@@ -89,21 +96,29 @@ int ZRK_VandraCln::AddStatusItem(const char* icon, const char* label, QTreeWidge
 int ZRK_VandraCln::InitStatusBar()
 {
     statusIconLabel = new QLabel(statusBar());
+    statusIconLabel->setObjectName("statusIconLabel");
     statusIconLabel->setFixedSize(18, 18);
     statusIconLabel->setAlignment(Qt::AlignCenter);
     statusBar()->addWidget(statusIconLabel, 0);
     statusTextLabel = new QLabel(statusBar());
+    statusTextLabel->setObjectName("statusTextLabel");
     statusTextLabel->setFixedHeight(18);
     statusTextLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusTextLabel->setIndent(8);
     statusBar()->addWidget(statusTextLabel, 1);
-    ShowConnectionState(nullptr, QString());
+    ShowSessionState();
     return 1;
 }
 
 void ZRK_VandraCln::ShowConnectionState(const char* icon, const QString& text)
 {
+    m_session->SetState(icon, text);
+}
+
+void ZRK_VandraCln::ShowSessionState()
+{
     if (!statusIconLabel || !statusTextLabel) return;
+    const char* icon = m_session->GetStateIcon();
     statusIconLabel->setPixmap(WPQ_Style::Pixmap(icon ? icon : "idle_16px.png", 16, statusIconLabel));
-    statusTextLabel->setText(text.isEmpty() ? QString("Press the 'Connect' button to connect to Vandra Server") : text);
+    statusTextLabel->setText(m_session->GetStateText());
 }

@@ -15,8 +15,9 @@
 #include "commands/WPQ_WizardPresets.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "volumes/ZRK_DiskVolumeList.h"
-#include "window/ZRK_ClnSteps.h"
 #include "window/ZRK_VandraCln.h"
 
 #include <QAction>
@@ -65,12 +66,12 @@ int ZRK_VandraCln::WizardSetupCommand(uint32_t type, ZRK_ClsCommand* command)
 void ZRK_VandraCln::WizardActionTriggered(QAction* action)
 {
     if (!action || !CheckConnected(1)) return;
-    ZRK_ClsCommand command(&serverUserConfig);
+    ZRK_ClsCommand command(m_session->GetServerUserConfig());
     ZRK_DiskVolumeList volumes;
     const uint32_t type = action->data().toUInt();
     char name[ZRK_NAME_SIZE] = "";
     if (!ZRK_Format(name, sizeof name, "Classify %s", GetWizardFilesDescription(type))) return;
-    ZRK_ClnSteps steps(this,
+    ZRK_ClnSteps steps(m_session,
                        QString("The wizard's classification %1 was not started.").arg(ZRK_ClnSteps::Quoted(name)));
     uint32_t status = 0, id = 0;
     if (!steps.Do("asking whether its command exists",
@@ -119,7 +120,7 @@ void ZRK_VandraCln::WizardActionTriggered(QAction* action)
     }
     if (!WizardSetupCommand(type, &command)) {
         // Nothing is left half-made: a wizard command added now goes again.
-        ZRK_ClnSteps undo(this, QString());
+        ZRK_ClnSteps undo(m_session, QString());
         if (added)
             undo.Do("deleting the command", [&](ZRK_VandraInterface* server) { return server->DeleteCommand(name); });
         RefreshCommandList();

@@ -93,14 +93,11 @@ int ZRK_VandraLoginCheck::Refused(const char* why)
     return 0;
 }
 
-int ZRK_VandraLoginCheck::Refuse(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
-{
-    return Open(loginData, results) && Seal(results);
-}
-
-int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results)
+int ZRK_VandraLoginCheck::Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results,
+                                const std::function<int(const char* user)>& mayTry)
 {
     if (!Open(loginData, results)) return 0;
+    if (mayTry && !mayTry(m_userName)) return Seal(results);
     int verdict = 0;
     if (!Verify(loginData, &verdict)) {
         m_userId = ZRK_LOGIN_NO_USER;

@@ -29,6 +29,7 @@
 // Threads: one check per connection thread; the user list is only read and
 // must not change during the check (the session guards it).
 #include <cstdint>
+#include <functional>
 
 class ZRK_ConfigObj;
 class ZRK_NetTransport;
@@ -53,11 +54,11 @@ class ZRK_VandraLoginCheck
     // (nothing handed out) for login data that cannot be opened or lacks the
     // host or user name, a missing password or signature, an unknown login
     // mode, or results that cannot be sealed.
-    int Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
-    // Refuses the login without checking it (a client that must wait after
-    // failed logins): opens the data for the names and seals a refusal. 1 and
-    // 0 as Check.
-    int Refuse(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results);
+    // mayTry, when given, is asked with the login's user name once the data
+    // is open: 0 refuses the login without checking it (a name that must
+    // wait after failed logins), as Refuse does.
+    int Check(ZRK_ConfigObj* loginData, ZRK_ConfigObj** results,
+              const std::function<int(const char* user)>& mayTry = {});
 
     // The same account check without a connection, for the web login: a user
     // name and a password as typed. loginMode 2 checks the password kept for
@@ -80,7 +81,7 @@ class ZRK_VandraLoginCheck
     uint32_t GetPermissions() const { return m_permissions; }
     const char* GetHostName() const { return m_hostName; }
     const char* GetUserName() const { return m_userName; }
-    // Why the last Check or Refuse refused the login or made no results
+    // Why the last Check refused the login or made no results
     // (never a password); empty when it was accepted.
     const char* GetFailure() const { return m_failure; }
 

@@ -3,6 +3,8 @@
 #include "ZRK_String.h"
 
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 namespace
 {
@@ -123,6 +125,16 @@ template <class Op, class... Fields>
 int ZRK_VandraServer::Serve(const char* name, ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply,
                             Op op, Fields&&... fields)
 {
+    // Only a request that carries an object may be larger than the plain
+    // limits (a session whose rights allow one reads within the larger ones).
+    constexpr bool carriesObject = (std::is_same_v<std::decay_t<Fields>, ArgObj> || ...);
+    if (!carriesObject &&
+        agent->GetTransport()->GetLastMessageSize() > GetPlainLimits().maxImageSize + ZRK_NET_MESSAGE_TRAILER_MAX) {
+        agent->RefuseRequest((std::string("The request ") + name +
+                              " is refused: only a request that carries an object may be that large")
+                                 .c_str());
+        return 0;
+    }
     if (!(fields.Read(request->GetData()) && ...)) return 0;
     ZRK_VandraVirtual* session = m_factory->GetAgent(agent->GetId());
     if (!session) return 0;

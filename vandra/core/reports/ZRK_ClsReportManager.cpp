@@ -188,10 +188,9 @@ int ZRK_ClsReportManager::ChooseReportsFolder()
     // adopts, or remove one under the store.
     uint32_t unsafe = 0;
     if (!ZRK_CheckOwnFolder(m_userConfig->GetReportsDir(), &unsafe)) {
-        REPORT(ZRK_LEVEL_ERROR,
-               "ZRK_ClsReportManager::Init: the reports directory %s is refused: %s (it must be writable by its owner "
-               "only, the server's account or root)",
-               m_userConfig->GetReportsDir(), ZRK_GetErrorDescr(unsafe));
+        const std::string why = ZRK_DescribeOwnFolderRefusal(m_userConfig->GetReportsDir());
+        REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::Init: the reports directory %s is refused: %s",
+               m_userConfig->GetReportsDir(), why.empty() ? ZRK_GetErrorDescr(unsafe) : why.c_str());
         return 0;
     }
     // Every report file name of the folder must fit an index record whole.
@@ -359,18 +358,41 @@ int ZRK_ClsReportManager::FindReportFile(const char* path, uint32_t* reportId)
 
 uint64_t ZRK_ClsReportManager::GetUploadBytes()
 {
+    ZRK_StdLock quota(m_uploadLock);
+    return UploadedBytes() + m_uploadReserved;
+}
+
+uint64_t ZRK_ClsReportManager::UploadedBytes()
+{
+    // The temporary files of uploads under way are not counted: what they
+    // announced is (m_uploadReserved); those of an ended server went at Init.
     ZRK_MutexLock lock(m_lock);
     DIR* dir = m_userConfig ? opendir(m_userConfig->GetReportsDir()) : nullptr;
     if (!dir) return 0;
     uint64_t bytes = 0;
     while (dirent* entry = readdir(dir)) {
         struct stat st;
-        if (StartsWith(entry->d_name, kUploadPrefix) &&
-            fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        if (IsUploadName(entry->d_name) && fstatat(dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode))
             bytes += uint64_t(st.st_size);
     }
     closedir(dir);
     return bytes;
+}
+
+int ZRK_ClsReportManager::ReserveUpload(uint64_t bytes, uint64_t quota, uint64_t* held)
+{
+    ZRK_StdLock lock(m_uploadLock);
+    *held = UploadedBytes() + m_uploadReserved;
+    if (bytes > quota || *held > quota - bytes) return 0;
+    m_uploadReserved += bytes;
+    return 1;
+}
+
+void ZRK_ClsReportManager::ReleaseUpload(uint64_t bytes)
+{
+    ZRK_StdLock lock(m_uploadLock);
+    m_uploadReserved -= bytes < m_uploadReserved ? bytes : m_uploadReserved;
 }
 
 int ZRK_ClsReportManager::BuildReportFileName(uint32_t reportId, char* buffer, uint32_t size)
@@ -450,9 +472,7 @@ int ZRK_ClsReportManager::SaveAndList(ZRK_ClsCommand* command, ZRK_ClsReport* re
     uint32_t reportId = record->GetReportId();
     bool current = staged.written && staged.changes == m_index.GetChangeCount();
     if (!saved || !m_index.AddRecord(record.get())) {
-        if (!saved)
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportManager::AddReport: cannot save report file - %s (ERR:%lu)", file,
-                   static_cast<unsigned long>(err));
+        if (!saved) REPORT(ZRK_LEVEL_ERROR, "The report file %s cannot be saved: %s", file, ZRK_GetErrorDescr(err));
         if (FileExists(file)) ZRK_DeleteFile(file, nullptr);
         unlink(staged.path);
         return 0;

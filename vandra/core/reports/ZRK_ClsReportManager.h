@@ -34,6 +34,7 @@
 #include "ZRK_List.h"
 #include "ZRK_Mutex.h"
 #include "ZRK_Object.h"
+#include "ZRK_StdMutex.h"
 #include "ZRK_ThreadSafety.h"
 #include "reports/ZRK_ClsReportIndex.h"
 #include "writers/WPQ_RunReportSaver.h"
@@ -149,9 +150,16 @@ class ZRK_ClsReportManager : public ZRK_Object
     // 1 when path is the file of a listed report of the store (its id in
     // reportId, may be null): the only files a client may download.
     int FindReportFile(const char* path, uint32_t* reportId);
-    // Bytes of the uploads in the reports folder not yet imported (and of
-    // their unfinished transfers): what the upload quota counts.
+    // Bytes of the uploads in the reports folder not yet imported, and what
+    // the uploads under way announced (reserved): what the upload quota counts.
     uint64_t GetUploadBytes();
+    // Reserves bytes of the quota for an upload that announced them, until
+    // ReleaseUpload (when it ends, whole or not): 1 when the uploads not yet
+    // imported and those under way stay within quota with it; else 0 with
+    // *held, what they take now. Uploads that ask at once are counted one
+    // after the other.
+    int ReserveUpload(uint64_t bytes, uint64_t quota, uint64_t* held);
+    void ReleaseUpload(uint64_t bytes);
 
     // Needs a Holder (null without one).
     ZRK_ClsReportIndex* GetReportIndex();
@@ -195,6 +203,8 @@ class ZRK_ClsReportManager : public ZRK_Object
     int CheckHeld(const char* caller) const;
     int ChooseReportsFolder();
     int CheckFolder(int rebuild) ZRK_REQUIRES(m_lock);
+    // Bytes of the finished uploads in the reports folder.
+    uint64_t UploadedBytes() ZRK_EXCLUDES(m_lock);
     void RemoveUnfinishedFiles();
     int AddOrphans(int* changed) ZRK_REQUIRES(m_lock);
     // An index file written for a report before it is listed.
@@ -217,6 +227,9 @@ class ZRK_ClsReportManager : public ZRK_Object
     ZRK_ClsConfigUser* m_userConfig;
     ZRK_ConfigObj* m_params;
     mutable ZRK_Mutex m_lock;
+    // Orders the quota checks of uploads; taken before m_lock.
+    ZRK_StdMutex m_uploadLock ZRK_ACQUIRED_BEFORE(m_lock);
+    uint64_t m_uploadReserved ZRK_GUARDED_BY(m_uploadLock) = 0;
     std::atomic<std::thread::id> m_holder{};
     uint32_t m_holdDepth = 0; // written by the holding thread only
     ZRK_ClsReportIndex m_index ZRK_GUARDED_BY(m_lock);

@@ -139,7 +139,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
     ASSERT_TRUE(saved.loaded);
     EXPECT_EQ(saved.Profiles(), before);
     // The panel shows the restored profiles.
-    EXPECT_EQ(window->GetControlPanel()->GetCommandsView()->topLevelItemCount(),
+    EXPECT_EQ(dsktest::ControlPanel(&*window)->GetCommandsView()->topLevelItemCount(),
               int(window->GetClsUserConfig()->GetCommandList()->Count()));
 }
 

@@ -78,7 +78,7 @@ TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
     const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
     resultstest::MakeCustomRules(window->GetClsUserConfig()->GetCustomRules());
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     ASSERT_NE(pane, nullptr);
     resultstest::WaitForCategories(pane);
     ToTop(pane);
@@ -120,10 +120,10 @@ TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
         pane->ClsSetFilters();
         ASSERT_EQ(pane->IsFilterActive(), 1);
         EXPECT_EQ(resultstest::TreeRows(pane), expected);
-        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(expected.files));
+        EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), FilesText(expected.files));
         pane->GetClearFilterButton()->click();
         EXPECT_EQ(resultstest::TreeRows(pane), all);
-        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(all.files));
+        EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), FilesText(all.files));
     }
 }
 
@@ -135,16 +135,16 @@ TEST(VandragResultsConcurrency, ARunStartsFromAFreshPane)
     auto window = dsktest::Start({});
     const std::string tree = dsktest::MakeTree("again", 200, 4);
     RunOver(window.get(), tree);
-    QPointer<ZRK_ClsResultsPane> first = window->GetResultsPane();
+    QPointer<ZRK_ClsResultsPane> first = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(first);
     const int mode = 3;
-    window->GetCategorizeBy()->setCurrentIndex(mode);
-    resultstest::WaitForCategories(window->GetResultsPane());
+    dsktest::ResultsPane(&*window)->GetModeBox()->setCurrentIndex(mode);
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
     RunOver(window.get(), tree);
     EXPECT_TRUE(first.isNull()) << "the last report's pane is gone";
-    EXPECT_EQ(window->GetCategorizeBy()->currentIndex(), mode) << "the mode chosen stays";
-    resultstest::WaitForCategories(window->GetResultsPane());
-    EXPECT_EQ(resultstest::Sum(resultstest::CategoryRows(window->GetResultsPane())).files, 200u);
+    EXPECT_EQ(dsktest::ResultsPane(&*window)->GetModeBox()->currentIndex(), mode) << "the mode chosen stays";
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
+    EXPECT_EQ(resultstest::Sum(resultstest::CategoryRows(dsktest::ResultsPane(&*window))).files, 200u);
 }
 
 // Delete from the window's menu: exactly the selected files go, a file
@@ -156,7 +156,7 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
@@ -191,7 +191,7 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
     EXPECT_EQ(now, after) << "nothing else changed";
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
     EXPECT_EQ(pane->GetResultsModule()->GetTotalFiles(), allFiles - 1);
-    EXPECT_EQ(window->GetFilesLabel()->text(), QString("Files: %1").arg(classFiles - 1));
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), QString("Files: %1").arg(classFiles - 1));
 }
 
 // The charts of the level from the window's Charts button, and the pane
@@ -200,9 +200,13 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
 {
     dsktest::Home home;
     auto window = dsktest::Start({});
-    const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
+    // The README shows this window: its input lies outside the build tree,
+    // so the picture names no folder of the machine that made it.
+    char shown[] = "/tmp/vandra-shots-XXXXXX";
+    ASSERT_NE(mkdtemp(shown), nullptr);
+    const std::string tree = resultstest::MakeTree(std::string(shown) + "/Media");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     QMenu* charts = nullptr;
     for (QAction* action : window->GetToolBar()->actions())
@@ -230,6 +234,8 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
     pane->ClsSetFilters();
     ASSERT_EQ(pane->IsFilterActive(), 1);
     guitest::Shoot(window.get(), "vandrag_filter");
+    window.reset();
+    fs::remove_all(shown);
 }
 
 // "Move and Link To ..." from the window: the selected file moves and a link
@@ -240,7 +246,7 @@ TEST(VandragResultsConcurrency, MoveAndLinkLeavesALinkBehind)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
@@ -304,7 +310,7 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     ZRK_ClsView* view = pane->GetClsView();
@@ -384,7 +390,7 @@ TEST(VandragResultsConcurrency, ResultsTreeOfTheWindowAndTheProfilesFileSettings
     // By owners: one group ("File Owners").
     ASSERT_TRUE(profile->SetPluginName("User-Based Classification Plugin"));
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
 
     ZRK_ClsView* view = pane->GetClsView();

@@ -7,6 +7,7 @@
 // source against the report before it changes it, follows no link below the
 // report's input folders, and tells which files it really moved or deleted;
 // only those leave the results.
+#include "dialogs/WPQ_ProgressRun.h"
 #include "results/ZRK_ClsResultsPane.h"
 
 #include "ZRK_FileSys.h"
@@ -23,7 +24,6 @@
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_ProcessDlg.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/WPQ_ClsLevelModel.h"
@@ -160,7 +160,7 @@ int ZRK_ClsResultsPane::ProcessFiles(const char* name, uint32_t processMode, int
     char status[260];
     ZRK_Format(status, sizeof status, "%ld File%s Selected For %s%s", long(select.fileCount),
                select.fileCount > 1 ? "s" : "", "", name);
-    dialog.GetStatusLabel()->SetStatusString(3, status, 0);
+    dialog.GetStatusLabel()->SetStatusString(ZRK_StatusLabel::kFilter, status, 0);
     if (dialog.exec() != QDialog::Accepted) return 0;
     dialog.UpdateCommand();
     command.SetProcessMode(processMode);
@@ -232,7 +232,7 @@ void ZRK_ClsResultsPane::DeleteFiles()
     char question[260];
     ZRK_Format(question, sizeof question, "%ld selected file%s will be deleted. Are you sure?", long(select.fileCount),
                select.fileCount == 1 ? "" : "s");
-    dialog.GetStatusLabel()->SetStatusString(4, question, 0);
+    dialog.GetStatusLabel()->SetStatusString(ZRK_StatusLabel::kBusy, question, 0);
     if (dialog.exec() != QDialog::Accepted) return;
     dialog.UpdateCommand();
     command.SetProcessMode(ZRK_PROCESS_DELETE);
@@ -258,14 +258,9 @@ void ZRK_ClsResultsPane::SearchFiles()
     if (!dialog.FillDialog() || dialog.exec() != QDialog::Accepted || !dialog.GetSearchData()) return;
     ZRK_ClsFinder finder(m_config, m_userConfig, m_options);
     if (!finder.StartSearch(m_report, &groups, &classes, &command, &found)) return;
-    ZRK_ProgressDlgEx progress(Dialogs(), &finder, 1, 1);
-    if (progress.StartProcess()) progress.exec();
-    switch (finder.GetProcessStatus()) {
-    case ZRK_STATUS_RUNNING:
-        finder.StopAll();
-        WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
-        break;
-    case ZRK_STATUS_COMPLETED:
+    switch (WPQ_ProgressRun::Follow(Dialogs(), &finder)) {
+    case WPQ_ProgressRun::End::Canceled: break;
+    case WPQ_ProgressRun::End::Completed:
         if (found.GetResultCount() == 0) {
             WPQ_Prompter::Information(Dialogs(), "No search results to display.");
             break;
@@ -276,7 +271,7 @@ void ZRK_ClsResultsPane::SearchFiles()
             if (results.UpdateDialog()) results.exec();
         }
         break;
-    default:
+    case WPQ_ProgressRun::End::Failed:
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot search files (ERR:%lu)",
                                                   (unsigned long)finder.GetStatusCode());
     }

@@ -96,7 +96,7 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     m_categoriesStatus->setFixedWidth(m_program.categoriesStatusWidth);
     m_categoriesStatus->SetFontSize(11);
     m_categoriesStatus->SetBoldFont(0);
-    m_categoriesStatus->SetStatusString(0, "File Categories", 0);
+    m_categoriesStatus->SetStatusString(ZRK_StatusLabel::kInfo, "File Categories", 0);
     bar->addWidget(m_categoriesStatus, 0, Qt::AlignCenter);
     bar->addSpacing(10);
     bar->addWidget(NewSeparator(m_filterPane), 1);

@@ -4,6 +4,7 @@
 //
 // SQL: the exports into tables are WPQ_SqlTableExport's (bound values, a
 // plain table name, one transaction, the database's reason shown).
+#include "dialogs/WPQ_ProgressRun.h"
 #include "results/ZRK_ClsResultsPane.h"
 
 #include "ZRK_DateRecord.h"
@@ -18,7 +19,6 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "dialogs/WPQ_SqlTableExport.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
 #include "dialogs/ZRK_SaveReportBatchDlg.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
 #include "engine/WPQ_Product.h"
@@ -367,17 +367,17 @@ void ZRK_ClsResultsPane::CopyFileNamesToClipboard()
 
 int ZRK_ClsResultsPane::FollowReporter(ZRK_ProgressObj* worker, const std::function<int()>& stop, const char* failure)
 {
-    ZRK_ProgressDlgEx progress(Dialogs(), worker, 0, 1);
-    if (!progress.StartProcess()) return 0;
-    progress.exec();
-    switch (worker->GetProcessStatus()) {
-    case ZRK_STATUS_RUNNING:
-        stop();
-        WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
+    WPQ_ProgressRun::Look look;
+    look.closeWhenDone = 0;
+    look.stop = [&stop] { stop(); };
+    switch (WPQ_ProgressRun::FollowProgress(Dialogs(), worker, look)) {
+    case WPQ_ProgressRun::End::Canceled: return 0;
+    case WPQ_ProgressRun::End::Completed: return 1;
+    case WPQ_ProgressRun::End::Failed:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", failure);
         return 0;
-    case ZRK_STATUS_COMPLETED: return 1;
-    default: ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", failure); return 0;
     }
+    return 0;
 }
 
 int ZRK_ClsResultsPane::DoSaveToDatabase(uint32_t exportLevels, uint32_t filesPerClass)
@@ -483,12 +483,7 @@ void ZRK_ClsResultsPane::BatchExportReports()
         ClsClearFilters();
         return;
     }
-    ZRK_ProgressDlgEx progress(Dialogs(), &reporter, 1, 1);
-    if (progress.StartProcess()) progress.exec();
-    if (reporter.GetProcessStatus() == ZRK_STATUS_RUNNING) {
-        reporter.StopAll();
-        WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
-    } else if (reporter.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
+    if (WPQ_ProgressRun::Follow(Dialogs(), &reporter) == WPQ_ProgressRun::End::Failed) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot export reports (ERR:%lu)",
                                                   (unsigned long)reporter.GetStatusCode());
     }

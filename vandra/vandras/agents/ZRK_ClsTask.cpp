@@ -42,3 +42,12 @@ const char* ZRK_ClsTask::GetStatusName(uint32_t status)
     default: return "INV";
     }
 }
+
+const char* ZRK_ClsTask::GetCodeName(uint32_t status)
+{
+    switch (status) {
+    case ZRK_STATUS_COMPLETED_WITH_ERRORS: return "Completed With Errors";
+    case ZRK_STATUS_ABORTED: return "Aborted";
+    default: return GetStatusName(status);
+    }
+}

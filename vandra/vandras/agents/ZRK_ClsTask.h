@@ -46,11 +46,20 @@ class ZRK_ClsTask : public ZRK_Object
     const char* GetCommandName() const { return m_commandName; }
     void SetCommandName(const char* name) { ZRK_SetText(m_commandName, name); }
 
+    // Why a run that ended failed after its walk (its report could not be
+    // filed); empty otherwise. Set by the task manager thread before the
+    // final status, read under the manager's Holder.
+    const char* GetFailure() const { return m_failure; }
+    void SetFailure(const char* why) { ZRK_StrnCpy(m_failure, why, sizeof m_failure); }
+
     // 1 for 10, 11, 12 and 14: the run has not reached its final status.
     static int IsLive(uint32_t status);
     // The word for a task status in the status lists of the control protocol
     // and the web pages ("INV" for a code no run gives).
     static const char* GetStatusName(uint32_t status);
+    // The name of a command status code (the server's log: "Completed With
+    // Errors" is told apart from "Completed").
+    static const char* GetCodeName(uint32_t status);
 
   private:
     uint32_t m_taskId = 0xFFFFFFFF;
@@ -59,4 +68,5 @@ class ZRK_ClsTask : public ZRK_Object
     ZRK_Event m_event{1, 1};
     std::unique_ptr<ZRK_ClsManager> m_manager;
     char m_commandName[ZRK_NAME_SIZE] = "";
+    char m_failure[ZRK_PATH_SIZE] = "";
 };

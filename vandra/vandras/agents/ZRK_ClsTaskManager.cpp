@@ -457,15 +457,19 @@ int ZRK_ClsTaskManager::FinishTask(ZRK_ClsTask* task, int stopFlag)
     manager->StopProcess(stopFlag);
     m_totalFiles.fetch_add(manager->GetTotalFiles());
     m_totalSpace.fetch_add(manager->GetTotalSpace());
-    const uint32_t runStatus = manager->GetProcessStatus();
-    // The log says what happened: a stop asked for, or the run's own end.
-    if (stopFlag)
-        REPORT(ZRK_LEVEL_INFO, "%s - stop command (%s)", manager->GetClsCommand()->GetName(),
-               ZRK_ClsTask::GetStatusName(runStatus));
+    const uint32_t finalStatus = FileRun(task, manager->GetProcessStatus());
+    // The log says what happened, once the run is filed: a stop asked for,
+    // or the run's own end, with the status its task ends in and why a run
+    // whose walk was done failed all the same.
+    const char* name = manager->GetClsCommand()->GetName();
+    const char* statusName = ZRK_ClsTask::GetCodeName(finalStatus);
+    if (task->GetFailure()[0])
+        REPORT(ZRK_LEVEL_ERROR, "%s - %s (%s): %s", name, stopFlag ? "stop command" : "command finished", statusName,
+               task->GetFailure());
+    else if (stopFlag)
+        REPORT(ZRK_LEVEL_INFO, "%s - stop command (%s)", name, statusName);
     else
-        REPORT(ZRK_LEVEL_INFO, "%s - command finished (%s)", manager->GetClsCommand()->GetName(),
-               ZRK_ClsTask::GetStatusName(runStatus));
-    const uint32_t finalStatus = FileRun(task, runStatus);
+        REPORT(ZRK_LEVEL_INFO, "%s - command finished (%s)", name, statusName);
     {
         ZRK_MutexLock guard(m_lock);
         task->SetStatus(finalStatus);
@@ -492,15 +496,19 @@ uint32_t ZRK_ClsTaskManager::FileRun(ZRK_ClsTask* task, uint32_t finalStatus)
     uint32_t reportId = ZRK_TASK_NO_ID;
     // The report is saved outside the configuration lock: a large one takes time.
     const bool toFile = report->GetTotalFiles() != 0 && IsFiledStatus(finalStatus);
+    ZRK_ReportCapture reason;
     if (toFile && m_controller->GetReportManager()->AddReport(run, report, &reportId)) {
         task->SetReportId(reportId);
     } else {
         reportId = ZRK_TASK_NO_ID;
         if (toFile) {
-            // The run's result is lost: its status and its error count say so,
-            // never "Completed" beside the report of an earlier run.
-            REPORT(ZRK_LEVEL_ERROR, "%s - the report of the run cannot be filed", run->GetName());
-            manager->GetProcessLog()->AddOperation(run->GetName(), "Cannot file the report in the report store");
+            // The run's result is lost: its status, its error count, its log
+            // and whoever asks for its results say so and why, never
+            // "Completed" beside the report of an earlier run.
+            const std::string cause = reason.GetText().empty() ? "the store refused it" : reason.GetText();
+            task->SetFailure(("the report of the run cannot be filed: " + cause).c_str());
+            manager->GetProcessLog()->AddOperation(run->GetName(),
+                                                   ("Cannot file the report in the report store: " + cause).c_str());
             finalStatus = ZRK_STATUS_FAILED;
         }
     }

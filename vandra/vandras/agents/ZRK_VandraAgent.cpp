@@ -5,6 +5,7 @@
 #include "ZRK_NetServerAgent.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_Report.h"
+#include "ZRK_ReportCapture.h"
 #include "agents/ZRK_ClsTaskManager.h"
 #include "agents/ZRK_VandraCtrl.h"
 #include "agents/ZRK_VandraGuards.h"
@@ -16,6 +17,7 @@
 #include "jobs/ZRK_PeriodicJob.h"
 #include "protocol/ZRK_VandraLogin.h"
 #include "protocol/ZRK_VandraLoginCheck.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -36,6 +38,7 @@ ZRK_VandraAgent::ZRK_VandraAgent(WPQ_Config* config, ZRK_ClsConfigUser* userConf
 
 ZRK_VandraAgent::~ZRK_VandraAgent()
 {
+    if (m_uploadReserved) m_controller->GetReportManager()->ReleaseUpload(m_uploadReserved);
     if (m_userName[0] && m_hostName[0]) AddMessage("%s@%s - Disconnected", m_userName, m_hostName);
 }
 
@@ -55,8 +58,10 @@ int ZRK_VandraAgent::AddMessage(const char* format, ...)
 int ZRK_VandraAgent::IsLoggedIn()
 {
     if (m_loggedIn) return 1;
-    REPORT(ZRK_LEVEL_ERROR, "Vandra Server authentication failed.");
-    REPORT(ZRK_LEVEL_ERROR, "Please, login with a valid user name and password.");
+    // A flood of such requests fills no log: the connection tells the
+    // client why and counts them per address.
+    m_connection->RefuseRequest("Vandra Server authentication failed.");
+    m_connection->RefuseRequest("Please, login with a valid user name and password.");
     return 0;
 }
 
@@ -64,7 +69,7 @@ int ZRK_VandraAgent::Guard(const char* request)
 {
     tagZRK_REQUEST_GUARD guard;
     if (!ZRK_VandraGuards::Find(request, &guard)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: no guard for the request %s: refused", request);
+        REPORT(ZRK_LEVEL_ERROR, "The request %s has no guard: refused", request);
         return 0;
     }
     if (guard.login && !IsLoggedIn()) return 0;
@@ -88,6 +93,8 @@ int ZRK_VandraAgent::HasPermission(uint32_t bit, int* found)
         ZRK_WpqUser* user = nullptr;
         listed = m_userConfig->GetUserList()->GetUser(m_clientUserId, &user) && user;
         granted = listed && user->HasPermission(bit);
+        // The size its messages may have follows the user's rights as they are now.
+        m_connection->SetLargeBodies(listed && ZRK_VandraGuards::MaySendBodies(user->GetPermissions()));
     }
     if (found) *found = listed;
     return granted;
@@ -109,8 +116,8 @@ int ZRK_VandraAgent::CheckCommandAction(const char* request, const char* name, u
     const uint32_t bit = ZRK_VandraGuards::CommandPermission(processMode);
     if (!bit || HasPermission(bit)) return 1;
     REPORT(ZRK_LEVEL_ERROR,
-           "ZRK_VandraAgent::%s: the action %s of the command %s acts as the server's account: permission to '%s' "
-           "is needed",
+           "The request %s is refused: the action %s of the command %s acts as the server's account: permission "
+           "to '%s' is needed",
            request, ZRK_ClsCommand::GetProcessModeName(processMode), name, WPQ_GetUserPermissionName(bit));
     return 0;
 }
@@ -147,11 +154,11 @@ const char* ZRK_VandraAgent::ClientAddress() const
     return m_connection->GetAddress().c_str();
 }
 
-void ZRK_VandraAgent::SetLoggedIn(int loggedIn)
+void ZRK_VandraAgent::LogOut()
 {
-    m_loggedIn = loggedIn;
-    if (!loggedIn) m_uploadNames.clear();
-    m_connection->SetAdmitted(loggedIn);
+    m_loggedIn = 0;
+    m_uploadNames.clear();
+    m_connection->SetAdmitted(0);
 }
 
 int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginResults)
@@ -170,23 +177,28 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
         ZRK_StrnCpy(serverUser, m_userConfig->GetServerUserName(), sizeof serverUser);
         ZRK_StrnCpy(serverPassword, m_userConfig->GetServerPassword(), sizeof serverPassword);
     }
-    // Guessing is slowed per client address: a try that must wait is refused
-    // without looking at the password.
+    // Guessing is slowed per client address (the peer's account over the
+    // local socket) and user name, and per address across names: a try that
+    // must wait is refused without looking at the password. The name is
+    // known only once the login data is opened.
     const char* address = ClientAddress();
     WPQ_LoginThrottle* throttle = m_controller->GetLoginThrottle();
-    const uint32_t wait = throttle->GetWait(address);
     ZRK_VandraLoginCheck check(m_connection->GetTransport(), mode, &users, serverUser, serverPassword);
-    int made = wait ? check.Refuse(loginData, loginResults) : check.Check(loginData, loginResults);
+    uint32_t wait = 0;
+    int made = check.Check(loginData, loginResults, [&](const char* user) {
+        wait = throttle->GetWait(address, user);
+        return wait == 0;
+    });
     OPENSSL_cleanse(serverPassword, sizeof serverPassword);
     users.ClearAll();
     if (wait) {
-        char why[ZRK_NAME_SIZE];
-        snprintf(why, sizeof why, "the next try in %lu s", (unsigned long)wait);
-        m_controller->ReportRefusedLogin("control", "too many failed logins", address, why);
+        const std::string why =
+            WPQ_Escape::Printable(check.GetUserName()) + ": the next try in " + std::to_string(wait) + " s";
+        m_controller->ReportRefusedLogin("control", "too many failed logins", address, why.c_str());
     } else if (made && check.IsAccepted()) {
-        throttle->Succeeded(address);
+        throttle->Succeeded(address, check.GetUserName());
     } else {
-        if (made) throttle->Failed(address);
+        if (made) throttle->Failed(address, check.GetUserName());
         std::string why = WPQ_Escape::Printable(check.GetUserName()) + ": " + check.GetFailure();
         m_controller->ReportRefusedLogin("control", "failed login", address, why.c_str());
     }
@@ -194,13 +206,24 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
     if (check.GetHostName()[0]) ZRK_SetText(m_hostName, check.GetHostName());
     // A login that fails, also one whose data cannot be read, ends an earlier
     // one: never a session under another user.
-    SetLoggedIn(0);
+    LogOut();
     if (!made) return 0;
     if (!check.IsAccepted()) return 1;
+    // The connection is counted for its account and address: one account
+    // never takes the slots of the others.
+    const uint32_t permissions = check.GetPermissions();
+    const int privileged = check.GetClientUserId() == ZRK_LOGIN_NO_USER && permissions == 0xFFFFFFFF;
+    std::string why;
+    if (!m_connection->Admit(check.GetUserName(), privileged, ZRK_VandraGuards::MaySendBodies(permissions), &why)) {
+        // The server has reported it (once a minute per address); the
+        // client hears why.
+        ZRK_ReportCapture::Offer(ZRK_LEVEL_ERROR, "The login is refused: " + why);
+        return 0;
+    }
     m_clientUserId = check.GetClientUserId();
-    m_permissions = check.GetPermissions();
+    m_permissions = permissions;
+    m_loggedIn = 1;
     AddMessage("%s@%s - Connected", m_userName, m_hostName);
-    SetLoggedIn(1);
     return 1;
 }
 
@@ -235,6 +258,7 @@ ZRK_VandraAgent::TaskInfo ZRK_VandraAgent::FindTask(uint32_t taskId)
     info.live = 1;
     info.taskId = taskId;
     info.status = task->GetStatus();
+    info.failure = task->GetFailure();
     return info;
 }
 
@@ -246,7 +270,6 @@ int ZRK_VandraAgent::SaveUserConfig()
 int ZRK_VandraAgent::Commit(const char* request, int monitorsHeld)
 {
     if (m_controller->SaveUserConfig(monitorsHeld)) return 1;
-    REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: the change cannot be saved; it is lost when the server stops",
-           request);
+    REPORT(ZRK_LEVEL_ERROR, "The change of the request %s cannot be saved; it is lost when the server stops", request);
     return 0;
 }

@@ -13,9 +13,13 @@
 // Login: ZRK_VandraLoginCheck decides it in the server's login mode. A login
 // that fails ends the session's earlier login, so a failed repeated login
 // never leaves the connection logged in under another user. Failed logins
-// are slowed per client address (the controller's throttle). The connection
-// is admitted (its larger message limits, no login deadline) only while a
-// login holds.
+// are slowed per client address and user name (the controller's throttle).
+// The connection is admitted (no login deadline, larger message limits when
+// the user's rights allow a request that carries an object) only while a
+// login holds, and only when the server has a slot for the login's account
+// (ZRK_NetServerAgent::Admit): a login refused one fails with the reason.
+// Requests before a login are refused with the reason for the client and
+// reported once a minute per address.
 //
 // File transfers: the agent is its connection's file gate. Nothing moves
 // before a login; a download needs the right to view reports and names the
@@ -139,6 +143,7 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
         int live = 0;
         uint32_t taskId = 0xFFFFFFFF;
         uint32_t status = 10;
+        std::string failure; // why a run ended failed after its walk (ZRK_ClsTask::GetFailure)
     };
 
     // The guard of the request called request (ZRK_VandraGuards): its login
@@ -161,8 +166,9 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     int CheckBatchCommands(const char* request, ZRK_BatchCommand* batch);
     // The key of the login throttle: the client's address without its port.
     const char* ClientAddress() const;
-    // Admits the connection or makes it pending again (see the class comment).
-    void SetLoggedIn(int loggedIn);
+    // Ends the session's login: the connection is pending again (see the
+    // class comment).
+    void LogOut();
     // An upload name this session was given, taken out of its list: 1 when
     // path is one.
     int TakeUploadName(const char* path);
@@ -170,8 +176,8 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // The command called name (the first match); 0 without a report.
     int FindCommand(const char* name, CommandInfo* info);
     // FindCommand that reports a name no command has ("Invalid command name -
-    // <name>", after "ZRK_VandraAgent::<request>: " when a request is named).
-    int KnownCommand(const char* name, CommandInfo* info, const char* request = nullptr);
+    // <name>").
+    int KnownCommand(const char* name, CommandInfo* info);
     // The task of taskId in the task manager's list (TaskInfo::live 0: none).
     TaskInfo FindTask(uint32_t taskId);
     // Saves the user configuration (the controller's guarded save). 1 on success.
@@ -223,4 +229,6 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // The upload names given to this session and not yet uploaded to, the
     // newest last (the oldest go beyond a few).
     std::deque<std::string> m_uploadNames;
+    // What the uploads of this session under way announced (reserved).
+    uint64_t m_uploadReserved = 0;
 };

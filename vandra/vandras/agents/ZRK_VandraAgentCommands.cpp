@@ -5,6 +5,7 @@
 #include "agents/ZRK_VandraAgent.h"
 
 #include "ZRK_ConfigImageSink.h"
+#include "ZRK_Error.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_Report.h"
 #include "agents/ZRK_ClsTaskCall.h"
@@ -124,13 +125,10 @@ int ZRK_VandraAgent::BuildCommandStatusList(ZRK_ConfigObj* container, uint32_t* 
     return 1;
 }
 
-int ZRK_VandraAgent::KnownCommand(const char* name, CommandInfo* info, const char* request)
+int ZRK_VandraAgent::KnownCommand(const char* name, CommandInfo* info)
 {
     if (FindCommand(name, info)) return 1;
-    if (request)
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Invalid command name - %s", request, name);
-    else
-        REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
+    REPORT(ZRK_LEVEL_ERROR, "Invalid command name - %s", name);
     return 0;
 }
 
@@ -196,7 +194,7 @@ int ZRK_VandraAgent::GetCommandStatusFull(const char* name, uint32_t* status, ui
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> list(NewReplyObject("StatusList"));
     if (!list) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandStatusFull: cannot create status list object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandStatusFull cannot be made: not enough memory");
         return 0;
     }
     if (!CommandStatus(__func__, name, status, lastTaskId, lastReportId, totalFiles, errorCount, perfMode, list.get()))
@@ -210,7 +208,7 @@ int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32
                                    uint32_t* perfMode, ZRK_ConfigObj* statusList)
 {
     CommandInfo command;
-    if (!KnownCommand(name, &command, request)) return 0;
+    if (!KnownCommand(name, &command)) return 0;
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     ZRK_ClsTaskManager::Holder hold(tasks);
     ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
@@ -227,7 +225,7 @@ int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32
         run->GetStatusInfo(i, label, value);
         run->GetStatusValue(i, value);
         if (!statusList->AddField(label, value, 0)) {
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandStatusFull: Cannot add status value - %lu",
+            REPORT(ZRK_LEVEL_ERROR, "The status of the command cannot be listed: not enough memory - %lu",
                    (unsigned long)i);
             return 0;
         }
@@ -288,7 +286,7 @@ int ZRK_VandraAgent::GetCommandList(ZRK_ConfigObj** commandListObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandListObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandList: cannot create command list object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandList cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -318,8 +316,7 @@ int ZRK_VandraAgent::ImageCommandListReply(uint16_t imageVersion, std::shared_pt
     }
     uint32_t err = 0;
     if (!sink.Finish(&err)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandList: cannot image the command list (ERR:%" PRIu32 ")",
-               err);
+        REPORT(ZRK_LEVEL_ERROR, "The command list cannot be written into the answer: %s", ZRK_GetErrorDescr(err));
         return 1;
     }
     *image = std::move(bytes);
@@ -331,7 +328,7 @@ int ZRK_VandraAgent::GetCommandInfoList(ZRK_ConfigObj** commandListObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandListObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandInfoList cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -346,7 +343,7 @@ int ZRK_VandraAgent::GetCommandInfoList(ZRK_ConfigObj** commandListObj)
             !child->AddField("LastStartTime", command->GetLastStartTime(), 0) ||
             !child->AddField("TotalFiles", command->GetTotalFiles(), 0) ||
             !child->AddField("TotalSpace", command->GetTotalSpace(), 0)) {
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandInfoList: Cannot create command status object");
+            REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandInfoList cannot be made: not enough memory");
             return 0;
         }
     }
@@ -374,7 +371,7 @@ int ZRK_VandraAgent::GetCommandObj(const char* name, ZRK_ConfigObj** commandObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("CommandObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandObj: cannot create command object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandObj cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -554,10 +551,10 @@ int ZRK_VandraAgent::StartCommand(const char* name, uint32_t startMode, uint32_t
 int ZRK_VandraAgent::CommandTaskOperation(const char* request, const char* name, uint32_t code)
 {
     CommandInfo command;
-    if (!KnownCommand(name, &command, request)) return 0;
+    if (!KnownCommand(name, &command)) return 0;
     TaskInfo task = FindTask(command.lastTaskId);
     if (!task.live) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: Command is not active - %s", request, name);
+        REPORT(ZRK_LEVEL_ERROR, "Command is not active - %s", name);
         return 0;
     }
     const uint32_t s = task.status;
@@ -601,12 +598,12 @@ int ZRK_VandraAgent::SetCommandPerfMode(const char* name, uint32_t perfMode)
 {
     if (!Guard(__func__)) return 0;
     CommandInfo command;
-    if (!KnownCommand(name, &command, __func__)) return 0;
+    if (!KnownCommand(name, &command)) return 0;
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     ZRK_ClsTaskManager::Holder hold(tasks);
     ZRK_ClsTask* task = LiveTask(tasks, command.lastTaskId);
     if (!task) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCommandPerfMode: Command is not active - %s", name);
+        REPORT(ZRK_LEVEL_ERROR, "Command is not active - %s", name);
         return 0;
     }
     // Only this run changes; the stored command keeps its mode.
@@ -619,22 +616,21 @@ int ZRK_VandraAgent::GetTaskStatusLabels(uint32_t taskId, ZRK_ConfigObj** status
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("StatusLabels"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetTaskStatusLabels: cannot create status labels object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetTaskStatusLabels cannot be made: not enough memory");
         return 0;
     }
     ZRK_ClsTaskManager* tasks = m_controller->GetTaskManager();
     ZRK_ClsTaskManager::Holder hold(tasks);
     ZRK_ClsTask* task = taskId == ZRK_TASK_NO_ID ? nullptr : tasks->FindTask(taskId);
     if (!task) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetTaskStatusLabels: invalid task id - %lu", (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown task id - %lu", (unsigned long)taskId);
         return 0;
     }
     ZRK_ClsManager* run = task->GetManager();
     for (uint32_t i = 0; i < run->GetStatusCount(); ++i) {
         char label[ZRK_NAME_SIZE] = "", value[ZRK_NAME_SIZE] = "";
         if (!run->GetStatusInfo(i, label, value) || !object->AddField(label, run->GetStatusIcon(i), 0)) {
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetTaskStatusLabels: cannot get task status info - %lu",
-                   (unsigned long)i);
+            REPORT(ZRK_LEVEL_ERROR, "The status of the task cannot be read - %lu", (unsigned long)i);
             return 0;
         }
     }
@@ -664,7 +660,7 @@ int ZRK_VandraAgent::TaskIdOperation(const char* request, uint32_t taskId, uint3
 {
     TaskInfo task = FindTask(taskId);
     if (!task.live) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::%s: invalid task id - %lu", request, (unsigned long)taskId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown task id - %lu", (unsigned long)taskId);
         return 0;
     }
     // Nothing to do is no failure: a paused run asked to pause, a finished
@@ -683,12 +679,12 @@ int ZRK_VandraAgent::StopAllTasks()
     // Caller 0, as the web pages and the space monitor.
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), 0);
     if (!call.GetData()) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StopAllTasks: Cannot get task data");
+        REPORT(ZRK_LEVEL_ERROR, "The running tasks cannot be stopped: the task manager does not answer");
         return 0;
     }
     call.GetData()->SetDebugLevel(0);
     if (!call.Run(ZRK_TASK_CMD_STOP_ALL, ZRK_TASK_NO_ID, ZRK_TASK_WAIT_SHORT)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StopAllTasks: Cannot Stop Running Tasks");
+        REPORT(ZRK_LEVEL_ERROR, "The running tasks cannot be stopped");
         return 0;
     }
     return 1;
@@ -706,15 +702,20 @@ int ZRK_VandraAgent::GetCommandResultsObj(const char* commandName, ZRK_ConfigObj
         REPORT(ZRK_LEVEL_ERROR, "%s - command is not active", commandName);
         return 0;
     }
+    // Only a run completed without errors has results to give; a run that
+    // failed after its walk says why.
     if (task.status != ZRK_STATUS_COMPLETED) {
-        REPORT(ZRK_LEVEL_ERROR, "%s - command is not ready", commandName);
+        if (task.failure.empty())
+            REPORT(ZRK_LEVEL_ERROR, "%s - command is not ready", commandName);
+        else
+            REPORT(ZRK_LEVEL_ERROR, "%s - command is not ready: %s", commandName, task.failure.c_str());
         return 0;
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ResultsObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandResultsObj: Cannot allocate results config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandResultsObj cannot be made: not enough memory");
         return 0;
     }
     call.GetData()->SetOutput(object.get());
@@ -734,7 +735,7 @@ int ZRK_VandraAgent::GetCommandErrorsObj(const char* commandName, ZRK_ConfigObj*
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ErrorsObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot allocate process log config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandErrorsObj cannot be made: not enough memory");
         return 0;
     }
     CommandInfo command;
@@ -747,7 +748,7 @@ int ZRK_VandraAgent::GetCommandErrorsObj(const char* commandName, ZRK_ConfigObj*
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandErrorsObj: Cannot get task data");
+        REPORT(ZRK_LEVEL_ERROR, "The errors of the run cannot be read: the task manager does not answer");
         return 0;
     }
     call.GetData()->SetOutput(object.get());
@@ -770,7 +771,7 @@ int ZRK_VandraAgent::GetCommandReportObj(const char* commandName, ZRK_ConfigObj*
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCommandReportObj: cannot create report object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCommandReportObj cannot be made: not enough memory");
         return 0;
     }
     ZRK_ClsReportManager* store = m_controller->GetReportManager();

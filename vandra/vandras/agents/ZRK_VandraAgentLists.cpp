@@ -35,12 +35,12 @@ int ZRK_VandraAgent::GetPeriodicJobsObj(ZRK_ConfigObj** periodicJobs)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("PeriodicJobs"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetPeriodicJobsObj: cannot create periodic jobs config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetPeriodicJobsObj cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (!m_userConfig->GetPeriodicJobs()->Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetPeriodicJobsObj: cannot serialize periodic jobs");
+        REPORT(ZRK_LEVEL_ERROR, "The periodic jobs cannot be written into the answer");
         return 0;
     }
     *periodicJobs = object.release();
@@ -53,19 +53,19 @@ int ZRK_VandraAgent::AddPeriodicJobObj(const char* jobName, ZRK_ConfigObj* perio
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     if (!*jobName || jobs->IsJobExists(jobName)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddPeriodicJobObj: cannot add periodic job - %s", jobName);
+        REPORT(ZRK_LEVEL_ERROR, "The periodic job cannot be added - %s", jobName);
         return 0;
     }
     // All or nothing: an object that cannot be read leaves no new job
     // behind; neither does one that starts a command beyond the user's rights.
     ZRK_PeriodicJob read(jobName);
     if (!read.Deserialize(periodicJob) || !CheckJobCommands(__func__, &read)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddPeriodicJobObj: cannot update periodic job - %s", jobName);
+        REPORT(ZRK_LEVEL_ERROR, "The periodic job cannot be changed - %s", jobName);
         return 0;
     }
     ZRK_PeriodicJob* job = nullptr;
     if (!jobs->AddJobA(jobName, periodicJob, &job)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddPeriodicJobObj: cannot update periodic job - %s", jobName);
+        REPORT(ZRK_LEVEL_ERROR, "The periodic job cannot be changed - %s", jobName);
         return 0;
     }
     return Commit(__func__);
@@ -77,18 +77,16 @@ int ZRK_VandraAgent::GetPeriodicJobObj(uint32_t jobId, ZRK_ConfigObj** periodicJ
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_PeriodicJob* job = nullptr;
     if (!m_userConfig->GetPeriodicJobs()->GetJobA(jobId, &job) || !job) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetPeriodicJobObj: invalid periodic job ID - %lu",
-               (unsigned long)jobId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown periodic job ID - %lu", (unsigned long)jobId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("PeriodicJob"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetPeriodicJobObj: cannot create periodic job config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetPeriodicJobObj cannot be made: not enough memory");
         return 0;
     }
     if (!job->Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetPeriodicJobObj: cannot serialize periodic job - %lu",
-               (unsigned long)jobId);
+        REPORT(ZRK_LEVEL_ERROR, "The periodic job cannot be written into the answer - %lu", (unsigned long)jobId);
         return 0;
     }
     *periodicJob = object.release();
@@ -102,20 +100,17 @@ int ZRK_VandraAgent::SetPeriodicJobObj(uint32_t jobId, ZRK_ConfigObj* periodicJo
     ZRK_PeriodicJobs* jobs = m_userConfig->GetPeriodicJobs();
     ZRK_PeriodicJob* job = nullptr;
     if (!jobs->GetJobA(jobId, &job) || !job) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetPeriodicJobObj: invalid periodic job ID - %lu",
-               (unsigned long)jobId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown periodic job ID - %lu", (unsigned long)jobId);
         return 0;
     }
     ZRK_PeriodicJob read(*job);
     if (!read.Deserialize(periodicJob) || !CheckJobCommands(__func__, &read)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetPeriodicJobObj: cannot deserialize periodic job - %lu",
-               (unsigned long)jobId);
+        REPORT(ZRK_LEVEL_ERROR, "The periodic job sent cannot be read - %lu", (unsigned long)jobId);
         return 0;
     }
     // The job keeps its id whatever the object carries.
     if (!jobs->SetJob(jobId, periodicJob)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetPeriodicJobObj: cannot deserialize periodic job - %lu",
-               (unsigned long)jobId);
+        REPORT(ZRK_LEVEL_ERROR, "The periodic job sent cannot be read - %lu", (unsigned long)jobId);
         return 0;
     }
     return Commit(__func__);
@@ -144,7 +139,7 @@ int ZRK_VandraAgent::GetBatchCommandsIndex(ZRK_ConfigObj** batchCommandsIndex)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("BatchCommandsIndex"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandsIndex: cannot create batch commands index object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetBatchCommandsIndex cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -167,19 +162,19 @@ int ZRK_VandraAgent::AddBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_BatchCommandList* list = m_controller->GetBatchCommands();
     if (!*commandName || list->IsCommandExists(commandName)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddBatchCommandObj: cannot add batch command - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command cannot be added - %s", commandName);
         return 0;
     }
     // All or nothing: an object that cannot be read leaves no new command;
     // neither does one that runs a command beyond the user's rights.
     ZRK_BatchCommand read;
     if (!read.Deserialize(batchCommand) || !CheckBatchCommands(__func__, &read)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddBatchCommandObj: cannot update batch command - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command cannot be changed - %s", commandName);
         return 0;
     }
     ZRK_BatchCommand* command = nullptr;
     if (!list->AddCommand(commandName, batchCommand, &command)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddBatchCommandObj: cannot update batch command - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command cannot be changed - %s", commandName);
         return 0;
     }
     return 1;
@@ -191,17 +186,16 @@ int ZRK_VandraAgent::GetBatchCommandObj(const char* commandName, ZRK_ConfigObj**
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_BatchCommand* command = nullptr;
     if (!*commandName || !m_controller->GetBatchCommands()->GetCommand(commandName, &command) || !command) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandObj: invalid batch command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown batch command name - %s", commandName);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("BatchCommand"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandObj: cannot create batch command config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetBatchCommandObj cannot be made: not enough memory");
         return 0;
     }
     if (!command->Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandObj: cannot serialize batch command - %s",
-               commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command cannot be written into the answer - %s", commandName);
         return 0;
     }
     *batchCommand = object.release();
@@ -214,19 +208,17 @@ int ZRK_VandraAgent::SetBatchCommandObj(const char* commandName, ZRK_ConfigObj* 
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_BatchCommandList* list = m_controller->GetBatchCommands();
     if (!*commandName || !list->IsCommandExists(commandName)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetBatchCommandObj: invalid batch command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown batch command name - %s", commandName);
         return 0;
     }
     ZRK_BatchCommand read;
     if (!read.Deserialize(batchCommand) || !CheckBatchCommands(__func__, &read)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetBatchCommandObj: cannot deserialize batch command - %s",
-               commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command sent cannot be read - %s", commandName);
         return 0;
     }
     // Name and id stay the command's whatever the object carries.
     if (!list->SetCommand(commandName, batchCommand)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetBatchCommandObj: cannot deserialize batch command - %s",
-               commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command sent cannot be read - %s", commandName);
         return 0;
     }
     return 1;
@@ -246,7 +238,7 @@ int ZRK_VandraAgent::StartBatchCommand(const char* commandName, ZRK_ConfigObj** 
     if (!Guard(__func__)) return 0;
     uint32_t id = 0;
     if (!FindBatchCommand(commandName, &id)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StartBatchCommand: Invalid batch command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown batch command name - %s", commandName);
         return 0;
     }
     {
@@ -258,14 +250,14 @@ int ZRK_VandraAgent::StartBatchCommand(const char* commandName, ZRK_ConfigObj** 
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("TaskListObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StartBatchCommand: cannot create task list object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to StartBatchCommand cannot be made: not enough memory");
         return 0;
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) return 0;
     call.GetData()->SetBatchTasksOutput(object.get());
     if (!call.Run(ZRK_TASK_CMD_START_BATCH, id, ZRK_TASK_WAIT_LONG)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StartBatchCommand: Cannot start batch command - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command cannot be started - %s", commandName);
         return 0;
     }
     *taskListObj = object.release();
@@ -277,16 +269,16 @@ int ZRK_VandraAgent::StopBatchCommand(const char* commandName)
     if (!Guard(__func__)) return 0;
     uint32_t id = 0;
     if (!FindBatchCommand(commandName, &id)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StopBatchCommand: Invalid batch command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown batch command name - %s", commandName);
         return 0;
     }
     ZRK_ClsTaskCall call(m_controller->GetTaskManager(), m_sessionId);
     if (!call.GetData()) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StopBatchCommand: Cannot get task data");
+        REPORT(ZRK_LEVEL_ERROR, "The batch command cannot be stopped: the task manager does not answer");
         return 0;
     }
     if (!call.Run(ZRK_TASK_CMD_STOP_BATCH, id, ZRK_TASK_WAIT_LONG)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::StopBatchCommand: Cannot stop batch command - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The batch command cannot be stopped - %s", commandName);
         return 0;
     }
     return 1;
@@ -298,17 +290,16 @@ int ZRK_VandraAgent::GetBatchCommandTasks(const char* commandName, ZRK_ConfigObj
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_BatchCommand* command = nullptr;
     if (!*commandName || !m_controller->GetBatchCommands()->GetCommand(commandName, &command) || !command) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandTasks: Invalid batch command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown batch command name - %s", commandName);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("TaskListObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandTasks: cannot create task list object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetBatchCommandTasks cannot be made: not enough memory");
         return 0;
     }
     if (!command->GetTaskList()->Serialize(object.get(), 0)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandTasks: cannot serialize batch command tasks for - %s",
-               commandName);
+        REPORT(ZRK_LEVEL_ERROR, "The tasks of the batch command cannot be written into the answer - %s", commandName);
         return 0;
     }
     *taskListObj = object.release();
@@ -323,7 +314,7 @@ int ZRK_VandraAgent::GetBatchCommandStatus(const char* commandName, uint32_t* se
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_BatchCommand* command = nullptr;
     if (!*commandName || !m_controller->GetBatchCommands()->GetCommand(commandName, &command) || !command) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetBatchCommandStatus: Invalid batch command name - %s", commandName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown batch command name - %s", commandName);
         return 0;
     }
     *sessionId = command->GetSessionId();
@@ -358,12 +349,12 @@ int ZRK_VandraAgent::GetSpaceMonitorListObj(ZRK_ConfigObj** spaceMonListObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("SpaceMonListObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSpaceMonListObj: cannot create space monitor list config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetSpaceMonListObj cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     if (!m_userConfig->GetSpaceMonitors()->Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSpaceMonListObj: cannot serialize space monitor list");
+        REPORT(ZRK_LEVEL_ERROR, "The space monitor list cannot be written into the answer");
         return 0;
     }
     *spaceMonListObj = object.release();
@@ -390,18 +381,16 @@ int ZRK_VandraAgent::GetSpaceMonitorObj(uint32_t monitorId, ZRK_ConfigObj** spac
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     ZRK_SpaceMon* monitor = nullptr;
     if (!m_userConfig->GetSpaceMonitors()->GetMonitor(monitorId, &monitor) || !monitor) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSpaceMonitorObj: invalid monitor id - %lu",
-               (unsigned long)monitorId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown monitor id - %lu", (unsigned long)monitorId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("SpaceMonObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSpaceMonitorObj: cannot create space monitor config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetSpaceMonitorObj cannot be made: not enough memory");
         return 0;
     }
     if (!monitor->Serialize(object.get(), 0)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSpaceMonitorObj: cannot serialize space monitor - %lu",
-               (unsigned long)monitorId);
+        REPORT(ZRK_LEVEL_ERROR, "The space monitor cannot be written into the answer - %lu", (unsigned long)monitorId);
         return 0;
     }
     *spaceMonObj = object.release();
@@ -447,13 +436,13 @@ int ZRK_VandraAgent::GetUserListObj(ZRK_ConfigObj** userListObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("UserListObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetUserListObj: cannot create user list config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetUserListObj cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     // Names, ids and permissions; of a password only whether one is set.
     if (!m_userConfig->GetUserList()->SerializePublic(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetUserListObj: cannot serialize user list");
+        REPORT(ZRK_LEVEL_ERROR, "The user list cannot be written into the answer");
         return 0;
     }
     *userListObj = object.release();
@@ -474,7 +463,7 @@ int ZRK_VandraAgent::AddUser(const char* userName, const char* password, uint32_
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_WpqUser* user = nullptr;
     if (!m_userConfig->GetUserList()->AddUser(userName, password, permissions, &user) || !user) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddUser: cannot add user - %s", userName);
+        REPORT(ZRK_LEVEL_ERROR, "The user cannot be added - %s", userName);
         return 0;
     }
     *userId = user->GetUserId();
@@ -487,16 +476,16 @@ int ZRK_VandraAgent::GetUserObj(const char* userName, ZRK_ConfigObj** userObj)
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     ZRK_WpqUser* user = nullptr;
     if (!m_userConfig->GetUserList()->GetUser(userName, &user) || !user) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetUserObj: invalid user name - %s", userName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown user name - %s", userName);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("UserObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetUserObj: cannot create user config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetUserObj cannot be made: not enough memory");
         return 0;
     }
     if (!user->SerializePublic(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetUserObj: cannot serialize user - %s", userName);
+        REPORT(ZRK_LEVEL_ERROR, "The user cannot be written into the answer - %s", userName);
         return 0;
     }
     *userObj = object.release();
@@ -510,7 +499,7 @@ int ZRK_VandraAgent::SetUserObj(const char* userName, ZRK_ConfigObj* userObj)
     ZRK_WpqUserList* users = m_userConfig->GetUserList();
     ZRK_WpqUser* user = nullptr;
     if (!users->GetUser(userName, &user) || !user) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetUserObj: invalid user name - %s", userName);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown user name - %s", userName);
         return 0;
     }
     // Read into a copy: an object without a password keeps the stored one,
@@ -520,7 +509,7 @@ int ZRK_VandraAgent::SetUserObj(const char* userName, ZRK_ConfigObj* userObj)
     ZRK_WpqUser* other = nullptr;
     if (!read.Deserialize(userObj) || !read.GetUserName()[0] ||
         (users->GetUser(read.GetUserName(), &other) && other != user)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetUserObj: cannot deserialize user - %s", userName);
+        REPORT(ZRK_LEVEL_ERROR, "The user sent cannot be read - %s", userName);
         return 0;
     }
     read.SetUserId(user->GetUserId());

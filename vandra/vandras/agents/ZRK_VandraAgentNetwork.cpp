@@ -75,7 +75,7 @@ int ZRK_VandraAgent::GetNetShareList(ZRK_ConfigObj** netShareListObj)
     if (!Guard(__func__)) return 0;
     auto object = std::make_unique<ZRK_ConfigObj>("NetShareListObj");
     if (!object->IsValidObject()) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetNetShareList: cannot create network shares config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetNetShareList cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -83,7 +83,7 @@ int ZRK_VandraAgent::GetNetShareList(ZRK_ConfigObj** netShareListObj)
     m_controller->GetNetShareCtrl()->ApplyStatus(shares);
     // Passwords stay on the server: the reply says only whether one is set.
     if (!shares->Serialize(object.get(), 0)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetNetShareList: cannot serialize network shares");
+        REPORT(ZRK_LEVEL_ERROR, "The network shares cannot be written into the answer");
         return 0;
     }
     *netShareListObj = object.release();
@@ -95,7 +95,7 @@ int ZRK_VandraAgent::SetNetShareList(ZRK_ConfigObj* netShareListObj)
     if (!Guard(__func__)) return 0;
     ZRK_NetShareList received;
     if (!netShareListObj || !received.Deserialize(netShareListObj)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetNetShareList: cannot deserialize net share list");
+        REPORT(ZRK_LEVEL_ERROR, "The net share list sent cannot be read");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -105,7 +105,7 @@ int ZRK_VandraAgent::SetNetShareList(ZRK_ConfigObj* netShareListObj)
     received.KeepSecretsFrom(*shares);
     *shares = received;
     if (!shares->IsValidObject()) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetNetShareList: cannot deserialize net share list");
+        REPORT(ZRK_LEVEL_ERROR, "The net share list sent cannot be read");
         return 0;
     }
     WPQ_SmbLogins::Instance().SetShareList(shares);

@@ -6,6 +6,8 @@
 // locks itself; what it hands out is used under its Holder.
 #include "agents/ZRK_VandraAgent.h"
 
+#include "ZRK_Error.h"
+#include "ZRK_NetServerAgent.h"
 #include "ZRK_Report.h"
 #include "agents/ZRK_VandraCtrl.h"
 #include "config/ZRK_ClsConfigUser.h"
@@ -35,11 +37,11 @@ constexpr size_t kUploadNamesKept = 16;
 
 int ZRK_VandraAgent::AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* code)
 {
-    const char* kind = transfer->upload ? "upload" : "download";
     *code = EACCES;
     if (!m_loggedIn) {
-        REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent: %s refused before a login - %s from %s", kind, transfer->path,
-               ClientAddress());
+        // As any request before a login: a flood of them fills no log.
+        m_connection->ReportThrottled(transfer->upload ? "upload refused before a login"
+                                                       : "download refused before a login");
         return 0;
     }
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
@@ -47,8 +49,8 @@ int ZRK_VandraAgent::AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* 
         // Only the file of a report the store holds, and only for who may view reports.
         if (!CheckPermission(ZRK_PERMISSION_VIEW_REPORTS)) return 0;
         if (!store->FindReportFile(transfer->path, nullptr)) {
-            REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent: download refused - %s is no stored report (%s@%s)",
-                   transfer->path, m_userName, ClientAddress());
+            REPORT(ZRK_LEVEL_WARNING, "Download refused - %s is no stored report (%s@%s)", transfer->path, m_userName,
+                   ClientAddress());
             *code = ENOENT;
             return 0;
         }
@@ -58,28 +60,36 @@ int ZRK_VandraAgent::AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* 
     // within what all uploads not yet imported may take.
     if (!CheckPermission(ZRK_PERMISSION_ADD_REPORTS)) return 0;
     if (!TakeUploadName(transfer->path)) {
-        REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraAgent: upload refused - %s is no upload name of this session (%s@%s)",
-               transfer->path, m_userName, ClientAddress());
+        REPORT(ZRK_LEVEL_WARNING, "Upload refused - %s is no upload name of this session (%s@%s)", transfer->path,
+               m_userName, ClientAddress());
         return 0;
     }
     transfer->replace = 0;
-    const uint64_t held = store->GetUploadBytes();
-    if (transfer->size > ZRK_VANDRA_UPLOAD_QUOTA || held > ZRK_VANDRA_UPLOAD_QUOTA - transfer->size) {
+    // What the upload announces is held from now until it ends, so that
+    // uploads under way cannot together pass the quota.
+    uint64_t held = 0;
+    if (!store->ReserveUpload(transfer->size, ZRK_VANDRA_UPLOAD_QUOTA, &held)) {
         REPORT(ZRK_LEVEL_WARNING,
-               "ZRK_VandraAgent: upload refused - %" PRIu64 " bytes would pass the upload quota of %" PRIu64
-               " bytes (%" PRIu64 " held) - %s (%s@%s)",
+               "Upload refused - %" PRIu64 " bytes would pass the upload quota of %" PRIu64 " bytes (%" PRIu64
+               " held) - %s (%s@%s)",
                transfer->size, ZRK_VANDRA_UPLOAD_QUOTA, held, transfer->path, m_userName, ClientAddress());
         *code = EFBIG;
         return 0;
     }
+    m_uploadReserved += transfer->size;
     return 1;
 }
 
 void ZRK_VandraAgent::FileTransferred(const ZRK_NetFileTransfer& transfer, uint64_t bytes, uint32_t err)
 {
+    if (transfer.upload) {
+        // Whole, its file counts now; cut short, nothing of it stays.
+        m_controller->GetReportManager()->ReleaseUpload(transfer.size);
+        m_uploadReserved -= transfer.size;
+    }
     if (err)
-        REPORT(ZRK_LEVEL_WARNING, "%s@%s - %s of %s failed after %" PRIu64 " bytes (ERR:%lu)", m_userName,
-               ClientAddress(), transfer.upload ? "upload" : "download", transfer.path, bytes, (unsigned long)err);
+        REPORT(ZRK_LEVEL_WARNING, "%s@%s - %s of %s failed after %" PRIu64 " bytes: %s", m_userName, ClientAddress(),
+               transfer.upload ? "upload" : "download", transfer.path, bytes, ZRK_GetErrorDescr(err));
     else
         REPORT(ZRK_LEVEL_INFO, "%s@%s - %s %s (%" PRIu64 " bytes)", m_userName, ClientAddress(),
                transfer.upload ? "uploaded" : "downloaded", transfer.path, bytes);
@@ -98,14 +108,14 @@ int ZRK_VandraAgent::GetReportIndexObj(uint32_t reportsMode, ZRK_ConfigObj** rep
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportIndexObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportIndexObj: cannot create report index config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetReportIndexObj cannot be made: not enough memory");
         return 0;
     }
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportIndex* index = store->GetReportIndex();
     if (!index || !index->Serialize(reportsMode, object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportIndexObj: cannot serialize report index");
+        REPORT(ZRK_LEVEL_ERROR, "The report index cannot be written into the answer");
         return 0;
     }
     *reportIndexObj = object.release();
@@ -119,18 +129,16 @@ int ZRK_VandraAgent::GetReportInfoObj(uint32_t reportId, ZRK_ConfigObj** reportI
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportInfo* info = nullptr;
     if (!store->GetReportInfo(0, reportId, &info) || !info) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportInfoObj: cannot get report info - %lu",
-               (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown report ID - %lu", (unsigned long)reportId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportInfoObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportInfoObj: cannot create report info config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetReportInfoObj cannot be made: not enough memory");
         return 0;
     }
     if (!info->Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportInfoObj: cannot serialize report info - %lu",
-               (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "The report info cannot be written into the answer - %lu", (unsigned long)reportId);
         return 0;
     }
     *reportInfoObj = object.release();
@@ -144,18 +152,18 @@ int ZRK_VandraAgent::GetReportObj(uint32_t reportsMode, uint32_t reportId, ZRK_C
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReport* report = nullptr;
     if (!store->GetReport(reportsMode, reportId, &report) || !report) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportObj: cannot load report - %lu:%lu",
-               (unsigned long)reportsMode, (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "The report cannot be loaded - %lu:%lu", (unsigned long)reportsMode,
+               (unsigned long)reportId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ReportObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportObj: cannot create report config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetReportObj cannot be made: not enough memory");
         return 0;
     }
     if (!report->Save(object.get(), nullptr)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportObj: cannot serialize report - %lu:%lu",
-               (unsigned long)reportsMode, (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "The report cannot be written into the answer - %lu:%lu", (unsigned long)reportsMode,
+               (unsigned long)reportId);
         return 0;
     }
     // A whole report sent away is not kept in memory for the next client.
@@ -169,13 +177,11 @@ int ZRK_VandraAgent::GetReportFileName(uint32_t reportId, char* reportFileName)
     if (!Guard(__func__)) return 0;
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
     if (!store->IsReportExists(0, reportId)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportFileName: invalid local report ID - %lu",
-               (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown report ID - %lu", (unsigned long)reportId);
         return 0;
     }
     if (!store->BuildReportFileName(reportId, reportFileName, ZRK_NAME_SIZE)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportFileName: the file name of report %lu does not fit",
-               (unsigned long)reportId);
+        REPORT(ZRK_LEVEL_ERROR, "The file name of report %lu does not fit", (unsigned long)reportId);
         return 0;
     }
     return 1;
@@ -187,7 +193,7 @@ int ZRK_VandraAgent::GetNextReportFileName(char* reportFileName)
     // An unguessable upload name: only such a name can be imported, and
     // only this session may upload to it.
     if (!m_controller->GetReportManager()->BuildUploadFileName(reportFileName, ZRK_NAME_SIZE)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetNextReportFileName: cannot build an upload file name");
+        REPORT(ZRK_LEVEL_ERROR, "No upload file name can be made in the reports folder");
         return 0;
     }
     if (m_uploadNames.size() >= kUploadNamesKept) m_uploadNames.pop_front();
@@ -236,7 +242,7 @@ int ZRK_VandraAgent::AddReportObj(uint32_t reportsMode, ZRK_ConfigObj* reportObj
     auto report = std::make_unique<ZRK_ClsReport>(m_config, m_userConfig);
     uint32_t err = 0;
     if (!report->Load(reportObj, nullptr, &err)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddReportObj: cannot deserialize report object");
+        REPORT(ZRK_LEVEL_ERROR, "The report sent cannot be read");
         return 0;
     }
     ZRK_ClsReportManager* store = m_controller->GetReportManager();
@@ -281,7 +287,7 @@ int ZRK_VandraAgent::AddReportView(uint32_t reportsMode, uint32_t filterActive, 
     uint32_t id = 0;
     if (!m_controller->GetReportManager()->AddReportView(reportsMode, int(filterActive), filterMode, filterOperator,
                                                          filterValue, &id)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AddReportView: cannot add report view");
+        REPORT(ZRK_LEVEL_ERROR, "The report view cannot be made");
         return 0;
     }
     *viewId = id;
@@ -297,8 +303,7 @@ int ZRK_VandraAgent::AnalyzeReports(uint32_t viewId, uint32_t analysisMode)
         ZRK_ClsReportManager::Holder hold(store);
         ZRK_ClsReportView* view = nullptr;
         if (!store->GetReportView(viewId, &view) || !view) {
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: invalid report view id - %lu",
-                   (unsigned long)viewId);
+            REPORT(ZRK_LEVEL_ERROR, "Unknown report view id - %lu", (unsigned long)viewId);
             return 0;
         }
         reportsMode = view->GetReportsMode();
@@ -306,19 +311,17 @@ int ZRK_VandraAgent::AnalyzeReports(uint32_t viewId, uint32_t analysisMode)
     // Views of the report database read their users and history there.
     std::unique_ptr<ZRK_SqlManager> sql;
     if (reportsMode == 1 && analysisMode != 0 && !(sql = ConnectReportDatabase())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: cannot analyze report view - %lu",
-               (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "The report view cannot be analyzed - %lu", (unsigned long)viewId);
         return 0;
     }
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportView* view = nullptr;
     if (!store->GetReportView(viewId, &view) || !view) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: invalid report view id - %lu", (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown report view id - %lu", (unsigned long)viewId);
         return 0;
     }
     if (!view->AnalyzeReports(sql.get(), analysisMode)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::AnalyzeReports: cannot analyze report view - %lu",
-               (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "The report view cannot be analyzed - %lu", (unsigned long)viewId);
         return 0;
     }
     return 1;
@@ -337,14 +340,14 @@ std::unique_ptr<ZRK_SqlManager> ZRK_VandraAgent::ConnectReportDatabase()
     }
     std::unique_ptr<ZRK_SqlManager> sql;
     if (!enabled) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: SQL Database is not configured");
+        REPORT(ZRK_LEVEL_ERROR, "SQL Database is not configured");
     } else {
         sql = std::make_unique<ZRK_SqlManager>(m_config, m_userConfig, m_controller->GetOptions());
         char errText[ZRK_PATH_SIZE] = "";
         // The connection may take long: no lock is held meanwhile.
         if (!sql->Connect(source, user[0] ? user : nullptr, password[0] ? password : nullptr, errText,
                           sizeof errText)) {
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent: Unable to connect to the specified ODBC data source.");
+            REPORT(ZRK_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
             if (errText[0]) REPORT(ZRK_LEVEL_ERROR, "%s", errText);
             sql.reset();
         }
@@ -360,18 +363,16 @@ int ZRK_VandraAgent::GetReportViewObj(uint32_t viewId, ZRK_ConfigObj** viewObj)
     ZRK_ClsReportManager::Holder hold(store);
     ZRK_ClsReportView* view = nullptr;
     if (!store->GetReportView(viewId, &view) || !view) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportViewObj: invalid report view id - %lu",
-               (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "Unknown report view id - %lu", (unsigned long)viewId);
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ViewObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportViewObj: cannot create report view config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetReportViewObj cannot be made: not enough memory");
         return 0;
     }
     if (!view->Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetReportViewObj: cannot serialize report view - %lu",
-               (unsigned long)viewId);
+        REPORT(ZRK_LEVEL_ERROR, "The report view cannot be written into the answer - %lu", (unsigned long)viewId);
         return 0;
     }
     *viewObj = object.release();

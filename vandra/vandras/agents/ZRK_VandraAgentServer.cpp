@@ -78,7 +78,7 @@ int ZRK_VandraAgent::GetStatusObj(ZRK_ConfigObj** statusObj)
     ZRK_GetHostName(host, sizeof host);
     if (!object || !object->AddField("Status", "Ok", 0) || !object->AddField("Version", ZRK_VANDRA_VERSION, 0) ||
         !object->AddField("HostName", host, 0)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusObj: cannot create status object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetStatusObj cannot be made: not enough memory");
         return 0;
     }
     *statusObj = object.release();
@@ -96,7 +96,7 @@ int ZRK_VandraAgent::GetStatusEx(ZRK_ConfigObj** serverStatus, ZRK_ConfigObj** c
     std::unique_ptr<ZRK_ConfigObj> commands(static_cast<ZRK_ConfigObj*>(snapshot->commands.Clone()));
     std::unique_ptr<ZRK_ConfigObj> monitors(static_cast<ZRK_ConfigObj*>(snapshot->monitors.Clone()));
     if (!status || !commands || !monitors) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetStatusEx cannot be made: not enough memory");
         return 0;
     }
     *serverStatus = status.release();
@@ -146,14 +146,14 @@ int ZRK_VandraAgent::ImageStatusReply(ZRK_StatusShare::Snapshot* snapshot)
         ZRK_Field* copy = object->Clone();
         if (!copy || !fields->AddField(copy)) {
             delete copy;
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
+            REPORT(ZRK_LEVEL_ERROR, "The answer to GetStatusEx cannot be made: not enough memory");
             return 0;
         }
     }
     if (!ZRK_ConfigImage::Write(*fields, snapshot->statusExImage, ZRK_ConfigLimits(), &err) ||
         !ZRK_ConfigImage::Write(*fields, snapshot->statusExCompactImage, ZRK_ConfigLimits(), &err,
                                 ZRK_ConfigImage::kCompactVersion)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot image the status (ERR:%" PRIu32 ")", err);
+        REPORT(ZRK_LEVEL_ERROR, "The status cannot be written into the answer: %s", ZRK_GetErrorDescr(err));
         return 0;
     }
     return 1;
@@ -182,11 +182,11 @@ int ZRK_VandraAgent::BuildStatus(ZRK_StatusShare::Snapshot* snapshot)
         status->AddField("Reports", reports, 0) &&
         status->AddField("Jobs", m_userConfig->GetPeriodicJobs()->Count(), 0);
     if (!ok) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot create status object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetStatusEx cannot be made: not enough memory");
         return 0;
     }
     if (!m_userConfig->GetSpaceMonitors()->BuildStatusList(&snapshot->monitors)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetStatusEx: cannot build the space monitors status");
+        REPORT(ZRK_LEVEL_ERROR, "The status of the space monitors cannot be written into the answer");
         return 0;
     }
     return 1;
@@ -338,7 +338,7 @@ int ZRK_VandraAgent::GetCustomRulesObj(ZRK_ConfigObj** ruleSetObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("RuleSetObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetCustomRulesObj: Cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetCustomRulesObj cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -352,7 +352,7 @@ int ZRK_VandraAgent::SetCustomRulesObj(ZRK_ConfigObj* ruleSetObj)
     if (!Guard(__func__)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
     if (!m_userConfig->GetCustomRules()->Deserialize(ruleSetObj)) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::SetCustomRulesObj: Cannot deserialize custom rules");
+        REPORT(ZRK_LEVEL_ERROR, "The custom rules sent cannot be read");
         return 0;
     }
     return Commit(__func__);
@@ -406,7 +406,7 @@ int ZRK_VandraAgent::GetSmtpServerSetup(ZRK_ConfigObj** configObj)
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("ConfigObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSmtpServerSetup: cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetSmtpServerSetup cannot be made: not enough memory");
         return 0;
     }
     ZRK_VandraCtrl::ConfigHold hold(m_controller);
@@ -422,7 +422,7 @@ int ZRK_VandraAgent::GetSmtpServerSetup(ZRK_ConfigObj** configObj)
              object->AddField("SMTP Secure Connect", u->GetEmailSecureConnect() ? "Yes" : "No", 0) &&
              object->AddField("SMTP Connect Mode", ConnectModeName(u->GetEmailConnectMode()), 0);
     if (!ok) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetSmtpServerSetup: cannot create config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetSmtpServerSetup cannot be made: not enough memory");
         return 0;
     }
     *configObj = object.release();
@@ -499,11 +499,11 @@ int ZRK_VandraAgent::GetDiskVolumeList(ZRK_ConfigObj** diskListObj)
     if (!volumes.Update(&err)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("DiskListObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDiskVolumeList: cannot create disk volume list config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetDiskVolumeList cannot be made: not enough memory");
         return 0;
     }
     if (!volumes.Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDiskVolumeList: cannot serialize disk volume list");
+        REPORT(ZRK_LEVEL_ERROR, "The disk volume list cannot be written into the answer");
         return 0;
     }
     *diskListObj = object.release();
@@ -516,7 +516,7 @@ int ZRK_VandraAgent::GetDirectory(const char* path, const char* filter, uint32_t
     if (!Guard(__func__)) return 0;
     std::unique_ptr<ZRK_ConfigObj> object(NewReplyObject("DirectoryObj"));
     if (!object) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDirectory: cannot create directory config object");
+        REPORT(ZRK_LEVEL_ERROR, "The answer to GetDirectory cannot be made: not enough memory");
         return 0;
     }
     // The server's account reads the folders: a listing is capped in depth,
@@ -533,7 +533,7 @@ int ZRK_VandraAgent::GetDirectory(const char* path, const char* filter, uint32_t
         return 1;
     }
     if (!directory.Serialize(object.get())) {
-        REPORT(ZRK_LEVEL_ERROR, "ZRK_VandraAgent::GetDirectory: cannot serialize directory object");
+        REPORT(ZRK_LEVEL_ERROR, "The directory object cannot be written into the answer");
         return 0;
     }
     *statusCode = 1;

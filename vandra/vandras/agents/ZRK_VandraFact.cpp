@@ -39,14 +39,14 @@ ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
     ZRK_VandraAgent* agent = new (std::nothrow) ZRK_VandraAgent(m_config, m_userConfig, m_debugLog, &m_stopEvent,
                                                                 m_controlServer.load(), connection, m_controller);
     if (!ZRK_IsCreated(agent)) {
-        REPORT(ZRK_LEVEL_ERROR, "Cannot create ZRK_VandraAgent");
+        REPORT(ZRK_LEVEL_ERROR, "No session can be made for the connection: not enough memory");
         delete agent;
         return nullptr;
     }
     uint32_t sessionId = connection->GetId();
     ZRK_StdLock guard(m_lock);
     if (!m_agents.emplace(sessionId, agent).second) {
-        REPORT(ZRK_LEVEL_ERROR, "Cannot create ZRK_VandraAgent");
+        REPORT(ZRK_LEVEL_ERROR, "No session can be made for the connection: not enough memory");
         delete agent;
         return nullptr;
     }
@@ -61,7 +61,7 @@ ZRK_VandraVirtual* ZRK_VandraFact::GetAgent(uint32_t sessionId)
         auto found = m_agents.find(sessionId);
         if (found != m_agents.end()) return found->second;
     }
-    REPORT(ZRK_LEVEL_ERROR, "Invalid agent Id - %lu", (unsigned long)sessionId);
+    REPORT(ZRK_LEVEL_ERROR, "No session has the id %lu", (unsigned long)sessionId);
     return nullptr;
 }
 
@@ -77,7 +77,7 @@ int ZRK_VandraFact::DeleteAgent(uint32_t sessionId)
         }
     }
     if (!agent) {
-        REPORT(ZRK_LEVEL_ERROR, "Invalid agent Id - %lu", (unsigned long)sessionId);
+        REPORT(ZRK_LEVEL_ERROR, "No session has the id %lu", (unsigned long)sessionId);
         return 0;
     }
     delete agent;

@@ -18,6 +18,7 @@ struct tagZRK_REQUEST_GUARD {
     int login;           // 1: a logged-in session only
     uint32_t permission; // the permission bit it needs as well; 0: none
     const char* bitName; // the bit's constant ("ZRK_PERMISSION_..."), "0" for none
+    int body;            // 1: it carries an object (a configuration, a report), which may be large
 };
 
 class ZRK_VandraGuards
@@ -32,6 +33,11 @@ class ZRK_VandraGuards
     // The guard of the request called name; 0 (guard untouched) for a name
     // that is no request.
     static int Find(const char* name, tagZRK_REQUEST_GUARD* guard);
+    // 1 when a session of a user with these permission bits may send a
+    // request of a logged-in session that carries an object: its messages
+    // may then be as large as such objects are (the server's admitted
+    // limits); the others need a few names and numbers.
+    static int MaySendBodies(uint32_t permissions);
     // The table in the order of the request table (count entries).
     static const tagZRK_REQUEST_GUARD* GetTable(uint32_t* count);
 };

@@ -9,6 +9,7 @@
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "agents/ZRK_ServiceNotify.h"
+#include "agents/ZRK_VandraAccount.h"
 #include "agents/ZRK_VandraCtrl.h"
 #include "agents/ZRK_VandraSetup.h"
 #include "agents/ZRK_VandraSink.h"
@@ -21,6 +22,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <new>
+#include <string>
 #include <sys/file.h>
 #include <thread>
 #include <unistd.h>
@@ -59,6 +61,11 @@ int ZRK_VandraProcess::Main(int argc, char** argv)
         ZRK_VandrasOptions::PrintUsage(stdout);
         return 0;
     }
+    // root on the folder of the server's account works as that account,
+    // before anything is made there.
+    const bool console = argc >= 2 && strcmp(argv[1], "-console") == 0;
+    uint32_t code = 0;
+    if (!ZRK_VandraAccount::AdoptFolderOwner(&code)) return console ? 1 : int(code);
     if (!ZRK_InitSystem(0xFFFFFFFF)) {
         printf("Unable to initialize ZRK platform library.\n");
         return 1;
@@ -67,7 +74,7 @@ int ZRK_VandraProcess::Main(int argc, char** argv)
     sigset_t set = StopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     if (ZRK_VandrasOptions::IsSetup(argc, argv)) return ZRK_VandraSetup::Run(argc, argv);
-    if (argc >= 2 && strcmp(argv[1], "-console") == 0) return RunConsole(argc, argv);
+    if (console) return RunConsole(argc, argv);
     return RunService(argc, argv);
 }
 
@@ -109,11 +116,10 @@ int ZRK_VandraProcess::LockInstance(uint32_t* code)
     // Whoever else may write here could plant or remove the server's files
     // (its lock, configuration, keys) under it.
     if (!ZRK_CheckOwnFolder(dir, &err)) {
-        ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(
-            ZRK_LEVEL_ERROR,
-            "The configuration folder %s is refused: %s (it must be writable by its owner only, the server's "
-            "account or root)",
-            dir, ZRK_GetErrorDescr(err));
+        const std::string why = ZRK_VandraAccount::DescribeRefusal(dir);
+        ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(ZRK_LEVEL_ERROR,
+                                                             "The configuration folder %s is refused: %s", dir,
+                                                             why.empty() ? ZRK_GetErrorDescr(err) : why.c_str());
         *code = ZRK_START_USER_CONFIG;
         return 0;
     }

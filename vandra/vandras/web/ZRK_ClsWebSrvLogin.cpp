@@ -86,11 +86,12 @@ int ZRK_ClsWebSrvLogin::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
         Wipe(password);
         return ShowLoginForm(context, failure, 1, user.c_str());
     }
-    // Guessing is slowed per client address and name together: a try that
-    // must wait is refused without looking at the password, and failures
-    // from one address never hold back the same name from another one.
-    const std::string key = std::string(request->GetClientAddress()) + "\n" + user;
-    const uint32_t wait = m_throttle.GetWait(key);
+    // Guessing is slowed per client address and name together, and per
+    // address across names: a try that must wait is refused without looking
+    // at the password, and failures from one address never hold back the
+    // same name from another one.
+    const std::string address = request->GetClientAddress();
+    const uint32_t wait = m_throttle.GetWait(address, user);
     const std::string shownUser = WPQ_Escape::Printable(user.c_str());
     if (wait) {
         Wipe(password);
@@ -121,11 +122,11 @@ int ZRK_ClsWebSrvLogin::CheckLogin(tagZRK_HTTP_WEB_DATA* context)
     Wipe(serverPassword);
     users.ClearAll();
     if (!accepted) {
-        m_throttle.Failed(key);
+        m_throttle.Failed(address, user);
         m_controller->ReportRefusedLogin("web", "failed login", request->GetClientAddress(), shownUser.c_str());
         return ShowLoginForm(context, "The specified user name and/or password is incorrect.", 1, user.c_str());
     }
-    m_throttle.Succeeded(key);
+    m_throttle.Succeeded(address, user);
     // A new id at every login: an id known before the login is worth nothing.
     if (context->sessionFlag) m_web.GetSessions()->Remove(context->session.id);
     WPQ_WebSession session;

@@ -1,3 +1,4 @@
-// Must not build: the window's parts in window/ open no dialog; those that
-// do lie above the dialogs' folders.
+// Must build: the window opens the dialogs of the folders below it.
 #include "admin/ZRK_BatchCommandsDlg.h"
+#include "network/ZRK_ClsNetDlg.h"
+#include "reports/ZRK_ClsReportsDlg.h"

@@ -1,4 +1,4 @@
-#include "window/ZRK_ClnPollJob.h"
+#include "session/ZRK_ClnPollJob.h"
 
 #include "ZRK_Error.h"
 #include "protocol/ZRK_VandraInterface.h"

@@ -1,10 +1,10 @@
-#include "window/ZRK_ClnSteps.h"
+#include "session/ZRK_ClnSteps.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Prompter.h"
 #include "protocol/ZRK_VandraInterface.h"
-#include "window/ZRK_VandraCln.h"
+#include "session/ZRK_ClnSession.h"
 
 namespace
 {
@@ -13,7 +13,9 @@ const char* const kNotConnected = "the client is not connected to Vandra Server 
 
 } // namespace
 
-ZRK_ClnSteps::ZRK_ClnSteps(ZRK_VandraCln* window, const QString& headline) : m_window(window), m_headline(headline) {}
+ZRK_ClnSteps::ZRK_ClnSteps(ZRK_ClnSession* session, const QString& headline) : m_session(session), m_headline(headline)
+{
+}
 
 QString ZRK_ClnSteps::ReasonOf(ZRK_VandraInterface* server)
 {
@@ -35,7 +37,7 @@ int ZRK_ClnSteps::Do(const QString& step, const Request& request)
     QString reason;
     // The request's reason is read where it ran, before another request
     // could replace it.
-    const int done = m_window->ServerRequest([&](ZRK_VandraInterface* server) {
+    const int done = m_session->ServerRequest([&](ZRK_VandraInterface* server) {
         ran = 1;
         const int ok = request(server);
         if (!ok) reason = ReasonOf(server);
@@ -66,7 +68,7 @@ QString ZRK_ClnSteps::RunUndo()
     while (!m_undo.empty()) {
         Undo undo = std::move(m_undo.back());
         m_undo.pop_back();
-        ZRK_ClnSteps attempt(m_window, QString());
+        ZRK_ClnSteps attempt(m_session, QString());
         if (attempt.Do(undo.what, undo.request))
             told += QString("\nUndo: %1 - done.").arg(undo.what);
         else
@@ -84,7 +86,7 @@ int ZRK_ClnSteps::Fail(const QString& logLine)
         m_message += "\n" + undone;
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s", undone.trimmed().toUtf8().constData());
     }
-    WPQ_Prompter::Critical(m_window, m_message);
+    WPQ_Prompter::Critical(m_session->GetWindow(), m_message);
     return 0;
 }
 

@@ -3,8 +3,8 @@
 // dialog), starting, pausing and stopping the selected commands, a command's
 // errors, the double click on a command, and the server file-system browser.
 //
-// While a progress dialog or the browser runs, modalBusy holds the window's
-// status poll (a count: the browser may open a run's progress dialog).
+// The window's status poll goes on while a progress dialog or the browser
+// runs: the dialog's requests and the poll take turns on the connection.
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
@@ -15,7 +15,8 @@
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "run/ZRK_ProcessLog.h"
-#include "window/ZRK_ClnSteps.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "window/ZRK_ClsCmdView.h"
 #include "window/ZRK_VandraCln.h"
 
@@ -58,9 +59,9 @@ struct RunStatus {
 
 // 1 with the run's status; 0 after logging the failure (the texts begin
 // with logPrefix).
-int AskRunStatus(ZRK_VandraCln* window, const char* name, const char* logPrefix, RunStatus* run)
+int AskRunStatus(ZRK_ClnSession* session, const char* name, const char* logPrefix, RunStatus* run)
 {
-    ZRK_ClnSteps ask(window, QString());
+    ZRK_ClnSteps ask(session, QString());
     if (ask.Do("asking the command's status", [&](ZRK_VandraInterface* server) {
             return server->GetCommandStatusEx(name, &run->status, &run->lastTaskId, &run->lastReportId,
                                               &run->totalFiles, &run->errorCount);
@@ -76,13 +77,13 @@ int AskRunStatus(ZRK_VandraCln* window, const char* name, const char* logPrefix,
 void ZRK_VandraCln::Classify()
 {
     if (!CheckConnected(1) || !LoadServerConfig()) return;
-    ZRK_ClsCommand command(&serverUserConfig);
+    ZRK_ClsCommand command(m_session->GetServerUserConfig());
     RunNewCommand(&command, "");
 }
 
 int ZRK_VandraCln::DoClassifyFiles(ZRK_List<uint32_t>* inputs)
 {
-    ZRK_ClsCommand command(&serverUserConfig);
+    ZRK_ClsCommand command(m_session->GetServerUserConfig());
     for (auto* item = inputs ? inputs->GetHead() : nullptr; item; item = item->GetNext())
         if (item->GetName()) command.AddInput(item->GetValue(), item->GetName());
     return RunNewCommand(&command, "ZRK_VandraCln::DoClassifyFiles: ");
@@ -95,7 +96,7 @@ int ZRK_VandraCln::RunNewCommand(ZRK_ClsCommand* command, const char* logPrefix)
     NameRun(command, name, sizeof name);
     command->SetName(name);
     // The command is made for this run: a run that cannot start leaves none.
-    ZRK_ClnSteps steps(this, QString("The classification %1 was not started.").arg(ZRK_ClnSteps::Quoted(name)));
+    ZRK_ClnSteps steps(m_session, QString("The classification %1 was not started.").arg(ZRK_ClnSteps::Quoted(name)));
     if (!steps.Do("adding its command", [&](ZRK_VandraInterface* server) { return server->AddCommand(name); }))
         return steps.Fail(QString("%1Cannot add command - %2").arg(logPrefix, name));
     steps.OnUndo(QString("deleting the command %1").arg(ZRK_ClnSteps::Quoted(name)),
@@ -122,7 +123,7 @@ int ZRK_VandraCln::RunNewCommand(ZRK_ClsCommand* command, const char* logPrefix)
 int ZRK_VandraCln::FollowRun(const char* name, const char* logPrefix, int needFiles)
 {
     RunStatus run;
-    if (!AskRunStatus(this, name, logPrefix, &run)) return 0;
+    if (!AskRunStatus(m_session, name, logPrefix, &run)) return 0;
     if (EndedWithReport(run.status) && run.lastReportId != kNoReport && (!needFiles || run.totalFiles != 0))
         ViewResults(run.lastReportId);
     return 1;
@@ -130,13 +131,11 @@ int ZRK_VandraCln::FollowRun(const char* name, const char* logPrefix, int needFi
 
 int ZRK_VandraCln::OpenProcessDlg(const char* name)
 {
-    ++modalBusy;
     {
-        ZRK_ClsProcessDlg dialog(this, &productConfig, &userConfig, &commandLine, this, name, 1);
+        ZRK_ClsProcessDlg dialog(this, &productConfig, &userConfig, &commandLine, m_session, name, 1);
         // A first poll that failed has told the user already.
         if (dialog.FillDialog()) dialog.exec();
     }
-    --modalBusy;
     if (CheckConnected(0)) PollServerStatus();
     ClearCommandSelection();
     return 1;
@@ -152,7 +151,7 @@ int ZRK_VandraCln::StartCommands(uint32_t startMode)
     for (auto* item = commands.GetHead(); item; item = item->GetNext()) {
         const char* name = item->GetName();
         uint32_t taskId = 0;
-        ZRK_ClnSteps start(this, QString());
+        ZRK_ClnSteps start(m_session, QString());
         if (!start.Do("starting the command",
                       [&](ZRK_VandraInterface* server) { return server->StartCommand(name, startMode, 0, &taskId); }))
             return start.Report(QString("Cannot start command - %1").arg(name));
@@ -197,7 +196,7 @@ void ZRK_VandraCln::PauseOrStop(int stop)
     // A command that cannot be paused or stopped does not hold up the others.
     for (auto* item = commands.GetHead(); item; item = item->GetNext()) {
         const char* name = item->GetName();
-        ZRK_ClnSteps request(this, QString());
+        ZRK_ClnSteps request(m_session, QString());
         if (!request.Do(stop ? "stopping the command" : "pausing the command", [&](ZRK_VandraInterface* server) {
                 return stop ? server->StopCommand(name) : server->PauseCommand(name);
             }))
@@ -214,12 +213,12 @@ void ZRK_VandraCln::ViewCommandErrors()
     char name[ZRK_NAME_SIZE] = "";
     uint32_t id = 0;
     RunStatus run;
-    if (!ChooseCommand(nullptr, name, &id) || !AskRunStatus(this, name, "", &run)) return;
+    if (!ChooseCommand(nullptr, name, &id) || !AskRunStatus(m_session, name, "", &run)) return;
     if (run.errorCount == 0) {
         WPQ_Prompter::Information(this, "No file classification errors to display.");
         return;
     }
-    ZRK_ClnSteps steps(this, QString());
+    ZRK_ClnSteps steps(m_session, QString());
     if (!steps.Do("asking the command's errors",
                   [&](ZRK_VandraInterface* server) { return server->GetCommandErrors(name, &log); })) {
         steps.Report(QString("Cannot get error log for command - %1").arg(name));
@@ -236,14 +235,14 @@ void ZRK_VandraCln::CommandClicked(QTreeWidgetItem*, int)
     char name[ZRK_NAME_SIZE] = "";
     uint32_t id = 0;
     RunStatus run;
-    if (!ChooseCommand(nullptr, name, &id) || !AskRunStatus(this, name, "", &run)) return;
+    if (!ChooseCommand(nullptr, name, &id) || !AskRunStatus(m_session, name, "", &run)) return;
     // A finished run with a report of files opens its results at once; any
     // other command its progress dialog first.
     const uint32_t s = run.status;
     if (s == 10 || s == 11 || s == 12 || s == 14 || s == 0 || s == 24 || run.totalFiles == 0 ||
         run.lastReportId == kNoReport) {
         OpenProcessDlg(name);
-        if (!AskRunStatus(this, name, "", &run)) return;
+        if (!AskRunStatus(m_session, name, "", &run)) return;
     }
     if (EndedWithReport(run.status) && run.lastReportId != kNoReport && run.totalFiles != 0)
         ViewResults(run.lastReportId);
@@ -255,11 +254,9 @@ void ZRK_VandraCln::ViewServer()
 {
     if (!CheckConnected(1) || !LoadServerConfig()) return;
     // The browser's classifications show the window's server copies.
-    Borrow borrow(this);
-    ZRK_ClsServerDlg dialog(this, this, &serverConfig, &serverUserConfig);
+    ZRK_ClnSession::Borrow borrow(m_session);
+    ZRK_ClsServerDlg dialog(this, m_session, m_session->GetServerConfig(), m_session->GetServerUserConfig());
     dialog.FillDialog();
-    ++modalBusy;
     dialog.exec();
-    --modalBusy;
     RefreshCommandList();
 }

@@ -1,4 +1,4 @@
-#include "window/ZRK_ClnConnectJob.h"
+#include "session/ZRK_ClnConnectJob.h"
 
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
@@ -27,13 +27,13 @@ void ZRK_ClnConnectJob::Run()
         return;
     }
     uint32_t loginStatus = 0;
-    if (!m_route.Login(server.get(), m_password, &loginStatus, &clientUserId, &permissions)) {
+    if (!m_route.Login(server.get(), m_password, &loginStatus, &login.clientUserId, &login.permissions)) {
         m_stage = kLoginFailed;
     } else if (loginStatus != 1) {
         m_stage = kLoginRefused;
-    } else if (!server->GetServerInfo(&productType, version, hostName)) {
+    } else if (!server->GetServerInfo(&login.productType, login.version, login.hostName)) {
         m_stage = kNoServerInfo;
-    } else if (!server->GetServiceInfo(serviceHostName, serviceUserName)) {
+    } else if (!server->GetServiceInfo(login.serviceHostName, login.serviceUserName)) {
         m_stage = kNoServiceInfo;
     } else if (!server->GetProductConfig(&config)) {
         m_stage = kNoProductConfig;

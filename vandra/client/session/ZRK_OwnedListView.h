@@ -4,7 +4,7 @@
 // commands, jobs) hold their owner here, typed, instead of each its own
 // copy of the member. The menu function is the list's as ZRK_ClsListView
 // takes it (null: no context menu); the list never outlives its owner.
-#include "window/ZRK_ClsListView.h"
+#include "session/ZRK_ClsListView.h"
 
 template <class Owner> class ZRK_OwnedListView : public ZRK_ClsListView
 {

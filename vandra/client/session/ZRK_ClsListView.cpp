@@ -1,4 +1,4 @@
-#include "window/ZRK_ClsListView.h"
+#include "session/ZRK_ClsListView.h"
 
 #include "base/WPQ_Style.h"
 

@@ -1,6 +1,7 @@
 // The server's reports from the main window: the reports dialog over the
 // server's report store.
 #include "reports/ZRK_ClsReportsDlg.h"
+#include "session/ZRK_ClnSession.h"
 #include "window/ZRK_VandraCln.h"
 
 #include <memory>
@@ -11,9 +12,9 @@ void ZRK_VandraCln::ViewReports()
     // The dialog works on copies of the server's configurations: a
     // connection made anew while it is open replaces the window's copies,
     // never the ones its operations are using.
-    WPQ_Config config(serverConfig);
-    std::unique_ptr<ZRK_ClsConfigUser> user(serverUserConfig.Clone(&config));
+    WPQ_Config config(*m_session->GetServerConfig());
+    std::unique_ptr<ZRK_ClsConfigUser> user(m_session->GetServerUserConfig()->Clone(&config));
     if (!user) return;
-    ZRK_ClsReportsDlg dialog(this, &config, user.get(), &commandLine);
+    ZRK_ClsReportsDlg dialog(m_session, &config, user.get(), &commandLine);
     if (dialog.FillDialog()) dialog.exec();
 }

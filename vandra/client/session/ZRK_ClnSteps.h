@@ -1,6 +1,6 @@
 #pragma once
 // The requests of one action of the main window, sent one after the other
-// through the window's connection (ZRK_VandraCln::ServerRequest), with what
+// through the session's connection (ZRK_ClnSession::ServerRequest), with what
 // the user is told when one fails.
 //
 // An action that changes the server in several requests (a command added,
@@ -20,7 +20,7 @@
 #include <functional>
 #include <vector>
 
-class ZRK_VandraCln;
+class ZRK_ClnSession;
 class ZRK_VandraInterface;
 
 class ZRK_ClnSteps
@@ -30,7 +30,7 @@ class ZRK_ClnSteps
 
     // headline: what did not happen, as the box begins ("The command "X"
     // was not added.").
-    ZRK_ClnSteps(ZRK_VandraCln* window, const QString& headline);
+    ZRK_ClnSteps(ZRK_ClnSession* session, const QString& headline);
     ZRK_ClnSteps(const ZRK_ClnSteps&) = delete;
     ZRK_ClnSteps& operator=(const ZRK_ClnSteps&) = delete;
 
@@ -72,7 +72,7 @@ class ZRK_ClnSteps
     // Sends the undo requests; the lines that tell how each went.
     QString RunUndo();
 
-    ZRK_VandraCln* m_window;
+    ZRK_ClnSession* m_session;
     QString m_headline;
     QString m_step;
     QString m_reason;

@@ -51,13 +51,16 @@ class ZRK_ClnConnectJob
 
     // Outputs.
     std::unique_ptr<ZRK_VandraInterface> server;
-    uint32_t clientUserId = 0;
-    uint32_t permissions = 0;
-    uint32_t productType = 0;
-    char version[260] = "";
-    char hostName[260] = "";
-    char serviceHostName[260] = "";
-    char serviceUserName[260] = "";
+    // What the login told.
+    struct Login {
+        uint32_t clientUserId = 0;
+        uint32_t permissions = 0;
+        uint32_t productType = 0;
+        char version[260] = "";
+        char hostName[260] = "";
+        char serviceHostName[260] = "";
+        char serviceUserName[260] = "";
+    } login;
     WPQ_Config config{WPQ_PRODUCT_SERVER};
     std::unique_ptr<ZRK_ClsConfigUser> userConfig;
     // The command list (null when it could not be read: the list then stays

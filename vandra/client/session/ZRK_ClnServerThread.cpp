@@ -1,4 +1,4 @@
-#include "window/ZRK_ClnServerThread.h"
+#include "session/ZRK_ClnServerThread.h"
 
 #include <QApplication>
 #include <QDialog>

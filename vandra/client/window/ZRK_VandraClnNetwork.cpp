@@ -19,8 +19,9 @@
 #include "network/ZRK_ClsNetDlg.h"
 #include "network/ZRK_ClsSharesDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnSession.h"
+#include "session/ZRK_ClnSteps.h"
 #include "volumes/ZRK_NetShareList.h"
-#include "window/ZRK_ClnSteps.h"
 #include "window/ZRK_VandraCln.h"
 
 #include <memory>
@@ -36,10 +37,10 @@ void LogError(const char* text)
 
 // The server's free drive names ("Folder", "Letter" fields); null (logged)
 // when they cannot be had.
-std::unique_ptr<ZRK_ConfigObj> ReadDriveLetters(ZRK_VandraCln* window)
+std::unique_ptr<ZRK_ConfigObj> ReadDriveLetters(ZRK_ClnSession* session)
 {
     ZRK_ConfigObj* letters = nullptr;
-    if (!window->ServerRequest(
+    if (!session->ServerRequest(
             [&](ZRK_VandraInterface* server) { return server->GetAvailableDiskLetters(&letters); })) {
         delete letters;
         LogError("ZRK_VandraCln::ManageNetworkShares: Cannot get available disk letters");
@@ -52,8 +53,8 @@ std::unique_ptr<ZRK_ConfigObj> ReadDriveLetters(ZRK_VandraCln* window)
 
 int VandraClnNetShareCtrl(ZRK_NetShareInfo* share, unsigned long code, void* control)
 {
-    auto* window = static_cast<ZRK_VandraCln*>(control);
-    if (!window) {
+    auto* session = static_cast<ZRK_ClnSession*>(control);
+    if (!session) {
         LogError("VandraClnNetShareCtrl: server control is not set");
         return 0;
     }
@@ -68,7 +69,7 @@ int VandraClnNetShareCtrl(ZRK_NetShareInfo* share, unsigned long code, void* con
         const bool typed = share->GetUseCustomLogin() && (share->GetPassword()[0] || !share->IsPasswordKept());
         const char* user = typed ? share->GetUserName() : "";
         const char* password = typed ? share->GetPassword() : "";
-        if (!window->ServerRequest([&](ZRK_VandraInterface* server) {
+        if (!session->ServerRequest([&](ZRK_VandraInterface* server) {
                 return server->ConnectNetworkDrive(local, share->GetShareName(), user, password, &status, message);
             })) {
             LogError("Cannot communicate with the Vandra server.");
@@ -80,7 +81,7 @@ int VandraClnNetShareCtrl(ZRK_NetShareInfo* share, unsigned long code, void* con
     }
     case 1: {
         const char* resource = share->GetAssignDriveLetter() ? share->GetDriveLetter() : share->GetShareName();
-        if (!window->ServerRequest([&](ZRK_VandraInterface* server) {
+        if (!session->ServerRequest([&](ZRK_VandraInterface* server) {
                 return server->DisconnectNetworkDrive(resource, 1, &status, message);
             })) {
             LogError("Cannot communicate with the Vandra server.");
@@ -105,14 +106,14 @@ void ZRK_VandraCln::ManageNetworkShares()
         LogError("ZRK_VandraCln::ManageNetworkShares: cannot get network shares");
         return;
     }
-    std::unique_ptr<ZRK_ConfigObj> letters = ReadDriveLetters(this);
+    std::unique_ptr<ZRK_ConfigObj> letters = ReadDriveLetters(m_session);
     if (!letters) return;
     {
         // The list goes back to the server it came from: a connection lost
         // meanwhile is made again only after the dialog.
-        Borrow borrow(this);
+        ZRK_ClnSession::Borrow borrow(m_session);
         ZRK_NetShareListDlg dialog(this, &productConfig, &userConfig, &shares, letters.get(), &VandraClnNetShareCtrl,
-                                   this);
+                                   m_session);
         dialog.FillDialog();
         if (dialog.exec() != QDialog::Accepted) return;
         if (!borrow.IsSameConnection() || !CheckConnected(0)) {
@@ -133,7 +134,7 @@ void ZRK_VandraCln::ConnectNetworkDrive()
 int ZRK_VandraCln::DoConnectNetworkDrive()
 {
     if (!CheckConnected(1)) return 0;
-    std::unique_ptr<ZRK_ConfigObj> letters = ReadDriveLetters(this);
+    std::unique_ptr<ZRK_ConfigObj> letters = ReadDriveLetters(m_session);
     if (!letters) return 0;
     char local[ZRK_NAME_SIZE] = "", remote[ZRK_NAME_SIZE] = "", user[ZRK_NAME_SIZE] = "", password[ZRK_NAME_SIZE] = "";
     {
@@ -198,17 +199,16 @@ void ZRK_VandraCln::ClassifyNetwork()
     manager.SelectAllShares(1);
     // The dialogs lend the server's configurations to the classification:
     // they stay those of this connection until the dialog has ended.
-    Borrow borrow(this);
-    ++modalBusy;
+    ZRK_ClnSession::Borrow borrow(m_session);
     if (kind) {
-        ZRK_ClsNetDlg dialog(this, this, &serverConfig, &serverUserConfig, &manager);
+        ZRK_ClsNetDlg dialog(this, m_session, m_session->GetServerConfig(), m_session->GetServerUserConfig(), &manager);
         dialog.FillDialog();
         dialog.exec();
     } else {
-        ZRK_ClsSharesDlg dialog(this, this, &serverConfig, &serverUserConfig, &manager);
+        ZRK_ClsSharesDlg dialog(this, m_session, m_session->GetServerConfig(), m_session->GetServerUserConfig(),
+                                &manager);
         dialog.FillDialog();
         dialog.exec();
     }
-    --modalBusy;
     RefreshCommandList();
 }

@@ -6,7 +6,7 @@
 //
 // The requests run on the connection's thread while the window stays
 // painted (ServerRequest); a large download runs on the loader's thread
-// while no status poll runs (modalBusy). The results dialog borrows the
+// while the session lends it the connection (a Loan: no status poll). The results dialog borrows the
 // server's configurations: a connection lost meanwhile is not made again
 // until it closes, and the rules then go back only over the same
 // connection.
@@ -14,13 +14,14 @@
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "base/WPQ_Prompter.h"
-#include "dialogs/ZRK_ProgressDlg.h"
+#include "dialogs/WPQ_ProgressRun.h"
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "protocol/ZRK_ClsReportLoader.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
 #include "reports/ZRK_ClsResultsDlg.h"
 #include "rules/ZRK_SearchRuleSet.h"
+#include "session/ZRK_ClnSession.h"
 #include "sql/ZRK_ClsReporterSql.h"
 #include "sql/ZRK_SqlManager.h"
 #include "sql/ZRK_SqlReportInfo.h"
@@ -84,19 +85,20 @@ int ZRK_VandraCln::LoadReport(uint32_t reportId, ZRK_ClsReport* report)
         return 0;
     }
     // A large report comes on the loader's thread, followed by a progress
-    // dialog; no status poll runs meanwhile (modalBusy), so the connection
-    // is the loader's alone.
+    // dialog; the connection is lent to it (no status poll meanwhile).
     if (!CheckConnected(0)) return 0;
-    ZRK_ClsReportLoader loader(&serverConfig, &serverUserConfig, &commandLine, serverInterface);
+    ZRK_ClnSession::Loan loan(m_session);
+    ZRK_ClsReportLoader loader(m_session->GetServerConfig(), m_session->GetServerUserConfig(), &commandLine,
+                               loan.GetServer());
     loader.SetStatusString("Loading File Classification Report ...");
     if (!loader.DownloadReport(reportId, report)) {
         log(ZRK_LEVEL_ERROR, "ZRK_VandraCln::LoadReport: Cannot start download operation");
         return 0;
     }
-    ZRK_ProgressDlg progress(this, &loader, 1, 1);
-    if (!progress.StartProcess()) return 0;
-    progress.exec();
-    if (loader.GetProcessStatus() == ZRK_STATUS_COMPLETED) return 1;
+    WPQ_ProgressRun::Look look;
+    look.extended = 0;
+    look.tellCanceled = 0;
+    if (WPQ_ProgressRun::Follow(this, &loader, look) == WPQ_ProgressRun::End::Completed) return 1;
     log(ZRK_LEVEL_ERROR, "ZRK_VandraCln::LoadReport: Cannot download report - %lu (ERR:%lu)", (unsigned long)reportId,
         (unsigned long)loader.GetStatusCode());
     return 0;
@@ -104,9 +106,10 @@ int ZRK_VandraCln::LoadReport(uint32_t reportId, ZRK_ClsReport* report)
 
 int ZRK_VandraCln::ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules)
 {
-    Borrow borrow(this);
+    ZRK_ClnSession::Borrow borrow(m_session);
     const std::string before = RulesImage(rules);
-    ZRK_ClsResultsDlg dialog(this, &serverConfig, &serverUserConfig, &commandLine, report, rules);
+    ZRK_ClsResultsDlg dialog(this, m_session->GetServerConfig(), m_session->GetServerUserConfig(), &commandLine, report,
+                             rules);
     if (!dialog.FillDialog()) return 0;
     dialog.exec();
     // The rules go back over the connection they came from only.
@@ -119,22 +122,11 @@ int ZRK_VandraCln::ShowResults(ZRK_ClsReport* report, ZRK_SearchRuleSet* rules)
 
 int ZRK_VandraCln::ViewResults(uint32_t reportId)
 {
-    ZRK_ClsReport report(&serverConfig, &serverUserConfig);
-    ZRK_SearchRuleSet rules(&serverUserConfig);
-    // No status poll while the report and the rules travel; one may run
-    // while the dialog is open. A caller may hold the poll already.
-    struct HoldPoll {
-        int& busy;
-        explicit HoldPoll(int& b) : busy(b) { ++busy; }
-        ~HoldPoll() { --busy; }
-    };
-    {
-        HoldPoll hold(modalBusy);
-        if (!LoadReport(reportId, &report) || !HasClasses(&report)) return 0;
-        if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCustomRules(&rules); })) return 0;
-    }
+    ZRK_ClsReport report(m_session->GetServerConfig(), m_session->GetServerUserConfig());
+    ZRK_SearchRuleSet rules(m_session->GetServerUserConfig());
+    if (!LoadReport(reportId, &report) || !HasClasses(&report)) return 0;
+    if (!ServerRequest([&](ZRK_VandraInterface* server) { return server->GetCustomRules(&rules); })) return 0;
     if (!ShowResults(&report, &rules)) return 0;
-    HoldPoll hold(modalBusy);
     return ServerRequest([&](ZRK_VandraInterface* server) { return server->SetCustomRules(&rules); });
 }
 
@@ -160,16 +152,17 @@ void ZRK_VandraCln::ViewCommandReport()
 
 void ZRK_VandraCln::ViewDatabaseReports()
 {
-    ZRK_SqlManager manager(&serverConfig, &serverUserConfig, &commandLine);
-    ZRK_SearchRuleSet rules(&serverUserConfig);
-    if (!serverUserConfig.GetEnableOdbc()) {
+    ZRK_SqlManager manager(m_session->GetServerConfig(), m_session->GetServerUserConfig(), &commandLine);
+    ZRK_SearchRuleSet rules(m_session->GetServerUserConfig());
+    if (!m_session->GetServerUserConfig()->GetEnableOdbc()) {
         WPQ_Prompter::Information(this, "In order to enable the reports database, open the 'Options' dialog\n"
                                         "and specify a valid ODBC data source, user name and password.");
         return;
     }
     char error[4096] = "";
-    if (!manager.Connect(serverUserConfig.GetOdbcDataSource(), serverUserConfig.GetOdbcUser(),
-                         serverUserConfig.GetOdbcPassword(), error, sizeof error)) {
+    if (!manager.Connect(m_session->GetServerUserConfig()->GetOdbcDataSource(),
+                         m_session->GetServerUserConfig()->GetOdbcUser(),
+                         m_session->GetServerUserConfig()->GetOdbcPassword(), error, sizeof error)) {
         std::string text = "Unable to connect to the specified ODBC data source.";
         if (error[0]) text += std::string("\n") + error;
         WPQ_Prompter::Critical(this, QString::fromUtf8(text.c_str()));
@@ -189,9 +182,10 @@ void ZRK_VandraCln::ViewDatabaseReports()
     ZRK_ClsReporter reporter(&productConfig, &userConfig, &commandLine);
     if (!reporter.StartProcess(&manager, &report, chosen->GetReportId(), 8)) return;
     if (chosen->GetTotalFiles() > kDatabaseWaitFiles) {
-        ZRK_ProgressDlg progress(this, &reporter, 1, 1);
-        if (!progress.StartProcess()) return;
-        progress.exec();
+        WPQ_ProgressRun::Look look;
+        look.extended = 0;
+        look.tellCanceled = 0;
+        if (WPQ_ProgressRun::Follow(this, &reporter, look) != WPQ_ProgressRun::End::Completed) return;
     } else {
         // A small report: the window waits, showing that it does.
         QApplication::setOverrideCursor(Qt::WaitCursor);

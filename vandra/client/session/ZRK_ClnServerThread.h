@@ -1,5 +1,5 @@
 #pragma once
-// The client's connection thread: runs the network work of the main window
+// The client's connection thread: runs the network work of the session
 // (connecting and logging in, the status poll, requests of its actions) off
 // the GUI thread, one job at a time in the order given, so that a server that
 // stops answering never freezes the window.
@@ -7,7 +7,7 @@
 // A job is a pair: work, run on the thread, and done, run afterwards on the
 // GUI thread (from the event loop, or at once by Finish). The work must
 // touch only what the job owns or what the GUI thread leaves alone until
-// done runs (the connection in hand: see ZRK_VandraCln). done may be empty.
+// done runs (the connection in hand: see ZRK_ClnSession). done may be empty.
 //
 // Run is the form for a caller that needs the result before it goes on: the
 // window keeps painting while it waits (user input is held back), shows a
