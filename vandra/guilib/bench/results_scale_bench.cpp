@@ -66,6 +66,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <malloc.h>
@@ -649,7 +650,8 @@ int main(int argc, char** argv)
     if (programs == "desktop" || programs == "both")
         status |= Pass("desktop (vandrag's main window)", WPQ_ResultsProgram::Desktop(), reportFile, settings);
     Peers(tree + "/photos");
-    unlink(reportFile.c_str());
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored); // the report file and the scratch configuration
     benchkit::PrintLoad("end");
     return status;
 }
