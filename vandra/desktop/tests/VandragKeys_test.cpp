@@ -127,7 +127,7 @@ TEST(VandragKeysConcurrency, EachListedKeyRunsItsActionAndNoOtherIsListed)
                                window->GetClassifyAction()->trigger();
                                EXPECT_TRUE(dsktest::WaitForRunDone(window.get()));
                                EXPECT_TRUE(guitest::WaitFor([&] {
-                                   return dsktest::ResultsPane(window.get())->GetClsView()->topLevelItemCount() > 0;
+                                   return dsktest::ResultsPane(window.get())->GetClsView()->RowCount() > 0;
                                }));
                                opened = NextWindow();
                            },
@@ -193,11 +193,10 @@ TEST(VandragKeysConcurrency, EnterOpensTheCurrentGroupOfTheResults)
     window->GetClassifyAction()->trigger();
     ASSERT_TRUE(dsktest::WaitForRunDone(window.get()));
     ZRK_ClsView* tree = dsktest::ResultsPane(window.get())->GetClsView();
-    ASSERT_GT(tree->topLevelItemCount(), 0);
-    QTreeWidgetItem* first = tree->topLevelItem(0);
-    const QString name = first->text(1);
-    tree->setCurrentItem(first);
-    first->setSelected(true);
+    ASSERT_GT(tree->RowCount(), 0);
+    ASSERT_EQ(tree->RowType(0), 1000) << "a group";
+    const QString name = QString::fromStdString(tree->RowName(0));
+    tree->SelectRow(0);
     tree->setFocus();
     QTest::keyClick(tree, Qt::Key_Return);
     ZRK_ClsResultsGroup* opened = dsktest::ResultsPane(window.get())->GetCurrentGroup();

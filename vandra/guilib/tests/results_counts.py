@@ -6,6 +6,8 @@ KIND: ext, size, owner, myear, top, custom, all. Walks ROOT with os.scandir
 (links not followed; every entry that is not a folder is a file, of its own
 size) and prints one line per category: text TAB files TAB bytes, with the
 category texts the results pane shows.
+KIND files prints one line per file instead: its path, its size and its
+category of each kind above, in that order, separated by TABs.
 """
 import os
 import pwd
@@ -80,8 +82,17 @@ def category(kind, root, folder, name, st):
     return "All"
 
 
+KINDS = ["ext", "size", "owner", "myear", "top", "custom"]
+
+
 def main():
     kind, root = sys.argv[1], sys.argv[2]
+    if kind == "files":
+        for folder, name, st in files(root):
+            fields = [os.path.join(folder, name), str(st.st_size)]
+            fields += [category(k, root, folder, name, st) for k in KINDS]
+            sys.stdout.write("\t".join(fields) + "\n")
+        return
     counts = {}
     for folder, name, st in files(root):
         key = category(kind, root, folder, name, st)
