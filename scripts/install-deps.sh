@@ -12,7 +12,7 @@ PACKAGES=(
   libhpdf-dev libxlsxwriter-dev fonts-dejavu-core
   libcurl4-openssl-dev libmicrohttpd-dev libpam0g-dev libpam-wrapper libacl1-dev
   libsmbclient-dev libavahi-client-dev libsystemd-dev samba smbclient cifs-utils avahi-daemon avahi-utils dbus
-  qt6-base-dev qt6-svg-dev tango-icon-theme shared-mime-info xdg-utils xvfb xdotool imagemagick
+  qt6-base-dev qt6-svg-dev tango-icon-theme shared-mime-info xdg-utils xvfb xdotool imagemagick openbox x11-utils
   python3 poppler-utils unzip util-linux procps openssl
   help2man dpkg-dev fakeroot file systemd man-db lintian init-system-helpers
   ncdu gdu time
