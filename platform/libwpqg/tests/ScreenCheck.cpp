@@ -54,6 +54,24 @@ QRect VisibleRect(const QWidget* widget, const QWidget* window)
         if (auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget()))
             if (area->viewport() == parent) break;
         visible &= parent->rect().translated(-offset);
+        // A sibling drawn later that lies over the widget's right or left
+        // part hides it (a row of widgets squeezed below their sizes).
+        const QRect own = w->geometry();
+        bool later = false;
+        for (const QObject* child : parent->children()) {
+            if (child == w) {
+                later = true;
+                continue;
+            }
+            auto* sibling = qobject_cast<const QWidget*>(child);
+            if (!later || !sibling || !sibling->isVisible() || sibling->isWindow()) continue;
+            const QRect over = sibling->geometry() & own;
+            if (over.isEmpty() || over.height() < own.height() / 2) continue;
+            if (over.left() > own.left())
+                visible.setRight(std::min(visible.right(), over.left() - offset.x() - 1));
+            else
+                visible.setLeft(std::max(visible.left(), over.right() + 1 - offset.x()));
+        }
     }
     return visible;
 }

@@ -126,9 +126,8 @@ TEST(VandragKeysConcurrency, EachListedKeyRunsItsActionAndNoOtherIsListed)
                                dsktest::AcceptClassifyDialog();
                                window->GetClassifyAction()->trigger();
                                EXPECT_TRUE(dsktest::WaitForRunDone(window.get()));
-                               EXPECT_TRUE(guitest::WaitFor([&] {
-                                   return dsktest::ResultsPane(window.get())->GetClsView()->RowCount() > 0;
-                               }));
+                               EXPECT_TRUE(guitest::WaitFor(
+                                   [&] { return dsktest::ResultsPane(window.get())->GetClsView()->RowCount() > 0; }));
                                opened = NextWindow();
                            },
                            [&] { return *opened == "ZRK_SaveReportDlg"; }};

@@ -108,7 +108,10 @@ int ZRK_ClsResultsPane::CreateFilterPane()
 
     m_progressBar = new QProgressBar(m_filterPane);
     m_progressBar->setFixedHeight(18);
-    m_progressBar->setFixedWidth(120);
+    // The design's 120 pixels where the bar has them, down to 60 (its
+    // percentage still whole) where a longer status sentence needs the room.
+    m_progressBar->setMinimumWidth(60);
+    m_progressBar->setMaximumWidth(120);
     m_progressBar->setRange(0, 100);
     m_progressBar->setValue(0);
     m_progressBar->setTextVisible(true);
