@@ -55,7 +55,9 @@ int FitDialog(QDialog* dialog)
         dialog->setProperty("wpqScrolls", true);
         scrolled = 1;
     }
-    QSize size = dialog->size();
+    // Never narrower than its contents need (a size set before its texts
+    // were in), as far as the screen allows.
+    QSize size = dialog->size().expandedTo(least.boundedTo(dialog->maximumSize()));
     if (scrolled) size = least.expandedTo(dialog->sizeHint());
     const QRect place = KeepInside(QRect(dialog->pos(), size), area);
     if (place.size() != dialog->size()) dialog->resize(place.size());

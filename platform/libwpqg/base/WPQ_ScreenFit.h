@@ -24,8 +24,9 @@ QRect AvailableArea(const QWidget* window);
 // of the frame's top left corner and the contents' size.
 QRect KeepInside(const QRect& wanted, const QRect& area);
 // Fits dialog to its screen as it shows: when even its least size does not
-// fit the free area, its contents go into a scrolling page; then its size
-// is cut to the area and its frame moved into it. 1 when it had to scroll.
+// fit the free area, its contents go into a scrolling page; a dialog
+// smaller than its contents need grows to them; then its size is cut to
+// the area and its frame moved into it. 1 when it had to scroll.
 int FitDialog(QDialog* dialog);
 
 } // namespace WPQ_ScreenFit
