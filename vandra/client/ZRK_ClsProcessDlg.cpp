@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -72,6 +73,13 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
 
     m_statusList = new ZRK_StatusList(this, 180, 0);
     layout->addWidget(m_statusList, 1);
+    // The share of the walk done (a busy bar while the server has no figure).
+    m_progress = new QProgressBar(this);
+    m_progress->setFixedHeight(18);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(true);
+    layout->addWidget(m_progress);
     WPQ_DialogKit::AddLine(this, layout, 10);
 
     WPQ_ButtonRow row(this, layout);
@@ -160,6 +168,7 @@ int ZRK_ClsProcessDlg::UpdateProcessStatus()
     } else if (status == kRunning) {
         UpdateStatusList(statusList.get());
     }
+    ShowProgress(status, statusList.get());
     if (m_speed->currentIndex() != int(perfMode)) {
         m_speedGuard = 1;
         m_speed->setCurrentIndex(int(perfMode));
@@ -176,6 +185,16 @@ void ZRK_ClsProcessDlg::ShowStatus(uint32_t status, uint32_t errorCount)
     m_stop->setEnabled(status == kRunning || status == kPaused);
     m_errors->setEnabled((status == kFailed || status == kCanceled || status == kWithErrors) && errorCount > 0);
     m_speed->setEnabled(status == kRunning || status == kPaused);
+}
+
+void ZRK_ClsProcessDlg::ShowProgress(uint32_t status, ZRK_ConfigObj* statusList)
+{
+    // The server sends the figure when it has one; a run without one is busy.
+    uint32_t percent = 0;
+    if (statusList && statusList->GetField("Progress", &percent))
+        WPQ_DialogKit::ShowProgress(m_progress, 1, percent);
+    else if (status == kRunning || status == kPaused)
+        WPQ_DialogKit::ShowProgress(m_progress, 0, 0);
 }
 
 int ZRK_ClsProcessDlg::UpdateStatusLabels(uint32_t taskId)

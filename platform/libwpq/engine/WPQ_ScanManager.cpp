@@ -41,6 +41,7 @@ int WPQ_ScanManager::ResetAll()
     m_run.Reset();
     m_abortStatusCode = 0;
     m_counts.Reset();
+    m_scanner.ForgetWalk();
     return 1;
 }
 

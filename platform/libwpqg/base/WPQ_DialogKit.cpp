@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -227,6 +228,17 @@ void SelectCode(QComboBox* combo, uint32_t code)
 {
     int index = combo->findData(QVariant(code));
     if (index >= 0) combo->setCurrentIndex(index);
+}
+
+void ShowProgress(QProgressBar* bar, int known, uint32_t percent)
+{
+    if (!known) {
+        // A range of nothing: the style draws a bar that moves to and fro.
+        if (bar->maximum() != 0) bar->setRange(0, 0);
+        return;
+    }
+    if (bar->maximum() != 100) bar->setRange(0, 100);
+    bar->setValue(int(percent > 100 ? 100 : percent));
 }
 
 uint32_t CurrentCode(QComboBox* combo)

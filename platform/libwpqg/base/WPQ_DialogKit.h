@@ -22,6 +22,7 @@ class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QAbstractButton;
 class QTreeWidget;
@@ -85,6 +86,10 @@ bool IsRefused(const QLineEdit* edit, const QString& text);
 // buttons, which take no part in the default-button handling: clicks the
 // focused button, else main. true when the key was taken.
 bool HandleEnter(QKeyEvent* event, QAbstractButton* main);
+
+// Shows on bar the share of a work done, 0 to 100, or, while there is no
+// figure (known 0), a busy bar that says only that the work goes on.
+void ShowProgress(QProgressBar* bar, int known, uint32_t percent);
 
 // Adds an item whose data is code; selects the item of a code.
 void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon = nullptr);
