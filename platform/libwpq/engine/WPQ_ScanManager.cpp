@@ -41,6 +41,7 @@ int WPQ_ScanManager::ResetAll()
     m_run.Reset();
     m_abortStatusCode = 0;
     m_counts.Reset();
+    m_pauses.Reset();
     m_scanner.ForgetWalk();
     return 1;
 }
@@ -70,12 +71,14 @@ int WPQ_ScanManager::Pause()
 {
     if (!m_run.IsRunning()) return 0;
     m_scanner.Pause();
+    m_pauses.Pause(ZRK_MonotonicMs());
     return 1;
 }
 
 int WPQ_ScanManager::Continue()
 {
     if (!m_run.IsRunning()) return 0;
+    m_pauses.Continue(ZRK_MonotonicMs());
     m_scanner.Continue();
     return 1;
 }
@@ -183,7 +186,11 @@ void WPQ_ScanManager::WalkToEnd(uint64_t startMs)
 void WPQ_ScanManager::Tick(uint64_t startMs)
 {
     SyncTotals();
-    uint64_t ms = ZRK_MonotonicMs() - startMs;
+    // The time the run worked: a pause (a question box that held the run
+    // included) is no part of it.
+    const uint64_t now = ZRK_MonotonicMs();
+    const uint64_t held = m_pauses.HeldMs(now);
+    uint64_t ms = now - startMs > held ? now - startMs - held : 0;
     m_counts.processTime = ms;
     m_counts.filesPerSec = ms ? double(m_counts.processedFiles.load()) * 1000.0 / double(ms) : 0.0;
 }
