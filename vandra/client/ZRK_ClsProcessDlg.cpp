@@ -161,14 +161,16 @@ int ZRK_ClsProcessDlg::UpdateProcessStatus()
         m_lastStatus = status;
         ShowStatus(status, errorCount);
         UpdateStatusList(statusList.get());
+        // Before a completed run closes the dialog: its bar is full then.
+        ShowProgress(status, statusList.get());
         if (status == kCompleted && totalFiles > 0 && m_closeWhenDone) {
             CloseProcessDlg(0);
             return 1;
         }
     } else if (status == kRunning) {
         UpdateStatusList(statusList.get());
+        ShowProgress(status, statusList.get());
     }
-    ShowProgress(status, statusList.get());
     if (m_speed->currentIndex() != int(perfMode)) {
         m_speedGuard = 1;
         m_speed->setCurrentIndex(int(perfMode));

@@ -14,8 +14,7 @@ namespace
 bool IsBelow(const std::string& path, const std::string& folder)
 {
     if (folder == "/") return path.size() > 1 && path[0] == '/';
-    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
-           path[folder.size()] == '/';
+    return path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
 // Whether the walk of the input reaches the mount point: no folder on the
@@ -120,8 +119,8 @@ int WPQ_ScanProgress::Get(uint32_t* percent) const
     for (const auto& d : m_devices) {
         const bool inodes = m_measure == Measure::Inodes;
         const unsigned __int128 whole = inodes ? (unsigned __int128)d->inodes * kUnit : d->bytes;
-        const unsigned __int128 seen = inodes ? d->units.load(std::memory_order_relaxed)
-                                              : d->allocated.load(std::memory_order_relaxed);
+        const unsigned __int128 seen =
+            inodes ? d->units.load(std::memory_order_relaxed) : d->allocated.load(std::memory_order_relaxed);
         done += seen < whole ? seen : whole;
         total += whole;
     }

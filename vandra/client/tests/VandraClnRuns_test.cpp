@@ -11,9 +11,12 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
+#include "modules/ZRK_ClsModuleList.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
 
+#include <QComboBox>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -49,6 +52,8 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     bool closedItself = false;
     clntest::AnswerClassification({{0, QString::fromStdString(tree)}}, [&](ZRK_ClsDlg* dialog) {
         EXPECT_EQ(dialog->GetMainButton()->text(), "Classify");
+        EXPECT_EQ(dialog->GetPluginList()->currentText(), ZRK_ClsModuleList::kDefaultPlugin)
+            << "a new command runs the default plug-in";
         // Paced (the low speed), so that the dialog sees the run going.
         dialog->GetEditedCommand()->SetPerfMode(2);
         dialog->GetEditedCommand()->SetDirScanThreads(1);
@@ -90,6 +95,56 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     EXPECT_NE(state.lastReportId, 0xFFFFFFFFu);
     EXPECT_TRUE(guitest::WaitFor([&] { return clntest::ShownCommands(window.get()) == names; }));
     EXPECT_EQ(window->modalBusy, 0);
+}
+
+// The progress dialog's bar is the server's figure of the walk: for a tree
+// that is the whole of a file system (a tmpfs the test mounts) it keeps in
+// step with the rows that the same poll brings (the entries in the report,
+// which follow the walk closely) and is 100 once the run completed.
+TEST_F(ClnRunsTest, TheProgressBarFollowsTheServersWalk)
+{
+    auto server = clntest::StartServer();
+    zrktest::TmpfsMount fs(server->Base() + "/fs");
+    if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
+    // Folders in folders: a walk finds most folders late.
+    for (int top = 0; top < 6; ++top)
+        vandratest::MakeTree(fs.Path() + "/t" + std::to_string(top), 500, 100, 50);
+    const uint64_t inodes = 1 + 6 + 60 + 3000; // the root, the folders, the files
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    std::vector<int> shown;
+    int last = -1;
+    clntest::AnswerClassification({{0, QString::fromStdString(fs.Path())}}, [&](ZRK_ClsDlg* dialog) {
+        dialog->GetEditedCommand()->SetPerfMode(2);
+        dialog->GetEditedCommand()->SetDirScanThreads(1);
+        guitest::WhenOpened(
+            [&](QWidget* w) {
+                auto* progress = clntest::As<ZRK_ClsProcessDlg>(w);
+                if (!progress) return;
+                QProgressBar* bar = progress->GetProgressBar();
+                QObject::connect(bar, &QProgressBar::valueChanged, [&, progress, bar](int value) {
+                    last = value;
+                    if (progress->GetLastStatus() != 11 || value <= 0 || value >= 100) return;
+                    EXPECT_EQ(bar->maximum(), 100) << "a figure, not a busy bar";
+                    ZRK_StatusList* rows = progress->GetStatusList();
+                    const uint64_t done =
+                        rows->ValueOf("Processed Dirs").toULongLong() + rows->ValueOf("Processed Files").toULongLong();
+                    // The walk runs a little ahead of the report (a folder
+                    // read is in it a moment later), never far.
+                    const uint64_t share = done * 100 / inodes;
+                    EXPECT_GE(uint64_t(value) + 2, share) << "entries in the report " << done;
+                    EXPECT_LE(uint64_t(value), share + 12) << "entries in the report " << done;
+                    EXPECT_TRUE(shown.empty() || value >= shown.back()) << "the bar never goes back";
+                    shown.push_back(value);
+                });
+            },
+            60000);
+    });
+    window->Classify();
+    EXPECT_GE(shown.size(), 3u) << "the bar moved while the run went on";
+    EXPECT_EQ(last, 100) << "the completed run";
 }
 
 TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)

@@ -2,6 +2,7 @@
 // root of a file system (a tmpfs the test mounts), never ahead of the walk
 // for a folder within one, file systems mounted below an input measured with
 // it, and no figure for a share.
+#include "ZrkTestSupport.h"
 #include "scan/WPQ_ScanProgress.h"
 #include "scan/ZRK_FileScanner.h"
 
@@ -25,26 +26,6 @@ std::string ProgressScratch(const char* name)
     std::filesystem::create_directories(dir);
     return dir;
 }
-
-// A tmpfs mounted on a folder for the test's lifetime.
-class Tmpfs
-{
-  public:
-    explicit Tmpfs(const std::string& at) : m_at(at)
-    {
-        std::filesystem::create_directories(at);
-        m_mounted = system(("mount -t tmpfs -o size=64m vandra-progress '" + at + "' 2>/dev/null").c_str()) == 0;
-    }
-    ~Tmpfs()
-    {
-        if (m_mounted) system(("umount '" + m_at + "'").c_str());
-    }
-    bool Mounted() const { return m_mounted; }
-
-  private:
-    std::string m_at;
-    bool m_mounted = false;
-};
 
 // top folders under root, each with sub folders of files files, and the
 // number of inodes it adds (folders and files). Folders found late make a
@@ -105,7 +86,7 @@ std::vector<SamplingSink::Sample> SampleWalk(const std::string& input, const WPQ
 TEST(WPQ_ScanProgress, RootOfAFileSystemIsMeasuredExactly)
 {
     std::string dir = ProgressScratch("progress-root");
-    Tmpfs fs(dir + "/fs");
+    zrktest::TmpfsMount fs(dir + "/fs");
     if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
     // Two more names of one file (which a tmpfs counts as inodes too).
     const uint64_t inodes = 1 + MakeCountedTree(dir + "/fs", 8, 5, 20) + 2;
@@ -139,7 +120,7 @@ TEST(WPQ_ScanProgress, RootOfAFileSystemIsMeasuredExactly)
 TEST(WPQ_ScanProgress, FolderWithinAFileSystemNeverRunsAhead)
 {
     std::string dir = ProgressScratch("progress-folder");
-    Tmpfs fs(dir + "/fs");
+    zrktest::TmpfsMount fs(dir + "/fs");
     if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
     const uint64_t folder = 1 + MakeCountedTree(dir + "/fs/part", 6, 4, 20);
     MakeCountedTree(dir + "/fs/rest", 2, 4, 20);
@@ -158,9 +139,9 @@ TEST(WPQ_ScanProgress, FolderWithinAFileSystemNeverRunsAhead)
 TEST(WPQ_ScanProgress, PlansTheFileSystemsTheWalkEnters)
 {
     std::string dir = ProgressScratch("progress-plan");
-    Tmpfs outer(dir + "/outer");
+    zrktest::TmpfsMount outer(dir + "/outer");
     if (!outer.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
-    Tmpfs inner(dir + "/outer/inner");
+    zrktest::TmpfsMount inner(dir + "/outer/inner");
     ASSERT_TRUE(inner.Mounted());
     std::vector<WPQ_Mount> mounts;
     uint32_t err = 0;
