@@ -182,6 +182,26 @@ TEST(VandragRun, TheProgressBarIsTheWalksShareOfTheTree)
     EXPECT_EQ(window->GetManager()->GetProcessedFiles(), 4000u);
 }
 
+// A walk that has no figure (the kernel's /proc/sys counts neither inodes
+// nor bytes) shows a busy bar while it runs.
+TEST(VandragRun, AWalkWithoutAFigureShowsABusyBar)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), "/proc/sys"));
+    QProgressBar* bar = window->GetCategoriesProgress();
+    bool busy = false;
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            busy = busy || (window->IsRunActive() && bar->minimum() == 0 && bar->maximum() == 0);
+            return busy || !window->IsRunActive();
+        },
+        60000));
+    EXPECT_TRUE(busy) << "a busy bar while the walk went on";
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    window->GetStopAction()->trigger();
+}
+
 // A question box that holds a run (Stop asks first, and the run stands
 // paused while it waits) adds nothing to the run's process time.
 TEST(VandragRun, AQuestionThatHoldsTheRunIsNoProcessTime)
