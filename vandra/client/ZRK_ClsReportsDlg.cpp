@@ -77,8 +77,10 @@ QTreeWidgetItem* NewRow(const ZRK_ClsReportInfo* info, const QIcon& icon)
     row->setText(5, QString::fromUtf8(info->GetInputDescription()));
     char size[ZRK_NAME_SIZE];
     ZRK_FormatSize(info->GetTotalSpace(), size, sizeof size);
-    const uint32_t files = info->GetTotalFiles();
-    row->setText(6, QString("%1 File%2, %3").arg(files).arg(files == 1 ? "" : "s").arg(QString::fromUtf8(size)));
+    // Counts as every report dialog writes them: "2,500,000 Files".
+    char files[ZRK_NAME_SIZE];
+    ZRK_FormatFileCount(info->GetTotalFiles(), files, sizeof files);
+    row->setText(6, QString("%1, %2").arg(QString::fromUtf8(files), QString::fromUtf8(size)));
     row->setText(7, QString::fromUtf8(info->GetReportTitle()));
     return row;
 }
@@ -186,7 +188,7 @@ void ZRK_ClsReportsDlg::CreateButtonBar()
     m_exportButton = bar.Add("Export", "save_16px.png", 68, this, &ZRK_ClsReportsDlg::ExportReports);
     m_deleteButton = bar.Add("Delete", "close_16px.png", 68, this, &ZRK_ClsReportsDlg::DeleteReports);
     m_reportsLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Reports:"), 1);
-    m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Dispalyed:"), 1);
+    m_displayedLabel = bar.Add(WPQ_DialogKit::NewCountLabel(this, "Displayed:"), 1);
     m_refreshButton = bar.Add("Refresh", nullptr, 60, this, &ZRK_ClsReportsDlg::RefreshView);
     m_closeButton = bar.Add("Close", nullptr, 60, this, &QDialog::reject);
 
@@ -286,7 +288,7 @@ int ZRK_ClsReportsDlg::FillWith(const Filter& filter)
         rows.append(NewRow(item->GetValue(), icon));
     m_list->addTopLevelItems(rows);
     m_reportsLabel->setText(QString("Reports: %1").arg(m_index->Count()));
-    m_displayedLabel->setText(QString("Dispalyed: %1").arg(rows.size()));
+    m_displayedLabel->setText(QString("Displayed: %1").arg(rows.size()));
     return 1;
 }
 

@@ -39,14 +39,14 @@ ZRK_VandraVirtual* ZRK_VandraFact::CreateAgent(ZRK_NetServerAgent* connection)
     ZRK_VandraAgent* agent = new (std::nothrow) ZRK_VandraAgent(m_config, m_userConfig, m_debugLog, &m_stopEvent,
                                                                 m_controlServer.load(), connection, m_controller);
     if (!ZRK_IsCreated(agent)) {
-        REPORT(ZRK_LEVEL_ERROR, "Cannot create ZRK_VandraAgent");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create the agent of a connection (out of memory)");
         delete agent;
         return nullptr;
     }
     uint32_t sessionId = connection->GetId();
     ZRK_StdLock guard(m_lock);
     if (!m_agents.emplace(sessionId, agent).second) {
-        REPORT(ZRK_LEVEL_ERROR, "Cannot create ZRK_VandraAgent");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create the agent of a connection (out of memory)");
         delete agent;
         return nullptr;
     }

@@ -109,6 +109,21 @@ WPQ_ReportTotals WPQ_ScanManager::GetTotals() const
     return totals;
 }
 
+void WPQ_ScanManager::SetTotals(const WPQ_ReportTotals& totals)
+{
+    m_counts.totalDirs = totals.GetTotalDirs();
+    m_counts.totalFiles = totals.GetTotalFiles();
+    m_counts.totalSpace = totals.GetTotalSpace();
+    m_counts.processedDirs = totals.GetProcessedDirs();
+    m_counts.processedFiles = totals.GetProcessedFiles();
+    m_counts.processedSpace = totals.GetProcessedSpace();
+    m_counts.excludedDirs = totals.GetExcludedDirs();
+    m_counts.excludedFiles = totals.GetExcludedFiles();
+    m_counts.excludedSpace = totals.GetExcludedSpace();
+    m_counts.processTime = totals.GetProcessTime();
+    m_counts.filesPerSec = totals.GetFilesPerSec();
+}
+
 void WPQ_ScanManager::BeginScanner()
 {
     m_scanner.ClearInputs();

@@ -144,6 +144,9 @@ class WPQ_ScanManager : public WPQ_ProcManager, public ZRK_ThreadObj
     // The counters as a report keeps them (a snapshot; figures may come from
     // slightly different moments while the run is on).
     WPQ_ReportTotals GetTotals() const;
+    // Takes the figures of a report (one loaded, whose run the status table
+    // then shows); not while a run is on.
+    void SetTotals(const WPQ_ReportTotals& totals);
 
   protected:
     // owner names the manager in messages ("ZRK_ClsManager"); maxLoggedErrors

@@ -66,16 +66,6 @@ uint64_t CreationTicks(const struct statx& sx)
     return change < modification ? change : modification;
 }
 
-// The attribute bits of a statx result through the one attribute table.
-uint32_t AttributesOf(const struct statx& sx, const char* name)
-{
-    struct stat st = {};
-    st.st_mode = sx.stx_mode;
-    st.st_size = off_t(sx.stx_size);
-    st.st_blocks = blkcnt_t(sx.stx_blocks);
-    return ZRK_GetFileAttributes(st, name, -1);
-}
-
 // mask: the fields the walk asked for; an owner or link count not asked for is 0.
 void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint32_t mask)
 {
@@ -86,7 +76,7 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint3
     e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
     e->uid = (mask & STATX_UID) ? sx.stx_uid : 0;
     e->hardLinks = (mask & STATX_NLINK) ? sx.stx_nlink : 0;
-    e->attributes = AttributesOf(sx, name);
+    e->attributes = ZRK_GetFileAttributesX(sx, name);
     e->mode = uint16_t(sx.stx_mode);
 }
 
@@ -877,7 +867,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     d.fd = fd;
     d.subDirs = subDirs;
     if (selfKnown) {
-        d.attributes = AttributesOf(self, path);
+        d.attributes = ZRK_GetFileAttributesX(self, path);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
         d.uid = (m_runStatxMask & STATX_UID) ? self.stx_uid : 0;
         d.size = self.stx_size;

@@ -261,10 +261,9 @@ TEST(NetTransport, RefusedAndUnknownRequestsAreAnsweredErrAtOnce)
         EXPECT_EQ(Call(*client, name, reply, 60000), "ERR") << name;
         EXPECT_LT(ElapsedMs(start), 2000) << name;
         // Nothing of a half-done reply; only the reason the handler reported
-        // (none for "Refuse").
+        // (none for "Refuse"), as the user reads it.
         EXPECT_FALSE(reply.GetData()->IsFieldExists("Partial")) << name;
-        const std::string reason =
-            strcmp(name, "Refuse") == 0 ? "" : std::string("ZRK_NetServer::DoCommand: Invalid command - ") + name;
+        const std::string reason = strcmp(name, "Refuse") == 0 ? "" : std::string("Invalid command - ") + name;
         char text[260] = "";
         reply.GetData()->GetField(ZRK_NET_ERROR_TEXT_FIELD, text, sizeof text);
         EXPECT_EQ(text, reason) << name;

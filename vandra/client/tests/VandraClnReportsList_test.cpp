@@ -92,7 +92,7 @@ TEST_F(ClnReportsListTest, RowsAndEveryFilterAreTheServersIndex)
     ASSERT_EQ(all.size(), m_samples.size());
     EXPECT_EQ(reportskit::RowIds(list), all) << "every report, in the store's order";
     EXPECT_EQ(dialog->GetReportsLabel()->text(), "Reports: 18");
-    EXPECT_EQ(dialog->GetDisplayedLabel()->text(), "Dispalyed: 18");
+    EXPECT_EQ(dialog->GetDisplayedLabel()->text(), "Displayed: 18");
     // A row as the user reads it: the sample it was made from.
     QTreeWidgetItem* row = list->topLevelItem(16);
     const Sample& weekly = m_samples[16];
@@ -129,7 +129,7 @@ TEST_F(ClnReportsListTest, RowsAndEveryFilterAreTheServersIndex)
         EXPECT_EQ(shown, ServerFiltered(c.field, c.op, c.text)) << c.text;
         EXPECT_EQ(shown, SamplesFiltered(c.field, c.op, c.text)) << c.text;
         EXPECT_EQ(dialog->GetReportsLabel()->text(), "Reports: 18");
-        EXPECT_EQ(dialog->GetDisplayedLabel()->text(), QString("Dispalyed: %1").arg(c.rows));
+        EXPECT_EQ(dialog->GetDisplayedLabel()->text(), QString("Displayed: %1").arg(c.rows));
     }
 
     // Text typed without Enter changes nothing; another field or operator

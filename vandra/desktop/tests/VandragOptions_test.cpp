@@ -81,7 +81,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         guitest::PromptRecorder recorder;
         guitest::PathAnswer path(QString::fromStdString(backup));
         window->ExportConfiguration();
-        EXPECT_TRUE(HasPrompt(recorder, "Product configuration exported."));
+        EXPECT_TRUE(HasPrompt(recorder, "User configuration exported."));
         ASSERT_EQ(path.prompts.size(), 1u);
         EXPECT_TRUE(path.prompts[0].start.endsWith(" Config.qzc")) << path.prompts[0].start.toStdString();
     }
@@ -101,7 +101,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         window->ImportConfiguration();
         EXPECT_TRUE(HasPrompt(
             recorder, "File classification is in progress.\nWait for the operation to complete and try again."));
-        EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
+        EXPECT_FALSE(HasPrompt(recorder, "User configuration imported."));
         EXPECT_TRUE(path.prompts.empty());
     }
     EXPECT_TRUE(window->IsRunActive());
@@ -128,7 +128,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         guitest::PromptRecorder recorder(QMessageBox::Ok);
         guitest::PathAnswer path(QString::fromStdString(backup));
         window->ImportConfiguration();
-        EXPECT_TRUE(HasPrompt(recorder, "Product configuration imported."));
+        EXPECT_TRUE(HasPrompt(recorder, "User configuration imported."));
     }
     EXPECT_EQ(dsktest::LiveProfiles(window.get()), before);
     dsktest::SavedConfig saved;
@@ -163,7 +163,7 @@ TEST(VandragOptionsConcurrency, RestoreRefusesOtherFiles)
         guitest::PromptRecorder recorder(QMessageBox::Ok);
         guitest::PathAnswer path(QString::fromStdString(file));
         window->ImportConfiguration();
-        EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
+        EXPECT_FALSE(HasPrompt(recorder, "User configuration imported."));
         EXPECT_EQ(dsktest::LiveProfiles(window.get()), before);
     }
     // A file that is no configuration at all.
@@ -172,7 +172,7 @@ TEST(VandragOptionsConcurrency, RestoreRefusesOtherFiles)
     guitest::PromptRecorder recorder(QMessageBox::Ok);
     guitest::PathAnswer path(QString::fromStdString(junk));
     window->ImportConfiguration();
-    EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
+    EXPECT_FALSE(HasPrompt(recorder, "User configuration imported."));
     EXPECT_EQ(dsktest::LiveProfiles(window.get()), before);
 }
 

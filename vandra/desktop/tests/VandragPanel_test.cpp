@@ -164,8 +164,11 @@ TEST(VandragPanel, ProfilesAndInputsSurviveARestart)
         AcceptSave(photos);
         RunSlot(panel, &ZRK_ClsControlPanel::AddCommand);
         Click(panel, "Spare");
+        EXPECT_TRUE(window->windowTitle().endsWith(" - Spare")) << window->windowTitle().toStdString();
         RunSlot(panel, &ZRK_ClsControlPanel::DeleteCommand);
         EXPECT_EQ(prompts.Texts(), QStringList({"Are you sure you want to delete profile - 'Spare'?"}));
+        EXPECT_TRUE(window->windowTitle().endsWith(QString(" - ") + ZRK_DEFAULT_PROFILE))
+            << "the title follows the profile selected after a delete: " << window->windowTitle().toStdString();
         ZRK_ClsCommand* selected = nullptr;
         ASSERT_TRUE(panel->GetSelectedCommand(&selected));
         EXPECT_STREQ(selected->GetName(), ZRK_DEFAULT_PROFILE) << "after a delete the default profile is selected";

@@ -60,7 +60,7 @@ int ZRK_ClsResultsPane::ConfirmForeignReport()
     else
         ZRK_Format(first, sizeof first, "The report was created on a different date (%s) and\nthe ",
                    m_report->GetDate());
-    const QString text = QString::fromUtf8(first) + "currenttly displayed files and directories may be not available.\n"
+    const QString text = QString::fromUtf8(first) + "currently displayed files and directories may not be available.\n"
                                                     "Are you sure you want to perform the selected operation?";
     switch (WPQ_Prompter::Ask(Dialogs(), QMessageBox::Warning, "Warning", text,
                               QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll)) {

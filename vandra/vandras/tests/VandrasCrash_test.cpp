@@ -196,7 +196,9 @@ TEST(VandrasCrash, AChangeThatCannotBeSavedIsAnsweredErr)
     EXPECT_EQ(admin->ZRK_VandraClient::SetCustomRulesObj(rules), 0);
     EXPECT_EQ(admin->SetupSmtpServer("mail.example", "", "", "vandra@example", 25, 0, 0, 0, 0, &status), 0);
     EXPECT_EQ(admin->ResetTasksStatistics(), 0);
-    EXPECT_TRUE(server.OutputHas("ZRK_VandraAgent::AddUser: the change cannot be saved"));
+    // The journal says why in the user's words (no name of the code).
+    EXPECT_TRUE(server.OutputHas(" the change cannot be saved"));
+    EXPECT_FALSE(server.OutputHas("ZRK_VandraAgent"));
 }
 
 TEST(VandrasCrash, KillDuringARunLeavesStoreAndConfigurationIntact)
