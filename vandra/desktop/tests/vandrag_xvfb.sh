@@ -3,7 +3,7 @@
 # managers' "Classify Files ..." starts it: vandra-classify FOLDER runs
 # vandrag with the folder, the classification dialog shows (Cancel has the
 # focus, as the dialog gives it; two Shift+Tab reach Classify and Return
-# presses it); the window is driven a step (Ctrl+L, the user's layout switch)
+# presses it); the window (titled with its profile) is driven a step (Ctrl+L, the user's layout switch)
 # and quit by its own Ctrl+Q: while the run goes on it asks first (Escape:
 # No, tried again), then it ends with exit code 0. The folder's files are
 # then in the desktop's statistics (vandra -show_input_stats). A picture of
@@ -36,7 +36,7 @@ sleep 0.5
 import -window root "$shots/vandrag_xvfb_dialog.png"
 xdotool key --clearmodifiers shift+Tab shift+Tab Return
 window=""
-wait_for 'window=$(xdotool search --onlyvisible --name "^Vandra$" 2>/dev/null | head -n1); [ -n "$window" ]' 600
+wait_for 'window=$(xdotool search --onlyvisible --name "^Vandra( - .*)?$" 2>/dev/null | head -n1); [ -n "$window" ]' 600
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+l
 sleep 0.5
