@@ -279,7 +279,7 @@ int ZRK_ClsGui::InitToolBar()
         auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action));
         if (menu) {
             action->setMenu(menu);
-            if (button) button->setPopupMode(QToolButton::InstantPopup);
+            if (button) WPQ_DialogKit::AttachMenu(button, menu);
         }
         if (e.slot)
             connect(action, &QAction::triggered, this, e.slot);

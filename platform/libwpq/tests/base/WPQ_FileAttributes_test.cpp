@@ -61,8 +61,8 @@ uint32_t AttributesOf(const std::string& path)
 
 TEST(FileAttributes, RealFilesHaveTheirLinuxAttributes)
 {
-    const std::string dir = std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") +
-                            "/attributes-" + std::to_string(getpid());
+    const std::string dir =
+        std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") + "/attributes-" + std::to_string(getpid());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     auto make = [&](const char* name, mode_t mode) {
