@@ -122,16 +122,21 @@ function(vandra_folder library folder)
   set(${library}_folders ${${library}_folders} ${folder} PARENT_SCOPE)
 endfunction()
 
-# vandra_folder_manifest(<library> [OUTSIDE folders...])
+# vandra_folder_manifest(<library> [NAME name] [OUTSIDE folders...])
 # Writes layering/<library>.folders into the build tree: the library's source
 # folder, its folders with the folders each may use, and the folders beside
 # them that are not part of the library (OUTSIDE: tests, build tools, data).
 # The architecture test (scripts/check-architecture.py) compares it with the
-# folder tables of docs/ARCHITECTURE.md and with the folders on disk.
+# folder tables of docs/ARCHITECTURE.md and with the folders on disk. The
+# table is "lib<library>'s folders", or "<name>'s folders" for a program's
+# folders (NAME).
 function(vandra_folder_manifest library)
-  cmake_parse_arguments(ARG "" "" "OUTSIDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "OUTSIDE" ${ARGN})
   file(RELATIVE_PATH source ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(text "source ${source}\n")
+  if(ARG_NAME)
+    string(APPEND text "name ${ARG_NAME}\n")
+  endif()
   foreach(folder ${${library}_folders})
     get_property(uses GLOBAL PROPERTY VANDRA_FOLDER_USES_${library}_${folder})
     string(REPLACE ";" " " uses "${uses}")

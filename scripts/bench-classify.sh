@@ -60,9 +60,14 @@ row "ncdu -o" ncdu
 row "du -s" du
 echo "-- thread options"
 row "vandra, 1 scanner + 1 processing thread" vandra:1:1
-row "vandra, $cores scanners + 2 processing" "vandra:$cores:2"
-row "vandra, $((cores * 2)) scanners + 2 processing" "vandra:$((cores * 2)):2"
-row "vandra, $((cores * 4)) scanners + 2 processing" "vandra:$((cores * 4)):2"
+# -scanners takes 1 to 16 (more is refused): counts above are left out.
+for s in $cores $((cores * 2)) $((cores * 4)); do
+    if [ "$s" -gt 16 ]; then
+        echo "(vandra, $s scanners: left out, -scanners takes at most 16)"
+        continue
+    fi
+    row "vandra, $s scanners + 2 processing" "vandra:$s:2"
+done
 
 # Where the default profile's time goes (warm, best of BENCH_RUNS): the bare
 # parallel walk and the whole classification inside one process (both timed

@@ -1,26 +1,41 @@
 #!/usr/bin/env python3
-"""Checks the folder tables of docs/ARCHITECTURE.md against the build.
+"""Checks the folder tables of docs/ARCHITECTURE.md against the build, and
+the callers column of docs/LIBWPQG.md against the sources.
 
     check-architecture.py SOURCE-DIR LAYERING-DIR [--self-test]
+    check-architecture.py SOURCE-DIR --callers [--self-test]
 
 LAYERING-DIR holds one <library>.folders file per library built from folders
 (vandra_folder_manifest in cmake/Vandra.cmake writes them at configure time;
-wpq.folders is libwpq's, vdrg.folders libvdrg's, whatever its source folder):
+wpq.folders is libwpq's, vdrg.folders libvdrg's, whatever its source folder;
+a program's folders name the program):
 
     source platform/libwpq
+    name <program>          (only for a program: its table is "<program>'s folders")
     folder <name> <the folders it may use ...>
     outside <name>          (a folder beside them that is not the library's)
 
 For each, the section of ARCHITECTURE.md whose heading names "<libname>'s
-folders" must hold a table "| folder | ... | may use |" with one row per
-folder whose "may use" cell lists exactly the folders the build lets it use
-(a cell may also name the layers below, "libzrk", "libwpq"). Every folder of
+folders" (or "<program>'s folders") must hold a table
+"| folder | ... | may use |" with exactly one row per folder (a folder listed
+twice is an error, whatever its rows say) whose "may use" cell lists exactly
+the folders the build lets it use (a cell may also name the layers below,
+"libzrk", "libwpq"). Every folder of
 the library's source folder that holds C or C++ files must be a folder of the
 build or declared outside it. Exit code 0 when all agree, else 1 with one
 line per disagreement.
 
+--callers checks docs/LIBWPQG.md: every class its tables name in a "callers"
+cell must be a class of platform/ or vandra/ whose sources (its header, its
+.cpp and the .cpp parts it is written in, comments and texts left out) name
+the row's class, so that a caller that stopped using it, or moved away,
+fails the check instead of staying in the table.
+
 --self-test checks the checker: a row dropped, a folder added on disk without
-a row and a changed "may use" cell must each be reported.
+a row, a changed "may use" cell and a folder listed twice (with the build's
+row last, so that a dictionary would keep it, and as an exact copy) must each
+be reported; with --callers, a caller that does not use the class and a
+caller that is no class must be.
 """
 import os
 import re
@@ -30,7 +45,7 @@ SOURCE_SUFFIXES = (".c", ".cpp", ".h", ".hpp")
 
 
 def read_manifest(path):
-    manifest = {"source": None, "folders": {}, "outside": set()}
+    manifest = {"source": None, "name": None, "folders": {}, "outside": set()}
     with open(path, encoding="utf-8") as f:
         for line in f:
             words = line.split()
@@ -38,6 +53,8 @@ def read_manifest(path):
                 continue
             if words[0] == "source":
                 manifest["source"] = words[1]
+            elif words[0] == "name":
+                manifest["name"] = words[1]
             elif words[0] == "folder":
                 manifest["folders"][words[1]] = set(words[2:])
             elif words[0] == "outside":
@@ -60,13 +77,15 @@ def cells(line):
 
 
 def folder_tables(doc):
-    """{library name: {folder: may-use tokens}} from the sections whose heading
-    names "<library>'s folders"."""
+    """({library or program name: {folder: may-use tokens}}, [(name, folder)
+    of every row after the first of its folder]) from the sections whose
+    heading names "<name>'s folders"."""
     tables = {}
+    doubled = []
     library = None
     columns = None
     for line in doc.splitlines():
-        heading = re.match(r"^#+ .*?\b(lib\w+)'s folders", line)
+        heading = re.match(r"^#+ .*?\b(\w+)'s folders", line)
         if line.startswith("#"):
             library = heading.group(1) if heading else None
             columns = None
@@ -84,15 +103,20 @@ def folder_tables(doc):
             continue  # the separator row
         folder = row[0].strip("`/")
         uses = row[columns.index("may use")]
+        if folder in tables[library]:
+            doubled.append((library, folder))
         tables[library][folder] = {t.strip().strip("`/") for t in uses.split(",") if t.strip()}
-    return tables
+    return tables, doubled
 
 
 def check(doc, manifests, disk):
     """Disagreements between the doc text, the manifests and the folders on
     disk ({source: set of folders}), one text each."""
     errors = []
-    tables = folder_tables(doc)
+    tables, doubled = folder_tables(doc)
+    for library, folder in doubled:
+        errors.append(f"docs/ARCHITECTURE.md: {library}'s table lists {folder}/ more than once "
+                      "(one row per folder)")
     for manifest in manifests:
         source = manifest["source"]
         library = manifest["library"]
@@ -122,6 +146,22 @@ def check(doc, manifests, disk):
     return errors
 
 
+def table_rows(doc, library):
+    """The lines of the rows of library's folder table, the header and the
+    separator left out."""
+    rows = []
+    inside = False
+    for line in doc.splitlines():
+        if line.startswith("#"):
+            heading = re.match(r"^#+ .*?\b(\w+)'s folders", line)
+            inside = bool(heading) and heading.group(1) == library
+        elif inside and line.startswith("|"):
+            first = cells(line)[0]
+            if first != "folder" and not set(first) <= set("-: "):
+                rows.append(line)
+    return rows
+
+
 def self_test(doc, manifests, disk):
     """The checker reports each kind of drift; returns the failures."""
     failures = []
@@ -130,40 +170,180 @@ def self_test(doc, manifests, disk):
     def reported(doc, manifests, disk):
         return bool(set(check(doc, manifests, disk)) - baseline)
 
-    folders = {k: set(v) for k, v in manifests[0]["folders"].items()}
-    first = sorted(folders)[0]
-    row = next((line for line in doc.splitlines() if line.startswith(f"| {first} |")), None)
+    # The first table where a folder can be given one more folder to use.
+    subject = next(m for m in manifests if len(m["folders"]) > 2)
+    others = [m for m in manifests if m is not subject]
+    folders = {k: set(v) for k, v in subject["folders"].items()}
+    row = next(iter(table_rows(doc, subject["library"])), None)
     if row is None or not reported(doc.replace(row + "\n", "", 1), manifests, disk):
         failures.append("a dropped row is not reported")
-    source = manifests[0]["source"]
+    source = subject["source"]
     if not reported(doc, manifests, dict(disk, **{source: disk[source] | {"newconcern"}})):
         failures.append("a folder added on disk without its row is not reported")
     name, uses = next((k, v) for k, v in sorted(folders.items()) if v)
     folders[name] = uses | {next(f for f in sorted(folders) if f != name and f not in uses)}
-    if not reported(doc, [dict(manifests[0], folders=folders)] + manifests[1:], disk):
+    if not reported(doc, [dict(subject, folders=folders)] + others, disk):
         failures.append("a changed \"may use\" is not reported")
+    # A folder listed twice, in every table: a stale row before the build's
+    # one (so that a reader keeping the last row would see agreement), and an
+    # exact copy.
+    for manifest in manifests:
+        library = manifest["library"]
+        for row in table_rows(doc, library)[:1]:
+            stale = row.rsplit("|", 2)[0] + "| " + ", ".join(sorted(manifest["folders"]) + ["libzrk"]) + " |"
+            if not reported(doc.replace(row, stale + "\n" + row, 1), manifests, disk):
+                failures.append(f"{library}: a folder listed twice, its build's row last, is not reported")
+            if not reported(doc.replace(row, row + "\n" + row, 1), manifests, disk):
+                failures.append(f"{library}: a folder listed twice alike is not reported")
     return failures
+
+CALLER_ROOTS = ("platform", "vandra")
+SKIPPED_FOLDERS = {"tests", "bench", "fuzz"}
+COMMENT_OR_TEXT = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+CLASS_DEFINED = re.compile(r"\b(?:class|struct)\s+(\w+)\s*(?:final\s*)?[:{]")
+MEMBER_DEFINED = re.compile(r"^(?:[\w:<>*&,]+\s+)*[*&]?(\w+)::~?\w+\s*\(", re.M)
+
+
+INCLUDED = re.compile(r'^\s*#\s*include\s*"(?:[\w./-]*/)?(\w+)\.h"', re.M)
+
+
+def code_of(path):
+    """The text of a C++ source without its comments and quoted texts, and the
+    names of the headers it includes (an include is a use)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    return COMMENT_OR_TEXT.sub(" ", text) + "\n" + " ".join(INCLUDED.findall(text))
+
+
+def class_sources(source_dir):
+    """{class: {path: code}}: the files that define each class of platform/
+    and vandra/ (its body, or members written at the start of a line), tests,
+    benchmarks, fuzz targets and build trees left out."""
+    classes = {}
+    for top in CALLER_ROOTS:
+        for root, dirs, files in os.walk(os.path.join(source_dir, top)):
+            dirs[:] = [d for d in dirs if d not in SKIPPED_FOLDERS and not d.startswith(".")
+                       and not os.path.exists(os.path.join(root, d, "CMakeCache.txt"))]
+            for name in files:
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.join(root, name)
+                code = code_of(path)
+                for cls in set(CLASS_DEFINED.findall(code)) | set(MEMBER_DEFINED.findall(code)):
+                    classes.setdefault(cls, {})[path] = code
+    return classes
+
+
+def caller_rows(doc):
+    """(line number, the row's classes, the classes its "callers" cell names)
+    of every table of docs/LIBWPQG.md with a "callers" column."""
+    rows = []
+    columns = None
+    for number, line in enumerate(doc.splitlines(), 1):
+        if not line.startswith("|"):
+            columns = None
+            continue
+        row = cells(line)
+        if columns is None:
+            columns = row if "callers" in row else None
+            continue
+        if set(row[0]) <= set("-: ") or len(row) != len(columns):
+            continue
+        names = re.findall(r"`(\w+)`", row[0])
+        callers = re.findall(r"`(\w+)`", row[columns.index("callers")])
+        if names:
+            rows.append((number, names, callers))
+    return rows
+
+
+def check_callers(doc, classes):
+    """Callers named in docs/LIBWPQG.md that are no class of the tree or
+    whose sources do not name the row's class, one text each."""
+    errors = []
+    for number, names, callers in caller_rows(doc):
+        for caller in callers:
+            files = classes.get(caller)
+            if not files:
+                errors.append(f"docs/LIBWPQG.md:{number}: caller {caller} of {names[0]} is no class "
+                              "of platform/ or vandra/")
+                continue
+            used = re.compile(r"\b(?:" + "|".join(map(re.escape, names)) + r")\b")
+            if not any(used.search(code) for code in files.values()):
+                errors.append(f"docs/LIBWPQG.md:{number}: caller {caller} does not use {names[0]} "
+                              f"(its sources: {', '.join(sorted(os.path.basename(p) for p in files))})")
+    return errors
+
+
+def self_test_callers(doc, classes):
+    """The callers check reports a caller that does not use the class and a
+    caller that is no class; returns the failures."""
+    failures = []
+    baseline = set(check_callers(doc, classes))
+    rows = caller_rows(doc)
+    lines = doc.splitlines()
+    number, names, callers = next(r for r in rows if r[2])
+    line = lines[number - 1]
+    stranger = next((c for _, _, cs in rows for c in cs if c in classes and
+                     not any(re.search(r"\b" + re.escape(n) + r"\b", code)
+                             for n in names for code in classes[c].values())), None)
+    for caller, what in ((stranger, "a caller that does not use the class"),
+                         ("ZRK_NoSuchCaller", "a caller that is no class")):
+        changed = line.replace(f"`{callers[0]}`", f"`{caller}`", 1) if caller else line
+        lines[number - 1] = changed
+        if caller is None or not set(check_callers("\n".join(lines), classes)) - baseline:
+            failures.append(f"{what} is not reported")
+        lines[number - 1] = line
+    return failures
+
+
+def read_doc(source_dir, name):
+    with open(os.path.join(source_dir, "docs", name), encoding="utf-8") as f:
+        return f.read()
+
+
+def finish(problems, passed):
+    """Prints the problems, or passed when there are none; the exit code."""
+    for problem in problems:
+        print(problem)
+    if not problems:
+        print(passed)
+    return 1 if problems else 0
 
 
 def main():
     if len(sys.argv) < 3:
         print(__doc__, file=sys.stderr)
         return 2
-    source_dir, layering_dir = sys.argv[1], sys.argv[2]
-    manifests = [dict(read_manifest(os.path.join(layering_dir, name)), library="lib" + name[:-len(".folders")])
-                 for name in sorted(os.listdir(layering_dir)) if name.endswith(".folders")]
+    source_dir = sys.argv[1]
+    testing = "--self-test" in sys.argv[3:]
+    if sys.argv[2] == "--callers":
+        doc = read_doc(source_dir, "LIBWPQG.md")
+        classes = class_sources(source_dir)
+        if testing:
+            return finish(self_test_callers(doc, classes),
+                          "check-architecture --callers --self-test: a caller that does not use its "
+                          "class and a caller that is no class are each reported")
+        return finish(check_callers(doc, classes),
+                      f"check-architecture: the callers of docs/LIBWPQG.md "
+                      f"({sum(len(r[2]) for r in caller_rows(doc))} named) use their classes")
+    layering_dir = sys.argv[2]
+    manifests = []
+    for name in sorted(os.listdir(layering_dir)):
+        if name.endswith(".folders"):
+            manifest = read_manifest(os.path.join(layering_dir, name))
+            manifest["library"] = manifest["name"] or "lib" + name[:-len(".folders")]
+            manifests.append(manifest)
     if not manifests:
         print(f"check-architecture: no manifests in {layering_dir}", file=sys.stderr)
         return 1
     disk = {m["source"]: folders_on_disk(os.path.join(source_dir, m["source"])) for m in manifests}
-    with open(os.path.join(source_dir, "docs/ARCHITECTURE.md"), encoding="utf-8") as f:
-        doc = f.read()
-    problems = self_test(doc, manifests, disk) if "--self-test" in sys.argv[3:] else check(doc, manifests, disk)
-    for problem in problems:
-        print(problem)
-    if not problems:
-        print(f"check-architecture: {', '.join(m['library'] for m in manifests)} agree")
-    return 1 if problems else 0
+    doc = read_doc(source_dir, "ARCHITECTURE.md")
+    if testing:
+        return finish(self_test(doc, manifests, disk),
+                      "check-architecture --self-test: a dropped row, a folder without a row, a changed "
+                      "\"may use\" and a folder listed twice (in every table) are each reported")
+    return finish(check(doc, manifests, disk),
+                  f"check-architecture: {', '.join(m['library'] for m in manifests)} agree")
 
 
 if __name__ == "__main__":

@@ -14,7 +14,7 @@ PACKAGES=(
   libsmbclient-dev libavahi-client-dev libsystemd-dev samba smbclient cifs-utils avahi-daemon avahi-utils dbus
   qt6-base-dev qt6-svg-dev tango-icon-theme shared-mime-info xdg-utils xvfb xdotool imagemagick
   python3 poppler-utils unzip util-linux procps openssl
-  help2man dpkg-dev fakeroot file systemd man-db
+  help2man dpkg-dev fakeroot file systemd man-db lintian init-system-helpers
   ncdu gdu time
   chromium chromium-driver python3-selenium wrk
 )

@@ -1,80 +1,120 @@
 #!/usr/bin/env bash
-# The Debian package, end to end: made by CPack from a plain build tree (the
-# build is reused, nothing is compiled again), installed with dpkg on this
-# machine, checked as an administrator would use it, and purged again.
+# The Debian packages, end to end, as the README has an administrator use
+# them: made by CPack from a plain build tree (the build is reused, nothing is
+# compiled again) and installed with the README's lines, checked, their
+# README lines run as root and as the account vandra, checked with lintian
+# (no error), and purged again.
 #   scripts/package-test.sh [build dir]
-# Checks: the account "vandra" and /var/lib/vandra made on install, the
-# installed unit passes systemd-analyze verify, the manual pages show the
-# help, the installed vandra classifies a folder, and the installed vandras
-# (as the unit runs it: account vandra, the unit's capabilities) starts with
-# "-console" after "-setup -web on", takes a login with the written password
-# over TCP, serves its web login page over HTTPS and stops on SIGTERM.
-# Needs root (dpkg). Prints one "time:" line.
+# Checks: both packages install; the account "vandra" and /var/lib/vandra are
+# made; the installed unit passes systemd-analyze verify (its documentation
+# is our manual page); every program has a gzip'd manual page with
+# ENVIRONMENT and EXIT STATUS; no library lies in a public folder; the
+# windows answer -help without a display; the README's server lines work on
+# the package's /var/lib/vandra as root (the server becomes the account
+# vandra: every file stays the account's) and as the account itself; the
+# README's cron lines work for the account; lintian reports no error on
+# either package. Needs root (apt, dpkg). Prints one "time:" line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 start=$(date +%s)
-fail() { echo "package-test: $*" >&2; exit 1; }
-
-rm -rf "$build/package"
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/package/vandra_*.deb)
+fail() {
+    echo "package-test: $*" >&2
+    exit 1
+}
+[ "$(id -u)" = 0 ] || fail "needs root"
 work=$(mktemp -d /tmp/vandra-package.XXXXXX)
 chmod 755 "$work"
-server=
+readme="$root/README.md"
+# shellcheck source=scripts/readme-lines.sh
+source "$root/scripts/readme-lines.sh"
 cleanup() {
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
-    dpkg --purge vandra >/dev/null 2>&1 || true
-    rm -rf "$work"
+    [ -n "${readme_server:-}" ] && kill "$readme_server" 2>/dev/null && wait "$readme_server" 2>/dev/null || true
+    dpkg --purge vandra-gui vandra >/dev/null 2>&1 || true
+    rm -rf "$work" /var/lib/vandra-nightly
 }
 trap cleanup EXIT
+port=$(free_port)
+web=$(free_port)
+mkdir -p "$work/tree"
+echo text >"$work/tree/a.txt"
+chmod -R a+rX "$work/tree"
+README_SUBST=("cd build|cd $build" "9191|$port" "9192|$web" "-dir /srv|-dir $work/tree")
 
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i failed"; }
+# Made and installed with the README's lines (apt answers yes by itself).
+rm -rf "$build/package"
+readme_run 'cd build && cpack -G DEB' >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+debs=("$build"/package/vandra_*_amd64.deb "$build"/package/vandra-gui_*_amd64.deb)
+printf 'APT::Get::Assume-Yes "true";\n' >"$work/apt.conf"
+APT_CONFIG="$work/apt.conf" DEBIAN_FRONTEND=noninteractive \
+    readme_run 'apt install ./package/vandra_*_amd64.deb ./package/vandra-gui_*_amd64.deb' >"$work/apt.log" 2>&1 ||
+    { cat "$work/apt.log"; fail "apt install"; }
+cd "$root"
+
+# What the packages installed.
 getent passwd vandra >/dev/null || fail "no account vandra"
 [ "$(stat -c %U:%a /var/lib/vandra)" = vandra:750 ] || fail "/var/lib/vandra: $(stat -c %U:%a /var/lib/vandra)"
 unit=/usr/lib/systemd/system/vandras.service
 grep -qx 'ExecStart=/usr/bin/vandras' "$unit" || fail "ExecStart of $unit"
+grep -qx 'Documentation=man:vandras(1)' "$unit" || fail "Documentation of $unit"
 systemd-analyze verify "$unit" || fail "systemd-analyze verify $unit"
 [ -f /etc/pam.d/vandra ] || fail "no /etc/pam.d/vandra"
-MANPAGER=cat man -l /usr/share/man/man1/vandras.1 2>/dev/null | grep -q -- '-setup' || fail "vandras.1"
-MANPAGER=cat man -l /usr/share/man/man1/vandra.1 2>/dev/null | grep -q -- '-server_status' || fail "vandra.1"
-[ ! -e /usr/share/applications/vandrag.desktop ] || command -v vandrag >/dev/null || fail "a desktop file without its program"
-
-# The installed command-line tool on a folder of its own files.
-mkdir -p "$work/home"
-out=$(HOME="$work/home" VANDRA_HOME="$work/home" /usr/bin/vandra -classify -dir /usr/share/vandra/modules) ||
-    { echo "$out"; fail "vandra -classify"; }
-grep -q 'TotalFiles' <<<"$out" || fail "vandra -classify printed no totals"
-
-# The installed server, as its unit runs it.
-state="$work/state"
-install -d -o vandra -g vandra -m 0750 "$state"
-caps=+dac_override,+dac_read_search,+chown,+fowner,+fsetid,+audit_write
-as_service=(env VANDRA_HOME="$state" VANDRA_SOCKET="$state/vandras.sock"
-    setpriv --reuid=vandra --regid=vandra --init-groups --inh-caps="$caps" --ambient-caps="$caps")
-"${as_service[@]}" /usr/bin/vandras -setup -web on >"$work/setup.log" 2>&1 || { cat "$work/setup.log"; fail "vandras -setup"; }
-"${as_service[@]}" /usr/bin/vandras -console -control_port 0 -web_access_port 0 </dev/null >"$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 1 300); do
-    grep -q 'Initialization Completed' "$work/server.log" && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
+for program in vandra vandras vandrac vandrag vandra-classify; do
+    page=/usr/share/man/man1/$program.1.gz
+    [ -f "$page" ] || fail "no $page"
+    text=$(MANPAGER=cat MANWIDTH=100 man -l "$page" 2>/dev/null)
+    for section in ENVIRONMENT 'EXIT STATUS' 'SEE ALSO'; do
+        grep -q "^$section" <<<"$text" || fail "$page has no $section"
+    done
 done
-grep -q 'Initialization Completed' "$work/server.log" || { cat "$work/server.log"; fail "vandras -console did not start"; }
-port=$(sed -n 's/.*Started on - .*:\([0-9]*\)$/\1/p' "$work/server.log" | head -1)
-web=$(sed -n 's/.*Web server started on port - \([0-9]*\) (HTTPS)$/\1/p' "$work/server.log" | head -1)
-[ -n "$port" ] && [ -n "$web" ] || { cat "$work/server.log"; fail "no ports in the server's log"; }
-out=$(HOME="$work/home" VANDRA_HOME="$work/home" VANDRA_PASSWORD="$(cat "$state/admin_password")" \
-    /usr/bin/vandra -server_status -host 127.0.0.1 -port "$port" </dev/null) || { echo "$out"; fail "login over TCP"; }
-grep -q '^Status' <<<"$out" || fail "no status"
-curl -sk "https://127.0.0.1:$web/login" | grep -q "name='password'" || fail "no HTTPS login page"
-kill -TERM "$server"
-code=0
-wait "$server" || code=$?
-server=
-[ "$code" = 0 ] || { cat "$work/server.log"; fail "vandras exited $code on SIGTERM"; }
+MANPAGER=cat man -l /usr/share/man/man1/vandra.1.gz 2>/dev/null | grep -q -- '-server_execute_command' ||
+    fail "vandra.1 lacks the server options the help leaves out"
+for package in vandra vandra-gui; do
+    [ -f "/usr/share/doc/$package/copyright" ] && [ -f "/usr/share/doc/$package/changelog.gz" ] ||
+        fail "$package: no copyright or changelog"
+done
+public=$(dpkg -L vandra vandra-gui | grep -E '^/(usr/)?lib/[^/]+\.so' || true)
+[ -z "$public" ] || fail "libraries in a public folder: $public"
+dpkg -L vandra | grep -qE 'vandrac|vandrag|libwpqg|libvdrg' && fail "the GUIs in the package vandra"
+for program in vandrac vandrag vandra-classify; do
+    env -u DISPLAY -u WAYLAND_DISPLAY "/usr/bin/$program" -help >/dev/null || fail "$program -help"
+done
 
-dpkg --purge vandra >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
-[ ! -e /usr/bin/vandras ] && [ ! -e /var/lib/vandra ] || fail "files left after the purge"
-echo "package-test: $(basename "$deb") installed, checked and purged"
-echo "time: package test $(( $(date +%s) - start )) s"
+# lintian: no error on either package.
+lintian --fail-on error "${debs[@]}" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log"; fail "lintian reports errors"; }
+cat "$work/lintian.log"
+
+# The README's server lines on the package's folder, as root: the server
+# runs as its account, so every file it makes stays the account's. Where
+# systemd runs, the package started the service: it is stopped first, and
+# the walk takes "systemctl stop/start" in their terminal form.
+if [ -d /run/systemd/system ]; then systemctl stop vandras; fi
+readme_server_walk 'VANDRA_HOME=/var/lib/vandra vandras -console'
+grep -q 'running as vandra, the owner of the configuration folder /var/lib/vandra' "$readme_log" ||
+    { cat "$readme_log"; fail "the server did not become the account vandra"; }
+others=$(find /var/lib/vandra ! -user vandra)
+[ -z "$others" ] || fail "files in /var/lib/vandra that are not the account's: $others"
+# The same as the account itself.
+readme_server_walk 'setpriv --reuid=vandra --regid=vandra --init-groups env VANDRA_HOME=/var/lib/vandra vandras -console'
+others=$(find /var/lib/vandra ! -user vandra)
+[ -z "$others" ] || fail "files in /var/lib/vandra that are not the account's: $others"
+
+# The README's cron lines for the account vandra, with cron's environment.
+readme_run 'install -d -o vandra -g vandra -m 0750 /var/lib/vandra-nightly'
+cron=$(readme_line '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /srv -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 -no_results')
+account=$(cut -d' ' -f6 <<<"$cron")
+command=$(cut -d' ' -f7- <<<"$cron")
+echo "+ (cron, as $account) $command" >&2
+env -i PATH=/usr/bin:/bin HOME="$(getent passwd "$account" | cut -d: -f6)" SHELL=/bin/sh LOGNAME="$account" \
+    setpriv --reuid="$account" --regid="$account" --init-groups sh -c "$command" >"$work/cron.log" 2>&1 ||
+    { cat "$work/cron.log"; fail "the cron line as $account"; }
+[ -n "$(find /var/lib/vandra-nightly -name '*.csv')" ] && [ -f /var/lib/vandra-nightly/reports.db ] ||
+    fail "the cron line wrote no CSV report or database"
+
+dpkg --purge vandra-gui vandra >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
+[ ! -e /usr/bin/vandras ] && [ ! -e /usr/bin/vandrag ] && [ ! -e /var/lib/vandra ] || fail "files left after the purge"
+left=$(readme_lines | grep -F -e vandra-gui -e 'apt ' -e cpack | grep -vxF -f "$work/readme-handled" || true)
+[ -z "$left" ] || fail "package lines of the README not run: $left"
+echo "package-test: $(basename "${debs[0]}") and $(basename "${debs[1]}") installed, checked, lintian clean, purged"
+echo "time: package test $(($(date +%s) - start)) s"

@@ -1,96 +1,132 @@
 #!/usr/bin/env bash
-# Walks the README's server section as a new administrator would, in a fresh
-# clone of this repository with a fresh configuration folder: start the
-# server, read the written password, log in with it over TCP, switch the web
-# interface on, open its login page over HTTPS. Every command it runs is a
-# line of the clone's README (checked), run as written but for the folder
-# (/var/lib/vandra becomes a scratch folder) and the ports (free ones in place
-# of 9191 and 9192); without systemd, "systemctl stop/start vandras" are the
-# README's terminal form (SIGTERM, "vandras -console").
+# Walks the README as a new user would, in a fresh clone of this repository
+# with a fresh home: every command line of the clone's README is run here as
+# written (scripts/readme-lines.sh), but for the folders (/var/lib/vandra and
+# the other folders of the machine become scratch folders, /home and
+# /srv a small generated tree) and the ports (free ones in place of 9191 and
+# 9192); without systemd, "systemctl stop/start vandras" are the README's
+# terminal form (SIGTERM, "vandras -console"). The lines of the package
+# (cpack, apt, the account vandra) are scripts/package-test.sh's; a line
+# that no script runs fails the walk.
+#
+# Checked besides: the login with the written password, the web login page
+# over HTTPS, the reports in the command's sorting order (the largest
+# first), both windows starting without a display of their own (offscreen),
+# and the cron line as a system account: HOME=/nonexistent, as nobody.
 #   scripts/readme-server-walk.sh [build dir]
 # With a build dir its programs are used (CI: the plain build); without, the
-# clone builds vandras and vandra itself.
+# clone builds them itself and also runs the main job.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-}
-fail() { echo "readme-walk: $*" >&2; exit 1; }
+fail() {
+    echo "readme-walk: $*" >&2
+    exit 1
+}
 work=$(mktemp -d /tmp/vandra-readme.XXXXXX)
-server=
+chmod 755 "$work"
 cleanup() {
-    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null || true
+    [ -n "${readme_server:-}" ] && kill "$readme_server" 2>/dev/null && wait "$readme_server" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 git clone -q "$root" "$work/clone"
 readme="$work/clone/README.md"
+# shellcheck source=scripts/readme-lines.sh
+source "$work/clone/scripts/readme-lines.sh"
+self_built=
 if [ -z "$build" ]; then
-    bash "$work/clone/scripts/build.sh" "$work/clone/build" none vandras vandra >/dev/null
+    bash "$work/clone/scripts/build.sh" "$work/clone/build" none vandras vandra vandrac vandrag >/dev/null
     build="$work/clone/build"
+    self_built=1
 fi
 build=$(cd "$build" && pwd)
 export PATH="$build/bin:$PATH"
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 state="$work/state"
 port=$(free_port)
 web=$(free_port)
-mkdir -p "$state" "$work/client"
+mkdir -p "$state" "$work/client" "$work/tree"
+# A small tree in place of /home and /srv: a large archive and small texts.
+head -c 300000 /dev/urandom >"$work/tree/big.tar.gz"
+head -c 1000 /dev/urandom >"$work/tree/small.gz"
+for i in 1 2 3; do echo "note $i" >"$work/tree/note$i.txt"; done
+head -c 50000 /dev/urandom >"$work/tree/photo.jpg"
 # The administrator's own account: a home of its own, no VANDRA_HOME.
 unset VANDRA_HOME VANDRA_SOCKET VANDRA_PASSWORD
 export HOME="$work/client"
+# /tmp first: the scratch folders put in place of the others lie in /tmp.
+README_SUBST=(
+    "/tmp/|$work/" "/var/lib/vandra-nightly|$work/nightly" "/var/lib/vandra|$state" "9191|$port" "9192|$web"
+    "/srv/share|$work/tree" "-dir /srv|-dir $work/tree" "-dir /home|-dir $work/tree"
+)
 
-# A README command line as this walk runs it.
-command_of() {
-    grep -qF -- "    $1" "$readme" || fail "the README has no line: $1"
-    local line=${1//\/var\/lib\/vandra/$state}
-    line=${line//9191/$port}
-    echo "${line//9192/$web}"
-}
-start_server() {
-    local line
-    line=$(command_of 'VANDRA_HOME=/var/lib/vandra vandras -console')
-    echo "+ $line -control_port $port"
-    # exec: the job is the server itself, which SIGTERM then stops.
-    (eval "exec env $line -control_port $port") </dev/null >>"$work/server.log" 2>&1 &
-    server=$!
-    for _ in $(seq 1 300); do
-        [ "$(grep -c 'Initialization Completed' "$work/server.log")" -ge "$1" ] && return 0
-        kill -0 "$server" 2>/dev/null || break
-        sleep 0.1
+(cd "$work/clone" && readme_run 'bash scripts/install-deps.sh') >&2
+readme_elsewhere 'bash scripts/build.sh' "the plain build (CI: scripts/test.sh) or the build above"
+readme_elsewhere 'bash scripts/test.sh' "CI's plain stage (.ci/run)"
+readme_elsewhere 'cd build && cpack -G DEB' "scripts/package-test.sh"
+readme_elsewhere 'apt install ./package/vandra_*_amd64.deb ./package/vandra-gui_*_amd64.deb' "scripts/package-test.sh"
+readme_elsewhere 'setpriv --reuid=vandra --regid=vandra --init-groups env VANDRA_HOME=/var/lib/vandra vandras -console' \
+    "scripts/package-test.sh, with the account the package makes"
+
+# The main job, on a small folder (it builds only vandra, already built).
+if [ -n "$self_built" ]; then
+    (cd "$work/clone" && readme_run 'bash scripts/main-job.sh') >"$work/main-job.log" 2>&1 ||
+        { cat "$work/main-job.log"; fail "the main job"; }
+    grep -q 'File Classification Report Saved To' "$work/main-job.log" || fail "the main job saved no report"
+    [ -z "$(git -C "$work/clone" status --porcelain)" ] || fail "the main job left files git sees"
+else
+    readme_elsewhere 'bash scripts/main-job.sh' "needs a build of its own: run by this walk without a build dir"
+fi
+
+# The server with the web in five lines, and the terminal form.
+readme_server_walk 'VANDRA_HOME=/var/lib/vandra vandras -console'
+
+# Everyday tasks: the largest first in the table and in the summary.
+out=$(readme_run 'vandra -classify -dir /home')
+grep -A3 '^File Classification Results' <<<"$out" | grep -q '^Archives' || { echo "$out"; fail "Archives (the largest) not first"; }
+readme_run 'vandra -classify -dir /home -levels 2 -save_text_summary /tmp/kinds.txt -no_results' >/dev/null
+# In the archives: the tar archive (300 KB) before the gzip archive (1 KB).
+tar=$(grep -n 'Tar archive' "$work/kinds.txt" | head -1 | cut -d: -f1)
+gz=$(grep -n 'Gzip archive' "$work/kinds.txt" | head -1 | cut -d: -f1)
+[ -n "$tar" ] && [ -n "$gz" ] && [ "$tar" -lt "$gz" ] || { cat "$work/kinds.txt"; fail "the summary's classes are not the largest first"; }
+readme_run 'vandra -classify -dir /srv/share -save_csv_report /tmp/share.csv -files_per_class 20' >/dev/null
+grep -q 'big.tar.gz' "$work/share.csv" || fail "the CSV lists no files"
+
+# The two windows start without a display of their own and stay up.
+for line in vandrac vandrag; do
+    cmd=$(readme_line "$line")
+    QT_QPA_PLATFORM=offscreen $cmd </dev/null >"$work/$line.log" 2>&1 &
+    pid=$!
+    sleep 3
+    kill -0 "$pid" 2>/dev/null || { cat "$work/$line.log"; fail "$line ended at once"; }
+    kill -TERM "$pid"
+    wait "$pid" || true
+done
+
+# The nightly scan in cron, as a system account: no home (HOME=/nonexistent),
+# no VANDRA_HOME but the line's own, as nobody in place of vandra.
+if [ "$(id -u)" = 0 ]; then
+    README_SUBST=("install -d -o vandra -g vandra|install -d -o nobody -g nogroup" "${README_SUBST[@]}")
+    chmod 755 "$work/tree"
+    readme_run 'install -d -o vandra -g vandra -m 0750 /var/lib/vandra-nightly'
+    cron=$(readme_line '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /srv -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 -no_results')
+    command=$(cut -d' ' -f7- <<<"$cron")
+    echo "+ (cron, as nobody) $command" >&2
+    for night in 1 2; do
+        env -i PATH=/usr/bin:/bin:"$build/bin" HOME=/nonexistent SHELL=/bin/sh LOGNAME=nobody \
+            setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c "$command" >"$work/cron.log" 2>&1 ||
+            { cat "$work/cron.log"; fail "the cron line as nobody"; }
+        sleep 1
     done
-    cat "$work/server.log"
-    fail "the server did not start"
-}
-stop_server() {
-    command_of 'systemctl stop vandras' >/dev/null
-    kill -TERM "$server"
-    local code=0
-    wait "$server" || code=$?
-    server=
-    [ "$code" = 0 ] || fail "the server ended with $code"
-}
-run() { # a README line; its output
-    local line
-    line=$(command_of "$1")
-    echo "+ $line" >&2
-    eval "$line"
-}
+    [ "$(find "$work/nightly" -name '*.csv' | wc -l)" = 2 ] || fail "two nights made no two CSV reports"
+    [ -z "$(find "$work/nightly" ! -user nobody)" ] || fail "a file of the nightly folder is not the account's"
+else
+    readme_elsewhere 'install -d -o vandra -g vandra -m 0750 /var/lib/vandra-nightly' "needs root"
+    readme_elsewhere '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /srv -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 -no_results' "needs root"
+fi
 
-# Start; the written password; a login with it over TCP.
-start_server 1
-password=$(run 'cat /var/lib/vandra/admin_password')
-[ ${#password} = 20 ] || fail "no password written"
-out=$(run 'VANDRA_PASSWORD=$(cat /var/lib/vandra/admin_password) vandra -server_status -host 127.0.0.1 -port 9191' </dev/null) ||
-    { echo "$out"; fail "the login with the written password"; }
-grep -q '^Status  *Ok' <<<"$out" || { echo "$out"; fail "no status"; }
-
-# Switch the web interface on and open its login page over HTTPS.
-stop_server
-run 'VANDRA_HOME=/var/lib/vandra vandras -setup -web on -web_access_port 9192'
-command_of 'systemctl start vandras' >/dev/null
-start_server 2
-grep -q "Web server started on port - $web (HTTPS)" "$work/server.log" || { cat "$work/server.log"; fail "no web server"; }
-page=$(run 'curl -k https://localhost:9192/login' 2>/dev/null) || fail "no answer over HTTPS"
-grep -q "name='password'" <<<"$page" || { echo "$page"; fail "no login page"; }
-stop_server
-echo "readme-walk: started, logged in with the written password, switched the web on, opened its login page"
+left=$(readme_unhandled)
+[ -z "$left" ] || fail "README lines that no script runs:
+$left"
+echo "readme-walk: every README line run here or by scripts/package-test.sh"

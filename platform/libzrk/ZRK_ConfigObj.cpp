@@ -6,6 +6,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -415,6 +416,10 @@ int ZRK_ConfigObj::Load(const char* file, const char* key, uint32_t* err, const 
     uint64_t maxFile = limits.maxImageSize + ZRK_ConfigCipher::kOverhead;
     if (maxFile < limits.maxImageSize) maxFile = UINT64_MAX;
     ok = ok && ZRK_ReadWholeFile(file, maxFile, data, &code);
+    // A file larger than any image could be is no damaged image but no
+    // configuration at all (a sparse file, something else put in its place):
+    // it is refused as such, and its owner leaves it as it is.
+    if (!ok && code == ZRK_ERR_TOO_LARGE) code = ZRK_ErrorFromErrno(EFBIG);
     if (ok) {
         bool sealed = ZRK_ConfigCipher::IsSealed(data.data(), data.size());
         bool secret = key && *key;

@@ -2,8 +2,10 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
+#include "ZRK_System.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -57,6 +59,37 @@ int ZRK_CheckOwnFolder(const char* path, uint32_t* err)
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) || (st.st_uid != geteuid() && st.st_uid != 0))
         return ZRK_Fail(err, ZRK_ErrorFromErrno(EPERM));
     return 1;
+}
+
+namespace
+{
+
+std::string AccountName(uid_t uid)
+{
+    char name[260];
+    return ZRK_GetUserNameOf(uid, name, sizeof name) ? std::string(name) : std::to_string(uid);
+}
+
+} // namespace
+
+std::string ZRK_DescribeOwnFolderRefusal(const char* path)
+{
+    struct stat st;
+    if (!path || !*path) return "no folder";
+    if (stat(path, &st) != 0) return strerror(errno);
+    if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        char mode[16];
+        snprintf(mode, sizeof mode, "%03o", unsigned(st.st_mode & 07777));
+        return std::string("group or others may write it (mode ") + mode +
+               "), so they could plant or remove files there: make it writable by its owner only (chmod go-w " + path +
+               ")";
+    }
+    if (st.st_uid != geteuid() && st.st_uid != 0)
+        return "it belongs to the account " + AccountName(st.st_uid) +
+               (geteuid() == 0 ? std::string(", not to root")
+                               : ", not to this account (" + AccountName(geteuid()) + ") nor to root");
+    return "";
 }
 
 int ZRK_DeleteFile(const char* path, uint32_t* err)

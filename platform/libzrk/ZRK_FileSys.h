@@ -27,6 +27,12 @@ int ZRK_MakeFolders(const char* path, uint32_t mode, uint32_t* err);
 // change (what it holds could be planted or removed under its user), the
 // system's code when it cannot be read, ENOTDIR when it is no folder.
 int ZRK_CheckOwnFolder(const char* path, uint32_t* err);
+// Why ZRK_CheckOwnFolder refuses path, in words an administrator can act on:
+// "group or others may write it (mode 775), ...: make it writable by its
+// owner only (chmod go-w PATH)" or "it belongs to the account NAME, not to
+// this account (NAME) nor to root"; the system's reason when it cannot be
+// read; "" when it is accepted.
+std::string ZRK_DescribeOwnFolderRefusal(const char* path);
 
 // Removes the file path (not a directory). 1 on success; 0 with the error in
 // *err (may be null), ENOENT when there is no such file.

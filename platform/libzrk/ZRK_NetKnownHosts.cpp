@@ -105,15 +105,15 @@ int ZRK_NetKnownHosts::Check(const char* server, const char* fingerprint, uint32
         if (pin.second == fingerprint) return 1;
         ZRK_GetReportFunction(__FILE__, __LINE__)(
             ZRK_LEVEL_ERROR,
-            "ZRK_NetKnownHosts::Check: the certificate of server %s has changed - refused (pinned %s, offered %s)",
-            server, pin.second.c_str(), fingerprint);
+            "The certificate of the server %s has changed: the connection is refused (known %s, offered %s)", server,
+            pin.second.c_str(), fingerprint);
         ZRK_SetErr(err, ZRK_ERR_CERT_CHANGED);
         return 0;
     }
     pins.emplace_back(server, fingerprint);
     if (!session.Write(pins, err)) return 0;
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "ZRK_NetKnownHosts::Check: pinned server %s - %s", server,
-                                              fingerprint);
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "The certificate of the server %s is now known - %s",
+                                              server, fingerprint);
     return 1;
 }
 

@@ -2,7 +2,6 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
-#include "ZRK_NetBudget.h"
 #include "ZRK_NetTlsContext.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
@@ -466,55 +465,56 @@ int ZRK_NetLink::ReadFrame(uint32_t timeoutMs, ZRK_NetFrame* frame, uint32_t* er
 }
 
 int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err,
-                             ZRK_NetBudget* budget, uint64_t* taken)
+                             ZRK_NetBudget::Claim* claim)
 {
-    int64_t deadline = int64_t(ZRK_MonotonicMs()) + timeoutMs;
-    if (!ReadFrame(timeoutMs, frame, err)) return 0;
-    // Each frame's bytes come out of the budget before the message grows by them.
-    auto take = [&](size_t bytes) {
-        if (!budget) return true;
-        if (!budget->Take(bytes)) return false;
-        *taken += bytes;
-        return true;
-    };
-    if (!take(frame->payload.size())) {
+    const uint64_t now = ZRK_MonotonicMs();
+    int64_t deadline = int64_t(now) + timeoutMs;
+    // A message begins with its first bytes, which an earlier call may have
+    // read as part of a frame: from then on the whole message has its time.
+    if (m_messageDeadlineMs && !m_messageStartMs && m_in.size() > m_inStart) m_messageStartMs = now;
+    auto fail = [&](uint32_t code) {
         m_broken = true;
-        ZRK_SetErr(err, ENOBUFS);
+        ZRK_SetErr(err, code);
+        return 0;
+    };
+    auto late = [&] { return m_messageStartMs && ZRK_MonotonicMs() >= m_messageStartMs + m_messageDeadlineMs; };
+    if (late()) return fail(ETIMEDOUT);
+    if (!ReadFrame(BoundedByMessage(timeoutMs), frame, err)) {
+        if (m_messageDeadlineMs && !m_messageStartMs && m_in.size() > m_inStart) m_messageStartMs = now;
+        if (!m_broken && late()) return fail(ETIMEDOUT);
         return 0;
     }
+    if (m_messageDeadlineMs && !m_messageStartMs) m_messageStartMs = now;
+    // Each frame's bytes come out of the budget before the message grows by them.
+    if (claim && !claim->Take(frame->payload.size())) return fail(ENOBUFS);
     ZRK_NetFrame part;
     while (frame->flags & ZRK_FRAME_MORE) {
         int64_t left = deadline - int64_t(ZRK_MonotonicMs());
         // The followers of a message begun are awaited at least a little, so a
         // time-out never leaves half a message behind as the next one's start.
-        if (!ReadFrame(static_cast<uint32_t>(left > 10000 ? left : 10000), &part, err)) {
+        if (!ReadFrame(BoundedByMessage(static_cast<uint32_t>(left > 10000 ? left : 10000)), &part, err)) {
             m_broken = true;
+            if (late()) ZRK_SetErr(err, ETIMEDOUT);
             return 0;
         }
-        if (part.type != frame->type || part.correlationId != frame->correlationId) {
-            m_broken = true;
-            ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
-            return 0;
-        }
-        if (frame->payload.size() + part.payload.size() > maxSize) {
-            m_broken = true;
-            ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
-            return 0;
-        }
-        if (!take(part.payload.size())) {
-            m_broken = true;
-            ZRK_SetErr(err, ENOBUFS);
-            return 0;
-        }
+        if (part.type != frame->type || part.correlationId != frame->correlationId) return fail(ZRK_ERR_PROTOCOL);
+        if (frame->payload.size() + part.payload.size() > maxSize) return fail(ZRK_ERR_TOO_LARGE);
+        if (claim && !claim->Take(part.payload.size())) return fail(ENOBUFS);
         frame->payload.insert(frame->payload.end(), part.payload.begin(), part.payload.end());
         frame->flags = part.flags;
     }
-    if (frame->payload.size() > maxSize) {
-        m_broken = true;
-        ZRK_SetErr(err, ZRK_ERR_TOO_LARGE);
-        return 0;
-    }
+    if (frame->payload.size() > maxSize) return fail(ZRK_ERR_TOO_LARGE);
+    // The next message's time starts with its own first bytes.
+    m_messageStartMs = m_messageDeadlineMs && m_in.size() > m_inStart ? ZRK_MonotonicMs() : 0;
     return 1;
+}
+
+uint32_t ZRK_NetLink::BoundedByMessage(uint32_t timeoutMs) const
+{
+    if (!m_messageStartMs) return timeoutMs;
+    const uint64_t end = m_messageStartMs + m_messageDeadlineMs, now = ZRK_MonotonicMs();
+    const uint64_t left = end > now ? end - now : 0;
+    return left < timeoutMs ? uint32_t(left) : timeoutMs;
 }
 
 void ZRK_NetLink::Shutdown()

@@ -12,6 +12,7 @@
 // Threads: one thread reads and writes at a time (the link takes no lock);
 // Shutdown may be called from any thread to end a blocked read or write.
 #include "ZRK_Fd.h"
+#include "ZRK_NetBudget.h"
 #include "ZRK_Object.h"
 
 #include <atomic>
@@ -21,7 +22,6 @@
 #include <utility>
 #include <vector>
 
-class ZRK_NetBudget;
 class ZRK_NetTlsContext;
 typedef struct ssl_st SSL;
 
@@ -91,11 +91,13 @@ class ZRK_NetLink : public ZRK_Object
     // Reads the frames of one message (a first frame and its ZRK_FRAME_MORE
     // followers, whose type and id must match) into one payload of at most
     // maxSize bytes. Errors as ReadFrame, and ZRK_ERR_TOO_LARGE over maxSize.
-    // With a budget, the payload's bytes are taken from it before each frame
-    // is added (*taken grows by them; the caller gives them back when done
-    // with the message, also after a failure): ENOBUFS when they do not fit.
+    // With a claim, the payload's bytes are taken through it before each
+    // frame is added (the caller releases them when done with the message,
+    // also after a failure): ENOBUFS when they do not fit. A message whose
+    // first bytes came longer ago than the message deadline fails with
+    // ETIMEDOUT, however it trickles.
     int ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* frame, uint32_t* err,
-                    ZRK_NetBudget* budget = nullptr, uint64_t* taken = nullptr);
+                    ZRK_NetBudget::Claim* claim = nullptr);
 
     // Writes bytes as they are, without a frame: for peers that build their
     // own frames (and for tests that send broken ones).
@@ -134,6 +136,10 @@ class ZRK_NetLink : public ZRK_Object
     // also not for the followers of a message begun: a connection that must
     // log in by then cannot stretch its time with a slow message.
     void SetReadDeadline(uint64_t monotonicMs) { m_readDeadlineMs = monotonicMs; }
+    // A message (ReadMessage) must be whole within ms of its first bytes
+    // (0: no such bound): a peer that trickles a large message cannot hold
+    // the memory it took for long.
+    void SetMessageDeadline(uint32_t ms) { m_messageDeadlineMs = ms; }
     // Text "address" of the peer without its port ("local uid N" over a
     // local socket): what counts the connections of one client.
     const char* GetPeerAddress() const { return m_address; }
@@ -149,6 +155,8 @@ class ZRK_NetLink : public ZRK_Object
     int WaitSocket(int sslError, int64_t deadlineMs, uint32_t* err);
     int Fill(int64_t deadlineMs, uint32_t* err);
     int ParseHeader(ZRK_NetFrame* frame, uint32_t* length, uint32_t* err);
+    // timeoutMs, cut to what is left of the message deadline of a message begun.
+    uint32_t BoundedByMessage(uint32_t timeoutMs) const;
 
     ZRK_Fd m_fd;
     SSL* m_ssl;
@@ -171,6 +179,8 @@ class ZRK_NetLink : public ZRK_Object
     uint32_t m_frameLimit = ZRK_FRAME_DEFAULT_LIMIT;
     uint32_t m_readLimit = ZRK_FRAME_DEFAULT_LIMIT;
     uint64_t m_readDeadlineMs = 0;
+    uint32_t m_messageDeadlineMs = 0;
+    uint64_t m_messageStartMs = 0; // when the first bytes of the message being read came (0: none yet)
     uint32_t m_sendTimeoutMs = 60000;
     char m_peer[80] = "";
     char m_address[80] = "";

@@ -11,6 +11,7 @@
 //   forwards the events of the server base to them.
 // - T's constructor calls OpenConnections as its last step and its destructor
 //   calls StopAll as its first (see ZRK_VirtualCmdServer).
+#include "ZRK_Error.h"
 #include "ZRK_NameHashTable.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_NetServerAgent.h"
@@ -18,6 +19,7 @@
 #include "ZRK_VirtualCmdServer.h"
 
 #include <cstdint>
+#include <string>
 
 template <class T> class ZRK_NetServer : public ZRK_VirtualCmdServer
 {
@@ -43,9 +45,8 @@ template <class T> class ZRK_NetServer : public ZRK_VirtualCmdServer
         uint32_t threadErr = 0;
         if (Lock(&threadErr)) return 1;
         m_valid = 0;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_NetServer::ZRK_NetServer: Cannot start process thread (ERR:%lu)",
-                                                  static_cast<unsigned long>(threadErr));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "The server's thread cannot be started: %s",
+                                                  ZRK_GetErrorDescr(threadErr));
         return 0;
     }
     ~ZRK_NetServer() override { StopAll(); }
@@ -58,21 +59,22 @@ template <class T> class ZRK_NetServer : public ZRK_VirtualCmdServer
     int RegisterCommand(const char* name, Handler handler)
     {
         if (!handler) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid callback function !!!");
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "A request without a handler is refused - %s",
+                                                      name ? name : "(no name)");
             return 0;
         }
         if (name) m_handlers.AddItem(handler, name);
         return 1;
     }
 
-    // Runs the handler of the request's name; an unknown name is reported at
-    // level 5 and gives 0. The reply is the handler's business.
+    // Runs the handler of the request's name; an unknown name is refused
+    // (ZRK_NetServerAgent::RefuseRequest) and gives 0. The reply is the
+    // handler's business.
     int DoCommand(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply) override
     {
         Handler handler = nullptr;
         if (!m_handlers.GetItem(request->GetCommandName(), &handler)) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - %s",
-                                                      request->GetCommandName());
+            agent->RefuseRequest((std::string("Unknown request - ") + request->GetCommandName()).c_str());
             return 0;
         }
         return (m_server->*handler)(agent, request, reply);

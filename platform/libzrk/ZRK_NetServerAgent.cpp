@@ -30,22 +30,71 @@ ZRK_NetServerAgent::ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, std::unique
     if (m_transport && m_transport->GetLink()) {
         m_address = m_transport->GetLink()->GetPeerAddress();
         m_transport->GetLink()->SetReadDeadline(m_pendingSinceMs + server->GetLoginDeadlineMs());
+        m_transport->SetBudget(server->GetBudget(), server->GetBudget()->Join("address\n" + m_address));
     }
+}
+
+int ZRK_NetServerAgent::Admit(const std::string& account, int privileged, int largeBodies, std::string* why)
+{
+    // A session without a network connection (one driven in process) has
+    // no slot, limits or budget to take.
+    if (!m_transport->GetLink()) return 1;
+    MakePending();
+    if (!m_server->Admit(this, {account, privileged != 0}, why)) return 0;
+    m_transport->GetLink()->SetReadDeadline(0);
+    m_transport->SetBudget(m_server->GetBudget(), m_server->GetBudget()->Join("account\n" + account));
+    m_admitted.store(true);
+    m_largeBodies = !largeBodies; // so that the limits are set
+    SetLargeBodies(largeBodies);
+    return 1;
 }
 
 void ZRK_NetServerAgent::SetAdmitted(int admitted)
 {
-    if (admitted == IsAdmitted() || !m_transport->GetLink()) return;
-    m_transport->SetReceiveLimits(admitted ? m_server->GetAdmittedLimits() : m_server->GetPendingLimits());
-    if (!admitted) m_pendingSinceMs = ZRK_MonotonicMs();
-    m_transport->GetLink()->SetReadDeadline(admitted ? 0 : m_pendingSinceMs + m_server->GetLoginDeadlineMs());
-    m_admitted.store(admitted != 0);
+    std::string why;
+    if (admitted)
+        Admit("", 1, 1, &why);
+    else
+        MakePending();
+}
+
+void ZRK_NetServerAgent::SetLargeBodies(int largeBodies)
+{
+    if (!IsAdmitted() || m_largeBodies == (largeBodies != 0)) return;
+    m_largeBodies = largeBodies != 0;
+    m_transport->SetReceiveLimits(m_largeBodies ? m_server->GetAdmittedLimits() : m_server->GetPlainLimits());
+}
+
+void ZRK_NetServerAgent::RefuseRequest(const char* why)
+{
+    if (IsAdmitted()) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", why);
+        return;
+    }
+    ZRK_ReportCapture::Offer(ZRK_LEVEL_ERROR, why);
+    ReportThrottled("request refused before a login");
+}
+
+void ZRK_NetServerAgent::ReportThrottled(const char* text)
+{
+    m_server->ReportThrottled(text, m_address.c_str());
+}
+
+void ZRK_NetServerAgent::MakePending()
+{
+    if (!IsAdmitted() || !m_transport->GetLink()) return;
+    m_server->Unadmit(this);
+    m_admitted.store(false);
+    m_transport->SetReceiveLimits(m_server->GetPendingLimits());
+    m_pendingSinceMs = ZRK_MonotonicMs();
+    m_transport->GetLink()->SetReadDeadline(m_pendingSinceMs + m_server->GetLoginDeadlineMs());
+    m_transport->SetBudget(m_server->GetBudget(), m_server->GetBudget()->Join("address\n" + m_address));
 }
 
 bool ZRK_NetServerAgent::LoginTimeOver()
 {
     if (IsAdmitted() || ZRK_MonotonicMs() - m_pendingSinceMs < m_server->GetLoginDeadlineMs()) return false;
-    m_server->ReportThrottled("connection closed: no login in time", m_address.c_str());
+    ReportThrottled("connection closed: no login in time");
     return true;
 }
 
@@ -109,22 +158,29 @@ void ZRK_NetServerAgent::LowerPriority()
     // changes this thread alone. Raising it needs no privilege; a failure
     // leaves the connection served at the process's priority.
     if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), niceness) != 0)
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG, "ZRK_NetServerAgent: nice %d refused: %s", niceness,
-                                                  strerror(errno));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(
+            ZRK_LEVEL_DEBUG, "A connection's thread was refused the nice value %d: %s", niceness, strerror(errno));
 }
 
 void ZRK_NetServerAgent::Serve()
 {
     uint32_t err = 0;
-    if (!m_transport->GetLink() || !m_transport->GetLink()->AcceptHandshake(m_server->GetHandshakeMs(), &err) ||
-        !m_transport->ReadHello(m_server->GetHandshakeMs(), &err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG, "ZRK_NetServerAgent: handshake failed - %s (ERR:%u)",
-                                                  m_transport->GetPeerName(), err);
+    if (!m_transport->GetLink() || !m_transport->GetLink()->AcceptHandshake(m_server->GetHandshakeMs(), &err)) {
+        // A port scanner or a client that speaks no TLS: one line a minute
+        // per address, however many come.
+        if (err != ZRK_ERR_CANCELED)
+            ReportThrottled(
+                (std::string("connection closed: TLS handshake failed (") + ZRK_GetErrorDescr(err) + ")").c_str());
+        return;
+    }
+    if (!m_transport->ReadHello(m_server->GetHandshakeMs(), &err)) {
+        if (err != ZRK_ERR_CANCELED)
+            ReportThrottled((std::string("connection closed: no greeting (") + ZRK_GetErrorDescr(err) + ")").c_str());
         return;
     }
     if (!m_server->ConnectEvent(this)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                                  "ZRK_NetServerAgent: no session for connection %u - %s; closed", m_id,
+                                                  "The connection from %s was closed: no session could be made for it",
                                                   m_transport->GetPeerName());
         m_server->DisconnectEvent(this);
         return;
@@ -134,11 +190,7 @@ void ZRK_NetServerAgent::Serve()
         while (!Stopping() && !LoginTimeOver()) {
             if (!m_transport->WaitForMessage(kPollMs, &request)) {
                 if (m_transport->GetLastError() == ZRK_ERR_TIMEOUT) continue;
-                uint32_t why = m_transport->GetLastError();
-                if (why != ZRK_ERR_DISCONNECTED && why != ZRK_ERR_CANCELED)
-                    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                                              "ZRK_NetServerAgent: connection %u closed - %s: %s", m_id,
-                                                              m_transport->GetPeerName(), ZRK_GetErrorDescr(why));
+                ReportClosed(m_transport->GetLastError());
                 break;
             }
             reply.Init("ERR");
@@ -159,5 +211,18 @@ void ZRK_NetServerAgent::Serve()
             ForgetRequest(&request, &reply);
         }
     }
+    m_server->Unadmit(this);
     m_server->DisconnectEvent(this);
+}
+
+void ZRK_NetServerAgent::ReportClosed(uint32_t err)
+{
+    if (err == ZRK_ERR_DISCONNECTED || err == ZRK_ERR_CANCELED) return;
+    // Before a login a flood of broken connections is told once a minute.
+    const std::string why = std::string("connection closed: ") + ZRK_GetErrorDescr(err);
+    if (!IsAdmitted())
+        ReportThrottled((why + " (before a login)").c_str());
+    else
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "The connection from %s was closed: %s",
+                                                  m_transport->GetPeerName(), ZRK_GetErrorDescr(err));
 }

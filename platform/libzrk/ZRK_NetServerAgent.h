@@ -9,11 +9,15 @@
 // refused or unknown request is answered at once. When the connection ends,
 // the thread reports it (DisconnectEvent) exactly once.
 //
-// Until the session admits it (SetAdmitted, when a login is accepted) the
+// Until the session admits it (Admit, when a login is accepted) the
 // connection is pending: its messages are read within the server's pending
-// limits and it is closed when the server's login deadline has passed since
-// its accept. A session whose login ends (a refused second login) makes it
-// pending again, with a new deadline.
+// limits, take from its address's part of the message budget, and it is
+// closed when the server's login deadline has passed since its accept. An
+// admitted connection is counted for its account and address (the server
+// may refuse it a slot), reads within the admitted limits (the plain ones
+// when its session may send no request with a large body) and takes from
+// its account's part of the budget. A session whose login ends (a refused
+// second login) makes it pending again, with a new deadline.
 //
 // Ownership: the server (ZRK_VirtualCmdServer) makes, starts, stops and
 // deletes its agents; the agent owns its transport.
@@ -51,9 +55,26 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     // socket); fixed at the accept.
     const std::string& GetAddress() const { return m_address; }
 
-    // The session's word on its login (connection thread): 1 admits the
-    // connection (the server's admitted limits), 0 makes it pending again.
+    // The session's word on its login (connection thread): admits the
+    // connection as a logged-in connection of account (privileged 1: root,
+    // the server's own account, its administrator), whose messages may be
+    // large when largeBodies is 1. 1 when admitted; 0 with *why when the
+    // server has no slot for it (it stays pending).
+    int Admit(const std::string& account, int privileged, int largeBodies, std::string* why);
+    // 1 admits the connection as a privileged one with large messages (a
+    // server that knows no accounts); 0 makes it pending again.
     void SetAdmitted(int admitted);
+    // Whether an admitted session may send requests with large bodies (its
+    // rights changed); no effect on a pending connection.
+    void SetLargeBodies(int largeBodies);
+    // Refuses the request being served (connection thread): why becomes the
+    // reply's reason (ZRK_ReportCapture). An admitted session's refusal is
+    // reported at level 5 as any; before a login a flood of refusals is
+    // reported once a minute per address with a count.
+    void RefuseRequest(const char* why);
+    // Reports text with the client's address, once a minute per address and
+    // text with the count (ZRK_VirtualCmdServer::ReportThrottled).
+    void ReportThrottled(const char* text);
     // Any thread.
     int IsAdmitted() const { return m_admitted.load() ? 1 : 0; }
 
@@ -87,6 +108,10 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     bool LoginTimeOver();
     // Frees the memory of a large request now, so the heap shrinks back.
     void ForgetRequest(ZRK_NetMessage* request, ZRK_NetMessage* reply);
+    // Reads the pending connection's messages as such again.
+    void MakePending();
+    // Why the connection ended (err), when it is worth telling.
+    void ReportClosed(uint32_t err);
 
     uint32_t m_id = 0;
     ZRK_Event m_startEvent{1, 0};
@@ -94,7 +119,8 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     ZRK_VirtualCmdServer* m_server;
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_admitted{false};
-    uint64_t m_pendingSinceMs; // the accept, or the end of the last login
+    bool m_largeBodies = false; // connection thread
+    uint64_t m_pendingSinceMs;  // the accept, or the end of the last login
     std::string m_address;
     // Orders a stop from another thread (the transport's Shutdown) against
     // the end of the connection (its Disconnect): the link is never shut

@@ -70,7 +70,7 @@ void ReportOpenSsl(const char* what)
     char text[256] = "";
     if (code) ERR_error_string_n(code, text, sizeof text);
     ERR_clear_error();
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_NetTlsContext: %s - %s", what, text);
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s: %s", what, text[0] ? text : "no reason given");
 }
 
 SSL_CTX* NewContext(const SSL_METHOD* method)
@@ -114,7 +114,7 @@ int ZRK_NetTlsContext::MakeSelfSigned(const char* certFile, const char* keyFile,
         ok = ok && X509_sign(cert, key, EVP_sha256()) > 0;
     }
     if (!ok) {
-        ReportOpenSsl("cannot make a certificate");
+        ReportOpenSsl("A self-signed certificate cannot be made");
         ZRK_SetErr(err, ZRK_ERR_TLS);
     } else {
         ok = WritePemFile(
@@ -144,8 +144,8 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::CreateServer(const char* certFile, const c
             char host[256] = "vandra";
             gethostname(host, sizeof host - 1);
             if (!MakeSelfSigned(certFile, keyFile, host, err)) return nullptr;
-            ZRK_GetReportFunction(__FILE__, __LINE__)(
-                ZRK_LEVEL_INFO, "ZRK_NetTlsContext: made a self-signed certificate - %s", certFile);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_INFO, "A self-signed certificate was made - %s",
+                                                      certFile);
         }
     } else if (!certFile || !keyFile) {
         ZRK_SetErr(err, ZRK_ERR_INVALID_ARG);
@@ -153,15 +153,15 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::CreateServer(const char* certFile, const c
     }
     SSL_CTX* ctx = NewContext(TLS_server_method());
     if (!ctx) {
-        ReportOpenSsl("cannot make a server context");
+        ReportOpenSsl("The server's TLS settings cannot be made");
         ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }
     if (SSL_CTX_use_certificate_chain_file(ctx, certFile) != 1 ||
         SSL_CTX_use_PrivateKey_file(ctx, keyFile, SSL_FILETYPE_PEM) != 1 || SSL_CTX_check_private_key(ctx) != 1) {
-        ReportOpenSsl("cannot load the server certificate");
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "ZRK_NetTlsContext: certificate %s, key %s",
-                                                  certFile, keyFile);
+        ReportOpenSsl(
+            (std::string("The server's certificate ") + certFile + " or its key " + keyFile + " cannot be loaded")
+                .c_str());
         SSL_CTX_free(ctx);
         ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
@@ -177,7 +177,7 @@ ZRK_NetTlsContext* ZRK_NetTlsContext::GetClient(uint32_t* err)
     if (client) return client;
     SSL_CTX* ctx = NewContext(TLS_client_method());
     if (!ctx) {
-        ReportOpenSsl("cannot make a client context");
+        ReportOpenSsl("The TLS settings of a client cannot be made");
         ZRK_SetErr(err, ZRK_ERR_TLS);
         return nullptr;
     }

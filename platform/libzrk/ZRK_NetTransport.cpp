@@ -237,8 +237,7 @@ ZRK_ConfigLimits ZRK_NetTransport::RequestLimits() const
 
 void ZRK_NetTransport::ReleaseBudget()
 {
-    if (m_budget && m_taken) m_budget->Give(m_taken);
-    m_taken = 0;
+    m_claim.Release();
 }
 
 int ZRK_NetTransport::TakeDecodeCost(const std::vector<uint8_t>& payload)
@@ -252,10 +251,7 @@ int ZRK_NetTransport::TakeDecodeCost(const std::vector<uint8_t>& payload)
             nodes |= uint64_t(payload[16 + i]) << (8 * i);
     if (nodes > m_receiveLimits.maxFieldCount) nodes = m_receiveLimits.maxFieldCount;
     // The texts are copied out of the image as well.
-    const uint64_t cost = nodes * kNodeCost + payload.size();
-    if (!m_budget->Take(cost)) return 0;
-    m_taken += cost;
-    return 1;
+    return m_claim.Take(nodes * kNodeCost + payload.size());
 }
 
 void ZRK_NetTransport::Disconnect()
@@ -454,8 +450,9 @@ int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
         if (!m_link->ReadMessage(left, m_maxMessage, &frame, &code)) return Fail(code);
         if (frame.type != ZRK_FRAME_REPLY) return Fail(ZRK_ERR_PROTOCOL);
         if (frame.correlationId != m_nextId) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(
-                ZRK_LEVEL_DEBUG, "ZRK_NetTransport::WaitForMessage: late reply %u dropped", frame.correlationId);
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_DEBUG,
+                                                      "A late reply of %s was dropped (request %u timed out)",
+                                                      GetPeerName(), frame.correlationId);
             continue;
         }
         if (!msg->Decode(std::move(frame.payload), &code, m_maxMessage)) return Fail(code);
@@ -466,14 +463,15 @@ int ZRK_NetTransport::ReceiveClient(uint32_t ms, ZRK_NetMessage* msg)
 
 int ZRK_NetTransport::ReceiveServer(uint32_t ms, ZRK_NetMessage* msg)
 {
-    // The last request is answered: its memory goes back to the budget.
-    ReleaseBudget();
+    // The last request is answered: its memory goes back to the budget; the
+    // next one takes from the connection's account as it is now.
+    m_claim.Attach(m_budget, m_account);
     m_lastMessageSize = 0;
     const size_t largest = size_t(m_receiveLimits.maxImageSize) + ZRK_NET_MESSAGE_TRAILER_MAX;
     for (;;) {
         ZRK_NetFrame frame;
         uint32_t code = 0;
-        if (!m_link->ReadMessage(ms, largest, &frame, &code, m_budget, &m_taken)) {
+        if (!m_link->ReadMessage(ms, largest, &frame, &code, &m_claim)) {
             ReleaseBudget();
             return Fail(code);
         }
@@ -550,8 +548,8 @@ int ZRK_NetTransport::AllowTransfer(ZRK_NetFileTransfer* transfer, uint32_t* cod
         return 0;
     }
     ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                              "ZRK_NetTransport: file transfer refused - %s: no transfer is served "
-                                              "on this connection",
+                                              "A file transfer of %s was refused: no transfer is served on this "
+                                              "connection",
                                               GetPeerName());
     *code = EACCES;
     return 0;
@@ -564,9 +562,9 @@ int ZRK_NetTransport::ServeDownload(const ZRK_NetFrame& request)
     const char* name = nullptr;
     uint32_t code = 0;
     if (!IsPathText(path) || !OpenConfined(path.c_str(), &folder, &name, &code)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                                  "ZRK_NetTransport::DownloadFile: refused - %s (ERR:%u)",
-                                                  IsPathText(path) ? path.c_str() : "?", code);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "A download of %s was refused: %s - %s",
+                                                  GetPeerName(), ZRK_GetErrorDescr(code ? code : EACCES),
+                                                  IsPathText(path) ? path.c_str() : "(no path)");
         return SendStatus(request.correlationId, code ? code : EACCES, 0);
     }
     ZRK_NetFileTransfer transfer;
@@ -640,9 +638,9 @@ int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
         fstatat(folder.GetFd(), name, &existing, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(existing.st_mode))
         code = EACCES; // only a file is replaced, never a folder or a link
     if (!IsPathText(path) || code) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                                  "ZRK_NetTransport::UploadFile: refused - %s (ERR:%u)",
-                                                  IsPathText(path) ? path.c_str() : "?", code);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "An upload of %s was refused: %s - %s",
+                                                  GetPeerName(), ZRK_GetErrorDescr(code ? code : EACCES),
+                                                  IsPathText(path) ? path.c_str() : "(no path)");
         return SendStatus(request.correlationId, code ? code : EACCES, 0);
     }
     ZRK_NetFileTransfer transfer;

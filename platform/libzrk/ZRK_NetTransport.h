@@ -23,7 +23,6 @@
 #include <memory>
 #include <string>
 
-class ZRK_NetBudget;
 class ZRK_NetFileGate;
 class ZRK_NetMessage;
 class ZRK_ProgressObj;
@@ -83,8 +82,13 @@ class ZRK_NetTransport : public ZRK_Object
     void SetReceiveLimits(const ZRK_ConfigLimits& limits);
     const ZRK_ConfigLimits& GetReceiveLimits() const { return m_receiveLimits; }
     // Server: the memory all connections' requests share (borrowed; null:
-    // only each request's own limits).
-    void SetBudget(ZRK_NetBudget* budget) { m_budget = budget; }
+    // only each request's own limits), and the account whose part of it
+    // this connection's requests take from, from the next request on.
+    void SetBudget(ZRK_NetBudget* budget, std::shared_ptr<ZRK_NetBudget::Account> account = nullptr)
+    {
+        m_budget = budget;
+        m_account = std::move(account);
+    }
     // Server: bytes of the last request's payload (what it cost to read).
     size_t GetLastMessageSize() const { return m_lastMessageSize; }
 
@@ -188,7 +192,8 @@ class ZRK_NetTransport : public ZRK_Object
     ZRK_NetFileGate* m_gate = nullptr;
     ZRK_ConfigLimits m_receiveLimits;
     ZRK_NetBudget* m_budget = nullptr;
-    uint64_t m_taken = 0; // what the request being served took from the budget
+    std::shared_ptr<ZRK_NetBudget::Account> m_account;
+    ZRK_NetBudget::Claim m_claim; // what the request being served took from the budget
     size_t m_lastMessageSize = 0;
 
     uint32_t m_loginMode = 0;

@@ -36,7 +36,7 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
     if (!IsValidObject()) return;
     m_valid = 0;
     if (options) m_options = *options;
-    m_budget = std::make_unique<ZRK_NetBudget>(m_options.messageBudget);
+    m_budget = std::make_unique<ZRK_NetBudget>(m_options.messageBudget, m_options.accountBudget);
     ZRK_SetText(m_version, version);
     gethostname(m_hostName, sizeof m_hostName - 1);
     m_startTime = ZRK_GetAbsTime();
@@ -49,22 +49,21 @@ ZRK_VirtualCmdServer::ZRK_VirtualCmdServer(const char* version, uint16_t port, u
     m_tls.reset(ZRK_NetTlsContext::CreateServer(options ? options->certFile : nullptr,
                                                 options ? options->keyFile : nullptr, &code));
     if (!m_tls) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot load the server certificate (ERR:%u)", code);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "The server's certificate cannot be loaded: %s",
+                                                  ZRK_GetErrorDescr(code));
         ZRK_SetErr(err, code);
         return;
     }
     if (!Listen(options ? options->bindAddress : nullptr, port, &code)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_VirtualCmdServer: cannot listen on port %u - %s (ERR:%u)",
-                                                  unsigned(port), ZRK_GetErrorDescr(code), code);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "The server cannot listen on port %u: %s",
+                                                  unsigned(port), ZRK_GetErrorDescr(code));
         ZRK_SetErr(err, code);
         return;
     }
     if (localSocket && !ListenLocal(localSocket, &code)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: cannot listen on local socket %s - %s (ERR:%u)", localSocket,
-            ZRK_GetErrorDescr(code), code);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "The server cannot listen on the local socket %s: %s", localSocket,
+                                                  ZRK_GetErrorDescr(code));
         ZRK_SetErr(err, code);
         return;
     }
@@ -243,16 +242,15 @@ void ZRK_VirtualCmdServer::ReportThrottled(const char* text, const char* address
 {
     uint32_t count = 0;
     if (!m_reports.Note(std::string(text) + "\n" + address, &count)) return;
-    ZRK_GetReportFunction(__FILE__, __LINE__)(
-        ZRK_LEVEL_WARNING, "ZRK_VirtualCmdServer: %s - %s (%u in the last minute)", text, address, count);
+    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s - %s (%u in the last minute)", text, address,
+                                              count);
 }
 
 void ZRK_VirtualCmdServer::ReportDue()
 {
     for (const auto& [key, count] : m_reports.TakeDue()) {
         const size_t split = key.find('\n');
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
-                                                  "ZRK_VirtualCmdServer: %s - %s (%u more in the last minute)",
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s - %s (%u more in the last minute)",
                                                   key.substr(0, split).c_str(), key.substr(split + 1).c_str(), count);
     }
 }
@@ -290,17 +288,18 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
         ReportThrottled(why, link->GetPeerAddress());
         return;
     }
+    link->SetMessageDeadline(m_options.messageDeadlineMs);
     auto transport = std::make_unique<ZRK_NetTransport>(std::move(link), true);
     transport->SetServerStartTime(m_startTime);
     transport->SetFileFolder(m_fileFolder.c_str());
-    transport->SetBudget(m_budget.get());
     transport->SetReceiveLimits(m_options.pendingLimits);
     auto agent = std::make_unique<ZRK_NetServerAgent>(this, std::move(transport));
     uint32_t id = m_nextId.fetch_add(1) + 1;
     agent->SetId(id);
     if (!ZRK_IsCreated(agent.get()) || !agent->Lock(&err)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_VirtualCmdServer: Cannot create connection thread (ERR:%u)", err);
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "No thread can be started for the connection from %s: %s",
+                                                  agent->GetAddress().c_str(), ZRK_GetErrorDescr(err));
         return;
     }
     ZRK_NetServerAgent* started = agent.get();
@@ -322,7 +321,69 @@ void ZRK_VirtualCmdServer::ReapFinished()
                                               [](const auto& agent) { return !agent->IsFinished(); });
         std::move(finished, m_agents.end(), std::back_inserter(done));
         m_agents.erase(finished, m_agents.end());
+        for (const auto& agent : done)
+            m_logins.erase(agent.get());
     }
+}
+
+const char* ZRK_VirtualCmdServer::LoginRefusal(const Login& login, const std::string& address, uint32_t* count)
+{
+    if (login.privileged) return nullptr;
+    uint32_t ordinary = 0, account = 0, fromAddress = 0;
+    for (const auto& [agent, counted] : m_logins) {
+        if (agent->IsFinished() || counted.privileged) continue;
+        ++ordinary;
+        account += counted.account == login.account;
+        fromAddress += agent->GetAddress() == address;
+    }
+    if (account >= m_options.maxLoggedInPerAccount) {
+        *count = account;
+        return "account";
+    }
+    if (fromAddress >= m_options.maxLoggedInPerAddress) {
+        *count = fromAddress;
+        return "address";
+    }
+    // What is left is for the local socket and the privileged logins.
+    if (ordinary + m_options.privilegedReserve + m_options.localReserve >= m_options.maxConnections) {
+        *count = ordinary;
+        return "server";
+    }
+    return nullptr;
+}
+
+int ZRK_VirtualCmdServer::Admit(ZRK_NetServerAgent* agent, const Login& login, std::string* why)
+{
+    uint32_t count = 0;
+    const char* full = nullptr;
+    {
+        ZRK_StdLock guard(m_agentsLock);
+        // A connection that a stop has taken out of the list is not counted.
+        if (std::none_of(m_agents.begin(), m_agents.end(), [&](const auto& open) { return open.get() == agent; })) {
+            *why = "the server is stopping";
+            return 0;
+        }
+        full = LoginRefusal(login, agent->GetAddress(), &count);
+        if (!full) {
+            m_logins[agent] = login;
+            return 1;
+        }
+    }
+    const std::string held = std::to_string(count);
+    if (!strcmp(full, "account"))
+        *why = login.account + " already holds " + held + " logged-in connections";
+    else if (!strcmp(full, "address"))
+        *why = "the address already holds " + held + " logged-in connections";
+    else
+        *why = "every connection slot for a login is taken (the rest are kept for the administrator)";
+    ReportThrottled(("login refused: " + *why).c_str(), agent->GetAddress().c_str());
+    return 0;
+}
+
+void ZRK_VirtualCmdServer::Unadmit(ZRK_NetServerAgent* agent)
+{
+    ZRK_StdLock guard(m_agentsLock);
+    m_logins.erase(agent);
 }
 
 void ZRK_VirtualCmdServer::StopAll()
@@ -333,6 +394,7 @@ void ZRK_VirtualCmdServer::StopAll()
     {
         ZRK_StdLock guard(m_agentsLock);
         all.swap(m_agents);
+        m_logins.clear();
     }
     for (const auto& agent : all)
         agent->RequestStop(); // all connections end in parallel

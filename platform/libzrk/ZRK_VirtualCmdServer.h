@@ -11,13 +11,28 @@
 // server's destructor calls StopAll first for the same reason.
 //
 // Before a login: a connection is "pending" until its session admits it
-// (ZRK_NetServerAgent::SetAdmitted, when a login is accepted). A pending
+// (ZRK_NetServerAgent::Admit, when a login is accepted). A pending
 // connection gets the small pending limits for its messages, must be
 // admitted within loginDeadlineMs of its accept or is closed, and one client
 // address may hold only maxPendingPerAddress of them; the last localReserve
-// slots of maxConnections are kept for the local socket. Every message of
-// every connection takes its memory from one budget (messageBudget), so many
-// large messages at once are refused rather than taking the server's memory.
+// slots of maxConnections are kept for the local socket.
+//
+// After a login: one account holds at most maxLoggedInPerAccount admitted
+// connections and one address maxLoggedInPerAddress (every account
+// together), and the logins of ordinary accounts leave privilegedReserve
+// slots (beside the local socket's) to the privileged ones: root, the
+// server's own account and its administrator, whom no cap holds back. A
+// session that may send no request with a large body reads its messages
+// within plainLimits, the others within admittedLimits.
+//
+// Memory: every message of every connection takes its memory from one
+// budget (messageBudget), the messages of one account (of one address before
+// a login) at most accountBudget of it, so many large messages at once are
+// refused rather than taking the server's memory and one account never
+// takes what the others need; a message must arrive whole within
+// messageDeadlineMs of its first bytes, or its connection is closed and its
+// memory given back. Refusals and the failures of connections before a
+// login are reported once a minute per address with a count.
 //
 // Threads: ConnectEvent, DisconnectEvent, GetServerLoginMode and DoCommand run
 // on connection threads, several at once; DoCommand of one connection runs
@@ -35,6 +50,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ZRK_NetMessage;
@@ -56,12 +72,23 @@ struct ZRK_NetServerOptions {
     // the port is taken at once, and clients wait in the listen queue until
     // what they need is ready.
     bool openLater = false;
-    uint32_t maxConnections = 1000;      // further connections are closed at once
-    uint32_t handshakeMs = 10000;        // TLS handshake and greeting of a new connection
-    uint32_t loginDeadlineMs = 10000;    // a pending connection is closed this long after its accept
-    uint32_t maxPendingPerAddress = 16;  // pending connections of one client address (the port left out)
-    uint32_t localReserve = 16;          // slots of maxConnections that only the local socket may take
-    uint64_t messageBudget = 1ull << 30; // bytes of all messages in flight together
+    uint32_t maxConnections = 1000;        // further connections are closed at once
+    uint32_t handshakeMs = 10000;          // TLS handshake and greeting of a new connection
+    uint32_t loginDeadlineMs = 10000;      // a pending connection is closed this long after its accept
+    uint32_t maxPendingPerAddress = 16;    // pending connections of one client address (the port left out)
+    uint32_t localReserve = 16;            // slots of maxConnections that only the local socket may take
+    uint64_t messageBudget = 1ull << 30;   // bytes of all messages in flight together
+    uint64_t accountBudget = 256ull << 20; // of them, the messages of one account (a quarter)
+    uint32_t messageDeadlineMs = 60000;    // a message is whole this long after its first bytes
+    // Admitted connections of one ordinary account, and of one address
+    // (every account together: twice an account's, so that one account
+    // never fills what its address may hold).
+    uint32_t maxLoggedInPerAccount = 32;
+    uint32_t maxLoggedInPerAddress = 64;
+    // Slots of maxConnections (beside localReserve) that only a privileged
+    // login may take: more than one address's pending connections, so that
+    // a crowd of one address never takes them.
+    uint32_t privilegedReserve = 32;
     // The nice value (0 to 19) each connection's thread takes before it
     // serves: a server whose own work (runs) must come before its clients'
     // requests asks for a higher one, so that clients polling in a loop take
@@ -71,6 +98,9 @@ struct ZRK_NetServerOptions {
     ZRK_ConfigLimits pendingLimits{16u << 10, 8, 256, 16u << 10};
     // An admitted connection's messages: whole reports and configurations.
     ZRK_ConfigLimits admittedLimits{};
+    // An admitted connection whose session may send no request with a body
+    // (an object): a few names, numbers and paths.
+    ZRK_ConfigLimits plainLimits{64u << 10, 8, 1024, 16u << 10};
 };
 
 class ZRK_VirtualCmdServer : public ZRK_ThreadObj
@@ -117,7 +147,20 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     uint32_t GetLoginDeadlineMs() const { return m_options.loginDeadlineMs; }
     const ZRK_ConfigLimits& GetPendingLimits() const { return m_options.pendingLimits; }
     const ZRK_ConfigLimits& GetAdmittedLimits() const { return m_options.admittedLimits; }
+    const ZRK_ConfigLimits& GetPlainLimits() const { return m_options.plainLimits; }
     ZRK_NetBudget* GetBudget() { return m_budget.get(); }
+    // What a logged-in session is counted as: its account (the login's user
+    // name) and whether it is privileged (see the class comment).
+    struct Login {
+        std::string account;
+        bool privileged = false;
+    };
+    // Counts agent's connection as a logged-in connection of login, or says
+    // why not (0 with *why: the account, the address or the ordinary
+    // logins hold all they may). Any thread; once per login.
+    int Admit(ZRK_NetServerAgent* agent, const Login& login, std::string* why);
+    // The connection is no longer logged in.
+    void Unadmit(ZRK_NetServerAgent* agent);
     // Reports an event of a connection (level 4, text and the client's
     // address) at most once a minute per address and text, with the count.
     void ReportThrottled(const char* text, const char* address);
@@ -132,6 +175,9 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     // Why a new connection from address may not be served (null: it may).
     const char* Refusal(const char* address, bool local);
     void ReapFinished();
+    // Why login may not take a slot now (null: it may); under the agents lock.
+    const char* LoginRefusal(const Login& login, const std::string& address, uint32_t* count)
+        ZRK_REQUIRES(m_agentsLock);
     void ReportDue();
 
     char m_hostName[260] = "";
@@ -155,4 +201,6 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     // The open connections, owned; a finished one is reaped (its ended thread
     // joined) by the process thread, the rest by StopAll.
     std::vector<std::unique_ptr<ZRK_NetServerAgent>> m_agents ZRK_GUARDED_BY(m_agentsLock);
+    // The logged-in connections of m_agents and what each is counted as.
+    std::unordered_map<const ZRK_NetServerAgent*, Login> m_logins ZRK_GUARDED_BY(m_agentsLock);
 };

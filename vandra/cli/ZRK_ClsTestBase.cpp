@@ -168,7 +168,7 @@ int ZRK_ClsTestBase::RunIteration(ZRK_List<uint32_t>* directories, const char* s
             while (item && strcmp(item->GetValue()->name, startTest) != 0)
                 item = item->GetNext();
             if (!item) {
-                printf("Invalid start test name - %s\n", Shown(startTest).c_str());
+                ZRK_CmdTool::Error("Invalid start test name - %s\n", Shown(startTest).c_str());
                 return 0;
             }
         }
@@ -259,13 +259,14 @@ int ZRK_ClsTestBase::CheckTotals(ZRK_ClsReport* report)
 {
     int ok = 1;
     if (report->GetTotalFiles() != m_referenceFiles) {
-        printf("The total file count mismatch: expected=%lu, actual=%lu\n",
-               static_cast<unsigned long>(m_referenceFiles), static_cast<unsigned long>(report->GetTotalFiles()));
+        ZRK_CmdTool::Error("The total file count mismatch: expected=%lu, actual=%lu\n",
+                           static_cast<unsigned long>(m_referenceFiles),
+                           static_cast<unsigned long>(report->GetTotalFiles()));
         ok = 0;
     }
     if (report->GetTotalSpace() != m_referenceSpace) {
-        printf("The total disk space mismatch: expected=%" PRIu64 ", actual=%" PRIu64 "\n", m_referenceSpace,
-               report->GetTotalSpace());
+        ZRK_CmdTool::Error("The total disk space mismatch: expected=%" PRIu64 ", actual=%" PRIu64 "\n",
+                           m_referenceSpace, report->GetTotalSpace());
         ok = 0;
     }
     return ok;
@@ -308,7 +309,8 @@ int ZRK_ClsTestBase::ExportReport(ZRK_ClsReport* report, const char* testName, t
         SetResult(run, "%s: %s", reporter->GetStatusString(), reporter->GetFailureReason());
         return 0;
     }
-    SetResult(run, "%s Saved To: %s", label, ZRK_GetFileName(file));
+    // The whole path: the file is in the private temporary folder, not here.
+    SetResult(run, "%s Saved To: %s", label, file);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessOp.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -73,19 +74,19 @@ int ZRK_CmdTool::ParseCommandLine(int argc, char** argv, ZRK_List<uint32_t>* inp
         const char* word = argv[i];
         if (word[0] != '-') {
             if (!inDirs || !inputs) {
-                printf("Unexpected command line argument - %s\n", Shown(word).c_str());
+                Error("Unexpected command line argument - %s\n", Shown(word).c_str());
                 return 0;
             }
             char path[4096];
             if (!ZRK_StrCpyWhole(path, word, sizeof path) || !inputs->AddItemToTail(0u, path)) {
-                printf("Input directory name is too long - %s\n", Shown(word).c_str());
+                Error("Input directory name is too long - %s\n", Shown(word).c_str());
                 return 0;
             }
             continue;
         }
         const char* name = word + 1;
         if (!*name || strlen(name) >= 260) {
-            printf("Invalid option - %s\n", Shown(word).c_str());
+            Error("Invalid option - %s\n", Shown(word).c_str());
             return 0;
         }
         inDirs = strcmp(name, "dir") == 0;
@@ -97,13 +98,23 @@ int ZRK_CmdTool::ParseCommandLine(int argc, char** argv, ZRK_List<uint32_t>* inp
             value += argv[i + 1];
         }
         if (value.size() >= 4096) {
-            printf("Option value is too long - %s\n", Shown(word).c_str());
+            Error("Option value is too long - %s\n", Shown(word).c_str());
             return 0;
         }
         // The first occurrence of an option wins; a repeat is ignored.
         if (!m_options.IsFieldExists(name) && !m_options.AddField(name, value.c_str(), 0)) return 0;
     }
     return 1;
+}
+
+void ZRK_CmdTool::Error(const char* format, ...)
+{
+    fflush(stdout);
+    va_list args;
+    va_start(args, format);
+    vfprintf(stderr, format, args);
+    va_end(args);
+    fflush(stderr);
 }
 
 int ZRK_CmdTool::IsOption(const char* name) const
@@ -170,7 +181,7 @@ int ZRK_CmdTool::DoProcess(WPQ_ProcManager* manager)
     if (interactive) printf("\r%-78s\r", "");
     uint32_t status = manager->GetProcessStatus();
     if (IsCompleted(status)) return 1;
-    printf("%s\n", *manager->GetStatusString() ? Shown(manager->GetStatusString()).c_str() : "The operation failed.");
+    Error("%s\n", *manager->GetStatusString() ? Shown(manager->GetStatusString()).c_str() : "The operation failed.");
     return 0;
 }
 

@@ -60,6 +60,12 @@ class ZRK_CmdTool : public ZRK_Object
     // terminal nor pass for another line.
     static std::string Shown(const char* text);
 
+    // A failure or warning (printf format) on standard error, after what
+    // standard output holds so far, so that the two keep their order on a
+    // terminal and in a log that takes both. What a command prints as its
+    // result (and the help) stays on standard output.
+    static void Error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
     const char* GetToolName() const { return m_toolName; }
     ZRK_ConfigObj* GetOptions() { return &m_options; }
     // 1 when the option is on the command line, whatever its value.

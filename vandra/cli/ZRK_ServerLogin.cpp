@@ -32,17 +32,17 @@ int ZRK_ServerLogin::Prepare(const ZRK_CmdTool* tool, uint16_t defaultPort)
     if ((tool->IsOption("host") && !tool->GetOption("host", host, sizeof host)) ||
         (tool->IsOption("user") && !tool->GetOption("user", user, sizeof user)) ||
         !m_route.Choose(host, port, user, passwordGiven)) {
-        printf("The host or user name is too long.\n");
+        ZRK_CmdTool::Error("The host or user name is too long.\n");
         return 0;
     }
     if (passwordGiven) {
         if (!tool->GetOption("password", m_password, sizeof m_password)) {
-            printf("The password is too long.\n");
+            ZRK_CmdTool::Error("The password is too long.\n");
             return 0;
         }
-        printf("Warning: a password given with -password can be read by other users of this machine; "
-               "set %s or type it when asked instead.\n",
-               ZRK_VandraLoginRoute::kPasswordVariable);
+        ZRK_CmdTool::Error("Warning: a password given with -password can be read by other users of this machine; "
+                           "set %s or type it when asked instead.\n",
+                           ZRK_VandraLoginRoute::kPasswordVariable);
         return 1;
     }
     if (m_route.IsLocal()) return 1;
@@ -54,7 +54,7 @@ int ZRK_ServerLogin::GetPasswordFromUser()
     int tooLong = 0;
     if (ZRK_VandraLoginRoute::GetEnvironmentPassword(m_password, sizeof m_password, &tooLong)) return 1;
     if (tooLong) {
-        printf("The password of %s is too long.\n", ZRK_VandraLoginRoute::kPasswordVariable);
+        ZRK_CmdTool::Error("The password of %s is too long.\n", ZRK_VandraLoginRoute::kPasswordVariable);
         return 0;
     }
     char prompt[600];
@@ -62,7 +62,7 @@ int ZRK_ServerLogin::GetPasswordFromUser()
              ZRK_CmdTool::Shown(GetHost()).c_str());
     if (isatty(STDIN_FILENO)) {
         if (ReadHiddenLine(prompt, m_password, sizeof m_password)) return 1;
-        printf("No password was read.\n");
+        ZRK_CmdTool::Error("No password was read.\n");
         return 0;
     }
     // Without a password nothing more is tried; say first whether a server
@@ -71,12 +71,13 @@ int ZRK_ServerLogin::GetPasswordFromUser()
     snprintf(where, sizeof where, strchr(GetHost(), ':') ? "[%s]:%u" : "%s:%u", GetHost(), unsigned(GetPort()));
     uint32_t err = 0;
     if (!ZRK_NetLink::Connect(GetHost(), GetPort(), kProbeMs, kProbeMs, &err)) {
-        printf("\nCannot connect to Vandra Server @ %s\nReason: %s.\n", ZRK_CmdTool::Shown(where).c_str(),
-               DescribeFailure(where, err).c_str());
+        ZRK_CmdTool::Error("\nCannot connect to Vandra Server @ %s\nReason: %s.\n", ZRK_CmdTool::Shown(where).c_str(),
+                           DescribeFailure(where, err).c_str());
     } else {
-        printf("No password to log in to Vandra Server as %s at %s: set %s, or run on a terminal to type it.\n",
-               ZRK_CmdTool::Shown(GetUser()).c_str(), ZRK_CmdTool::Shown(where).c_str(),
-               ZRK_VandraLoginRoute::kPasswordVariable);
+        ZRK_CmdTool::Error(
+            "No password to log in to Vandra Server as %s at %s: set %s, or run on a terminal to type it.\n",
+            ZRK_CmdTool::Shown(GetUser()).c_str(), ZRK_CmdTool::Shown(where).c_str(),
+            ZRK_VandraLoginRoute::kPasswordVariable);
     }
     PrintTried();
     return 0;
@@ -94,8 +95,8 @@ std::string ZRK_ServerLogin::DescribeFailure(const char* where, uint32_t err)
 void ZRK_ServerLogin::PrintTried() const
 {
     for (const ZRK_VandraLoginRoute::TriedSocket& tried : m_route.GetTriedSockets())
-        printf("The local socket (a login without a password): %s.\n",
-               DescribeFailure(tried.path.c_str(), tried.err).c_str());
+        ZRK_CmdTool::Error("The local socket (a login without a password): %s.\n",
+                           DescribeFailure(tried.path.c_str(), tried.err).c_str());
 }
 
 int ZRK_ServerLogin::ReadHiddenLine(const char* prompt, char* buffer, size_t size)

@@ -21,7 +21,7 @@
 // The password is wiped from memory when the object goes.
 //
 // Threads: one thread.
-#include "ZRK_VandraLoginRoute.h"
+#include "protocol/ZRK_VandraLoginRoute.h"
 
 #include <cstddef>
 #include <cstdint>

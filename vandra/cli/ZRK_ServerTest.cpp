@@ -4,10 +4,11 @@
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
-#include "ZRK_VandraInterface.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportInfo.h"
 
 #include <functional>
 #include <unistd.h>
@@ -80,6 +81,7 @@ int ZRK_ServerTest::ExecuteCommand(ZRK_ClsCommand* command, ZRK_ClsReport* repor
         }
     } while (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PENDING);
     if (status != ZRK_STATUS_COMPLETED) {
+        DeleteRunReport(name);
         Report(__LINE__, ZRK_LEVEL_ERROR,
                "ZRK_ServerTest::ExecuteCommand: invalid test command status: expected %lu, "
                "actual %lu",
@@ -90,8 +92,28 @@ int ZRK_ServerTest::ExecuteCommand(ZRK_ClsCommand* command, ZRK_ClsReport* repor
         Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot get test command report - %s", name);
         return 0;
     }
+    // The run filed its report in the server's store: the tests leave the
+    // store as they found it.
+    if (!DeleteRunReport(name)) return 0;
     if (!m_connection->DeleteCommand(name)) {
         Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot delete test command - %s", name);
+        return 0;
+    }
+    return 1;
+}
+
+int ZRK_ServerTest::DeleteRunReport(const char* name)
+{
+    uint32_t status = 0, task = 0, reportId = ZRK_REPORT_ID_NONE, files = 0, errors = 0;
+    if (!m_connection->GetCommandStatusEx(name, &status, &task, &reportId, &files, &errors)) {
+        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot get test command status - %s", name);
+        return 0;
+    }
+    // A run that filed nothing (no files, a failure before the end) left none.
+    if (reportId == ZRK_REPORT_ID_NONE) return 1;
+    if (!m_connection->DeleteReport(0, reportId)) {
+        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot delete the test report %lu - %s",
+               static_cast<unsigned long>(reportId), m_connection->GetServerError());
         return 0;
     }
     return 1;

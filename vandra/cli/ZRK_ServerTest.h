@@ -2,8 +2,10 @@
 // The regression tests through a running server ("vandra -server_test"): the
 // test directories are counted here with the plain file scanner, then a test
 // command is added to the server, run there, checked against the count and
-// deleted, and its report is downloaded and exported here in every report
-// format and into the SQL report database. The directories must have the
+// deleted with the report the run filed there (the server's store is left as
+// it was), and the report is downloaded and exported here in every report
+// format (into the private temporary folder, each file named with its path)
+// and into the SQL report database. The directories must have the
 // same paths on the server and here.
 //
 // Threads: one thread and one connection, requests one at a time.
@@ -32,6 +34,10 @@ class ZRK_ServerTest : public ZRK_ClsTestBase
     int SqlDatabaseTest(tagZRK_CLS_TEST_RUN* run);
 
   private:
+    // Deletes the report the last run of the command name filed in the
+    // server's store (none: nothing to do). 0 after a message when the
+    // server refuses.
+    int DeleteRunReport(const char* name);
     // The test command (default plug-in, 1 scanner, 1 stream) run on the
     // server into report; totals checked.
     int Classify(tagZRK_CLS_TEST_RUN* run, ZRK_ClsReport* report);

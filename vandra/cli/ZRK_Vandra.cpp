@@ -3,6 +3,7 @@
 #include "ZRK_Error.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
+#include "ZRK_System.h"
 #include "ZRK_VandraOptions.h"
 #include "net/WPQ_SmbLogins.h"
 
@@ -241,22 +242,46 @@ int ZRK_Vandra::ShowHelp()
     return 1;
 }
 
+void ZRK_Vandra::ReportConfigFailure(const char* what, const char* file, uint32_t err, int firstFile)
+{
+    if (!*file) {
+        // No HOME (or a relative one) and no VANDRA_HOME: no folder to name.
+        REPORT(ZRK_LEVEL_ERROR,
+               "Unable to load %s: neither VANDRA_HOME nor HOME names a folder for it. Choose one this account "
+               "may write with VANDRA_HOME=FOLDER.",
+               what);
+        return;
+    }
+    REPORT(ZRK_LEVEL_ERROR, "Unable to load %s %s: %s.", what, file, ZRK_GetErrorDescr(err ? err : ZRK_ERR_NOT_FOUND));
+    // The first file of the folder (made on the first run) that this account
+    // cannot make, read or write: a folder it cannot use (a system
+    // account's home is often /nonexistent, as in cron); say how to choose
+    // another.
+    char account[260] = "";
+    if (firstFile && err < ZRK_ERR_BASE && err != 0 && !ZRK_IsDamageError(err) &&
+        ZRK_GetUserName(account, sizeof account))
+        REPORT(ZRK_LEVEL_ERROR,
+               "This account (%s) cannot keep its configuration in that folder. Choose a folder it may write with "
+               "VANDRA_HOME=FOLDER (configuration, reports and the report database go there).",
+               Shown(account).c_str());
+}
+
 int ZRK_Vandra::LoadConfigurations()
 {
-    if (!m_config.Init("vandrag") || !m_config.LoadConfig()) {
-        REPORT(ZRK_LEVEL_ERROR, "Unable to load product configuration.");
+    uint32_t err = 0;
+    if (!m_config.Init("vandrag") || !m_config.LoadConfig(&err)) {
+        ReportConfigFailure("product configuration", m_config.GetConfigFileName(), err, 1);
         return 0;
     }
     if (!m_userConfig.Init(&m_config, "")) {
-        REPORT(ZRK_LEVEL_ERROR, "Unable to load user configuration file.");
+        ReportConfigFailure("user configuration file", m_userConfig.GetConfigFileName(), 0, 0);
         return 0;
     }
-    uint32_t err = 0;
     if (!m_userConfig.LoadConfig(&m_config, &err)) {
         // A file that cannot be read (another account's, an I/O error) is
         // not damaged: resetting it would overwrite it, so the run stops.
         if (!ZRK_IsDamageError(err)) {
-            REPORT(ZRK_LEVEL_ERROR, "Unable to load user configuration file. %s", ZRK_GetErrorDescr(err));
+            ReportConfigFailure("user configuration file", m_userConfig.GetConfigFileName(), err, 0);
             return 0;
         }
         // Two messages: the console shows a line break inside a message as
@@ -292,7 +317,7 @@ int ZRK_Vandra::Run(int argc, char** argv)
     // program would otherwise drop or misread.
     std::string why;
     if (!ZRK_VandraOptions::Check(GetOptions(), &m_inputs, &why)) {
-        printf("Invalid Command Line - %s\n", Shown(why.c_str()).c_str());
+        Error("Invalid Command Line - %s\n", Shown(why.c_str()).c_str());
         return 0;
     }
     for (const tagZRK_TOOL_COMMAND* entry = table; entry->handler; ++entry) {
@@ -309,7 +334,7 @@ int ZRK_Vandra::Run(int argc, char** argv)
     }
     if (!LoadConfigurations()) return 0;
     // A command line that asks for nothing is a failure for the caller's script.
-    printf("Invalid Command Line\n\n");
+    Error("Invalid Command Line\n\n");
     ShowHelp();
     return 0;
 }

@@ -133,6 +133,9 @@ class ZRK_Vandra : public ZRK_CmdTool
     // Prints why the server refused the connection's last request, when it
     // said ("Vandra Server: ...").
     void PrintServerError(ZRK_VandraInterface* connection);
+    // Prints the errors the log of the command's last run kept (nothing
+    // when it kept none or cannot be read).
+    void ShowRunErrors(ZRK_VandraInterface* connection, const char* name);
     // GetCommandStatus; 0 after "Cannot get command status." when it fails.
     int ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId);
     // What every option on one server command begins with: the command's
@@ -157,6 +160,11 @@ class ZRK_Vandra : public ZRK_CmdTool
     int ReportBatchTask(ZRK_VandraInterface* connection, uint32_t taskId, uint32_t reportId, int format,
                         const char* dir, const char* extension);
     int LoadConfigurations();
+    // The reason a configuration could not be loaded: the file and the
+    // system's reason; for the folder's first file (firstFile 1) that this
+    // account cannot make or read, also how to choose another folder
+    // (VANDRA_HOME). file "" when no folder could be named.
+    void ReportConfigFailure(const char* what, const char* file, uint32_t err, int firstFile);
     int ConnectDatabase(ZRK_SqlManager* manager, const char* operation);
     int ReportAction();
     int RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inputs, const char* label);

@@ -7,12 +7,14 @@
 #include "ZRK_ServerLogin.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "commands/WPQ_Command.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "jobs/ZRK_DebugLog.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "run/ZRK_ProcessLog.h"
+#include "run/ZRK_ProcessOp.h"
 
 #include <cstdio>
 #include <memory>
@@ -62,14 +64,14 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
         else
             snprintf(where, sizeof where, strchr(login.GetHost(), ':') ? "[%s]:%u" : "%s:%u", login.GetHost(),
                      unsigned(login.GetPort()));
-        printf("\nCannot connect to Vandra Server @ %s%s\n", login.IsLocal() ? "local:" : "", Shown(where).c_str());
-        printf("Reason: %s.\n", ZRK_ServerLogin::DescribeFailure(where, err).c_str());
+        Error("\nCannot connect to Vandra Server @ %s%s\n", login.IsLocal() ? "local:" : "", Shown(where).c_str());
+        Error("Reason: %s.\n", ZRK_ServerLogin::DescribeFailure(where, err).c_str());
         return 0;
     }
     uint32_t status = 0, userId = 0, permissions = 0;
     if (!login.GetRoute().Login(client.get(), login.GetPassword(), &status, &userId, &permissions)) {
-        printf("\nCannot login to Vandra Server - %s@%s\n", Shown(login.GetUser()).c_str(),
-               Shown(login.IsLocal() ? "local" : login.GetHost()).c_str());
+        Error("\nCannot login to Vandra Server - %s@%s\n", Shown(login.GetUser()).c_str(),
+              Shown(login.IsLocal() ? "local" : login.GetHost()).c_str());
         return 0;
     }
     if (status != 1) {
@@ -91,13 +93,13 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
 void ZRK_Vandra::PrintServerError(ZRK_VandraInterface* connection)
 {
     const char* reason = connection->GetServerError();
-    if (*reason) printf("Vandra Server: %s\n", Shown(reason).c_str());
+    if (*reason) Error("Vandra Server: %s\n", Shown(reason).c_str());
 }
 
 int ZRK_Vandra::GetCommandName(const char* option, char* name)
 {
     if (!GetOption(option, name, 260) || !*name) {
-        printf("\nCommand name is missing.\n");
+        Error("\nCommand name is missing.\n");
         return 0;
     }
     return 1;
@@ -106,7 +108,7 @@ int ZRK_Vandra::GetCommandName(const char* option, char* name)
 int ZRK_Vandra::ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId)
 {
     if (connection->GetCommandStatus(name, status, taskId)) return 1;
-    printf("Cannot get command status.\n");
+    Error("Cannot get command status.\n");
     return 0;
 }
 
@@ -124,11 +126,11 @@ int ZRK_Vandra::StartServerCommand(ZRK_VandraInterface* connection, const char* 
                                    uint32_t startMode, uint32_t* taskId)
 {
     if (IsRunning(status)) {
-        printf("%s - command is already running.\n", Shown(name).c_str());
+        Error("%s - command is already running.\n", Shown(name).c_str());
         return 0;
     }
     if (!connection->StartCommand(name, startMode, m_debugLevel, taskId)) {
-        printf("Unable to start command: %s\n", Shown(name).c_str());
+        Error("Unable to start command: %s\n", Shown(name).c_str());
         PrintServerError(connection);
         return 0;
     }
@@ -142,7 +144,7 @@ int ZRK_Vandra::ShowServerStatus(int width)
     if (!connection) return 0;
     ZRK_ConfigObj* status = nullptr;
     if (!connection->GetStatusObj(&status)) {
-        printf("Cannot get server status.\n");
+        Error("Cannot get server status.\n");
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> owned(status);
@@ -167,7 +169,7 @@ int ZRK_Vandra::ServerDebugLog()
     ZRK_DebugLog log(1000);
     uint32_t session = 0;
     if (!connection->GetDebugLog(0xFFFFFFFF, 0xFFFFFFFF, &session, &log)) {
-        printf("Cannot get server debug log.\n");
+        Error("Cannot get server debug log.\n");
         return 0;
     }
     printf("Server Debug Log:\n\n");
@@ -180,7 +182,7 @@ int ZRK_Vandra::ServerClearDebugLog()
     Connection connection = Connect(this);
     if (!connection) return 0;
     if (!connection->ClearDebugLog()) {
-        printf("Cannot clear server debug log.\n");
+        Error("Cannot clear server debug log.\n");
         return 0;
     }
     return 1;
@@ -192,7 +194,7 @@ int ZRK_Vandra::ServerShowCommands()
     if (!connection) return 0;
     uint32_t count = 0;
     if (!connection->GetCommandCount(&count)) {
-        printf("Cannot get the number of commands.\n");
+        Error("Cannot get the number of commands.\n");
         return 0;
     }
     if (count == 0) {
@@ -204,7 +206,7 @@ int ZRK_Vandra::ServerShowCommands()
         char name[260] = "", shortName[260] = "";
         uint32_t status = 0;
         if (!connection->GetCommandInfo(i, name, &status)) {
-            printf("Cannot get command %lu.\n", static_cast<unsigned long>(i));
+            Error("Cannot get command %lu.\n", static_cast<unsigned long>(i));
             return 0;
         }
         ZRK_BuildShortName(name, 36, shortName, sizeof shortName);
@@ -218,33 +220,33 @@ int ZRK_Vandra::ServerAddCommand()
     char name[260];
     if (!GetCommandName("server_add_command", name)) return 0;
     if (m_inputs.Count() == 0) {
-        printf("No input directories specified.\n");
+        Error("No input directories specified.\n");
         return 0;
     }
     Connection connection = Connect(this);
     if (!connection) return 0;
     uint32_t exists = 0, id = 0;
     if (!connection->IsCommandExists(name, &exists, &id)) {
-        printf("Cannot check command status.\n");
+        Error("Cannot check command status.\n");
         return 0;
     }
     if (exists == 1) {
-        printf("%s - command already exists.\n", Shown(name).c_str());
+        Error("%s - command already exists.\n", Shown(name).c_str());
         return 0;
     }
     if (!connection->AddCommand(name)) {
-        printf("Cannot add command\n");
+        Error("Cannot add command\n");
         return 0;
     }
     // A command half made is taken back: it would run with no inputs.
     ZRK_ClsCommand command(&m_userConfig);
     if (!connection->GetCommand(name, &command)) {
-        printf("Cannot access command\n");
+        Error("Cannot access command\n");
         connection->DeleteCommand(name);
         return 0;
     }
     if (!WPQ_Command::CopyInputs(command.GetInputs(), &m_inputs) || !connection->SetCommand(name, &command)) {
-        printf("Cannot update command\n");
+        Error("Cannot update command\n");
         connection->DeleteCommand(name);
         return 0;
     }
@@ -270,7 +272,7 @@ int ZRK_Vandra::ServerCommandDebugStatus()
     if (!connection) return 0;
     ZRK_ConfigObj* status = nullptr;
     if (!connection->GetCommandDebugStatus(name, &status)) {
-        printf("Cannot get command debug status.\n");
+        Error("Cannot get command debug status.\n");
         return 0;
     }
     std::unique_ptr<ZRK_ConfigObj> owned(status);
@@ -295,11 +297,11 @@ int ZRK_Vandra::ControlTask(const char* option, uint32_t status1, uint32_t statu
     uint32_t status = 0, task = kNoTask;
     if (!OpenServerCommand(option, name, &connection, &status, &task)) return 0;
     if ((status != status1 && status != status2) || task == kNoTask) {
-        printf("%s - command is not active.\n", Shown(name).c_str());
+        Error("%s - command is not active.\n", Shown(name).c_str());
         return 0;
     }
     if (!(connection.get()->*request)(task)) {
-        printf(failed, Shown(name).c_str());
+        Error(failed, Shown(name).c_str());
         return 0;
     }
     printf(done, Shown(name).c_str());
@@ -342,23 +344,36 @@ int ZRK_Vandra::ServerExecuteCommand()
     } while (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PENDING);
     const int ok = status == ZRK_STATUS_COMPLETED;
     printf("%s.\n\n", ok ? "Ok" : "Error");
+    // A run that did not complete says why: the errors its log kept.
+    if (!ok) ShowRunErrors(connection.get(), name);
     ZRK_ConfigObj results("Results");
     if (!connection->GetCommandResults(name, &results)) {
-        printf("Cannot get command results.\n");
+        Error("Cannot get command results.\n");
+        PrintServerError(connection.get());
         return 0;
     }
     ShowResults(&results);
     ZRK_ClsReport report(&m_config, &m_userConfig);
     if (!connection->GetCommandReport(name, &report)) {
-        printf("Cannot get command report.\n");
+        Error("Cannot get command report.\n");
         return 0;
     }
     ShowClsResults(&report);
     // A run that did not complete is a failure for the caller's script,
     // after its results were shown.
-    if (!ok)
-        printf("\n%s - the command ended with the status %s.\n", Shown(name).c_str(), GetStatusDescription(status));
+    if (!ok) Error("\n%s - the command ended with the status %s.\n", Shown(name).c_str(), GetStatusDescription(status));
     return ok;
+}
+
+void ZRK_Vandra::ShowRunErrors(ZRK_VandraInterface* connection, const char* name)
+{
+    ZRK_ProcessLog log(1000);
+    if (!connection->GetCommandErrors(name, &log) || !log.GetOperationList()->GetHead()) return;
+    Error("%s - the run's errors:\n", Shown(name).c_str());
+    for (auto* item = log.GetOperationList()->GetHead(); item; item = item->GetNext())
+        if (const ZRK_ProcessOp* op = item->GetValue())
+            Error("  %s: %s\n", Shown(op->GetName()).c_str(), Shown(op->GetDescription()).c_str());
+    printf("\n");
 }
 
 int ZRK_Vandra::ServerDeleteCommand()
@@ -368,11 +383,11 @@ int ZRK_Vandra::ServerDeleteCommand()
     uint32_t status = 0, task = kNoTask;
     if (!OpenServerCommand("server_delete_command", name, &connection, &status, &task)) return 0;
     if (IsRunning(status)) {
-        printf("%s - command is active.\n", Shown(name).c_str());
+        Error("%s - command is active.\n", Shown(name).c_str());
         return 0;
     }
     if (!connection->DeleteCommand(name)) {
-        printf("Unable to delete command: %s\n", Shown(name).c_str());
+        Error("Unable to delete command: %s\n", Shown(name).c_str());
         return 0;
     }
     printf("%s - command deleted.\n\n", Shown(name).c_str());

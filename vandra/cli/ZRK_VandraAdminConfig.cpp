@@ -4,12 +4,12 @@
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
 #include "jobs/ZRK_InputStats.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <cstdio>
 #include <memory>
@@ -22,11 +22,11 @@ namespace
 int GetServerConfig(ZRK_VandraInterface* connection, WPQ_Config* product, ZRK_ClsConfigUser* user)
 {
     if (!connection->GetProductConfig(product)) {
-        printf("Cannot get product configuration.\n");
+        ZRK_CmdTool::Error("Cannot get product configuration.\n");
         return 0;
     }
     if (!connection->GetUserConfig(product, user)) {
-        printf("Cannot get server configuration.\n");
+        ZRK_CmdTool::Error("Cannot get server configuration.\n");
         return 0;
     }
     return 1;
@@ -46,7 +46,7 @@ int SendServerConfig(ZRK_VandraInterface* connection, ZRK_ClsConfigUser* user, u
 int GetRequiredOption(const ZRK_Vandra* tool, const char* option, char* buffer, uint32_t size, const char* missing)
 {
     if (tool->GetOption(option, buffer, size) && *buffer) return 1;
-    printf("%s", missing);
+    ZRK_CmdTool::Error("%s", missing);
     return 0;
 }
 
@@ -55,7 +55,7 @@ int GetRequiredOption(const ZRK_Vandra* tool, const char* option, char* buffer, 
 int AskUserExists(ZRK_VandraInterface* connection, const char* name, uint32_t* exists)
 {
     if (connection->IsUserExists(name, exists)) return 1;
-    printf("Cannot communicate with the Vandra server.\n");
+    ZRK_CmdTool::Error("Cannot communicate with the Vandra server.\n");
     return 0;
 }
 
@@ -67,7 +67,7 @@ int ZRK_Vandra::ServerMapNetworkShare()
     if (!GetRequiredOption(this, "share_name", share, sizeof share, "\nPlease specify a network share to map.\n"))
         return 0;
     if ((share[0] != '\\' || share[1] != '\\') && (share[0] != '/' || share[1] != '/')) {
-        printf("\nThe specified network share is invalid.\n");
+        Error("\nThe specified network share is invalid.\n");
         return 0;
     }
     GetOption("drive_letter", letter, sizeof letter);
@@ -80,11 +80,11 @@ int ZRK_Vandra::ServerMapNetworkShare()
     int answered = connection->ConnectNetworkDrive(letter, share, user, password, &status, message);
     explicit_bzero(password, sizeof password);
     if (!answered) {
-        printf("\nCannot communicate with the Vandra server.\n");
+        Error("\nCannot communicate with the Vandra server.\n");
         return 0;
     }
     if (status != 1) {
-        printf("\nCannot map the specified network share (%s).\n", Shown(message).c_str());
+        Error("\nCannot map the specified network share (%s).\n", Shown(message).c_str());
         return 0;
     }
     if (*letter)
@@ -110,13 +110,13 @@ int ZRK_Vandra::ServerExportConfig()
     ZRK_ConfigObj object("UserConfig");
     if (!user.SerializeParts(&object, WPQ_CFG_PART_ALL, 0) ||
         !object.AddField("ProductType", product.GetProductType(), 0)) {
-        printf("Cannot serialize server configuration.\n");
+        Error("Cannot serialize server configuration.\n");
         return 0;
     }
     uint32_t err = 0;
     if (!object.Save(path, ZRK_GetDck(), &err)) {
-        printf("Cannot save server configuration file - %s\n", Shown(path).c_str());
-        printf("%s\n", ZRK_GetErrorDescr(err));
+        Error("Cannot save server configuration file - %s\n", Shown(path).c_str());
+        Error("%s\n", ZRK_GetErrorDescr(err));
         return 0;
     }
     printf("Vandra configuration exported to - %s\n", Shown(path).c_str());
@@ -133,35 +133,35 @@ int ZRK_Vandra::ServerImportConfig()
     WPQ_Config product;
     ZRK_ClsConfigUser user(&product, GetOptions());
     if (!connection->GetProductConfig(&product)) {
-        printf("Cannot get product configuration.\n");
+        Error("Cannot get product configuration.\n");
         return 0;
     }
     ZRK_ConfigObj object("UserConfig");
     uint32_t err = 0;
     if (!object.Load(path, ZRK_GetDck(), &err)) {
-        printf("Cannot load configuration file - %s\n", Shown(path).c_str());
-        printf("%s\n", ZRK_GetErrorDescr(err));
+        Error("Cannot load configuration file - %s\n", Shown(path).c_str());
+        Error("%s\n", ZRK_GetErrorDescr(err));
         return 0;
     }
     uint32_t type = 0;
     if (!object.GetField("FileType", &type) || type != WPQ_USER_CONFIG_FILE_TYPE) {
-        printf("The specified configuration file is invalid (file type mismatch).\n");
+        Error("The specified configuration file is invalid (file type mismatch).\n");
         return 0;
     }
     if (!object.GetField("ProductType", &type) || type != product.GetProductType()) {
-        printf("The specified configuration file is invalid (product type mismatch).\n");
+        Error("The specified configuration file is invalid (product type mismatch).\n");
         return 0;
     }
     if (!user.Deserialize(&product, &object, WPQ_CFG_PART_ALL)) {
-        printf("Cannot deserialize server configuration.\n");
+        Error("Cannot deserialize server configuration.\n");
         return 0;
     }
     if (!connection->StopAllTasks()) {
-        printf("Cannot stop active commands.\n");
+        Error("Cannot stop active commands.\n");
         return 0;
     }
     if (!SendServerConfig(connection.get(), &user, WPQ_CFG_PART_ALL)) {
-        printf("Cannot import server configuration.\n");
+        Error("Cannot import server configuration.\n");
         return 0;
     }
     connection.reset();
@@ -175,7 +175,7 @@ int ZRK_Vandra::ServerShowUsers()
     if (!connection) return 0;
     ZRK_WpqUserList users;
     if (!connection->GetUserList(&users)) {
-        printf("Cannot get server users.\n");
+        Error("Cannot get server users.\n");
         return 0;
     }
     users.Show();
@@ -193,13 +193,13 @@ int ZRK_Vandra::ServerAddUser()
     uint32_t exists = 0, id = 0;
     if (!AskUserExists(connection.get(), name, &exists)) return 0;
     if (exists == 1) {
-        printf("The specified user name is already in use.\n");
+        Error("The specified user name is already in use.\n");
         return 0;
     }
     int added = connection->AddUser(name, password, 0xFFFFFFFF, &id);
     explicit_bzero(password, sizeof password);
     if (!added) {
-        printf("Cannot add user - %s\n", Shown(name).c_str());
+        Error("Cannot add user - %s\n", Shown(name).c_str());
         return 0;
     }
     printf("User '%s' added.\n", Shown(name).c_str());
@@ -215,11 +215,11 @@ int ZRK_Vandra::ServerDeleteUser()
     uint32_t exists = 0;
     if (!AskUserExists(connection.get(), name, &exists)) return 0;
     if (exists != 1) {
-        printf("The specified user name is invalid.\n");
+        Error("The specified user name is invalid.\n");
         return 0;
     }
     if (!connection->DeleteUser(name)) {
-        printf("Cannot delete user - %s\n", Shown(name).c_str());
+        Error("Cannot delete user - %s\n", Shown(name).c_str());
         return 0;
     }
     printf("User '%s' deleted.\n", Shown(name).c_str());
@@ -231,7 +231,7 @@ int ZRK_Vandra::ServerDeleteAllUsers()
     Connection connection = Connect(this);
     if (!connection) return 0;
     if (!connection->DeleteAllUsers()) {
-        printf("Cannot delete users.\n");
+        Error("Cannot delete users.\n");
         return 0;
     }
     printf("All users deleted.\n");
@@ -258,7 +258,7 @@ int ZRK_Vandra::ServerClearInputStats()
     if (!GetServerConfig(connection.get(), &product, &user)) return 0;
     user.GetInputStats()->ClearAll();
     if (!SendServerConfig(connection.get(), &user, WPQ_CFG_PART_INPUT_STATS)) {
-        printf("Cannot clear the server's input statistics.\n");
+        Error("Cannot clear the server's input statistics.\n");
         return 0;
     }
     printf("Server input statistics cleared.\n");

@@ -1,15 +1,15 @@
 // Server administration: the server's reports (export, import) and the
 // hosts and users analyses of its report store.
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_ClsReportInfo.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_Error.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "ZRK_VandraSupport.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportIndex.h"
+#include "reports/ZRK_ClsReportInfo.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <cstdio>
 #include <memory>
@@ -34,11 +34,11 @@ uint32_t ZRK_Vandra::GetReportsMode()
 int ZRK_Vandra::GetReportsDir(char* dir, uint32_t size, const char* missing)
 {
     if (!GetOption("reports_dir", dir, size) || !*dir) {
-        printf("%s", missing);
+        Error("%s", missing);
         return 0;
     }
     if (!ZRK_VandraSupport::IsFolder(dir)) {
-        printf("The specified reports directory does not exist.\n");
+        Error("The specified reports directory does not exist - %s\n", Shown(dir).c_str());
         return 0;
     }
     return 1;
@@ -53,7 +53,7 @@ int ZRK_Vandra::ServerExportReports()
     if (!connection) return 0;
     ZRK_ClsReportIndex index(&m_config, &m_userConfig, GetOptions());
     if (!connection->GetReportIndex(mode, &index)) {
-        printf("Cannot get report index.\n");
+        Error("Cannot get report index.\n");
         return 0;
     }
     const uint32_t count = index.Count();
@@ -71,7 +71,7 @@ int ZRK_Vandra::ServerExportReports()
         printf("Exporting Report %lu of %lu ... ", Ul(++number), Ul(count));
         fflush(stdout);
         if (!connection->GetReport(mode, info->GetReportId(), &report)) {
-            printf("Cannot download report - %lu\n", Ul(info->GetReportId()));
+            Error("Cannot download report - %lu\n", Ul(info->GetReportId()));
             return 0;
         }
         // The id comes from the server: the name is built and checked to
@@ -80,8 +80,8 @@ int ZRK_Vandra::ServerExportReports()
         snprintf(name, sizeof name, "vandra_report_%.6lu.qzr", Ul(info->GetReportId()));
         uint32_t err = 0;
         if (!ZRK_VandraSupport::BuildFileInFolder(dir, name, path, sizeof path) || !report.Save(path, nullptr, &err)) {
-            printf("Cannot save report file - %s\n", Shown(*path ? path : name).c_str());
-            if (err) printf("%s\n", ZRK_GetErrorDescr(err));
+            Error("Cannot save report file - %s\n", Shown(*path ? path : name).c_str());
+            if (err) Error("%s\n", ZRK_GetErrorDescr(err));
             return 0;
         }
         printf("OK\n");
@@ -97,14 +97,14 @@ int ZRK_Vandra::ServerImportReports()
     std::vector<std::string> files, skipped;
     uint32_t err = 0;
     if (!ZRK_VandraSupport::ListFiles(dir, ".qzr", &files, &skipped, &err)) {
-        printf("Cannot parse reports directory - %s\n", Shown(dir).c_str());
-        printf("%s\n", ZRK_GetErrorDescr(err));
+        Error("Cannot parse reports directory - %s\n", Shown(dir).c_str());
+        Error("%s\n", ZRK_GetErrorDescr(err));
         return 0;
     }
     for (const std::string& path : skipped)
-        printf("%s - not a regular file, left out.\n", Shown(path.c_str()).c_str());
+        Error("%s - not a regular file, left out.\n", Shown(path.c_str()).c_str());
     if (files.empty()) {
-        printf("No report files in the reports directory - %s\n", Shown(dir).c_str());
+        Error("No report files in the reports directory - %s\n", Shown(dir).c_str());
         return 0;
     }
     Connection connection = Connect(this);
@@ -117,14 +117,14 @@ int ZRK_Vandra::ServerImportReports()
         printf("Importing Report %lu of %lu ... ", Ul(++number), Ul(count));
         fflush(stdout);
         if (!report.Load(path.c_str(), 1, &err)) {
-            printf("Cannot load report file - %s\n", Shown(path.c_str()).c_str());
-            printf("%s\n", ZRK_GetErrorDescr(err));
+            Error("Cannot load report file - %s\n", Shown(path.c_str()).c_str());
+            Error("%s\n", ZRK_GetErrorDescr(err));
             return 0;
         }
         uint32_t id = kNoReport;
         if (!connection->IsReportExists(mode, report.GetDate(), report.GetTime(), report.GetHostName(),
                                         report.GetLabel(), report.GetInputSignature(), &id)) {
-            printf("Cannot communicate with Vandra Server\n");
+            Error("Cannot communicate with Vandra Server\n");
             return 0;
         }
         if (id != kNoReport) {
@@ -133,7 +133,7 @@ int ZRK_Vandra::ServerImportReports()
         }
         uint32_t status = 0;
         if (!connection->AddReport(mode, &report, &status, &id)) {
-            printf("Cannot import report file - %s\n", Shown(path.c_str()).c_str());
+            Error("Cannot import report file - %s\n", Shown(path.c_str()).c_str());
             return 0;
         }
         if (status == 1) {
@@ -142,11 +142,11 @@ int ZRK_Vandra::ServerImportReports()
             printf("Already Exists\n");
         } else {
             // The server did not take it: the others still go, the run fails.
-            printf("Invalid Status Code - %lu\n", Ul(status));
+            Error("Invalid Status Code - %lu\n", Ul(status));
             ++refused;
         }
     }
-    if (refused) printf("\n%lu - report%s not imported.\n", Ul(refused), refused == 1 ? "" : "s");
+    if (refused) Error("\n%lu - report%s not imported.\n", Ul(refused), refused == 1 ? "" : "s");
     return refused == 0;
 }
 
@@ -160,17 +160,17 @@ int ZRK_Vandra::AnalyzeServerReports(uint32_t analysis)
     if (!connection) return 0;
     uint32_t viewId = 0;
     if (!connection->AddReportView(0, 0, 0, 0, "", &viewId)) {
-        printf("Cannot create reports view.\n");
+        Error("Cannot create reports view.\n");
         return 0;
     }
     ZRK_ClsReportView view;
     if (!connection->AnalyzeReports(viewId, analysis)) {
-        printf("Cannot perform %s analysis operation.\n", kind);
+        Error("Cannot perform %s analysis operation.\n", kind);
         connection->DeleteReportView(viewId);
         return 0;
     }
     if (!connection->GetReportView(viewId, &view)) {
-        printf("Cannot get %s analysis results.\n", kind);
+        Error("Cannot get %s analysis results.\n", kind);
         connection->DeleteReportView(viewId);
         return 0;
     }
@@ -190,12 +190,12 @@ int ZRK_Vandra::AnalyzeServerReports(uint32_t analysis)
     }
     printf("%lu - Unique %s In the Reports Database.\n\n", Ul(count), analysis == 0 ? "Hosts" : "Users");
     if (!(analysis == 0 ? view.ShowHosts() : view.ShowUsers())) {
-        printf("Cannot show the %s analysis results.\n", kind);
+        Error("Cannot show the %s analysis results.\n", kind);
         return 0;
     }
     if (!*pdf) return 1;
     if (!(analysis == 0 ? view.SaveHostsReport(&m_config, pdf) : view.SaveUsersReport(&m_config, pdf))) {
-        printf("Cannot save the %s analysis report - %s\n", kind, Shown(pdf).c_str());
+        Error("Cannot save the %s analysis report - %s\n", kind, Shown(pdf).c_str());
         return 0;
     }
     printf("\n%s Analysis Report Saved To: %s\n", analysis == 0 ? "Hosts" : "Users", Shown(pdf).c_str());

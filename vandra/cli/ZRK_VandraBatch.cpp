@@ -2,19 +2,19 @@
 // hosts is classified by one of the server's commands, as one batch command
 // that the server splits into tasks; finished tasks are listed as they end
 // and their reports downloaded and saved.
-#include "ZRK_ClsReportInfo.h"
 #include "ZRK_Console.h"
 #include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
 #include "ZRK_VandraServerKit.h"
 #include "ZRK_VandraSupport.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_BatchTaskList.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportInfo.h"
 #include "writers/ZRK_ClsReporter.h"
 
 #include <cstdio>
@@ -61,7 +61,7 @@ int ReadBatchStatus(ZRK_VandraInterface* connection, const char* name, BatchStat
     if (connection->GetBatchCommandStatus(name, &status->session, &status->process, &status->tasks, &status->submitted,
                                           &status->completed, &status->errors))
         return 1;
-    printf("Cannot get batch file classification command status.\n");
+    ZRK_CmdTool::Error("Cannot get batch file classification command status.\n");
     return 0;
 }
 
@@ -76,7 +76,7 @@ int ZRK_Vandra::ReportBatchTask(ZRK_VandraInterface* connection, uint32_t taskId
     }
     ZRK_ClsReportInfo info;
     if (!connection->GetReportInfoObj(reportId, &info)) {
-        printf("Cannot get report info for batch task - %lu\n", Ul(taskId));
+        Error("Cannot get report info for batch task - %lu\n", Ul(taskId));
         return 0;
     }
     char size[260];
@@ -85,20 +85,20 @@ int ZRK_Vandra::ReportBatchTask(ZRK_VandraInterface* connection, uint32_t taskId
     if (format < 0) return 1;
     ZRK_ClsReport report(&m_config, &m_userConfig);
     if (!connection->GetReport(0, reportId, &report)) {
-        printf("Cannot download file classification report - %lu\n", Ul(reportId));
+        Error("Cannot download file classification report - %lu\n", Ul(reportId));
         return 0;
     }
     char name[260], path[4096];
     snprintf(name, sizeof name, "Vandra Report %lu (%s).%s", Ul(taskId), Now().c_str(), extension);
     if (!ZRK_VandraSupport::BuildFileInFolder(dir, name, path, sizeof path)) {
-        printf("Cannot build a report file name in - %s\n", Shown(dir).c_str());
+        Error("Cannot build a report file name in - %s\n", Shown(dir).c_str());
         return 0;
     }
     auto reporter = std::make_unique<ZRK_ClsReporter>(&m_config, &m_userConfig, GetOptions());
     reporter->SetCompress(0);
     reporter->SetFilterActive(0);
     if (!reporter->StartExport(&report, uint32_t(format), path)) {
-        printf("Cannot start the report export - %s\n", Shown(path).c_str());
+        Error("Cannot start the report export - %s\n", Shown(path).c_str());
         return 0;
     }
     if (!WaitReporter(reporter.get())) return 0;
@@ -114,11 +114,11 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
     *esc = 0;
     char command[260], servers[260];
     if (!GetOption("command", command, sizeof command) || !*command) {
-        printf("Please, specify a file classification command name.\n");
+        Error("Please, specify a file classification command name.\n");
         return 0;
     }
     if (!GetOption("server", servers, sizeof servers) || !*servers) {
-        printf("Please, specify one or more servers to classify files in.\n");
+        Error("Please, specify one or more servers to classify files in.\n");
         return 0;
     }
     int format = -1;
@@ -127,7 +127,8 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
     for (const BatchFormat& option : kBatchFormats) {
         if (!IsOption(option.option)) continue;
         if (!GetOption(option.option, dir, sizeof dir) || !ZRK_VandraSupport::IsFolder(dir)) {
-            printf("Please, specify an existing directory to save report files in.\n");
+            Error("Please, specify an existing directory to save report files in.\n");
+            if (*dir) Error("-%s %s: no such directory\n", option.option, Shown(dir).c_str());
             return 0;
         }
         format = int(option.format);
@@ -146,44 +147,44 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
                Shown(host.c_str()).c_str());
         ZRK_BatchHost* entry = nullptr;
         if (!batch.AddHost(host.c_str(), &entry) || !entry) {
-            printf("Cannot add host '%s' to batch command.\n", Shown(host.c_str()).c_str());
+            Error("Cannot add host '%s' to batch command.\n", Shown(host.c_str()).c_str());
             return 0;
         }
         for (const std::string& share : shares)
             if (!share.empty() && !entry->AddShare(share.c_str())) {
-                printf("Cannot add share '%s' to batch command.\n", Shown(share.c_str()).c_str());
+                Error("Cannot add share '%s' to batch command.\n", Shown(share.c_str()).c_str());
                 return 0;
             }
     }
     printf("\n");
     if (batch.GetShareCount() == 0) {
-        printf("No accessible network shares detected.\n");
+        Error("No accessible network shares detected.\n");
         return 1;
     }
 
     uint32_t exists = 0, commandId = 0;
     if (!connection->IsCommandExists(command, &exists, &commandId)) {
-        printf("Cannot check is file classification command exists.\n");
+        Error("Cannot check is file classification command exists.\n");
         return 0;
     }
     if (exists != 1) {
-        printf("Invalid file classification command name - %s\n", Shown(command).c_str());
+        Error("Invalid file classification command name - %s\n", Shown(command).c_str());
         return 0;
     }
     if (!batch.AddCommand(commandId, command)) {
-        printf("Cannot add file classification command to the batch command.\n");
+        Error("Cannot add file classification command to the batch command.\n");
         return 0;
     }
     char name[260];
     snprintf(name, sizeof name, "Batch File Classification (%s)", Now().c_str());
     batch.SetCommandName(name);
     if (!connection->AddBatchCommand(name, &batch)) {
-        printf("Cannot add batch file classification command\n");
+        Error("Cannot add batch file classification command\n");
         return 0;
     }
     ZRK_BatchTaskList started, current;
     if (!connection->StartBatchCommand(name, &started)) {
-        printf("Cannot start batch file classification command\n");
+        Error("Cannot start batch file classification command\n");
         return 0;
     }
     printf("%s - batch file classification started (%lu Task%s)\n", name, Ul(started.Count()),
@@ -199,7 +200,7 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
             seen = status.tasks;
             current.ClearAll();
             if (!connection->GetBatchCommandTasks(name, &current)) {
-                printf("Cannot get batch file classification command tasks\n");
+                Error("Cannot get batch file classification command tasks\n");
                 return 0;
             }
             for (auto* item = current.GetHead(); item; item = item->GetNext()) {
@@ -207,7 +208,7 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
                 if (!task) continue;
                 ZRK_BatchTask* mine = nullptr;
                 if (!started.GetTask(task->GetBatchTaskId(), &mine) || !mine) {
-                    printf("Invalid batch task id - %lu\n", Ul(task->GetBatchTaskId()));
+                    Error("Invalid batch task id - %lu\n", Ul(task->GetBatchTaskId()));
                     continue;
                 }
                 if (!IsFinished(task->GetProcessStatus())) continue;
@@ -227,7 +228,7 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
     }
     printf("\nBatch File Classification Completed\n\n");
     if (!connection->DeleteBatchCommand(name)) {
-        printf("Cannot delete batch file classification command - %s\n", name);
+        Error("Cannot delete batch file classification command - %s\n", name);
         return 0;
     }
     return 1;

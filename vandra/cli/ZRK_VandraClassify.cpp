@@ -58,28 +58,28 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
     char value[4096];
     if (found && kind == ZRK_PROCESS_EXECUTE) {
         if (!GetOption("classify_command", value, 260) || !command->SetActionValue(value)) {
-            printf("The custom classification command is too long.\n");
+            Error("The custom classification command is too long.\n");
             return 0;
         }
     }
     command->SetProcessMode(kind);
     if (kind != ZRK_PROCESS_CLASSIFY && !*command->GetActionValue()) {
         if (kind == ZRK_PROCESS_EXECUTE) {
-            printf("Custom classification command is missing.\n");
+            Error("Custom classification command is missing.\n");
             return 0;
         }
         if (!GetOption("output", value, sizeof value) || !*value) {
-            printf("Output directory is missing.\n");
+            Error("Output directory is missing.\n");
             return 0;
         }
         if (!command->SetActionValue(value)) {
-            printf("Output directory name is too long.\n");
+            Error("Output directory name is too long.\n");
             return 0;
         }
     }
     if (GetOption("plugin", value, 260) && *value) {
         if (!m_userConfig.GetPluginList()->IsModuleExists(value)) {
-            printf("Invalid plugin name - %s\n", Shown(value).c_str());
+            Error("Invalid plugin name - %s\n", Shown(value).c_str());
             return 0;
         }
         command->SetPluginName(value);
@@ -91,7 +91,7 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
                         : strcmp(value, "LOW") == 0    ? 2
                                                        : 3;
         if (mode == 3) {
-            printf("The specified performance mode is invalid.\n");
+            Error("The specified performance mode is invalid.\n");
             return 0;
         }
         command->SetPerfMode(mode);
@@ -99,7 +99,7 @@ int ZRK_Vandra::ApplyClsOptions(ZRK_ClsCommand* command)
     if (GetOption("scan_mode", value, 260) && *value) {
         ZRK_VandraSupport::ToUpper(value);
         if (strcmp(value, "FT") != 0 && strcmp(value, "HP") != 0) {
-            printf("The specified dir scan mode is invalid.\n");
+            Error("The specified dir scan mode is invalid.\n");
             return 0;
         }
         command->SetDirScanMode(strcmp(value, "FT") == 0 ? 0 : 1);
@@ -133,8 +133,10 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
         struct stat st;
         // A share is not a local path: its run tells what it cannot reach.
         if (!WPQ_NetworkPath::IsNetworkPath(paths[i].c_str()) && stat(paths[i].c_str(), &st) != 0) {
-            printf("%s: %s\n\nThe input cannot be accessed (%s); the batch goes on.\n\n", label,
-                   Shown(paths[i].c_str()).c_str(), strerror(errno));
+            const int reason = errno;
+            printf("%s: %s\n\n", label, Shown(paths[i].c_str()).c_str());
+            Error("The input %s cannot be accessed (%s); the batch goes on.\n\n", Shown(paths[i].c_str()).c_str(),
+                  strerror(reason));
             missing.push_back(paths[i]);
             continue;
         }
@@ -146,16 +148,16 @@ int ZRK_Vandra::RunOneInputEach(ZRK_ClsCommand* command, ZRK_List<uint32_t>* inp
         if (i + 1 < paths.size()) usleep(1000 * 1000);
     }
     if (missing.empty()) return 1;
-    printf("%zu input%s could not be accessed:\n", missing.size(), missing.size() == 1 ? "" : "s");
+    Error("%zu input%s could not be accessed:\n", missing.size(), missing.size() == 1 ? "" : "s");
     for (const std::string& path : missing)
-        printf("%s\n", Shown(path.c_str()).c_str());
+        Error("%s\n", Shown(path.c_str()).c_str());
     return 0;
 }
 
 int ZRK_Vandra::ClassifyInputs(ZRK_ClsCommand* command)
 {
     if (command->GetInputs()->Count() == 0) {
-        printf("No input directories specified.\n");
+        Error("No input directories specified.\n");
         return 0;
     }
     if (!ApplyClsOptions(command)) return 0;
@@ -172,11 +174,11 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
         std::vector<std::string> found;
         uint32_t err = 0;
         if (!ZRK_VandraSupport::EnumHosts(&found, &err)) {
-            printf("Unable (%s) to enumerate hosts on the network.\n", ZRK_GetErrorDescr(err));
+            Error("Unable (%s) to enumerate hosts on the network.\n", ZRK_GetErrorDescr(err));
             return 0;
         }
         if (found.empty()) {
-            printf("No servers detected on the network.\n");
+            Error("No servers detected on the network.\n");
             return 0;
         }
         for (const std::string& host : found) {
@@ -188,7 +190,7 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
     } else {
         char value[260];
         if (!GetOption("server", value, sizeof value) || !*value) {
-            printf("Please, specify the server host name or an IP address.\n");
+            Error("Please, specify the server host name or an IP address.\n");
             return 0;
         }
         hosts = value;
@@ -200,7 +202,7 @@ int ZRK_Vandra::ClassifyNetwork(ZRK_ClsCommand* command)
         ZRK_VandraSupport::EnumNetworkDrives(host.c_str(), &shares, &err);
     }
     if (shares.empty()) {
-        printf("No Accessible Network Shares Detected\n\n");
+        Error("No Accessible Network Shares Detected\n\n");
         return 0;
     }
     printf("%zu - Accessible Network Share%s Detected:\n\n", shares.size(), shares.size() == 1 ? "" : "s");
@@ -224,7 +226,7 @@ int ZRK_Vandra::ExecuteProfile(ZRK_List<uint32_t>* inputs)
 {
     char name[260];
     if (!GetOption("execute", name, sizeof name) || !*name) {
-        printf("Profile name is missing.\n");
+        Error("Profile name is missing.\n");
         return 0;
     }
     ZRK_ClsCommand* command = nullptr;
@@ -234,7 +236,7 @@ int ZRK_Vandra::ExecuteProfile(ZRK_List<uint32_t>* inputs)
         if (access(name, F_OK) == 0 && imported.ImportXml(&m_config, name)) command = &imported;
     }
     if (!command) {
-        printf("Invalid profile name - %s\n", Shown(name).c_str());
+        Error("Invalid profile name - %s\n", Shown(name).c_str());
         return 0;
     }
     if (!ApplyClsOptions(command)) return 0;
@@ -250,12 +252,12 @@ int ZRK_Vandra::ExecuteProfileNetwork()
 {
     char name[260];
     if (!GetOption("execute", name, sizeof name) || !*name) {
-        printf("Profile name is missing.\n");
+        Error("Profile name is missing.\n");
         return 0;
     }
     ZRK_ClsCommand* command = nullptr;
     if (!m_userConfig.GetCommand(name, &command) || !command) {
-        printf("Invalid profile name - %s\n", Shown(name).c_str());
+        Error("Invalid profile name - %s\n", Shown(name).c_str());
         return 0;
     }
     if (!ApplyClsOptions(command)) return 0;
@@ -284,7 +286,7 @@ int ZRK_Vandra::ReportAction()
 {
     ZRK_ClsCommand* command = m_manager.GetClsCommand();
     if (m_manager.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
-        printf("The file action (%s) could not process every file.\n", command->GetProcessModeName());
+        Error("The file action (%s) could not process every file.\n", command->GetProcessModeName());
         return 0;
     }
     printf("File action (%s) completed.\n", command->GetProcessModeName());
@@ -326,7 +328,7 @@ int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char
     const char* name = "Unknown Files";
     ZRK_ClsResultsGroup* group = nullptr;
     if (!module->GetGroup(name, &group) || !group) {
-        printf("Unable to access '%s' class group\n", name);
+        Error("Unable to access '%s' class group\n", name);
         return 0;
     }
     if (group->GetClassCount() == 0) {
@@ -340,7 +342,7 @@ int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char
         if (!cls || !cls->GetFilePool()) continue;
         tagWPQ_FILE_EX* entry = nullptr;
         if (!cls->GetFilePool()->GetFileItem(0, &entry) || !entry) {
-            printf("Cannot access first file in - %s\n", Shown(cls->GetClassName()).c_str());
+            Error("Cannot access first file in - %s\n", Shown(cls->GetClassName()).c_str());
             return 0;
         }
         std::string extension = ZRK_VandraSupport::ToUpper(ZRK_VandraSupport::GetExtension(entry->fileName));
@@ -352,7 +354,7 @@ int ZRK_Vandra::ExportUnknownExtensions(ZRK_ClsResultsModule* module, const char
     }
     uint32_t err = 0;
     if (!ZRK_VandraSupport::WriteWholeFile(path, text, &err)) {
-        printf("Cannot create file - %s\n", Shown(path).c_str());
+        Error("Cannot create file - %s\n", Shown(path).c_str());
         return 0;
     }
     return 1;

@@ -134,7 +134,10 @@ const char* const kPaths[] = {
     "server_import_config",
     "server_test",
 };
-const char* const kNumbers[] = {"scanners", "streams", "debug", "levels", "files_per_class", "i"};
+const char* const kNumbers[] = {"debug", "levels", "files_per_class", "i"};
+// The thread counts of a run, in the range the help gives them.
+const char* const kThreads[] = {"scanners", "streams"};
+constexpr uint64_t kMaxThreadOption = 16;
 // Keeping none would delete the report just saved.
 const char* const kAtLeastOne[] = {"max_database_reports"};
 const char* const kPorts[] = {"port"};
@@ -153,8 +156,13 @@ constexpr OptionGroup Group(const char* const (&names)[N], ZRK_VandraOptions::Ki
     return {names, N, kind, limit, minimum};
 }
 const OptionGroup kGroups[] = {
-    Group(kFlags, kFlag, 0),        Group(kNames, kText, kName),          Group(kPaths, kText, kPath),
-    Group(kNumbers, kNumber, kU32), Group(kAtLeastOne, kNumber, kU32, 1), Group(kPorts, kNumber, 65535),
+    Group(kFlags, kFlag, 0),
+    Group(kNames, kText, kName),
+    Group(kPaths, kText, kPath),
+    Group(kNumbers, kNumber, kU32),
+    Group(kThreads, kNumber, kMaxThreadOption, 1),
+    Group(kAtLeastOne, kNumber, kU32, 1),
+    Group(kPorts, kNumber, 65535),
 };
 
 // The lists as one table of options, made once.

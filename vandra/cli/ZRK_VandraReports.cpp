@@ -1,6 +1,5 @@
 // Report saving after a run, and the commands that work on reports and on the
 // user configuration without a run.
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_StopSignals.h"
@@ -10,6 +9,7 @@
 #include "base/WPQ_Paths.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_SqlManager.h"
 #include "writers/WPQ_ReportFileName.h"
 #include "writers/WPQ_RunReportSaver.h"
@@ -62,7 +62,7 @@ int ZRK_Vandra::SaveReports()
         ++asked;
         char value[4096];
         if (!GetOption(option->name, value, sizeof value)) {
-            printf("The file name of -%s is too long.\n", option->name);
+            Error("The file name of -%s is too long.\n", option->name);
             continue;
         }
         if (SaveReport(option->format, value)) ++saved;
@@ -82,7 +82,7 @@ int ZRK_Vandra::WaitReporter(ZRK_ClsReporter* reporter)
         PollPause();
         if (int signal = ZRK_StopSignals::Received()) {
             reporter->StopAll();
-            printf("\nThe report was not saved: stopped by %s.\n", ZRK_StopSignals::Name(signal));
+            Error("\nThe report was not saved: stopped by %s.\n", ZRK_StopSignals::Name(signal));
             return 0;
         }
     }
@@ -113,7 +113,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
     char path[4096];
     int manage = 0;
     if (!WPQ_ReportFileName::Build(format, value, nullptr, path, sizeof path, &manage)) {
-        printf("Cannot build a report file name from '%s'.\n", Shown(value).c_str());
+        Error("Cannot build a report file name from '%s'.\n", Shown(value).c_str());
         return 0;
     }
     ZRK_ClsReport* report = m_manager.GetClsReport();
@@ -132,7 +132,7 @@ int ZRK_Vandra::SaveReportFile(uint32_t format, const char* value)
     reporter->SetManageReports(manage);
     printf("\nSaving File Classification Report ...\n");
     if (!reporter->StartExport(report, format, path)) {
-        printf("Cannot start the report export.\n");
+        Error("Cannot start the report export - %s\n", Shown(path).c_str());
         return 0;
     }
     if (!WaitReporter(reporter.get())) return 0;
@@ -160,12 +160,12 @@ int ZRK_Vandra::ConnectDatabase(ZRK_SqlManager* manager, const char* operation)
     switch (ZRK_VandraSupport::ConnectDatabase(manager, &m_userConfig, errText, sizeof errText)) {
     case ZRK_VandraSupport::kDatabaseConnected: return 1;
     case ZRK_VandraSupport::kNoDataSource:
-        printf("In order to enable database %s, open the 'Options' dialog\n", operation);
-        printf("and specify a valid ODBC data source, user name and password.\n");
+        Error("In order to enable database %s, open the 'Options' dialog\n", operation);
+        Error("and specify a valid ODBC data source, user name and password.\n");
         return 0;
     default:
         REPORT(ZRK_LEVEL_ERROR, "Unable to connect to the specified ODBC data source.");
-        if (*errText) printf("%s\n", Shown(errText).c_str());
+        if (*errText) Error("%s\n", Shown(errText).c_str());
         return 0;
     }
 }
@@ -190,7 +190,7 @@ int ZRK_Vandra::SaveReportDatabase()
     reporter->SetFilesPerClass(perClass);
     reporter->SetManageReports(1);
     if (!reporter->StartProcess(&manager, report, uint32_t(-1), ZRK_REPORTER_SQL_SAVE)) {
-        printf("Cannot start the database export.\n");
+        Error("Cannot start the database export.\n");
         return 0;
     }
     printf("\nExporting Report To the Database ...\n");
@@ -201,13 +201,13 @@ int ZRK_Vandra::SaveReportDatabase()
         // the command line check let only 1 to 4294967295 through.
         if (IsOption("max_database_reports") &&
             !PruneReports(&manager, report, GetOptionNumber("max_database_reports", 1), reporter->GetReportId())) {
-            printf("Unable to delete old database reports: %s\n", Shown(manager.GetLastError()).c_str());
+            Error("Unable to delete old database reports: %s\n", Shown(manager.GetLastError()).c_str());
             return 0;
         }
         return 1;
     }
     if (reporter->IsAlreadyStored()) {
-        printf("This report is already in the database.\n");
+        Error("This report is already in the database.\n");
         return 0;
     }
     REPORT(ZRK_LEVEL_ERROR, "%s", reporter->GetStatusString());
@@ -233,7 +233,7 @@ int ZRK_Vandra::PrintCommandSave()
         printf("\nFile Classification Report Saved To:\n\n%s\n", Shown(m_commandSaveText.c_str()).c_str());
         return 1;
     case kCommandSaveFailed:
-        printf("\nThe command's report was not saved: %s\n", Shown(m_commandSaveText.c_str()).c_str());
+        Error("\nThe command's report was not saved: %s\n", Shown(m_commandSaveText.c_str()).c_str());
         return 0;
     default: return 1;
     }
@@ -252,12 +252,12 @@ int ZRK_Vandra::DeleteDatabaseReports()
             strcpy(buffer, "*");
     }
     if (!given) {
-        printf("Please, specify a report host name, report label or report title.\n");
+        Error("Please, specify a report host name, report label or report title.\n");
         return 0;
     }
     uint32_t count = 0;
     if (!manager.DeleteReports(kReportType, host, label, title, &count)) {
-        printf("\nUnable to delete database reports.\n");
+        Error("\nUnable to delete database reports.\n");
         return 0;
     }
     printf("%u - database report%s deleted.\n", count, count == 1 ? "" : "s");
@@ -272,17 +272,17 @@ namespace
 int ReportFileOption(ZRK_Vandra* tool, const char* option, const char* what, char* path, uint32_t size)
 {
     if (!tool->GetOption(option, path, size) || !*path) {
-        printf("Please, specify the name of the report file to %s.\n", what);
+        ZRK_CmdTool::Error("Please, specify the name of the report file to %s.\n", what);
         return 0;
     }
     struct stat st;
     if (stat(path, &st) != 0) {
-        printf("The specified report file does not exist.\n");
+        ZRK_CmdTool::Error("The specified report file does not exist - %s\n", ZRK_CmdTool::Shown(path).c_str());
         return 0;
     }
     // A FIFO or device would block the reader (or never end).
     if (!S_ISREG(st.st_mode)) {
-        printf("The specified report file is not a regular file.\n");
+        ZRK_CmdTool::Error("The specified report file is not a regular file - %s\n", ZRK_CmdTool::Shown(path).c_str());
         return 0;
     }
     return 1;
@@ -332,14 +332,14 @@ int ZRK_Vandra::ShowReport()
     for (uint32_t i = 0; i < options->GetFieldCount(); ++i) {
         ZRK_Field* field = nullptr;
         if (!options->GetFieldByIndex(i, &field) || !field || strncmp(field->GetName(), "save_", 5) != 0) continue;
-        printf("Invalid Command Line - -%s %s: not written: -show_report only shows a report (a classification "
-               "run saves its reports: -classify -dir ... -%s FILE)\n",
-               field->GetName(), Shown(field->GetValue() ? field->GetValue() : "").c_str(), field->GetName());
+        Error("Invalid Command Line - -%s %s: not written: -show_report only shows a report (a classification "
+              "run saves its reports: -classify -dir ... -%s FILE)\n",
+              field->GetName(), Shown(field->GetValue() ? field->GetValue() : "").c_str(), field->GetName());
         return 0;
     }
     auto report = std::make_unique<ZRK_ClsReport>();
     if (!report->Load(path, 1)) {
-        printf("Cannot load the report file - %s\n", Shown(path).c_str());
+        Error("Cannot load the report file - %s\n", Shown(path).c_str());
         return 0;
     }
     return ZRK_VandraSupport::PrintReport(report.get(), IsOption("show_files"), IsOption("scramble"));
@@ -382,7 +382,7 @@ int ZRK_Vandra::ClearInputStats()
     m_userConfig.GetInputStats()->ClearAll();
     // The statistics must stay cleared: a save that fails is a failure.
     if (!m_userConfig.SaveConfig()) {
-        printf("Cannot save the user configuration.\n");
+        Error("Cannot save the user configuration.\n");
         return 0;
     }
     return 1;

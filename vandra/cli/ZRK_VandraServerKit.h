@@ -3,7 +3,7 @@
 // connection they hold for one command (closed when it goes out of scope),
 // the report id that names no report, and the printf form of a 32-bit value.
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <cstdint>
 #include <memory>

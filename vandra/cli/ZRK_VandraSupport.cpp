@@ -1,5 +1,5 @@
 #include "ZRK_VandraSupport.h"
-#include "ZRK_ClsReportManager.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include "ZRK_AtomicFile.h"
 #include "ZRK_CmdTool.h"

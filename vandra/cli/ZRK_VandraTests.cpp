@@ -4,7 +4,7 @@
 #include "ZRK_ServerTest.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
-#include "ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,13 +29,13 @@ int SplitTestDirectories(const char* value, ZRK_List<uint32_t>* directories)
         if (dir.empty()) continue;
         struct stat st;
         if (stat(dir.c_str(), &st) != 0) {
-            printf("%s - Test directory does not exist.\n", ZRK_CmdTool::Shown(dir.c_str()).c_str());
+            ZRK_CmdTool::Error("%s - Test directory does not exist.\n", ZRK_CmdTool::Shown(dir.c_str()).c_str());
             return 0;
         }
         if (!directories->AddItemToTail(0u, dir.c_str())) return 0;
     }
     if (directories->Count() == 0) {
-        printf("No valid test directories specified.\n");
+        ZRK_CmdTool::Error("No valid test directories specified.\n");
         return 0;
     }
     return 1;
@@ -47,7 +47,7 @@ int ZRK_Vandra::Test()
 {
     char value[4096];
     if (!GetOption("test", value, sizeof value) || !*value) {
-        printf("Test directory is missing.\n");
+        Error("Test directory is missing.\n");
         return 0;
     }
     ZRK_List<uint32_t> directories(1);
@@ -60,7 +60,7 @@ int ZRK_Vandra::ServerTest()
 {
     char value[4096];
     if (!GetOption("server_test", value, sizeof value) || !*value) {
-        printf("Test directory is missing.\n");
+        Error("Test directory is missing.\n");
         return 0;
     }
     ZRK_List<uint32_t> directories(1);

@@ -10,7 +10,7 @@
 #include "report/ZRK_ClsResultsModule.h"
 #include "widgets/WPQ_PercentBar.h"
 
-#include "ZRK_ClsReportSummary.h"
+#include "reports/ZRK_ClsReportSummary.h"
 
 #include <QTreeWidget>
 

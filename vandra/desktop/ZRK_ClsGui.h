@@ -201,27 +201,16 @@ class ZRK_ClsGui : public WPQ_MainWindow
     static int OnScanTaskEvent(ZRK_FileScanTask* task, uint32_t kind, void* context);
 
     // ---- state the panel and the tests read ---------------------------------
+    // (The tests find the window's parts by their object names: the
+    // "controlPanel", the "resultsPane" of the report shown (made anew for
+    // every report), and in the status bar "statusIcon", "statusText",
+    // "processErrorsButton", "spaceLabel", "filesLabel", "messageLabel".)
     int IsRunActive() const { return m_runActive; }
     int IsPaused() const { return m_paused; }
     ZRK_ClsConfigUser* GetClsUserConfig() { return &userConfig; }
     ZRK_ClsManager* GetManager() { return &m_manager; }
     ZRK_ClsClassifier* GetLiveClassifier() { return &m_classifier; }
-    ZRK_ClsControlPanel* GetControlPanel() const { return m_controlPanel; }
-    // The results pane of the report shown (made anew for every report; its
-    // trees show a run's live categories while it goes on).
-    ZRK_ClsResultsPane* GetResultsPane() const { return m_resultsPane; }
-    ZRK_ClsView* GetResultsView() const { return m_resultsView; }
-    ZRK_FilterView* GetFilterView() const { return m_filterView; }
     QToolBar* GetToolBar() const { return m_toolBar; }
-    QLabel* GetStatusText() const { return m_statusText; }
-    QLabel* GetSpaceLabel() const { return m_spaceLabel; }
-    QLabel* GetFilesLabel() const { return m_filesLabel; }
-    QLabel* GetMessageLabel() const { return m_messageLabel; }
-    ZRK_StatusIcon* GetStatusIcon() const { return m_statusIcon; }
-    QToolButton* GetProcessErrorsButton() const { return m_errorsButton; }
-    QComboBox* GetCategorizeBy() const { return m_categorizeBy; }
-    ZRK_StatusLabel* GetCategoriesStatus() const { return m_categoriesStatus; }
-    QProgressBar* GetCategoriesProgress() const { return m_categoriesProgress; }
     QAction* GetClassifyAction() const { return m_classifyAction; }
     QAction* GetPauseAction() const { return m_pauseAction; }
     QAction* GetStopAction() const { return m_stopAction; }

@@ -166,7 +166,8 @@ void ZRK_ClsGui::ShowRunControls(int running, int paused)
 void ZRK_ClsGui::ShowCategoriesBusy(int busy)
 {
     m_categoriesStatus->highlight = busy;
-    m_categoriesStatus->SetStatusString(busy ? 4 : 0, busy ? "Classification in Progress ..." : "File Categories", 0);
+    m_categoriesStatus->SetStatusString(busy ? ZRK_StatusLabel::kBusy : ZRK_StatusLabel::kInfo,
+                                        busy ? "Classification in Progress ..." : "File Categories", 0);
     m_categoriesProgress->setStyleSheet(busy ? WPQ_Style::kProgressBusy : WPQ_Style::kProgressIdle);
 }
 
@@ -372,8 +373,9 @@ int ZRK_ClsGui::ConfirmStopClassification()
 int ZRK_ClsGui::CheckClassificationIdle()
 {
     if (!m_runActive) return 1;
-    WPQ_Prompter::Warning(this,
-                          "File classification is in progress.\nWait for the operation to complete and try again.");
+    WPQ_Prompter::Ask(this, QMessageBox::Warning, "Message",
+                      "File classification is in progress.\nWait for the operation to complete and try again.",
+                      QMessageBox::Ok);
     return 0;
 }
 

@@ -8,15 +8,15 @@
 // database report is read on the reporter's thread while a progress dialog
 // that can cancel it follows it, whatever its size: the window never waits.
 #include "ZRK_ClsGui.h"
+#include "dialogs/WPQ_ProgressRun.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Prompter.h"
-#include "dialogs/ZRK_ProgressDlg.h"
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "report/ZRK_ClsResultsModule.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_ClsReporterSql.h"
 #include "sql/ZRK_SqlManager.h"
 #include "widgets/ZRK_StatusList.h"
@@ -153,17 +153,16 @@ void ZRK_ClsGui::OpenReportDatabase()
     ZRK_ClsReporter reporter(&productConfig, &userConfig, &commandLine);
     if (!reporter.StartProcess(&manager, m_manager.GetClsReport(), id, ZRK_REPORTER_SQL_LOAD)) return;
     // Read on the reporter's thread, followed by a dialog that can cancel it.
-    ZRK_ProgressDlg progress(this, &reporter, 1, 1);
-    if (!progress.StartProcess()) {
-        reporter.StopAll();
-        return;
-    }
     // A Cancel counts even when the last rows came in meanwhile.
-    const int canceled = progress.exec() != QDialog::Accepted;
-    if (!canceled && reporter.GetProcessStatus() == 1) {
+    WPQ_ProgressRun::Look look;
+    look.extended = 0;
+    look.tellCanceled = 0;
+    const WPQ_ProgressRun::End end = WPQ_ProgressRun::Follow(this, &reporter, look);
+    if (end == WPQ_ProgressRun::End::Completed) {
         TakeOverReport();
         return;
     }
+    const int canceled = end == WPQ_ProgressRun::End::Canceled;
     reporter.StopAll();
     // A cancelled or failed load leaves the window cleared.
     ClearForLoad();

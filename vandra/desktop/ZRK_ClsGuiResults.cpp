@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolButton>
@@ -25,6 +26,9 @@ int ZRK_ClsGui::CreateResultsPane(int fill)
     auto* pane =
         new ZRK_ClsResultsPane(nullptr, this, &productConfig, &userConfig, &commandLine, m_manager.GetClsReport(),
                                userConfig.GetCustomRules(), WPQ_ResultsProgram::Desktop());
+    // File actions start from the settings of the profile that made the
+    // results (its copy and delete settings in their dialogs).
+    pane->SetRunCommand(m_manager.GetClsCommand());
     // The pane sizes its trees' name column for a pane as wide as its
     // window; beside the profiles panel the window's own rule follows, once
     // the pane has handled a resize (the first comes as it is put in place).
@@ -36,6 +40,7 @@ int ZRK_ClsGui::CreateResultsPane(int fill)
         m_mainSplitter->addWidget(pane);
     }
     m_resultsPane = pane;
+    pane->setObjectName("resultsPane");
     m_resultsShown = 0;
     m_resultsView = pane->GetClsView();
     m_filterView = pane->GetFilterView();
@@ -51,8 +56,14 @@ int ZRK_ClsGui::CreateResultsPane(int fill)
     // they open nothing and offer no menu.
     for (QTreeWidget* tree : {static_cast<QTreeWidget*>(m_resultsView), static_cast<QTreeWidget*>(m_filterView)})
         tree->viewport()->installEventFilter(this);
-    // The window's shortcuts come first in the results tree.
-    m_resultsView->keyFilter = [this](QKeyEvent* event) { return ProcessShortcut(event); };
+    // The window's shortcuts come first in the results tree; Escape clears
+    // its selection.
+    m_resultsView->keyFilter = [this](QKeyEvent* event) {
+        if (ProcessShortcut(event)) return 1;
+        if (event->key() != Qt::Key_Escape) return 0;
+        m_resultsView->clearSelection();
+        return 1;
+    };
     connect(pane, &ZRK_ClsResultsPane::StatusChanged, this, [this](const QString&, const QString&) {
         if (m_resultsShown) SyncFromResultsPane();
     });

@@ -158,6 +158,7 @@ int ZRK_ClsGui::InitViews()
     m_mainSplitter->setHandleWidth(3);
     setCentralWidget(m_mainSplitter);
     m_controlPanel = new ZRK_ClsControlPanel(m_mainSplitter, this, &productConfig, &userConfig, &commandLine);
+    m_controlPanel->setObjectName("controlPanel");
     CreateResultsPane(0);
     m_mainSplitter->setSizes({40, 830});
     InitMenus();
@@ -340,15 +341,18 @@ int ZRK_ClsGui::InitStatusBar()
 {
     QStatusBar* bar = statusBar();
     m_statusIcon = new ZRK_StatusIcon(bar, 18, 2);
+    m_statusIcon->setObjectName("statusIcon");
     m_statusIcon->SetActive(0);
     m_statusIcon->SetStatus(3);
     bar->addWidget(m_statusIcon);
     m_statusText = StatusLabel(bar, "Idle");
+    m_statusText->setObjectName("statusText");
     m_statusText->setFixedWidth(208);
     auto* inside = new QHBoxLayout(m_statusText);
     inside->setContentsMargins(0, 0, 1, 0);
     inside->addStretch();
     m_errorsButton = new QToolButton(m_statusText);
+    m_errorsButton->setObjectName("processErrorsButton");
     m_errorsButton->setStyleSheet("QToolButton { border: none; background: transparent; }"
                                   "QToolButton:hover { border: 1px solid #c0c8d0; border-radius: 2px; }");
     m_errorsButton->setFixedSize(16, 16);
@@ -361,12 +365,15 @@ int ZRK_ClsGui::InitStatusBar()
     inside->addWidget(m_errorsButton, 0, Qt::AlignVCenter);
     bar->addWidget(m_statusText);
     m_spaceLabel = StatusLabel(bar, "Space:");
+    m_spaceLabel->setObjectName("spaceLabel");
     m_spaceLabel->setMinimumWidth(140);
     bar->addWidget(m_spaceLabel);
     m_filesLabel = StatusLabel(bar, "Files:");
+    m_filesLabel->setObjectName("filesLabel");
     m_filesLabel->setMinimumWidth(140);
     bar->addWidget(m_filesLabel);
     m_messageLabel = StatusLabel(bar, "Press the 'Classify' button to start file classification");
+    m_messageLabel->setObjectName("messageLabel");
     bar->addWidget(m_messageLabel, 1);
     return 1;
 }

@@ -8,7 +8,7 @@
 #include "widgets/ZRK_Pixmap.h"
 #include "widgets/ZRK_PixmapFactory.h"
 
-#include "ZRK_ClsReportSummary.h"
+#include "reports/ZRK_ClsReportSummary.h"
 
 #include <QPixmap>
 #include <QTreeWidget>

@@ -1,18 +1,18 @@
-#include "ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandraCtrl.h"
 
-#include "ZRK_ClsWebSrv.h"
 #include "ZRK_Console.h"
 #include "ZRK_Error.h"
 #include "ZRK_Home.h"
 #include "ZRK_Report.h"
-#include "ZRK_ServiceNotify.h"
 #include "ZRK_System.h"
-#include "ZRK_VandraAdminAccount.h"
-#include "ZRK_VandraFact.h"
-#include "ZRK_VandraServer.h"
-#include "ZRK_VandrasOptions.h"
+#include "agents/ZRK_ServiceNotify.h"
+#include "agents/ZRK_VandraAdminAccount.h"
+#include "agents/ZRK_VandraFact.h"
+#include "agents/ZRK_VandrasOptions.h"
 #include "net/WPQ_SmbLogins.h"
+#include "protocol/ZRK_VandraServer.h"
 #include "volumes/ZRK_NetShareList.h"
+#include "web/ZRK_ClsWebSrv.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // vandras: the Vandra server program (ZRK_VandraProcess).
-#include "ZRK_VandraProcess.h"
+#include "agents/ZRK_VandraProcess.h"
 
 int main(int argc, char** argv)
 {

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 
-WPQ_FileOpManager::WPQ_FileOpManager(ZRK_ConfigObj* results, const char* resultsName, const char* owner, Rate rate)
-    : m_callerResults(results), m_results(resultsName), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM), m_owner(owner),
-      m_rate(rate)
+WPQ_FileOpManager::WPQ_FileOpManager(WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results, const char* resultsName,
+                                     const char* owner, Rate rate)
+    : m_callerResults(results), m_results(resultsName), m_processLog(ZRK_FILE_OP_LOG_MAXIMUM),
+      m_fileScanner(userConfig), m_owner(owner), m_rate(rate)
 {
-    m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() && m_dirScout.IsValidObject() ? 1 : 0;
+    // The walk of large trees is the engine's: one worker per core, more
+    // while they wait on the disk.
+    m_fileScanner.SetDirScanThreads(0);
+    m_valid = ZRK_ThreadObj::m_valid == 1 && m_run.pauseEvent.IsValidObject() ? 1 : 0;
 }
 
 void WPQ_FileOpManager::EndThread()
@@ -42,7 +46,7 @@ int WPQ_FileOpManager::StopProcess(int canceled)
 
 void WPQ_FileOpManager::Begin()
 {
-    WPQ_FileOpRun::Restart(&m_stats, &m_dirScout, &m_processLog);
+    WPQ_FileOpRun::Restart(&m_stats, &m_processLog);
     m_removedPaths.clear();
 }
 
@@ -51,7 +55,7 @@ int WPQ_FileOpManager::Run(ZRK_ClsCommand* action, WPQ_Command* command, ZRK_Lis
 {
     action->SetBlockDelay(command->GetBlockDelay());
     action->SetFileDelay(command->GetFileDelay());
-    WPQ_FileOpRun run(action, &m_processLog, &m_dirScout, &m_stats);
+    WPQ_FileOpRun run(action, &m_processLog, &m_fileScanner, &m_stats);
     int ok = run.Run(
         inputs, std::max<uint32_t>(1, streams), deleteEmptyDirs, &m_run.stop, &m_run.pauseEvent, [&] { Tick(startMs); },
         err);
@@ -61,9 +65,9 @@ int WPQ_FileOpManager::Run(ZRK_ClsCommand* action, WPQ_Command* command, ZRK_Lis
 
 void WPQ_FileOpManager::Tick(uint64_t startMs)
 {
-    m_totalDirs.store(m_dirScout.GetTotalDirectories());
-    m_totalFiles.store(m_dirScout.GetTotalFiles());
-    m_totalSpace.store(m_dirScout.GetTotalSpace());
+    m_totalDirs.store(m_stats.walkDirs.load());
+    m_totalFiles.store(m_stats.walkFiles.load());
+    m_totalSpace.store(m_stats.walkSpace.load());
     SyncCounters();
     m_pace.Update(startMs, m_stats.doneFiles.load(), m_stats.doneSpace.load());
     m_progress.store(

@@ -1,11 +1,11 @@
 #pragma once
 // What the copy and delete managers share (ZRK_CopyManager, ZRK_DelManager):
 // a WPQ_ProcManager whose worker thread runs one WPQ_FileOpRun over a
-// command's inputs (the scout walks them, a worker pool applies the action
-// to every file), with its run state (WPQ_RunState), results object,
-// process log, directory scout, counters and pace, and the six rows of its
-// status table: total dirs, files and space, process time, performance,
-// errors (the process log's).
+// command's inputs (the manager's file scanner walks them, a worker pool
+// applies the action to every file), with its run state (WPQ_RunState),
+// results object, process log, file scanner, counters and pace, and the six
+// rows of its status table: total dirs, files and space (what the walk
+// found), process time, performance, errors (the process log's).
 //
 // Lifecycle: Init (the derived manager's) with the command, StartProcess,
 // poll, and StopProcess or let it end: status 1 when the run went through
@@ -15,20 +15,21 @@
 //
 // Threads: the owner starts and stops; any thread polls; the counters are
 // atomics that the worker thread and the adders write without a lock. Not
-// copyable: the manager owns a running thread, its scout and its log.
+// copyable: the manager owns a running thread, its scanner and its log.
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ThreadObj.h"
 #include "actions/WPQ_FileOpRun.h"
-#include "actions/ZRK_DirScout.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/WPQ_RunState.h"
 #include "run/ZRK_ProcessLog.h"
+#include "scan/ZRK_FileScanner.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class WPQ_ConfigUser;
 class ZRK_ClsCommand;
 
 class WPQ_FileOpManager : public WPQ_ProcManager, public ZRK_ThreadObj
@@ -63,7 +64,12 @@ class WPQ_FileOpManager : public WPQ_ProcManager, public ZRK_ThreadObj
     double GetMBPerSec() const { return m_pace.mbPerSec.load(); }
     double GetFilesPerSec() const { return m_pace.filesPerSec.load(); }
     uint64_t GetProcessTime() const { return m_pace.processTime.load(); }
-    ZRK_DirScout* GetDirScout() { return &m_dirScout; }
+    // The scanner that walks the folder inputs. Before StartProcess a caller
+    // may set its thread count (automatic, 0, unless set) and folders to
+    // leave out (AddExcludeDir); a run sets the rest (WPQ_FileOpRun). While
+    // a run goes on, only its counters and its task callback's reports may
+    // be read.
+    ZRK_FileScanner* GetFileScanner() { return &m_fileScanner; }
     // Adds to the total space (the scout's figure replaces it on the next tick).
     void AddTotalSpace(uint64_t bytes) { m_totalSpace.fetch_add(bytes); }
     // Once the run has ended (status left 11 and the thread returned): the
@@ -79,8 +85,9 @@ class WPQ_FileOpManager : public WPQ_ProcManager, public ZRK_ThreadObj
 
     // results (may be null) is the caller's results object, kept for the
     // caller; resultsName names the manager's own; owner names the manager
-    // in messages.
-    WPQ_FileOpManager(ZRK_ConfigObj* results, const char* resultsName, const char* owner, Rate rate);
+    // in messages; userConfig (borrowed, may be null) goes to the scanner.
+    WPQ_FileOpManager(WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results, const char* resultsName, const char* owner,
+                      Rate rate);
     // Stops the worker (a derived destructor's first step).
     void EndThread();
     // Takes results (when not null) as the caller's results object.
@@ -89,15 +96,15 @@ class WPQ_FileOpManager : public WPQ_ProcManager, public ZRK_ThreadObj
         if (results) m_callerResults = results;
     }
 
-    // The worker thread's run: clears the previous run's counters, scout
-    // totals and log (Begin); runs action (its process mode and settings)
+    // The worker thread's run: clears the previous run's counters and log
+    // (Begin); runs action (its process mode and settings)
     // over inputs with `streams` workers (at least 1), pacing it by the
     // command's delays, ticking every 100 ms (Run); ends the run (End).
     void Begin();
     int Run(ZRK_ClsCommand* action, WPQ_Command* command, ZRK_List<uint32_t>* inputs, uint32_t streams,
             int deleteEmptyDirs, uint64_t startMs, uint32_t* err);
     uint32_t End(int ok) { return m_run.Finish(ok); }
-    // The counters from the scout and the workers, the pace, the progress
+    // The counters from the walk and the workers, the pace, the progress
     // and the progress line; SyncCounters first gives the derived manager
     // its turn.
     void Tick(uint64_t startMs);
@@ -107,7 +114,7 @@ class WPQ_FileOpManager : public WPQ_ProcManager, public ZRK_ThreadObj
     ZRK_ConfigObj m_results;
     WPQ_RunState m_run;
     ZRK_ProcessLog m_processLog;
-    ZRK_DirScout m_dirScout;
+    ZRK_FileScanner m_fileScanner;
     tagWPQ_FILE_OP_STATS m_stats;
     tagWPQ_FILE_OP_PACE m_pace;
     std::atomic<uint32_t> m_progress{0};

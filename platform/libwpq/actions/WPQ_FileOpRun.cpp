@@ -2,15 +2,16 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_Event.h"
+#include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
 #include "ZRK_Sync.h"
 #include "ZRK_Time.h"
-#include "actions/ZRK_DirScout.h"
 #include "actions/ZRK_FileProcessor.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "run/WPQ_Pacer.h"
 #include "run/ZRK_ProcessLog.h"
+#include "scan/ZRK_FileScanner.h"
 #include "scan/ZRK_FileTask.h"
 
 #include <algorithm>
@@ -37,14 +38,14 @@ void tagWPQ_FILE_OP_PACE::Update(uint64_t startMs, uint32_t files, uint64_t byte
     mbPerSec.store(seconds > 0 ? bytes / 1048576.0 / seconds : 0.0);
 }
 
-void WPQ_FileOpRun::Restart(tagWPQ_FILE_OP_STATS* stats, ZRK_DirScout* scout, ZRK_ProcessLog* log)
+void WPQ_FileOpRun::Restart(tagWPQ_FILE_OP_STATS* stats, ZRK_ProcessLog* log)
 {
+    stats->walkDirs.store(0);
+    stats->walkFiles.store(0);
+    stats->walkSpace.store(0);
     stats->doneFiles.store(0);
     stats->doneSpace.store(0);
     stats->errorFiles.store(0);
-    scout->SetTotalDirectories(0);
-    scout->SetTotalFiles(0);
-    scout->SetTotalSpace(0);
     log->Clear();
 }
 
@@ -62,41 +63,62 @@ int WPQ_FileOpRun::FormatDone(char* buffer, uint32_t size, const char* verb, uin
     return 1;
 }
 
-WPQ_FileOpRun::WPQ_FileOpRun(ZRK_ClsCommand* action, ZRK_ProcessLog* log, ZRK_DirScout* scout,
+WPQ_FileOpRun::WPQ_FileOpRun(ZRK_ClsCommand* action, ZRK_ProcessLog* log, ZRK_FileScanner* scanner,
                              tagWPQ_FILE_OP_STATS* stats)
-    : m_action(action), m_log(log), m_scout(scout), m_stats(stats), m_fileAction(action, log)
+    : m_action(action), m_log(log), m_scanner(scanner), m_stats(stats), m_fileAction(action, log)
 {
     // A compressed move removes its sources at the archive's end (Run takes
     // them from the action then).
     m_removesSource = action ? WPQ_FileAction::RemovesSource(action->GetProcessMode()) : 0;
 }
 
-int WPQ_FileOpRun::OnEntry(uint32_t kind, const char* path, void* data)
+void WPQ_FileOpRun::Refuse(const char* path, uint32_t err)
 {
-    auto* run = static_cast<WPQ_FileOpRun*>(data);
-    const tagZRK_SCOUT_ENTRY* entry = run->m_scout->GetCurrentEntry();
-    switch (kind) {
-    case ZRK_SCOUT_DIR: run->m_dirs.emplace_back(path); break;
-    case ZRK_SCOUT_FILE: {
+    m_stats->errorFiles.fetch_add(1);
+    if (m_log) m_log->AddOperation(path, err ? ZRK_GetErrorDescr(err) : "Not a regular file: not supported");
+}
+
+void WPQ_FileOpRun::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
+{
+    ZRK_StdLock guard(m_walkLock);
+    if (dir.inputIndex >= m_walkRoots.size()) return;
+    const WalkRoot& root = m_walkRoots[dir.inputIndex];
+    // The folder's place below the destination: the input's own name, then
+    // the folders between the input and this one.
+    std::string_view below(dir.path, dir.pathLength);
+    below.remove_prefix(std::min(below.size(), root.path.size()));
+    while (!below.empty() && below.front() == '/')
+        below.remove_prefix(1);
+    std::string place = root.name;
+    if (!below.empty()) {
+        if (!place.empty()) place += '/';
+        place.append(below);
+    }
+    const std::string classPath = place.empty() ? std::string() : "/" + place;
+    m_dirs.emplace_back(dir.path, dir.pathLength);
+    m_stats->walkDirs.fetch_add(1);
+    for (uint32_t i = 0; i < count; ++i) {
+        const WPQ_ScanEntry& e = entries[i];
+        if (!S_ISREG(e.mode)) {
+            Refuse(ZRK_JoinPath(dir.path, e.name).c_str(), 0);
+            continue;
+        }
         Job job;
-        job.dir = entry->dirPath;
-        job.name = entry->name;
-        job.classPath = entry->relPath[0] ? std::string("/") + entry->relPath : std::string();
-        job.expect.size = static_cast<uint64_t>(entry->st->st_size);
-        job.expect.modificationTime = ZRK_TimespecToAbsTime(entry->st->st_mtim);
-        run->m_jobs.push_back(std::move(job));
-        break;
+        job.dir.assign(dir.path, dir.pathLength);
+        job.name.assign(e.name, e.nameLength);
+        job.classPath = classPath;
+        job.expect.size = e.size;
+        job.expect.modificationTime = e.fileDate.modificationTime;
+        m_jobs.push_back(std::move(job));
+        m_stats->walkFiles.fetch_add(1);
+        m_stats->walkSpace.fetch_add(e.size);
     }
-    case ZRK_SCOUT_OTHER:
-        run->m_stats->errorFiles.fetch_add(1);
-        if (run->m_log) run->m_log->AddOperation(path, "Not a regular file: not supported");
-        break;
-    case ZRK_SCOUT_ERROR:
-        run->m_stats->errorFiles.fetch_add(1);
-        if (run->m_log) run->m_log->AddOperation(path, ZRK_GetErrorDescr(entry->error));
-        break;
-    }
-    return run->m_stop && run->m_stop->load() ? 0 : 1;
+}
+
+void WPQ_FileOpRun::OnScanError(const char* path, uint32_t err, const char*)
+{
+    ZRK_StdLock guard(m_walkLock);
+    Refuse(path, err ? err : ZRK_ERR_INTERNAL);
 }
 
 int WPQ_FileOpRun::OnTask(ZRK_FileTask* task, void* data)
@@ -128,17 +150,79 @@ int WPQ_FileOpRun::OnTask(ZRK_FileTask* task, void* data)
     return ok;
 }
 
-int WPQ_FileOpRun::Scout(ZRK_List<uint32_t>* inputs, const std::atomic<int>* stop, const std::function<void()>& tick)
+int WPQ_FileOpRun::Walk(ZRK_List<uint32_t>* inputs, const std::atomic<int>* stop, const std::function<void()>& tick)
 {
-    *m_scout->GetInputDirs() = *inputs;
-    m_scout->SetProcessCallback(OnEntry, this);
-    uint32_t err = 0;
-    if (!m_scout->Lock(&err)) return 0;
-    while (m_scout->Wait(100) != ZRK_WAIT_OK) {
-        if (stop && stop->load()) break;
-        if (tick) tick();
+    m_scanner->ClearInputs();
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
+        const char* name = item->GetName();
+        if (!name || !name[0]) continue;
+        std::string input = name;
+        while (input.size() > 1 && input.back() == '/')
+            input.pop_back();
+        const size_t slash = input.rfind('/');
+        const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : input.substr(0, slash));
+        const std::string base = slash == std::string::npos ? input : input.substr(slash + 1);
+        struct stat st;
+        if (lstat(input.c_str(), &st) != 0) {
+            Refuse(input.c_str(), ZRK_ErrorFromErrno());
+            continue;
+        }
+        if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+            // A folder input keeps its own name in the destination.
+            if (!m_scanner->AddInput(input.c_str())) {
+                Refuse(input.c_str(), ZRK_ERR_PATH_TOO_LONG);
+                continue;
+            }
+            m_walkRoots.push_back(WalkRoot{input, base});
+        } else if (S_ISREG(st.st_mode)) {
+            Job job;
+            job.dir = parent;
+            job.name = base;
+            job.expect.size = static_cast<uint64_t>(st.st_size);
+            job.expect.modificationTime = ZRK_TimespecToAbsTime(st.st_mtim);
+            m_jobs.push_back(std::move(job));
+            m_stats->walkFiles.fetch_add(1);
+            m_stats->walkSpace.fetch_add(static_cast<uint64_t>(st.st_size));
+        } else {
+            Refuse(input.c_str(), 0);
+        }
     }
-    m_scout->Unlock("WPQ_FileOpRun::Scout");
+    if (!m_walkRoots.empty()) {
+        // Every name as it is: no link followed, hidden names and each name
+        // of a hard-linked file taken, mounted file systems entered.
+        WPQ_WalkOptions options;
+        options.scanHidden = 1;
+        options.stayOnFileSystem = 0;
+        options.followLinks = 0;
+        options.hardLinksOnce = 0;
+        m_scanner->SetWalkOptions(options);
+        m_scanner->SetEntryFields(0);
+        m_scanner->SetCommand(nullptr);
+        m_scanner->SetFileDelay(0);
+        m_scanner->SetBlockDelay(0);
+        m_scanner->SetSink(this);
+        uint32_t err = 0;
+        if (!m_scanner->Start(&err)) {
+            m_scanner->SetSink(nullptr);
+            for (const WalkRoot& root : m_walkRoots)
+                Refuse(root.path.c_str(), err ? err : ZRK_ERR_INTERNAL);
+            return 0;
+        }
+        bool stopped = false;
+        while (!m_scanner->Wait(100)) {
+            if (!stopped && stop && stop->load()) {
+                m_scanner->Stop(ZRK_ERR_CANCELED);
+                stopped = true;
+            }
+            if (tick) tick();
+        }
+        m_scanner->SetSink(nullptr);
+    }
+    // The scanner's threads found them in no order: files are acted on by
+    // their paths, and folders are emptied deepest first (RemoveEmptyDirs).
+    std::sort(m_jobs.begin(), m_jobs.end(),
+              [](const Job& a, const Job& b) { return a.dir != b.dir ? a.dir < b.dir : a.name < b.name; });
+    std::sort(m_dirs.begin(), m_dirs.end());
     return stop && stop->load() ? 0 : 1;
 }
 
@@ -202,7 +286,7 @@ int WPQ_FileOpRun::Process(uint32_t workers, const std::atomic<int>* stop, const
 
 void WPQ_FileOpRun::RemoveEmptyDirs()
 {
-    // Children were found after their parents: the reverse order empties
+    // A folder sorts after the folders it is in: the reverse order empties
     // the deepest folders first.
     for (auto it = m_dirs.rbegin(); it != m_dirs.rend(); ++it) {
         ZRK_SafeDir parent;
@@ -248,7 +332,7 @@ void WPQ_FileOpRun::TakeRemovedPaths(std::vector<std::string>* out)
 int WPQ_FileOpRun::Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteEmptyDirs, const std::atomic<int>* stop,
                        ZRK_Event* pause, const std::function<void()>& tick, uint32_t* err)
 {
-    if (!inputs || !m_action || !m_scout || !m_stats) {
+    if (!inputs || !m_action || !m_scanner || !m_stats) {
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;
     }
@@ -271,7 +355,7 @@ int WPQ_FileOpRun::Run(ZRK_List<uint32_t>* inputs, uint32_t workers, int deleteE
         if (m_log) m_log->AddOperation(m_action->GetActionValue(), ZRK_GetErrorDescr(err ? *err : 0));
         return 0;
     }
-    int ok = Scout(inputs, stop, tick) && Process(workers, stop, tick, err);
+    int ok = Walk(inputs, stop, tick) && Process(workers, stop, tick, err);
     if (stop && stop->load()) ok = 0;
     int ended = m_fileAction.End(ok, err);
     for (const tagWPQ_ACTION_ITEM* item : m_fileAction.TakeRemovedItems())

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 ZRK_CopyManager::ZRK_CopyManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : WPQ_FileOpManager(results, "CopyResults", "ZRK_CopyManager", Rate::kMegabytes)
+    : WPQ_FileOpManager(userConfig, results, "CopyResults", "ZRK_CopyManager", Rate::kMegabytes)
 {
 }
 

@@ -6,7 +6,7 @@
 #include "commands/ZRK_ClsCommand.h"
 
 ZRK_DelManager::ZRK_DelManager(WPQ_Config* config, WPQ_ConfigUser* userConfig, ZRK_ConfigObj* results)
-    : WPQ_FileOpManager(results, "DeleteResults", "ZRK_DelManager", Rate::kFiles)
+    : WPQ_FileOpManager(userConfig, results, "DeleteResults", "ZRK_DelManager", Rate::kFiles)
 {
 }
 

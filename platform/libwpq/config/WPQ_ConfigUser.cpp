@@ -27,6 +27,10 @@
 namespace
 {
 
+// Copies of damaged files kept beside the file: "<file>.bak" the newest,
+// then "<file>.bak.1" and "<file>.bak.2".
+constexpr int kBackupsKept = 3;
+
 // Decimal value of an option text; a missing or malformed text reads as 0.
 long OptionValue(const ZRK_Field* field)
 {
@@ -701,6 +705,8 @@ int WPQ_ConfigUser::KeepDamagedFile()
 {
     std::string backup = std::string(m_configFileName) + ".bak";
     std::string temp = backup + ".tmp";
+    // The copy is made first: the earlier backups move one place back only
+    // once it is whole, the oldest of the three then going.
     ZRK_Fd in(open(m_configFileName, O_RDONLY | O_CLOEXEC));
     if (!in.IsOpen()) return 0;
     ZRK_Fd out(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
@@ -711,6 +717,10 @@ int WPQ_ConfigUser::KeepDamagedFile()
         ok = write(out.Get(), buffer, static_cast<size_t>(n)) == n;
     ok = ok && n == 0 && fsync(out.Get()) == 0;
     ok = out.Close() && ok;
+    for (int i = kBackupsKept - 1; ok && i > 0; --i) {
+        const std::string older = backup + (i > 1 ? "." + std::to_string(i - 1) : "");
+        if (rename(older.c_str(), (backup + "." + std::to_string(i)).c_str()) != 0 && errno != ENOENT) ok = false;
+    }
     ok = ok && rename(temp.c_str(), backup.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
     return ok ? 1 : 0;
@@ -745,10 +755,18 @@ int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
     if (!ok) {
         if (!code) code = ZRK_ERR_BAD_FORMAT;
         // Only a damaged file is kept aside for the reset that follows; a
-        // file that could not be read (permission, I/O) is left alone.
+        // file that could not be read (permission, I/O), or one larger than
+        // a configuration may be, is left alone.
         if (ZRK_IsDamageError(code)) KeepDamagedFile();
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "WPQ_ConfigUser::LoadConfig: %s - %s",
-                                                  ZRK_GetErrorDescr(code), m_configFileName);
+        if (code == uint32_t(EFBIG))
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                ZRK_LEVEL_ERROR,
+                "The user configuration file %s is larger than a configuration may be (%llu MiB): it is refused "
+                "and left as it is",
+                m_configFileName, static_cast<unsigned long long>(ZRK_ConfigLimits().maxImageSize >> 20));
+        else
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "WPQ_ConfigUser::LoadConfig: %s - %s",
+                                                      ZRK_GetErrorDescr(code), m_configFileName);
         if (err) *err = code;
         return 0;
     }

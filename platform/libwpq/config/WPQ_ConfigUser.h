@@ -11,7 +11,9 @@
 // connection) are sealed again inside the serialised form, so that exports
 // and messages never carry them in the clear; SerializeParts can leave them
 // out altogether. A damaged file is kept beside it as "<file>.bak" before
-// anything overwrites it.
+// anything overwrites it, the two backups before it as "<file>.bak.1" and
+// "<file>.bak.2". A file larger than a configuration may be is refused
+// (EFBIG, not damage) and left as it is.
 //
 // Parts (WPQ_CFG_PART_*) select what Deserialize and SetConfig take; a part
 // missing from the object leaves that part unchanged. Deserialize either
@@ -98,9 +100,10 @@ class WPQ_ConfigUser : public WPQ_ConfigFile
     // "_client"). 1 on success; 0 for a suffix that is not a plain name part.
     int Init(WPQ_Config* config, const char* suffix);
     // Reads the file. A missing file is a first start: the defaults are set
-    // and saved (FirstStart 1). 0 when the file cannot be read or is damaged,
-    // err telling which (ZRK_IsDamageError); a damaged file has then been
-    // kept as "<file>.bak". The configuration is unchanged on 0.
+    // and saved (FirstStart 1). 0 when the file cannot be read, is larger
+    // than any configuration (EFBIG) or is damaged, err telling which
+    // (ZRK_IsDamageError); a damaged file has then been kept as
+    // "<file>.bak". The configuration is unchanged on 0.
     virtual int LoadConfig(WPQ_Config* config, uint32_t* err = nullptr);
     virtual int SaveConfig();
     int SaveConfig(uint32_t* err);

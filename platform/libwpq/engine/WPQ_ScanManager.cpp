@@ -10,6 +10,8 @@
 #include "commands/WPQ_Command.h"
 #include "run/WPQ_StatusTable.h"
 
+#include <string>
+
 WPQ_ScanManager::WPQ_ScanManager(WPQ_ConfigUser* userConfig, const char* owner, uint32_t maxLoggedErrors)
     : m_scanner(userConfig), m_processLog(maxLoggedErrors), m_owner(owner)
 {
@@ -225,16 +227,20 @@ int WPQ_ScanManager::EndWalk()
     }
     uint32_t inputsFailed = 0;
     uint32_t firstError = 0;
+    // Each input that failed, named with its reason: "/a: No such file or directory".
+    std::string failed;
     for (uint32_t i = 0; i < m_scanner.GetInputCount(); ++i) {
         ZRK_FileScanTask* task = m_scanner.GetScanTask(i);
         if (task->GetStatus() == ZRK_STATUS_FAILED) {
             ++inputsFailed;
             if (!firstError) firstError = task->GetErrorCode();
+            if (!failed.empty()) failed += "; ";
+            failed += std::string(task->GetPath()) + ": " + ZRK_GetErrorDescr(task->GetErrorCode());
         }
     }
     if (inputsFailed && inputsFailed == m_scanner.GetInputCount()) {
         m_abortStatusCode = firstError;
-        m_run.EndFormat(ZRK_STATUS_ABORTED, "Cannot access the input directories: %s", ZRK_GetErrorDescr(firstError));
+        m_run.EndFormat(ZRK_STATUS_ABORTED, "Cannot access the input directories: %s", failed.c_str());
         return 0;
     }
     return 1;

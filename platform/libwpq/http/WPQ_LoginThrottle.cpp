@@ -6,12 +6,22 @@ namespace
 {
 // Keys kept at most; beyond it the forgetting runs at once.
 constexpr size_t kMaxKeys = 10000;
+
+std::string NameKey(const std::string& address, const std::string& name)
+{
+    return "name\n" + address + "\n" + name;
+}
+
+std::string AddressKey(const std::string& address)
+{
+    return "address\n" + address;
+}
 } // namespace
 
 WPQ_LoginThrottle::WPQ_LoginThrottle(uint32_t freeFailures, uint32_t firstWaitSeconds, uint32_t maxWaitSeconds,
-                                     uint32_t forgetSeconds)
+                                     uint32_t forgetSeconds, uint32_t freeNames)
     : m_freeFailures(freeFailures), m_firstWaitSeconds(firstWaitSeconds ? firstWaitSeconds : 1),
-      m_maxWaitSeconds(maxWaitSeconds), m_forgetSeconds(forgetSeconds)
+      m_maxWaitSeconds(maxWaitSeconds), m_forgetSeconds(forgetSeconds), m_freeNames(freeNames)
 {
 }
 
@@ -29,13 +39,15 @@ uint64_t WPQ_LoginThrottle::Now()
             .count());
 }
 
-uint64_t WPQ_LoginThrottle::WaitMs(const Record& record) const
+uint64_t WPQ_LoginThrottle::WaitMs(const std::string& key, uint32_t free, uint64_t now)
 {
-    if (record.failures <= m_freeFailures) return 0;
-    uint32_t doublings = record.failures - m_freeFailures - 1;
+    auto it = m_records.find(key);
+    if (it == m_records.end() || it->second.failures <= free) return 0;
+    uint32_t doublings = it->second.failures - free - 1;
     uint64_t seconds = doublings >= 20 ? m_maxWaitSeconds : uint64_t(m_firstWaitSeconds) << doublings;
     if (seconds > m_maxWaitSeconds) seconds = m_maxWaitSeconds;
-    return seconds * 1000;
+    const uint64_t until = it->second.lastFailureMs + seconds * 1000;
+    return now >= until ? 0 : until - now;
 }
 
 void WPQ_LoginThrottle::Forget(uint64_t now)
@@ -48,20 +60,18 @@ void WPQ_LoginThrottle::Forget(uint64_t now)
     }
 }
 
-uint32_t WPQ_LoginThrottle::GetWait(const std::string& key)
+uint32_t WPQ_LoginThrottle::GetWait(const std::string& address, const std::string& name)
 {
     ZRK_StdLock lock(m_lock);
-    uint64_t now = Now();
-    auto it = m_records.find(key);
-    if (it == m_records.end()) return 0;
-    uint64_t until = it->second.lastFailureMs + WaitMs(it->second);
-    return now >= until ? 0 : uint32_t((until - now + 999) / 1000);
+    const uint64_t now = Now();
+    const uint64_t ofName = WaitMs(NameKey(address, name), m_freeFailures, now);
+    const uint64_t ofAddress = WaitMs(AddressKey(address), m_freeNames, now);
+    const uint64_t wait = ofName > ofAddress ? ofName : ofAddress;
+    return uint32_t((wait + 999) / 1000);
 }
 
-void WPQ_LoginThrottle::Failed(const std::string& key)
+int WPQ_LoginThrottle::Count(const std::string& key, uint64_t now)
 {
-    ZRK_StdLock lock(m_lock);
-    uint64_t now = Now();
     if (m_records.size() >= kMaxKeys) Forget(now);
     if (m_records.size() >= kMaxKeys && !m_records.count(key)) {
         // A flood of keys: the one that failed longest ago makes room, so a
@@ -73,12 +83,24 @@ void WPQ_LoginThrottle::Failed(const std::string& key)
     }
     Record& record = m_records[key];
     if (record.failures && now - record.lastFailureMs >= uint64_t(m_forgetSeconds) * 1000) record.failures = 0;
+    const int first = record.failures == 0;
     ++record.failures;
     record.lastFailureMs = now;
+    return first;
 }
 
-void WPQ_LoginThrottle::Succeeded(const std::string& key)
+void WPQ_LoginThrottle::Failed(const std::string& address, const std::string& name)
 {
     ZRK_StdLock lock(m_lock);
-    m_records.erase(key);
+    const uint64_t now = Now();
+    // The address counts the names that failed from it, each once.
+    if (Count(NameKey(address, name), now)) Count(AddressKey(address), now);
+}
+
+void WPQ_LoginThrottle::Succeeded(const std::string& address, const std::string& name)
+{
+    // The address's count of names stays: a sprayer that knows one account
+    // must not wash its guesses away by logging in with it.
+    ZRK_StdLock lock(m_lock);
+    m_records.erase(NameKey(address, name));
 }

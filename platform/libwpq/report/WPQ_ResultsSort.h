@@ -11,8 +11,10 @@
 #include "ZRK_List.h"
 #include "report/WPQ_FileRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace WPQ_ResultsSort
 {
@@ -26,20 +28,34 @@ template <class T> inline T SubClamp(T value, T amount)
     return amount > value ? T(0) : T(value - amount);
 }
 
+// Whether an entry of xSpace bytes, xFiles files and name xName comes before
+// one of ySpace, yFiles and yName in sorting mode (any mode but 1, 2 and 3 is
+// taken as 0), ties by name: the one order of results rows.
+inline bool RankBefore(uint64_t xSpace, uint64_t xFiles, const char* xName, uint64_t ySpace, uint64_t yFiles,
+                       const char* yName, uint32_t mode)
+{
+    const bool bySpace = mode != 1 && mode != 3;
+    const bool descending = mode != 2 && mode != 3;
+    const uint64_t kx = bySpace ? xSpace : xFiles, ky = bySpace ? ySpace : yFiles;
+    if (kx != ky) return descending ? kx > ky : kx < ky;
+    return strcmp(xName ? xName : "", yName ? yName : "") < 0;
+}
+
+// The same for two groups or two classes, by their plain or (filtered)
+// filter counters.
+template <class T> bool Before(const T* x, const T* y, uint32_t mode, bool filtered)
+{
+    return RankBefore(filtered ? x->GetFilterSpace() : x->GetTotalSize(),
+                      filtered ? x->GetFilterFiles() : x->GetFileCount(), x->GetSortName(),
+                      filtered ? y->GetFilterSpace() : y->GetTotalSize(),
+                      filtered ? y->GetFilterFiles() : y->GetFileCount(), y->GetSortName(), mode);
+}
+
 template <class T, uint32_t Mode, bool Filtered> int Compare(const void* a, const void* b)
 {
     const T* x = static_cast<const typename ZRK_List<T*>::SortEntry*>(a)->item->GetValue();
     const T* y = static_cast<const typename ZRK_List<T*>::SortEntry*>(b)->item->GetValue();
-    const bool bySpace = Mode == 0 || Mode == 2;
-    const bool descending = Mode < 2;
-    uint64_t kx = bySpace ? (Filtered ? x->GetFilterSpace() : x->GetTotalSize())
-                          : (Filtered ? x->GetFilterFiles() : x->GetFileCount());
-    uint64_t ky = bySpace ? (Filtered ? y->GetFilterSpace() : y->GetTotalSize())
-                          : (Filtered ? y->GetFilterFiles() : y->GetFileCount());
-    if (kx != ky) return (kx < ky) == descending ? 1 : -1;
-    const char* nx = x->GetSortName();
-    const char* ny = y->GetSortName();
-    return strcmp(nx ? nx : "", ny ? ny : "");
+    return Before(x, y, Mode, Filtered) ? -1 : Before(y, x, Mode, Filtered) ? 1 : 0;
 }
 
 // Whether sorting mode lists a class's files the smallest first (any mode
@@ -74,6 +90,17 @@ template <class T> int SortList(ZRK_List<T*>* list, uint32_t mode, int filtered)
     };
     if (mode >= kModeCount) return 0;
     return list->SortItems(table[filtered ? 1 : 0][mode]);
+}
+
+// The values of a list of group or class pointers in the order of sorting
+// mode, the list itself unchanged (others may be reading the report).
+template <class T> std::vector<T*> Ordered(ZRK_List<T*>* list, uint32_t mode, int filtered)
+{
+    std::vector<T*> out;
+    for (auto* item = list->GetHead(); item; item = item->GetNext())
+        out.push_back(item->GetValue());
+    std::stable_sort(out.begin(), out.end(), [&](const T* x, const T* y) { return Before(x, y, mode, filtered != 0); });
+    return out;
 }
 
 } // namespace WPQ_ResultsSort

@@ -55,6 +55,11 @@ WPQ_ReportModel::WPQ_ReportModel(ZRK_ClsReport* report, uint32_t levels, uint32_
         m_users.push_back(
             {user->GetUserName(), user->GetTotalFiles(), user->GetTotalSpace(), ShareOf(user->GetTotalSpace())});
     }
+    // Owners in the order of the report's rows (its sorting mode), in every format.
+    const uint32_t mode = report->GetSortingMode();
+    std::stable_sort(m_users.begin(), m_users.end(), [mode](const WPQ_ReportUser& x, const WPQ_ReportUser& y) {
+        return WPQ_ResultsSort::RankBefore(x.space, x.files, x.name, y.space, y.files, y.name, mode);
+    });
     m_hostName = report->GetHostName();
     m_dateTime = std::string(report->GetDate()) + " " + report->GetTime();
     for (auto* item = report->GetInputs()->GetHead(); item; item = item->GetNext())
@@ -110,8 +115,10 @@ void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, 
     auto* groups = static_cast<ZRK_List<ZRK_ClsResultsGroup*>*>(groupList);
     auto* classes = static_cast<ZRK_List<ZRK_ClsResultsClass*>*>(classList);
     auto percent = [&](uint64_t space) { return ShareOf(space); };
-    for (auto* item = groups->GetHead(); item; item = item->GetNext()) {
-        ZRK_ClsResultsGroup* g = item->GetValue();
+    // Every level in the report's sorting mode (by default the largest
+    // first), whatever order the run or an earlier view left the lists in.
+    const uint32_t mode = m_report->GetSortingMode();
+    for (ZRK_ClsResultsGroup* g : WPQ_ResultsSort::Ordered(groups, mode, m_filterOnly)) {
         uint32_t files = m_filterOnly ? g->GetFilterFiles() : g->GetFileCount();
         uint64_t space = m_filterOnly ? g->GetFilterSpace() : g->GetTotalSize();
         if (m_filterOnly && files == 0) continue;
@@ -119,8 +126,7 @@ void WPQ_ReportModel::AddRows(void* groupList, void* classList, uint32_t depth, 
         m_rows.push_back({depth, 1, g->GetGroupName(), path, files, space, percent(space), nullptr});
         AddRows(g->GetGroupList(), g->GetClassList(), depth + 1, path);
     }
-    for (auto* item = classes->GetHead(); item; item = item->GetNext()) {
-        ZRK_ClsResultsClass* c = item->GetValue();
+    for (ZRK_ClsResultsClass* c : WPQ_ResultsSort::Ordered(classes, mode, m_filterOnly)) {
         uint32_t files = m_filterOnly ? c->GetFilterFiles() : c->GetFileCount();
         uint64_t space = m_filterOnly ? c->GetFilterSpace() : c->GetTotalSize();
         if (m_filterOnly && files == 0) continue;

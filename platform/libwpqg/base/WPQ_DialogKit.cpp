@@ -35,14 +35,19 @@ namespace
 class Utf8ByteLimit : public QValidator
 {
   public:
-    Utf8ByteLimit(QObject* parent, uint32_t bytes) : QValidator(parent), m_bytes(bytes) {}
+    Utf8ByteLimit(QObject* parent, uint32_t bytes, int characters)
+        : QValidator(parent), m_bytes(bytes), m_characters(characters)
+    {
+    }
     State validate(QString& input, int&) const override
     {
+        if (m_characters > 0 && input.size() > m_characters) return Invalid;
         return uint32_t(input.toUtf8().size()) <= m_bytes ? Acceptable : Invalid;
     }
 
   private:
     uint32_t m_bytes;
+    int m_characters;
 };
 
 } // namespace
@@ -195,11 +200,11 @@ void CopyCut(const QString& text, char* buffer, uint32_t size)
     buffer[n] = '\0';
 }
 
-void LimitBytes(QLineEdit* edit, uint32_t bufferSize)
+void LimitBytes(QLineEdit* edit, uint32_t bufferSize, int maxCharacters)
 {
     // No length in characters: QLineEdit would cut a paste to it before the
     // validator could refuse the paste whole.
-    edit->setValidator(new Utf8ByteLimit(edit, bufferSize > 0 ? bufferSize - 1 : 0));
+    edit->setValidator(new Utf8ByteLimit(edit, bufferSize > 0 ? bufferSize - 1 : 0, maxCharacters));
 }
 
 bool IsRefused(const QLineEdit* edit, const QString& text)

@@ -78,9 +78,10 @@ void CopyCut(const QString& text, char* buffer, uint32_t size);
 
 // Makes edit hold at most what a record's buffer of bufferSize bytes holds
 // with its NUL: typing or pasting that would make the UTF-8 form longer is
-// refused whole (a character is never cut). A text put in by setText is not
-// checked.
-void LimitBytes(QLineEdit* edit, uint32_t bufferSize);
+// refused whole (a character is never cut), and so is a text of more than
+// maxCharacters characters (UTF-16 units, as QLineEdit counts them) when
+// that is given. A text put in by setText is not checked.
+void LimitBytes(QLineEdit* edit, uint32_t bufferSize, int maxCharacters = 0);
 // true when edit's validator refuses text (a text put in by the program
 // checked as if typed).
 bool IsRefused(const QLineEdit* edit, const QString& text);

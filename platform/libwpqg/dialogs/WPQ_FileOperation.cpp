@@ -52,7 +52,7 @@ int ConfirmDelete(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* userConfi
     const uint32_t count = command->GetInputs()->Count();
     const QByteArray question =
         QString("%1 selected %2%3 will be deleted. Are you sure?").arg(count).arg(noun, count == 1 ? "" : "s").toUtf8();
-    confirm.GetStatusLabel()->SetStatusString(7, question.constData(), 0);
+    confirm.GetStatusLabel()->SetStatusString(ZRK_StatusLabel::kAction, question.constData(), 0);
     if (confirm.exec() != QDialog::Accepted) return 0;
     return confirm.UpdateCommand();
 }

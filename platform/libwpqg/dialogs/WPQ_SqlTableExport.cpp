@@ -30,7 +30,7 @@ WPQ_SqlTableExport::WPQ_SqlTableExport(QWidget* parent, WPQ_Config* config, WPQ_
 {
 }
 
-int WPQ_SqlTableExport::Connect()
+int WPQ_SqlTableExport::Connect(const char* failure)
 {
     if (!m_userConfig || !m_userConfig->GetEnableOdbc()) {
         WPQ_Prompter::Information(m_parent, kNotEnabled);
@@ -40,7 +40,8 @@ int WPQ_SqlTableExport::Connect()
     if (m_manager.Connect(m_userConfig->GetOdbcDataSource(), m_userConfig->GetOdbcUser(),
                           m_userConfig->GetOdbcPassword(), error, sizeof error))
         return 1;
-    WPQ_Prompter::Critical(m_parent, Sentence("Unable to connect to the specified ODBC data source.", error));
+    WPQ_Prompter::Critical(m_parent, failure ? QString::fromUtf8(failure).arg(QString::fromUtf8(error))
+                                             : Sentence("Unable to connect to the specified ODBC data source.", error));
     return 0;
 }
 

@@ -34,9 +34,10 @@ class WPQ_SqlTableExport
 
     // Connects to the user's data source. 0 after saying so when the
     // database export is not enabled in the options, or the connection
-    // fails ("Unable to connect to the specified ODBC data source." and the
-    // driver's reason).
-    int Connect();
+    // fails: "Unable to connect to the specified ODBC data source." and the
+    // driver's reason on a line below, or failure with "%1" replaced by the
+    // reason.
+    int Connect(const char* failure = nullptr);
     // Asks the table's name ("Enter SQL Database Table Name"). 0 when the
     // user cancels or leaves it empty, or (said) for a name that is not a
     // plain name.

@@ -1,8 +1,8 @@
 // The library's own dialogs behind the table that widgets ask
 // (widgets/WPQ_WidgetDialogs.h), put in when libwpqg is loaded.
+#include "dialogs/WPQ_ProgressRun.h"
 #include "dialogs/ZRK_FileNavigatorDlg.h"
 #include "dialogs/ZRK_InputDlg.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
 #include "widgets/WPQ_WidgetDialogs.h"
 
 namespace
@@ -24,8 +24,11 @@ bool LibraryChooseInputs(QWidget* parent, WPQ_Config* config, WPQ_ConfigUser* us
 
 void LibraryFollowProgress(QWidget* parent, ZRK_ProgressObj* object)
 {
-    ZRK_ProgressDlgEx progress(parent, object, 1, 1);
-    if (progress.StartProcess()) progress.exec();
+    // The caller stops its object.
+    WPQ_ProgressRun::Look look;
+    look.tellCanceled = 0;
+    look.stop = [] {};
+    WPQ_ProgressRun::FollowProgress(parent, object, look);
 }
 
 // Runs when the library is loaded, before any widget can ask.

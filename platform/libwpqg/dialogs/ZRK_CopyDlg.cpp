@@ -27,7 +27,8 @@ ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_Conf
     m_status = new ZRK_StatusLabel(this);
     m_status->setFixedHeight(48);
     // Until the caller says how many: the action named by the title.
-    m_status->SetStatusString(0, QString("%1 the selected files and folders").arg(action).toUtf8().constData(), 0);
+    m_status->SetStatusString(ZRK_StatusLabel::kInfo,
+                              QString("%1 the selected files and folders").arg(action).toUtf8().constData(), 0);
     layout->addWidget(m_status);
 
     QFormLayout* where = AddGroup(this, layout, "Destination");

@@ -22,7 +22,7 @@ ZRK_DeleteDlg::ZRK_DeleteDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_
     QVBoxLayout* layout = NewFrame(this, "Delete", "file_delete_16px.png");
     m_status = new ZRK_StatusLabel(this);
     m_status->setFixedHeight(48);
-    m_status->SetStatusString(4, "The selected files will be deleted. Are you sure?", 0);
+    m_status->SetStatusString(ZRK_StatusLabel::kBusy, "The selected files will be deleted. Are you sure?", 0);
     layout->addWidget(m_status);
     if (mask & (kEmptyFolders | kWipe | kWipeAndPerformance)) {
         QFormLayout* how = AddGroup(this, layout, "Delete");

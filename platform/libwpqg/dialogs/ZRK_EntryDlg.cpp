@@ -47,3 +47,13 @@ QLineEdit* ZRK_EntryDlg::GetEntry(uint32_t index) const
 {
     return index < m_lines.size() ? m_lines[index] : nullptr;
 }
+
+int ZRK_EntryDlg::AskText(QWidget* parent, const char* title, const char* label, const char* initial, char* out,
+                          uint32_t size)
+{
+    if (!out || size == 0) return 0;
+    out[0] = 0;
+    ZRK_EntryDlg dialog(parent, title, 0);
+    dialog.AddEntry(label, initial, size);
+    return dialog.exec() == 1 && dialog.GetData(0, out, size) && out[0] ? 1 : 0;
+}

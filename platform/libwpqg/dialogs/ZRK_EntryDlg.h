@@ -26,6 +26,11 @@ class ZRK_EntryDlg : public QDialog
     int GetData(uint32_t index, char* buffer, uint32_t size) const;
     QLineEdit* GetEntry(uint32_t index) const;
 
+    // Asks for one text under label (title over it, initial text given):
+    // 1 when accepted with a non-empty text that fits out (size bytes).
+    static int AskText(QWidget* parent, const char* title, const char* label, const char* initial, char* out,
+                       uint32_t size);
+
   private:
     int m_mode;
     QVBoxLayout* m_entries;

@@ -19,7 +19,7 @@ ZRK_FindDialog::ZRK_FindDialog(QWidget* parent, WPQ_Config* config, WPQ_ConfigUs
     QVBoxLayout* layout = NewFrame(this, title && *title ? title : "Search Files", "search_16px.png");
     m_status = new ZRK_StatusLabel(this);
     m_status->setFixedHeight(48);
-    m_status->SetStatusString(0, "Find the files that match the rules", 0);
+    m_status->SetStatusString(ZRK_StatusLabel::kInfo, "Find the files that match the rules", 0);
     layout->addWidget(m_status);
     m_rules = new ZRK_SearchRules(this, config, userConfig, options, command ? command->GetSearchRules() : nullptr,
                                   "Files Matching", 1, 0);

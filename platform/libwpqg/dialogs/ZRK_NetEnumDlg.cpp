@@ -109,7 +109,7 @@ int ZRK_NetEnumDlg::UpdateDialog()
     ShowCounts();
     if (m_manager) {
         const uint32_t errors = m_manager->GetNetEnumLog()->GetErrorCount();
-        m_status->SetStatusString(errors ? 7 : 1,
+        m_status->SetStatusString(errors ? ZRK_StatusLabel::kAction : ZRK_StatusLabel::kDone,
                                   errors ? QString("The search ended with %1 error%2.")
                                                .arg(errors)
                                                .arg(errors == 1 ? "" : "s")
@@ -152,7 +152,7 @@ void ZRK_NetEnumDlg::Poll()
     const uint32_t status = m_manager->GetProcessStatus();
     if (status == ZRK_STATUS_RUNNING) {
         m_progress->setValue(int(m_manager->GetProgress()));
-        m_status->SetStatusString(4, m_manager->GetStatusText().c_str(), 0);
+        m_status->SetStatusString(ZRK_StatusLabel::kBusy, m_manager->GetStatusText().c_str(), 0);
         // The server list is the workers' until the search has ended: only
         // the manager's running share count is read meanwhile.
         const uint32_t shares = m_manager->GetTotalShares();
@@ -167,7 +167,7 @@ void ZRK_NetEnumDlg::Poll()
     m_stop->hide();
     m_close->setText("Close");
     if (status == ZRK_STATUS_COMPLETED && m_manager->GetServerCount() > 0) {
-        m_status->SetStatusString(1, "The search is complete.", 0);
+        m_status->SetStatusString(ZRK_StatusLabel::kDone, "The search is complete.", 0);
         accept();
         return;
     }

@@ -74,7 +74,7 @@ void ZRK_NetServersDlg::UpdateStatusLine()
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
         selected += m_list->topLevelItem(i)->checkState(0) == Qt::Checked ? 1 : 0;
     const int n = m_list->topLevelItemCount();
-    m_status->SetStatusString(selected ? 3 : 7,
+    m_status->SetStatusString(selected ? ZRK_StatusLabel::kFilter : ZRK_StatusLabel::kAction,
                               QString("%1 Server%2 or NAS Storage Device%2 Found, %3 Selected")
                                   .arg(n)
                                   .arg(n == 1 ? "" : "s")

@@ -53,7 +53,7 @@ void ZRK_NetSharesDlg::UpdateStatusLine()
         ++all;
         selected += item->GetValue()->IsSelected() && item->GetValue()->IsAccessible() ? 1 : 0;
     }
-    m_status->SetStatusString(selected ? 3 : 7,
+    m_status->SetStatusString(selected ? ZRK_StatusLabel::kFilter : ZRK_StatusLabel::kAction,
                               QString("%1 Network Share%2, %3 Selected")
                                   .arg(all)
                                   .arg(all == 1 ? "" : "s")

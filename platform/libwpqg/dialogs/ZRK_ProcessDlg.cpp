@@ -118,7 +118,8 @@ void ZRK_ProcessDlg::ShowRunning()
     // The manager's own status text is written by its thread when the run
     // ends: the dialog reads it only after the thread has ended.
     QString text = m_paused ? "Paused" : m_title.isEmpty() ? "Processing ..." : m_title + " in Progress ...";
-    m_status->SetStatusString(m_paused ? 7 : 4, text.toUtf8().constData(), 0);
+    m_status->SetStatusString(m_paused ? ZRK_StatusLabel::kAction : ZRK_StatusLabel::kBusy, text.toUtf8().constData(),
+                              0);
 }
 
 void ZRK_ProcessDlg::Poll()
@@ -182,7 +183,7 @@ void ZRK_ProcessDlg::Stop()
 {
     if (m_finished || m_stopped || !m_manager) return;
     m_stopped = 1;
-    m_status->SetStatusString(4, "Stopping ...", 0);
+    m_status->SetStatusString(ZRK_StatusLabel::kBusy, "Stopping ...", 0);
     m_stop->setEnabled(false);
     if (m_pause) m_pause->setEnabled(false);
     m_manager->StopProcess(1);

@@ -57,7 +57,7 @@ int ZRK_ProcessLogDlg::UpdateLogView()
     m_list->clear();
     ZRK_ConfigObj snapshot("ProcessLog");
     if (!m_log || !m_log->Serialize(&snapshot)) {
-        m_status->SetStatusString(5, "The error log cannot be read.", 0);
+        m_status->SetStatusString(ZRK_StatusLabel::kFailed, "The error log cannot be read.", 0);
         return 0;
     }
     uint32_t dropped = 0;

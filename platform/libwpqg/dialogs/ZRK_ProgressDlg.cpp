@@ -98,7 +98,7 @@ void ZRK_ProgressDlg::Poll()
 {
     if (!m_object || m_finished) return;
     const char* text = m_object->GetStatusString();
-    m_status->SetStatusString(4, text && *text ? text : "Please Wait ...", 0);
+    m_status->SetStatusString(ZRK_StatusLabel::kBusy, text && *text ? text : "Please Wait ...", 0);
     if (m_percent) {
         m_bar->setValue(int(qMin<uint32_t>(m_object->GetProgress(), 100)));
         qint64 seconds = m_clock.elapsed() / 1000;

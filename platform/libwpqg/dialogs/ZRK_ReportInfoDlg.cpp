@@ -4,6 +4,7 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "run/WPQ_StatusTable.h"
+#include "widgets/ZRK_StatusLabel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,7 +19,7 @@ ZRK_ReportInfoDlg::ZRK_ReportInfoDlg(QWidget* parent, const char* title, int mod
     : ZRK_InfoDlg(parent, title && *title ? title : "Report Info")
 {
     setWindowIcon(WPQ_Style::Icon("report_info_16px.png"));
-    SetStatusString(0, "Figures of the report");
+    SetStatusString(ZRK_StatusLabel::kInfo, "Figures of the report");
     if (mode == 1) {
         auto* buttons = findChild<QDialogButtonBox*>();
         QPushButton* copy = buttons->addButton("Copy", QDialogButtonBox::ActionRole);

@@ -102,10 +102,11 @@ void ZRK_SaveReportDlg::FormatChanged()
     m_path->setEnabled(!database);
     m_compress->setEnabled(packable);
     if (!packable) m_compress->setChecked(false);
-    // Summaries list no files; the native file and the database keep everything.
+    // Summaries list no files and the native file keeps everything; the
+    // database keeps the levels and the files per class set here.
     const tagWPQ_REPORT_FORMAT* f = WPQ_ReportFormats::Find(code);
-    m_files->setEnabled(packable && f && !QString(f->name).endsWith("Summary"));
-    m_levels->setEnabled(packable);
+    m_files->setEnabled(database || (packable && f && !QString(f->name).endsWith("Summary")));
+    m_levels->setEnabled(packable || database);
     if (!database && !m_path->GetPath().isEmpty())
         m_path->SetPath(WPQ_ReportFormats::WithExtension(m_path->GetPath(), code));
 }

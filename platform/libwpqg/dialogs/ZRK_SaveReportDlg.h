@@ -51,6 +51,8 @@ class ZRK_SaveReportDlg : public QDialog
     QComboBox* GetFormatBox() const { return m_format; }
     WPQ_PathEdit* GetPathEdit() const { return m_path; }
     QLineEdit* GetTitleEdit() const { return m_title; }
+    QSpinBox* GetLevelsBox() const { return m_levels; }
+    QSpinBox* GetFilesBox() const { return m_files; }
 
     void accept() override;
 

@@ -148,7 +148,7 @@ int ZRK_SearchResultsDlg::UpdateDialog()
     m_results->sortByColumn(2, Qt::DescendingOrder);
     char total[260];
     ZRK_FormatSize(m_report->GetResultSpace(), total, sizeof total);
-    m_status->SetStatusString(1,
+    m_status->SetStatusString(ZRK_StatusLabel::kDone,
                               QString("%1 File%2 Found, %3")
                                   .arg(count)
                                   .arg(count == 1 ? "" : "s")

@@ -126,7 +126,8 @@ void ZRK_SharesDlg::UpdateStatusLine()
     text += QString("%1 Selected Share%2")
                 .arg(selected ? QString::number(selected) : QString("No"))
                 .arg(selected == 1 ? "" : "s");
-    m_status->SetStatusString(selected ? 3 : 7, text.toUtf8().constData(), 0);
+    m_status->SetStatusString(selected ? ZRK_StatusLabel::kFilter : ZRK_StatusLabel::kAction, text.toUtf8().constData(),
+                              0);
 }
 
 int ZRK_SharesDlg::GetSelectedShares(ZRK_List<uint32_t>* list)

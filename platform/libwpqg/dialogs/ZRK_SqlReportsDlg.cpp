@@ -5,7 +5,7 @@
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
-#include "dialogs/ZRK_ProgressDlg.h"
+#include "dialogs/WPQ_ProgressRun.h"
 #include "sql/ZRK_SqlManager.h"
 #include "sql/ZRK_SqlReporter.h"
 
@@ -149,11 +149,12 @@ int ZRK_SqlReportsDlg::DeleteSelected()
     int deleted = 0;
     for (uint32_t id : ids) {
         if (!m_worker->StartProcess(ZRK_SQL_OPERATION_DELETE, nullptr, id)) break;
-        ZRK_ProgressDlg progress(this, m_worker, 1, 1);
-        if (progress.StartProcess()) progress.exec();
-        const uint32_t status = m_worker->GetProcessStatus();
+        WPQ_ProgressRun::Look look;
+        look.extended = 0;
+        look.tellCanceled = 0;
+        const WPQ_ProgressRun::End end = WPQ_ProgressRun::Follow(this, m_worker, look);
         m_worker->StopAll();
-        if (status != ZRK_STATUS_COMPLETED) {
+        if (end != WPQ_ProgressRun::End::Completed) {
             WPQ_Prompter::Warning(this, "Cannot delete the report." + (m_manager->GetLastError()[0]
                                                                            ? "\n" + Text(m_manager->GetLastError())
                                                                            : QString()));

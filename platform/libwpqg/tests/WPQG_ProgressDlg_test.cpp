@@ -6,6 +6,7 @@
 #include "ZRK_ProgressObj.h"
 #include "ZRK_String.h"
 #include "ZRK_ThreadObj.h"
+#include "dialogs/WPQ_ProgressRun.h"
 #include "dialogs/ZRK_ProgressDlg.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
 
@@ -56,7 +57,7 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
             }
         }
         SetText("Operation Successfully Completed");
-        m_status = ZRK_STATUS_COMPLETED;
+        m_status = m_final.load();
         std::this_thread::sleep_for(std::chrono::milliseconds(m_lingerMs));
         m_returned = true;
         return 0;
@@ -74,6 +75,8 @@ class CountingWorker : public ZRK_ThreadObj, public ZRK_ProgressObj
 
     std::atomic<bool> m_returned{false};
     std::atomic<bool> m_held{false};
+    // The status the work ends with.
+    std::atomic<uint32_t> m_final{ZRK_STATUS_COMPLETED};
 
   private:
     void SetText(const char* text)
@@ -184,4 +187,37 @@ TEST(ProgressDialogConcurrency, AWorkerThatEndedBeforeTheDialogClosesItAtOnce)
     clock.start();
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_LT(clock.elapsed(), 5000) << "exec must not wait for the user";
+}
+
+TEST(ProgressDialogConcurrency, FollowTellsHowTheWorkerEndedAndStopsACanceledOne)
+{
+    using End = WPQ_ProgressRun::End;
+    struct Case {
+        const char* name;
+        uint32_t final;
+        bool cancel;
+        int extended;
+        End end;
+        uint32_t statusAfter;
+        QStringList told;
+    };
+    const Case cases[] = {
+        {"completed", ZRK_STATUS_COMPLETED, false, 1, End::Completed, ZRK_STATUS_COMPLETED, {}},
+        {"failed", ZRK_STATUS_FAILED, false, 0, End::Failed, ZRK_STATUS_FAILED, {}},
+        {"canceled", ZRK_STATUS_COMPLETED, true, 1, End::Canceled, ZRK_STATUS_CANCELED, {"Operation Canceled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingWorker worker(c.cancel ? 50 : 1, 0);
+        worker.m_final = c.final;
+        ASSERT_TRUE(worker.Start());
+        if (c.cancel) guitest::WhenOpened([](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        guitest::PromptRecorder prompts;
+        WPQ_ProgressRun::Look look;
+        look.extended = c.extended;
+        EXPECT_EQ(WPQ_ProgressRun::Follow(nullptr, &worker, look), c.end);
+        // A canceled worker was stopped before Follow returned.
+        EXPECT_EQ(worker.GetProcessStatus(), c.statusAfter);
+        EXPECT_EQ(prompts.Texts(), c.told);
+    }
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -19,15 +20,54 @@
 
 extern char** environ;
 
+namespace
+{
+
+const char kUsage[] = "Usage: vandra-classify [--] FOLDER...\n\n"
+                      "Opens vandrag on a new classification of the folders (the file managers'\n"
+                      "\"Classify Files ...\" entry). -help shows this text; -- ends the options (a\n"
+                      "folder that exists is taken as one, whatever its name begins with).\n";
+
+// 0 after the usage on standard output for a help spelling; 1 after the
+// reason and the usage on standard error for an unknown option or no
+// folder; -1 to go on with the folders from argv[*first].
+int CheckArguments(int argc, char** argv, int* first)
+{
+    int i = 1;
+    // A file manager's script gets the chosen names relative to the folder
+    // shown: a name that is there is a folder to classify, even "-notes".
+    for (; i < argc && argv[i][0] == '-' && access(argv[i], F_OK) != 0; ++i) {
+        const char* word = argv[i];
+        if (strcmp(word, "--") == 0) {
+            ++i;
+            break;
+        }
+        if (strcmp(word, "-help") == 0 || strcmp(word, "--help") == 0 || strcmp(word, "-h") == 0) {
+            fputs(kUsage, stdout);
+            return 0;
+        }
+        fprintf(stderr, "vandra-classify: unknown option %s\n\n%s", word, kUsage);
+        return 1;
+    }
+    if (i >= argc) {
+        fprintf(stderr, "vandra-classify: no folder given\n\n%s", kUsage);
+        return 1;
+    }
+    *first = i;
+    return -1;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Before anything starts: the desktop program (and a display) only for folders.
+    int first = 1;
+    const int code = CheckArguments(argc, argv, &first);
+    if (code >= 0) return code;
     if (!ZRK_InitSystem(0xFFFFFFFF)) return 1;
-    if (argc < 2) {
-        fprintf(stderr, "usage: vandra-classify FOLDER...\n");
-        return 2;
-    }
     std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = first; i < argc; ++i) {
         char normal[ZRK_PATH_SIZE];
         if (!ZRK_NormalizePath(argv[i], normal, sizeof normal, 1)) {
             fprintf(stderr, "vandra-classify: path too long - %s\n", argv[i]);

@@ -4,6 +4,21 @@
 
 ZRK_PixmapCache::ZRK_PixmapCache() = default;
 ZRK_PixmapCache::~ZRK_PixmapCache() = default;
+ZRK_PixmapCache::ZRK_PixmapCache(ZRK_PixmapCache&& other) noexcept = default;
+ZRK_PixmapCache& ZRK_PixmapCache::operator=(ZRK_PixmapCache&& other) noexcept = default;
+
+ZRK_PixmapCache::ZRK_PixmapCache(const ZRK_PixmapCache& other)
+{
+    m_pictures.reserve(other.m_pictures.size());
+    for (const auto& [key, picture] : other.m_pictures)
+        m_pictures.emplace(key, std::make_unique<ZRK_Pixmap>(*picture));
+}
+
+ZRK_PixmapCache& ZRK_PixmapCache::operator=(const ZRK_PixmapCache& other)
+{
+    if (this != &other) *this = ZRK_PixmapCache(other);
+    return *this;
+}
 
 ZRK_Pixmap* ZRK_PixmapCache::Find(const char* key) const
 {

@@ -1,6 +1,9 @@
 #pragma once
 // The pictures of a pixmap factory by key. The cache owns what it holds and
-// frees it with itself. Not thread-safe: the factory locks around it.
+// frees it with itself. A copy holds copies of the pictures (the images are
+// shared until one is changed); assigning replaces what the cache held, so
+// pointers it handed out before are no longer valid. Not thread-safe: the
+// factory locks around it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,8 +16,10 @@ class ZRK_PixmapCache
   public:
     ZRK_PixmapCache();
     ~ZRK_PixmapCache();
-    ZRK_PixmapCache(const ZRK_PixmapCache&) = delete;
-    ZRK_PixmapCache& operator=(const ZRK_PixmapCache&) = delete;
+    ZRK_PixmapCache(const ZRK_PixmapCache& other);
+    ZRK_PixmapCache& operator=(const ZRK_PixmapCache& other);
+    ZRK_PixmapCache(ZRK_PixmapCache&& other) noexcept;
+    ZRK_PixmapCache& operator=(ZRK_PixmapCache&& other) noexcept;
 
     // The picture of key, or null.
     ZRK_Pixmap* Find(const char* key) const;

@@ -2,10 +2,16 @@
 
 #include "widgets/ZRK_Pixmap.h"
 
+#include "ZRK_Fd.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -35,6 +41,9 @@ const GenericPicture kPictures[] = {
     {"folder", ":/images/mime-folder.png"},
 };
 const char kAnyFile[] = ":/images/mime-text-x-generic.png";
+// What the magic rules of the database read at most (its longest rules look
+// a few KiB in).
+const size_t kContentBytes = 16384;
 
 } // namespace
 
@@ -44,6 +53,31 @@ ZRK_PixmapFactory::ZRK_PixmapFactory(WPQ_Config* config)
 }
 
 ZRK_PixmapFactory::~ZRK_PixmapFactory() = default;
+
+ZRK_PixmapFactory::ZRK_PixmapFactory(const ZRK_PixmapFactory& other)
+    : m_config(other.m_config), m_ratio(other.m_ratio), m_fileSpecificIcons(other.m_fileSpecificIcons.load())
+{
+    ZRK_StdLock guard(other.m_lock);
+    m_cache = other.m_cache;
+}
+
+ZRK_PixmapFactory& ZRK_PixmapFactory::operator=(const ZRK_PixmapFactory& other)
+{
+    if (this == &other) return *this;
+    ZRK_PixmapCache pictures;
+    {
+        // One lock at a time: two factories assigned to each other on two
+        // threads cannot wait for each other.
+        ZRK_StdLock guard(other.m_lock);
+        pictures = other.m_cache;
+    }
+    m_config = other.m_config;
+    m_ratio = other.m_ratio;
+    m_fileSpecificIcons.store(other.m_fileSpecificIcons.load());
+    ZRK_StdLock guard(m_lock);
+    m_cache = std::move(pictures);
+    return *this;
+}
 
 const char* ZRK_PixmapFactory::ResourceOf(const char* mimeType) const
 {
@@ -67,9 +101,7 @@ int ZRK_PixmapFactory::CreateFileTypeIconSmall(const char* path, ZRK_Pixmap** pi
     if (!path || !*path || !pixmap) return 0;
     const char* slash = strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
-    QString type = *name ? m_database.mimeTypeForFile(QString::fromUtf8(name), QMimeDatabase::MatchExtension).name()
-                         : QString("inode/directory");
-    const char* resource = ResourceOf(type.toUtf8().constData());
+    const char* resource = ResourceOf(TypeOf(path, name).toUtf8().constData());
     ZRK_StdLock guard(m_lock);
     if (ZRK_Pixmap* kept = m_cache.Find(resource)) {
         *pixmap = kept;
@@ -88,4 +120,21 @@ int ZRK_PixmapFactory::CreateFileTypeIconSmall(const char* path, ZRK_Pixmap** pi
     }
     *pixmap = made;
     return 1;
+}
+
+QString ZRK_PixmapFactory::TypeOf(const char* path, const char* name) const
+{
+    if (!*name) return QString("inode/directory");
+    const QString fileName = QFile::decodeName(name);
+    if (!m_fileSpecificIcons.load()) return m_database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    // Never a link followed, never a wait on a FIFO or a device.
+    ZRK_Fd fd(open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (!fd.IsOpen() || fstat(fd.Get(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return m_database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
+    if (S_ISDIR(st.st_mode)) return QString("inode/directory");
+    QByteArray head(int(kContentBytes), Qt::Uninitialized);
+    const ssize_t got = pread(fd.Get(), head.data(), kContentBytes, 0);
+    head.resize(got > 0 ? int(got) : 0);
+    return m_database.mimeTypeForFileNameAndData(fileName, head).name();
 }

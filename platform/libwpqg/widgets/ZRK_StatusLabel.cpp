@@ -18,7 +18,7 @@ ZRK_StatusLabel::ZRK_StatusLabel(QWidget* parent) : QWidget(parent)
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(m_icon, 0, Qt::AlignVCenter);
     layout->addWidget(m_text, 1);
-    SetStatusString(0, "", 0);
+    SetStatusString(ZRK_StatusLabel::kInfo, "", 0);
 }
 
 const char* ZRK_StatusLabel::IconOf(uint32_t kind)

@@ -1,7 +1,7 @@
 #pragma once
 // The status line of a dialog: an icon of a numbered kind beside a sentence.
-// Kinds: 0 information, 1 done, 2 and 6 and 7 attention, 3 filter active,
-// 4 busy, 5 failed; any other kind shows the information icon.
+// The kinds are numbered as the stored and spoken tables of the system give
+// them (Kind); any other number shows the information icon.
 // `highlight` set to 1 draws the sentence in bold at the next SetStatusString.
 // GUI thread only.
 #include <QWidget>
@@ -15,6 +15,19 @@ class ZRK_StatusLabel : public QWidget
     Q_OBJECT
 
   public:
+    // The kinds of a status line. kAttention, kNotice and kAction show the
+    // same icon; they stay apart because the tables that name a kind do.
+    enum Kind : uint32_t {
+        kInfo = 0,
+        kDone = 1,
+        kAttention = 2,
+        kFilter = 3,
+        kBusy = 4,
+        kFailed = 5,
+        kNotice = 6,
+        kAction = 7,
+    };
+
     explicit ZRK_StatusLabel(QWidget* parent = nullptr);
 
     // Shows text (UTF-8) with the icon of kind; flags are kept for callers

@@ -72,10 +72,12 @@ class OpenFileGate : public ZRK_NetFileGate
     std::atomic<uint32_t> lastErr{0};
 };
 
-// A request server with three requests: "Echo" answers "OK" with the request's
-// fields, "Sleep" waits the request's Ms field first, "Refuse" fails. It has
-// no logins: a connection is admitted at once (unless admit is cleared) and
-// moves files through gate (unless gateFiles is cleared).
+// A request server with four requests: "Echo" answers "OK" with the
+// request's fields, "Sleep" waits the request's Ms field first, "Refuse"
+// fails, "Login" admits the connection under the request's Account
+// (Privileged and Large as ZRK_NetServerAgent::Admit takes them). Without a
+// login a connection is admitted at once (unless admit is cleared); it moves
+// files through gate (unless gateFiles is cleared).
 class EchoServer : public ZRK_NetServer<EchoServer>
 {
   public:
@@ -86,6 +88,7 @@ class EchoServer : public ZRK_NetServer<EchoServer>
         RegisterCommand("Echo", &EchoServer::Echo);
         RegisterCommand("Sleep", &EchoServer::Sleep);
         RegisterCommand("Refuse", &EchoServer::Refuse);
+        RegisterCommand("Login", &EchoServer::Login);
         OpenConnections();
     }
     ~EchoServer() override { StopAll(); }
@@ -109,6 +112,22 @@ class EchoServer : public ZRK_NetServer<EchoServer>
     {
         reply->GetData()->AddField("Partial", "x", 0);
         return 0;
+    }
+
+    int Login(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
+    {
+        char account[64] = "";
+        uint32_t privileged = 0, large = 1;
+        request->GetData()->GetTextField("Account", account, sizeof account);
+        request->GetData()->GetField("Privileged", &privileged);
+        request->GetData()->GetField("Large", &large);
+        std::string why;
+        if (!agent->Admit(account, int(privileged), int(large), &why)) {
+            reply->GetData()->AddField("Why", why.c_str(), 0);
+            return 1; // answered "ERR" with the reason in a field of its own
+        }
+        reply->SetCommandName("OK");
+        return 1;
     }
 
     uint32_t GetLoginMode() { return loginMode; }

@@ -156,7 +156,8 @@ TEST_F(FileFixture, KeyMismatchesAndChangedBytesAreDecryptErrors)
     ZRK_ConfigObj target("T");
     uint32_t err = 0;
     EXPECT_EQ(target.Load(keyed.c_str(), "right key", &err, small), 0);
-    EXPECT_EQ(err, ZRK_ERR_TOO_LARGE);
+    EXPECT_EQ(err, uint32_t(EFBIG)) << "no configuration at all, not a damaged one";
+    EXPECT_EQ(ZRK_IsDamageError(err), 0);
     EXPECT_EQ(LoadCode(dir, nullptr), static_cast<uint32_t>(EISDIR)) << "a folder is not a file, nor a damaged one";
     std::string fifo = Path("fifo.qzc");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

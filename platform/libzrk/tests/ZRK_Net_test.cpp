@@ -261,17 +261,17 @@ TEST(NetTransport, RefusedAndUnknownRequestsAreAnsweredErrAtOnce)
         EXPECT_EQ(Call(*client, name, reply, 60000), "ERR") << name;
         EXPECT_LT(ElapsedMs(start), 2000) << name;
         // Nothing of a half-done reply; only the reason the handler reported
-        // (none for "Refuse"), as the user reads it.
+        // (none for "Refuse").
         EXPECT_FALSE(reply.GetData()->IsFieldExists("Partial")) << name;
-        const std::string reason = strcmp(name, "Refuse") == 0 ? "" : std::string("Invalid command - ") + name;
+        const std::string reason = strcmp(name, "Refuse") == 0 ? "" : std::string("Unknown request - ") + name;
         char text[260] = "";
         reply.GetData()->GetField(ZRK_NET_ERROR_TEXT_FIELD, text, sizeof text);
         EXPECT_EQ(text, reason) << name;
         EXPECT_EQ(reply.GetData()->GetFieldCount(), reason.empty() ? 0u : 1u) << name;
     }
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - echo"));
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - NoSuchRequest"));
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "ZRK_NetServer::DoCommand: Invalid command - "));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Unknown request - echo"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Unknown request - NoSuchRequest"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Unknown request - "));
     ZRK_NetMessage reply;
     EXPECT_EQ(Call(*client, "Echo", reply), "OK") << "the connection goes on after refusals";
 }
@@ -534,7 +534,7 @@ TEST(NetTransport, ChangedServerCertificateIsRefused)
     err = 0;
     EXPECT_EQ(client.Connect("127.0.0.1", port, 5000, &err), 0);
     EXPECT_EQ(err, ZRK_ERR_CERT_CHANGED);
-    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "has changed - refused"));
+    EXPECT_TRUE(sink.Contains(ZRK_LEVEL_ERROR, "has changed: the connection is refused"));
     EXPECT_EQ(impostor.requests.load(), 0);
 
     std::string server = "127.0.0.1:" + std::to_string(port);
@@ -830,6 +830,126 @@ TEST(NetServer, AllMessagesInFlightShareTheServersBudget)
     EXPECT_TRUE(WaitFor([&] { return server.GetBudget()->GetUsed() == 0; }));
 }
 
+// A connection to the server from host that logs in as account; the reply's
+// name ("OK" when admitted), and in *why the server's reason otherwise.
+std::unique_ptr<ZRK_NetTransport> LogIn(EchoServer& server, const char* host, const char* account, int privileged = 0,
+                                        int large = 1, std::string* why = nullptr)
+{
+    auto t = ConnectHost(host, server.GetPort());
+    if (!t) return nullptr;
+    ZRK_NetMessage request, reply;
+    request.Init("Login");
+    request.GetData()->AddField("Account", account, 0);
+    request.GetData()->AddField("Privileged", uint32_t(privileged), 0);
+    request.GetData()->AddField("Large", uint32_t(large), 0);
+    if (!t->SendMessageA(0, &request) || !t->WaitForMessage(5000, &reply)) return nullptr;
+    char text[260] = "";
+    reply.GetData()->GetTextField("Why", text, sizeof text);
+    if (why) *why = text;
+    return std::string(reply.GetCommandName()) == "OK" ? std::move(t) : nullptr;
+}
+
+// Frames of a message of bytes that is never finished (the last one says
+// more follow); the bytes the link took.
+uint64_t BeginMessage(ZRK_NetTransport& t, uint64_t bytes)
+{
+    std::vector<uint8_t> payload(64u << 10, 'x');
+    uint64_t sent = 0;
+    uint32_t err = 0;
+    while (sent < bytes) {
+        const uint8_t header[16] = {'V', 'N', 'D', '1', ZRK_FRAME_REQUEST, ZRK_FRAME_MORE, 0, 0, 9, 0, 0, 0,
+                                    0,   0,   1,   0}; // 64 KiB
+        if (!t.GetLink()->WriteRaw(header, sizeof header, &err) ||
+            !t.GetLink()->WriteRaw(payload.data(), payload.size(), &err))
+            break;
+        sent += payload.size();
+    }
+    return sent;
+}
+
+TEST(NetServer, LoggedInSlotsPerAccountAndAddressAndThoseOnlyThePrivilegedTake)
+{
+    ZRK_NetServerOptions options;
+    options.maxConnections = 14;
+    options.localReserve = 2;
+    options.privilegedReserve = 4;
+    options.maxLoggedInPerAccount = 3;
+    options.maxLoggedInPerAddress = 5;
+    options.maxPendingPerAddress = 100;
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+    server.admit = false;
+    std::vector<std::unique_ptr<ZRK_NetTransport>> held;
+    std::string why;
+    for (int i = 0; i < 3; ++i)
+        held.push_back(LogIn(server, "127.0.0.1", "alice"));
+    EXPECT_FALSE(LogIn(server, "127.0.0.1", "alice", 0, 1, &why)) << "the account holds 3";
+    EXPECT_EQ(why, "alice already holds 3 logged-in connections");
+    held.push_back(LogIn(server, "127.0.0.1", "bob"));
+    held.push_back(LogIn(server, "127.0.0.1", "bob"));
+    EXPECT_FALSE(LogIn(server, "127.0.0.1", "carol", 0, 1, &why)) << "the address holds 5";
+    EXPECT_EQ(why, "the address already holds 5 logged-in connections");
+    for (const auto& one : held)
+        ASSERT_TRUE(one);
+    // The ordinary logins take at most 14 - 2 - 4 = 8 slots, from wherever.
+    if (auto v6 = LogIn(server, "::1", "carol")) {
+        held.push_back(std::move(v6));
+        held.push_back(LogIn(server, "::1", "carol"));
+        held.push_back(LogIn(server, "::1", "dave"));
+        EXPECT_FALSE(LogIn(server, "::1", "dave", 0, 1, &why)) << "8 ordinary logins";
+        EXPECT_EQ(why, "every connection slot for a login is taken (the rest are kept for the administrator)");
+    }
+    // A privileged login is held back by none of it.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(LogIn(server, "127.0.0.1", "root", 1)) << i;
+    // A connection that ends gives its slot back.
+    held.erase(held.begin());
+    EXPECT_TRUE(WaitFor([&] { return LogIn(server, "127.0.0.1", "alice") != nullptr; }));
+}
+
+TEST(NetServer, AnAccountTakesItsPartOfTheBudgetAndAMessageComesWholeInTime)
+{
+    ZRK_NetServerOptions options;
+    options.messageBudget = 16u << 20;
+    options.accountBudget = 3u << 20;
+    options.messageDeadlineMs = 1500;
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+    server.admit = false;
+    // One of alice's messages holds 2 MiB: another of hers may not pass
+    // her 3 MiB, anyone else's goes.
+    auto slow = LogIn(server, "127.0.0.1", "alice");
+    auto second = LogIn(server, "127.0.0.1", "alice");
+    auto other = LogIn(server, "127.0.0.1", "bob");
+    ASSERT_TRUE(slow && second && other);
+    auto start = Clock::now();
+    BeginMessage(*slow, 2u << 20);
+    ASSERT_TRUE(WaitFor([&] { return server.GetBudget()->GetUsed() >= (2u << 20); }));
+    // A message of 1 MiB costs about 2 MiB: its bytes and the objects read from them.
+    EXPECT_EQ(EchoSized(*other, 1u << 20), "OK");
+    EXPECT_EQ(EchoSized(*second, 1u << 20), "<none>") << "past alice's part";
+    // The message that never ends is cut at its deadline (the server closes
+    // the connection while it waits for the rest) and its memory is given back.
+    ZRK_NetFrame frame;
+    EXPECT_FALSE(slow->GetLink()->ReadFrame(5000, &frame, &err));
+    EXPECT_NE(err, uint32_t(ZRK_ERR_TIMEOUT));
+    EXPECT_GE(ElapsedMs(start), 1400);
+    EXPECT_LT(ElapsedMs(start), 4000);
+    EXPECT_TRUE(WaitFor([&] { return server.GetBudget()->GetUsed() == 0; }));
+    auto again = LogIn(server, "127.0.0.1", "alice");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(EchoSized(*again, 1u << 20), "OK");
+
+    // A session that may send no large bodies is refused a large frame at
+    // its header; its small messages go.
+    auto plain = LogIn(server, "127.0.0.1", "carol", 0, 0);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(EchoSized(*plain, 1000), "OK");
+    EXPECT_EQ(EchoSized(*plain, 1u << 20), "<none>");
+}
+
 TEST(NetServer, ConnectionsAreServedAtTheServersNiceValueAndNothingElseIs)
 {
     for (int niceness : {0, 7}) {
@@ -877,7 +997,7 @@ TEST(NetServer, RegistrationKeepsTheFirstHandlerAndRefusesANullOne)
     EXPECT_EQ(server.results[1], 1);
     EXPECT_EQ(server.results[2], 1) << "a null name registers nothing and is no error";
     EXPECT_EQ(server.results[3], 0);
-    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "Invalid callback function !!!"));
+    EXPECT_TRUE(sink.Has(ZRK_LEVEL_ERROR, "A request without a handler is refused - Null"));
     ZRK_NetTransport client;
     ASSERT_EQ(client.Connect("127.0.0.1", server.GetPort(), 5000, &err), 1);
     ZRK_NetMessage reply;

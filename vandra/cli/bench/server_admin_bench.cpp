@@ -12,11 +12,11 @@
 // dentries and inodes dropped before each of BENCH_COLD_RUNS (2) runs. The
 // tree is kept in /tmp/vandra-bench-tree-FILES for the next run.
 #include "VandrasServer.h"
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandraCtrl.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportIndex.h"
 
 #include <chrono>
 #include <cstdio>

@@ -14,6 +14,7 @@
 #include "config/ZRK_ClsConfigUser.h"
 #include "volumes/ZRK_NetShareList.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,8 +123,9 @@ int main(int argc, char** argv)
         {"smbclient -c 'recurse; ls'", listing},
         {"vandra -classify (default settings)", classify},
         {"vandra -classify -scanners 1 -streams 1", classify + " -scanners 1 -streams 1"},
-        {"vandra -classify -scanners " + std::to_string(cores) + " -streams 2",
-         classify + " -scanners " + std::to_string(cores) + " -streams 2"},
+        // -scanners takes 1 to 16.
+        {"vandra -classify -scanners " + std::to_string(std::min(cores, 16u)) + " -streams 2",
+         classify + " -scanners " + std::to_string(std::min(cores, 16u)) + " -streams 2"},
     };
     for (const Row& row : rows) {
         double warm = Best(row.command, false);

@@ -39,7 +39,7 @@ class VandraClassify : public ::testing::Test
 
 TEST_F(VandraClassify, ResultsTableCountsEveryFile)
 {
-    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-perf", "low", "-scanners", "0", "-show_users"}, m_home);
+    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-perf", "low", "-scanners", "1", "-show_users"}, m_home);
     ASSERT_EQ(r.code, 0) << r.out;
     size_t table = r.out.find("\nFile Classification Results:\n\n");
     ASSERT_NE(table, std::string::npos) << r.out;
@@ -485,11 +485,11 @@ TEST_F(VandraClassify, FailuresSayWhy)
     }
 }
 
-// What the README says "Files", "Space" and "Dirs" count, on a tree with a
-// hard link, a symbolic link, a FIFO and a socket.
-TEST_F(VandraClassify, FilesCountEveryEntryButFoldersAsTheReadmeSays)
+// What docs/COUNTS.md says "Files", "Space" and "Dirs" count, on a tree with
+// a hard link, a symbolic link, a FIFO and a socket.
+TEST_F(VandraClassify, FilesCountEveryEntryButFoldersAsTheDocumentSays)
 {
-    std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/README.md");
+    std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/docs/COUNTS.md");
     EXPECT_NE(readme.find("counts every entry\n  that is not a directory: regular files, symbolic links"),
               std::string::npos);
     EXPECT_NE(readme.find("hard links counts once, under the first of its names"), std::string::npos);
@@ -521,7 +521,7 @@ TEST_F(VandraClassify, PseudoFileSystemsAreWalkedOnlyAsTheInput)
     int status = 0;
     VandraShell("unshare -m --propagation private true 2>&1", &status);
     if (status != 0) GTEST_SKIP() << "no mount namespace here (needs root)";
-    std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/README.md");
+    std::string readme = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/docs/COUNTS.md");
     EXPECT_NE(readme.find("pseudo file systems"), std::string::npos);
 
     const std::string fake = m_root + "/fakeroot";

@@ -77,7 +77,9 @@ TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
         {{"-classify", "-dir", tree, "-perf", "FAST"}, 1, "The specified performance mode is invalid.\n"},
         {{"-classify", "-dir", tree, "-scan_mode", "XX"}, 1, "The specified dir scan mode is invalid.\n"},
         {{"-classify", "-dir", tree, "-plugin", "No Such Plugin"}, 1, "Invalid plugin name - No Such Plugin\n"},
-        {{"-classify", "-dir", tree + "/missing"}, 1, ""},
+        {{"-classify", "-dir", tree + "/missing"},
+         1,
+         "Cannot access the input directories: " + tree + "/missing: No such file or directory\n"},
         {{"-classify", "-server", ""}, 1, "Please, specify the server host name or an IP address.\n"},
         {{"-classify", "-server", "host1;host2"}, 1, "No Accessible Network Shares Detected"},
         {{"-classify", "-network"}, 1, "No servers detected on the network.\n"},
@@ -87,7 +89,9 @@ TEST_F(VandraCommandLine, BadCommandLinesFailWithTheirMessage)
         {{"-execute", "No Such Command"}, 1, "Invalid profile name - No Such Command\n"},
         {{"-execute", "No Such Command", "-server", "h"}, 1, "Invalid profile name - No Such Command\n"},
         {{"-validate_report"}, 1, "Please, specify the name of the report file to validate.\n"},
-        {{"-validate_report", tree + "/none.qzr"}, 1, "The specified report file does not exist.\n"},
+        {{"-validate_report", tree + "/none.qzr"},
+         1,
+         "The specified report file does not exist - " + tree + "/none.qzr\n"},
         {{"-show_report"}, 1, "Please, specify the name of the report file to show.\n"},
         // It only shows: a save option would write nothing, so it is refused with the file.
         {{"-show_report", tree + "/docs/notes.txt", "-save_html_report", tree + "/out.html"},
@@ -150,6 +154,8 @@ TEST_F(VandraCommandLine, OptionsItCannotHonourAreRefusedUpFront)
         {{"-classify", "-dir", tree, "-streams", "abc"}, "-streams: 'abc' is not a whole number"},
         {{"-classify", "-dir", tree, "-scanners", "-5"}, "-scanners: '' is not a whole number"},
         {{"-classify", "-dir", tree, "-levels", "3x"}, "-levels: '3x' is not a whole number"},
+        {{"-classify", "-dir", tree, "-scanners", "99"}, "-scanners: '99' is not a whole number from 1 to 16"},
+        {{"-classify", "-dir", tree, "-streams", "0"}, "-streams: '0' is not a whole number from 1 to 16"},
         {{"-classify", "-dir", tree, "-title", title300}, "-title: the text is longer than 259 bytes"},
         {{"-classify", "-dir", tree, "-title", title4095}, "-title: the text is longer than 259 bytes"},
         {{"-classify", "-dir", tree, "-no_results", "yes"}, "-no_results: takes no value (found 'yes')"},
@@ -174,10 +180,10 @@ TEST_F(VandraCommandLine, OptionsItCannotHonourAreRefusedUpFront)
         EXPECT_EQ(r.out.find("Saving"), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find('\x1b'), std::string::npos) << r.out;
     }
-    // The clamps of the design stay for numbers that are numbers.
-    VandraResult clamped =
-        RunVandra({"-classify", "-dir", tree, "-scanners", "0", "-streams", "99", "-no_results"}, s_home);
-    EXPECT_EQ(clamped.code, 0) << clamped.out;
+    // The thread counts in the range the help gives (1 ... 16) run.
+    VandraResult inRange =
+        RunVandra({"-classify", "-dir", tree, "-scanners", "1", "-streams", "16", "-no_results"}, s_home);
+    EXPECT_EQ(inRange.code, 0) << inRange.out;
 }
 
 TEST_F(VandraCommandLine, ConfigurationCommands)
@@ -215,11 +221,56 @@ TEST_F(VandraCommandLine, ConfigurationCommands)
         VandraResult denied =
             RunVandra({"-show_commands"}, home, {}, {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"});
         EXPECT_EQ(denied.code, 1) << denied.out;
-        EXPECT_NE(denied.out.find("Unable to load user configuration file. Permission denied"), std::string::npos)
+        EXPECT_NE(denied.out.find("Unable to load user configuration file " + file + ": Permission denied"),
+                  std::string::npos)
             << denied.out;
         EXPECT_EQ(denied.out.find("corrupted"), std::string::npos) << denied.out;
         EXPECT_EQ(VandraRead(file), before);
         EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
     }
     std::filesystem::remove_all(home);
+}
+
+// The command line in cron as a system account: HOME=/nonexistent and no
+// VANDRA_HOME name a folder the account cannot make; the run says which,
+// why and how to choose another, on standard error. With VANDRA_HOME on a
+// folder of its own (the README's cron line) it classifies, saves a CSV
+// report and its database there, every file the account's.
+TEST_F(VandraCommandLine, ASystemAccountInCronNamesTheFolderAndTakesVandraHome)
+{
+    if (geteuid() != 0 || system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs root and setpriv";
+    const std::vector<std::string> asNobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    const std::vector<std::string> cron = {"HOME=/nonexistent", "XDG_CONFIG_HOME=", "XDG_DATA_HOME="};
+    std::vector<std::string> unset = cron;
+    unset.push_back("VANDRA_HOME=");
+    VandraResult refused = RunVandra({"-classify", "-dir", s_tree}, "", unset, asNobody);
+    EXPECT_EQ(refused.code, 1) << refused.out;
+    EXPECT_NE(refused.out.find("Unable to load product configuration /nonexistent/.config/vandra/vandrag_product.qzc: "
+                               "Permission denied."),
+              std::string::npos)
+        << refused.out;
+    EXPECT_NE(refused.out.find("This account (nobody) cannot keep its configuration in that folder. Choose a folder "
+                               "it may write with VANDRA_HOME=FOLDER"),
+              std::string::npos)
+        << refused.out;
+
+    const std::string folder = VandraScratch("cron");
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    chmod(folder.c_str(), 0750);
+    std::vector<std::string> chosen = cron;
+    chosen.push_back("VANDRA_HOME=" + folder);
+    VandraResult run =
+        RunVandra({"-classify", "-dir", s_tree, "-save_csv_report", folder, "-save_to_database"}, "", chosen, asNobody);
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("Export Successfully Completed."), std::string::npos) << run.out;
+    int csv = 0;
+    for (auto& e : std::filesystem::directory_iterator(folder)) {
+        struct stat st;
+        ASSERT_EQ(stat(e.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u) << e.path();
+        csv += e.path().extension() == ".csv";
+    }
+    EXPECT_EQ(csv, 1);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/reports.db"));
+    std::filesystem::remove_all(folder);
 }

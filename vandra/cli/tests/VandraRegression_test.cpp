@@ -103,8 +103,13 @@ TEST_F(VandraRegression, SelectionOptionsAndIterations)
     ASSERT_EQ(lines.size(), 2u) << r.out;
     // A single test and the file scanner test before it are not numbered.
     EXPECT_EQ(lines[0].rfind("Test File Scanner    ", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1], std::string("Test CSV Report") + std::string(44 - 15, ' ') +
-                            " ... Ok --> CSV Report Saved To: cls_test_report.csv");
+    // The report is named where it is: the private temporary folder.
+    const char* tmp = getenv("TMPDIR");
+    const std::string saved = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/vandra-" +
+                              std::to_string(geteuid()) + "/cls_test_report.csv";
+    EXPECT_EQ(lines[1],
+              std::string("Test CSV Report") + std::string(44 - 15, ' ') + " ... Ok --> CSV Report Saved To: " + saved);
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
     // Without -test_database the database test passes without a database.
     r = RunVandra({"-test", Dirs(), "-single_test", "Test SQL Database"}, m_home);
     EXPECT_TRUE(Has(r, "... Ok --> SQL Database Test Disabled\n")) << r.out;
@@ -175,6 +180,18 @@ TEST_F(VandraRegression, ABrokenPluginFailsWithError)
 TEST_F(VandraRegression, ServerTestRunsThroughTheServer)
 {
     StartServer();
+    // The server's store before: one report of a command of its own.
+    ASSERT_EQ(Local({"-server_add_command", "Own", "-dir", m_root + "/a"}).code, 0);
+    ASSERT_EQ(Local({"-server_execute_command", "Own"}).code, 0);
+    const std::string exported = m_root + "/exported";
+    auto storeReports = [&]() {
+        fs::remove_all(exported);
+        fs::create_directories(exported);
+        VandraResult e = Local({"-server_export_reports", "-reports_dir", exported});
+        EXPECT_EQ(e.code, 0) << e.out;
+        return std::distance(fs::directory_iterator(exported), fs::directory_iterator());
+    };
+    ASSERT_EQ(storeReports(), 1);
     VandraResult r = Local({"-server_test", Dirs(), "-debug", "2"});
     ASSERT_EQ(r.code, 0) << r.out;
     std::vector<std::string> lines = TestLines(r.out);
@@ -182,8 +199,16 @@ TEST_F(VandraRegression, ServerTestRunsThroughTheServer)
     EXPECT_TRUE(LineIs(lines[1], "002", "Test Classify", "Ok --> Files: " + std::to_string(m_files))) << lines[1];
     EXPECT_TRUE(LineIs(lines[14], "015", "Test QZR Report", "Ok")) << lines[14];
     EXPECT_TRUE(LineIs(lines[15], "016", "Test SQL Database", "Ok --> SQL Database Test Disabled")) << lines[15];
-    // Every test command was deleted again.
+    // Each report file is named where it really is.
+    const size_t at = lines[2].find("Saved To: ");
+    ASSERT_NE(at, std::string::npos) << lines[2];
+    const std::string saved = lines[2].substr(at + 10);
+    EXPECT_EQ(saved.front(), '/') << lines[2];
+    EXPECT_TRUE(fs::is_regular_file(saved)) << saved;
+    // Every test command was deleted again, and every report its runs filed:
+    // the store holds what it held.
     EXPECT_FALSE(Has(Local({"-server_show_commands"}), "Vandra Test Command")) << r.out;
+    EXPECT_EQ(storeReports(), 1);
 
     // A command of the test command's name on the server stops the first
     // classifying test.

@@ -141,7 +141,7 @@ TEST_F(VandraReports, FolderValuesCompressionAndCorruptReports)
     for (const char* command : {"-show_report", "-validate_report"}) {
         VandraResult f = RunVandra({command, fifo}, m_home, {}, {"timeout", "20"});
         EXPECT_EQ(f.code, 1) << command << f.out;
-        EXPECT_NE(f.out.find("The specified report file is not a regular file.\n"), std::string::npos) << f.out;
+        EXPECT_NE(f.out.find("The specified report file is not a regular file - "), std::string::npos) << f.out;
     }
 }
 

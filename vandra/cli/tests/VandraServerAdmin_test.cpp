@@ -4,8 +4,8 @@
 // exit code.
 #include "VandraServerKit.h"
 #include "ZRK_Dck.h"
-#include "ZRK_VandraLogin.h"
 #include "ZRK_VandraSupport.h"
+#include "protocol/ZRK_VandraLogin.h"
 #include "report/ZRK_ClsReport.h"
 #include <iomanip>
 #include <map>
@@ -261,10 +261,10 @@ TEST_F(VandraServerTest, ReportsAreExportedAndImportedInBothDirections)
     const std::vector<std::pair<std::vector<std::string>, std::string>> refusals = {
         {{"-server_export_reports"}, "Please, specify a directory to export reports to.\n"},
         {{"-server_export_reports", "-reports_dir", out + "/missing"},
-         "The specified reports directory does not exist.\n"},
+         "The specified reports directory does not exist - "},
         {{"-server_import_reports"}, "Please, specify a directory to import reports from.\n"},
         {{"-server_import_reports", "-reports_dir", out + "/missing"},
-         "The specified reports directory does not exist.\n"},
+         "The specified reports directory does not exist - "},
         {{"-server_import_reports", "-reports_dir", tree}, "No report files in the reports directory - " + tree},
     };
     for (const auto& [args, text] : refusals) {
@@ -648,4 +648,27 @@ TEST_F(VandraServerTest, UsersAnalysisCountsTheOwnersOfTheLatestReportOfEachInpu
         EXPECT_TRUE(std::regex_search(text, pdfRow)) << name << "\n" << text;
     }
     EXPECT_NE(text.find("Users Analysis Report"), std::string::npos);
+}
+
+TEST_F(VandraServerTest, ARunThatDoesNotCompleteSaysWhy)
+{
+    // The command's "Always Save" file lies outside the server's reports
+    // folder: the run ends "Completed With Errors" (22), and the tool tells
+    // the reason its log kept, and why it has no results to show.
+    const std::string tree = Tree("saving", 20);
+    const std::string outside = m_home + "/outside.html";
+    StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        ZRK_ClsCommand* command = nullptr;
+        user.GetCommand(vandratest::AddCommand(&user, "Saving", tree), &command);
+        command->SetSaveReport(1);
+        command->SetSaveReportFormat(0);
+        command->SetSaveReportFile(outside.c_str());
+    });
+    VandraResult r = Local({"-server_execute_command", "Saving"});
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_TRUE(Has(r, "Error.\n\nSaving - the run's errors:")) << r.out;
+    EXPECT_TRUE(Has(r, "Saving - the run's errors:\n  Save Report: the report file '" + outside +
+                           "' does not lie in the reports folder"))
+        << r.out;
+    EXPECT_TRUE(Has(r, "Cannot get command results.\nVandra Server: Saving - command is not ready\n")) << r.out;
 }

@@ -39,7 +39,8 @@ TEST_F(VandraServerTest, BatchRefusalsAndHostsWithoutShares)
         {{"-command", "Default", "Profile", "-server", "127.0.0.1", "-save_pdf_reports", m_server.Base(),
           "-save_html_reports", missing},
          1,
-         "Please, specify an existing directory to save report files in.\n"},
+         "Please, specify an existing directory to save report files in.\n-save_html_reports " + missing +
+             ": no such directory\n"},
         {{"-command", "Default", "Profile", "-server", "127.0.0.1:1;127.0.0.1:2"},
          0,
          "Searching Network Shares ...\n\n\nNo accessible network shares detected.\n"},

@@ -18,15 +18,15 @@
 #include "BenchKit.h"
 #include "ReportSamples.h"
 #include "VandrasServer.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsReportView.h"
-#include "ZRK_ClsReportsDlg.h"
-#include "ZRK_ClsReportsView.h"
-#include "ZRK_VandraCln.h"
-#include "ZRK_VandraInterface.h"
 #include "base/WPQ_DialogKit.h"
 #include "config/WPQ_Config.h"
 #include "engine/WPQ_Product.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsReportView.h"
+#include "reports/ZRK_ClsReportsDlg.h"
+#include "reports/ZRK_ClsReportsView.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,8 +127,9 @@ class Bench
     {
         QElapsedTimer clock;
         clock.start();
-        auto dialog = std::make_unique<ZRK_ClsReportsDlg>(m_window, &m_window->serverConfig,
-                                                          &m_window->serverUserConfig, &m_window->commandLine);
+        ZRK_ClnSession* session = m_window->GetSession();
+        auto dialog = std::make_unique<ZRK_ClsReportsDlg>(session, session->GetServerConfig(),
+                                                          session->GetServerUserConfig(), &m_window->commandLine);
         if (!dialog->FillDialog()) return false;
         dialog->show();
         QCoreApplication::processEvents();
@@ -279,7 +280,7 @@ int main(int argc, char** argv)
     ZRK_VandraCln window;
     window.ParseCommandLine(qtArgc, qtArgv);
     if (!window.LoadConfiguration() || !window.StartGui(&app) ||
-        !Spin([&] { return window.serverInterface != nullptr; }, 20000)) {
+        !Spin([&] { return window.GetSession()->IsConnected() != 0; }, 20000)) {
         printf("the window did not connect\n");
         return 1;
     }

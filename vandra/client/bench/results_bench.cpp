@@ -13,13 +13,13 @@
 // twelve years), saved as the native file a client downloads, then opened
 // twice: cold (its pages dropped from the page cache) and warm.
 #include "BenchKit.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "ZRK_ProcessStatus.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "rules/ZRK_SearchRuleSet.h"
 

@@ -1,12 +1,18 @@
 #include "ClnTestKit.h"
 
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
+#include "widgets/ZRK_ClientLogView.h"
 #include "widgets/ZRK_InputsWidget.h"
+#include "widgets/ZRK_StatusLabel.h"
+#include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
+
+#include <QToolBar>
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -14,6 +20,8 @@
 #include <QStatusBar>
 #include <QtTest/QTest>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
@@ -116,17 +124,86 @@ std::unique_ptr<ZRK_VandraCln> StartWindow(const std::vector<std::string>& args)
 
 bool WaitConnected(ZRK_VandraCln* window, int ms)
 {
-    return guitest::WaitFor([window] { return window->serverInterface != nullptr; }, ms);
+    return guitest::WaitFor([window] { return window->GetSession()->IsConnected() != 0; }, ms);
 }
 
 bool WaitDisconnected(ZRK_VandraCln* window, int ms)
 {
-    return guitest::WaitFor([window] { return window->serverInterface == nullptr; }, ms);
+    return guitest::WaitFor([window] { return window->GetSession()->IsConnected() == 0; }, ms);
 }
 
 QString StatusText(ZRK_VandraCln* window)
 {
-    return window->statusTextLabel ? window->statusTextLabel->text() : QString();
+    auto* label = window->findChild<QLabel*>("statusTextLabel");
+    return label ? label->text() : QString();
+}
+
+ZRK_ClsCmdView* CommandView(ZRK_VandraCln* window)
+{
+    return window->findChild<ZRK_ClsCmdView*>("commandView");
+}
+
+ZRK_ClsMonitorsView* MonitorsView(ZRK_VandraCln* window)
+{
+    return window->findChild<ZRK_ClsMonitorsView*>("monitorsView");
+}
+
+ZRK_ClientLogView* LogView(ZRK_VandraCln* window)
+{
+    return window->findChild<ZRK_ClientLogView*>("logView");
+}
+
+ZRK_StatusList* StatusTree(ZRK_VandraCln* window)
+{
+    return window->findChild<ZRK_StatusList*>("statusTree");
+}
+
+QToolBar* ToolBar(ZRK_VandraCln* window)
+{
+    return window->findChild<QToolBar*>();
+}
+
+FrozenRead FreezeWhileOpen(pid_t server, ZRK_VandraCln* window, QWidget* dialog, ZRK_StatusLabel* line,
+                           const std::function<void(const char*)>& shoot, int frozenMs)
+{
+    FrozenRead read;
+    GuiProbe probe;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(kill(server, SIGSTOP), 0);
+    const auto saysWait = [line] { return line->GetText().contains("is not responding"); };
+    if (guitest::WaitFor(saysWait, ZRK_ClnSession::kSlowPollMs + 4000)) {
+        read.frozenShownMs = clock.elapsed();
+        read.dialogFrozen = line->GetText();
+        read.barFrozen = StatusText(window);
+        if (shoot) shoot("frozen");
+    }
+    // Past the poll's time-out the window has dropped the connection and
+    // tries again; the dialog keeps waiting.
+    QTest::qWait(int(std::max<qint64>(0, frozenMs - clock.elapsed())));
+    read.openWhenThawed = dialog->isVisible();
+    read.barWhenThawed = StatusText(window);
+    EXPECT_EQ(kill(server, SIGCONT), 0);
+    clock.restart();
+    if (guitest::WaitFor([&] { return !saysWait() && window->GetSession()->IsResponding(); }, 15000)) {
+        read.resumedMs = clock.elapsed();
+        read.dialogAfter = line->GetText();
+        // The window's next poll shows it connected (at most a second on).
+        guitest::WaitFor([&] { return StatusText(window).startsWith("Connected To: "); }, 3000);
+        read.barAfter = StatusText(window);
+        if (shoot) shoot("resumed");
+    }
+    read.longestGuiWait = probe.Longest();
+    return read;
+}
+
+QString Counter(ZRK_VandraCln* window, const QString& label)
+{
+    ZRK_StatusList* tree = StatusTree(window);
+    for (int i = 0; tree && i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(1) == label) return tree->topLevelItem(i)->text(2);
+    ADD_FAILURE() << "no status row " << label.toStdString();
+    return QString();
 }
 
 std::vector<std::string> TcpArgs(const vandratest::VandrasServer& server)
@@ -155,14 +232,14 @@ std::vector<std::string> ServerCommands(const vandratest::VandrasServer& server)
 std::vector<std::string> ShownCommands(ZRK_VandraCln* window)
 {
     std::vector<std::string> names;
-    for (int i = 0; i < window->commandView->topLevelItemCount(); ++i)
-        names.push_back(window->commandView->topLevelItem(i)->text(1).toStdString());
+    for (int i = 0; i < clntest::CommandView(&*window)->topLevelItemCount(); ++i)
+        names.push_back(clntest::CommandView(&*window)->topLevelItem(i)->text(1).toStdString());
     return names;
 }
 
 bool SelectCommands(ZRK_VandraCln* window, const std::vector<std::string>& names)
 {
-    QTreeWidget* list = window->commandView;
+    QTreeWidget* list = clntest::CommandView(&*window);
     list->clearSelection();
     bool first = true;
     for (const std::string& name : names) {

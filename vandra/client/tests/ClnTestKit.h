@@ -6,7 +6,8 @@
 #include "GuiTestKit.h"
 #include "VandrasServer.h"
 #include "VandrasTestKit.h"
-#include "ZRK_VandraCln.h"
+#include "session/ZRK_ClnSession.h"
+#include "window/ZRK_VandraCln.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -14,7 +15,13 @@
 
 #include <algorithm>
 
+class QToolBar;
+class ZRK_ClientLogView;
+class ZRK_ClsCmdView;
 class ZRK_ClsDlg;
+class ZRK_ClsMonitorsView;
+class ZRK_StatusLabel;
+class ZRK_StatusList;
 
 #include <memory>
 #include <string>
@@ -74,6 +81,15 @@ bool WaitConnected(ZRK_VandraCln* window, int ms = 10000);
 bool WaitDisconnected(ZRK_VandraCln* window, int ms = 10000);
 QString StatusText(ZRK_VandraCln* window);
 
+// The window's views, found by their object names.
+ZRK_ClsCmdView* CommandView(ZRK_VandraCln* window);
+ZRK_ClsMonitorsView* MonitorsView(ZRK_VandraCln* window);
+ZRK_ClientLogView* LogView(ZRK_VandraCln* window);
+ZRK_StatusList* StatusTree(ZRK_VandraCln* window);
+QToolBar* ToolBar(ZRK_VandraCln* window);
+// The counter of the status tree's row label ("Commands", "Running" ...).
+QString Counter(ZRK_VandraCln* window, const QString& label);
+
 // The command line of a TCP login to server as admin (the password comes
 // from VANDRA_PASSWORD, set by the caller).
 std::vector<std::string> TcpArgs(const vandratest::VandrasServer& server);
@@ -121,6 +137,30 @@ class GuiProbe
     QElapsedTimer m_clock;
     qint64 m_longest = 0;
 };
+
+// What the user reads while the server is frozen (SIGSTOP) with a dialog
+// that polls open, and after the server goes on (SIGCONT).
+struct FrozenRead {
+    QString dialogFrozen;        // the dialog's status line once it says the wait
+    QString barFrozen;           // the window's status bar at the same moment
+    bool openWhenThawed = false; // the dialog still open when the server goes on
+    QString barWhenThawed;       // the status bar then
+    QString dialogAfter;         // the dialog's line once it shows the server again
+    QString barAfter;            // the status bar once the window polls again
+    qint64 frozenShownMs = -1;   // from SIGSTOP to the wait said in the dialog
+    qint64 resumedMs = -1;       // from SIGCONT to the server's state in the dialog
+    qint64 longestGuiWait = 0;   // the longest wait of the GUI thread meanwhile
+};
+// Freezes the server while dialog is open (line: its status line): waits
+// until line says "is not responding", keeps the server frozen for frozenMs
+// in all (by default past the poll's time-out, when the window drops the
+// connection), lets it go on and waits until line no longer says it and the
+// window is connected again. shoot(name) is called at the frozen moment
+// and once resumed (screenshots); it may be empty. Call it while the
+// dialog's exec runs (from guitest::WhenOpened).
+FrozenRead FreezeWhileOpen(pid_t server, ZRK_VandraCln* window, QWidget* dialog, ZRK_StatusLabel* line,
+                           const std::function<void(const char*)>& shoot = {},
+                           int frozenMs = int(ZRK_ClnSession::kPollTimeoutMs) + 1500);
 
 // A command's state as the server tells it (GetCommandStatusFull).
 struct CommandState {

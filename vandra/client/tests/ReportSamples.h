@@ -3,12 +3,12 @@
 // labels, inputs and days; files owned by users, with sizes and time stamps
 // spread over years and hours; and a report store filled with them before
 // its server starts.
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_FileAttributes.h"
 #include "ZRK_Time.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <cstdio>
 #include <ctime>

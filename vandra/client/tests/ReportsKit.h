@@ -6,12 +6,12 @@
 // worked out from the samples alone (never through a report view).
 #include "ClnTestKit.h"
 #include "ReportSamples.h"
-#include "ZRK_ClsReportsDlg.h"
-#include "ZRK_ClsReportsView.h"
 #include "ZRK_Format.h"
 #include "ZRK_Time.h"
 #include "analysis/ZRK_ChartData.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportsDlg.h"
+#include "reports/ZRK_ClsReportsView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -206,8 +206,9 @@ class ReportsTest : public ::testing::Test
     // The reports dialog over the window, filled.
     std::unique_ptr<ZRK_ClsReportsDlg> Dialog()
     {
-        auto dialog = std::make_unique<ZRK_ClsReportsDlg>(m_window.get(), &m_window->serverConfig,
-                                                          &m_window->serverUserConfig, &m_window->commandLine);
+        auto dialog =
+            std::make_unique<ZRK_ClsReportsDlg>(m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                                m_window->GetSession()->GetServerUserConfig(), &m_window->commandLine);
         EXPECT_EQ(dialog->FillDialog(), 1);
         return dialog;
     }

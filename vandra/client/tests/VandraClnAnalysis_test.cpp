@@ -6,12 +6,12 @@
 // pages too small for a chart painted as the empty chart, never outside.
 #include "ReportEngineTestKit.h"
 #include "ReportsKit.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsInputsDlg.h"
-#include "ZRK_ClsLabelsDlg.h"
-#include "ZRK_ClsReportView.h"
-#include "ZRK_ClsUsersDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsInputsDlg.h"
+#include "reports/ZRK_ClsLabelsDlg.h"
+#include "reports/ZRK_ClsReportView.h"
+#include "reports/ZRK_ClsUsersDlg.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -102,7 +102,8 @@ template <class Dialog> void Show(Dialog* dialog)
 TEST_F(ClnAnalysisTest, HostsChartIsTheSumOverEachHostsCountedReports)
 {
     auto view = View(ZRK_ANALYSIS_HOSTS);
-    ZRK_ClsHostsDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, view.get());
+    ZRK_ClsHostsDlg dialog(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                           m_window->GetSession()->GetServerUserConfig(), view.get());
     Show(&dialog);
     EXPECT_FALSE(dialog.GetChartLabel()->pixmap().isNull()) << "painted at the dialog's size";
     EXPECT_EQ(dialog.windowTitle(), "Disk Space Usage Per Host");
@@ -210,7 +211,8 @@ TEST_F(ClnAnalysisTest, HostsChartIsTheSumOverEachHostsCountedReports)
 TEST_F(ClnAnalysisTest, UsersChartIsTheSumOverTheCountedReportsOfEachUser)
 {
     auto view = View(ZRK_ANALYSIS_USERS);
-    ZRK_ClsUsersDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, view.get());
+    ZRK_ClsUsersDlg dialog(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                           m_window->GetSession()->GetServerUserConfig(), view.get());
     Show(&dialog);
     EXPECT_EQ(dialog.windowTitle(), "Disk Space Usage Per User");
     EXPECT_EQ(dialog.GetUsersView()->topLevelItemCount(), 4);
@@ -257,7 +259,8 @@ TEST_F(ClnAnalysisTest, UsersChartIsTheSumOverTheCountedReportsOfEachUser)
 TEST_F(ClnAnalysisTest, AllZeroDataAndSmallPagesPaintTheEmptyChartInside)
 {
     auto view = View(ZRK_ANALYSIS_HOSTS);
-    ZRK_ClsHostsDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, view.get());
+    ZRK_ClsHostsDlg dialog(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                           m_window->GetSession()->GetServerUserConfig(), view.get());
     Show(&dialog);
     // The sizes a page may have, a chart of values, then every host charted
     // with 0 (no label counts: the labels dialog left with nothing checked).

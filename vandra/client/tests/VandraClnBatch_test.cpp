@@ -7,10 +7,10 @@
 // run; a server that stops answering ends a run dialog within the poll's
 // time-out while the window keeps answering.
 #include "ClnAdminTestKit.h"
-#include "ZRK_BatchCommandsDlg.h"
-#include "ZRK_BatchProcessDlg.h"
-#include "ZRK_BatchTasksView.h"
-#include "ZRK_CommandsView.h"
+#include "admin/ZRK_BatchCommandsDlg.h"
+#include "admin/ZRK_BatchProcessDlg.h"
+#include "admin/ZRK_BatchTasksView.h"
+#include "admin/ZRK_CommandsView.h"
 #include "base/WPQ_DialogKit.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_BatchCommandDlg.h"
@@ -103,7 +103,8 @@ using ClnBatchScreens = ClnBatchTest;
 TEST_F(ClnBatchScreens, CommandsAddedAndEditedAreTheServers)
 {
     StartWith({"Alpha", "Beta"});
-    ZRK_BatchCommandsDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get());
+    ZRK_BatchCommandsDlg dialog(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), m_window->GetSession());
     ASSERT_EQ(dialog.FillDialog(), 1);
     EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 0);
     EXPECT_EQ(dialog.GetStatusLabel()->GetText(), "No Batch File Classification Commands Configured");
@@ -168,15 +169,15 @@ TEST_F(ClnBatchScreens, CommandsAddedAndEditedAreTheServers)
     EXPECT_EQ(dialog.GetList()->topLevelItemCount(), 0);
     EXPECT_EQ(ServerBatch(*m_server, "Weekly"), "none");
 
-    // The window's action opens the dialog with its poll held.
+    // The window's action opens the dialog; the window's poll goes on.
     dialog.hide();
     clnadmin::WhenShown<ZRK_BatchCommandsDlg>([this](ZRK_BatchCommandsDlg* opened) {
-        EXPECT_EQ(m_window->modalBusy, 1);
+        EXPECT_FALSE(m_window->GetSession()->IsLent());
         EXPECT_EQ(opened->GetList()->topLevelItemCount(), 0);
         opened->accept();
     });
     m_window->ManageBatchCommands();
-    EXPECT_EQ(m_window->modalBusy, 0);
+    EXPECT_FALSE(m_window->GetSession()->IsLent());
 }
 
 TEST_F(ClnBatchTest, ADeleteThatStopsShowsWhatTheServerKept)
@@ -193,10 +194,11 @@ TEST_F(ClnBatchTest, ADeleteThatStopsShowsWhatTheServerKept)
         AddBatch(m_admin.get(), *m_server, name, {"Alpha"}, "nas", {"//nas/data"}, 0);
     clnadmin::Relay relay(m_server->Port());
     OpenWindow(relay.Port(), "operator", "operator-Secret-4");
-    ZRK_BatchCommandsDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get());
+    ZRK_BatchCommandsDlg dialog(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), m_window->GetSession());
     ASSERT_EQ(dialog.FillDialog(), 1);
     ASSERT_EQ(Column(dialog.GetList(), 1), QStringList({"One", "Two", "Three"}));
-    m_window->modalBusy = 1;
+    ZRK_ClnSession::Loan hold(m_window->GetSession());
     ASSERT_EQ(m_window->CheckConnected(0), 1);
     auto other = clntest::Admin(*m_server);
     relay.Before(1, [&] { other->DeleteUser("operator"); });
@@ -231,7 +233,8 @@ TEST_F(ClnBatchScreens, StartFollowsTheTasksAndStopCancelsThem)
     });
     AddBatch(m_admin.get(), *m_server, "Quick Run", {"Quick"}, smb->host, {network + "/a", network + "/b"}, 1);
     AddBatch(m_admin.get(), *m_server, "Slow Run", {"Slow"}, smb->host, {network + "/big1", network + "/big2"}, 1);
-    ZRK_BatchCommandsDlg dialog(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get());
+    ZRK_BatchCommandsDlg dialog(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), m_window->GetSession());
     ASSERT_EQ(dialog.FillDialog(), 1);
 
     // A double click opens the run; it runs to its end, each task a row.
@@ -323,22 +326,22 @@ TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)
     clnadmin::Relay relay(m_server->Port());
     OpenWindow(relay.Port(), vandratest::kAdmin, vandratest::kAdminPassword);
     // No poll of the window's own between the dialog's requests.
-    m_window->modalBusy = 1;
+    auto hold = std::make_unique<ZRK_ClnSession::Loan>(m_window->GetSession());
     ASSERT_EQ(m_window->CheckConnected(0), 1);
 
     for (int passed : {1, 0}) {
         SCOPED_TRACE(passed);
         if (passed == 0) {
             // The next connection: the first state request fails itself.
-            m_window->modalBusy = 0;
+            hold.reset();
             ASSERT_TRUE(clntest::WaitDisconnected(m_window.get()));
             ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
-            m_window->modalBusy = 1;
+            hold = std::make_unique<ZRK_ClnSession::Loan>(m_window->GetSession());
             ASSERT_EQ(m_window->CheckConnected(0), 1);
         }
         relay.CutAfter(passed);
-        ZRK_BatchProcessDlg run(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get(),
-                                "Nightly");
+        ZRK_BatchProcessDlg run(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), m_window->GetSession(), "Nightly");
         EXPECT_EQ(run.FillDialog(), 0);
         EXPECT_TRUE(relay.HasCut());
         EXPECT_FALSE(run.IsPolling());
@@ -346,29 +349,31 @@ TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)
     }
 }
 
-TEST_F(ClnBatchTest, AServerThatStopsAnsweringEndsTheRunDialog)
+TEST_F(ClnBatchTest, AServerThatStopsAnsweringKeepsTheRunDialogWaiting)
 {
     StartWith({"Alpha"});
     AddBatch(m_admin.get(), *m_server, "Nightly", {"Alpha"}, "nas", {"//nas/data"}, 0);
-    // The dialog's own poll meets the frozen server (the window polls not).
-    m_window->modalBusy = 1;
+    // The dialog's poll meets the frozen server: the dialog says so and
+    // waits until it answers again.
     {
-        ZRK_BatchProcessDlg run(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get(),
-                                "Nightly");
+        ZRK_BatchProcessDlg run(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), m_window->GetSession(), "Nightly");
         ASSERT_EQ(run.FillDialog(), 1);
-        ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
-        QElapsedTimer frozen;
-        frozen.start();
-        clntest::GuiProbe probe;
-        const int result = run.exec();
-        kill(m_server->Pid(), SIGCONT);
-        EXPECT_EQ(result, int(QDialog::Rejected));
-        EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClnRequestDlg::kPollTimeoutMs + 4000));
-        EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
+        const QString state = run.GetStatusLabel()->GetText();
+        clntest::FrozenRead read;
+        QTimer::singleShot(0, &run, [&] {
+            read = clntest::FreezeWhileOpen(m_server->Pid(), m_window.get(), &run, run.GetStatusLabel());
+            run.accept();
+        });
+        EXPECT_EQ(run.exec(), int(QDialog::Accepted)) << "the user closed it";
+        EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
+            << read.dialogFrozen.toStdString();
+        EXPECT_TRUE(read.openWhenThawed);
+        EXPECT_EQ(read.dialogAfter, state);
+        EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";
     }
-    // The window's poll met it first: the dialog's request waits for that
-    // poll's end (the connection is dropped) with the window answering.
-    m_window->modalBusy = 0;
+    // The window's poll met it first: the dialog's first request waits for
+    // that poll's end (the connection is dropped) with the window answering.
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
     ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
     QElapsedTimer frozen;
@@ -376,13 +381,13 @@ TEST_F(ClnBatchTest, AServerThatStopsAnsweringEndsTheRunDialog)
     ASSERT_TRUE(guitest::WaitFor([&] { return clntest::StatusText(m_window.get()).contains("is not responding"); },
                                  ZRK_VandraCln::kSlowPollMs + 3000));
     clntest::GuiProbe probe;
-    ZRK_BatchProcessDlg run(m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig, m_window.get(),
-                            "Nightly");
+    ZRK_BatchProcessDlg run(m_window.get(), m_window->GetSession()->GetServerConfig(),
+                            m_window->GetSession()->GetServerUserConfig(), m_window->GetSession(), "Nightly");
     EXPECT_EQ(run.FillDialog(), 0);
     kill(m_server->Pid(), SIGCONT);
     // The probe's next tick measures the time since its last one.
     QTest::qWait(100);
-    EXPECT_FALSE(m_window->serverInterface);
+    EXPECT_FALSE(m_window->GetSession()->IsConnected());
     EXPECT_LT(frozen.elapsed(), qint64(ZRK_VandraCln::kPollTimeoutMs + 4000));
     EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
 }

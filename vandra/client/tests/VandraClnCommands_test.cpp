@@ -4,13 +4,13 @@
 // name checks refuse what they should; and an action whose second request
 // the server refuses leaves no half-made command and says why.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "widgets/ZRK_InputsWidget.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,7 +56,7 @@ class ClnCommandsTest : public ::testing::Test
         }
         ASSERT_TRUE(m_window);
         ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
-        ASSERT_TRUE(guitest::WaitFor([&] { return m_window->commandView->topLevelItemCount() == 2; }));
+        ASSERT_TRUE(guitest::WaitFor([&] { return clntest::CommandView(&*m_window)->topLevelItemCount() == 2; }));
     }
 
     std::vector<std::string> Inputs(const char* name) { return clntest::InputsOf(*m_server, name); }
@@ -150,8 +150,8 @@ TEST_F(ClnCommandsTest, CommandsChangedFromTheWindowAreTheServers)
     ASSERT_TRUE(clntest::SelectCommands(m_window.get(), {"Delta", "Alpha"}));
     m_window->MoveCommandUp();
     EXPECT_EQ(clntest::ServerCommands(*m_server), Names({"Default Profile", "Alpha", "Delta", "Beta"}));
-    ASSERT_EQ(m_window->commandView->selectedItems().size(), 1);
-    EXPECT_EQ(m_window->commandView->selectedItems()[0]->text(1), "Delta");
+    ASSERT_EQ(clntest::CommandView(&*m_window)->selectedItems().size(), 1);
+    EXPECT_EQ(clntest::CommandView(&*m_window)->selectedItems()[0]->text(1), "Delta");
     m_window->MoveCommandDown();
     m_window->MoveCommandDown();
     EXPECT_EQ(clntest::ServerCommands(*m_server), Names({"Default Profile", "Alpha", "Beta", "Delta"}));
@@ -214,7 +214,7 @@ TEST_F(ClnCommandsTest, CommandsChangedFromTheWindowAreTheServers)
     }
     EXPECT_EQ(clntest::ServerCommands(*m_server), Names({"Default Profile", "Alpha", "Beta"}));
     // Without a selected current row the actions only say so.
-    m_window->commandView->clearSelection();
+    clntest::CommandView(&*m_window)->clearSelection();
     guitest::PromptRecorder prompts;
     m_window->EditCommand();
     m_window->DeleteCommand();
@@ -253,7 +253,7 @@ TEST_F(ClnCommandsTest, ARefusedSecondRequestLeavesNoHalfMadeCommand)
         ZRK_ClsCommand command;
         ASSERT_TRUE(command.SetName("Imported"));
         command.AddInputDir(folder.c_str());
-        ASSERT_TRUE(command.ExportXml(&m_window->serverConfig, file.c_str()));
+        ASSERT_TRUE(command.ExportXml(m_window->GetSession()->GetServerConfig(), file.c_str()));
     }
     {
         guitest::PathAnswer path(QString::fromStdString(file));
@@ -298,7 +298,7 @@ TEST_F(ClnCommandsTest, AnImportThatFailsAtItsThirdCommandTakesBackTheFirstTwo)
             ASSERT_TRUE(command.SetActionValue((m_scratch.Path() + "/out").c_str()));
         }
         const std::string file = m_scratch.Path() + "/" + name + ".xml";
-        ASSERT_TRUE(command.ExportXml(&m_window->serverConfig, file.c_str()));
+        ASSERT_TRUE(command.ExportXml(m_window->GetSession()->GetServerConfig(), file.c_str()));
         files << QString::fromStdString(file);
     }
     guitest::PathAnswer path(files.join('\n'));

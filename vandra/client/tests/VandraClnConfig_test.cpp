@@ -4,13 +4,13 @@
 // pages edit goes back), and the space monitors added, moved and deleted in
 // the monitors view.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
 #include "ZRK_Dck.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "dialogs/ZRK_SpaceMonDlg.h"
 #include "jobs/ZRK_SpaceMonList.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -66,8 +66,8 @@ class ClnConfigTest : public ::testing::Test
     std::vector<std::string> ShownMonitors()
     {
         std::vector<std::string> paths;
-        for (int i = 0; i < m_window->monitorsView->topLevelItemCount(); ++i)
-            paths.push_back(m_window->monitorsView->topLevelItem(i)->text(1).toStdString());
+        for (int i = 0; i < clntest::MonitorsView(&*m_window)->topLevelItemCount(); ++i)
+            paths.push_back(clntest::MonitorsView(&*m_window)->topLevelItem(i)->text(1).toStdString());
         return paths;
     }
 
@@ -140,8 +140,8 @@ TEST_F(ClnConfigTest, BackupThenRestoreOverAChangedServer)
     }));
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 10000));
     ASSERT_TRUE(guitest::WaitFor([&] {
-        return m_window->commandView->topLevelItemCount() == 2 &&
-               m_window->commandView->topLevelItem(1)->text(1) == "Alpha";
+        return clntest::CommandView(&*m_window)->topLevelItemCount() == 2 &&
+               clntest::CommandView(&*m_window)->topLevelItem(1)->text(1) == "Alpha";
     }));
     // Passwords were never in the file: the server kept its own.
     EXPECT_TRUE(vandratest::LoginClient(m_server->Port(), "auditor", "audit-pass-1") != nullptr);
@@ -186,8 +186,8 @@ TEST_F(ClnConfigTest, OptionsChangeOnlyWhatTheirPagesEdit)
     EXPECT_TRUE(vandratest::LoginClient(m_server->Port(), "auditor", "audit-pass-1") != nullptr);
     EXPECT_TRUE(m_server->WaitOutput("Web", 5000));
     // The client's own settings follow: the port (its login is the socket's).
-    EXPECT_EQ(m_window->userConfig.GetConnectControlPort(), 9311);
-    EXPECT_STREQ(m_window->userConfig.GetConnectUserName(), "");
+    EXPECT_EQ(m_window->GetClientConfig()->GetConnectControlPort(), 9311);
+    EXPECT_STREQ(m_window->GetClientConfig()->GetConnectUserName(), "");
 }
 
 TEST_F(ClnConfigTest, MonitorsAddedMovedAndDeletedAreTheServers)
@@ -200,35 +200,35 @@ TEST_F(ClnConfigTest, MonitorsAddedMovedAndDeletedAreTheServers)
             editor->accept();
         });
         guitest::PromptRecorder yes(QMessageBox::Yes); // no actions: saved anyway
-        m_window->monitorsView->AddMonitor();
+        clntest::MonitorsView(&*m_window)->AddMonitor();
     };
     add("/tmp");
     add("/var");
     EXPECT_EQ(ServerMonitors(), std::vector<std::string>({"/tmp", "/var"}));
     ASSERT_TRUE(guitest::WaitFor([&] { return ShownMonitors() == ServerMonitors(); }));
-    ASSERT_TRUE(guitest::WaitFor([&] { return m_window->monitorsView->topLevelItem(0)->text(2) != "--"; }))
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::MonitorsView(&*m_window)->topLevelItem(0)->text(2) != "--"; }))
         << "measured sizes";
 
-    QTreeWidgetItem* second = m_window->monitorsView->topLevelItem(1);
-    m_window->monitorsView->setCurrentItem(second);
+    QTreeWidgetItem* second = clntest::MonitorsView(&*m_window)->topLevelItem(1);
+    clntest::MonitorsView(&*m_window)->setCurrentItem(second);
     second->setSelected(true);
-    m_window->monitorsView->MoveMonitorUp();
+    clntest::MonitorsView(&*m_window)->MoveMonitorUp();
     EXPECT_EQ(ServerMonitors(), std::vector<std::string>({"/var", "/tmp"}));
     ASSERT_TRUE(guitest::WaitFor([&] { return ShownMonitors() == std::vector<std::string>({"/var", "/tmp"}); }));
 
-    m_window->monitorsView->setCurrentItem(m_window->monitorsView->topLevelItem(0));
-    m_window->monitorsView->topLevelItem(0)->setSelected(true);
-    m_window->monitorsView->DeleteMonitor();
+    clntest::MonitorsView(&*m_window)->setCurrentItem(clntest::MonitorsView(&*m_window)->topLevelItem(0));
+    clntest::MonitorsView(&*m_window)->topLevelItem(0)->setSelected(true);
+    clntest::MonitorsView(&*m_window)->DeleteMonitor();
     EXPECT_EQ(ServerMonitors(), std::vector<std::string>({"/tmp"}));
     ASSERT_TRUE(guitest::WaitFor([&] { return ShownMonitors() == std::vector<std::string>({"/tmp"}); }));
     {
         guitest::PromptRecorder no(QMessageBox::No);
-        m_window->monitorsView->DeleteAllMonitors();
+        clntest::MonitorsView(&*m_window)->DeleteAllMonitors();
         EXPECT_EQ(no.Texts(), QStringList({"Are you sure you want to delete all monitors?"}));
     }
     EXPECT_EQ(ServerMonitors().size(), 1u);
     guitest::PromptRecorder yes(QMessageBox::Yes);
-    m_window->monitorsView->DeleteAllMonitors();
+    clntest::MonitorsView(&*m_window)->DeleteAllMonitors();
     EXPECT_TRUE(ServerMonitors().empty());
-    ASSERT_TRUE(guitest::WaitFor([&] { return m_window->monitorsView->topLevelItemCount() == 0; }));
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::MonitorsView(&*m_window)->topLevelItemCount() == 0; }));
 }

@@ -5,10 +5,10 @@
 // controls each unit enables, the ranges) and its command list, where a
 // replaced command is never lost.
 #include "ClnAdminTestKit.h"
-#include "ZRK_JobCommandsView.h"
-#include "ZRK_JobsView.h"
-#include "ZRK_PeriodicJobDlg.h"
-#include "ZRK_PeriodicJobsDlg.h"
+#include "admin/ZRK_JobCommandsView.h"
+#include "admin/ZRK_JobsView.h"
+#include "admin/ZRK_PeriodicJobDlg.h"
+#include "admin/ZRK_PeriodicJobsDlg.h"
 #include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_CommandSelectDlg.h"
 #include "jobs/ZRK_PeriodicJobs.h"
@@ -92,7 +92,7 @@ class ClnJobsScreens : public clnadmin::WindowTest
 
 TEST_F(ClnJobsScreens, AJobMadeInTheEditorIsTheServersJob)
 {
-    ZRK_PeriodicJobsDlg dialog(m_window.get(), &m_window->serverUserConfig, m_window.get());
+    ZRK_PeriodicJobsDlg dialog(m_window.get(), m_window->GetSession()->GetServerUserConfig(), m_window->GetSession());
     ASSERT_EQ(dialog.FillDialog(), 1);
     EXPECT_EQ(dialog.GetStatusLabel()->GetText(), "No Active Periodic Jobs");
     EXPECT_EQ(dialog.GetStatusLabel()->GetKind(), 3u);
@@ -188,9 +188,9 @@ TEST_F(ClnJobsScreens, DeleteAllAndTheWindowsOwnAction)
         job.AddCommand(m_ids[0]);
         ASSERT_TRUE(admin->AddPeriodicJob(name, &job));
     }
-    // The window's action opens the dialog with its poll held.
+    // The window's action opens the dialog; the window's poll goes on.
     clnadmin::WhenShown<ZRK_PeriodicJobsDlg>([this](ZRK_PeriodicJobsDlg* dialog) {
-        EXPECT_EQ(m_window->modalBusy, 1);
+        EXPECT_FALSE(m_window->GetSession()->IsLent());
         EXPECT_EQ(Rows(dialog->GetList(), 1), QStringList({"One", "Two"}));
         EXPECT_EQ(dialog->GetStatusLabel()->GetText(), "2 Active Periodic Jobs");
         EXPECT_TRUE(dialog->IsPolling());
@@ -199,7 +199,7 @@ TEST_F(ClnJobsScreens, DeleteAllAndTheWindowsOwnAction)
         dialog->reject();
     });
     m_window->SchedulePeriodicJobs();
-    EXPECT_EQ(m_window->modalBusy, 0);
+    EXPECT_FALSE(m_window->GetSession()->IsLent());
     ZRK_PeriodicJobs jobs;
     ASSERT_TRUE(admin->GetPeriodicJobs(&jobs));
     EXPECT_EQ(jobs.Count(), 0u);

@@ -4,12 +4,12 @@
 // a server whose certificate changed is not tried again until the user
 // trusts it.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
 #include "ZRK_Dck.h"
 #include "ZRK_NetTlsContext.h"
 #include "dialogs/ZRK_ClientConnectDlg.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -68,26 +68,21 @@ size_t CountMessages(ZRK_VandraCln* window, const std::string& part)
 // debug log.
 void ExpectServerState(ZRK_VandraCln* window, vandratest::VandrasServer& server)
 {
-    ASSERT_TRUE(guitest::WaitFor([&] { return !window->commandsItem->text(2).isEmpty(); }));
+    ASSERT_TRUE(guitest::WaitFor([&] { return !clntest::Counter(&*window, "Commands").isEmpty(); }));
     auto admin = clntest::Admin(server);
     ASSERT_TRUE(admin);
     ZRK_ConfigObj *status = nullptr, *commands = nullptr, *monitors = nullptr;
     ASSERT_TRUE(admin->GetStatusEx(&status, &commands, &monitors));
     std::unique_ptr<ZRK_ConfigObj> s(status), c(commands), m(monitors);
-    const std::pair<QTreeWidgetItem*, const char*> rows[] = {
-        {window->commandsItem, "CommandCount"},
-        {window->reportsItem, "Reports"},
-        {window->jobsItem, "Jobs"},
-        {window->tasksItem, "TaskCount"},
-        {window->runningItem, "RunningTasks"},
-        {window->pendingItem, "PendingTasks"},
-        {window->completedItem, "CompletedTasks"},
-        {window->failedItem, "ErrorTasks"},
+    const std::pair<const char*, const char*> rows[] = {
+        {"Commands", "CommandCount"},    {"Reports", "Reports"},      {"Jobs", "Jobs"},
+        {"Tasks", "TaskCount"},          {"Running", "RunningTasks"}, {"Pending", "PendingTasks"},
+        {"Completed", "CompletedTasks"}, {"Failed", "ErrorTasks"},
     };
-    for (const auto& [row, field] : rows) {
+    for (const auto& [label, field] : rows) {
         uint32_t value = 0;
         s->GetField(field, &value);
-        EXPECT_EQ(row->text(2).toStdString(), std::to_string(value)) << field;
+        EXPECT_EQ(clntest::Counter(&*window, label).toStdString(), std::to_string(value)) << field;
     }
     ZRK_ConfigObj* list = nullptr;
     ASSERT_TRUE(admin->GetCommandList(&list));
@@ -98,21 +93,21 @@ void ExpectServerState(ZRK_VandraCln* window, vandratest::VandrasServer& server)
         if (f->AsConfigObj() && f->AsConfigObj()->GetField("Name", name, sizeof name)) names.push_back(name);
     }
     std::vector<std::string> shown;
-    for (int i = 0; i < window->commandView->topLevelItemCount(); ++i)
-        shown.push_back(window->commandView->topLevelItem(i)->text(1).toStdString());
+    for (int i = 0; i < clntest::CommandView(&*window)->topLevelItemCount(); ++i)
+        shown.push_back(clntest::CommandView(&*window)->topLevelItem(i)->text(1).toStdString());
     EXPECT_EQ(shown, names);
     EXPECT_GE(names.size(), 3u);
-    for (int i = 0; i < window->commandView->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = window->commandView->topLevelItem(i);
+    for (int i = 0; i < clntest::CommandView(&*window)->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = clntest::CommandView(&*window)->topLevelItem(i);
         EXPECT_EQ(row->text(4), "Idle") << i;
         EXPECT_EQ(row->text(2), "NA") << i;
         EXPECT_EQ(row->text(3), "NA") << i;
     }
     // The server's debug log: its start-up messages.
-    ASSERT_TRUE(guitest::WaitFor([&] { return window->logView->topLevelItemCount() > 0; }));
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::LogView(&*window)->topLevelItemCount() > 0; }));
     bool started = false;
-    for (int i = 0; i < window->logView->topLevelItemCount(); ++i)
-        started = started || window->logView->topLevelItem(i)->text(2).contains("Started on");
+    for (int i = 0; i < clntest::LogView(&*window)->topLevelItemCount(); ++i)
+        started = started || clntest::LogView(&*window)->topLevelItem(i)->text(2).contains("Started on");
     EXPECT_TRUE(started);
 }
 
@@ -169,7 +164,7 @@ TEST_F(ClnLoginTest, ConnectDialogRemembersThePasswordSealed)
     EXPECT_EQ(clntest::StatusText(window.get()).toStdString(),
               "Press the 'Connect' button to log in to Vandra Server @ 127.0.0.1:" + std::to_string(server->Port()) +
                   " as admin");
-    EXPECT_FALSE(window->serverInterface);
+    EXPECT_FALSE(window->GetSession()->IsConnected());
 
     // A wrong password: told in a box and in the status bar, nothing kept.
     auto fill = [&](const char* password) {
@@ -189,28 +184,28 @@ TEST_F(ClnLoginTest, ConnectDialogRemembersThePasswordSealed)
         guitest::PromptRecorder prompts;
         fill("wrong");
         window->ConnectToServer();
-        EXPECT_FALSE(window->serverInterface);
+        EXPECT_FALSE(window->GetSession()->IsConnected());
         ASSERT_EQ(prompts.Texts().size(), 1u);
         EXPECT_EQ(prompts.Texts()[0].toStdString(),
                   "Cannot login to Vandra Server @ 127.0.0.1:" + std::to_string(server->Port()) + " as 'admin'");
-        EXPECT_EQ(window->autoReconnect, 0);
-        EXPECT_STREQ(window->userConfig.GetConnectPassword(), "");
+        EXPECT_EQ(window->GetAutoReconnect(), 0);
+        EXPECT_STREQ(window->GetClientConfig()->GetConnectPassword(), "");
     }
     fill(kAdminPassword);
     window->ConnectToServer();
-    ASSERT_TRUE(window->serverInterface);
-    EXPECT_STREQ(window->userConfig.GetConnectPassword(), kAdminPassword);
-    EXPECT_EQ(window->autoReconnect, 1);
+    ASSERT_TRUE(window->GetSession()->IsConnected());
+    EXPECT_STREQ(window->GetClientConfig()->GetConnectPassword(), kAdminPassword);
+    EXPECT_EQ(window->GetAutoReconnect(), 1);
 
     // The file holds it sealed: neither the text nor the file shows it.
-    ASSERT_TRUE(window->userConfig.SaveConfig());
-    std::ifstream in(window->userConfig.GetConfigFileName(), std::ios::binary);
+    ASSERT_TRUE(window->GetClientConfig()->SaveConfig());
+    std::ifstream in(window->GetClientConfig()->GetConfigFileName(), std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
     EXPECT_FALSE(bytes.str().empty());
     EXPECT_EQ(bytes.str().find(kAdminPassword), std::string::npos);
     ZRK_ConfigObj plain("UserConfig");
-    ASSERT_TRUE(window->userConfig.Serialize(&plain));
+    ASSERT_TRUE(window->GetClientConfig()->Serialize(&plain));
     std::vector<uint8_t> image;
     ASSERT_TRUE(plain.SaveToBuffer(image, nullptr));
     EXPECT_EQ(std::string(image.begin(), image.end()).find(kAdminPassword), std::string::npos);
@@ -258,8 +253,8 @@ TEST_F(ClnLoginTest, AConnectFailureIsToldOncePerReason)
     const std::string shown = clntest::StatusText(window.get()).toStdString();
     EXPECT_EQ(shown.find("Cannot connect to Vandra Server @ 127.0.0.1:" + port + ": "), 0u) << shown;
     EXPECT_EQ(CountMessages(window.get(), "Cannot connect to Vandra Server @ 127.0.0.1:" + port), 1u);
-    EXPECT_EQ(window->autoReconnect, 1);
-    EXPECT_FALSE(window->serverInterface);
+    EXPECT_EQ(window->GetAutoReconnect(), 1);
+    EXPECT_FALSE(window->GetSession()->IsConnected());
 }
 
 TEST_F(ClnLoginTest, AChangedCertificateStopsAndAsks)
@@ -287,11 +282,11 @@ TEST_F(ClnLoginTest, AChangedCertificateStopsAndAsks)
         guitest::PromptRecorder no(QMessageBox::No);
         ASSERT_TRUE(guitest::WaitFor([&] { return !no.prompts.empty(); }, 8000));
         EXPECT_TRUE(no.prompts[0].text.contains("presented another certificate")) << no.prompts[0].text.toStdString();
-        EXPECT_EQ(window->autoReconnect, 0);
+        EXPECT_EQ(window->GetAutoReconnect(), 0);
         // Not tried again by itself: no further question.
         QTest::qWait(3500);
         EXPECT_EQ(no.prompts.size(), 1u);
-        EXPECT_FALSE(window->serverInterface);
+        EXPECT_FALSE(window->GetSession()->IsConnected());
         EXPECT_TRUE(clntest::StatusText(window.get()).contains("another certificate"));
     }
     // Trusted: the pin is replaced and the client connects.

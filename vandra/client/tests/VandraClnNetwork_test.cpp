@@ -11,12 +11,9 @@
 // status line over records made here.
 #include "ClnAdminTestKit.h"
 #include "EngineTestTree.h"
-#include "ZRK_BatchProcessDlg.h"
-#include "ZRK_ClsNetDlg.h"
-#include "ZRK_ClsServerDlg.h"
-#include "ZRK_ClsServersView.h"
-#include "ZRK_ClsSharesDlg.h"
 #include "ZrkTestSupport.h"
+#include "admin/ZRK_BatchProcessDlg.h"
+#include "admin/ZRK_ClsServerDlg.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/WPQ_NetRows.h"
 #include "dialogs/ZRK_ClsDlg.h"
@@ -28,6 +25,9 @@
 #include "jobs/ZRK_BatchCommand.h"
 #include "net/WPQ_SmbLogins.h"
 #include "net/ZRK_NetEnumManager.h"
+#include "network/ZRK_ClsNetDlg.h"
+#include "network/ZRK_ClsServersView.h"
+#include "network/ZRK_ClsSharesDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "volumes/ZRK_NetShareList.h"
@@ -232,7 +232,8 @@ TEST_F(ClnNetworkScreens, DrivesAndSharesConnectThroughTheServer)
     // browser stays where it was; a drive connected takes it back to the
     // server's disks.
     {
-        ZRK_ClsServerDlg browser(m_window.get(), m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig);
+        ZRK_ClsServerDlg browser(m_window.get(), m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                 m_window->GetSession()->GetServerUserConfig());
         ASSERT_TRUE(browser.FillDialog());
         ASSERT_TRUE(browser.OpenDirectory(m_scratch.Path().c_str()));
         QToolButton* connect = browser.GetButton("Connect");
@@ -431,8 +432,8 @@ TEST_F(ClnNetworkTest, ABatchWhoseStartMissesItsSharesIsTakenBack)
     StartWith({"Alpha", "Doomed"});
     ZRK_NetEnumManager manager;
     MakeNetwork(&manager);
-    ZRK_ClsSharesDlg dialog(m_window.get(), m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig,
-                            &manager);
+    ZRK_ClsSharesDlg dialog(m_window.get(), m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                            m_window->GetSession()->GetServerUserConfig(), &manager);
     ASSERT_EQ(dialog.FillDialog(), 1);
     clnadmin::WhenShown<ZRK_SelectCommandDlg>([&](ZRK_SelectCommandDlg* chooser) {
         EXPECT_TRUE(m_admin->DeleteCommand("Doomed"));
@@ -468,8 +469,8 @@ TEST_F(ClnNetworkTest, ABatchTheServerDoesNotStoreLeavesNothing)
         "viewer", "viewer-Secret-5");
     ZRK_NetEnumManager manager;
     MakeNetwork(&manager);
-    ZRK_ClsNetDlg dialog(m_window.get(), m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig,
-                         &manager);
+    ZRK_ClsNetDlg dialog(m_window.get(), m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                         m_window->GetSession()->GetServerUserConfig(), &manager);
     ASSERT_EQ(dialog.FillDialog(), 1);
     QStringList options;
     ChooseAndStart({"Alpha"}, &options);
@@ -506,13 +507,13 @@ TEST_F(ClnNetworkTest, ClassifyTakesTheChosenSharesIntoANewCommand)
             classify->reject();
         });
         if (servers) {
-            ZRK_ClsNetDlg dialog(m_window.get(), m_window.get(), &m_window->serverConfig, &m_window->serverUserConfig,
-                                 &manager);
+            ZRK_ClsNetDlg dialog(m_window.get(), m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                 m_window->GetSession()->GetServerUserConfig(), &manager);
             dialog.FillDialog();
             dialog.ClassifyFiles();
         } else {
-            ZRK_ClsSharesDlg dialog(m_window.get(), m_window.get(), &m_window->serverConfig,
-                                    &m_window->serverUserConfig, &manager);
+            ZRK_ClsSharesDlg dialog(m_window.get(), m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                    m_window->GetSession()->GetServerUserConfig(), &manager);
             dialog.FillDialog();
             dialog.ClassifyFiles();
         }

@@ -4,12 +4,12 @@
 // once the server is back. A dialog that borrowed the connection when it
 // was lost ends with a message and sends nothing.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
 #include "ZrkTestHttpServer.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "dialogs/ZRK_ClientConnectDlg.h"
 #include "widgets/ZRK_ClientLogView.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -45,8 +45,9 @@ class ClnPollTest : public ::testing::Test
     {
         return guitest::WaitFor(
             [&] {
-                return !m_window->commandsItem->text(2).isEmpty() && m_window->commandView->topLevelItemCount() == 2 &&
-                       m_window->logView->topLevelItemCount() > 0;
+                return !clntest::Counter(&*m_window, "Commands").isEmpty() &&
+                       clntest::CommandView(&*m_window)->topLevelItemCount() == 2 &&
+                       clntest::LogView(&*m_window)->topLevelItemCount() > 0;
             },
             ms);
     }
@@ -70,8 +71,8 @@ TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
     EXPECT_LT(shownAfter, 1000);
     EXPECT_TRUE(clntest::StatusText(m_window.get()).contains("was lost"))
         << clntest::StatusText(m_window.get()).toStdString();
-    EXPECT_EQ(m_window->commandView->topLevelItemCount(), 0);
-    EXPECT_EQ(m_window->commandsItem->text(2), "");
+    EXPECT_EQ(clntest::CommandView(&*m_window)->topLevelItemCount(), 0);
+    EXPECT_EQ(clntest::Counter(&*m_window, "Commands"), "");
 
     ASSERT_TRUE(m_server->StartReady(clntest::Launch(*m_server))) << m_server->Output();
     QElapsedTimer ready;
@@ -116,7 +117,7 @@ TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
     m_window->ConnectToServer();
     ASSERT_TRUE(cancelled.isValid());
     EXPECT_LT(cancelled.elapsed(), 1000);
-    EXPECT_FALSE(m_window->serverInterface);
+    EXPECT_FALSE(m_window->GetSession()->IsConnected());
     ASSERT_EQ(kill(m_server->Pid(), SIGCONT), 0);
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
     ASSERT_TRUE(Filled());
@@ -131,21 +132,29 @@ TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
 TEST_F(ClnPollTest, OptionsOpenWhileTheConnectionIsLostSendNothing)
 {
     bool reconnectedMeanwhile = false;
+    QString editedMeanwhile;
+    ZRK_ClsConfigUser* copy = m_window->GetSession()->GetServerUserConfig();
     guitest::WhenOpened([&](QWidget* w) {
         auto* dialog = qobject_cast<WPQ_OptionsDlg*>(w);
         ASSERT_TRUE(dialog);
+        // What the dialog edits in the session's copy.
+        copy->SetOdbcDataSource("edited in the dialog");
         // The server goes and comes back while the dialog is open: the
-        // window does not connect again before the dialog has ended.
+        // window connects again (its poll goes on), but the copies the
+        // dialog edits stay as they are until it has ended.
         ASSERT_EQ(m_server->Stop(), 0);
         ASSERT_TRUE(clntest::WaitDisconnected(m_window.get(), 5000));
         ASSERT_TRUE(m_server->StartReady(clntest::Launch(*m_server)));
-        QTest::qWait(3500);
-        reconnectedMeanwhile = m_window->serverInterface != nullptr;
+        reconnectedMeanwhile = clntest::WaitConnected(m_window.get(), 8000);
+        editedMeanwhile = QString::fromUtf8(copy->GetOdbcDataSource());
         dialog->accept();
     });
     guitest::PromptRecorder prompts;
     m_window->AdvancedOptions();
-    EXPECT_FALSE(reconnectedMeanwhile);
+    EXPECT_TRUE(reconnectedMeanwhile);
+    EXPECT_EQ(editedMeanwhile, "edited in the dialog");
+    EXPECT_NE(QString::fromUtf8(copy->GetOdbcDataSource()), "edited in the dialog")
+        << "the new connection's copies come in once the dialog has ended";
     ASSERT_EQ(prompts.Texts().size(), 1u);
     EXPECT_TRUE(prompts.Texts()[0].startsWith("The connection to Vandra Server was lost while the options were open"));
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 8000));

@@ -4,10 +4,10 @@
 // filter values and their reset, and the analyses cover exactly the
 // reports the list shows.
 #include "ReportsKit.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsReportView.h"
 #include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_ListDlg.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -86,13 +86,21 @@ class ClnReportsListTest : public reportskit::ReportsTest
 
 TEST_F(ClnReportsListTest, RowsAndEveryFilterAreTheServersIndex)
 {
+    {
+        // Before it is filled the labels read as built ("Displayed:"; the
+        // count the fill writes keeps the design's own "Dispalyed: ").
+        ZRK_ClsReportsDlg empty(m_window->GetSession(), m_window->GetSession()->GetServerConfig(),
+                                m_window->GetSession()->GetServerUserConfig(), &m_window->commandLine);
+        EXPECT_EQ(empty.GetReportsLabel()->text(), "Reports:");
+        EXPECT_EQ(empty.GetDisplayedLabel()->text(), "Displayed:");
+    }
     auto dialog = Dialog();
     QTreeWidget* list = dialog->GetList();
     const std::vector<uint32_t> all = ServerIds();
     ASSERT_EQ(all.size(), m_samples.size());
     EXPECT_EQ(reportskit::RowIds(list), all) << "every report, in the store's order";
     EXPECT_EQ(dialog->GetReportsLabel()->text(), "Reports: 18");
-    EXPECT_EQ(dialog->GetDisplayedLabel()->text(), "Displayed: 18");
+    EXPECT_EQ(dialog->GetDisplayedLabel()->text(), "Dispalyed: 18");
     // A row as the user reads it: the sample it was made from.
     QTreeWidgetItem* row = list->topLevelItem(16);
     const Sample& weekly = m_samples[16];
@@ -129,7 +137,7 @@ TEST_F(ClnReportsListTest, RowsAndEveryFilterAreTheServersIndex)
         EXPECT_EQ(shown, ServerFiltered(c.field, c.op, c.text)) << c.text;
         EXPECT_EQ(shown, SamplesFiltered(c.field, c.op, c.text)) << c.text;
         EXPECT_EQ(dialog->GetReportsLabel()->text(), "Reports: 18");
-        EXPECT_EQ(dialog->GetDisplayedLabel()->text(), QString("Displayed: %1").arg(c.rows));
+        EXPECT_EQ(dialog->GetDisplayedLabel()->text(), QString("Dispalyed: %1").arg(c.rows));
     }
 
     // Text typed without Enter changes nothing; another field or operator

@@ -5,11 +5,11 @@
 // opened report shows in the results dialog and its edited rules go back.
 #include "ProcStat.h"
 #include "ReportsKit.h"
-#include "ZRK_ClsReportsView.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "ZRK_FileSys.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportsView.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "rules/ZRK_SearchRuleSet.h"
 
@@ -111,7 +111,7 @@ TEST_F(ClnReportsOpenTest, CancelEndsWithOperationCanceledAndLeavesNothing)
     Select(dialog.get(), {m_bigId});
     // The server stops answering once no poll is in hand: the download
     // waits for it until the user cancels.
-    ++m_window->modalBusy;
+    auto hold = std::make_unique<ZRK_ClnSession::Loan>(m_window->GetSession());
     ASSERT_TRUE(m_window->CheckConnected(0));
     ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
     ASSERT_TRUE(WaitStopped(m_server->Pid()));
@@ -123,11 +123,11 @@ TEST_F(ClnReportsOpenTest, CancelEndsWithOperationCanceledAndLeavesNothing)
     });
     dialog->OpenReport();
     const qint64 cancelMs = clock.elapsed();
-    --m_window->modalBusy;
+    hold.reset();
     EXPECT_EQ(prompts.Texts(), QStringList{"Operation Canceled"});
     EXPECT_LT(cancelMs, 4000) << "a server that does not answer holds the window a moment only";
     EXPECT_TRUE(OwnTemporaryFiles().empty());
-    EXPECT_EQ(m_window->serverInterface, nullptr) << "the cut connection is dropped";
+    EXPECT_FALSE(m_window->GetSession()->IsConnected()) << "the cut connection is dropped";
     ASSERT_EQ(kill(m_server->Pid(), SIGCONT), 0);
     ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
     // The dialog goes on over the connection made anew.
@@ -172,7 +172,7 @@ TEST_F(ClnReportsOpenTest, AnOpenedReportShowsInTheResultsDialogAndItsRulesGoBac
         30000);
     dialog->OpenReport();
     EXPECT_TRUE(shown);
-    EXPECT_EQ(m_window->modalBusy, 0);
+    EXPECT_FALSE(m_window->GetSession()->IsLent());
     ZRK_SearchRuleSet rules(nullptr);
     auto admin = clntest::Admin(*m_server);
     ASSERT_TRUE(admin->GetCustomRules(&rules));

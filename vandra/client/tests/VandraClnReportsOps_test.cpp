@@ -5,12 +5,12 @@
 // real readers; search and top files over the selected reports.
 #include "ReportEngineTestKit.h"
 #include "ReportsKit.h"
-#include "ZRK_ClsFileList.h"
 #include "ZRK_FileSys.h"
 #include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "dialogs/ZRK_SummaryReportDlg.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "topfiles/ZRK_ClsFilesDlg.h"
 #include "topfiles/ZRK_ClsFilesView.h"

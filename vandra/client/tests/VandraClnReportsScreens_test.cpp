@@ -6,13 +6,13 @@
 // the disk-usage charts and the top files; at 1x, and at 2x in
 // GuiScreenshots2x.vandrac.
 #include "ReportsKit.h"
-#include "ZRK_ClsHostsDlg.h"
-#include "ZRK_ClsInputsDlg.h"
-#include "ZRK_ClsLabelsDlg.h"
-#include "ZRK_ClsUsersDlg.h"
 #include "dialogs/ZRK_BarsChartDlg.h"
 #include "dialogs/ZRK_ListDlg.h"
 #include "dialogs/ZRK_ProgressDlgEx.h"
+#include "reports/ZRK_ClsHostsDlg.h"
+#include "reports/ZRK_ClsInputsDlg.h"
+#include "reports/ZRK_ClsLabelsDlg.h"
+#include "reports/ZRK_ClsUsersDlg.h"
 #include "topfiles/ZRK_ClsFilesDlg.h"
 
 #include <QComboBox>

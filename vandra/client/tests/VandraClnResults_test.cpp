@@ -3,15 +3,15 @@
 // an independent count of the tree), the rules sent back after it, a
 // command without results, and the reports of the ODBC report database.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsResultsDlg.h"
 #include "ZrkTestSupport.h"
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsResultsDlg.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleSet.h"
 #include "sql/ZRK_SqlManager.h"
+#include "window/ZRK_ClsCmdView.h"
 #include "writers/ZRK_ClsReporter.h"
 
 #include <QLabel>
@@ -53,14 +53,14 @@ class ClnResults : public ::testing::Test
         ASSERT_TRUE(window);
         ASSERT_TRUE(clntest::WaitConnected(window.get()));
         // The server's own default command and the two.
-        ASSERT_TRUE(guitest::WaitFor([&] { return window->commandView->topLevelItemCount() == 3; }));
+        ASSERT_TRUE(guitest::WaitFor([&] { return clntest::CommandView(&*window)->topLevelItemCount() == 3; }));
     }
     void SelectCommand(const char* name)
     {
-        for (int i = 0; i < window->commandView->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = window->commandView->topLevelItem(i);
+        for (int i = 0; i < clntest::CommandView(&*window)->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = clntest::CommandView(&*window)->topLevelItem(i);
             if (row->text(1) != name) continue;
-            window->commandView->setCurrentItem(row);
+            clntest::CommandView(&*window)->setCurrentItem(row);
             row->setSelected(true);
             return;
         }
@@ -122,7 +122,7 @@ TEST_F(ClnResults, TheLastReportOfACommandOpensInTheResultsDialogScreens)
     window->ViewCommandReport();
     EXPECT_TRUE(shown);
     // The window polls again once the dialog has closed.
-    EXPECT_EQ(window->modalBusy, 0);
+    EXPECT_FALSE(window->GetSession()->IsLent());
 }
 
 TEST_F(ClnResults, ACommandWithoutAReportSaysSo)
@@ -139,7 +139,7 @@ TEST_F(ClnResults, TheReportDatabaseIsAskedForAndItsReportsOpen)
     StartAll();
     {
         guitest::PromptRecorder prompts;
-        window->serverUserConfig.SetEnableOdbc(0);
+        window->GetSession()->GetServerUserConfig()->SetEnableOdbc(0);
         window->ViewDatabaseReports();
         EXPECT_EQ(prompts.Texts(), QStringList{"In order to enable the reports database, open the 'Options' dialog\n"
                                                "and specify a valid ODBC data source, user name and password."});
@@ -161,8 +161,8 @@ TEST_F(ClnResults, TheReportDatabaseIsAskedForAndItsReportsOpen)
         ASSERT_TRUE(guitest::WaitFor([&] { return reporter.GetProcessStatus() != ZRK_STATUS_RUNNING; }, 20000));
         ASSERT_EQ(reporter.GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
     }
-    window->serverUserConfig.SetEnableOdbc(1);
-    window->serverUserConfig.SetOdbcDataSource(source);
+    window->GetSession()->GetServerUserConfig()->SetEnableOdbc(1);
+    window->GetSession()->GetServerUserConfig()->SetOdbcDataSource(source);
     bool opened = false;
     guitest::WhenOpened([&](QWidget* top) {
         auto* list = qobject_cast<ZRK_SqlReportsDlg*>(top);
@@ -201,7 +201,7 @@ TEST_F(ClnResults, TheDialogOutlivesItsServer)
             ZRK_SearchRuleList docs(nullptr);
             ASSERT_TRUE(pane->GetCustomRules()->AddRuleList("Edited", &docs));
             EXPECT_EQ(m_server->Stop(), 0);
-            EXPECT_TRUE(guitest::WaitFor([&] { return window->serverInterface == nullptr; }, 20000))
+            EXPECT_TRUE(guitest::WaitFor([&] { return window->GetSession()->IsConnected() == 0; }, 20000))
                 << "the window saw the server go";
             // The results still answer.
             ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);

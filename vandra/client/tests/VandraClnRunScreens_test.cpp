@@ -10,10 +10,9 @@
 // - the wizard's menu, and its presets making their commands (or reusing
 //   them) and starting them.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsProcessDlg.h"
-#include "ZRK_ClsServerDirView.h"
-#include "ZRK_ClsServerDlg.h"
+#include "admin/ZRK_ClsProcessDlg.h"
+#include "admin/ZRK_ClsServerDirView.h"
+#include "admin/ZRK_ClsServerDlg.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ClsDlg.h"
@@ -24,6 +23,7 @@
 #include "widgets/ZRK_InputsWidget.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,7 +98,7 @@ TEST_F(ClnRunScreensTest, ProgressDialogInEachStateAndItsControls)
             vandratest::WaitFor([&] { return admin->GetCommandStatus("Done", &status, &task) && status == 1; }, 30000));
     }
     Open(server.get());
-    ASSERT_TRUE(guitest::WaitFor([&] { return m_window->commandView->topLevelItemCount() == 4; }));
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::CommandView(&*m_window)->topLevelItemCount() == 4; }));
 
     // An idle command: its double click opens the dialog, which starts,
     // pauses, changes the speed, resumes and stops it.
@@ -153,7 +153,7 @@ TEST_F(ClnRunScreensTest, ProgressDialogInEachStateAndItsControls)
         },
         90000);
     m_window->CommandClicked(nullptr, 0);
-    EXPECT_EQ(m_window->modalBusy, 0);
+    EXPECT_FALSE(m_window->GetSession()->IsLent());
 
     // A run with errors: the dialog stays open and lists them.
     ASSERT_TRUE(clntest::SelectCommands(m_window.get(), {"Broken"}));
@@ -195,8 +195,8 @@ TEST_F(ClnRunScreensTest, ProgressDialogInEachStateAndItsControls)
     EXPECT_TRUE(listed);
 
     // A completed run, as a dialog that does not close by itself shows it.
-    ZRK_ClsProcessDlg completed(m_window.get(), &m_window->productConfig, &m_window->userConfig, &m_window->commandLine,
-                                m_window.get(), "Done", 0);
+    ZRK_ClsProcessDlg completed(m_window.get(), &m_window->productConfig, m_window->GetClientConfig(),
+                                &m_window->commandLine, m_window->GetSession(), "Done", 0);
     ASSERT_TRUE(completed.FillDialog());
     EXPECT_EQ(completed.GetStatusLabel()->GetText(), "File Classification Successfully Completed");
     EXPECT_EQ(completed.GetStatusList()->ValueOf("Processed Files"), "40");
@@ -339,7 +339,7 @@ TEST_F(ClnRunScreensTest, ServerBrowserShowsTheServersOwnFileSystem)
         std::vector<std::string>({"0:" + secret + "/folder", "1:" + secret + "/one.txt", "1:" + secret + "/two.txt"}));
     EXPECT_TRUE(vandratest::WaitFor([&] { return clntest::StateOf(server, made[0].c_str()).status == 1; }, 30000));
     EXPECT_EQ(clntest::StateOf(server, made[0].c_str()).totalFiles, 3u);
-    EXPECT_EQ(m_window->modalBusy, 0);
+    EXPECT_FALSE(m_window->GetSession()->IsLent());
 }
 
 namespace
@@ -348,7 +348,7 @@ namespace
 // The wizard's menu of the toolbar.
 QMenu* WizardMenu(ZRK_VandraCln* window)
 {
-    for (QAction* action : window->toolBar->actions())
+    for (QAction* action : clntest::ToolBar(&*window)->actions())
         if (action->text() == "Wizard") return action->menu();
     return nullptr;
 }

@@ -4,16 +4,16 @@
 // whose command cannot start leaves no command behind; a run that ended
 // with files opens its report in the results dialog.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsProcessDlg.h"
-#include "ZRK_ClsServerDirView.h"
-#include "ZRK_ClsServerDlg.h"
+#include "admin/ZRK_ClsProcessDlg.h"
+#include "admin/ZRK_ClsServerDirView.h"
+#include "admin/ZRK_ClsServerDlg.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "modules/ZRK_ClsModuleList.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -94,7 +94,7 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     EXPECT_EQ(state.totalFiles, 2000u);
     EXPECT_NE(state.lastReportId, 0xFFFFFFFFu);
     EXPECT_TRUE(guitest::WaitFor([&] { return clntest::ShownCommands(window.get()) == names; }));
-    EXPECT_EQ(window->modalBusy, 0);
+    EXPECT_FALSE(window->GetSession()->IsLent());
 }
 
 // The progress dialog's bar is the server's figure of the walk: for a tree
@@ -176,7 +176,7 @@ TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
     EXPECT_EQ(clntest::ServerCommands(*server), std::vector<std::string>({"Default Profile"}));
 }
 
-TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
+TEST_F(ClnRunsTest, AFrozenServerKeepsTheProgressDialogWaiting)
 {
     auto server = clntest::StartServer(
         [&](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Idle", m_scratch.Path()); });
@@ -184,35 +184,62 @@ TEST_F(ClnRunsTest, AFrozenServerEndsTheProgressDialogWithItsMessage)
     auto window = clntest::StartWindow({});
     ASSERT_TRUE(window);
     ASSERT_TRUE(clntest::WaitConnected(window.get()));
-    ASSERT_TRUE(guitest::WaitFor([&] { return window->commandView->topLevelItemCount() == 2; }));
-    ASSERT_TRUE(clntest::SelectCommands(window.get(), {"Idle"}));
 
-    // The server stops answering while the dialog polls: the poll's
-    // time-out ends the dialog with its message, the window answering all
-    // the while; the server then goes on.
-    QElapsedTimer frozen;
-    QStringList told;
-    WPQ_Prompter::Answerer previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& prompt) {
-        told << prompt.text;
-        kill(server->Pid(), SIGCONT);
-        return QMessageBox::Ok;
-    });
-    clntest::GuiProbe probe;
-    guitest::WhenOpened(
-        [&](QWidget* w) {
-            ASSERT_TRUE(clntest::As<ZRK_ClsProcessDlg>(w));
-            frozen.start();
-            ASSERT_EQ(kill(server->Pid(), SIGSTOP), 0);
-        },
-        ZRK_ClsProcessDlg::kPollTimeoutMs + 10000);
-    window->CommandClicked(nullptr, 0);
-    WPQ_Prompter::SetAnswerer(previous);
-    ASSERT_TRUE(frozen.isValid());
-    EXPECT_EQ(told, QStringList({"Cannot communicate with Vandra server"}));
-    EXPECT_LT(frozen.elapsed(), qint64(ZRK_ClsProcessDlg::kPollTimeoutMs + 4000));
-    EXPECT_LT(probe.Longest(), 1000) << "the window kept answering";
-    EXPECT_EQ(window->modalBusy, 0);
-    EXPECT_TRUE(clntest::WaitConnected(window.get(), 15000));
+    // The server stops answering while the dialog polls: the dialog says
+    // so where the user looks and waits, no box, the window answering all
+    // the while; once the server goes on, the dialog shows its state again:
+    // after the window made the connection anew (a stop past the poll's
+    // time-out), or on the same connection (a brief stop).
+    struct Case {
+        const char* name;
+        int frozenMs;
+        bool reconnected;
+    };
+    const Case cases[] = {
+        {"past the time-out", int(ZRK_ClnSession::kPollTimeoutMs) + 1500, true},
+        {"a brief stop", ZRK_ClnSession::kSlowPollMs + 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(clntest::WaitConnected(window.get(), 15000));
+        ASSERT_TRUE(guitest::WaitFor([&] { return clntest::SelectCommands(window.get(), {"Idle"}); }));
+        const uint32_t connection = window->GetSession()->GetSerial();
+        guitest::PromptRecorder prompts;
+        clntest::FrozenRead read;
+        QString idle;
+        guitest::WhenOpened(
+            [&](QWidget* w) {
+                auto* dialog = clntest::As<ZRK_ClsProcessDlg>(w);
+                ASSERT_TRUE(dialog);
+                ASSERT_TRUE(guitest::WaitFor([&] { return dialog->GetLastStatus() == 10; }));
+                idle = dialog->GetStatusLabel()->GetText();
+                read = clntest::FreezeWhileOpen(server->Pid(), window.get(), dialog, dialog->GetStatusLabel(), {},
+                                                c.frozenMs);
+                dialog->GetCloseButton()->click();
+            },
+            30000);
+        window->CommandClicked(nullptr, 0);
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+        EXPECT_TRUE(read.dialogFrozen.startsWith("Vandra Server @ ")) << read.dialogFrozen.toStdString();
+        EXPECT_TRUE(read.dialogFrozen.endsWith("is not responding. Waiting for it to answer ..."))
+            << read.dialogFrozen.toStdString();
+        EXPECT_TRUE(read.barFrozen.contains("is not responding")) << read.barFrozen.toStdString();
+        EXPECT_LT(read.frozenShownMs, ZRK_ClnSession::kSlowPollMs + 1500);
+        EXPECT_TRUE(read.openWhenThawed);
+        // A stop past the time-out: the connection was dropped and is being
+        // made again; a brief one: the poll still waits.
+        if (c.reconnected)
+            EXPECT_FALSE(read.barWhenThawed.startsWith("Connected To: ")) << read.barWhenThawed.toStdString();
+        else
+            EXPECT_TRUE(read.barWhenThawed.contains("is not responding")) << read.barWhenThawed.toStdString();
+        EXPECT_EQ(read.dialogAfter, idle);
+        EXPECT_TRUE(read.barAfter.startsWith("Connected To: ")) << read.barAfter.toStdString();
+        EXPECT_GE(read.resumedMs, 0);
+        EXPECT_EQ(window->GetSession()->GetSerial() != connection, c.reconnected);
+        EXPECT_LT(read.longestGuiWait, 1000) << "the window kept answering";
+        printf("%s: said in the dialog after %lld ms; resumed %lld ms after the server went on\n", c.name,
+               static_cast<long long>(read.frozenShownMs), static_cast<long long>(read.resumedMs));
+    }
 }
 
 TEST_F(ClnRunsTest, TheBrowserListsFilesOnlyToWhoMayManageTheServer)
@@ -234,7 +261,8 @@ TEST_F(ClnRunsTest, TheBrowserListsFilesOnlyToWhoMayManageTheServer)
         auto window = clntest::StartWindow(args);
         ASSERT_TRUE(window);
         ASSERT_TRUE(clntest::WaitConnected(window.get()));
-        ZRK_ClsServerDlg browser(window.get(), window.get(), &window->serverConfig, &window->serverUserConfig);
+        ZRK_ClsServerDlg browser(window.get(), window->GetSession(), window->GetSession()->GetServerConfig(),
+                                 window->GetSession()->GetServerUserConfig());
         ASSERT_TRUE(browser.FillDialog());
         guitest::PromptRecorder prompts;
         const int opened = browser.OpenDirectory(tree.c_str());

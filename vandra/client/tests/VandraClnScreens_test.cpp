@@ -3,10 +3,10 @@
 // its menus, the command list's context menu and the waiting window of a
 // slow request; at 1x, and at 2x in GuiScreenshots2x.vandrac.
 #include "ClnTestKit.h"
-#include "ZRK_ClnServerThread.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
+#include "session/ZRK_ClnServerThread.h"
 #include "widgets/ZRK_ClientLogView.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QDialog>
 #include <QMenu>
@@ -60,10 +60,12 @@ TEST_F(ClnScreensTest, MainWindowInItsLayoutsAndMenus)
     ASSERT_TRUE(window);
     ASSERT_TRUE(clntest::WaitConnected(window.get()));
     ASSERT_TRUE(guitest::WaitFor([&] {
-        return window->commandView->topLevelItemCount() == 3 && window->monitorsView->topLevelItemCount() == 1 &&
-               window->logView->topLevelItemCount() > 3 && window->monitorsView->topLevelItem(0)->text(2) != "--";
+        return clntest::CommandView(&*window)->topLevelItemCount() == 3 &&
+               clntest::MonitorsView(&*window)->topLevelItemCount() == 1 &&
+               clntest::LogView(&*window)->topLevelItemCount() > 3 &&
+               clntest::MonitorsView(&*window)->topLevelItem(0)->text(2) != "--";
     }));
-    QTreeWidgetItem* ran = window->commandView->topLevelItem(1);
+    QTreeWidgetItem* ran = clntest::CommandView(&*window)->topLevelItem(1);
     EXPECT_EQ(ran->text(4), "Completed");
     EXPECT_TRUE(ran->text(3).startsWith("40 Files\n")) << ran->text(3).toStdString();
     EXPECT_NE(ran->text(2), "NA");
@@ -85,7 +87,7 @@ TEST_F(ClnScreensTest, MainWindowInItsLayoutsAndMenus)
         guitest::Shoot(popup, "vandrac_menu_command_list");
         popup->close();
     });
-    window->ShowCommandMenu(window->commandView->mapToGlobal(QPoint(100, 60)));
+    window->ShowCommandMenu(clntest::CommandView(&*window)->mapToGlobal(QPoint(100, 60)));
 
     // About the server.
     guitest::WhenOpened([](QWidget* about) {

@@ -2,11 +2,11 @@
 // connection, the command status texts, the toolbar layouts with their
 // screenshots, the keyboard shortcuts and the -update option.
 #include "ClnTestKit.h"
-#include "ZRK_ClsCmdView.h"
-#include "ZRK_ClsMonitorsView.h"
 #include "config/ZRK_KeyCommand.h"
 #include "update/WPQ_UpdatePackage.h"
 #include "widgets/ZRK_StatusList.h"
+#include "window/ZRK_ClsCmdView.h"
+#include "window/ZRK_ClsMonitorsView.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -39,16 +39,16 @@ TEST_F(ClnWindowTest, BeforeTheFirstConnectionEverythingIsEmpty)
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "Vandra Client");
     EXPECT_EQ(window->minimumSize(), QSize(880, 620));
-    for (int i = 0; i < window->statusTree->topLevelItemCount(); ++i)
-        EXPECT_EQ(window->statusTree->topLevelItem(i)->text(2), "") << i;
-    EXPECT_EQ(window->statusTree->topLevelItemCount(), 8);
-    EXPECT_EQ(window->commandView->topLevelItemCount(), 0);
+    for (int i = 0; i < clntest::StatusTree(&*window)->topLevelItemCount(); ++i)
+        EXPECT_EQ(clntest::StatusTree(&*window)->topLevelItem(i)->text(2), "") << i;
+    EXPECT_EQ(clntest::StatusTree(&*window)->topLevelItemCount(), 8);
+    EXPECT_EQ(clntest::CommandView(&*window)->topLevelItemCount(), 0);
     EXPECT_EQ(clntest::StatusText(window.get()), "Press the 'Connect' button to connect to Vandra Server");
     // Not connected: the actions say so and do nothing.
     guitest::PromptRecorder prompts;
     window->AdvancedOptions();
     window->ClearServerDebugLog();
-    EXPECT_EQ(window->lastDebugMessageId, 0xFFFFFFFFu);
+    EXPECT_EQ(window->GetLastDebugMessageId(), 0xFFFFFFFFu);
     ASSERT_EQ(prompts.Texts().size(), 1u);
     EXPECT_EQ(prompts.Texts()[0], "The Vandra Client GUI application is not connected.\nPress the 'Connect' button "
                                   "to connect to a server.");
@@ -80,7 +80,7 @@ namespace
 // The user's shortcut list replaced by bindings (key text, action).
 void BindKeys(ZRK_VandraCln* window, const std::vector<std::pair<const char*, uint32_t>>& bindings)
 {
-    ZRK_List<ZRK_KeyCommand*>* list = window->userConfig.GetKeyboardShortcuts();
+    ZRK_List<ZRK_KeyCommand*>* list = window->GetClientConfig()->GetKeyboardShortcuts();
     for (auto* item = list->GetHead(); item; item = item->GetNext())
         delete item->GetValue();
     list->Clear();
@@ -93,8 +93,9 @@ void BindKeys(ZRK_VandraCln* window, const std::vector<std::pair<const char*, ui
 
 QToolButton* ToolButton(ZRK_VandraCln* window, const QString& text)
 {
-    for (QAction* action : window->toolBar->actions())
-        if (action->text() == text) return qobject_cast<QToolButton*>(window->toolBar->widgetForAction(action));
+    for (QAction* action : clntest::ToolBar(&*window)->actions())
+        if (action->text() == text)
+            return qobject_cast<QToolButton*>(clntest::ToolBar(&*window)->widgetForAction(action));
     ADD_FAILURE() << "no tool button " << text.toStdString();
     return nullptr;
 }
@@ -105,43 +106,43 @@ TEST_F(ClnWindowTest, LayoutsCycleAndSetTheButtons)
 {
     auto window = clntest::StartWindow({});
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->layoutId, 0u);
-    EXPECT_EQ(window->toolBar->iconSize(), QSize(32, 32));
-    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_EQ(window->GetLayoutId(), 0u);
+    EXPECT_EQ(clntest::ToolBar(&*window)->iconSize(), QSize(32, 32));
+    EXPECT_EQ(clntest::ToolBar(&*window)->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     for (const char* text :
          {"Classify", "Server", "Network", "Wizard", "Add", "Reports", "Jobs", "Options", "Layouts", "Help"})
         EXPECT_EQ(ToolButton(window.get(), text)->minimumWidth(), 56) << text;
     EXPECT_EQ(ToolButton(window.get(), "Delete")->minimumWidth(), 58);
     EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 58);
     window->SwitchLayout();
-    EXPECT_EQ(window->layoutId, 1u);
-    EXPECT_EQ(window->toolBar->iconSize(), QSize(16, 16));
-    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(window->GetLayoutId(), 1u);
+    EXPECT_EQ(clntest::ToolBar(&*window)->iconSize(), QSize(16, 16));
+    EXPECT_EQ(clntest::ToolBar(&*window)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     EXPECT_EQ(ToolButton(window.get(), "Connect")->minimumWidth(), 0);
     window->SwitchLayout();
-    EXPECT_EQ(window->toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(clntest::ToolBar(&*window)->toolButtonStyle(), Qt::ToolButtonIconOnly);
     window->SwitchLayout();
-    EXPECT_EQ(window->layoutId, 0u);
+    EXPECT_EQ(window->GetLayoutId(), 0u);
     // A stored layout that does not exist: said, and the next switch gives 0.
     const uint32_t before = window->messageCount.load();
     EXPECT_EQ(window->InitLayout(7), 0);
-    EXPECT_EQ(window->layoutId, 7u);
+    EXPECT_EQ(window->GetLayoutId(), 7u);
     EXPECT_GT(window->messageCount.load(), before);
     window->SwitchLayout();
-    EXPECT_EQ(window->layoutId, 0u);
+    EXPECT_EQ(window->GetLayoutId(), 0u);
     // The layout is the user configuration's at exit.
     window->SwitchLayout();
     window.reset();
     window = clntest::StartWindow({});
     ASSERT_TRUE(window);
-    EXPECT_EQ(window->layoutId, 1u);
+    EXPECT_EQ(window->GetLayoutId(), 1u);
 }
 
 TEST_F(ClnWindowTest, KeyboardShortcutsOfTheUserConfiguration)
 {
     auto window = clntest::StartWindow({});
     ASSERT_TRUE(window);
-    ZRK_ClsCmdView* list = window->commandView;
+    ZRK_ClsCmdView* list = clntest::CommandView(&*window);
     auto* row = new QTreeWidgetItem(list);
     row->setText(1, "Alpha");
     auto selectRow = [&] {
@@ -156,9 +157,9 @@ TEST_F(ClnWindowTest, KeyboardShortcutsOfTheUserConfiguration)
         {{"Ctrl+L", ZRK_KEY_LAYOUT}, {"Ctrl+L", ZRK_KEY_OPTIONS}, {"Esc", ZRK_KEY_SAVE}, {"Ctrl+Q", ZRK_KEY_EXIT}});
     guitest::PromptRecorder prompts;
     QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier);
-    EXPECT_EQ(window->layoutId, 1u);
+    EXPECT_EQ(window->GetLayoutId(), 1u);
     QTest::keyClick(list, Qt::Key_L, Qt::ControlModifier | Qt::KeypadModifier);
-    EXPECT_EQ(window->layoutId, 2u);
+    EXPECT_EQ(window->GetLayoutId(), 2u);
     EXPECT_TRUE(prompts.Texts().isEmpty()) << "the options were not opened";
     selectRow();
     QTest::keyClick(list, Qt::Key_Escape);
@@ -208,7 +209,7 @@ TEST_F(ClnWindowTest, ASecondClientRaisesTheFirstAndEnds)
     ASSERT_TRUE(window);
     window->showMinimized();
     ASSERT_TRUE(guitest::WaitFor([&] { return window->isMinimized(); }));
-    const std::string file = window->userConfig.GetConfigFileName();
+    const std::string file = window->GetClientConfig()->GetConfigFileName();
     const auto saved = std::filesystem::last_write_time(file);
 
     // Started as vandrac is (fork and exec, as the server kit starts vandras).

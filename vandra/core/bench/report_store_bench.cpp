@@ -3,13 +3,13 @@
 // 1,000,000-entry report beside saving the same report file alone, and a
 // hosts analysis over 10,000 index records.
 // Usage: report_store_bench [folder] [reports] [entries]
-#include "ZRK_ClsReportManager.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Dck.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <algorithm>
 #include <chrono>

@@ -6,12 +6,12 @@
 // entries of the reports; the reports here are a small file server's share
 // (2,000 entries each by default, 20 distinct reports fed in turn).
 // Usage: summary_bench [reports] [entries per report] [folder]
-#include "ZRK_ClsReportSummaryExcel.h"
-#include "ZRK_ClsReportSummaryHtml.h"
-#include "ZRK_ClsReportSummaryPdf.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportSummaryExcel.h"
+#include "reports/ZRK_ClsReportSummaryHtml.h"
+#include "reports/ZRK_ClsReportSummaryPdf.h"
 
 #include <chrono>
 #include <cstdio>

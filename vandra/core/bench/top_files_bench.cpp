@@ -6,9 +6,9 @@
 // the ceiling any list could reach. Prints entries per second and the memory
 // the list holds against the memory of the entries.
 // Usage: top_files_bench [reports] [entries per report] [N]
-#include "ZRK_ClsFileList.h"
 #include "report/WPQ_PathHash.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsFileList.h"
 
 #include <chrono>
 #include <cstdio>

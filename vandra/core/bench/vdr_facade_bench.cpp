@@ -12,9 +12,9 @@
 #include "ZRK_ConfigIndex.h"
 #include "ZRK_Error.h"
 #include "ZRK_System.h"
-#include "ZRK_VandraInterface.h"
-#include "ZRK_VandraServer.h"
 #include "commands/ZRK_ClsCommandList.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <algorithm>
 #include <chrono>

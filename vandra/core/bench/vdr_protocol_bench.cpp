@@ -2,8 +2,8 @@
 // small request from 1 and from 16 clients, and MB/s of a 200 MB download.
 #include "../tests/VandraTestSession.h"
 #include "ZRK_Error.h"
-#include "ZRK_VandraClient.h"
-#include "ZRK_VandraServer.h"
+#include "protocol/ZRK_VandraClient.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <chrono>
 #include <cstdio>

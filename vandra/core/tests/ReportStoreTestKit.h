@@ -2,12 +2,12 @@
 // Test support for the report engine: configurations whose reports folder
 // lies in a scratch folder, and small real reports (one class of files in
 // one folder, owners with their totals) described by their index texts.
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Report.h"
 #include "ZrkTestSupport.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "ZRK_NetServerAgent.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_String.h"
-#include "ZRK_VandraVirtual.h"
-#include "ZRK_VandraVirtualFactory.h"
+#include "protocol/ZRK_VandraVirtual.h"
+#include "protocol/ZRK_VandraVirtualFactory.h"
 
 #include <atomic>
 #include <chrono>

@@ -2,8 +2,8 @@
 // report format, each holding only the files its list selects, file-safe
 // names, and the worker's states.
 #include "ReportStoreTestKit.h"
-#include "ZRK_ClsBatchReporter.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsBatchReporter.h"
 #include "rules/ZRK_SearchRuleSet.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // walk over groups and classes, and every report format read back by its
 // users' readers from a list of hostile names.
 #include "ReportEngineTestKit.h"
-#include "ZRK_ClsFileList.h"
 #include "ZrkTestSupport.h"
 #include "base/WPQ_Escape.h"
 #include "config/WPQ_Config.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleList.h"
 

@@ -2,10 +2,10 @@
 // form, the index file, ids that are never given twice, lookups, filters and
 // filter values, and the database list through ODBC (SQLite).
 #include "ReportStoreTestKit.h"
-#include "ZRK_ClsReportIndex.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Dck.h"
 #include "ZRK_ProcessStatus.h"
+#include "reports/ZRK_ClsReportIndex.h"
 #include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
 

@@ -4,15 +4,15 @@
 // worker's states and a stop between two reports.
 #include "ReportStoreTestKit.h"
 #include "VandraTestSession.h"
-#include "ZRK_ClsFileList.h"
-#include "ZRK_ClsReportLoader.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_FileSys.h"
-#include "ZRK_VandraInterface.h"
-#include "ZRK_VandraServer.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "analysis/ZRK_SearchReport.h"
 #include "commands/ZRK_SearchCommand.h"
+#include "protocol/ZRK_ClsReportLoader.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraServer.h"
+#include "reports/ZRK_ClsFileList.h"
+#include "reports/ZRK_ClsReportView.h"
 
 #include <gtest/gtest.h>
 

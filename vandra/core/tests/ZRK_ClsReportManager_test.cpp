@@ -2,11 +2,11 @@
 // maximum, the cache, deletion, views, imports of uploads, the recovery after
 // a crash, ids that are never given twice, and many threads at once.
 #include "ReportStoreTestKit.h"
-#include "ZRK_ClsReportDisplay.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "report/WPQ_ReportFileReader.h"
+#include "reports/ZRK_ClsReportDisplay.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
 

@@ -3,13 +3,13 @@
 // part of a report, the stop event), and the HTML, PDF and XLSX documents
 // read back by html.parser, pdftotext and zipfile with the sheet XML.
 #include "ReportEngineTestKit.h"
-#include "ZRK_ClsReportSummaryExcel.h"
-#include "ZRK_ClsReportSummaryHtml.h"
-#include "ZRK_ClsReportSummaryPdf.h"
 #include "ZRK_Event.h"
 #include "ZrkTestSupport.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
+#include "reports/ZRK_ClsReportSummaryExcel.h"
+#include "reports/ZRK_ClsReportSummaryHtml.h"
+#include "reports/ZRK_ClsReportSummaryPdf.h"
 
 #include <gtest/gtest.h>
 

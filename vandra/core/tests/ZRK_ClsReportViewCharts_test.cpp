@@ -4,9 +4,9 @@
 // tables.
 #include "ReportEngineTestKit.h"
 #include "ReportStoreTestKit.h"
-#include "ZRK_ClsReportView.h"
 #include "ZrkTestSupport.h"
 #include "config/WPQ_Config.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
 

@@ -2,9 +2,9 @@
 // the hosts, users, inputs, labels and history analyses, the selection rule
 // behind the totals, the payload both ways, and the failures of an analysis.
 #include "ReportStoreTestKit.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ConfigObj.h"
 #include "analysis/ZRK_CatList.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
 

@@ -1,7 +1,7 @@
 // Report statistics over index records: grouping by host and input, the
 // latest report of an input, the totals, the host orders and the failures.
-#include "ZRK_ClsStats.h"
 #include "ZrkTestSupport.h"
+#include "reports/ZRK_ClsStats.h"
 
 #include <gtest/gtest.h>
 

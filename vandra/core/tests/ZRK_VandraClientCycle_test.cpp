@@ -3,7 +3,7 @@
 // over or kept, and lent objects.
 #include "VandraTestSession.h"
 #include "ZRK_NetServer.h"
-#include "ZRK_VandraClient.h"
+#include "protocol/ZRK_VandraClient.h"
 
 #include <gtest/gtest.h>
 

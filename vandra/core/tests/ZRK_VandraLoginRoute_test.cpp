@@ -1,8 +1,8 @@
 // The clients' one rule of how to log in: the local socket as the calling
 // account only without a password, on this machine, as oneself, and when a
 // server socket is there; TCP as the user given (or "admin") otherwise.
-#include "ZRK_VandraInterface.h"
-#include "ZRK_VandraLoginRoute.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraLoginRoute.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "ZRK_Error.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_Report.h"
-#include "ZRK_VandraClient.h"
-#include "ZRK_VandraServer.h"
 #include "ZrkTestSupport.h"
+#include "protocol/ZRK_VandraClient.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>
 
@@ -577,11 +577,9 @@ TEST_F(Protocol, UnknownAndBadlyFormedRequestsAreRefused)
         std::function<void(ZRK_ConfigObj*)> fill;
         const char* report; // the level 5 message, when one is due
     } cases[] = {
-        {"lower-case name", "getcommandcount", [](ZRK_ConfigObj*) {},
-         "ZRK_NetServer::DoCommand: Invalid command - getcommandcount"},
-        {"unknown name", "GetEverything", [](ZRK_ConfigObj*) {},
-         "ZRK_NetServer::DoCommand: Invalid command - GetEverything"},
-        {"empty name", "", [](ZRK_ConfigObj*) {}, "ZRK_NetServer::DoCommand: Invalid command - "},
+        {"lower-case name", "getcommandcount", [](ZRK_ConfigObj*) {}, "Unknown request - getcommandcount"},
+        {"unknown name", "GetEverything", [](ZRK_ConfigObj*) {}, "Unknown request - GetEverything"},
+        {"empty name", "", [](ZRK_ConfigObj*) {}, "Unknown request - "},
         {"missing input field", "GetCommandInfo", [](ZRK_ConfigObj*) {}, nullptr},
         {"number that is text", "GetCommandInfo", [](ZRK_ConfigObj* d) { d->AddField("Index", "seven", 0); }, nullptr},
         {"text longer than its buffer", "GetCommandStatus",

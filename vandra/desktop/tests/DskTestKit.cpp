@@ -1,8 +1,11 @@
 #include "DskTestKit.h"
 
+#include "ZRK_ClsControlPanel.h"
 #include "ZRK_ProcessStatus.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ClsDlg.h"
+#include "results/ZRK_ClsResultsPane.h"
+#include "widgets/ZRK_StatusIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,6 +189,33 @@ std::string ProfilesOf(ZRK_ClsConfigUser* userConfig)
             text += std::string(input->GetName()) + (input->GetNext() ? ";" : "");
     }
     return text;
+}
+
+ZRK_ClsControlPanel* ControlPanel(ZRK_ClsGui* window)
+{
+    return window->findChild<ZRK_ClsControlPanel*>("controlPanel");
+}
+
+ZRK_ClsResultsPane* ResultsPane(ZRK_ClsGui* window)
+{
+    return window->findChild<ZRK_ClsResultsPane*>("resultsPane");
+}
+
+QLabel* StatusBarLabel(ZRK_ClsGui* window, const char* name)
+{
+    auto* label = window->findChild<QLabel*>(name);
+    EXPECT_TRUE(label) << name;
+    return label;
+}
+
+ZRK_StatusIcon* StatusIcon(ZRK_ClsGui* window)
+{
+    return window->findChild<ZRK_StatusIcon*>("statusIcon");
+}
+
+QToolButton* ProcessErrorsButton(ZRK_ClsGui* window)
+{
+    return window->findChild<QToolButton*>("processErrorsButton");
 }
 
 } // namespace dsktest

@@ -6,6 +6,7 @@
 #include "ZrkTestSupport.h"
 
 #include "ZRK_ClsGui.h"
+#include "results/ZRK_ClsResultsPane.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,11 @@
 #include <string>
 #include <vector>
 
+class QLabel;
+class QToolButton;
 class QTreeWidget;
+class ZRK_ClsControlPanel;
+class ZRK_StatusIcon;
 
 namespace dsktest
 {
@@ -30,6 +35,16 @@ class Window : public ZRK_ClsGui
   protected:
     int RunEventLoop(QApplication*) override { return 1; }
 };
+
+// The window's parts, found by their object names.
+ZRK_ClsControlPanel* ControlPanel(ZRK_ClsGui* window);
+// The results pane of the report shown.
+ZRK_ClsResultsPane* ResultsPane(ZRK_ClsGui* window);
+// A label of the status bar: "statusText", "spaceLabel", "filesLabel" or
+// "messageLabel".
+QLabel* StatusBarLabel(ZRK_ClsGui* window, const char* name);
+ZRK_StatusIcon* StatusIcon(ZRK_ClsGui* window);
+QToolButton* ProcessErrorsButton(ZRK_ClsGui* window);
 
 // A scratch VANDRA_HOME for the test's lifetime. Unless firstStart, it
 // holds the desktop's default configuration as a user has it after the

@@ -100,9 +100,9 @@ TEST(VandragNetworkConcurrency, ClassifyNetworkCountsTheShareAndKeepsEveryProfil
         hasShare |= std::string(input->GetName()) == server->ShareName();
     EXPECT_TRUE(hasShare) << "the share is an input of the run's own command";
     EXPECT_GE(window->GetManager()->GetTotalFiles(), uint64_t(kFiles));
-    resultstest::WaitForCategories(window->GetResultsPane());
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
     uint64_t ours = 0;
-    for (const auto& row : dsktest::Rows(window->GetFilterView()))
+    for (const auto& row : dsktest::Rows(dsktest::ResultsPane(&*window)->GetFilterView()))
         if (row.first.find("DSKNET") != std::string::npos || row.first.find("dsknet") != std::string::npos)
             ours += row.second;
     EXPECT_EQ(ours, uint64_t(kFiles));

@@ -36,7 +36,7 @@ std::vector<std::string> Inputs(ZRK_ClsGui* window)
 {
     std::vector<std::string> inputs;
     ZRK_ClsCommand* profile = nullptr;
-    if (!window->GetControlPanel()->GetSelectedCommand(&profile)) return inputs;
+    if (!dsktest::ControlPanel(&*window)->GetSelectedCommand(&profile)) return inputs;
     for (auto* item = profile->GetInputs()->GetHead(); item; item = item->GetNext())
         inputs.push_back(item->GetName());
     return inputs;
@@ -69,7 +69,7 @@ TEST(VandragNetworkConcurrency, AddServersTakesTheSharesOfTypedHosts)
                 30000);
         });
     });
-    window->GetControlPanel()->AddServers();
+    dsktest::ControlPanel(&*window)->AddServers();
     ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
     EXPECT_TRUE(chose);
     const std::vector<std::string> inputs = Inputs(window.get());
@@ -95,7 +95,7 @@ TEST(VandragNetworkConcurrency, AHostThatDoesNotAnswerAddsNothing)
             },
             25000);
     });
-    window->GetControlPanel()->AddServers();
+    dsktest::ControlPanel(&*window)->AddServers();
     ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
     EXPECT_EQ(Inputs(window.get()), before);
 }

@@ -101,6 +101,10 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         window->ImportConfiguration();
         EXPECT_TRUE(HasPrompt(
             recorder, "File classification is in progress.\nWait for the operation to complete and try again."));
+        ASSERT_EQ(recorder.prompts.size(), 1u);
+        EXPECT_EQ(recorder.prompts[0].title, "Message") << "a warning titled Message, with Ok";
+        EXPECT_EQ(recorder.prompts[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(recorder.prompts[0].buttons, QMessageBox::Ok);
         EXPECT_FALSE(HasPrompt(recorder, "User configuration imported."));
         EXPECT_TRUE(path.prompts.empty());
     }
@@ -135,7 +139,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
     ASSERT_TRUE(saved.loaded);
     EXPECT_EQ(saved.Profiles(), before);
     // The panel shows the restored profiles.
-    EXPECT_EQ(window->GetControlPanel()->GetCommandsView()->topLevelItemCount(),
+    EXPECT_EQ(dsktest::ControlPanel(&*window)->GetCommandsView()->topLevelItemCount(),
               int(window->GetClsUserConfig()->GetCommandList()->Count()));
 }
 

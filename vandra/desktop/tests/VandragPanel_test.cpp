@@ -135,7 +135,7 @@ TEST(VandragPanel, ProfilesAndInputsSurviveARestart)
     fs::create_directories(docs);
     {
         auto window = dsktest::Start({});
-        ZRK_ClsControlPanel* panel = window->GetControlPanel();
+        ZRK_ClsControlPanel* panel = dsktest::ControlPanel(&*window);
         guitest::PromptRecorder prompts(QMessageBox::Ok);
         // Add (the header's "+"), with a folder input.
         AnswerEntries({QString("Backup")});
@@ -178,7 +178,7 @@ TEST(VandragPanel, ProfilesAndInputsSurviveARestart)
     dsktest::SavedConfig saved;
     EXPECT_EQ(saved.Profiles(), expected);
     auto window = dsktest::Start({});
-    QTreeWidget* tree = window->GetControlPanel()->GetCommandsView();
+    QTreeWidget* tree = dsktest::ControlPanel(&*window)->GetCommandsView();
     ASSERT_EQ(tree->topLevelItemCount(), 3);
     EXPECT_EQ(tree->topLevelItem(1)->text(1), "Archive");
 }
@@ -189,7 +189,7 @@ TEST(VandragPanel, ProfileNamesAreChecked)
 {
     dsktest::Home home;
     auto window = dsktest::Start({});
-    ZRK_ClsControlPanel* panel = window->GetControlPanel();
+    ZRK_ClsControlPanel* panel = dsktest::ControlPanel(&*window);
     {
         guitest::PromptRecorder prompts(QMessageBox::Ok);
         AnswerEntries({QString(""), QString("Default Profile"), QString("a/b"), std::nullopt});
@@ -230,7 +230,7 @@ TEST(VandragPanel, ImportTakesAllFilesOrNoneAndSaysWhy)
     const std::string folder = home.Path() + "/exported";
     fs::create_directories(folder);
     auto window = dsktest::Start({});
-    ZRK_ClsControlPanel* panel = window->GetControlPanel();
+    ZRK_ClsControlPanel* panel = dsktest::ControlPanel(&*window);
     ZRK_ClsConfigUser* user = window->GetClsUserConfig();
     uint32_t id = 0;
     ASSERT_TRUE(user->GetCommandList()->AddCommand("Photos", &id));
@@ -298,7 +298,7 @@ TEST(VandragPanel, InputChecks)
     fs::create_directories(folder);
     fs::create_directories(other);
     auto window = dsktest::Start({});
-    ZRK_ClsControlPanel* panel = window->GetControlPanel();
+    ZRK_ClsControlPanel* panel = dsktest::ControlPanel(&*window);
     guitest::PromptRecorder prompts(QMessageBox::Ok);
     AnswerFolder(home.Path() + "/missing");
     RunSlot(panel, &ZRK_ClsControlPanel::AddInputDirectory);
@@ -342,7 +342,7 @@ TEST(VandragPanel, ThePanelBesideARun)
     dsktest::Home home;
     const std::string tree = dsktest::MakeTree("tree", 3000, 60);
     auto window = dsktest::Start({});
-    ZRK_ClsControlPanel* panel = window->GetControlPanel();
+    ZRK_ClsControlPanel* panel = dsktest::ControlPanel(&*window);
     uint32_t id = 0;
     ASSERT_TRUE(window->GetClsUserConfig()->GetCommandList()->AddCommand("Other", &id));
     panel->UpdateCommandsView();

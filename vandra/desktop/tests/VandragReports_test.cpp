@@ -102,7 +102,7 @@ void OpenReport(const QString& title, bool* progressShown = nullptr, const char*
 uint64_t ShownFiles(ZRK_ClsGui* window)
 {
     uint64_t files = 0;
-    for (const auto& row : dsktest::Rows(window->GetResultsView()))
+    for (const auto& row : dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView()))
         files += row.second;
     return files;
 }
@@ -151,7 +151,8 @@ TEST(VandragReportsConcurrency, SavedReportsLoadBackWithTheirTotals)
         const uint32_t files = window->GetManager()->GetTotalFiles();
         const uint64_t space = window->GetManager()->GetTotalSpace();
         ASSERT_EQ(files, 120u);
-        const std::vector<std::pair<std::string, uint64_t>> rows = dsktest::Rows(window->GetResultsView());
+        const std::vector<std::pair<std::string, uint64_t>> rows =
+            dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView());
         ASSERT_FALSE(rows.empty());
         // The totals pane of the run (the same tree in both runs).
         ZRK_StatusList* totals = window->GetControlPanel()->GetStatusList();
@@ -173,7 +174,7 @@ TEST(VandragReportsConcurrency, SavedReportsLoadBackWithTheirTotals)
         }
         EXPECT_EQ(window->GetManager()->GetTotalFiles(), files);
         EXPECT_EQ(window->GetManager()->GetTotalSpace(), space);
-        EXPECT_EQ(dsktest::Rows(window->GetResultsView()), rows);
+        EXPECT_EQ(dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView()), rows);
         EXPECT_TRUE(window->GetManager()->GetClsReport()->IsLoaded());
         for (size_t i = 0; i < figures.size(); ++i)
             EXPECT_EQ(totals->ValueOf(kFigures[i]), figures[i]) << "the loaded report's totals: " << kFigures[i];
@@ -188,7 +189,7 @@ TEST(VandragReportsConcurrency, SavedReportsLoadBackWithTheirTotals)
         }
         EXPECT_EQ(window->GetManager()->GetTotalFiles(), files);
         EXPECT_EQ(window->GetManager()->GetTotalSpace(), space);
-        EXPECT_EQ(dsktest::Rows(window->GetResultsView()), rows);
+        EXPECT_EQ(dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView()), rows);
 
         // A file that is no report: logged, the window left without results.
         const std::string junk = home.Path() + "/junk.qzr";

@@ -13,6 +13,7 @@
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
+#include "report/ZRK_ClsResultsModule.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
 #include "widgets/WPQ_PathEdit.h"
@@ -20,14 +21,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -76,7 +81,7 @@ TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
     const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
     resultstest::MakeCustomRules(window->GetClsUserConfig()->GetCustomRules());
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     ASSERT_NE(pane, nullptr);
     resultstest::WaitForCategories(pane);
     ToTop(pane);
@@ -118,10 +123,10 @@ TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
         pane->ClsSetFilters();
         ASSERT_EQ(pane->IsFilterActive(), 1);
         EXPECT_EQ(resultstest::TreeRows(pane), expected);
-        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(expected.files));
+        EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), FilesText(expected.files));
         pane->GetClearFilterButton()->click();
         EXPECT_EQ(resultstest::TreeRows(pane), all);
-        EXPECT_EQ(window->GetFilesLabel()->text(), FilesText(all.files));
+        EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), FilesText(all.files));
     }
 }
 
@@ -221,16 +226,16 @@ TEST(VandragResultsConcurrency, ARunStartsFromAFreshPane)
     auto window = dsktest::Start({});
     const std::string tree = dsktest::MakeTree("again", 200, 4);
     RunOver(window.get(), tree);
-    QPointer<ZRK_ClsResultsPane> first = window->GetResultsPane();
+    QPointer<ZRK_ClsResultsPane> first = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(first);
     const int mode = 3;
-    window->GetCategorizeBy()->setCurrentIndex(mode);
-    resultstest::WaitForCategories(window->GetResultsPane());
+    dsktest::ResultsPane(&*window)->GetModeBox()->setCurrentIndex(mode);
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
     RunOver(window.get(), tree);
     EXPECT_TRUE(first.isNull()) << "the last report's pane is gone";
-    EXPECT_EQ(window->GetCategorizeBy()->currentIndex(), mode) << "the mode chosen stays";
-    resultstest::WaitForCategories(window->GetResultsPane());
-    EXPECT_EQ(resultstest::Sum(resultstest::CategoryRows(window->GetResultsPane())).files, 200u);
+    EXPECT_EQ(dsktest::ResultsPane(&*window)->GetModeBox()->currentIndex(), mode) << "the mode chosen stays";
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
+    EXPECT_EQ(resultstest::Sum(resultstest::CategoryRows(dsktest::ResultsPane(&*window))).files, 200u);
 }
 
 // Delete from the window's menu: exactly the selected files go, a file
@@ -242,7 +247,7 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
@@ -282,7 +287,7 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
     EXPECT_EQ(now, after) << "nothing else changed";
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
     EXPECT_EQ(pane->GetResultsModule()->GetTotalFiles(), allFiles - 1);
-    EXPECT_EQ(window->GetFilesLabel()->text(), QString("Files: %1").arg(classFiles - 1));
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), QString("Files: %1").arg(classFiles - 1));
 }
 
 // The charts of the level from the window's Charts button, and the pane
@@ -291,9 +296,13 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
 {
     dsktest::Home home;
     auto window = dsktest::Start({});
-    const std::string tree = resultstest::MakeTree(home.Path() + "/results tree");
+    // The README shows this window: its input lies outside the build tree,
+    // so the picture names no folder of the machine that made it.
+    char shown[] = "/tmp/vandra-shots-XXXXXX";
+    ASSERT_NE(mkdtemp(shown), nullptr);
+    const std::string tree = resultstest::MakeTree(std::string(shown) + "/Media");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     QMenu* charts = nullptr;
     for (QAction* action : window->GetToolBar()->actions())
@@ -321,6 +330,8 @@ TEST(Screens, ResultsChartsAndFilterFromTheWindow)
     pane->ClsSetFilters();
     ASSERT_EQ(pane->IsFilterActive(), 1);
     guitest::Shoot(window.get(), "vandrag_filter");
+    window.reset();
+    fs::remove_all(shown);
 }
 
 // "Move and Link To ..." from the window: the selected file moves and a link
@@ -331,7 +342,7 @@ TEST(VandragResultsConcurrency, MoveAndLinkLeavesALinkBehind)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
@@ -398,7 +409,7 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
     auto window = dsktest::Start({});
     const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     QTreeWidget* view = pane->GetClsView();
@@ -461,4 +472,84 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
     EXPECT_EQ(ChooseFromTreeMenu(pane, "Copy To Clipboard"), QStringList({"Open Category", "-"}) + common);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         QString("%1\t%2\t%3\t").arg(cls->GetClassName()).arg(cls->GetFileCount()).arg(cls->GetTotalSize())));
+}
+
+// The window's results tree after a run by owners: its header, the report's
+// one group open with "Up" to go above it, Escape clearing the
+// selection; the copy and delete dialogs of its file actions open with the
+// profile's copy and delete settings.
+TEST(VandragResultsConcurrency, ResultsTreeOfTheWindowAndTheProfilesFileSettings)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
+    const std::string destination = home.Path() + "/copies";
+    fs::create_directories(destination);
+    ZRK_ClsCommand* profile = nullptr;
+    ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile) && profile);
+    ASSERT_TRUE(profile->GetCopyCommand()->SetDestDir(destination.c_str()));
+    profile->GetCopyCommand()->SetStreamCount(5);
+    profile->GetDelCommand()->SetWipe(1);
+    profile->GetDelCommand()->SetStreamCount(4);
+    // By owners: one group ("File Owners").
+    ASSERT_TRUE(profile->SetPluginName("User-Based Classification Plugin"));
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
+    resultstest::WaitForCategories(pane);
+
+    QTreeWidget* view = pane->GetClsView();
+    EXPECT_EQ(view->headerItem()->text(1), "Category");
+    // The name column follows the window's width (AdjustColumns).
+    const std::pair<int, int> widths[] = {{2, 103}, {3, 103}};
+    for (const auto& [column, width] : widths)
+        EXPECT_EQ(view->header()->sectionSize(column), width) << column;
+    EXPECT_EQ(pane->GetCategoriesStatus()->width(), 200);
+    ASSERT_EQ(pane->GetResultsModule()->GetGroupList()->Count(), 1u) << "one folder, one group";
+    EXPECT_NE(pane->GetCurrentGroup(), nullptr) << "shown at once";
+    EXPECT_TRUE(window->GetUpButton()->isEnabled()) << "Up goes above the report's one group";
+    window->GoUp();
+    EXPECT_EQ(pane->GetCurrentGroup(), nullptr);
+    EXPECT_FALSE(window->GetUpButton()->isEnabled());
+    ASSERT_EQ(pane->OpenGroupByName(view->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    EXPECT_TRUE(window->GetUpButton()->isEnabled());
+
+    view->setFocus();
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        view->topLevelItem(i)->setSelected(true);
+    view->setCurrentItem(view->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    ASSERT_FALSE(view->selectedItems().empty());
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_TRUE(view->selectedItems().empty()) << "Escape clears the selection";
+    EXPECT_TRUE(window->isVisible());
+
+    view->topLevelItem(0)->setSelected(true);
+    auto threads = [](QWidget* dialog) {
+        QSpinBox* box = dialog->findChild<QSpinBox*>();
+        return box ? box->value() : -1;
+    };
+    bool copyShown = false, deleteShown = false;
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_CopyDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the copy dialog opened";
+        copyShown = true;
+        EXPECT_EQ(dialog->GetDestination()->GetEntry()->text().toStdString(), destination);
+        EXPECT_EQ(threads(dialog), 5);
+        dialog->reject();
+    });
+    window->CopyFiles();
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_DeleteDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the delete dialog opened";
+        deleteShown = true;
+        QCheckBox* wipe = nullptr;
+        for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+            if (box->text().startsWith("Overwrite the contents")) wipe = box;
+        ASSERT_NE(wipe, nullptr);
+        EXPECT_TRUE(wipe->isChecked());
+        EXPECT_EQ(threads(dialog), 4);
+        dialog->reject();
+    });
+    window->DeleteFiles();
+    EXPECT_TRUE(copyShown && deleteShown);
+    EXPECT_TRUE(fs::exists(tree + "/docs/a.txt")) << "both were cancelled";
 }

@@ -73,43 +73,45 @@ TEST(VandragRun, LiveCategoriesGrowAndTotalsMatchTheCommandLine)
     dsktest::AcceptClassifyDialog();
     window->GetClassifyButton()->click();
     ASSERT_TRUE(guitest::WaitFor([&] { return window->IsRunActive() != 0; }));
-    EXPECT_EQ(window->GetStatusText()->text(), "Running ...");
-    EXPECT_TRUE(window->GetStatusIcon()->IsActive());
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Running ...");
+    EXPECT_TRUE(dsktest::StatusIcon(&*window)->IsActive());
     EXPECT_FALSE(window->GetClassifyButton()->isEnabled());
     EXPECT_TRUE(window->GetPauseButton()->isEnabled());
-    EXPECT_FALSE(window->GetCategorizeBy()->isEnabled());
-    EXPECT_EQ(window->GetCategoriesStatus()->GetText(), "Classification in Progress ...");
+    EXPECT_FALSE(dsktest::ResultsPane(&*window)->GetModeBox()->isEnabled());
+    EXPECT_EQ(dsktest::ResultsPane(&*window)->GetCategoriesStatus()->GetText(), "Classification in Progress ...");
     // Growth: the categories tree's total rises at least twice during the run.
     std::vector<uint64_t> seen;
     ASSERT_TRUE(guitest::WaitFor(
         [&] {
-            const uint64_t now = SumFiles(window->GetFilterView());
+            const uint64_t now = SumFiles(dsktest::ResultsPane(&*window)->GetFilterView());
             if (now && (seen.empty() || now > seen.back())) seen.push_back(now);
             return seen.size() >= 3 || !window->IsRunActive();
         },
         60000));
     ASSERT_GE(seen.size(), 3u) << "the live categories grew while the run went on";
     EXPECT_LT(seen.back(), 5000u);
-    EXPECT_GT(window->GetResultsView()->topLevelItemCount(), 0) << "the results tree shows the groups as they grow";
+    EXPECT_GT(dsktest::ResultsPane(&*window)->GetClsView()->topLevelItemCount(), 0)
+        << "the results tree shows the groups as they grow";
     // Pause: the status line stands still; Classify continues.
     window->GetPauseButton()->click();
-    EXPECT_EQ(window->GetStatusText()->text(), "Paused");
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Paused");
     EXPECT_TRUE(window->GetClassifyButton()->isEnabled());
     EXPECT_FALSE(window->GetPauseButton()->isEnabled());
-    const QString frozen = window->GetFilesLabel()->text();
+    const QString frozen = dsktest::StatusBarLabel(&*window, "filesLabel")->text();
     QTest::qWait(700);
-    EXPECT_EQ(window->GetFilesLabel()->text(), frozen);
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), frozen);
     window->GetClassifyButton()->click();
-    EXPECT_EQ(window->GetStatusText()->text(), "Running ...");
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Running ...");
     ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
-    EXPECT_EQ(window->GetStatusText()->text(), "Ready");
-    EXPECT_EQ(window->GetStatusIcon()->GetStatus(), 1u);
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Ready");
+    EXPECT_EQ(dsktest::StatusIcon(&*window)->GetStatus(), 1u);
     EXPECT_TRUE(window->GetClassifyButton()->isEnabled());
     EXPECT_FALSE(window->GetStopButton()->isEnabled());
-    EXPECT_EQ(window->GetFilesLabel()->text(), "Files: 5000");
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), "Files: 5000");
     // The results pane counts the categories of the finished report anew.
-    resultstest::WaitForCategories(window->GetResultsPane());
-    EXPECT_EQ(SumFiles(window->GetFilterView()), 5000u) << "every file is in one extension category";
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
+    EXPECT_EQ(SumFiles(dsktest::ResultsPane(&*window)->GetFilterView()), 5000u)
+        << "every file is in one extension category";
     // The same profile through the command line (at full pace: the pace
     // changes when files are counted, not where).
     ZRK_ClsCommand* profile = nullptr;
@@ -122,7 +124,7 @@ TEST(VandragRun, LiveCategoriesGrowAndTotalsMatchTheCommandLine)
     const std::map<std::string, uint64_t> cli = CliGroups(output, &cliFiles);
     EXPECT_EQ(cliFiles, 5000u);
     std::map<std::string, uint64_t> gui;
-    for (const auto& [name, files] : dsktest::Rows(window->GetResultsView()))
+    for (const auto& [name, files] : dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView()))
         gui[name] = files;
     EXPECT_EQ(gui, cli) << output;
 }
@@ -140,13 +142,13 @@ TEST(VandragRun, StopAsksAndCancels)
         EXPECT_EQ(prompts.Texts(), QStringList({"File classification is in progress, do you want to stop?"}));
         EXPECT_EQ(window->IsRunActive(), 1);
         EXPECT_EQ(window->IsPaused(), 0);
-        EXPECT_EQ(window->GetStatusText()->text(), "Running ...");
+        EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Running ...");
     }
     guitest::PromptRecorder prompts(QMessageBox::Yes);
     window->GetStopAction()->trigger();
     EXPECT_EQ(window->IsRunActive(), 0);
-    EXPECT_EQ(window->GetStatusText()->text(), "Canceled");
-    EXPECT_EQ(window->GetStatusIcon()->GetStatus(), 4u);
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Canceled");
+    EXPECT_EQ(dsktest::StatusIcon(&*window)->GetStatus(), 4u);
     EXPECT_LT(window->GetManager()->GetProcessedFiles(), 3000u);
 }
 
@@ -276,7 +278,7 @@ TEST(VandragRun, RunsThatClassifyNothingAndTheirQuestions)
         ASSERT_TRUE(guitest::WaitFor([&] { return !prompts.prompts.empty(); }, 60000));
         EXPECT_EQ(prompts.Texts(), QStringList({c.text}));
         // Each input's row shows that its walk ended well.
-        QTreeWidget* inputs = window->GetControlPanel()->GetInputsView();
+        QTreeWidget* inputs = dsktest::ControlPanel(&*window)->GetInputsView();
         ASSERT_EQ(inputs->topLevelItemCount(), int(c.inputs.size()));
     }
     // An organizing profile asks first; No starts nothing.
@@ -315,7 +317,7 @@ TEST(VandragRun, InputRowsShowTheirWalks)
     dsktest::MakeSlow(window.get(), ZRK_DEFAULT_PROFILE);
     dsktest::AcceptClassifyDialog();
     window->GetClassifyAction()->trigger();
-    QTreeWidget* inputs = window->GetControlPanel()->GetInputsView();
+    QTreeWidget* inputs = dsktest::ControlPanel(&*window)->GetInputsView();
     auto shows = [&](int row, const char* icon) {
         return row < inputs->topLevelItemCount() && inputs->topLevelItem(row)->icon(0).pixmap(16, 16).toImage() ==
                                                         WPQ_Style::Icon(icon).pixmap(16, 16).toImage();
@@ -336,14 +338,15 @@ TEST(Screens, MainWindowIdleRunningAndDone)
     const std::string tree = dsktest::MakeTree("Documents", 3000, 60);
     auto window = dsktest::Start({});
     dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {tree});
-    window->GetControlPanel()->SelectCommand(0, 1, "folder_16px.png");
+    dsktest::ControlPanel(&*window)->SelectCommand(0, 1, "folder_16px.png");
     guitest::Shoot(window.get(), "vandrag_idle");
     dsktest::MakeSlow(window.get(), ZRK_DEFAULT_PROFILE);
     dsktest::AcceptClassifyDialog();
     window->GetClassifyButton()->click();
-    ASSERT_TRUE(guitest::WaitFor([&] { return window->GetFilterView()->topLevelItemCount() >= 5; }, 60000));
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] { return dsktest::ResultsPane(&*window)->GetFilterView()->topLevelItemCount() >= 5; }, 60000));
     guitest::Shoot(window.get(), "vandrag_running");
     ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
-    resultstest::WaitForCategories(window->GetResultsPane());
+    resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
     guitest::Shoot(window.get(), "vandrag_done");
 }

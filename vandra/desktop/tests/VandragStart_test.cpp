@@ -45,7 +45,7 @@ std::string ReadFile(const std::string& path)
 std::string SelectedProfile(ZRK_ClsGui* window)
 {
     ZRK_ClsCommand* profile = nullptr;
-    return window->GetControlPanel()->GetSelectedCommand(&profile) ? profile->GetName() : "";
+    return dsktest::ControlPanel(&*window)->GetSelectedCommand(&profile) ? profile->GetName() : "";
 }
 
 // Adds profiles named names to the home's configuration, in order.
@@ -80,8 +80,9 @@ TEST(VandragStart, FirstStartSelectsTheDefaultProfileAndWritesTheConfiguration)
     EXPECT_TRUE(fs::exists(home.UserConfigFile()));
     EXPECT_EQ(SelectedProfile(window.get()), ZRK_DEFAULT_PROFILE);
     EXPECT_TRUE(window->GetToolBar()->isVisible());
-    EXPECT_EQ(window->GetStatusText()->text(), "Idle");
-    EXPECT_EQ(window->GetMessageLabel()->text(), "Press the 'Classify' button to start file classification");
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Idle");
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "messageLabel")->text(),
+              "Press the 'Classify' button to start file classification");
     EXPECT_FALSE(window->GetPauseAction()->isEnabled());
     EXPECT_FALSE(window->GetStopButton()->isEnabled());
     EXPECT_TRUE(window->GetClassifyButton()->isEnabled());
@@ -247,7 +248,7 @@ TEST(VandragStart, LayoutsCycleAndShortcutsRunTheirActions)
     const Qt::ToolButtonStyle styles[] = {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonIconOnly,
                                           Qt::ToolButtonTextUnderIcon};
     for (Qt::ToolButtonStyle style : styles) {
-        QTest::keyClick(window->GetResultsView(), Qt::Key_L, Qt::ControlModifier);
+        QTest::keyClick(dsktest::ResultsPane(&*window)->GetClsView(), Qt::Key_L, Qt::ControlModifier);
         EXPECT_EQ(bar->toolButtonStyle(), style);
     }
     EXPECT_EQ(window->GetLayout(), 0u);
@@ -264,10 +265,10 @@ TEST(VandragStart, LayoutsCycleAndShortcutsRunTheirActions)
     // An unknown layout leaves the toolbar as it is; the next switch takes 0.
     EXPECT_EQ(window->InitLayout(7), 0);
     EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    QTest::keyClick(window->GetResultsView(), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(dsktest::ResultsPane(&*window)->GetClsView(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_EQ(window->GetLayout(), 0u);
     // Ctrl+Q closes the window; the layout is kept for the next start.
-    QTest::keyClick(window->GetControlPanel()->GetInputsView(), Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(dsktest::ControlPanel(&*window)->GetInputsView(), Qt::Key_L, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(window->isVisible());
     window.reset();

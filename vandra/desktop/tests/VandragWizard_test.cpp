@@ -146,7 +146,7 @@ TEST(VandragWizard, PresetPreparesOneReusedProfileOverTheLocalDisks)
         EXPECT_EQ(window->GetSelectedProfileId(), profile->GetId());
         // The panel lists the profile.
         ZRK_ClsCommand* selected = nullptr;
-        ASSERT_TRUE(window->GetControlPanel()->GetSelectedCommand(&selected));
+        ASSERT_TRUE(dsktest::ControlPanel(&*window)->GetSelectedCommand(&selected));
         EXPECT_EQ(selected, profile);
     }
 }

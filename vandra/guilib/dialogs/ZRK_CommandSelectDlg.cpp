@@ -26,7 +26,7 @@ ZRK_CommandSelectDlg::ZRK_CommandSelectDlg(QWidget* parent, ZRK_ClsConfigUser* u
     m_select = row.Add("Select", nullptr, 60, this, &ZRK_CommandSelectDlg::Accept);
     m_select->setFocusPolicy(Qt::NoFocus);
     m_cancel = row.Add("Cancel", nullptr, 60, this, &QDialog::reject);
-    m_cancel->setFocus(Qt::ActiveWindowFocusReason);
+    m_cancel->setFocus(Qt::OtherFocusReason);
     setFixedSize(360, 180);
     WPQ_DialogGeometry::Keep(this, "ZRK_CommandSelectDlg");
 }
@@ -69,7 +69,7 @@ int ZRK_CommandSelectDlg::SelectCommand(uint32_t id)
         m_list->scrollToItem(row);
         m_list->setCurrentItem(row);
         row->setSelected(true);
-        m_list->setFocus(Qt::ActiveWindowFocusReason);
+        m_list->setFocus(Qt::OtherFocusReason);
         break;
     }
     return 1;

@@ -6,7 +6,14 @@
 // moves, which properties the copies keep. The only page that can refuse:
 // every mode but "Display File Classification Results" needs a destination
 // folder or a program. The program chooser shows the files with an execute
-// bit. GUI thread only.
+// bit.
+//
+// Deviation from the design, where it was wrong: the destination or program
+// field takes what the command's 4096-byte action value holds (4095 bytes
+// of UTF-8, the longest path the system takes), refusing more as it is
+// typed, where the design takes 260 characters (the longest path of another
+// system): a Linux folder or program may lie deeper than that. GUI thread
+// only.
 #include "options/ZRK_ClsCommandTab.h"
 
 #include <cstdint>

@@ -3,8 +3,17 @@
 // classification command (default report title, how many levels and items
 // per level the report keeps, sort order, how disk space is counted, user
 // names). A stored number outside a field's range shows clamped to it and is
-// written back clamped; a sort or counting mode the lists do not offer is
-// kept as it was. GUI thread only.
+// written back clamped.
+//
+// Deviations from the design, where it was wrong:
+// - A sort or counting mode the lists do not offer shows no entry and is
+//   kept as it was; the design writes the list's index, which is then -1,
+//   and would store 0xFFFFFFFF, a mode no report knows.
+// - The title field takes what the command's 260-byte title holds (259
+//   bytes of UTF-8), refusing more as it is typed, where the design takes
+//   260 characters and cuts the title to fit when it is stored: the title
+//   kept is the one the user sees.
+// GUI thread only.
 #include "options/ZRK_ClsCommandTab.h"
 
 class QCheckBox;

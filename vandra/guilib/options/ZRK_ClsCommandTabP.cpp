@@ -36,6 +36,9 @@ constexpr ReportChoice kReportChoices[] = {
 };
 constexpr int kMailedChoices = 12;
 constexpr uint32_t kDatabaseFormat = 4;
+// The address field takes 130 characters, and no more than its 260-byte
+// record holds.
+constexpr int kAddressCharacters = 130;
 
 const char* ChoiceText(uint32_t code)
 {
@@ -88,7 +91,7 @@ ZRK_ClsCommandTabP::ZRK_ClsCommandTabP(QWidget* parent, WPQ_Config* config, WPQ_
     m_send = new QCheckBox("Send", this);
     m_sendFormat = NewFormatList(this, kMailedChoices);
     m_address = new QLineEdit(this);
-    WPQ_DialogKit::LimitBytes(m_address, ZRK_NAME_SIZE);
+    WPQ_DialogKit::LimitBytes(m_address, ZRK_NAME_SIZE, kAddressCharacters);
     m_sendOptions = NewSmallButton(this, "...", "options_16px.png", "Send Report Options");
     int column = 0;
     for (QWidget* w : {static_cast<QWidget*>(m_save), static_cast<QWidget*>(m_saveFormat),

@@ -8,7 +8,14 @@
 // Scanning threads 0 mean that the engine chooses: the field shows
 // "Automatic" for 0. A format the lists do not offer shows no format and is
 // written as 0 (HTML report). The mail options are edited on the page's own
-// copy and reach the command only through UpdateCommand. GUI thread only.
+// copy and reach the command only through UpdateCommand. The address takes
+// at most 130 characters (and what its 260-byte record holds).
+//
+// Deviation from the design, where it was wrong: the destination takes what
+// its 4096-byte record holds (4095 bytes of UTF-8, the longest path the
+// system takes), refusing more as it is typed, where the design takes 2048
+// characters and cuts the text to fit: a Linux path may be longer than 2048
+// characters, and a cut path names another file. GUI thread only.
 #include "commands/ZRK_EmailOptions.h"
 #include "options/ZRK_ClsCommandTab.h"
 

@@ -143,8 +143,8 @@ int AddDateRule(uint32_t which, const char* text, bool month, ZRK_SearchRuleList
     if (month) {
         number = MonthNumber(word);
         if (!number) {
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                      "ZRK_ClsGui::ClsBuildFilterDate: internal error");
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot build a date filter: unknown month - %s",
+                                                      word);
             return 0;
         }
         if (!ZRK_GetToken2(text, &pos, year, sizeof year, '-')) return 0;

@@ -37,17 +37,24 @@ std::vector<WPQ_CategorizeEntry> Modes(const char* extensionIcon, bool attribute
 const WPQ_ResultsProgram& WPQ_ResultsProgram::Client()
 {
     static const WPQ_ResultsProgram client = {
-        Modes(":/images/filter_all_16px.png", false),
-        1,
-        ":/images/filter_all_16px.png",
-        ":/images/filter_all_16px.png",
-        0,
-        1,
-        0,
-        "This report contains no user names. Open the command 'Options'\n"
-        "dialog and enable processing and display of user names.",
-        0,
-        0,
+        .modes = Modes(":/images/filter_all_16px.png", false),
+        .paneBars = 1,
+        .otherModeIcon = ":/images/filter_all_16px.png",
+        .applyFiltersIcon = ":/images/filter_all_16px.png",
+        .filterByBoxMode = 0,
+        .escapeClearsFilter = 1,
+        .categoriesKeyboard = 0,
+        .noUserNamesText = "This report contains no user names. Open the command 'Options'\n"
+                           "dialog and enable processing and display of user names.",
+        .noUserNamesWarning = 0,
+        .desktopTree = 0,
+        .treeNameHeader = "Name",
+        .treeWidths = {22, 300, 100, 110, 10},
+        .categoriesStatusWidth = 220,
+        .upAtEveryGroup = 0,
+        .selectionBeforeForeignReport = 0,
+        .analysisKeepsProgress = 1,
+        .databaseSaveConnectFailure = "Unable to connect to the specified ODBC data source:\n\n%1",
     };
     return client;
 }
@@ -55,18 +62,25 @@ const WPQ_ResultsProgram& WPQ_ResultsProgram::Client()
 const WPQ_ResultsProgram& WPQ_ResultsProgram::Desktop()
 {
     static const WPQ_ResultsProgram desktop = {
-        Modes(":/images/profiles_16px.png", true),
-        0,
-        ":/images/profiles_16px.png",
-        ":/images/profiles_16px.png",
-        1,
-        0,
-        1,
-        "The option to process and show files user names is currently disabled.\n"
-        "In order to show files user names, open the file classification options\n"
-        "dialog and enable the option to process and show files user names.",
-        1,
-        1,
+        .modes = Modes(":/images/profiles_16px.png", true),
+        .paneBars = 0,
+        .otherModeIcon = ":/images/profiles_16px.png",
+        .applyFiltersIcon = ":/images/profiles_16px.png",
+        .filterByBoxMode = 1,
+        .escapeClearsFilter = 0,
+        .categoriesKeyboard = 1,
+        .noUserNamesText = "The option to process and show files user names is currently disabled.\n"
+                           "In order to show files user names, open the file classification options\n"
+                           "dialog and enable the option to process and show files user names.",
+        .noUserNamesWarning = 1,
+        .desktopTree = 1,
+        .treeNameHeader = "Category",
+        .treeWidths = {22, 280, 103, 103, 100},
+        .categoriesStatusWidth = 200,
+        .upAtEveryGroup = 1,
+        .selectionBeforeForeignReport = 1,
+        .analysisKeepsProgress = 0,
+        .databaseSaveConnectFailure = nullptr,
     };
     return desktop;
 }

@@ -2,9 +2,12 @@
 // What a program passes to its results pane where the two programs' designs
 // differ: the "Categorize By" entries in their order with their icons, the
 // icon of the extension categories, the icon of "Apply Selected Filters ...",
-// which mode a filter is built for, what Escape does in the categories tree
-// and the notice of a report without owner names. Client() is vandrac's
-// results dialog, Desktop() vandrag's main window. Plain data; any thread.
+// which mode a filter is built for, what Escape does in the categories tree,
+// the notice of a report without owner names, the results tree's header and
+// widths, when "Up" may be used, how a file action asks about a report of
+// another host or day, and the analysis's process dialog. Client() is
+// vandrac's results dialog, Desktop() vandrag's main window. Plain data; any
+// thread.
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +45,30 @@ struct WPQ_ResultsProgram {
     // Files") and opening a file, its folder or its properties without the
     // question about a report of another host or date. 0: the client's.
     int desktopTree;
+    // The results tree's name column header ("Name", "Category") and the
+    // widths of its five columns; the width of the categories bar's status
+    // label.
+    const char* treeNameHeader;
+    int treeWidths[5];
+    int categoriesStatusWidth;
+    // 1: "Up" may be used whenever a group is open, also the only group of a
+    // report that is opened at once. 0: not at that group (going up from it
+    // would show that one group alone).
+    int upAtEveryGroup;
+    // 1 (the desktop): a file action checks the selection before it asks
+    // about a report of another host or day, and asks about the host and
+    // then about the day, each with Yes and No, remembering no answer. 0
+    // (the client): it asks first, once, with "Yes to All", which stops the
+    // question for the pane's life.
+    int selectionBeforeForeignReport;
+    // 1: the analysis's process dialog stays open after a clean run, until
+    // the user closes it (the client); 0: it closes by itself.
+    int analysisKeepsProgress;
+    // The box of a report database that cannot be reached when the report
+    // is saved into it: "%1" is the driver's reason. Null: "Unable to connect
+    // to the specified ODBC data source." with the reason on a line below
+    // when there is one.
+    const char* databaseSaveConnectFailure;
 
     static const WPQ_ResultsProgram& Client();
     static const WPQ_ResultsProgram& Desktop();

@@ -169,6 +169,12 @@ QToolButton* ZRK_ClsResultsPane::GetToolButton(const char* text) const
     return nullptr;
 }
 
+bool ZRK_ClsResultsPane::UpAvailableAt(const ZRK_ClsResultsGroup* group) const
+{
+    if (!group) return false;
+    return m_program.upAtEveryGroup || group->GetParentGroup() || m_resultsModule->GetGroupList()->Count() > 1;
+}
+
 void ZRK_ClsResultsPane::EnableUp(bool enable)
 {
     if (QToolButton* up = GetToolButton("Up")) up->setEnabled(enable);
@@ -178,7 +184,9 @@ void ZRK_ClsResultsPane::EnableUp(bool enable)
 int ZRK_ClsResultsPane::CreateClsView()
 {
     m_clsView = new ZRK_ClsView(m_splitter, this);
-    SetUpTree(m_clsView, {"", "Name", "Files", "Space", "Space (%)"}, {22, 300, 100, 110, 10});
+    const int* widths = m_program.treeWidths;
+    SetUpTree(m_clsView, {"", m_program.treeNameHeader, "Files", "Space", "Space (%)"},
+              std::vector<int>(widths, widths + 5));
     connect(m_clsView, &QTreeWidget::itemDoubleClicked, this, &ZRK_ClsResultsPane::ItemClicked);
     return 1;
 }
@@ -239,6 +247,7 @@ int ZRK_ClsResultsPane::FillDialog()
         first->SortClassList(m_sortingCode, m_filterActive);
         m_depth = 1;
     }
+    EnableUp(UpAvailableAt(m_currentGroup));
     UpdateItemList(1);
     UpdateStatusLine();
     m_timerId = startTimer(int(kTimerMs));

@@ -14,6 +14,17 @@
 // two descriptions name one member apart, the other name is given in the
 // member's comment ("also FillGroupView").
 //
+// Messages. The lines the pane logs go to the program's message console,
+// which the user reads: they name what failed, never a class or a function
+// of the code ("Cannot save database report", where the design writes
+// "ZRK_ClsGui::DoExportDatabase: ..." or "ZRK_ClsResultsDlg::..."), and
+// the source file of each line says where it came from.
+//
+// Deviations from the design, where it was unsafe or wrong:
+// - The client's database save, like the desktop's, stores the levels and
+//   the files per class set in the save dialog (the client's design sets
+//   none, which here would store no file of any class).
+//
 // Ownership: the configurations, the options, the report and the custom
 // rule set are borrowed and must outlive the pane; the custom rules are
 // edited in place (ClsEditFilters), the report is changed only by file
@@ -195,18 +206,23 @@ class ZRK_ClsResultsPane : public QWidget
     int ExportGroupsToDatabase(WPQ_SqlTableExport* sql);
     int ExportClassesToDatabase(WPQ_SqlTableExport* sql);
     int ExportFilesToDatabase(WPQ_SqlTableExport* sql);
-    int DoSaveToDatabase();
+    // The report into the report database with at most exportLevels levels
+    // (0: all) and filesPerClass files of each class, as the save dialog
+    // has them; 1 when it was stored. (Also DoExportDatabase.)
+    int DoSaveToDatabase(uint32_t exportLevels, uint32_t filesPerClass);
     int DoSaveReport(const char* path, uint32_t format, uint32_t exportLevels, uint32_t filesPerClass, int compress);
 
     // ---- file actions (ZRK_ClsResultsPaneActions.cpp) --------------------
     // 1 when a file action may go on: at once for a report made here and now
-    // or after Yes to All; else after the user's Yes.
+    // or (the client) after Yes to All; else after the user's Yes to each
+    // question the program asks (WPQ_ResultsProgram).
     int ConfirmForeignReport();
     // ConfirmForeignReport before a file, its folder or its properties is
     // opened; the desktop opens them without asking.
     int ConfirmOpenFile();
-    // The selection a file action acts on, after ConfirmForeignReport; 0
-    // when the action must not go on (refusal told when nothing is selected).
+    // The selection a file action acts on, with ConfirmForeignReport before
+    // or after the selection check as the program has it; 0 when the action
+    // must not go on (refusal told when nothing is selected).
     int SelectionForAction(const char* refusal, tagZRK_CLS_SELECT* select);
     int CompressSelection(tagZRK_CLS_SELECT* select, uint32_t processMode);
     // Runs the command's file action on the selection under the process
@@ -233,6 +249,11 @@ class ZRK_ClsResultsPane : public QWidget
     ZRK_SearchRuleList* GetFilterRules() { return &m_filterRules; }
     ZRK_ClsReport* GetReport() const { return m_report; }
     ZRK_SearchRuleSet* GetCustomRules() const { return m_customRules; }
+    // The classification command that made the report (borrowed; null, the
+    // default: none): the copy, move, link, compress and delete actions
+    // then start from its settings, so that their dialogs open with its
+    // copy and delete settings (the desktop's profile), not the defaults.
+    void SetRunCommand(const ZRK_ClsCommand* command) { m_runCommand = command; }
     ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_currentGroup; }
     ZRK_ClsResultsClass* GetCurrentClass() const { return m_currentClass; }
     ZRK_ClsResultsModule* GetResultsModule() const { return m_resultsModule; }
@@ -319,6 +340,9 @@ class ZRK_ClsResultsPane : public QWidget
     // space over base in per cent; 0 when either is 0.
     static double Share(uint64_t space, uint64_t base);
     void EnableUp(bool enable);
+    // Whether "Up" may be used with group open (null: the top level), by the
+    // program's rule.
+    bool UpAvailableAt(const ZRK_ClsResultsGroup* group) const;
     // Files, bytes and path text of the level shown (filter counts while a
     // filter is on).
     uint32_t LevelFiles() const;
@@ -372,12 +396,16 @@ class ZRK_ClsResultsPane : public QWidget
     class WPQ_MainWindow* MainWindow() const;
     // The compress slots: selection, question, archive, run.
     void CompressAs(uint32_t processMode);
+    // A file action's command takes the run command's settings, when there
+    // is one.
+    void StartFileCommand(ZRK_ClsCommand* command) const;
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
     ZRK_ConfigObj* m_options;
     ZRK_ClsReport* m_report;
     ZRK_SearchRuleSet* m_customRules;
+    const ZRK_ClsCommand* m_runCommand = nullptr;
     QWidget* m_mainWindow;
     const WPQ_ResultsProgram& m_program;
     std::unique_ptr<ZRK_PixmapFactory> m_pixmapFactory;

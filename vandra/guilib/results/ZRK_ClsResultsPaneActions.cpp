@@ -7,6 +7,7 @@
 // source against the report before it changes it, follows no link below the
 // report's input folders, and tells which files it really moved or deleted;
 // only those leave the results.
+#include "dialogs/WPQ_ProgressRun.h"
 #include "results/ZRK_ClsResultsPane.h"
 
 #include "ZRK_FileSys.h"
@@ -23,7 +24,6 @@
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_ProcessDlg.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/ZRK_ClsView.h"
@@ -53,21 +53,37 @@ WPQ_MainWindow* ZRK_ClsResultsPane::MainWindow() const
 int ZRK_ClsResultsPane::ConfirmForeignReport()
 {
     if (m_reportCurrentAndLocal || !m_warnBeforeFileActions) return 1;
+    // The desktop asks about the host and then about the day, each time;
+    // the client asks once, and "Yes to All" stops the question.
+    const bool each = m_program.selectionBeforeForeignReport;
+    const QMessageBox::StandardButtons buttons =
+        QMessageBox::Yes | QMessageBox::No | (each ? QMessageBox::NoButton : QMessageBox::YesToAll);
+    auto ask = [&](const char* first) {
+        const QString text = QString::fromUtf8(first) +
+                             "currently displayed files and directories may not be available.\n"
+                             "Are you sure you want to perform the selected operation?";
+        return WPQ_Prompter::Ask(Dialogs(), QMessageBox::Warning, "Warning", text, buttons);
+    };
     char first[600];
-    if (!m_report->IsLocal())
+    if (!m_report->IsLocal()) {
         ZRK_Format(first, sizeof first, "The report was created on a different host computer (%s) and\nthe ",
                    m_report->GetHostName());
-    else
-        ZRK_Format(first, sizeof first, "The report was created on a different date (%s) and\nthe ",
-                   m_report->GetDate());
-    const QString text = QString::fromUtf8(first) + "currently displayed files and directories may not be available.\n"
-                                                    "Are you sure you want to perform the selected operation?";
-    switch (WPQ_Prompter::Ask(Dialogs(), QMessageBox::Warning, "Warning", text,
-                              QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll)) {
+        const QMessageBox::StandardButton answer = ask(first);
+        if (answer == QMessageBox::YesToAll) m_warnBeforeFileActions = 0;
+        if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll) return 0;
+        if (!each || m_report->IsCurrent()) return 1;
+    }
+    ZRK_Format(first, sizeof first, "The report was created on a different date (%s) and\nthe ", m_report->GetDate());
+    switch (ask(first)) {
     case QMessageBox::Yes: return 1;
     case QMessageBox::YesToAll: m_warnBeforeFileActions = 0; return 1;
     default: return 0;
     }
+}
+
+void ZRK_ClsResultsPane::StartFileCommand(ZRK_ClsCommand* command) const
+{
+    if (m_runCommand) command->SetContent(m_runCommand);
 }
 
 int ZRK_ClsResultsPane::CompressSelection(tagZRK_CLS_SELECT* select, uint32_t processMode)
@@ -87,6 +103,7 @@ int ZRK_ClsResultsPane::CompressSelection(tagZRK_CLS_SELECT* select, uint32_t pr
                                                         QString::fromUtf8(folder), "ZIP Files (*.zip)");
         if (answer.isEmpty() || !ZRK_NormalizePath(answer.toUtf8().constData(), archive, sizeof archive, 1)) return 0;
     }
+    StartFileCommand(&command);
     command.SetProcessMode(processMode);
     command.SetActionValue(archive);
     command.SetStreamCount(1);
@@ -117,11 +134,13 @@ int ZRK_ClsResultsPane::RunFileProcess(ZRK_ClsCommand* command, tagZRK_CLS_SELEC
 
 int ZRK_ClsResultsPane::SelectionForAction(const char* refusal, tagZRK_CLS_SELECT* select)
 {
-    if (!ConfirmForeignReport()) return 0;
+    const bool selectionFirst = m_program.selectionBeforeForeignReport;
+    if (!selectionFirst && !ConfirmForeignReport()) return 0;
     if (!SelectedCurrent()) {
         WPQ_Prompter::Information(Dialogs(), refusal);
         return 0;
     }
+    if (selectionFirst && !ConfirmForeignReport()) return 0;
     return InitSelection(select);
 }
 
@@ -130,6 +149,7 @@ int ZRK_ClsResultsPane::ProcessFiles(const char* name, uint32_t processMode, int
     ZRK_ClsCommand command(m_userConfig);
     tagZRK_CLS_SELECT select;
     if (!SelectionForAction("Select one or more groups, classes or files to process.", &select)) return 0;
+    StartFileCommand(&command);
     ZRK_CopyCommand* copy = command.GetCopyCommand();
     copy->SetMove(move);
     copy->SetCompressedCopy(compress);
@@ -138,7 +158,7 @@ int ZRK_ClsResultsPane::ProcessFiles(const char* name, uint32_t processMode, int
     char status[260];
     ZRK_Format(status, sizeof status, "%ld File%s Selected For %s%s", long(select.fileCount),
                select.fileCount > 1 ? "s" : "", "", name);
-    dialog.GetStatusLabel()->SetStatusString(3, status, 0);
+    dialog.GetStatusLabel()->SetStatusString(ZRK_StatusLabel::kFilter, status, 0);
     if (dialog.exec() != QDialog::Accepted) return 0;
     dialog.UpdateCommand();
     command.SetProcessMode(processMode);
@@ -174,6 +194,7 @@ void ZRK_ClsResultsPane::MoveFiles()
 
 void ZRK_ClsResultsPane::CompressAs(uint32_t processMode)
 {
+    // Both programs check the selection before the foreign-report question here.
     tagZRK_CLS_SELECT select;
     if (!SelectedCurrent()) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more groups, classes or files to compress.");
@@ -203,12 +224,13 @@ void ZRK_ClsResultsPane::DeleteFiles()
     ZRK_ClsCommand command(m_userConfig);
     tagZRK_CLS_SELECT select;
     if (!SelectionForAction("Select one or more groups, classes or files to delete.", &select)) return;
+    StartFileCommand(&command);
     ZRK_DelCommand* settings = command.GetDelCommand();
     ZRK_DeleteDlg dialog(Dialogs(), m_config, m_userConfig, m_options, settings, 0x10);
     char question[260];
     ZRK_Format(question, sizeof question, "%ld selected file%s will be deleted. Are you sure?", long(select.fileCount),
                select.fileCount == 1 ? "" : "s");
-    dialog.GetStatusLabel()->SetStatusString(4, question, 0);
+    dialog.GetStatusLabel()->SetStatusString(ZRK_StatusLabel::kBusy, question, 0);
     if (dialog.exec() != QDialog::Accepted) return;
     dialog.UpdateCommand();
     command.SetProcessMode(ZRK_PROCESS_DELETE);
@@ -234,14 +256,9 @@ void ZRK_ClsResultsPane::SearchFiles()
     if (!dialog.FillDialog() || dialog.exec() != QDialog::Accepted || !dialog.GetSearchData()) return;
     ZRK_ClsFinder finder(m_config, m_userConfig, m_options);
     if (!finder.StartSearch(m_report, &groups, &classes, &command, &found)) return;
-    ZRK_ProgressDlgEx progress(Dialogs(), &finder, 1, 1);
-    if (progress.StartProcess()) progress.exec();
-    switch (finder.GetProcessStatus()) {
-    case ZRK_STATUS_RUNNING:
-        finder.StopAll();
-        WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
-        break;
-    case ZRK_STATUS_COMPLETED:
+    switch (WPQ_ProgressRun::Follow(Dialogs(), &finder)) {
+    case WPQ_ProgressRun::End::Canceled: break;
+    case WPQ_ProgressRun::End::Completed:
         if (found.GetResultCount() == 0) {
             WPQ_Prompter::Information(Dialogs(), "No search results to display.");
             break;
@@ -252,9 +269,8 @@ void ZRK_ClsResultsPane::SearchFiles()
             if (results.UpdateDialog()) results.exec();
         }
         break;
-    default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_ClsGui::SearchFiles: Cannot search files (ERR:%lu)",
+    case WPQ_ProgressRun::End::Failed:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot search files (ERR:%lu)",
                                                   (unsigned long)finder.GetStatusCode());
     }
 }

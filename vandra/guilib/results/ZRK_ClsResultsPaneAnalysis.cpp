@@ -2,11 +2,11 @@
 // behind the selected rows (or the level shown).
 #include "results/ZRK_ClsResultsPane.h"
 
-#include "ZRK_ClsFileList.h"
 #include "ZRK_Report.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleAge.h"
 #include "rules/ZRK_SearchRuleFactory.h"
@@ -89,8 +89,7 @@ int ZRK_ClsResultsPane::ViewTopFiles(uint32_t count, ZRK_SearchRuleList* rules)
             select.groups.AddItemToTail(item->GetValue());
     }
     if (rules && !rules->Init(m_config, m_userConfig, m_options)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_ClsResultsDlg::ViewTopFiles: cannot init file matching rules");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot init file matching rules");
         return 0;
     }
     if (!files.DoProcess(m_report, &select.groups, &select.classes, m_filterActive, rules)) return 0;
@@ -126,8 +125,8 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
         if (!AddGroupFilePaths(&select.groups, command.GetInputs())) return;
         break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsGui::AnalyzeFiles: invalid select mode - %ld", long(select.selectMode));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid select mode - %ld",
+                                                  long(select.selectMode));
         return;
     }
     m_clsView->clearSelection();
@@ -135,7 +134,7 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
     if (!manager.Init(&command) || !manager.StartProcess()) return;
     ZRK_ProcessDlg dialog(Dialogs(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, MainWindow(), m_config,
                           m_userConfig, &manager, "Analyze", 282);
-    dialog.keepOpen = 1;
+    dialog.keepOpen = m_program.analysisKeepsProgress;
     if (dialog.StartProcess()) dialog.exec();
     ZRK_SizeResultsDlg results(MainWindow(), m_config, m_userConfig, m_options, &manager, "Analyze");
     if (results.UpdateDialog()) results.exec();

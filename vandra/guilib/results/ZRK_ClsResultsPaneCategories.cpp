@@ -93,10 +93,10 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     bar->addSpacing(10);
     m_categoriesStatus = new ZRK_StatusLabel(m_filterPane);
     m_categoriesStatus->setFixedHeight(20);
-    m_categoriesStatus->setFixedWidth(220);
+    m_categoriesStatus->setFixedWidth(m_program.categoriesStatusWidth);
     m_categoriesStatus->SetFontSize(11);
     m_categoriesStatus->SetBoldFont(0);
-    m_categoriesStatus->SetStatusString(0, "File Categories", 0);
+    m_categoriesStatus->SetStatusString(ZRK_StatusLabel::kInfo, "File Categories", 0);
     bar->addWidget(m_categoriesStatus, 0, Qt::AlignCenter);
     bar->addSpacing(10);
     bar->addWidget(NewSeparator(m_filterPane), 1);

@@ -4,9 +4,9 @@
 //
 // SQL: the exports into tables are WPQ_SqlTableExport's (bound values, a
 // plain table name, one transaction, the database's reason shown).
+#include "dialogs/WPQ_ProgressRun.h"
 #include "results/ZRK_ClsResultsPane.h"
 
-#include "ZRK_ClsBatchReporter.h"
 #include "ZRK_DateRecord.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
@@ -19,11 +19,11 @@
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "dialogs/WPQ_SqlTableExport.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
 #include "dialogs/ZRK_SaveReportBatchDlg.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
 #include "engine/WPQ_Product.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsBatchReporter.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "rules/ZRK_SearchRuleSet.h"
@@ -287,9 +287,7 @@ void ZRK_ClsResultsPane::ExportToDatabase()
         if (current->type() == kGroupRow) ExportGroupsToDatabase(&sql);
         if (current->type() == kClassRow) ExportClassesToDatabase(&sql);
         break;
-    default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsGui::ExportToDatabase: invalid view mode - %ld", long(m_viewMode));
+    default: ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
     }
 }
 
@@ -346,8 +344,7 @@ void ZRK_ClsResultsPane::CopyToClipboard()
         break;
     case 0: rowType = current->type(); break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsGui::CopyToClipboard: invalid view mode - %ld", long(m_viewMode));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
         return;
     }
     CopyRows(SelectedLevelRows(rowType), "Selected information copied to the clipboard.");
@@ -374,23 +371,23 @@ void ZRK_ClsResultsPane::CopyFileNamesToClipboard()
 
 int ZRK_ClsResultsPane::FollowReporter(ZRK_ProgressObj* worker, const std::function<int()>& stop, const char* failure)
 {
-    ZRK_ProgressDlgEx progress(Dialogs(), worker, 0, 1);
-    if (!progress.StartProcess()) return 0;
-    progress.exec();
-    switch (worker->GetProcessStatus()) {
-    case ZRK_STATUS_RUNNING:
-        stop();
-        WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
+    WPQ_ProgressRun::Look look;
+    look.closeWhenDone = 0;
+    look.stop = [&stop] { stop(); };
+    switch (WPQ_ProgressRun::FollowProgress(Dialogs(), worker, look)) {
+    case WPQ_ProgressRun::End::Canceled: return 0;
+    case WPQ_ProgressRun::End::Completed: return 1;
+    case WPQ_ProgressRun::End::Failed:
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", failure);
         return 0;
-    case ZRK_STATUS_COMPLETED: return 1;
-    default: ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", failure); return 0;
     }
+    return 0;
 }
 
-int ZRK_ClsResultsPane::DoSaveToDatabase()
+int ZRK_ClsResultsPane::DoSaveToDatabase(uint32_t exportLevels, uint32_t filesPerClass)
 {
     WPQ_SqlTableExport sql(Dialogs(), m_config, m_userConfig, m_options);
-    if (!sql.Connect()) return 0;
+    if (!sql.Connect(m_program.databaseSaveConnectFailure)) return 0;
     ZRK_SqlManager& manager = *sql.GetManager();
     uint32_t id = 0;
     if (manager.IsReportExists(ZRK_CLS_REPORT_TYPE, m_report->GetDate(), m_report->GetTime(), m_report->GetHostName(),
@@ -399,10 +396,11 @@ int ZRK_ClsResultsPane::DoSaveToDatabase()
         return 0;
     }
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_options);
+    reporter.SetExportLevels(exportLevels);
+    reporter.SetFilesPerClass(filesPerClass);
     if (!reporter.StartProcess(&manager, m_report, 0xFFFFFFFF, 16)) return 0;
     return FollowReporter(
-        &reporter, [&reporter] { return reporter.StopAll(); },
-        "ZRK_ClsResultsDlg::DoSaveToDatabase: Cannot save database report");
+        &reporter, [&reporter] { return reporter.StopAll(); }, "Cannot save database report");
 }
 
 int ZRK_ClsResultsPane::DoSaveReport(const char* path, uint32_t format, uint32_t exportLevels, uint32_t filesPerClass,
@@ -421,7 +419,7 @@ int ZRK_ClsResultsPane::DoSaveReport(const char* path, uint32_t format, uint32_t
     }
     if (!reporter.StartExport(m_report, format, path)) return 0;
     char failure[ZRK_PATH_SIZE + 64];
-    ZRK_Format(failure, sizeof failure, "ZRK_ClsResultsDlg::DoSaveReport: Cannot save report file - %s", path);
+    ZRK_Format(failure, sizeof failure, "Cannot save report file - %s", path);
     return FollowReporter(
         &reporter, [&reporter] { return reporter.StopAll(); }, failure);
 }
@@ -456,7 +454,7 @@ void ZRK_ClsResultsPane::SaveReport()
         }
     }
     if (format == 4)
-        DoSaveToDatabase();
+        DoSaveToDatabase(dialog.GetExportLevels(), dialog.GetFilesPerClass());
     else
         DoSaveReport(path, format, dialog.GetExportLevels(), dialog.GetFilesPerClass(), compress);
     // The export group is this save's choice only.
@@ -485,20 +483,13 @@ void ZRK_ClsResultsPane::BatchExportReports()
     ZRK_ClsBatchReporter reporter(m_config, dynamic_cast<ZRK_ClsConfigUser*>(m_userConfig), m_options);
     reporter.SetStatusString("Please Wait, Exporting Reports ...");
     if (!reporter.SaveReports(m_report, format, exportMode, &set, folder)) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::BatchExportReports: Cannot start export operation");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot start export operation");
         ClsClearFilters();
         return;
     }
-    ZRK_ProgressDlgEx progress(Dialogs(), &reporter, 1, 1);
-    if (progress.StartProcess()) progress.exec();
-    if (reporter.GetProcessStatus() == ZRK_STATUS_RUNNING) {
-        reporter.StopAll();
-        WPQ_Prompter::Information(Dialogs(), "Operation Canceled");
-    } else if (reporter.GetProcessStatus() != ZRK_STATUS_COMPLETED) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::BatchExportReports: Cannot export reports (ERR:%lu)",
-            (unsigned long)reporter.GetStatusCode());
+    if (WPQ_ProgressRun::Follow(Dialogs(), &reporter) == WPQ_ProgressRun::End::Failed) {
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot export reports (ERR:%lu)",
+                                                  (unsigned long)reporter.GetStatusCode());
     }
     // The builders changed the rule list and the batch the files' marks.
     ClsClearFilters();

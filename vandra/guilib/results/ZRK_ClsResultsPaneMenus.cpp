@@ -218,8 +218,7 @@ void ZRK_ClsResultsPane::ChartsMenuTriggered(QAction* action)
         }
     }
     if (!classifier.Init()) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
-                                                  "ZRK_ClsGui::ChartsMenuTriggered: Cannot init classifier");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot init classifier");
         return;
     }
     if (!classifier.ClassifyModule(m_report, m_currentGroup, m_currentClass, kind, m_filterActive)) return;

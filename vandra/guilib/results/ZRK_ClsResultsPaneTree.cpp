@@ -59,8 +59,7 @@ int ZRK_ClsResultsPane::UpdateItemList(int startCategories)
     case 0: FillGroupList(); break;
     case 1: FillFileList(); break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::UpdateItemList: invalid view mode - %ld", long(m_viewMode));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
         return 0;
     }
     if (startCategories && !m_filterActive) UpdateCategories();
@@ -175,12 +174,11 @@ void ZRK_ClsResultsPane::GoUp()
         if (m_currentGroup) m_currentGroup = m_currentGroup->GetParentGroup();
         break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::GoUp: unsupported view mode - %ld", long(m_viewMode));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unsupported view mode - %ld", long(m_viewMode));
         return;
     }
     if (m_depth) --m_depth;
-    EnableUp(m_currentGroup && (m_currentGroup->GetParentGroup() || m_resultsModule->GetGroupList()->Count() > 1));
+    EnableUp(UpAvailableAt(m_currentGroup));
     UpdateItemList(1);
     UpdateStatusLine();
 }
@@ -195,8 +193,7 @@ void ZRK_ClsResultsPane::ItemClicked(QTreeWidgetItem*, int)
     case kClassRow: OpenClassByName(text.constData()); break;
     case kFileRow: ShowFileProperties(FilePathOf(row).c_str()); break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(
-            ZRK_LEVEL_ERROR, "ZRK_ClsResultsDlg::ItemClicked: Unsupported item type - %ld", long(row->type()));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unsupported item type - %ld", long(row->type()));
     }
 }
 

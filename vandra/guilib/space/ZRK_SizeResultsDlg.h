@@ -29,6 +29,11 @@
 //   not UTF-8 are acted on too.
 // - Program files (asked about before a double click opens them) are files
 //   with an execute bit; "Explorer" is the desktop's file manager.
+// - A report that cannot be started or written says so in a box with the
+//   reporter's reason ("The report could not be started.", "Cannot save
+//   report file - <path>", "The report file name is too long."), where the
+//   design only logs or returns without a word: the user would otherwise
+//   take the missing file for a saved one. The log line stays.
 //
 // GUI thread only.
 #include "ZRK_List.h"

@@ -1,7 +1,9 @@
 // The actions of the disk-space analysis results dialog on its rows: the
 // context menu, properties, opening with the desktop, charts, saving a
 // report, and copy, move and delete through the file-operation managers.
+#include "dialogs/WPQ_ProgressRun.h"
 #include "space/ZRK_SizeResultsDlg.h"
+#include "widgets/ZRK_StatusLabel.h"
 
 #include "ZRK_ConfigObj.h"
 #include "ZRK_FileSys.h"
@@ -18,7 +20,6 @@
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_FilePropDlg.h"
 #include "dialogs/ZRK_InfoDlg.h"
-#include "dialogs/ZRK_ProgressDlgEx.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
 #include "size/WPQ_SizePruner.h"
 #include "size/ZRK_SizeManager.h"
@@ -138,7 +139,7 @@ void ZRK_SizeResultsDlg::DirProperties()
     }
     const std::string title = std::string(path) + " - Disk Properties";
     ZRK_InfoDlg dialog(this, title.c_str());
-    dialog.SetStatusString(0, title.c_str());
+    dialog.SetStatusString(ZRK_StatusLabel::kInfo, title.c_str());
     dialog.UpdateInfo(&info);
     dialog.exec();
 }
@@ -203,19 +204,12 @@ void ZRK_SizeResultsDlg::ExportReport()
             return;
         }
     }
-    ZRK_ProgressDlgEx progress(this, &reporter, 0, 1);
-    if (!progress.StartProcess()) {
-        reporter.StopAll();
-        return;
-    }
-    progress.exec();
-    switch (reporter.GetProcessStatus()) {
-    case ZRK_STATUS_RUNNING:
-        reporter.StopAll();
-        WPQ_Prompter::Information(this, "Operation Canceled");
-        break;
-    case ZRK_STATUS_COMPLETED: break;
-    default:
+    WPQ_ProgressRun::Look look;
+    look.closeWhenDone = 0;
+    switch (WPQ_ProgressRun::Follow(this, &reporter, look)) {
+    case WPQ_ProgressRun::End::Canceled:
+    case WPQ_ProgressRun::End::Completed: break;
+    case WPQ_ProgressRun::End::Failed:
         Log("ZRK_SizeResultsDlg::ExportReport: Cannot save report file - %s", file);
         WPQ_Prompter::Critical(this, QString("Cannot save report file - %1\n%2")
                                          .arg(QString::fromUtf8(file), QString::fromUtf8(reporter.GetFailureReason())));

@@ -173,11 +173,12 @@ ServerRun::ServerRun()
     EXPECT_TRUE(client.LoginAsProcessAccount(&status, &user, &permissions));
 }
 
-int ServerRun::Classify(const std::string& tree, const char* name, ZRK_ClsReport* report)
+int ServerRun::Classify(const std::string& tree, const char* name, ZRK_ClsReport* report, const char* plugin)
 {
     ZRK_ClsCommand command;
     if (!client.AddCommand(name) || !client.GetCommand(name, &command)) return 0;
     command.AddInputDir(tree.c_str());
+    if (plugin && !command.SetPluginName(plugin)) return 0;
     command.SetShowUsers(1);
     uint32_t taskId = 0;
     if (!client.SetCommand(name, &command) || !client.StartCommand(name, 1, 0, &taskId)) return 0;

@@ -7,7 +7,7 @@
 #include "GuiTestKit.h"
 #include "VandrasServer.h"
 #include "VdrgTestKit.h"
-#include "ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraInterface.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "rules/ZRK_SearchRuleSet.h"
@@ -54,8 +54,9 @@ class ServerRun
 {
   public:
     ServerRun();
-    // Classifies tree with the command name; 1 when the report is in report.
-    int Classify(const std::string& tree, const char* name, ZRK_ClsReport* report);
+    // Classifies tree with the command name (and the plug-in of that name,
+    // when given); 1 when the report is in report.
+    int Classify(const std::string& tree, const char* name, ZRK_ClsReport* report, const char* plugin = nullptr);
     vandratest::VandrasServer server;
     ZRK_VandraInterface client;
 };

@@ -130,7 +130,7 @@ TEST(CategoryRules, AnUnknownMonthIsReported)
     ZRK_SearchRule* forSet = nullptr;
     zrktest::CaptureSink capture;
     EXPECT_EQ(Date(7, "Created Foo-2019", &list, &factory, &forSet), 0);
-    EXPECT_TRUE(capture.Has(ZRK_LEVEL_ERROR, "ZRK_ClsGui::ClsBuildFilterDate: internal error"));
+    EXPECT_TRUE(capture.Has(ZRK_LEVEL_ERROR, "Cannot build a date filter: unknown month - Foo"));
 }
 
 // A top directory is the folder below an input (its files and everything

@@ -446,6 +446,21 @@ TEST(ClsOptions, RefusalsReachThePrompterAndChangeNothing)
              EXPECT_EQ(title->text().toUtf8().size(), 259);
          },
          {}},
+        {"an address of more than 130 characters, or more than its record holds",
+         [](ZRK_ClsCommandDlg* o) {
+             auto* p = PageOf<ZRK_ClsCommandTabP>(o, "Advanced");
+             p->GetSendBox()->click();
+             QLineEdit* address = p->GetAddressField();
+             ASSERT_TRUE(address->isEnabled());
+             Retype(address, QString(129, 'a'));
+             guitest::TypeText(address, "bc");
+             EXPECT_EQ(address->text(), QString(129, 'a') + "b") << "130 characters, not 131";
+             Retype(address, QString(129, QChar(0xE9)));
+             guitest::TypeText(address, QString(QChar(0xE9)) + "x");
+             EXPECT_EQ(address->text(), QString(129, QChar(0xE9)) + "x")
+                 << "the record's 259 bytes hold 129 two-byte characters and one more byte";
+         },
+         {}},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);

@@ -7,12 +7,13 @@
 // whole class, largest first, and of no selection the largest of the
 // report; an analysis of a selected class measures exactly its files.
 #include "ResultsTestKit.h"
-#include "ZRK_ClsFileList.h"
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "dialogs/ZRK_FindDialog.h"
+#include "dialogs/ZRK_ProcessDlg.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "report/ZRK_ClsResultsClass.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "size/ZRK_SizeTree.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -414,4 +416,97 @@ TEST_F(ResultsActions, AnalysisOfASelectedClassMeasuresItsFilesThread)
     EXPECT_EQ(files, classFiles);
     EXPECT_EQ(bytes, classBytes);
     EXPECT_TRUE(tree->selectedItems().empty()) << "the selection is cleared";
+}
+
+// The desktop's file actions on a report of another host and another day:
+// the selection is checked before any question; then the host and the day
+// are asked about, each with Yes and No, every time (no answer is kept).
+TEST_F(ResultsActions, TheDesktopChecksTheSelectionFirstAndAsksForHostAndDayThread)
+{
+    std::unique_ptr<ZRK_ClsReport> foreign(m_report.Clone());
+    foreign->SetHostName("elsewhere.example");
+    foreign->SetLoaded(1);
+    // Made two days ago: the desktop asks about the day too.
+    foreign->SetAbsTime(m_report.GetAbsTime() - 2 * 86400ULL * 10000000ULL);
+    PaneDialog dialog(m_configs, foreign.get(), &m_custom, WPQ_ResultsProgram::Desktop());
+    ASSERT_EQ(dialog.pane->FillDialog(), 1);
+    WaitForCategories(dialog.pane);
+    const auto before = Snapshot(m_tree);
+    QTreeWidget* tree = dialog.pane->GetClsView();
+    tree->clearSelection();
+    {
+        guitest::PromptRecorder yes(QMessageBox::Yes);
+        NoDialog none;
+        dialog.pane->CopyFiles();
+        dialog.pane->DeleteFiles();
+        dialog.pane->AnalyzeFiles();
+        dialog.pane->CompressFiles();
+        EXPECT_EQ(yes.Texts(), QStringList({"Select one or more groups, classes or files to process.",
+                                            "Select one or more groups, classes or files to delete.",
+                                            "Select one or more groups, classes or files to analyze.",
+                                            "Select one or more groups, classes or files to compress."}));
+    }
+    tree->topLevelItem(0)->setSelected(true);
+    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    const QString tail = "the currently displayed files and directories may not be available.\n"
+                         "Are you sure you want to perform the selected operation?";
+    const QString host = "The report was created on a different host computer (elsewhere.example) and\n" + tail;
+    const QString day = QString("The report was created on a different date (%1) and\n").arg(foreign->GetDate()) + tail;
+    {
+        guitest::PromptRecorder no(QMessageBox::No);
+        NoDialog none;
+        dialog.pane->MoveFiles();
+        EXPECT_EQ(no.Texts(), QStringList{host}) << "No to the host ends the action";
+        EXPECT_EQ(no.prompts[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+    {
+        guitest::PromptRecorder yes(QMessageBox::Yes);
+        for (int round = 0; round < 2; ++round) {
+            bool opened = false;
+            guitest::WhenOpened([&](QWidget* top) {
+                opened = qobject_cast<ZRK_CopyDlg*>(top) != nullptr;
+                qobject_cast<QDialog*>(top)->reject();
+            });
+            dialog.pane->CopyFiles();
+            EXPECT_TRUE(opened) << "the copy dialog after both questions";
+        }
+        EXPECT_EQ(yes.Texts(), QStringList({host, day, host, day}));
+        for (const WPQ_Prompt& p : yes.prompts) {
+            EXPECT_EQ(p.title, "Warning");
+            EXPECT_EQ(p.buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+    }
+    EXPECT_EQ(Snapshot(m_tree), before);
+}
+
+// The desktop's analysis: its process dialog closes by itself after a clean
+// run and the results follow (the client's stays until closed).
+TEST_F(ResultsActions, TheDesktopsAnalysisProgressClosesByItselfThread)
+{
+    PaneDialog dialog(m_configs, &m_report, &m_custom, WPQ_ResultsProgram::Desktop());
+    ASSERT_EQ(dialog.pane->FillDialog(), 1);
+    WaitForCategories(dialog.pane);
+    QTreeWidget* tree = dialog.pane->GetClsView();
+    tree->clearSelection();
+    tree->topLevelItem(0)->setSelected(true);
+    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    guitest::PromptRecorder yes(QMessageBox::Yes); // the report was made before this run
+    // A short analysis may end before its dialog is seen; one that is seen
+    // must go by itself.
+    bool closedByItself = true, results = false;
+    auto progress = WhenModal([](QWidget* w) { return qobject_cast<ZRK_ProcessDlg*>(w) != nullptr; },
+                              [&](QWidget* w) {
+                                  closedByItself = guitest::WaitFor([&] { return !w->isVisible(); }, 15000);
+                                  if (!closedByItself)
+                                      for (QPushButton* b : w->findChildren<QPushButton*>())
+                                          if (b->text() == "Close" && b->isEnabled()) b->click();
+                              });
+    auto watch = WhenModal([](QWidget* w) { return qobject_cast<ZRK_SizeResultsDlg*>(w) != nullptr; },
+                           [&](QWidget* w) {
+                               results = true;
+                               qobject_cast<QDialog*>(w)->reject();
+                           });
+    dialog.pane->AnalyzeFiles();
+    EXPECT_TRUE(closedByItself);
+    EXPECT_TRUE(results);
 }

@@ -14,8 +14,13 @@
 #include "dialogs/ZRK_SaveReportBatchDlg.h"
 #include "dialogs/ZRK_SaveReportDlg.h"
 #include "engine/WPQ_Product.h"
+#include "report/ZRK_ClsResultsClass.h"
+#include "report/ZRK_ClsResultsGroup.h"
+#include "report/ZRK_ClsResultsModule.h"
+#include "report/ZRK_FilePoolEx.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
+#include "sql/WPQ_SqlReportStore.h"
 #include "widgets/WPQ_PathEdit.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +29,16 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <functional>
+#include <numeric>
 #include <sstream>
 
 using namespace resultstest;
@@ -68,6 +77,25 @@ std::string ExportedText(const std::string& kind, const std::string& path)
     if (kind == "pdf") return Capture("pdftotext -layout '" + path + "' - 2>/dev/null");
     std::ifstream in(path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file entries a report keeps of each class (at most cap), over the
+// groups and their sub-groups, in ascending order.
+std::vector<uint32_t> FilesKept(ZRK_List<ZRK_ClsResultsGroup*>* groups, uint32_t cap)
+{
+    std::vector<uint32_t> kept;
+    std::function<void(ZRK_List<ZRK_ClsResultsGroup*>*)> walk = [&](ZRK_List<ZRK_ClsResultsGroup*>* list) {
+        for (auto* g = list->GetHead(); g; g = g->GetNext()) {
+            walk(g->GetValue()->GetGroupList());
+            for (auto* c = g->GetValue()->GetClassList()->GetHead(); c; c = c->GetNext()) {
+                ZRK_FilePoolEx* pool = c->GetValue()->GetFilePool();
+                kept.push_back(std::min(cap, pool ? pool->GetFileCount() : 0u));
+            }
+        }
+    };
+    walk(groups);
+    std::sort(kept.begin(), kept.end());
+    return kept;
 }
 
 class ResultsExports : public ::testing::Test
@@ -197,6 +225,7 @@ TEST_F(ResultsExports, TheClipboardHoldsTheSelectedCategoriesAndRows)
 TEST_F(ResultsExports, SavedAsZippedHtmlAsANativeFileAndInTheReportDatabase)
 {
     zrktest::ScratchDir out;
+    int filesPerClass = -1; // as the dialog proposes
     auto save = [&](const char* format, const std::string& path, bool compress, bool runs = true) {
         guitest::WhenOpened([&](QWidget* top) {
             auto* dialog = qobject_cast<ZRK_SaveReportDlg*>(top);
@@ -204,6 +233,10 @@ TEST_F(ResultsExports, SavedAsZippedHtmlAsANativeFileAndInTheReportDatabase)
             dialog->GetFormatBox()->setCurrentIndex(dialog->GetFormatBox()->findText(format));
             dialog->GetPathEdit()->GetEntry()->setText(QString::fromStdString(path));
             if (QCheckBox* zip = dialog->findChild<QCheckBox*>()) zip->setChecked(compress);
+            if (filesPerClass >= 0) {
+                EXPECT_TRUE(dialog->GetFilesBox()->isEnabled());
+                dialog->GetFilesBox()->setValue(filesPerClass);
+            }
             // The save's progress stays with its outcome until closed.
             if (runs) CloseProgressWhenDone();
             guitest::Ok(dialog)->click();
@@ -223,20 +256,48 @@ TEST_F(ResultsExports, SavedAsZippedHtmlAsANativeFileAndInTheReportDatabase)
     EXPECT_EQ(back.GetTotalSpace(), g_shared->report.GetTotalSpace());
     EXPECT_EQ(g_shared->report.GetExportGroup(), nullptr);
 
-    // The report database: stored once; a second save says it is there.
+    // The report database: stored once, with the files per class set in the
+    // dialog; a second save says it is there.
     char source[4096];
     ASSERT_TRUE(ZRK_SqlManager::BuildDefaultDataSource(out.Path().c_str(), source, sizeof source));
     m_configs.user.SetEnableOdbc(1);
     m_configs.user.SetOdbcDataSource(source);
+    filesPerClass = 2;
     save("Report Database (ODBC)", "", false);
     ZRK_SqlManager db(nullptr, nullptr, nullptr);
     char err[4096];
     ASSERT_TRUE(db.Connect(source, nullptr, nullptr, err, sizeof err)) << err;
     uint32_t id = 0;
-    EXPECT_TRUE(db.IsReportExists(203, g_shared->report.GetDate(), g_shared->report.GetTime(),
+    ASSERT_TRUE(db.IsReportExists(203, g_shared->report.GetDate(), g_shared->report.GetTime(),
                                   g_shared->report.GetHostName(), &id));
+    ZRK_ClsReport stored;
+    ASSERT_TRUE(WPQ_SqlReportStore(&db).LoadReport(id, &stored)) << db.GetLastError();
+    std::vector<uint32_t> kept = FilesKept(stored.GetResultsModule()->GetGroupList(), 0xFFFFFFFF);
+    EXPECT_EQ(kept, FilesKept(g_shared->report.GetResultsModule()->GetGroupList(), 2))
+        << "two files of every class that has two, every file of the others";
+    EXPECT_GT(std::accumulate(kept.begin(), kept.end(), 0u), 0u);
     save("Report Database (ODBC)", "", false, false);
     EXPECT_EQ(prompts.Texts().back(), "This report is already in the database.");
+
+    // A database that cannot be reached: the client's words, then the desktop's.
+    m_configs.user.SetOdbcDataSource("Driver=No Such Driver;Database=/nowhere");
+    save("Report Database (ODBC)", "", false, false);
+    ASSERT_FALSE(prompts.prompts.empty());
+    EXPECT_EQ(prompts.prompts.back().title, "Error");
+    EXPECT_TRUE(prompts.Texts().back().startsWith("Unable to connect to the specified ODBC data source:\n\n"))
+        << prompts.Texts().back().toStdString();
+    EXPECT_GT(prompts.Texts().back().size(), 56) << "the driver's reason follows";
+    PaneDialog desktop(m_configs, &g_shared->report, &g_shared->custom, WPQ_ResultsProgram::Desktop());
+    ASSERT_EQ(desktop.pane->FillDialog(), 1);
+    guitest::WhenOpened([&](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_SaveReportDlg*>(top);
+        ASSERT_NE(dialog, nullptr);
+        dialog->GetFormatBox()->setCurrentIndex(dialog->GetFormatBox()->findText("Report Database (ODBC)"));
+        guitest::Ok(dialog)->click();
+    });
+    desktop.pane->SaveReport();
+    EXPECT_TRUE(prompts.Texts().back().startsWith("Unable to connect to the specified ODBC data source.\n"))
+        << prompts.Texts().back().toStdString();
 }
 
 TEST_F(ResultsExports, OneReportPerSelectedCategory)

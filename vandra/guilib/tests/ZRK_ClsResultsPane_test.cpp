@@ -9,6 +9,7 @@
 #include "analysis/ZRK_ChartData.h"
 #include "dialogs/ZRK_ChartDlg.h"
 #include "dialogs/ZRK_ReportInfoDlg.h"
+#include "report/ZRK_ClsResultsModule.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -388,4 +389,50 @@ TEST_F(ResultsPane, ChartsOfTheLevelAndTheReportsInformationThread)
         info->reject();
     });
     pane->ViewReportInfo();
+}
+
+// What each program has of its own in the results tree: the name column's
+// header, the columns' widths, the categories status label's width, and
+// "Up" at the report's only group, which both open at once (a report by
+// owners: one group, "File Owners").
+TEST_F(ResultsPane, EachProgramsHeaderWidthsAndUpAtTheOnlyGroupThread)
+{
+    ZRK_ClsReport owners;
+    ASSERT_EQ(s_run->Classify(*s_tree, "Owners", &owners, "User-Based Classification Plugin"), 1);
+    ASSERT_EQ(owners.GetResultsModule()->GetGroupList()->Count(), 1u);
+    struct Case {
+        const WPQ_ResultsProgram& program;
+        const char* header;
+        std::vector<int> widths; // columns 2 and 3 (the icon column is at least the style's least)
+        int statusWidth;
+        bool upAtTheGroup;
+    };
+    const Case cases[] = {
+        {WPQ_ResultsProgram::Client(), "Name", {100, 110}, 220, false},
+        {WPQ_ResultsProgram::Desktop(), "Category", {103, 103}, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        PaneDialog dialog(m_configs, &owners, s_custom, c.program);
+        std::vector<bool> up;
+        QObject::connect(dialog.pane, &ZRK_ClsResultsPane::UpAvailable, [&](bool on) { up.push_back(on); });
+        ASSERT_EQ(dialog.pane->FillDialog(), 1);
+        QTreeWidget* tree = dialog.pane->GetClsView();
+        EXPECT_EQ(tree->headerItem()->text(1), c.header);
+        EXPECT_EQ(std::vector<int>({tree->header()->sectionSize(2), tree->header()->sectionSize(3)}), c.widths);
+        EXPECT_EQ(dialog.pane->GetCategoriesStatus()->width(), c.statusWidth);
+        ASSERT_NE(dialog.pane->GetCurrentGroup(), nullptr) << "the only group is shown at once";
+        ASSERT_FALSE(up.empty());
+        EXPECT_EQ(up.back(), c.upAtTheGroup);
+        if (QToolButton* button = dialog.pane->GetToolButton("Up")) EXPECT_EQ(button->isEnabled(), c.upAtTheGroup);
+        dialog.pane->GoUp();
+        EXPECT_FALSE(up.back()) << "nothing above the top";
+        ASSERT_EQ(dialog.pane->OpenGroupByName(tree->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+        EXPECT_TRUE(up.back()) << "opened by the user, it can be left";
+        if (tree->topLevelItemCount() && tree->topLevelItem(0)->type() == ZRK_ClsResultsPane::kClassRow) {
+            ASSERT_EQ(dialog.pane->OpenClassByName(tree->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+            dialog.pane->GoUp();
+            EXPECT_EQ(up.back(), c.upAtTheGroup) << "back at the only group";
+        }
+    }
 }

@@ -4,11 +4,12 @@
 // click or Enter; nothing chosen is refused.
 #include "VandrasServer.h"
 #include "VdrgTestKit.h"
-#include "ZRK_VandraInterface.h"
 #include "dialogs/ZRK_CommandSelectDlg.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <QFocusEvent>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -139,6 +140,35 @@ TEST(ScreensCommandSelect, TheCommandsOfAUserConfiguration)
     dialog.SelectCommand(c.user.GetCommandList()->GetTail()->GetValue()->GetId());
     guitest::ExecWith(&dialog, [&](QDialog*) {
         guitest::Shoot(&dialog, "command_select");
+        dialog.GetCancelButton()->click();
+    });
+}
+
+// A command chosen by id while the dialog is up takes the keyboard focus to
+// the list for the "other" reason (the one that selects no text, as no user
+// step gave it).
+TEST(CommandSelect, APreselectedCommandTakesTheFocusForTheOtherReason)
+{
+    Configs c;
+    for (const char* name : {"Photos", "Music Library"})
+        c.user.GetCommandList()->AddCommand(name, nullptr);
+    ZRK_CommandSelectDlg dialog(nullptr, &c.user);
+    dialog.UpdateDialog();
+    struct Reasons : QObject {
+        std::vector<Qt::FocusReason> seen;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::FocusIn) seen.push_back(static_cast<QFocusEvent*>(event)->reason());
+            return false;
+        }
+    } reasons;
+    dialog.GetCommandList()->installEventFilter(&reasons);
+    guitest::ExecWith(&dialog, [&](QDialog*) {
+        ASSERT_TRUE(guitest::WaitFor([&] { return dialog.GetCancelButton()->hasFocus(); }));
+        reasons.seen.clear();
+        dialog.SelectCommand(c.user.GetCommandList()->GetTail()->GetValue()->GetId());
+        ASSERT_TRUE(guitest::WaitFor([&] { return !reasons.seen.empty(); }));
+        EXPECT_EQ(reasons.seen.front(), Qt::OtherFocusReason);
         dialog.GetCancelButton()->click();
     });
 }

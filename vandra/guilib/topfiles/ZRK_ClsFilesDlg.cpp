@@ -3,13 +3,13 @@
 // clipboard in ZRK_ClsFilesDlgOutput.cpp.
 #include "topfiles/ZRK_ClsFilesDlg.h"
 
-#include "ZRK_ClsFileList.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_DialogGeometry.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "topfiles/ZRK_ClsFilesView.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_Pixmap.h"

@@ -23,6 +23,10 @@
 //   database's reason for a failure.
 // - Files are acted on by the names their records hold (bytes, whole):
 //   names that are not UTF-8 are acted on too.
+// - A report file that cannot be written says so in a box ("Cannot save
+//   report file - <path>", or "The report file name is too long." for a
+//   name the system cannot take) where the design returns without a word:
+//   the user would otherwise take the missing file for a saved one.
 // - "Explorer" is the desktop's file manager.
 //
 // GUI thread only.

@@ -3,7 +3,6 @@
 // and delete through the file-operation managers.
 #include "topfiles/ZRK_ClsFilesDlg.h"
 
-#include "ZRK_ClsFileList.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Shell.h"
 #include "ZRK_String.h"
@@ -14,6 +13,7 @@
 #include "dialogs/WPQ_FileOperation.h"
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_FilePropDlg.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "topfiles/ZRK_ClsFilesView.h"
 
 #include <QContextMenuEvent>

@@ -3,7 +3,6 @@
 // clipboard.
 #include "topfiles/ZRK_ClsFilesDlg.h"
 
-#include "ZRK_ClsFileList.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Format.h"
 #include "ZRK_String.h"
@@ -12,6 +11,7 @@
 #include "config/WPQ_Config.h"
 #include "dialogs/WPQ_SqlTableExport.h"
 #include "engine/WPQ_Product.h"
+#include "reports/ZRK_ClsFileList.h"
 #include "topfiles/ZRK_ClsFilesView.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "ProcStat.h"
 #include "VandrasServer.h"
 #include "VandrasTestKit.h"
-#include "ZRK_VandraClient.h"
+#include "protocol/ZRK_VandraClient.h"
 
 #include <algorithm>
 #include <atomic>

@@ -9,15 +9,15 @@
 //   - resident memory of the idle server with that store, beside an empty one.
 // Usage: vandras_bench [reports] [tiny runs]
 #include "VandrasServer.h"
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_ClsTaskCall.h"
 #include "ZRK_ProcessStatus.h"
-#include "ZRK_VandraCtrl.h"
+#include "agents/ZRK_ClsTaskCall.h"
+#include "agents/ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportIndex.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,6 @@
 // loses nothing), and answers ERR when it cannot save.
 #include "VandrasTestKit.h"
 
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_Time.h"
 #include "config/ZRK_WpqUser.h"
 #include "config/ZRK_WpqUserList.h"
@@ -13,6 +12,7 @@
 #include "jobs/ZRK_SpaceMon.h"
 #include "jobs/ZRK_SpaceMonList.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "volumes/ZRK_NetShareList.h"
 
 #include <gtest/gtest.h>
@@ -196,9 +196,8 @@ TEST(VandrasCrash, AChangeThatCannotBeSavedIsAnsweredErr)
     EXPECT_EQ(admin->ZRK_VandraClient::SetCustomRulesObj(rules), 0);
     EXPECT_EQ(admin->SetupSmtpServer("mail.example", "", "", "vandra@example", 25, 0, 0, 0, 0, &status), 0);
     EXPECT_EQ(admin->ResetTasksStatistics(), 0);
-    // The journal says why in the user's words (no name of the code).
-    EXPECT_TRUE(server.OutputHas(" the change cannot be saved"));
-    EXPECT_FALSE(server.OutputHas("ZRK_VandraAgent"));
+    EXPECT_TRUE(server.OutputHas("The change of the request AddUser cannot be saved"));
+    EXPECT_FALSE(server.OutputHas("ZRK_VandraAgent")) << "no name of the code in what the journal shows";
 }
 
 TEST(VandrasCrash, KillDuringARunLeavesStoreAndConfigurationIntact)

@@ -7,12 +7,12 @@
 // as it was.
 #include "VandrasTestKit.h"
 #include "ZRK_ConfigImage.h"
-#include "ZRK_VandraClient.h"
-#include "ZRK_VandraGuards.h"
+#include "agents/ZRK_VandraGuards.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_PeriodicJob.h"
 #include "jobs/ZRK_SpaceMon.h"
+#include "protocol/ZRK_VandraClient.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // of the transport that greets and then moves files or sends messages
 // without a login (or with a login that lacks the right), and a crowd of
 // connections that never log in.
+#include "HostileKit.h"
 #include "VandrasTestKit.h"
 #include "ZRK_Error.h"
 #include "ZRK_NetLink.h"
@@ -53,25 +54,6 @@ std::string Send(ZRK_NetTransport* t, const char* name, size_t bytes, uint32_t f
         request.GetData()->AddField("F", "", 0);
     if (!t->SendMessageA(0, &request) || !t->WaitForMessage(10000, &reply)) return "<none>";
     return reply.GetCommandName();
-}
-
-// The server's answer to an upload that announces size bytes (the status
-// code: 0 ready), sent by hand so that no data need follow.
-uint32_t AnnounceUpload(ZRK_NetTransport* t, const std::string& path, uint64_t size)
-{
-    std::vector<uint8_t> put;
-    for (int i = 0; i < 8; ++i)
-        put.push_back(uint8_t(size >> (8 * i)));
-    put.insert(put.end(), 4, 0);
-    put.insert(put.end(), path.begin(), path.end());
-    uint32_t err = 0;
-    ZRK_NetFrame status;
-    if (!t->GetLink()->SendFrame(ZRK_FRAME_FILE_PUT, 4242, put.data(), put.size(), &err) ||
-        !t->GetLink()->ReadFrame(5000, &status, &err) || status.type != ZRK_FRAME_FILE_STATUS ||
-        status.payload.size() < 4)
-        return 0xFFFFFFFF;
-    return uint32_t(status.payload[0]) | uint32_t(status.payload[1]) << 8 | uint32_t(status.payload[2]) << 16 |
-           uint32_t(status.payload[3]) << 24;
 }
 
 long RssKb(pid_t pid)
@@ -146,8 +128,9 @@ TEST_F(HostileClient, NothingMovesBeforeALogin)
     EXPECT_EQ(ReadWhole(planting), "<missing>");
     EXPECT_EQ(ReadWhole(upload), "<missing>");
     EXPECT_EQ(AnnounceUpload(client.get(), upload, 200u << 20), uint32_t(EACCES)) << "nothing is taken in";
-    EXPECT_TRUE(m_server.OutputHas("download refused before a login - " + m_report + " from 127.0.0.1"));
-    EXPECT_TRUE(m_server.OutputHas("upload refused before a login - " + planting + " from 127.0.0.1"));
+    // Told once a minute per address, however many come.
+    EXPECT_TRUE(m_server.OutputHas("download refused before a login - 127.0.0.1 (1 in the last minute)"));
+    EXPECT_TRUE(m_server.OutputHas("upload refused before a login - 127.0.0.1 (1 in the last minute)"));
 }
 
 TEST_F(HostileClient, TransfersFollowTheRightsAndTheNamesTheServerGave)
@@ -223,8 +206,11 @@ TEST_F(HostileClient, MessagesBeforeALoginAreSmall)
     ZRK_NetFrame frame;
     EXPECT_FALSE(client->GetLink()->ReadFrame(5000, &frame, &err));
     EXPECT_NE(err, uint32_t(ZRK_ERR_TIMEOUT)) << "closed, not waiting for 1 MiB";
-    // Logged in, a request may be as large as requests need.
-    EXPECT_EQ(Send(m_admin->GetNetTransport(), "GetServerInfo", 4 << 20, 10000), "OK");
+    // Logged in with the rights to send objects, a message may be as large
+    // as they need: it is read and answered (a request that carries no
+    // object is refused at that size).
+    EXPECT_EQ(Send(m_admin->GetNetTransport(), "GetServerInfo", 4 << 20, 10000), "ERR");
+    EXPECT_TRUE(m_server.OutputHas("only a request that carries an object may be that large"));
     EXPECT_LT(RssKb(m_server.Pid()) - before, 64 * 1024) << "kB more after the hostile messages";
 }
 

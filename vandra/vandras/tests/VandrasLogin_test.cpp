@@ -3,9 +3,9 @@
 // failed login, the delay after failed logins per client address, and no
 // password in any message.
 #include "VandrasTestKit.h"
-#include "ZRK_VandraLogin.h"
-#include "ZRK_VandraLoginCheck.h"
 #include "config/ZRK_WpqUser.h"
+#include "protocol/ZRK_VandraLogin.h"
+#include "protocol/ZRK_VandraLoginCheck.h"
 
 #include <gtest/gtest.h>
 

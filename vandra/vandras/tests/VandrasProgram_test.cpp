@@ -4,8 +4,9 @@
 #include "VandrasTestKit.h"
 
 #include "ZRK_Home.h"
-#include "ZRK_VandraProcess.h"
-#include "ZRK_VandraServer.h"
+#include "agents/ZRK_VandraAccount.h"
+#include "agents/ZRK_VandraProcess.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,8 @@ TEST(VandrasProgram, ReadyServesAndStopsOnSigterm)
     std::string output = server.Output();
     EXPECT_NE(output.find("<6>Vandra v11.9.16 Started on - "), std::string::npos) << output;
     EXPECT_NE(output.find("<6>admin@"), std::string::npos) << output;
-    EXPECT_NE(output.find("<3>Vandra Server authentication failed."), std::string::npos) << output;
+    EXPECT_NE(output.find("<4>request refused before a login - 127.0.0.1 (1 in the last minute)"), std::string::npos)
+        << output;
     EXPECT_EQ(output.find(kAdminPassword), std::string::npos);
     // The local socket went with the server.
     struct stat st;
@@ -296,6 +298,26 @@ TEST(VandrasProgram, UnreadableConfigurationIsAnErrorNotAReset)
     }
 }
 
+// A user configuration far larger than any (a sparse file of 2 GiB) is no
+// damage to reset: the start fails with the reason and the file stays.
+TEST(VandrasProgram, OversizedUserConfigurationIsRefusedAndLeftAsItIs)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    const std::string file = server.Home() + "/vandrag_user.qzc";
+    ASSERT_EQ(truncate(file.c_str(), 2ll << 30), 0);
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.WaitExit(30000), 107) << server.Output();
+    EXPECT_TRUE(server.OutputHas("is larger than a configuration may be (256 MiB): it is refused and left as it is"))
+        << server.Output();
+    EXPECT_FALSE(server.OutputHas("corrupted"));
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 2ll << 30);
+    EXPECT_LT(st.st_blocks, 1024) << "still sparse";
+    EXPECT_NE(stat((file + ".bak").c_str(), &st), 0) << "no dense copy of it";
+}
+
 // A second server on the same configuration folder is refused; the first
 // goes on undisturbed. A damaged user configuration is reset and the server starts.
 TEST(VandrasProgram, SecondInstanceIsRefusedAndDamagedConfigurationReset)
@@ -360,9 +382,9 @@ TEST(VandrasProgram, FoldersOthersMayChangeAreRefused)
         std::string message;
     } cases[] = {
         {"group-writable configuration folder", [](VandrasServer& s) { chmod(s.Home().c_str(), 0775); }, 107,
-         "is refused: Operation not permitted"},
+         "is refused: group or others may write it (mode 775)"},
         {"world-writable configuration folder", [](VandrasServer& s) { chmod(s.Home().c_str(), 01777); }, 107,
-         "is refused: Operation not permitted"},
+         "is refused: group or others may write it (mode 1777)"},
         {"world-writable reports folder",
          [](VandrasServer& s) {
              const std::string reports = s.Base() + "/shared-reports";
@@ -381,8 +403,59 @@ TEST(VandrasProgram, FoldersOthersMayChangeAreRefused)
         ASSERT_TRUE(server.Start());
         EXPECT_EQ(server.WaitExit(30000), c.code) << server.Output();
         EXPECT_TRUE(server.OutputHas(c.message)) << server.Output();
-        EXPECT_TRUE(server.OutputHas("writable by its owner only")) << server.Output();
+        EXPECT_TRUE(server.OutputHas("make it writable by its owner only (chmod go-w")) << server.Output();
     }
+}
+
+// The package's folder belongs to the server's account: root's -setup and
+// -console work on it as that account (every file stays the account's, the
+// server keeps the unit's capabilities), while another account is refused
+// with the owner and the command that works.
+TEST(VandrasProgram, RootWorksAsTheOwnerOfTheServersFolder)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    ASSERT_EQ(VandrasServer::Shell("chown -R nobody: '" + server.Home() + "' && chmod 750 '" + server.Home() + "'"), 0);
+    const std::string foreign = "find '" + server.Home() + "' ! -user nobody | grep -q .";
+    VandrasServer::Launch setup;
+    setup.args = {"-setup", "-web", "on"};
+    setup.autoPort = false;
+    ASSERT_TRUE(server.Start(setup));
+    EXPECT_EQ(server.WaitExit(30000), 0) << server.Output();
+    EXPECT_TRUE(server.OutputHas("running as nobody, the owner of the configuration folder")) << server.Output();
+    EXPECT_NE(VandrasServer::Shell(foreign), 0) << "a file the setup made is not nobody's";
+
+    VandrasServer::Launch console;
+    console.console = true;
+    ASSERT_TRUE(server.Start(console));
+    ASSERT_TRUE(server.WaitOutput("Initialization Completed", 30000)) << server.Output();
+    std::ifstream status("/proc/" + std::to_string(server.Pid()) + "/status");
+    std::string line, uid, caps;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0) uid = line;
+        if (line.rfind("CapEff:", 0) == 0) caps = line;
+    }
+    EXPECT_EQ(uid.substr(0, 10), "Uid:\t65534") << uid;
+    // CAP_DAC_OVERRIDE (bit 1), the first of the unit's, and never CAP_SYS_ADMIN (bit 21).
+    const uint64_t effective = std::stoull(caps.substr(caps.find('\t') + 1), nullptr, 16);
+    EXPECT_TRUE(effective & (1u << 1)) << caps;
+    EXPECT_FALSE(effective & (1u << 21)) << caps;
+    EXPECT_EQ(server.Stop(), 0) << server.Output();
+    EXPECT_NE(VandrasServer::Shell(foreign), 0) << "a file the server made is not nobody's";
+
+    // Another account than the owner (and not root) is refused.
+    VandrasServer other;
+    ASSERT_TRUE(WriteServerConfig(other.Home()));
+    ASSERT_EQ(VandrasServer::Shell("chown -R daemon: '" + other.Home() + "'"), 0);
+    VandrasServer::Launch asNobody;
+    asNobody.prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    ASSERT_TRUE(other.Start(asNobody));
+    EXPECT_EQ(other.WaitExit(30000), 107) << other.Output();
+    EXPECT_TRUE(other.OutputHas("it belongs to the account daemon, not to this account (nobody) nor to root: run "
+                                "the server as daemon: sudo -u daemon VANDRA_HOME=" +
+                                other.Home()))
+        << other.Output();
 }
 
 // The service shell in process: a second controller of the process is refused (101).
@@ -415,12 +488,23 @@ TEST(VandrasProgram, UnitFileVerifies)
     for (const char* line : {"Type=notify", "NoNewPrivileges=yes", "ProtectSystem=full", "PrivateTmp=yes",
                              "StateDirectory=vandra", "Environment=VANDRA_HOME=/var/lib/vandra"})
         EXPECT_NE(text.str().find(line), std::string::npos) << line;
+    // root's -console on the account's folder keeps the same capabilities.
+    std::string kept;
+    for (size_t i = 0; i < ZRK_VandraAccount::kCapabilityCount; ++i)
+        kept += std::string(i ? " " : "") + ZRK_VandraAccount::kCapabilityNames[i];
+    EXPECT_NE(text.str().find("\nAmbientCapabilities=" + kept + "\n"), std::string::npos) << kept;
+    EXPECT_NE(text.str().find("\nCapabilityBoundingSet=" + kept + "\n"), std::string::npos) << kept;
     if (VandrasServer::Shell("command -v systemd-analyze >/dev/null") != 0) GTEST_SKIP() << "no systemd-analyze";
     zrktest::ScratchDir dir;
     std::string local = dir / "vandras.service";
     VandrasServer::Shell("sed 's|^ExecStart=.*|ExecStart=" + VandrasServer::Program() + "|' '" + unit + "' > '" +
                          local + "'");
-    EXPECT_EQ(VandrasServer::Shell("systemd-analyze verify '" + local + "' > '" + dir / "verify.log" + "' 2>&1"), 0);
+    // Its Documentation is our manual page, which the build makes in man/.
+    const std::string program = VandrasServer::Program();
+    const std::string manPath = program.substr(0, program.rfind("/bin/")) + "/man";
+    EXPECT_EQ(VandrasServer::Shell("MANPATH='" + manPath + "' systemd-analyze verify '" + local + "' > '" +
+                                   dir / "verify.log" + "' 2>&1"),
+              0);
     std::ifstream log(dir / "verify.log");
     std::stringstream said;
     said << log.rdbuf();

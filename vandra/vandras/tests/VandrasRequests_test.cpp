@@ -5,14 +5,9 @@
 #include "ProcStat.h"
 #include "SmtpSink.h"
 #include "VandrasTestKit.h"
-#include "ZRK_ClsReportIndex.h"
-#include "ZRK_ClsReportInfo.h"
-#include "ZRK_ClsReportManager.h"
-#include "ZRK_ClsReportView.h"
 #include "ZRK_ConfigImage.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_NetTransport.h"
-#include "ZRK_VandraClient.h"
 #include "commands/ZRK_ClsCommandList.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
@@ -20,7 +15,12 @@
 #include "jobs/ZRK_PeriodicJobs.h"
 #include "jobs/ZRK_SpaceMon.h"
 #include "jobs/ZRK_SpaceMonList.h"
+#include "protocol/ZRK_VandraClient.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportIndex.h"
+#include "reports/ZRK_ClsReportInfo.h"
+#include "reports/ZRK_ClsReportManager.h"
+#include "reports/ZRK_ClsReportView.h"
 #include "run/ZRK_ProcessLog.h"
 
 #include <gtest/gtest.h>
@@ -512,7 +512,58 @@ TEST_F(VandrasRequests, ARunWhoseReportCannotBeFiledShowsItsFailure)
     ASSERT_EQ(Raw()->GetCommandErrorsObj("Cmd", &errors), 1);
     std::unique_ptr<ZRK_ConfigObj> owned(errors);
     EXPECT_NE(ImageText(errors).find("Cannot file the report"), std::string::npos);
-    EXPECT_TRUE(m_server.OutputHas("Cmd - the report of the run cannot be filed"));
+    EXPECT_NE(ImageText(errors).find("Is a directory"), std::string::npos) << "the reason";
+    // One line tells the end, with the status the run ended in and why.
+    const std::string output = m_server.Output();
+    EXPECT_EQ(output.find("Cmd - command finished (Completed)", output.find("Cmd - command finished") + 1),
+              std::string::npos)
+        << "the second run is not told as completed:\n"
+        << output;
+    EXPECT_NE(output.find("Cmd - command finished (Failed): the report of the run cannot be filed"), std::string::npos)
+        << output;
+    uint32_t status = 0, taskId = 0;
+    EXPECT_EQ(c->GetCommandStatus("Cmd", &status, &taskId), 1);
+    EXPECT_EQ(status, uint32_t(ZRK_STATUS_FAILED));
+    ZRK_ConfigObj results("Results");
+    EXPECT_EQ(c->GetCommandResults("Cmd", &results), 0);
+    EXPECT_NE(std::string(c->GetServerError()).find("the report of the run cannot be filed"), std::string::npos)
+        << "the refusal says why: " << c->GetServerError();
+}
+
+TEST_F(VandrasRequests, ARunWhoseAlwaysSaveFileIsRefusedEndsCompletedWithErrors)
+{
+    // The file of "Always Save" lies outside the reports folder: the server
+    // writes nowhere else, so the save fails and the run says so.
+    const std::string tree = m_server.Base() + "/tree";
+    MakeTree(tree, 5);
+    const std::string outside = m_server.Base() + "/outside.html";
+    Start([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        user.GetCommandList()->ClearAll();
+        ZRK_ClsCommand* command = nullptr;
+        user.GetCommand(AddCommand(&user, "Saving", tree), &command);
+        command->SetSaveReport(1);
+        command->SetSaveReportFormat(0);
+        command->SetSaveReportFile(outside.c_str());
+    });
+    ZRK_VandraInterface* c = m_client.get();
+    uint32_t taskId = 0, status = 0, lastTask = 0, reportId = 0, files = 0, errors = 0;
+    ASSERT_EQ(c->StartCommand("Saving", 0, 0, &taskId), 1);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return c->GetCommandStatusEx("Saving", &status, &lastTask, &reportId, &files, &errors) == 1 &&
+                   lastTask == taskId && !ZRK_ClsTask::IsLive(status);
+        },
+        30000));
+    EXPECT_EQ(status, uint32_t(ZRK_STATUS_COMPLETED_WITH_ERRORS));
+    EXPECT_EQ(errors, 1u);
+    EXPECT_NE(reportId, 0xFFFFFFFFu) << "the run's report is filed all the same";
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_TRUE(m_server.WaitOutput("Saving - command finished (Completed With Errors)", 5000)) << m_server.Output();
+    EXPECT_TRUE(m_server.OutputHas("does not lie in the reports folder"));
+    ZRK_ConfigObj* log = nullptr;
+    ASSERT_EQ(Raw()->GetCommandErrorsObj("Saving", &log), 1);
+    std::unique_ptr<ZRK_ConfigObj> owned(log);
+    EXPECT_NE(ImageText(log).find("does not lie in the reports folder"), std::string::npos) << "its log says why";
 }
 
 TEST_F(VandrasRequests, ReportStoreDownloadsUploadsImportsAndViews)

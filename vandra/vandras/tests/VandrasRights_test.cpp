@@ -6,10 +6,10 @@
 #include "VandrasTestKit.h"
 #include "ZRK_Directory.h"
 #include "ZRK_Error.h"
-#include "ZRK_VandraClient.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_PeriodicJob.h"
+#include "protocol/ZRK_VandraClient.h"
 
 #include <gtest/gtest.h>
 

@@ -4,20 +4,20 @@
 // in-process controller whose report store, task manager and mail worker
 // run without the control server.
 #include "VandrasServer.h"
-#include "ZRK_ClsTaskCall.h"
 #include "ZRK_ConfigObj.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
-#include "ZRK_VandraCtrl.h"
-#include "ZRK_VandraInterface.h"
 #include "ZrkTestSupport.h"
+#include "agents/ZRK_ClsTaskCall.h"
+#include "agents/ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "jobs/ZRK_PeriodicJob.h"
 #include "jobs/ZRK_SpaceMon.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <gtest/gtest.h>
 

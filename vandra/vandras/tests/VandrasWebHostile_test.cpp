@@ -1,5 +1,6 @@
 // Hostile clients of the web interface of the real vandras, over raw HTTP
-// from several loopback addresses: a guesser of one account's password,
+// from several loopback addresses: a guesser of one account's password, a
+// sprayer of one password over many names,
 // clients that trickle their request heads, and forms posted from a page of
 // another site under a name that leads here (DNS rebinding).
 #include "HttpTestClient.h"
@@ -94,6 +95,25 @@ TEST_F(WebHostile, AGuesserHoldsBackOnlyItsOwnAddress)
     EXPECT_TRUE(WaitFor(
         [&] { return m_server.OutputHas("web login: failed login from 127.0.0.2: admin (1 in the last minute)"); },
         5000));
+}
+
+TEST_F(WebHostile, ASprayerOfManyNamesWaitsAndOnlyItsOwnAddress)
+{
+    // One guess for each of 400 names from one address.
+    auto sprayer = From("127.0.0.2");
+    int refused = 0, first = -1;
+    for (int i = 0; i < 400; ++i) {
+        const long status = sprayer->Post("/login", "username=user" + std::to_string(i) + "&password=guess").status;
+        if (status == 429 && first < 0) first = i;
+        refused += status == 429;
+    }
+    EXPECT_EQ(first, 11) << "ten names fail freely; the eleventh failure makes the address wait";
+    EXPECT_GE(refused, 380);
+    EXPECT_EQ(sprayer->Post("/login", Login(kAdminPassword)).status, 429) << "every name waits at that address";
+    EXPECT_EQ(From("127.0.0.3")->Post("/login", Login(kAdminPassword)).status, 303) << "elsewhere the login goes";
+    EXPECT_TRUE(
+        WaitFor([&] { return m_server.OutputHas("web login: too many failed logins from 127.0.0.2: user11"); }, 5000))
+        << m_server.Output();
 }
 
 TEST_F(WebHostile, PlainHttpListensOnLoopbackOnly)

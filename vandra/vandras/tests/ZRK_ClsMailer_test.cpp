@@ -3,9 +3,9 @@
 #include "SmtpSink.h"
 #include "VandrasTestKit.h"
 
-#include "ZRK_ClsSpaceMonCtrl.h"
 #include "ZRK_Error.h"
 #include "ZRK_SmtpClient.h"
+#include "agents/ZRK_ClsSpaceMonCtrl.h"
 #include "jobs/ZRK_SpaceMon.h"
 #include "jobs/ZRK_SpaceMonAction.h"
 #include "rules/ZRK_SearchRuleList.h"

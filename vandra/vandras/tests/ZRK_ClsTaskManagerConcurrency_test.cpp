@@ -3,7 +3,7 @@
 // tasks are queued.
 #include "VandrasTestKit.h"
 
-#include "ZRK_ClsTaskCall.h"
+#include "agents/ZRK_ClsTaskCall.h"
 #include "jobs/ZRK_BatchCommand.h"
 #include "jobs/ZRK_BatchCommandList.h"
 #include "jobs/ZRK_BatchHost.h"

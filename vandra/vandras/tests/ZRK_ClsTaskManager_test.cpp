@@ -2,8 +2,8 @@
 // scratch trees, filed in a real report store.
 #include "VandrasTestKit.h"
 
-#include "ZRK_ClsTaskCall.h"
 #include "ZRK_Time.h"
+#include "agents/ZRK_ClsTaskCall.h"
 #include "engine/ZRK_ClsManager.h"
 #include "jobs/ZRK_PeriodicJobs.h"
 

@@ -5,14 +5,14 @@
 #include "HttpTestClient.h"
 #include "VandrasTestKit.h"
 #include "WebTestReport.h"
-#include "ZRK_ClsReportManager.h"
-#include "ZRK_ClsWebSrv.h"
 #include "ZRK_Error.h"
-#include "ZRK_WebTaskReport.h"
 #include "config/ZRK_WpqUserList.h"
 #include "jobs/ZRK_PeriodicJob.h"
 #include "jobs/ZRK_PeriodicJobs.h"
+#include "reports/ZRK_ClsReportManager.h"
 #include "sql/ZRK_SqlManager.h"
+#include "web/ZRK_ClsWebSrv.h"
+#include "web/ZRK_WebTaskReport.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +486,28 @@ TEST_F(WebFixture, RepeatedFailedLoginsAreSlowed)
     EXPECT_NE(waiting.body.find("Too many failed logins"), std::string::npos);
     std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     EXPECT_EQ(client.Post("/login", right).status, 303);
+}
+
+TEST_F(WebFixture, ARunWhoseReportCannotBeFiledShowsWhyOnItsPages)
+{
+    const std::string tree = m_core.Path("tree");
+    MakeTree(tree, 20);
+    const uint32_t id = m_core.Add("Cmd", tree);
+    // The next report's file name is taken by a folder, as on a full disk.
+    {
+        ZRK_MutexLock config(m_core.ConfigLock());
+        VandrasServer::Shell("mkdir -p '" + std::string(m_core.User()->GetReportsDir()) + "/report_000000.qzr/x'");
+    }
+    const uint32_t task = m_core.Start(id);
+    ASSERT_EQ(m_core.WaitFinal(task), uint32_t(ZRK_STATUS_FAILED));
+    auto client = Login();
+    HttpTestAnswer page = client->Get("/command?cid=" + std::to_string(id));
+    EXPECT_NE(page.body.find("<span id='cs_status'>Failed</span>"), std::string::npos) << page.body;
+    EXPECT_NE(page.body.find("<td id='cs_errors'>1</td>"), std::string::npos);
+    HttpTestAnswer errors = client->Get("/command_errors?cid=" + std::to_string(id));
+    EXPECT_NE(errors.body.find("Cannot file the report in the report store: The report file"), std::string::npos)
+        << errors.body;
+    EXPECT_NE(errors.body.find("cannot be saved: Is a directory"), std::string::npos);
 }
 
 TEST_F(WebFixture, WebTasksAreKeptAndTrimmedOldestFirst)

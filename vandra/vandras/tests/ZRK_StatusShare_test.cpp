@@ -1,6 +1,6 @@
 // The shared status of the polls: no reply comes from a build older than its
 // request, and the requests that come while one build runs share one more.
-#include "ZRK_StatusShare.h"
+#include "agents/ZRK_StatusShare.h"
 
 #include <gtest/gtest.h>
 

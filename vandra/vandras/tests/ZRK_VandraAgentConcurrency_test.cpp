@@ -4,10 +4,10 @@
 // read them whole and poll the status, beside a thread that reads the lists
 // as the web pages do. Readers must always get a whole list.
 #include "VandrasTestKit.h"
-#include "ZRK_VandraClient.h"
 #include "config/ZRK_WpqUser.h"
 #include "jobs/ZRK_PeriodicJob.h"
 #include "jobs/ZRK_SpaceMon.h"
+#include "protocol/ZRK_VandraClient.h"
 
 #include <gtest/gtest.h>
 

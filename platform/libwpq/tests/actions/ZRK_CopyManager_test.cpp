@@ -5,7 +5,9 @@
 #include "actions/ZRK_DelManager.h"
 #include "actions/ZRK_FileProcWorker.h"
 #include "actions/ZRK_FileProcessor.h"
+#include "scan/ZRK_FileScanner.h"
 
+#include <atomic>
 #include <cstdio>
 #include <sys/wait.h>
 
@@ -273,6 +275,87 @@ TEST(ZRK_DelManager, UnprivilegedDeleteReportsEachFile)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(Exists(t.in + "/a.txt"));
     EXPECT_TRUE(Exists(t.in + "/sub/new\nline"));
+}
+
+// The managers walk their folder inputs with their own file scanner: the
+// thread count, the folders left out and the task callback set on it before
+// the start hold for the run, and the run takes every name there is (hidden
+// names, each name of a hard-linked file), whatever order the scanner's
+// threads find them in.
+TEST(ZRK_DelManager, TheFileScannerWalksTheFolderInputs)
+{
+    const std::string base = WPQ_TestScratchDir();
+    auto makeTree = [](const std::string& in, std::set<std::string>* names) {
+        ASSERT_EQ(mkdir(in.c_str(), 0755), 0);
+        for (int d = 0; d < 12; ++d) {
+            const std::string dir = in + "/d" + std::to_string(d);
+            ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+            for (int f = 0; f < 3; ++f) {
+                WPQ_TestWriteFile(dir + "/f" + std::to_string(f), "x");
+                names->insert("d" + std::to_string(d) + "/f" + std::to_string(f));
+            }
+        }
+        WPQ_TestWriteFile(in + "/.hidden", "h");
+        names->insert(".hidden");
+        WPQ_TestWriteFile(in + "/linked", "l");
+        ASSERT_EQ(link((in + "/linked").c_str(), (in + "/d0/second name").c_str()), 0);
+        names->insert("linked");
+        names->insert("d0/second name");
+        ASSERT_EQ(mkdir((in + "/skip").c_str(), 0755), 0);
+        WPQ_TestWriteFile(in + "/skip/kept", "k");
+    };
+    struct Calls {
+        std::atomic<int> started{0}, ended{0};
+        static int Count(ZRK_FileScanTask*, uint32_t kind, void* data)
+        {
+            auto* self = static_cast<Calls*>(data);
+            (kind == ZRK_SCAN_TASK_STARTED ? self->started : self->ended).fetch_add(1);
+            return 1;
+        }
+    };
+    // Sets the scanner up, runs the manager to its end and checks the walk
+    // was the scanner's: its thread count and one input started and ended.
+    auto walkWith = [](auto& manager, const std::string& in) {
+        ZRK_FileScanner* scanner = manager.GetFileScanner();
+        Calls calls;
+        scanner->SetDirScanThreads(3);
+        ASSERT_TRUE(scanner->AddExcludeDir((in + "/skip").c_str()));
+        scanner->SetTaskCallback(&Calls::Count, &calls);
+        ASSERT_EQ(RunToEnd(manager), 1) << manager.GetStatusString();
+        EXPECT_EQ(scanner->GetWorkerCount(), 3u);
+        EXPECT_EQ(calls.started.load(), 1);
+        EXPECT_EQ(calls.ended.load(), 1);
+    };
+
+    std::set<std::string> names;
+    const std::string from = base + "/from";
+    makeTree(from, &names);
+    ZRK_CopyCommand copyCommand;
+    copyCommand.AddInputDir(from.c_str());
+    copyCommand.SetDestDir((base + "/out").c_str());
+    ZRK_CopyManager copy(nullptr, nullptr, nullptr);
+    ASSERT_EQ(copy.Init(&copyCommand, nullptr), 1);
+    walkWith(copy, from);
+    EXPECT_EQ(copy.GetTotalFiles(), names.size());
+    EXPECT_EQ(copy.GetCopyFiles(), names.size());
+    EXPECT_EQ(copy.GetTotalDirs(), 13u) << "the input and its twelve folders; the one left out is not read";
+    for (const std::string& name : names)
+        EXPECT_TRUE(Exists(base + "/out/from/" + name)) << name;
+    EXPECT_FALSE(Exists(base + "/out/from/skip"));
+
+    names.clear();
+    const std::string gone = base + "/gone";
+    makeTree(gone, &names);
+    ZRK_DelCommand delCommand;
+    delCommand.AddInputDir(gone.c_str());
+    delCommand.SetDeleteEmptyDirs(1);
+    ZRK_DelManager del(nullptr, nullptr, nullptr);
+    ASSERT_EQ(del.Init(&delCommand, nullptr), 1);
+    walkWith(del, gone);
+    EXPECT_EQ(del.GetDeletedFiles(), names.size());
+    EXPECT_EQ(del.GetErrorFiles(), 0u);
+    EXPECT_EQ(List(gone), std::set<std::string>{"skip"}) << "every name went, both names of the linked file too";
+    EXPECT_EQ(WPQ_TestReadFile(gone + "/skip/kept"), "k");
 }
 
 TEST(ZRK_FileProcessor, WorkersStatusSummary)

@@ -373,6 +373,53 @@ TEST(ClsConfigUser, DamagedFileIsKeptAndResetToDefaults)
     }
 }
 
+TEST(ClsConfigUser, EachDamageIsKeptBesideTheLastTwoAndAnOversizedFileIsLeftAlone)
+{
+    Fixture f(ConfigName());
+    ASSERT_EQ(f.user->InitDefConfig(&f.config), 1);
+    const std::string path = f.user->GetConfigFileName();
+    auto reset = [&]() {
+        ZRK_ClsConfigUser user(&f.config, nullptr);
+        int wasReset = 0;
+        return user.Init(&f.config, "") && user.LoadOrReset(&f.config, &wasReset) && wasReset;
+    };
+    // Four damaged files one after the other: the last three are kept.
+    for (int i = 1; i <= 4; ++i) {
+        WPQ_TestWriteFile(path, "damaged " + std::to_string(i));
+        ASSERT_TRUE(reset()) << i;
+    }
+    EXPECT_EQ(WPQ_TestReadFile(path + ".bak"), "damaged 4");
+    EXPECT_EQ(WPQ_TestReadFile(path + ".bak.1"), "damaged 3");
+    EXPECT_EQ(WPQ_TestReadFile(path + ".bak.2"), "damaged 2");
+    struct stat st;
+    EXPECT_NE(stat((path + ".bak.3").c_str(), &st), 0);
+
+    // A file far larger than a configuration may be (sparse, 2 GiB): refused
+    // with the reason, neither copied nor reset.
+    ASSERT_EQ(truncate(path.c_str(), 2ll << 30), 0);
+    CaptureSink sink;
+    ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
+    ZRK_ClsConfigUser user(&f.config, nullptr);
+    ASSERT_EQ(user.Init(&f.config, ""), 1);
+    uint32_t err = 0;
+    EXPECT_EQ(user.LoadConfig(&f.config, &err), 0);
+    int wasReset = 1;
+    EXPECT_EQ(user.LoadOrReset(&f.config, &wasReset), 0);
+    ZRK_SetReportSink(previous);
+    EXPECT_EQ(err, uint32_t(EFBIG));
+    EXPECT_EQ(ZRK_IsDamageError(err), 0);
+    EXPECT_EQ(wasReset, 0);
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 2ll << 30) << "left as it is";
+    EXPECT_EQ(WPQ_TestReadFile(path + ".bak"), "damaged 4") << "no backup made of it";
+    bool said = false;
+    for (const auto& m : sink.messages)
+        said =
+            said || m.second.find("is larger than a configuration may be (256 MiB): it is refused and left as it is") !=
+                        std::string::npos;
+    EXPECT_TRUE(said);
+}
+
 // The plug-in list of a loaded configuration is the installed modules' (read
 // when first asked for), the stored one when no folder gives any, and a list
 // read from a configuration object replaces the one the defaults put off.

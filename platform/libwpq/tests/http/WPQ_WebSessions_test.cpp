@@ -101,33 +101,56 @@ TEST(WPQ_WebSessions, MalformedIdsAndTheLeastRecentlyUsedMakeRoom)
     EXPECT_FALSE(WPQ_WebSessions::SameSecret(a.token, nullptr));
 }
 
-TEST(WPQ_LoginThrottle, WaitsDoubleAfterTheFreeFailuresAndSuccessClears)
+TEST(WPQ_LoginThrottle, WaitsDoubleAfterTheFreeFailuresOfANameFromAnAddressAndSuccessClears)
 {
     Clock clock;
     WPQ_LoginThrottle throttle(3, 2, 30, 900);
     throttle.SetClock(clock.Fn());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(throttle.GetWait("ip:1"), 0u);
-        throttle.Failed("ip:1");
+        EXPECT_EQ(throttle.GetWait("ip1", "alice"), 0u);
+        throttle.Failed("ip1", "alice");
     }
-    EXPECT_EQ(throttle.GetWait("ip:1"), 0u);
-    throttle.Failed("ip:1"); // 4th: 2 s
-    EXPECT_EQ(throttle.GetWait("ip:1"), 2u);
+    EXPECT_EQ(throttle.GetWait("ip1", "alice"), 0u);
+    throttle.Failed("ip1", "alice"); // 4th: 2 s
+    EXPECT_EQ(throttle.GetWait("ip1", "alice"), 2u);
     clock.now += 2000;
-    EXPECT_EQ(throttle.GetWait("ip:1"), 0u);
-    throttle.Failed("ip:1"); // 5th: 4 s
-    EXPECT_EQ(throttle.GetWait("ip:1"), 4u);
+    EXPECT_EQ(throttle.GetWait("ip1", "alice"), 0u);
+    throttle.Failed("ip1", "alice"); // 5th: 4 s
+    EXPECT_EQ(throttle.GetWait("ip1", "alice"), 4u);
     for (int i = 0; i < 10; ++i)
-        throttle.Failed("ip:1");
-    EXPECT_EQ(throttle.GetWait("ip:1"), 30u); // capped
-    EXPECT_EQ(throttle.GetWait("ip:2"), 0u);  // keys apart
-    throttle.Succeeded("ip:1");
-    EXPECT_EQ(throttle.GetWait("ip:1"), 0u);
+        throttle.Failed("ip1", "alice");
+    EXPECT_EQ(throttle.GetWait("ip1", "alice"), 30u); // capped
+    // Another address, and another name from the same address, go on.
+    EXPECT_EQ(throttle.GetWait("ip2", "alice"), 0u);
+    EXPECT_EQ(throttle.GetWait("ip1", "admin"), 0u);
+    throttle.Succeeded("ip1", "alice");
+    EXPECT_EQ(throttle.GetWait("ip1", "alice"), 0u);
 
     for (int i = 0; i < 6; ++i)
-        throttle.Failed("user:x");
-    EXPECT_GT(throttle.GetWait("user:x"), 0u);
+        throttle.Failed("ip3", "x");
+    EXPECT_GT(throttle.GetWait("ip3", "x"), 0u);
     clock.now += 900000; // forgotten after a quiet while
-    throttle.Failed("user:x");
-    EXPECT_EQ(throttle.GetWait("user:x"), 0u);
+    throttle.Failed("ip3", "x");
+    EXPECT_EQ(throttle.GetWait("ip3", "x"), 0u);
+}
+
+TEST(WPQ_LoginThrottle, AnAddressThatFailsWithManyNamesWaitsForEveryName)
+{
+    Clock clock;
+    WPQ_LoginThrottle throttle(3, 2, 30, 900, 10);
+    throttle.SetClock(clock.Fn());
+    // One guess for each of many names: the first ten cost nothing.
+    for (int i = 0; i < 10; ++i)
+        throttle.Failed("sprayer", "user" + std::to_string(i));
+    EXPECT_EQ(throttle.GetWait("sprayer", "admin"), 0u);
+    throttle.Failed("sprayer", "user10");
+    EXPECT_EQ(throttle.GetWait("sprayer", "admin"), 2u) << "every name waits";
+    EXPECT_EQ(throttle.GetWait("elsewhere", "admin"), 0u);
+    // A success of the sprayer's own account washes nothing away.
+    throttle.Succeeded("sprayer", "user3");
+    EXPECT_EQ(throttle.GetWait("sprayer", "admin"), 2u);
+    // Guessing one name again and again is one name.
+    for (int i = 0; i < 50; ++i)
+        throttle.Failed("guesser", "admin");
+    EXPECT_EQ(throttle.GetWait("guesser", "other"), 0u);
 }

@@ -352,3 +352,95 @@ TEST(ReportFiles, ListedFilesFollowTheSortingModeAndMissingTimesShowNoDate)
     EXPECT_EQ(cells[6], "") << "no creation date";
     EXPECT_EQ(cells[7].substr(0, 4), "2023") << "the modification date";
 }
+
+// Every level of a report (a category's classes, the groups inside a group)
+// and its owners come in the report's sorting mode, whatever order the run
+// left them in, and the text, HTML and CSV reports list them alike: by
+// default the largest disk space first.
+TEST(ReportRows, EveryLevelAndTheOwnersComeInTheSortingModesOrder)
+{
+    ZRK_ClsReport report;
+    ZRK_ClsResultsModule* module = report.GetResultsModule();
+    ZRK_ClsResultsGroup* executables = nullptr;
+    ZRK_ClsResultsGroup* documents = nullptr;
+    ASSERT_TRUE(module->AddGroup("Documents", &documents));
+    ASSERT_TRUE(module->AddGroup("Executables", &executables));
+    // Classes as a run left them: neither by space nor by count.
+    struct Row {
+        const char* name;
+        uint32_t files;
+        uint64_t space;
+    };
+    const Row classes[] = {{"Shell script", 40, 138000},
+                           {"ELF program", 3, 3360000000},
+                           {"Pascal source", 7, 138000000},
+                           {"Shared library", 900, 248600000}};
+    uint32_t groupFiles = 0;
+    uint64_t groupSpace = 0;
+    for (const Row& row : classes) {
+        ZRK_ClsResultsClass* cls = nullptr;
+        ASSERT_TRUE(executables->AddClass(row.name, &cls));
+        cls->SetFileCount(row.files);
+        cls->SetTotalSize(row.space);
+        groupFiles += row.files;
+        groupSpace += row.space;
+    }
+    executables->SetFileCount(groupFiles);
+    executables->SetTotalSize(groupSpace);
+    const Row subgroups[] = {{"Text Files", 1236, 16330000}, {"Web Pages", 289, 22670000}};
+    for (const Row& row : subgroups) {
+        ZRK_ClsResultsGroup* sub = nullptr;
+        ASSERT_TRUE(documents->AddGroup(row.name, &sub));
+        sub->SetFileCount(row.files);
+        sub->SetTotalSize(row.space);
+    }
+    documents->SetFileCount(1525);
+    documents->SetTotalSize(39000000);
+    const Row owners[] = {{"alice", 500, 1400000000}, {"bob", 100, 2400000000}, {"carol", 9000, 15000000}};
+    for (const Row& row : owners) {
+        ZRK_UserInfo* user = report.GetUserList()->FindOrAdd(row.name);
+        ASSERT_NE(user, nullptr);
+        user->SetTotalFiles(row.files);
+        user->SetTotalSpace(row.space);
+    }
+    report.SetTotalFiles(groupFiles + 1525);
+    report.SetTotalSpace(groupSpace + 39000000);
+
+    auto order = [&](uint32_t mode) {
+        report.SetSortingMode(mode);
+        WPQ_ReportModel model(&report, 0, 0, 0);
+        std::vector<std::string> names;
+        for (const WPQ_ReportRow& row : model.GetRows())
+            names.push_back(row.name);
+        for (const WPQ_ReportUser& user : model.GetUsers())
+            names.push_back(user.name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(order(0), (Names{"Executables", "ELF program", "Shared library", "Pascal source", "Shell script",
+                               "Documents", "Web Pages", "Text Files", "bob", "alice", "carol"}));
+    EXPECT_EQ(order(1), (Names{"Documents", "Text Files", "Web Pages", "Executables", "Shared library", "Shell script",
+                               "Pascal source", "ELF program", "carol", "alice", "bob"}));
+    EXPECT_EQ(order(2), (Names{"Documents", "Text Files", "Web Pages", "Executables", "Shell script", "Pascal source",
+                               "Shared library", "ELF program", "carol", "alice", "bob"}));
+    EXPECT_EQ(order(3), (Names{"Executables", "ELF program", "Pascal source", "Shell script", "Shared library",
+                               "Documents", "Web Pages", "Text Files", "bob", "alice", "carol"}));
+
+    // The formats read the same order (mode 0: the largest first).
+    report.SetSortingMode(0);
+    const std::string dir = ScratchDir("report-order");
+    const Names expected = {"ELF program", "Shared library", "Pascal source", "Shell script", "bob", "alice", "carol"};
+    for (const auto& [format, name] : std::vector<std::pair<uint32_t, std::string>>{
+             {0, "order.html"}, {1, "order.txt"}, {2, "order.csv"}, {5, "order.xml"}}) {
+        const std::string path = dir + "/" + name;
+        ASSERT_EQ(RunExport(report, format, path), int(ZRK_STATUS_COMPLETED)) << name;
+        std::ifstream in(path);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        size_t last = 0;
+        for (const std::string& entry : expected) {
+            const size_t at = text.find(entry, last);
+            ASSERT_NE(at, std::string::npos) << name << ": " << entry << " not after the one before\n" << text;
+            last = at;
+        }
+    }
+}

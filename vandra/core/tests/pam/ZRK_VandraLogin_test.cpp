@@ -6,12 +6,12 @@
 #include "ZRK_Error.h"
 #include "ZRK_NetMessage.h"
 #include "ZRK_NetServerAgent.h"
-#include "ZRK_VandraInterface.h"
-#include "ZRK_VandraLogin.h"
-#include "ZRK_VandraLoginCheck.h"
-#include "ZRK_VandraServer.h"
 #include "ZrkTestSupport.h"
 #include "config/ZRK_WpqUserList.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraLogin.h"
+#include "protocol/ZRK_VandraLoginCheck.h"
+#include "protocol/ZRK_VandraServer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the server, mode 0 is taken only over the local socket from the login
 // user's own account. Accounts that are no server users get no permission.
 #include "VandrasTestKit.h"
-#include "ZRK_VandraLoginCheck.h"
 #include "config/ZRK_WpqUser.h"
+#include "protocol/ZRK_VandraLoginCheck.h"
 
 #include <gtest/gtest.h>
 

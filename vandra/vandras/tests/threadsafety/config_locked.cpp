@@ -1,7 +1,7 @@
 // expect: pass
 // The control case: the configuration lock first, then the task manager's
 // and the report store's, and what the lock guards read while it is held.
-#include "ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandraCtrl.h"
 
 int ProbeLocked(ZRK_VandraCtrl* controller)
 {

@@ -1,7 +1,7 @@
 // expect: must be acquired before
 // Must fail the thread-safety analysis: the task manager's lock is taken
 // before the configuration lock, against the server's lock order.
-#include "ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandraCtrl.h"
 
 int ProbeWrongOrder(ZRK_VandraCtrl* controller)
 {

@@ -13,14 +13,14 @@
 // the low speed with one scanner, so that a page sees its run going.
 // Exit code 0 when everything was written.
 #include "../WebTestReport.h"
-#include "ZRK_ClsReportManager.h"
 #include "ZRK_ConfigObj.h"
-#include "ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandraCtrl.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_WpqUserList.h"
 #include "report/ZRK_ClsReport.h"
+#include "reports/ZRK_ClsReportManager.h"
 
 #include <cstdio>
 #include <cstdlib>

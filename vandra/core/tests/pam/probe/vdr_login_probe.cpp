@@ -1,7 +1,7 @@
 // Logs in over a server's local socket and prints what came back, for the
 // tests that log in from another account: vdr_login_probe SOCKET USER PASSWORD.
 #include "ZRK_Error.h"
-#include "ZRK_VandraInterface.h"
+#include "protocol/ZRK_VandraInterface.h"
 
 #include <cstdio>
 

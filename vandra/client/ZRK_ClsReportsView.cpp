@@ -1,8 +1,0 @@
-#include "ZRK_ClsReportsView.h"
-
-#include "ZRK_ClsReportsDlg.h"
-
-ZRK_ClsReportsView::ZRK_ClsReportsView(ZRK_ClsReportsDlg* owner)
-    : ZRK_OwnedListView(owner, [owner](QContextMenuEvent* event) { owner->ReportsViewContextMenu(event); })
-{
-}

@@ -1,8 +1,0 @@
-#include "ZRK_ClsServersView.h"
-
-#include "ZRK_ClsNetDlg.h"
-
-ZRK_ClsServersView::ZRK_ClsServersView(ZRK_ClsNetDlg* owner)
-    : ZRK_OwnedListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); })
-{
-}

@@ -1,8 +1,0 @@
-#include "ZRK_JobsView.h"
-
-#include "ZRK_PeriodicJobsDlg.h"
-
-ZRK_JobsView::ZRK_JobsView(ZRK_PeriodicJobsDlg* owner)
-    : ZRK_OwnedListView(owner, [owner](QContextMenuEvent* event) { owner->ContextMenuEvent(event); })
-{
-}

@@ -1,0 +1,10 @@
+#pragma once
+// The hosts list of ZRK_ClsUsersDlg: one checkable row per host of the
+// report view; its right click goes to the dialog's hosts menu.
+#include "session/ZRK_ClsListView.h"
+
+class ZRK_ClsUHostsView : public ZRK_ClsListView
+{
+  public:
+    using ZRK_ClsListView::ZRK_ClsListView;
+};

@@ -1,0 +1,2 @@
+// Must build: the batch classification of shares opens the batch run dialog.
+#include "admin/ZRK_BatchProcessDlg.h"
