@@ -155,7 +155,7 @@ TEST(VandragReportsConcurrency, SavedReportsLoadBackWithTheirTotals)
             dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView());
         ASSERT_FALSE(rows.empty());
         // The totals pane of the run (the same tree in both runs).
-        ZRK_StatusList* totals = window->GetControlPanel()->GetStatusList();
+        ZRK_StatusList* totals = dsktest::ControlPanel(window.get())->GetStatusList();
         const char* const kFigures[] = {"Processed Dirs", "Processed Files", "Processed Space", "Excluded Dirs"};
         std::vector<QString> figures;
         for (const char* label : kFigures)

@@ -193,7 +193,7 @@ TEST(VandragResultsConcurrency, AttributeCategoriesAreTheLinuxFilesOwn)
     } thaw{tree};
     auto window = dsktest::Start({});
     RunOver(window.get(), tree);
-    ZRK_ClsResultsPane* pane = window->GetResultsPane();
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(window.get());
     resultstest::WaitForCategories(pane);
     ToTop(pane);
     resultstest::CategorizeBy(pane, 15);

@@ -167,7 +167,7 @@ TEST(VandragRun, TheProgressBarIsTheWalksShareOfTheTree)
     auto window = dsktest::Start({});
     ASSERT_TRUE(dsktest::StartSlowRun(window.get(), fs.Path()));
     // The bar of the pane the run shows its categories in.
-    QProgressBar* bar = window->GetCategoriesProgress();
+    QProgressBar* bar = dsktest::ResultsPane(&*window)->GetProgressBar();
     ZRK_FileScanner* scanner = window->GetManager()->GetFileScanner();
     std::vector<int> shown;
     QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
@@ -191,7 +191,7 @@ TEST(VandragRun, AWalkWithoutAFigureShowsABusyBar)
     dsktest::Home home;
     auto window = dsktest::Start({});
     ASSERT_TRUE(dsktest::StartSlowRun(window.get(), "/proc/sys"));
-    QProgressBar* bar = window->GetCategoriesProgress();
+    QProgressBar* bar = dsktest::ResultsPane(&*window)->GetProgressBar();
     bool busy = false;
     ASSERT_TRUE(guitest::WaitFor(
         [&] {
