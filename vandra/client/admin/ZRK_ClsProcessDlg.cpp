@@ -97,7 +97,9 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
                        static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_errors)})
         w->setEnabled(false);
     connect(m_speed, &QComboBox::currentIndexChanged, this, &ZRK_ClsProcessDlg::PerfModeChanged);
-    setFixedSize(480, 300);
+    // The design's 480 x 300 and the progress bar's row: the status table
+    // keeps room for all its rows.
+    setFixedSize(480, 300 + 24);
     m_close->setFocus();
 }
 

@@ -2,6 +2,7 @@
 // root of a file system (a tmpfs the test mounts), never ahead of the walk
 // for a folder within one, file systems mounted below an input measured with
 // it, and no figure for a share.
+#include "WPQ_TestPaths.h"
 #include "ZrkTestSupport.h"
 #include "scan/WPQ_ScanProgress.h"
 #include "scan/ZRK_FileScanner.h"
@@ -17,15 +18,6 @@
 
 namespace
 {
-
-std::string ProgressScratch(const char* name)
-{
-    std::string dir = std::string(getenv("VANDRA_HOME") ? getenv("VANDRA_HOME") : "/tmp") + "/" + name + "-" +
-                      std::to_string(getpid());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // top folders under root, each with sub folders of files files, and the
 // number of inodes it adds (folders and files). Folders found late make a
@@ -85,7 +77,7 @@ std::vector<SamplingSink::Sample> SampleWalk(const std::string& input, const WPQ
 // once or a share under each name.
 TEST(WPQ_ScanProgress, RootOfAFileSystemIsMeasuredExactly)
 {
-    std::string dir = ProgressScratch("progress-root");
+    std::string dir = WPQ_TestScratchDir();
     zrktest::TmpfsMount fs(dir + "/fs");
     if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
     // Two more names of one file (which a tmpfs counts as inodes too).
@@ -119,7 +111,7 @@ TEST(WPQ_ScanProgress, RootOfAFileSystemIsMeasuredExactly)
 // so the figure lags behind the walk's share and never runs ahead of it.
 TEST(WPQ_ScanProgress, FolderWithinAFileSystemNeverRunsAhead)
 {
-    std::string dir = ProgressScratch("progress-folder");
+    std::string dir = WPQ_TestScratchDir();
     zrktest::TmpfsMount fs(dir + "/fs");
     if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
     const uint64_t folder = 1 + MakeCountedTree(dir + "/fs/part", 6, 4, 20);
@@ -138,7 +130,7 @@ TEST(WPQ_ScanProgress, FolderWithinAFileSystemNeverRunsAhead)
 // the walk stays on the input's own or leaves that folder out.
 TEST(WPQ_ScanProgress, PlansTheFileSystemsTheWalkEnters)
 {
-    std::string dir = ProgressScratch("progress-plan");
+    std::string dir = WPQ_TestScratchDir();
     zrktest::TmpfsMount outer(dir + "/outer");
     if (!outer.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
     zrktest::TmpfsMount inner(dir + "/outer/inner");
@@ -177,7 +169,7 @@ TEST(WPQ_ScanProgress, PlansTheFileSystemsTheWalkEnters)
 // A share keeps no counts to measure against; nor does a walk of single files.
 TEST(WPQ_ScanProgress, NoFigureWithoutAFileSystemToMeasure)
 {
-    std::string dir = ProgressScratch("progress-none");
+    std::string dir = WPQ_TestScratchDir();
     std::ofstream(dir + "/file") << "x";
     struct Case {
         const char* what;
