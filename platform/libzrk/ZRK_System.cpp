@@ -109,6 +109,11 @@ int ZRK_InitSystem(uint32_t flags)
     return 1;
 }
 
+void ZRK_ReleaseFreedMemory()
+{
+    malloc_trim(0);
+}
+
 void ZRK_Sleep(uint32_t milliseconds)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

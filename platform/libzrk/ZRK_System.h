@@ -25,6 +25,13 @@ uint32_t ZRK_GetProcId();
 // is kept (up to 128 MB) for the next large set of objects instead of being
 // given back and faulted in again. 1 on success.
 int ZRK_InitSystem(uint32_t flags);
+// Gives the freed memory of every heap of the process back to the system:
+// the heap kept by ZRK_InitSystem's rule and the heaps of threads (the
+// allocator makes one per thread that allocates at once, up to eight a
+// core, and keeps what they free). Called after a large set of objects has
+// gone for good (closed results, a finished analysis). Walks every heap:
+// some milliseconds a gigabyte; any thread.
+void ZRK_ReleaseFreedMemory();
 
 // Blocks the calling thread for at least milliseconds.
 void ZRK_Sleep(uint32_t milliseconds);

@@ -8,17 +8,19 @@
 #include "report/ZRK_ClsResultsClass.h"
 #include "report/ZRK_ClsResultsGroup.h"
 #include "report/ZRK_ClsResultsModule.h"
-#include "widgets/WPQ_PercentBar.h"
+#include "results/WPQ_ClsLevelModel.h"
+#include "results/ZRK_ClsView.h"
 
 #include "reports/ZRK_ClsReportSummary.h"
 
-#include <QTreeWidget>
+#include <QItemSelectionModel>
 
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <set>
+#include <string>
 #include <type_traits>
-#include <unordered_set>
 
 static_assert(std::is_standard_layout_v<tagZRK_CLS_CATEGORY>, "a row begins with its record");
 
@@ -72,7 +74,7 @@ int ZRK_ClsDisplay::AddCategory(const char* name, uint32_t type, uint32_t files,
         return 0;
     }
     memcpy(text, name, length + 1);
-    Row* row = new (block) Row{tagZRK_CLS_CATEGORY{text, nullptr, files, space, 0}, type, nullptr};
+    Row* row = new (block) Row{tagZRK_CLS_CATEGORY{text, nullptr, files, space, 0}, type};
     if (!m_table.AddItem(&row->category, text)) return 0;
     ++m_count;
     return 1;
@@ -136,12 +138,12 @@ int ZRK_ClsDisplay::BuildList()
     return 1;
 }
 
-int ZRK_ClsDisplay::UpdateView(QTreeWidget* tree, ZRK_ClsResultsModule* module, ZRK_ClsResultsGroup* group,
+int ZRK_ClsDisplay::UpdateView(ZRK_ClsView* tree, ZRK_ClsResultsModule* module, ZRK_ClsResultsGroup* group,
                                ZRK_ClsResultsClass* cls)
 {
     if (!tree || !module) return 0;
     if (module != m_lastModule || group != m_lastGroup || cls != m_lastClass) {
-        tree->clear();
+        tree->GetModel()->Clear();
         Reset();
         m_lastModule = module;
         m_lastGroup = group;
@@ -164,52 +166,30 @@ int ZRK_ClsDisplay::UpdateView(QTreeWidget* tree, ZRK_ClsResultsModule* module, 
     return 1;
 }
 
-void ZRK_ClsDisplay::Draw(QTreeWidget* tree)
+void ZRK_ClsDisplay::Draw(ZRK_ClsView* tree)
 {
-    QTreeWidgetItem* current = tree->currentItem();
-    for (uint32_t i = 0; i < m_listSize; ++i) {
-        Row* row = RowOf(m_list[i]);
-        row->category.selected = row->item && row->item->isSelected() ? 1 : 0;
-    }
-    std::unordered_set<QTreeWidgetItem*> taken;
-    while (tree->topLevelItemCount() > 0)
-        taken.insert(tree->takeTopLevelItem(0));
     const uint32_t shown = m_listSize < kRowLimit ? m_listSize : kRowLimit;
-    const QIcon folder = WPQ_Style::Icon("folder_16px.png");
+    std::vector<WPQ_ClsLevelModel::Row> rows;
+    rows.reserve(shown);
     for (uint32_t i = 0; i < shown; ++i) {
-        Row* row = RowOf(m_list[i]);
-        if (row->item) {
-            taken.erase(row->item);
-            tree->addTopLevelItem(row->item);
-        } else {
-            row->item = new QTreeWidgetItem(tree, int(row->type));
-            row->item->setIcon(0, folder);
-            row->item->setText(1, QString::fromUtf8(row->category.name));
-        }
-        char size[260];
-        ZRK_FormatSize(row->category.space, size, sizeof size);
-        row->item->setText(2, QString::number(row->category.files));
-        row->item->setText(3, QString::fromUtf8(size));
-        const double percent =
-            row->category.space && m_total ? double(row->category.space) * 100.0 / double(m_total) : 0;
-        row->item->setData(4, Qt::DecorationRole, WPQ_PercentBar(percent, 120, tree));
+        const Row* row = RowOf(m_list[i]);
+        rows.push_back({int(row->type), nullptr, row->category.name ? row->category.name : "", row->category.files,
+                        row->category.space});
     }
-    // Selection and the current row come back once every row is in place.
-    for (uint32_t i = 0; i < shown; ++i) {
-        Row* row = RowOf(m_list[i]);
-        if (row->category.selected) row->item->setSelected(true);
-        if (row->item == current) tree->setCurrentItem(row->item, 0, QItemSelectionModel::NoUpdate);
+    // Rows that move take their selection along: marked by name, put back
+    // once every row is in place.
+    std::set<std::string> selected;
+    for (int row : tree->SelectedRows())
+        selected.insert(tree->RowName(row));
+    const QModelIndex current = tree->currentIndex();
+    const std::string currentName = current.isValid() ? tree->RowName(current.row()) : std::string();
+    if (tree->GetModel()->UpdateRows(std::move(rows), m_total)) return;
+    int currentRow = -1;
+    for (int row = 0; row < tree->RowCount(); ++row) {
+        const std::string name = tree->RowName(row);
+        if (selected.count(name)) tree->SelectRow(row, true);
+        if (current.isValid() && name == currentName) currentRow = row;
     }
-    for (uint32_t i = shown; i < m_listSize; ++i) {
-        Row* row = RowOf(m_list[i]);
-        if (row->item) {
-            taken.erase(row->item);
-            delete row->item;
-        }
-        row->item = nullptr;
-        row->category.selected = 0;
-    }
-    // Rows of an earlier drawing that no record holds now.
-    for (QTreeWidgetItem* orphan : taken)
-        delete orphan;
+    if (currentRow >= 0)
+        tree->selectionModel()->setCurrentIndex(tree->GetModel()->index(currentRow, 0), QItemSelectionModel::NoUpdate);
 }

@@ -2,9 +2,9 @@
 // The categories of the running report in the results tree of the desktop
 // window: one row per group of the level shown (or, inside a group, per
 // sub-group and class) with its files, its size and a share bar, the
-// largest (by the sort mode) first and at most 40 of them. The display keeps
-// its rows between redraws, so that a redraw only sorts, re-inserts and
-// re-labels them and a selected or current row stays so.
+// largest (by the sort mode) first and at most 40 of them. A redraw of the
+// same level keeps the selected and the current rows (by name) while the
+// figures change and the rows move.
 //
 // Figures: while a live run is set (SetLiveRun), those the run has placed
 // so far (ZRK_ClsManager::GetLiveCount, read with the run's results lock
@@ -12,8 +12,8 @@
 // leaves the rows as they are); otherwise the results tree's own.
 //
 // Records: tagZRK_CLS_CATEGORY rows of a name table of its own, cut with
-// their names from a page pool that a reset empties at once. Rows in the
-// tree belong to the tree; a row the display no longer draws is deleted.
+// their names from a page pool that a reset empties at once; the tree's
+// model holds copies of the rows it shows.
 //
 // GUI thread only. Not copyable.
 #include "ZRK_List.h"
@@ -25,14 +25,13 @@
 
 #include <cstdint>
 
-class QTreeWidget;
-class QTreeWidgetItem;
 class WPQ_Config;
 class WPQ_ConfigUser;
 class ZRK_ClsManager;
 class ZRK_ClsResultsClass;
 class ZRK_ClsResultsGroup;
 class ZRK_ClsResultsModule;
+class ZRK_ClsView;
 
 class ZRK_ClsDisplay : public ZRK_Object
 {
@@ -53,7 +52,7 @@ class ZRK_ClsDisplay : public ZRK_Object
     // tree. A level other than the last one drawn empties the tree and starts
     // afresh. 1, or 0 when collecting or allocating failed (this redraw
     // stops; the tree keeps its rows).
-    int UpdateView(QTreeWidget* tree, ZRK_ClsResultsModule* module, ZRK_ClsResultsGroup* group,
+    int UpdateView(ZRK_ClsView* tree, ZRK_ClsResultsModule* module, ZRK_ClsResultsGroup* group,
                    ZRK_ClsResultsClass* cls);
     // One more category of the level (item type kGroupItem or kClassItem).
     // 0 when the pool has no room.
@@ -72,7 +71,6 @@ class ZRK_ClsDisplay : public ZRK_Object
     struct Row {
         tagZRK_CLS_CATEGORY category;
         uint32_t type;
-        QTreeWidgetItem* item;
     };
     static Row* RowOf(tagZRK_CLS_CATEGORY* category) { return reinterpret_cast<Row*>(category); }
 
@@ -87,7 +85,7 @@ class ZRK_ClsDisplay : public ZRK_Object
                 uint64_t space) ZRK_NO_THREAD_SAFETY_ANALYSIS;
     void FreeList();
     int BuildList();
-    void Draw(QTreeWidget* tree);
+    void Draw(ZRK_ClsView* tree);
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;

@@ -54,7 +54,7 @@ int ZRK_ClsGui::CreateResultsPane(int fill)
     }
     // Until the pane shows its report, its trees show a run (or nothing):
     // they open nothing and offer no menu.
-    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(m_resultsView), static_cast<QTreeWidget*>(m_filterView)})
+    for (QTreeView* tree : {static_cast<QTreeView*>(m_resultsView), static_cast<QTreeView*>(m_filterView)})
         tree->viewport()->installEventFilter(this);
     // The window's shortcuts come first in the results tree; Escape clears
     // its selection.

@@ -380,7 +380,7 @@ int ZRK_ClsGui::InitStatusBar()
 
 int ZRK_ClsGui::AdjustColumns()
 {
-    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(m_resultsView), static_cast<QTreeWidget*>(m_filterView)})
+    for (QTreeView* tree : {static_cast<QTreeView*>(m_resultsView), static_cast<QTreeView*>(m_filterView)})
         if (tree) tree->setColumnWidth(1, qMax(40, tree->width() - 382));
     return 1;
 }

@@ -2,8 +2,10 @@
 // What the benchmarks of the programs share: the machine's core count and
 // load average printed beside their figures (taken on a shared machine, they
 // say under which load), and scratch folders of their own under /tmp.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,17 @@ inline std::string MakeFolder(const std::string& pattern)
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back(0);
     return mkdtemp(buffer.data()) ? buffer.data() : "";
+}
+
+// Nanoseconds the calling thread has stood ready without a core (the
+// scheduler's run-queue wait): what a loaded machine adds to a thread's
+// gaps. 0 where the kernel does not keep it.
+inline uint64_t RunQueueWaitNs()
+{
+    std::ifstream in("/proc/thread-self/schedstat");
+    uint64_t running = 0, waiting = 0;
+    in >> running >> waiting;
+    return waiting;
 }
 
 } // namespace benchkit

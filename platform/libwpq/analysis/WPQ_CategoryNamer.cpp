@@ -59,9 +59,18 @@ const AgeClass kAges[] = {
 int64_t AgeInDays(uint64_t t, uint64_t now)
 {
     if (t > now) return -1;
-    WPQ_LocalDate a = WPQ_GetLocalDate(now);
-    WPQ_LocalDate b = WPQ_GetLocalDate(t);
-    return WPQ_DaysFromCivil(a.year, a.month, a.day) - WPQ_DaysFromCivil(b.year, b.month, b.day);
+    // A run asks with one "now" for all its files: its day is found once a
+    // thread, so that the files' own times keep the conversion's cache (one
+    // offset a thread), which "now" would otherwise push out at each file.
+    thread_local uint64_t knownNow = 0;
+    thread_local int64_t today = 0;
+    if (now != knownNow || knownNow == 0) {
+        const WPQ_LocalDate a = WPQ_GetLocalDate(now);
+        today = WPQ_DaysFromCivil(a.year, a.month, a.day);
+        knownNow = now;
+    }
+    const WPQ_LocalDate b = WPQ_GetLocalDate(t);
+    return today - WPQ_DaysFromCivil(b.year, b.month, b.day);
 }
 
 uint64_t TimeOf(uint32_t which, const tagZRK_FILE_DATE& d)

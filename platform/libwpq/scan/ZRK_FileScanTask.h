@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 enum : uint32_t {
     ZRK_SCAN_TASK_STARTED = 0,
@@ -22,6 +23,7 @@ class ZRK_FileScanTask
 {
   public:
     explicit ZRK_FileScanTask(const char* path) : m_path(path ? path : "") {}
+    explicit ZRK_FileScanTask(std::string path) : m_path(std::move(path)) {}
 
     const char* GetPath() const { return m_path.c_str(); }
     // 10 idle, 11 running, 1 completed, 0 failed, 17 canceled.

@@ -80,6 +80,15 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint3
     e->mode = uint16_t(sx.stx_mode);
 }
 
+// The folder of a path as a single-file input names it: "" for a bare name
+// (the working folder), "/" for a file in the root.
+std::string_view ParentOf(const char* path)
+{
+    const char* slash = strrchr(path, '/');
+    if (!slash) return std::string_view();
+    return slash == path ? std::string_view("/") : std::string_view(path, size_t(slash - path));
+}
+
 std::string TrimTrailingSlashes(const char* path)
 {
     std::string p(path);
@@ -101,7 +110,8 @@ struct ZRK_FileScanner::Worker {
     std::vector<uint32_t> fileOffsets;   // offsets of non-directory names
     std::vector<uint32_t> subDirOffsets; // offsets of sub-directory names
     std::vector<WPQ_ScanEntry> entries;
-    std::vector<char> dents; // getdents64 buffer
+    std::vector<WPQ_ScanEntry> runEntries; // the files of a run of single-file inputs
+    std::vector<char> dents;               // getdents64 buffer
     std::string scratch;
     uint32_t filesSinceDelay = 0;
     uint32_t dirsSinceDelay = 0;
@@ -125,13 +135,24 @@ ZRK_FileScanner::~ZRK_FileScanner()
 
 int ZRK_FileScanner::AddInput(const char* path)
 {
+    return AddInputOf(path, false);
+}
+
+int ZRK_FileScanner::AddFileInput(const char* path)
+{
+    return AddInputOf(path, true);
+}
+
+int ZRK_FileScanner::AddInputOf(const char* path, bool isFile)
+{
     if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
     // A share is named in the system's one spelling ("smb://h/s/" walks as "//h/s").
     WPQ_NetworkPath network;
-    std::string name = network.Parse(path) ? network.Text() : TrimTrailingSlashes(path);
-    auto task = std::make_unique<ZRK_FileScanTask>(name.c_str());
+    auto task = std::make_unique<ZRK_FileScanTask>(network.Parse(path) ? std::string(network.Text())
+                                                                       : TrimTrailingSlashes(path));
     if (!m_taskList.AddItemToTail(task.get())) return 0;
     m_tasks.push_back(std::move(task));
+    m_fileInputs.push_back(isFile);
     return 1;
 }
 
@@ -146,6 +167,7 @@ void ZRK_FileScanner::ClearInputs()
     if (m_running.load()) return;
     m_taskList.Clear();
     m_tasks.clear();
+    m_fileInputs.clear();
 }
 
 uint32_t ZRK_FileScanner::GetFileDelay() const
@@ -264,13 +286,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
         m_network.assign(m_tasks.size(), false);
         for (size_t i = 0; i < m_tasks.size(); ++i)
             m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i]->GetPath()) != 0;
-        m_pending = uint32_t(m_tasks.size());
-        // Inputs are queued in reverse so that the LIFO queue walks them in order.
-        for (size_t i = m_tasks.size(); i-- > 0;) {
-            m_tasks[i]->SetStatus(ZRK_STATUS_IDLE);
-            m_tasks[i]->SetErrorCode(0);
-            m_queue.push_back(std::make_unique<DirTask>(DirTask{std::string(), uint32_t(i)}));
-        }
+        QueueInputs();
     }
     m_running = true;
     uint32_t workers = m_threadCount;
@@ -391,6 +407,27 @@ void ZRK_FileScanner::StartWorker()
     m_workerCount.fetch_add(1);
 }
 
+void ZRK_FileScanner::QueueInputs()
+{
+    std::vector<std::unique_ptr<DirTask>> tasks;
+    for (size_t i = 0; i < m_tasks.size(); ++i) {
+        m_tasks[i]->SetStatus(ZRK_STATUS_IDLE);
+        m_tasks[i]->SetErrorCode(0);
+        // A single file joins the run before it when both lie in one local folder.
+        DirTask* run = tasks.empty() ? nullptr : tasks.back().get();
+        if (run && run->inputs < kFileRun && m_fileInputs[i] && m_fileInputs[run->input] && !m_network[i] &&
+            !m_network[run->input] && ParentOf(m_tasks[i]->GetPath()) == ParentOf(m_tasks[run->input]->GetPath())) {
+            ++run->inputs;
+            continue;
+        }
+        tasks.push_back(std::make_unique<DirTask>(DirTask{std::string(), uint32_t(i)}));
+    }
+    m_pending = uint32_t(tasks.size());
+    // Queued in reverse so that the LIFO queue walks them in order.
+    for (auto it = tasks.rbegin(); it != tasks.rend(); ++it)
+        m_queue.push_back(std::move(*it));
+}
+
 // Closes the directory a worker has read (in *task; null at the start) and
 // takes the next: one take of the lock a directory while its input stays open.
 // False when the walk is over.
@@ -398,6 +435,7 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
 {
     constexpr uint32_t kNoInput = 0xFFFFFFFF;
     uint32_t closing = *task ? (*task)->input : kNoInput;
+    uint32_t closingInputs = *task ? (*task)->inputs : 0;
     task->reset();
     ZRK_StdLock lock(m_lock, ZRK_StdLock::SpinFirst());
     for (;;) {
@@ -405,10 +443,10 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
         // directory, and the walk with its last input. The input's end is
         // told outside the lock, and before the walk's.
         if (closing != kNoInput) {
-            bool inputDone = --m_inputPending[closing] == 0;
-            if (inputDone) {
+            for (uint32_t input = closing; input < closing + closingInputs; ++input) {
+                if (--m_inputPending[input] != 0) continue;
                 lock.Unlock();
-                InputDone(closing);
+                InputDone(input);
                 lock.Lock();
             }
             if (--m_pending == 0) {
@@ -421,6 +459,7 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
         if (!m_queue.empty() && m_stop.load()) {
             // Dropped directories still close their input's account.
             closing = m_queue.back()->input;
+            closingInputs = m_queue.back()->inputs;
             m_queue.pop_back();
             continue;
         }
@@ -464,7 +503,9 @@ void ZRK_FileScanner::WorkerLoop(ZRK_FileScannerW* self)
     while (TakeTask(&task)) {
         PaceAndPause(0);
         if (m_stop.load()) continue;
-        if (task->path.empty())
+        if (task->path.empty() && m_fileInputs[task->input] && !m_network[task->input])
+            ScanFileRun(w, task->input, task->inputs);
+        else if (task->path.empty())
             ScanInput(w, task->input);
         else if (m_network[task->input])
             ScanNetworkDirectory(w, *task);
@@ -580,6 +621,60 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
     m_totalFiles.fetch_add(1);
     m_totalSpace.fetch_add(WPQ_CountedSize(entry, m_updateSizeOnDisk));
     m_sink->OnDirectory(d, &entry, 1);
+}
+
+void ZRK_FileScanner::ScanFileRun(Worker& w, uint32_t first, uint32_t count)
+{
+    // The inputs of a run share their folder, so the name starts at one place.
+    const std::string dir(ParentOf(m_tasks[first]->GetPath()));
+    const size_t nameAt = dir.empty() ? 0 : (dir == "/" ? 1 : dir.size() + 1);
+    ZRK_Fd dirFd(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const int openErrno = dirFd.IsOpen() ? 0 : errno;
+    w.runEntries.clear();
+    uint32_t batchInput = first;
+    uint64_t space = 0;
+    for (uint32_t i = first; i < first + count && !m_stop.load(); ++i) {
+        ZRK_FileScanTask* task = m_tasks[i].get();
+        task->SetStatus(ZRK_STATUS_RUNNING);
+        if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
+        const char* path = task->GetPath();
+        const char* name = path + nameAt;
+        struct statx sx;
+        // As stat(path) would: a link to a file counts as that file.
+        if (!dirFd.IsOpen() ||
+            statx(dirFd.Get(), name, AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, m_runStatxMask, &sx) != 0) {
+            const int cause = dirFd.IsOpen() ? errno : openErrno;
+            const uint32_t err = ZRK_ErrorFromErrno(cause);
+            task->SetErrorCode(err);
+            m_errorTasks.fetch_add(1);
+            ReportError(path, err, cause == ELOOP ? "symbolic link loop" : "cannot access input");
+            continue;
+        }
+        if (S_ISDIR(sx.stx_mode)) {
+            DirTask root{path, i};
+            ScanDirectory(w, root);
+            continue;
+        }
+        WPQ_ScanEntry entry{};
+        entry.name = name; // the task's own text: it outlives the batch
+        entry.nameLength = uint32_t(strlen(name));
+        FillEntry(&entry, sx, name, m_runStatxMask);
+        if (w.runEntries.empty()) batchInput = i;
+        w.runEntries.push_back(entry);
+        space += WPQ_CountedSize(entry, m_updateSizeOnDisk);
+        PaceFile(w);
+    }
+    if (w.runEntries.empty()) return;
+    WPQ_ScanDir d{};
+    d.path = dir.empty() ? "." : dir.c_str();
+    d.pathLength = uint32_t(strlen(d.path));
+    d.inputIndex = batchInput;
+    d.root = m_tasks[batchInput]->GetPath();
+    d.fd = dirFd.Get();
+    d.attributes = ZRK_ATTR_DIRECTORY;
+    m_totalFiles.fetch_add(uint32_t(w.runEntries.size()));
+    m_totalSpace.fetch_add(space);
+    m_sink->OnDirectory(d, w.runEntries.data(), uint32_t(w.runEntries.size()));
 }
 
 bool ZRK_FileScanner::IsExcluded(const std::string& parent, const char* name) const

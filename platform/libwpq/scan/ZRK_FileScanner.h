@@ -69,6 +69,7 @@ class ZRK_FileScanner : public ZRK_Object
     enum : uint32_t {
         kMaxThreads = 64,
         kShareWorkers = 2, // the most workers a walk of shares alone gets
+        kFileRun = 256,    // the most single files of one folder read as one task
         kFilesPerDelay = WPQ_Pacer::kFilesPerDelay,
         kDirsPerDelay = WPQ_Pacer::kDirsPerDelay,
     };
@@ -83,6 +84,13 @@ class ZRK_FileScanner : public ZRK_Object
     // apart from trailing '/'; one that does not fit a 4096-byte path buffer
     // is refused (0), never cut.
     int AddInput(const char* path);
+    // The same for an input its caller knows to be a single file (a file of
+    // a report, say). Consecutive ones of one local folder are read together,
+    // up to kFileRun a task: the folder is opened once, each file examined
+    // in it, and they go to the sink as one batch under the index of the
+    // first of them that is a file. Each input still starts, ends and fails
+    // on its own; one that has become a folder is walked as AddInput's is.
+    int AddFileInput(const char* path);
     // A directory not to walk (with everything under it): a path, or a
     // wildcard mask over the whole path (ZRK_ExcludeDirs decides). 0 for an
     // empty text or a mask that does not compile.
@@ -254,6 +262,7 @@ class ZRK_FileScanner : public ZRK_Object
         uint32_t input;
         std::shared_ptr<const NetFolder> netParent = nullptr;     // share walks only
         std::shared_ptr<const LocalFolder> localParent = nullptr; // links followed only
+        uint32_t inputs = 1;                                      // a run of single-file inputs: these, from input on
     };
     struct Worker; // per-thread buffers
 
@@ -277,7 +286,11 @@ class ZRK_FileScanner : public ZRK_Object
     bool IsLinkToFolder(int fd, const char* name) const;
     int ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
+    int AddInputOf(const char* path, bool isFile);
     void ScanInput(Worker& w, uint32_t index);
+    void ScanFileRun(Worker& w, uint32_t first, uint32_t count);
+    // The tasks of the inputs: one per input, one per run of single files.
+    void QueueInputs() ZRK_REQUIRES(m_lock);
     void ReportError(const char* path, uint32_t err, const char* what);
     void InputDone(uint32_t input);
     void PaceAndPause(uint32_t ms);
@@ -285,6 +298,7 @@ class ZRK_FileScanner : public ZRK_Object
     void PlanProgress();
 
     std::vector<std::unique_ptr<ZRK_FileScanTask>> m_tasks;
+    std::vector<bool> m_fileInputs;         // which inputs AddFileInput gave
     ZRK_List<ZRK_FileScanTask*> m_taskList; // the same tasks, for GetTaskList
     ZRK_ExcludeDirs m_exclusions;
     WPQ_ScanSink* m_sink = nullptr;

@@ -36,7 +36,19 @@ WPQ_SizeTreeBuilder::WPQ_SizeTreeBuilder(ZRK_SizeReport* report, uint32_t sortin
 
 void WPQ_SizeTreeBuilder::AddInput(const char* path, int isFile)
 {
-    m_inputs.push_back({ZRK_TrimTrailingSlashes(path), isFile ? 1 : 0});
+    // A file's batches name its folder: its own path is never looked at.
+    m_inputs.push_back({isFile ? std::string() : ZRK_TrimTrailingSlashes(path), isFile ? 1 : 0});
+}
+
+tagZRK_SIZE_LIST_ITEM* WPQ_SizeTreeBuilder::CopyEntry(const tagZRK_SIZE_LIST_ITEM& from, ZRK_MemPool1* pool)
+{
+    auto* item = reinterpret_cast<tagZRK_SIZE_LIST_ITEM*>(pool->AllocBuffer(sizeof(tagZRK_SIZE_LIST_ITEM)));
+    char* name = item ? ZRK_SizeReport::CopyName(pool, from.name, uint32_t(strlen(from.name))) : nullptr;
+    if (!item || !name) return nullptr;
+    *item = from;
+    item->next = nullptr;
+    item->name = name;
+    return item;
 }
 
 ZRK_MemPool1* WPQ_SizeTreeBuilder::ThreadPool()
@@ -105,37 +117,58 @@ void WPQ_SizeTreeBuilder::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntr
         m_outOfMemory = 1;
         return;
     }
-    // The entries are made and put in order before the lock is taken: only
-    // the linking is shared.
+    // The entries are put in order first and then cut from the pool in that
+    // order, so that a walk of a folder's list (a view of it) reads its
+    // memory from start to end; all before the lock is taken: only the
+    // linking is shared.
+    thread_local std::vector<tagZRK_SIZE_LIST_ITEM> staged;
+    thread_local std::vector<ZRK_SizeTree::SortKey> scratch;
+    try {
+        staged.clear();
+        staged.reserve(count);
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = 1;
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        const WPQ_ScanEntry& e = entries[i];
+        staged.push_back({nullptr, nullptr, const_cast<char*>(e.name), e.size, e.fileDate, e.uid, e.attributes});
+    }
+    tagZRK_SIZE_LIST_ITEM* order = staged.empty() ? nullptr : &staged.front();
+    tagZRK_SIZE_LIST_ITEM* orderLast = staged.empty() ? nullptr : &staged.back();
+    for (size_t i = 0; i + 1 < staged.size(); ++i)
+        staged[i].next = &staged[i + 1];
+    if (count > 1) ZRK_SizeTree::SortChain(&order, &orderLast, count, m_sortingMode, &scratch);
     tagZRK_SIZE_LIST_ITEM* first = nullptr;
     tagZRK_SIZE_LIST_ITEM* last = nullptr;
     uint32_t made = 0;
     uint64_t space = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        const WPQ_ScanEntry& e = entries[i];
-        auto* item = reinterpret_cast<tagZRK_SIZE_LIST_ITEM*>(pool->AllocBuffer(sizeof(tagZRK_SIZE_LIST_ITEM)));
-        char* name = ZRK_SizeReport::CopyName(pool, e.name, e.nameLength);
-        if (!item || !name) {
+    for (const tagZRK_SIZE_LIST_ITEM* s = order; s; s = s->next) {
+        tagZRK_SIZE_LIST_ITEM* item = CopyEntry(*s, pool);
+        if (!item) {
             m_outOfMemory = 1;
             break;
         }
-        *item = tagZRK_SIZE_LIST_ITEM{nullptr, nullptr, name, e.size, e.fileDate, e.uid, e.attributes};
         if (last)
             last->next = item;
         else
             first = item;
         last = item;
         ++made;
-        space += e.size;
+        space += s->size;
     }
-    thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> scratch;
-    if (made > 1) ZRK_SizeTree::SortChain(&first, &last, made, m_sortingMode, &scratch);
 
     ZRK_StdLock lock(m_lock);
     Node* node = FindOrMake(std::string_view(dir.path, dir.pathLength), input, pool);
     if (!node) return;
-    // A folder of single-file inputs gets one batch per file: each is merged.
-    node->tree->MergeItems(first, last, made, m_sortingMode);
+    if (input.isFile) {
+        // Batches of single files of one folder (one a file, or a run of
+        // them) may be many: appended now, ordered once by Finish.
+        node->tree->LinkItems(first, last, made);
+        node->unsorted = node->unsorted || made > 0;
+    } else {
+        node->tree->MergeItems(first, last, made, m_sortingMode);
+    }
     node->tree->SetFileCount(node->tree->GetFileCount() + made);
     node->fileSpace += space;
     if (!input.isFile) {
@@ -184,6 +217,12 @@ void WPQ_SizeTreeBuilder::OnScanError(const char* path, uint32_t err, const char
 void WPQ_SizeTreeBuilder::Complete(Node& node)
 {
     ZRK_SizeTree* tree = node.tree;
+    if (node.unsorted) {
+        // A failed sort (no memory) leaves the files in the order they came.
+        thread_local std::vector<ZRK_SizeTree::SortKey> files;
+        tagZRK_SIZE_LIST* items = tree->GetItemList();
+        ZRK_SizeTree::SortChain(&items->first, &items->last, items->count, m_sortingMode, &files);
+    }
     uint32_t files = tree->GetFileCount();
     uint64_t space = tree->GetOwnSize() + node.fileSpace;
     if (node.dirCount) {
@@ -194,13 +233,36 @@ void WPQ_SizeTreeBuilder::Complete(Node& node)
             files += e->subtree->GetTotalFiles();
             space += e->size;
         }
-        thread_local std::vector<tagZRK_SIZE_LIST_ITEM*> scratch;
+        thread_local std::vector<ZRK_SizeTree::SortKey> scratch;
         ZRK_SizeTree::SortChain(&first, &last, node.dirCount, m_sortingMode, &scratch);
         tree->MergeItems(first, last, node.dirCount, m_sortingMode);
     }
     tree->SetTotalFiles(files);
     tree->SetTotalSpace(space);
     if (node.entry) node.entry->size = space;
+}
+
+void WPQ_SizeTreeBuilder::LayOutInOrder(Node& node)
+{
+    tagZRK_SIZE_LIST* items = node.tree->GetItemList();
+    if (items->count < 2) return;
+    ZRK_MemPool1* pool = m_report->NewPool();
+    tagZRK_SIZE_LIST_ITEM* first = nullptr;
+    tagZRK_SIZE_LIST_ITEM* last = nullptr;
+    for (const tagZRK_SIZE_LIST_ITEM* e = items->first; e && pool; e = e->next) {
+        auto* item = reinterpret_cast<tagZRK_SIZE_LIST_ITEM*>(pool->AllocBuffer(sizeof(tagZRK_SIZE_LIST_ITEM)));
+        if (!item) return; // no memory: the list stays as it is, in order all the same
+        *item = *e;
+        item->next = nullptr;
+        if (last)
+            last->next = item;
+        else
+            first = item;
+        last = item;
+    }
+    if (!first) return;
+    items->first = first;
+    items->last = last;
 }
 
 void WPQ_SizeTreeBuilder::CompleteLevels(std::vector<std::vector<Node*>>& levels)
@@ -262,6 +324,10 @@ int WPQ_SizeTreeBuilder::Finish()
         levels.clear();
     }
     CompleteLevels(levels);
+    // The folders of single files are root entries (depth 1).
+    if (!levels.empty())
+        for (Node* node : levels.front())
+            if (node->unsorted) LayOutInOrder(*node);
     Complete(m_root);
     m_nodes.Clear();
     m_root = Node{m_report->GetSizeTree()};

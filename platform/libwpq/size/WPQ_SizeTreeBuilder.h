@@ -12,7 +12,10 @@
 //
 // Inputs are given in the scanner's order: a folder becomes an entry of the
 // root under its full path, and single files are filed under their folder,
-// which becomes a root entry under its full path. A directory's own size
+// which becomes a root entry under its full path. The batches of single
+// files (a file or a run of files of one folder each) are appended as they
+// come and the folder's list is put in order once, by Finish: a folder of
+// half a million chosen files costs a sort, not a merge per file. A directory's own size
 // (st_size) counts in its subtree's bytes, as du counts it, and so do the
 // folders that could not be read.
 //
@@ -46,7 +49,8 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
     WPQ_SizeTreeBuilder(const WPQ_SizeTreeBuilder&) = delete;
     WPQ_SizeTreeBuilder& operator=(const WPQ_SizeTreeBuilder&) = delete;
 
-    // The scanner's input of the same index: a folder or a single file.
+    // The scanner's input of the same index: a folder or a single file (of
+    // which only the kind is kept).
     void AddInput(const char* path, int isFile);
 
     void OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count) override;
@@ -79,12 +83,21 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
         uint32_t dirCount = 0;
         uint32_t depth = 0;     // 1 for the analysed folders, 0 for the root
         uint64_t fileSpace = 0; // bytes of the files directly in it
+        bool unsorted = false;  // single files appended, to be put in order by Finish
     };
     ZRK_MemPool1* ThreadPool();
+    // A copy of an entry (its name too) cut from pool; null when no memory.
+    static tagZRK_SIZE_LIST_ITEM* CopyEntry(const tagZRK_SIZE_LIST_ITEM& from, ZRK_MemPool1* pool);
+    // The entries of a folder of single files, which came in runs and were
+    // ordered by Complete, cut again in their order from one pool (their
+    // names stay): a walk of the list then reads memory from start to end,
+    // for the price of the entries once more. Under the lock, after Complete.
+    void LayOutInOrder(Node& node) ZRK_REQUIRES(m_lock);
     Node* FindOrMake(std::string_view path, const Input& input, ZRK_MemPool1* pool) ZRK_REQUIRES(m_lock);
     const Input* InputOf(const char* path) const;
     // The node's totals from its files and its sub-directories (complete by
-    // then), which it puts among its files in order. Changes only the node,
+    // then), which it puts among its files in order (its files first, when
+    // they came unordered). Changes only the node,
     // its entry and its sub-directories' entries: the nodes of one level
     // may be completed at once.
     void Complete(Node& node);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -56,7 +57,7 @@ int ZRK_SizeManager::Init(ZRK_SizeCommand* command)
         report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: no command.");
         return 0;
     }
-    if (command->GetInputs()->Count() == 0) {
+    if (command->GetInputs()->Count() == 0 && !m_inputSource) {
         report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::Init: no inputs - %s", command->GetName());
         return 0;
     }
@@ -87,21 +88,36 @@ int ZRK_SizeManager::UpdateStatusString()
     return 1;
 }
 
-// The scanner's inputs and the tree's, in the same order: folders first by
-// their resolved paths, so that an input inside another (or the same folder
-// named twice) is left out; then the single files outside every folder.
 int ZRK_SizeManager::PrepareRun()
 {
-    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     m_report.ClearAll();
     FillReportHeader();
     m_builder = std::make_unique<WPQ_SizeTreeBuilder>(
         &m_report, m_command.GetSortingMode(),
         [this](const char* path, uint32_t err, const char* what) { LogError(path, err, what); });
     BeginScanner();
+    // The scanner has no input yet: AddInputs gives them on the run's thread.
+    EndScanner(&m_command, m_command.GetMaxScanThreads(), m_builder.get());
+    return 1;
+}
+
+// The run's inputs (the command's, then the source's) into the report's
+// list, and to the scanner and the tree in the same order: folders first by
+// their resolved paths, so that an input inside another (or the same folder
+// named twice) is left out; then the single files outside every folder.
+int ZRK_SizeManager::AddInputs()
+{
+    auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
+    ZRK_List<uint32_t>* inputs = m_report.GetInputs();
+    if (!WPQ_Command::CopyInputs(inputs, m_command.GetInputs()) || (m_inputSource && !m_inputSource(inputs))) {
+        report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::StartProcess: cannot take the inputs - %s", m_command.GetName());
+        return 0;
+    }
+    char text[ZRK_NAME_SIZE];
+    if (WPQ_Command::BuildInputDescription(inputs, 3, text, sizeof text)) m_report.SetInputDescription(text);
     std::vector<std::string> folders; // resolved
     std::vector<std::pair<std::string, std::string>> folderInputs;
-    for (auto* item = m_command.GetInputs()->GetHead(); item; item = item->GetNext()) {
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext()) {
         if (!item->GetName() || item->GetValue() != WPQ_INPUT_DIRECTORY) continue;
         std::string path = ZRK_TrimTrailingSlashes(item->GetName());
         folderInputs.emplace_back(path, Resolve(path));
@@ -123,21 +139,26 @@ int ZRK_SizeManager::PrepareRun()
         m_builder->AddInput(folderInputs[i].first.c_str(), 0);
         folders.push_back(folderInputs[i].second);
     }
-    std::unordered_set<std::string> files;
-    for (auto* item = m_command.GetInputs()->GetHead(); item; item = item->GetNext()) {
+    // The command's own files may name one twice; the source's are distinct
+    // (a report's files), so only the first ones are looked up: a selection
+    // of millions costs no set of its paths.
+    const uint32_t own = m_command.GetInputs()->Count();
+    std::unordered_set<std::string_view> files;
+    uint32_t position = 0;
+    for (auto* item = inputs->GetHead(); item; item = item->GetNext(), ++position) {
         if (!item->GetName() || item->GetValue() == WPQ_INPUT_DIRECTORY) continue;
-        std::string path = item->GetName();
+        const char* path = item->GetName();
         bool inside = false;
         for (const std::string& folder : folders)
             inside = inside || IsInside(path, folder);
-        if (inside || !files.insert(path).second) continue;
-        if (!m_scanner.AddInput(path.c_str())) {
-            LogError(path.c_str(), ZRK_ERR_PATH_TOO_LONG, "input path too long");
+        if (inside || (position < own && !files.insert(path).second)) continue;
+        if (!m_scanner.AddFileInput(path)) {
+            LogError(path, ZRK_ERR_PATH_TOO_LONG, "input path too long");
             continue;
         }
-        m_builder->AddInput(path.c_str(), 1);
+        m_builder->AddInput(path, 1);
     }
-    if (EndScanner(&m_command, m_command.GetMaxScanThreads(), m_builder.get())) return 1;
+    if (m_scanner.GetInputCount() > 0) return 1;
     report(ZRK_LEVEL_ERROR, "ZRK_SizeManager::StartProcess: no input can be analysed - %s", m_command.GetName());
     return 0;
 }
@@ -151,14 +172,11 @@ void ZRK_SizeManager::FillReportHeader()
     m_report.SetExportLevels(m_command.GetExportLevels());
     m_report.SetExportPerLevel(m_command.GetExportPerLevel());
     m_report.SetSortingMode(m_command.GetSortingMode());
-    WPQ_Command::CopyInputs(m_report.GetInputs(), m_command.GetInputs());
-    char text[ZRK_NAME_SIZE];
-    if (WPQ_Command::BuildInputDescription(m_command.GetInputs(), 3, text, sizeof text))
-        m_report.SetInputDescription(text);
 }
 
 void ZRK_SizeManager::SyncTotals()
 {
+    if (!m_builder) return;
     m_counts.totalDirs = m_scanner.GetTotalDirs();
     m_counts.processedDirs = m_scanner.GetProcessedDirs();
     m_counts.excludedDirs = m_scanner.GetExcludedDirs();
@@ -171,6 +189,10 @@ void ZRK_SizeManager::SyncTotals()
 uint32_t ZRK_SizeManager::ThreadFunc()
 {
     const uint64_t start = ZRK_MonotonicMs();
+    if (!AddInputs()) {
+        m_run.End(ZRK_STATUS_FAILED, "Operation Failed");
+        return 0;
+    }
     uint32_t err = 0;
     if (!StartWalk(&err)) {
         LogError(m_command.GetName(), err, "cannot start the file scanner");
@@ -184,10 +206,15 @@ uint32_t ZRK_SizeManager::ThreadFunc()
     m_counts.processedSpace = m_counts.totalSpace.load();
     if (m_report.GetShowUsers()) FillOwners();
     FillResults();
+    // What the walk needed goes here, not with the manager on its owner's
+    // thread: a selection's inputs may be millions. The builder first; the
+    // scanner's tasks once the end has been read from them.
+    m_builder.reset();
     if (!complete)
         m_run.End(ZRK_STATUS_FAILED, "Not enough memory for the analysis");
     else if (EndWalk())
         EndDone();
+    m_scanner.ClearInputs();
     return m_run.status.load() == ZRK_STATUS_FAILED ? 0 : 1;
 }
 

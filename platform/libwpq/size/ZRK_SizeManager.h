@@ -11,9 +11,16 @@
 // stops the walk. The tree is read once the status has left 11 and the
 // thread has ended (a process dialog waits for both).
 //
-// Inputs: folders (value 0) and single files (value 1). An input that is
-// another input or lies inside a folder input is left out (with a warning),
-// so nothing is counted twice; hard links count once per name (du -l).
+// Inputs: folders (value 0) and single files (value 1), the command's and
+// those of an input source (a selection of a report's files, which may be
+// millions); the run takes them up on its own thread and lists them in its
+// report. An input that is another input or lies inside a folder input is
+// left out (with a warning), so nothing is counted twice; hard links count
+// once per name (du -l). Single files of one folder are read a run at a
+// time (ZRK_FileScanner::AddFileInput) and ordered once (WPQ_SizeTreeBuilder):
+// the analysis of n files costs n log n, however they lie. What only the
+// walk needs (the scanner's inputs, the tree's builder) is dropped on the
+// run's thread at its end.
 //
 // The run, its counters, status table and final statuses are those of
 // WPQ_ScanManager. Threads: the owner calls every operation; the getters of
@@ -26,6 +33,7 @@
 #include "size/ZRK_SizeReport.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class WPQ_Config;
@@ -47,6 +55,12 @@ class ZRK_SizeManager : public WPQ_ScanManager
     // actions, and saving or mailing the report by itself (callers save it
     // with ZRK_SizeReporter).
     int Init(ZRK_SizeCommand* command);
+    // Appends inputs (WPQ_Command::AddInput) to the run's; 1, or 0 to fail
+    // the run. Called on the run's thread before the walk, each run.
+    using InputSource = std::function<int(ZRK_List<uint32_t>* inputs)>;
+    // Set before Init (a command without inputs then passes); what the
+    // source reads must stay unchanged until the run has ended.
+    void SetInputSource(InputSource source) { m_inputSource = std::move(source); }
 
     // WPQ_ProcManager beyond the run's (WPQ_ScanManager)
     // "Total: <size>, Files: <count>"; 1.
@@ -70,7 +84,10 @@ class ZRK_SizeManager : public WPQ_ScanManager
 
   private:
     // WPQ_ScanManager
+    // The report's header and the tree's builder, on the caller's thread.
     int PrepareRun() override;
+    // The inputs, on the run's thread: 0 (reported) when none can be analysed.
+    int AddInputs();
     void SyncTotals() override;
     void FillReportHeader();
     void FillOwners();
@@ -79,6 +96,7 @@ class ZRK_SizeManager : public WPQ_ScanManager
     ZRK_SizeReport m_report;
     ZRK_SizeCommand m_command;
     std::unique_ptr<WPQ_SizeTreeBuilder> m_builder; // made for each run
+    InputSource m_inputSource;
     FileCallback m_fileCallback = nullptr;
     void* m_callbackContext = nullptr;
 };

@@ -224,8 +224,34 @@ bool ZRK_SizeTree::EntryBefore(const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE
     return strcmp(a->name, b->name) < 0;
 }
 
+namespace
+{
+
+// The leading part of an entry's key in mode, as a number that orders as
+// EntryBefore does (ascending): the largest sizes and file counts first,
+// names by their first eight bytes. Entries of equal numbers are told apart
+// by EntryBefore itself.
+uint64_t LeadingKey(const tagZRK_SIZE_LIST_ITEM* e, uint32_t mode)
+{
+    switch (mode) {
+    case ZRK_SIZE_SORT_BY_SIZE: return ~e->size;
+    case ZRK_SIZE_SORT_BY_FILES: return ~uint64_t(ZRK_SizeTree::GetEntryFiles(e));
+    default: {
+        uint64_t key = 0;
+        const unsigned char* name = reinterpret_cast<const unsigned char*>(e->name);
+        for (int i = 0, end = 0; i < 8; ++i) {
+            end = end || !name[i];
+            key = key << 8 | (end ? 0 : name[i]);
+        }
+        return key;
+    }
+    }
+}
+
+} // namespace
+
 int ZRK_SizeTree::SortChain(tagZRK_SIZE_LIST_ITEM** first, tagZRK_SIZE_LIST_ITEM** last, uint32_t count, uint32_t mode,
-                            std::vector<tagZRK_SIZE_LIST_ITEM*>* scratch)
+                            std::vector<SortKey>* scratch)
 {
     if (mode > ZRK_SIZE_SORT_BY_NAME) return 0;
     if (count < 2) return 1;
@@ -236,15 +262,19 @@ int ZRK_SizeTree::SortChain(tagZRK_SIZE_LIST_ITEM** first, tagZRK_SIZE_LIST_ITEM
         return 0;
     }
     for (tagZRK_SIZE_LIST_ITEM* e = *first; e; e = e->next)
-        scratch->push_back(e);
+        scratch->push_back({LeadingKey(e, mode), e});
     // Names are unique within a directory, so the order is total and a
-    // plain sort gives what a stable one would.
-    std::sort(scratch->begin(), scratch->end(), [mode](auto* a, auto* b) { return EntryBefore(a, b, mode); });
+    // plain sort gives what a stable one would. The keys sit side by side:
+    // a folder of half a million files sorts without visiting each entry
+    // again for each comparison.
+    std::sort(scratch->begin(), scratch->end(), [mode](const SortKey& a, const SortKey& b) {
+        return a.key != b.key ? a.key < b.key : EntryBefore(a.entry, b.entry, mode);
+    });
     for (size_t i = 0; i + 1 < scratch->size(); ++i)
-        (*scratch)[i]->next = (*scratch)[i + 1];
-    scratch->back()->next = nullptr;
-    *first = scratch->front();
-    *last = scratch->back();
+        (*scratch)[i].entry->next = (*scratch)[i + 1].entry;
+    scratch->back().entry->next = nullptr;
+    *first = scratch->front().entry;
+    *last = scratch->back().entry;
     return 1;
 }
 

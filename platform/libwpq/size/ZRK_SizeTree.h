@@ -157,12 +157,18 @@ class ZRK_SizeTree : public ZRK_Object
     // the one order of a directory's entries. A directory entry counts its
     // subtree's files, so its totals must be complete.
     static bool EntryBefore(const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b, uint32_t mode);
+    // An entry with the leading part of its key in the order of a mode (see
+    // SortChain); a buffer of them is the callers'.
+    struct SortKey {
+        uint64_t key;
+        tagZRK_SIZE_LIST_ITEM* entry;
+    };
     // Puts count entries into the order of mode; *first and *last name the
     // chain before and after. scratch is the caller's buffer (reused, so a
     // thread that sorts many chains allocates once). 0 for an unknown mode or
     // when no memory: the chain is left as it was.
     static int SortChain(tagZRK_SIZE_LIST_ITEM** first, tagZRK_SIZE_LIST_ITEM** last, uint32_t count, uint32_t mode,
-                         std::vector<tagZRK_SIZE_LIST_ITEM*>* scratch);
+                         std::vector<SortKey>* scratch);
     // Adds a chain of count entries that is in the order of mode to the entry
     // list, which is in that order too (or empty): the list stays in order,
     // in one pass. An unknown mode appends the chain.

@@ -34,7 +34,13 @@ class WPQ_ProgressRun
     };
 
     // Worker: a ZRK_ProgressObj with StopAll (a thread object).
-    template <class Worker> static End Follow(QWidget* parent, Worker* worker, Look look = Look())
+    // (Overloads rather than a default argument: clang does not take a
+    // default Look() before this class is complete.)
+    template <class Worker> static End Follow(QWidget* parent, Worker* worker)
+    {
+        return Follow(parent, worker, Look());
+    }
+    template <class Worker> static End Follow(QWidget* parent, Worker* worker, Look look)
     {
         if (!look.stop) look.stop = [worker] { worker->StopAll(); };
         return FollowProgress(parent, worker, look);

@@ -7,6 +7,7 @@
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "reports/ZRK_ClsResultsDlg.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
 #include "rules/ZRK_SearchRuleSet.h"
@@ -110,8 +111,8 @@ TEST_F(ClnResults, TheLastReportOfACommandOpensInTheResultsDialogScreens)
             // The level's rows add up to the report.
             EXPECT_TRUE(guitest::WaitFor([&] { return pane->GetProgressBar()->value() == 100; }, 20000));
             uint64_t rows = 0;
-            for (int i = 0; i < pane->GetClsView()->topLevelItemCount(); ++i)
-                rows += pane->GetClsView()->topLevelItem(i)->text(2).toULongLong();
+            for (int i = 0; i < pane->GetClsView()->RowCount(); ++i)
+                rows += pane->GetClsView()->GetModel()->index(i, 2).data().toULongLong();
             EXPECT_EQ(rows, files);
             EXPECT_TRUE(pane->GetCountLabel()->text().startsWith(QString("%1 Files, ").arg(files)))
                 << pane->GetCountLabel()->text().toStdString();
@@ -204,7 +205,7 @@ TEST_F(ClnResults, TheDialogOutlivesItsServer)
             EXPECT_TRUE(guitest::WaitFor([&] { return window->GetSession()->IsConnected() == 0; }, 20000))
                 << "the window saw the server go";
             // The results still answer.
-            ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+            ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->RowName(0).c_str()), 1);
             pane->GoUp();
             dialog->reject();
         },

@@ -9,6 +9,7 @@
 // and waited for a core, which is what a loaded machine adds and the window
 // does not cause). For the tool: its whole wall time. Prints the core count
 // and the load average with the figures.
+#include "BenchKit.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_System.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -49,16 +50,6 @@ std::string LoadAverage()
     std::string a, b, c;
     in >> a >> b >> c;
     return a + " " + b + " " + c;
-}
-
-// Nanoseconds the calling thread has stood ready without a core (the
-// scheduler's run-queue wait); 0 where the kernel does not keep it.
-uint64_t RunQueueWaitNs()
-{
-    std::ifstream in("/proc/thread-self/schedstat");
-    uint64_t running = 0, waiting = 0;
-    in >> running >> waiting;
-    return waiting;
 }
 
 double Median(std::vector<double> values)
@@ -143,7 +134,7 @@ WindowRun RunWindow()
     probe.setInterval(every && atoi(every) > 0 ? atoi(every) : 5);
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        const uint64_t wait = RunQueueWaitNs();
+        const uint64_t wait = benchkit::RunQueueWaitNs();
         if (last >= 0) {
             longest = std::max(longest, now - last);
             longestOwn = std::max(longestOwn, now - last - qint64(wait - lastWait));
@@ -155,7 +146,7 @@ WindowRun RunWindow()
     QTimer::singleShot(0, [&] {
         clock.start();
         last = 0;
-        lastWait = RunQueueWaitNs();
+        lastWait = benchkit::RunQueueWaitNs();
         began = true;
         probe.start();
     });

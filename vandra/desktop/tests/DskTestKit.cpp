@@ -120,11 +120,12 @@ bool WaitForRunDone(ZRK_ClsGui* window, int timeoutMs)
         timeoutMs);
 }
 
-std::vector<std::pair<std::string, uint64_t>> Rows(QTreeWidget* tree)
+std::vector<std::pair<std::string, uint64_t>> Rows(QTreeView* tree)
 {
     std::vector<std::pair<std::string, uint64_t>> rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows.emplace_back(tree->topLevelItem(i)->text(1).toStdString(), tree->topLevelItem(i)->text(2).toULongLong());
+    const QAbstractItemModel* model = tree->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows.emplace_back(model->index(i, 1).data().toString().toStdString(), model->index(i, 2).data().toULongLong());
     return rows;
 }
 

@@ -17,6 +17,7 @@
 
 class QLabel;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
 class ZRK_ClsControlPanel;
 class ZRK_StatusIcon;
@@ -83,8 +84,9 @@ bool WaitForRunEnd(ZRK_ClsGui* window, int timeoutMs = 60000);
 // short run may start and end between two looks).
 bool WaitForRunDone(ZRK_ClsGui* window, int timeoutMs = 60000);
 
-// The rows of a tree: column 1 text -> column 2 number.
-std::vector<std::pair<std::string, uint64_t>> Rows(QTreeWidget* tree);
+// The rows of a tree (a tree widget, or the results tree over its model):
+// column 1 text -> column 2 number.
+std::vector<std::pair<std::string, uint64_t>> Rows(QTreeView* tree);
 
 // Runs a program with those arguments (no shell) in the test's
 // environment and waits for it; its exit code (-1 when it could not run or

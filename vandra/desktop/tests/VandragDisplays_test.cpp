@@ -11,6 +11,8 @@
 
 #include "ZRK_ClsDisplay.h"
 #include "ZRK_FilterDisplay.h"
+#include "results/WPQ_ClsLevelModel.h"
+#include "results/ZRK_ClsView.h"
 
 #include <QTreeWidget>
 
@@ -38,12 +40,19 @@ QTreeWidgetItem* RowNamed(QTreeWidget* tree, const QString& name)
     return nullptr;
 }
 
+// The row of the results tree called name; -1 when it has none.
+int RowNamed(ZRK_ClsView* tree, const std::string& name)
+{
+    for (int i = 0; i < tree->RowCount(); ++i)
+        if (tree->RowName(i) == name) return i;
+    return -1;
+}
+
 } // namespace
 
 TEST(VandragDisplays, ResultsShowTheFirstFortyAndKeepTheirRows)
 {
-    QTreeWidget tree;
-    tree.setColumnCount(5);
+    ZRK_ClsView tree(nullptr, nullptr, nullptr);
     tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     ZRK_ClsResultsModule module;
     std::vector<ZRK_ClsResultsGroup*> groups;
@@ -56,26 +65,25 @@ TEST(VandragDisplays, ResultsShowTheFirstFortyAndKeepTheirRows)
     }
     ZRK_ClsDisplay display(nullptr, nullptr, 0);
     ASSERT_EQ(display.UpdateView(&tree, &module, nullptr, nullptr), 1);
-    ASSERT_EQ(tree.topLevelItemCount(), 40);
-    EXPECT_EQ(tree.topLevelItem(0)->text(1), "g40") << "the largest first";
-    EXPECT_EQ(RowNamed(&tree, "g0"), nullptr) << "the smallest has no row";
-    EXPECT_EQ(tree.topLevelItem(0)->type(), int(ZRK_ClsDisplay::kGroupItem));
-    QTreeWidgetItem* kept = RowNamed(&tree, "g5");
-    ASSERT_NE(kept, nullptr);
-    kept->setSelected(true);
-    tree.setCurrentItem(kept, 0, QItemSelectionModel::NoUpdate);
+    ASSERT_EQ(tree.RowCount(), 40);
+    EXPECT_EQ(tree.RowName(0), "g40") << "the largest first";
+    EXPECT_EQ(RowNamed(&tree, "g0"), -1) << "the smallest has no row";
+    EXPECT_EQ(tree.RowType(0), int(ZRK_ClsDisplay::kGroupItem));
+    ASSERT_GE(RowNamed(&tree, "g5"), 0);
+    tree.SelectRow(RowNamed(&tree, "g5"));
     // g0 grows past all others: it comes in first, g1 is pushed out; g5
     // keeps its row, its selection and the current mark.
     groups[0]->SetTotalSize(1000000);
     groups[0]->SetFileCount(7);
     ASSERT_EQ(display.UpdateView(&tree, &module, nullptr, nullptr), 1);
-    ASSERT_EQ(tree.topLevelItemCount(), 40);
-    EXPECT_EQ(tree.topLevelItem(0)->text(1), "g0");
-    EXPECT_EQ(tree.topLevelItem(0)->text(2), "7");
-    EXPECT_EQ(RowNamed(&tree, "g1"), nullptr);
-    EXPECT_EQ(RowNamed(&tree, "g5"), kept);
-    EXPECT_TRUE(kept->isSelected());
-    EXPECT_EQ(tree.currentItem(), kept);
+    ASSERT_EQ(tree.RowCount(), 40);
+    EXPECT_EQ(tree.RowName(0), "g0");
+    EXPECT_EQ(tree.GetModel()->index(0, 2).data().toString(), "7");
+    EXPECT_EQ(RowNamed(&tree, "g1"), -1);
+    const int kept = RowNamed(&tree, "g5");
+    ASSERT_GE(kept, 0);
+    EXPECT_EQ(tree.SelectedRows(), std::vector<int>{kept});
+    EXPECT_EQ(tree.CurrentRow(), kept);
     // Inside a group: its sub-groups, then its classes; a class draws nothing.
     ZRK_ClsResultsGroup* sub = nullptr;
     ZRK_ClsResultsClass* cls = nullptr;
@@ -84,11 +92,11 @@ TEST(VandragDisplays, ResultsShowTheFirstFortyAndKeepTheirRows)
     sub->SetTotalSize(10);
     cls->SetTotalSize(10);
     ASSERT_EQ(display.UpdateView(&tree, &module, groups[3], nullptr), 1);
-    ASSERT_EQ(tree.topLevelItemCount(), 2);
-    EXPECT_EQ(tree.topLevelItem(0)->type(), int(ZRK_ClsDisplay::kGroupItem));
-    EXPECT_EQ(tree.topLevelItem(1)->type(), int(ZRK_ClsDisplay::kClassItem));
+    ASSERT_EQ(tree.RowCount(), 2);
+    EXPECT_EQ(tree.RowType(0), int(ZRK_ClsDisplay::kGroupItem));
+    EXPECT_EQ(tree.RowType(1), int(ZRK_ClsDisplay::kClassItem));
     ASSERT_EQ(display.UpdateView(&tree, &module, groups[3], cls), 1);
-    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    EXPECT_EQ(tree.RowCount(), 0);
 }
 
 TEST(VandragDisplays, CategoriesShowTheFirstTwentyAndLoseTheMarksOfOthers)

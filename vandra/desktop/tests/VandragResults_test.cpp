@@ -14,6 +14,7 @@
 #include "dialogs/ZRK_CopyDlg.h"
 #include "dialogs/ZRK_DeleteDlg.h"
 #include "report/ZRK_ClsResultsModule.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
 #include "widgets/WPQ_PathEdit.h"
@@ -257,16 +258,11 @@ TEST(VandragResultsConcurrency, DeleteFromTheWindowChangesOnlyTheSelectedFiles)
         if (!entry.is_directory() || entry.is_symlink())
             before[entry.path().string()] = entry.is_symlink() ? 0 : entry.file_size();
     std::ofstream(tree + "/docs/b.txt", std::ios::app) << "more";
-    QTreeWidget* view = pane->GetClsView();
+    ZRK_ClsView* view = pane->GetClsView();
     view->clearSelection();
-    for (int i = 0; i < view->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = view->topLevelItem(i);
+    for (int i = 0; i < view->RowCount(); ++i)
         for (const char* name : {"/docs/a.txt", "/docs/b.txt"})
-            if (row->text(1).endsWith(name)) {
-                row->setSelected(true);
-                view->setCurrentItem(row, 1, QItemSelectionModel::NoUpdate);
-            }
-    }
+            if (QString::fromStdString(view->RowName(i)).endsWith(name)) view->SelectRow(i, true);
     guitest::PromptRecorder yes(QMessageBox::Yes);
     guitest::WhenOpened([](QWidget* top) {
         auto* dialog = qobject_cast<ZRK_DeleteDlg*>(top);
@@ -346,13 +342,10 @@ TEST(VandragResultsConcurrency, MoveAndLinkLeavesALinkBehind)
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
-    QTreeWidget* view = pane->GetClsView();
+    ZRK_ClsView* view = pane->GetClsView();
     view->clearSelection();
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        if (view->topLevelItem(i)->text(1).endsWith("/docs/a.txt")) {
-            view->topLevelItem(i)->setSelected(true);
-            view->setCurrentItem(view->topLevelItem(i), 1, QItemSelectionModel::NoUpdate);
-        }
+    for (int i = 0; i < view->RowCount(); ++i)
+        if (QString::fromStdString(view->RowName(i)).endsWith("/docs/a.txt")) view->SelectRow(i, true);
     const std::string moved = home.Path() + "/moved";
     fs::create_directories(moved);
     guitest::PromptRecorder yes(QMessageBox::Yes);
@@ -412,14 +405,12 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
     ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
     ASSERT_TRUE(resultstest::OpenClassHolding(pane, "b.txt"));
-    QTreeWidget* view = pane->GetClsView();
-    QTreeWidgetItem* fileRow = nullptr;
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        if (view->topLevelItem(i)->text(1).endsWith("/docs/a.txt")) fileRow = view->topLevelItem(i);
-    ASSERT_NE(fileRow, nullptr);
-    view->clearSelection();
-    fileRow->setSelected(true);
-    view->setCurrentItem(fileRow, 1, QItemSelectionModel::NoUpdate);
+    ZRK_ClsView* view = pane->GetClsView();
+    int fileRow = -1;
+    for (int i = 0; i < view->RowCount(); ++i)
+        if (QString::fromStdString(view->RowName(i)).endsWith("/docs/a.txt")) fileRow = i;
+    ASSERT_GE(fileRow, 0);
+    view->SelectRow(fileRow);
 
     guitest::OpenerRecorder opener(home.Path() + "/opener");
     guitest::PromptRecorder prompts(QMessageBox::Ok);
@@ -462,13 +453,10 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
 
     // A class row: "Open Category" and the copy of the class's totals.
     pane->GoUp();
-    QTreeWidgetItem* classRow = view->topLevelItem(0);
-    ASSERT_NE(classRow, nullptr);
-    ASSERT_EQ(classRow->type(), 1001);
-    view->clearSelection();
-    classRow->setSelected(true);
-    view->setCurrentItem(classRow, 1, QItemSelectionModel::NoUpdate);
-    auto* cls = static_cast<ZRK_ClsResultsClass*>(classRow->data(0, Qt::UserRole).value<void*>());
+    ASSERT_GE(view->RowCount(), 1);
+    ASSERT_EQ(view->RowType(0), 1001);
+    view->SelectRow(0);
+    auto* cls = static_cast<ZRK_ClsResultsClass*>(view->GetModel()->index(0, 0).data(Qt::UserRole).value<void*>());
     EXPECT_EQ(ChooseFromTreeMenu(pane, "Copy To Clipboard"), QStringList({"Open Category", "-"}) + common);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         QString("%1\t%2\t%3\t").arg(cls->GetClassName()).arg(cls->GetFileCount()).arg(cls->GetTotalSize())));
@@ -497,8 +485,8 @@ TEST(VandragResultsConcurrency, ResultsTreeOfTheWindowAndTheProfilesFileSettings
     ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
     resultstest::WaitForCategories(pane);
 
-    QTreeWidget* view = pane->GetClsView();
-    EXPECT_EQ(view->headerItem()->text(1), "Category");
+    ZRK_ClsView* view = pane->GetClsView();
+    EXPECT_EQ(view->model()->headerData(1, Qt::Horizontal).toString(), "Category");
     // The name column follows the window's width (AdjustColumns).
     const std::pair<int, int> widths[] = {{2, 103}, {3, 103}};
     for (const auto& [column, width] : widths)
@@ -510,19 +498,19 @@ TEST(VandragResultsConcurrency, ResultsTreeOfTheWindowAndTheProfilesFileSettings
     window->GoUp();
     EXPECT_EQ(pane->GetCurrentGroup(), nullptr);
     EXPECT_FALSE(window->GetUpButton()->isEnabled());
-    ASSERT_EQ(pane->OpenGroupByName(view->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    ASSERT_EQ(pane->OpenGroupByName(view->RowName(0).c_str()), 1);
     EXPECT_TRUE(window->GetUpButton()->isEnabled());
 
     view->setFocus();
-    for (int i = 0; i < view->topLevelItemCount(); ++i)
-        view->topLevelItem(i)->setSelected(true);
-    view->setCurrentItem(view->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
-    ASSERT_FALSE(view->selectedItems().empty());
+    for (int i = 0; i < view->RowCount(); ++i)
+        view->SelectRow(i, true);
+    view->SelectRow(0, true);
+    ASSERT_FALSE(view->SelectedRows().empty());
     QTest::keyClick(view, Qt::Key_Escape);
-    EXPECT_TRUE(view->selectedItems().empty()) << "Escape clears the selection";
+    EXPECT_TRUE(view->SelectedRows().empty()) << "Escape clears the selection";
     EXPECT_TRUE(window->isVisible());
 
-    view->topLevelItem(0)->setSelected(true);
+    view->SelectRow(0, true);
     auto threads = [](QWidget* dialog) {
         QSpinBox* box = dialog->findChild<QSpinBox*>();
         return box ? box->value() : -1;

@@ -90,7 +90,7 @@ TEST(VandragRun, LiveCategoriesGrowAndTotalsMatchTheCommandLine)
         60000));
     ASSERT_GE(seen.size(), 3u) << "the live categories grew while the run went on";
     EXPECT_LT(seen.back(), 5000u);
-    EXPECT_GT(dsktest::ResultsPane(&*window)->GetClsView()->topLevelItemCount(), 0)
+    EXPECT_GT(dsktest::ResultsPane(&*window)->GetClsView()->RowCount(), 0)
         << "the results tree shows the groups as they grow";
     // Pause: the status line stands still; Classify continues.
     window->GetPauseButton()->click();

@@ -2,20 +2,25 @@
 
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
+#include "ZRK_System.h"
 #include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "report/ZRK_ClsReport.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_PixmapFactory.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QThreadPool>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
 
@@ -33,18 +38,16 @@ QFrame* NewLine(QWidget* parent, QFrame::Shape shape)
     return line;
 }
 
-// The settings both trees share.
-void SetUpTree(QTreeWidget* tree, const QStringList& headers, const std::vector<int>& widths)
+// The settings both trees share; the columns' texts are set before.
+void SetUpTree(QTreeView* tree, const char* style, const std::vector<int>& widths)
 {
-    tree->setStyleSheet(WPQ_Style::kTreeWidgetSelection);
+    tree->setStyleSheet(style);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
     tree->setSortingEnabled(false);
     tree->setUniformRowHeights(true);
     tree->setAllColumnsShowFocus(true);
     tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree->setColumnCount(int(headers.size()));
-    tree->setHeaderLabels(headers);
     for (size_t i = 0; i < widths.size(); ++i)
         tree->header()->resizeSection(int(i), widths[i]);
     tree->header()->setSectionsMovable(false);
@@ -103,6 +106,18 @@ ZRK_ClsResultsPane::~ZRK_ClsResultsPane()
 {
     if (m_timerId > 0) killTimer(m_timerId);
     m_classifier.StopProcess();
+    ReleaseListedFiles();
+    // Closed results give their memory back, the report's too: its owner
+    // frees it before the event loop turns again.
+    ReleaseMemoryLater();
+}
+
+void ZRK_ClsResultsPane::ReleaseMemoryLater()
+{
+    // On a helper thread: the heaps of a process that has had a million
+    // files in them take a while to walk.
+    QTimer::singleShot(0, QCoreApplication::instance(),
+                       [] { QThreadPool::globalInstance()->start([] { ZRK_ReleaseFreedMemory(); }); });
 }
 
 int ZRK_ClsResultsPane::CreateToolBar()
@@ -183,18 +198,20 @@ void ZRK_ClsResultsPane::EnableUp(bool enable)
 
 int ZRK_ClsResultsPane::CreateClsView()
 {
-    m_clsView = new ZRK_ClsView(m_splitter, this);
+    m_clsView = new ZRK_ClsView(m_splitter, this, m_pixmapFactory.get());
+    m_clsView->GetModel()->SetHeaders({"", m_program.treeNameHeader, "Files", "Space", "Space (%)"});
     const int* widths = m_program.treeWidths;
-    SetUpTree(m_clsView, {"", m_program.treeNameHeader, "Files", "Space", "Space (%)"},
-              std::vector<int>(widths, widths + 5));
-    connect(m_clsView, &QTreeWidget::itemDoubleClicked, this, &ZRK_ClsResultsPane::ItemClicked);
+    SetUpTree(m_clsView, WPQ_Style::kTreeViewSelection, std::vector<int>(widths, widths + 5));
+    connect(m_clsView, &QTreeView::doubleClicked, this, &ZRK_ClsResultsPane::ItemClicked);
     return 1;
 }
 
 int ZRK_ClsResultsPane::CreateFilterView()
 {
     m_filterView = new ZRK_FilterView(m_splitter, this);
-    SetUpTree(m_filterView, {"", "Category", "Files", "Space", "Space (%)"}, {22, 300, 100, 110, 100});
+    m_filterView->setColumnCount(5);
+    m_filterView->setHeaderLabels({"", "Category", "Files", "Space", "Space (%)"});
+    SetUpTree(m_filterView, WPQ_Style::kTreeWidgetSelection, {22, 300, 100, 110, 100});
     m_filterView->setIconSize(QSize(16, 16));
     m_filterView->header()->hide();
     connect(m_filterView, &QTreeWidget::itemDoubleClicked, this, &ZRK_ClsResultsPane::ClsItemClicked);

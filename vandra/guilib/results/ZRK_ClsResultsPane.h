@@ -24,6 +24,16 @@
 // - The client's database save, like the desktop's, stores the levels and
 //   the files per class set in the save dialog (the client's design sets
 //   none, which here would store no file of any class).
+// - The results tree is a tree view over WPQ_ClsLevelModel, not a tree
+//   widget filled by ZRK_ClsViewLoader with an item per file (690 MB for a
+//   class of 500,000 files, and more at each visit): a file row holds its
+//   entry (tagWPQ_FILE_EX*) under role 32, not its list item; a selection
+//   of files takes the list items of the class's list view, made for it.
+//   The double click comes as ItemClicked(QModelIndex) and, as the
+//   design's slot, acts on the current row.
+// - The analysis of selected groups or classes makes their files' paths on
+//   the analysis' thread (an input source of ZRK_SizeManager), not before
+//   the process dialog on the window's.
 //
 // Ownership: the configurations, the options, the report and the custom
 // rule set are borrowed and must outlive the pane; the custom rules are
@@ -68,6 +78,7 @@ class QContextMenuEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
+class QModelIndex;
 class QMenu;
 class QProgressBar;
 class QSplitter;
@@ -82,6 +93,7 @@ class ZRK_ClsResultsClass;
 class ZRK_ClsResultsGroup;
 class ZRK_ClsResultsModule;
 class ZRK_ClsView;
+class ZRK_FilePoolEx;
 class ZRK_FilterView;
 class ZRK_PixmapFactory;
 class ZRK_SearchRule;
@@ -286,7 +298,9 @@ class ZRK_ClsResultsPane : public QWidget
     void ClsExportToDatabase();
     void TopFilesMenuTriggered(QAction* action);
     void ChartsMenuTriggered(QAction* action);
-    void ItemClicked(QTreeWidgetItem* item, int column);
+    // The results tree's double click (also ItemClicked(QTreeWidgetItem*,
+    // int)): acts on the current row, as the other slots do.
+    void ItemClicked(const QModelIndex& index);
     void GoUp();
     void OpenGroup();
     void OpenClass();
@@ -353,12 +367,22 @@ class ZRK_ClsResultsPane : public QWidget
     uint64_t SpaceOf(const ZRK_ClsResultsGroup* group) const;
     uint32_t FilesOf(const ZRK_ClsResultsClass* cls) const;
     uint64_t SpaceOf(const ZRK_ClsResultsClass* cls) const;
-    // The current item of the results tree when it is selected, else null.
-    QTreeWidgetItem* SelectedCurrent() const;
+    // The current row of the results tree when it is selected, else -1.
+    int SelectedCurrent() const;
     // The selected rows of the results tree in the tree's order.
-    std::vector<QTreeWidgetItem*> SelectedRows() const;
+    std::vector<int> SelectedRows() const;
+    // A row's kind (kGroupRow, kClassRow, kFileRow; 0 for none), its group or
+    // class, its file's entry.
+    int RowType(int row) const;
+    void* RowObject(int row) const;
+    const tagWPQ_FILE_EX* FileOf(int row) const;
     // A file row's full path (directory from the path table, normalised).
-    std::string FilePathOf(QTreeWidgetItem* row) const;
+    std::string FilePathOf(int row) const;
+    // The list items of the selected file rows (of the current class's list
+    // view, which stays until the level changes) into the record, with
+    // their bytes. 0 when the list view cannot be made.
+    int AddSelectedFiles(const std::vector<int>& rows, tagZRK_CLS_SELECT* select);
+    void ReleaseListedFiles();
     // 1 when the categories of a finished run are there to export.
     int CategoriesReady();
     struct SqlRow {
@@ -375,7 +399,7 @@ class ZRK_ClsResultsPane : public QWidget
     // or that nothing was copied.
     void CopyRows(const std::vector<SqlRow>& rows, const char* done);
     // The desktop's context menu of the results tree.
-    void BuildDesktopMenu(QMenu* menu, QTreeWidgetItem* row);
+    void BuildDesktopMenu(QMenu* menu, int rowType);
     // The rows into the export's table (columns of a new table; insert the
     // statement of one row: table, name, files, bytes, share), in one
     // transaction.
@@ -396,6 +420,10 @@ class ZRK_ClsResultsPane : public QWidget
     class WPQ_MainWindow* MainWindow() const;
     // The compress slots: selection, question, archive, run.
     void CompressAs(uint32_t processMode);
+    // Gives the process's freed memory back to the system once the event
+    // loop turns again (ZRK_ReleaseFreedMemory, on a helper thread), by when
+    // what the caller is closing (results and their report) has gone.
+    static void ReleaseMemoryLater();
     // A file action's command takes the run command's settings, when there
     // is one.
     void StartFileCommand(ZRK_ClsCommand* command) const;
@@ -429,6 +457,8 @@ class ZRK_ClsResultsPane : public QWidget
     ZRK_ClsResultsGroup* m_currentGroup = nullptr;
     ZRK_ClsResultsClass* m_currentClass = nullptr;
     ZRK_ClsResultsModule* m_resultsModule = nullptr;
+    // The pool whose list view a file selection made (see AddSelectedFiles).
+    ZRK_FilePoolEx* m_listedPool = nullptr;
     char m_moduleName[260] = "";
     uint32_t m_viewMode = 0;
     int m_reportCurrentAndLocal = 0;

@@ -26,6 +26,7 @@
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
 #include "report/ZRK_ClsReport.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "window/WPQ_MainWindow.h"
@@ -123,7 +124,8 @@ int ZRK_ClsResultsPane::RunFileProcess(ZRK_ClsCommand* command, tagZRK_CLS_SELEC
     const std::vector<const tagWPQ_FILE_EX*> removed = proc.GetRemovedEntries();
     if (!removed.empty()) {
         // The rows and the categories point into the report: both go before it changes.
-        m_clsView->clear();
+        m_clsView->GetModel()->Clear();
+        ReleaseListedFiles();
         StopCategories();
         m_report->RemoveEntries(removed);
         UpdateItemList(1);
@@ -136,7 +138,7 @@ int ZRK_ClsResultsPane::SelectionForAction(const char* refusal, tagZRK_CLS_SELEC
 {
     const bool selectionFirst = m_program.selectionBeforeForeignReport;
     if (!selectionFirst && !ConfirmForeignReport()) return 0;
-    if (!SelectedCurrent()) {
+    if (SelectedCurrent() < 0) {
         WPQ_Prompter::Information(Dialogs(), refusal);
         return 0;
     }
@@ -196,7 +198,7 @@ void ZRK_ClsResultsPane::CompressAs(uint32_t processMode)
 {
     // Both programs check the selection before the foreign-report question here.
     tagZRK_CLS_SELECT select;
-    if (!SelectedCurrent()) {
+    if (SelectedCurrent() < 0) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more groups, classes or files to compress.");
         return;
     }

@@ -3,6 +3,7 @@
 #include "results/ZRK_ClsResultsPane.h"
 
 #include "ZRK_Report.h"
+#include "ZRK_System.h"
 #include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "report/ZRK_ClsReport.h"
@@ -16,6 +17,9 @@
 #include "topfiles/ZRK_ClsFilesDlg.h"
 
 #include <QAction>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace
 {
@@ -72,7 +76,7 @@ int ZRK_ClsResultsPane::ViewTopFiles(uint32_t count, ZRK_SearchRuleList* rules)
 {
     ZRK_ClsFileList files(m_config, count);
     tagZRK_CLS_SELECT select;
-    if (SelectedCurrent()) {
+    if (SelectedCurrent() >= 0) {
         if (!InitSelection(&select)) return 0;
         m_clsView->clearSelection();
         // Selected files stand for their whole class.
@@ -109,6 +113,7 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
     tagZRK_CLS_SELECT select;
     if (!SelectionForAction("Select one or more groups, classes or files to analyze.", &select)) return;
     command.SetReportTitle("Disk Space Analysis Report");
+    auto manager = std::make_unique<ZRK_SizeManager>(m_config, m_userConfig, m_options);
     switch (select.selectMode) {
     case ZRK_SELECT_FILES:
         for (auto* item = select.files.GetHead(); item; item = item->GetNext()) {
@@ -118,11 +123,18 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
             if (!command.AddInput(WPQ_INPUT_FILE, ZRK_JoinPath(dir ? dir : "", e->fileName).c_str())) return;
         }
         break;
+    // The files of classes and groups may be millions: their paths are
+    // made on the analysis' thread, while the window answers. The report
+    // stays as it is while the modal process dialog runs.
     case ZRK_SELECT_CLASSES:
-        if (!AddClassFilePaths(&select.classes, command.GetInputs())) return;
+        manager->SetInputSource([this, classes = select.classes](ZRK_List<uint32_t>* inputs) mutable {
+            return AddClassFilePaths(&classes, inputs);
+        });
         break;
     case ZRK_SELECT_GROUPS:
-        if (!AddGroupFilePaths(&select.groups, command.GetInputs())) return;
+        manager->SetInputSource([this, groups = select.groups](ZRK_List<uint32_t>* inputs) mutable {
+            return AddGroupFilePaths(&groups, inputs);
+        });
         break;
     default:
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid select mode - %ld",
@@ -130,12 +142,20 @@ void ZRK_ClsResultsPane::AnalyzeFiles()
         return;
     }
     m_clsView->clearSelection();
-    ZRK_SizeManager manager(m_config, m_userConfig, m_options);
-    if (!manager.Init(&command) || !manager.StartProcess()) return;
-    ZRK_ProcessDlg dialog(Dialogs(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, MainWindow(), m_config,
-                          m_userConfig, &manager, "Analyze", 282);
-    dialog.keepOpen = m_program.analysisKeepsProgress;
-    if (dialog.StartProcess()) dialog.exec();
-    ZRK_SizeResultsDlg results(MainWindow(), m_config, m_userConfig, m_options, &manager, "Analyze");
-    if (results.UpdateDialog()) results.exec();
+    if (!manager->Init(&command) || !manager->StartProcess()) return;
+    {
+        ZRK_ProcessDlg dialog(Dialogs(), Qt::WindowTitleHint | Qt::WindowSystemMenuHint, MainWindow(), m_config,
+                              m_userConfig, manager.get(), "Analyze", 282);
+        dialog.keepOpen = m_program.analysisKeepsProgress;
+        if (dialog.StartProcess()) dialog.exec();
+        ZRK_SizeResultsDlg results(MainWindow(), m_config, m_userConfig, m_options, manager.get(), "Analyze");
+        if (results.UpdateDialog()) results.exec();
+    }
+    // The analysis of a big selection (its tree and inputs a hundred
+    // megabytes) is freed off the window's thread, and the memory it leaves
+    // in the heaps of its threads given back.
+    QThreadPool::globalInstance()->start([analysis = manager.release()] {
+        delete analysis;
+        ZRK_ReleaseFreedMemory();
+    });
 }

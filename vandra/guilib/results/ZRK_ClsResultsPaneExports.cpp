@@ -42,8 +42,6 @@
 namespace
 {
 
-using FileItem = ZRK_ListItem<tagWPQ_FILE_EX*>;
-
 const char* const kCategoryColumns = "{ID}, category VARCHAR(256), fcount INT, dspace BIGINT, spercent FLOAT";
 const char* const kCategoryInsert =
     "INSERT INTO %s ( category, fcount, dspace, spercent ) VALUES ( '%s', %" PRIu32 ", %" PRIu64 ", %.2f );";
@@ -204,9 +202,9 @@ std::vector<ZRK_ClsResultsPane::SqlRow> ZRK_ClsResultsPane::SelectedLevelRows(in
                               ? SpaceOf(m_currentGroup)
                               : (m_filterActive ? m_resultsModule->GetFilterSpace() : m_resultsModule->GetTotalSpace());
     const uint64_t classSpace = m_currentClass ? SpaceOf(m_currentClass) : 0;
-    for (QTreeWidgetItem* row : SelectedRows()) {
-        if (row->type() != rowType) continue;
-        void* object = row->data(0, Qt::UserRole).value<void*>();
+    for (int row : SelectedRows()) {
+        if (RowType(row) != rowType) continue;
+        void* object = RowObject(row);
         if (rowType == kGroupRow) {
             auto* group = static_cast<ZRK_ClsResultsGroup*>(object);
             rows.push_back({group->GetGroupName(), FilesOf(group), SpaceOf(group), Share(SpaceOf(group), base)});
@@ -215,7 +213,7 @@ std::vector<ZRK_ClsResultsPane::SqlRow> ZRK_ClsResultsPane::SelectedLevelRows(in
             rows.push_back({cls->GetClassName() ? cls->GetClassName() : "", FilesOf(cls), SpaceOf(cls),
                             Share(SpaceOf(cls), base)});
         } else {
-            const tagWPQ_FILE_EX* e = object ? static_cast<FileItem*>(object)->GetValue() : nullptr;
+            const tagWPQ_FILE_EX* e = FileOf(row);
             if (e) rows.push_back({FilePathOf(row), 1, e->size, Share(e->size, classSpace)});
         }
     }
@@ -248,10 +246,8 @@ int ZRK_ClsResultsPane::ExportFilesToDatabase(WPQ_SqlTableExport* sql)
     if (!m_currentGroup || !m_currentClass) return 0;
     if (!sql->BeginTable(kFileColumns)) return 0;
     unsigned long count = 0;
-    for (QTreeWidgetItem* row : SelectedRows()) {
-        auto* item =
-            row->type() == kFileRow ? static_cast<FileItem*>(row->data(0, Qt::UserRole).value<void*>()) : nullptr;
-        const tagWPQ_FILE_EX* e = item ? item->GetValue() : nullptr;
+    for (int row : SelectedRows()) {
+        const tagWPQ_FILE_EX* e = FileOf(row);
         if (!e) continue;
         const char* owner = "---";
         ZRK_UserInfo* user = nullptr;
@@ -274,8 +270,8 @@ int ZRK_ClsResultsPane::ExportFilesToDatabase(WPQ_SqlTableExport* sql)
 
 void ZRK_ClsResultsPane::ExportToDatabase()
 {
-    QTreeWidgetItem* current = SelectedCurrent();
-    if (!current) {
+    const int current = SelectedCurrent();
+    if (current < 0) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more items to export to the database.");
         return;
     }
@@ -284,8 +280,8 @@ void ZRK_ClsResultsPane::ExportToDatabase()
     switch (m_viewMode) {
     case 1: ExportFilesToDatabase(&sql); break;
     case 0:
-        if (current->type() == kGroupRow) ExportGroupsToDatabase(&sql);
-        if (current->type() == kClassRow) ExportClassesToDatabase(&sql);
+        if (RowType(current) == kGroupRow) ExportGroupsToDatabase(&sql);
+        if (RowType(current) == kClassRow) ExportClassesToDatabase(&sql);
         break;
     default: ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
     }
@@ -295,7 +291,7 @@ void ZRK_ClsResultsPane::ExportToDatabase()
 
 void ZRK_ClsResultsPane::CopyDetailsToClipboard()
 {
-    if (!SelectedCurrent()) {
+    if (SelectedCurrent() < 0) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more categories or files to copy to the clipboard.");
         return;
     }
@@ -307,19 +303,19 @@ void ZRK_ClsResultsPane::CopyDetailsToClipboard()
         ZRK_FormatPercent(percent, share, sizeof share);
         text += name + "\t" + second + "\t" + size + "\t" + share + "\n";
     };
-    for (QTreeWidgetItem* row : SelectedRows()) {
-        void* object = row->data(0, Qt::UserRole).value<void*>();
+    for (int row : SelectedRows()) {
+        void* object = RowObject(row);
         char second[260];
-        if (row->type() == kFileRow) {
-            const tagWPQ_FILE_EX* e = object ? static_cast<FileItem*>(object)->GetValue() : nullptr;
+        if (RowType(row) == kFileRow) {
+            const tagWPQ_FILE_EX* e = FileOf(row);
             if (!e) continue;
             ZRK_FormatAbsTime(e->fileDate.modificationTime, second, sizeof second);
             line(FilePathOf(row), second, e->size, Share(e->size, base));
-        } else if (row->type() == kClassRow) {
+        } else if (RowType(row) == kClassRow) {
             auto* cls = static_cast<ZRK_ClsResultsClass*>(object);
             ZRK_Format(second, sizeof second, "%lu Files", (unsigned long)FilesOf(cls));
             line(cls->GetClassName() ? cls->GetClassName() : "", second, SpaceOf(cls), Share(SpaceOf(cls), base));
-        } else if (row->type() == kGroupRow) {
+        } else if (RowType(row) == kGroupRow) {
             auto* group = static_cast<ZRK_ClsResultsGroup*>(object);
             ZRK_Format(second, sizeof second, "%lu Files", (unsigned long)FilesOf(group));
             line(group->GetGroupName(), second, SpaceOf(group), Share(SpaceOf(group), base));
@@ -335,14 +331,14 @@ void ZRK_ClsResultsPane::CopyDetailsToClipboard()
 
 void ZRK_ClsResultsPane::CopyToClipboard()
 {
-    QTreeWidgetItem* current = SelectedCurrent();
-    if (!current) return;
+    const int current = SelectedCurrent();
+    if (current < 0) return;
     int rowType = kFileRow;
     switch (m_viewMode) {
     case 1:
         if (!m_currentGroup || !m_currentClass) return;
         break;
-    case 0: rowType = current->type(); break;
+    case 0: rowType = RowType(current); break;
     default:
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
         return;
@@ -352,13 +348,13 @@ void ZRK_ClsResultsPane::CopyToClipboard()
 
 void ZRK_ClsResultsPane::CopyFileNamesToClipboard()
 {
-    if (!SelectedCurrent() || !m_currentClass) {
+    if (SelectedCurrent() < 0 || !m_currentClass) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more files to copy to the clipboard.");
         return;
     }
     std::string text;
-    for (QTreeWidgetItem* row : SelectedRows())
-        if (row->type() == kFileRow) text += FilePathOf(row) + "\n";
+    for (int row : SelectedRows())
+        if (RowType(row) == kFileRow) text += FilePathOf(row) + "\n";
     if (text.empty()) {
         WarnNothingCopied(Dialogs());
         return;

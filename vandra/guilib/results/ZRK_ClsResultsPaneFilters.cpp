@@ -12,6 +12,7 @@
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleSet.h"
 
+#include <QComboBox>
 #include <QToolButton>
 
 void ZRK_ClsResultsPane::ClsSetFilters()

@@ -17,15 +17,14 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QTreeWidgetItem>
 
 int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (!row || (row->type() != kGroupRow && row->type() != kClassRow && row->type() != kFileRow)) return 0;
+    const int type = RowType(SelectedCurrent());
+    if (type != kGroupRow && type != kClassRow && type != kFileRow) return 0;
     QMenu menu(this);
     if (m_program.desktopTree) {
-        BuildDesktopMenu(&menu, row);
+        BuildDesktopMenu(&menu, type);
         menu.exec(event->globalPos());
         return 1;
     }
@@ -53,7 +52,7 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
     menu.addSeparator();
     add(&menu, ":/images/file_delete_16px.png", "Delete Selected Files ...", &ZRK_ClsResultsPane::DeleteFiles);
     menu.addSeparator();
-    if (row->type() == kFileRow) {
+    if (type == kFileRow) {
         add(&menu, nullptr, "Open With ...", &ZRK_ClsResultsPane::OpenFileWith);
         add(&menu, nullptr, "Open Location ...", &ZRK_ClsResultsPane::OpenFileLocation);
         menu.addSeparator();
@@ -65,13 +64,13 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
         add(&menu, ":/images/database_16px.png", "Export To SQL Database", &ZRK_ClsResultsPane::ExportToDatabase);
         add(&menu, nullptr, "Copy Details To Clipboard ...", &ZRK_ClsResultsPane::CopyDetailsToClipboard);
         add(&menu, nullptr, "Open Category ...",
-            row->type() == kGroupRow ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
+            type == kGroupRow ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
     }
     menu.exec(event->globalPos());
     return 1;
 }
 
-void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, QTreeWidgetItem* row)
+void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, int rowType)
 {
     auto add = [&](QMenu* m, const char* icon, const char* text, void (ZRK_ClsResultsPane::*slot)()) {
         if (icon)
@@ -79,13 +78,13 @@ void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, QTreeWidgetItem* row)
         else
             m->addAction(text, this, slot);
     };
-    if (row->type() == kFileRow) {
+    if (rowType == kFileRow) {
         add(menu, nullptr, "Open File", &ZRK_ClsResultsPane::OpenFile);
         add(menu, nullptr, "Open File With ...", &ZRK_ClsResultsPane::OpenFileWith);
         add(menu, ":/images/dir_16px.png", "Open File Location ...", &ZRK_ClsResultsPane::OpenFileLocation);
     } else {
         add(menu, nullptr, "Open Category",
-            row->type() == kGroupRow ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
+            rowType == kGroupRow ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
     }
     menu->addSeparator();
     add(menu, ":/images/search_16px.png", "Search ...", &ZRK_ClsResultsPane::SearchFiles);
@@ -111,7 +110,7 @@ void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, QTreeWidgetItem* row)
     add(menu, ":/images/gzip_move_16px.png", "Compress and Move To ...", &ZRK_ClsResultsPane::MoveFilesGZip);
     menu->addSeparator();
     add(menu, ":/images/file_delete_16px.png", "Delete ...", &ZRK_ClsResultsPane::DeleteFiles);
-    if (row->type() == kFileRow) {
+    if (rowType == kFileRow) {
         menu->addSeparator();
         add(menu, nullptr, "Properties ...", &ZRK_ClsResultsPane::FileProperties);
     }

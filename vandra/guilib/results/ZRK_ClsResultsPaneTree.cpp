@@ -11,41 +11,41 @@
 #include "commands/WPQ_Command.h"
 #include "dialogs/ZRK_FilePropDlg.h"
 #include "report/ZRK_ClsReport.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
-#include "widgets/ZRK_ClsViewLoader.h"
 
 #include <QToolButton>
 
-namespace
-{
+#include <unordered_set>
 
-template <class T> T* RowObject(QTreeWidgetItem* row)
+int ZRK_ClsResultsPane::SelectedCurrent() const
 {
-    return static_cast<T*>(row->data(0, Qt::UserRole).value<void*>());
+    return m_clsView->CurrentRow();
 }
 
-using FileItem = ZRK_ListItem<tagWPQ_FILE_EX*>;
-
-} // namespace
-
-QTreeWidgetItem* ZRK_ClsResultsPane::SelectedCurrent() const
+std::vector<int> ZRK_ClsResultsPane::SelectedRows() const
 {
-    QTreeWidgetItem* row = m_clsView->currentItem();
-    return row && row->treeWidget() && row->isSelected() ? row : nullptr;
+    return m_clsView->SelectedRows();
 }
 
-std::vector<QTreeWidgetItem*> ZRK_ClsResultsPane::SelectedRows() const
+int ZRK_ClsResultsPane::RowType(int row) const
 {
-    std::vector<QTreeWidgetItem*> rows;
-    for (int i = 0; i < m_clsView->topLevelItemCount(); ++i)
-        if (m_clsView->topLevelItem(i)->isSelected()) rows.push_back(m_clsView->topLevelItem(i));
-    return rows;
+    return m_clsView->RowType(row);
 }
 
-std::string ZRK_ClsResultsPane::FilePathOf(QTreeWidgetItem* row) const
+void* ZRK_ClsResultsPane::RowObject(int row) const
 {
-    auto* item = RowObject<FileItem>(row);
-    const tagWPQ_FILE_EX* entry = item ? item->GetValue() : nullptr;
+    return m_clsView->GetModel()->RowObject(row);
+}
+
+const tagWPQ_FILE_EX* ZRK_ClsResultsPane::FileOf(int row) const
+{
+    return m_clsView->GetModel()->FileEntry(row);
+}
+
+std::string ZRK_ClsResultsPane::FilePathOf(int row) const
+{
+    const tagWPQ_FILE_EX* entry = FileOf(row);
     if (!entry) return "";
     const char* dir = m_report->GetPathHash()->GetPath(entry->dirId);
     const std::string joined = ZRK_JoinPath(dir ? dir : "", entry->fileName);
@@ -53,8 +53,16 @@ std::string ZRK_ClsResultsPane::FilePathOf(QTreeWidgetItem* row) const
     return ZRK_NormalizePath(joined.c_str(), normal, sizeof normal, 1) ? normal : joined;
 }
 
+void ZRK_ClsResultsPane::ReleaseListedFiles()
+{
+    if (m_listedPool) m_listedPool->ReleaseFileItemList();
+    m_listedPool = nullptr;
+}
+
 int ZRK_ClsResultsPane::UpdateItemList(int startCategories)
 {
+    // A file selection's list items are of the level left.
+    ReleaseListedFiles();
     switch (m_viewMode) {
     case 0: FillGroupList(); break;
     case 1: FillFileList(); break;
@@ -68,7 +76,6 @@ int ZRK_ClsResultsPane::UpdateItemList(int startCategories)
 
 int ZRK_ClsResultsPane::FillGroupList()
 {
-    m_clsView->clear();
     HoldCategories();
     ZRK_List<ZRK_ClsResultsGroup*>* groups;
     uint64_t base;
@@ -82,35 +89,34 @@ int ZRK_ClsResultsPane::FillGroupList()
         groups = m_resultsModule->GetGroupList();
         base = LevelSpace();
     }
-    const QIcon folder = WPQ_Style::Icon(":/images/folder_16px.png");
-    QList<QTreeWidgetItem*> rows;
-    auto addRow = [&](int type, void* object, const char* name, uint32_t files, uint64_t space) {
-        auto* row = new QTreeWidgetItem(type);
-        row->setIcon(0, folder);
-        row->setData(0, Qt::UserRole, QVariant::fromValue(object));
-        SetRowTexts(row, name, files, space, base);
-        rows.append(row);
-    };
+    std::vector<WPQ_ClsLevelModel::Row> rows;
     for (auto* item = groups->GetHead(); item; item = item->GetNext()) {
         ZRK_ClsResultsGroup* group = item->GetValue();
-        if (group && FilesOf(group)) addRow(kGroupRow, group, group->GetGroupName(), FilesOf(group), SpaceOf(group));
+        if (group && FilesOf(group))
+            rows.push_back({kGroupRow, group, group->GetGroupName(), FilesOf(group), SpaceOf(group)});
     }
     if (m_currentGroup)
         for (auto* item = m_currentGroup->GetClassList()->GetHead(); item; item = item->GetNext()) {
             ZRK_ClsResultsClass* cls = item->GetValue();
-            if (cls && FilesOf(cls)) addRow(kClassRow, cls, cls->GetClassName(), FilesOf(cls), SpaceOf(cls));
+            if (cls && FilesOf(cls))
+                rows.push_back(
+                    {kClassRow, cls, cls->GetClassName() ? cls->GetClassName() : "", FilesOf(cls), SpaceOf(cls)});
         }
-    m_clsView->addTopLevelItems(rows);
-    if (m_clsView->topLevelItemCount()) m_clsView->scrollToItem(m_clsView->topLevelItem(0));
+    m_clsView->GetModel()->SetRows(std::move(rows), base);
+    m_clsView->scrollToTop();
     return 1;
 }
 
 int ZRK_ClsResultsPane::FillFileList()
 {
-    m_clsView->clear();
-    if (!m_currentClass) return 0;
-    ZRK_ClsViewLoader loader(m_pixmapFactory.get());
-    loader.UpdateFileView(Dialogs(), m_clsView, m_report, m_currentClass, m_filterActive);
+    if (!m_currentClass) {
+        m_clsView->GetModel()->Clear();
+        return 0;
+    }
+    m_clsView->GetModel()->SetFiles(m_report, m_currentClass, m_filterActive, SpaceOf(m_currentClass));
+    // As a tree filled anew: nothing selected, the first row at the top.
+    m_clsView->clearSelection();
+    m_clsView->scrollToTop();
     return 1;
 }
 
@@ -183,36 +189,36 @@ void ZRK_ClsResultsPane::GoUp()
     UpdateStatusLine();
 }
 
-void ZRK_ClsResultsPane::ItemClicked(QTreeWidgetItem*, int)
+void ZRK_ClsResultsPane::ItemClicked(const QModelIndex&)
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (!row) return;
-    const QByteArray text = row->text(1).toUtf8();
-    switch (row->type()) {
-    case kGroupRow: OpenGroupByName(text.constData()); break;
-    case kClassRow: OpenClassByName(text.constData()); break;
+    const int row = SelectedCurrent();
+    if (row < 0) return;
+    const std::string text = m_clsView->RowName(row);
+    switch (RowType(row)) {
+    case kGroupRow: OpenGroupByName(text.c_str()); break;
+    case kClassRow: OpenClassByName(text.c_str()); break;
     case kFileRow: ShowFileProperties(FilePathOf(row).c_str()); break;
     default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unsupported item type - %ld", long(row->type()));
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Unsupported item type - %ld", long(RowType(row)));
     }
 }
 
 void ZRK_ClsResultsPane::OpenGroup()
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (row && row->type() == kGroupRow) OpenGroupByName(row->text(1).toUtf8().constData());
+    const int row = SelectedCurrent();
+    if (RowType(row) == kGroupRow) OpenGroupByName(m_clsView->RowName(row).c_str());
 }
 
 void ZRK_ClsResultsPane::OpenClass()
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (row && row->type() == kClassRow) OpenClassByName(row->text(1).toUtf8().constData());
+    const int row = SelectedCurrent();
+    if (RowType(row) == kClassRow) OpenClassByName(m_clsView->RowName(row).c_str());
 }
 
 void ZRK_ClsResultsPane::FileProperties()
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (row && row->type() == kFileRow) ShowFileProperties(FilePathOf(row).c_str());
+    const int row = SelectedCurrent();
+    if (RowType(row) == kFileRow) ShowFileProperties(FilePathOf(row).c_str());
 }
 
 int ZRK_ClsResultsPane::ConfirmOpenFile()
@@ -222,22 +228,22 @@ int ZRK_ClsResultsPane::ConfirmOpenFile()
 
 void ZRK_ClsResultsPane::OpenFile()
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (!row || row->type() != kFileRow || !ConfirmOpenFile()) return;
+    const int row = SelectedCurrent();
+    if (RowType(row) != kFileRow || !ConfirmOpenFile()) return;
     ZRK_ShellExecute(FilePathOf(row).c_str(), nullptr);
 }
 
 void ZRK_ClsResultsPane::OpenFileWith()
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (!row || row->type() != kFileRow || !ConfirmOpenFile()) return;
+    const int row = SelectedCurrent();
+    if (RowType(row) != kFileRow || !ConfirmOpenFile()) return;
     ZRK_ShellExecuteEx(FilePathOf(row).c_str(), nullptr);
 }
 
 void ZRK_ClsResultsPane::OpenFileLocation()
 {
-    QTreeWidgetItem* row = SelectedCurrent();
-    if (!row || row->type() != kFileRow || !ConfirmOpenFile()) return;
+    const int row = SelectedCurrent();
+    if (RowType(row) != kFileRow || !ConfirmOpenFile()) return;
     char directory[ZRK_PATH_SIZE];
     if (ZRK_GetDirName(FilePathOf(row).c_str(), directory, sizeof directory)) ZRK_ShellExecute(directory, nullptr);
 }
@@ -251,9 +257,28 @@ int ZRK_ClsResultsPane::ShowFileProperties(const char* path)
     return 1;
 }
 
+int ZRK_ClsResultsPane::AddSelectedFiles(const std::vector<int>& rows, tagZRK_CLS_SELECT* select)
+{
+    // The record holds the files' items of the class's list view, made for
+    // the selection (and released when the level changes).
+    std::unordered_set<const tagWPQ_FILE_EX*> chosen;
+    for (int row : rows)
+        if (const tagWPQ_FILE_EX* e = FileOf(row)) chosen.insert(e);
+    ZRK_FilePoolEx* pool = m_currentClass->GetFilePool();
+    ZRK_List<tagWPQ_FILE_EX*>* list = chosen.empty() || !pool ? nullptr : pool->GetFileItemList();
+    if (!list) return chosen.empty() ? 1 : 0;
+    m_listedPool = pool;
+    for (auto* item = list->GetHead(); item; item = item->GetNext())
+        if (item->GetValue() && chosen.count(item->GetValue())) {
+            if (!select->files.AddItemToTail(item)) return 0;
+            select->totalSize += item->GetValue()->size;
+        }
+    return 1;
+}
+
 int ZRK_ClsResultsPane::InitSelection(tagZRK_CLS_SELECT* select)
 {
-    const std::vector<QTreeWidgetItem*> rows = SelectedRows();
+    const std::vector<int> rows = SelectedRows();
     if (rows.empty() || !select) return 0;
     select->selectMode = ZRK_SELECT_NONE;
     select->filter = m_filterActive;
@@ -267,22 +292,17 @@ int ZRK_ClsResultsPane::InitSelection(tagZRK_CLS_SELECT* select)
         if (!m_currentGroup || !m_currentClass) return 0;
         select->groups.AddItemToTail(m_currentGroup);
         select->classes.AddItemToTail(m_currentClass);
-        for (QTreeWidgetItem* row : rows) {
-            auto* item = row->type() == kFileRow ? RowObject<FileItem>(row) : nullptr;
-            if (!item || !item->GetValue()) continue;
-            select->files.AddItemToTail(item);
-            select->totalSize += item->GetValue()->size;
-        }
+        if (!AddSelectedFiles(rows, select)) return 0;
         select->fileCount = select->files.Count();
         select->selectMode = ZRK_SELECT_FILES;
         break;
     case 0: {
         // The rows of the first one's kind, with their files and space.
-        const int type = rows.front()->type();
+        const int type = RowType(rows.front());
         auto takeRows = [&]<class T>(ZRK_List<T*>* list) {
-            for (QTreeWidgetItem* row : rows)
-                if (row->type() == type) {
-                    auto* object = RowObject<T>(row);
+            for (int row : rows)
+                if (RowType(row) == type) {
+                    auto* object = static_cast<T*>(RowObject(row));
                     list->AddItemToTail(object);
                     select->fileCount += FilesOf(object);
                     select->totalSize += SpaceOf(object);
@@ -314,11 +334,11 @@ int ZRK_ClsResultsPane::InitSelection(tagZRK_CLS_SELECT* select)
 int ZRK_ClsResultsPane::GetSearchSelection(ZRK_List<ZRK_ClsResultsGroup*>* groups,
                                            ZRK_List<ZRK_ClsResultsClass*>* classes)
 {
-    const std::vector<QTreeWidgetItem*> rows = SelectedRows();
-    for (QTreeWidgetItem* row : rows) {
-        if (row->type() == kGroupRow) groups->AddItemToTail(RowObject<ZRK_ClsResultsGroup>(row));
-        if (row->type() == kClassRow) classes->AddItemToTail(RowObject<ZRK_ClsResultsClass>(row));
-        if (row->type() == kFileRow) {
+    const std::vector<int> rows = SelectedRows();
+    for (int row : rows) {
+        if (RowType(row) == kGroupRow) groups->AddItemToTail(static_cast<ZRK_ClsResultsGroup*>(RowObject(row)));
+        if (RowType(row) == kClassRow) classes->AddItemToTail(static_cast<ZRK_ClsResultsClass*>(RowObject(row)));
+        if (RowType(row) == kFileRow) {
             // Selected files stand for their whole class.
             if (m_currentClass) classes->AddItemToTail(m_currentClass);
             break;

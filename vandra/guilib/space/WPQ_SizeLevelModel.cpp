@@ -5,10 +5,6 @@
 #include "base/WPQ_Style.h"
 #include "size/ZRK_SizeTree.h"
 #include "widgets/WPQ_PercentDelegate.h"
-#include "widgets/ZRK_Pixmap.h"
-#include "widgets/ZRK_PixmapFactory.h"
-
-#include <QPixmap>
 
 namespace
 {
@@ -18,7 +14,7 @@ const char* const kHeaders[WPQ_SizeLevelModel::kColumns] = {"", "Name", "Files",
 } // namespace
 
 WPQ_SizeLevelModel::WPQ_SizeLevelModel(QObject* parent, ZRK_PixmapFactory* pixmaps)
-    : QAbstractTableModel(parent), m_pixmaps(pixmaps)
+    : QAbstractTableModel(parent), m_icons(pixmaps)
 {
 }
 
@@ -28,7 +24,7 @@ void WPQ_SizeLevelModel::SetLevel(std::vector<tagZRK_SIZE_LIST_ITEM*> entries, c
     m_entries = std::move(entries);
     m_path = path;
     m_total = total;
-    m_rowPictures.clear();
+    m_icons.Clear();
     endResetModel();
 }
 
@@ -62,20 +58,10 @@ int WPQ_SizeLevelModel::columnCount(const QModelIndex& parent) const
 QIcon WPQ_SizeLevelModel::FileIcon(int row) const
 {
     // The root's entries are full paths; below it, names join the level's path.
-    auto looked = m_rowPictures.find(row);
-    if (looked == m_rowPictures.end()) {
-        const std::string path = m_path.empty()
-                                     ? m_entries[size_t(row)]->name
-                                     : m_path + (m_path.back() == '/' ? "" : "/") + m_entries[size_t(row)]->name;
-        ZRK_Pixmap* made = nullptr;
-        if (!m_pixmaps || !m_pixmaps->CreateFileTypeIconSmall(path.c_str(), &made)) made = nullptr;
-        looked = m_rowPictures.emplace(row, made).first;
-    }
-    const ZRK_Pixmap* picture = looked->second;
-    if (!picture) return WPQ_Style::Icon("file_16px.png");
-    auto found = m_icons.find(picture);
-    if (found == m_icons.end()) found = m_icons.emplace(picture, QIcon(QPixmap::fromImage(picture->GetImage()))).first;
-    return found->second;
+    return m_icons.Icon(row, [this, row] {
+        const char* name = m_entries[size_t(row)]->name;
+        return m_path.empty() ? std::string(name) : m_path + (m_path.back() == '/' ? "" : "/") + name;
+    });
 }
 
 QVariant WPQ_SizeLevelModel::data(const QModelIndex& index, int role) const

@@ -13,15 +13,15 @@
 //
 // The model borrows the tree and the picture factory: SetLevel again (or
 // Clear) before the tree changes. GUI thread only.
+#include "widgets/WPQ_RowFileIcons.h"
+
 #include <QAbstractTableModel>
 #include <QIcon>
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-class ZRK_Pixmap;
 class ZRK_PixmapFactory;
 struct tagZRK_SIZE_LIST_ITEM;
 
@@ -59,12 +59,9 @@ class WPQ_SizeLevelModel : public QAbstractTableModel
   private:
     QIcon FileIcon(int row) const;
 
-    ZRK_PixmapFactory* m_pixmaps;
     std::vector<tagZRK_SIZE_LIST_ITEM*> m_entries;
     std::string m_path;
     uint64_t m_total = 0;
-    // The picture of each file row drawn so far (looked up as rows are
-    // drawn; null: none for its type).
-    mutable std::unordered_map<int, const ZRK_Pixmap*> m_rowPictures;
-    mutable std::unordered_map<const ZRK_Pixmap*, QIcon> m_icons;
+    // The pictures of the file rows drawn so far; cleared by SetLevel.
+    mutable WPQ_RowFileIcons m_icons;
 };

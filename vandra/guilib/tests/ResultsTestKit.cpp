@@ -4,6 +4,7 @@
 #include "ZrkTestSupport.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ProcessDlg.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "rules/ZRK_SearchRuleExt.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -165,6 +167,31 @@ Counts PythonCounts(const std::string& root, const std::string& kind)
     return counts;
 }
 
+std::map<std::string, PythonFile> PythonFiles(const std::string& root)
+{
+    static const char* const kinds[] = {"ext", "size", "owner", "myear", "top", "custom"};
+    std::map<std::string, PythonFile> files;
+    std::istringstream lines(RunPython("files '" + root + "'"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        // path \t size \t one category per kind
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t tab = line.find('\t', start);
+            fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+        EXPECT_EQ(fields.size(), 2 + std::size(kinds)) << line;
+        if (fields.size() != 2 + std::size(kinds)) continue;
+        PythonFile& file = files[fields[0]];
+        file.size = std::stoull(fields[1]);
+        for (size_t k = 0; k < std::size(kinds); ++k)
+            file.category[kinds[k]] = fields[2 + k];
+    }
+    return files;
+}
+
 ServerRun::ServerRun()
 {
     EXPECT_TRUE(server.StartReady()) << server.Home();
@@ -255,27 +282,59 @@ void SelectCategories(ZRK_ClsResultsPane* pane, const std::vector<std::string>& 
     }
 }
 
+namespace
+{
+
+// A cell of the results tree as the view reads it.
+QVariant Cell(ZRK_ClsResultsPane* pane, int row, int column, int role)
+{
+    return pane->GetClsView()->GetModel()->index(row, column).data(role);
+}
+
+} // namespace
+
 Count TreeRows(ZRK_ClsResultsPane* pane)
 {
     Count sum;
-    QTreeWidget* tree = pane->GetClsView();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = tree->topLevelItem(i);
-        if (row->type() == ZRK_ClsResultsPane::kFileRow) {
-            auto* item = static_cast<ZRK_ListItem<tagWPQ_FILE_EX*>*>(row->data(0, Qt::UserRole).value<void*>());
+    for (int i = 0; i < pane->GetClsView()->RowCount(); ++i) {
+        const int type = Cell(pane, i, 0, WPQ_ClsLevelModel::kTypeRole).toInt();
+        void* object = Cell(pane, i, 0, Qt::UserRole).value<void*>();
+        if (type == ZRK_ClsResultsPane::kFileRow) {
             sum.files += 1;
-            sum.bytes += item->GetValue()->size;
+            sum.bytes += static_cast<tagWPQ_FILE_EX*>(object)->size;
             continue;
         }
-        sum.files += row->text(2).toULongLong();
-        void* object = row->data(0, Qt::UserRole).value<void*>();
-        sum.bytes += row->type() == ZRK_ClsResultsPane::kGroupRow
+        sum.files += Cell(pane, i, 2, Qt::DisplayRole).toULongLong();
+        sum.bytes += type == ZRK_ClsResultsPane::kGroupRow
                          ? (pane->IsFilterActive() ? static_cast<ZRK_ClsResultsGroup*>(object)->GetFilterSpace()
                                                    : static_cast<ZRK_ClsResultsGroup*>(object)->GetTotalSize())
                          : (pane->IsFilterActive() ? static_cast<ZRK_ClsResultsClass*>(object)->GetFilterSpace()
                                                    : static_cast<ZRK_ClsResultsClass*>(object)->GetTotalSize());
     }
     return sum;
+}
+
+std::vector<LevelRow> LevelRows(ZRK_ClsResultsPane* pane)
+{
+    std::vector<LevelRow> rows;
+    for (int i = 0; i < pane->GetClsView()->RowCount(); ++i) {
+        LevelRow row;
+        row.type = Cell(pane, i, 0, WPQ_ClsLevelModel::kTypeRole).toInt();
+        row.name = Cell(pane, i, 1, Qt::DisplayRole).toString().toStdString();
+        row.files = Cell(pane, i, 2, Qt::DisplayRole).toString().toStdString();
+        row.space = Cell(pane, i, 3, Qt::DisplayRole).toString().toStdString();
+        row.percent = Cell(pane, i, 4, WPQ_PercentDelegate::kPercentRole).toDouble();
+        row.icon = vdrgtest::IconImage(Cell(pane, i, 0, Qt::DecorationRole).value<QIcon>());
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+int RowNamed(ZRK_ClsResultsPane* pane, const std::string& name)
+{
+    for (int i = 0; i < pane->GetClsView()->RowCount(); ++i)
+        if (pane->GetClsView()->RowName(i) == name) return i;
+    return -1;
 }
 
 Count Sum(const Counts& counts)
@@ -295,10 +354,10 @@ namespace resultstest
 
 bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name)
 {
-    QTreeWidget* tree = pane->GetClsView();
+    ZRK_ClsView* tree = pane->GetClsView();
     if (pane->GetCurrentClass()) {
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const std::string path = tree->topLevelItem(i)->text(1).toStdString();
+        for (int i = 0; i < tree->RowCount(); ++i) {
+            const std::string path = tree->RowName(i);
             if (path.size() >= name.size() + 1 && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
                 path[path.size() - name.size() - 1] == '/')
                 return true;
@@ -306,8 +365,8 @@ bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name)
         return false;
     }
     std::vector<std::pair<int, std::string>> rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows.emplace_back(tree->topLevelItem(i)->type(), tree->topLevelItem(i)->text(1).toStdString());
+    for (int i = 0; i < tree->RowCount(); ++i)
+        rows.emplace_back(tree->RowType(i), tree->RowName(i));
     for (const auto& [type, text] : rows) {
         const int opened = type == ZRK_ClsResultsPane::kGroupRow ? pane->OpenGroupByName(text.c_str())
                                                                  : pane->OpenClassByName(text.c_str());

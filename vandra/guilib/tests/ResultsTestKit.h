@@ -13,6 +13,7 @@
 #include "rules/ZRK_SearchRuleSet.h"
 
 #include <QDialog>
+#include <QImage>
 
 #include <cstdint>
 #include <map>
@@ -47,6 +48,15 @@ void MakeCustomRules(ZRK_SearchRuleSet* set);
 // "owner", "myear" (modification year), "top" (top directory), "custom"
 // (the rules of MakeCustomRules), "all"; keys are the category texts.
 Counts PythonCounts(const std::string& root, const std::string& kind);
+
+// A file of the tree as Python sees it: its size and its category text of
+// each kind of PythonCounts but "all".
+struct PythonFile {
+    uint64_t size = 0;
+    std::map<std::string, std::string> category;
+};
+// Every file of the tree by its full path.
+std::map<std::string, PythonFile> PythonFiles(const std::string& root);
 
 // A vandras with its own home, a command over tree run to its end, and the
 // report downloaded from it into report (as the client's GetLocalReport).
@@ -87,6 +97,17 @@ Counts CategoryRows(ZRK_ClsResultsPane* pane);
 void SelectCategories(ZRK_ClsResultsPane* pane, const std::vector<std::string>& texts);
 // Files and bytes of the rows of the results tree (groups and classes, or files).
 Count TreeRows(ZRK_ClsResultsPane* pane);
+// A row of the results tree as the user sees it: its kind, the texts of
+// columns 1 to 3, the share its bar shows and the picture of column 0.
+struct LevelRow {
+    int type = 0;
+    std::string name, files, space;
+    double percent = 0;
+    QImage icon;
+};
+std::vector<LevelRow> LevelRows(ZRK_ClsResultsPane* pane);
+// The row of the results tree whose column 1 reads name; -1 when none.
+int RowNamed(ZRK_ClsResultsPane* pane, const std::string& name);
 // The count of the whole of counts.
 Count Sum(const Counts& counts);
 // Opens, from the level shown, the class whose files hold a file of that

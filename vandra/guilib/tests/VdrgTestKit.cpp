@@ -1,10 +1,15 @@
 #include "VdrgTestKit.h"
 
+#include "base/WPQ_Style.h"
 #include "dialogs/ZRK_InputDlg.h"
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "dialogs/ZRK_ProcessLogDlg.h"
+#include "widgets/ZRK_Pixmap.h"
+#include "widgets/ZRK_PixmapFactory.h"
 
 #include <QAbstractSpinBox>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -147,6 +152,19 @@ QStringList ProcessErrors(ZRK_ProcessDlg* process)
     });
     guitest::Labelled<QPushButton>(process, "View Errors ...")->click();
     return texts;
+}
+
+QImage IconImage(const QIcon& icon)
+{
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage TypeIcon(ZRK_PixmapFactory* factory, const std::string& path)
+{
+    ZRK_Pixmap* picture = nullptr;
+    if (factory->CreateFileTypeIconSmall(path.c_str(), &picture) && picture)
+        return IconImage(QIcon(QPixmap::fromImage(picture->GetImage())));
+    return IconImage(WPQ_Style::Icon("file_16px.png"));
 }
 
 } // namespace vdrgtest

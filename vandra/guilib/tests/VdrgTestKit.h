@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+class QIcon;
+class QImage;
+class ZRK_PixmapFactory;
 class ZRK_ProcessDlg;
 
 namespace vdrgtest
@@ -68,5 +71,10 @@ void WhenProcessEnds(const std::function<void(ZRK_ProcessDlg*)>& check = nullptr
 QStringList ProcessErrors(ZRK_ProcessDlg* process);
 // Types path into the folder entry that the next action opens and accepts it.
 void AnswerFolderEntry(const QString& path);
+// The 16 px picture of an icon, in one pixel format, for comparing.
+QImage IconImage(const QIcon& icon);
+// The picture of the type of the file at path as factory gives it (the
+// generic file's when it has none): what a file row must show.
+QImage TypeIcon(ZRK_PixmapFactory* factory, const std::string& path);
 
 } // namespace vdrgtest

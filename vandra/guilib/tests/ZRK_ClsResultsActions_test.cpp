@@ -100,17 +100,15 @@ class ResultsActions : public ::testing::Test
     // Selects the file rows whose names are given (the class shown).
     void SelectFiles(const std::vector<std::string>& names)
     {
-        QTreeWidget* tree = pane->GetClsView();
+        ZRK_ClsView* tree = pane->GetClsView();
         tree->clearSelection();
         int selected = 0;
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* row = tree->topLevelItem(i);
-            const std::string path = row->text(1).toStdString();
+        for (int i = 0; i < tree->RowCount(); ++i) {
+            const std::string path = tree->RowName(i);
             for (const std::string& name : names)
                 if (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0 &&
                     path[path.size() - name.size() - 1] == '/') {
-                    row->setSelected(true);
-                    tree->setCurrentItem(row, 1, QItemSelectionModel::NoUpdate);
+                    tree->SelectRow(i, true);
                     ++selected;
                 }
         }
@@ -216,10 +214,10 @@ TEST_F(ResultsActions, DeleteRemovesOnlyTheFilesThatReallyWentThread)
     after[m_tree + "/docs/b.txt"] += 4;
     EXPECT_EQ(Snapshot(m_tree), after) << "nothing else changed";
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 2);
-    QTreeWidget* tree = pane->GetClsView();
+    ZRK_ClsView* tree = pane->GetClsView();
     bool listed = false;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        listed |= tree->topLevelItem(i)->text(1).endsWith("/docs/b.txt");
+    for (int i = 0; i < tree->RowCount(); ++i)
+        listed |= QString::fromStdString(tree->RowName(i)).endsWith("/docs/b.txt");
     EXPECT_TRUE(listed) << "the file that stayed stays in the results";
     // Both files refused: nothing was done, and the dialog says so.
     std::ofstream(m_tree + "/docs/caf\xc3\xa9 menu.txt", std::ios::app) << "more";
@@ -241,9 +239,7 @@ TEST_F(ResultsActions, AReportOfAnotherHostAsksAndNoChangesNothingThread)
     ASSERT_EQ(dialog.pane->FillDialog(), 1);
     WaitForCategories(dialog.pane);
     const auto before = Snapshot(m_tree);
-    QTreeWidget* tree = dialog.pane->GetClsView();
-    tree->topLevelItem(0)->setSelected(true);
-    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    dialog.pane->GetClsView()->SelectRow(0);
     {
         guitest::PromptRecorder no(QMessageBox::No);
         NoDialog none;
@@ -387,14 +383,11 @@ TEST_F(ResultsActions, AnalysisOfASelectedClassMeasuresItsFilesThread)
     const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
     const uint64_t classBytes = pane->GetCurrentClass()->GetTotalSize();
     pane->GoUp();
-    QTreeWidget* tree = pane->GetClsView();
+    ZRK_ClsView* tree = pane->GetClsView();
     tree->clearSelection();
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->text(1).toStdString() == className) {
-            tree->topLevelItem(i)->setSelected(true);
-            tree->setCurrentItem(tree->topLevelItem(i), 1, QItemSelectionModel::NoUpdate);
-        }
-    ASSERT_EQ(tree->selectedItems().size(), 1);
+    ASSERT_GE(RowNamed(pane, className), 0);
+    tree->SelectRow(RowNamed(pane, className));
+    ASSERT_EQ(tree->SelectedRows().size(), 1u);
     guitest::PromptRecorder yes(QMessageBox::Yes);
     uint32_t files = 0;
     uint64_t bytes = 0;
@@ -415,7 +408,7 @@ TEST_F(ResultsActions, AnalysisOfASelectedClassMeasuresItsFilesThread)
     pane->AnalyzeFiles();
     EXPECT_EQ(files, classFiles);
     EXPECT_EQ(bytes, classBytes);
-    EXPECT_TRUE(tree->selectedItems().empty()) << "the selection is cleared";
+    EXPECT_TRUE(tree->SelectedRows().empty()) << "the selection is cleared";
 }
 
 // The desktop's file actions on a report of another host and another day:
@@ -432,7 +425,7 @@ TEST_F(ResultsActions, TheDesktopChecksTheSelectionFirstAndAsksForHostAndDayThre
     ASSERT_EQ(dialog.pane->FillDialog(), 1);
     WaitForCategories(dialog.pane);
     const auto before = Snapshot(m_tree);
-    QTreeWidget* tree = dialog.pane->GetClsView();
+    ZRK_ClsView* tree = dialog.pane->GetClsView();
     tree->clearSelection();
     {
         guitest::PromptRecorder yes(QMessageBox::Yes);
@@ -446,8 +439,7 @@ TEST_F(ResultsActions, TheDesktopChecksTheSelectionFirstAndAsksForHostAndDayThre
                                             "Select one or more groups, classes or files to analyze.",
                                             "Select one or more groups, classes or files to compress."}));
     }
-    tree->topLevelItem(0)->setSelected(true);
-    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    tree->SelectRow(0);
     const QString tail = "the currently displayed files and directories may not be available.\n"
                          "Are you sure you want to perform the selected operation?";
     const QString host = "The report was created on a different host computer (elsewhere.example) and\n" + tail;
@@ -486,10 +478,7 @@ TEST_F(ResultsActions, TheDesktopsAnalysisProgressClosesByItselfThread)
     PaneDialog dialog(m_configs, &m_report, &m_custom, WPQ_ResultsProgram::Desktop());
     ASSERT_EQ(dialog.pane->FillDialog(), 1);
     WaitForCategories(dialog.pane);
-    QTreeWidget* tree = dialog.pane->GetClsView();
-    tree->clearSelection();
-    tree->topLevelItem(0)->setSelected(true);
-    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    dialog.pane->GetClsView()->SelectRow(0);
     guitest::PromptRecorder yes(QMessageBox::Yes); // the report was made before this run
     // A short analysis may end before its dialog is seen; one that is seen
     // must go by itself.

@@ -18,6 +18,7 @@
 #include "report/ZRK_ClsResultsGroup.h"
 #include "report/ZRK_ClsResultsModule.h"
 #include "report/ZRK_FilePoolEx.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "sql/WPQ_SqlReportStore.h"
@@ -210,13 +211,12 @@ TEST_F(ResultsExports, TheClipboardHoldsTheSelectedCategoriesAndRows)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), expected);
 
     // Details of the group rows: name, "%lu Files", size, share.
-    QTreeWidget* tree = pane->GetClsView();
-    tree->clearSelection();
-    tree->topLevelItem(0)->setSelected(true);
-    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    ZRK_ClsView* tree = pane->GetClsView();
+    tree->SelectRow(0);
     pane->CopyDetailsToClipboard();
     const QString details = QApplication::clipboard()->text();
-    EXPECT_TRUE(details.startsWith(tree->topLevelItem(0)->text(1) + "\t" + tree->topLevelItem(0)->text(2) + " Files\t"))
+    const QString files = tree->GetModel()->index(0, 2).data().toString();
+    EXPECT_TRUE(details.startsWith(QString::fromStdString(tree->RowName(0)) + "\t" + files + " Files\t"))
         << details.toStdString();
     pane->CopyFileNamesToClipboard();
     EXPECT_EQ(prompts.Texts().back(), "Select one or more files to copy to the clipboard.");
@@ -412,25 +412,25 @@ TEST_P(ResultsSql, CategoriesGroupsAndFilesIntoTables)
     EXPECT_EQ(select("category, fcount, dspace, spercent", "Cats").size(), 2u);
 
     // The groups of the top level.
-    QTreeWidget* tree = pane->GetClsView();
+    ZRK_ClsView* tree = pane->GetClsView();
     tree->selectAll();
-    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    tree->selectionModel()->setCurrentIndex(tree->GetModel()->index(0, 1), QItemSelectionModel::NoUpdate);
     AnswerTable("Groups");
     pane->ExportToDatabase();
     char expected[64];
-    ZRK_Format(expected, sizeof expected, "%d Categor%s Exported to SQL Database", tree->topLevelItemCount(),
-               tree->topLevelItemCount() == 1 ? "y" : "ies");
+    ZRK_Format(expected, sizeof expected, "%d Categor%s Exported to SQL Database", tree->RowCount(),
+               tree->RowCount() == 1 ? "y" : "ies");
     EXPECT_EQ(prompts.Texts().back().toStdString(), expected);
-    EXPECT_EQ(select("category, files, space, spercent", "Groups").size(), size_t(tree->topLevelItemCount()));
+    EXPECT_EQ(select("category, files, space, spercent", "Groups").size(), size_t(tree->RowCount()));
 
     // The files of the class holding the quoted name.
     ASSERT_TRUE(OpenClassHolding(pane, "O'Brien's notes.pdf"));
     tree->selectAll();
-    tree->setCurrentItem(tree->topLevelItem(0), 1, QItemSelectionModel::NoUpdate);
+    tree->selectionModel()->setCurrentIndex(tree->GetModel()->index(0, 1), QItemSelectionModel::NoUpdate);
     AnswerTable("Files");
     pane->ExportToDatabase();
     auto files = select("name, size, owner, mdt", "Files");
-    ASSERT_EQ(files.size(), size_t(tree->topLevelItemCount()));
+    ASSERT_EQ(files.size(), size_t(tree->RowCount()));
     bool found = false;
     for (const auto& row : files)
         if (row[0] == g_shared->tree + "/O'Brien's notes.pdf") {

@@ -12,6 +12,7 @@
 #include "report/ZRK_ClsResultsModule.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
+#include "widgets/ZRK_PixmapFactory.h"
 #include "widgets/ZRK_StatusLabel.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 
 #include <ctime>
 #include <functional>
+#include <set>
 #include <tuple>
 
 using namespace resultstest;
@@ -104,6 +106,121 @@ std::string CountText(const Count& c)
     return text;
 }
 
+std::string SizeText(uint64_t bytes)
+{
+    char size[64];
+    ZRK_FormatSize(bytes, size, sizeof size);
+    return size;
+}
+
+double Share(uint64_t part, uint64_t whole)
+{
+    return part && whole ? double(part) * 100.0 / double(whole) : 0.0;
+}
+
+// The names of the groups and the class from the top to a level.
+using NodePath = std::vector<std::string>;
+using FileSet = std::set<std::string>;
+
+// What the rows of a level must show: the files of the tree by Python, the
+// files each class holds (its path of names -> the full paths) and those
+// that pass the filter in force (every file without one).
+struct Expected {
+    std::map<std::string, PythonFile> tree;
+    std::map<NodePath, FileSet> classes;
+    FileSet passing;
+
+    // The passing files of the classes at node and below it.
+    FileSet Under(const NodePath& node) const
+    {
+        FileSet files;
+        for (const auto& [path, held] : classes)
+            if (path.size() >= node.size() && std::equal(node.begin(), node.end(), path.begin()))
+                for (const std::string& file : held)
+                    if (passing.count(file)) files.insert(file);
+        return files;
+    }
+    Count CountOf(const FileSet& files) const
+    {
+        Count c;
+        for (const std::string& file : files) {
+            c.files += 1;
+            c.bytes += tree.at(file).size;
+        }
+        return c;
+    }
+};
+
+// Calls visit at the level shown and at every group and class below it,
+// going in by name and out with Up.
+void WalkLevels(ZRK_ClsResultsPane* pane, NodePath* path, const std::function<void(const NodePath&)>& visit)
+{
+    visit(*path);
+    if (pane->GetCurrentClass()) return;
+    std::vector<std::pair<int, std::string>> rows;
+    for (const LevelRow& row : LevelRows(pane))
+        rows.emplace_back(row.type, row.name);
+    for (const auto& [type, name] : rows) {
+        const int opened = type == ZRK_ClsResultsPane::kGroupRow ? pane->OpenGroupByName(name.c_str())
+                                                                 : pane->OpenClassByName(name.c_str());
+        ASSERT_EQ(opened, 1) << name;
+        path->push_back(name);
+        WalkLevels(pane, path, visit);
+        path->pop_back();
+        pane->GoUp();
+    }
+}
+
+// Every row of the level at path against Python's count of the passing
+// files it stands for: its files, space and share of the level, no row
+// without such a file, a class's file rows exactly its passing files with
+// their sizes and their own type's picture, and the status line.
+void CheckLevel(ZRK_ClsResultsPane* pane, const NodePath& path, const Expected& e, ZRK_PixmapFactory* icons)
+{
+    std::string where;
+    for (const std::string& name : path)
+        where += "/" + name;
+    SCOPED_TRACE(where.empty() ? "the top" : where);
+    const FileSet level = e.Under(path);
+    const Count total = e.CountOf(level);
+    EXPECT_EQ(pane->GetCountLabel()->text().toStdString(), CountText(total));
+    const std::vector<LevelRow> rows = LevelRows(pane);
+    if (pane->GetCurrentClass()) {
+        FileSet shown;
+        for (const LevelRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(row.type, ZRK_ClsResultsPane::kFileRow);
+            shown.insert(row.name);
+            const auto file = e.tree.find(row.name);
+            ASSERT_NE(file, e.tree.end()) << "a file of the tree";
+            EXPECT_EQ(row.space, SizeText(file->second.size));
+            EXPECT_NEAR(row.percent, Share(file->second.size, total.bytes), 1e-9);
+            EXPECT_TRUE(row.icon == vdrgtest::TypeIcon(icons, row.name)) << "the picture of its own type";
+        }
+        EXPECT_EQ(shown, level);
+        return;
+    }
+    std::map<std::string, int> expected, shown;
+    for (const auto& [node, files] : e.classes) {
+        if (node.size() <= path.size() || !std::equal(path.begin(), path.end(), node.begin())) continue;
+        const NodePath child(node.begin(), node.begin() + std::ptrdiff_t(path.size()) + 1);
+        if (!e.Under(child).empty())
+            expected[child.back()] =
+                node.size() == child.size() ? ZRK_ClsResultsPane::kClassRow : ZRK_ClsResultsPane::kGroupRow;
+    }
+    for (const LevelRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        shown[row.name] = row.type;
+        NodePath child = path;
+        child.push_back(row.name);
+        const Count c = e.CountOf(e.Under(child));
+        EXPECT_EQ(row.files, std::to_string(c.files));
+        EXPECT_EQ(row.space, SizeText(c.bytes));
+        EXPECT_NEAR(row.percent, Share(c.bytes, total.bytes), 1e-9);
+    }
+    EXPECT_EQ(shown, expected) << "a row for each group and class that holds a passing file";
+}
+
 } // namespace
 
 TEST_F(ResultsPane, CountsAtEveryLevelEqualTheReportsTotalsThread)
@@ -129,9 +246,8 @@ TEST_F(ResultsPane, CountsAtEveryLevelEqualTheReportsTotalsThread)
             return;
         }
         std::vector<std::pair<int, std::string>> rows;
-        for (int i = 0; i < pane->GetClsView()->topLevelItemCount(); ++i)
-            rows.emplace_back(pane->GetClsView()->topLevelItem(i)->type(),
-                              pane->GetClsView()->topLevelItem(i)->text(1).toStdString());
+        for (int i = 0; i < pane->GetClsView()->RowCount(); ++i)
+            rows.emplace_back(pane->GetClsView()->RowType(i), pane->GetClsView()->RowName(i));
         for (const auto& [type, name] : rows) {
             const uint32_t depth = pane->GetDepth();
             if (type == ZRK_ClsResultsPane::kGroupRow)
@@ -178,7 +294,7 @@ TEST_F(ResultsPane, EveryModeAddsUpAndMatchesAnIndependentCountThread)
         EXPECT_EQ(CategoryRows(pane), PythonCounts(*s_tree, kind));
     }
     // Inside a group the categories count that group's files.
-    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->RowName(0).c_str()), 1);
     WaitForCategories(pane);
     EXPECT_EQ(Sum(CategoryRows(pane)), Level());
 }
@@ -275,7 +391,7 @@ TEST_F(ResultsPane, ADoubleClickAppliesAllSelectedAndEscapeOrAModeChangeRemovesT
 TEST_F(ResultsPane, GoingUpPastTheFiltersLevelAsksThread)
 {
     ToTop();
-    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->RowName(0).c_str()), 1);
     WaitForCategories(pane);
     const uint32_t depth = pane->GetDepth();
     QTreeWidget* categories = pane->GetFilterView();
@@ -391,6 +507,82 @@ TEST_F(ResultsPane, ChartsOfTheLevelAndTheReportsInformationThread)
     pane->ViewReportInfo();
 }
 
+// Every row of every level, with no filter and with a filter of categories
+// of each categorize mode, against Python's count of the files the row
+// stands for. The classes' files come from a first walk; Python decides
+// which files a filter of a mode it can categorise lets through, and for the
+// other modes the files shown must be what the chosen categories counted.
+TEST_F(ResultsPane, EveryRowOfEveryLevelCountsItsOwnFilesWithAndWithoutAFilterThread)
+{
+    ToTop();
+    Expected e;
+    e.tree = PythonFiles(*s_tree);
+    ASSERT_EQ(e.tree.size(), 23u) << "the generated tree";
+    NodePath path;
+    WalkLevels(pane, &path, [&](const NodePath& node) {
+        if (!pane->GetCurrentClass()) return;
+        for (const LevelRow& row : LevelRows(pane))
+            e.classes[node].insert(row.name);
+    });
+    std::map<std::string, int> held;
+    for (const auto& [node, files] : e.classes)
+        for (const std::string& file : files)
+            ++held[file];
+    for (const auto& [file, entry] : e.tree) {
+        EXPECT_EQ(held[file], 1) << file << " is in one class";
+        e.passing.insert(file);
+    }
+    EXPECT_EQ(held.size(), e.tree.size()) << "the classes hold the files of the tree and no others";
+
+    ZRK_PixmapFactory icons(&m_configs.config);
+    WalkLevels(pane, &path, [&](const NodePath& node) { CheckLevel(pane, node, e, &icons); });
+
+    const std::map<uint32_t, std::string> kinds = {{0, "ext"},    {2, "size"}, {3, "owner"},
+                                                   {18, "myear"}, {16, "top"}, {13, "custom"}};
+    QComboBox* box = pane->GetModeBox();
+    for (int i = 0; i < box->count(); ++i) {
+        const uint32_t mode = box->itemData(i).toUInt();
+        SCOPED_TRACE(box->itemText(i).toStdString());
+        if (pane->IsFilterActive()) pane->ClsClearFilters();
+        ToTop();
+        CategorizeBy(pane, mode);
+        // Every other category, so that classes are split; one for the
+        // attributes, of which a file has several.
+        std::vector<std::string> chosen;
+        QTreeWidget* categories = pane->GetFilterView();
+        for (int row = 1; row < categories->topLevelItemCount() && mode != 15; row += 2)
+            chosen.push_back(categories->topLevelItem(row)->text(1).toStdString());
+        if (chosen.empty() && categories->topLevelItemCount())
+            chosen.push_back(categories->topLevelItem(0)->text(1).toStdString());
+        ASSERT_FALSE(chosen.empty());
+        const Counts counted = CategoryRows(pane);
+        Count selected;
+        for (const std::string& name : chosen) {
+            selected.files += counted.at(name).files;
+            selected.bytes += counted.at(name).bytes;
+        }
+        SelectCategories(pane, chosen);
+        pane->ClsSetFilters();
+        ASSERT_EQ(pane->IsFilterActive(), 1);
+        e.passing.clear();
+        const auto kind = kinds.find(mode);
+        if (kind != kinds.end()) {
+            for (const auto& [file, entry] : e.tree)
+                if (std::find(chosen.begin(), chosen.end(), entry.category.at(kind->second)) != chosen.end())
+                    e.passing.insert(file);
+        } else {
+            WalkLevels(pane, &path, [&](const NodePath&) {
+                if (!pane->GetCurrentClass()) return;
+                for (const LevelRow& row : LevelRows(pane))
+                    e.passing.insert(row.name);
+            });
+        }
+        EXPECT_EQ(e.CountOf(e.passing), selected) << "the files of the chosen categories";
+        WalkLevels(pane, &path, [&](const NodePath& node) { CheckLevel(pane, node, e, &icons); });
+    }
+    pane->ClsClearFilters();
+}
+
 // What each program has of its own in the results tree: the name column's
 // header, the columns' widths, the categories status label's width, and
 // "Up" at the report's only group, which both open at once (a report by
@@ -417,20 +609,22 @@ TEST_F(ResultsPane, EachProgramsHeaderWidthsAndUpAtTheOnlyGroupThread)
         std::vector<bool> up;
         QObject::connect(dialog.pane, &ZRK_ClsResultsPane::UpAvailable, [&](bool on) { up.push_back(on); });
         ASSERT_EQ(dialog.pane->FillDialog(), 1);
-        QTreeWidget* tree = dialog.pane->GetClsView();
-        EXPECT_EQ(tree->headerItem()->text(1), c.header);
+        ZRK_ClsView* tree = dialog.pane->GetClsView();
+        EXPECT_EQ(tree->model()->headerData(1, Qt::Horizontal).toString(), c.header);
         EXPECT_EQ(std::vector<int>({tree->header()->sectionSize(2), tree->header()->sectionSize(3)}), c.widths);
         EXPECT_EQ(dialog.pane->GetCategoriesStatus()->width(), c.statusWidth);
         ASSERT_NE(dialog.pane->GetCurrentGroup(), nullptr) << "the only group is shown at once";
         ASSERT_FALSE(up.empty());
         EXPECT_EQ(up.back(), c.upAtTheGroup);
-        if (QToolButton* button = dialog.pane->GetToolButton("Up")) EXPECT_EQ(button->isEnabled(), c.upAtTheGroup);
+        if (QToolButton* button = dialog.pane->GetToolButton("Up")) {
+            EXPECT_EQ(button->isEnabled(), c.upAtTheGroup);
+        }
         dialog.pane->GoUp();
         EXPECT_FALSE(up.back()) << "nothing above the top";
-        ASSERT_EQ(dialog.pane->OpenGroupByName(tree->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+        ASSERT_EQ(dialog.pane->OpenGroupByName(tree->RowName(0).c_str()), 1);
         EXPECT_TRUE(up.back()) << "opened by the user, it can be left";
-        if (tree->topLevelItemCount() && tree->topLevelItem(0)->type() == ZRK_ClsResultsPane::kClassRow) {
-            ASSERT_EQ(dialog.pane->OpenClassByName(tree->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+        if (tree->RowCount() && tree->RowType(0) == ZRK_ClsResultsPane::kClassRow) {
+            ASSERT_EQ(dialog.pane->OpenClassByName(tree->RowName(0).c_str()), 1);
             dialog.pane->GoUp();
             EXPECT_EQ(up.back(), c.upAtTheGroup) << "back at the only group";
         }

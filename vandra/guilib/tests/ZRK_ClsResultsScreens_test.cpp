@@ -31,7 +31,7 @@ TEST(ScreensResults, EveryPaneOfTheResultsDialog)
     QApplication::processEvents();
     guitest::Shoot(&dialog, "results_top_level");
 
-    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->topLevelItem(0)->text(1).toUtf8().constData()), 1);
+    ASSERT_EQ(pane->OpenGroupByName(pane->GetClsView()->RowName(0).c_str()), 1);
     WaitForCategories(pane);
     guitest::Shoot(&dialog, "results_group");
 

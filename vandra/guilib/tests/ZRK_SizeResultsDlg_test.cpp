@@ -21,6 +21,7 @@
 #include "space/ZRK_SizeView.h"
 #include "widgets/WPQ_PathEdit.h"
 #include "widgets/WPQ_PercentDelegate.h"
+#include "widgets/ZRK_PixmapFactory.h"
 #include "widgets/ZRK_StatusLabel.h"
 
 #include <gtest/gtest.h>
@@ -134,19 +135,28 @@ void Browse(ZRK_SizeResultsDlg& d, const std::function<void()>& action)
 }
 
 // Goes into every folder below the shown one by a double click and back
-// out with "Up", checking each against du and find on the way.
-void WalkEveryFolder(ZRK_SizeResultsDlg& d, const std::string& path, int* folders)
+// out with "Up", checking each against du and find on the way, and that
+// every file row shows the picture of its own type (icons is a factory of
+// the dialog's kind).
+void WalkEveryFolder(ZRK_SizeResultsDlg& d, const std::string& path, int* folders, ZRK_PixmapFactory* icons)
 {
     EXPECT_EQ(Status(d), path);
     EXPECT_EQ(d.GetShownNode()->GetTotalSpace(), Du(path)) << path;
     EXPECT_EQ(d.GetShownNode()->GetTotalFiles(), CountNonDirs(path)) << path;
     ++*folders;
+    WPQ_SizeLevelModel* model = d.GetSizeView()->GetModel();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->RowType(row) != WPQ_SizeLevelModel::kFileRow) continue;
+        EXPECT_TRUE(IconImage(model->index(row, 0).data(Qt::DecorationRole).value<QIcon>()) ==
+                    TypeIcon(icons, path + "/" + model->RowName(row).toStdString()))
+            << path << " row " << row << ": the picture of its own type";
+    }
     for (const std::string& name : Rows(d)) {
         const int row = RowOf(d, name);
         if (d.GetSizeView()->RowType(row) != WPQ_SizeLevelModel::kDirRow) continue;
         EXPECT_EQ(EntrySize(d, name), Du(path + "/" + name)) << path << "/" << name;
         DoubleClick(d, name);
-        WalkEveryFolder(d, path + "/" + name, folders);
+        WalkEveryFolder(d, path + "/" + name, folders, icons);
         d.GetButton("Up")->click();
         EXPECT_EQ(Status(d), path);
     }
@@ -202,7 +212,8 @@ TEST(Screens, SizeResultsEveryFolderAsDuSaysAndNavigation)
         guitest::Shoot(&dialog, "size_results");
 
         int folders = 0;
-        WalkEveryFolder(dialog, root, &folders);
+        ZRK_PixmapFactory icons(&a.c.config);
+        WalkEveryFolder(dialog, root, &folders, &icons);
         EXPECT_EQ(folders, 12);
 
         // Up to the root: the analysed folders, "Up" off.

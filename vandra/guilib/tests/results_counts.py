@@ -8,6 +8,8 @@ of its own size; a file with several names counts under the first one met,
 as the walk hands it on once) and prints one line per category: text TAB
 files TAB bytes, with the category texts the results pane shows. attr puts a
 file in one category for each Linux attribute it has (none for a plain file).
+KIND files prints one line per file instead: its path, its size and its
+category of each kind above, in that order, separated by TABs.
 """
 import fcntl
 import os
@@ -137,8 +139,17 @@ def category(kind, root, folder, name, st):
     return "All"
 
 
+KINDS = ["ext", "size", "owner", "myear", "top", "custom"]
+
+
 def main():
     kind, root = sys.argv[1], sys.argv[2]
+    if kind == "files":
+        for folder, name, st in files(root):
+            fields = [os.path.join(folder, name), str(st.st_size)]
+            fields += [category(k, root, folder, name, st) for k in KINDS]
+            sys.stdout.write("\t".join(fields) + "\n")
+        return
     counts = {}
     for folder, name, st in files(root):
         keys = attributes(folder, name, st) if kind == "attr" else [category(kind, root, folder, name, st)]

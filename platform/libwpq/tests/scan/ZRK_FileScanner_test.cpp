@@ -14,6 +14,8 @@
 #include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -315,6 +317,132 @@ TEST(ZRK_FileScanner, PausedWalkStandsStillUntilContinue)
         }
         EXPECT_EQ(finished, 41u);
         EXPECT_EQ(scanner.GetTaskCount(), scanner.GetScanTasks());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+namespace
+{
+
+// Every batch as it came: its folder, its input and its entries' names and sizes.
+class BatchSink : public WPQ_ScanSink
+{
+  public:
+    struct Batch {
+        std::string folder;
+        uint32_t input;
+        std::map<std::string, uint64_t> files;
+    };
+    void OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count) override
+    {
+        Batch batch{std::string(dir.path, dir.pathLength), dir.inputIndex, {}};
+        for (uint32_t i = 0; i < count; ++i)
+            batch.files[std::string(entries[i].name, entries[i].nameLength)] = entries[i].size;
+        std::lock_guard<std::mutex> lock(m_lock);
+        batches.push_back(std::move(batch));
+    }
+    void OnScanError(const char* path, uint32_t, const char*) override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        errors.push_back(path);
+    }
+    std::vector<Batch> batches;
+    std::vector<std::string> errors;
+
+  private:
+    std::mutex m_lock;
+};
+
+// How often each input started and ended.
+int CountTaskEvents(ZRK_FileScanTask* task, uint32_t kind, void* data)
+{
+    auto* events = static_cast<std::map<std::string, std::pair<int, int>>*>(data);
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    auto& counts = (*events)[task->GetPath()];
+    (kind == ZRK_SCAN_TASK_STARTED ? counts.first : counts.second) += 1;
+    return 1;
+}
+
+} // namespace
+
+// Single files of one folder, given as such, are read a run at a time: one
+// batch of at most kFileRun files under the first one's input, each input
+// started and ended once; a file that is missing fails alone, one that has
+// become a folder is walked, a link counts as its target.
+TEST(ZRK_FileScanner, SingleFilesOfAFolderComeInRunsAndEachInputEndsOnItsOwn)
+{
+    const std::string dir = Scratch("scan-runs");
+    const std::string a = dir + "/a", b = dir + "/b";
+    std::filesystem::create_directories(a + "/sub");
+    std::filesystem::create_directories(b);
+    for (int i = 0; i < 600; ++i)
+        std::ofstream(a + "/f" + std::to_string(i)) << std::string(size_t(i % 50), 'x');
+    for (int i = 0; i < 3; ++i)
+        std::ofstream(b + "/g" + std::to_string(i)) << "gg";
+    std::ofstream(a + "/sub/inner") << "inner";
+    ASSERT_EQ(symlink("f7", (a + "/link").c_str()), 0);
+
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 300; ++i)
+        inputs.push_back(a + "/f" + std::to_string(i));
+    inputs.push_back(b + "/g0"); // another folder ends the run
+    for (int i = 300; i < 600; ++i)
+        inputs.push_back(a + "/f" + std::to_string(i));
+    for (const char* name : {"/missing", "/sub", "/link"})
+        inputs.push_back(a + name);
+    inputs.push_back(b + "/g1");
+    inputs.push_back(b + "/g2");
+
+    BatchSink sink;
+    std::map<std::string, std::pair<int, int>> events;
+    ZRK_FileScanner scanner;
+    scanner.SetSink(&sink);
+    scanner.SetDirScanThreads(3);
+    scanner.SetTaskCallback(CountTaskEvents, &events);
+    for (const std::string& input : inputs)
+        ASSERT_TRUE(scanner.AddFileInput(input.c_str()));
+    uint32_t err = 0;
+    ASSERT_TRUE(scanner.Run(&err));
+
+    std::map<std::string, uint64_t> seen;
+    for (const BatchSink::Batch& batch : sink.batches) {
+        SCOPED_TRACE(batch.folder);
+        ASSERT_LT(batch.input, inputs.size());
+        if (batch.folder == a + "/sub") continue; // the walk of the input that is a folder
+        EXPECT_LE(batch.files.size(), size_t(ZRK_FileScanner::kFileRun));
+        ASSERT_EQ(inputs[batch.input].rfind(batch.folder + "/", 0), 0u) << "an input of the batch's folder";
+        EXPECT_EQ(batch.files.count(inputs[batch.input].substr(batch.folder.size() + 1)), 1u)
+            << "named by the first of its files";
+        for (const auto& [name, size] : batch.files)
+            EXPECT_TRUE(seen.emplace(batch.folder + "/" + name, size).second) << name << " comes once";
+    }
+    EXPECT_EQ(seen.size(), 600u + 3 + 1) << "every file and the link";
+    for (int i = 0; i < 600; ++i)
+        EXPECT_EQ(seen[a + "/f" + std::to_string(i)], uint64_t(i % 50));
+    EXPECT_EQ(seen[a + "/link"], 7u) << "a link counts as its target";
+    EXPECT_EQ(scanner.GetTotalFiles(), 600u + 3 + 1 + 1) << "and the file of the folder walked";
+    bool walked = false;
+    for (const BatchSink::Batch& batch : sink.batches)
+        walked = walked || (batch.folder == a + "/sub" && batch.files.count("inner"));
+    EXPECT_TRUE(walked) << "an input that is a folder is walked";
+    // f0..f299, then f300..f599 with the last three inputs of a: two runs,
+    // each cut at kFileRun.
+    size_t runsOfA = 0;
+    for (const BatchSink::Batch& batch : sink.batches)
+        runsOfA += batch.folder == a ? 1 : 0;
+    EXPECT_EQ(runsOfA, 4u);
+
+    EXPECT_EQ(sink.errors, std::vector<std::string>{a + "/missing"});
+    ASSERT_EQ(events.size(), inputs.size());
+    for (const auto& [path, counts] : events)
+        EXPECT_EQ(counts, std::make_pair(1, 1)) << path;
+    for (uint32_t i = 0; i < scanner.GetInputCount(); ++i) {
+        ZRK_FileScanTask* task = scanner.GetScanTask(i);
+        const bool missing = inputs[i] == a + "/missing";
+        EXPECT_EQ(task->GetStatus(), missing ? uint32_t(ZRK_STATUS_FAILED) : uint32_t(ZRK_STATUS_COMPLETED))
+            << inputs[i];
+        EXPECT_EQ(task->GetErrorCode() != 0, missing) << inputs[i];
     }
     std::filesystem::remove_all(dir);
 }

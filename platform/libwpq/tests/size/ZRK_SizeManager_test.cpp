@@ -267,6 +267,70 @@ TEST(ZRK_SizeManagerConcurrency, MissingInputsAndStop)
     std::filesystem::remove_all(root);
 }
 
+// A selection of a report's files, as the results give it: the paths come
+// from an input source on the run's thread, thousands of single files of
+// one folder in any order (sizes repeat, so ties go by name). The folder
+// holds exactly them, in the order of each mode, and the report lists every
+// input; a source that fails fails the run.
+TEST(ZRK_SizeManagerConcurrency, AnInputSourcesFilesOfOneFolderInTheOrderOfEachMode)
+{
+    const std::string root = EngineTempDir();
+    std::vector<std::string> chosen;
+    uint64_t bytes = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string path = root + "/photos/IMG_" + std::to_string(i) + ".jpg";
+        EngineWriteFile(path, size_t(i % 97));
+        bytes += uint64_t(i % 97);
+        chosen.push_back(path);
+    }
+    EngineWriteFile(root + "/photos/not chosen.jpg", 5);
+    EngineWriteFile(root + "/other/one.txt", 11);
+    chosen.push_back(root + "/other/one.txt");
+    // Not in the folders' order: a class's files come as the report has them.
+    std::vector<std::string> given = chosen;
+    for (size_t i = 0; i < given.size(); ++i)
+        std::swap(given[i], given[(i * 7919) % given.size()]);
+    auto inOrder = [](const tagZRK_SIZE_LIST_ITEM* a, const tagZRK_SIZE_LIST_ITEM* b, uint32_t mode) {
+        const int byName = strcmp(a->name, b->name);
+        return mode == ZRK_SIZE_SORT_BY_SIZE ? a->size > b->size || (a->size == b->size && byName < 0) : byName < 0;
+    };
+    for (uint32_t mode : {ZRK_SIZE_SORT_BY_SIZE, ZRK_SIZE_SORT_BY_FILES, ZRK_SIZE_SORT_BY_NAME}) {
+        SCOPED_TRACE(mode);
+        ZRK_SizeCommand command;
+        command.SetSortingMode(mode);
+        command.SetMaxScanThreads(4);
+        ZRK_SizeManager manager(nullptr, nullptr, nullptr);
+        manager.SetInputSource([&](ZRK_List<uint32_t>* inputs) {
+            for (const std::string& path : given)
+                if (!WPQ_Command::AddInput(inputs, WPQ_INPUT_FILE, path.c_str())) return 0;
+            return 1;
+        });
+        ASSERT_EQ(Analyse(manager, command), 1u) << manager.GetStatusString();
+        ZRK_SizeTree* photos = nullptr;
+        ASSERT_TRUE(manager.GetDirectory((root + "/photos").c_str(), &photos));
+        ASSERT_EQ(photos->GetItemList()->count, 3000u) << "the chosen files and no other";
+        EXPECT_EQ(photos->GetTotalFiles(), 3000u);
+        EXPECT_EQ(photos->GetTotalSpace(), bytes);
+        const tagZRK_SIZE_LIST_ITEM* previous = nullptr;
+        for (const tagZRK_SIZE_LIST_ITEM* e = photos->GetItemList()->first; e; previous = e, e = e->next)
+            if (previous) {
+                ASSERT_TRUE(inOrder(previous, e, mode)) << previous->name << " before " << e->name;
+            }
+        EXPECT_EQ(photos->GetItemList()->last, previous);
+        EXPECT_EQ(manager.GetSizeTree()->GetTotalFiles(), 3001u);
+        EXPECT_EQ(manager.GetSizeReport()->GetInputs()->Count(), 3001u) << "the report lists every input";
+        EXPECT_EQ(std::string(manager.GetSizeReport()->GetInputDescription()).rfind(given[0] + "; ", 0), 0u);
+    }
+    ZRK_SizeCommand command;
+    ZRK_SizeManager refused(nullptr, nullptr, nullptr);
+    EXPECT_EQ(refused.Init(&command), 0) << "neither inputs nor a source";
+    ZRK_SizeManager failing(nullptr, nullptr, nullptr);
+    failing.SetInputSource([](ZRK_List<uint32_t>*) { return 0; });
+    EXPECT_EQ(Analyse(failing, command), uint32_t(ZRK_STATUS_FAILED));
+    EXPECT_STREQ(failing.GetStatusString(), "Operation Failed");
+    std::filesystem::remove_all(root);
+}
+
 // What the results dialog does with a selection: the delete manager removes
 // the files (each checked against what its walk saw just before), then the
 // entries leave the tree and every ancestor and the report's totals go down
