@@ -5,7 +5,7 @@ ZRK_Event::ZRK_Event(int manualReset, int initialState) : m_inner(nullptr)
     m_valid = 0;
     m_inner = ZRK_CreateEvent(manualReset, initialState);
     if (!m_inner) {
-        ZRK_ReportSyncCreateFailure("ZRK_VirtualEvent");
+        ZRK_ReportSyncCreateFailure("an event");
         return;
     }
     m_valid = 1;

@@ -4,7 +4,7 @@
 // Contract: ZRK_Event(manualReset, initialState) as ZRK_CreateEvent takes them
 // (the system mostly passes 0, 0: an auto-reset event that starts clear).
 // Valid flag 1 once the platform event exists; when it could not be made, the
-// constructor reports "Cannot create ZRK_VirtualEvent" at level 5, the flag
+// constructor reports "Cannot create an event" at level 5, the flag
 // stays 0, and every operation returns 0. Not copyable: a copy would share the
 // platform event and delete it a second time.
 #include "ZRK_Sync.h"

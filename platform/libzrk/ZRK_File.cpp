@@ -21,7 +21,7 @@ ZRK_File::ZRK_File() : m_file(nullptr)
     m_valid = 0;
     m_file = ZRK_CreateVirtualFile();
     if (!m_file) {
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot create ZRK_VirtualFile");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot create a file object (out of memory)");
         return;
     }
     m_valid = 1;

@@ -5,7 +5,7 @@ ZRK_Mutex::ZRK_Mutex() : m_inner(nullptr)
     m_valid = 0;
     m_inner = ZRK_CreateMutex();
     if (!m_inner) {
-        ZRK_ReportSyncCreateFailure("ZRK_VirtualMutex");
+        ZRK_ReportSyncCreateFailure("a lock");
         return;
     }
     m_valid = 1;

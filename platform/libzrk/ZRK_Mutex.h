@@ -2,7 +2,7 @@
 // The mutex that the system's code holds: a thin owner of one platform mutex.
 //
 // Contract: valid flag 1 once the platform mutex exists. When it could not be
-// made, the constructor reports "Cannot create ZRK_VirtualMutex" at level 5,
+// made, the constructor reports "Cannot create a lock" at level 5,
 // the flag stays 0, and Lock and Unlock return 0. Copying is not offered: a
 // copy would share the platform mutex and delete it a second time.
 #include "ZRK_Sync.h"

@@ -5,8 +5,8 @@
 //
 // Ownership: the guard owns both objects; it is not copyable, as a copy would
 // delete them a second time. IsValid() is true only when both were made; a
-// failed creation has been reported as "Cannot create ZRK_VirtualMutex" or
-// "Cannot create ZRK_VirtualSemaphore" at level 5.
+// failed creation has been reported as "Cannot create a lock" or
+// "Cannot create a semaphore" at level 5.
 #include "ZRK_Mutex.h"
 #include "ZRK_Semaphore.h"
 #include "ZRK_Sync.h"
@@ -21,11 +21,11 @@ class ZRK_CAPABILITY("mutex") ZRK_QueueGuard
     explicit ZRK_QueueGuard(uint32_t capacity)
     {
         m_mutex = new (std::nothrow) ZRK_Mutex();
-        if (!m_mutex) ZRK_ReportSyncCreateFailure("ZRK_VirtualMutex");
+        if (!m_mutex) ZRK_ReportSyncCreateFailure("a lock");
         // A capacity of 0xFFFFFFFF must not wrap the maximum to 0.
         uint32_t maximum = capacity == 0xFFFFFFFF ? capacity : capacity + 1;
         m_semaphore = new (std::nothrow) ZRK_Semaphore(0, maximum);
-        if (!m_semaphore) ZRK_ReportSyncCreateFailure("ZRK_VirtualSemaphore");
+        if (!m_semaphore) ZRK_ReportSyncCreateFailure("a semaphore");
     }
     ~ZRK_QueueGuard()
     {

@@ -4,7 +4,9 @@
 #include "ZRK_Time.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <shared_mutex>
 #include <vector>
@@ -39,6 +41,45 @@ std::string FormatText(const char* format, va_list args)
 
 } // namespace
 
+namespace
+{
+
+// The length of one code name and its ": " at text (0 when there is none):
+// "ZRK_" or "WPQ_", a name, any "::Member", then ": ".
+size_t CodeNameLength(const char* text)
+{
+    if (strncmp(text, "ZRK_", 4) != 0 && strncmp(text, "WPQ_", 4) != 0) return 0;
+    auto word = [](char c) { return isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    size_t at = 4;
+    if (!word(text[at])) return 0;
+    while (word(text[at]))
+        ++at;
+    while (text[at] == ':' && text[at + 1] == ':') {
+        at += 2;
+        if (text[at] == '~') ++at;
+        if (!word(text[at])) return 0;
+        while (word(text[at]))
+            ++at;
+    }
+    return text[at] == ':' && text[at + 1] == ' ' ? at + 2 : 0;
+}
+
+} // namespace
+
+const char* ZRK_UserText(const char* text)
+{
+    if (!text) return text;
+    for (size_t n = CodeNameLength(text); n; n = CodeNameLength(text))
+        text += n;
+    return text;
+}
+
+std::string ZRK_UserText(const std::string& text)
+{
+    const char* shown = ZRK_UserText(text.c_str());
+    return shown == text.c_str() ? text : std::string(shown, text.size() - size_t(shown - text.c_str()));
+}
+
 const char* ZRK_GetLevelTag(uint32_t level)
 {
     switch (level) {
@@ -59,7 +100,7 @@ void ZRK_ConsoleSink::OnReport(const ZRK_ReportMessage& message)
     ZRK_FormatLocalTime(message.absTime, time, sizeof time);
     // One fprintf per line: stdio locks the stream, so lines of two threads never mix.
     fprintf(m_stderr ? stderr : stdout, "%s %s %s %s\n", ZRK_GetLevelTag(message.level), date, time,
-            message.text.c_str());
+            ZRK_UserText(message.text.c_str()));
 }
 
 void ZRK_Reporter::operator()(uint32_t level, const char* format, ...) const

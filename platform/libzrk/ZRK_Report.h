@@ -67,6 +67,18 @@ ZRK_Reporter ZRK_GetReportFunction(const char* sourceFile, int line);
 // default console sink (warnings and errors on standard error).
 ZRK_ReportSink* ZRK_SetReportSink(ZRK_ReportSink* sink);
 
+// The text a user reads of a message: without the names of the program's
+// own code that a message may begin with ("ZRK_Class::Function: ",
+// "WPQ_Class: ", one after the other), which tell a developer where it was
+// reported (the message's source file and line tell that too) and the user
+// nothing. The one rule: every sink that shows or keeps messages for users
+// (console, message console, journal), the capture that hands a failure's
+// reason on (to a client's reply, a box), a client showing a server's
+// reason and the web pages' message blocks pass their texts through it.
+// Any other text is returned as it is.
+std::string ZRK_UserText(const std::string& text);
+const char* ZRK_UserText(const char* text);
+
 // Short level tag used in console and log lines: " D ", " I ", " W " for
 // levels 2 to 4, "ERR" for every other level.
 const char* ZRK_GetLevelTag(uint32_t level);

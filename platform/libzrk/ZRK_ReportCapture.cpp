@@ -18,5 +18,5 @@ ZRK_ReportCapture::~ZRK_ReportCapture()
 void ZRK_ReportCapture::Offer(uint32_t level, const std::string& text)
 {
     ZRK_ReportCapture* capture = t_capture;
-    if (capture && level >= capture->m_minLevel) capture->m_text = text;
+    if (capture && level >= capture->m_minLevel) capture->m_text = ZRK_UserText(text);
 }

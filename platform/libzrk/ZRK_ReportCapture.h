@@ -2,7 +2,8 @@
 // Keeps the last message of at least a given level that the current thread
 // reports while the capture lives, so that a caller can hand the reason of a
 // failure on to whoever asked (a client's error reply, a waiting caller of
-// another thread). The message still reaches the process's sink as always.
+// another thread, a box): as the user reads it (ZRK_UserText). The message
+// still reaches the process's sink as always.
 // Captures nest: the innermost one of the thread keeps the message.
 //
 // Threads: a capture belongs to the thread that made it.

@@ -5,7 +5,7 @@ ZRK_Semaphore::ZRK_Semaphore(uint32_t initial, uint32_t maximum) : m_inner(nullp
     m_valid = 0;
     m_inner = ZRK_CreateSemaphore(initial, maximum);
     if (!m_inner) {
-        ZRK_ReportSyncCreateFailure("ZRK_VirtualSemaphore");
+        ZRK_ReportSyncCreateFailure("a semaphore");
         return;
     }
     m_valid = 1;

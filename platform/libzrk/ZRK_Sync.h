@@ -77,6 +77,7 @@ enum : uint32_t {
 };
 void ZRK_SetSyncCreateFaults(uint32_t mask);
 
-// Reports the level 5 message "Cannot create <kind>" of a wrapper whose inner
-// object could not be made; the wrappers share this one place.
+// Reports the level 5 message "Cannot create <kind>" ("a lock", "an event",
+// "a semaphore") of a wrapper whose inner object could not be made; the
+// wrappers share this one place.
 void ZRK_ReportSyncCreateFailure(const char* kind);

@@ -213,10 +213,5 @@ int ZRK_ElevatePermissions(uint32_t copyFlags, uint32_t* err)
         if (err) *err = EPERM;
         return 0;
     }
-    if (copyFlags & 0x20) {
-        report(ZRK_LEVEL_WARNING, "ZRK_ElevatePermissions: audit entries (SACL) are not copied on this system");
-        if (err) *err = ZRK_ERR_NOT_SUPPORTED;
-        return 0;
-    }
     return 1;
 }

@@ -52,11 +52,12 @@ int ZRK_GetExeFileName(char* buffer, uint32_t size);
 int ZRK_IsGuiThemed();
 
 // Copy flags whose work needs rights beyond the file owner's (2 owner,
-// 8 access control lists, 0x20 audit entries) are checked against the
-// process's Linux capabilities: CAP_CHOWN for owners, CAP_FOWNER for access
-// lists of files the user does not own. Nothing is raised (no setuid): 1 when
-// every right the flags need is held; otherwise a warning names what is
-// missing and 0 is returned with err EPERM (ZRK_ERR_NOT_SUPPORTED for audit
-// entries, which this system does not copy). Callers go on either way; the
-// copies then report each file they could not complete.
+// 8 access control lists) are checked against the process's Linux
+// capabilities: CAP_CHOWN for owners, CAP_FOWNER for access lists of files
+// the user does not own. Extended attributes (0x20) need none for the user
+// name space; a copy that may not set another one reports that file. Nothing
+// is raised (no setuid): 1 when every right the flags need is held;
+// otherwise a warning names what is missing and 0 is returned with err
+// EPERM. Callers go on either way; the copies then report each file they
+// could not complete.
 int ZRK_ElevatePermissions(uint32_t copyFlags, uint32_t* err);

@@ -217,8 +217,8 @@ const char* const kHelpText[] = {
     "\tSpecifies the maximum number of parallel dir scanning threads.\n\n",
     "\t-streams <1 ... 16>\n\n",
     "\tSpecifies the number of parallel file classification threads.\n\n",
-    "\t-DACL\t - Instructs to copy DACL\n",
-    "\t-SACL\t - Instructs to copy SACL\n",
+    "\t-DACL\t - Instructs to copy POSIX access control lists\n",
+    "\t-SACL\t - Instructs to copy extended attributes\n",
     "\t-OWNER\t - Instructs to copy user/group information\n",
 };
 

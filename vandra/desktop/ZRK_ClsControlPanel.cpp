@@ -88,7 +88,19 @@ int ZRK_ClsControlPanel::UpdateCommandsView()
         row->setText(1, QString::fromUtf8(profile->GetName()));
         row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(profile)));
     }
+    // No row is selected now: the title names no profile (a deleted one's
+    // name must not stay).
+    ShowTitle();
     return 1;
+}
+
+void ZRK_ClsControlPanel::ShowTitle()
+{
+    const QString product = QString::fromUtf8(WPQ_GetProductName(m_productConfig->GetProductType()));
+    ZRK_ClsCommand* profile = nullptr;
+    m_mainWindow->setWindowTitle(GetSelectedCommand(&profile)
+                                     ? QString("%1 - %2").arg(product, QString::fromUtf8(profile->GetName()))
+                                     : product);
 }
 
 int ZRK_ClsControlPanel::GetSelectedCommand(ZRK_ClsCommand** command)
@@ -117,6 +129,7 @@ int ZRK_ClsControlPanel::SelectCommand(uint32_t id, int showInputs, const char* 
         if (showInputs) UpdateInputsView(icon);
         break;
     }
+    ShowTitle();
     return 1;
 }
 
@@ -173,9 +186,7 @@ void ZRK_ClsControlPanel::CommandSelected(QTreeWidgetItem*, int)
     // The running profile keeps the icons its inputs have from the run.
     if (m_mainWindow->IsRunActive() && profile->GetId() == m_mainWindow->GetActiveCommandId()) return;
     if (m_mainWindow->ConfirmStopClassification()) {
-        m_mainWindow->setWindowTitle(
-            QString("%1 - %2").arg(QString::fromUtf8(WPQ_GetProductName(m_productConfig->GetProductType())),
-                                   QString::fromUtf8(profile->GetName())));
+        ShowTitle();
         UpdateInputsView(kFolderIcon);
     } else {
         SelectCommand(m_mainWindow->GetActiveCommandId(), 1, kFolderIcon);

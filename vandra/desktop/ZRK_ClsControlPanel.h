@@ -48,13 +48,17 @@ class ZRK_ClsControlPanel : public QSplitter
 
     // The first fill. 1.
     int FillPanel();
-    // One row per profile in list order (the selection is lost). 1.
+    // One row per profile in list order (the selection is lost, and the
+    // window's title names no profile). 1.
     int UpdateCommandsView();
     // 1 and the profile of the current row when that row is also selected.
     int GetSelectedCommand(ZRK_ClsCommand** command);
     // Selects the profile of that id (none when no row has it) and, with
-    // showInputs, shows its inputs with icon. 1.
+    // showInputs, shows its inputs with icon; the window's title names it. 1.
     int SelectCommand(uint32_t id, int showInputs, const char* icon);
+    // The window's title: the program's name, and " - " and the selected
+    // profile's when a profile is selected.
+    void ShowTitle();
     int ProcessShortcut(QKeyEvent* event);
     int ShowCommandsMenu(QContextMenuEvent* event);
     int ShowInputsMenu(QContextMenuEvent* event);

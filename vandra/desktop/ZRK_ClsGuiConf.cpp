@@ -150,10 +150,10 @@ void ZRK_ClsGui::ExportConfiguration()
     const std::string path = NormalPath(chosen);
     uint32_t err = ZRK_ERR_PATH_TOO_LONG;
     if (!path.empty() && tree.Save(path.c_str(), ZRK_GetDck(), &err)) {
-        WPQ_Prompter::Information(this, "Product configuration exported.");
+        WPQ_Prompter::Information(this, "User configuration exported.");
         return;
     }
-    report(ZRK_LEVEL_ERROR, "Cannot export product configuration");
+    report(ZRK_LEVEL_ERROR, "Cannot export the user configuration");
 }
 
 void ZRK_ClsGui::ImportConfiguration()
@@ -163,7 +163,7 @@ void ZRK_ClsGui::ImportConfiguration()
     // replaced under them.
     if (!CheckClassificationIdle()) return;
     if (WPQ_Prompter::Ask(this, QMessageBox::Warning, "Warning",
-                          "The current product configuration will be lost.\nAre you sure you want to continue?",
+                          "The current user configuration will be lost.\nAre you sure you want to continue?",
                           QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     const QString chosen =
@@ -187,7 +187,7 @@ void ZRK_ClsGui::ImportConfiguration()
     // Deserialize takes the whole file or nothing.
     if (!userConfig.Deserialize(&productConfig, &tree, WPQ_CFG_PART_ALL)) return;
     if (!userConfig.SaveConfig()) {
-        report(ZRK_LEVEL_ERROR, "Unable to save product configuration file.");
+        report(ZRK_LEVEL_ERROR, "Unable to save the user configuration file.");
         return;
     }
     ClearResults();
@@ -196,5 +196,5 @@ void ZRK_ClsGui::ImportConfiguration()
     // The profile objects the panel showed may be gone: it reads them anew.
     m_selectedCommandId = 0xFFFFFFFF;
     m_controlPanel->UpdateCommandsView();
-    WPQ_Prompter::Information(this, "Product configuration imported.");
+    WPQ_Prompter::Information(this, "User configuration imported.");
 }

@@ -232,5 +232,5 @@ void ZRK_ClsGui::ShowFirstStartDialog()
     dialog.exec();
     dialog.UpdateConfig();
     if (!userConfig.SaveConfig())
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot save product configuration file");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot save the user configuration file");
 }

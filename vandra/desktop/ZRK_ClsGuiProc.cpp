@@ -6,6 +6,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "dialogs/ZRK_ClsDlg.h"
@@ -321,7 +322,7 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     // until the results pane takes the report over (below), then the
     // displays forget the run.
     m_clsDisplay.SetLiveRun(nullptr);
-    m_categoriesProgress->setValue(100);
+    WPQ_DialogKit::ShowProgress(m_categoriesProgress, 1, 100);
     RedrawLiveDisplays();
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();
@@ -384,7 +385,7 @@ int ZRK_ClsGui::ResetCategories()
     m_classifier.ClearAll();
     m_filterView->clear();
     ShowCategoriesBusy(0);
-    m_categoriesProgress->setValue(0);
+    WPQ_DialogKit::ShowProgress(m_categoriesProgress, 1, 0);
     m_filterActive = 0;
     m_clearFilterButton->setEnabled(false);
     return 1;

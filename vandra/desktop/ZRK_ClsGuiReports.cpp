@@ -94,10 +94,12 @@ int ZRK_ClsGui::ClearForLoad()
 int ZRK_ClsGui::TakeOverReport()
 {
     ZRK_ClsReport* report = m_manager.GetClsReport();
-    m_controlPanel->GetStatusList()->UpdateStatusList(report->GetResults());
+    // The status table shows the figures of the run the report is of.
+    m_manager.SetTotals(*report);
     // Results count as present from now on.
     m_manager.SetTotalFiles(report->GetTotalFiles());
     m_manager.SetTotalSpace(report->GetTotalSpace());
+    m_controlPanel->GetStatusList()->FillStatusList(&m_manager);
     // The pane opens the only group of a one-group report; the window takes
     // its level from the pane.
     CreateResultsPane(1);

@@ -6,6 +6,7 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
+#include "base/WPQ_DialogKit.h"
 #include "dialogs/ZRK_UpdateCmdDlg.h"
 #include "report/ZRK_ClsResultsClass.h"
 #include "report/ZRK_ClsResultsGroup.h"
@@ -133,7 +134,8 @@ int ZRK_ClsGui::UpdateStatusLine()
     uint64_t space = 0;
     if (m_manager.GetTotalFiles() == 0 || GetLevelFigures(&files, &space))
         ShowFigures(m_spaceLabel, m_filesLabel, files, space);
-    m_categoriesProgress->setValue(int(m_manager.GetFileScanner()->GetProgress()));
+    ZRK_FileScanner* scanner = m_manager.GetFileScanner();
+    WPQ_DialogKit::ShowProgress(m_categoriesProgress, scanner->IsProgressKnown(), scanner->GetProgress());
     ZRK_ClsResultsModule* module = m_manager.GetClsReport()->GetResultsModule();
     // Plug-ins that sort by extension or by owner put everything in one
     // group: the display opens it as soon as it is there.

@@ -88,8 +88,8 @@ for screen in 1600x1000 1366x768; do
         "$vandras" -control_port 0 >"$work/server.log" 2>&1 &
     pids+=($!)
     wait_for "[ -S '$work/server/vandras.sock' ]" 300
-    run_once vandrag 2 Vandra 1 "$width" "$height" "$screen"
-    run_once vandrag 1 Vandra 0 "$width" "$height" "${screen}_1x"
+    run_once vandrag 2 "Vandra( - .*)?" 1 "$width" "$height" "$screen"
+    run_once vandrag 1 "Vandra( - .*)?" 0 "$width" "$height" "${screen}_1x"
     run_once vandrac 2 "Vandra Client" 1 "$width" "$height" "$screen"
     run_once vandrac 1 "Vandra Client" 0 "$width" "$height" "${screen}_1x"
     xvfb_kit_cleanup

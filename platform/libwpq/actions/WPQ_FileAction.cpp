@@ -274,7 +274,6 @@ int WPQ_FileAction::OpenClassDir(const std::string& classPath, int* fd, uint32_t
 void WPQ_FileAction::LogNotes(const std::string& path, uint32_t notes)
 {
     if (!m_log) return;
-    if (notes & WPQ_NOTE_SACL) m_log->AddOperation(path.c_str(), "Copy SACL: not supported");
     if (notes & WPQ_NOTE_COMPRESSION) m_log->AddOperation(path.c_str(), "Copy compressed: not supported");
 }
 

@@ -19,8 +19,10 @@
 #include <new>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <string>
 #include <sys/acl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -237,6 +239,54 @@ int WPQ_FileCopier::DigestFile(int fd, unsigned char* digest, uint32_t* err)
     return sha.Final(digest) ? 1 : ZRK_Fail(err, ZRK_ERR_INTERNAL);
 }
 
+namespace
+{
+
+// Whether an extended attribute is one the extended-attributes flag copies:
+// those of the user, security and trusted name spaces. The system ones are
+// the file system's own (a POSIX ACL there goes with the ACL flag).
+bool CopiedName(const char* name)
+{
+    return strncmp(name, "user.", 5) == 0 || strncmp(name, "security.", 9) == 0 || strncmp(name, "trusted.", 8) == 0;
+}
+
+} // namespace
+
+int WPQ_FileCopier::CopyExtendedAttributes(int in, int out, uint32_t* err)
+{
+    std::vector<char> names;
+    for (;;) {
+        ssize_t size = flistxattr(in, nullptr, 0);
+        // A file system that keeps none has none to copy.
+        if (size < 0) return errno == ENOTSUP ? 1 : FailErrno(err);
+        if (size == 0) return 1;
+        names.resize(size_t(size));
+        size = flistxattr(in, names.data(), names.size());
+        if (size >= 0) {
+            names.resize(size_t(size));
+            break;
+        }
+        if (errno != ERANGE) return FailErrno(err); // ERANGE: one was added meanwhile, ask again
+    }
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size(); at += strlen(&names[at]) + 1) {
+        const char* name = &names[at];
+        if (!CopiedName(name)) continue;
+        ssize_t size = fgetxattr(in, name, nullptr, 0);
+        if (size < 0) {
+            if (errno == ENODATA) continue; // removed meanwhile
+            return FailErrno(err);
+        }
+        value.resize(size_t(size));
+        size = fgetxattr(in, name, value.data(), value.size());
+        if (size < 0) return FailErrno(err);
+        // A destination that cannot hold it fails the copy: never dropped unsaid.
+        if (fsetxattr(out, name, value.data(), size_t(size), 0) != 0)
+            return ZRK_Fail(err, errno == ENOTSUP ? ZRK_ERR_NOT_SUPPORTED : ZRK_ErrorFromErrno(errno));
+    }
+    return 1;
+}
+
 int WPQ_FileCopier::ApplyMetadata(int in, int out, const struct stat& st, uint32_t flags, uint32_t* notes,
                                   uint32_t* err)
 {
@@ -264,10 +314,8 @@ int WPQ_FileCopier::ApplyMetadata(int in, int out, const struct stat& st, uint32
             return FailErrno(err);
         }
     }
-    if (notes) {
-        if (flags & ZRK_COPY_SACL) *notes |= WPQ_NOTE_SACL;
-        if (flags & ZRK_COPY_COMPRESSED) *notes |= WPQ_NOTE_COMPRESSION;
-    }
+    if ((flags & ZRK_COPY_SACL) && !CopyExtendedAttributes(in, out, err)) return 0;
+    if (notes && (flags & ZRK_COPY_COMPRESSED)) *notes |= WPQ_NOTE_COMPRESSION;
     if (flags & ZRK_COPY_TIMESTAMPS) {
         struct timespec times[2] = {st.st_atim, st.st_mtim};
         if (futimens(out, times) != 0) return FailErrno(err);

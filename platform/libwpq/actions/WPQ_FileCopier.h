@@ -15,9 +15,11 @@
 //   overwrite mode: 0 keeps it and writes "name (2).ext" and so on; 1
 //   replaces it when it is older than the source, else as 0; 2 replaces it.
 // - Copy flags: 0x1 mode bits (the set-id bits only together with 0x2),
-//   0x2 owner, 0x4 access and modification times, 0x8 POSIX ACL, 0x80 verify
-//   (size and SHA-256 of both files). 0x20 (SACL) and 0x400 (compression)
-//   cannot be carried here: the file is copied and the note bits say so.
+//   0x2 owner, 0x4 access and modification times, 0x8 POSIX ACL, 0x20 (the
+//   design's SACL) the extended attributes of the user, security and
+//   trusted name spaces (a destination that cannot hold one fails the copy),
+//   0x80 verify (size and SHA-256 of both files). 0x400 (compression) cannot
+//   be carried here: the file is copied and the note bit says so.
 //
 // Threads: one copier per worker; it keeps no state between files except its
 // settings and its buffer. The stop flag may be set from any thread.
@@ -36,7 +38,6 @@ struct tagWPQ_FILE_EXPECT {
 };
 
 enum : uint32_t {
-    WPQ_NOTE_SACL = 0x1,        // the SACL was asked for and is not supported
     WPQ_NOTE_COMPRESSION = 0x2, // compression was asked for and is not supported
 };
 
@@ -95,6 +96,7 @@ class WPQ_FileCopier
     int CopyData(int in, int out, uint64_t size, unsigned char* digest, uint32_t* err);
     int DigestFile(int fd, unsigned char* digest, uint32_t* err);
     int ApplyMetadata(int in, int out, const struct stat& st, uint32_t flags, uint32_t* notes, uint32_t* err);
+    static int CopyExtendedAttributes(int in, int out, uint32_t* err);
     int Publish(int dstDir, const char* tmpName, const char* name, const struct stat& src, char* finalName,
                 uint32_t* err);
     int Stopped() const { return m_stop && m_stop->load() ? 1 : 0; }

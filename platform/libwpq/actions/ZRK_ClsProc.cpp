@@ -165,7 +165,12 @@ int ZRK_ClsProc::RunReportAction(WPQ_Config* config, WPQ_ConfigUser* userConfig,
             if (item->GetValue()) log->AddOperation(item->GetValue()->GetName(), item->GetValue()->GetDescription());
     }
     if (done) *done = totals();
-    int ok = proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
+    // Files it refused are in the log (and give the run their own status):
+    // the run itself went through unless it was stopped or could not work.
+    const uint32_t status = proc.GetProcessStatus();
+    const bool refusedFiles = status == ZRK_STATUS_COMPLETED_WITH_ERRORS ||
+                              (status == ZRK_STATUS_FAILED && proc.GetErrorFiles() && !proc.GetAbortStatusCode());
+    int ok = status == ZRK_STATUS_COMPLETED || (refusedFiles && !proc.IsCanceled()) ? 1 : 0;
     if (!ok && err)
         *err = proc.IsCanceled()           ? uint32_t(ZRK_ERR_CANCELED)
                : proc.GetAbortStatusCode() ? proc.GetAbortStatusCode()
@@ -331,5 +336,6 @@ uint32_t ZRK_ClsProc::ThreadFunc()
     m_results.AddField("TotalSpace", m_totalSpace.load(), 0);
     m_results.AddField("DoneSpace", m_doneSpace.load(), 0);
     m_results.AddField("ProcessTime", m_processTime.load(), 0);
-    return m_run.Finish(ok);
+    // Files the action refused are no success, whatever else went well.
+    return m_run.Finish(ok, m_doneFiles.load(), m_errorFiles.load());
 }

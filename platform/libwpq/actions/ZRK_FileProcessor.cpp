@@ -80,7 +80,7 @@ uint32_t ZRK_FileProcessor::GetWorkersStatus()
         case ZRK_STATUS_IDLE: ++idle; break;
         case ZRK_STATUS_RUNNING: ++running; break;
         default:
-            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid ZRK_FileProcessor process status - %ld",
+            ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid status of the file processor - %ld",
                                                       static_cast<long>(status));
             return 0xFFFFFFFF;
         }

@@ -292,7 +292,7 @@ uint32_t WPQ_CategoryNamer::BuildCategories(uint32_t mode, const WPQ_CategoryFil
     case 15: {
         uint32_t count = 0;
         for (uint32_t bit = 1; bit && count < kMaxCategoriesPerFile; bit <<= 1)
-            if ((file.attributes & bit) && WPQ_GetFileAttributeName(bit))
+            if ((file.attributes & bit & WPQ_ATTR_CATEGORIES) && WPQ_GetFileAttributeName(bit))
                 ZRK_StrnCpy(names[count++], WPQ_GetFileAttributeName(bit), n);
         return count;
     }

@@ -20,7 +20,8 @@
 //    days "Created More Than 30 Days Ago";
 //  13 the name of the first custom rule list the file matches, else
 //    "Unknown Files";
-//  15 one category per attribute bit set, by its display name;
+//  15 one category per attribute of WPQ_ATTR_CATEGORIES the file has, by
+//    its display name ("Symbolic Link", "Executable", ...);
 //  16 the top directory: the first folder below the file's input (the
 //    input's own name for files directly in it);
 //  17, 18, 19 the year, "Created 2019"; outside the minimum and maximum

@@ -11,10 +11,13 @@ struct AttributeName {
     uint32_t bit;
     const char* name;
 };
+// In the order of the bits; what the user reads, the stored bits unchanged.
 const AttributeName kNames[] = {
-    {ZRK_ATTR_READONLY, "Read-only"},    {ZRK_ATTR_HIDDEN, "Hidden"},         {ZRK_ATTR_SYSTEM, "System"},
-    {ZRK_ATTR_DIRECTORY, "Directory"},   {ZRK_ATTR_ARCHIVE, "Archive"},       {ZRK_ATTR_SPARSE, "Sparse"},
-    {ZRK_ATTR_REPARSE, "Reparse Point"}, {ZRK_ATTR_COMPRESSED, "Compressed"},
+    {ZRK_ATTR_READONLY, "Read-only"},    {ZRK_ATTR_HIDDEN, "Hidden"},          {ZRK_ATTR_SYSTEM, "Special File"},
+    {ZRK_ATTR_DIRECTORY, "Directory"},   {ZRK_ATTR_ARCHIVE, "Regular File"},   {ZRK_ATTR_SPARSE, "Sparse"},
+    {ZRK_ATTR_REPARSE, "Symbolic Link"}, {ZRK_ATTR_COMPRESSED, "Compressed"},  {ZRK_ATTR_EXECUTABLE, "Executable"},
+    {ZRK_ATTR_SETID, "Set-ID"},          {ZRK_ATTR_HARDLINKED, "Hard-Linked"}, {ZRK_ATTR_IMMUTABLE, "Immutable"},
+    {ZRK_ATTR_APPEND, "Append-Only"},
 };
 } // namespace
 

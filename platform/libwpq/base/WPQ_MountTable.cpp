@@ -119,10 +119,15 @@ bool WPQ_MountTable::IsPseudoFsMagic(int64_t magic)
 
 void WPQ_MountTable::Load()
 {
-    m_devices.clear();
     std::vector<WPQ_Mount> mounts;
     uint32_t err = 0;
-    if (!Read(&mounts, &err)) return;
+    if (!Read(&mounts, &err)) mounts.clear();
+    Load(mounts);
+}
+
+void WPQ_MountTable::Load(const std::vector<WPQ_Mount>& mounts)
+{
+    m_devices.clear();
     for (const WPQ_Mount& m : mounts) {
         // One device is one file system, whatever number of places mount it.
         bool& pseudo = m_devices[Device(m.major, m.minor)];

@@ -44,6 +44,8 @@ class WPQ_MountTable
     // The devices of the mounts of the calling process, each marked pseudo
     // or not; empty when mountinfo cannot be read.
     void Load();
+    // The same from mounts read before (Read).
+    void Load(const std::vector<WPQ_Mount>& mounts);
     // 1 pseudo, 0 not, -1 a device the table does not know.
     int IsPseudoDevice(uint64_t device) const;
     // A device number as the table and the walk compare them.

@@ -5,6 +5,7 @@
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "ZRK_Time.h"
+#include "base/WPQ_DefaultPlugin.h"
 #include "base/WPQ_FieldTable.h"
 #include "base/WPQ_NetworkPath.h"
 #include "base/WPQ_Prefetch.h"
@@ -34,7 +35,9 @@ ZRK_ClsCommand::ZRK_ClsCommand(WPQ_ConfigUser* userConfig)
     : WPQ_Command(userConfig), m_copyCommand(userConfig), m_delCommand(userConfig)
 {
     m_actionValue[0] = '\0';
-    m_pluginName[0] = '\0';
+    // A new command names the plug-in a command without one runs, so that
+    // whoever shows it (the classification dialog) finds that one.
+    ZRK_SetText(m_pluginName, WPQ_DEFAULT_PLUGIN);
     m_shared.streamCount = 2;
     m_shared.reportLevels = 3;
     m_shared.showUsers = 1;

@@ -43,6 +43,8 @@ int WPQ_ScanManager::ResetAll()
     m_run.Reset();
     m_abortStatusCode = 0;
     m_counts.Reset();
+    m_pauses.Reset();
+    m_scanner.ForgetWalk();
     return 1;
 }
 
@@ -71,12 +73,14 @@ int WPQ_ScanManager::Pause()
 {
     if (!m_run.IsRunning()) return 0;
     m_scanner.Pause();
+    m_pauses.Pause(ZRK_MonotonicMs());
     return 1;
 }
 
 int WPQ_ScanManager::Continue()
 {
     if (!m_run.IsRunning()) return 0;
+    m_pauses.Continue(ZRK_MonotonicMs());
     m_scanner.Continue();
     return 1;
 }
@@ -105,6 +109,21 @@ WPQ_ReportTotals WPQ_ScanManager::GetTotals() const
     totals.SetProcessTime(m_counts.processTime.load());
     totals.SetFilesPerSec(m_counts.filesPerSec.load());
     return totals;
+}
+
+void WPQ_ScanManager::SetTotals(const WPQ_ReportTotals& totals)
+{
+    m_counts.totalDirs = totals.GetTotalDirs();
+    m_counts.totalFiles = totals.GetTotalFiles();
+    m_counts.totalSpace = totals.GetTotalSpace();
+    m_counts.processedDirs = totals.GetProcessedDirs();
+    m_counts.processedFiles = totals.GetProcessedFiles();
+    m_counts.processedSpace = totals.GetProcessedSpace();
+    m_counts.excludedDirs = totals.GetExcludedDirs();
+    m_counts.excludedFiles = totals.GetExcludedFiles();
+    m_counts.excludedSpace = totals.GetExcludedSpace();
+    m_counts.processTime = totals.GetProcessTime();
+    m_counts.filesPerSec = totals.GetFilesPerSec();
 }
 
 void WPQ_ScanManager::BeginScanner()
@@ -184,7 +203,11 @@ void WPQ_ScanManager::WalkToEnd(uint64_t startMs)
 void WPQ_ScanManager::Tick(uint64_t startMs)
 {
     SyncTotals();
-    uint64_t ms = ZRK_MonotonicMs() - startMs;
+    // The time the run worked: a pause (a question box that held the run
+    // included) is no part of it.
+    const uint64_t now = ZRK_MonotonicMs();
+    const uint64_t held = m_pauses.HeldMs(now);
+    uint64_t ms = now - startMs > held ? now - startMs - held : 0;
     m_counts.processTime = ms;
     m_counts.filesPerSec = ms ? double(m_counts.processedFiles.load()) * 1000.0 / double(ms) : 0.0;
 }

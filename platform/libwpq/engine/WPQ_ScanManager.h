@@ -26,6 +26,7 @@
 #include "base/WPQ_ReportHeader.h"
 #include "base/WPQ_ReportTotals.h"
 #include "base/WPQ_WalkOptions.h"
+#include "run/WPQ_PauseClock.h"
 #include "run/WPQ_ProcManager.h"
 #include "run/WPQ_RunState.h"
 #include "run/ZRK_ProcessLog.h"
@@ -143,6 +144,9 @@ class WPQ_ScanManager : public WPQ_ProcManager, public ZRK_ThreadObj
     // The counters as a report keeps them (a snapshot; figures may come from
     // slightly different moments while the run is on).
     WPQ_ReportTotals GetTotals() const;
+    // Takes the figures of a report (one loaded, whose run the status table
+    // then shows); not while a run is on.
+    void SetTotals(const WPQ_ReportTotals& totals);
 
   protected:
     // owner names the manager in messages ("ZRK_ClsManager"); maxLoggedErrors
@@ -177,7 +181,8 @@ class WPQ_ScanManager : public WPQ_ProcManager, public ZRK_ThreadObj
     // waits for the end of the walk, ticking every 100 ms.
     int StartWalk(uint32_t* err) { return m_scanner.Start(err); }
     void WalkToEnd(uint64_t startMs);
-    // SyncTotals, then the process time and the rate of processed files.
+    // SyncTotals, then the process time (from startMs, less the time the
+    // run stood paused) and the rate of processed files.
     void Tick(uint64_t startMs);
     // Ends a run whose scanner could not start (24); the thread's exit code 0.
     uint32_t EndAborted(uint32_t err);
@@ -203,6 +208,7 @@ class WPQ_ScanManager : public WPQ_ProcManager, public ZRK_ThreadObj
     int m_initialised = 0;
     std::atomic<uint32_t> m_abortStatusCode{0};
     Counters m_counts;
+    WPQ_PauseClock m_pauses; // Pause and Continue of the running walk
 
   private:
     const char* m_owner;

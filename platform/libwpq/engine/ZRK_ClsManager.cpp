@@ -121,7 +121,10 @@ int ZRK_ClsManager::Pause()
     if (!m_actionStage.load()) {
         m_scanner.Pause();
         // The walk may have ended and the action begun meanwhile.
-        if (!m_actionStage.load()) return 1;
+        if (!m_actionStage.load()) {
+            m_pauses.Pause(ZRK_MonotonicMs());
+            return 1;
+        }
         m_scanner.Continue();
     }
     ZRK_GetReportFunction(__FILE__, __LINE__)(

@@ -1,5 +1,6 @@
 #include "http/ZRK_HttpPage.h"
 
+#include "ZRK_Report.h"
 #include "http/WPQ_WebEscape.h"
 
 #include <cstdio>
@@ -116,7 +117,7 @@ int ZRK_HttpPage::AddMessageBlock(uint32_t marginTop, int openPage, const char* 
     }
     const char* placement = marginTop > 50 ? " standalone" : "";
     int done = AddString("<div class='message %s%s'>", cssClass && *cssClass ? cssClass : "info_message", placement) &&
-               AddString("<p>%s</p>", html ? html : "");
+               AddString("<p>%s</p>", html ? ZRK_UserText(html) : "");
     if (done && link && *link)
         done = AddString("<div class='toolbar'><a class='button' href='%s'>Close</a></div>",
                          WPQ_WebEscape::Html(link).c_str());

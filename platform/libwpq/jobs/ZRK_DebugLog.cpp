@@ -1,6 +1,7 @@
 #include "jobs/ZRK_DebugLog.h"
 
 #include "ZRK_Error.h"
+#include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_ConfigWalk.h"
@@ -250,6 +251,6 @@ void ZRK_DebugLog::OnReport(const ZRK_ReportMessage& message)
     entry.level = message.level;
     ZRK_FormatLocalDate(message.absTime, entry.date, sizeof entry.date);
     ZRK_FormatLocalTime(message.absTime, entry.time, sizeof entry.time);
-    ZRK_StrnCpy(entry.text, message.text.c_str(), sizeof entry.text);
+    ZRK_StrnCpy(entry.text, ZRK_UserText(message.text.c_str()), sizeof entry.text);
     AddMessage(&entry, 0xFFFFFFFF);
 }

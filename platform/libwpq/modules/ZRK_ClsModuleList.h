@@ -6,6 +6,7 @@
 // Ownership: the list owns the descriptions it holds; a copy is deep (its own
 // descriptions). No lock.
 #include "ZRK_List.h"
+#include "base/WPQ_DefaultPlugin.h"
 #include "modules/ZRK_ClsModuleInfo.h"
 
 #include <cstdint>
@@ -73,7 +74,7 @@ class ZRK_ClsModuleList : public ZRK_List<ZRK_ClsModuleInfo*>
     // user folder that cannot be read is reported at level 4 and the
     // installed modules serve. 0 with err when the plug-in cannot be loaded.
     static int LoadPlugin(const char* name, ZRK_ClsModule* module, uint32_t* err);
-    static constexpr const char* kDefaultPlugin = "Default File Classification Plugin";
+    static constexpr const char* kDefaultPlugin = WPQ_DEFAULT_PLUGIN;
     // The plug-in a command's plug-in name stands for: kDefaultPlugin for none.
     static const char* PluginName(const char* name) { return name && *name ? name : kDefaultPlugin; }
 

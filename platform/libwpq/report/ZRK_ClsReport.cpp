@@ -5,6 +5,8 @@
 #include "ZRK_Report.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
+#include "ZRK_Time.h"
+#include "base/WPQ_LocalTime.h"
 #include "report/WPQ_ReportCodec.h"
 #include "report/WPQ_ReportFileReader.h"
 #include "report/WPQ_ReportFileWriter.h"
@@ -60,6 +62,14 @@ int ZRK_ClsReport::ClearAll()
     m_results.Clear();
     ClearFields();
     return 1;
+}
+
+int ZRK_ClsReport::IsCurrent() const
+{
+    if (!m_loaded) return 1;
+    const WPQ_LocalDate made = WPQ_GetLocalDate(GetAbsTime());
+    const WPQ_LocalDate today = WPQ_GetLocalDate(ZRK_GetAbsTime());
+    return made.year == today.year && made.month == today.month && made.day == today.day ? 1 : 0;
 }
 
 int ZRK_ClsReport::IsLocal() const

@@ -70,9 +70,10 @@ class ZRK_ClsReport : public ZRK_Object, public WPQ_ReportHeader, public WPQ_Rep
     int ClearAll();
     // 1 when the report was made on this host.
     int IsLocal() const;
-    // 1 when the report was made by a run of this process rather than loaded:
-    // its files were seen just now.
-    int IsCurrent() const { return m_loaded ? 0 : 1; }
+    // 1 when the report is of today: made by a run of this process, or
+    // loaded and made on today's (local) date. A report of an earlier day
+    // may show files that have changed or gone since.
+    int IsCurrent() const;
 
     uint32_t GetType() const { return ZRK_CLS_REPORT_TYPE; }
 

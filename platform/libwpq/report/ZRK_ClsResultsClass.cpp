@@ -39,7 +39,8 @@ int ZRK_ClsResultsClass::CreateFilePool(ZRK_MemPool* pool)
     WPQ_FilePool* filePool = new (std::nothrow) WPQ_FilePool(pool);
     if (!ZRK_IsCreated(filePool)) {
         delete filePool;
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot create WPQ_FilePool");
+        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
+                                                  "Cannot create the file list of a class (out of memory)");
         return 0;
     }
     m_filePool = filePool;

@@ -27,6 +27,17 @@ uint32_t WPQ_RunState::Finish(int ok)
     return ok ? 0 : 1;
 }
 
+uint32_t WPQ_RunState::Finish(int ok, uint32_t done, uint32_t failed)
+{
+    if (!ok || !failed || stop.load()) return Finish(ok);
+    if (done) {
+        End(ZRK_STATUS_COMPLETED_WITH_ERRORS, "Operation Completed With Errors");
+        return 0;
+    }
+    End(ZRK_STATUS_FAILED, "Operation Failed");
+    return 1;
+}
+
 void WPQ_RunState::CopyTexts(const WPQ_RunState& other)
 {
     line = other.line;

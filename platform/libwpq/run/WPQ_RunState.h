@@ -52,6 +52,10 @@ class WPQ_RunState
     // leaves its status to StopProcess (0); otherwise the final text and the
     // status say how it went (0 completed, 1 failed).
     uint32_t Finish(int ok);
+    // The same for a run over items of which failed could not be done and
+    // done were: with failures it is no success, "Operation Completed With
+    // Errors" (22) when some were done, "Operation Failed" (0) when none.
+    uint32_t Finish(int ok, uint32_t done, uint32_t failed);
     // The texts of other (a copy of a manager shows what its source showed).
     void CopyTexts(const WPQ_RunState& other);
 

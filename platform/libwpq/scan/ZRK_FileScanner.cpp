@@ -66,16 +66,6 @@ uint64_t CreationTicks(const struct statx& sx)
     return change < modification ? change : modification;
 }
 
-// The attribute bits of a statx result through the one attribute table.
-uint32_t AttributesOf(const struct statx& sx, const char* name)
-{
-    struct stat st = {};
-    st.st_mode = sx.stx_mode;
-    st.st_size = off_t(sx.stx_size);
-    st.st_blocks = blkcnt_t(sx.stx_blocks);
-    return ZRK_GetFileAttributes(st, name, -1);
-}
-
 // mask: the fields the walk asked for; an owner or link count not asked for is 0.
 void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint32_t mask)
 {
@@ -86,7 +76,7 @@ void FillEntry(WPQ_ScanEntry* e, const struct statx& sx, const char* name, uint3
     e->fileDate.lastAccessTime = Ticks(sx.stx_atime);
     e->uid = (mask & STATX_UID) ? sx.stx_uid : 0;
     e->hardLinks = (mask & STATX_NLINK) ? sx.stx_nlink : 0;
-    e->attributes = AttributesOf(sx, name);
+    e->attributes = ZRK_GetFileAttributesX(sx, name);
     e->mode = uint16_t(sx.stx_mode);
 }
 
@@ -207,13 +197,23 @@ void ZRK_FileScanner::SetDirScanThreads(uint32_t count)
 
 uint32_t ZRK_FileScanner::GetProgress() const
 {
-    uint32_t total = m_totalDirs.load();
-    if (total == 0) return m_running.load() ? 0 : 100;
-    uint64_t done = m_processedDirs.load();
-    uint32_t percent = uint32_t(done * 100 / total);
-    // Directories still unseen make any figure below 100 a guess; 100 only at the end.
-    if (percent >= 100 && m_running.load()) return 99;
-    return percent > 100 ? 100 : percent;
+    if (!m_running.load()) return m_walked.load() ? 100 : 0;
+    uint32_t percent = 0;
+    m_progress.Get(&percent);
+    // What is left may be small, but the walk has not ended: 100 only then.
+    return percent > 99 ? 99 : percent;
+}
+
+int ZRK_FileScanner::IsProgressKnown() const
+{
+    if (!m_running.load()) return m_walked.load() ? 1 : 0;
+    uint32_t percent = 0;
+    return m_progress.Get(&percent);
+}
+
+void ZRK_FileScanner::ForgetWalk()
+{
+    if (!m_running.load()) m_walked = false;
 }
 
 void ZRK_FileScanner::ResetCounters()
@@ -232,6 +232,29 @@ void ZRK_FileScanner::ResetCounters()
     m_linkedFiles.Clear();
 }
 
+// Reads the mounts once for both the walk (which devices are pseudo) and
+// the progress figure (which file systems it measures).
+void ZRK_FileScanner::PlanProgress()
+{
+    std::vector<WPQ_Mount> mounts;
+    uint32_t err = 0;
+    if (!WPQ_MountTable::Read(&mounts, &err)) mounts.clear();
+    m_mounts.Load(mounts);
+    std::vector<std::string> inputs;
+    std::vector<bool> network;
+    for (const auto& task : m_tasks) {
+        inputs.emplace_back(task->GetPath());
+        network.push_back(WPQ_NetworkPath::IsNetworkPath(task->GetPath()) != 0);
+    }
+    WPQ_ScanProgress::Walk walk;
+    walk.inputs = &inputs;
+    walk.network = &network;
+    walk.options = m_walk;
+    walk.exclusions = &m_exclusions;
+    walk.mounts = &mounts;
+    m_progress.Plan(walk);
+}
+
 int ZRK_FileScanner::Start(uint32_t* err)
 {
     if (m_running.load()) {
@@ -243,12 +266,15 @@ int ZRK_FileScanner::Start(uint32_t* err)
         return 0;
     }
     ResetCounters();
+    m_walked = false;
     m_runStatxMask = kBaseStatxMask | (m_entryFields & (STATX_UID | STATX_NLINK));
-    // Loops are told by device and inode, files met before by their link count too.
+    // Loops are told by device and inode, files met before by their link
+    // count too; the link count also shares a file's inode among its names
+    // in the progress figure.
     m_walkStatxMask =
-        m_runStatxMask | (m_walk.followLinks ? STATX_INO : 0) | (m_walk.hardLinksOnce ? STATX_INO | STATX_NLINK : 0);
+        m_runStatxMask | STATX_NLINK | (m_walk.followLinks ? STATX_INO : 0) | (m_walk.hardLinksOnce ? STATX_INO : 0);
     m_rootDevices.assign(m_tasks.size(), 0);
-    m_mounts.Load();
+    PlanProgress();
     m_runFileDelay = GetFileDelay();
     m_runBlockDelay = GetBlockDelay();
     m_scanTasks = uint32_t(m_tasks.size());
@@ -311,6 +337,7 @@ int ZRK_FileScanner::Wait(uint32_t ms)
     for (auto& t : m_threads)
         if (t.joinable()) t.join();
     m_threads.clear();
+    m_walked = true;
     m_running = false;
     return 1;
 }
@@ -888,6 +915,9 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     w.entries.clear();
     w.entries.reserve(w.fileOffsets.size());
     uint64_t space = 0;
+    // The folder itself and each entry: an inode of the progress figure.
+    uint64_t units = WPQ_ScanProgress::kUnit;
+    uint64_t allocated = selfKnown ? self.stx_blocks * 512ULL : 0;
     for (uint32_t off : w.fileOffsets) {
         if ((w.entries.size() & 255) == 255) PaceAndPause(0);
         if (m_stop.load()) break;
@@ -902,6 +932,12 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
         }
         if (S_ISDIR(sx.stx_mode)) continue;                      // became a directory since the names were read
         if (m_walk.hardLinksOnce && CountedBefore(sx)) continue; // another name of a file handed on
+        // A file with several names counts whole under its first name when
+        // the others are left out, else a share under each name.
+        const uint32_t names =
+            !m_walk.hardLinksOnce && (sx.stx_mask & STATX_NLINK) && sx.stx_nlink > 1 ? sx.stx_nlink : 1;
+        units += WPQ_ScanProgress::kUnit / names;
+        allocated += sx.stx_blocks * 512ULL / names;
         if (S_ISLNK(sx.stx_mode)) {
             struct stat target;
             if (fstatat(fd, name, &target, 0) != 0 && errno == ELOOP) {
@@ -926,7 +962,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     d.fd = fd;
     d.subDirs = subDirs;
     if (selfKnown) {
-        d.attributes = AttributesOf(self, path);
+        d.attributes = ZRK_GetFileAttributesX(self, path);
         d.dirDate = {CreationTicks(self), Ticks(self.stx_mtime), Ticks(self.stx_atime)};
         d.uid = (m_runStatxMask & STATX_UID) ? self.stx_uid : 0;
         d.size = self.stx_size;
@@ -937,6 +973,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
     m_totalSpace.fetch_add(space);
     m_sink->OnDirectory(d, w.entries.data(), uint32_t(w.entries.size()));
     dirFd.Reset();
+    if (selfKnown) m_progress.Add(DeviceOf(self), units, allocated);
     DirectoryDone(w);
 }
 

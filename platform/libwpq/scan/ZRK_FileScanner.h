@@ -42,6 +42,7 @@
 #include "run/WPQ_Pacer.h"
 #include "scan/WPQ_FileIdSet.h"
 #include "scan/WPQ_ScanEntry.h"
+#include "scan/WPQ_ScanProgress.h"
 #include "scan/ZRK_FileScanTask.h"
 #include "scan/ZRK_FileScannerW.h"
 
@@ -168,8 +169,19 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetScanErrors() const { return m_scanErrors.load(); }
     // Directories whose walk ended in an error (unreadable).
     uint32_t GetErrorTasks() const { return m_errorTasks.load(); }
-    // 0 to 100: directories read against directories found so far.
+    // The share of the walk done, 0 to 100 (WPQ_ScanProgress): never ahead
+    // of the walk and below 100 until it ends; 0 while a walk runs without a
+    // figure; 100 once a walk has ended; 0 before any (or ForgetWalk).
     uint32_t GetProgress() const;
+    // 1 when GetProgress is a figure; 0 while a walk runs without one (a
+    // share, a file system that counts nothing) and before any walk:
+    // callers show they are busy.
+    int IsProgressKnown() const;
+    // Back to "no walk yet" (a run that is about to walk again); not while
+    // a walk runs.
+    void ForgetWalk();
+    // What the figure of the running or last walk measures.
+    const WPQ_ScanProgress& GetProgressPlan() const { return m_progress; }
     int IsAborted() const { return m_aborted.load(); }
     uint32_t GetAbortStatusCode() const { return m_abortStatusCode.load(); }
     // Directory tasks the workers have finished (inputs included): the sum
@@ -283,6 +295,7 @@ class ZRK_FileScanner : public ZRK_Object
     void InputDone(uint32_t input);
     void PaceAndPause(uint32_t ms);
     void ResetCounters();
+    void PlanProgress();
 
     std::vector<std::unique_ptr<ZRK_FileScanTask>> m_tasks;
     std::vector<bool> m_fileInputs;         // which inputs AddFileInput gave
@@ -325,6 +338,7 @@ class ZRK_FileScanner : public ZRK_Object
     std::atomic<uint32_t> m_workerCount{0};
 
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_walked{false}; // a walk has ended (and none started since)
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_paused{false};
     std::atomic<bool> m_aborted{false};
@@ -351,6 +365,7 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_dirScanMode = 0;
     uint32_t m_parseDirFlags = 0;
     WPQ_WalkOptions m_walk;
+    WPQ_ScanProgress m_progress; // planned by Start, added to by the workers
     // The device of each input's root folder: written by
     // the worker that reads the root before it queues the sub-folders, read
     // by the workers that take them from the queue (its lock orders both).

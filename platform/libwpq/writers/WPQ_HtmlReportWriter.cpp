@@ -130,18 +130,22 @@ int WPQ_HtmlReportWriter::Write(const WPQ_ReportModel& model, const char* target
             out += "</table>\n";
         }
     }
-    out += "<h2>Owners</h2>\n<table>\n<tr><th>Owner</th><th>Files</th><th>Space</th><th>%</th><th></th></tr>\n";
-    for (const WPQ_ReportUser& user : model.GetUsers()) {
-        out += "<tr>";
-        Cell(out, user.name);
-        snprintf(number, sizeof number, "%u", user.files);
-        Cell(out, number, "n");
-        Cell(out, WPQ_ReportModel::FormatSize(user.space).c_str(), "n");
-        Cell(out, WPQ_ReportModel::FormatPercent(user.percent).c_str(), "n");
-        Bar(out, user.percent);
-        out += "</tr>\n";
+    // A report without owners (a category table) shows no empty table of them.
+    if (!model.GetUsers().empty()) {
+        out += "<h2>Owners</h2>\n<table>\n<tr><th>Owner</th><th>Files</th><th>Space</th><th>%</th><th></th></tr>\n";
+        for (const WPQ_ReportUser& user : model.GetUsers()) {
+            out += "<tr>";
+            Cell(out, user.name);
+            snprintf(number, sizeof number, "%u", user.files);
+            Cell(out, number, "n");
+            Cell(out, WPQ_ReportModel::FormatSize(user.space).c_str(), "n");
+            Cell(out, WPQ_ReportModel::FormatPercent(user.percent).c_str(), "n");
+            Bar(out, user.percent);
+            out += "</tr>\n";
+        }
+        out += "</table>\n";
     }
-    out += "</table>\n</body>\n</html>\n";
+    out += "</body>\n</html>\n";
     file.Take(out);
     return file.Commit(err);
 }

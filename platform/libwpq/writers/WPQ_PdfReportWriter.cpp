@@ -96,23 +96,26 @@ int WPQ_PdfReportWriter::Write(const WPQ_ReportModel& model, const char* target,
         }
     }
 
-    ZRK_PdfTable users(&doc, "Owners", 1);
-    users.OpenHeader(16);
-    users.AddColumn(0, "Owner");
-    users.AddColumn(60, "Files");
-    users.AddColumn(70, "Space");
-    users.AddColumn(110, "Share");
-    users.CloseHeader();
-    for (const WPQ_ReportUser& user : model.GetUsers()) {
-        users.OpenRow();
-        users.AddDataText(WPQ_Escape::Printable(user.name).c_str());
-        snprintf(number, sizeof number, "%u", user.files);
-        users.AddDataString(number);
-        users.AddDataString(WPQ_ReportModel::FormatSize(user.space).c_str());
-        users.AddDataProgress(1, user.percent);
-        users.CloseRow();
+    // A report without owners (a category table) shows no empty table of them.
+    if (!model.GetUsers().empty()) {
+        ZRK_PdfTable users(&doc, "Owners", 1);
+        users.OpenHeader(16);
+        users.AddColumn(0, "Owner");
+        users.AddColumn(60, "Files");
+        users.AddColumn(70, "Space");
+        users.AddColumn(110, "Share");
+        users.CloseHeader();
+        for (const WPQ_ReportUser& user : model.GetUsers()) {
+            users.OpenRow();
+            users.AddDataText(WPQ_Escape::Printable(user.name).c_str());
+            snprintf(number, sizeof number, "%u", user.files);
+            users.AddDataString(number);
+            users.AddDataString(WPQ_ReportModel::FormatSize(user.space).c_str());
+            users.AddDataProgress(1, user.percent);
+            users.CloseRow();
+        }
+        users.Close();
     }
-    users.Close();
     uint32_t saveErr = ZRK_ERR_INTERNAL;
     if (!doc.Save(file.GetTempPath(), &saveErr)) return fail(saveErr);
     return file.Commit(err);

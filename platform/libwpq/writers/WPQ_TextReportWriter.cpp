@@ -62,7 +62,8 @@ int WPQ_TextReportWriter::Write(const WPQ_ReportModel& model, const char* target
             if (!ok) return Canceled(err);
         }
     }
-    out += "\nOwners\n";
+    // A report without owners (a category table) shows no empty list of them.
+    if (!model.GetUsers().empty()) out += "\nOwners\n";
     for (const WPQ_ReportUser& user : model.GetUsers()) {
         snprintf(line, sizeof line, "%12u %14s %8s  %s ", user.files, WPQ_ReportModel::FormatSize(user.space).c_str(),
                  WPQ_ReportModel::FormatPercent(user.percent).c_str(), Bar(user.percent).c_str());

@@ -4,8 +4,10 @@
 #include "base/WPQ_Style.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,8 +18,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QValidator>
@@ -272,6 +277,32 @@ void SelectCode(QComboBox* combo, uint32_t code)
 {
     int index = combo->findData(QVariant(code));
     if (index >= 0) combo->setCurrentIndex(index);
+}
+
+void AttachMenu(QToolButton* button, QMenu* menu)
+{
+    // A toolbar's button opens the menu of its action: that stays so.
+    QAction* action = button->defaultAction();
+    if (!action || action->menu<QMenu*>() != menu) button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    QObject::connect(menu, &QMenu::aboutToHide, button, [button] {
+        if (button->rect().contains(button->mapFromGlobal(QCursor::pos()))) return;
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(button, &leave);
+        button->setAttribute(Qt::WA_UnderMouse, false);
+        button->update();
+    });
+}
+
+void ShowProgress(QProgressBar* bar, int known, uint32_t percent)
+{
+    if (!known) {
+        // A range of nothing: the style draws a bar that moves to and fro.
+        if (bar->maximum() != 0) bar->setRange(0, 0);
+        return;
+    }
+    if (bar->maximum() != 100) bar->setRange(0, 100);
+    bar->setValue(int(percent > 100 ? 100 : percent));
 }
 
 uint32_t CurrentCode(QComboBox* combo)

@@ -22,7 +22,10 @@ class QHBoxLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QProgressBar;
 class QPushButton;
+class QToolButton;
 class QAbstractButton;
 class QTreeWidget;
 class QVBoxLayout;
@@ -100,6 +103,16 @@ void SetDefaultButton(QDialog* dialog, QAbstractButton* button);
 // (the key must not stop it) or a window over a view (the key opens the
 // view's row). The screen checks then ask for no default button.
 void SetNoDefaultButton(QDialog* dialog);
+
+// Shows on bar the share of a work done, 0 to 100, or, while there is no
+// figure (known 0), a busy bar that says only that the work goes on.
+void ShowProgress(QProgressBar* bar, int known, uint32_t percent);
+
+// Makes a tool button open menu at once when pressed. When the menu closes
+// away from the button (an entry was chosen, perhaps opening a dialog that
+// holds the mouse), the button is told that the mouse left: otherwise it
+// stays drawn as hovered until the mouse comes by again.
+void AttachMenu(QToolButton* button, QMenu* menu);
 
 // Adds an item whose data is code; selects the item of a code.
 void AddCode(QComboBox* combo, const QString& text, uint32_t code, const char* icon = nullptr);

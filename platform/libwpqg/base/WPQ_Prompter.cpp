@@ -1,7 +1,9 @@
 #include "base/WPQ_Prompter.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 namespace
@@ -87,14 +89,45 @@ WPQ_Prompter::Answerer WPQ_Prompter::SetAnswerer(Answerer answerer)
     return previous;
 }
 
+QString WPQ_Prompter::DefaultSuffix(const QString& filter)
+{
+    static const QRegularExpression first(R"(\*\.([A-Za-z0-9_]+)\b)");
+    const QRegularExpressionMatch found = first.match(filter);
+    return found.hasMatch() ? found.captured(1) : QString();
+}
+
+QString WPQ_Prompter::WithDefaultSuffix(const QString& path, const QString& filter)
+{
+    const QString suffix = DefaultSuffix(filter);
+    if (path.isEmpty() || suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+    return path + "." + suffix;
+}
+
+QString WPQ_Prompter::ChooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+{
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The suffix of the kind of file chosen, for a name typed without one.
+    dialog.setDefaultSuffix(DefaultSuffix(filter));
+    QObject::connect(&dialog, &QFileDialog::filterSelected,
+                     [&dialog](const QString& chosen) { dialog.setDefaultSuffix(DefaultSuffix(chosen)); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return WithDefaultSuffix(dialog.selectedFiles().first(), dialog.selectedNameFilter());
+}
+
 QString WPQ_Prompter::ChoosePath(QWidget* parent, WPQ_PathKind kind, const QString& title, const QString& start,
                                  const QString& filter)
 {
-    if (CurrentPathAnswerer()) return CurrentPathAnswerer()(WPQ_PathPrompt{kind, title, start, filter});
+    // What a test answers is what a user types: a file to write gets the
+    // suffix the chooser would give it.
+    if (CurrentPathAnswerer()) {
+        const QString answer = CurrentPathAnswerer()(WPQ_PathPrompt{kind, title, start, filter});
+        return kind == WPQ_PathKind::SaveFile ? WithDefaultSuffix(answer, filter) : answer;
+    }
     switch (kind) {
     case WPQ_PathKind::Directory: return QFileDialog::getExistingDirectory(parent, title, start);
     case WPQ_PathKind::OpenFile: return QFileDialog::getOpenFileName(parent, title, start, filter);
-    case WPQ_PathKind::SaveFile: return QFileDialog::getSaveFileName(parent, title, start, filter);
+    case WPQ_PathKind::SaveFile: return ChooseSaveFile(parent, title, start, filter);
     case WPQ_PathKind::Program: return ChooseProgram(parent, title, start, filter);
     case WPQ_PathKind::OpenFiles: return ChoosePaths(parent, title, start, filter).join('\n');
     }

@@ -56,7 +56,9 @@ class WPQ_Prompter
     static Answerer SetAnswerer(Answerer answerer);
 
     // The desktop's file chooser: a folder, a file to open or a file to
-    // write; an empty text when the user cancelled.
+    // write; an empty text when the user cancelled. A file to write named
+    // without a suffix gets that of the kind of file chosen (the filter's
+    // first pattern: "chart1" in "PNG Pictures (*.png)" is "chart1.png").
     using PathAnswerer = std::function<QString(const WPQ_PathPrompt&)>;
     static QString ChoosePath(QWidget* parent, WPQ_PathKind kind, const QString& title, const QString& start,
                               const QString& filter = QString());
@@ -73,4 +75,13 @@ class WPQ_Prompter
     static QStringList ChooseFiles(QWidget* parent, const QString& title, const QString& start,
                                    const QString& filter = QString());
     static FilesAnswerer SetFilesAnswerer(FilesAnswerer answerer);
+
+    // The suffix of a filter's first pattern ("png" of "PNG Pictures
+    // (*.png)"), empty for none ("All Files (*)").
+    static QString DefaultSuffix(const QString& filter);
+    // path with the filter's suffix when its file name has none.
+    static QString WithDefaultSuffix(const QString& path, const QString& filter);
+
+  private:
+    static QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 };

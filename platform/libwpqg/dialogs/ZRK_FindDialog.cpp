@@ -1,7 +1,6 @@
 #include "dialogs/ZRK_FindDialog.h"
 
 #include "base/WPQ_DialogKit.h"
-#include "base/WPQ_Prompter.h"
 #include "commands/ZRK_SearchCommand.h"
 #include "widgets/ZRK_SearchRules.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -57,9 +56,6 @@ int ZRK_FindDialog::GetSearchData()
 
 void ZRK_FindDialog::accept()
 {
-    if (m_rules->GetWorkingList()->GetRuleCount() == 0) {
-        WPQ_Prompter::Information(this, "Add one or more rules that the files must match.");
-        return;
-    }
+    // No rule is a search too: every file matches it, as the rule tree says.
     QDialog::accept();
 }

@@ -3,9 +3,9 @@
 // the search command's rules) and how many results are kept and shown.
 //
 // Built as (parent, configuration, user configuration, options, command,
-// title); FillDialog shows the command; OK is refused until there is at
-// least one rule; GetSearchData writes the rules and limits into the
-// command. Nothing is owned. GUI thread only.
+// title); FillDialog shows the command; GetSearchData writes the rules and
+// limits into the command. A search without a rule finds every file (up to
+// the limit), as the rule tree says. Nothing is owned. GUI thread only.
 #include <QDialog>
 
 class QCheckBox;

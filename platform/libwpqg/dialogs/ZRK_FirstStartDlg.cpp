@@ -17,14 +17,18 @@ using namespace WPQ_DialogKit;
 namespace
 {
 
+// A choice the program offers by its text, the option it sets and what the
+// box says in the words of a Linux user (the text is the program's name for
+// the choice, not a label).
 struct Choice {
     const char* text;
     const char* option;
+    const char* label;
 };
 const Choice kChoices[] = {
-    {"Process System Files", "ScanHiddenFiles"},
-    {"Process Directory Links and Junctions", "FollowSymbolicLinks"},
-    {"Show Directory and File Scanning Errors", "ShowScanErrors"},
+    {"Process System Files", "ScanHiddenFiles", "Process Hidden Files (Names Beginning With a Dot)"},
+    {"Process Directory Links and Junctions", "FollowSymbolicLinks", "Follow Symbolic Links to Folders"},
+    {"Show Directory and File Scanning Errors", "ShowScanErrors", "Show Directory and File Scanning Errors"},
 };
 
 } // namespace
@@ -56,8 +60,12 @@ int ZRK_FirstStartDlg::AddOption(const char* name)
 {
     if (!name || !*name || !m_userConfig) return 0;
     const char* option = name;
+    const char* label = nullptr;
     for (const Choice& c : kChoices)
-        if (strcmp(c.text, name) == 0) option = c.option;
+        if (strcmp(c.text, name) == 0) {
+            option = c.option;
+            label = c.label;
+        }
     // The label: the option's description from the defaults.
     const char* description = nullptr;
     tagWPQ_ADVANCED_OPTION defaults[64];
@@ -68,7 +76,7 @@ int ZRK_FirstStartDlg::AddOption(const char* name)
     if (!description) return 0;
     for (const auto& [have, box] : m_boxes)
         if (have == option) return 0;
-    auto* box = new QCheckBox(option == name ? Text(description) : Text(name), this);
+    auto* box = new QCheckBox(label ? Text(label) : Text(description), this);
     box->setToolTip(Text(description));
     box->setChecked(m_userConfig->GetAdvancedOption(option) != 0);
     m_options->addWidget(box);

@@ -5,11 +5,12 @@
 //
 // AddOption takes an advanced option's name or one of the choices the
 // program offers by their text: "Process System Files" (files whose names
-// begin with a dot: ScanHiddenFiles), "Process Directory Links and
-// Junctions" (symbolic links to folders: FollowSymbolicLinks) and "Show
-// Directory and File Scanning Errors" (ShowScanErrors). UpdateConfig writes
-// the boxes into the user configuration, whatever exec returned. GUI thread
-// only.
+// begin with a dot: ScanHiddenFiles, shown as "Process Hidden Files (Names
+// Beginning With a Dot)"), "Process Directory Links and Junctions"
+// (FollowSymbolicLinks, shown as "Follow Symbolic Links to Folders") and
+// "Show Directory and File Scanning Errors" (ShowScanErrors). UpdateConfig
+// writes the boxes into the user configuration, whatever exec returned. GUI
+// thread only.
 #include <QDialog>
 
 #include <string>

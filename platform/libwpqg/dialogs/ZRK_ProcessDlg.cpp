@@ -157,7 +157,7 @@ void ZRK_ProcessDlg::Finish()
         sound = 3;
     }
     QString shown = QString::fromUtf8(text && *text ? text : m_stopped ? "Operation Canceled" : "Operation Finished");
-    if (errors && kind != 5) shown += QString(" (%1 error%2)").arg(errors).arg(errors == 1 ? "" : "s");
+    if (errors) shown += QString(" (%1 error%2)").arg(errors).arg(errors == 1 ? "" : "s");
     m_status->SetStatusString(kind, shown.toUtf8().constData(), 0);
     m_bar->setRange(0, 100);
     m_bar->setValue(kind == 5 ? m_bar->value() : 100);

@@ -6,6 +6,7 @@
 #include "GuiTestKit.h"
 #include "analysis/WPQ_CategoryTable.h"
 #include "analysis/ZRK_ChartData.h"
+#include "base/WPQ_Prompter.h"
 #include "dialogs/ZRK_BarsChartDlg.h"
 #include "dialogs/ZRK_ChartDlg.h"
 #include "dialogs/ZRK_ChartOptionsDlg.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPrinter>
@@ -24,6 +26,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -106,6 +110,19 @@ TEST(ScreensConcurrency, PieChartSlicesAndTheOthersRest)
     const QString home = QString::fromUtf8(getenv("VANDRA_HOME"));
     ASSERT_TRUE(dialog.SaveChart(home + "/chart.png"));
     EXPECT_GT(QFileInfo(home + "/chart.png").size(), 1000);
+    // Saved as the user names it: a name without a suffix gets ".png".
+    for (const auto& [typed, written] : std::vector<std::pair<QString, QString>>{
+             {"chart1", "chart1.png"}, {"chart2.png", "chart2.png"}, {"v1.0/chart3", "v1.0/chart3.png"}}) {
+        QDir(home).mkpath("v1.0");
+        guitest::PathAnswer answer(home + "/" + typed);
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (b->text() == "Save ...") b->click();
+        EXPECT_GT(QFileInfo(home + "/" + written).size(), 1000) << typed.toStdString();
+        EXPECT_EQ(answer.prompts.size(), 1u);
+    }
+    EXPECT_EQ(WPQ_Prompter::WithDefaultSuffix("/a/name", "All Files (*)"), "/a/name") << "no suffix to give";
+    EXPECT_EQ(WPQ_Prompter::WithDefaultSuffix("/a/name.old", "PNG Pictures (*.png)"), "/a/name.old")
+        << "a suffix of its own stays";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(home + "/chart.pdf");

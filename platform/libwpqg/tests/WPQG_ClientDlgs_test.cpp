@@ -152,7 +152,9 @@ TEST(Screens, FirstStartWritesTheChosenScanOptions)
     EXPECT_FALSE(dialog.AddOption("Process System Files")) << "once";
     EXPECT_FALSE(dialog.AddOption("No Such Option"));
     ASSERT_EQ(dialog.GetBoxes().size(), 3u);
-    EXPECT_EQ(dialog.GetBoxes()[0]->text(), "Process System Files");
+    // In the words of a Linux user.
+    EXPECT_EQ(dialog.GetBoxes()[0]->text(), "Process Hidden Files (Names Beginning With a Dot)");
+    EXPECT_EQ(dialog.GetBoxes()[1]->text(), "Follow Symbolic Links to Folders");
     EXPECT_TRUE(dialog.GetBoxes()[0]->isChecked());
     EXPECT_FALSE(dialog.GetBoxes()[1]->isChecked());
     guitest::ExecWith(&dialog, [&](QDialog* d) {

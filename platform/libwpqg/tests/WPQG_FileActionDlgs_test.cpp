@@ -147,9 +147,9 @@ TEST(FileOperation, AManagerThatCannotStartSaysWhy)
     EXPECT_EQ(WPQ_FileOperation::Delete(nullptr, nullptr, nullptr, nullptr, nullptr, &none, 1, &removed), 0);
     ASSERT_EQ(prompts.prompts.size(), 2u);
     EXPECT_EQ(prompts.prompts[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(
-        prompts.prompts[0].text,
-        "The compressed move operation could not be started.\nZRK_CopyManager::Init: no inputs or no destination.");
-    EXPECT_EQ(prompts.prompts[1].text, "The delete operation could not be started.\nZRK_DelManager::Init: no inputs.");
+    // The reason in the user's words (no name of the code).
+    EXPECT_EQ(prompts.prompts[0].text,
+              "The compressed move operation could not be started.\nno inputs or no destination.");
+    EXPECT_EQ(prompts.prompts[1].text, "The delete operation could not be started.\nno inputs.");
     EXPECT_EQ(removed, std::vector<std::string>{"stale"}) << "left as it was";
 }

@@ -331,8 +331,13 @@ TEST(Screens, FindDialogWritesTheRulesIntoTheCommand)
     ASSERT_TRUE(dialog.FillDialog());
     EXPECT_EQ(dialog.GetMaxResultsBox()->value(), 500);
     guitest::PromptRecorder prompts;
+    // No rule: the tree says every file matches, and the search is made.
+    EXPECT_TRUE(dialog.GetRulesEditor()->GetTree()->topLevelItem(0)->text(0).endsWith("(no rule: every file)"));
+    EXPECT_EQ(guitest::ExecWith(&dialog, [&](QDialog* d) { Button(d, QDialogButtonBox::Ok)->click(); }),
+              QDialog::Accepted);
+    ASSERT_TRUE(dialog.GetSearchData());
+    EXPECT_EQ(command.GetSearchRules()->GetRuleCount(), 0u);
     int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
-        Button(d, QDialogButtonBox::Ok)->click(); // no rule: refused
         ZRK_SearchRule* name = nullptr;
         ASSERT_TRUE(ZRK_SearchRuleFactory::CreateRule(ZRK_RULE_FILE_NAME, &name));
         name->SetOperator(ZRK_RULE_OP_WILDCARD);
@@ -343,7 +348,7 @@ TEST(Screens, FindDialogWritesTheRulesIntoTheCommand)
         Button(d, QDialogButtonBox::Ok)->click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(prompts.Texts(), QStringList{"Add one or more rules that the files must match."});
+    EXPECT_TRUE(prompts.Texts().isEmpty());
     ASSERT_TRUE(dialog.GetSearchData());
     EXPECT_EQ(command.GetSearchRules()->GetRuleCount(), 1u);
     EXPECT_TRUE(command.GetShowUserNames());

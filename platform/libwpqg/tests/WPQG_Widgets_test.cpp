@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -462,4 +464,43 @@ TEST(Prompter, ProgramChooserShowsFoldersAndFilesWithAnExecuteBit)
     EXPECT_EQ(shown, (QStringList{"bin", "run.sh", "tool"}));
     EXPECT_EQ(chosen, QString::fromStdString(folder + "/run.sh"));
     fs::remove_all(folder);
+}
+
+// A menu button whose menu closed away from it (an entry chosen, a dialog
+// opened) is told that the mouse left, so it is not drawn hovered; one
+// whose menu closed with the mouse on it stays hovered. Both forms: a
+// button's own menu and the menu of a toolbar button's action.
+TEST(DialogKit, AMenuButtonIsNoLongerHoveredOnceItsMenuClosedAwayFromIt)
+{
+    QWidget window;
+    window.resize(400, 200);
+    auto* own = new QToolButton(&window);
+    own->setGeometry(10, 10, 80, 40);
+    auto* ownMenu = new QMenu(own);
+    ownMenu->addAction("Entry");
+    WPQ_DialogKit::AttachMenu(own, ownMenu);
+    auto* viaAction = new QToolButton(&window);
+    viaAction->setGeometry(100, 10, 80, 40);
+    auto* action = new QAction("Charts", &window);
+    auto* actionMenu = new QMenu(&window);
+    actionMenu->addAction("Entry");
+    action->setMenu(actionMenu);
+    viaAction->setDefaultAction(action);
+    WPQ_DialogKit::AttachMenu(viaAction, actionMenu);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(own->menu(), ownMenu);
+    EXPECT_EQ(viaAction->menu(), nullptr) << "the action's menu is not made the button's own";
+    EXPECT_EQ(viaAction->popupMode(), QToolButton::InstantPopup);
+    for (auto [button, menu] : {std::pair{own, ownMenu}, std::pair{viaAction, actionMenu}}) {
+        QEvent enter(QEvent::Enter);
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        QCoreApplication::sendEvent(button, &enter);
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        emit menu->aboutToHide();
+        EXPECT_TRUE(button->underMouse()) << "closed with the mouse on it";
+        QCursor::setPos(window.mapToGlobal(QPoint(300, 150)));
+        emit menu->aboutToHide();
+        EXPECT_FALSE(button->underMouse()) << "closed away from it";
+    }
 }

@@ -165,10 +165,10 @@ WPQ_RuleEditDlg::WPQ_RuleEditDlg(QWidget* parent, ZRK_SearchRuleFactory* factory
     auto* grid = new QGridLayout(m_attributes);
     grid->setContentsMargins(0, 0, 0, 0);
     int n = 0;
-    for (uint32_t bit = 1; bit && bit <= ZRK_ATTR_COMPRESSED; bit <<= 1) {
+    for (uint32_t bit = 1; bit; bit <<= 1) {
         if (!(WPQ_ATTR_KNOWN & bit) || !WPQ_GetFileAttributeName(bit)) continue;
         auto* box = new QCheckBox(QString::fromUtf8(WPQ_GetFileAttributeName(bit)), m_attributes);
-        grid->addWidget(box, n / 2, n % 2);
+        grid->addWidget(box, n / 3, n % 3);
         m_attributeBoxes.emplace_back(bit, box);
         ++n;
     }

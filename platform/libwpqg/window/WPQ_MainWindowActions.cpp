@@ -2,6 +2,7 @@
 // toolbar with its layouts, and the keyboard shortcuts of the user
 // configuration.
 #include "ZRK_Report.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Style.h"
 #include "config/WPQ_ConfigUser.h"
 #include "config/ZRK_KeyCommand.h"
@@ -123,7 +124,7 @@ int WPQ_MainWindow::InitToolBar(std::span<const WPQ_Action> buttons)
             auto* menu = new QMenu(this);
             FillPopupMenu(entry.popup, menu);
             action->setMenu(menu);
-            if (button) button->setPopupMode(QToolButton::InstantPopup);
+            if (button) WPQ_DialogKit::AttachMenu(button, menu);
         } else if (entry.slot) {
             connect(action, &QAction::triggered, this, [this, slot = entry.slot] { (this->*slot)(); });
         } else {

@@ -103,6 +103,39 @@ TEST(Report, SinkGetsLevelFileLineAndFormattedText)
     EXPECT_EQ(sink.messages[1].text, longText);
 }
 
+// What a user reads of a message: the code names a message begins with go,
+// one after the other; a name elsewhere, or without its ": ", stays.
+TEST(Report, UserTextHasNoCodeNames)
+{
+    const struct {
+        const char* reported;
+        const char* shown;
+    } cases[] = {
+        {"ZRK_VandraCln::ClassifyNetwork: cannot init progress dialog.", "cannot init progress dialog."},
+        {"ZRK_ClsWebSrv: the command acts as the server's account", "the command acts as the server's account"},
+        {"WPQ_PathHash::AddPath: duplicate path ID - 3", "duplicate path ID - 3"},
+        {"ZRK_ClsProc::~ZRK_ClsProc: worker thread did not stop", "worker thread did not stop"},
+        {"ZRK_VandraCln::DoClassifyFiles: ZRK_VandraAgent: refused", "refused"},
+        {"Cannot load the file: ZRK_Thing stays", "Cannot load the file: ZRK_Thing stays"},
+        {"ZRK_NoColon stays", "ZRK_NoColon stays"},
+        {"ZRK_: stays", "ZRK_: stays"},
+        {"ZRK_Class::: stays", "ZRK_Class::: stays"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZRK_UserText(std::string(c.reported)), c.shown) << c.reported;
+        EXPECT_STREQ(ZRK_UserText(c.reported), c.shown) << c.reported;
+    }
+    // A sink gets the message as reported (with its source file and line):
+    // each sink that shows it takes the user's text.
+    CollectingSink sink;
+    ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
+    ZRK_GetReportFunction("ZRK_Test.cpp", 7)(ZRK_LEVEL_ERROR, "ZRK_Test::Run: the disk is full");
+    ZRK_SetReportSink(previous);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, "ZRK_Test::Run: the disk is full");
+}
+
 // The tag of console and log lines: " D ", " I ", " W " for 2 to 4, "ERR"
 // for every other level (an unknown one is still shown as an error).
 TEST(Report, LevelTags)

@@ -404,9 +404,6 @@ TEST(Machine, MissingCapabilitiesAreNamedNeverRaised)
     if (geteuid() == 0) {
         EXPECT_TRUE(ZRK_ElevatePermissions(0x2 | 0x8, &err));
     }
-    zrktest::CaptureSink sink;
-    EXPECT_FALSE(ZRK_ElevatePermissions(0x20, &err)) << "audit entries are not copied here";
-    EXPECT_EQ(err, uint32_t(ZRK_ERR_NOT_SUPPORTED));
     if (geteuid() != 0 || system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs root and setpriv";
     char exe[4096];
     ASSERT_TRUE(ZRK_GetExeFileName(exe, sizeof exe));
@@ -431,7 +428,8 @@ TEST(Machine, ElevateAsNobody)
     EXPECT_EQ(err, uint32_t(EPERM));
     EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "CAP_CHOWN"));
     EXPECT_TRUE(sink.Contains(ZRK_LEVEL_WARNING, "CAP_FOWNER"));
-    EXPECT_TRUE(ZRK_ElevatePermissions(0x1 | 0x4, &err)) << "attributes and times need no extra rights";
+    EXPECT_TRUE(ZRK_ElevatePermissions(0x1 | 0x4 | 0x20, &err))
+        << "permission bits, times and a file's own extended attributes need no extra rights";
 }
 
 // A library loaded on first use: bound when it and its functions exist, else

@@ -185,8 +185,8 @@ TEST(Queue, GuardedQueuesWithoutMutexOrSemaphoreAreInvalid)
         uint32_t fault;
         const char* message;
     } cases[] = {
-        {ZRK_SYNC_FAULT_MUTEX, "Cannot create ZRK_VirtualMutex"},
-        {ZRK_SYNC_FAULT_SEMAPHORE, "Cannot create ZRK_VirtualSemaphore"},
+        {ZRK_SYNC_FAULT_MUTEX, "Cannot create a lock"},
+        {ZRK_SYNC_FAULT_SEMAPHORE, "Cannot create a semaphore"},
     };
     for (const Case& c : cases) {
         zrktest::CaptureSink sink;

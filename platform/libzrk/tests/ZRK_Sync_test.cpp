@@ -159,18 +159,17 @@ TEST(SyncCreation, FailedPlatformObjectLeavesWrapperInvalid)
         std::function<std::unique_ptr<ZRK_Object>()> make;
         std::function<int(ZRK_Object*)> operate; // sum of every operation's result
     } cases[] = {
-        {ZRK_SYNC_FAULT_MUTEX, "Cannot create ZRK_VirtualMutex", [] { return std::make_unique<ZRK_Mutex>(); },
+        {ZRK_SYNC_FAULT_MUTEX, "Cannot create a lock", [] { return std::make_unique<ZRK_Mutex>(); },
          [](ZRK_Object* o) {
              auto* m = static_cast<ZRK_Mutex*>(o);
              return m->Lock(0) + m->Unlock();
          }},
-        {ZRK_SYNC_FAULT_EVENT, "Cannot create ZRK_VirtualEvent", [] { return std::make_unique<ZRK_Event>(0, 0); },
+        {ZRK_SYNC_FAULT_EVENT, "Cannot create an event", [] { return std::make_unique<ZRK_Event>(0, 0); },
          [](ZRK_Object* o) {
              auto* e = static_cast<ZRK_Event*>(o);
              return static_cast<int>(e->Wait(10)) + e->Set() + e->IsSet() + e->Reset();
          }},
-        {ZRK_SYNC_FAULT_SEMAPHORE, "Cannot create ZRK_VirtualSemaphore",
-         [] { return std::make_unique<ZRK_Semaphore>(0, 4); },
+        {ZRK_SYNC_FAULT_SEMAPHORE, "Cannot create a semaphore", [] { return std::make_unique<ZRK_Semaphore>(0, 4); },
          [](ZRK_Object* o) {
              auto* s = static_cast<ZRK_Semaphore*>(o);
              return static_cast<int>(s->Wait(10)) + s->Release() + static_cast<int>(s->GetCount());

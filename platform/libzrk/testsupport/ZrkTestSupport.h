@@ -141,4 +141,33 @@ class HomeScope
     std::string m_old;
 };
 
+// A tmpfs mounted on a folder (made when missing) for the object's
+// lifetime: a file system whose every inode a test makes. Mounted() is
+// false where the machine does not let the test mount (not root): the test
+// skips then.
+class TmpfsMount
+{
+  public:
+    explicit TmpfsMount(const std::string& at) : m_at(at)
+    {
+        m_mounted =
+            system(
+                ("mkdir -p '" + at + "' && mount -t tmpfs -o size=64m vandra-test '" + at + "' 2>/dev/null").c_str()) ==
+            0;
+    }
+    ~TmpfsMount()
+    {
+        if (m_mounted) system(("umount '" + m_at + "'").c_str());
+    }
+    TmpfsMount(const TmpfsMount&) = delete;
+    TmpfsMount& operator=(const TmpfsMount&) = delete;
+
+    bool Mounted() const { return m_mounted; }
+    const std::string& Path() const { return m_at; }
+
+  private:
+    std::string m_at;
+    bool m_mounted = false;
+};
+
 } // namespace zrktest

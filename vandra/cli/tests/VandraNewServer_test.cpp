@@ -98,7 +98,7 @@ TEST_F(VandraServerTest, AFailedStartPrintsTheServersReason)
         VandraResult r = Tcp({option, "Empty", "Inputs"});
         EXPECT_EQ(r.code, 1) << r.out;
         EXPECT_TRUE(Has(r, "Unable to start command: Empty Inputs\nVandra Server: Cannot Start Command: Empty "
-                           "Inputs (ZRK_ClsManager::Init: no inputs - Empty Inputs)\n"))
+                           "Inputs (no inputs - Empty Inputs)\n"))
             << r.out;
     }
 }

@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
@@ -74,6 +75,13 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
 
     m_statusList = new ZRK_StatusList(this, 180, 0);
     layout->addWidget(m_statusList, 1);
+    // The share of the walk done (a busy bar while the server has no figure).
+    m_progress = new QProgressBar(this);
+    m_progress->setFixedHeight(18);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(true);
+    layout->addWidget(m_progress);
     WPQ_DialogKit::AddLine(this, layout, 10);
 
     WPQ_ButtonRow row(this, layout);
@@ -91,7 +99,9 @@ ZRK_ClsProcessDlg::ZRK_ClsProcessDlg(QWidget* parent, WPQ_Config*, ZRK_ClsConfig
                        static_cast<QWidget*>(m_speed), static_cast<QWidget*>(m_errors)})
         w->setEnabled(false);
     connect(m_speed, &QComboBox::currentIndexChanged, this, &ZRK_ClsProcessDlg::PerfModeChanged);
-    setFixedSize(480, 300);
+    // The design's 480 x 300 and the progress bar's row: the status table
+    // keeps room for all its rows.
+    setFixedSize(480, 300 + 24);
     m_close->setFocus();
 }
 
@@ -216,12 +226,15 @@ int ZRK_ClsProcessDlg::ShowPoll(Poll* poll, int force)
         m_lastStatus = status;
         ShowStatus(status, poll->errorCount);
         UpdateStatusList(poll->statusList.get());
+        // Before a completed run closes the dialog: its bar is full then.
+        ShowProgress(status, poll->statusList.get());
         if (status == kCompleted && poll->totalFiles > 0 && m_closeWhenDone) {
             CloseProcessDlg(0);
             return 0;
         }
     } else if (status == kRunning) {
         UpdateStatusList(poll->statusList.get());
+        ShowProgress(status, poll->statusList.get());
     }
     if (m_speed->currentIndex() != int(poll->perfMode)) {
         m_speedGuard = 1;
@@ -239,6 +252,16 @@ void ZRK_ClsProcessDlg::ShowStatus(uint32_t status, uint32_t errorCount)
     m_stop->setEnabled(status == kRunning || status == kPaused);
     m_errors->setEnabled((status == kFailed || status == kCanceled || status == kWithErrors) && errorCount > 0);
     m_speed->setEnabled(status == kRunning || status == kPaused);
+}
+
+void ZRK_ClsProcessDlg::ShowProgress(uint32_t status, ZRK_ConfigObj* statusList)
+{
+    // The server sends the figure when it has one; a run without one is busy.
+    uint32_t percent = 0;
+    if (statusList && statusList->GetField("Progress", &percent))
+        WPQ_DialogKit::ShowProgress(m_progress, 1, percent);
+    else if (status == kRunning || status == kPaused)
+        WPQ_DialogKit::ShowProgress(m_progress, 0, 0);
 }
 
 int ZRK_ClsProcessDlg::UpdateStatusLabels(uint32_t taskId)

@@ -25,6 +25,7 @@
 #include <functional>
 
 class QComboBox;
+class QProgressBar;
 class QToolButton;
 class ZRK_ClnDialogPoll;
 class WPQ_Config;
@@ -78,6 +79,7 @@ class ZRK_ClsProcessDlg : public QDialog
     QToolButton* GetErrorsButton() const { return m_errors; }
     QToolButton* GetCloseButton() const { return m_close; }
     QComboBox* GetSpeedBox() const { return m_speed; }
+    QProgressBar* GetProgressBar() const { return m_progress; }
     uint32_t GetLastStatus() const { return m_lastStatus; }
 
   public slots:
@@ -109,6 +111,9 @@ class ZRK_ClsProcessDlg : public QDialog
     int Send(const char* failure, const std::function<int(ZRK_VandraInterface*)>& request);
     // Shows status: sentence, kind, which buttons and the speed box may be used.
     void ShowStatus(uint32_t status, uint32_t errorCount);
+    // The share of the run's walk done from a poll's status list (its
+    // "Progress" field), or a busy bar while a running walk has none.
+    void ShowProgress(uint32_t status, ZRK_ConfigObj* statusList);
     void StopTimer();
 
     int m_timerId = -1;
@@ -125,6 +130,7 @@ class ZRK_ClsProcessDlg : public QDialog
     char m_commandName[260] = "";
     ZRK_StatusLabel* m_statusLabel;
     ZRK_StatusList* m_statusList;
+    QProgressBar* m_progress;
     QToolButton* m_start;
     QToolButton* m_pause;
     QToolButton* m_stop;

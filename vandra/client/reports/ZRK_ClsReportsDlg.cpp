@@ -80,8 +80,10 @@ QTreeWidgetItem* NewRow(const ZRK_ClsReportInfo* info, const QIcon& icon)
     row->setText(5, QString::fromUtf8(info->GetInputDescription()));
     char size[ZRK_NAME_SIZE];
     ZRK_FormatSize(info->GetTotalSpace(), size, sizeof size);
-    const uint32_t files = info->GetTotalFiles();
-    row->setText(6, QString("%1 File%2, %3").arg(files).arg(files == 1 ? "" : "s").arg(QString::fromUtf8(size)));
+    // Counts as every report dialog writes them: "2,500,000 Files".
+    char files[ZRK_NAME_SIZE];
+    ZRK_FormatFileCount(info->GetTotalFiles(), files, sizeof files);
+    row->setText(6, QString("%1, %2").arg(QString::fromUtf8(files), QString::fromUtf8(size)));
     row->setText(7, QString::fromUtf8(info->GetReportTitle()));
     return row;
 }

@@ -4,6 +4,7 @@
 // spread over years and hours; and a report store filled with them before
 // its server starts.
 #include "ZRK_ConfigObj.h"
+#include "ZRK_FileAttributes.h"
 #include "ZRK_Time.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "report/ZRK_ClsReport.h"
@@ -95,7 +96,8 @@ inline bool FillReport(ZRK_ClsReport& report, const Sample& s)
         entry.fileName = name.c_str();
         entry.dirId = folders[i % folders.size()];
         entry.userId = owner->GetUserId();
-        entry.attributes = 0x20;
+        // Regular files, every other one a program (a Linux attribute).
+        entry.attributes = ZRK_ATTR_ARCHIVE | (i % 2 ? uint32_t(ZRK_ATTR_EXECUTABLE) : 0u);
         entry.size = FileSize(s, i);
         const uint64_t t = AbsTimeOf(2012 + int(i % 15), 6, 15, int(i * 5 % 24));
         entry.fileDate = {t, t, t};

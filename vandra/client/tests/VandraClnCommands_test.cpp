@@ -8,10 +8,12 @@
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
+#include "modules/ZRK_ClsModuleList.h"
 #include "widgets/ZRK_InputsWidget.h"
 #include "window/ZRK_ClsCmdView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -88,7 +90,10 @@ TEST_F(ClnCommandsTest, CommandsChangedFromTheWindowAreTheServers)
     {
         guitest::PromptRecorder prompts;
         clntest::AnswerEntry("Beta");
-        clntest::AnswerClassification({{0, QString::fromStdString(folder)}});
+        clntest::AnswerClassification({{0, QString::fromStdString(folder)}}, [](ZRK_ClsDlg* dialog) {
+            EXPECT_EQ(dialog->GetPluginList()->currentText(), ZRK_ClsModuleList::kDefaultPlugin)
+                << "a new command runs the default plug-in";
+        });
         m_window->AddCommand();
         EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
     }

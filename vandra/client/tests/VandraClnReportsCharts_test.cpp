@@ -32,7 +32,7 @@ class ClnReportsChartsTest : public reportskit::ReportsTest
         char text[64];
         switch (mode) {
         case 0: return "DAT";
-        case 15: return "Archive";
+        case 15: return i % 2 ? "Executable" : "";
         case 1: return "Text";
         case 17:
         case 18:
@@ -54,8 +54,11 @@ class ClnReportsChartsTest : public reportskit::ReportsTest
     {
         std::map<std::string, uint64_t> values;
         for (const Sample* s : chosen)
-            for (uint32_t i = 0; i < s->files; ++i)
-                values[CategoryOf(mode, i)] += files ? 1 : reportskit::FileSize(*s, i);
+            for (uint32_t i = 0; i < s->files; ++i) {
+                // A plain file has no attribute category.
+                const std::string category = CategoryOf(mode, i);
+                if (!category.empty()) values[category] += files ? 1 : reportskit::FileSize(*s, i);
+            }
         return values;
     }
 

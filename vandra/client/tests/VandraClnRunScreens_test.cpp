@@ -108,7 +108,7 @@ TEST_F(ClnRunScreensTest, ProgressDialogInEachStateAndItsControls)
             auto* dialog = clntest::As<ZRK_ClsProcessDlg>(w);
             ASSERT_TRUE(dialog);
             EXPECT_EQ(dialog->windowTitle(), "Slow");
-            EXPECT_EQ(dialog->size(), QSize(480, 300));
+            EXPECT_EQ(dialog->size(), QSize(480, 324)) << "the design's size and the progress bar's row";
             EXPECT_EQ(dialog->GetStatusLabel()->GetText(), "Press the 'Start' Button to Begin File Classification");
             EXPECT_TRUE(dialog->GetStartButton()->isEnabled());
             EXPECT_FALSE(dialog->GetPauseButton()->isEnabled());

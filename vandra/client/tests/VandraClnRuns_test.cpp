@@ -10,20 +10,42 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "config/ZRK_WpqUser.h"
 #include "dialogs/ZRK_ClsDlg.h"
+#include "modules/ZRK_ClsModuleList.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "widgets/ZRK_StatusList.h"
 #include "window/ZRK_ClsCmdView.h"
 
+#include <QComboBox>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 
 namespace
 {
+
+// Answers the next classification dialog with folder, paced (the low speed,
+// one scanner) so that the progress dialog sees the run going: check looks at
+// the classification dialog first, watch gets the progress dialog as it opens.
+void AnswerPacedRun(const std::string& folder, const std::function<void(ZRK_ClsDlg*)>& check,
+                    const std::function<void(ZRK_ClsProcessDlg*)>& watch)
+{
+    clntest::AnswerClassification({{0, QString::fromStdString(folder)}}, [check, watch](ZRK_ClsDlg* dialog) {
+        if (check) check(dialog);
+        dialog->GetEditedCommand()->SetPerfMode(2);
+        dialog->GetEditedCommand()->SetDirScanThreads(1);
+        guitest::WhenOpened(
+            [watch](QWidget* w) {
+                if (auto* progress = clntest::As<ZRK_ClsProcessDlg>(w)) watch(progress);
+            },
+            60000);
+    });
+}
 
 class ClnRunsTest : public ::testing::Test
 {
@@ -47,29 +69,25 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     std::set<uint32_t> seen;
     QString files, sentence;
     bool closedItself = false;
-    clntest::AnswerClassification({{0, QString::fromStdString(tree)}}, [&](ZRK_ClsDlg* dialog) {
-        EXPECT_EQ(WPQ_Mnemonics::Plain(dialog->GetMainButton()->text()), "Classify");
-        // Paced (the low speed), so that the dialog sees the run going.
-        dialog->GetEditedCommand()->SetPerfMode(2);
-        dialog->GetEditedCommand()->SetDirScanThreads(1);
-        guitest::WhenOpened(
-            [&](QWidget* w) {
-                auto* progress = clntest::As<ZRK_ClsProcessDlg>(w);
-                if (!progress) return;
-                auto* watch = new QTimer(progress);
-                QObject::connect(watch, &QTimer::timeout,
-                                 [&seen, progress] { seen.insert(progress->GetLastStatus()); });
-                watch->start(10);
-                // What it shows when it closes itself.
-                QObject::connect(progress, &QDialog::finished, [&, progress] {
-                    seen.insert(progress->GetLastStatus());
-                    files = progress->GetStatusList()->ValueOf("Processed Files");
-                    sentence = progress->GetStatusLabel()->GetText();
-                    closedItself = true;
-                });
-            },
-            60000);
-    });
+    AnswerPacedRun(
+        tree,
+        [](ZRK_ClsDlg* dialog) {
+            EXPECT_EQ(WPQ_Mnemonics::Plain(dialog->GetMainButton()->text()), "Classify");
+            EXPECT_EQ(dialog->GetPluginList()->currentText(), ZRK_ClsModuleList::kDefaultPlugin)
+                << "a new command runs the default plug-in";
+        },
+        [&](ZRK_ClsProcessDlg* progress) {
+            auto* watch = new QTimer(progress);
+            QObject::connect(watch, &QTimer::timeout, [&seen, progress] { seen.insert(progress->GetLastStatus()); });
+            watch->start(10);
+            // What it shows when it closes itself.
+            QObject::connect(progress, &QDialog::finished, [&, progress] {
+                seen.insert(progress->GetLastStatus());
+                files = progress->GetStatusList()->ValueOf("Processed Files");
+                sentence = progress->GetStatusLabel()->GetText();
+                closedItself = true;
+            });
+        });
     window->Classify();
     EXPECT_TRUE(closedItself);
     EXPECT_TRUE(seen.count(11)) << "the dialog saw the run going";
@@ -90,6 +108,48 @@ TEST_F(ClnRunsTest, AClassifiedFolderIsFollowedToItsEnd)
     EXPECT_NE(state.lastReportId, 0xFFFFFFFFu);
     EXPECT_TRUE(guitest::WaitFor([&] { return clntest::ShownCommands(window.get()) == names; }));
     EXPECT_FALSE(window->GetSession()->IsLent());
+}
+
+// The progress dialog's bar is the server's figure of the walk: for a tree
+// that is the whole of a file system (a tmpfs the test mounts) it keeps in
+// step with the rows that the same poll brings (the entries in the report,
+// which follow the walk closely) and is 100 once the run completed.
+TEST_F(ClnRunsTest, TheProgressBarFollowsTheServersWalk)
+{
+    auto server = clntest::StartServer();
+    zrktest::TmpfsMount fs(server->Base() + "/fs");
+    if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
+    // Folders in folders: a walk finds most folders late.
+    for (int top = 0; top < 6; ++top)
+        vandratest::MakeTree(fs.Path() + "/t" + std::to_string(top), 500, 100, 50);
+    const uint64_t inodes = 1 + 6 + 60 + 3000; // the root, the folders, the files
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    std::vector<int> shown;
+    int last = -1;
+    AnswerPacedRun(fs.Path(), nullptr, [&](ZRK_ClsProcessDlg* progress) {
+        QProgressBar* bar = progress->GetProgressBar();
+        QObject::connect(bar, &QProgressBar::valueChanged, [&, progress, bar](int value) {
+            last = value;
+            if (progress->GetLastStatus() != 11 || value <= 0 || value >= 100) return;
+            EXPECT_EQ(bar->maximum(), 100) << "a figure, not a busy bar";
+            ZRK_StatusList* rows = progress->GetStatusList();
+            const uint64_t done =
+                rows->ValueOf("Processed Dirs").toULongLong() + rows->ValueOf("Processed Files").toULongLong();
+            // The walk runs a little ahead of the report (a folder read is
+            // in it a moment later), never far.
+            const uint64_t share = done * 100 / inodes;
+            EXPECT_GE(uint64_t(value) + 2, share) << "entries in the report " << done;
+            EXPECT_LE(uint64_t(value), share + 12) << "entries in the report " << done;
+            EXPECT_TRUE(shown.empty() || value >= shown.back()) << "the bar never goes back";
+            shown.push_back(value);
+        });
+    });
+    window->Classify();
+    EXPECT_GE(shown.size(), 3u) << "the bar moved while the run went on";
+    EXPECT_EQ(last, 100) << "the completed run";
 }
 
 TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)

@@ -56,4 +56,11 @@ code=0
 wait "$client" || code=$?
 cat "$work/vandrac.log"
 echo "vandrac exit code: $code"
+# No X error of vandrac's own at its end ("X Error of failed request" lines
+# that a driver tool prints about windows already gone are its own, not
+# these).
+if grep -qiE "X Error|XCB error" "$work/vandrac.log"; then
+    echo "vandrac reported an X error" >&2
+    exit 1
+fi
 exit "$code"

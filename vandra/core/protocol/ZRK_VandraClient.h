@@ -14,6 +14,7 @@
 // an object of its own). Not copyable: a copy would share the connection.
 #include "ZRK_NetMessage.h"
 #include "ZRK_NetTransport.h"
+#include "ZRK_Report.h"
 #include "protocol/ZRK_VandraVirtual.h"
 
 #include <cstdint>
@@ -53,9 +54,10 @@ class ZRK_VandraClient : public ZRK_VandraVirtual
     // Every request of the table (ZRK_VandraRequests.h) as one exchange.
     ZRK_VANDRA_REQUESTS(ZRK_VANDRA_OVERRIDE)
 
-    // Why the server refused the last request (its "ErrorText"); empty when
+    // Why the server refused the last request (its "ErrorText") as the user
+    // reads it (ZRK_UserText: without the server's code names); empty when
     // it said nothing or the last request succeeded.
-    const char* GetServerError() const { return m_serverError; }
+    const char* GetServerError() const { return ZRK_UserText(m_serverError); }
     // 1 when the server answered the last request (OK or ERR); 0 when no
     // reply came (the connection failed or the reply time-out passed).
     int WasAnswered() const { return m_answered; }

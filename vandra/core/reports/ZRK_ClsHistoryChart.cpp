@@ -82,7 +82,7 @@ int ZRK_ClsHistoryChart::AddCategory(const char* key1, const char* key2, const c
     uint32_t id = 0;
     if (!ZRK_IsCreated(made) || !m_categories.AddItemToTail(made, &id)) {
         delete made;
-        REPORT(ZRK_LEVEL_ERROR, "Cannot create ZRK_ClsChartCategory");
+        REPORT(ZRK_LEVEL_ERROR, "Cannot create a chart category (out of memory)");
         return 0;
     }
     made->SetCategoryId(id);

@@ -338,7 +338,8 @@ int ZRK_ClsReportView::BuildHistoryCharts(ZRK_SqlManager* sql)
         uint32_t id = 0;
         if (!ZRK_IsCreated(chart) || !m_charts.AddItemToTail(chart, &id)) {
             delete chart;
-            REPORT(ZRK_LEVEL_ERROR, "ZRK_ClsReportView::BuildHistoryCharts: Cannot create ZRK_SqlHistoryChart");
+            REPORT(ZRK_LEVEL_ERROR,
+                   "ZRK_ClsReportView::BuildHistoryCharts: Cannot create a history chart (out of memory)");
             return 0;
         }
         chart->SetChartId(id);

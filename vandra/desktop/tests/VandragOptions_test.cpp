@@ -81,7 +81,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         guitest::PromptRecorder recorder;
         guitest::PathAnswer path(QString::fromStdString(backup));
         window->ExportConfiguration();
-        EXPECT_TRUE(HasPrompt(recorder, "Product configuration exported."));
+        EXPECT_TRUE(HasPrompt(recorder, "User configuration exported."));
         ASSERT_EQ(path.prompts.size(), 1u);
         EXPECT_TRUE(path.prompts[0].start.endsWith(" Config.qzc")) << path.prompts[0].start.toStdString();
     }
@@ -105,7 +105,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         EXPECT_EQ(recorder.prompts[0].title, "Message") << "a warning titled Message, with Ok";
         EXPECT_EQ(recorder.prompts[0].icon, QMessageBox::Warning);
         EXPECT_EQ(recorder.prompts[0].buttons, QMessageBox::Ok);
-        EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
+        EXPECT_FALSE(HasPrompt(recorder, "User configuration imported."));
         EXPECT_TRUE(path.prompts.empty());
     }
     EXPECT_TRUE(window->IsRunActive());
@@ -132,7 +132,7 @@ TEST(VandragOptionsConcurrency, RestoreIsRefusedDuringARunAndRestoresAfterIt)
         guitest::PromptRecorder recorder(QMessageBox::Ok);
         guitest::PathAnswer path(QString::fromStdString(backup));
         window->ImportConfiguration();
-        EXPECT_TRUE(HasPrompt(recorder, "Product configuration imported."));
+        EXPECT_TRUE(HasPrompt(recorder, "User configuration imported."));
     }
     EXPECT_EQ(dsktest::LiveProfiles(window.get()), before);
     dsktest::SavedConfig saved;
@@ -167,7 +167,7 @@ TEST(VandragOptionsConcurrency, RestoreRefusesOtherFiles)
         guitest::PromptRecorder recorder(QMessageBox::Ok);
         guitest::PathAnswer path(QString::fromStdString(file));
         window->ImportConfiguration();
-        EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
+        EXPECT_FALSE(HasPrompt(recorder, "User configuration imported."));
         EXPECT_EQ(dsktest::LiveProfiles(window.get()), before);
     }
     // A file that is no configuration at all.
@@ -176,7 +176,7 @@ TEST(VandragOptionsConcurrency, RestoreRefusesOtherFiles)
     guitest::PromptRecorder recorder(QMessageBox::Ok);
     guitest::PathAnswer path(QString::fromStdString(junk));
     window->ImportConfiguration();
-    EXPECT_FALSE(HasPrompt(recorder, "Product configuration imported."));
+    EXPECT_FALSE(HasPrompt(recorder, "User configuration imported."));
     EXPECT_EQ(dsktest::LiveProfiles(window.get()), before);
 }
 

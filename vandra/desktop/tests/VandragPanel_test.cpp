@@ -8,6 +8,7 @@
 #include "dialogs/ZRK_ClsDlg.h"
 #include "dialogs/ZRK_EntryDlg.h"
 #include "dialogs/ZRK_InputDlg.h"
+#include "modules/ZRK_ClsModuleList.h"
 #include "widgets/ZRK_InputsWidget.h"
 
 #include "ZRK_ClsCommandsView.h"
@@ -15,6 +16,7 @@
 #include "ZRK_ClsInputsView.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +85,8 @@ void AcceptSave(const std::string& input)
         auto* dialog = qobject_cast<ZRK_ClsDlg*>(top);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(WPQ_Mnemonics::Plain(dialog->GetMainButton()->text()), "Save");
+        EXPECT_EQ(dialog->GetPluginList()->currentText(), ZRK_ClsModuleList::kDefaultPlugin)
+            << "a new profile runs the default plug-in";
         dialog->GetInputsWidget()->AddInput(0, QString::fromStdString(input));
         dialog->GetMainButton()->click();
     });
@@ -160,8 +164,11 @@ TEST(VandragPanel, ProfilesAndInputsSurviveARestart)
         AcceptSave(photos);
         RunSlot(panel, &ZRK_ClsControlPanel::AddCommand);
         Click(panel, "Spare");
+        EXPECT_TRUE(window->windowTitle().endsWith(" - Spare")) << window->windowTitle().toStdString();
         RunSlot(panel, &ZRK_ClsControlPanel::DeleteCommand);
         EXPECT_EQ(prompts.Texts(), QStringList({"Are you sure you want to delete profile - 'Spare'?"}));
+        EXPECT_TRUE(window->windowTitle().endsWith(QString(" - ") + ZRK_DEFAULT_PROFILE))
+            << "the title follows the profile selected after a delete: " << window->windowTitle().toStdString();
         ZRK_ClsCommand* selected = nullptr;
         ASSERT_TRUE(panel->GetSelectedCommand(&selected));
         EXPECT_STREQ(selected->GetName(), ZRK_DEFAULT_PROFILE) << "after a delete the default profile is selected";

@@ -6,6 +6,8 @@
 // give the run's totals; a database load runs behind a progress dialog that
 // cancels it.
 #include "DskTestKit.h"
+#include "ZRK_ClsControlPanel.h"
+#include "widgets/ZRK_StatusList.h"
 
 #include "ZRK_SqlStatement.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -190,6 +192,13 @@ TEST(VandragReportsConcurrency, SavedReportsLoadBackWithTheirTotals)
         const std::vector<std::pair<std::string, uint64_t>> rows =
             dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView());
         ASSERT_FALSE(rows.empty());
+        // The totals pane of the run (the same tree in both runs).
+        ZRK_StatusList* totals = dsktest::ControlPanel(window.get())->GetStatusList();
+        const char* const kFigures[] = {"Processed Dirs", "Processed Files", "Processed Space", "Excluded Dirs"};
+        std::vector<QString> figures;
+        for (const char* label : kFigures)
+            figures.push_back(totals->ValueOf(label));
+        EXPECT_EQ(figures[1], "120");
 
         // The native file (after the question whether the run's results may
         // go).
@@ -205,6 +214,8 @@ TEST(VandragReportsConcurrency, SavedReportsLoadBackWithTheirTotals)
         EXPECT_EQ(window->GetManager()->GetTotalSpace(), space);
         EXPECT_EQ(dsktest::Rows(dsktest::ResultsPane(&*window)->GetClsView()), rows);
         EXPECT_TRUE(window->GetManager()->GetClsReport()->IsLoaded());
+        for (size_t i = 0; i < figures.size(); ++i)
+            EXPECT_EQ(totals->ValueOf(kFigures[i]), figures[i]) << "the loaded report's totals: " << kFigures[i];
 
         // The database, with no question (the results shown are loaded ones).
         {

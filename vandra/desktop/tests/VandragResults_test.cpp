@@ -35,9 +35,13 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <linux/fs.h>
 #include <map>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using resultstest::Count;
@@ -125,6 +129,94 @@ TEST(VandragResultsConcurrency, PaneCaseTableOnTheMainWindow)
         EXPECT_EQ(resultstest::TreeRows(pane), all);
         EXPECT_EQ(dsktest::StatusBarLabel(&*window, "filesLabel")->text(), FilesText(all.files));
     }
+}
+
+namespace
+{
+
+// Sets or clears file system flags (chattr's) of a file; false where the
+// file system or the process's rights do not allow it.
+bool SetFsFlags(const std::string& path, int flags, bool on)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int now = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &now) == 0;
+    now = on ? now | flags : now & ~flags;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &now) == 0;
+    close(fd);
+    return done;
+}
+
+} // namespace
+
+// "Categorize By File Attributes" gives the attributes a Linux file has, on
+// real files: a symbolic link, a dot file, programs, a set-user-ID program,
+// a sparse file, a file with two names, a read-only file, and immutable and
+// append-only files where the file system and the process allow them. A
+// plain file is in no category; the kinds of a file (regular, special) are
+// none. Each count is the tree's own (read apart from the program), and a
+// category's filter keeps exactly its files.
+TEST(VandragResultsConcurrency, AttributeCategoriesAreTheLinuxFilesOwn)
+{
+    dsktest::Home home;
+    const std::string tree = home.Path() + "/attributes";
+    fs::create_directories(tree + "/sub");
+    auto write = [&](const std::string& name, const std::string& data, mode_t mode) {
+        std::ofstream(tree + "/" + name) << data;
+        EXPECT_EQ(chmod((tree + "/" + name).c_str(), mode), 0) << name;
+    };
+    write("plain.txt", "plain", 0644);
+    write(".hidden", "dot", 0644);
+    write("tool.sh", "#!/bin/sh\n", 0755);
+    write("setuid-tool", "#!/bin/sh\n", 04755);
+    write("frozen.cfg", "frozen", 0444);
+    write("sub/linked.dat", "two names", 0644);
+    ASSERT_EQ(link((tree + "/sub/linked.dat").c_str(), (tree + "/linked-too.dat").c_str()), 0);
+    ASSERT_EQ(symlink("plain.txt", (tree + "/link-to-plain").c_str()), 0);
+    {
+        std::ofstream sparse(tree + "/sparse.img");
+        sparse.seekp(8 << 20);
+        sparse << "end";
+    }
+    write("immutable.log", "kept", 0644);
+    write("append.log", "grows", 0644);
+    const bool flags = SetFsFlags(tree + "/immutable.log", FS_IMMUTABLE_FL, true) &&
+                       SetFsFlags(tree + "/append.log", FS_APPEND_FL, true);
+    // Cleared whatever the test's end, or the scratch home could not go.
+    struct Thaw {
+        std::string tree;
+        ~Thaw()
+        {
+            SetFsFlags(tree + "/immutable.log", FS_IMMUTABLE_FL, false);
+            SetFsFlags(tree + "/append.log", FS_APPEND_FL, false);
+        }
+    } thaw{tree};
+    auto window = dsktest::Start({});
+    RunOver(window.get(), tree);
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(window.get());
+    resultstest::WaitForCategories(pane);
+    ToTop(pane);
+    resultstest::CategorizeBy(pane, 15);
+    const Counts rows = resultstest::CategoryRows(pane);
+    EXPECT_EQ(rows, resultstest::PythonCounts(tree, "attr"));
+    // The table by name: what each file is in.
+    std::map<std::string, uint64_t> files;
+    for (const auto& [name, count] : rows)
+        files[name] = count.files;
+    std::map<std::string, uint64_t> expected = {{"Symbolic Link", 1}, {"Hidden", 1}, {"Executable", 2},
+                                                {"Set-ID", 1},        {"Sparse", 1}, {"Hard-Linked", 1},
+                                                {"Read-only", 1}};
+    if (flags) {
+        expected["Immutable"] = 1;
+        expected["Append-Only"] = 1;
+    }
+    EXPECT_EQ(files, expected) << "no kinds (Regular File, Special File, Directory), nothing of Windows";
+    // A category's filter keeps its files.
+    resultstest::SelectCategories(pane, {"Symbolic Link"});
+    pane->ClsSetFilters();
+    EXPECT_EQ(resultstest::TreeRows(pane).files, 1u);
+    pane->GetClearFilterButton()->click();
 }
 
 // A new run replaces the pane: the last report's level and filter are gone,

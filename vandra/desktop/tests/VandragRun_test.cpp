@@ -5,8 +5,10 @@
 #include "DskTestKit.h"
 #include "ResultsTestKit.h"
 
+#include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "engine/ZRK_ClsManager.h"
 #include "report/ZRK_ClsResultsModule.h"
 #include "widgets/ZRK_StatusIcon.h"
 #include "widgets/ZRK_StatusLabel.h"
@@ -148,6 +150,83 @@ TEST(VandragRun, StopAsksAndCancels)
     EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Canceled");
     EXPECT_EQ(dsktest::StatusIcon(&*window)->GetStatus(), 4u);
     EXPECT_LT(window->GetManager()->GetProcessedFiles(), 3000u);
+}
+
+// The progress bar is the walk's share of a tree of known size: a tmpfs
+// the test mounts, whose every inode the tree makes. Each time the window
+// moves the bar, it shows the share of the entries the walk has seen then
+// (never more), and the figure is 100 once the run has ended.
+TEST(VandragRun, TheProgressBarIsTheWalksShareOfTheTree)
+{
+    dsktest::Home home;
+    zrktest::TmpfsMount fs(home.Path() + "/fs");
+    if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
+    dsktest::MakeTree("fs/tree", 4000, 100);
+    // The mount's root, the tree's folder, its 8 + 100 folders and the files.
+    const uint64_t inodes = 1 + 1 + 8 + 100 + 4000;
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), fs.Path()));
+    // The bar of the pane the run shows its categories in.
+    QProgressBar* bar = dsktest::ResultsPane(&*window)->GetProgressBar();
+    ZRK_FileScanner* scanner = window->GetManager()->GetFileScanner();
+    std::vector<int> shown;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (!window->IsRunActive() || value <= 0 || value >= 100) return;
+        const uint64_t seen = scanner->GetProcessedDirs() + scanner->GetTotalFiles();
+        EXPECT_EQ(bar->maximum(), 100) << "a figure, not a busy bar";
+        EXPECT_LE(uint64_t(value), seen * 100 / inodes) << "seen " << seen;
+        EXPECT_GE(uint64_t(value) + 2, seen * 100 / inodes) << "seen " << seen;
+        shown.push_back(value);
+    });
+    ASSERT_TRUE(dsktest::WaitForRunEnd(window.get(), 120000));
+    EXPECT_GE(shown.size(), 3u) << "the bar moved while the run went on";
+    EXPECT_EQ(scanner->GetProgress(), 100u) << "the walk has ended";
+    EXPECT_EQ(window->GetManager()->GetProcessedFiles(), 4000u);
+}
+
+// A walk that has no figure (the kernel's /proc/sys counts neither inodes
+// nor bytes) shows a busy bar while it runs.
+TEST(VandragRun, AWalkWithoutAFigureShowsABusyBar)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), "/proc/sys"));
+    QProgressBar* bar = dsktest::ResultsPane(&*window)->GetProgressBar();
+    bool busy = false;
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            busy = busy || (window->IsRunActive() && bar->minimum() == 0 && bar->maximum() == 0);
+            return busy || !window->IsRunActive();
+        },
+        60000));
+    EXPECT_TRUE(busy) << "a busy bar while the walk went on";
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    window->GetStopAction()->trigger();
+}
+
+// A question box that holds a run (Stop asks first, and the run stands
+// paused while it waits) adds nothing to the run's process time.
+TEST(VandragRun, AQuestionThatHoldsTheRunIsNoProcessTime)
+{
+    dsktest::Home home;
+    const std::string tree = dsktest::MakeTree("tree", 3000, 60);
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), tree));
+    ZRK_ClsManager* manager = window->GetManager();
+    ASSERT_TRUE(guitest::WaitFor([&] { return manager->GetProcessTime() > 0; }));
+    uint64_t before = 0, after = 0;
+    WPQ_Prompter::Answerer previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt&) {
+        before = manager->GetProcessTime();
+        QTest::qWait(1500); // the user reads the question
+        after = manager->GetProcessTime();
+        return QMessageBox::No;
+    });
+    window->GetStopButton()->click();
+    WPQ_Prompter::SetAnswerer(previous);
+    EXPECT_EQ(window->IsRunActive(), 1) << "No: the run goes on";
+    EXPECT_LT(after, before + 300) << "the time the box held the run";
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    window->GetStopAction()->trigger();
 }
 
 // Closing asks while a run goes on; No keeps the window and the run, Yes

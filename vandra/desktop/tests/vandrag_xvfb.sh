@@ -2,7 +2,7 @@
 # vandrag once as a real window on an X server, started as the file
 # managers' "Classify Files ..." starts it: vandra-classify FOLDER runs
 # vandrag with the folder, the classification dialog shows (Classify, its
-# default, has the focus: Return presses it); the window is driven a step
+# default, has the focus: Return presses it); the window (titled with its profile) is driven a step
 # (Ctrl+L, the user's layout switch), Alt+F opens the File menu (a picture,
 # Escape closes it), and the program is quit by its own Ctrl+Q: while the run
 # goes on it asks first (Escape: No, tried again), then it ends with exit
@@ -37,7 +37,7 @@ sleep 0.5
 import -window root "$shots/vandrag_xvfb_dialog.png"
 xdotool key --clearmodifiers Return
 window=""
-wait_for 'window=$(xdotool search --onlyvisible --name "^Vandra$" 2>/dev/null | head -n1); [ -n "$window" ]' 600
+wait_for 'window=$(xdotool search --onlyvisible --name "^Vandra( - .*)?$" 2>/dev/null | head -n1); [ -n "$window" ]' 600
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+l
 sleep 0.5

@@ -83,8 +83,10 @@ int ZRK_ClsDlg::FillDialog(ZRK_ClsCommand* command)
 {
     m_command = command;
     m_edited.reset(command->Clone());
-    const int found =
-        m_plugins->findText(QString::fromUtf8(command->GetPluginName()), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // A command that names no plug-in (one stored before commands named
+    // one) runs the default plug-in: that is the one to show.
+    const char* plugin = ZRK_ClsModuleList::PluginName(command->GetPluginName());
+    const int found = m_plugins->findText(QString::fromUtf8(plugin), Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_plugins->setCurrentIndex(found >= 0 ? found : (m_plugins->count() > 0 ? 0 : -1));
     m_inputs->FillWidget(command->GetInputs());
     UpdateInputsDescription();

@@ -38,13 +38,12 @@ struct FlagChoice {
     const char* text;
     uint32_t flag;
 };
+// Named for what each copies here (docs/FILE-ATTRIBUTES.md); the flags keep
+// the design's bits.
 constexpr FlagChoice kFlagChoices[] = {
-    {"Copy File Attributes", ZRK_COPY_ATTRIBUTES},
-    {"Copy File Timestamps", ZRK_COPY_TIMESTAMPS},
-    {"Copy User/Group Security Descriptor", ZRK_COPY_OWNER},
-    {"Copy Discretionary Access Control List (DACL)", ZRK_COPY_DACL},
-    {"Copy System Access Control List (SACL)", ZRK_COPY_SACL},
-    {"Verify After Copy", ZRK_COPY_VERIFY},
+    {"Copy Permission Bits", ZRK_COPY_ATTRIBUTES}, {"Copy File Timestamps", ZRK_COPY_TIMESTAMPS},
+    {"Copy Owner and Group", ZRK_COPY_OWNER},      {"Copy POSIX Access Control Lists", ZRK_COPY_DACL},
+    {"Copy Extended Attributes", ZRK_COPY_SACL},   {"Verify After Copy", ZRK_COPY_VERIFY},
 };
 
 // What a kind asks of the value field: nothing, a destination folder or a

@@ -3,6 +3,7 @@
 #include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
+#include "base/WPQ_DialogKit.h"
 #include "base/WPQ_Mnemonics.h"
 #include "base/WPQ_Style.h"
 #include "report/ZRK_ClsReport.h"
@@ -142,8 +143,7 @@ int ZRK_ClsResultsPane::CreateToolBar()
         QToolButton* b = button(text, icon, 60, nullptr);
         auto* menu = new QMenu(b);
         (this->*fill)(menu);
-        b->setMenu(menu);
-        b->setPopupMode(QToolButton::InstantPopup);
+        WPQ_DialogKit::AttachMenu(b, menu);
         connect(menu, &QMenu::triggered, this, slot);
     };
     menuButton("Charts", ":/images/chart_32px.png", &ZRK_ClsResultsPane::BuildChartsMenu,

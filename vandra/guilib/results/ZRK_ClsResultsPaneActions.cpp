@@ -61,7 +61,7 @@ int ZRK_ClsResultsPane::ConfirmForeignReport()
         QMessageBox::Yes | QMessageBox::No | (each ? QMessageBox::NoButton : QMessageBox::YesToAll);
     auto ask = [&](const char* first) {
         const QString text = QString::fromUtf8(first) +
-                             "currenttly displayed files and directories may be not available.\n"
+                             "currently displayed files and directories may not be available.\n"
                              "Are you sure you want to perform the selected operation?";
         return WPQ_Prompter::Ask(Dialogs(), QMessageBox::Warning, "Warning", text, buttons);
     };

@@ -5,6 +5,7 @@
 #include "ZRK_ProcessStatus.h"
 #include "ZrkTestSupport.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "dialogs/ZRK_ProcessDlg.h"
 #include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
@@ -12,6 +13,7 @@
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleSize.h"
 #include "widgets/WPQ_PercentDelegate.h"
+#include "widgets/ZRK_StatusLabel.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -392,9 +394,9 @@ std::unique_ptr<QObject> WhenModal(const std::function<bool(QWidget*)>& is, cons
     return watch;
 }
 
-void CloseProgressWhenDone()
+void CloseProgressWhenDone(QString* shown)
 {
-    guitest::WhenOpened([](QWidget* top) {
+    guitest::WhenOpened([shown](QWidget* top) {
         QPushButton* close = nullptr;
         EXPECT_TRUE(guitest::WaitFor(
             [&] {
@@ -404,6 +406,8 @@ void CloseProgressWhenDone()
             },
             30000))
             << "the run ended";
+        auto* progress = qobject_cast<ZRK_ProcessDlg*>(top);
+        if (shown && progress) *shown = progress->GetStatusLabel()->GetText();
         if (close) close->click();
     });
 }

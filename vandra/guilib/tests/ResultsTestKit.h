@@ -121,7 +121,8 @@ std::unique_ptr<QObject> WhenModal(const std::function<bool(QWidget*)>& is,
                                    const std::function<void(QWidget*)>& action);
 // Closes the progress dialog that opens next once its run has ended (a
 // dialog that shows the outcome until the user closes it).
-void CloseProgressWhenDone();
+// *shown (when given) gets the status line the dialog ended with.
+void CloseProgressWhenDone(QString* shown = nullptr);
 // What a shell command prints.
 std::string Capture(const std::string& command);
 

@@ -287,19 +287,18 @@ TEST(ClsOptions, ActionKindsAndCopyFlagsSurviveEveryForm)
     };
     const std::vector<KindCase> cases = {
         {"Display File Classification Results", ZRK_PROCESS_CLASSIFY, {}, 0},
-        {"Classify and Build Links Hierarchy In", ZRK_PROCESS_LINK, {"Copy File Attributes"}, ZRK_COPY_ATTRIBUTES},
+        {"Classify and Build Links Hierarchy In", ZRK_PROCESS_LINK, {"Copy Permission Bits"}, ZRK_COPY_ATTRIBUTES},
         {"Classify and Copy File Hierarchy To",
          ZRK_PROCESS_COPY,
-         {"Copy File Attributes", "Copy File Timestamps", "Copy User/Group Security Descriptor",
-          "Copy Discretionary Access Control List (DACL)", "Copy System Access Control List (SACL)",
-          "Verify After Copy"},
+         {"Copy Permission Bits", "Copy File Timestamps", "Copy Owner and Group", "Copy POSIX Access Control Lists",
+          "Copy Extended Attributes", "Verify After Copy"},
          0xAF},
         {"Classify and Move File Hierarchy To", ZRK_PROCESS_MOVE, {"Copy File Timestamps"}, ZRK_COPY_TIMESTAMPS},
         {"Move Files To and Link Originals", ZRK_PROCESS_MOVE_AND_LINK, {"Verify After Copy"}, ZRK_COPY_VERIFY},
         {"Compress and Copy File Hierarchy To", ZRK_PROCESS_ZIP_COPY, {}, ZRK_COPY_COMPRESSED},
         {"Compress and Move File Hierarchy To",
          ZRK_PROCESS_ZIP_MOVE,
-         {"Copy System Access Control List (SACL)"},
+         {"Copy Extended Attributes"},
          ZRK_COPY_SACL | ZRK_COPY_COMPRESSED},
         {"Execute Custom Command", ZRK_PROCESS_EXECUTE, {}, 0},
     };

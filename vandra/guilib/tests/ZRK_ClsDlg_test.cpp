@@ -2,6 +2,7 @@
 // plug-in it shows and stores, the line that counts the inputs, the refusal
 // of an empty input list, the keyboard, and a screenshot in both modes.
 #include "VdrgTestKit.h"
+#include "modules/ZRK_ClsModuleList.h"
 #include "widgets/ZRK_InputsWidget.h"
 #include "widgets/ZRK_StatusLabel.h"
 
@@ -38,7 +39,10 @@ TEST(ClsDialog, TitleAndThePluginShownAndStored)
         const char* shown;
     };
     const std::string upper = QString::fromUtf8(last).toUpper().toStdString();
-    for (const PluginCase& p : std::vector<PluginCase>{{"No Such Module", first}, {upper, first}, {"", first}}) {
+    // A name not listed shows the first plug-in; no name (a command stored
+    // before commands named one) the plug-in such a command runs.
+    for (const PluginCase& p :
+         std::vector<PluginCase>{{"No Such Module", first}, {upper, first}, {"", ZRK_ClsModuleList::kDefaultPlugin}}) {
         SCOPED_TRACE(p.stored);
         ZRK_ClsCommand unnamed(&c.user);
         unnamed.SetPluginName(p.stored.c_str());

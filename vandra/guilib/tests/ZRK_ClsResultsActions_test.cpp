@@ -160,9 +160,9 @@ TEST_F(ResultsActions, CopyAndMoveChangeExactlyTheSelectedFilesThread)
     EXPECT_EQ(copied, (std::set<std::string>{"deep.txt", "b.txt"}));
     EXPECT_EQ(Snapshot(m_tree), before);
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles);
-    ASSERT_FALSE(yes.prompts.empty());
-    EXPECT_TRUE(yes.prompts[0].text.startsWith("The report was created on a different date"))
-        << "a report loaded from the server is not the run just made";
+    for (const WPQ_Prompt& prompt : yes.prompts)
+        EXPECT_FALSE(prompt.text.startsWith("The report was created on"))
+            << "a report of this host made today is no foreign one: " << prompt.text.toStdString();
 
     // Move one: it leaves its place, and the results lose it.
     SelectFiles({"deep.txt"});
@@ -194,15 +194,17 @@ TEST_F(ResultsActions, DeleteRemovesOnlyTheFilesThatReallyWentThread)
     std::ofstream(m_tree + "/docs/b.txt", std::ios::app) << "more";
     SelectFiles({"deep.txt", "a.txt", "b.txt"});
     guitest::PromptRecorder yes(QMessageBox::Yes);
-    guitest::WhenOpened([](QWidget* top) {
+    QString outcome;
+    guitest::WhenOpened([&outcome](QWidget* top) {
         auto* dialog = qobject_cast<ZRK_DeleteDlg*>(top);
         ASSERT_NE(dialog, nullptr) << "the delete dialog opened";
         EXPECT_EQ(dialog->GetStatusLabel()->GetText().toStdString(), "3 selected files will be deleted. Are you sure?");
         // A run with a refused file shows its outcome until closed.
-        CloseProgressWhenDone();
+        CloseProgressWhenDone(&outcome);
         guitest::Ok(dialog)->click();
     });
     pane->DeleteFiles();
+    EXPECT_EQ(outcome, "Operation Completed With Errors (1 error)");
     EXPECT_FALSE(fs::exists(m_tree + "/docs/sub/deep.txt"));
     EXPECT_FALSE(fs::exists(m_tree + "/docs/a.txt"));
     EXPECT_TRUE(fs::exists(m_tree + "/docs/b.txt"));
@@ -217,6 +219,16 @@ TEST_F(ResultsActions, DeleteRemovesOnlyTheFilesThatReallyWentThread)
     for (int i = 0; i < tree->RowCount(); ++i)
         listed |= QString::fromStdString(tree->RowName(i)).endsWith("/docs/b.txt");
     EXPECT_TRUE(listed) << "the file that stayed stays in the results";
+    // Both files refused: nothing was done, and the dialog says so.
+    std::ofstream(m_tree + "/docs/caf\xc3\xa9 menu.txt", std::ios::app) << "more";
+    SelectFiles({"b.txt", "caf\xc3\xa9 menu.txt"});
+    guitest::WhenOpened([&outcome](QWidget* top) {
+        CloseProgressWhenDone(&outcome);
+        guitest::Ok(qobject_cast<QDialog*>(top))->click();
+    });
+    pane->DeleteFiles();
+    EXPECT_EQ(outcome, "Operation Failed (2 errors)");
+    EXPECT_TRUE(fs::exists(m_tree + "/docs/b.txt") && fs::exists(m_tree + "/docs/caf\xc3\xa9 menu.txt"));
 }
 
 TEST_F(ResultsActions, AReportOfAnotherHostAsksAndNoChangesNothingThread)
@@ -238,7 +250,7 @@ TEST_F(ResultsActions, AReportOfAnotherHostAsksAndNoChangesNothingThread)
         EXPECT_EQ(no.prompts[0].title.toStdString(), "Warning");
         EXPECT_EQ(no.prompts[0].text.toStdString(),
                   "The report was created on a different host computer (elsewhere.example) and\n"
-                  "the currenttly displayed files and directories may be not available.\n"
+                  "the currently displayed files and directories may not be available.\n"
                   "Are you sure you want to perform the selected operation?");
         EXPECT_EQ(no.prompts[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
     }
@@ -250,6 +262,18 @@ TEST_F(ResultsActions, AReportOfAnotherHostAsksAndNoChangesNothingThread)
         EXPECT_EQ(dialog.pane->ConfirmForeignReport(), 1);
         EXPECT_EQ(yesToAll.prompts.size(), 1u);
     }
+    // A report of this host made on an earlier day asks with its date.
+    std::unique_ptr<ZRK_ClsReport> old(m_report.Clone());
+    old->SetAbsTime(m_report.GetAbsTime() - 2 * 86400ULL * 10000000ULL);
+    old->SetDate("2026/01/02");
+    PaneDialog earlier(m_configs, old.get(), &m_custom);
+    ASSERT_EQ(earlier.pane->FillDialog(), 1);
+    WaitForCategories(earlier.pane);
+    guitest::PromptRecorder no(QMessageBox::No);
+    EXPECT_EQ(earlier.pane->ConfirmForeignReport(), 0);
+    ASSERT_EQ(no.prompts.size(), 1u);
+    EXPECT_TRUE(no.prompts[0].text.startsWith("The report was created on a different date (2026/01/02) and\n"))
+        << no.prompts[0].text.toStdString();
 }
 
 TEST_F(ResultsActions, CompressedCopyPacksTheSelectedFilesThread)
@@ -395,6 +419,8 @@ TEST_F(ResultsActions, TheDesktopChecksTheSelectionFirstAndAsksForHostAndDayThre
     std::unique_ptr<ZRK_ClsReport> foreign(m_report.Clone());
     foreign->SetHostName("elsewhere.example");
     foreign->SetLoaded(1);
+    // Made two days ago: the desktop asks about the day too.
+    foreign->SetAbsTime(m_report.GetAbsTime() - 2 * 86400ULL * 10000000ULL);
     PaneDialog dialog(m_configs, foreign.get(), &m_custom, WPQ_ResultsProgram::Desktop());
     ASSERT_EQ(dialog.pane->FillDialog(), 1);
     WaitForCategories(dialog.pane);
@@ -414,7 +440,7 @@ TEST_F(ResultsActions, TheDesktopChecksTheSelectionFirstAndAsksForHostAndDayThre
                                             "Select one or more groups, classes or files to compress."}));
     }
     tree->SelectRow(0);
-    const QString tail = "the currenttly displayed files and directories may be not available.\n"
+    const QString tail = "the currently displayed files and directories may not be available.\n"
                          "Are you sure you want to perform the selected operation?";
     const QString host = "The report was created on a different host computer (elsewhere.example) and\n" + tail;
     const QString day = QString("The report was created on a different date (%1) and\n").arg(foreign->GetDate()) + tail;

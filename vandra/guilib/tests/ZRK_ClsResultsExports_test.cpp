@@ -36,7 +36,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numeric>
 #include <sstream>
 
@@ -68,6 +70,14 @@ std::map<std::string, std::pair<std::string, std::string>> ReadBack(const std::s
         rows[line.substr(0, b)] = {line.substr(b + 1, a - b - 1), line.substr(a + 1)};
     }
     return rows;
+}
+
+// The text of an export as a reader sees it (a PDF's through pdftotext).
+std::string ExportedText(const std::string& kind, const std::string& path)
+{
+    if (kind == "pdf") return Capture("pdftotext -layout '" + path + "' - 2>/dev/null");
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The file entries a report keeps of each class (at most cap), over the
@@ -156,6 +166,10 @@ TEST_F(ResultsExports, CategoriesInEveryFormatReadBackWithTheirReaders)
         EXPECT_EQ(prompts.Texts(), QStringList{"Operation Successfully Completed"});
         const auto back = ReadBack(kind, path);
         ASSERT_EQ(back.size(), rows.size());
+        // A category table has no owners: no empty table of them either.
+        if (std::string(kind) == "html" || std::string(kind) == "text" || std::string(kind) == "pdf") {
+            EXPECT_EQ(ExportedText(kind, path).find("Owners"), std::string::npos);
+        }
         for (const auto& [name, count] : rows) {
             ASSERT_TRUE(back.count(name)) << name;
             EXPECT_EQ(back.at(name).first, std::to_string(count.files)) << name;

@@ -2,15 +2,20 @@
 """Counts the files of a tree by category, independently of the program.
 
 usage: results_counts.py KIND ROOT
-KIND: ext, size, owner, myear, top, custom, all. Walks ROOT with os.scandir
-(links not followed; every entry that is not a folder is a file, of its own
-size) and prints one line per category: text TAB files TAB bytes, with the
-category texts the results pane shows.
+KIND: ext, size, owner, myear, top, custom, attr, all. Walks ROOT with
+os.scandir (links not followed; every entry that is not a folder is a file,
+of its own size; a file with several names counts under the first one met,
+as the walk hands it on once) and prints one line per category: text TAB
+files TAB bytes, with the category texts the results pane shows. attr puts a
+file in one category for each Linux attribute it has (none for a plain file).
 KIND files prints one line per file instead: its path, its size and its
 category of each kind above, in that order, separated by TABs.
 """
+import fcntl
 import os
 import pwd
+import stat
+import struct
 import sys
 import time
 
@@ -50,15 +55,67 @@ def owner(uid):
 
 
 def files(root):
-    stack = [root]
+    stack, seen = [root], set()
     while stack:
         folder = stack.pop()
         with os.scandir(folder) as entries:
             for entry in entries:
                 if entry.is_dir(follow_symlinks=False):
                     stack.append(entry.path)
-                else:
-                    yield folder, entry.name, entry.stat(follow_symlinks=False)
+                    continue
+                st = entry.stat(follow_symlinks=False)
+                if st.st_nlink > 1:
+                    if (st.st_dev, st.st_ino) in seen:
+                        continue
+                    seen.add((st.st_dev, st.st_ino))
+                yield folder, entry.name, st
+
+
+FS_IOC_GETFLAGS = 0x80086601
+FS_COMPR_FL, FS_IMMUTABLE_FL, FS_APPEND_FL = 0x4, 0x10, 0x20
+
+
+def fs_flags(path):
+    """The file system's flags of a regular file (chattr's), 0 where it keeps none."""
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_NONBLOCK)
+    except OSError:
+        return 0
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, FS_IOC_GETFLAGS, struct.pack("i", 0)))[0]
+    except OSError:
+        return 0
+    finally:
+        os.close(fd)
+
+
+def attributes(folder, name, st):
+    """The Linux attributes of "Categorize By File Attributes" that a file has."""
+    mode = st.st_mode
+    regular = stat.S_ISREG(mode)
+    found = []
+    if not mode & stat.S_IWUSR:
+        found.append("Read-only")
+    if name.startswith("."):
+        found.append("Hidden")
+    if regular and st.st_blocks * 512 < st.st_size:
+        found.append("Sparse")
+    if stat.S_ISLNK(mode):
+        found.append("Symbolic Link")
+    flags = fs_flags(os.path.join(folder, name)) if regular else 0
+    if flags & FS_COMPR_FL:
+        found.append("Compressed")
+    if regular and mode & 0o111:
+        found.append("Executable")
+    if regular and mode & (stat.S_ISUID | stat.S_ISGID):
+        found.append("Set-ID")
+    if st.st_nlink > 1:
+        found.append("Hard-Linked")
+    if flags & FS_IMMUTABLE_FL:
+        found.append("Immutable")
+    if flags & FS_APPEND_FL:
+        found.append("Append-Only")
+    return found
 
 
 def category(kind, root, folder, name, st):
@@ -95,9 +152,10 @@ def main():
         return
     counts = {}
     for folder, name, st in files(root):
-        key = category(kind, root, folder, name, st)
-        f, b = counts.get(key, (0, 0))
-        counts[key] = (f + 1, b + st.st_size)
+        keys = attributes(folder, name, st) if kind == "attr" else [category(kind, root, folder, name, st)]
+        for key in keys:
+            f, b = counts.get(key, (0, 0))
+            counts[key] = (f + 1, b + st.st_size)
     for key in sorted(counts):
         sys.stdout.write("%s\t%d\t%d\n" % (key, counts[key][0], counts[key][1]))
 

@@ -18,6 +18,20 @@ ZRK_ClsTask::~ZRK_ClsTask()
     if (m_manager && m_manager->GetProcessStatus() == ZRK_STATUS_RUNNING) m_manager->StopProcess(1);
 }
 
+int ZRK_ClsTask::GetProgress(uint32_t* percent) const
+{
+    const uint32_t status = GetStatus();
+    *percent = 0;
+    if (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED) {
+        ZRK_FileScanner* scanner = m_manager->GetFileScanner();
+        if (!scanner->IsProgressKnown()) return 0;
+        *percent = scanner->GetProgress();
+    } else if (status == ZRK_STATUS_COMPLETED || status == ZRK_STATUS_COMPLETED_WITH_ERRORS) {
+        *percent = 100;
+    }
+    return 1;
+}
+
 int ZRK_ClsTask::IsLive(uint32_t status)
 {
     return status == ZRK_STATUS_IDLE || status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED ||

@@ -46,6 +46,11 @@ class ZRK_ClsTask : public ZRK_Object
     const char* GetCommandName() const { return m_commandName; }
     void SetCommandName(const char* name) { ZRK_SetText(m_commandName, name); }
 
+    // The share of the run's walk done (the file scanner's figure, 0 to
+    // 100) while it runs or is paused, 100 once it completed, 0 before it
+    // runs and after any other end. 1 with *percent, or 0 while the running
+    // walk has no figure (clients then show that it is busy).
+    int GetProgress(uint32_t* percent) const;
     // Why a run that ended failed after its walk (its report could not be
     // filed); empty otherwise. Set by the task manager thread before the
     // final status, read under the manager's Holder.

@@ -230,6 +230,11 @@ int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32
             return 0;
         }
     }
+    // The share of the walk done, a number beside the rows' texts (a client
+    // that shows rows by their labels passes it by); none while the walk has
+    // no figure.
+    uint32_t percent = 0;
+    if (task->GetProgress(&percent) && !statusList->AddField("Progress", percent, 0)) return 0;
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "agents/ZRK_VandraSink.h"
 
+#include "ZRK_Report.h"
 #include "ZRK_Time.h"
 #include "base/WPQ_Escape.h"
 #include "jobs/ZRK_DebugLog.h"
@@ -28,7 +29,7 @@ int ZRK_VandraSink::IsJournalStream()
 void ZRK_VandraSink::OnReport(const ZRK_ReportMessage& message)
 {
     if (m_log) m_log->OnReport(message);
-    std::string text = WPQ_Escape::Printable(message.text.c_str());
+    std::string text = WPQ_Escape::Printable(ZRK_UserText(message.text.c_str()));
     if (m_journal) {
         // syslog priorities: 7 debug, 6 info, 4 warning, 3 error.
         int priority = message.level <= ZRK_LEVEL_DEBUG     ? 7

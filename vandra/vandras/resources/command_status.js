@@ -19,6 +19,19 @@ document.addEventListener('DOMContentLoaded', function () {
     if (element && element.getAttribute('src') !== source) element.setAttribute('src', source);
   }
 
+  // The share of the walk done; an empty one (no figure yet) makes the bar busy.
+  function setProgress(value) {
+    var bar = document.getElementById('cs_progress');
+    if (!bar) return;
+    if (value === null || value === '') {
+      if (bar.hasAttribute('value')) bar.removeAttribute('value');
+      setText('cs_percent', '');
+      return;
+    }
+    if (bar.getAttribute('value') !== value) bar.setAttribute('value', value);
+    setText('cs_percent', value + ' %');
+  }
+
   function update(doc) {
     var command = doc.documentElement;
     if (!command || command.nodeName !== 'command') throw new Error('not a command status');
@@ -27,6 +40,7 @@ document.addEventListener('DOMContentLoaded', function () {
     setText('cs_files', command.getAttribute('files'));
     setText('cs_space', command.getAttribute('space'));
     setText('cs_errors', command.getAttribute('errors'));
+    setProgress(command.getAttribute('progress'));
     setSource('cs_icon', command.getAttribute('icon'));
     setSource('cs_picture', command.getAttribute('picture'));
     section.setAttribute('data-active', command.getAttribute('active'));

@@ -197,6 +197,7 @@ TEST(VandrasCrash, AChangeThatCannotBeSavedIsAnsweredErr)
     EXPECT_EQ(admin->SetupSmtpServer("mail.example", "", "", "vandra@example", 25, 0, 0, 0, 0, &status), 0);
     EXPECT_EQ(admin->ResetTasksStatistics(), 0);
     EXPECT_TRUE(server.OutputHas("The change of the request AddUser cannot be saved"));
+    EXPECT_FALSE(server.OutputHas("ZRK_VandraAgent")) << "no name of the code in what the journal shows";
 }
 
 TEST(VandrasCrash, KillDuringARunLeavesStoreAndConfigurationIntact)

@@ -351,7 +351,8 @@ TEST_F(VandrasRequests, RepliesAreCompactOnlyForARequesterThatReadsThem)
         ASSERT_EQ(a.GetData()->SaveToBuffer(x, &err), 1);
         ASSERT_EQ(b.GetData()->SaveToBuffer(y, &err), 1);
         EXPECT_TRUE(x == y) << "the two forms read as different fields";
-        EXPECT_LT(compact.size() * 3, plain.size());
+        // The names go once; values (a command's plug-in, title, host) stay.
+        EXPECT_LT(compact.size() * 5, plain.size() * 2);
     }
     // The client's own requests announce it, and its calls read either form.
     ZRK_ClsCommandList list;

@@ -159,6 +159,8 @@ struct tagZRK_WEB_COMMAND_STATE {
     uint32_t errors = 0;           // entries of the task's process log
     uint32_t files = 0;            // of the task, else of the command's last report
     uint64_t space = 0;            // bytes, likewise
+    int progressKnown = 1;         // 0 while the running walk has no figure (ZRK_ClsTask::GetProgress)
+    uint32_t progress = 0;         // the share of the walk done, 0 to 100
     char icon[ZRK_NAME_SIZE] = ""; // "resources/..._16px.png"
     char statusName[ZRK_NAME_SIZE] = "NA";
 };

@@ -146,7 +146,7 @@ int ZRK_ClsWebSrv::AnswerFormError(tagZRK_HTTP_WEB_DATA* context, uint32_t statu
     page->SetStatusCode(status);
     page->OpenPage(nullptr);
     int done = AddPageHeader(context) && page->AddText("<div class='message error_message standalone'>") &&
-               page->AddString("<p>%s</p>", text ? text : "") && page->AddText("<div class='toolbar'>") &&
+               page->AddString("<p>%s</p>", text ? ZRK_UserText(text) : "") && page->AddText("<div class='toolbar'>") &&
                AddBackButton(context, "Back") && page->AddText("</div></div>") && AddPageFooter(context);
     return done ? 1 : 0;
 }

@@ -80,6 +80,20 @@ std::string CommandLink(const char* page, uint32_t id)
 {
     return std::string(page) + "?cid=" + std::to_string(id);
 }
+
+// The bar of the share of the walk done; without a value while the walk
+// has no figure, which browsers draw as a busy bar.
+std::string ProgressElement(const tagZRK_WEB_COMMAND_STATE& state)
+{
+    if (!state.progressKnown) return "<progress id='cs_progress' max='100'></progress>";
+    const std::string value = std::to_string(state.progress);
+    return "<progress id='cs_progress' max='100' value='" + value + "'>" + value + " %</progress>";
+}
+
+std::string ProgressText(const tagZRK_WEB_COMMAND_STATE& state)
+{
+    return state.progressKnown ? std::to_string(state.progress) + " %" : std::string();
+}
 } // namespace
 
 // ---- commands and their state ----------------------------------------------------
@@ -147,6 +161,7 @@ void ZRK_ClsWebSrvStatus::GetCommandState(const tagZRK_WEB_COMMAND& command, tag
             state->files = run->GetTotalFiles();
             state->space = run->GetTotalSpace();
             state->errors = run->GetProcessLog()->GetErrorCount();
+            state->progressKnown = task->GetProgress(&state->progress);
             ZRK_StrnCpy(state->statusName, ZRK_ClsTask::GetStatusName(state->status), sizeof state->statusName);
         }
     }
@@ -298,6 +313,8 @@ int ZRK_ClsWebSrvStatus::ShowCommand(tagZRK_HTTP_WEB_DATA* context)
         page->AddString("<tr><td>Total Files:</td><td id='cs_files'>%lu</td></tr>", (unsigned long)state.files) &&
         page->AddString("<tr><td>Disk Space:</td><td id='cs_space'>%s</td></tr>", Size(state.space).c_str()) &&
         page->AddString("<tr><td>Errors:</td><td id='cs_errors'>%lu</td></tr>", (unsigned long)state.errors) &&
+        page->AddString("<tr><td>Progress:</td><td>%s <span id='cs_percent'>%s</span></td></tr>",
+                        ProgressElement(state).c_str(), ProgressText(state).c_str()) &&
         page->AddString("<tr><td>Directories:</td><td class='inputs'>%s</td></tr>", H(command.inputs).c_str()) &&
         page->AddText("</table>") &&
         page->AddString("<div class='picture'><img id='cs_picture' src='%s' alt=''></div></div>",
@@ -320,12 +337,14 @@ int ZRK_ClsWebSrvStatus::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
     tagZRK_WEB_COMMAND_STATE state;
     GetCommandState(command, &state);
     ZRK_StringList lines;
-    // active, icon and picture are what the command page's script shows.
+    // active, icon, picture and progress (empty while the walk has no
+    // figure) are what the command page's script shows.
     if (!lines.AddStringEx("<command cid='%lu' stime='%s' tstatus='%lu' active='%d' icon='%s' "
-                           "picture='%s' files='%lu' space='%s' errors='%lu'>%s</command>",
+                           "picture='%s' files='%lu' space='%s' errors='%lu' progress='%s'>%s</command>",
                            (unsigned long)id, Now().c_str(), (unsigned long)state.status, state.active, state.icon,
                            StatusPicture(state.status), (unsigned long)state.files, Size(state.space).c_str(),
-                           (unsigned long)state.errors, state.statusName))
+                           (unsigned long)state.errors,
+                           state.progressKnown ? std::to_string(state.progress).c_str() : "", state.statusName))
         return 0;
     context->reply->SetKind(ZRK_HTTP_REPLY_DATA);
     context->reply->GetData()->SetContentType("text/xml; charset=utf-8");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sys/acl.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 
 using namespace FileActionTestKit;
 
@@ -33,7 +34,16 @@ struct CopyCase {
     bool times; // old modification time carried
     bool acl;   // extra ACL entry carried
     uint32_t notes;
+    bool xattrs = false; // the user and trusted extended attributes carried
 };
+
+// The value of an extended attribute of a file, empty when it has none.
+std::string Xattr(const std::string& path, const char* name)
+{
+    char value[256];
+    ssize_t n = lgetxattr(path.c_str(), name, value, sizeof value);
+    return n > 0 ? std::string(value, size_t(n)) : std::string();
+}
 
 } // namespace
 
@@ -47,9 +57,9 @@ TEST(WPQ_FileCopier, CopyFlagsCarryTheirMetadata)
         {"times", ZRK_COPY_TIMESTAMPS, false, false, true, false, 0},
         {"dacl", ZRK_COPY_DACL | ZRK_COPY_ATTRIBUTES, true, false, false, true, 0},
         {"verify", ZRK_COPY_VERIFY, false, false, false, false, 0},
-        {"sacl", ZRK_COPY_SACL, false, false, false, false, WPQ_NOTE_SACL},
+        {"extended attributes", ZRK_COPY_SACL, false, false, false, false, 0, true},
         {"compressed", ZRK_COPY_COMPRESSED, false, false, false, false, WPQ_NOTE_COMPRESSION},
-        {"all", 0x1 | 0x2 | 0x4 | 0x8 | 0x80, true, true, true, true, 0},
+        {"all", 0x1 | 0x2 | 0x4 | 0x8 | 0x20 | 0x80, true, true, true, true, 0, true},
     };
     std::string root = WPQ_TestScratchDir();
     std::string src = root + "/src.bin";
@@ -63,6 +73,8 @@ TEST(WPQ_FileCopier, CopyFlagsCarryTheirMetadata)
     ASSERT_NE(acl, nullptr);
     ASSERT_EQ(acl_set_file(src.c_str(), ACL_TYPE_ACCESS, acl), 0);
     acl_free(acl);
+    ASSERT_EQ(setxattr(src.c_str(), "user.comment", "kept", 4, 0), 0) << "the scratch folder keeps extended attributes";
+    const bool trusted = geteuid() == 0 && setxattr(src.c_str(), "trusted.mark", "t", 1, 0) == 0;
     SetTimes(src, 1000000000, 123456700);
     const std::string srcAcl = AclText(src);
     ASSERT_NE(srcAcl.find("1234"), std::string::npos);
@@ -94,6 +106,10 @@ TEST(WPQ_FileCopier, CopyFlagsCarryTheirMetadata)
         EXPECT_EQ(st.st_uid == kNobody, c.owner);
         EXPECT_EQ(st.st_mtim.tv_sec == 1000000000 && st.st_mtim.tv_nsec == 123456700, c.times);
         EXPECT_EQ(AclText(out + "/copy.bin").find("1234") != std::string::npos, c.acl);
+        EXPECT_EQ(Xattr(out + "/copy.bin", "user.comment"), c.xattrs ? "kept" : "");
+        if (trusted) {
+            EXPECT_EQ(Xattr(out + "/copy.bin", "trusted.mark"), c.xattrs ? "t" : "");
+        }
     }
 }
 

@@ -62,12 +62,13 @@ void MakeScene(Scene& s, const std::string& root, int extra = 0)
     s.command.SetStreamCount(3);
 }
 
-int RunToEnd(ZRK_ClsProc& proc)
+// Runs proc to its end; its final status (0xFFFFFFFF when it did not start).
+uint32_t RunToEnd(ZRK_ClsProc& proc)
 {
-    if (!proc.StartProcess()) return 0;
+    if (!proc.StartProcess()) return 0xFFFFFFFF;
     while (proc.Wait(100) != ZRK_WAIT_OK) {
     }
-    return proc.GetProcessStatus() == ZRK_STATUS_COMPLETED ? 1 : 0;
+    return proc.GetProcessStatus();
 }
 
 // Folder of a class in the output: group "Depth N", class by size.
@@ -222,7 +223,7 @@ TEST(ZRK_ClsProc, EveryActionKindEndToEnd)
         ASSERT_EQ(proc.InitReport(&s.command, &s.report), 1);
         EXPECT_EQ(proc.GetTotalFiles(), s.files.size());
         EXPECT_EQ(proc.GetTotalSpace(), s.bytes);
-        ASSERT_EQ(RunToEnd(proc), 1) << proc.GetStatusString();
+        ASSERT_EQ(RunToEnd(proc), uint32_t(ZRK_STATUS_COMPLETED)) << proc.GetStatusString();
         EXPECT_EQ(proc.GetProcessLog()->GetErrorCount(), 0u);
         EXPECT_EQ(proc.GetDoneFiles(), s.files.size());
         EXPECT_EQ(proc.GetErrorFiles(), 0u);
@@ -251,7 +252,9 @@ TEST(ZRK_ClsProc, FileChangedAfterScanIsRefused)
         s.command.SetActionValue(mode == ZRK_PROCESS_ZIP_MOVE ? (s.out + "/a.zip").c_str() : s.out.c_str());
         ZRK_ClsProc proc(nullptr, nullptr);
         ASSERT_EQ(proc.InitReport(&s.command, &s.report), 1);
-        ASSERT_EQ(RunToEnd(proc), 1);
+        // A refused file is no success: the run says it had errors.
+        ASSERT_EQ(RunToEnd(proc), uint32_t(ZRK_STATUS_COMPLETED_WITH_ERRORS));
+        EXPECT_STREQ(proc.GetStatusString(), "Operation Completed With Errors");
         EXPECT_EQ(proc.GetErrorFiles(), 1u);
         EXPECT_EQ(proc.GetDoneFiles(), s.files.size() - 1);
         EXPECT_EQ(WPQ_TestReadFile(changed), "changed after the scan, longer");
@@ -286,7 +289,7 @@ TEST(ZRK_ClsProc, LinksPlantedAfterTheScanAreNotFollowed)
     s.command.SetProcessMode(ZRK_PROCESS_DELETE);
     ZRK_ClsProc proc(nullptr, nullptr);
     ASSERT_EQ(proc.InitReport(&s.command, &s.report), 1);
-    ASSERT_EQ(RunToEnd(proc), 1);
+    ASSERT_EQ(RunToEnd(proc), uint32_t(ZRK_STATUS_COMPLETED_WITH_ERRORS));
     EXPECT_EQ(proc.GetErrorFiles(), 5u);
     EXPECT_EQ(proc.GetDoneFiles(), 5u);
     for (const char* name : kNames)
@@ -315,7 +318,7 @@ TEST(ZRK_ClsProc, SelectionsAndStatusTable)
     ZRK_ClsProc proc(nullptr, nullptr);
     ASSERT_EQ(proc.Init(&s.command, s.report.GetPathHash(), &select), 1);
     EXPECT_EQ(proc.GetTotalFiles(), 2u);
-    ASSERT_EQ(RunToEnd(proc), 1);
+    ASSERT_EQ(RunToEnd(proc), uint32_t(ZRK_STATUS_COMPLETED));
     std::string folder = s.out + "/" + group->GetGroupName() + "/" + cls->GetClassName();
     EXPECT_EQ(List(folder).size(), 2u);
     EXPECT_TRUE(proc.GetRemovedEntries().empty()) << "a copy leaves the sources where they are";

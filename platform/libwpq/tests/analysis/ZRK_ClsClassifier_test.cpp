@@ -112,7 +112,6 @@ TEST_F(ClsClassifierTest, EveryModeOnAReport)
     std::string rootName = std::filesystem::path(s_root).filename().string();
     std::string owner = EngineShell("id -un");
     std::string nobody = EngineShell("id -un 65534");
-    const char* archive = WPQ_GetFileAttributeName(ZRK_ATTR_ARCHIVE);
     struct Case {
         uint32_t mode;
         std::map<std::string, uint32_t> expected; // empty: only the total of 5 is checked
@@ -138,9 +137,9 @@ TEST_F(ClsClassifierTest, EveryModeOnAReport)
           {"Last Accessed in the Future", 1},
           {"Last Accessed 1 - 2 Years", 1}}},
         {11, {}},
+        // The Linux attributes a file has; a plain regular file is in none.
         {15,
-         {{archive, 5},
-          {WPQ_GetFileAttributeName(ZRK_ATTR_HIDDEN), 1},
+         {{WPQ_GetFileAttributeName(ZRK_ATTR_HIDDEN), 1},
           {WPQ_GetFileAttributeName(ZRK_ATTR_READONLY), 1},
           {WPQ_GetFileAttributeName(ZRK_ATTR_SPARSE), 1}}},
         {16, {{"top1", 2}, {"top2", 2}, {rootName, 1}}},

@@ -68,6 +68,8 @@ class SearchViewTest : public ::testing::Test
         EngineWriteFile(s_root + "/docs/notes.txt", 10);
         EngineWriteFile(s_root + "/src/main.c", 300);
         EngineWriteFile(s_root + "/src/sub/util.c", 400);
+        // A program: a file with an attribute of its own (mode 15).
+        ASSERT_EQ(chmod((s_root + "/src/main.c").c_str(), 0755), 0);
         EngineWriteFile(s_root + "/logs/big.log", 5000);
         s_manager = new ZRK_ClsManager(nullptr, nullptr, nullptr);
         ZRK_ClsCommand command;

@@ -274,10 +274,10 @@ class CommandEditing(webtest.WebTestCase):
                  'One or more of the specified directories does not exist.'),
                 ({'classify_locations_mode': '1', 'classify_locations_value': ';'},
                  'Enter at least one directory or network share to classify.'),
-                ({'classify_locations_mode': '2'}, 'ZRK_ClsWebSrv::ClassifyFiles: invalid classify locations mode - 2'),
-                ({}, 'ZRK_ClsWebSrv::ClassifyFiles: cannot access classify locations mode.'),
+                ({'classify_locations_mode': '2'}, 'invalid classify locations mode - 2'),
+                ({}, 'cannot access classify locations mode.'),
                 ({'classify_locations_mode': '1', 'classify_locations_value': SMALL, 'classify_plugin': '99'},
-                 'ZRK_ClsWebSrv::ClassifyFiles: Invalid plugin ID - 99'),
+                 'Invalid plugin ID - 99'),
         ):
             with self.subTest(fields=fields):
                 fields = dict({'classify_plugin': '1'}, **fields)
@@ -285,6 +285,7 @@ class CommandEditing(webtest.WebTestCase):
                 status, _, body = http.post('/classify', fields)
                 self.assertEqual(status, 400)
                 self.assertIn(text.encode(), body)
+                self.assertNotIn(b'ZRK_', body, 'no name of the code on a page')
         status, _, body = http.get('/commands')
         names = [c.get('name') for c in ElementTree.fromstring(body)]
         self.assertEqual(sum(name.startswith('Classify Director') for name in names), 3)  # none added by a refusal
@@ -304,7 +305,7 @@ class CommandEditing(webtest.WebTestCase):
                 ({'process_dirs': ''}, 'Please, enter one or more directories to classify.', '/add_command'),
                 ({'process_dirs': '/' + 'x' * 4200}, 'The path is too long - ', '/add_command'),
                 ({'plugin': None}, 'cannot access plugin id in post data', '/add_command'),
-                ({'plugin': '77'}, 'ZRK_ClsWebSrv::UpdateCommand: Invalid plugin ID - 77', '/add_command'),
+                ({'plugin': '77'}, 'Invalid plugin ID - 77', '/add_command'),
                 ({'process_dirs': ''}, 'Please, enter one or more directories to classify.', '/edit_command?cid=' + cid),
                 ({'perf_mode': '3'}, 'Invalid performance mode.', '/edit_command_options?cid=' + cid),
                 ({'threads': 'many'}, 'Enter the number of processing threads.', '/edit_command_options?cid=' + cid),
@@ -323,6 +324,7 @@ class CommandEditing(webtest.WebTestCase):
                 status, _, body = http.post(path, fields)
                 self.assertIn(status, (400, 409))
                 self.assertIn(text.encode(), body)
+                self.assertNotIn(b'ZRK_', body, 'no name of the code on a page')
         # A refused edit left the command as it was; a refused add added nothing.
         self.open('/edit_command?cid=' + cid)
         self.assertEqual(self.find('#process_dirs').get_attribute('value'), SMALL)

@@ -6,8 +6,11 @@ UTF-8, shown escaped and kept as they are."""
 import atexit
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
+import time
+import unittest
 import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -190,6 +193,77 @@ class StatusPages(webtest.WebTestCase):
         self.assertEqual(http.get('/command_status')[0], 404)
         self.open('/command?cid=999')
         self.assertIn('Invalid command ID - 999', self.text('.message'))
+
+
+class ProgressOfARun(webtest.WebTestCase):
+    """The command page's bar is the share of the walk done: a tree that is
+    the whole of a file system (a tmpfs the test mounts), walked slowly."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.mount = os.path.join(SCRATCH, 'fs')
+        os.makedirs(cls.mount)
+        if subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=64m', 'vandra-test', cls.mount],
+                          stderr=subprocess.DEVNULL).returncode != 0:
+            raise unittest.SkipTest('this machine does not let the test mount a file system')
+        # Folders in folders (a walk finds most folders late): 6 + 60
+        # folders, 9000 files and the root are the inodes of the tmpfs.
+        for top in range(6):
+            for sub in range(10):
+                folder = os.path.join(cls.mount, 't%d' % top, 's%d' % sub)
+                os.makedirs(folder)
+                for f in range(150):
+                    with open(os.path.join(folder, 'f%03d.txt' % f), 'w') as out:
+                        out.write('x' * (f + 1))
+        cls.inodes = 1 + 66 + 9000
+        cls.server_options = dict(commands=['Paced=' + cls.mount], paced=['Paced'])
+        try:
+            super().setUpClass()
+        except BaseException:
+            subprocess.run(['umount', cls.mount])
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        subprocess.run(['umount', cls.mount])
+
+    def test_the_bar_follows_the_walk_to_its_end(self):
+        self.login()
+        self.open('/status')
+        for row in self.finds('#commands_table tbody tr'):
+            if row.find_element(webtest.By.CSS_SELECTOR, 'td.name a').get_attribute('title') == 'Paced':
+                row.find_element(webtest.By.CSS_SELECTOR, '.start_ctl button').click()
+                break
+        self.wait(lambda: self.path().startswith('/command?cid='), message='the command page')
+        cid = self.path().split('cid=')[1]
+        shown = []
+        # Files and bar come from one XML reply, read together: the files
+        # the walk has found (the server takes them in every 100 ms) and the
+        # share of the file system's inodes it has seen (folders too).
+        read = ("return [document.getElementById('cs_status').textContent, "
+                "document.getElementById('cs_files').textContent, "
+                "document.getElementById('cs_progress').getAttribute('value')]")
+        while True:
+            status, files, value = self.driver.execute_script(read)
+            if status == 'Completed':
+                break
+            if value not in (None, '') and status == 'Running':
+                value, files = int(value), int(files or 0)
+                self.assertLessEqual(value, (files + 66) * 100 // self.inodes + 8, 'files %d' % files)
+                self.assertGreaterEqual(value, files * 100 // self.inodes - 2, 'files %d' % files)
+                if 0 < value < 100 and (not shown or value != shown[-1]):
+                    shown.append(value)
+                    if len(shown) == 3:
+                        self.shot('command-progress')
+            time.sleep(0.05)
+        self.assertGreaterEqual(len(shown), 3, 'the bar moved while the run went on')
+        self.assertEqual(shown, sorted(shown), 'the bar never goes back')
+        self.wait(lambda: self.find('#cs_progress').get_attribute('value') == '100', message='a full bar')
+        self.assertEqual(self.text('#cs_percent'), '100 %')
+        status, _, body = self.http().get('/command_status?cid=' + cid)
+        self.assertEqual(status, 200)
+        self.assertEqual(ElementTree.fromstring(body).get('progress'), '100')
 
 
 if __name__ == '__main__':

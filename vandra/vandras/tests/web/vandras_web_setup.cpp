@@ -4,12 +4,13 @@
 //
 //   vandras_web_setup --home DIR [--admin NAME --password TEXT] [--http]
 //       [--session-timeout SECONDS] [--per-address N] [--user NAME:PASSWORD:PERMISSIONS]...
-//       [--command NAME=INPUT_FOLDER]... [--reports COUNT] [--report-label TEXT]
+//       [--command NAME=INPUT_FOLDER]... [--paced NAME]... [--reports COUNT] [--report-label TEXT]
 //       [--report-hosts NAME,NAME,...] [--oem]
 //
 // With --report-hosts the reports go round the hosts, each host's reports a
 // series of one input (its history), one day apart. --oem marks the build
-// as a vendor's (the OEM texts can be set).
+// as a vendor's (the OEM texts can be set). --paced makes a command walk at
+// the low speed with one scanner, so that a page sees its run going.
 // Exit code 0 when everything was written.
 #include "../WebTestReport.h"
 #include "ZRK_ConfigObj.h"
@@ -35,7 +36,7 @@ struct Setup {
     std::vector<std::string> hosts;
     uint32_t timeout = 0, reports = 0;
     int perAddress = -1; // the connections one address may hold; -1: the default
-    std::vector<std::string> users, commands;
+    std::vector<std::string> users, commands, paced;
 };
 
 int Usage(const char* why)
@@ -75,6 +76,13 @@ int Write(const Setup& s)
             !user.GetCommandList()->GetCommand(id, &command))
             return Usage("cannot add a command (--command NAME=INPUT)");
         command->AddInputDir(text.substr(eq + 1).c_str());
+    }
+    for (const std::string& name : s.paced) {
+        ZRK_ClsCommand* command = nullptr;
+        if (!user.GetCommand(name.c_str(), &command) || !command) return Usage("--paced names no command");
+        command->SetPerfMode(2);
+        command->SetDirScanThreads(1);
+        command->SetStreamCount(1);
     }
     if (s.reports) {
         user.SetMaxReportsInDatabase(1000);
@@ -121,6 +129,8 @@ int main(int argc, char** argv)
             s.users.push_back(value());
         else if (option == "--command")
             s.commands.push_back(value());
+        else if (option == "--paced")
+            s.paced.push_back(value());
         else if (option == "--reports")
             s.reports = uint32_t(strtoul(value().c_str(), nullptr, 10));
         else if (option == "--report-label")

@@ -94,11 +94,12 @@ class Server:
     from 0), labelled report_label; with report_hosts they go round those
     hosts, each host's reports a history of one input. oem: a vendor's
     build (its OEM texts can be set). per_address: the connections one
-    address may hold (0: no cap; None: the server's default).
+    address may hold (0: no cap; None: the server's default). paced: names
+    of commands that walk at the low speed (a page sees their runs going).
     """
 
     def __init__(self, host='127.0.0.1', http=False, session_timeout=None, users=(), commands=(), reports=0,
-                 report_label=None, report_hosts=(), oem=False, per_address=None):
+                 report_label=None, report_hosts=(), oem=False, per_address=None, paced=()):
         self.host = host
         self.scheme = 'http' if http else 'https'
         self.program = VandrasServer(PROGRAM)
@@ -114,6 +115,8 @@ class Server:
             args += ['--user', user]
         for command in commands:
             args += ['--command', command]
+        for name in paced:
+            args += ['--paced', name]
         if reports:
             args += ['--reports', str(reports)]
         if report_label:
