@@ -116,7 +116,7 @@ TEST(ScreensConcurrency, PieChartSlicesAndTheOthersRest)
         QDir(home).mkpath("v1.0");
         guitest::PathAnswer answer(home + "/" + typed);
         for (QPushButton* b : dialog.findChildren<QPushButton*>())
-            if (b->text() == "Save ...") b->click();
+            if (WPQ_Mnemonics::Plain(b->text()) == "Save ...") b->click();
         EXPECT_GT(QFileInfo(home + "/" + written).size(), 1000) << typed.toStdString();
         EXPECT_EQ(answer.prompts.size(), 1u);
     }

@@ -488,7 +488,7 @@ TEST_F(ResultsActions, TheDesktopsAnalysisProgressClosesByItselfThread)
                                   closedByItself = guitest::WaitFor([&] { return !w->isVisible(); }, 15000);
                                   if (!closedByItself)
                                       for (QPushButton* b : w->findChildren<QPushButton*>())
-                                          if (b->text() == "Close" && b->isEnabled()) b->click();
+                                          if (WPQ_Mnemonics::Plain(b->text()) == "Close" && b->isEnabled()) b->click();
                               });
     auto watch = WhenModal([](QWidget* w) { return qobject_cast<ZRK_SizeResultsDlg*>(w) != nullptr; },
                            [&](QWidget* w) {
