@@ -137,7 +137,11 @@ int WPQ_MainWindow::SetupGeometry(QApplication* app, int* maximized)
     // A screen that is gone, smaller or of another scale now: the window,
     // its frame and title bar with it, stays whole and reachable on the
     // screen there is. The stored place is the frame's.
-    const QSize size = (have ? stored.size() : this->size()).expandedTo(minimumSize());
+    // A first start opens wide enough for the whole tool bar where the
+    // screen has room, so that no button hides behind the tool bar's
+    // extension arrow before the user ever sized the window.
+    const QSize first = this->size().expandedTo(QSize(qMin(sizeHint().width(), area.width()), 0));
+    const QSize size = (have ? stored.size() : first).expandedTo(minimumSize());
     const QPoint centred = area.center() - QPoint(size.width() / 2, size.height() / 2 + WPQ_ScreenFit::kFrameTop / 2);
     const QRect place = WPQ_ScreenFit::KeepInside(QRect(have ? stored.topLeft() : centred, size), area);
     resize(place.size());
