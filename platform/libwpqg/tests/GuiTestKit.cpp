@@ -11,8 +11,10 @@
 #include <QPointer>
 #include <QtTest/QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -59,20 +61,21 @@ class QtEnvironment : public testing::Environment
         std::string home = getenv("VANDRA_HOME");
         const char* dpr = getenv("WPQG_DPR");
         int ratio = dpr && atoi(dpr) == 2 ? 2 : 1;
-        // Tests run in parallel processes: each writes its own copy and
-        // renames it into place, so no reader sees a half-written file.
-        std::string screen = home + "/screen-" + std::to_string(ratio) + ".json";
-        std::string draft = screen + "." + std::to_string(getpid());
-        FILE* json = fopen(draft.c_str(), "w");
-        if (json) {
-            fprintf(json,
-                    "{ \"screens\": [ { \"name\": \"S1\", \"x\": 0, \"y\": 0, \"width\": 1366, \"height\": 768, "
-                    "\"logicalDpi\": 96, \"logicalBpi\": 96, \"dpr\": %d } ] }\n",
-                    ratio);
-            fclose(json);
-            rename(draft.c_str(), screen.c_str());
+        // Tests run in parallel processes, each with a screen file of its
+        // own: a file they shared was seen missing by a process that started
+        // while others replaced it.
+        m_screen = home + "/screen-" + std::to_string(ratio) + "." + std::to_string(getpid()) + ".json";
+        FILE* json = fopen(m_screen.c_str(), "w");
+        if (!json) {
+            fprintf(stderr, "cannot write %s: %s\n", m_screen.c_str(), strerror(errno));
+            abort();
         }
-        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + screen).c_str(), 0);
+        fprintf(json,
+                "{ \"screens\": [ { \"name\": \"S1\", \"x\": 0, \"y\": 0, \"width\": 1366, \"height\": 768, "
+                "\"logicalDpi\": 96, \"logicalBpi\": 96, \"dpr\": %d } ] }\n",
+                ratio);
+        fclose(json);
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + m_screen).c_str(), 0);
         // Qt wants a private runtime folder; give it one of the scratch home.
         std::string runtime = home + "/runtime";
         mkdir(runtime.c_str(), 0700);
@@ -90,10 +93,12 @@ class QtEnvironment : public testing::Environment
     {
         delete m_app;
         m_app = nullptr;
+        unlink(m_screen.c_str());
     }
 
   private:
     QApplication* m_app = nullptr;
+    std::string m_screen;
 };
 
 [[maybe_unused]] testing::Environment* const g_env = testing::AddGlobalTestEnvironment(new QtEnvironment);
