@@ -97,6 +97,9 @@ ZRK_BatchProcessDlg::ZRK_BatchProcessDlg(QWidget* parent, WPQ_Config*, WPQ_Confi
 
     setMinimumSize(480, 244);
     resize(480, 244);
+    // Enter closes, as the focus starts there: the batch command runs on
+    // at the server whether this dialog watches it or not.
+    WPQ_DialogKit::SetDefaultButton(this, m_close);
     m_close->setFocus();
 }
 
