@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include <csignal>
 #include <cstring>
@@ -45,6 +46,15 @@ void AnswerPacedRun(const std::string& folder, const std::function<void(ZRK_ClsD
             },
             60000);
     });
+}
+
+// Folders in folders, of which a walk finds most late; gives the entries
+// the file system holds then (the root, the folders, the files).
+uint64_t MakeNestedTree(const std::string& root)
+{
+    for (int top = 0; top < 6; ++top)
+        vandratest::MakeTree(root + "/t" + std::to_string(top), 500, 100, 50);
+    return 1 + 6 + 60 + 3000;
 }
 
 class ClnRunsTest : public ::testing::Test
@@ -119,10 +129,7 @@ TEST_F(ClnRunsTest, TheProgressBarFollowsTheServersWalk)
     auto server = clntest::StartServer();
     zrktest::TmpfsMount fs(server->Base() + "/fs");
     if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
-    // Folders in folders: a walk finds most folders late.
-    for (int top = 0; top < 6; ++top)
-        vandratest::MakeTree(fs.Path() + "/t" + std::to_string(top), 500, 100, 50);
-    const uint64_t inodes = 1 + 6 + 60 + 3000; // the root, the folders, the files
+    const uint64_t inodes = MakeNestedTree(fs.Path());
     clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
     auto window = clntest::StartWindow({});
     ASSERT_TRUE(window);
@@ -150,6 +157,40 @@ TEST_F(ClnRunsTest, TheProgressBarFollowsTheServersWalk)
     window->Classify();
     EXPECT_GE(shown.size(), 3u) << "the bar moved while the run went on";
     EXPECT_EQ(last, 100) << "the completed run";
+}
+
+TEST_F(ClnRunsTest, AStoppedRunKeepsItsBarWhereTheWalkWas)
+{
+    auto server = clntest::StartServer();
+    zrktest::TmpfsMount fs(server->Base() + "/fs");
+    if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
+    MakeNestedTree(fs.Path());
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    int stoppedAt = -1;
+    QString ended;
+    int barAfter = -1;
+    AnswerPacedRun(fs.Path(), nullptr, [&](ZRK_ClsProcessDlg* progress) {
+        QProgressBar* bar = progress->GetProgressBar();
+        ASSERT_TRUE(guitest::WaitFor([&] { return bar->maximum() == 100 && bar->value() >= 5; }, 30000))
+            << bar->value();
+        stoppedAt = bar->value();
+        progress->GetStopButton()->click();
+        EXPECT_TRUE(guitest::WaitFor(
+            [&] { return progress->GetStatusLabel()->GetText() == "File Classification Canceled"; }, 30000));
+        ended = progress->GetStatusLabel()->GetText();
+        QTest::qWait(2 * ZRK_ClnSession::kSlowPollMs); // polls after the end change nothing
+        barAfter = bar->value();
+        progress->GetCloseButton()->click();
+    });
+    window->Classify();
+    EXPECT_EQ(ended, "File Classification Canceled");
+    EXPECT_GE(stoppedAt, 5);
+    EXPECT_LT(stoppedAt, 100);
+    EXPECT_GE(barAfter, stoppedAt) << "the bar does not fall back once the run stopped";
+    EXPECT_LT(barAfter, 100) << "a stopped walk is no whole one";
 }
 
 TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
