@@ -305,6 +305,11 @@ void ShowProgress(QProgressBar* bar, int known, uint32_t percent)
     bar->setValue(int(percent > 100 ? 100 : percent));
 }
 
+void StopProgress(QProgressBar* bar)
+{
+    if (bar->maximum() == 0) ShowProgress(bar, 1, 0);
+}
+
 uint32_t CurrentCode(QComboBox* combo)
 {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toUInt();

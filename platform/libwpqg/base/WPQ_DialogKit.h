@@ -108,6 +108,10 @@ void SetNoDefaultButton(QDialog* dialog);
 // figure (known 0), a busy bar that says only that the work goes on.
 void ShowProgress(QProgressBar* bar, int known, uint32_t percent);
 
+// A work that stopped or failed before its end: the bar keeps the share it
+// showed (the work did not reach the whole), and a busy bar stops, empty.
+void StopProgress(QProgressBar* bar);
+
 // Makes a tool button open menu at once when pressed. When the menu closes
 // away from the button (an entry was chosen, perhaps opening a dialog that
 // holds the mouse), the button is told that the mouse left: otherwise it

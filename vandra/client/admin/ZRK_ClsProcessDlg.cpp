@@ -257,9 +257,8 @@ void ZRK_ClsProcessDlg::ShowStatus(uint32_t status, uint32_t errorCount)
 void ZRK_ClsProcessDlg::ShowProgress(uint32_t status, ZRK_ConfigObj* statusList)
 {
     // The server sends the figure when it has one; a run without one is busy.
-    // A stopped or failed walk has no share of its own: the bar stays where
-    // the walk was when it ended.
-    if (status == kCanceled || status == kFailed || status == kAborted) return;
+    // A stopped or failed walk has no share of its own to send.
+    if (status == kCanceled || status == kFailed || status == kAborted) return WPQ_DialogKit::StopProgress(m_progress);
     uint32_t percent = 0;
     if (statusList && statusList->GetField("Progress", &percent))
         WPQ_DialogKit::ShowProgress(m_progress, 1, percent);

@@ -150,6 +150,9 @@ TEST(VandragRun, StopAsksAndCancels)
     EXPECT_EQ(dsktest::StatusBarLabel(&*window, "statusText")->text(), "Canceled");
     EXPECT_EQ(dsktest::StatusIcon(&*window)->GetStatus(), 4u);
     EXPECT_LT(window->GetManager()->GetProcessedFiles(), 3000u);
+    QProgressBar* bar = dsktest::ResultsPane(&*window)->GetProgressBar();
+    EXPECT_EQ(bar->maximum(), 100) << "no busy bar once the run stopped";
+    EXPECT_LT(bar->value(), 100) << "a stopped walk is no whole one";
 }
 
 // The progress bar is the walk's share of a tree of known size: a tmpfs
