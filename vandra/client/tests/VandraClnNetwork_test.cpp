@@ -416,7 +416,11 @@ TEST_F(ClnNetworkScreens, ABatchOfChosenSharesIsStartedAndCountsTheirFiles)
     ASSERT_TRUE(m_admin->GetBatchCommandTasks(batches[0].c_str(), &tasks));
     ASSERT_EQ(tasks.Count(), 1u);
     ZRK_BatchTask* task = tasks.GetHead()->GetValue();
-    EXPECT_EQ(task->GetProcessStatus(), 1u);
+    // Completed; with errors when a folder of another program vanished
+    // from the share while the task walked it.
+    EXPECT_TRUE(task->GetProcessStatus() == ZRK_STATUS_COMPLETED ||
+                task->GetProcessStatus() == ZRK_STATUS_COMPLETED_WITH_ERRORS)
+        << task->GetProcessStatus();
     ZRK_ClsReport report;
     ASSERT_TRUE(m_admin->GetReport(0, task->GetReportId(), &report)) << m_server->Output();
     EXPECT_EQ(report.GetProcessedFiles(), uint32_t(made));
