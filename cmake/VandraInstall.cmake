@@ -121,11 +121,21 @@ function(vandra_install_man_pages)
       DEPENDS ${program} ${include}
       COMMENT "Making the manual page of ${program} from its help"
       VERBATIM)
-    list(APPEND pages ${page})
+    # A target of its own, for a test that reads one page in a build that
+    # makes only the test programs.
+    add_custom_target(vandra_man_${program} DEPENDS ${page})
+    list(APPEND pages vandra_man_${program})
     vandra_component(${program} component)
     install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
   endforeach()
-  add_custom_target(vandra_man_pages ALL DEPENDS ${pages})
+  add_custom_target(vandra_man_pages ALL)
+  if(pages)
+    add_dependencies(vandra_man_pages ${pages})
+  endif()
+  # The unit file test checks that the unit's manual page is there.
+  if(TARGET vandras_tests AND TARGET vandra_man_vandras)
+    add_dependencies(vandras_tests vandra_man_vandras)
+  endif()
 endfunction()
 
 # Each package's copyright and changelog in share/doc/<package>: the

@@ -107,7 +107,12 @@ class HostileSessions : public ::testing::Test
             user.GetUserList()->AddUser("editor", "editor-pw-1", ZRK_PERMISSION_MODIFY_CONFIG, &added);
             user.GetUserList()->AddUser("importer", "importer-pw-1", ZRK_PERMISSION_ADD_REPORTS, &added);
         }));
-        ASSERT_TRUE(m_server.StartReady()) << m_server.Output();
+        // 20,000 requests before a login on one connection outlast the 10 s
+        // a client has to log in when a sanitizer slows the server; that
+        // time-out has tests of its own.
+        VandrasServer::Launch launch;
+        launch.args = {"-login_timeout", "600"};
+        ASSERT_TRUE(m_server.StartReady(launch)) << m_server.Output();
     }
     uint16_t Port() const { return m_server.Port(); }
 
