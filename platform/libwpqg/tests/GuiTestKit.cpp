@@ -108,6 +108,14 @@ class QtEnvironment : public testing::Environment
 namespace guitest
 {
 
+std::string ScratchFolder(const std::string& name)
+{
+    std::string dir = std::string(getenv("VANDRA_HOME")) + "/scratch/" + name;
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 QString Shoot(QWidget* widget, const QString& name)
 {
 #if defined(__SANITIZE_THREAD__)

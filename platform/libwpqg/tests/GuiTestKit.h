@@ -43,6 +43,9 @@ template <class T> T* Labelled(QWidget* parent, const QString& text)
     return nullptr;
 }
 
+// An empty folder <VANDRA_HOME>/scratch/<name>, made anew for the test.
+std::string ScratchFolder(const std::string& name);
+
 // Saves widget->grab() as <build>/screenshots/<name><WPQG_SHOT_SUFFIX>.png and
 // returns the file's path. Fails the test when it cannot be written, and for
 // every fault the screen checks find in what it shows (ScreenCheck.h). Takes

@@ -51,14 +51,6 @@ struct Configs {
     ZRK_ClsConfigUser user;
 };
 
-std::string Scratch(const std::string& name)
-{
-    std::string dir = std::string(getenv("VANDRA_HOME")) + "/scratch/" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 } // namespace
 
 TEST(Screens, ConnectDialogNeverShowsTheRememberedPassword)
@@ -180,7 +172,7 @@ TEST(Screens, FirstStartWritesTheChosenScanOptions)
 
 TEST(Screens, SoundListIsChangedOnlyWhenAccepted)
 {
-    const std::string dir = Scratch("sounds");
+    const std::string dir = guitest::ScratchFolder("sounds");
     const std::string chime = dir + "/chime.ogg";
     std::ofstream(chime) << "not really a sound";
     Configs c;
@@ -245,7 +237,7 @@ TEST(Screens, PluginsDialogAddsAndRemovesTheUsersOwnModules)
     Configs c;
     const uint32_t installed = c.user.GetPluginList()->Count();
     ASSERT_GE(installed, 5u);
-    const std::string dir = Scratch("plugins");
+    const std::string dir = guitest::ScratchFolder("plugins");
     // A module of one's own: the owner module under another name and id.
     std::ifstream in(std::string(VANDRA_TEST_SOURCE_DIR) + "/platform/libwpq/modules/data/user.vcm");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -71,14 +71,6 @@ class TestWindow : public WPQ_MainWindow
     std::vector<std::pair<uint32_t, std::string>> callbacks;
 };
 
-std::string Scratch(const std::string& name)
-{
-    std::string dir = std::string(getenv("VANDRA_HOME")) + "/scratch/" + name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 } // namespace
 
 TEST(MainWindow, CommandLineOptionsAsTheProgramsReadThem)
@@ -329,7 +321,7 @@ TEST(MainWindowConcurrency, TheConsoleGetsEveryMessageOfEveryThread)
 
 TEST(MainWindow, HelpOpensTheInstalledDocsOrTheConfiguredAddresses)
 {
-    guitest::OpenerRecorder opener(Scratch("help"));
+    guitest::OpenerRecorder opener(guitest::ScratchFolder("help"));
     std::vector<WPQ_Prompt> asked;
     auto answerer = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt& p) {
         asked.push_back(p);
@@ -368,7 +360,7 @@ TEST(MainWindowConcurrency, TheUpdateCheckOnlyInformsOfANewerRelease)
 {
     zrktest::HttpServer server;
     server.Reply(200, "Version=11.9.17\nReleaseNotes=https://vandra.example/notes.html\n");
-    guitest::OpenerRecorder opener(Scratch("update"));
+    guitest::OpenerRecorder opener(guitest::ScratchFolder("update"));
     TestWindow window;
     window.productConfig.SetUpdateServerName(server.Base().c_str());
     window.productConfig.SetUpdateResourceName("vandra/release.txt");
@@ -413,7 +405,7 @@ TEST(MainWindowConcurrency, TheUpdateCheckOnlyInformsOfANewerRelease)
 
 TEST(MainWindowConcurrency, OneRunningCopyPerUserIsAskedToShowItself)
 {
-    std::string runtime = Scratch("runtime");
+    std::string runtime = guitest::ScratchFolder("runtime");
     chmod(runtime.c_str(), 0700);
     std::string previous = getenv("XDG_RUNTIME_DIR");
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
