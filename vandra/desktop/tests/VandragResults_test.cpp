@@ -492,7 +492,9 @@ TEST(VandragResultsConcurrency, ResultsTreeOfTheWindowAndTheProfilesFileSettings
     const std::pair<int, int> widths[] = {{2, 103}, {3, 103}};
     for (const auto& [column, width] : widths)
         EXPECT_EQ(view->header()->sectionSize(column), width) << column;
-    EXPECT_EQ(pane->GetCategoriesStatus()->width(), 200);
+    // The bar lays itself out again after its last sentence (a posted event).
+    EXPECT_TRUE(guitest::WaitFor([&] { return pane->GetCategoriesStatus()->width() == 200; }))
+        << pane->GetCategoriesStatus()->width();
     ASSERT_EQ(pane->GetResultsModule()->GetGroupList()->Count(), 1u) << "one folder, one group";
     EXPECT_NE(pane->GetCurrentGroup(), nullptr) << "shown at once";
     EXPECT_TRUE(window->GetUpButton()->isEnabled()) << "Up goes above the report's one group";
