@@ -58,7 +58,12 @@ int ZRK_ClnSession::CheckConnected(int showMessage)
     // A poll in hand ends within its time-out; its result (maybe a dropped
     // connection) is taken before the answer. The window stays painted
     // meanwhile: the poll may be waiting for a server that stopped answering.
-    if (m_pollRunning) m_thread->Settle(int(kPollTimeoutMs) + 2000);
+    // The caller's request goes before the next poll.
+    if (m_pollRunning) {
+        ++m_pollsHeld;
+        m_thread->Settle(int(kPollTimeoutMs) + 2000);
+        --m_pollsHeld;
+    }
     if (m_server && !m_pollRunning) return 1;
     if (showMessage)
         WPQ_Prompter::Information(m_window, "The Vandra Client GUI application is not connected.\nPress the 'Connect' "
@@ -231,7 +236,7 @@ QString ZRK_ClnSession::GetStateText() const
 
 int ZRK_ClnSession::StartPoll(uint32_t lastDebugMessageId)
 {
-    if (!m_server || m_pollRunning || m_loanCount > 0) return 0;
+    if (!m_server || m_pollRunning || m_pollsHeld > 0 || m_loanCount > 0) return 0;
     auto job = std::make_shared<ZRK_ClnPollJob>(m_server, lastDebugMessageId, kPollTimeoutMs);
     const uint32_t serial = m_serial;
     m_pollRunning = 1;

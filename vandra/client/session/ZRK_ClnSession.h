@@ -240,6 +240,9 @@ class ZRK_ClnSession : public QObject
     // A poll in hand, and since when.
     int m_pollRunning = 0;
     QElapsedTimer m_pollClock;
+    // While a request waits for the poll in hand to end, no new poll starts
+    // (the window's timer keeps running in that wait).
+    int m_pollsHeld = 0;
     int m_slowShown = 0;
     QSocketNotifier* m_watch = nullptr;
     QElapsedTimer m_lastActivity;

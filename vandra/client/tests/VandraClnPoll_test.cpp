@@ -7,6 +7,8 @@
 #include "ZrkTestHttpServer.h"
 #include "dialogs/WPQ_OptionsDlg.h"
 #include "dialogs/ZRK_ClientConnectDlg.h"
+#include "session/ZRK_ClnServerThread.h"
+#include "session/ZRK_ClnSession.h"
 #include "widgets/ZRK_ClientLogView.h"
 #include "window/ZRK_ClsCmdView.h"
 #include "window/ZRK_ClsMonitorsView.h"
@@ -86,6 +88,24 @@ TEST_F(ClnPollTest, AStoppedServerShowsAtOnceAndIsTakenBackWithin3s)
     ASSERT_TRUE(Filled());
     printf("shown disconnected after %lld ms, connected again %lld ms after the server was ready\n",
            static_cast<long long>(shownAfter), static_cast<long long>(backAfter));
+}
+
+// A request that waits for the poll in hand goes before the next poll,
+// however often the window's timer asks for one meanwhile.
+TEST_F(ClnPollTest, ARequestWaitingForThePollGoesBeforeTheNextPoll)
+{
+    ZRK_ClnSession* session = m_window->GetSession();
+    bool started = false; // once the window's own poll has ended
+    ASSERT_TRUE(guitest::WaitFor([&] { return started = started || session->StartPoll(0) == 1; }));
+    // A poll asked for each time a job of the connection's thread ends, as
+    // the window's timer may while the request waits.
+    QObject context;
+    QObject::connect(session->GetThread(), &ZRK_ClnServerThread::JobDone, &context,
+                     [session] { session->StartPoll(0); });
+    int ran = 0;
+    EXPECT_EQ(session->ServerRequest([&](ZRK_VandraInterface*) { return ran = 1; }), 1);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(session->IsConnected());
 }
 
 TEST_F(ClnPollTest, AFrozenServerNeverHoldsTheWindow)
