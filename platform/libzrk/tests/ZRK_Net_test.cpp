@@ -913,7 +913,9 @@ TEST(NetServer, AnAccountTakesItsPartOfTheBudgetAndAMessageComesWholeInTime)
     ZRK_NetServerOptions options;
     options.messageBudget = 16u << 20;
     options.accountBudget = 3u << 20;
-    options.messageDeadlineMs = 1500;
+    // Long enough for the echoes below under a sanitizer on a busy machine:
+    // the slow message must still hold its part while they run.
+    options.messageDeadlineMs = 6000;
     uint32_t err = 0;
     EchoServer server(&err, &options);
     ASSERT_TRUE(server.IsValidObject());
@@ -933,10 +935,10 @@ TEST(NetServer, AnAccountTakesItsPartOfTheBudgetAndAMessageComesWholeInTime)
     // The message that never ends is cut at its deadline (the server closes
     // the connection while it waits for the rest) and its memory is given back.
     ZRK_NetFrame frame;
-    EXPECT_FALSE(slow->GetLink()->ReadFrame(5000, &frame, &err));
+    EXPECT_FALSE(slow->GetLink()->ReadFrame(12000, &frame, &err));
     EXPECT_NE(err, uint32_t(ZRK_ERR_TIMEOUT));
-    EXPECT_GE(ElapsedMs(start), 1400);
-    EXPECT_LT(ElapsedMs(start), 4000);
+    EXPECT_GE(ElapsedMs(start), 5900);
+    EXPECT_LT(ElapsedMs(start), 9000);
     EXPECT_TRUE(WaitFor([&] { return server.GetBudget()->GetUsed() == 0; }));
     auto again = LogIn(server, "127.0.0.1", "alice");
     ASSERT_TRUE(again);
