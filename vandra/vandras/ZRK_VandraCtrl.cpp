@@ -36,41 +36,6 @@ enum : uint32_t { kSystemLogSize = 272, kEscKey = 27, kLoginTimeoutSeconds = 10 
 // a core the runs leave, and about a tenth of one they all want.
 constexpr int kConnectionNiceness = 10;
 
-// A number option's value: decimal digits from smallest up to largest. 1
-// with the number.
-int ParseNumber(const char* text, uint32_t smallest, uint32_t largest, uint32_t* number)
-{
-    if (!text || !*text || strlen(text) > 9) return 0;
-    uint32_t value = 0;
-    for (const char* p = text; *p; ++p) {
-        if (*p < '0' || *p > '9') return 0;
-        value = value * 10 + uint32_t(*p - '0');
-    }
-    if (value < smallest || value > largest) return 0;
-    *number = value;
-    return 1;
-}
-
-// The numeric options the command line may give, with their largest values.
-struct NumberOption {
-    const char* name;
-    uint32_t smallest;
-    uint32_t largest;
-    const char* meaning;
-};
-constexpr NumberOption kNumberOptions[] = {
-    {"control_port", 0, 65535, "a port number"},
-    {"web_access_port", 0, 65535, "a port number"},
-    {"login_timeout", 1, 3600, "seconds"},
-};
-
-const NumberOption* FindNumberOption(const char* name)
-{
-    for (const NumberOption& option : kNumberOptions)
-        if (strcmp(option.name, name) == 0) return &option;
-    return nullptr;
-}
-
 } // namespace
 
 ZRK_VandraCtrl::ZRK_VandraCtrl()
@@ -93,48 +58,10 @@ ZRK_VandraCtrl::~ZRK_VandraCtrl()
 
 int ZRK_VandraCtrl::ParseCommandLine(int argc, char** argv)
 {
-    if (argc < 2) return 1;
-    // Options in their order of first appearance; a repeated option goes on
-    // with its earlier value.
-    std::vector<std::pair<std::string, std::string>> options;
-    std::pair<std::string, std::string>* current = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const char* word = argv[i];
-        if (word[0] == '-') {
-            const char* name = word + 1;
-            if (!*name || strlen(name) >= ZRK_NAME_SIZE) {
-                REPORT(ZRK_LEVEL_ERROR, "Invalid option - %s", word);
-                return 0;
-            }
-            current = nullptr;
-            for (auto& option : options)
-                if (option.first == name) current = &option;
-            if (!current) {
-                options.emplace_back(name, "");
-                current = &options.back();
-            }
-            continue;
-        }
-        if (!current) {
-            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: the word \"%s\" comes before any option", word);
-            return 0;
-        }
-        std::string value = current->second.empty() ? std::string(word) : current->second + " " + word;
-        // The value must fit its buffer whole: a cut value names another file or port.
-        if (value.size() >= ZRK_VANDRA_OPTION_SIZE) {
-            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: the value of -%s is longer than %u characters",
-                   current->first.c_str(), unsigned(ZRK_VANDRA_OPTION_SIZE - 1));
-            return 0;
-        }
-        current->second = value;
-    }
-    for (const auto& option : options) {
-        if (!m_options.AddField(option.first.c_str(), option.second.c_str(), 1)) {
-            printf("Internal error 1123.\n");
-            return 0;
-        }
-    }
-    return 1;
+    std::string why;
+    if (ZRK_VandrasOptions::Parse(argc, argv, &m_options, &why)) return 1;
+    REPORT(ZRK_LEVEL_ERROR, "Invalid command line: %s", why.c_str());
+    return 0;
 }
 
 int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
@@ -153,17 +80,6 @@ int ZRK_VandraCtrl::Init(int argc, char** argv, uint32_t* code)
         ZRK_VandrasOptions::PrintUsage(stderr);
         result = ZRK_START_BAD_COMMAND_LINE;
         return 0;
-    }
-    for (const NumberOption& option : kNumberOptions) {
-        char text[ZRK_VANDRA_OPTION_SIZE];
-        uint32_t number = 0;
-        if (m_options.GetField(option.name, text, sizeof text) &&
-            !ParseNumber(text, option.smallest, option.largest, &number)) {
-            REPORT(ZRK_LEVEL_ERROR, "Invalid command line: -%s needs %s (%lu to %lu) - %s", option.name, option.meaning,
-                   (unsigned long)option.smallest, (unsigned long)option.largest, text);
-            result = ZRK_START_BAD_COMMAND_LINE;
-            return 0;
-        }
     }
     m_console = m_options.IsFieldExists("console") ? 1 : 0;
     char name[ZRK_NAME_SIZE] = "vandrag";
@@ -336,12 +252,7 @@ uint16_t ZRK_VandraCtrl::ReadPortOption(const char* name, uint16_t fallback)
 
 uint32_t ZRK_VandraCtrl::ReadNumberOption(const char* name, uint32_t fallback)
 {
-    char text[ZRK_VANDRA_OPTION_SIZE];
-    uint32_t value = fallback;
-    const NumberOption* option = FindNumberOption(name);
-    if (option && m_options.GetField(name, text, sizeof text))
-        ParseNumber(text, option->smallest, option->largest, &value);
-    return value;
+    return ZRK_VandrasOptions::ReadNumber(&m_options, name, fallback);
 }
 
 int ZRK_VandraCtrl::StartServices()

@@ -61,6 +61,9 @@ int ZRK_VandraProcess::Main(int argc, char** argv)
         ZRK_VandrasOptions::PrintUsage(stdout);
         return 0;
     }
+    // The whole line first: a typo is told as such, before the folder is
+    // read and before another server on it is found.
+    if (!CheckCommandLine(argc, argv)) return int(ZRK_START_BAD_COMMAND_LINE);
     // root on the folder of the server's account works as that account,
     // before anything is made there.
     const bool console = argc >= 2 && strcmp(argv[1], "-console") == 0;
@@ -76,6 +79,18 @@ int ZRK_VandraProcess::Main(int argc, char** argv)
     if (ZRK_VandrasOptions::IsSetup(argc, argv)) return ZRK_VandraSetup::Run(argc, argv);
     if (console) return RunConsole(argc, argv);
     return RunService(argc, argv);
+}
+
+int ZRK_VandraProcess::CheckCommandLine(int argc, char** argv)
+{
+    std::string why;
+    if (ZRK_VandrasOptions::CheckCommandLine(argc, argv, &why)) return 1;
+    ZRK_VandraSink sink(nullptr, ZRK_VandraSink::kDaemon);
+    ZRK_ReportSink* previous = ZRK_SetReportSink(&sink);
+    ZRK_GetReportFunction("ZRK_VandraProcess", __LINE__)(ZRK_LEVEL_ERROR, "Invalid command line: %s", why.c_str());
+    ZRK_SetReportSink(previous);
+    ZRK_VandrasOptions::PrintUsage(stderr);
+    return 0;
 }
 
 int ZRK_VandraProcess::RunConsole(int argc, char** argv)

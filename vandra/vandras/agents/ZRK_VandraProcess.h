@@ -17,8 +17,10 @@
 //   vandras -setup [options]    writes the configuration and exits
 //                               (ZRK_VandraSetup).
 //   vandras -help               the usage text (ZRK_VandrasOptions), exit 0.
-// Options: -control_port N, -web_access_port N, -conf_name NAME; an unknown
-// option is a malformed command line (104).
+// Options: ZRK_VandrasOptions. The whole command line is checked first, in
+// every mode: a malformed one (an unknown option, a bad value, a word that
+// belongs to no option) ends the program with 104 before the configuration
+// folder is touched and before the lock says that another server runs.
 //
 // Signals SIGTERM, SIGINT and SIGHUP are blocked in every thread and taken by
 // the main thread (or, in console mode, a thread of their own), so they only
@@ -57,6 +59,10 @@ class ZRK_VandraProcess
     static void ReleaseInstance();
 
   private:
+    // 1 when ZRK_VandrasOptions accepts the command line; else 0 after the
+    // reason and the usage on standard error.
+    static int CheckCommandLine(int argc, char** argv);
+
     static ZRK_VandraCtrl* s_controller;
     static ZRK_VandraSink* s_sink;
     static ZRK_Fd s_lockFd;

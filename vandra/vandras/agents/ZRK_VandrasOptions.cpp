@@ -1,22 +1,41 @@
 #include "agents/ZRK_VandrasOptions.h"
 
 #include "ZRK_ConfigObj.h"
+#include "ZRK_String.h"
+#include "agents/ZRK_VandraCtrl.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace
 {
 
+enum class Value {
+    kNone,   // a flag: no word may follow it
+    kNumber, // one whole number from smallest to largest
+    kOnOff,  // one word: on or off
+    kWords,  // any words, joined by blanks into one text
+};
+
 struct Option {
     const char* name;
+    Value value;
     int setupOnly; // meaningful only with -setup
+    uint32_t smallest, largest;
+    const char* meaning; // what a number stands for, in the refusal
 };
 
 // Every option of the program ("-name"; the help spellings are read before
 // the options are parsed).
 constexpr Option kOptions[] = {
-    {"console", 0}, {"control_port", 0}, {"web_access_port", 0}, {"login_timeout", 0}, {"conf_name", 0},
-    {"setup", 0},   {"web", 1},
+    {"console", Value::kNone, 0, 0, 0, nullptr},
+    {"control_port", Value::kNumber, 0, 0, 65535, "a port number"},
+    {"web_access_port", Value::kNumber, 0, 0, 65535, "a port number"},
+    {"login_timeout", Value::kNumber, 0, 1, 3600, "seconds"},
+    {"conf_name", Value::kWords, 0, 0, 0, nullptr},
+    {"setup", Value::kNone, 0, 0, 0, nullptr},
+    {"web", Value::kOnOff, 1, 0, 0, nullptr},
 };
 
 constexpr const char* kHelpWords[] = {"-help", "--help", "-h"};
@@ -42,7 +61,9 @@ constexpr const char* kUsage =
     "  -login_timeout S     seconds a client may take to log in on the control port,\n"
     "                       or to send a request's head to the web interface, before\n"
     "                       its connection is closed (1 to 3600, default 10)\n"
-    "  -conf_name NAME      the product configuration's name (default vandrag)\n"
+    "  -conf_name NAME      the product configuration's name (default vandrag); the\n"
+    "                       words after it up to the next option make the name,\n"
+    "                       joined by blanks\n"
     "  -setup               write the configuration and the administrative password\n"
     "                       and exit, without starting the server (the first\n"
     "                       configuration of a new server, or a change while it is\n"
@@ -51,6 +72,13 @@ constexpr const char* kUsage =
     "  -web on|off          with -setup: switch the web interface on (HTTPS, with\n"
     "                       the server's certificate) or off\n"
     "  -help, --help, -h    show this text and exit\n"
+    "\n"
+    "The whole command line is checked before anything else: an unknown option,\n"
+    "a value its option does not take or a word that belongs to no option (a word\n"
+    "before the first option, after a flag, or a second word after a number or\n"
+    "on|off) is refused (exit code 104), before the configuration folder is read\n"
+    "and before the check for another server on it. An option given twice goes\n"
+    "on with the value it had.\n"
     "\n"
     "Without -console the server runs in the foreground as a service: systemd's\n"
     "Type=notify (the unit vandras.service) or any other supervisor; SIGTERM stops\n"
@@ -81,6 +109,57 @@ int HasWord(int argc, char** argv, const char* word)
     return 0;
 }
 
+// A number option's value: decimal digits from smallest up to largest. 1
+// with the number.
+int ParseNumber(const char* text, uint32_t smallest, uint32_t largest, uint32_t* number)
+{
+    if (!text || !*text || strlen(text) > 9) return 0;
+    uint32_t value = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return 0;
+        value = value * 10 + uint32_t(*p - '0');
+    }
+    if (value < smallest || value > largest) return 0;
+    *number = value;
+    return 1;
+}
+
+// The words of a joined value are its blanks apart: the first is the value
+// of an option of one word, the next one belongs to no option.
+int OneWord(const Option& option, const std::string& value, const char* takes, std::string* why)
+{
+    const size_t blank = value.find(' ');
+    if (blank == std::string::npos) return 1;
+    const size_t end = value.find(' ', blank + 1);
+    *why = "the word \"" + value.substr(blank + 1, end == std::string::npos ? end : end - blank - 1) +
+           "\" belongs to no option (-" + option.name + " takes " + takes + ")";
+    return 0;
+}
+
+int CheckValue(const Option& option, const std::string& value, std::string* why)
+{
+    switch (option.value) {
+    case Value::kNone:
+        if (value.empty()) return 1;
+        return OneWord(option, " " + value, "no value", why);
+    case Value::kNumber: {
+        if (!OneWord(option, value, "one number", why)) return 0;
+        uint32_t number = 0;
+        if (ParseNumber(value.c_str(), option.smallest, option.largest, &number)) return 1;
+        *why = std::string("-") + option.name + " needs " + option.meaning + " (" + std::to_string(option.smallest) +
+               " to " + std::to_string(option.largest) + ") - " + value;
+        return 0;
+    }
+    case Value::kOnOff:
+        if (!OneWord(option, value, "on or off", why)) return 0;
+        if (value == "on" || value == "off") return 1;
+        *why = std::string("-") + option.name + " takes on or off";
+        return 0;
+    case Value::kWords: return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int ZRK_VandrasOptions::IsHelp(int argc, char** argv)
@@ -101,6 +180,52 @@ void ZRK_VandrasOptions::PrintUsage(FILE* out)
     fflush(out);
 }
 
+int ZRK_VandrasOptions::Parse(int argc, char** argv, ZRK_ConfigObj* options, std::string* why)
+{
+    // Options in their order of first appearance; a repeated option goes on
+    // with its earlier value.
+    std::vector<std::pair<std::string, std::string>> parsed;
+    std::pair<std::string, std::string>* current = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* word = argv[i];
+        if (word[0] == '-') {
+            const char* name = word + 1;
+            if (!*name || strlen(name) >= ZRK_NAME_SIZE) {
+                *why = std::string("invalid option - ") + word;
+                return 0;
+            }
+            current = nullptr;
+            for (auto& option : parsed)
+                if (option.first == name) current = &option;
+            if (!current) {
+                parsed.emplace_back(name, "");
+                current = &parsed.back();
+            }
+            continue;
+        }
+        if (!current) {
+            *why = std::string("the word \"") + word + "\" comes before any option";
+            return 0;
+        }
+        std::string value = current->second.empty() ? std::string(word) : current->second + " " + word;
+        // The value must fit its buffer whole: a cut value names another file or port.
+        if (value.size() >= ZRK_VANDRA_OPTION_SIZE) {
+            *why = "the value of -" + current->first + " is longer than " +
+                   std::to_string(unsigned(ZRK_VANDRA_OPTION_SIZE - 1)) + " characters";
+            return 0;
+        }
+        current->second = value;
+    }
+    for (const auto& option : parsed) {
+        if (!options->AddField(option.first.c_str(), option.second.c_str(), 1)) {
+            printf("Internal error 1123.\n");
+            *why = "the options cannot be kept";
+            return 0;
+        }
+    }
+    return 1;
+}
+
 int ZRK_VandrasOptions::Check(ZRK_ConfigObj* options, std::string* why)
 {
     const int setup = options->IsFieldExists("setup");
@@ -116,12 +241,23 @@ int ZRK_VandrasOptions::Check(ZRK_ConfigObj* options, std::string* why)
             *why = std::string("-") + field->GetName() + " is an option of -setup";
             return 0;
         }
-        char value[16] = "";
-        if (strcmp(option->name, "web") == 0 && (!options->GetField("web", value, sizeof value) ||
-                                                 (strcmp(value, "on") != 0 && strcmp(value, "off") != 0))) {
-            *why = "-web takes on or off";
-            return 0;
-        }
+        if (!CheckValue(*option, field->GetValue() ? field->GetValue() : "", why)) return 0;
     }
     return 1;
+}
+
+int ZRK_VandrasOptions::CheckCommandLine(int argc, char** argv, std::string* why)
+{
+    ZRK_ConfigObj options("Params");
+    return Parse(argc, argv, &options, why) && Check(&options, why);
+}
+
+uint32_t ZRK_VandrasOptions::ReadNumber(ZRK_ConfigObj* options, const char* name, uint32_t fallback)
+{
+    const Option* option = Find(name);
+    char text[ZRK_VANDRA_OPTION_SIZE];
+    uint32_t value = fallback;
+    if (option && option->value == Value::kNumber && options->GetField(name, text, sizeof text))
+        ParseNumber(text, option->smallest, option->largest, &value);
+    return value;
 }

@@ -60,6 +60,15 @@ TEST(VandrasFirstStart, HelpAndUnknownOptionsStartNothing)
         {{"-console", "-verbose", "-control_port", "0"}, 104, "unknown option -verbose"},
         {{"-web", "on"}, 104, "-web is an option of -setup"},
         {{"-setup", "-web", "maybe"}, 104, "-web takes on or off"},
+        // A word that belongs to no option is named, whichever option it follows.
+        {{"-console", "foo"}, 104, "the word \"foo\" belongs to no option (-console takes no value)"},
+        {{"-setup", "foo"}, 104, "the word \"foo\" belongs to no option (-setup takes no value)"},
+        {{"-control_port", "28085", "foo"},
+         104,
+         "the word \"foo\" belongs to no option (-control_port takes one number)"},
+        {{"-setup", "-web", "on", "foo"}, 104, "the word \"foo\" belongs to no option (-web takes on or off)"},
+        {{"-setup", "-control_port", "1", "-control_port", "2"}, 104, "the word \"2\" belongs to no option"},
+        {{"-setup", "-login_timeout", "0"}, 104, "-login_timeout needs seconds (1 to 3600) - 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -73,6 +82,49 @@ TEST(VandrasFirstStart, HelpAndUnknownOptionsStartNothing)
         for (const char* file : {"vandrag_user.qzc", "admin_password", "vandras.sock"})
             EXPECT_FALSE(Exists(server.Home() + "/" + file)) << file;
     }
+}
+
+// The whole command line is checked before the configuration folder and
+// before the lock: a malformed line is 104 and names what is wrong, also
+// while another server runs on the folder (101 only for a good line), and
+// on a folder the server would refuse (107 only for a good line).
+TEST(VandrasFirstStart, TheCommandLineIsCheckedBeforeTheFolderAndTheLock)
+{
+    VandrasServer running;
+    ASSERT_TRUE(WriteServerConfig(running.Home()));
+    ASSERT_TRUE(running.StartReady()) << running.Output();
+    VandrasServer open;
+    ASSERT_TRUE(WriteServerConfig(open.Home()));
+    ASSERT_EQ(chmod(open.Home().c_str(), 0777), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {{"-bogus"}, 104, "unknown option -bogus"},
+        {{"-control_port", "99999"}, 104, "-control_port needs a port number (0 to 65535) - 99999"},
+        {{"-web_access_port", "abc"}, 104, "-web_access_port needs a port number (0 to 65535) - abc"},
+        {{"-setup", "foo"}, 104, "the word \"foo\" belongs to no option"},
+        {{"-control_port", "0"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        for (VandrasServer* on : {&running, &open}) {
+            SCOPED_TRACE(c.args[0] + (on == &running ? " (a server runs)" : " (a folder others may write)"));
+            VandrasServer second(on->Home());
+            const int code = c.code ? c.code : on == &running ? 101 : 107;
+            const std::string text = c.code           ? c.text
+                                     : on == &running ? "Another Vandra server is running"
+                                                      : "The configuration folder " + on->Home() + " is refused";
+            EXPECT_EQ(RunToEnd(second, c.args), code) << second.Output();
+            EXPECT_TRUE(second.OutputHas(text)) << second.Output();
+            if (c.code) {
+                EXPECT_FALSE(second.OutputHas("Another Vandra server")) << second.Output();
+                EXPECT_FALSE(second.OutputHas("The configuration folder")) << second.Output();
+            }
+        }
+    }
+    EXPECT_EQ(running.Stop(), 0) << running.Output();
 }
 
 // -setup writes the first configuration before the first start: the web
