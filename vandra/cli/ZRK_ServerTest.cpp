@@ -13,11 +13,6 @@
 #include <functional>
 #include <unistd.h>
 
-namespace
-{
-
-} // namespace
-
 ZRK_ServerTest::ZRK_ServerTest(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_ConfigObj* options)
     : ZRK_ClsTestBase("ZRK_ServerTest", config, userConfig, options)
 {
@@ -38,23 +33,17 @@ int ZRK_ServerTest::ExecuteCommand(ZRK_ClsCommand* command, ZRK_ClsReport* repor
 {
     const char* name = command->GetName();
     uint32_t exists = 0, id = 0;
-    if (!m_connection->IsCommandExists(name, &exists, &id)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot check if command exists - %s", name);
-        return 0;
-    }
+    if (!m_connection->IsCommandExists(name, &exists, &id))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot check if command exists - %s", name);
     if (exists == 1) {
         Report(__LINE__, ZRK_LEVEL_ERROR, "%s - test command already exists", name);
         return 0;
     }
-    if (!m_connection->AddCommand(name)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot add test command - %s", name);
-        return 0;
-    }
+    if (!m_connection->AddCommand(name))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot add test command - %s", name);
     ZRK_ClsCommand server(m_userConfig);
-    if (!m_connection->GetCommand(name, &server)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot get test command - %s", name);
-        return 0;
-    }
+    if (!m_connection->GetCommand(name, &server))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot get test command - %s", name);
     // The server's command keeps its id; everything else is the test's.
     const uint32_t serverId = server.GetId();
     if (!server.SetContent(command)) {
@@ -62,23 +51,16 @@ int ZRK_ServerTest::ExecuteCommand(ZRK_ClsCommand* command, ZRK_ClsReport* repor
         return 0;
     }
     server.SetId(serverId);
-    if (!m_connection->SetCommand(name, &server)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot set test command - %s", name);
-        return 0;
-    }
+    if (!m_connection->SetCommand(name, &server))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot set test command - %s", name);
     uint32_t task = 0, status = 0;
-    if (!m_connection->StartCommand(name, 1, m_debugLevel, &task)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot start test command - %s", name);
-        return 0;
-    }
+    if (!m_connection->StartCommand(name, 1, m_debugLevel, &task))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot start test command - %s", name);
     // A run waiting for a free slot (pending) has not ended yet.
     do {
         usleep(200 * 1000);
-        if (!m_connection->GetCommandStatus(name, &status, &task)) {
-            Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot get test command status - %s",
-                   name);
-            return 0;
-        }
+        if (!m_connection->GetCommandStatus(name, &status, &task))
+            return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot get test command status - %s", name);
     } while (status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PENDING);
     if (status != ZRK_STATUS_COMPLETED) {
         DeleteRunReport(name);
@@ -88,27 +70,29 @@ int ZRK_ServerTest::ExecuteCommand(ZRK_ClsCommand* command, ZRK_ClsReport* repor
                1ul, static_cast<unsigned long>(status));
         return 0;
     }
-    if (!m_connection->GetCommandReport(name, report)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot get test command report - %s", name);
-        return 0;
-    }
+    if (!m_connection->GetCommandReport(name, report))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot get test command report - %s", name);
     // The run filed its report in the server's store: the tests leave the
     // store as they found it.
     if (!DeleteRunReport(name)) return 0;
-    if (!m_connection->DeleteCommand(name)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot delete test command - %s", name);
-        return 0;
-    }
+    if (!m_connection->DeleteCommand(name))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot delete test command - %s", name);
     return 1;
+}
+
+int ZRK_ServerTest::Refused(int line, const char* format, const char* name)
+{
+    Report(line, ZRK_LEVEL_ERROR, format, name);
+    const char* reason = m_connection->GetServerError();
+    if (*reason) Report(line, ZRK_LEVEL_ERROR, "Vandra Server: %s", reason);
+    return 0;
 }
 
 int ZRK_ServerTest::DeleteRunReport(const char* name)
 {
     uint32_t status = 0, task = 0, reportId = ZRK_REPORT_ID_NONE, files = 0, errors = 0;
-    if (!m_connection->GetCommandStatusEx(name, &status, &task, &reportId, &files, &errors)) {
-        Report(__LINE__, ZRK_LEVEL_ERROR, "ZRK_ServerTest::ExecuteCommand: cannot get test command status - %s", name);
-        return 0;
-    }
+    if (!m_connection->GetCommandStatusEx(name, &status, &task, &reportId, &files, &errors))
+        return Refused(__LINE__, "ZRK_ServerTest::ExecuteCommand: cannot get test command status - %s", name);
     // A run that filed nothing (no files, a failure before the end) left none.
     if (reportId == ZRK_REPORT_ID_NONE) return 1;
     if (!m_connection->DeleteReport(0, reportId)) {

@@ -34,6 +34,10 @@ class ZRK_ServerTest : public ZRK_ClsTestBase
     int SqlDatabaseTest(tagZRK_CLS_TEST_RUN* run);
 
   private:
+    // A request of ExecuteCommand the server did not grant: the message
+    // (format with the command's name) and, when the server said why, its
+    // reason ("Vandra Server: ..."), both at level 5. 0.
+    int Refused(int line, const char* format, const char* name);
     // Deletes the report the last run of the command name filed in the
     // server's store (none: nothing to do). 0 after a message when the
     // server refuses.

@@ -95,6 +95,11 @@ class ZRK_Vandra : public ZRK_CmdTool
     // then asks its version. 1 with the connection (the caller's, deleted
     // when done); 0 after printing why not.
     int ConnectServer(ZRK_VandraInterface** connection);
+    // A request the server did not grant: the handler's line (printf form)
+    // on standard error, then why the server refused it when it said
+    // ("Vandra Server: ..."). 0, for the handler to return.
+    static int RequestFailed(ZRK_VandraInterface* connection, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
     // One batch classification of the shares of -server hosts through the
     // server; esc is set when Esc ended the wait.
     int BatchClassify(ZRK_VandraInterface* connection, int* esc);
@@ -130,9 +135,6 @@ class ZRK_Vandra : public ZRK_CmdTool
     // The command name of a server command option (260 bytes); 0 after
     // "Command name is missing." when it is absent or empty.
     int GetCommandName(const char* option, char* name);
-    // Prints why the server refused the connection's last request, when it
-    // said ("Vandra Server: ...").
-    void PrintServerError(ZRK_VandraInterface* connection);
     // Prints the errors the log of the command's last run kept (nothing
     // when it kept none or cannot be read).
     void ShowRunErrors(ZRK_VandraInterface* connection, const char* name);

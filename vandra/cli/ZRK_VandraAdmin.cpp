@@ -16,6 +16,7 @@
 #include "run/ZRK_ProcessLog.h"
 #include "run/ZRK_ProcessOp.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -90,10 +91,17 @@ int ZRK_Vandra::ConnectServer(ZRK_VandraInterface** connection)
     return 1;
 }
 
-void ZRK_Vandra::PrintServerError(ZRK_VandraInterface* connection)
+int ZRK_Vandra::RequestFailed(ZRK_VandraInterface* connection, const char* format, ...)
 {
+    char line[8192];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    Error("%s", line);
     const char* reason = connection->GetServerError();
     if (*reason) Error("Vandra Server: %s\n", Shown(reason).c_str());
+    return 0;
 }
 
 int ZRK_Vandra::GetCommandName(const char* option, char* name)
@@ -108,8 +116,7 @@ int ZRK_Vandra::GetCommandName(const char* option, char* name)
 int ZRK_Vandra::ReadCommandStatus(ZRK_VandraInterface* connection, const char* name, uint32_t* status, uint32_t* taskId)
 {
     if (connection->GetCommandStatus(name, status, taskId)) return 1;
-    Error("Cannot get command status.\n");
-    return 0;
+    return RequestFailed(connection, "Cannot get command status.\n");
 }
 
 int ZRK_Vandra::OpenServerCommand(const char* option, char* name, Connection* connection, uint32_t* status,
@@ -129,11 +136,8 @@ int ZRK_Vandra::StartServerCommand(ZRK_VandraInterface* connection, const char* 
         Error("%s - command is already running.\n", Shown(name).c_str());
         return 0;
     }
-    if (!connection->StartCommand(name, startMode, m_debugLevel, taskId)) {
-        Error("Unable to start command: %s\n", Shown(name).c_str());
-        PrintServerError(connection);
-        return 0;
-    }
+    if (!connection->StartCommand(name, startMode, m_debugLevel, taskId))
+        return RequestFailed(connection, "Unable to start command: %s\n", Shown(name).c_str());
     printf("%s - command started.\n\n", Shown(name).c_str());
     return 1;
 }
@@ -143,10 +147,7 @@ int ZRK_Vandra::ShowServerStatus(int width)
     Connection connection = Connect(this);
     if (!connection) return 0;
     ZRK_ConfigObj* status = nullptr;
-    if (!connection->GetStatusObj(&status)) {
-        Error("Cannot get server status.\n");
-        return 0;
-    }
+    if (!connection->GetStatusObj(&status)) return RequestFailed(connection.get(), "Cannot get server status.\n");
     std::unique_ptr<ZRK_ConfigObj> owned(status);
     PrintFields(status, width == 20 ? "%-20s %s\n" : "%-28s %s\n");
     return 1;
@@ -168,10 +169,8 @@ int ZRK_Vandra::ServerDebugLog()
     if (!connection) return 0;
     ZRK_DebugLog log(1000);
     uint32_t session = 0;
-    if (!connection->GetDebugLog(0xFFFFFFFF, 0xFFFFFFFF, &session, &log)) {
-        Error("Cannot get server debug log.\n");
-        return 0;
-    }
+    if (!connection->GetDebugLog(0xFFFFFFFF, 0xFFFFFFFF, &session, &log))
+        return RequestFailed(connection.get(), "Cannot get server debug log.\n");
     printf("Server Debug Log:\n\n");
     log.Show();
     return 1;
@@ -181,10 +180,7 @@ int ZRK_Vandra::ServerClearDebugLog()
 {
     Connection connection = Connect(this);
     if (!connection) return 0;
-    if (!connection->ClearDebugLog()) {
-        Error("Cannot clear server debug log.\n");
-        return 0;
-    }
+    if (!connection->ClearDebugLog()) return RequestFailed(connection.get(), "Cannot clear server debug log.\n");
     return 1;
 }
 
@@ -193,10 +189,8 @@ int ZRK_Vandra::ServerShowCommands()
     Connection connection = Connect(this);
     if (!connection) return 0;
     uint32_t count = 0;
-    if (!connection->GetCommandCount(&count)) {
-        Error("Cannot get the number of commands.\n");
-        return 0;
-    }
+    if (!connection->GetCommandCount(&count))
+        return RequestFailed(connection.get(), "Cannot get the number of commands.\n");
     if (count == 0) {
         printf("No file classification commands configured.\n\n");
         return 1;
@@ -205,10 +199,8 @@ int ZRK_Vandra::ServerShowCommands()
     for (uint32_t i = 0; i < count; ++i) {
         char name[260] = "", shortName[260] = "";
         uint32_t status = 0;
-        if (!connection->GetCommandInfo(i, name, &status)) {
-            Error("Cannot get command %lu.\n", static_cast<unsigned long>(i));
-            return 0;
-        }
+        if (!connection->GetCommandInfo(i, name, &status))
+            return RequestFailed(connection.get(), "Cannot get command %lu.\n", static_cast<unsigned long>(i));
         ZRK_BuildShortName(name, 36, shortName, sizeof shortName);
         printf("%-40s %-10s\n", Shown(shortName).c_str(), GetStatusDescription(status));
     }
@@ -226,27 +218,22 @@ int ZRK_Vandra::ServerAddCommand()
     Connection connection = Connect(this);
     if (!connection) return 0;
     uint32_t exists = 0, id = 0;
-    if (!connection->IsCommandExists(name, &exists, &id)) {
-        Error("Cannot check command status.\n");
-        return 0;
-    }
+    if (!connection->IsCommandExists(name, &exists, &id))
+        return RequestFailed(connection.get(), "Cannot check command status.\n");
     if (exists == 1) {
         Error("%s - command already exists.\n", Shown(name).c_str());
         return 0;
     }
-    if (!connection->AddCommand(name)) {
-        Error("Cannot add command\n");
-        return 0;
-    }
+    if (!connection->AddCommand(name)) return RequestFailed(connection.get(), "Cannot add command\n");
     // A command half made is taken back: it would run with no inputs.
     ZRK_ClsCommand command(&m_userConfig);
     if (!connection->GetCommand(name, &command)) {
-        Error("Cannot access command\n");
+        RequestFailed(connection.get(), "Cannot access command\n");
         connection->DeleteCommand(name);
         return 0;
     }
     if (!WPQ_Command::CopyInputs(command.GetInputs(), &m_inputs) || !connection->SetCommand(name, &command)) {
-        Error("Cannot update command\n");
+        RequestFailed(connection.get(), "Cannot update command\n");
         connection->DeleteCommand(name);
         return 0;
     }
@@ -271,10 +258,8 @@ int ZRK_Vandra::ServerCommandDebugStatus()
     Connection connection = Connect(this);
     if (!connection) return 0;
     ZRK_ConfigObj* status = nullptr;
-    if (!connection->GetCommandDebugStatus(name, &status)) {
-        Error("Cannot get command debug status.\n");
-        return 0;
-    }
+    if (!connection->GetCommandDebugStatus(name, &status))
+        return RequestFailed(connection.get(), "Cannot get command debug status.\n");
     std::unique_ptr<ZRK_ConfigObj> owned(status);
     PrintFields(status, "%-20s: %s\n");
     return 1;
@@ -300,10 +285,7 @@ int ZRK_Vandra::ControlTask(const char* option, uint32_t status1, uint32_t statu
         Error("%s - command is not active.\n", Shown(name).c_str());
         return 0;
     }
-    if (!(connection.get()->*request)(task)) {
-        Error(failed, Shown(name).c_str());
-        return 0;
-    }
+    if (!(connection.get()->*request)(task)) return RequestFailed(connection.get(), failed, Shown(name).c_str());
     printf(done, Shown(name).c_str());
     return 1;
 }
@@ -347,17 +329,12 @@ int ZRK_Vandra::ServerExecuteCommand()
     // A run that did not complete says why: the errors its log kept.
     if (!ok) ShowRunErrors(connection.get(), name);
     ZRK_ConfigObj results("Results");
-    if (!connection->GetCommandResults(name, &results)) {
-        Error("Cannot get command results.\n");
-        PrintServerError(connection.get());
-        return 0;
-    }
+    if (!connection->GetCommandResults(name, &results))
+        return RequestFailed(connection.get(), "Cannot get command results.\n");
     ShowResults(&results);
     ZRK_ClsReport report(&m_config, &m_userConfig);
-    if (!connection->GetCommandReport(name, &report)) {
-        Error("Cannot get command report.\n");
-        return 0;
-    }
+    if (!connection->GetCommandReport(name, &report))
+        return RequestFailed(connection.get(), "Cannot get command report.\n");
     ShowClsResults(&report);
     // A run that did not complete is a failure for the caller's script,
     // after its results were shown.
@@ -386,10 +363,8 @@ int ZRK_Vandra::ServerDeleteCommand()
         Error("%s - command is active.\n", Shown(name).c_str());
         return 0;
     }
-    if (!connection->DeleteCommand(name)) {
-        Error("Unable to delete command: %s\n", Shown(name).c_str());
-        return 0;
-    }
+    if (!connection->DeleteCommand(name))
+        return RequestFailed(connection.get(), "Unable to delete command: %s\n", Shown(name).c_str());
     printf("%s - command deleted.\n\n", Shown(name).c_str());
     return 1;
 }

@@ -21,14 +21,10 @@ namespace
 // configuration is read against it). 0 after a message.
 int GetServerConfig(ZRK_VandraInterface* connection, WPQ_Config* product, ZRK_ClsConfigUser* user)
 {
-    if (!connection->GetProductConfig(product)) {
-        ZRK_CmdTool::Error("Cannot get product configuration.\n");
-        return 0;
-    }
-    if (!connection->GetUserConfig(product, user)) {
-        ZRK_CmdTool::Error("Cannot get server configuration.\n");
-        return 0;
-    }
+    if (!connection->GetProductConfig(product))
+        return ZRK_Vandra::RequestFailed(connection, "Cannot get product configuration.\n");
+    if (!connection->GetUserConfig(product, user))
+        return ZRK_Vandra::RequestFailed(connection, "Cannot get server configuration.\n");
     return 1;
 }
 
@@ -55,8 +51,7 @@ int GetRequiredOption(const ZRK_Vandra* tool, const char* option, char* buffer, 
 int AskUserExists(ZRK_VandraInterface* connection, const char* name, uint32_t* exists)
 {
     if (connection->IsUserExists(name, exists)) return 1;
-    ZRK_CmdTool::Error("Cannot communicate with the Vandra server.\n");
-    return 0;
+    return ZRK_Vandra::RequestFailed(connection, "Cannot communicate with the Vandra server.\n");
 }
 
 } // namespace
@@ -79,10 +74,7 @@ int ZRK_Vandra::ServerMapNetworkShare()
     char message[260] = "";
     int answered = connection->ConnectNetworkDrive(letter, share, user, password, &status, message);
     explicit_bzero(password, sizeof password);
-    if (!answered) {
-        Error("\nCannot communicate with the Vandra server.\n");
-        return 0;
-    }
+    if (!answered) return RequestFailed(connection.get(), "\nCannot communicate with the Vandra server.\n");
     if (status != 1) {
         Error("\nCannot map the specified network share (%s).\n", Shown(message).c_str());
         return 0;
@@ -132,10 +124,8 @@ int ZRK_Vandra::ServerImportConfig()
     if (!connection) return 0;
     WPQ_Config product;
     ZRK_ClsConfigUser user(&product, GetOptions());
-    if (!connection->GetProductConfig(&product)) {
-        Error("Cannot get product configuration.\n");
-        return 0;
-    }
+    if (!connection->GetProductConfig(&product))
+        return RequestFailed(connection.get(), "Cannot get product configuration.\n");
     ZRK_ConfigObj object("UserConfig");
     uint32_t err = 0;
     if (!object.Load(path, ZRK_GetDck(), &err)) {
@@ -156,14 +146,9 @@ int ZRK_Vandra::ServerImportConfig()
         Error("Cannot deserialize server configuration.\n");
         return 0;
     }
-    if (!connection->StopAllTasks()) {
-        Error("Cannot stop active commands.\n");
-        return 0;
-    }
-    if (!SendServerConfig(connection.get(), &user, WPQ_CFG_PART_ALL)) {
-        Error("Cannot import server configuration.\n");
-        return 0;
-    }
+    if (!connection->StopAllTasks()) return RequestFailed(connection.get(), "Cannot stop active commands.\n");
+    if (!SendServerConfig(connection.get(), &user, WPQ_CFG_PART_ALL))
+        return RequestFailed(connection.get(), "Cannot import server configuration.\n");
     connection.reset();
     printf("Vandra configuration imported from - %s\n", Shown(path).c_str());
     return 1;
@@ -174,10 +159,7 @@ int ZRK_Vandra::ServerShowUsers()
     Connection connection = Connect(this);
     if (!connection) return 0;
     ZRK_WpqUserList users;
-    if (!connection->GetUserList(&users)) {
-        Error("Cannot get server users.\n");
-        return 0;
-    }
+    if (!connection->GetUserList(&users)) return RequestFailed(connection.get(), "Cannot get server users.\n");
     users.Show();
     return 1;
 }
@@ -198,10 +180,7 @@ int ZRK_Vandra::ServerAddUser()
     }
     int added = connection->AddUser(name, password, 0xFFFFFFFF, &id);
     explicit_bzero(password, sizeof password);
-    if (!added) {
-        Error("Cannot add user - %s\n", Shown(name).c_str());
-        return 0;
-    }
+    if (!added) return RequestFailed(connection.get(), "Cannot add user - %s\n", Shown(name).c_str());
     printf("User '%s' added.\n", Shown(name).c_str());
     return 1;
 }
@@ -218,10 +197,8 @@ int ZRK_Vandra::ServerDeleteUser()
         Error("The specified user name is invalid.\n");
         return 0;
     }
-    if (!connection->DeleteUser(name)) {
-        Error("Cannot delete user - %s\n", Shown(name).c_str());
-        return 0;
-    }
+    if (!connection->DeleteUser(name))
+        return RequestFailed(connection.get(), "Cannot delete user - %s\n", Shown(name).c_str());
     printf("User '%s' deleted.\n", Shown(name).c_str());
     return 1;
 }
@@ -230,10 +207,7 @@ int ZRK_Vandra::ServerDeleteAllUsers()
 {
     Connection connection = Connect(this);
     if (!connection) return 0;
-    if (!connection->DeleteAllUsers()) {
-        Error("Cannot delete users.\n");
-        return 0;
-    }
+    if (!connection->DeleteAllUsers()) return RequestFailed(connection.get(), "Cannot delete users.\n");
     printf("All users deleted.\n");
     return 1;
 }
@@ -257,10 +231,8 @@ int ZRK_Vandra::ServerClearInputStats()
     ZRK_ClsConfigUser user(&product, GetOptions());
     if (!GetServerConfig(connection.get(), &product, &user)) return 0;
     user.GetInputStats()->ClearAll();
-    if (!SendServerConfig(connection.get(), &user, WPQ_CFG_PART_INPUT_STATS)) {
-        Error("Cannot clear the server's input statistics.\n");
-        return 0;
-    }
+    if (!SendServerConfig(connection.get(), &user, WPQ_CFG_PART_INPUT_STATS))
+        return RequestFailed(connection.get(), "Cannot clear the server's input statistics.\n");
     printf("Server input statistics cleared.\n");
     return 1;
 }

@@ -52,10 +52,7 @@ int ZRK_Vandra::ServerExportReports()
     Connection connection = Connect(this);
     if (!connection) return 0;
     ZRK_ClsReportIndex index(&m_config, &m_userConfig, GetOptions());
-    if (!connection->GetReportIndex(mode, &index)) {
-        Error("Cannot get report index.\n");
-        return 0;
-    }
+    if (!connection->GetReportIndex(mode, &index)) return RequestFailed(connection.get(), "Cannot get report index.\n");
     const uint32_t count = index.Count();
     if (count == 0) {
         printf("No file classification reports to export.\n");
@@ -70,10 +67,8 @@ int ZRK_Vandra::ServerExportReports()
         report.ClearAll();
         printf("Exporting Report %lu of %lu ... ", Ul(++number), Ul(count));
         fflush(stdout);
-        if (!connection->GetReport(mode, info->GetReportId(), &report)) {
-            Error("Cannot download report - %lu\n", Ul(info->GetReportId()));
-            return 0;
-        }
+        if (!connection->GetReport(mode, info->GetReportId(), &report))
+            return RequestFailed(connection.get(), "Cannot download report - %lu\n", Ul(info->GetReportId()));
         // The id comes from the server: the name is built and checked to
         // stay a file of the folder given.
         char name[64], path[4096];
@@ -124,18 +119,15 @@ int ZRK_Vandra::ServerImportReports()
         uint32_t id = kNoReport;
         if (!connection->IsReportExists(mode, report.GetDate(), report.GetTime(), report.GetHostName(),
                                         report.GetLabel(), report.GetInputSignature(), &id)) {
-            Error("Cannot communicate with Vandra Server\n");
-            return 0;
+            return RequestFailed(connection.get(), "Cannot communicate with Vandra Server\n");
         }
         if (id != kNoReport) {
             printf("Already Exists\n");
             continue;
         }
         uint32_t status = 0;
-        if (!connection->AddReport(mode, &report, &status, &id)) {
-            Error("Cannot import report file - %s\n", Shown(path.c_str()).c_str());
-            return 0;
-        }
+        if (!connection->AddReport(mode, &report, &status, &id))
+            return RequestFailed(connection.get(), "Cannot import report file - %s\n", Shown(path.c_str()).c_str());
         if (status == 1) {
             printf("OK\n");
         } else if (status == kReportExists) {
@@ -159,18 +151,16 @@ int ZRK_Vandra::AnalyzeServerReports(uint32_t analysis)
     Connection connection = Connect(this);
     if (!connection) return 0;
     uint32_t viewId = 0;
-    if (!connection->AddReportView(0, 0, 0, 0, "", &viewId)) {
-        Error("Cannot create reports view.\n");
-        return 0;
-    }
+    if (!connection->AddReportView(0, 0, 0, 0, "", &viewId))
+        return RequestFailed(connection.get(), "Cannot create reports view.\n");
     ZRK_ClsReportView view;
     if (!connection->AnalyzeReports(viewId, analysis)) {
-        Error("Cannot perform %s analysis operation.\n", kind);
+        RequestFailed(connection.get(), "Cannot perform %s analysis operation.\n", kind);
         connection->DeleteReportView(viewId);
         return 0;
     }
     if (!connection->GetReportView(viewId, &view)) {
-        Error("Cannot get %s analysis results.\n", kind);
+        RequestFailed(connection.get(), "Cannot get %s analysis results.\n", kind);
         connection->DeleteReportView(viewId);
         return 0;
     }

@@ -61,8 +61,7 @@ int ReadBatchStatus(ZRK_VandraInterface* connection, const char* name, BatchStat
     if (connection->GetBatchCommandStatus(name, &status->session, &status->process, &status->tasks, &status->submitted,
                                           &status->completed, &status->errors))
         return 1;
-    ZRK_CmdTool::Error("Cannot get batch file classification command status.\n");
-    return 0;
+    return ZRK_Vandra::RequestFailed(connection, "Cannot get batch file classification command status.\n");
 }
 
 } // namespace
@@ -75,19 +74,15 @@ int ZRK_Vandra::ReportBatchTask(ZRK_VandraInterface* connection, uint32_t taskId
         return 1;
     }
     ZRK_ClsReportInfo info;
-    if (!connection->GetReportInfoObj(reportId, &info)) {
-        Error("Cannot get report info for batch task - %lu\n", Ul(taskId));
-        return 0;
-    }
+    if (!connection->GetReportInfoObj(reportId, &info))
+        return RequestFailed(connection, "Cannot get report info for batch task - %lu\n", Ul(taskId));
     char size[260];
     ZRK_FormatSize(info.GetTotalSpace(), size, sizeof size);
     printf("%lu - File Classification Task Completed: %lu Files, %s\n", Ul(taskId), Ul(info.GetTotalFiles()), size);
     if (format < 0) return 1;
     ZRK_ClsReport report(&m_config, &m_userConfig);
-    if (!connection->GetReport(0, reportId, &report)) {
-        Error("Cannot download file classification report - %lu\n", Ul(reportId));
-        return 0;
-    }
+    if (!connection->GetReport(0, reportId, &report))
+        return RequestFailed(connection, "Cannot download file classification report - %lu\n", Ul(reportId));
     char name[260], path[4096];
     snprintf(name, sizeof name, "Vandra Report %lu (%s).%s", Ul(taskId), Now().c_str(), extension);
     if (!ZRK_VandraSupport::BuildFileInFolder(dir, name, path, sizeof path)) {
@@ -163,10 +158,8 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
     }
 
     uint32_t exists = 0, commandId = 0;
-    if (!connection->IsCommandExists(command, &exists, &commandId)) {
-        Error("Cannot check is file classification command exists.\n");
-        return 0;
-    }
+    if (!connection->IsCommandExists(command, &exists, &commandId))
+        return RequestFailed(connection, "Cannot check is file classification command exists.\n");
     if (exists != 1) {
         Error("Invalid file classification command name - %s\n", Shown(command).c_str());
         return 0;
@@ -178,15 +171,11 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
     char name[260];
     snprintf(name, sizeof name, "Batch File Classification (%s)", Now().c_str());
     batch.SetCommandName(name);
-    if (!connection->AddBatchCommand(name, &batch)) {
-        Error("Cannot add batch file classification command\n");
-        return 0;
-    }
+    if (!connection->AddBatchCommand(name, &batch))
+        return RequestFailed(connection, "Cannot add batch file classification command\n");
     ZRK_BatchTaskList started, current;
-    if (!connection->StartBatchCommand(name, &started)) {
-        Error("Cannot start batch file classification command\n");
-        return 0;
-    }
+    if (!connection->StartBatchCommand(name, &started))
+        return RequestFailed(connection, "Cannot start batch file classification command\n");
     printf("%s - batch file classification started (%lu Task%s)\n", name, Ul(started.Count()),
            started.Count() == 1 ? "" : "s");
     printf("\nPlease Wait, File Classification In Progress ...\n\n");
@@ -199,10 +188,8 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
         if (status.tasks != seen) {
             seen = status.tasks;
             current.ClearAll();
-            if (!connection->GetBatchCommandTasks(name, &current)) {
-                Error("Cannot get batch file classification command tasks\n");
-                return 0;
-            }
+            if (!connection->GetBatchCommandTasks(name, &current))
+                return RequestFailed(connection, "Cannot get batch file classification command tasks\n");
             for (auto* item = current.GetHead(); item; item = item->GetNext()) {
                 ZRK_BatchTask* task = item->GetValue();
                 if (!task) continue;
@@ -227,10 +214,8 @@ int ZRK_Vandra::BatchClassify(ZRK_VandraInterface* connection, int* esc)
         if (!ReadBatchStatus(connection, name, &status)) return 0;
     }
     printf("\nBatch File Classification Completed\n\n");
-    if (!connection->DeleteBatchCommand(name)) {
-        Error("Cannot delete batch file classification command - %s\n", name);
-        return 0;
-    }
+    if (!connection->DeleteBatchCommand(name))
+        return RequestFailed(connection, "Cannot delete batch file classification command - %s\n", name);
     return 1;
 }
 

@@ -19,6 +19,7 @@
 #include "protocol/ZRK_VandraLoginCheck.h"
 #include "reports/ZRK_ClsReportManager.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -108,6 +109,19 @@ int ZRK_VandraAgent::CheckPermission(uint32_t bit)
     REPORT(ZRK_LEVEL_ERROR, "Permission to '%s' has been denied.", name ? name : "");
     REPORT(ZRK_LEVEL_ERROR, found ? "The client user has not enough permissions to perform the requested operation."
                                   : "The client user ID is invalid");
+    // The client is told in its own words which right it lacks, and why an
+    // account holds none (the log keeps the lines above).
+    std::string right = name ? name : "";
+    for (char& c : right)
+        c = char(tolower((unsigned char)c));
+    std::string reason;
+    if (!found)
+        reason = "access denied: this account is no longer a user of this server";
+    else if (m_clientUserId == ZRK_LOGIN_NO_USER)
+        reason = "access denied: this account may not " + right + " (it is no user of this server)";
+    else
+        reason = "access denied: this account may not " + right;
+    ZRK_ReportCapture::Offer(ZRK_LEVEL_ERROR, reason);
     return 0;
 }
 

@@ -150,7 +150,8 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     // and permission checks, each reported at level 5 when refused. 1: go on.
     int Guard(const char* request);
     // 1 when the session's user holds bit now (see the class comment); else
-    // the denial is reported at level 5 and the result is 0.
+    // the denial is reported at level 5, the client is told the right it
+    // lacks ("access denied: this account may not ...") and the result is 0.
     int CheckPermission(uint32_t bit);
     // The same without a report; found (may be null) says whether the
     // session's user is still listed.
