@@ -178,6 +178,13 @@ const std::vector<Option>& AllOptions()
     return all;
 }
 
+// A value the parser took for an option: a word of a dash and digits
+// ("-scanners -3" gives -scanners no value and an option "3").
+bool IsNegativeNumber(const char* name)
+{
+    return name && *name && strspn(name, "0123456789") == strlen(name);
+}
+
 int CheckValue(const Option& option, const char* value, std::string* why)
 {
     const std::string name = std::string("-") + option.name;
@@ -217,11 +224,29 @@ const char* ZRK_VandraOptions::Canonical(const char* word)
     return word;
 }
 
+const std::vector<ZRK_VandraOptions::Option>& ZRK_VandraOptions::GetTable()
+{
+    return AllOptions();
+}
+
 const ZRK_VandraOptions::Option* ZRK_VandraOptions::Find(const char* name)
 {
     for (const Option& option : AllOptions())
         if (name && strcmp(option.name, name) == 0) return &option;
     return nullptr;
+}
+
+std::string ZRK_VandraOptions::Form(const char* name)
+{
+    const std::string option = std::string("-") + (name ? name : "");
+    const Option* known = Find(name);
+    if (!known) return option;
+    switch (known->kind) {
+    case kFlag: return option;
+    case kText: return option + (known->limit == kPath ? " PATH" : " TEXT");
+    case kNumber: return option + " N";
+    }
+    return option;
 }
 
 int ZRK_VandraOptions::ParseNumber(const char* text, uint64_t limit, uint64_t* value)
@@ -249,7 +274,13 @@ int ZRK_VandraOptions::Check(ZRK_ConfigObj* options, ZRK_List<uint32_t>* inputs,
             *why = std::string("-") + field->GetName() + ": unknown option";
             return 0;
         }
-        if (!CheckValue(*option, field->GetValue() ? field->GetValue() : "", why)) return 0;
+        std::string value = field->GetValue() ? field->GetValue() : "";
+        // "-scanners -3": the number the user gave is the next "option".
+        ZRK_Field* next = nullptr;
+        if (option->kind == kNumber && value.empty() && options->GetFieldByIndex(i + 1, &next) && next &&
+            IsNegativeNumber(next->GetName()))
+            value = std::string("-") + next->GetName();
+        if (!CheckValue(*option, value.c_str(), why)) return 0;
         uint32_t known = 0;
         const tagZRK_VANDRA_ACTION* table = ZRK_VandraSupport::GetActionOptions(&known);
         for (uint32_t k = 0; k < known; ++k) {

@@ -10,6 +10,7 @@
 // Stateless; any thread.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class ZRK_ConfigObj;
 template <class T> class ZRK_List;
@@ -34,6 +35,13 @@ class ZRK_VandraOptions
     static int Check(ZRK_ConfigObj* options, ZRK_List<uint32_t>* inputs, std::string* why);
     // The table entry of name; null for an unknown option.
     static const Option* Find(const char* name);
+    // Every option of the table.
+    static const std::vector<Option>& GetTable();
+    // How a command line writes the option with a value of its kind, for a
+    // message that tells the form to use: "-save_to_database" (a flag),
+    // "-save_csv_report PATH", "-title TEXT", "-levels N"; the name as it is
+    // for an option the table does not know.
+    static std::string Form(const char* name);
     // Reads a whole decimal number: digits only, no sign or blank, at most
     // limit. 0 for anything else.
     // The option a GNU spelling stands for ("--help" and "-h": "-help",

@@ -5,6 +5,7 @@
 #include "ZRK_StopSignals.h"
 #include "ZRK_String.h"
 #include "ZRK_Vandra.h"
+#include "ZRK_VandraOptions.h"
 #include "ZRK_VandraSupport.h"
 #include "base/WPQ_Paths.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -40,6 +41,15 @@ const tagZRK_SAVE_OPTION kSaveOptions[] = {
 };
 
 const uint32_t kReportType = ZRK_SQL_REPORT_TYPE_CLASSIFICATION;
+
+// 1 for an option whose report a classification run saves (the other
+// "save_" options name the folders of a batch's reports).
+int IsRunSaveOption(const char* name)
+{
+    for (const tagZRK_SAVE_OPTION* option = kSaveOptions; option->name[0]; ++option)
+        if (strcmp(option->name, name) == 0) return 1;
+    return 0;
+}
 
 // Keeps keep of the saving host's reports of that label (the rule of
 // ZRK_SqlManager::PruneReports); 1 unless the database failed.
@@ -332,9 +342,15 @@ int ZRK_Vandra::ShowReport()
     for (uint32_t i = 0; i < options->GetFieldCount(); ++i) {
         ZRK_Field* field = nullptr;
         if (!options->GetFieldByIndex(i, &field) || !field || strncmp(field->GetName(), "save_", 5) != 0) continue;
-        Error("Invalid Command Line - -%s %s: not written: -show_report only shows a report (a classification "
-              "run saves its reports: -classify -dir ... -%s FILE)\n",
-              field->GetName(), Shown(field->GetValue() ? field->GetValue() : "").c_str(), field->GetName());
+        const std::string given = std::string("-") + field->GetName() +
+                                  (field->GetValue() && *field->GetValue() ? std::string(" ") + field->GetValue() : "");
+        // The form that does save it, as the option table writes the option.
+        const std::string form = ZRK_VandraOptions::Form(field->GetName());
+        const std::string works = IsRunSaveOption(field->GetName())
+                                      ? "a classification run saves its reports: -classify -dir ... " + form
+                                      : form + " saves the reports of -server_batch_classify";
+        Error("Invalid Command Line - %s: not written: -show_report only shows a report (%s)\n",
+              Shown(given.c_str()).c_str(), works.c_str());
         return 0;
     }
     auto report = std::make_unique<ZRK_ClsReport>();

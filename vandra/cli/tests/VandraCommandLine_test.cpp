@@ -1,5 +1,8 @@
 // The program's start-up, option table and the exit codes of bad command lines.
 #include "VandraRun.h"
+#include "ZRK_VandraOptions.h"
+
+#include <regex>
 
 namespace
 {
@@ -21,6 +24,37 @@ class VandraCommandLine : public ::testing::Test
     static std::string s_home, s_tree;
 };
 std::string VandraCommandLine::s_home, VandraCommandLine::s_tree;
+
+// Why a text that shows how to write options (the help, a hint in a message)
+// writes one the program would refuse; empty when every option it writes is
+// in the option table and takes a value exactly where the text shows one (a
+// "<...>", "[ ... ]", "..." or an upper-case word such as PATH after it).
+std::string MisWrittenOptions(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    const std::regex option("^[(\\[]?-([A-Za-z_][A-Za-z_0-9]*)[),]*$");
+    const std::regex placeholder("^(<.*|\\.\\.\\.|[A-Z]+[),]*)$");
+    std::string wrong;
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::smatch match;
+        if (!std::regex_match(words[i], match, option)) continue;
+        const std::string name = match[1];
+        const std::string next = i + 1 < words.size() ? words[i + 1] : "";
+        const bool value =
+            std::regex_match(next, placeholder) || (next == "[" && i + 2 < words.size() && words[i + 2][0] != '-');
+        const ZRK_VandraOptions::Option* known = ZRK_VandraOptions::Find(name.c_str());
+        if (!known)
+            wrong += "-" + name + " is no option; ";
+        else if (known->kind == ZRK_VandraOptions::kFlag && value && name != "dir")
+            wrong += "-" + name + " takes no value but is shown with '" + next + "'; ";
+        else if (known->kind != ZRK_VandraOptions::kFlag && !value)
+            wrong += "-" + name + " takes a value but is shown without one; ";
+    }
+    return wrong;
+}
 
 } // namespace
 
@@ -152,7 +186,9 @@ TEST_F(VandraCommandLine, OptionsItCannotHonourAreRefusedUpFront)
         {{"-classify", "-dir", tree, "-plugn", "x"}, "-plugn: unknown option"},
         {{"-classify", "-dir", tree, "-save_reports", "x"}, "-save_reports: unknown option"},
         {{"-classify", "-dir", tree, "-streams", "abc"}, "-streams: 'abc' is not a whole number"},
-        {{"-classify", "-dir", tree, "-scanners", "-5"}, "-scanners: '' is not a whole number"},
+        // A negative number is shown as given (the parser took it for an option).
+        {{"-classify", "-dir", tree, "-scanners", "-5"}, "-scanners: '-5' is not a whole number from 1 to 16"},
+        {{"-classify", "-dir", tree, "-levels"}, "-levels: '' is not a whole number"},
         {{"-classify", "-dir", tree, "-levels", "3x"}, "-levels: '3x' is not a whole number"},
         {{"-classify", "-dir", tree, "-scanners", "99"}, "-scanners: '99' is not a whole number from 1 to 16"},
         {{"-classify", "-dir", tree, "-streams", "0"}, "-streams: '0' is not a whole number from 1 to 16"},
@@ -273,4 +309,56 @@ TEST_F(VandraCommandLine, ASystemAccountInCronNamesTheFolderAndTakesVandraHome)
     EXPECT_EQ(csv, 1);
     EXPECT_TRUE(std::filesystem::exists(folder + "/reports.db"));
     std::filesystem::remove_all(folder);
+}
+
+// Every text that shows how to write options writes them as the option table
+// takes them (the help, and the hint of each save option that -show_report
+// refuses), and the form a hint gives works as it stands.
+TEST_F(VandraCommandLine, HintsWriteEveryOptionAsTheTableTakesIt)
+{
+    const VandraResult help = RunVandra({"-help"}, s_home);
+    ASSERT_EQ(help.code, 0) << help.out;
+    EXPECT_EQ(MisWrittenOptions(help.out), "") << help.out;
+    // The checker itself tells a flag with a value and a value option
+    // without one.
+    EXPECT_NE(MisWrittenOptions("-classify -dir ... -save_to_database FILE"), "");
+    EXPECT_NE(MisWrittenOptions("-classify -dir ... -title"), "");
+    EXPECT_NE(MisWrittenOptions("-classify -dir ... -titel TEXT"), "");
+
+    const std::string report = s_home + "/shown.qzr";
+    VandraResult saved = RunVandra({"-classify", "-dir", s_tree, "-save_report", report, "-no_results"}, s_home);
+    ASSERT_EQ(saved.code, 0) << saved.out;
+    int hints = 0;
+    for (const ZRK_VandraOptions::Option& option : ZRK_VandraOptions::GetTable()) {
+        const std::string name = option.name;
+        if (name.rfind("save_", 0) != 0) continue;
+        SCOPED_TRACE(name);
+        std::vector<std::string> args = {"-show_report", report, "-" + name};
+        if (option.kind != ZRK_VandraOptions::kFlag) args.push_back(s_home + "/out");
+        VandraResult r = RunVandra(args, s_home);
+        EXPECT_EQ(r.code, 1) << r.out;
+        const size_t open = r.out.find("only shows a report (");
+        ASSERT_NE(open, std::string::npos) << r.out;
+        const std::string hint = r.out.substr(open + 21, r.out.find(")\n", open) - open - 21);
+        EXPECT_EQ(MisWrittenOptions(hint), "") << hint;
+        ++hints;
+        // The form of a run's save works as given: the placeholders filled
+        // in, the run saves that report.
+        const std::string lead = "a classification run saves its reports: ";
+        if (hint.rfind(lead, 0) != 0) {
+            EXPECT_NE(hint.find("-server_batch_classify"), std::string::npos) << hint;
+            continue;
+        }
+        const std::string out = s_home + "/hinted-" + name;
+        std::vector<std::string> line;
+        std::istringstream words(hint.substr(lead.size()));
+        for (std::string word; words >> word;)
+            line.push_back(word == "..." ? s_tree : word == "PATH" ? out : word);
+        line.push_back("-no_results");
+        VandraResult run = RunVandra(line, s_home);
+        EXPECT_EQ(run.code, 0) << hint << "\n" << run.out;
+        EXPECT_EQ(run.out.find("Invalid Command Line"), std::string::npos) << run.out;
+        if (option.kind != ZRK_VandraOptions::kFlag) EXPECT_TRUE(std::filesystem::exists(out)) << hint;
+    }
+    EXPECT_GE(hints, 15);
 }
