@@ -221,10 +221,18 @@ int ZRK_CmdTool::ShowResults(ZRK_ConfigObj* results)
 int ZRK_CmdTool::ShowProcessErrors(ZRK_ProcessLog* log)
 {
     if (!log) return 0;
-    printf("\nProcess Errors (%u):\n\n", log->GetErrorCount());
-    for (auto* item = log->GetOperationList()->GetHead(); item; item = item->GetNext()) {
+    // On standard error, which a script or cron keeps when it drops the
+    // results; a run that fails everywhere names the first ones and counts
+    // the rest (the run's log keeps more, and counts what it could not keep).
+    const uint32_t total = log->GetErrorCount() + log->GetDroppedCount();
+    Error("\nProcess Errors (%u):\n\n", total);
+    uint32_t shown = 0;
+    for (auto* item = log->GetOperationList()->GetHead(); item && shown < kShownErrors; item = item->GetNext()) {
         ZRK_ProcessOp* op = item->GetValue();
-        if (op) printf("%s - %s\n", Shown(op->GetName()).c_str(), Shown(op->GetDescription()).c_str());
+        if (!op) continue;
+        Error("%s - %s\n", Shown(op->GetName()).c_str(), Shown(op->GetDescription()).c_str());
+        ++shown;
     }
+    if (total > shown) Error("... and %u more\n", total - shown);
     return 1;
 }

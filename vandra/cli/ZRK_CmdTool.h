@@ -51,8 +51,11 @@ class ZRK_CmdTool : public ZRK_Object
     static const char* GetStatusDescription(uint32_t status);
     // Prints the fields of a results object as "name: value" lines.
     int ShowResults(ZRK_ConfigObj* results);
-    // Prints the failed operations of a process log.
+    // Prints the failed operations of a process log on standard error: the
+    // count (kept and dropped), the first kShownErrors with their reasons,
+    // then how many more.
     int ShowProcessErrors(ZRK_ProcessLog* log);
+    static constexpr uint32_t kShownErrors = 20;
 
     // A text from outside (a file name, an option value, a report field) as
     // the console may show it: control bytes, bytes that are not UTF-8 and

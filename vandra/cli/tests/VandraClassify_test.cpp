@@ -555,6 +555,45 @@ TEST_F(VandraClassify, PseudoFileSystemsAreWalkedOnlyAsTheInput)
     EXPECT_NE(r.out.find("ExcludedDirs                : 0\n"), std::string::npos) << r.out;
 }
 
+// Folders the account may not read are counted (ScanErrors, as
+// docs/COUNTS.md says) and named on standard error, which cron mails: the
+// first ones with the reason, then how many more; the results stay on
+// standard output and the run still ends 0 with what it could read.
+TEST_F(VandraClassify, UnreadableFoldersAreNamedOnStandardError)
+{
+    if (geteuid() != 0 || system("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "needs root and setpriv";
+    EXPECT_NE(VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/docs/COUNTS.md").find("**ScanErrors**"),
+              std::string::npos);
+    const int locked = 23;
+    for (int i = 0; i < locked; ++i) {
+        const std::string dir = m_tree + "/locked" + std::to_string(100 + i);
+        VandraWrite(dir + "/secret.txt", "x");
+        chmod(dir.c_str(), 0700);
+    }
+    VandraShell("chmod -R a+rX '" + m_tree + "'; chmod 700 '" + m_tree + "'/locked*");
+    const std::string home = VandraScratch("nobody");
+    chmod(home.c_str(), 0777);
+    const std::string err = home + "/stderr.txt";
+    VandraResult r = RunVandra({"-classify", "-dir", m_tree, "-no_results"}, home, {},
+                               {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "sh", "-c",
+                                "exec \"$@\" 2>'" + err + "'", "sh"});
+    const std::string errors = VandraRead(err);
+    EXPECT_EQ(r.code, 0) << r.out << errors;
+    EXPECT_NE(r.out.find("ScanErrors                  : 23\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("TotalFiles                  : " + std::to_string(m_files) + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("/locked1"), std::string::npos) << "the folders are named on standard error:\n" << r.out;
+    EXPECT_NE(errors.find("\nProcess Errors (23):\n\n"), std::string::npos) << errors;
+    int named = 0;
+    for (int i = 0; i < locked; ++i)
+        named += errors.find(m_tree + "/locked" + std::to_string(100 + i) +
+                             " - cannot open directory: Permission "
+                             "denied") != std::string::npos;
+    EXPECT_EQ(named, 20) << errors;
+    EXPECT_NE(errors.find("\n... and 3 more\n"), std::string::npos) << errors;
+    fs::remove_all(home);
+}
+
 // The console and every report of one run show one measurement of it, the
 // time with its milliseconds and the rate in files per second.
 TEST_F(VandraClassify, OneRunShowsOneTimeAndRateEverywhere)
