@@ -11,9 +11,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 work=$(mktemp -d /tmp/vandra-command-lines.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home" "$work/tree/docs"
+mkdir -p "$work/home" "$work/tree/docs" "$work/empty"
 echo text >"$work/tree/docs/a.txt"
 T=$work/tree
+E=$work/empty
+# A report for -show_report.
+VANDRA_HOME="$work/home" "$build/bin/vandra" -classify -dir "$T" -save_report "$work/r.qzr" -no_results >/dev/null
+R=$work/r.qzr
 failures=0
 
 # program | arguments (split on blanks) | exit code | standard output holds | standard error holds
@@ -27,6 +31,10 @@ cases=(
     "vandra||1|Command Line Syntax|Invalid Command Line"
     "vandra|-classify -dir $T -scanners 99|1||-scanners: '99' is not a whole number from 1 to 16"
     "vandra|-classify -dir $T -streams 0|1||-streams: '0' is not a whole number from 1 to 16"
+    "vandra|-classify -dir $T -scanners -3|1||-scanners: '-3' is not a whole number from 1 to 16"
+    "vandra|-show_report $R -save_to_database|1||(a classification run saves its reports: -classify -dir ... -save_to_database)"
+    "vandra|-show_report $R -save_csv_report $work/x.csv|1||(a classification run saves its reports: -classify -dir ... -save_csv_report PATH)"
+    "vandra|-classify -dir $E -save_csv_report $work/e.csv|0||No report saved: the run found no file to classify in its inputs."
     "vandra|-classify -dir $T/missing|1||Cannot access the input directories: $T/missing: No such file or directory"
     "vandra|-validate_report $T/none.qzr|1||The specified report file does not exist - $T/none.qzr"
     "vandra|-server_export_reports -reports_dir $T/missing|1||The specified reports directory does not exist - $T/missing"

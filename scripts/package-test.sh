@@ -12,7 +12,8 @@
 # windows answer -help without a display; the README's server lines work on
 # the package's /var/lib/vandra as root (the server becomes the account
 # vandra: every file stays the account's) and as the account itself; the
-# README's cron lines work for the account; lintian reports no error on
+# README's cron lines work for the account (silent: cron would mail any
+# output); lintian reports no error on
 # either package. Needs root (apt, dpkg). Prints one "time:" line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,10 +37,7 @@ cleanup() {
 trap cleanup EXIT
 port=$(free_port)
 web=$(free_port)
-mkdir -p "$work/tree"
-echo text >"$work/tree/a.txt"
-chmod -R a+rX "$work/tree"
-README_SUBST=("cd build|cd $build" "9191|$port" "9192|$web" "-dir /srv|-dir $work/tree")
+README_SUBST=("cd build|cd $build" "9191|$port" "9192|$web")
 
 # Made and installed with the README's lines (apt answers yes by itself).
 rm -rf "$build/package"
@@ -102,13 +100,14 @@ others=$(find /var/lib/vandra ! -user vandra)
 
 # The README's cron lines for the account vandra, with cron's environment.
 readme_run 'install -d -o vandra -g vandra -m 0750 /var/lib/vandra-nightly'
-cron=$(readme_line '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /srv -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 -no_results')
+cron=$(readme_line '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /usr/share/doc -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 >/dev/null')
 account=$(cut -d' ' -f6 <<<"$cron")
 command=$(cut -d' ' -f7- <<<"$cron")
 echo "+ (cron, as $account) $command" >&2
 env -i PATH=/usr/bin:/bin HOME="$(getent passwd "$account" | cut -d: -f6)" SHELL=/bin/sh LOGNAME="$account" \
     setpriv --reuid="$account" --regid="$account" --init-groups sh -c "$command" >"$work/cron.log" 2>&1 ||
     { cat "$work/cron.log"; fail "the cron line as $account"; }
+[ ! -s "$work/cron.log" ] || { cat "$work/cron.log"; fail "the cron line printed something (cron would mail it)"; }
 [ -n "$(find /var/lib/vandra-nightly -name '*.csv')" ] && [ -f /var/lib/vandra-nightly/reports.db ] ||
     fail "the cron line wrote no CSV report or database"
 

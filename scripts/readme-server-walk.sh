@@ -12,7 +12,8 @@
 # Checked besides: the login with the written password, the web login page
 # over HTTPS, the reports in the command's sorting order (the largest
 # first), both windows starting without a display of their own (offscreen),
-# and the cron line as a system account: HOME=/nonexistent, as nobody.
+# and the cron line as a system account (HOME=/nonexistent, as nobody): silent
+# when all is well, a word on standard error when it found no file.
 #   scripts/readme-server-walk.sh [build dir]
 # With a build dir its programs are used (CI: the plain build); without, the
 # clone builds them itself and also runs the main job.
@@ -110,20 +111,28 @@ if [ "$(id -u)" = 0 ]; then
     README_SUBST=("install -d -o vandra -g vandra|install -d -o nobody -g nogroup" "${README_SUBST[@]}")
     chmod 755 "$work/tree"
     readme_run 'install -d -o vandra -g vandra -m 0750 /var/lib/vandra-nightly'
-    cron=$(readme_line '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /srv -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 -no_results')
+    cron=$(readme_line '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /usr/share/doc -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 >/dev/null')
     command=$(cut -d' ' -f7- <<<"$cron")
     echo "+ (cron, as nobody) $command" >&2
-    for night in 1 2; do
+    # cron mails whatever the line prints: a night that went well prints
+    # nothing, one that found no file says so.
+    cron_night() { # command
         env -i PATH=/usr/bin:/bin:"$build/bin" HOME=/nonexistent SHELL=/bin/sh LOGNAME=nobody \
-            setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c "$command" >"$work/cron.log" 2>&1 ||
-            { cat "$work/cron.log"; fail "the cron line as nobody"; }
+            setpriv --reuid=nobody --regid=nogroup --clear-groups sh -c "$1" >"$work/cron.log" 2>&1
+    }
+    for night in 1 2; do
+        cron_night "$command" || { cat "$work/cron.log"; fail "the cron line as nobody"; }
+        [ ! -s "$work/cron.log" ] || { cat "$work/cron.log"; fail "the cron line printed something on night $night"; }
         sleep 1
     done
     [ "$(find "$work/nightly" -name '*.csv' | wc -l)" = 2 ] || fail "two nights made no two CSV reports"
     [ -z "$(find "$work/nightly" ! -user nobody)" ] || fail "a file of the nightly folder is not the account's"
+    mkdir -p "$work/nothing" && chmod 755 "$work/nothing"
+    cron_night "${command//-dir \/usr\/share\/doc/-dir $work/nothing}" || { cat "$work/cron.log"; fail "the cron line on an empty folder"; }
+    grep -q 'No report saved: the run found no file' "$work/cron.log" || { cat "$work/cron.log"; fail "an empty night said nothing"; }
 else
     readme_elsewhere 'install -d -o vandra -g vandra -m 0750 /var/lib/vandra-nightly' "needs root"
-    readme_elsewhere '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /srv -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 -no_results' "needs root"
+    readme_elsewhere '30 2 * * * vandra VANDRA_HOME=/var/lib/vandra-nightly vandra -classify -dir /usr/share/doc -save_csv_report /var/lib/vandra-nightly -save_to_database -max_database_reports 30 >/dev/null' "needs root"
 fi
 
 left=$(readme_unhandled)

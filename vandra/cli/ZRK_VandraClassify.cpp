@@ -303,7 +303,11 @@ int ZRK_Vandra::WaitProcess()
         if (!IsOption("no_results")) ShowClsResults(m_manager.GetClsReport());
         // A save that was asked for and failed fails the run: scripts must not
         // take a missing report for a saved one.
-        if (m_manager.GetProcessedFiles() != 0 && ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports())
+        // A run with nothing to report saves nothing: a script (cron) that
+        // keeps only standard error learns that too.
+        if (ZRK_VandraSupport::HasSaveOption(GetOptions()) && m_manager.GetProcessedFiles() == 0)
+            Error("\nNo report saved: the run found no file to classify in its inputs.\n");
+        else if (ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports())
             ok = 0;
     } else if (m_manager.GetProcessedFiles() != 0) {
         ok = ReportAction();
