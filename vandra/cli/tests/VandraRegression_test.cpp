@@ -5,6 +5,7 @@
 #include "VandraServerKit.h"
 
 #include <cctype>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -192,6 +193,20 @@ TEST_F(VandraRegression, ServerTestRunsThroughTheServer)
         return std::distance(fs::directory_iterator(exported), fs::directory_iterator());
     };
     ASSERT_EQ(storeReports(), 1);
+    // The runs the manual page says a pass adds to the server's input
+    // statistics.
+    auto tasks = [&]() {
+        VandraResult stats = Local({"-server_show_input_stats"});
+        std::smatch match;
+        return std::regex_search(stats.out, match, std::regex("Tasks: (\\d+),")) ? std::stoi(match[1]) : -1;
+    };
+    const std::string page = VandraRead(std::string(VANDRA_TEST_SOURCE_DIR) + "/packaging/man/vandra.h2m");
+    const std::string entry = page.substr(page.find(".BI \\-server_test"));
+    const std::string paragraph = entry.substr(0, entry.find(".TP"));
+    std::smatch said;
+    ASSERT_TRUE(std::regex_search(paragraph, said, std::regex("\\((\\d+)\\s+in a pass")))
+        << "the manual page does not say what -server_test changes on the server";
+    const int before = tasks();
     VandraResult r = Local({"-server_test", Dirs(), "-debug", "2"});
     ASSERT_EQ(r.code, 0) << r.out;
     std::vector<std::string> lines = TestLines(r.out);
@@ -209,6 +224,7 @@ TEST_F(VandraRegression, ServerTestRunsThroughTheServer)
     // the store holds what it held.
     EXPECT_FALSE(Has(Local({"-server_show_commands"}), "Vandra Test Command")) << r.out;
     EXPECT_EQ(storeReports(), 1);
+    EXPECT_EQ(tasks() - before, std::stoi(said[1])) << "the runs -server_test adds, as the manual page says";
 
     // A command of the test command's name on the server stops the first
     // classifying test.
