@@ -3,10 +3,11 @@
 # them: made by CPack from a plain build tree (the build is reused, nothing is
 # compiled again) and installed with the README's lines, checked, their
 # README lines run as root and as the account vandra, checked with lintian
-# (no error), and purged again.
+# (no error), and purged again (the account stays, as the README says).
 #   scripts/package-test.sh [build dir]
 # Checks: both packages install; the account "vandra" and /var/lib/vandra are
-# made; the installed unit passes systemd-analyze verify (its documentation
+# made; the README lists every program the packages install and its manual
+# page; the installed unit passes systemd-analyze verify (its documentation
 # is our manual page); every program has a gzip'd manual page with
 # ENVIRONMENT and EXIT STATUS; no library lies in a public folder; the
 # windows answer -help without a display; the README's server lines work on
@@ -65,6 +66,11 @@ for program in vandra vandras vandrac vandrag vandra-classify; do
         grep -q "^$section" <<<"$text" || fail "$page has no $section"
     done
 done
+# The README lists every program the packages install, and its manual page.
+for program in $(dpkg -L vandra vandra-gui | sed -n 's|^/usr/bin/||p'); do
+    grep -qF "| \`$program\` |" "$readme" || fail "the README's table of programs lacks $program"
+    grep -qF "\`man $program\`" "$readme" || fail "the README names no manual page of $program"
+done
 MANPAGER=cat man -l /usr/share/man/man1/vandra.1.gz 2>/dev/null | grep -q -- '-server_execute_command' ||
     fail "vandra.1 lacks the server options the help leaves out"
 for package in vandra vandra-gui; do
@@ -113,6 +119,8 @@ env -i PATH=/usr/bin:/bin HOME="$(getent passwd "$account" | cut -d: -f6)" SHELL
 
 dpkg --purge vandra-gui vandra >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
 [ ! -e /usr/bin/vandras ] && [ ! -e /usr/bin/vandrag ] && [ ! -e /var/lib/vandra ] || fail "files left after the purge"
+# As the README says: the account stays, as Debian keeps accounts.
+getent passwd vandra >/dev/null || fail "the purge removed the account vandra, which the README says stays"
 left=$(readme_lines | grep -F -e vandra-gui -e 'apt ' -e cpack | grep -vxF -f "$work/readme-handled" || true)
 [ -z "$left" ] || fail "package lines of the README not run: $left"
 echo "package-test: $(basename "${debs[0]}") and $(basename "${debs[1]}") installed, checked, lintian clean, purged"

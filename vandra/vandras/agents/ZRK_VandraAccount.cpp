@@ -52,10 +52,22 @@ std::string Quoted(const std::string& word)
 }
 
 // This process's command line as the administrator would type it again as
-// account: "sudo -u vandra VANDRA_HOME=/var/lib/vandra vandras -console".
-std::string CommandAs(const std::string& account)
+// account, with what every Linux system has (util-linux's setpriv; sudo may be
+// missing): "setpriv --reuid=vandra --regid=vandra --init-groups env
+// VANDRA_HOME=/var/lib/vandra vandras -console". The group is the account's
+// own.
+std::string CommandAs(uid_t uid, const std::string& account)
 {
-    std::string command = "sudo -u " + Quoted(account);
+    struct passwd entry, *found = nullptr;
+    struct group groupEntry, *groupFound = nullptr;
+    std::vector<char> buffer(16384), groupBuffer(16384);
+    std::string group = account;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        group = getgrgid_r(found->pw_gid, &groupEntry, groupBuffer.data(), groupBuffer.size(), &groupFound) == 0 &&
+                        groupFound
+                    ? std::string(groupFound->gr_name)
+                    : std::to_string(found->pw_gid);
+    std::string command = "setpriv --reuid=" + Quoted(account) + " --regid=" + Quoted(group) + " --init-groups env";
     const char* home = getenv("VANDRA_HOME");
     if (home && *home) command += " VANDRA_HOME=" + Quoted(home);
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -130,7 +142,7 @@ std::string ZRK_VandraAccount::DescribeRefusal(const char* folder)
     if (!why.empty() && stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && !(st.st_mode & (S_IWGRP | S_IWOTH)) &&
         st.st_uid != geteuid()) {
         const std::string owner = AccountName(st.st_uid);
-        why += ": run the server as " + owner + ": " + CommandAs(owner);
+        why += ": run the server as " + owner + ": " + CommandAs(st.st_uid, owner);
     }
     return why;
 }

@@ -452,10 +452,22 @@ TEST(VandrasProgram, RootWorksAsTheOwnerOfTheServersFolder)
     asNobody.prefix = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
     ASSERT_TRUE(other.Start(asNobody));
     EXPECT_EQ(other.WaitExit(30000), 107) << other.Output();
-    EXPECT_TRUE(other.OutputHas("it belongs to the account daemon, not to this account (nobody) nor to root: run "
-                                "the server as daemon: sudo -u daemon VANDRA_HOME=" +
-                                other.Home()))
-        << other.Output();
+    // The command it suggests needs no sudo, and works: run by root with
+    // -setup added, it writes the configuration as daemon.
+    const std::string suggested = "run the server as daemon: setpriv --reuid=daemon --regid=daemon --init-groups env "
+                                  "VANDRA_HOME=" +
+                                  other.Home() + " ";
+    const std::string output = other.Output();
+    const size_t at = output.find(suggested);
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_NE(output.find("it belongs to the account daemon, not to this account (nobody) nor to root"),
+              std::string::npos)
+        << output;
+    const size_t start = at + std::string("run the server as daemon: ").size();
+    const std::string command = output.substr(start, output.find('\n', start) - start);
+    ASSERT_EQ(VandrasServer::Shell(command + " -setup >/dev/null 2>&1"), 0) << command;
+    EXPECT_NE(VandrasServer::Shell("find '" + other.Home() + "' ! -user daemon | grep -q ."), 0)
+        << "a file the suggested command wrote is not daemon's";
 }
 
 // The service shell in process: a second controller of the process is refused (101).
