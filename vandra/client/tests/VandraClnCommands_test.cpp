@@ -240,7 +240,7 @@ TEST_F(ClnCommandsTest, ARefusedSecondRequestLeavesNoHalfMadeCommand)
         EXPECT_EQ(prompts.prompts[0].title, "Error");
         EXPECT_TRUE(told.startsWith("The command \"Half\" was not added.")) << told.toStdString();
         EXPECT_TRUE(told.contains("The step that failed: saving the command's settings.")) << told.toStdString();
-        EXPECT_TRUE(told.contains("not enough permissions")) << told.toStdString();
+        EXPECT_TRUE(told.contains("access denied: this account may not ")) << told.toStdString();
         EXPECT_TRUE(told.contains("Undo: deleting the half-made command \"Half\" - done.")) << told.toStdString();
     }
     EXPECT_EQ(clntest::ServerCommands(*m_server), Names({"Default Profile", "Alpha"}));

@@ -486,7 +486,7 @@ TEST_F(ClnNetworkTest, ABatchTheServerDoesNotStoreLeavesNothing)
     const QString told = prompts.prompts[0].text;
     EXPECT_TRUE(told.contains("The step that failed: storing the batch command on Vandra Server."))
         << told.toStdString();
-    EXPECT_TRUE(told.contains("permission", Qt::CaseInsensitive)) << told.toStdString();
+    EXPECT_TRUE(told.contains("Why: access denied: this account may not control commands.")) << told.toStdString();
     EXPECT_FALSE(told.contains("Undo:")) << told.toStdString();
     EXPECT_TRUE(ServerBatches().empty());
 }

@@ -217,7 +217,7 @@ TEST_F(ClnRunsTest, ARunThatCannotStartLeavesNoCommand)
     const QString told = prompts.Texts()[0];
     EXPECT_TRUE(told.startsWith("The classification \"Classify tree (")) << told.toStdString();
     EXPECT_TRUE(told.contains("The step that failed: starting it.")) << told.toStdString();
-    EXPECT_TRUE(told.contains("not enough permissions")) << told.toStdString();
+    EXPECT_TRUE(told.contains("access denied: this account may not ")) << told.toStdString();
     EXPECT_TRUE(told.contains(" - done.")) << told.toStdString();
     EXPECT_EQ(clntest::ServerCommands(*server), std::vector<std::string>({"Default Profile"}));
 }
@@ -322,7 +322,8 @@ TEST_F(ClnRunsTest, TheBrowserListsFilesOnlyToWhoMayManageTheServer)
             // Without the right to choose inputs the server lists nothing.
             EXPECT_FALSE(opened);
             ASSERT_EQ(prompts.Texts().size(), 1);
-            EXPECT_TRUE(prompts.Texts()[0].contains("not enough permissions")) << prompts.Texts()[0].toStdString();
+            EXPECT_TRUE(prompts.Texts()[0].contains("access denied: this account may not "))
+                << prompts.Texts()[0].toStdString();
         }
     }
 }
