@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +36,21 @@ inline long ElapsedMs(std::chrono::steady_clock::time_point start)
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
 }
+
+#ifdef VANDRA_TEST_PAM_DIR
+// The password of an account of the PAM tests (pam_wrapper's accounts, the
+// lines "user:password:vandra" of test-pam/passdb in the build tree); empty
+// for an unknown account. (Test programs know the folder; their support
+// libraries do not.)
+inline std::string PamPassword(const std::string& user)
+{
+    std::ifstream in(std::string(VANDRA_TEST_PAM_DIR) + "/passdb");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, user.size() + 1, user + ":") == 0)
+            return line.substr(user.size() + 1, line.rfind(':') - user.size() - 1);
+    return "";
+}
+#endif
 
 // The system's Python (a version manager's shim costs a second per start).
 inline const char* Python()

@@ -358,7 +358,9 @@ TEST_F(VandraCommandLine, HintsWriteEveryOptionAsTheTableTakesIt)
         VandraResult run = RunVandra(line, s_home);
         EXPECT_EQ(run.code, 0) << hint << "\n" << run.out;
         EXPECT_EQ(run.out.find("Invalid Command Line"), std::string::npos) << run.out;
-        if (option.kind != ZRK_VandraOptions::kFlag) EXPECT_TRUE(std::filesystem::exists(out)) << hint;
+        if (option.kind != ZRK_VandraOptions::kFlag) {
+            EXPECT_TRUE(std::filesystem::exists(out)) << hint;
+        }
     }
     EXPECT_GE(hints, 15);
 }

@@ -2,26 +2,8 @@
 // vandras: the refusals before any search, hosts without shares, and a real
 // batch over the throwaway Samba server's shares with its reports saved.
 #include "VandraServerKit.h"
-#include "WPQ_SmbTestServer.h"
-#include "volumes/ZRK_NetShareInfo.h"
 
 namespace fs = std::filesystem;
-
-namespace
-{
-
-// A share-list login for every share of the test Samba server.
-void AddSmbLogin(ZRK_ClsConfigUser& user, const WPQ_SmbTestServer& smb)
-{
-    ZRK_NetShareInfo info;
-    info.SetShareName(("//" + smb.host).c_str());
-    info.SetUseCustomLogin(1);
-    info.SetUserName(smb.user.c_str());
-    info.SetPassword(smb.password.c_str());
-    user.GetNetShares()->AddShare(info, nullptr);
-}
-
-} // namespace
 
 TEST_F(VandraServerTest, BatchRefusalsAndHostsWithoutShares)
 {

@@ -5,6 +5,9 @@
 // (VANDRA_SOCKET) or its TCP port.
 #include "VandraRun.h"
 #include "VandrasTestKit.h"
+#include "WPQ_SmbTestServer.h"
+#include "volumes/ZRK_NetShareInfo.h"
+#include "volumes/ZRK_NetShareList.h"
 
 #include <string>
 #include <vector>
@@ -51,4 +54,16 @@ class VandraServerTest : public ::testing::Test
 inline bool Has(const VandraResult& r, const std::string& text)
 {
     return r.out.find(text) != std::string::npos;
+}
+
+// A share-list login for every share of the test Samba server (the tool
+// lists a host's shares with it, the server walks them).
+inline void AddSmbLogin(ZRK_ClsConfigUser& user, const WPQ_SmbTestServer& smb)
+{
+    ZRK_NetShareInfo info;
+    info.SetShareName(("//" + smb.host).c_str());
+    info.SetUseCustomLogin(1);
+    info.SetUserName(smb.user.c_str());
+    info.SetPassword(smb.password.c_str());
+    user.GetNetShares()->AddShare(info, nullptr);
 }

@@ -3,28 +3,15 @@
 // accounts of pam_wrapper), and each command either works (it only reads) or
 // fails with its own line and then the server's reason on standard error.
 #include "VandraServerKit.h"
-#include "WPQ_SmbTestServer.h"
 #include "config/ZRK_WpqUser.h"
 #include "config/ZRK_WpqUserList.h"
-#include "volumes/ZRK_NetShareInfo.h"
-#include "volumes/ZRK_NetShareList.h"
-
-#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace
 {
 
-// The password of a test account (test-pam/passdb: "user:password:vandra").
-std::string PamPassword(const std::string& user)
-{
-    std::ifstream in(std::string(VANDRA_TEST_PAM_DIR) + "/passdb");
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, user.size() + 1, user + ":") == 0)
-            return line.substr(user.size() + 1, line.rfind(':') - user.size() - 1);
-    return "";
-}
+using zrktest::PamPassword;
 
 // Only standard error of the program reaches the result.
 const std::vector<std::string> kStandardErrorOnly = {"sh", "-c", "exec \"$@\" 2>&1 >/dev/null", "sh"};
@@ -60,14 +47,7 @@ TEST_F(VandraServerTest, EveryServerCommandOfAnAccountWithoutRightsSaysWhyItIsRe
     std::string smbHost;
     if (const WPQ_SmbTestServer* smb = WPQ_SmbTestServer::Get()) {
         smbHost = smb->host;
-        VandraEditUserConfig(m_home, [&](ZRK_ClsConfigUser& user) {
-            ZRK_NetShareInfo info;
-            info.SetShareName(("//" + smb->host).c_str());
-            info.SetUseCustomLogin(1);
-            info.SetUserName(smb->user.c_str());
-            info.SetPassword(smb->password.c_str());
-            user.GetNetShares()->AddShare(info, nullptr);
-        });
+        VandraEditUserConfig(m_home, [&](ZRK_ClsConfigUser& user) { AddSmbLogin(user, *smb); });
     }
 
     // What the account may do (it only reads) has no line; what it may not do

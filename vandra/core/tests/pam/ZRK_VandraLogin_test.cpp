@@ -26,15 +26,7 @@ using namespace vdrtest;
 namespace
 {
 
-// The password of a test account (test-pam/passdb: "user:password:vandra").
-std::string PamPassword(const std::string& user)
-{
-    std::ifstream in(std::string(VANDRA_TEST_PAM_DIR) + "/passdb");
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, user.size() + 1, user + ":") == 0)
-            return line.substr(user.size() + 1, line.rfind(':') - user.size() - 1);
-    return "";
-}
+using zrktest::PamPassword;
 
 // What a session saw of one login.
 struct Seen {
