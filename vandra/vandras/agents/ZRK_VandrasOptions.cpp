@@ -15,15 +15,17 @@ struct Option {
 // Every option of the program ("-name"; the help spellings are read before
 // the options are parsed).
 constexpr Option kOptions[] = {
-    {"console", 0}, {"control_port", 0}, {"web_access_port", 0}, {"login_timeout", 0}, {"conf_name", 0},
-    {"setup", 0},   {"web", 1},
+    {"console", 0},   {"control_port", 0}, {"web_access_port", 0}, {"login_timeout", 0},
+    {"conf_name", 0}, {"account", 0},      {"setup", 0},           {"web", 1},
 };
 
 constexpr const char* kHelpWords[] = {"-help", "--help", "-h"};
 
 constexpr const char* kUsage =
     "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]\n"
+    "               [-account NAME]\n"
     "  or:  vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]\n"
+    "               [-account NAME]\n"
     "  or:  vandras -help\n"
     "\n"
     "Vandra Server: keeps classification commands, periodic jobs, batch commands\n"
@@ -43,6 +45,11 @@ constexpr const char* kUsage =
     "                       or to send a request's head to the web interface, before\n"
     "                       its connection is closed (1 to 3600, default 10)\n"
     "  -conf_name NAME      the product configuration's name (default vandrag)\n"
+    "  -account NAME        the server's own account (default vandra): started by\n"
+    "                       root on a configuration folder of this account, the\n"
+    "                       server runs as it (a folder of another account is\n"
+    "                       refused), and it listens for local logins at\n"
+    "                       /run/vandra/vandras.sock\n"
     "  -setup               write the configuration and the administrative password\n"
     "                       and exit, without starting the server (the first\n"
     "                       configuration of a new server, or a change while it is\n"
@@ -60,7 +67,8 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n"
     "  VANDRA_HOME          the configuration folder\n"
-    "  VANDRA_SOCKET        the local socket (default vandras.sock in that folder)\n"
+    "  VANDRA_SOCKET        the local socket (default: /run/vandra/vandras.sock for\n"
+    "                       the server's account, else vandras.sock in that folder)\n"
     "\n"
     "Exit codes: 0 after a stop (or -setup, -help); 101 another server runs with\n"
     "this configuration folder; 104 the command line is malformed; 105 the product\n"
@@ -114,6 +122,10 @@ int ZRK_VandrasOptions::Check(ZRK_ConfigObj* options, std::string* why)
         }
         if (option->setupOnly && !setup) {
             *why = std::string("-") + field->GetName() + " is an option of -setup";
+            return 0;
+        }
+        if (strcmp(option->name, "account") == 0 && (!field->GetValue() || !field->GetValue()[0])) {
+            *why = "-account needs the name of the server's account";
             return 0;
         }
         char value[16] = "";

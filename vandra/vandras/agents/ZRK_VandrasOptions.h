@@ -4,7 +4,8 @@
 // refuses an option the program does not know.
 //
 //   vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]
-//   vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]
+//           [-account NAME]
+//   vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME] [-account NAME]
 //   vandras -help | --help | -h
 //
 // An unknown option, or one that belongs to -setup given without it, is a
