@@ -7,6 +7,7 @@
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "agents/ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandrasOptions.h"
 #include "protocol/ZRK_VandraLoginRoute.h"
 
 #include <cerrno>
@@ -176,11 +177,12 @@ void MakeServiceFolder(const struct passwd& account)
     }
 }
 
-// root on a folder of the server's account becomes that account; on a folder
-// of any other account it refuses to start. Nothing to do for any other
+// root on a folder of the server's account becomes that account (after
+// making the folder of the service's socket for a server that listens, not
+// for -setup); on a folder of any other account it refuses to start. Nothing to do for any other
 // process, for a folder root owns, and for one others may write (refused
 // later with its mode).
-int AdoptFolderOwner(const std::string& name, uint32_t* code)
+int AdoptFolderOwner(const std::string& name, int listens, uint32_t* code)
 {
     if (geteuid() != 0) return 1;
     char folder[ZRK_PATH_SIZE] = "";
@@ -208,7 +210,7 @@ int AdoptFolderOwner(const std::string& name, uint32_t* code)
     }
     // The folder stays the one checked here, whatever HOME becomes.
     setenv("VANDRA_HOME", folder, 1);
-    MakeServiceFolder(owner.entry);
+    if (listens) MakeServiceFolder(owner.entry);
     if (!BecomeAccount(owner.entry)) {
         fprintf(stderr, "vandras: cannot run as %s, the owner of the configuration folder %s: %s\n",
                 owner.entry.pw_name, folder, strerror(errno));
@@ -258,7 +260,7 @@ int ZRK_VandraAccount::Prepare(int argc, char** argv, uint32_t* code)
         *code = ZRK_START_BAD_COMMAND_LINE;
         return 0;
     }
-    if (!AdoptFolderOwner(account, code)) return 0;
+    if (!AdoptFolderOwner(account, !ZRK_VandrasOptions::IsSetup(argc, argv), code)) return 0;
     // Before any thread exists: every thread made later starts with these
     // sets cleared, so whatever a thread runs (custom commands, helpers of
     // PAM or of any library) gets none of the server's capabilities.

@@ -242,6 +242,7 @@ TEST(VandrasAccount, CopiesOfTheServersAccount)
     VandrasServer::Launch setup;
     setup.args = {"-setup", "-account", "nobody"};
     setup.autoPort = false;
+    setup.env = {"VANDRA_SOCKET=" + server.LocalSocket()};
     ASSERT_TRUE(server.Start(setup));
     EXPECT_EQ(server.WaitExit(30000), 0) << server.Output();
     EXPECT_TRUE(server.OutputHas("running as nobody, the owner of the configuration folder")) << server.Output();
