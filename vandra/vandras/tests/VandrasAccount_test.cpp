@@ -105,7 +105,11 @@ TEST(VandrasAccount, RootRefusesTheFolderOfAnotherAccount)
         int code;
         std::string message;
     } cases[] = {
-        {"service", {}, false, 107, "is refused: it belongs to the account nobody, not to root: run the server as nobody"},
+        {"service",
+         {},
+         false,
+         107,
+         "is refused: it belongs to the account nobody, not to root: run the server as nobody"},
         {"setup", {"-setup", "-web", "on"}, false, 107, "(root runs the server only as its own account vandra"},
         {"console", {}, true, 1, "without capabilities: setpriv --reuid=nobody --regid=nogroup --init-groups env"},
         {"-account naming no account",
@@ -162,9 +166,12 @@ TEST(VandrasAccount, RootRefusesTheFolderOfAnotherAccount)
 TEST(VandrasAccount, TheServersProgramsHoldNoCapability)
 {
     if (NeedsRoot()) GTEST_SKIP() << "needs root and setpriv";
-    const std::vector<std::string> asUnder = {"setpriv",      "--reuid=nobody",
-                                              "--regid=nogroup", "--clear-groups",
-                                              "--no-new-privs", "--inh-caps=+dac_read_search,+audit_write",
+    const std::vector<std::string> asUnder = {"setpriv",
+                                              "--reuid=nobody",
+                                              "--regid=nogroup",
+                                              "--clear-groups",
+                                              "--no-new-privs",
+                                              "--inh-caps=+dac_read_search,+audit_write",
                                               "--ambient-caps=+dac_read_search,+audit_write"};
     const struct {
         const char* what;
