@@ -161,7 +161,8 @@ env -i PATH=/usr/bin:/bin HOME="$(getent passwd "$account" | cut -d: -f6)" SHELL
     fail "the cron line wrote no CSV report or database"
 
 dpkg --purge vandra-gui vandra >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
-[ ! -e /usr/bin/vandras ] && [ ! -e /usr/bin/vandrag ] && [ ! -e /var/lib/vandra ] || fail "files left after the purge"
+[ ! -e /usr/bin/vandras ] && [ ! -e /usr/bin/vandrag ] && [ ! -e /var/lib/vandra ] && [ ! -e /run/vandra ] ||
+    fail "files left after the purge"
 left=$(readme_lines | grep -F -e vandra-gui -e 'apt ' -e cpack | grep -vxF -f "$work/readme-handled" || true)
 [ -z "$left" ] || fail "package lines of the README not run: $left"
 echo "package-test: $(basename "${debs[0]}") and $(basename "${debs[1]}") installed, checked, lintian clean, purged"
