@@ -7,7 +7,9 @@
 #   <libdir>/vandra/          our shared libraries (private: generic names such
 #                             as libzrk.so stay out of the system's folder, so
 #                             no ldconfig trigger is needed)
-#   share/vandra/             modules, web resources, help (each layer's rules)
+#   share/vandra/             modules, web resources, help (each layer's rules),
+#                             the unit's drop-in for file actions on every
+#                             account's files (vandras-file-actions.conf)
 #   share/applications/       a .desktop file per GUI program that is built
 #   share/man/man1/           a page per program (gzip -9n), made from its
 #                             help and packaging/man/<program>.h2m
@@ -90,6 +92,10 @@ function(vandra_install)
                   set(VANDRA_WORK_DIR \"${CMAKE_BINARY_DIR}/install-files\")" COMPONENT base)
     install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/VandraInstallService.cmake COMPONENT base)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/vandra.pam DESTINATION ${VANDRA_PAM_DIR} RENAME vandra COMPONENT base)
+    # The unit's drop-in that an administrator adds for file actions on
+    # every account's files (docs/SERVER.md).
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/vandras-file-actions.conf
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/vandra COMPONENT base)
   endif()
 endfunction()
 

@@ -10,11 +10,14 @@
 # page; the installed unit passes systemd-analyze verify (its documentation
 # is our manual page); every program has a gzip'd manual page with
 # ENVIRONMENT and EXIT STATUS; no library lies in a public folder; the
-# windows answer -help without a display; the README's server lines work on
-# the package's /var/lib/vandra as root (the server becomes the account
-# vandra: every file stays the account's) and as the account itself; the
-# README's cron lines work for the account (silent: cron would mail any
-# output); lintian reports no error on
+# windows answer -help without a display; the unit gives the server only
+# reading every file and PAM's audit record, and the drop-in of file actions
+# (with the unit, systemd-analyze verify) the write capabilities; the
+# README's server lines work on the package's /var/lib/vandra as root (the
+# server becomes the account vandra: every file stays the account's) and as
+# the account itself, and a local account reaches the server over
+# /run/vandra/vandras.sock either way; the README's cron lines work for the
+# account (silent: cron would mail any output); lintian reports no error on
 # either package. Needs root (apt, dpkg). Prints one "time:" line.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,7 +36,8 @@ source "$root/scripts/readme-lines.sh"
 cleanup() {
     [ -n "${readme_server:-}" ] && kill "$readme_server" 2>/dev/null && wait "$readme_server" 2>/dev/null || true
     dpkg --purge vandra-gui vandra >/dev/null 2>&1 || true
-    rm -rf "$work" /var/lib/vandra-nightly
+    rm -rf "$work" /var/lib/vandra-nightly /etc/systemd/system/vandras.service.d/file-actions.conf
+    rmdir /etc/systemd/system/vandras.service.d 2>/dev/null || true
 }
 trap cleanup EXIT
 port=$(free_port)
@@ -57,6 +61,22 @@ unit=/usr/lib/systemd/system/vandras.service
 grep -qx 'ExecStart=/usr/bin/vandras' "$unit" || fail "ExecStart of $unit"
 grep -qx 'Documentation=man:vandras(1)' "$unit" || fail "Documentation of $unit"
 systemd-analyze verify "$unit" || fail "systemd-analyze verify $unit"
+# The unit's capabilities: reading every file, PAM's audit record; the
+# drop-in (docs/SERVER.md's lines) adds the write capabilities of file
+# actions; nothing sets set-id bits (no CAP_FSETID).
+for key in CapabilityBoundingSet AmbientCapabilities; do
+    [ "$(grep "^$key=" "$unit")" = "$key=CAP_DAC_READ_SEARCH CAP_AUDIT_WRITE" ] ||
+        fail "$key of $unit: $(grep "^$key=" "$unit")"
+done
+dropin=/usr/share/vandra/vandras-file-actions.conf
+for key in CapabilityBoundingSet AmbientCapabilities; do
+    [ "$(grep "^$key=" "$dropin")" = "$key=CAP_DAC_OVERRIDE CAP_CHOWN CAP_FOWNER" ] ||
+        fail "$key of $dropin: $(grep "^$key=" "$dropin" || echo none)"
+done
+! grep -q CAP_FSETID "$unit" "$dropin" || fail "CAP_FSETID in $unit or $dropin"
+install -D -m 0644 "$dropin" /etc/systemd/system/vandras.service.d/file-actions.conf
+systemd-analyze verify "$unit" || fail "systemd-analyze verify $unit with the drop-in"
+rm -r /etc/systemd/system/vandras.service.d
 [ -f /etc/pam.d/vandra ] || fail "no /etc/pam.d/vandra"
 for program in vandra vandras vandrac vandrag vandra-classify; do
     page=/usr/share/man/man1/$program.1.gz
@@ -99,10 +119,37 @@ grep -q 'running as vandra, the owner of the configuration folder /var/lib/vandr
     { cat "$readme_log"; fail "the server did not become the account vandra"; }
 others=$(find /var/lib/vandra ! -user vandra)
 [ -z "$others" ] || fail "files in /var/lib/vandra that are not the account's: $others"
-# The same as the account itself.
+[ "$(stat -c %U:%a /run/vandra)" = vandra:755 ] || fail "/run/vandra: $(stat -c %U:%a /run/vandra)"
+
+# A local account (nobody, with a home of its own) reaches the server over
+# /run/vandra/vandras.sock with the README's line and nothing set.
+install -d -o nobody -m 0700 "$work/nobody"
+local_status() {
+    local line out
+    line=$(readme_line 'vandra -server_status') || exit 1
+    echo "+ (as nobody) $line" >&2
+    out=$(cd / && env -i PATH=/usr/bin:/bin HOME="$work/nobody" LOGNAME=nobody \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups $line 2>&1 </dev/null) ||
+        { echo "$out"; fail "a local account's $line"; }
+    grep -q '^Status  *Ok' <<<"$out" || { echo "$out"; fail "no status for a local account"; }
+}
+readme_starts=0
+: >"$readme_log"
+readme_start
+local_status
+readme_stop
+
+# The same as the account itself, after a reboot (no /run/vandra).
+rm -rf /run/vandra
+readme_run 'install -d -o vandra -g vandra -m 0755 /run/vandra'
 readme_server_walk 'setpriv --reuid=vandra --regid=vandra --init-groups env VANDRA_HOME=/var/lib/vandra vandras -console'
 others=$(find /var/lib/vandra ! -user vandra)
 [ -z "$others" ] || fail "files in /var/lib/vandra that are not the account's: $others"
+readme_starts=0
+: >"$readme_log"
+readme_start
+local_status
+readme_stop
 
 # The README's cron lines for the account vandra, with cron's environment.
 readme_run 'install -d -o vandra -g vandra -m 0750 /var/lib/vandra-nightly'
@@ -118,7 +165,8 @@ env -i PATH=/usr/bin:/bin HOME="$(getent passwd "$account" | cut -d: -f6)" SHELL
     fail "the cron line wrote no CSV report or database"
 
 dpkg --purge vandra-gui vandra >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg --purge failed"; }
-[ ! -e /usr/bin/vandras ] && [ ! -e /usr/bin/vandrag ] && [ ! -e /var/lib/vandra ] || fail "files left after the purge"
+[ ! -e /usr/bin/vandras ] && [ ! -e /usr/bin/vandrag ] && [ ! -e /var/lib/vandra ] && [ ! -e /run/vandra ] ||
+    fail "files left after the purge"
 # As the README says: the account stays, as Debian keeps accounts.
 getent passwd vandra >/dev/null || fail "the purge removed the account vandra, which the README says stays"
 left=$(readme_lines | grep -F -e vandra-gui -e 'apt ' -e cpack | grep -vxF -f "$work/readme-handled" || true)

@@ -69,6 +69,10 @@ readme_elsewhere 'cd build && cpack -G DEB' "scripts/package-test.sh"
 readme_elsewhere 'apt install ./package/vandra_*_amd64.deb ./package/vandra-gui_*_amd64.deb' "scripts/package-test.sh"
 readme_elsewhere 'setpriv --reuid=vandra --regid=vandra --init-groups env VANDRA_HOME=/var/lib/vandra vandras -console' \
     "scripts/package-test.sh, with the account the package makes"
+readme_elsewhere 'install -d -o vandra -g vandra -m 0755 /run/vandra' \
+    "scripts/package-test.sh, with the account the package makes"
+readme_elsewhere 'vandra -server_status' \
+    "scripts/package-test.sh: a local account and the server of the account the package makes"
 
 # The main job, on a small folder (it builds only vandra, already built).
 if [ -n "$self_built" ]; then

@@ -1,6 +1,7 @@
 #include "ZRK_Shell.h"
 
 #include "ZRK_AtomicFile.h"
+#include "ZRK_Capabilities.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Report.h"
@@ -131,6 +132,7 @@ int ZRK_StartDetached(const std::vector<std::string>& argv, const char* director
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    if (!ZRK_ClearInheritedCapabilities(err)) return 0;
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
     posix_spawn_file_actions_init(&actions);

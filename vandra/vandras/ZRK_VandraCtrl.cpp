@@ -6,7 +6,9 @@
 #include "ZRK_Report.h"
 #include "ZRK_System.h"
 #include "agents/ZRK_ServiceNotify.h"
+#include "agents/ZRK_VandraAccount.h"
 #include "agents/ZRK_VandraAdminAccount.h"
+#include "agents/ZRK_VandraConfigReset.h"
 #include "agents/ZRK_VandraFact.h"
 #include "agents/ZRK_VandrasOptions.h"
 #include "net/WPQ_SmbLogins.h"
@@ -119,11 +121,7 @@ int ZRK_VandraCtrl::LoadUserConfig(uint32_t* code)
     // message as "\x0A", like any control byte of a text from outside.
     REPORT(ZRK_LEVEL_WARNING, "User configuration file is corrupted.");
     REPORT(ZRK_LEVEL_WARNING, "Reseting the current user profile to the default configuration.");
-    if (m_userConfig.Init(&m_config, "") && m_userConfig.InitDefConfig(&m_config) && m_userConfig.SaveConfig()) {
-        ZRK_VandraAdminAccount::Ensure(&m_userConfig);
-        return 1;
-    }
-    REPORT(ZRK_LEVEL_ERROR, "Unable to reset user configuration file.");
+    if (ZRK_VandraConfigReset::Run(&m_config, &m_userConfig)) return 1;
     result = ZRK_START_USER_CONFIG_RESET;
     return 0;
 }
@@ -335,11 +333,15 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     options.loginDeadlineMs = GetLoginTimeoutSeconds() * 1000;
     options.connectionNiceness = kConnectionNiceness;
     uint32_t err = 0;
-    if (ZRK_GetLocalSocketFile(m_localSocket, sizeof m_localSocket, &err))
+    char account[ZRK_VANDRA_OPTION_SIZE] = "";
+    m_options.GetField("account", account, sizeof account);
+    std::string note;
+    if (ZRK_VandraAccount::GetServerSocket(account, m_localSocket, sizeof m_localSocket, &note, &err))
         options.localSocket = m_localSocket;
     else
         REPORT(ZRK_LEVEL_WARNING, "ZRK_VandraCtrl: no local socket (%s): logins of the local account are not available",
                ZRK_GetErrorDescr(err));
+    if (!note.empty()) REPORT(ZRK_LEVEL_WARNING, "%s", note.c_str());
     m_controlServer = new (std::nothrow) ZRK_VandraServer(m_factory, port, &err, &options);
     if (!ZRK_IsCreated(m_controlServer)) {
         delete m_controlServer;

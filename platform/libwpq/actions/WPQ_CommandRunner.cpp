@@ -1,5 +1,6 @@
 #include "actions/WPQ_CommandRunner.h"
 
+#include "ZRK_Capabilities.h"
 #include "ZRK_Error.h"
 
 #include <cerrno>
@@ -69,6 +70,9 @@ int WPQ_CommandRunner::Run(const char* path, const std::atomic<int>* stop, int* 
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // The program is the user's, not the caller's: none of the capabilities
+    // this thread may hold go with it.
+    if (!ZRK_ClearInheritedCapabilities(err)) return 0;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);

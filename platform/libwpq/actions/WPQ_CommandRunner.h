@@ -25,7 +25,9 @@ class WPQ_CommandRunner
     // Runs the program for path and waits for it. 1 when it exited with
     // status 0; else 0 with the spawn error (ENOENT for a missing program) or
     // ZRK_ERR_CHILD_FAILED, the exit status (or 128 + signal) in *status.
-    // A stop flag that becomes non-zero sends the program SIGTERM.
+    // A stop flag that becomes non-zero sends the program SIGTERM. The
+    // program inherits no capability of the calling thread
+    // (ZRK_ClearInheritedCapabilities).
     int Run(const char* path, const std::atomic<int>* stop, int* status, uint32_t* err) const;
 
     const std::vector<std::string>& GetWords() const { return m_words; }

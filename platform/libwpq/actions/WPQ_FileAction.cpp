@@ -275,6 +275,9 @@ void WPQ_FileAction::LogNotes(const std::string& path, uint32_t notes)
 {
     if (!m_log) return;
     if (notes & WPQ_NOTE_COMPRESSION) m_log->AddOperation(path.c_str(), "Copy compressed: not supported");
+    if (notes & WPQ_NOTE_SETID)
+        m_log->AddOperation(path.c_str(),
+                            "Set-user-ID and set-group-ID bits not copied: a copy is never a set-ID file");
 }
 
 std::string WPQ_FileAction::UniqueEntry(const std::string& entry)

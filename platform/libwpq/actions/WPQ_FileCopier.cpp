@@ -290,17 +290,14 @@ int WPQ_FileCopier::CopyExtendedAttributes(int in, int out, uint32_t* err)
 int WPQ_FileCopier::ApplyMetadata(int in, int out, const struct stat& st, uint32_t flags, uint32_t* notes,
                                   uint32_t* err)
 {
-    int ownerCopied = 0;
-    if (flags & ZRK_COPY_OWNER) {
-        if (fchown(out, st.st_uid, st.st_gid) != 0) return FailErrno(err);
-        ownerCopied = 1;
-    }
-    // Set-id bits follow only with the owner: a set-user-id program of one
-    // account must not become one of the account that copies it.
-    mode_t mode =
+    if ((flags & ZRK_COPY_OWNER) && fchown(out, st.st_uid, st.st_gid) != 0) return FailErrno(err);
+    // No set-id bit, the owner copied or not: a copy of another account's
+    // set-user-ID program would run as that account (or as root) for
+    // whoever may start it where the copy lies.
+    const mode_t mode =
         (flags & ZRK_COPY_ATTRIBUTES) ? (st.st_mode & 0777) : (st.st_mode & 0777 & ~ZRK_SafeDir::ProcessUmask());
-    if ((flags & ZRK_COPY_ATTRIBUTES) && ownerCopied) mode |= st.st_mode & 07000;
     if (fchmod(out, mode) != 0) return FailErrno(err);
+    if (notes && (flags & ZRK_COPY_ATTRIBUTES) && (st.st_mode & (S_ISUID | S_ISGID))) *notes |= WPQ_NOTE_SETID;
     if (flags & ZRK_COPY_DACL) {
         acl_t acl = acl_get_fd(in);
         if (acl) {

@@ -14,12 +14,12 @@
 // - A name that already exists at the destination is handled by the
 //   overwrite mode: 0 keeps it and writes "name (2).ext" and so on; 1
 //   replaces it when it is older than the source, else as 0; 2 replaces it.
-// - Copy flags: 0x1 mode bits (the set-id bits only together with 0x2),
-//   0x2 owner, 0x4 access and modification times, 0x8 POSIX ACL, 0x20 (the
-//   design's SACL) the extended attributes of the user, security and
-//   trusted name spaces (a destination that cannot hold one fails the copy),
-//   0x80 verify (size and SHA-256 of both files). 0x400 (compression) cannot
-//   be carried here: the file is copied and the note bit says so.
+// - Copy flags: 0x1 mode bits (never the set-user-ID and set-group-ID
+//   bits: a copy or a move across file systems never makes a set-id file,
+//   and the note bit WPQ_NOTE_SETID says when the source had them), 0x2 owner, 0x4 access and modification times, 0x8
+//   POSIX ACL, 0x20 (the design's SACL) the extended attributes of the user, security and trusted name spaces (a
+//   destination that cannot hold one fails the copy), 0x80 verify (size and SHA-256 of both files). 0x400 (compression)
+//   cannot be carried here: the file is copied and the note bit says so.
 //
 // Threads: one copier per worker; it keeps no state between files except its
 // settings and its buffer. The stop flag may be set from any thread.
@@ -39,6 +39,7 @@ struct tagWPQ_FILE_EXPECT {
 
 enum : uint32_t {
     WPQ_NOTE_COMPRESSION = 0x2, // compression was asked for and is not supported
+    WPQ_NOTE_SETID = 0x4,       // the mode bits were asked for; the source's set-id bits were not copied
 };
 
 enum : uint32_t {

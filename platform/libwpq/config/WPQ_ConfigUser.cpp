@@ -723,12 +723,14 @@ int WPQ_ConfigUser::KeepDamagedFile()
     }
     ok = ok && rename(temp.c_str(), backup.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
+    if (ok) m_damagedCopy = backup;
     return ok ? 1 : 0;
 }
 
 int WPQ_ConfigUser::LoadConfig(WPQ_Config* config, uint32_t* err)
 {
     if (config) m_config = config;
+    m_damagedCopy.clear();
     if (!m_configFileName[0]) {
         if (err) *err = ZRK_ERR_INVALID_ARG;
         return 0;

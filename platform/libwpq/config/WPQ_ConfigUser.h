@@ -169,6 +169,10 @@ class WPQ_ConfigUser : public WPQ_ConfigFile
     WPQ_Config* GetProductConfig() const { return m_config; }
     ZRK_ConfigObj* GetOptions() const { return m_options; }
     int GetFirstStart() const { return m_firstStart; }
+    // The copy of the damaged file that the last LoadConfig kept
+    // ("<file>.bak"); empty when it kept none (the file was whole or could
+    // not be read, or the copy failed).
+    const std::string& GetDamagedCopy() const { return m_damagedCopy; }
     void SetFirstStart(int v) { m_firstStart = v; }
     // The file, its save time and release: WPQ_ConfigFile.
 
@@ -398,6 +402,7 @@ class WPQ_ConfigUser : public WPQ_ConfigFile
 
     char m_suffix[ZRK_DATE_SIZE] = "";
     int m_firstStart{};
+    std::string m_damagedCopy;
 
     uint32_t m_MaxLogMessage{};
     uint32_t m_ErrorMode{};

@@ -1,5 +1,6 @@
 #include "net/WPQ_CifsMount.h"
 
+#include "ZRK_Capabilities.h"
 #include "ZRK_Error.h"
 #include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
@@ -61,6 +62,9 @@ int WriteCredentials(const WPQ_SmbLogin& login, std::string* path, uint32_t* err
 // Runs argv and collects what it writes; 1 when it ended with status 0.
 int Run(const std::vector<std::string>& argv, std::string* output, uint32_t* err)
 {
+    // mount.cifs gets what root has as root, and nothing of the capabilities
+    // a server of another account holds.
+    if (!ZRK_ClearInheritedCapabilities(err)) return 0;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
         *err = ZRK_ErrorFromErrno();

@@ -2,6 +2,7 @@
 // Writes the chosen folders into a shell-command file in the user's private
 // temporary folder, runs the desktop program beside this one with
 // "-shell <file>", waits for it and removes the file.
+#include "ZRK_Capabilities.h"
 #include "ZRK_Fd.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_String.h"
@@ -98,7 +99,9 @@ int main(int argc, char** argv)
     std::string desktop = program && *program ? program : std::string(dir) + "/vandrag";
     std::vector<char*> args = {desktop.data(), const_cast<char*>("-shell"), file.data(), nullptr};
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, desktop.c_str(), nullptr, nullptr, args.data(), environ);
+    int rc = ZRK_ClearInheritedCapabilities(&err)
+                 ? posix_spawn(&pid, desktop.c_str(), nullptr, nullptr, args.data(), environ)
+                 : -1;
     int status = 1;
     if (rc == 0) {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -230,6 +230,33 @@ TEST_F(VandraClassify, CustomCommandGetsRegularFilesOnly)
     EXPECT_EQ(args.find("special"), std::string::npos) << args;
 }
 
+// A custom command gets none of the capabilities of the vandra that runs
+// it: here nobody's, with one in its ambient set, as a unit may give it.
+TEST_F(VandraClassify, CustomCommandsGetNoCapability)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    const std::string home = VandraScratch("caps"), out = m_root + "/caps";
+    fs::create_directories(out);
+    ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+    const std::string recorder = m_root + "/caps.sh";
+    VandraWrite(recorder, "#!/bin/sh\ngrep ^Cap /proc/self/status > '" + out + "'/$$\n");
+    chmod(recorder.c_str(), 0755);
+    VandraResult r = RunVandra({"-classify_command", recorder, "-dir", m_tree}, home, {},
+                               {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                "--inh-caps=+dac_read_search", "--ambient-caps=+dac_read_search"});
+    fs::remove_all(home);
+    EXPECT_EQ(r.code, 0) << r.out;
+    int runs = 0;
+    for (const auto& entry : fs::directory_iterator(out)) {
+        ++runs;
+        const std::string caps = VandraRead(entry.path());
+        for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapAmb"})
+            EXPECT_NE(caps.find(std::string(set) + ":\t0000000000000000\n"), std::string::npos) << caps;
+    }
+    EXPECT_EQ(runs, m_files) << r.out;
+}
+
 // Names with terminal controls are shown escaped in every line the program
 // prints: the process errors, the files of a report, the messages.
 TEST_F(VandraClassify, ControlBytesOfNamesNeverReachTheTerminal)

@@ -86,6 +86,57 @@ TEST_F(VandraServerTest, FailuresToReachAServerSayWhatWasTriedAndWhy)
         << r.out;
 }
 
+// Without systemd, the server's account listens where the unit puts its
+// socket, /run/vandra (root's start makes it), so that a local account's
+// vandra reaches it with no setting; a start as the account without that
+// folder says so and listens in its own folder. Each run has a /run of its
+// own (a mount namespace), where the tool runs too.
+TEST_F(VandraServerTest, LocalAccountsReachTheServersAccountAtRunVandra)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root";
+    if (vandratest::VandrasServer::Shell("unshare --mount true 2>/dev/null") != 0)
+        GTEST_SKIP() << "no mount namespace here";
+    const std::string ownRun = "mount -t tmpfs tmpfs /run && exec env -u VANDRA_SOCKET ";
+    const struct {
+        const char* what;
+        std::string start; // after ownRun, before the program
+        bool reached;
+    } cases[] = {{"root on the account's folder", "", true},
+                 {"the account itself", "setpriv --reuid=nobody --regid=nogroup --clear-groups ", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vandratest::VandrasServer server;
+        ASSERT_TRUE(vandratest::WriteServerConfig(server.Home()));
+        vandratest::VandrasServer::Shell("chown -R nobody:nogroup '" + server.Home() + "'");
+        vandratest::VandrasServer::Launch launch;
+        launch.prefix = {
+            "unshare", "--mount", "--propagation", "private", "sh", "-c", ownRun + c.start + "\"$0\" \"$@\""};
+        launch.args = {"-account", "nobody"};
+        ASSERT_TRUE(server.StartReady(launch)) << server.Output();
+        const std::string runVandra = "/proc/" + std::to_string(server.Pid()) + "/root/run/vandra";
+        struct stat st;
+        EXPECT_EQ(stat(runVandra.c_str(), &st) == 0 && st.st_uid == 65534 && (st.st_mode & 07777) == 0755, c.reached);
+        EXPECT_EQ(server.OutputHas("The folder /run/vandra of the local socket is missing: local accounts cannot reach "
+                                   "this server (as root: install -d -o nobody -g nogroup -m 0755 /run/vandra); it "
+                                   "listens at " +
+                                   server.LocalSocket()),
+                  !c.reached)
+            << server.Output();
+        // daemon, a local account of no rights, with nothing set.
+        const std::string home = VandraScratch("daemon");
+        chmod(home.c_str(), 0777);
+        VandraResult r =
+            RunVandra({"-server_status"}, home, {},
+                      {"nsenter", "--target", std::to_string(server.Pid()), "--mount", "--", "setpriv",
+                       "--reuid=daemon", "--regid=daemon", "--clear-groups", "env", "-u", "VANDRA_SOCKET"});
+        std::filesystem::remove_all(home);
+        EXPECT_EQ(r.code, c.reached ? 0 : 1) << r.out;
+        EXPECT_EQ(Has(r, "Connected To: Vandra Server v"), c.reached) << r.out;
+        EXPECT_TRUE(server.OutputHas("daemon@") == c.reached) << server.Output();
+        EXPECT_EQ(server.Stop(), 0) << server.Output();
+    }
+}
+
 // A command the server cannot start: the tool prints the server's reason.
 TEST_F(VandraServerTest, AFailedStartPrintsTheServersReason)
 {

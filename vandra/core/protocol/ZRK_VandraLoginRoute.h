@@ -30,9 +30,9 @@ class ZRK_VandraLoginRoute
   public:
     static constexpr const char* kDefaultUser = "admin";
     static constexpr const char* kPasswordVariable = "VANDRA_PASSWORD";
-    // The socket of the server installed as a system service (its unit file
-    // sets VANDRA_SOCKET to this path), tried after the configuration
-    // folder's own.
+    // The socket of the server's own account (its unit file sets
+    // VANDRA_SOCKET to this path, and the account's server listens there
+    // without systemd too), tried after the configuration folder's own.
     static constexpr const char* kServiceSocket = "/run/vandra/vandras.sock";
 
     // host and user may be null or empty (none given); passwordGiven is

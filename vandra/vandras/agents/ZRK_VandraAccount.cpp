@@ -1,10 +1,14 @@
 #include "agents/ZRK_VandraAccount.h"
 
+#include "ZRK_Capabilities.h"
+#include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Home.h"
 #include "ZRK_String.h"
 #include "ZRK_System.h"
 #include "agents/ZRK_VandraCtrl.h"
+#include "agents/ZRK_VandrasOptions.h"
+#include "protocol/ZRK_VandraLoginRoute.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,22 +24,40 @@
 #include <unistd.h>
 #include <vector>
 
-const char* const ZRK_VandraAccount::kCapabilityNames[] = {
-    "CAP_DAC_OVERRIDE", "CAP_DAC_READ_SEARCH", "CAP_CHOWN", "CAP_FOWNER", "CAP_FSETID", "CAP_AUDIT_WRITE",
-};
+const char* const ZRK_VandraAccount::kCapabilityNames[] = {"CAP_DAC_READ_SEARCH", "CAP_AUDIT_WRITE"};
 const size_t ZRK_VandraAccount::kCapabilityCount = sizeof kCapabilityNames / sizeof kCapabilityNames[0];
 
 namespace
 {
 
 // The numbers of kCapabilityNames, in the same order.
-const int kCapabilities[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_CHOWN, CAP_FOWNER, CAP_FSETID, CAP_AUDIT_WRITE};
-static_assert(sizeof kCapabilities / sizeof kCapabilities[0] == 6, "one number per name");
+const int kCapabilities[] = {CAP_DAC_READ_SEARCH, CAP_AUDIT_WRITE};
+static_assert(sizeof kCapabilities / sizeof kCapabilities[0] == 2, "one number per name");
 
-std::string AccountName(uid_t uid)
+// An account's entry, with the buffer its texts live in.
+struct Account {
+    struct passwd entry = {};
+    std::vector<char> buffer = std::vector<char>(16384);
+};
+
+int FindAccount(const char* name, Account* account)
 {
-    char name[260];
-    return ZRK_GetUserNameOf(uid, name, sizeof name) ? std::string(name) : std::to_string(uid);
+    struct passwd* found = nullptr;
+    return getpwnam_r(name, &account->entry, account->buffer.data(), account->buffer.size(), &found) == 0 && found;
+}
+
+int FindAccount(uid_t uid, Account* account)
+{
+    struct passwd* found = nullptr;
+    return getpwuid_r(uid, &account->entry, account->buffer.data(), account->buffer.size(), &found) == 0 && found;
+}
+
+std::string GroupName(gid_t gid)
+{
+    struct group entry, *found = nullptr;
+    std::vector<char> buffer(16384);
+    return getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found ? std::string(found->gr_name)
+                                                                                       : std::to_string(gid);
 }
 
 // A word as a shell reads it back unchanged.
@@ -51,25 +73,19 @@ std::string Quoted(const std::string& word)
     return out + "'";
 }
 
-// This process's command line as the administrator would type it again as
-// account, with what every Linux system has (util-linux's setpriv; sudo may be
-// missing): "setpriv --reuid=vandra --regid=vandra --init-groups env
-// VANDRA_HOME=/var/lib/vandra vandras -console". The group is the account's
-// own.
-std::string CommandAs(uid_t uid, const std::string& account)
+// This process's command line as root types it again to start the server
+// on folder as its owner, with no capability (root's capabilities end with
+// the change of user):
+// "setpriv --reuid=nobody --regid=nogroup --init-groups env VANDRA_HOME=/srv/x vandras -console".
+std::string CommandAs(uid_t owner, const char* folder)
 {
-    struct passwd entry, *found = nullptr;
-    struct group groupEntry, *groupFound = nullptr;
-    std::vector<char> buffer(16384), groupBuffer(16384);
-    std::string group = account;
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
-        group = getgrgid_r(found->pw_gid, &groupEntry, groupBuffer.data(), groupBuffer.size(), &groupFound) == 0 &&
-                        groupFound
-                    ? std::string(groupFound->gr_name)
-                    : std::to_string(found->pw_gid);
-    std::string command = "setpriv --reuid=" + Quoted(account) + " --regid=" + Quoted(group) + " --init-groups env";
-    const char* home = getenv("VANDRA_HOME");
-    if (home && *home) command += " VANDRA_HOME=" + Quoted(home);
+    Account account;
+    std::string command =
+        FindAccount(owner, &account)
+            ? "setpriv --reuid=" + Quoted(account.entry.pw_name) +
+                  " --regid=" + Quoted(GroupName(account.entry.pw_gid)) + " --init-groups"
+            : "setpriv --reuid=" + std::to_string(owner) + " --regid=" + std::to_string(owner) + " --clear-groups";
+    command += " env VANDRA_HOME=" + Quoted(folder);
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string word;
     while (std::getline(in, word, '\0'))
@@ -100,18 +116,16 @@ int DropOthers(uint64_t mask)
     return 1;
 }
 
-// After the change of user: mask in the permitted, effective and inheritable
-// sets and the ambient set (the programs a command action starts get them
-// as under systemd), and no way to gain more.
+// After the change of user: mask in the permitted and effective sets only
+// (nothing inheritable, nothing ambient: the programs the server starts get
+// none), and no way to gain more.
 int Keep(uint64_t mask)
 {
     __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2] = {};
     for (int i = 0; i < 2; ++i)
-        data[i].effective = data[i].permitted = data[i].inheritable = uint32_t(mask >> (32 * i));
+        data[i].effective = data[i].permitted = uint32_t(mask >> (32 * i));
     if (syscall(SYS_capset, &header, data) != 0) return 0;
-    for (int cap : kCapabilities)
-        if ((mask & (uint64_t(1) << cap)) && prctl(PR_CAP_AMBIENT, PR_CAP_AMBIENT_RAISE, cap, 0, 0) != 0) return 0;
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 ? 1 : 0;
 }
 
@@ -132,7 +146,133 @@ int BecomeAccount(const struct passwd& account)
     return 1;
 }
 
+std::string ServiceFolder()
+{
+    const std::string socket = ZRK_VandraLoginRoute::kServiceSocket;
+    return socket.substr(0, socket.rfind('/'));
+}
+
+int SocketChosen()
+{
+    const char* chosen = getenv("VANDRA_SOCKET");
+    return chosen && *chosen;
+}
+
+// The folder of the service's socket, made by root for the account when it
+// is missing (as the unit's RuntimeDirectory), so that the account can put
+// its socket where local clients look for it. One that is there is left as
+// it is; GetServerSocket decides whether the account can use it.
+void MakeServiceFolder(const struct passwd& account)
+{
+    if (SocketChosen()) return;
+    const std::string folder = ServiceFolder();
+    if (mkdir(folder.c_str(), 0755) != 0) {
+        if (errno != EEXIST)
+            fprintf(stderr, "vandras: cannot make %s for the local socket: %s\n", folder.c_str(), strerror(errno));
+        return;
+    }
+    if (chown(folder.c_str(), account.pw_uid, account.pw_gid) != 0 || chmod(folder.c_str(), 0755) != 0) {
+        fprintf(stderr, "vandras: cannot give %s to %s: %s\n", folder.c_str(), account.pw_name, strerror(errno));
+        rmdir(folder.c_str());
+    }
+}
+
+// root on a folder of the server's account becomes that account (after
+// making the folder of the service's socket for a server that listens, not
+// for -setup); on a folder of any other account it refuses to start. Nothing to do for any other
+// process, for a folder root owns, and for one others may write (refused
+// later with its mode).
+int AdoptFolderOwner(const std::string& name, int listens, uint32_t* code)
+{
+    if (geteuid() != 0) return 1;
+    char folder[ZRK_PATH_SIZE] = "";
+    uint32_t err = 0;
+    struct stat st;
+    // No folder to name or make: the configuration's own start-up error
+    // follows.
+    if (!ZRK_GetConfigDir(folder, sizeof folder, &err) || stat(folder, &st) != 0) return 1;
+    if (st.st_uid == 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) return 1;
+    *code = ZRK_START_USER_CONFIG;
+    Account owner;
+    if (!FindAccount(st.st_uid, &owner)) {
+        fprintf(stderr,
+                "vandras: the configuration folder %s belongs to uid %u, which has no account: give it to the "
+                "server's account (chown -R %s: %s) or choose another folder with VANDRA_HOME\n",
+                folder, unsigned(st.st_uid), Quoted(name).c_str(), Quoted(folder).c_str());
+        return 0;
+    }
+    if (name != owner.entry.pw_name) {
+        fprintf(stderr,
+                "vandras: the configuration folder %s is refused: %s (root runs the server only as its own account "
+                "%s, or the one -account names)\n",
+                folder, ZRK_VandraAccount::DescribeRefusal(folder).c_str(), name.c_str());
+        return 0;
+    }
+    // The folder stays the one checked here, whatever HOME becomes.
+    setenv("VANDRA_HOME", folder, 1);
+    if (listens) MakeServiceFolder(owner.entry);
+    if (!BecomeAccount(owner.entry)) {
+        fprintf(stderr, "vandras: cannot run as %s, the owner of the configuration folder %s: %s\n",
+                owner.entry.pw_name, folder, strerror(errno));
+        return 0;
+    }
+    fprintf(stderr, "vandras: running as %s, the owner of the configuration folder %s\n", owner.entry.pw_name, folder);
+    *code = 0;
+    return 1;
+}
+
 } // namespace
+
+int ZRK_VandraAccount::ReadAccount(int argc, char** argv, std::string* account, std::string* why)
+{
+    // As ZRK_VandraCtrl::ParseCommandLine reads it: the words up to the next
+    // option, a repeated option's joined to its first.
+    int given = 0;
+    std::string value;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "-account") != 0) continue;
+        given = 1;
+        for (; i + 1 < argc && argv[i + 1][0] != '-'; ++i)
+            value += (value.empty() ? "" : " ") + std::string(argv[i + 1]);
+    }
+    if (!given) {
+        *account = kDefaultAccount;
+        return 1;
+    }
+    Account found;
+    if (value.empty()) {
+        *why = "-account needs the name of the server's account";
+        return 0;
+    }
+    if (!FindAccount(value.c_str(), &found)) {
+        *why = "-account names no account of this system - " + value;
+        return 0;
+    }
+    *account = value;
+    return 1;
+}
+
+int ZRK_VandraAccount::Prepare(int argc, char** argv, uint32_t* code)
+{
+    std::string account, why;
+    if (!ReadAccount(argc, argv, &account, &why)) {
+        fprintf(stderr, "vandras: Invalid command line: %s\n", why.c_str());
+        *code = ZRK_START_BAD_COMMAND_LINE;
+        return 0;
+    }
+    if (!AdoptFolderOwner(account, !ZRK_VandrasOptions::IsSetup(argc, argv), code)) return 0;
+    // Before any thread exists: every thread made later starts with these
+    // sets cleared, so whatever a thread runs (custom commands, helpers of
+    // PAM or of any library) gets none of the server's capabilities.
+    uint32_t err = 0;
+    if (!ZRK_ClearInheritedCapabilities(&err)) {
+        fprintf(stderr, "vandras: cannot keep the server's capabilities from the programs it starts: %s\n",
+                ZRK_GetErrorDescr(err));
+        *code = ZRK_START_SERVICES_FAILED;
+        return 0;
+    }
+    return 1;
+}
 
 std::string ZRK_VandraAccount::DescribeRefusal(const char* folder)
 {
@@ -141,40 +281,34 @@ std::string ZRK_VandraAccount::DescribeRefusal(const char* folder)
     // Another account's folder: the command that starts the server as it.
     if (!why.empty() && stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && !(st.st_mode & (S_IWGRP | S_IWOTH)) &&
         st.st_uid != geteuid()) {
-        const std::string owner = AccountName(st.st_uid);
-        why += ": run the server as " + owner + ": " + CommandAs(st.st_uid, owner);
+        Account owner;
+        const std::string name = FindAccount(st.st_uid, &owner) ? owner.entry.pw_name : std::to_string(st.st_uid);
+        why += ": run the server as " + name + ", without capabilities: " + CommandAs(st.st_uid, folder);
     }
     return why;
 }
 
-int ZRK_VandraAccount::AdoptFolderOwner(uint32_t* code)
+int ZRK_VandraAccount::GetServerSocket(const char* given, char* buffer, size_t size, std::string* note, uint32_t* err)
 {
-    if (geteuid() != 0) return 1;
-    char folder[ZRK_PATH_SIZE] = "";
-    uint32_t err = 0;
+    const std::string account = given && *given ? given : kDefaultAccount;
+    Account entry;
+    const int service =
+        !SocketChosen() && geteuid() != 0 && FindAccount(account.c_str(), &entry) && entry.entry.pw_uid == geteuid();
+    if (!service) return ZRK_GetLocalSocketFile(buffer, size, err);
+    // The account's own folder only: a socket in a folder others may change
+    // could be replaced under the local clients.
+    const std::string folder = ServiceFolder();
     struct stat st;
-    // No folder to name or make: the configuration's own start-up error
-    // follows. A folder root owns, or one others may write, stays as it is.
-    if (!ZRK_GetConfigDir(folder, sizeof folder, &err) || stat(folder, &st) != 0) return 1;
-    if (st.st_uid == 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) return 1;
-    struct passwd entry, *account = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &account) != 0 || !account) {
-        fprintf(stderr,
-                "vandras: the configuration folder %s belongs to uid %u, which has no account: give it to the "
-                "server's account (chown -R vandra: %s) or choose another folder with VANDRA_HOME\n",
-                folder, unsigned(st.st_uid), Quoted(folder).c_str());
-        *code = ZRK_START_USER_CONFIG;
-        return 0;
-    }
-    // The folder stays the one checked here, whatever HOME becomes.
-    setenv("VANDRA_HOME", folder, 1);
-    if (!BecomeAccount(*account)) {
-        fprintf(stderr, "vandras: cannot run as %s, the owner of the configuration folder %s: %s\n", account->pw_name,
-                folder, strerror(errno));
-        *code = ZRK_START_USER_CONFIG;
-        return 0;
-    }
-    fprintf(stderr, "vandras: running as %s, the owner of the configuration folder %s\n", account->pw_name, folder);
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+        !(st.st_mode & (S_IWGRP | S_IWOTH)))
+        return ZRK_StrCpyWhole(buffer, ZRK_VandraLoginRoute::kServiceSocket, size)
+                   ? 1
+                   : ZRK_Fail(err, ZRK_ERR_PATH_TOO_LONG);
+    if (!ZRK_GetLocalSocketFile(buffer, size, err)) return 0;
+    *note = "The folder " + folder + " of the local socket is " +
+            (stat(folder.c_str(), &st) != 0 ? std::string("missing")
+                                            : "not the account " + account + "'s own, or others may write it") +
+            ": local accounts cannot reach this server (as root: install -d -o " + account + " -g " +
+            GroupName(entry.entry.pw_gid) + " -m 0755 " + folder + "); it listens at " + buffer;
     return 1;
 }

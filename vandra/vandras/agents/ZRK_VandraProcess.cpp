@@ -65,10 +65,12 @@ int ZRK_VandraProcess::Main(int argc, char** argv)
     // read and before another server on it is found.
     if (!CheckCommandLine(argc, argv)) return int(ZRK_START_BAD_COMMAND_LINE);
     // root on the folder of the server's account works as that account,
-    // before anything is made there.
+    // before anything is made there; no program started later inherits a
+    // capability.
     const bool console = argc >= 2 && strcmp(argv[1], "-console") == 0;
     uint32_t code = 0;
-    if (!ZRK_VandraAccount::AdoptFolderOwner(&code)) return console ? 1 : int(code);
+    if (!ZRK_VandraAccount::Prepare(argc, argv, &code))
+        return console && code != ZRK_START_BAD_COMMAND_LINE ? 1 : int(code);
     if (!ZRK_InitSystem(0xFFFFFFFF)) {
         printf("Unable to initialize ZRK platform library.\n");
         return 1;

@@ -16,6 +16,7 @@ enum class Value {
     kNumber, // one whole number from smallest to largest
     kOnOff,  // one word: on or off
     kWords,  // any words, joined by blanks into one text
+    kName,   // one word that must be there
 };
 
 struct Option {
@@ -34,6 +35,7 @@ constexpr Option kOptions[] = {
     {"web_access_port", Value::kNumber, 0, 0, 65535, "a port number"},
     {"login_timeout", Value::kNumber, 0, 1, 3600, "seconds"},
     {"conf_name", Value::kWords, 0, 0, 0, nullptr},
+    {"account", Value::kName, 0, 0, 0, "the name of the server's account"},
     {"setup", Value::kNone, 0, 0, 0, nullptr},
     {"web", Value::kOnOff, 1, 0, 0, nullptr},
 };
@@ -42,7 +44,9 @@ constexpr const char* kHelpWords[] = {"-help", "--help", "-h"};
 
 constexpr const char* kUsage =
     "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]\n"
+    "               [-account NAME]\n"
     "  or:  vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]\n"
+    "               [-account NAME]\n"
     "  or:  vandras -help\n"
     "\n"
     "Vandra Server: keeps classification commands, periodic jobs, batch commands\n"
@@ -64,6 +68,11 @@ constexpr const char* kUsage =
     "  -conf_name NAME      the product configuration's name (default vandrag); the\n"
     "                       words after it up to the next option make the name,\n"
     "                       joined by blanks\n"
+    "  -account NAME        the server's own account (default vandra): started by\n"
+    "                       root on a configuration folder of this account, the\n"
+    "                       server runs as it (a folder of another account is\n"
+    "                       refused), and it listens for local logins at\n"
+    "                       /run/vandra/vandras.sock\n"
     "  -setup               write the configuration and the administrative password\n"
     "                       and exit, without starting the server (the first\n"
     "                       configuration of a new server, or a change while it is\n"
@@ -88,7 +97,8 @@ constexpr const char* kUsage =
     "\n"
     "Environment:\n"
     "  VANDRA_HOME          the configuration folder\n"
-    "  VANDRA_SOCKET        the local socket (default vandras.sock in that folder)\n"
+    "  VANDRA_SOCKET        the local socket (default: /run/vandra/vandras.sock for\n"
+    "                       the server's account, else vandras.sock in that folder)\n"
     "\n"
     "Exit codes: 0 after a stop (or -setup, -help); 101 another server runs with\n"
     "this configuration folder; 104 the command line is malformed; 105 the product\n"
@@ -156,6 +166,12 @@ int CheckValue(const Option& option, const std::string& value, std::string* why)
         *why = std::string("-") + option.name + " takes on or off";
         return 0;
     case Value::kWords: return 1;
+    case Value::kName:
+        if (value.empty()) {
+            *why = std::string("-") + option.name + " needs " + option.meaning;
+            return 0;
+        }
+        return OneWord(option, value, "one name", why);
     }
     return 0;
 }

@@ -5,7 +5,8 @@
 // of the whole line.
 //
 //   vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]
-//   vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]
+//           [-account NAME]
+//   vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME] [-account NAME]
 //   vandras -help | --help | -h
 //
 // The words after an option up to the next option are its value, joined by

@@ -341,6 +341,56 @@ TEST(VandrasProgram, SecondInstanceIsRefusedAndDamagedConfigurationReset)
     EXPECT_EQ(first.Stop(), 0);
 }
 
+// A damaged user configuration is reset only once a copy of it is kept: one
+// line names the copies (and the password file's) and what the reset
+// dropped, the next how to put them back, which works. Without a copy
+// nothing is reset (108) and the file stays as it was.
+TEST(VandrasProgram, ADamagedConfigurationIsResetOnlyWithItsCopyKept)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home(), [](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        uint32_t id = 0;
+        user.GetCommandList()->AddCommand("Kept Command", &id);
+    }));
+    const std::string file = server.Home() + "/vandrag_user.qzc", password = server.Home() + "/admin_password";
+    VandrasServer::Shell("cp '" + file + "' '" + server.Base() + "/whole' && echo " + kAdminPassword + " > '" +
+                         password + "' && echo damaged > '" + file + "' && mkdir '" + file + ".bak.tmp'");
+    ASSERT_TRUE(server.Start());
+    EXPECT_EQ(server.WaitExit(30000), 108) << server.Output();
+    EXPECT_TRUE(
+        server.OutputHas("No copy of the damaged file " + file + " could be kept beside it: it is left as it is"))
+        << server.Output();
+    EXPECT_EQ(VandrasServer::Shell("grep -qx damaged '" + file + "'"), 0) << "the file is as it was";
+
+    VandrasServer::Shell("rmdir '" + file + ".bak.tmp'");
+    ASSERT_TRUE(server.StartReady()) << server.Output();
+    EXPECT_TRUE(server.OutputHas("The damaged user configuration is kept as " + file +
+                                 ".bak. The reset dropped its commands, periodic jobs, batch commands, space monitors, "
+                                 "network shares, server users and settings (ports, logons, mail, database, web "
+                                 "interface), and the administrative account gets a new password (the one before is "
+                                 "kept as " +
+                                 password + ".bak)."))
+        << server.Output();
+    EXPECT_TRUE(server.OutputHas("stop the server, copy " + file + ".bak back to " + file + " and " + password +
+                                 ".bak back to " + password + ", and start it."))
+        << server.Output();
+    EXPECT_EQ(VandrasServer::Shell("grep -qx damaged '" + file + ".bak' && grep -qx " + kAdminPassword + " '" +
+                                   password + ".bak' && ! grep -qx " + kAdminPassword + " '" + password + "'"),
+              0);
+    EXPECT_EQ(server.Stop(), 0);
+
+    // What the line says, done with a whole copy in place of the damaged one.
+    VandrasServer::Shell("cp '" + server.Base() + "/whole' '" + file + ".bak' && cp '" + file + ".bak' '" + file +
+                         "' && cp '" + password + ".bak' '" + password + "'");
+    ASSERT_TRUE(server.StartReady()) << server.Output();
+    auto admin = LoginClient(server.Port());
+    ASSERT_TRUE(admin) << "the password of admin_password opens it again";
+    ZRK_ConfigObj* command = nullptr;
+    EXPECT_EQ(admin->ZRK_VandraClient::GetCommandObj("Kept Command", &command), 1) << "the command is back";
+    delete command;
+    EXPECT_EQ(server.Stop(), 0);
+}
+
 // The lock is the configuration folder itself: nothing a user can remove
 // lets a second server in. A second server on another folder that shares
 // the first's reports folder and port fails at the port, before its report
@@ -407,44 +457,11 @@ TEST(VandrasProgram, FoldersOthersMayChangeAreRefused)
     }
 }
 
-// The package's folder belongs to the server's account: root's -setup and
-// -console work on it as that account (every file stays the account's, the
-// server keeps the unit's capabilities), while another account is refused
-// with the owner and the command that works.
-TEST(VandrasProgram, RootWorksAsTheOwnerOfTheServersFolder)
+// A folder of another account than the server's (and not root's) is refused
+// with its owner and the command that runs the server as that owner.
+TEST(VandrasProgram, AnotherAccountsFolderIsRefusedWithTheCommandThatWorks)
 {
     if (geteuid() != 0) GTEST_SKIP() << "needs root";
-    VandrasServer server;
-    ASSERT_TRUE(WriteServerConfig(server.Home()));
-    ASSERT_EQ(VandrasServer::Shell("chown -R nobody: '" + server.Home() + "' && chmod 750 '" + server.Home() + "'"), 0);
-    const std::string foreign = "find '" + server.Home() + "' ! -user nobody | grep -q .";
-    VandrasServer::Launch setup;
-    setup.args = {"-setup", "-web", "on"};
-    setup.autoPort = false;
-    ASSERT_TRUE(server.Start(setup));
-    EXPECT_EQ(server.WaitExit(30000), 0) << server.Output();
-    EXPECT_TRUE(server.OutputHas("running as nobody, the owner of the configuration folder")) << server.Output();
-    EXPECT_NE(VandrasServer::Shell(foreign), 0) << "a file the setup made is not nobody's";
-
-    VandrasServer::Launch console;
-    console.console = true;
-    ASSERT_TRUE(server.Start(console));
-    ASSERT_TRUE(server.WaitOutput("Initialization Completed", 30000)) << server.Output();
-    std::ifstream status("/proc/" + std::to_string(server.Pid()) + "/status");
-    std::string line, uid, caps;
-    while (std::getline(status, line)) {
-        if (line.rfind("Uid:", 0) == 0) uid = line;
-        if (line.rfind("CapEff:", 0) == 0) caps = line;
-    }
-    EXPECT_EQ(uid.substr(0, 10), "Uid:\t65534") << uid;
-    // CAP_DAC_OVERRIDE (bit 1), the first of the unit's, and never CAP_SYS_ADMIN (bit 21).
-    const uint64_t effective = std::stoull(caps.substr(caps.find('\t') + 1), nullptr, 16);
-    EXPECT_TRUE(effective & (1u << 1)) << caps;
-    EXPECT_FALSE(effective & (1u << 21)) << caps;
-    EXPECT_EQ(server.Stop(), 0) << server.Output();
-    EXPECT_NE(VandrasServer::Shell(foreign), 0) << "a file the server made is not nobody's";
-
-    // Another account than the owner (and not root) is refused.
     VandrasServer other;
     ASSERT_TRUE(WriteServerConfig(other.Home()));
     ASSERT_EQ(VandrasServer::Shell("chown -R daemon: '" + other.Home() + "'"), 0);
@@ -454,16 +471,17 @@ TEST(VandrasProgram, RootWorksAsTheOwnerOfTheServersFolder)
     EXPECT_EQ(other.WaitExit(30000), 107) << other.Output();
     // The command it suggests needs no sudo, and works: run by root with
     // -setup added, it writes the configuration as daemon.
-    const std::string suggested = "run the server as daemon: setpriv --reuid=daemon --regid=daemon --init-groups env "
-                                  "VANDRA_HOME=" +
-                                  other.Home() + " ";
+    const std::string suggested =
+        "run the server as daemon, without capabilities: setpriv --reuid=daemon --regid=daemon --init-groups env "
+        "VANDRA_HOME=" +
+        other.Home() + " ";
     const std::string output = other.Output();
     const size_t at = output.find(suggested);
     ASSERT_NE(at, std::string::npos) << output;
     EXPECT_NE(output.find("it belongs to the account daemon, not to this account (nobody) nor to root"),
               std::string::npos)
         << output;
-    const size_t start = at + std::string("run the server as daemon: ").size();
+    const size_t start = at + std::string("run the server as daemon, without capabilities: ").size();
     const std::string command = output.substr(start, output.find('\n', start) - start);
     ASSERT_EQ(VandrasServer::Shell(command + " -setup >/dev/null 2>&1"), 0) << command;
     EXPECT_NE(VandrasServer::Shell("find '" + other.Home() + "' ! -user daemon | grep -q ."), 0)
@@ -485,40 +503,48 @@ TEST(VandrasProgram, SecondControllerOfTheProcessIsRefused)
     EXPECT_EQ(ZRK_VandraProcess::StopController(), 1);
 }
 
-// The unit file of the tree, with its program in the build tree, passes
-// systemd's own check and asks for what the server does. The install makes
-// the unit from this template for its prefix; here ExecStart names the
-// build's program.
+// The unit file of the tree, with its program in the build tree and the
+// drop-in of file actions beside it, passes systemd's own check and asks
+// for what the server does: the unit reads every file and writes PAM's
+// audit record, the capabilities root's start keeps too; the drop-in adds
+// the write capabilities of file actions. The install makes the unit from
+// this template for its prefix; here ExecStart names the build's program.
 TEST(VandrasProgram, UnitFileVerifies)
 {
     const char* source = getenv("VANDRA_SOURCE_DIR");
-    std::string unit = std::string(source ? source : ".") + "/packaging/vandras.service.in";
-    std::ifstream in(unit);
-    ASSERT_TRUE(in) << unit;
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::string packaging = std::string(source ? source : ".") + "/packaging/";
+    const std::string unit = packaging + "vandras.service.in", dropIn = packaging + "vandras-file-actions.conf";
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string text = read(unit), added = read(dropIn);
+    ASSERT_FALSE(text.empty()) << unit;
     for (const char* line : {"Type=notify", "NoNewPrivileges=yes", "ProtectSystem=full", "PrivateTmp=yes",
                              "StateDirectory=vandra", "Environment=VANDRA_HOME=/var/lib/vandra"})
-        EXPECT_NE(text.str().find(line), std::string::npos) << line;
-    // root's -console on the account's folder keeps the same capabilities.
+        EXPECT_NE(text.find(line), std::string::npos) << line;
     std::string kept;
     for (size_t i = 0; i < ZRK_VandraAccount::kCapabilityCount; ++i)
         kept += std::string(i ? " " : "") + ZRK_VandraAccount::kCapabilityNames[i];
-    EXPECT_NE(text.str().find("\nAmbientCapabilities=" + kept + "\n"), std::string::npos) << kept;
-    EXPECT_NE(text.str().find("\nCapabilityBoundingSet=" + kept + "\n"), std::string::npos) << kept;
+    const std::string write = "CAP_DAC_OVERRIDE CAP_CHOWN CAP_FOWNER";
+    for (const char* key : {"AmbientCapabilities=", "CapabilityBoundingSet="}) {
+        EXPECT_NE(text.find("\n" + std::string(key) + kept + "\n"), std::string::npos) << key << kept;
+        EXPECT_NE(added.find("\n" + std::string(key) + write + "\n"), std::string::npos) << key << write;
+    }
+    EXPECT_EQ((text + added).find("CAP_FSETID"), std::string::npos);
     if (VandrasServer::Shell("command -v systemd-analyze >/dev/null") != 0) GTEST_SKIP() << "no systemd-analyze";
     zrktest::ScratchDir dir;
     std::string local = dir / "vandras.service";
     VandrasServer::Shell("sed 's|^ExecStart=.*|ExecStart=" + VandrasServer::Program() + "|' '" + unit + "' > '" +
-                         local + "'");
+                         local + "' && mkdir '" + local + ".d' && cp '" + dropIn + "' '" + local +
+                         ".d/file-actions.conf'");
     // Its Documentation is our manual page, which the build makes in man/.
     const std::string program = VandrasServer::Program();
     const std::string manPath = program.substr(0, program.rfind("/bin/")) + "/man";
     EXPECT_EQ(VandrasServer::Shell("MANPATH='" + manPath + "' systemd-analyze verify '" + local + "' > '" +
                                    dir / "verify.log" + "' 2>&1"),
               0);
-    std::ifstream log(dir / "verify.log");
-    std::stringstream said;
-    said << log.rdbuf();
-    EXPECT_EQ(said.str(), "");
+    EXPECT_EQ(read(dir / "verify.log"), "");
 }

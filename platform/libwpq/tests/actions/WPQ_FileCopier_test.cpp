@@ -113,21 +113,50 @@ TEST(WPQ_FileCopier, CopyFlagsCarryTheirMetadata)
     }
 }
 
-// Set-id bits follow the mode only when the owner follows too.
-TEST(WPQ_FileCopier, SetIdBitsNeedTheOwner)
+// No copy is a set-user-ID or set-group-ID file, whatever flags it carries
+// and whoever owns the source (root's set-user-ID program here); where the
+// mode bits were asked for (and across file systems, where a move copies
+// them) the note says the bits were left out.
+TEST(WPQ_FileCopier, CopiesAreNeverSetIdFiles)
 {
+    const struct {
+        const char* label;
+        uint32_t flags;
+        bool move; // a move across file systems (/dev/shm)
+        uint32_t notes;
+    } cases[] = {
+        {"no flags", 0, false, 0},
+        {"mode bits", ZRK_COPY_ATTRIBUTES, false, WPQ_NOTE_SETID},
+        {"mode bits and owner", ZRK_COPY_ATTRIBUTES | ZRK_COPY_OWNER, false, WPQ_NOTE_SETID},
+        {"owner", ZRK_COPY_OWNER, false, 0},
+        {"move across file systems", 0, true, WPQ_NOTE_SETID},
+    };
     std::string root = WPQ_TestScratchDir();
-    WPQ_TestWriteFile(root + "/prog", "#!/bin/true\n");
-    ASSERT_EQ(chown((root + "/prog").c_str(), kNobody, kNobody), 0);
-    ASSERT_EQ(chmod((root + "/prog").c_str(), 04755), 0);
-    ZRK_SafeDir dir = OpenDir(root);
-    uint32_t err = 0;
-    WPQ_FileCopier modeOnly(ZRK_COPY_ATTRIBUTES, WPQ_OVERWRITE_NEVER);
-    ASSERT_EQ(modeOnly.CopyFile(dir.GetFd(), "prog", nullptr, dir.GetFd(), "a", nullptr, nullptr, nullptr, &err), 1);
-    EXPECT_EQ(Lstat(root + "/a").st_mode & 07777, 0755u);
-    WPQ_FileCopier withOwner(ZRK_COPY_ATTRIBUTES | ZRK_COPY_OWNER, WPQ_OVERWRITE_NEVER);
-    ASSERT_EQ(withOwner.CopyFile(dir.GetFd(), "prog", nullptr, dir.GetFd(), "b", nullptr, nullptr, nullptr, &err), 1);
-    EXPECT_EQ(Lstat(root + "/b").st_mode & 07777, 04755u);
+    std::string shm = "/dev/shm/vandra-setid-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(shm.c_str(), 0755), 0);
+    ZRK_SafeDir src = OpenDir(root);
+    ZRK_SafeDir far = OpenDir(shm);
+    for (mode_t mode : {04755, 02755, 06711}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.label) + ", mode " + std::to_string(mode));
+            WPQ_TestWriteFile(root + "/prog", "#!/bin/true\n");
+            ASSERT_EQ(chmod((root + "/prog").c_str(), mode), 0);
+            WPQ_FileCopier copier(c.flags, WPQ_OVERWRITE_ALWAYS);
+            uint32_t err = 0, notes = 0;
+            const int done = c.move ? copier.MoveFile(src.GetFd(), "prog", nullptr, far.GetFd(), "copy", nullptr,
+                                                      nullptr, &notes, &err)
+                                    : copier.CopyFile(src.GetFd(), "prog", nullptr, far.GetFd(), "copy", nullptr,
+                                                      nullptr, &notes, &err);
+            ASSERT_EQ(done, 1) << err;
+            const mode_t made = Lstat(shm + "/copy").st_mode;
+            EXPECT_EQ(made & 07000, 0u) << std::oct << made;
+            if (c.flags & ZRK_COPY_ATTRIBUTES || c.move) {
+                EXPECT_EQ(made & 0777, mode & 0777) << std::oct << made;
+            }
+            EXPECT_EQ(notes, c.notes);
+        }
+    }
+    system(("rm -rf " + shm).c_str());
 }
 
 // A copy that fails at any step leaves neither the file nor its temporary name.
