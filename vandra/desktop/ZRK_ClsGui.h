@@ -76,6 +76,11 @@ class ZRK_ClsGui : public WPQ_MainWindow
     static const tagWPQ_ADVANCED_OPTION kGuiOptions[];
     static const uint32_t kGuiOptionCount;
 
+    // Opens at 860 x 620 (WPQ_MainWindow::SetupGeometry keeps it on the
+    // screen), but may be made as small as WPQ_MainWindow::kLeastSize
+    // (520 x 300), not only 860 x 620: a screen of 1366 x 768 at twice the
+    // scale has 683 x 384 logical pixels, and a window that could not be
+    // smaller than 860 x 620 would hang over its edges there.
     ZRK_ClsGui();
     ~ZRK_ClsGui() override;
 
