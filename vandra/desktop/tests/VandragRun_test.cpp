@@ -5,6 +5,7 @@
 #include "DskTestKit.h"
 #include "ResultsTestKit.h"
 
+#include "ZRK_Format.h"
 #include "base/WPQ_Prompter.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -228,6 +229,41 @@ TEST(VandragRun, AQuestionThatHoldsTheRunIsNoProcessTime)
     WPQ_Prompter::SetAnswerer(previous);
     EXPECT_EQ(window->IsRunActive(), 1) << "No: the run goes on";
     EXPECT_LT(after, before + 300) << "the time the box held the run";
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    window->GetStopAction()->trigger();
+}
+
+// The stop question pauses the run and shows over the status bar: the bar
+// shows the run's figures as the pause finds them, not those of its last
+// refresh (which may be a run's first, of no file yet).
+TEST(VandragRun, TheStopQuestionShowsTheRunsFiguresInTheStatusBar)
+{
+    dsktest::Home home;
+    const std::string tree = dsktest::MakeTree("tree", 3000, 60);
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), tree));
+    ZRK_ClsManager* manager = window->GetManager();
+    QLabel* files = dsktest::StatusBarLabel(&*window, "filesLabel");
+    auto shownFiles = [&] { return files->text().section(' ', 1).toUInt(); };
+    // The run has gone on since the bar's last refresh.
+    uint32_t before = 0;
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            before = manager->GetProcessedFiles();
+            return before > 100 && before > shownFiles();
+        },
+        60000));
+    uint32_t asked = 0, after = 0;
+    WPQ_Prompter::Answerer previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt&) {
+        asked = shownFiles();
+        after = manager->GetProcessedFiles();
+        return QMessageBox::No;
+    });
+    window->GetStopButton()->click();
+    WPQ_Prompter::SetAnswerer(previous);
+    EXPECT_GE(asked, before) << files->text().toStdString();
+    EXPECT_LE(asked, after);
+    EXPECT_NE(dsktest::StatusBarLabel(&*window, "spaceLabel")->text().toStdString(), "Space: 0 Bytes");
     guitest::PromptRecorder yes(QMessageBox::Yes);
     window->GetStopAction()->trigger();
 }
