@@ -118,6 +118,11 @@ class ZRK_ClsGui : public WPQ_MainWindow
     int InitMenus();
     int InitToolBar();
     int FillPopupMenu(int popup, QMenu* menu) override;
+    // The status bar: state icon and text, the "Space:" and "Files:"
+    // figures and the message. The figures are 140 pixels wide where the
+    // bar has room, not at least 140: on a narrow window (1366 x 768 at
+    // twice the scale) they shrink to their texts, so that the message
+    // keeps its whole sentence.
     int InitStatusBar();
     // Column 1 of both trees takes what the other columns leave. 1.
     int AdjustColumns();
@@ -232,6 +237,8 @@ class ZRK_ClsGui : public WPQ_MainWindow
     void ClassifyFiles();
     void DoProcess();
     void ContinueProcess();
+    // Holds the run and refreshes the status line at once (the figures of
+    // the moment, under the question that paused it, if any).
     void PauseProcess();
     void StopProcess();
     void ViewProcessErrors();

@@ -99,8 +99,9 @@ void CheckLabel(const QLabel* label, const QWidget* window, QStringList* faults)
         if (needs > room.height() + kSlack) *faults << Describe(label, text, room.height(), needs, "high");
         return;
     }
-    // sizeHint is the whole text's size with the label's margins and indent.
-    const QSize needs = label->sizeHint();
+    // The least size of a label that does not wrap is its whole text's
+    // size with its margins and indent (its size hint may ask for more).
+    const QSize needs = label->minimumSizeHint();
     if (needs.width() > room.width() + kSlack) *faults << Describe(label, text, room.width(), needs.width());
     if (needs.height() > room.height() + kSlack + 2)
         *faults << Describe(label, text, room.height(), needs.height(), "high");

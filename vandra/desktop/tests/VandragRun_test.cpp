@@ -7,6 +7,7 @@
 
 #include "ZRK_Format.h"
 #include "base/WPQ_Prompter.h"
+#include "base/WPQ_ScreenFit.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "engine/ZRK_ClsManager.h"
@@ -22,7 +23,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -388,4 +391,22 @@ TEST(Screens, MainWindowIdleRunningAndDone)
     ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
     resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
     guitest::Shoot(window.get(), "vandrag_done");
+}
+
+// The window as it opens on a screen of 1366 x 768 at twice the scale (683
+// x 384 logical pixels): the status bar's sentence whole beside the
+// figures, which are 140 pixels wide on a window of the usual size.
+TEST(Screens, StatusBarOnASmallScreen)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    QLabel* space = dsktest::StatusBarLabel(&*window, "spaceLabel");
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->isVisible() && space->width() >= 140; }));
+    EXPECT_GE(dsktest::StatusBarLabel(&*window, "filesLabel")->width(), 140);
+    window->resize(WPQ_ScreenFit::KeepInside(QRect(0, 0, 860, 620), QRect(0, 0, 683, 384)).size());
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->statusBar()->width() < 683; }));
+    window->statusBar()->layout()->activate();
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "messageLabel")->text().toStdString(),
+              "Press the 'Classify' button to start file classification");
+    guitest::Shoot(window->statusBar(), "vandrag_small_screen_status_bar");
 }
