@@ -34,7 +34,6 @@ struct WPQ_FileKindProbe::Reader {
 };
 
 struct WPQ_FileKindProbe::State {
-
     ZRK_StdMutex lock;
     // Woken for a new question, an answer and the end of the probe.
     std::condition_variable changed;
@@ -127,7 +126,8 @@ void WPQ_FileKindProbe::Serve(std::shared_ptr<State> shared, Reader* self)
 std::string WPQ_FileKindProbe::Probe(const std::string& path)
 {
     struct stat kind;
-    if (fstatat(AT_FDCWD, path.c_str(), &kind, AT_SYMLINK_NOFOLLOW) != 0) return std::string();
+    // Neither a link followed nor an automounter woken.
+    if (fstatat(AT_FDCWD, path.c_str(), &kind, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0) return std::string();
     if (S_ISDIR(kind.st_mode)) return "inode/directory";
     if (!S_ISREG(kind.st_mode)) return std::string();
     // Still no wait and no link should the path have become something else
