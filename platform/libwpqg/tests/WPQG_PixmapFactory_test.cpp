@@ -352,8 +352,9 @@ TEST(PixmapFactory, OnlyRegularFilesAreOpened)
 // A file whose open and read wait in the kernel (held here, as a stalled
 // network or FUSE mount holds them) is read on a thread of the factory's,
 // never the asking one: the asker gets the icon of the name at once, and
-// again without a wait while the read is held; other files are read
-// meanwhile; the content's icon comes once the read goes through.
+// again without a wait while the read is held; other files (one queued
+// behind it by another asking thread too) are read meanwhile; the content's
+// icon comes once the read goes through.
 TEST(PixmapFactory, AFileThatDoesNotAnswerHoldsNoAsker)
 {
     const std::string dir = guitest::ScratchFolder("PixmapHeldFile");
@@ -366,9 +367,17 @@ TEST(PixmapFactory, AFileThatDoesNotAnswerHoldsNoAsker)
     ZRK_PixmapFactory specific(nullptr);
     specific.SetFileSpecificIcons(1);
     const pid_t asker = gettid();
+    // A second asker (a loader thread) asks for another file as soon as the
+    // held one is being looked at: it queues behind it.
+    std::thread loader([&] {
+        hold.FirstAccess();
+        ZRK_Pixmap* other = nullptr;
+        specific.CreateFileTypeIconSmall((dir + "/script").c_str(), &other);
+    });
     ZRK_Pixmap* picture = nullptr;
     int settled = -1;
     ASSERT_TRUE(specific.CreateFileTypeIconSmall(held.c_str(), &picture, &settled));
+    loader.join();
     EXPECT_EQ(settled, 0);
     EXPECT_TRUE(LooksLike(picture, kByName)) << "the name's icon while the file does not answer";
     const pid_t reader = hold.FirstAccess();
@@ -379,7 +388,8 @@ TEST(PixmapFactory, AFileThatDoesNotAnswerHoldsNoAsker)
     ASSERT_TRUE(specific.CreateFileTypeIconSmall(held.c_str(), &picture, &settled));
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     EXPECT_EQ(settled, 0);
-    EXPECT_TRUE(LooksLike(Settled(&specific, dir + "/script"), kScript)) << "another file is read meanwhile";
+    EXPECT_TRUE(LooksLike(Settled(&specific, dir + "/script"), kScript))
+        << "the file queued behind the held one is read meanwhile";
     hold.Release();
     EXPECT_TRUE(LooksLike(Settled(&specific, held), kImage));
 }

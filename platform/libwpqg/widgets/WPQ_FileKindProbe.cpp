@@ -71,21 +71,22 @@ int WPQ_FileKindProbe::Ask(const std::string& path, std::string* type)
         *type = known->second;
         return 1;
     }
+    // Every thread waits on a file system that does not answer (or none was
+    // started yet): one more, as long as there is room. It serves the
+    // paths queued behind the others as well.
+    bool live = state.HasLiveReader(std::chrono::steady_clock::now());
+    if (!live && int(state.readers.size()) < kThreads) {
+        auto reader = state.readers.emplace(state.readers.end());
+        try {
+            std::thread(Serve, m_state, &*reader).detach();
+            live = true;
+        } catch (const std::system_error&) {
+            state.readers.erase(reader);
+        }
+    }
     auto waiting = state.asked.find(path);
     if (waiting == state.asked.end()) {
-        const ZRK_MonotonicTime now = std::chrono::steady_clock::now();
-        if (!state.HasLiveReader(now)) {
-            // Every thread waits on a file system that does not answer (or
-            // none was started yet): one more, as long as there is room.
-            if (int(state.readers.size()) >= kThreads) return 0;
-            auto reader = state.readers.emplace(state.readers.end());
-            try {
-                std::thread(Serve, m_state, &*reader).detach();
-            } catch (const std::system_error&) {
-                state.readers.erase(reader);
-                return 0;
-            }
-        }
+        if (!live) return 0;
         state.queue.push_back(path);
         waiting = state.asked.emplace(path, ZRK_MonotonicAfter(kWaitMs)).first;
         state.changed.notify_all();

@@ -17,9 +17,10 @@
 // Ask waits a short while for the answer (a local file answers in far less)
 // and otherwise returns 0: the caller goes by the name and asks again later;
 // the answer is kept once it comes. A read still under way after that wait
-// counts as stalled: the next question goes to a new thread, at most
-// kThreads of them, and while every one of them is stalled questions about
-// paths not asked before get 0 at once. A stalled thread ends when its read
+// counts as stalled: the next question starts a new thread, at most
+// kThreads of them, which also reads the paths queued behind the stalled
+// ones; while every one of them is stalled questions about paths not asked
+// before get 0 at once. A stalled thread ends when its read
 // returns, also after the probe is gone (it holds nothing of the probe's
 // owner). At most kKeptAnswers answers are kept; past that they are
 // forgotten and asked again.
