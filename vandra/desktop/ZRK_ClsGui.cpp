@@ -28,9 +28,6 @@ ZRK_ClsGui::ZRK_ClsGui()
     m_manager.GetFileScanner()->SetTaskCallback(&ZRK_ClsGui::OnScanTaskEvent, this);
     setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
     resize(860, 620);
-    // Small enough for a high-density screen of few logical pixels (a
-    // 1366 x 768 one at twice the scale): the views shrink, the toolbar
-    // and menu bar fold what does not fit.
     setMinimumSize(kLeastSize);
 }
 

@@ -76,6 +76,11 @@ class ZRK_ClsGui : public WPQ_MainWindow
     static const tagWPQ_ADVANCED_OPTION kGuiOptions[];
     static const uint32_t kGuiOptionCount;
 
+    // Opens at 860 x 620 (WPQ_MainWindow::SetupGeometry keeps it on the
+    // screen), but may be made as small as WPQ_MainWindow::kLeastSize
+    // (520 x 300), not only 860 x 620: a screen of 1366 x 768 at twice the
+    // scale has 683 x 384 logical pixels, and a window that could not be
+    // smaller than 860 x 620 would hang over its edges there.
     ZRK_ClsGui();
     ~ZRK_ClsGui() override;
 
@@ -113,6 +118,11 @@ class ZRK_ClsGui : public WPQ_MainWindow
     int InitMenus();
     int InitToolBar();
     int FillPopupMenu(int popup, QMenu* menu) override;
+    // The status bar: state icon and text, the "Space:" and "Files:"
+    // figures and the message. The figures are 140 pixels wide where the
+    // bar has room, not at least 140: on a narrow window (1366 x 768 at
+    // twice the scale) they shrink to their texts, so that the message
+    // keeps its whole sentence.
     int InitStatusBar();
     // Column 1 of both trees takes what the other columns leave. 1.
     int AdjustColumns();
@@ -227,6 +237,8 @@ class ZRK_ClsGui : public WPQ_MainWindow
     void ClassifyFiles();
     void DoProcess();
     void ContinueProcess();
+    // Holds the run and refreshes the status line at once (the figures of
+    // the moment, under the question that paused it, if any).
     void PauseProcess();
     void StopProcess();
     void ViewProcessErrors();

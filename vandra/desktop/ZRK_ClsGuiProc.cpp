@@ -248,6 +248,9 @@ void ZRK_ClsGui::PauseProcess()
     m_statusIcon->SetActive(0);
     m_statusText->setText("Paused");
     ShowRunControls(1, 1);
+    // The figures as the pause finds them, not those of the last refresh
+    // (a question that pauses the run shows over them).
+    UpdateStatusLine();
 }
 
 void ZRK_ClsGui::ContinueProcess()

@@ -145,14 +145,33 @@ const WPQ_Action kKeys[] = {
     A::Key(ZRK_KEY_EXIT, Do(&W::Exit)),
 };
 
-QLabel* StatusLabel(QWidget* parent, const char* text)
+void StyleStatusLabel(QLabel* label)
 {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setFixedHeight(18);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setIndent(6);
+}
+
+QLabel* StatusLabel(QWidget* parent, const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    StyleStatusLabel(label);
     return label;
 }
+
+// A figure of the status bar ("Space: 1.2 GB"): 140 pixels wide where the
+// bar has room, down to its text where it has not, so that on a narrow
+// window (a small screen at twice the scale) the message beside it keeps
+// its whole sentence.
+class FigureLabel : public QLabel
+{
+  public:
+    FigureLabel(const char* text, QWidget* parent) : QLabel(QString::fromUtf8(text), parent) { StyleStatusLabel(this); }
+    QSize sizeHint() const override { return QLabel::sizeHint().expandedTo(QSize(kWidth, 0)); }
+
+  private:
+    static constexpr int kWidth = 140;
+};
 
 } // namespace
 
@@ -271,13 +290,11 @@ int ZRK_ClsGui::InitStatusBar()
     m_errorsButton->hide();
     inside->addWidget(m_errorsButton, 0, Qt::AlignVCenter);
     bar->addWidget(m_statusText);
-    m_spaceLabel = StatusLabel(bar, "Space:");
+    m_spaceLabel = new FigureLabel("Space:", bar);
     m_spaceLabel->setObjectName("spaceLabel");
-    m_spaceLabel->setMinimumWidth(140);
     bar->addWidget(m_spaceLabel);
-    m_filesLabel = StatusLabel(bar, "Files:");
+    m_filesLabel = new FigureLabel("Files:", bar);
     m_filesLabel->setObjectName("filesLabel");
-    m_filesLabel->setMinimumWidth(140);
     bar->addWidget(m_filesLabel);
     m_messageLabel = StatusLabel(bar, "Press the 'Classify' button to start file classification");
     m_messageLabel->setObjectName("messageLabel");

@@ -141,7 +141,7 @@ QString Shoot(QWidget* widget, const QString& name)
     EXPECT_FALSE(picture.isNull()) << name.toStdString();
     EXPECT_TRUE(picture.save(path, "PNG")) << path.toStdString();
     // What a user would see wrong in the picture.
-    for (const QString& fault : CutTexts(widget) + KeyboardFaults(widget))
+    for (const QString& fault : CutTexts(widget) + KeyboardFaults(widget) + ButtonRowFaults(widget))
         ADD_FAILURE() << name.toStdString() << ": " << fault.toStdString();
     return path;
 }

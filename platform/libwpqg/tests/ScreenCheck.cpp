@@ -1,12 +1,16 @@
 #include "ScreenCheck.h"
 
+#include "base/WPQ_ScreenFit.h"
+
 #include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -95,8 +99,9 @@ void CheckLabel(const QLabel* label, const QWidget* window, QStringList* faults)
         if (needs > room.height() + kSlack) *faults << Describe(label, text, room.height(), needs, "high");
         return;
     }
-    // sizeHint is the whole text's size with the label's margins and indent.
-    const QSize needs = label->sizeHint();
+    // The least size of a label that does not wrap is its whole text's
+    // size with its margins and indent (its size hint may ask for more).
+    const QSize needs = label->minimumSizeHint();
     if (needs.width() > room.width() + kSlack) *faults << Describe(label, text, room.width(), needs.width());
     if (needs.height() > room.height() + kSlack + 2)
         *faults << Describe(label, text, room.height(), needs.height(), "high");
@@ -234,6 +239,17 @@ void CheckHeader(const QHeaderView* header, QStringList* faults)
     }
 }
 
+// 1 when widget is in item (the item's widget or inside it, or in one of
+// the item's layouts).
+bool Holds(QLayoutItem* item, const QWidget* widget)
+{
+    if (QWidget* own = item->widget()) return own == widget || own->isAncestorOf(widget);
+    if (QLayout* layout = item->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (Holds(layout->itemAt(i), widget)) return true;
+    return false;
+}
+
 } // namespace
 
 namespace guitest
@@ -265,6 +281,27 @@ QStringList CutTexts(QWidget* window)
         else if (auto* header = qobject_cast<QHeaderView*>(widget))
             CheckHeader(header, &faults);
     }
+    return faults;
+}
+
+QStringList ButtonRowFaults(QWidget* window)
+{
+    QStringList faults;
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (!dialog || qobject_cast<QFileDialog*>(dialog)) return faults;
+    QList<QAbstractButton*> ending;
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != dialog) continue;
+        // The default button the dialog chose (a push button that has the
+        // focus stands in as default meanwhile) and a button box's.
+        if (button->property("wpqDefaultButton").toBool() || qobject_cast<QDialogButtonBox*>(button->parentWidget()))
+            ending << button;
+    }
+    QLayoutItem* row = WPQ_ScreenFit::ButtonRow(dialog);
+    for (QAbstractButton* button : ending)
+        if (!row || !Holds(row, button))
+            faults << QString("%1 \"%2\" is not in the dialog's bottom row of buttons")
+                          .arg(button->metaObject()->className(), button->text());
     return faults;
 }
 

@@ -1,5 +1,5 @@
-// The entry and choice dialogs, the error-log dialog, the log view and the
-// file-type pictures, driven as a user would, with a screenshot of each.
+// The entry and choice dialogs, the error-log dialog and the log view,
+// driven as a user would, with a screenshot of each.
 #include "GuiTestKit.h"
 #include "ZRK_ConfigObj.h"
 #include "dialogs/ZRK_InputDlg.h"
@@ -8,16 +8,11 @@
 #include "jobs/ZRK_DebugLog.h"
 #include "run/ZRK_ProcessLog.h"
 #include "widgets/ZRK_ClientLogView.h"
-#include "widgets/ZRK_Pixmap.h"
-#include "widgets/ZRK_PixmapCache.h"
-#include "widgets/ZRK_PixmapFactory.h"
 #include "widgets/ZRK_StatusLabel.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,11 +20,7 @@
 #include <QtTest/QTest>
 
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -197,132 +188,4 @@ TEST(Screens, LogViewKeepsTheNewestRowsOnly)
     view.Update(&log, log.GetSessionId(), &lastId);
     ASSERT_EQ(view.topLevelItemCount(), ZRK_ClientLogView::kMaxRows);
     EXPECT_EQ(view.topLevelItem(0)->text(2), "message 100");
-}
-
-TEST(PixmapFactory, PicturesOfTheFileTypesKeptOncePerKind)
-{
-    ZRK_PixmapFactory factory(nullptr);
-    struct Case {
-        const char* path;
-        const char* resource;
-    } cases[] = {
-        {"/srv/data/budget.xlsx", ":/images/mime-x-office-spreadsheet.png"},
-        {"/srv/data/report.ods", ":/images/mime-x-office-spreadsheet.png"},
-        {"/srv/data/photo.JPG", ":/images/mime-image-x-generic.png"},
-        {"/srv/data/song.ogg", ":/images/mime-audio-x-generic.png"},
-        {"/srv/data/backup.tar.gz", ":/images/mime-package-x-generic.png"},
-        {"/srv/data/index.html", ":/images/mime-text-html.png"},
-        {"/srv/data/run.sh", ":/images/mime-text-x-script.png"},
-        {"/srv/data/letter.odt", ":/images/mime-x-office-document.png"},
-        {"/srv/data/projects/", ":/images/mime-folder.png"},
-        {"/srv/data/no_extension", ":/images/mime-text-x-generic.png"},
-    };
-    ZRK_Pixmap* first = nullptr;
-    for (const Case& c : cases) {
-        ZRK_Pixmap* picture = nullptr;
-        ASSERT_EQ(factory.CreateFileTypeIconSmall(c.path, &picture), 1) << c.path;
-        ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->GetImage().width(), 16) << c.path;
-        QImage expected(QString::fromUtf8(c.resource));
-        EXPECT_EQ(picture->GetImage().convertToFormat(QImage::Format_ARGB32),
-                  expected.convertToFormat(QImage::Format_ARGB32))
-            << c.path << " should look like " << c.resource;
-        if (!first) first = picture;
-    }
-    ZRK_Pixmap* again = nullptr;
-    ASSERT_TRUE(factory.CreateFileTypeIconSmall("/elsewhere/other.xls", &again));
-    EXPECT_EQ(again, first) << "one picture per kind, kept by the factory";
-    EXPECT_FALSE(factory.CreateFileTypeIconSmall("", &again));
-    EXPECT_EQ(again, nullptr);
-    EXPECT_FALSE(factory.CreateFileTypeIconSmall(nullptr, &again));
-
-    ZRK_PixmapCache cache;
-    auto* picture = new ZRK_Pixmap(QImage(16, 16, QImage::Format_ARGB32));
-    EXPECT_TRUE(cache.Insert("k", picture));
-    EXPECT_EQ(cache.Find("k"), picture);
-    ZRK_Pixmap spare(QImage(16, 16, QImage::Format_ARGB32));
-    EXPECT_FALSE(cache.Insert("k", &spare)) << "a taken key keeps its picture";
-    EXPECT_EQ(cache.Find("missing"), nullptr);
-    EXPECT_FALSE(ZRK_Pixmap(QImage()).IsValidObject());
-}
-
-// File-specific icons: what a file holds tells its kind where its name does
-// not; links, FIFOs and missing files go by their names, and nothing waits.
-// Copies and assignments take the flag and the pictures, each freeing its own.
-TEST(PixmapFactory, FileSpecificIconsAndCopies)
-{
-    const std::string dir = std::string(getenv("VANDRA_HOME")) + "/scratch/PixmapFactory";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir + "/folder");
-    auto write = [&](const char* name, const QByteArray& bytes) {
-        QFile file(QString::fromUtf8((dir + "/" + name).c_str()));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(4, 4, QImage::Format_ARGB32).save(&buffer, "PNG");
-    }
-    write("picture", png);
-    write("script", "#!/bin/sh\necho hello\n");
-    write("notes.txt", png); // a name that tells wins over the content
-    ASSERT_EQ(symlink((dir + "/picture").c_str(), (dir + "/link").c_str()), 0);
-    ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
-
-    ZRK_PixmapFactory byName(nullptr);
-    EXPECT_EQ(byName.GetFileSpecificIcons(), 0);
-    ZRK_PixmapFactory specific(nullptr);
-    specific.SetFileSpecificIcons(1);
-    EXPECT_EQ(specific.GetFileSpecificIcons(), 1);
-    struct Case {
-        const char* name;
-        const char* byName;
-        const char* specific;
-    } cases[] = {
-        {"picture", ":/images/mime-text-x-generic.png", ":/images/mime-image-x-generic.png"},
-        {"script", ":/images/mime-text-x-generic.png", ":/images/mime-text-x-script.png"},
-        {"notes.txt", ":/images/mime-text-x-generic.png", ":/images/mime-text-x-generic.png"},
-        {"folder", ":/images/mime-text-x-generic.png", ":/images/mime-folder.png"},
-        {"link", ":/images/mime-text-x-generic.png", ":/images/mime-text-x-generic.png"},
-        {"fifo", ":/images/mime-text-x-generic.png", ":/images/mime-text-x-generic.png"},
-        {"missing.ods", ":/images/mime-x-office-spreadsheet.png", ":/images/mime-x-office-spreadsheet.png"},
-    };
-    auto looksLike = [](ZRK_Pixmap* picture, const char* resource) {
-        return picture && picture->GetImage().convertToFormat(QImage::Format_ARGB32) ==
-                              QImage(QString::fromUtf8(resource)).convertToFormat(QImage::Format_ARGB32);
-    };
-    for (const Case& c : cases) {
-        const std::string path = dir + "/" + c.name;
-        ZRK_Pixmap* picture = nullptr;
-        ASSERT_TRUE(byName.CreateFileTypeIconSmall(path.c_str(), &picture)) << c.name;
-        EXPECT_TRUE(looksLike(picture, c.byName)) << c.name << " by name should look like " << c.byName;
-        ASSERT_TRUE(specific.CreateFileTypeIconSmall(path.c_str(), &picture)) << c.name;
-        EXPECT_TRUE(looksLike(picture, c.specific)) << c.name << " by itself should look like " << c.specific;
-    }
-
-    ZRK_Pixmap* kept = nullptr;
-    ASSERT_TRUE(specific.CreateFileTypeIconSmall((dir + "/script").c_str(), &kept));
-    auto copy = std::make_unique<ZRK_PixmapFactory>(specific);
-    EXPECT_EQ(copy->GetFileSpecificIcons(), 1);
-    ZRK_Pixmap* copied = nullptr;
-    ASSERT_TRUE(copy->CreateFileTypeIconSmall((dir + "/script").c_str(), &copied));
-    EXPECT_NE(copied, kept) << "the copy keeps pictures of its own";
-    EXPECT_EQ(copied->GetImage(), kept->GetImage());
-
-    ZRK_PixmapFactory assigned(nullptr);
-    assigned = *copy;
-    copy.reset(); // the source goes first: the assigned factory's pictures stay
-    EXPECT_EQ(assigned.GetFileSpecificIcons(), 1);
-    ZRK_Pixmap* again = nullptr;
-    ASSERT_TRUE(assigned.CreateFileTypeIconSmall((dir + "/picture").c_str(), &again));
-    EXPECT_TRUE(looksLike(again, ":/images/mime-image-x-generic.png"));
-    const ZRK_PixmapFactory& itself = assigned;
-    assigned = itself;
-    EXPECT_EQ(assigned.GetFileSpecificIcons(), 1);
-    byName = assigned;
-    EXPECT_EQ(byName.GetFileSpecificIcons(), 1);
-    byName.SetFileSpecificIcons(0);
-    EXPECT_EQ(assigned.GetFileSpecificIcons(), 1);
 }

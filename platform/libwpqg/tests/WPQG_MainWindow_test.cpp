@@ -10,6 +10,7 @@
 #include "ZrkTestHttpServer.h"
 #include "base/WPQ_ProductVersion.h"
 #include "base/WPQ_Prompter.h"
+#include "base/WPQ_ScreenFit.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_KeyCommand.h"
 #include "engine/WPQ_Product.h"
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -114,7 +116,8 @@ TEST(MainWindow, GeometryIsKeptAndStaysOnTheScreen)
         window.setMinimumSize(880, 620);
         window.setGeometry(100, 60, 900, 640);
         ASSERT_TRUE(window.SaveGeometry());
-        EXPECT_STREQ(window.userConfig.GetGuiGeometry(), "100 60 900 640 0");
+        EXPECT_EQ(std::string(window.userConfig.GetGuiGeometry()),
+                  "100 60 900 640 0 " + std::to_string(WPQ_ScreenFit::ScalePercent(nullptr)) + " 0");
     }
     struct Case {
         const char* stored;
@@ -141,6 +144,72 @@ TEST(MainWindow, GeometryIsKeptAndStaysOnTheScreen)
         EXPECT_EQ(window.SetupGeometry(qApp, &maximized), c.used) << c.stored;
         EXPECT_EQ(maximized, c.maximized) << c.stored;
         EXPECT_EQ(window.geometry(), c.expected) << c.stored;
+    }
+}
+
+// Rectangles in the failures as the programs write them.
+void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
+
+// A window stored at one scale and opened at another (QT_SCALE_FACTOR, a
+// screen of another density): one that filled its screen fills it again,
+// and none comes back smaller than its first size unless the user made it
+// so at the scale it has now. The test's screen has 1366 x 768 logical
+// pixels; the window's first size is 880 x 620, its least 520 x 300.
+TEST(MainWindow, SizeAfterAChangeOfScale)
+{
+    const std::string now = std::to_string(WPQ_ScreenFit::ScalePercent(nullptr));
+    const std::string other = now == "100" ? "200" : "100";
+    struct Case {
+        std::string stored;
+        QRect expected;
+    } cases[] = {
+        // Filled a screen of 800 x 500 at twice the scale: fills this one.
+        {"8 0 784 460 0 " + other + " 3", QRect(0, 0, 1350, 728)},
+        {"8 0 784 300 0 " + other + " 1", QRect(0, 0, 1350, 620)},
+        // Smaller than the first size at another scale: the first size.
+        {"100 60 600 400 0 " + other + " 0", QRect(100, 60, 880, 620)},
+        {"100 20 1000 700 0 " + other + " 0", QRect(100, 20, 1000, 700)},
+        // At this scale (or stored before the scale was): as the user left it.
+        {"8 0 784 460 0 " + now + " 3", QRect(8, 0, 784, 460)},
+        {"100 60 600 400 0 " + now + " 0", QRect(100, 60, 600, 400)},
+        {"100 60 600 400 0", QRect(100, 60, 600, 400)},
+        // Nonsense: centred at the first size.
+        {"100 60 600 400 0 -200 0", QRect(242, 57, 880, 620)},
+        {"100 60 600 400 0 200", QRect(242, 57, 880, 620)},
+    };
+    for (const Case& c : cases) {
+        TestWindow window;
+        window.resize(880, 620);
+        window.setMinimumSize(WPQ_MainWindow::kLeastSize);
+        window.userConfig.SetGuiGeometry(c.stored.c_str());
+        window.SetupGeometry(qApp, nullptr);
+        EXPECT_EQ(window.geometry(), c.expected) << c.stored;
+    }
+    // What is stored says how the window lay on its screen.
+    struct Saved {
+        QRect geometry;
+        const char* filled;
+    } saved[] = {
+        {QRect(0, 0, 1350, 728), "3"},
+        {QRect(0, 0, 1340, 600), "1"},
+        {QRect(100, 0, 900, 720), "2"},
+        {QRect(100, 60, 880, 620), "0"},
+    };
+    for (const Saved& s : saved) {
+        TestWindow window;
+        window.setMinimumSize(WPQ_MainWindow::kLeastSize);
+        window.setGeometry(s.geometry);
+        ASSERT_TRUE(window.SaveGeometry());
+        QRect normal;
+        int scale = 0;
+        ASSERT_TRUE(WPQ_MainWindow::ParseGeometry(window.userConfig.GetGuiGeometry(), &normal, nullptr, &scale));
+        EXPECT_EQ(normal, s.geometry);
+        EXPECT_EQ(std::to_string(scale), now);
+        EXPECT_TRUE(QString(window.userConfig.GetGuiGeometry()).endsWith(QString(" ") + s.filled))
+            << window.userConfig.GetGuiGeometry();
     }
 }
 

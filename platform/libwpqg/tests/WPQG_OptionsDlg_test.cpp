@@ -2,6 +2,7 @@
 // the server's (as the client edits them), filled, changed as a user would,
 // refused where a value cannot be used, written back; passwords never shown.
 #include "GuiTestKit.h"
+#include "base/WPQ_ScreenFit.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
@@ -17,9 +18,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QKeySequenceEdit>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -301,4 +304,34 @@ TEST(Screens, ServerOptionsWithItsUsers)
     EXPECT_EQ(added->GetPermissions(), uint32_t(ZRK_PERMISSION_VIEW_REPORTS | ZRK_PERMISSION_CONTROL_COMMANDS));
     EXPECT_EQ(other->GetPermissions(), uint32_t(ZRK_PERMISSION_VIEW_REPORTS | ZRK_PERMISSION_DELETE_REPORTS));
     EXPECT_STREQ(other->GetPassword(), "pw2") << "an edit without a typed password keeps it";
+}
+
+// On a screen of too few logical pixels (1366 x 768 at twice the scale:
+// 683 x 384) the dialog scrolls inside a window that fits, and OK and
+// Cancel stay below the scrolling page, in sight without scrolling.
+TEST(Screens, OptionsOnASmallScreenKeepTheirButtonsInSight)
+{
+    OptionConfigs c;
+    WPQ_OptionsDlg dialog(nullptr, &c.config, &c.user, &c.options, 191, 0xFFFFFFFF);
+    ASSERT_TRUE(dialog.FillDialog());
+    const QRect small(0, 0, 683, 384);
+    guitest::ExecWith(&dialog, [&](QDialog* d) {
+        ASSERT_EQ(WPQ_ScreenFit::FitDialog(d, small), 1) << "too large for that screen: it scrolls";
+        d->layout()->activate();
+        auto* scroll = d->findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_LE(d->width(), small.width());
+        EXPECT_LE(d->height(), small.height());
+        EXPECT_TRUE(scroll->isAncestorOf(dialog.GetPageList())) << "the pages scroll";
+        for (auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel}) {
+            QPushButton* button = guitest::Button(d, which);
+            ASSERT_NE(button, nullptr);
+            EXPECT_FALSE(scroll->isAncestorOf(button)) << button->text().toStdString();
+            EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+            EXPECT_TRUE(d->rect().contains(QRect(button->mapTo(d, QPoint(0, 0)), button->size())))
+                << button->text().toStdString() << " lies inside the window";
+        }
+        guitest::Shoot(d, "options_small_screen");
+        guitest::Button(d, QDialogButtonBox::Cancel)->click();
+    });
 }

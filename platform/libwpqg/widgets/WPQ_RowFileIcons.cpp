@@ -8,13 +8,17 @@
 
 QIcon WPQ_RowFileIcons::Icon(int row, const std::function<std::string()>& path)
 {
+    const ZRK_Pixmap* picture = nullptr;
     auto looked = m_rowPictures.find(row);
-    if (looked == m_rowPictures.end()) {
+    if (looked != m_rowPictures.end()) {
+        picture = looked->second;
+    } else {
         ZRK_Pixmap* made = nullptr;
-        if (!m_factory || !m_factory->CreateFileTypeIconSmall(path().c_str(), &made)) made = nullptr;
-        looked = m_rowPictures.emplace(row, made).first;
+        int settled = 1;
+        if (!m_factory || !m_factory->CreateFileTypeIconSmall(path().c_str(), &made, &settled)) made = nullptr;
+        if (settled) m_rowPictures.emplace(row, made);
+        picture = made;
     }
-    const ZRK_Pixmap* picture = looked->second;
     if (!picture) return WPQ_Style::Icon("file_16px.png");
     auto found = m_icons.find(picture);
     if (found == m_icons.end()) found = m_icons.emplace(picture, QIcon(QPixmap::fromImage(picture->GetImage()))).first;

@@ -4,7 +4,9 @@
 // path the row names), one icon per picture the factory hands out. A model
 // of half a million files thus makes the icons of the few dozen rows shown,
 // never one per file. Clear whenever the rows change (a new level), or a
-// row shows the picture of the file that was there before.
+// row shows the picture of the file that was there before. A row whose
+// picture is not settled yet (the factory still reads what the file is)
+// is asked again each time it is drawn, until it is.
 //
 // The factory is borrowed (may be null: every file gets the generic
 // picture). GUI thread only.

@@ -2,16 +2,10 @@
 
 #include "widgets/ZRK_Pixmap.h"
 
-#include "ZRK_Fd.h"
-
 #include <QFile>
 #include <QGuiApplication>
-#include <QImageReader>
 
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -41,9 +35,6 @@ const GenericPicture kPictures[] = {
     {"folder", ":/images/mime-folder.png"},
 };
 const char kAnyFile[] = ":/images/mime-text-x-generic.png";
-// What the magic rules of the database read at most (its longest rules look
-// a few KiB in).
-const size_t kContentBytes = 16384;
 
 } // namespace
 
@@ -97,11 +88,19 @@ const char* ZRK_PixmapFactory::ResourceOf(const char* mimeType) const
 
 int ZRK_PixmapFactory::CreateFileTypeIconSmall(const char* path, ZRK_Pixmap** pixmap)
 {
+    return CreateFileTypeIconSmall(path, pixmap, nullptr);
+}
+
+int ZRK_PixmapFactory::CreateFileTypeIconSmall(const char* path, ZRK_Pixmap** pixmap, int* settled)
+{
     if (pixmap) *pixmap = nullptr;
+    if (settled) *settled = 1;
     if (!path || !*path || !pixmap) return 0;
     const char* slash = strrchr(path, '/');
     const char* name = slash ? slash + 1 : path;
-    const char* resource = ResourceOf(TypeOf(path, name).toUtf8().constData());
+    int final = 1;
+    const char* resource = ResourceOf(TypeOf(path, name, &final).toUtf8().constData());
+    if (settled) *settled = final;
     ZRK_StdLock guard(m_lock);
     if (ZRK_Pixmap* kept = m_cache.Find(resource)) {
         *pixmap = kept;
@@ -122,19 +121,16 @@ int ZRK_PixmapFactory::CreateFileTypeIconSmall(const char* path, ZRK_Pixmap** pi
     return 1;
 }
 
-QString ZRK_PixmapFactory::TypeOf(const char* path, const char* name) const
+QString ZRK_PixmapFactory::TypeOf(const char* path, const char* name, int* settled)
 {
+    *settled = 1;
     if (!*name) return QString("inode/directory");
-    const QString fileName = QFile::decodeName(name);
-    if (!m_fileSpecificIcons.load()) return m_database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
-    // Never a link followed, never a wait on a FIFO or a device.
-    ZRK_Fd fd(open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st;
-    if (!fd.IsOpen() || fstat(fd.Get(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
-        return m_database.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name();
-    if (S_ISDIR(st.st_mode)) return QString("inode/directory");
-    QByteArray head(int(kContentBytes), Qt::Uninitialized);
-    const ssize_t got = pread(fd.Get(), head.data(), kContentBytes, 0);
-    head.resize(got > 0 ? int(got) : 0);
-    return m_database.mimeTypeForFileNameAndData(fileName, head).name();
+    const QString byName = m_database.mimeTypeForFile(QFile::decodeName(name), QMimeDatabase::MatchExtension).name();
+    if (!m_fileSpecificIcons.load()) return byName;
+    std::string type;
+    if (!m_probe.Ask(path, &type)) {
+        *settled = 0;
+        return byName;
+    }
+    return type.empty() ? byName : QString::fromStdString(type);
 }

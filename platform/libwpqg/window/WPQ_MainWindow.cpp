@@ -96,30 +96,34 @@ int WPQ_MainWindow::ParseCommandLine(int argc, char** argv)
     return 1;
 }
 
-QString WPQ_MainWindow::FormatGeometry(const QRect& normal, int maximized)
+QString WPQ_MainWindow::FormatGeometry(const QRect& normal, int maximized, int scale, int filled)
 {
-    return QString("%1 %2 %3 %4 %5")
+    return QString("%1 %2 %3 %4 %5 %6 %7")
         .arg(normal.x())
         .arg(normal.y())
         .arg(normal.width())
         .arg(normal.height())
-        .arg(maximized ? 1 : 0);
+        .arg(maximized ? 1 : 0)
+        .arg(scale)
+        .arg(filled);
 }
 
-int WPQ_MainWindow::ParseGeometry(const char* text, QRect* normal, int* maximized)
+int WPQ_MainWindow::ParseGeometry(const char* text, QRect* normal, int* maximized, int* scale, int* filled)
 {
     if (!text || !*text) return 0;
     QStringList parts = QString::fromUtf8(text).split(' ', Qt::SkipEmptyParts);
-    if (parts.size() != 5) return 0;
-    int values[5];
-    for (int i = 0; i < 5; ++i) {
+    if (parts.size() != 5 && parts.size() != 7) return 0;
+    int values[7] = {0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < int(parts.size()); ++i) {
         bool ok = false;
         values[i] = parts[i].toInt(&ok);
         if (!ok) return 0;
     }
-    if (values[2] <= 0 || values[3] <= 0) return 0;
+    if (values[2] <= 0 || values[3] <= 0 || values[5] < 0) return 0;
     if (normal) *normal = QRect(values[0], values[1], values[2], values[3]);
     if (maximized) *maximized = values[4] ? 1 : 0;
+    if (scale) *scale = values[5];
+    if (filled) *filled = values[6] & (WPQ_ScreenFit::kFillsWidth | WPQ_ScreenFit::kFillsHeight);
     return 1;
 }
 
@@ -129,8 +133,9 @@ int WPQ_MainWindow::SetupGeometry(QApplication* app, int* maximized)
     if (m_userConfig && m_userConfig->GetMaxLogMessage() > 0)
         m_messageLog.SetMaxDebugMessage(m_userConfig->GetMaxLogMessage());
     QRect stored;
-    int wasMaximized = 0;
-    bool have = m_userConfig && ParseGeometry(m_userConfig->GetGuiGeometry(), &stored, &wasMaximized);
+    int wasMaximized = 0, storedScale = 0, filled = 0;
+    bool have =
+        m_userConfig && ParseGeometry(m_userConfig->GetGuiGeometry(), &stored, &wasMaximized, &storedScale, &filled);
     QScreen* screen = have ? QGuiApplication::screenAt(stored.center()) : nullptr;
     if (!screen) screen = app ? app->primaryScreen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1366, 768);
@@ -141,7 +146,10 @@ int WPQ_MainWindow::SetupGeometry(QApplication* app, int* maximized)
     // screen has room, so that no button hides behind the tool bar's
     // extension arrow before the user ever sized the window.
     const QSize first = this->size().expandedTo(QSize(qMin(sizeHint().width(), area.width()), 0));
-    const QSize size = (have ? stored.size() : first).expandedTo(minimumSize());
+    // A geometry of before the scale was stored counts as of this scale.
+    const bool sameScale = storedScale == 0 || storedScale == WPQ_ScreenFit::ScalePercent(screen);
+    const QSize size = (have ? WPQ_ScreenFit::RestoredSize(stored.size(), filled, sameScale, first, area) : first)
+                           .expandedTo(minimumSize());
     const QPoint centred = area.center() - QPoint(size.width() / 2, size.height() / 2 + WPQ_ScreenFit::kFrameTop / 2);
     const QRect place = WPQ_ScreenFit::KeepInside(QRect(have ? stored.topLeft() : centred, size), area);
     resize(place.size());
@@ -159,7 +167,11 @@ int WPQ_MainWindow::SaveGeometry()
     const QPoint frame = geometry().topLeft() - frameGeometry().topLeft();
     QRect normal = maximizedNow && normalGeometry().isValid() ? normalGeometry() : geometry();
     normal.moveTopLeft(normal.topLeft() - frame);
-    m_userConfig->SetGuiGeometry(FormatGeometry(normal, maximizedNow).toUtf8().constData());
+    // The scale and how the window lay on its screen, for a start at
+    // another scale.
+    const int filled = WPQ_ScreenFit::FilledSides(normal.size(), WPQ_ScreenFit::AvailableArea(this));
+    m_userConfig->SetGuiGeometry(
+        FormatGeometry(normal, maximizedNow, WPQ_ScreenFit::ScalePercent(screen()), filled).toUtf8().constData());
     return 1;
 }
 

@@ -72,7 +72,13 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     WPQ_MainWindow(const WPQ_MainWindow&) = delete;
     WPQ_MainWindow& operator=(const WPQ_MainWindow&) = delete;
 
-    // The least size of the main windows, in logical pixels.
+    // The least size of the main windows, in logical pixels: far below the
+    // first sizes of the windows (vandrac 880 x 620, vandrag 860 x 620),
+    // which are no least size here: a screen of 1366 x 768 at twice the
+    // scale has 683 x 384 logical pixels, and a window that could not be
+    // made smaller than 880 x 620 would hang over its edges, title bar and
+    // buttons out of reach. At this size the views shrink and the tool bar
+    // and menu bar fold what does not fit.
     static constexpr QSize kLeastSize{520, 300};
 
     // ---- shared state, used by the derived windows --------------------------
@@ -109,10 +115,15 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // place, the contents' size), kept with its frame inside the screen's
     // available area, and reports whether the window was maximized
     // (*maximized, may be null); without a stored geometry the window is
-    // centred. Also sizes the message log as the user configuration
-    // says. 1 when a stored geometry was used, else 0.
+    // centred at its first size (its own, wide enough for the whole tool
+    // bar where the screen has room). A geometry stored at another scale
+    // than the screen's now is never smaller than that first size and
+    // fills the screen on each side it filled then
+    // (WPQ_ScreenFit::RestoredSize). Also sizes the message log as the
+    // user configuration says. 1 when a stored geometry was used, else 0.
     int SetupGeometry(QApplication* app, int* maximized);
-    // Stores the geometry (normal position and size, maximized flag) in the
+    // Stores the geometry (normal position and size, maximized flag, the
+    // screen's scale and the sides of its area the window fills) in the
     // user configuration (saved with it). 1, or 0 without a configuration.
     int SaveGeometry();
     // The product name as title (the vendor's name when one is set).
@@ -157,10 +168,16 @@ class WPQ_MainWindow : public QMainWindow, public ZRK_Object
     // else the system disk.
     static QString StartFolder();
 
-    // Texts of the geometry as stored: "x y width height maximized".
-    static QString FormatGeometry(const QRect& normal, int maximized);
-    // 0 for a text that is not five numbers with a positive size.
-    static int ParseGeometry(const char* text, QRect* normal, int* maximized);
+    // Texts of the geometry as stored: "x y width height maximized scale
+    // filled", the scale in percent (WPQ_ScreenFit::ScalePercent), filled
+    // the sides of the screen's area the window fills
+    // (WPQ_ScreenFit::FilledSides).
+    static QString FormatGeometry(const QRect& normal, int maximized, int scale, int filled);
+    // 0 for a text that is not seven numbers (or the five of a geometry
+    // stored before the scale was: *scale and *filled are 0 then) with a
+    // positive size. Each output may be null.
+    static int ParseGeometry(const char* text, QRect* normal, int* maximized, int* scale = nullptr,
+                             int* filled = nullptr);
 
     // A status sentence of the window (kind as ZRK_StatusLabel): the base
     // puts it into the message log (kind 5 as an error, 2, 6 and 7 as

@@ -32,9 +32,6 @@ ZRK_VandraCln::ZRK_VandraCln()
     connect(m_session, &ZRK_ClnSession::Activity, this, &ZRK_VandraCln::StartPoll);
     setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
     resize(880, 620);
-    // Small enough for a high-density screen of few logical pixels (a
-    // 1366 x 768 one at twice the scale): the views shrink, the toolbar
-    // and menu bar fold what does not fit.
     setMinimumSize(kLeastSize);
 }
 

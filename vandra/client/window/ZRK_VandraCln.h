@@ -78,6 +78,11 @@ class ZRK_VandraCln : public WPQ_MainWindow, public ZRK_ClnActions
     static constexpr uint32_t kAutoConnectLimit = 100;
     static constexpr uint32_t kDialogConnectLimit = 1000;
 
+    // Opens at 880 x 620 (WPQ_MainWindow::SetupGeometry keeps it on the
+    // screen), but may be made as small as WPQ_MainWindow::kLeastSize
+    // (520 x 300), not only 880 x 620: a screen of 1366 x 768 at twice the
+    // scale has 683 x 384 logical pixels, and a window that could not be
+    // smaller than 880 x 620 would hang over its edges there.
     ZRK_VandraCln();
     ~ZRK_VandraCln() override;
 

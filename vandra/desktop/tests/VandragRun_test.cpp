@@ -5,7 +5,9 @@
 #include "DskTestKit.h"
 #include "ResultsTestKit.h"
 
+#include "ZRK_Format.h"
 #include "base/WPQ_Prompter.h"
+#include "base/WPQ_ScreenFit.h"
 #include "base/WPQ_Style.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "engine/ZRK_ClsManager.h"
@@ -21,7 +23,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -232,6 +236,41 @@ TEST(VandragRun, AQuestionThatHoldsTheRunIsNoProcessTime)
     window->GetStopAction()->trigger();
 }
 
+// The stop question pauses the run and shows over the status bar: the bar
+// shows the run's figures as the pause finds them, not those of its last
+// refresh (which may be a run's first, of no file yet).
+TEST(VandragRun, TheStopQuestionShowsTheRunsFiguresInTheStatusBar)
+{
+    dsktest::Home home;
+    const std::string tree = dsktest::MakeTree("tree", 3000, 60);
+    auto window = dsktest::Start({});
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), tree));
+    ZRK_ClsManager* manager = window->GetManager();
+    QLabel* files = dsktest::StatusBarLabel(&*window, "filesLabel");
+    auto shownFiles = [&] { return files->text().section(' ', 1).toUInt(); };
+    // The run has gone on since the bar's last refresh.
+    uint32_t before = 0;
+    ASSERT_TRUE(guitest::WaitFor(
+        [&] {
+            before = manager->GetProcessedFiles();
+            return before > 100 && before > shownFiles();
+        },
+        60000));
+    uint32_t asked = 0, after = 0;
+    WPQ_Prompter::Answerer previous = WPQ_Prompter::SetAnswerer([&](const WPQ_Prompt&) {
+        asked = shownFiles();
+        after = manager->GetProcessedFiles();
+        return QMessageBox::No;
+    });
+    window->GetStopButton()->click();
+    WPQ_Prompter::SetAnswerer(previous);
+    EXPECT_GE(asked, before) << files->text().toStdString();
+    EXPECT_LE(asked, after);
+    EXPECT_NE(dsktest::StatusBarLabel(&*window, "spaceLabel")->text().toStdString(), "Space: 0 Bytes");
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    window->GetStopAction()->trigger();
+}
+
 // Closing asks while a run goes on; No keeps the window and the run, Yes
 // cancels the run and the window closes.
 TEST(VandragRun, ClosingDuringARunAsksFirst)
@@ -352,4 +391,22 @@ TEST(Screens, MainWindowIdleRunningAndDone)
     ASSERT_TRUE(dsktest::WaitForRunEnd(window.get()));
     resultstest::WaitForCategories(dsktest::ResultsPane(&*window));
     guitest::Shoot(window.get(), "vandrag_done");
+}
+
+// The window as it opens on a screen of 1366 x 768 at twice the scale (683
+// x 384 logical pixels): the status bar's sentence whole beside the
+// figures, which are 140 pixels wide on a window of the usual size.
+TEST(Screens, StatusBarOnASmallScreen)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    QLabel* space = dsktest::StatusBarLabel(&*window, "spaceLabel");
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->isVisible() && space->width() >= 140; }));
+    EXPECT_GE(dsktest::StatusBarLabel(&*window, "filesLabel")->width(), 140);
+    window->resize(WPQ_ScreenFit::KeepInside(QRect(0, 0, 860, 620), QRect(0, 0, 683, 384)).size());
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->statusBar()->width() < 683; }));
+    window->statusBar()->layout()->activate();
+    EXPECT_EQ(dsktest::StatusBarLabel(&*window, "messageLabel")->text().toStdString(),
+              "Press the 'Classify' button to start file classification");
+    guitest::Shoot(window->statusBar(), "vandrag_small_screen_status_bar");
 }
