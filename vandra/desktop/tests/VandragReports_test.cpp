@@ -363,6 +363,10 @@ Facts ReadNative(const std::string& path)
     ZRK_ClsReport report;
     EXPECT_TRUE(report.Load(path.c_str(), 1));
     facts.files = std::to_string(report.GetTotalFiles());
+    // The run's figures as the report's information and its summaries show them.
+    uint32_t results = 0;
+    EXPECT_TRUE(report.GetResults()->GetField("TotalFiles", &results));
+    EXPECT_EQ(std::to_string(results), facts.files) << "the results object";
     for (auto* item = report.GetUserList()->GetHead(); item; item = item->GetNext())
         facts.owners[item->GetValue()->GetUserName()] = {std::to_string(item->GetValue()->GetTotalFiles()),
                                                          std::to_string(item->GetValue()->GetTotalSpace())};
