@@ -74,8 +74,8 @@ std::string WPQ_ScanProgress::DescribeBasis(uint32_t basis, uint64_t total)
         return std::string("Measured against the file system the input is the root of: ") + figure + " in use";
     case kNoBasis: break;
     }
-    return "Nothing to measure against yet: there is no report of the same inputs, and the input is not the root "
-           "of a file system";
+    return "Nothing to measure against yet: there is no report of the same inputs, and they are not the whole of a "
+           "file system";
 }
 
 void WPQ_ScanProgress::Clear()

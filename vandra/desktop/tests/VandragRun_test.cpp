@@ -277,7 +277,7 @@ TEST(VandragRun, ProgressFromTheLastReportOnTheNextRunsOfAProfile)
     EXPECT_TRUE(first.busy) << "a busy bar";
     EXPECT_FALSE(first.figure) << "no figure of the whole file system";
     EXPECT_EQ(first.tips, std::set<QString>({"Nothing to measure against yet: there is no report of the same inputs, "
-                                             "and the input is not the root of a file system"}));
+                                             "and they are not the whole of a file system"}));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round ? "after a restart" : "the second run");
         if (round) {
