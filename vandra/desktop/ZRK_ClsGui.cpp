@@ -25,6 +25,8 @@ ZRK_ClsGui::ZRK_ClsGui()
     m_manager.SetFileCallback(&ZRK_ClsGui::OnFileTask, this);
     m_manager.SetReportSaver([this](const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where,
                                     std::string* why) { return SaveRunReport(command, report, where, why); });
+    m_manager.SetLastReportFinder(
+        [this](const WPQ_ReportHeader& run, WPQ_ReportTotals* last) { return FindLastReport(run, last); });
     m_manager.GetFileScanner()->SetTaskCallback(&ZRK_ClsGui::OnScanTaskEvent, this);
     setWindowIcon(WPQ_Style::Icon("vandrag_16px.png"));
     resize(860, 620);

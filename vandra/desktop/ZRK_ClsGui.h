@@ -31,6 +31,7 @@
 #include "analysis/ZRK_ClsClassifier.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_CrashLog.h"
+#include "engine/WPQ_LastReports.h"
 #include "engine/ZRK_ClsManager.h"
 #include "rules/ZRK_SearchRuleList.h"
 #include "widgets/ZRK_PixmapFactory.h"
@@ -176,6 +177,13 @@ class ZRK_ClsGui : public WPQ_MainWindow
     int ClearForLoad();
     // Shows the report the manager now holds as the window's results. 1.
     int TakeOverReport();
+    // What a run's progress is measured against (on the run's thread): the
+    // last report of the same inputs that the window made or loaded, else
+    // the newest one of the report database. 1 with its figures.
+    int FindLastReport(const WPQ_ReportHeader& run, WPQ_ReportTotals* last);
+    // Keeps the figures of the report the manager holds (of a run that
+    // completed, or loaded) for the next run of the same inputs.
+    void RememberReport();
 
     // ---- the results pane (ZRK_ClsGuiResults.cpp) ---------------------------
     // Replaces the results pane by a new one over the manager's report (the
@@ -370,6 +378,7 @@ class ZRK_ClsGui : public WPQ_MainWindow
     ZRK_ClsDisplay m_clsDisplay;
     ZRK_FilterDisplay m_filterDisplay;
     int m_confirmOnClose = 1;
+    WPQ_LastReports m_lastReports;
     ZRK_ClsManager m_manager;
     ZRK_ClsResultsModule* m_currentModule = nullptr;
     ZRK_ClsResultsGroup* m_currentGroup = nullptr;

@@ -309,6 +309,8 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     userConfig.AddTotalSpace(m_manager.GetTotalSpace());
     userConfig.GetInputStats()->Update(m_manager.GetClsCommand()->GetInputs(), m_manager.GetTotalFiles(),
                                        m_manager.GetTotalSpace());
+    // A whole walk is what the next run of the same inputs is measured against.
+    if (status == ZRK_STATUS_COMPLETED || status == ZRK_STATUS_COMPLETED_WITH_ERRORS) RememberReport();
     PlayNotificationSound(EndSound(status));
     m_categorizeBy->setEnabled(true);
     ShowRunControls(0, 0);
@@ -326,6 +328,7 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     // displays forget the run.
     m_clsDisplay.SetLiveRun(nullptr);
     WPQ_DialogKit::ShowProgress(m_categoriesProgress, 1, 100);
+    m_categoriesProgress->setToolTip(QString());
     RedrawLiveDisplays();
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();

@@ -47,6 +47,20 @@ int ZRK_ClsGui::SaveRunReport(const ZRK_ClsCommand& command, ZRK_ClsReport* repo
     return saver.Save(command, report, where, why);
 }
 
+int ZRK_ClsGui::FindLastReport(const WPQ_ReportHeader& run, WPQ_ReportTotals* last)
+{
+    // Runs on the run's thread, as the report saver does: the database
+    // settings change only while no run is on.
+    if (m_lastReports.Find(run, last)) return 1;
+    return ZRK_ClsReportManager::FindLastUserReport(&userConfig, run.GetHostName(), run.GetInputSignature(), last);
+}
+
+void ZRK_ClsGui::RememberReport()
+{
+    const ZRK_ClsReport* report = m_manager.GetClsReport();
+    m_lastReports.Remember(*report, *report);
+}
+
 int ZRK_ClsGui::ConnectReportDatabase(ZRK_SqlManager* manager)
 {
     char errText[4096] = "";
@@ -75,6 +89,10 @@ int ZRK_ClsGui::ConfirmResultsLoss()
 
 int ZRK_ClsGui::ClearForLoad()
 {
+    // The report goes; what file actions left of it is what the next run of
+    // its inputs is measured against.
+    const ZRK_ClsReport* held = m_manager.GetClsReport();
+    m_lastReports.Update(*held, *held);
     // The pane that read the report goes first (its categories run stops).
     CreateResultsPane(0);
     m_manager.ClearAll();
@@ -100,6 +118,7 @@ int ZRK_ClsGui::TakeOverReport()
     m_manager.SetTotalFiles(report->GetTotalFiles());
     m_manager.SetTotalSpace(report->GetTotalSpace());
     m_controlPanel->GetStatusList()->FillStatusList(&m_manager);
+    RememberReport();
     // The pane opens the only group of a one-group report; the window takes
     // its level from the pane.
     CreateResultsPane(1);

@@ -136,6 +136,10 @@ int ZRK_ClsGui::UpdateStatusLine()
         ShowFigures(m_spaceLabel, m_filesLabel, files, space);
     ZRK_FileScanner* scanner = m_manager.GetFileScanner();
     WPQ_DialogKit::ShowProgress(m_categoriesProgress, scanner->IsProgressKnown(), scanner->GetProgress());
+    uint32_t basis = 0;
+    uint64_t total = 0;
+    if (scanner->GetProgressBasis(&basis, &total))
+        m_categoriesProgress->setToolTip(QString::fromStdString(WPQ_ScanProgress::DescribeBasis(basis, total)));
     ZRK_ClsResultsModule* module = m_manager.GetClsReport()->GetResultsModule();
     // Plug-ins that sort by extension or by owner put everything in one
     // group: the display opens it as soon as it is there.

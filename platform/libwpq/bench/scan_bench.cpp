@@ -7,6 +7,13 @@
 //   MODE classify: a full classification run with the default plug-in
 //        (scan, classify, build the report) through ZRK_ClsManager, with
 //        THREADS scanner threads and STREAMS processing threads (default 2);
+//   MODE progress: two walks of TREE with THREADS scanner threads, the
+//        progress figure sampled every 2 ms beside the share of the files
+//        handed on so far (of the walk's final count): the first walk as a
+//        first run (no report of the same inputs), the second measured
+//        against what the first found (the last report); for each, its
+//        basis and the largest gap in points, and the gap the file
+//        system's count of inodes in use would have made;
 //   --each-name: CountHardLinksOnce 0, every name of a hard-linked file
 //        counts (the default settings count it once); run both on a tree of
 //        hard links to see what counting once costs.
@@ -15,12 +22,15 @@
 #include "engine/ZRK_ClsManager.h"
 #include "scan/ZRK_FileScanner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <thread>
 
 namespace
@@ -48,14 +58,21 @@ long PeakKb()
     return ru.ru_maxrss;
 }
 
+// A scanner of tree into sink, as the modes walk it.
+void SetUpWalk(ZRK_FileScanner* scanner, const char* tree, WPQ_ScanSink* sink, uint32_t threads,
+               const WPQ_WalkOptions& walk)
+{
+    scanner->AddInput(tree);
+    scanner->SetSink(sink);
+    scanner->SetDirScanThreads(threads);
+    scanner->SetWalkOptions(walk);
+}
+
 int RunScan(const char* tree, uint32_t threads, const WPQ_WalkOptions& walk)
 {
     CountingSink sink;
     ZRK_FileScanner scanner;
-    scanner.AddInput(tree);
-    scanner.SetSink(&sink);
-    scanner.SetDirScanThreads(threads);
-    scanner.SetWalkOptions(walk);
+    SetUpWalk(&scanner, tree, &sink, threads, walk);
     auto t0 = std::chrono::steady_clock::now();
     uint32_t err = 0;
     if (!scanner.Run(&err)) {
@@ -71,6 +88,67 @@ int RunScan(const char* tree, uint32_t threads, const WPQ_WalkOptions& walk)
     return 0;
 }
 
+// One walk of tree for the progress mode: the largest gap between the
+// figure and the share of files handed on, and between the file system's
+// inode share and it (samples only while the walk has a figure / always).
+struct ProgressGaps {
+    uint32_t basis = 0;
+    int figureGap = -1; // -1: the walk never had a figure
+    int inodeGap = 0;
+    uint64_t samples = 0;
+    uint64_t dirs = 0, files = 0;
+};
+
+ProgressGaps WalkForProgress(const char* tree, uint32_t threads, const WPQ_WalkOptions& walk,
+                             const WPQ_ScanProgress::LastWalk& last, uint64_t finalFiles, uint64_t inodesInUse)
+{
+    CountingSink sink;
+    ZRK_FileScanner scanner;
+    SetUpWalk(&scanner, tree, &sink, threads, walk);
+    scanner.SetLastWalk(last);
+    ProgressGaps gaps;
+    uint32_t err = 0;
+    if (!scanner.Start(&err)) return gaps;
+    while (!scanner.Wait(2)) {
+        const uint64_t files = scanner.GetTotalFiles();
+        const uint64_t walked = scanner.GetProcessedDirs() + files;
+        const int share = finalFiles ? int(files * 100 / finalFiles) : 0;
+        uint64_t total = 0;
+        scanner.GetProgressBasis(&gaps.basis, &total);
+        if (scanner.IsProgressKnown())
+            gaps.figureGap = std::max(gaps.figureGap, std::abs(int(scanner.GetProgress()) - share));
+        if (inodesInUse) gaps.inodeGap = std::max(gaps.inodeGap, std::abs(int(walked * 100 / inodesInUse) - share));
+        ++gaps.samples;
+    }
+    gaps.dirs = scanner.GetTotalDirs();
+    gaps.files = scanner.GetTotalFiles();
+    return gaps;
+}
+
+int RunProgress(const char* tree, uint32_t threads, const WPQ_WalkOptions& walk)
+{
+    struct statvfs fs;
+    const uint64_t inodes = statvfs(tree, &fs) == 0 && fs.f_files > fs.f_ffree ? fs.f_files - fs.f_ffree : 0;
+    // The final count the shares are of: a walk before the measured ones.
+    const ProgressGaps count = WalkForProgress(tree, threads, walk, WPQ_ScanProgress::LastWalk(), 0, 0);
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    WPQ_ScanProgress::LastWalk none, last;
+    last.dirs = count.dirs;
+    last.files = count.files;
+    for (const WPQ_ScanProgress::LastWalk& given : {none, last}) {
+        const ProgressGaps g = WalkForProgress(tree, threads, walk, given, count.files, inodes);
+        const std::string gap =
+            g.figureGap < 0 ? "no figure (a busy bar)" : "largest gap " + std::to_string(g.figureGap) + " points";
+        printf("vandra progress  %-10s threads=%-2u files=%llu basis=%u %s; the file system's count (%llu inodes in "
+               "use) would be off by %d points; samples=%llu cores=%u load=%.2f\n",
+               given.Entries() ? "second run" : "first run", threads, (unsigned long long)g.files, g.basis, gap.c_str(),
+               (unsigned long long)inodes, g.inodeGap, (unsigned long long)g.samples,
+               std::thread::hardware_concurrency(), load[0]);
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunClassify(const char* tree, uint32_t threads, uint32_t streams, const WPQ_WalkOptions& walk);
@@ -83,11 +161,12 @@ int main(int argc, char** argv)
         --argc;
     }
     if (argc < 4) {
-        fprintf(stderr, "usage: %s TREE scan|classify THREADS [STREAMS] [--each-name]\n", argv[0]);
+        fprintf(stderr, "usage: %s TREE scan|classify|progress THREADS [STREAMS] [--each-name]\n", argv[0]);
         return 2;
     }
     uint32_t threads = uint32_t(atoi(argv[3]));
     if (strcmp(argv[2], "scan") == 0) return RunScan(argv[1], threads, walk);
+    if (strcmp(argv[2], "progress") == 0) return RunProgress(argv[1], threads, walk);
     uint32_t streams = argc > 4 ? uint32_t(atoi(argv[4])) : 2;
     if (strcmp(argv[2], "classify") == 0) return RunClassify(argv[1], threads, streams, walk);
     fprintf(stderr, "unknown mode %s\n", argv[2]);

@@ -145,6 +145,7 @@ uint32_t ZRK_ClsManager::ThreadFunc()
 {
     const uint64_t start = ZRK_MonotonicMs();
     uint32_t err = m_pipeline.Start(m_scanner.GetDirScanThreads());
+    FindLastWalk();
     if (err || !StartWalk(&err)) {
         m_pipeline.Finish(0);
         return EndAborted(err);
@@ -159,6 +160,18 @@ uint32_t ZRK_ClsManager::ThreadFunc()
     m_pipeline.Finish(helpers < WPQ_ScanPilot::InitialWorkers() ? helpers : WPQ_ScanPilot::InitialWorkers());
     FinishRun(start);
     return 1;
+}
+
+// On the run's thread: a store that takes a while to answer delays the
+// walk, never the caller of StartProcess. The header was filled before the
+// thread started and stays as it is.
+void ZRK_ClsManager::FindLastWalk()
+{
+    WPQ_ReportTotals last;
+    if (m_lastReportFinder && m_lastReportFinder(m_report, &last))
+        m_scanner.SetLastWalk(WPQ_ScanProgress::WalkOf(last));
+    else
+        m_scanner.SetLastWalk(WPQ_ScanProgress::LastWalk());
 }
 
 void ZRK_ClsManager::SyncTotals()

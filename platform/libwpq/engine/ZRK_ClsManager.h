@@ -120,6 +120,15 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     using ReportSaver =
         std::function<int(const ZRK_ClsCommand& command, ZRK_ClsReport* report, std::string* where, std::string* why)>;
     void SetReportSaver(ReportSaver saver) { m_reportSaver = std::move(saver); }
+    // Finds the last report of the same inputs as the run's (the header of
+    // the run's report names its host and input signature) where the
+    // program keeps its reports: 1 with that report's figures, 0 when there
+    // is none. The run's progress figure is measured against it
+    // (WPQ_ScanProgress). Called on the manager's thread before the walk
+    // starts; set before StartProcess. Without one (or without a report)
+    // the figure has a file system's count or none.
+    using LastReportFinder = std::function<int(const WPQ_ReportHeader& run, WPQ_ReportTotals* last)>;
+    void SetLastReportFinder(LastReportFinder finder) { m_lastReportFinder = std::move(finder); }
     // Readers hold the results lock while they read the report of a run
     // under way. Blocks while a processing thread links entries.
     void LockResults() ZRK_ACQUIRE(m_pipeline.ReportLock()) { m_pipeline.ReportLock().Lock(); }
@@ -167,6 +176,8 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     int RunFileAction();
     void SaveRunReport();
     void FillReportHeader() ZRK_REQUIRES(m_pipeline.ReportLock());
+    // Gives the scanner the walk of the last report of the run's inputs.
+    void FindLastWalk();
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;
@@ -190,5 +201,6 @@ class ZRK_ClsManager : public WPQ_ScanManager, private WPQ_ScanSink
     ActionHook m_beforeAction = nullptr;
     void* m_beforeActionData = nullptr;
     ReportSaver m_reportSaver;
+    LastReportFinder m_lastReportFinder;
     std::vector<std::string> m_outputExclusions; // the action's output folder, where an input holds it
 };

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -88,6 +89,8 @@ struct Removed {
     uint32_t files = 0, filterFiles = 0;
     uint64_t space = 0, filterSpace = 0;
 };
+// What the removal took from each owner, by user id.
+using OwnerSums = std::unordered_map<uint32_t, Removed>;
 
 void Add(Removed* sum, const Removed& r)
 {
@@ -107,9 +110,9 @@ void TakeFromGroups(ZRK_ClsResultsGroup* group, const Removed& r)
     }
 }
 
-// Removes the class's entries that are in gone; what it took.
+// Removes the class's entries that are in gone; what it took (also by owner).
 Removed RemoveFromClass(ZRK_ClsResultsClass* cls, const std::unordered_set<const tagWPQ_FILE_EX*>& gone,
-                        ZRK_ClsResultsModule* module)
+                        ZRK_ClsResultsModule* module, OwnerSums* owners)
 {
     Removed r;
     ZRK_FilePoolEx* pool = cls->GetFilePool();
@@ -129,12 +132,16 @@ Removed RemoveFromClass(ZRK_ClsResultsClass* cls, const std::unordered_set<const
         if (entry && gone.count(entry)) {
             const int filtered = entry->filtered ? 1 : 0;
             const uint64_t size = entry->size;
+            const uint32_t owner = entry->userId;
             module->RemoveFile(filtered, entry);
             if (cls->RemoveFile(filtered, item)) {
                 ++r.files;
                 r.space += size;
                 r.filterFiles += uint32_t(filtered);
                 r.filterSpace += filtered ? size : 0;
+                Removed& own = (*owners)[owner];
+                ++own.files;
+                own.space += size;
             }
         }
         item = next;
@@ -144,17 +151,31 @@ Removed RemoveFromClass(ZRK_ClsResultsClass* cls, const std::unordered_set<const
 }
 
 Removed RemoveFromGroup(ZRK_ClsResultsGroup* group, const std::unordered_set<const tagWPQ_FILE_EX*>& gone,
-                        ZRK_ClsResultsModule* module)
+                        ZRK_ClsResultsModule* module, OwnerSums* owners)
 {
     Removed sum;
     for (auto* item = group->GetClassList()->GetHead(); item; item = item->GetNext()) {
-        Removed r = RemoveFromClass(item->GetValue(), gone, module);
+        Removed r = RemoveFromClass(item->GetValue(), gone, module, owners);
         TakeFromGroups(group, r);
         Add(&sum, r);
     }
     for (auto* item = group->GetGroupList()->GetHead(); item; item = item->GetNext())
-        Add(&sum, RemoveFromGroup(item->GetValue(), gone, module));
+        Add(&sum, RemoveFromGroup(item->GetValue(), gone, module, owners));
     return sum;
+}
+
+// The owners of removed entries lose them; an owner of no file of the
+// results any more (no entry names its id) leaves the list.
+void TakeFromOwners(ZRK_UserList* users, const OwnerSums& owners)
+{
+    for (const auto& [id, r] : owners) {
+        ZRK_UserInfo* user = nullptr;
+        if (!id || !users->GetUserInfo(id, &user) || !user) continue;
+        user->SetTotalFiles(SubClamp(user->GetTotalFiles(), r.files));
+        user->SetTotalSpace(SubClamp(user->GetTotalSpace(), r.space));
+        ZRK_UserInfo* gone = nullptr;
+        if (user->GetTotalFiles() == 0 && users->DeleteItem(id, &gone)) delete gone;
+    }
 }
 
 } // namespace
@@ -164,12 +185,26 @@ uint32_t ZRK_ClsReport::RemoveEntries(const std::vector<const tagWPQ_FILE_EX*>& 
     if (entries.empty()) return 0;
     std::unordered_set<const tagWPQ_FILE_EX*> gone(entries.begin(), entries.end());
     Removed sum;
+    OwnerSums owners;
     for (auto* item = m_resultsModule.GetClassList()->GetHead(); item; item = item->GetNext())
-        Add(&sum, RemoveFromClass(item->GetValue(), gone, &m_resultsModule));
+        Add(&sum, RemoveFromClass(item->GetValue(), gone, &m_resultsModule, &owners));
     for (auto* item = m_resultsModule.GetGroupList()->GetHead(); item; item = item->GetNext())
-        Add(&sum, RemoveFromGroup(item->GetValue(), gone, &m_resultsModule));
+        Add(&sum, RemoveFromGroup(item->GetValue(), gone, &m_resultsModule, &owners));
     DelTotals(sum.files, sum.space);
+    TakeFromOwners(&m_users, owners);
+    TakeResultsTotals();
     return sum.files;
+}
+
+void ZRK_ClsReport::TakeResultsTotals()
+{
+    // The fields a run wrote (WPQ_ScanManager::WriteResults); an object
+    // without them keeps what it holds.
+    ZRK_Field* field = nullptr;
+    if (m_results.GetFieldByName("TotalFiles", &field) && field) field->SetValueU32(m_totalFiles);
+    if (m_results.GetFieldByName("TotalSpace", &field) && field) field->SetValueU64(m_totalSpace);
+    if (m_results.GetFieldByName("ProcessedFiles", &field) && field) field->SetValueU32(m_processedFiles);
+    if (m_results.GetFieldByName("ProcessedSpace", &field) && field) field->SetValueU64(m_processedSpace);
 }
 
 void ZRK_ClsReport::SetComment(const char* text)

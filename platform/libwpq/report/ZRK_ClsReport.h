@@ -106,8 +106,10 @@ class ZRK_ClsReport : public ZRK_Object, public WPQ_ReportHeader, public WPQ_Rep
 
     // Takes the entries out of the tree (their classes' pools), and their
     // files and bytes out of every counter above them: the classes, groups
-    // and module (also the filter counters of entries that pass the filter)
-    // and the report's totals, so the tree describes what is still there.
+    // and module (also the filter counters of entries that pass the filter),
+    // the report's totals and those of its results object, and their owners'
+    // totals (an owner left without files leaves the user list), so the
+    // report describes what is still there, whatever is made of it.
     // Entries that are not in the tree are ignored. The number removed.
     // Nobody may read the tree meanwhile (stop its classifiers first); the
     // list views of the classes that changed are dropped (their items with
@@ -131,6 +133,8 @@ class ZRK_ClsReport : public ZRK_Object, public WPQ_ReportHeader, public WPQ_Rep
     int LoadImage(const uint8_t* data, size_t length, int loadFiles, uint32_t* err);
     int FailLoad(const char* source, uint32_t code, uint32_t* err);
     void ClearFields();
+    // The results object's totals as the report's are now.
+    void TakeResultsTotals();
 
     WPQ_Config* m_config;
     WPQ_ConfigUser* m_userConfig;

@@ -199,7 +199,7 @@ uint32_t ZRK_FileScanner::GetProgress() const
 {
     if (!m_running.load()) return m_walked.load() ? 100 : 0;
     uint32_t percent = 0;
-    m_progress.Get(&percent);
+    m_progress.Get(uint64_t(m_processedDirs.load()) + m_totalFiles.load(), &percent);
     // What is left may be small, but the walk has not ended: 100 only then.
     return percent > 99 ? 99 : percent;
 }
@@ -207,8 +207,19 @@ uint32_t ZRK_FileScanner::GetProgress() const
 int ZRK_FileScanner::IsProgressKnown() const
 {
     if (!m_running.load()) return m_walked.load() ? 1 : 0;
-    uint32_t percent = 0;
-    return m_progress.Get(&percent);
+    return m_progress.GetBasis() != WPQ_ScanProgress::kNoBasis ? 1 : 0;
+}
+
+int ZRK_FileScanner::GetProgressBasis(uint32_t* basis, uint64_t* total) const
+{
+    *basis = WPQ_ScanProgress::kNoBasis;
+    *total = 0;
+    // The plan is made before the walk counts as running, and stays until
+    // the next one starts.
+    if (!m_running.load() && !m_walked.load()) return 0;
+    *basis = m_progress.GetBasis();
+    *total = m_progress.GetTotal();
+    return 1;
 }
 
 void ZRK_FileScanner::ForgetWalk()
@@ -252,6 +263,7 @@ void ZRK_FileScanner::PlanProgress()
     walk.options = m_walk;
     walk.exclusions = &m_exclusions;
     walk.mounts = &mounts;
+    walk.last = m_lastWalk;
     m_progress.Plan(walk);
 }
 

@@ -169,14 +169,23 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetScanErrors() const { return m_scanErrors.load(); }
     // Directories whose walk ended in an error (unreadable).
     uint32_t GetErrorTasks() const { return m_errorTasks.load(); }
-    // The share of the walk done, 0 to 100 (WPQ_ScanProgress): never ahead
-    // of the walk and below 100 until it ends; 0 while a walk runs without a
-    // figure; 100 once a walk has ended; 0 before any (or ForgetWalk).
+    // What the last report of the same inputs found (WPQ_ScanProgress: the
+    // total the next walk's figure is measured against); nothing (the
+    // default) when there is no such report. Read by the next Start; the
+    // owner sets it before each.
+    void SetLastWalk(const WPQ_ScanProgress::LastWalk& last) { m_lastWalk = last; }
+    // The share of the walk done, 0 to 100 (WPQ_ScanProgress): below 100
+    // until the walk ends; 0 while a walk runs without a figure; 100 once a
+    // walk has ended; 0 before any (or ForgetWalk).
     uint32_t GetProgress() const;
-    // 1 when GetProgress is a figure; 0 while a walk runs without one (a
-    // share, a file system that counts nothing) and before any walk:
-    // callers show they are busy.
+    // 1 when GetProgress is a figure; 0 while a walk runs without one (no
+    // report of the same inputs and no file system whose count is theirs)
+    // and before any walk: callers show they are busy.
     int IsProgressKnown() const;
+    // What the figure of the running or last walk is measured against
+    // (WPQ_ScanProgress::Basis) and that total: 1 with them once a walk has
+    // started (its plan is made then); 0 before any (or ForgetWalk).
+    int GetProgressBasis(uint32_t* basis, uint64_t* total) const;
     // Back to "no walk yet" (a run that is about to walk again); not while
     // a walk runs.
     void ForgetWalk();
@@ -366,6 +375,7 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t m_parseDirFlags = 0;
     WPQ_WalkOptions m_walk;
     WPQ_ScanProgress m_progress; // planned by Start, added to by the workers
+    WPQ_ScanProgress::LastWalk m_lastWalk;
     // The device of each input's root folder: written by
     // the worker that reads the root before it queues the sub-folders, read
     // by the workers that take them from the queue (its lock orders both).

@@ -298,6 +298,36 @@ int WPQ_SqlReportStore::FindStored(ZRK_ClsReport* report, uint32_t* id)
                                      report->GetInputSignature(), id);
 }
 
+int WPQ_SqlReportStore::FindLastReport(const char* host, const char* inputSignature, WPQ_ReportTotals* totals)
+{
+    ZRK_SqlManager* db = m_manager;
+    if (!db || !db->IsConnected()) {
+        if (db) db->SetLastError("not connected");
+        return 0;
+    }
+    char sql[512];
+    if (!db->FormatSqlString(
+            sql, sizeof sql,
+            "SELECT total_dirs, total_files, processed_files, excluded_files FROM {0} WHERE "
+            "report_type = ? AND host_name = ? AND input_signature = ? ORDER BY abs_time DESC, id DESC",
+            ZRK_SQL_TABLE_REPORTS))
+        return 0;
+    ZRK_SqlStatement st(db);
+    if (!st.Prepare(sql) || !st.BindU32(1, ZRK_SQL_REPORT_TYPE_CLASSIFICATION) ||
+        !st.BindText(2, Encode(host ? host : "")) || !st.BindText(3, Encode(inputSignature ? inputSignature : "")) ||
+        !st.Execute() || !st.Fetch())
+        return 0;
+    uint64_t dirs = 0, files = 0, processed = 0, excluded = 0;
+    if (!st.GetU64(1, &dirs) || !st.GetU64(2, &files) || !st.GetU64(3, &processed) || !st.GetU64(4, &excluded))
+        return 0;
+    *totals = WPQ_ReportTotals();
+    totals->SetTotalDirs(uint32_t(dirs));
+    totals->SetTotalFiles(uint32_t(files));
+    totals->SetProcessedFiles(uint32_t(processed));
+    totals->SetExcludedFiles(uint32_t(excluded));
+    return 1;
+}
+
 int WPQ_SqlReportStore::SaveReport(ZRK_ClsReport* report, uint32_t levels, uint32_t filesPerClass, uint32_t* id,
                                    const Progress& progress)
 {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+class WPQ_ReportTotals;
 class ZRK_ClsReport;
 class ZRK_UserList;
 class ZRK_SqlManager;
@@ -39,6 +40,13 @@ class WPQ_SqlReportStore
     // users table). 1 on success; 0 with the list empty and the reason in
     // GetLastError.
     int LoadUserList(uint32_t id, ZRK_UserList* list);
+
+    // The figures of the newest classification report stored of host and
+    // inputSignature (the last report of the same inputs): 1 with its
+    // folders, files, processed and excluded files in totals; 0 when there
+    // is none, or with the reason in GetLastError when the database cannot
+    // be read.
+    int FindLastReport(const char* host, const char* inputSignature, WPQ_ReportTotals* totals);
 
     // After a refused SaveReport: 1 when the report was stored already.
     int IsAlreadyStored() const { return m_alreadyStored; }

@@ -554,5 +554,12 @@ int ZRK_SqlManager::PruneReports(uint32_t type, const char* host, const char* la
 int ZRK_SqlManager::BuildDefaultDataSource(const char* dataDir, char* out, uint32_t size)
 {
     if (!dataDir || !*dataDir || strpbrk(dataDir, ";{}")) return 0;
-    return ZRK_Format(out, size, "Driver=SQLite3;Database=%s/reports.db", dataDir);
+    char path[4096];
+    return BuildDefaultDatabasePath(dataDir, path, sizeof path) &&
+           ZRK_Format(out, size, "Driver=SQLite3;Database=%s", path);
+}
+
+int ZRK_SqlManager::BuildDefaultDatabasePath(const char* dataDir, char* out, uint32_t size)
+{
+    return dataDir && *dataDir && ZRK_Format(out, size, "%s/reports.db", dataDir);
 }

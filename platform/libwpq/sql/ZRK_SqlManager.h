@@ -160,6 +160,8 @@ class ZRK_SqlManager : public ZRK_SqlInterface
     // the file "reports.db" in dataDir. 0 when the path cannot be used in a
     // connection string or does not fit.
     static int BuildDefaultDataSource(const char* dataDir, char* out, uint32_t size);
+    // The file of that database, "<dataDir>/reports.db"; 0 when it does not fit.
+    static int BuildDefaultDatabasePath(const char* dataDir, char* out, uint32_t size);
 
   private:
     void InitSchema();

@@ -9,6 +9,7 @@
 #include "dialogs/ZRK_ProcessLogDlg.h"
 #include "protocol/ZRK_VandraInterface.h"
 #include "run/ZRK_ProcessLog.h"
+#include "scan/WPQ_ScanProgress.h"
 #include "session/ZRK_ClnDialogPoll.h"
 #include "session/ZRK_ClnSession.h"
 #include "session/ZRK_ClnSteps.h"
@@ -257,7 +258,15 @@ void ZRK_ClsProcessDlg::ShowStatus(uint32_t status, uint32_t errorCount)
 void ZRK_ClsProcessDlg::ShowProgress(uint32_t status, ZRK_ConfigObj* statusList)
 {
     // The server sends the figure when it has one; a run without one is busy.
-    // A stopped or failed walk has no share of its own to send.
+    // A stopped or failed walk has no share of its own to send. While the
+    // walk runs the tool tip says what the figure is measured against.
+    uint32_t basis = 0;
+    uint64_t total = 0;
+    if ((status == kRunning || status == kPaused) && statusList && statusList->GetField("ProgressBasis", &basis) &&
+        statusList->GetField("ProgressTotal", &total))
+        m_progress->setToolTip(QString::fromStdString(WPQ_ScanProgress::DescribeBasis(basis, total)));
+    else
+        m_progress->setToolTip(QString());
     if (status == kCanceled || status == kFailed || status == kAborted) return WPQ_DialogKit::StopProgress(m_progress);
     uint32_t percent = 0;
     if (statusList && statusList->GetField("Progress", &percent))

@@ -112,7 +112,9 @@ class ZRK_ClsProcessDlg : public QDialog
     // Shows status: sentence, kind, which buttons and the speed box may be used.
     void ShowStatus(uint32_t status, uint32_t errorCount);
     // The share of the run's walk done from a poll's status list (its
-    // "Progress" field), or a busy bar while a running walk has none.
+    // "Progress" field), or a busy bar while a running walk has none; the
+    // bar's tool tip says what the figure is measured against
+    // ("ProgressBasis", "ProgressTotal") while the walk runs.
     void ShowProgress(uint32_t status, ZRK_ConfigObj* statusList);
     void StopTimer();
 

@@ -159,6 +159,62 @@ TEST_F(ClnRunsTest, TheProgressBarFollowsTheServersWalk)
     EXPECT_EQ(last, 100) << "the completed run";
 }
 
+// A folder within a file system (the server's scratch folder): its first
+// run has nothing to measure against (a busy bar, whose tool tip says why);
+// the next run of the same folder is measured against the report the
+// server filed of the first, and keeps within 10 points of the share of the
+// files the run has taken in at every move.
+TEST_F(ClnRunsTest, ProgressFromTheLastReportOfTheServersStore)
+{
+    auto server = clntest::StartServer();
+    const std::string tree = server->Base() + "/tree";
+    MakeNestedTree(tree);
+    const uint64_t files = 3000;
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "the next run" : "the first run");
+        bool busy = false, figure = false;
+        std::set<QString> tips;
+        std::vector<std::pair<int, int>> moves;
+        AnswerPacedRun(tree, nullptr, [&](ZRK_ClsProcessDlg* progress) {
+            QProgressBar* bar = progress->GetProgressBar();
+            auto* watch = new QTimer(progress);
+            QObject::connect(watch, &QTimer::timeout, [&, progress, bar] {
+                // A walk that has ended is whole (100) while the run finishes.
+                if (progress->GetLastStatus() != 11 || bar->toolTip().isEmpty() || bar->value() == 100) return;
+                (bar->maximum() == 0 ? busy : figure) = true;
+                tips.insert(bar->toolTip());
+            });
+            watch->start(10);
+            QObject::connect(bar, &QProgressBar::valueChanged, [&, progress](int value) {
+                if (progress->GetLastStatus() != 11 || value <= 0 || value >= 100) return;
+                const uint64_t done = progress->GetStatusList()->ValueOf("Processed Files").toULongLong();
+                moves.emplace_back(value, int(done * 100 / files));
+            });
+        });
+        window->Classify();
+        ASSERT_EQ(tips.size(), 1u);
+        if (run == 0) {
+            EXPECT_TRUE(busy);
+            EXPECT_FALSE(figure) << "no figure of the whole file system";
+            EXPECT_TRUE(tips.begin()->startsWith("Nothing to measure against yet")) << tips.begin()->toStdString();
+            continue;
+        }
+        EXPECT_FALSE(busy);
+        EXPECT_TRUE(tips.begin()->startsWith("Measured against the last report of the same inputs: "))
+            << tips.begin()->toStdString();
+        EXPECT_GE(moves.size(), 3u) << "the bar moved while the run went on";
+        // The walk runs a little ahead of the files the run has taken in.
+        for (const auto& [value, share] : moves) {
+            EXPECT_GE(value + 3, share) << "bar " << value;
+            EXPECT_LE(value, share + 10) << "bar " << value;
+        }
+    }
+}
+
 TEST_F(ClnRunsTest, AStoppedRunKeepsItsBarWhereTheWalkWas)
 {
     auto server = clntest::StartServer();

@@ -313,6 +313,20 @@ int ZRK_ClsReportIndex::FindReports(uint32_t commandId, ZRK_List<ZRK_ClsReportIn
     return 1;
 }
 
+int ZRK_ClsReportIndex::FindLastReport(const char* hostName, const char* inputSignature, ZRK_ClsReportInfo** info)
+{
+    ZRK_ClsReportInfo* last = nullptr;
+    if (!hostName || !inputSignature || !info) return 0;
+    for (auto* item = GetHead(); item; item = item->GetNext()) {
+        ZRK_ClsReportInfo* record = item->GetValue();
+        if (strcmp(record->GetHostName(), hostName) == 0 && strcmp(record->GetInputSignature(), inputSignature) == 0 &&
+            (!last || record->GetAbsTime() >= last->GetAbsTime()))
+            last = record;
+    }
+    *info = last;
+    return last ? 1 : 0;
+}
+
 int ZRK_ClsReportIndex::IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName,
                                        const char* label, const char* inputSignature, uint32_t* id)
 {

@@ -116,6 +116,10 @@ class ZRK_ClsReportIndex : public ZRK_List<ZRK_ClsReportInfo*>
     int DeleteReport(uint32_t reportId);
     // Appends the local records of the command (item id = report id); 1.
     int FindReports(uint32_t commandId, ZRK_List<ZRK_ClsReportInfo*>* out);
+    // The newest local record (by the time of its run; of two at one time
+    // the later listed) of the host and input signature: the last report of
+    // the same inputs. 1 found, 0 not.
+    int FindLastReport(const char* hostName, const char* inputSignature, ZRK_ClsReportInfo** info);
     // The first record whose date, time, host name, label and input signature
     // equal the texts exactly. 1 found (id written), 0 not found or failure.
     int IsReportExists(uint32_t reportsMode, const char* date, const char* time, const char* hostName,

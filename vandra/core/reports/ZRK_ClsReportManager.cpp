@@ -12,6 +12,7 @@
 #include "report/ZRK_ClsReport.h"
 #include "reports/ZRK_ClsReportDisplay.h"
 #include "reports/ZRK_ClsReportView.h"
+#include "sql/WPQ_SqlReportStore.h"
 #include "sql/ZRK_SqlManager.h"
 #include "writers/ZRK_ClsReporter.h"
 
@@ -726,6 +727,21 @@ WPQ_RunReportSaver::Connector ZRK_ClsReportManager::UserDatabaseConnector(WPQ_Co
     };
 }
 
+int ZRK_ClsReportManager::FindLastUserReport(WPQ_ConfigUser* userConfig, const char* hostName,
+                                             const char* inputSignature, WPQ_ReportTotals* totals)
+{
+    if (!userConfig->GetEnableOdbc()) {
+        char data[4096], file[4096];
+        if (!WPQ_Paths::GetDataDir(data, sizeof data) ||
+            !ZRK_SqlManager::BuildDefaultDatabasePath(data, file, sizeof file) || !ZRK_IsFileExists(file))
+            return 0;
+    }
+    ZRK_SqlManager manager(nullptr, userConfig, nullptr);
+    char errText[1024] = "";
+    if (ConnectUserDatabase(&manager, userConfig, errText, sizeof errText) != kUserDatabaseConnected) return 0;
+    return WPQ_SqlReportStore(&manager).FindLastReport(hostName, inputSignature, totals);
+}
+
 int ZRK_ClsReportManager::ConnectSql(ZRK_SqlManager* manager, const char* caller)
 {
     std::string why;
@@ -917,6 +933,15 @@ int ZRK_ClsReportManager::IsReportExists(uint32_t reportsMode, uint32_t reportId
     ZRK_MutexLock lock(m_lock);
     ZRK_ClsReportInfo* info = nullptr;
     return m_index.GetReportInfo(reportsMode, reportId, &info);
+}
+
+int ZRK_ClsReportManager::FindLastReport(const char* hostName, const char* inputSignature, WPQ_ReportTotals* totals)
+{
+    ZRK_MutexLock lock(m_lock);
+    ZRK_ClsReportInfo* info = nullptr;
+    if (!totals || !m_index.FindLastReport(hostName, inputSignature, &info)) return 0;
+    totals->SetTotals(*info);
+    return 1;
 }
 
 uint32_t ZRK_ClsReportManager::GetReportCount()

@@ -46,6 +46,7 @@
 #include <vector>
 
 class WPQ_ConfigUser;
+class WPQ_ReportTotals;
 class WPQ_Config;
 class ZRK_ClsCommand;
 class ZRK_ClsConfigUser;
@@ -167,6 +168,10 @@ class ZRK_ClsReportManager : public ZRK_Object
     int GetReportInfo(uint32_t reportsMode, uint32_t reportId, ZRK_ClsReportInfo** info);
     // 1 when the record of the id is listed.
     int IsReportExists(uint32_t reportsMode, uint32_t reportId);
+    // The figures of the last report of the store of the host and input
+    // signature (ZRK_ClsReportIndex::FindLastReport), copied into totals: 1
+    // found, 0 not. Needs no Holder.
+    int FindLastReport(const char* hostName, const char* inputSignature, WPQ_ReportTotals* totals);
     uint32_t GetReportCount();
     uint32_t GetNextReportId();
 
@@ -185,6 +190,13 @@ class ZRK_ClsReportManager : public ZRK_Object
     // The same as a report saver's connector (the reason of a failure in
     // words). userConfig is borrowed for the connector's life.
     static WPQ_RunReportSaver::Connector UserDatabaseConnector(WPQ_ConfigUser* userConfig);
+    // The figures of the newest report of that host and input signature in
+    // the same database (WPQ_SqlReportStore::FindLastReport): 1 found, 0
+    // not, or when the database cannot be reached. A look-up makes no
+    // database: without a data source, the embedded one is read only when
+    // it is there. Blocks while the database answers.
+    static int FindLastUserReport(WPQ_ConfigUser* userConfig, const char* hostName, const char* inputSignature,
+                                  WPQ_ReportTotals* totals);
     // 1 when the calling thread holds the store through a Holder.
     int IsHeldByCaller() const;
 

@@ -278,6 +278,38 @@ TEST_F(ReportIndex, DuplicateTestComparesFiveTextsExactly)
     EXPECT_EQ(found, 77u);
 }
 
+// The last report of the same inputs in the store: the newest run of that
+// host and input signature (listed order breaks a tie), never one of
+// another host or other inputs.
+TEST_F(ReportIndex, ProgressFromTheLastReportIsTheNewestOfTheSameInputs)
+{
+    struct Stored {
+        uint32_t id;
+        const char* host;
+        const char* inputs;
+        uint64_t absTime;
+    };
+    ZRK_ConfigObj obj("ClsReportIndex");
+    for (const Stored& r :
+         {Stored{1, "alpha", "sig-1", 3000}, Stored{2, "alpha", "sig-1", 5000}, Stored{3, "alpha", "sig-1", 4000},
+          Stored{4, "alpha", "sig-1", 5000}, Stored{5, "beta", "sig-1", 9000}, Stored{6, "alpha", "sig-2", 9000}}) {
+        ZRK_ClsReportInfo record;
+        record.SetReportId(r.id);
+        record.SetHostName(r.host);
+        record.SetInputSignature(r.inputs);
+        record.SetAbsTime(r.absTime);
+        record.SetTotalDirs(r.id);
+        record.Serialize(obj.AddConfigObj(std::to_string(r.id).c_str()));
+    }
+    ASSERT_TRUE(index.Deserialize(&obj));
+    ZRK_ClsReportInfo* found = nullptr;
+    ASSERT_TRUE(index.FindLastReport("alpha", "sig-1", &found));
+    EXPECT_EQ(found->GetReportId(), 4u);
+    EXPECT_FALSE(index.FindLastReport("gamma", "sig-1", &found));
+    EXPECT_FALSE(index.FindLastReport("alpha", "sig-3", &found));
+    EXPECT_EQ(found, nullptr);
+}
+
 TEST_F(ReportIndex, DatabaseModeFailsWhileTheDatabaseIsSwitchedOff)
 {
     AddRecords({{0, "A"}});

@@ -4,26 +4,44 @@
 // configured) or into a file, as the server's and the command line's runs
 // do; such reports loaded back from a ".qzr" file and from the database
 // give the run's totals; a database load runs behind a progress dialog that
-// cancels it.
+// cancels it. After files left the results (deleted or moved from them),
+// every format saved says what is left: totals, owners and the files listed.
 #include "DskTestKit.h"
 #include "ZRK_ClsControlPanel.h"
 #include "widgets/ZRK_StatusList.h"
 
+#include "ResultsTestKit.h"
 #include "ZRK_SqlStatement.h"
 #include "commands/ZRK_ClsCommand.h"
+#include "dialogs/ZRK_CopyDlg.h"
+#include "dialogs/ZRK_DeleteDlg.h"
 #include "dialogs/ZRK_ProgressDlg.h"
+#include "dialogs/ZRK_SaveReportDlg.h"
 #include "dialogs/ZRK_SqlReportsDlg.h"
 #include "report/ZRK_ClsReport.h"
 #include "sql/ZRK_SqlManager.h"
+#include "widgets/WPQ_PathEdit.h"
+#include "writers/WPQ_ReportModel.h"
+#include "writers/WPQ_ReportWriter.h"
 
+#include "results/ZRK_ClsResultsPane.h"
 #include "results/ZRK_ClsView.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -266,6 +284,295 @@ TEST(VandragReportsConcurrency, DatabaseLoadIsCancelledFromItsProgressDialog)
     EXPECT_TRUE(canceled);
     EXPECT_EQ(window->GetManager()->GetTotalFiles(), 0u);
     EXPECT_EQ(ShownFiles(window.get()), 0u);
+}
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// What a report says of the results, or what is there: the files, each
+// owner's files and bytes (as a count, or as the format writes the bytes),
+// and the names of the files listed.
+struct Facts {
+    std::string files;
+    std::map<std::string, std::pair<std::string, std::string>> owners;
+    std::vector<std::string> listed;
+};
+
+// The tree as it is on disk, counted apart from the program: its files, by
+// owner name, and their names (sorted).
+struct Left {
+    uint32_t files = 0;
+    std::map<std::string, std::pair<uint32_t, uint64_t>> owners;
+    std::vector<std::string> names;
+};
+
+Left CountLeft(const std::string& tree)
+{
+    Left left;
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        struct stat st;
+        if (lstat(entry.path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        const passwd* owner = getpwuid(st.st_uid);
+        auto& own = left.owners[owner ? owner->pw_name : std::to_string(st.st_uid)];
+        ++own.first;
+        own.second += uint64_t(st.st_size);
+        ++left.files;
+        left.names.push_back(entry.path().filename().string());
+    }
+    std::sort(left.names.begin(), left.names.end());
+    return left;
+}
+
+// A saved file read by its format's own reader (report_contents.py).
+Facts ReadSaved(const char* kind, const std::string& path)
+{
+    std::string out;
+    EXPECT_EQ(
+        dsktest::RunProgram(
+            {zrktest::Python(), VANDRAG_TEST_DIR "/report_contents.py", kind, path, "f[0-9][0-9][.](?:txt|jpg)"}, &out),
+        0)
+        << out;
+    Facts facts;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string what, name, files;
+        words >> what;
+        if (what == "files") {
+            words >> facts.files;
+        } else if (what == "owner") {
+            words >> name >> files;
+            std::string space;
+            std::getline(words, space);
+            facts.owners[name] = {files, space.substr(space.find_first_not_of(' '))};
+        } else if (what == "listed") {
+            words >> name;
+            facts.listed.push_back(name);
+        }
+    }
+    return facts;
+}
+
+// The same of a native report file, read back by the program's loader.
+Facts ReadNative(const std::string& path)
+{
+    Facts facts;
+    ZRK_ClsReport report;
+    EXPECT_TRUE(report.Load(path.c_str(), 1));
+    facts.files = std::to_string(report.GetTotalFiles());
+    // The run's figures as the report's information and its summaries show them.
+    uint32_t results = 0;
+    EXPECT_TRUE(report.GetResults()->GetField("TotalFiles", &results));
+    EXPECT_EQ(std::to_string(results), facts.files) << "the results object";
+    for (auto* item = report.GetUserList()->GetHead(); item; item = item->GetNext())
+        facts.owners[item->GetValue()->GetUserName()] = {std::to_string(item->GetValue()->GetTotalFiles()),
+                                                         std::to_string(item->GetValue()->GetTotalSpace())};
+    std::function<void(ZRK_List<ZRK_ClsResultsGroup*>*, ZRK_List<ZRK_ClsResultsClass*>*)> walk =
+        [&](ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes) {
+            for (auto* c = classes->GetHead(); c; c = c->GetNext()) {
+                ZRK_FilePoolEx* pool = c->GetValue()->GetFilePool();
+                tagWPQ_FILE_EX* block[64];
+                for (uint32_t pos = 0, n; pool && (n = pool->GetFileItems(pos, 64, block)) > 0; pos += n)
+                    for (uint32_t i = 0; i < n; ++i)
+                        facts.listed.push_back(block[i]->fileName);
+            }
+            for (auto* g = groups->GetHead(); g; g = g->GetNext())
+                walk(g->GetValue()->GetGroupList(), g->GetValue()->GetClassList());
+        };
+    walk(report.GetResultsModule()->GetGroupList(), report.GetResultsModule()->GetClassList());
+    return facts;
+}
+
+// The same of the report of that title in the database, read with SQL.
+Facts ReadDatabase(const std::string& source, const std::string& title)
+{
+    Facts facts;
+    ZRK_SqlManager db(nullptr, nullptr, nullptr);
+    char err[1024] = "";
+    EXPECT_TRUE(db.Connect(source.c_str(), nullptr, nullptr, err, sizeof err)) << err;
+    uint32_t id = 0;
+    uint64_t files = 0;
+    {
+        ZRK_SqlStatement st(&db);
+        EXPECT_TRUE(st.Prepare("SELECT id, total_files FROM \"" ZRK_SQL_TABLE_REPORTS "\" WHERE report_title = ?") &&
+                    st.BindText(1, title) && st.Execute() && st.Fetch() && st.GetU32(1, &id) && st.GetU64(2, &files))
+            << db.GetLastError();
+    }
+    facts.files = std::to_string(files);
+    char users[64];
+    EXPECT_TRUE(ZRK_SqlManager::BuildUsersTableName(id, users, sizeof users));
+    {
+        ZRK_SqlStatement st(&db);
+        EXPECT_TRUE(
+            st.Prepare((std::string("SELECT user_name, total_files, total_space FROM \"") + users + "\"").c_str()) &&
+            st.Execute())
+            << db.GetLastError();
+        std::string name;
+        uint64_t count = 0, bytes = 0;
+        while (st.Fetch() && st.GetText(1, name) && st.GetU64(2, &count) && st.GetU64(3, &bytes))
+            facts.owners[name] = {std::to_string(count), std::to_string(bytes)};
+    }
+    ZRK_SqlStatement st(&db);
+    EXPECT_TRUE(st.Prepare("SELECT file_name FROM \"" ZRK_SQL_TABLE_FILES "\" WHERE report_id = ?") &&
+                st.BindU32(1, id) && st.Execute())
+        << db.GetLastError();
+    std::string name;
+    while (st.Fetch() && st.GetText(1, name))
+        facts.listed.push_back(name);
+    return facts;
+}
+
+// Selects the files of those names in the class holding the first and runs
+// the action (a delete or a move), whose dialog answer accepts.
+void ActOn(ZRK_ClsGui* window, const std::vector<std::string>& names, const std::function<void()>& action,
+           const std::function<void(QWidget*)>& answer)
+{
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(window);
+    while (pane->GetCurrentGroup() || pane->GetCurrentClass())
+        pane->GoUp();
+    ASSERT_TRUE(resultstest::OpenClassHolding(pane, names.front()));
+    ZRK_ClsView* view = pane->GetClsView();
+    view->clearSelection();
+    int selected = 0;
+    for (int i = 0; i < view->RowCount(); ++i)
+        for (const std::string& name : names)
+            if (fs::path(view->RowName(i)).filename() == name) {
+                view->SelectRow(i, true);
+                ++selected;
+            }
+    ASSERT_EQ(selected, int(names.size()));
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    guitest::WhenOpened(answer);
+    action();
+}
+
+} // namespace
+
+// Files leave the results through the window (a delete from one class, a
+// move from another, every file of one owner among them); then the results
+// are saved in every format, and each file, read back by its own reader,
+// says what a count of the tree on disk says: the total files, each owner's
+// files and bytes (no owner of no file), and, in the reports that list
+// files, exactly the files that are left.
+TEST(VandragReportsConcurrency, ReportsAfterAFileActionMatchTheResults)
+{
+    std::vector<std::string> sources = {""};
+    if (const char* pg = getenv("VANDRA_TEST_PG")) sources.push_back(pg);
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    // f01-f10 text files of root, daemon and nobody; f11-f20 pictures of
+    // root and nobody; every file of its own size.
+    const std::string tree = home.Path() + "/tree";
+    fs::create_directories(tree + "/docs");
+    fs::create_directories(tree + "/pictures");
+    for (int i = 1; i <= 20; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "f%02d.%s", i, i <= 10 ? "txt" : "jpg");
+        const std::string path = tree + (i <= 10 ? "/docs/" : "/pictures/") + name;
+        std::ofstream(path) << std::string(size_t(i) * 7, 'x');
+        const uid_t owner = i <= 5 || (i >= 11 && i <= 14) ? 0 : i <= 8 ? 1 : 65534;
+        ASSERT_EQ(lchown(path.c_str(), owner, owner), 0);
+    }
+    dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {tree});
+    ZRK_ClsCommand* profile = nullptr;
+    ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+    profile->SetShowUsers(1);
+    const uint32_t runs = window->GetClsUserConfig()->GetTotalTasks();
+    dsktest::AcceptClassifyDialog();
+    window->GetClassifyAction()->trigger();
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->GetClsUserConfig()->GetTotalTasks() == runs + 1; }, 60000));
+    ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
+    resultstest::WaitForCategories(pane);
+    ASSERT_EQ(CountLeft(tree).owners.size(), 3u);
+
+    ActOn(
+        window.get(), {"f01.txt", "f02.txt", "f06.txt", "f07.txt", "f08.txt", "f09.txt"},
+        [&] { window->DeleteFiles(); },
+        [](QWidget* top) {
+            auto* dialog = qobject_cast<ZRK_DeleteDlg*>(top);
+            ASSERT_NE(dialog, nullptr) << "the delete dialog opened";
+            guitest::Ok(dialog)->click();
+        });
+    const std::string moved = home.Path() + "/moved";
+    fs::create_directories(moved);
+    ActOn(
+        window.get(), {"f11.jpg", "f15.jpg", "f16.jpg"}, [&] { window->MoveFiles(); },
+        [moved](QWidget* top) {
+            auto* dialog = qobject_cast<ZRK_CopyDlg*>(top);
+            ASSERT_NE(dialog, nullptr) << "the copy dialog opened";
+            dialog->GetDestination()->GetEntry()->setText(QString::fromStdString(moved));
+            guitest::Ok(dialog)->click();
+        });
+    const Left left = CountLeft(tree);
+    ASSERT_EQ(left.files, 11u) << "what the actions left on disk";
+    ASSERT_EQ(left.owners.count("daemon"), 0u) << "every file of one owner went";
+    EXPECT_EQ(pane->GetResultsModule()->GetTotalFiles(), left.files) << "the results as they stand";
+
+    auto check = [&](const Facts& facts, bool listsFiles, const std::string& what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(facts.files, std::to_string(left.files));
+        std::map<std::string, std::pair<uint32_t, uint64_t>> owners;
+        for (const auto& [name, figures] : facts.owners) {
+            const auto there = left.owners.find(name);
+            ASSERT_NE(there, left.owners.end()) << "an owner of no file left: " << name;
+            EXPECT_EQ(figures.first, std::to_string(there->second.first)) << name;
+            const uint64_t bytes = there->second.second;
+            EXPECT_TRUE(figures.second == std::to_string(bytes) || figures.second == WPQ_ReportModel::FormatSize(bytes))
+                << name << ": " << figures.second << " for " << bytes << " bytes";
+            owners[name] = there->second;
+        }
+        EXPECT_EQ(owners, left.owners) << "every owner of the files left";
+        std::vector<std::string> listed = facts.listed;
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, listsFiles ? left.names : std::vector<std::string>()) << "the files listed";
+    };
+
+    // Every format of the save dialog (the whole report: the top level is shown).
+    struct Format {
+        uint32_t code;
+        const char* kind;
+    };
+    const Format formats[] = {{0, "html"},  {11, "html"}, {6, "pdf"},   {10, "pdf"},    {15, "xlsx"},
+                              {16, "xlsx"}, {1, "text"},  {12, "text"}, {2, "csv"},     {13, "csv"},
+                              {5, "xml"},   {14, "xml"},  {3, "qzr"},   {4, "database"}};
+    for (const Format& f : formats) {
+        for (const std::string& source : f.code == 4 ? sources : std::vector<std::string>{""}) {
+            const std::string title = "After an action " + std::to_string(getpid()) + " " + std::to_string(f.code) +
+                                      " " + std::to_string(source.size());
+            const std::string database =
+                source.empty() ? "Driver=SQLite3;Database=" + home.Path() + "/saved.db" : source;
+            window->GetClsUserConfig()->SetEnableOdbc(1);
+            window->GetClsUserConfig()->SetOdbcDataSource(database.c_str());
+            const std::string path =
+                home.Path() + "/saved" + std::to_string(f.code) + "." + WPQ_ReportWriter::GetFileExtension(f.code);
+            guitest::WhenOpened([&](QWidget* top) {
+                auto* dialog = qobject_cast<ZRK_SaveReportDlg*>(top);
+                ASSERT_NE(dialog, nullptr) << "the save dialog opened";
+                QComboBox* box = dialog->GetFormatBox();
+                box->setCurrentIndex(box->findData(f.code));
+                ASSERT_EQ(box->currentData().toUInt(), f.code);
+                if (dialog->GetPathEdit()->isEnabled())
+                    dialog->GetPathEdit()->GetEntry()->setText(QString::fromStdString(path));
+                dialog->GetTitleEdit()->setText(QString::fromStdString(title));
+                dialog->GetLevelsBox()->setValue(dialog->GetLevelsBox()->maximum());
+                dialog->GetFilesBox()->setValue(dialog->GetFilesBox()->maximum());
+                resultstest::CloseProgressWhenDone();
+                guitest::Ok(dialog)->click();
+            });
+            window->SaveReport();
+            ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
+            const bool summary = WPQ_ReportWriter::IsSummaryFormat(f.code);
+            if (f.code == 4)
+                check(ReadDatabase(database, title), true, source.empty() ? "SQLite" : "PostgreSQL");
+            else if (f.code == 3)
+                check(ReadNative(path), true, path);
+            else
+                check(ReadSaved(f.kind, path), !summary, path);
+        }
+    }
 }
 
 // The report database's dialog with the reports of two runs, as a user sees

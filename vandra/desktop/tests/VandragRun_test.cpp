@@ -12,6 +12,7 @@
 #include "commands/ZRK_ClsCommand.h"
 #include "engine/ZRK_ClsManager.h"
 #include "report/ZRK_ClsResultsModule.h"
+#include "scan/ZRK_FileScanner.h"
 #include "widgets/ZRK_StatusIcon.h"
 #include "widgets/ZRK_StatusLabel.h"
 
@@ -31,8 +32,10 @@
 
 #include <filesystem>
 
+#include <cstdlib>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace
@@ -209,6 +212,91 @@ TEST(VandragRun, AWalkWithoutAFigureShowsABusyBar)
     EXPECT_TRUE(busy) << "a busy bar while the walk went on";
     guitest::PromptRecorder yes(QMessageBox::Yes);
     window->GetStopAction()->trigger();
+}
+
+namespace
+{
+
+// What a run's progress bar showed: whether it was ever busy or a figure
+// while the walk went on (once the window had drawn it), each figure it
+// moved to beside the share of the tree's files the walk had handed on
+// then, and its tool tips.
+struct BarSeen {
+    bool busy = false;
+    bool figure = false;
+    std::vector<std::pair<int, int>> moves; // bar, share of files
+    std::set<QString> tips;
+};
+
+// Runs the default profile slowly over tree (saving its report into the
+// report database when save says so) and watches the bar until the run has
+// ended.
+BarSeen WatchRun(ZRK_ClsGui* window, const std::string& tree, uint64_t files, bool save)
+{
+    BarSeen seen;
+    ZRK_ClsCommand* profile = nullptr;
+    EXPECT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile));
+    profile->SetSaveReport(save ? 1 : 0);
+    profile->SetSaveReportFormat(4);
+    EXPECT_TRUE(dsktest::StartSlowRun(window, tree));
+    QProgressBar* bar = dsktest::ResultsPane(window)->GetProgressBar();
+    ZRK_FileScanner* scanner = window->GetManager()->GetFileScanner();
+    // The window draws the bar with its tool tip every half second.
+    auto drawn = [&] { return window->IsRunActive() && !bar->toolTip().isEmpty(); };
+    QMetaObject::Connection moved = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+        if (!drawn() || value <= 0 || value >= 100) return;
+        seen.moves.emplace_back(value, int(scanner->GetTotalFiles() * 100 / files));
+    });
+    EXPECT_TRUE(guitest::WaitFor(
+        [&] {
+            // A walk that has ended is whole (100) while the run finishes.
+            if (drawn() && bar->value() != 100) {
+                (bar->maximum() == 0 ? seen.busy : seen.figure) = true;
+                seen.tips.insert(bar->toolTip());
+            }
+            return !window->IsRunActive();
+        },
+        120000));
+    QObject::disconnect(moved);
+    EXPECT_EQ(window->GetManager()->GetProcessStatus(), uint32_t(ZRK_STATUS_COMPLETED));
+    return seen;
+}
+
+} // namespace
+
+// A profile over a folder of the build's file system (no file system's
+// root): its first run has nothing to measure against and shows a busy bar,
+// never the file system's figure; its next run is measured against the
+// first one's report (which the window kept: the profile saves none) and
+// keeps within 10 points of the share of the files done at every move;
+// after a restart the report database's copy of the last report (that run
+// saved it) serves the same.
+TEST(VandragRun, ProgressFromTheLastReportOnTheNextRunsOfAProfile)
+{
+    dsktest::Home home;
+    const uint64_t files = 4000;
+    const std::string tree = dsktest::MakeTree("tree", uint32_t(files), 100);
+    auto window = dsktest::Start({});
+    const BarSeen first = WatchRun(window.get(), tree, files, false);
+    EXPECT_TRUE(first.busy) << "a busy bar";
+    EXPECT_FALSE(first.figure) << "no figure of the whole file system";
+    EXPECT_EQ(first.tips, std::set<QString>({"Nothing to measure against yet: there is no report of the same inputs, "
+                                             "and they are not the whole of a file system"}));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round ? "after a restart" : "the second run");
+        if (round) {
+            window.reset();
+            window = dsktest::Start({});
+        }
+        const BarSeen next = WatchRun(window.get(), tree, files, round == 0);
+        EXPECT_FALSE(next.busy);
+        EXPECT_GE(next.moves.size(), 3u) << "the bar moved while the run went on";
+        for (const auto& [value, share] : next.moves)
+            EXPECT_LE(std::abs(value - share), 10) << "bar " << value << ", files done " << share;
+        ASSERT_EQ(next.tips.size(), 1u);
+        EXPECT_TRUE(next.tips.begin()->startsWith("Measured against the last report of the same inputs: "))
+            << next.tips.begin()->toStdString();
+    }
 }
 
 // A question box that holds a run (Stop asks first, and the run stands

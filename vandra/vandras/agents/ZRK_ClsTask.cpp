@@ -32,6 +32,15 @@ int ZRK_ClsTask::GetProgress(uint32_t* percent) const
     return 1;
 }
 
+int ZRK_ClsTask::GetProgressBasis(uint32_t* basis, uint64_t* total) const
+{
+    const uint32_t status = GetStatus();
+    *basis = 0;
+    *total = 0;
+    if (status != ZRK_STATUS_RUNNING && status != ZRK_STATUS_PAUSED) return 0;
+    return m_manager->GetFileScanner()->GetProgressBasis(basis, total);
+}
+
 int ZRK_ClsTask::IsLive(uint32_t status)
 {
     return status == ZRK_STATUS_IDLE || status == ZRK_STATUS_RUNNING || status == ZRK_STATUS_PAUSED ||

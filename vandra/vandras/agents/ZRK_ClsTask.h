@@ -51,6 +51,10 @@ class ZRK_ClsTask : public ZRK_Object
     // runs and after any other end. 1 with *percent, or 0 while the running
     // walk has no figure (clients then show that it is busy).
     int GetProgress(uint32_t* percent) const;
+    // What the figure of the run's walk is measured against
+    // (WPQ_ScanProgress::Basis) with its total: 1 with them while the run
+    // is running or paused and its walk has started, else 0.
+    int GetProgressBasis(uint32_t* basis, uint64_t* total) const;
     // Why a run that ended failed after its walk (its report could not be
     // filed); empty otherwise. Set by the task manager thread before the
     // final status, read under the manager's Holder.

@@ -350,6 +350,12 @@ int ZRK_ClsTaskManager::DoStartTask(uint32_t commandId, uint32_t startMode, uint
     ZRK_ClsManager* manager = task->GetManager();
     manager->SetDebugLevel(debugLevel);
     manager->SetReportSaver(ZRK_ClsRunSaver::For(m_controller));
+    // The run's progress is measured against the store's last report of its
+    // inputs (every run the server filed is there).
+    ZRK_ClsReportManager* store = m_controller->GetReportManager();
+    manager->SetLastReportFinder([store](const WPQ_ReportHeader& run, WPQ_ReportTotals* last) {
+        return store->FindLastReport(run.GetHostName(), run.GetInputSignature(), last);
+    });
     if (!manager->Init(command)) {
         SetTaskStatus(task, ZRK_STATUS_FAILED);
         return 0;

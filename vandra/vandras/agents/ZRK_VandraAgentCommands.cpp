@@ -232,9 +232,15 @@ int ZRK_VandraAgent::CommandStatus(const char* request, const char* name, uint32
     }
     // The share of the walk done, a number beside the rows' texts (a client
     // that shows rows by their labels passes it by); none while the walk has
-    // no figure.
+    // no figure. While the walk runs, what the figure is measured against
+    // and its total (WPQ_ScanProgress), which the client's tool tip tells.
     uint32_t percent = 0;
     if (task->GetProgress(&percent) && !statusList->AddField("Progress", percent, 0)) return 0;
+    uint32_t basis = 0;
+    uint64_t total = 0;
+    if (task->GetProgressBasis(&basis, &total) &&
+        (!statusList->AddField("ProgressBasis", basis, 0) || !statusList->AddField("ProgressTotal", total, 0)))
+        return 0;
     return 1;
 }
 

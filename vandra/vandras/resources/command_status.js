@@ -19,10 +19,12 @@ document.addEventListener('DOMContentLoaded', function () {
     if (element && element.getAttribute('src') !== source) element.setAttribute('src', source);
   }
 
-  // The share of the walk done; an empty one (no figure yet) makes the bar busy.
-  function setProgress(value) {
+  // The share of the walk done; an empty one (no figure yet) makes the bar
+  // busy. The bar's title says what the figure is measured against.
+  function setProgress(value, basis) {
     var bar = document.getElementById('cs_progress');
     if (!bar) return;
+    if (bar.getAttribute('title') !== (basis || '')) bar.setAttribute('title', basis || '');
     if (value === null || value === '') {
       if (bar.hasAttribute('value')) bar.removeAttribute('value');
       setText('cs_percent', '');
@@ -40,7 +42,7 @@ document.addEventListener('DOMContentLoaded', function () {
     setText('cs_files', command.getAttribute('files'));
     setText('cs_space', command.getAttribute('space'));
     setText('cs_errors', command.getAttribute('errors'));
-    setProgress(command.getAttribute('progress'));
+    setProgress(command.getAttribute('progress'), command.getAttribute('basis'));
     setSource('cs_icon', command.getAttribute('icon'));
     setSource('cs_picture', command.getAttribute('picture'));
     section.setAttribute('data-active', command.getAttribute('active'));

@@ -161,6 +161,9 @@ struct tagZRK_WEB_COMMAND_STATE {
     uint64_t space = 0;            // bytes, likewise
     int progressKnown = 1;         // 0 while the running walk has no figure (ZRK_ClsTask::GetProgress)
     uint32_t progress = 0;         // the share of the walk done, 0 to 100
+    int progressBasisKnown = 0;    // 1 once the running walk started: its figure's basis and total are known
+    uint32_t progressBasis = 0;    // what the figure is measured against (WPQ_ScanProgress::Basis)
+    uint64_t progressTotal = 0;    // and that total
     char icon[ZRK_NAME_SIZE] = ""; // "resources/..._16px.png"
     char statusName[ZRK_NAME_SIZE] = "NA";
 };

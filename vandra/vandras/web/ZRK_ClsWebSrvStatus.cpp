@@ -26,6 +26,7 @@
 #include "reports/ZRK_ClsReportInfo.h"
 #include "reports/ZRK_ClsReportManager.h"
 #include "run/ZRK_ProcessLog.h"
+#include "scan/WPQ_ScanProgress.h"
 #include "web/ZRK_WebPage.h"
 
 #include <cstdio>
@@ -81,13 +82,22 @@ std::string CommandLink(const char* page, uint32_t id)
     return std::string(page) + "?cid=" + std::to_string(id);
 }
 
+// While the walk runs, what its figure is measured against (the bar's tool
+// tip), escaped; empty otherwise.
+std::string ProgressTip(const tagZRK_WEB_COMMAND_STATE& state)
+{
+    if (!Running(state) || !state.progressBasisKnown) return std::string();
+    return H(WPQ_ScanProgress::DescribeBasis(state.progressBasis, state.progressTotal));
+}
+
 // The bar of the share of the walk done; without a value while the walk
 // has no figure, which browsers draw as a busy bar.
 std::string ProgressElement(const tagZRK_WEB_COMMAND_STATE& state)
 {
-    if (!state.progressKnown) return "<progress id='cs_progress' max='100'></progress>";
+    const std::string head = "<progress id='cs_progress' max='100' title='" + ProgressTip(state) + "'";
+    if (!state.progressKnown) return head + "></progress>";
     const std::string value = std::to_string(state.progress);
-    return "<progress id='cs_progress' max='100' value='" + value + "'>" + value + " %</progress>";
+    return head + " value='" + value + "'>" + value + " %</progress>";
 }
 
 std::string ProgressText(const tagZRK_WEB_COMMAND_STATE& state)
@@ -162,6 +172,7 @@ void ZRK_ClsWebSrvStatus::GetCommandState(const tagZRK_WEB_COMMAND& command, tag
             state->space = run->GetTotalSpace();
             state->errors = run->GetProcessLog()->GetErrorCount();
             state->progressKnown = task->GetProgress(&state->progress);
+            state->progressBasisKnown = task->GetProgressBasis(&state->progressBasis, &state->progressTotal);
             ZRK_StrnCpy(state->statusName, ZRK_ClsTask::GetStatusName(state->status), sizeof state->statusName);
         }
     }
@@ -337,14 +348,15 @@ int ZRK_ClsWebSrvStatus::GetCommandStatusXml(tagZRK_HTTP_WEB_DATA* context)
     tagZRK_WEB_COMMAND_STATE state;
     GetCommandState(command, &state);
     ZRK_StringList lines;
-    // active, icon, picture and progress (empty while the walk has no
-    // figure) are what the command page's script shows.
+    // active, icon, picture, progress (empty while the walk has no figure)
+    // and the basis of the figure are what the command page's script shows.
     if (!lines.AddStringEx("<command cid='%lu' stime='%s' tstatus='%lu' active='%d' icon='%s' "
-                           "picture='%s' files='%lu' space='%s' errors='%lu' progress='%s'>%s</command>",
+                           "picture='%s' files='%lu' space='%s' errors='%lu' progress='%s' basis='%s'>%s</command>",
                            (unsigned long)id, Now().c_str(), (unsigned long)state.status, state.active, state.icon,
                            StatusPicture(state.status), (unsigned long)state.files, Size(state.space).c_str(),
                            (unsigned long)state.errors,
-                           state.progressKnown ? std::to_string(state.progress).c_str() : "", state.statusName))
+                           state.progressKnown ? std::to_string(state.progress).c_str() : "",
+                           ProgressTip(state).c_str(), state.statusName))
         return 0;
     context->reply->SetKind(ZRK_HTTP_REPLY_DATA);
     context->reply->GetData()->SetContentType("text/xml; charset=utf-8");

@@ -1,9 +1,12 @@
-// The progress figure of a walk against trees of known size: exact for the
-// root of a file system (a tmpfs the test mounts), never ahead of the walk
-// for a folder within one, file systems mounted below an input measured with
-// it, and no figure for a share.
+// The progress figure of a walk against trees of known size: measured
+// against the last report of the same inputs when there is one (a folder
+// within a larger file system too), exact for the root of a file system (a
+// tmpfs the test mounts) without one, file systems mounted below an input
+// measured with it, and no figure (a busy bar) for a folder within a file
+// system, a share or a walk that leaves parts of its file system out.
 #include "WPQ_TestPaths.h"
 #include "ZrkTestSupport.h"
+#include "base/WPQ_ReportTotals.h"
 #include "scan/WPQ_ScanProgress.h"
 #include "scan/ZRK_FileScanner.h"
 
@@ -43,11 +46,15 @@ class SamplingSink : public WPQ_ScanSink
     struct Sample {
         uint32_t percent;
         int known;
-        uint64_t seen; // inodes of the folders before
+        uint64_t seen;   // inodes of the folders before
+        uint64_t walked; // the scanner's folders read and files handed on
+        uint64_t files;  // the files handed on, this folder's too
     };
     void OnDirectory(const WPQ_ScanDir&, const WPQ_ScanEntry*, uint32_t count) override
     {
-        samples.push_back({scanner->GetProgress(), scanner->IsProgressKnown(), seen});
+        const uint64_t files = scanner->GetTotalFiles();
+        samples.push_back(
+            {scanner->GetProgress(), scanner->IsProgressKnown(), seen, scanner->GetProcessedDirs() + files, files});
         seen += 1 + count;
     }
     void OnScanError(const char*, uint32_t, const char*) override {}
@@ -57,8 +64,10 @@ class SamplingSink : public WPQ_ScanSink
 };
 
 std::vector<SamplingSink::Sample> SampleWalk(const std::string& input, const WPQ_WalkOptions& options,
-                                             ZRK_FileScanner* scanner)
+                                             ZRK_FileScanner* scanner,
+                                             const WPQ_ScanProgress::LastWalk& last = WPQ_ScanProgress::LastWalk())
 {
+    scanner->SetLastWalk(last);
     SamplingSink sink;
     sink.scanner = scanner;
     scanner->SetSink(&sink);
@@ -102,32 +111,139 @@ TEST(WPQ_ScanProgress, RootOfAFileSystemIsMeasuredExactly)
         EXPECT_GE(samples[24].percent, 45u);
         EXPECT_EQ(scanner.GetProgress(), 100u) << "the walk has ended";
         uint32_t whole = 0;
-        ASSERT_TRUE(scanner.GetProgressPlan().Get(&whole));
+        ASSERT_TRUE(scanner.GetProgressPlan().Get(0, &whole));
+        EXPECT_EQ(scanner.GetProgressPlan().GetBasis(), WPQ_ScanProgress::kFileSystemInodes);
         EXPECT_GE(whole, 99u) << "every inode of the file system was seen";
     }
 }
 
-// A folder within a file system: the file system holds more than the folder,
-// so the figure lags behind the walk's share and never runs ahead of it.
-TEST(WPQ_ScanProgress, FolderWithinAFileSystemNeverRunsAhead)
+// A folder within a file system: its first walk has no figure (the file
+// system's count is not the folder's); the next walk of the same folder is
+// measured against what the first one found, and its figure is the share of
+// the folders and files walked at every folder, within a point or two of
+// the share of the files, and below 100 until the walk ends.
+TEST(WPQ_ScanProgress, ProgressFromTheLastReportFollowsTheNextWalk)
+{
+    std::string dir = WPQ_TestScratchDir();
+    MakeCountedTree(dir + "/part", 6, 4, 20);
+    MakeCountedTree(dir + "/rest", 2, 4, 20);
+    ZRK_FileScanner first;
+    for (const auto& s : SampleWalk(dir + "/part", WPQ_WalkOptions(), &first)) {
+        EXPECT_FALSE(s.known) << "no figure of the file system for a folder within it";
+        EXPECT_EQ(s.percent, 0u);
+    }
+    EXPECT_EQ(first.GetProgress(), 100u) << "the walk has ended";
+    WPQ_ReportTotals report;
+    report.SetTotalDirs(first.GetTotalDirs());
+    report.SetTotalFiles(first.GetTotalFiles());
+    const WPQ_ScanProgress::LastWalk last = WPQ_ScanProgress::WalkOf(report);
+    ASSERT_EQ(last.Entries(), 1u + 6 * (1 + 4 * 21)) << "the folder, its folders and their files";
+
+    ZRK_FileScanner next;
+    const auto samples = SampleWalk(dir + "/part", WPQ_WalkOptions(), &next, last);
+    ASSERT_EQ(samples.size(), 31u);
+    EXPECT_EQ(next.GetProgressPlan().GetBasis(), WPQ_ScanProgress::kLastReport);
+    EXPECT_EQ(next.GetProgressPlan().GetTotal(), last.Entries());
+    for (const auto& s : samples) {
+        ASSERT_TRUE(s.known);
+        EXPECT_EQ(s.percent, std::min<uint64_t>(99, s.walked * 100 / last.Entries())) << "walked " << s.walked;
+        const int files = int(s.files * 100 / last.files);
+        EXPECT_LE(std::abs(int(s.percent) - files), 2) << "files " << s.files;
+    }
+    EXPECT_GE(samples[15].percent, 40u);
+    EXPECT_EQ(next.GetProgress(), 100u);
+}
+
+// Which total a walk is measured against, the first that applies: the last
+// report of the same inputs; the file system whose root the input is, when
+// the walk takes in all of it; else none.
+TEST(WPQ_ScanProgress, ProgressFromTheLastReportElseTheRootsFileSystemElseBusy)
 {
     std::string dir = WPQ_TestScratchDir();
     zrktest::TmpfsMount fs(dir + "/fs");
     if (!fs.Mounted()) GTEST_SKIP() << "this machine does not let the test mount a file system";
-    const uint64_t folder = 1 + MakeCountedTree(dir + "/fs/part", 6, 4, 20);
-    MakeCountedTree(dir + "/fs/rest", 2, 4, 20);
-    ZRK_FileScanner scanner;
-    const auto samples = SampleWalk(dir + "/fs/part", WPQ_WalkOptions(), &scanner);
-    ASSERT_EQ(samples.size(), 31u);
-    for (const auto& s : samples) {
-        ASSERT_TRUE(s.known);
-        EXPECT_LE(s.percent, s.seen * 100 / folder) << "seen " << s.seen;
+    MakeCountedTree(dir + "/fs/tree", 2, 2, 3);
+    std::vector<WPQ_Mount> mounts;
+    uint32_t err = 0;
+    ASSERT_TRUE(WPQ_MountTable::Read(&mounts, &err));
+    ZRK_ExcludeDirs exclusions;
+    struct Case {
+        const char* what;
+        std::string input;
+        uint64_t lastFiles;
+        int hidden;
+        int follow;
+        const char* excluded;
+        WPQ_ScanProgress::Basis basis;
+    };
+    const Case cases[] = {
+        {"the root of a file system", dir + "/fs", 0, 1, 0, nullptr, WPQ_ScanProgress::kFileSystemInodes},
+        {"a folder within it", dir + "/fs/tree", 0, 1, 0, nullptr, WPQ_ScanProgress::kNoBasis},
+        {"a folder within it, a report of it", dir + "/fs/tree", 20, 1, 0, nullptr, WPQ_ScanProgress::kLastReport},
+        {"the root, a report of it", dir + "/fs", 20, 1, 0, nullptr, WPQ_ScanProgress::kLastReport},
+        {"the root, a folder excluded", dir + "/fs", 0, 1, 0, "/fs/tree/t1", WPQ_ScanProgress::kNoBasis},
+        {"the root, hidden names left out", dir + "/fs", 0, 0, 0, nullptr, WPQ_ScanProgress::kNoBasis},
+        {"the root, links followed", dir + "/fs", 0, 1, 1, nullptr, WPQ_ScanProgress::kNoBasis},
+        {"a folder of the build's file system", dir, 0, 1, 0, nullptr, WPQ_ScanProgress::kNoBasis},
+    };
+    for (const Case& c : cases) {
+        exclusions.Clear();
+        if (c.excluded) exclusions.AddDir((dir + c.excluded).c_str());
+        std::vector<std::string> inputs = {c.input};
+        std::vector<bool> network = {false};
+        WPQ_ScanProgress progress;
+        WPQ_ScanProgress::Walk walk;
+        walk.inputs = &inputs;
+        walk.network = &network;
+        walk.options.scanHidden = c.hidden;
+        walk.options.followLinks = c.follow;
+        walk.exclusions = &exclusions;
+        walk.mounts = &mounts;
+        walk.last.dirs = c.lastFiles ? 3 : 0;
+        walk.last.files = c.lastFiles;
+        progress.Plan(walk);
+        EXPECT_EQ(progress.GetBasis(), c.basis) << c.what;
+        uint32_t percent = 7;
+        EXPECT_EQ(progress.Get(0, &percent), c.basis != WPQ_ScanProgress::kNoBasis ? 1 : 0) << c.what;
+        EXPECT_EQ(percent, 0u) << c.what;
+        if (c.basis == WPQ_ScanProgress::kLastReport) {
+            EXPECT_EQ(progress.GetTotal(), 23u) << c.what;
+        }
+        const std::string tip = WPQ_ScanProgress::DescribeBasis(progress.GetBasis(), progress.GetTotal());
+        const char* said = c.basis == WPQ_ScanProgress::kLastReport         ? "the last report of the same inputs: 23"
+                           : c.basis == WPQ_ScanProgress::kFileSystemInodes ? "the file system the input is the root of"
+                                                                            : "no report of the same inputs";
+        EXPECT_NE(tip.find(said), std::string::npos) << c.what << ": " << tip;
     }
-    EXPECT_GT(samples.back().percent, 50u) << "three quarters of the file system are the folder";
+}
+
+// The walk a report tells of: its folders and the files its walk found,
+// those the rules left out included, and what a file action left.
+TEST(WPQ_ScanProgress, ProgressFromTheLastReportCountsWhatItsWalkFound)
+{
+    struct Case {
+        const char* what;
+        uint32_t total, processed, excluded, removed;
+        uint64_t files;
+    };
+    for (const Case& c :
+         {Case{"no rules", 120, 120, 0, 0, 120}, Case{"rules left some out", 120, 40, 80, 0, 120},
+          Case{"rules left all out", 120, 0, 120, 0, 120}, Case{"a file action took 30", 120, 120, 0, 30, 90}}) {
+        WPQ_ReportTotals totals;
+        totals.SetTotalDirs(9);
+        totals.SetTotalFiles(c.total);
+        totals.SetProcessedFiles(c.processed);
+        totals.SetExcludedFiles(c.excluded);
+        totals.DelTotalFiles(c.removed);
+        const WPQ_ScanProgress::LastWalk last = WPQ_ScanProgress::WalkOf(totals);
+        EXPECT_EQ(last.dirs, 9u) << c.what;
+        EXPECT_EQ(last.files, c.files) << c.what;
+    }
 }
 
 // The file systems a walk enters: the input's, one mounted below it unless
-// the walk stays on the input's own or leaves that folder out.
+// the walk stays on the input's own; none when it leaves a folder out (that
+// folder would be part of their counts).
 TEST(WPQ_ScanProgress, PlansTheFileSystemsTheWalkEnters)
 {
     std::string dir = WPQ_TestScratchDir();
@@ -148,7 +264,7 @@ TEST(WPQ_ScanProgress, PlansTheFileSystemsTheWalkEnters)
         uint32_t devices;
     };
     for (const Case& c : {Case{"both", 0, nullptr, 2}, Case{"stays on its own", 1, nullptr, 1},
-                          Case{"mount point excluded", 0, "inner", 1}}) {
+                          Case{"mount point excluded", 0, "inner", 0}}) {
         exclusions.Clear();
         if (c.excluded) exclusions.AddDir((dir + "/outer/" + c.excluded).c_str());
         WPQ_ScanProgress progress;
@@ -161,7 +277,7 @@ TEST(WPQ_ScanProgress, PlansTheFileSystemsTheWalkEnters)
         progress.Plan(walk);
         EXPECT_EQ(progress.GetDeviceCount(), c.devices) << c.what;
         uint32_t percent = 7;
-        EXPECT_TRUE(progress.Get(&percent)) << c.what;
+        EXPECT_EQ(progress.Get(0, &percent), c.devices ? 1 : 0) << c.what;
         EXPECT_EQ(percent, 0u) << c.what;
     }
 }
@@ -184,7 +300,7 @@ TEST(WPQ_ScanProgress, NoFigureWithoutAFileSystemToMeasure)
         walk.network = &c.network;
         progress.Plan(walk);
         uint32_t percent = 7;
-        EXPECT_FALSE(progress.Get(&percent)) << c.what;
+        EXPECT_FALSE(progress.Get(0, &percent)) << c.what;
         EXPECT_EQ(percent, 0u) << c.what;
     }
 }

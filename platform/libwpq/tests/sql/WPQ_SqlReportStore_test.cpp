@@ -99,6 +99,44 @@ TEST_P(SqlReportStore, DuplicateIsFoundAndDeleteRemovesEverything)
     EXPECT_TRUE(db->DeleteReport(id)) << "deleting a report that is gone succeeds";
 }
 
+// The last report of the same inputs: the newest run of that host and input
+// signature, not a newer one of another host or other inputs, with the
+// folders and the files its walk found (those its rules left out too).
+TEST_P(SqlReportStore, ProgressFromTheLastReportFindsTheNewestOfTheSameInputs)
+{
+    WPQ_SqlReportStore store(db.get());
+    struct Stored {
+        const char* host;
+        const char* inputs;
+        uint64_t absTime;
+        uint32_t dirs, processed, excluded;
+    };
+    const Stored stored[] = {{"alpha", "sig-1", 1000, 5, 50, 0},
+                             {"alpha", "sig-1", 3000, 7, 40, 30},
+                             {"alpha", "sig-1", 2000, 6, 60, 0},
+                             {"beta", "sig-1", 9000, 1, 1, 0},
+                             {"alpha", "sig-2", 9000, 2, 2, 0}};
+    for (const Stored& r : stored) {
+        ZRK_ClsReport report;
+        report.SetHostName(r.host);
+        report.SetInputSignature(r.inputs);
+        report.SetAbsTime(r.absTime);
+        report.SetTotalDirs(r.dirs);
+        report.SetTotalFiles(r.processed + r.excluded);
+        report.SetProcessedFiles(r.processed);
+        report.SetExcludedFiles(r.excluded);
+        uint32_t id = 0;
+        ASSERT_TRUE(store.SaveReport(&report, 0, 0xFFFFFFFF, &id)) << db->GetLastError();
+    }
+    WPQ_ReportTotals found;
+    ASSERT_TRUE(store.FindLastReport("alpha", "sig-1", &found)) << db->GetLastError();
+    EXPECT_EQ(found.GetTotalDirs(), 7u);
+    EXPECT_EQ(found.GetProcessedFiles(), 40u);
+    EXPECT_EQ(found.GetExcludedFiles(), 30u);
+    EXPECT_FALSE(store.FindLastReport("gamma", "sig-1", &found));
+    EXPECT_FALSE(store.FindLastReport("alpha", "sig-3", &found));
+}
+
 TEST_P(SqlReportStore, DeleteReportsMatchesHostLabelAndTitleWithWildcards)
 {
     WPQ_SqlReportStore store(db.get());

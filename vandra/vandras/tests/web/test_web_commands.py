@@ -241,14 +241,19 @@ class ProgressOfARun(webtest.WebTestCase):
         # Files and bar come from one XML reply, read together: the files
         # the walk has found (the server takes them in every 100 ms) and the
         # share of the file system's inodes it has seen (folders too).
+        # The bar's title says what its figure is measured against: the
+        # file system the input is the root of.
         read = ("return [document.getElementById('cs_status').textContent, "
                 "document.getElementById('cs_files').textContent, "
-                "document.getElementById('cs_progress').getAttribute('value')]")
+                "document.getElementById('cs_progress').getAttribute('value'), "
+                "document.getElementById('cs_progress').getAttribute('title')]")
         while True:
-            status, files, value = self.driver.execute_script(read)
+            status, files, value, title = self.driver.execute_script(read)
             if status == 'Completed':
                 break
             if value not in (None, '') and status == 'Running':
+                self.assertTrue(title.startswith('Measured against the file system the input is the root of: '),
+                                title)
                 value, files = int(value), int(files or 0)
                 self.assertLessEqual(value, (files + 66) * 100 // self.inodes + 8, 'files %d' % files)
                 self.assertGreaterEqual(value, files * 100 // self.inodes - 2, 'files %d' % files)
