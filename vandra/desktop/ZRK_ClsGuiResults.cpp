@@ -86,7 +86,7 @@ void ZRK_ClsGui::SyncFromResultsPane()
 
 void ZRK_ClsGui::ShowUpAvailable(bool available)
 {
-    // Both before the menu and the tool bar are made (the first pane comes first).
+    // The first pane is made before the menu and the tool bar: either may be missing then.
     if (m_upButton) m_upButton->defaultAction()->setEnabled(available);
     if (m_upAction) m_upAction->setEnabled(available);
 }
