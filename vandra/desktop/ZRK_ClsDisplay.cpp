@@ -1,9 +1,7 @@
 #include "ZRK_ClsDisplay.h"
 
-#include "ZRK_Format.h"
 #include "ZRK_Report.h"
 #include "analysis/ZRK_ClsClassifier.h"
-#include "base/WPQ_Style.h"
 #include "engine/ZRK_ClsManager.h"
 #include "report/ZRK_ClsResultsClass.h"
 #include "report/ZRK_ClsResultsGroup.h"
@@ -11,15 +9,11 @@
 #include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 
-#include "reports/ZRK_ClsReportSummary.h"
-
 #include <QItemSelectionModel>
 
 #include <cstddef>
 #include <cstring>
 #include <new>
-#include <set>
-#include <string>
 #include <type_traits>
 
 static_assert(std::is_standard_layout_v<tagZRK_CLS_CATEGORY>, "a row begins with its record");
@@ -45,8 +39,8 @@ void ZRK_ClsDisplay::FreeList()
 int ZRK_ClsDisplay::Reset()
 {
     FreeList();
-    m_table = ZRK_NameHashTable<tagZRK_CLS_CATEGORY*>(); // the table has no removal: assigning empties it
-    m_count = 0;
+    m_table.clear();
+    m_rows.clear();
     m_total = 0;
     m_pool.Reset();
     return 1;
@@ -59,7 +53,7 @@ int ZRK_ClsDisplay::ClearAll()
     return 1;
 }
 
-int ZRK_ClsDisplay::AddCategory(const char* name, uint32_t type, uint32_t files, uint64_t space)
+int ZRK_ClsDisplay::AddCategory(ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls, uint32_t files, uint64_t space)
 {
     auto report = ZRK_GetReportFunction(__FILE__, __LINE__);
     void* block = m_pool.AllocBuffer(uint32_t(sizeof(Row)));
@@ -67,6 +61,8 @@ int ZRK_ClsDisplay::AddCategory(const char* name, uint32_t type, uint32_t files,
         report(ZRK_LEVEL_ERROR, "ZRK_ClsDisplay::AddCategory: cannot alloc category buffer");
         return 0;
     }
+    const char* name = group ? group->GetGroupName() : (cls ? cls->GetClassName() : nullptr);
+    if (!name) name = "";
     const size_t length = strlen(name);
     auto* text = reinterpret_cast<char*>(m_pool.AllocBuffer(uint32_t(length + 1)));
     if (!text) {
@@ -74,25 +70,26 @@ int ZRK_ClsDisplay::AddCategory(const char* name, uint32_t type, uint32_t files,
         return 0;
     }
     memcpy(text, name, length + 1);
-    Row* row = new (block) Row{tagZRK_CLS_CATEGORY{text, nullptr, files, space, 0}, type};
-    if (!m_table.AddItem(&row->category, text)) return 0;
-    ++m_count;
+    Row* row = new (block) Row{tagZRK_CLS_CATEGORY{text, nullptr, files, space, 0}, group, cls};
+    const void* key = group ? static_cast<const void*>(group) : static_cast<const void*>(cls);
+    m_table.emplace(key, row);
+    m_rows.push_back(row);
     return 1;
 }
 
-int ZRK_ClsDisplay::Collect(const void* node, const char* name, uint32_t type, uint32_t files, uint64_t space)
+int ZRK_ClsDisplay::Collect(ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls, uint32_t files, uint64_t space)
 {
+    const void* node = group ? static_cast<const void*>(group) : static_cast<const void*>(cls);
     if (m_live) {
         files = 0;
         space = 0;
         m_live->GetLiveCount(node, &files, &space);
     }
-    if (!name) name = "";
-    tagZRK_CLS_CATEGORY* known = nullptr;
-    if (m_table.GetItem(name, &known)) {
-        known->files = files;
-        known->space = space;
-    } else if (!AddCategory(name, type, files, space)) {
+    const auto known = m_table.find(node);
+    if (known != m_table.end()) {
+        known->second->category.files = files;
+        known->second->category.space = space;
+    } else if (!AddCategory(group, cls, files, space)) {
         return 0;
     }
     m_total += space;
@@ -103,11 +100,11 @@ int ZRK_ClsDisplay::CollectLevel(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_Lis
 {
     for (auto* it = groups->GetHead(); it; it = it->GetNext()) {
         ZRK_ClsResultsGroup* g = it->GetValue();
-        if (!Collect(g, g->GetGroupName(), kGroupItem, g->GetFileCount(), g->GetTotalSize())) return 0;
+        if (!Collect(g, nullptr, g->GetFileCount(), g->GetTotalSize())) return 0;
     }
     for (auto* it = classes->GetHead(); it; it = it->GetNext()) {
         ZRK_ClsResultsClass* c = it->GetValue();
-        if (!Collect(c, c->GetClassName(), kClassItem, c->GetFileCount(), c->GetTotalSize())) return 0;
+        if (!Collect(nullptr, c, c->GetFileCount(), c->GetTotalSize())) return 0;
     }
     return 1;
 }
@@ -124,17 +121,18 @@ int ZRK_ClsDisplay::CollectData(ZRK_ClsResultsModule* module, ZRK_ClsResultsGrou
 
 int ZRK_ClsDisplay::BuildList()
 {
-    if (m_listSize == m_count) return 1;
+    if (m_listSize == m_rows.size()) return 1;
     FreeList();
-    if (m_count == 0) return 1;
-    m_list = new (std::nothrow) tagZRK_CLS_CATEGORY*[m_count];
+    if (m_rows.empty()) return 1;
+    m_list = new (std::nothrow) tagZRK_CLS_CATEGORY*[m_rows.size()];
     if (!m_list) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR,
                                                   "ZRK_ClsDisplay::UpdateView: cannot alloc categories display list");
         return 0;
     }
-    if (!ZRK_CollectCategories(&m_table, m_list, m_count)) return 0;
-    m_listSize = m_count;
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_list[i] = &m_rows[i]->category;
+    m_listSize = uint32_t(m_rows.size());
     return 1;
 }
 
@@ -168,28 +166,31 @@ int ZRK_ClsDisplay::UpdateView(ZRK_ClsView* tree, ZRK_ClsResultsModule* module, 
 
 void ZRK_ClsDisplay::Draw(ZRK_ClsView* tree)
 {
+    WPQ_ClsLevelModel* model = tree->GetModel();
     const uint32_t shown = m_listSize < kRowLimit ? m_listSize : kRowLimit;
     std::vector<WPQ_ClsLevelModel::Row> rows;
     rows.reserve(shown);
     for (uint32_t i = 0; i < shown; ++i) {
         const Row* row = RowOf(m_list[i]);
-        rows.push_back({int(row->type), nullptr, row->category.name ? row->category.name : "", row->category.files,
-                        row->category.space});
+        rows.push_back(row->group ? WPQ_ClsLevelModel::Row::Of(row->group, row->category.files, row->category.space)
+                                  : WPQ_ClsLevelModel::Row::Of(row->cls, row->category.files, row->category.space));
     }
-    // Rows that move take their selection along: marked by name, put back
-    // once every row is in place.
-    std::set<std::string> selected;
+    // Rows that move take their selection along: marked by their group or
+    // class, put back once every row is in place.
+    struct Mark {
+        ZRK_ClsResultsGroup* group;
+        ZRK_ClsResultsClass* cls;
+        int Find(const WPQ_ClsLevelModel* m) const { return group ? m->RowOf(group) : m->RowOf(cls); }
+    };
+    std::vector<Mark> selected;
     for (int row : tree->SelectedRows())
-        selected.insert(tree->RowName(row));
-    const QModelIndex current = tree->currentIndex();
-    const std::string currentName = current.isValid() ? tree->RowName(current.row()) : std::string();
-    if (tree->GetModel()->UpdateRows(std::move(rows), m_total)) return;
-    int currentRow = -1;
-    for (int row = 0; row < tree->RowCount(); ++row) {
-        const std::string name = tree->RowName(row);
-        if (selected.count(name)) tree->SelectRow(row, true);
-        if (current.isValid() && name == currentName) currentRow = row;
-    }
-    if (currentRow >= 0)
-        tree->selectionModel()->setCurrentIndex(tree->GetModel()->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+        selected.push_back({model->GroupAt(row), model->ClassAt(row)});
+    const QModelIndex index = tree->currentIndex();
+    const Mark current = {index.isValid() ? model->GroupAt(index.row()) : nullptr,
+                          index.isValid() ? model->ClassAt(index.row()) : nullptr};
+    if (model->UpdateRows(std::move(rows), m_total)) return;
+    for (const Mark& mark : selected)
+        if (const int row = mark.Find(model); row >= 0) tree->SelectRow(row, true);
+    if (const int row = current.Find(model); row >= 0)
+        tree->selectionModel()->setCurrentIndex(model->index(row, 0), QItemSelectionModel::NoUpdate);
 }

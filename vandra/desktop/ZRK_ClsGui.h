@@ -27,12 +27,20 @@
 // files, the categories of a level, file filters), reports, charts and file
 // actions are libvdrg's results pane, which the window holds; its menus
 // (ZRK_ClsGuiViews.cpp) and shortcuts call into it.
+//
+// Deviation from the design: the run-state label of the status bar ("Idle",
+// "Running ...", "Completed With Errors") is as wide as its longest text in
+// the label's own font, with the errors button beside it, not a fixed 208
+// pixels: at the window's first width of 860 the message beside it then
+// shows whole, and at a larger font or scale the label's own texts are not
+// cut.
 #include "ZRK_DataQueue.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "config/ZRK_CrashLog.h"
 #include "engine/WPQ_LastReports.h"
 #include "engine/ZRK_ClsManager.h"
+#include "results/WPQ_ResultsLevel.h"
 #include "rules/ZRK_SearchRuleList.h"
 #include "widgets/ZRK_PixmapFactory.h"
 #include "window/WPQ_MainWindow.h"
@@ -191,9 +199,13 @@ class ZRK_ClsGui : public WPQ_MainWindow
     int CreateResultsPane(int fill);
     // The pane's level and filter into the window's state and status bar.
     void SyncFromResultsPane();
-    // 1 when a results action may go on: no run (or the user stops it) and
-    // results shown.
+    // 1 when a results action may go on: no run, or the user stops it. (The
+    // pane's action then says what it lacks when no results are shown: "No
+    // data to search.", "Select one or more ...".)
     int ConfirmResults();
+    // "Go Up" of the menu and of the tool bar, both: enabled while the
+    // results level shown has one above it.
+    void ShowUpAvailable(bool available);
 
     // ---- the wizard (ZRK_ClsGuiWizard.cpp) ----------------------------------
     // Gives profile the preset's report title and rules (its rule list is
@@ -233,10 +245,11 @@ class ZRK_ClsGui : public WPQ_MainWindow
     QToolButton* GetPauseButton() const { return m_pauseButton; }
     QToolButton* GetStopButton() const { return m_stopButton; }
     QToolButton* GetUpButton() const { return m_upButton; }
+    QAction* GetUpAction() const { return m_upAction; }
     uint32_t GetSelectedProfileId() const { return m_selectedCommandId; }
     const char* GetSelectedProfileName() const { return m_selectedCommandName; }
     int IsConfigurationLoaded() const { return m_configLoaded; }
-    ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_currentGroup; }
+    ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_level.Group(); }
 
   public slots:
     void Exit();
@@ -286,8 +299,8 @@ class ZRK_ClsGui : public WPQ_MainWindow
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Swallows double clicks and context menus in the results pane's trees
-    // while they show no report, and sizes the trees' columns after the
-    // pane's own resize (ZRK_ClsGuiResults.cpp).
+    // while they show a run, and sizes the trees' columns after the pane's
+    // own resize (ZRK_ClsGuiResults.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -367,7 +380,6 @@ class ZRK_ClsGui : public WPQ_MainWindow
     ZRK_FilterView* m_filterView = nullptr;
 
     ZRK_SearchRuleList m_fileFilter;
-    int m_filterActive = 0;
     uint32_t m_categoryMode = 0;
     ZRK_ClsClassifier m_classifier;
     // What the engine threads count for the live classifier, with the
@@ -381,9 +393,9 @@ class ZRK_ClsGui : public WPQ_MainWindow
     WPQ_LastReports m_lastReports;
     ZRK_ClsManager m_manager;
     ZRK_ClsResultsModule* m_currentModule = nullptr;
-    ZRK_ClsResultsGroup* m_currentGroup = nullptr;
-    ZRK_ClsResultsClass* m_currentClass = nullptr;
-    uint32_t m_viewMode = 0;
+    // The level shown: the live display's during a run (the window opens the
+    // one group of a run by extension or owner), the pane's after it.
+    WPQ_ResultsLevel m_level;
     ZRK_DataQueue<tagZRK_SCAN_TASK_EVENT*> m_eventQueue{4096};
     ZRK_CrashLog m_crashLog;
     std::unique_ptr<ZRK_ClsCommand> m_networkCommand;

@@ -278,8 +278,8 @@ void ZRK_ClsGui::ViewProcessErrors()
 
 void ZRK_ClsGui::RedrawLiveDisplays()
 {
-    m_clsDisplay.UpdateView(m_resultsView, m_manager.GetClsReport()->GetResultsModule(), m_currentGroup,
-                            m_currentClass);
+    m_clsDisplay.UpdateView(m_resultsView, m_manager.GetClsReport()->GetResultsModule(), m_level.Group(),
+                            m_level.Class());
     m_filterDisplay.UpdateView(m_filterView, m_classifier.GetCatHash(), m_classifier.GetCatCount(),
                                m_classifier.GetTotalSpace(), m_categoryMode);
 }
@@ -320,9 +320,9 @@ int ZRK_ClsGui::FinishClassification(int reason, int ask)
     m_statusIcon->SetStatus(end.icon);
     m_statusText->setText(end.text);
     m_currentModule = m_manager.GetClsReport()->GetResultsModule();
-    m_currentGroup = nullptr;
+    m_level.Reset();
     if (m_currentModule->GetGroupList()->Count() == 1)
-        m_currentGroup = m_currentModule->GetGroupList()->GetHead()->GetValue();
+        m_level.EnterGroup(m_currentModule->GetGroupList()->GetHead()->GetValue());
     // The trees show the finished report's categories of the current level
     // until the results pane takes the report over (below), then the
     // displays forget the run.
@@ -392,7 +392,7 @@ int ZRK_ClsGui::ResetCategories()
     m_filterView->clear();
     ShowCategoriesBusy(0);
     WPQ_DialogKit::ShowProgress(m_categoriesProgress, 1, 0);
-    m_filterActive = 0;
+    m_level.SetFilter(0);
     m_clearFilterButton->setEnabled(false);
     return 1;
 }
@@ -404,10 +404,7 @@ int ZRK_ClsGui::ClearResults()
     m_classifier.StopProcess();
     m_classifier.ClearAll();
     m_manager.ClearAll();
-    m_currentGroup = nullptr;
-    m_currentClass = nullptr;
-    m_viewMode = 0;
-    m_upButton->defaultAction()->setEnabled(false);
+    m_level.Reset();
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();
     ResetCategories();

@@ -101,11 +101,8 @@ int ZRK_ClsGui::ClearForLoad()
     m_clsDisplay.Reset();
     m_filterDisplay.Reset();
     m_currentModule = nullptr;
-    m_currentGroup = nullptr;
-    m_currentClass = nullptr;
-    m_viewMode = 0;
+    m_level.Reset();
     m_controlPanel->GetStatusList()->clear();
-    m_upButton->defaultAction()->setEnabled(false);
     return 1;
 }
 

@@ -67,10 +67,9 @@ int ZRK_ClsGui::CreateResultsPane(int fill)
     connect(pane, &ZRK_ClsResultsPane::StatusChanged, this, [this](const QString&, const QString&) {
         if (m_resultsShown) SyncFromResultsPane();
     });
-    connect(pane, &ZRK_ClsResultsPane::UpAvailable, this, [this](bool available) {
-        m_upButton->defaultAction()->setEnabled(available);
-        if (m_upAction) m_upAction->setEnabled(available);
-    });
+    // Nothing above a pane that shows no report yet; the pane tells the rest.
+    ShowUpAvailable(false);
+    connect(pane, &ZRK_ClsResultsPane::UpAvailable, this, &ZRK_ClsGui::ShowUpAvailable);
     if (!fill) return 1;
     pane->FillDialog();
     m_resultsShown = 1;
@@ -81,16 +80,21 @@ int ZRK_ClsGui::CreateResultsPane(int fill)
 void ZRK_ClsGui::SyncFromResultsPane()
 {
     m_currentModule = m_resultsPane->GetResultsModule();
-    m_currentGroup = m_resultsPane->GetCurrentGroup();
-    m_currentClass = m_resultsPane->GetCurrentClass();
-    m_viewMode = m_resultsPane->GetViewMode();
-    m_filterActive = m_resultsPane->IsFilterActive();
+    m_level = m_resultsPane->GetLevel();
     ShowResultsStatus();
+}
+
+void ZRK_ClsGui::ShowUpAvailable(bool available)
+{
+    // The first pane is made before the menu and the tool bar: either may be missing then.
+    if (m_upButton) m_upButton->defaultAction()->setEnabled(available);
+    if (m_upAction) m_upAction->setEnabled(available);
 }
 
 int ZRK_ClsGui::ConfirmResults()
 {
-    return ConfirmStopClassification() && m_resultsShown ? 1 : 0;
+    // Without results the pane's action says so itself.
+    return ConfirmStopClassification();
 }
 
 #define ZRK_RESULTS_ACTION(name)                                                                                       \
@@ -101,7 +105,6 @@ int ZRK_ClsGui::ConfirmResults()
 ZRK_RESULTS_ACTION(SaveReport)
 ZRK_RESULTS_ACTION(SearchFiles)
 ZRK_RESULTS_ACTION(AnalyzeFiles)
-ZRK_RESULTS_ACTION(GoUp)
 ZRK_RESULTS_ACTION(LinkFiles)
 ZRK_RESULTS_ACTION(MoveAndLinkFiles)
 ZRK_RESULTS_ACTION(CopyFiles)
@@ -112,11 +115,19 @@ ZRK_RESULTS_ACTION(MoveFilesGZip)
 ZRK_RESULTS_ACTION(DeleteFiles)
 #undef ZRK_RESULTS_ACTION
 
+void ZRK_ClsGui::GoUp()
+{
+    // Nothing is above a pane that shows no report.
+    if (ConfirmResults() && m_resultsShown) m_resultsPane->GoUp();
+}
+
 bool ZRK_ClsGui::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && qobject_cast<ZRK_ClsResultsPane*>(watched))
         QTimer::singleShot(0, this, [this] { AdjustColumns(); });
-    if (!m_resultsShown && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::ContextMenu))
+    // A run's live rows open nothing and offer no menu: the pane's actions
+    // would act on a report the run is still writing.
+    if (m_runActive && (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::ContextMenu))
         return true;
     return WPQ_MainWindow::eventFilter(watched, event);
 }

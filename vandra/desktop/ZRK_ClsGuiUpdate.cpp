@@ -90,28 +90,19 @@ int ZRK_ClsGui::GetLevelFigures(uint32_t* files, uint64_t* space)
     ZRK_ClsResultsModule* module = m_currentModule ? m_currentModule : m_manager.GetClsReport()->GetResultsModule();
     if (m_runActive) {
         // The tree's own counters are filled as the run ends.
-        if (!m_currentClass && !m_currentGroup) {
+        if (m_level.AtTop()) {
             *files = m_manager.GetProcessedFiles();
             *space = m_manager.GetProcessedSpace();
             return 1;
         }
         if (!m_manager.TryLockResults()) return 0;
-        m_manager.GetLiveCount(m_currentClass ? static_cast<const void*>(m_currentClass) : m_currentGroup, files,
+        m_manager.GetLiveCount(m_level.Class() ? static_cast<const void*>(m_level.Class()) : m_level.Group(), files,
                                space);
         m_manager.UnlockResults();
         return 1;
     }
-    const bool filtered = m_filterActive != 0;
-    if (m_currentClass) {
-        *files = filtered ? m_currentClass->GetFilterFiles() : m_currentClass->GetFileCount();
-        *space = filtered ? m_currentClass->GetFilterSpace() : m_currentClass->GetTotalSize();
-    } else if (m_currentGroup) {
-        *files = filtered ? m_currentGroup->GetFilterFiles() : m_currentGroup->GetFileCount();
-        *space = filtered ? m_currentGroup->GetFilterSpace() : m_currentGroup->GetTotalSize();
-    } else {
-        *files = filtered ? module->GetFilterFiles() : module->GetTotalFiles();
-        *space = filtered ? module->GetFilterSpace() : module->GetTotalSpace();
-    }
+    *files = m_level.LevelFiles(module);
+    *space = m_level.LevelSpace(module);
     return 1;
 }
 
@@ -143,12 +134,12 @@ int ZRK_ClsGui::UpdateStatusLine()
     ZRK_ClsResultsModule* module = m_manager.GetClsReport()->GetResultsModule();
     // Plug-ins that sort by extension or by owner put everything in one
     // group: the display opens it as soon as it is there.
-    if (!m_currentGroup &&
+    if (!m_level.Group() &&
         (strcmp(module->GetModuleName(), "Extension-Based Classification Plugin") == 0 ||
          strcmp(module->GetModuleName(), "User-Based Classification Plugin") == 0) &&
         m_manager.TryLockResults()) {
         auto* first = module->GetGroupList()->GetHead();
-        if (first) m_currentGroup = first->GetValue();
+        if (first) m_level.EnterGroup(first->GetValue());
         m_manager.UnlockResults();
     }
     m_liveCategories.Collect();
@@ -170,12 +161,12 @@ int ZRK_ClsGui::ShowResultsStatus()
     if (GetLevelFigures(&files, &space)) ShowFigures(m_spaceLabel, m_filesLabel, files, space);
     std::string text;
     char path[4096] = "";
-    if (m_currentGroup) {
+    if (ZRK_ClsResultsGroup* group = m_level.Group()) {
         uint32_t length = 0;
-        m_currentGroup->BuildFullFilePath(path, sizeof path, &length);
+        group->BuildFullFilePath(path, sizeof path, &length);
         text = path;
-        if (m_currentClass)
-            text += std::string("/") + (m_currentClass->GetClassName() ? m_currentClass->GetClassName() : "");
+        if (const ZRK_ClsResultsClass* cls = m_level.Class())
+            text += std::string("/") + (cls->GetClassName() ? cls->GetClassName() : "");
     } else {
         ZRK_ClsResultsModule* module = m_currentModule ? m_currentModule : m_manager.GetClsReport()->GetResultsModule();
         text = module->GetModuleName();

@@ -269,9 +269,8 @@ int ZRK_ClsGui::InitStatusBar()
     bar->addWidget(m_statusIcon);
     m_statusText = StatusLabel(bar, "Idle");
     m_statusText->setObjectName("statusText");
-    // Room for the longest state and the errors button beside it, less than
-    // the design's 208 pixels: at the window's 860 the message beside it is
-    // whole then.
+    // Room for the longest state and the errors button beside it (not the
+    // design's 208 pixels: the window's header says why).
     m_statusText->setFixedWidth(m_statusText->fontMetrics().horizontalAdvance("Completed With Errors") +
                                 m_statusText->indent() + 2 * 4 + 17);
     auto* inside = new QHBoxLayout(m_statusText);

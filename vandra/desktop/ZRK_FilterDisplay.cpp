@@ -140,8 +140,7 @@ void ZRK_FilterDisplay::Draw(QTreeWidget* tree, uint64_t total, uint32_t mode)
         ZRK_FormatSize(s.space, size, sizeof size);
         item->setText(2, QString::number(s.files));
         item->setText(3, QString::fromUtf8(size));
-        const double percent = s.space && total ? double(s.space) * 100.0 / double(total) : 0;
-        item->setData(4, Qt::DecorationRole, WPQ_PercentBar(percent, 120, tree));
+        item->setData(4, Qt::DecorationRole, WPQ_PercentBar(WPQ_Share(s.space, total), 120, tree));
         drawn.insert(s.category);
     }
     for (uint32_t i = 0; i < m_shownCount; ++i) {

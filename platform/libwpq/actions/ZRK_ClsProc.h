@@ -87,7 +87,8 @@ class ZRK_ClsProc : public WPQ_ProcManager, public ZRK_ThreadObj
     // The progress line of the last UpdateStatusString (the worker's or a
     // poller's) until the run ends, then its final text (WPQ_RunState).
     const char* GetStatusString() override { return m_run.GetText(); }
-    // The text must fit the 260-byte buffer whole; a longer one is refused (0).
+    // The final text of the 260-byte status line: a longer text is cut to
+    // 259 bytes (a status line, never a path that is used). 1.
     int SetStatusString(const char* text)
     {
         m_run.SetFinalText(text);

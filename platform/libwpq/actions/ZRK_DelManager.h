@@ -29,7 +29,8 @@ class ZRK_DelManager : public WPQ_FileOpManager
     int IsProgressReported() override { return 0; }
     void SetProgress(uint32_t progress) { m_progress.store(progress); }
     void SetProcessStatus(uint32_t status) { m_run.status.store(status); }
-    // The whole text must fit the 260-byte buffer; a longer one is refused (0).
+    // The final text of the 260-byte status line: a longer text is cut to
+    // 259 bytes (a status line, never a path that is used). 1.
     int SetStatusString(const char* text)
     {
         m_run.SetFinalText(text);

@@ -6,6 +6,11 @@
 #include <QPainter>
 #include <QWidget>
 
+double WPQ_Share(uint64_t part, uint64_t whole)
+{
+    return part && whole ? double(part) * 100.0 / double(whole) : 0.0;
+}
+
 QPixmap WPQ_PercentBar(double percent, int width, const QWidget* widget)
 {
     const qreal ratio = widget ? widget->devicePixelRatioF() : 1.0;

@@ -4,6 +4,12 @@
 // (sharp at the device pixel ratio of widget). GUI thread only.
 #include <QPixmap>
 
+#include <cstdint>
+
 class QWidget;
 
 QPixmap WPQ_PercentBar(double percent, int width, const QWidget* widget);
+
+// The share of part in whole in per cent, as every bar draws it and every
+// export of the rows writes it; 0 when either is 0. Any thread.
+double WPQ_Share(uint64_t part, uint64_t whole);

@@ -52,7 +52,7 @@ int RowNamed(ZRK_ClsView* tree, const std::string& name)
 
 TEST(VandragDisplays, ResultsShowTheFirstFortyAndKeepTheirRows)
 {
-    ZRK_ClsView tree(nullptr, nullptr, nullptr);
+    ZRK_ClsView tree(nullptr, nullptr);
     tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
     ZRK_ClsResultsModule module;
     std::vector<ZRK_ClsResultsGroup*> groups;
@@ -68,7 +68,7 @@ TEST(VandragDisplays, ResultsShowTheFirstFortyAndKeepTheirRows)
     ASSERT_EQ(tree.RowCount(), 40);
     EXPECT_EQ(tree.RowName(0), "g40") << "the largest first";
     EXPECT_EQ(RowNamed(&tree, "g0"), -1) << "the smallest has no row";
-    EXPECT_EQ(tree.RowType(0), int(ZRK_ClsDisplay::kGroupItem));
+    EXPECT_EQ(tree.RowKind(0), WPQ_ClsRowKind::Group);
     ASSERT_GE(RowNamed(&tree, "g5"), 0);
     tree.SelectRow(RowNamed(&tree, "g5"));
     // g0 grows past all others: it comes in first, g1 is pushed out; g5
@@ -93,10 +93,56 @@ TEST(VandragDisplays, ResultsShowTheFirstFortyAndKeepTheirRows)
     cls->SetTotalSize(10);
     ASSERT_EQ(display.UpdateView(&tree, &module, groups[3], nullptr), 1);
     ASSERT_EQ(tree.RowCount(), 2);
-    EXPECT_EQ(tree.RowType(0), int(ZRK_ClsDisplay::kGroupItem));
-    EXPECT_EQ(tree.RowType(1), int(ZRK_ClsDisplay::kClassItem));
+    EXPECT_EQ(tree.RowKind(0), WPQ_ClsRowKind::Group);
+    EXPECT_EQ(tree.RowKind(1), WPQ_ClsRowKind::Class);
     ASSERT_EQ(display.UpdateView(&tree, &module, groups[3], cls), 1);
     EXPECT_EQ(tree.RowCount(), 0);
+}
+
+// A group and a class of one name at one level ("Notes" in "Papers") are
+// two rows, each with its own figures and share of both; a redraw that
+// moves them keeps the selection with the class alone.
+TEST(VandragDisplays, SameNameGroupAndClassAreTwoRowsWithTheirOwnFigures)
+{
+    ZRK_ClsView tree(nullptr, nullptr);
+    tree.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ZRK_ClsResultsModule module;
+    ZRK_ClsResultsGroup* papers = nullptr;
+    ZRK_ClsResultsGroup* group = nullptr;
+    ZRK_ClsResultsClass* cls = nullptr;
+    ASSERT_TRUE(module.AddGroup("Papers", &papers));
+    ASSERT_TRUE(papers->AddGroup("Notes", &group));
+    ASSERT_TRUE(papers->AddClass("Notes", &cls));
+    group->SetFileCount(1);
+    group->SetTotalSize(100);
+    cls->SetFileCount(2);
+    cls->SetTotalSize(300);
+    ZRK_ClsDisplay display(nullptr, nullptr, 0);
+    ASSERT_EQ(display.UpdateView(&tree, &module, papers, nullptr), 1);
+    const WPQ_ClsLevelModel* model = tree.GetModel();
+    ASSERT_EQ(tree.RowCount(), 2);
+    EXPECT_EQ(display.GetTotalSpace(), 400u);
+    ASSERT_EQ(model->RowOf(cls), 0) << "the larger first";
+    ASSERT_EQ(model->RowOf(group), 1);
+    EXPECT_EQ(model->Kind(0), WPQ_ClsRowKind::Class);
+    EXPECT_EQ(model->Kind(1), WPQ_ClsRowKind::Group);
+    EXPECT_EQ(model->RowName(0), "Notes");
+    EXPECT_EQ(model->RowName(1), "Notes");
+    EXPECT_EQ(model->FilesAt(0), 2u);
+    EXPECT_EQ(model->FilesAt(1), 1u);
+    EXPECT_DOUBLE_EQ(model->ShareAt(0), 75.0);
+    EXPECT_DOUBLE_EQ(model->ShareAt(1), 25.0);
+    tree.SelectRow(model->RowOf(cls));
+    // The group grows past the class: the rows change places.
+    group->SetFileCount(5);
+    group->SetTotalSize(1000);
+    ASSERT_EQ(display.UpdateView(&tree, &module, papers, nullptr), 1);
+    ASSERT_EQ(model->RowOf(group), 0);
+    ASSERT_EQ(model->RowOf(cls), 1);
+    EXPECT_EQ(model->FilesAt(0), 5u);
+    EXPECT_EQ(display.GetTotalSpace(), 1300u);
+    EXPECT_EQ(tree.SelectedRows(), std::vector<int>{1}) << "the class's row alone";
+    EXPECT_EQ(tree.CurrentRow(), 1);
 }
 
 TEST(VandragDisplays, CategoriesShowTheFirstTwentyAndLoseTheMarksOfOthers)

@@ -193,7 +193,7 @@ TEST(VandragKeysConcurrency, EnterOpensTheCurrentGroupOfTheResults)
     ASSERT_TRUE(dsktest::WaitForRunDone(window.get()));
     ZRK_ClsView* tree = dsktest::ResultsPane(window.get())->GetClsView();
     ASSERT_GT(tree->RowCount(), 0);
-    ASSERT_EQ(tree->RowType(0), 1000) << "a group";
+    ASSERT_EQ(tree->RowKind(0), WPQ_ClsRowKind::Group);
     const QString name = QString::fromStdString(tree->RowName(0));
     tree->SelectRow(0);
     tree->setFocus();

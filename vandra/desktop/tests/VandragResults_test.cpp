@@ -61,11 +61,7 @@ void RunOver(ZRK_ClsGui* window, const std::string& tree)
     ASSERT_TRUE(guitest::WaitFor([&] { return window->GetClsUserConfig()->GetTotalTasks() == runs + 1; }, 60000));
 }
 
-void ToTop(ZRK_ClsResultsPane* pane)
-{
-    while (pane->GetCurrentGroup() || pane->GetCurrentClass())
-        pane->GoUp();
-}
+using resultstest::ToTop;
 
 // The window's "Files:" label for a count.
 QString FilesText(uint64_t files)
@@ -455,12 +451,16 @@ TEST(VandragResultsConcurrency, ResultsTreeMenuOpensAndCopies)
     // A class row: "Open Category" and the copy of the class's totals.
     pane->GoUp();
     ASSERT_GE(view->RowCount(), 1);
-    ASSERT_EQ(view->RowType(0), 1001);
+    ASSERT_EQ(view->RowKind(0), WPQ_ClsRowKind::Class);
     view->SelectRow(0);
-    auto* cls = static_cast<ZRK_ClsResultsClass*>(view->GetModel()->index(0, 0).data(Qt::UserRole).value<void*>());
+    const ZRK_ClsResultsClass* cls = view->GetModel()->ClassAt(0);
     EXPECT_EQ(ChooseFromTreeMenu(pane, "Copy To Clipboard"), QStringList({"Open Category", "-"}) + common);
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith(
         QString("%1\t%2\t%3\t").arg(cls->GetClassName()).arg(cls->GetFileCount()).arg(cls->GetTotalSize())));
+
+    // No row selected: the menu without a row's own entries.
+    view->clearSelection();
+    EXPECT_EQ(ChooseFromTreeMenu(pane, ""), common);
 }
 
 // The window's results tree after a run by owners: its header, the report's
@@ -543,4 +543,106 @@ TEST(VandragResultsConcurrency, ResultsTreeOfTheWindowAndTheProfilesFileSettings
     window->DeleteFiles();
     EXPECT_TRUE(copyShown && deleteShown);
     EXPECT_TRUE(fs::exists(tree + "/docs/a.txt")) << "both were cancelled";
+}
+
+// "Go Up" of the menu and of the tool bar follow the results level, both:
+// enabled inside a group, off at the top, through a load that finds no
+// report and through a new run until its results are shown; the menu's
+// entry never asks to stop the run.
+TEST(VandragResultsConcurrency, GoUpFollowsTheLevelThroughALoadAndARun)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
+    RunOver(window.get(), tree);
+    auto up = [&] { return std::make_pair(window->GetUpAction()->isEnabled(), window->GetUpButton()->isEnabled()); };
+    auto both = [](bool on) { return std::make_pair(on, on); };
+    auto intoAGroup = [&] {
+        ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
+        resultstest::WaitForCategories(pane);
+        ToTop(pane);
+        EXPECT_EQ(up(), both(false)) << "nothing above the top";
+        ZRK_ClsResultsGroup* group = pane->GetClsView()->GetModel()->GroupAt(0);
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(pane->EnterGroup(group), 1);
+        EXPECT_EQ(up(), both(true)) << "inside a group";
+    };
+    intoAGroup();
+    const std::string saved = home.Path() + "/saved.qzr";
+    ASSERT_TRUE(window->GetManager()->GetClsReport()->Save(saved.c_str(), nullptr));
+
+    // A file that is no report leaves the window without results.
+    const std::string junk = home.Path() + "/junk.qzr";
+    std::ofstream(junk) << "not a report";
+    {
+        guitest::PromptRecorder ok(QMessageBox::Ok);
+        guitest::PathAnswer path(QString::fromStdString(junk));
+        window->LoadResults();
+    }
+    ASSERT_EQ(window->GetManager()->GetTotalFiles(), 0u);
+    EXPECT_EQ(up(), both(false)) << "after a load that found no report";
+    {
+        guitest::PromptRecorder ok(QMessageBox::Ok);
+        guitest::PathAnswer path(QString::fromStdString(saved));
+        window->LoadResults();
+    }
+    ASSERT_GT(window->GetManager()->GetTotalFiles(), 0u);
+    intoAGroup();
+
+    // A new run: nothing to go up to while it goes.
+    ASSERT_TRUE(dsktest::StartSlowRun(window.get(), dsktest::MakeTree("slow", 3000, 60)));
+    EXPECT_EQ(up(), both(false)) << "during the run";
+    {
+        guitest::PromptRecorder none(QMessageBox::Yes);
+        window->GetUpAction()->trigger();
+        EXPECT_TRUE(none.prompts.empty()) << none.Texts().join("|").toStdString();
+        EXPECT_EQ(window->IsRunActive(), 1) << "the run goes on";
+    }
+    guitest::PromptRecorder yes(QMessageBox::Yes);
+    window->StopProcess();
+    ASSERT_EQ(window->IsRunActive(), 0);
+    // The stopped run's results: Up as their level has it (the desktop's
+    // rule: whenever a group is shown).
+    EXPECT_EQ(up(), both(dsktest::ResultsPane(&*window)->GetCurrentGroup() != nullptr)) << "after the run";
+}
+
+// Before any results the results actions say what they lack, as after a run
+// without a selection: "No data to search.", "Select one or more ...", "No
+// data to save ..."; the results tree's menu offers its entries although no
+// row is selected.
+TEST(VandragResultsConcurrency, ResultsActionsBeforeAnyResultsSayWhatTheyLack)
+{
+    dsktest::Home home;
+    auto window = dsktest::Start({});
+    {
+        guitest::PromptRecorder prompts(QMessageBox::Ok);
+        window->SearchFiles();
+        window->AnalyzeFiles();
+        window->CopyFiles();
+        window->DeleteFiles();
+        window->CompressFiles();
+        window->SaveReport();
+        EXPECT_EQ(prompts.Texts(),
+                  QStringList({"No data to search.", "Select one or more groups, classes or files to analyze.",
+                               "Select one or more groups, classes or files to process.",
+                               "Select one or more groups, classes or files to delete.",
+                               "Select one or more groups, classes or files to compress.",
+                               "No data to save a file classification report.\n"
+                               "Classify one or more directories and try again."}));
+    }
+    // The menu of the empty tree, as the window lets a right click through.
+    QStringList shown;
+    guitest::WhenOpened([&shown](QWidget* top) {
+        auto* menu = qobject_cast<QMenu*>(top);
+        ASSERT_NE(menu, nullptr) << "a menu opened";
+        for (QAction* action : menu->actions())
+            shown << (action->isSeparator() ? QString("-") : WPQ_Mnemonics::Plain(action->text()));
+        menu->close();
+    });
+    QWidget* viewport = dsktest::ResultsPane(&*window)->GetClsView()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(viewport, &event);
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.front(), "Search ...") << "no entries of a row";
+    EXPECT_EQ(shown.back(), "Delete ...");
 }

@@ -439,7 +439,7 @@ void Warm(const std::string& reportFile)
     dialog.show();
     RunUntil([pane] { return CategoriesShown(pane); });
     ZRK_ClsView* view = pane->GetClsView();
-    while (view->RowCount() && view->RowType(0) == ZRK_ClsResultsPane::kGroupRow)
+    while (view->RowCount() && view->RowKind(0) == WPQ_ClsRowKind::Group)
         pane->OpenGroupByName(view->RowName(0).c_str());
     // The last class of a level is its smallest.
     if (view->RowCount()) pane->OpenClassByName(view->RowName(view->RowCount() - 1).c_str());

@@ -3,15 +3,13 @@
 #include "ZRK_Format.h"
 #include "base/WPQ_Style.h"
 #include "report/ZRK_ClsReport.h"
+#include "report/ZRK_ClsResultsClass.h"
+#include "report/ZRK_ClsResultsGroup.h"
+#include "widgets/WPQ_PercentBar.h"
 #include "widgets/WPQ_PercentDelegate.h"
 
 namespace
 {
-
-double Share(uint64_t space, uint64_t base)
-{
-    return space && base ? double(space) * 100.0 / double(base) : 0.0;
-}
 
 QString SizeText(uint64_t bytes)
 {
@@ -22,10 +20,28 @@ QString SizeText(uint64_t bytes)
 
 } // namespace
 
-WPQ_ClsLevelModel::WPQ_ClsLevelModel(QObject* parent, ZRK_PixmapFactory* pixmaps)
-    : QAbstractTableModel(parent), m_icons(pixmaps)
+WPQ_ClsLevelModel::Row::Row(WPQ_ClsRowKind kind, ZRK_ClsResultsGroup* group, ZRK_ClsResultsClass* cls, const char* name,
+                            uint32_t files, uint64_t space)
+    : m_kind(kind), m_group(group), m_class(cls), m_name(name ? name : ""), m_files(files), m_space(space)
 {
 }
+
+WPQ_ClsLevelModel::Row WPQ_ClsLevelModel::Row::Of(ZRK_ClsResultsGroup* group, uint32_t files, uint64_t space)
+{
+    return Row(WPQ_ClsRowKind::Group, group, nullptr, group ? group->GetGroupName() : "", files, space);
+}
+
+WPQ_ClsLevelModel::Row WPQ_ClsLevelModel::Row::Of(ZRK_ClsResultsClass* cls, uint32_t files, uint64_t space)
+{
+    return Row(WPQ_ClsRowKind::Class, nullptr, cls, cls ? cls->GetClassName() : "", files, space);
+}
+
+const void* WPQ_ClsLevelModel::Row::Object() const
+{
+    return m_group ? static_cast<const void*>(m_group) : static_cast<const void*>(m_class);
+}
+
+WPQ_ClsLevelModel::WPQ_ClsLevelModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void WPQ_ClsLevelModel::SetHeaders(const QStringList& headers)
 {
@@ -47,6 +63,7 @@ void WPQ_ClsLevelModel::SetRows(std::vector<Row> rows, uint64_t base)
     std::vector<tagWPQ_FILE_EX*>().swap(m_files);
     m_report = nullptr;
     m_class = nullptr;
+    m_filterActive = 0;
     Reset(std::move(rows), base);
     endResetModel();
 }
@@ -55,7 +72,7 @@ int WPQ_ClsLevelModel::UpdateRows(std::vector<Row> rows, uint64_t base)
 {
     bool same = m_files.empty() && rows.size() == m_rows.size();
     for (size_t i = 0; same && i < rows.size(); ++i)
-        same = rows[i].type == m_rows[i].type && rows[i].name == m_rows[i].name;
+        same = rows[i].Kind() == m_rows[i].Kind() && rows[i].Object() == m_rows[i].Object();
     if (!same) {
         SetRows(std::move(rows), base);
         return 0;
@@ -66,60 +83,115 @@ int WPQ_ClsLevelModel::UpdateRows(std::vector<Row> rows, uint64_t base)
     return 1;
 }
 
-void WPQ_ClsLevelModel::SetFiles(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, int filterActive, uint64_t space)
+void WPQ_ClsLevelModel::SetFiles(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls, int filterActive, uint64_t space,
+                                 std::vector<tagWPQ_FILE_EX*> entries, ZRK_PixmapFactory* pixmaps)
 {
-    ZRK_FilePoolEx* pool = cls ? cls->GetFilePool() : nullptr;
-    // Without a filter the rows are the pool's entries in its order, which
-    // only a removal changes: the same rows again need no new layout of
-    // half a million of them.
-    if (pool && !filterActive && !m_filterActive && cls == m_class && report == m_report && space == m_base &&
-        !m_files.empty() && m_files.size() == pool->GetFileCount())
-        return;
     beginResetModel();
     Reset({}, space);
-    m_files.clear();
+    m_files = std::move(entries);
+    m_files.shrink_to_fit();
     m_report = report;
     m_class = cls;
     m_filterActive = filterActive;
-    if (report && pool) {
-        // Read a block at a time by position: a pass over the pool's index,
-        // with no list view made for it.
-        m_files.reserve(filterActive ? 0 : pool->GetFileCount());
-        tagWPQ_FILE_EX* block[256];
-        for (uint32_t pos = 0, n; (n = pool->GetFileItems(pos, 256, block)) > 0; pos += n)
-            for (uint32_t i = 0; i < n; ++i)
-                if (block[i] && (!filterActive || block[i]->filtered)) m_files.push_back(block[i]);
-        m_files.shrink_to_fit();
-    }
+    m_icons = WPQ_RowFileIcons(pixmaps);
     endResetModel();
 }
 
-int WPQ_ClsLevelModel::RowType(int row) const
+int WPQ_ClsLevelModel::HoldsWholeClass(const ZRK_ClsReport* report, const ZRK_ClsResultsClass* cls,
+                                       uint64_t space) const
 {
-    if (row < 0) return 0;
-    if (size_t(row) < m_files.size()) return kFileRow;
-    return size_t(row) < m_rows.size() ? m_rows[size_t(row)].type : 0;
+    const ZRK_FilePoolEx* pool = cls ? cls->GetFilePool() : nullptr;
+    // Without a filter the rows are the pool's entries in its order, which
+    // only a removal changes (and a removal lowers the count).
+    return pool && !m_filterActive && cls == m_class && report == m_report && space == m_base && !m_files.empty() &&
+                   m_files.size() == pool->GetFileCount()
+               ? 1
+               : 0;
 }
 
-void* WPQ_ClsLevelModel::RowObject(int row) const
+const WPQ_ClsLevelModel::Row* WPQ_ClsLevelModel::RowAt(int row) const
 {
-    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].object : nullptr;
+    return row >= 0 && m_files.empty() && size_t(row) < m_rows.size() ? &m_rows[size_t(row)] : nullptr;
 }
 
-const tagWPQ_FILE_EX* WPQ_ClsLevelModel::FileEntry(int row) const
+WPQ_ClsRowKind WPQ_ClsLevelModel::Kind(int row) const
+{
+    if (FileAt(row)) return WPQ_ClsRowKind::File;
+    const Row* r = RowAt(row);
+    return r ? r->Kind() : WPQ_ClsRowKind::None;
+}
+
+ZRK_ClsResultsGroup* WPQ_ClsLevelModel::GroupAt(int row) const
+{
+    const Row* r = RowAt(row);
+    return r ? r->Group() : nullptr;
+}
+
+ZRK_ClsResultsClass* WPQ_ClsLevelModel::ClassAt(int row) const
+{
+    const Row* r = RowAt(row);
+    return r ? r->Class() : nullptr;
+}
+
+const tagWPQ_FILE_EX* WPQ_ClsLevelModel::FileAt(int row) const
 {
     return row >= 0 && size_t(row) < m_files.size() ? m_files[size_t(row)] : nullptr;
 }
 
+int WPQ_ClsLevelModel::RowOfObject(WPQ_ClsRowKind kind, const void* object) const
+{
+    if (!object) return -1;
+    for (size_t i = 0; m_files.empty() && i < m_rows.size(); ++i)
+        if (m_rows[i].Kind() == kind && m_rows[i].Object() == object) return int(i);
+    return -1;
+}
+
+int WPQ_ClsLevelModel::RowOf(const ZRK_ClsResultsGroup* group) const
+{
+    return RowOfObject(WPQ_ClsRowKind::Group, group);
+}
+
+int WPQ_ClsLevelModel::RowOf(const ZRK_ClsResultsClass* cls) const
+{
+    return RowOfObject(WPQ_ClsRowKind::Class, cls);
+}
+
+int WPQ_ClsLevelModel::RowOf(const tagWPQ_FILE_EX* entry) const
+{
+    for (size_t i = 0; entry && i < m_files.size(); ++i)
+        if (m_files[i] == entry) return int(i);
+    return -1;
+}
+
 std::string WPQ_ClsLevelModel::RowName(int row) const
 {
-    if (const tagWPQ_FILE_EX* e = FileEntry(row)) {
+    if (const tagWPQ_FILE_EX* e = FileAt(row)) {
         const char* dir = m_report ? m_report->GetPathHash()->GetPath(e->dirId) : nullptr;
         std::string path = dir ? dir : "";
         if (!path.empty() && path.back() != '/') path += '/';
         return path + (e->fileName ? e->fileName : "");
     }
-    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].name : std::string();
+    const Row* r = RowAt(row);
+    return r ? r->Name() : std::string();
+}
+
+uint32_t WPQ_ClsLevelModel::FilesAt(int row) const
+{
+    if (FileAt(row)) return 1;
+    const Row* r = RowAt(row);
+    return r ? r->Files() : 0;
+}
+
+uint64_t WPQ_ClsLevelModel::SpaceAt(int row) const
+{
+    if (const tagWPQ_FILE_EX* e = FileAt(row)) return e->size;
+    const Row* r = RowAt(row);
+    return r ? r->Space() : 0;
+}
+
+double WPQ_ClsLevelModel::ShareAt(int row) const
+{
+    return WPQ_Share(SpaceAt(row), m_base);
 }
 
 int WPQ_ClsLevelModel::rowCount(const QModelIndex& parent) const
@@ -141,9 +213,9 @@ QVariant WPQ_ClsLevelModel::FileData(int row, int column, int role) const
 {
     const tagWPQ_FILE_EX* e = m_files[size_t(row)];
     switch (role) {
-    case kTypeRole: return int(kFileRow);
+    case kTypeRole: return int(WPQ_ClsRowKind::File);
     case Qt::UserRole: return column == 0 ? QVariant::fromValue(static_cast<void*>(m_files[size_t(row)])) : QVariant();
-    case WPQ_PercentDelegate::kPercentRole: return column == 4 ? QVariant(Share(e->size, m_base)) : QVariant();
+    case WPQ_PercentDelegate::kPercentRole: return column == 4 ? QVariant(WPQ_Share(e->size, m_base)) : QVariant();
     case Qt::DecorationRole: return column == 0 ? QVariant(FileIcon(row)) : QVariant();
     case Qt::TextAlignmentRole: return column == 3 ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     case Qt::DisplayRole:
@@ -157,15 +229,15 @@ QVariant WPQ_ClsLevelModel::FileData(int row, int column, int role) const
 QVariant WPQ_ClsLevelModel::RowData(const Row& row, int column, int role) const
 {
     switch (role) {
-    case kTypeRole: return row.type;
-    case Qt::UserRole: return column == 0 ? QVariant::fromValue(row.object) : QVariant();
-    case WPQ_PercentDelegate::kPercentRole: return column == 4 ? QVariant(Share(row.space, m_base)) : QVariant();
+    case kTypeRole: return int(row.Kind());
+    case Qt::UserRole: return column == 0 ? QVariant::fromValue(const_cast<void*>(row.Object())) : QVariant();
+    case WPQ_PercentDelegate::kPercentRole: return column == 4 ? QVariant(WPQ_Share(row.Space(), m_base)) : QVariant();
     case Qt::DecorationRole: return column == 0 ? QVariant(WPQ_Style::Icon(":/images/folder_16px.png")) : QVariant();
     case Qt::DisplayRole:
         switch (column) {
-        case 1: return QString::fromStdString(row.name);
-        case 2: return QString::number(row.files);
-        case 3: return SizeText(row.space);
+        case 1: return QString::fromStdString(row.Name());
+        case 2: return QString::number(row.Files());
+        case 3: return SizeText(row.Space());
         default: return QVariant();
         }
     default: return QVariant();

@@ -4,10 +4,10 @@
 // icon of the extension categories, the icon of "Apply Selected Filters ...",
 // which mode a filter is built for, what Escape does in the categories tree,
 // the notice of a report without owner names, the results tree's header and
-// widths, when "Up" may be used, how a file action asks about a report of
-// another host or day, and the analysis's process dialog. Client() is
-// vandrac's results dialog, Desktop() vandrag's main window. Plain data; any
-// thread.
+// widths, the first sizes of the splitter, when "Up" may be used, how a file
+// action asks about a report of another host or day, and the analysis's
+// process dialog. Client() is vandrac's results dialog, Desktop() vandrag's
+// main window. Plain data; any thread.
 #include <cstdint>
 #include <vector>
 
@@ -46,10 +46,12 @@ struct WPQ_ResultsProgram {
     // question about a report of another host or date. 0: the client's.
     int desktopTree;
     // The results tree's name column header ("Name", "Category") and the
-    // widths of its five columns; the width of the categories bar's status
-    // label.
+    // widths of its five columns; the first sizes of the splitter of the
+    // results tree, the categories bar and the categories tree; the width of
+    // the categories bar's status label.
     const char* treeNameHeader;
     int treeWidths[5];
+    int splitterSizes[3];
     int categoriesStatusWidth;
     // 1: "Up" may be used whenever a group is open, also the only group of a
     // report that is opened at once. 0: not at that group (going up from it

@@ -70,6 +70,9 @@ ZRK_ClsResultsPane::ZRK_ClsResultsPane(QWidget* parent, QWidget* mainWindow, WPQ
     m_filterRules.SetMatchRequired(0);
     m_sortingCode = report->GetSortingMode();
     m_reportCurrentAndLocal = report->IsCurrent() && report->IsLocal() ? 1 : 0;
+    // Set here too, not only by FillDialog: a program may call the pane's
+    // actions before it shows the report (they then say there is nothing).
+    m_resultsModule = report->GetResultsModule();
     ZRK_StrnCpy(m_moduleName, report->GetResultsModule()->GetModuleName(), sizeof m_moduleName);
 
     m_mainLayout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -98,7 +101,7 @@ ZRK_ClsResultsPane::ZRK_ClsResultsPane(QWidget* parent, QWidget* mainWindow, WPQ
     CreateClsView();
     CreateFilterPane();
     CreateFilterView();
-    m_splitter->setSizes({400, 20, 180});
+    m_splitter->setSizes({m_program.splitterSizes[0], m_program.splitterSizes[1], m_program.splitterSizes[2]});
     m_mainLayout->addWidget(m_splitter, 1);
     CreateStatusBar();
 }
@@ -199,7 +202,7 @@ void ZRK_ClsResultsPane::EnableUp(bool enable)
 
 int ZRK_ClsResultsPane::CreateClsView()
 {
-    m_clsView = new ZRK_ClsView(m_splitter, this, m_pixmapFactory.get());
+    m_clsView = new ZRK_ClsView(m_splitter, this);
     m_clsView->GetModel()->SetHeaders({"", m_program.treeNameHeader, "Files", "Space", "Space (%)"});
     const int* widths = m_program.treeWidths;
     SetUpTree(m_clsView, WPQ_Style::kTreeViewSelection, std::vector<int>(widths, widths + 5));
@@ -251,10 +254,10 @@ int ZRK_ClsResultsPane::CreateStatusBar()
 
 int ZRK_ClsResultsPane::FillDialog()
 {
-    m_depth = 0;
+    m_level.Reset();
     m_resultsModule = m_report->GetResultsModule();
     HoldCategories();
-    m_resultsModule->SortGroupList(m_sortingCode, m_filterActive);
+    m_resultsModule->SortGroupList(m_sortingCode, m_level.IsFilterActive());
     ZRK_ClsResultsGroup* first = nullptr;
     const bool any = m_resultsModule->GetGroupList()->GetHeadItem(&first) && first && first->GetFileCount() > 0;
     for (const char* name : {"Save", "Charts"})
@@ -262,12 +265,11 @@ int ZRK_ClsResultsPane::FillDialog()
     // A report of one group (a run over one input) shows that group's content at once.
     if (m_resultsModule->GetGroupList()->Count() == 1 && first &&
         (first->GetGroupCount() > 0 || first->GetClassCount() > 0)) {
-        m_currentGroup = first;
-        first->SortGroupList(m_sortingCode, m_filterActive);
-        first->SortClassList(m_sortingCode, m_filterActive);
-        m_depth = 1;
+        m_level.EnterGroup(first);
+        first->SortGroupList(m_sortingCode, m_level.IsFilterActive());
+        first->SortClassList(m_sortingCode, m_level.IsFilterActive());
     }
-    EnableUp(UpAvailableAt(m_currentGroup));
+    EnableUp(UpAvailableAt(m_level.Group()));
     UpdateItemList(1);
     UpdateStatusLine();
     m_timerId = startTimer(int(kTimerMs));
@@ -294,49 +296,26 @@ void ZRK_ClsResultsPane::PollCategories()
     }
 }
 
-uint32_t ZRK_ClsResultsPane::FilesOf(const ZRK_ClsResultsGroup* group) const
-{
-    return m_filterActive ? group->GetFilterFiles() : group->GetFileCount();
-}
-
-uint64_t ZRK_ClsResultsPane::SpaceOf(const ZRK_ClsResultsGroup* group) const
-{
-    return m_filterActive ? group->GetFilterSpace() : group->GetTotalSize();
-}
-
-uint32_t ZRK_ClsResultsPane::FilesOf(const ZRK_ClsResultsClass* cls) const
-{
-    return m_filterActive ? cls->GetFilterFiles() : cls->GetFileCount();
-}
-
-uint64_t ZRK_ClsResultsPane::SpaceOf(const ZRK_ClsResultsClass* cls) const
-{
-    return m_filterActive ? cls->GetFilterSpace() : cls->GetTotalSize();
-}
-
 uint32_t ZRK_ClsResultsPane::LevelFiles() const
 {
-    if (m_currentClass) return FilesOf(m_currentClass);
-    if (m_currentGroup) return FilesOf(m_currentGroup);
-    return m_filterActive ? m_resultsModule->GetFilterFiles() : m_resultsModule->GetTotalFiles();
+    return m_level.LevelFiles(m_resultsModule);
 }
 
 uint64_t ZRK_ClsResultsPane::LevelSpace() const
 {
-    if (m_currentClass) return SpaceOf(m_currentClass);
-    if (m_currentGroup) return SpaceOf(m_currentGroup);
-    return m_filterActive ? m_resultsModule->GetFilterSpace() : m_resultsModule->GetTotalSpace();
+    return m_level.LevelSpace(m_resultsModule);
 }
 
 std::string ZRK_ClsResultsPane::LevelPath() const
 {
-    if (!m_currentGroup) return m_resultsModule->GetModuleName();
+    const ZRK_ClsResultsGroup* group = m_level.Group();
+    if (!group) return m_resultsModule->GetModuleName();
     char path[ZRK_PATH_SIZE];
-    if (!m_currentGroup->BuildFullPath(path, sizeof path, nullptr)) path[0] = '\0';
+    if (!group->BuildFullPath(path, sizeof path, nullptr)) path[0] = '\0';
     // The path of names without its leading "/".
     std::string text = path[0] == '/' ? path + 1 : path;
-    if (m_currentClass)
-        text += std::string("/") + (m_currentClass->GetClassName() ? m_currentClass->GetClassName() : "");
+    if (const ZRK_ClsResultsClass* cls = m_level.Class())
+        text += std::string("/") + (cls->GetClassName() ? cls->GetClassName() : "");
     return text;
 }
 

@@ -25,15 +25,24 @@
 //   the files per class set in the save dialog (the client's design sets
 //   none, which here would store no file of any class).
 // - The results tree is a tree view over WPQ_ClsLevelModel, not a tree
-//   widget filled by ZRK_ClsViewLoader with an item per file (690 MB for a
-//   class of 500,000 files, and more at each visit): a file row holds its
-//   entry (tagWPQ_FILE_EX*) under role 32, not its list item; a selection
-//   of files takes the list items of the class's list view, made for it.
-//   The double click comes as ItemClicked(QModelIndex) and, as the
-//   design's slot, acts on the current row.
+//   widget with an item per file (690 MB for a class of 500,000 files, and
+//   more at each visit): ZRK_ClsViewLoader gives the model the class's
+//   entries, and a file row holds its entry (tagWPQ_FILE_EX*) under role
+//   32, not its list item; a selection of files takes the list items of the
+//   class's list view, made for it. The double click comes as
+//   ItemClicked(QModelIndex) and, as the design's slot, acts on the current
+//   row.
+// - A row is opened by its object, not by its name (OpenGroup, OpenClass,
+//   ItemClicked): two rows of one name at one level open each its own.
+//   OpenGroupByName and OpenClassByName stay for callers that have a name.
+// - The view mode and the depth follow from the current group and class
+//   (WPQ_ResultsLevel), so the design's "invalid view mode" cannot happen
+//   and is not reported; a class not found changes nothing (the design
+//   drops the current class, which would leave its files shown without it).
 // - The analysis of selected groups or classes makes their files' paths on
 //   the analysis' thread (an input source of ZRK_SizeManager), not before
-//   the process dialog on the window's.
+//   the process dialog on the window's; while a filter is on it takes the
+//   files that pass it (AddClassFilePaths), not every file.
 //
 // Ownership: the configurations, the options, the report and the custom
 // rule set are borrowed and must outlive the pane; the custom rules are
@@ -59,8 +68,10 @@
 #include "ZRK_ConfigObj.h"
 #include "analysis/ZRK_ClsClassifier.h"
 #include "commands/ZRK_ClsSelect.h"
+#include "results/WPQ_ResultsLevel.h"
 #include "results/WPQ_ResultsProgram.h"
 #include "rules/ZRK_SearchRuleList.h"
+#include "widgets/WPQ_RowKind.h"
 
 #include <QWidget>
 
@@ -106,7 +117,6 @@ class ZRK_ClsResultsPane : public QWidget
     Q_OBJECT
 
   public:
-    enum : int { kGroupRow = 1000, kClassRow = 1001, kFileRow = 1002 };
     enum : uint32_t { kTimerMs = 100 };
 
     // mainWindow: the program's main window (the parent of the process,
@@ -189,7 +199,14 @@ class ZRK_ClsResultsPane : public QWidget
     // startCategories and no filter, UpdateCategories.
     int UpdateItemList(int startCategories);
     int FillGroupList(); // also FillGroupView
-    int FillFileList();  // also FillFileView; 0 without a current class
+    // The current class's files through a ZRK_ClsViewLoader on the pane's
+    // pixmap factory; 0 without a current class (the tree is then empty).
+    int FillFileList(); // also FillFileView
+    // Down into group, a group of the level shown, or into cls, a class of
+    // the current group: 1. 0 (and logged) for null.
+    int EnterGroup(ZRK_ClsResultsGroup* group);
+    int EnterClass(ZRK_ClsResultsClass* cls);
+    // The same for the group or class of that name at the level shown.
     int OpenGroupByName(const char* name);
     int OpenClassByName(const char* name);
     int ShowFileProperties(const char* path);
@@ -197,8 +214,11 @@ class ZRK_ClsResultsPane : public QWidget
     // groups); 1 when it covers at least one file.
     int InitSelection(tagZRK_CLS_SELECT* select);
     int GetSearchSelection(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<ZRK_ClsResultsClass*>* classes);
-    // Inputs of type 1 (single files) for every file of the classes (of the
-    // groups, sub-groups first).
+    // Inputs of type 1 (single files) for the files of the classes (of the
+    // groups, sub-groups first): every file, or while a filter is on the
+    // files that pass it. (The design takes every file under a filter too;
+    // here an analysis measures what the selection holds, as its file count
+    // and bytes, the file actions and the top files do.)
     int AddClassFilePaths(ZRK_List<ZRK_ClsResultsClass*>* classes, ZRK_List<uint32_t>* inputs);
     int AddGroupFilePaths(ZRK_List<ZRK_ClsResultsGroup*>* groups, ZRK_List<uint32_t>* inputs);
 
@@ -266,13 +286,15 @@ class ZRK_ClsResultsPane : public QWidget
     // then start from its settings, so that their dialogs open with its
     // copy and delete settings (the desktop's profile), not the defaults.
     void SetRunCommand(const ZRK_ClsCommand* command) { m_runCommand = command; }
-    ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_currentGroup; }
-    ZRK_ClsResultsClass* GetCurrentClass() const { return m_currentClass; }
+    // Where the results tree stands (group, class, filter), and its parts.
+    const WPQ_ResultsLevel& GetLevel() const { return m_level; }
+    ZRK_ClsResultsGroup* GetCurrentGroup() const { return m_level.Group(); }
+    ZRK_ClsResultsClass* GetCurrentClass() const { return m_level.Class(); }
     ZRK_ClsResultsModule* GetResultsModule() const { return m_resultsModule; }
-    uint32_t GetViewMode() const { return m_viewMode; }
-    uint32_t GetDepth() const { return m_depth; }
-    uint32_t GetFilterDepth() const { return m_filterDepth; }
-    int IsFilterActive() const { return m_filterActive; }
+    uint32_t GetViewMode() const { return m_level.ViewMode(); }
+    uint32_t GetDepth() const { return m_level.Depth(); }
+    uint32_t GetFilterDepth() const { return m_level.GetFilterDepth(); }
+    int IsFilterActive() const { return m_level.IsFilterActive(); }
     int GetTimerId() const { return m_timerId; }
     const char* GetModuleName() const { return m_moduleName; }
 
@@ -349,32 +371,26 @@ class ZRK_ClsResultsPane : public QWidget
     uint32_t ComboMode() const;
     // The categories bar's state: kind 0 plain, 3 filter active, 4 busy.
     void SetCategoriesState(uint32_t kind, const char* text, int busy);
-    // Columns 1 to 4 of a group, class or category row.
+    // Columns 1 to 4 of a category row.
     void SetRowTexts(QTreeWidgetItem* row, const char* name, uint32_t files, uint64_t space, uint64_t base) const;
-    // space over base in per cent; 0 when either is 0.
-    static double Share(uint64_t space, uint64_t base);
     void EnableUp(bool enable);
     // Whether "Up" may be used with group open (null: the top level), by the
     // program's rule.
     bool UpAvailableAt(const ZRK_ClsResultsGroup* group) const;
     // Files, bytes and path text of the level shown (filter counts while a
-    // filter is on).
+    // filter is on); its bytes are the 100 % of the rows' shares.
     uint32_t LevelFiles() const;
     uint64_t LevelSpace() const;
     std::string LevelPath() const;
-    // The totals of the level as the filter flag says.
-    uint32_t FilesOf(const ZRK_ClsResultsGroup* group) const;
-    uint64_t SpaceOf(const ZRK_ClsResultsGroup* group) const;
-    uint32_t FilesOf(const ZRK_ClsResultsClass* cls) const;
-    uint64_t SpaceOf(const ZRK_ClsResultsClass* cls) const;
     // The current row of the results tree when it is selected, else -1.
     int SelectedCurrent() const;
     // The selected rows of the results tree in the tree's order.
     std::vector<int> SelectedRows() const;
-    // A row's kind (kGroupRow, kClassRow, kFileRow; 0 for none), its group or
-    // class, its file's entry.
-    int RowType(int row) const;
-    void* RowObject(int row) const;
+    // A row's kind (None for no row), its group, class or file entry (null
+    // for a row of another kind).
+    WPQ_ClsRowKind RowKind(int row) const;
+    ZRK_ClsResultsGroup* GroupOf(int row) const;
+    ZRK_ClsResultsClass* ClassOf(int row) const;
     const tagWPQ_FILE_EX* FileOf(int row) const;
     // A file row's full path (directory from the path table, normalised).
     std::string FilePathOf(int row) const;
@@ -392,19 +408,21 @@ class ZRK_ClsResultsPane : public QWidget
         double percent;
     };
     std::vector<SqlRow> SelectedCategoryRows() const;
-    // The selected rows of rowType on the level shown; the share of a group
-    // or class is of the level's space, of a file of its class's space.
-    std::vector<SqlRow> SelectedLevelRows(int rowType) const;
+    // The selected rows of that kind as the tree shows them: a file row's
+    // name is its full path (normalised); the share is the row's bar, of
+    // the level's space in effect.
+    std::vector<SqlRow> SelectedLevelRows(WPQ_ClsRowKind kind) const;
     // Puts rows on the clipboard as tab-separated lines and says done (text)
     // or that nothing was copied.
     void CopyRows(const std::vector<SqlRow>& rows, const char* done);
-    // The desktop's context menu of the results tree.
-    void BuildDesktopMenu(QMenu* menu, int rowType);
+    // The desktop's context menu of the results tree: the entries of the
+    // current row's kind first (none without a selected current row).
+    void BuildDesktopMenu(QMenu* menu, WPQ_ClsRowKind kind);
     // The rows into the export's table (columns of a new table; insert the
     // statement of one row: table, name, files, bytes, share), in one
     // transaction.
     int WriteRows(WPQ_SqlTableExport* sql, const char* columns, const char* insert, const std::vector<SqlRow>& rows);
-    int ExportLevelRows(WPQ_SqlTableExport* sql, int rowType);
+    int ExportLevelRows(WPQ_SqlTableExport* sql, WPQ_ClsRowKind kind);
     // Follows a started worker under a progress dialog: 1 completed; a
     // cancel stops it (stop) and says so; another end is logged as failure.
     int FollowReporter(ZRK_ProgressObj* worker, const std::function<int()>& stop, const char* failure);
@@ -454,18 +472,13 @@ class ZRK_ClsResultsPane : public QWidget
     QLabel* m_pathLabel = nullptr;
     std::vector<QToolButton*> m_toolButtons;
 
-    ZRK_ClsResultsGroup* m_currentGroup = nullptr;
-    ZRK_ClsResultsClass* m_currentClass = nullptr;
+    WPQ_ResultsLevel m_level;
     ZRK_ClsResultsModule* m_resultsModule = nullptr;
     // The pool whose list view a file selection made (see AddSelectedFiles).
     ZRK_FilePoolEx* m_listedPool = nullptr;
     char m_moduleName[260] = "";
-    uint32_t m_viewMode = 0;
     int m_reportCurrentAndLocal = 0;
     int m_warnBeforeFileActions = 1;
-    uint32_t m_depth = 0;
-    uint32_t m_filterDepth = 0;
-    int m_filterActive = 0;
     uint32_t m_sortingCode = 0;
     ZRK_SearchRuleList m_filterRules;
     ZRK_ClsClassifier m_classifier;

@@ -84,10 +84,10 @@ int ZRK_ClsResultsPane::ViewTopFiles(uint32_t count, ZRK_SearchRuleList* rules)
             select.groups.Clear();
             select.files.Clear();
         }
-    } else if (m_currentClass) {
-        select.classes.AddItemToTail(m_currentClass);
-    } else if (m_currentGroup) {
-        select.groups.AddItemToTail(m_currentGroup);
+    } else if (m_level.Class()) {
+        select.classes.AddItemToTail(m_level.Class());
+    } else if (m_level.Group()) {
+        select.groups.AddItemToTail(m_level.Group());
     } else {
         for (auto* item = m_resultsModule->GetGroupList()->GetHead(); item; item = item->GetNext())
             select.groups.AddItemToTail(item->GetValue());
@@ -96,7 +96,7 @@ int ZRK_ClsResultsPane::ViewTopFiles(uint32_t count, ZRK_SearchRuleList* rules)
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot init file matching rules");
         return 0;
     }
-    if (!files.DoProcess(m_report, &select.groups, &select.classes, m_filterActive, rules)) return 0;
+    if (!files.DoProcess(m_report, &select.groups, &select.classes, m_level.IsFilterActive(), rules)) return 0;
     if (files.Count() == 0) {
         WPQ_Prompter::Information(Dialogs(), "No top files to display.");
         return 0;

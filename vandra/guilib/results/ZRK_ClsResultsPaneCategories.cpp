@@ -9,6 +9,7 @@
 #include "base/WPQ_Style.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/ZRK_FilterView.h"
+#include "widgets/WPQ_PercentBar.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_Pixmap.h"
 #include "widgets/ZRK_PixmapFactory.h"
@@ -165,7 +166,7 @@ int ZRK_ClsResultsPane::UpdateCategories()
     m_progressBar->setValue(0);
     // The custom lists may have been edited since the last run.
     if (mode == 13 && !m_classifier.InitCustomRules()) return 0;
-    return m_classifier.ClassifyModule(m_report, m_currentGroup, m_currentClass, mode, 0) ? 1 : 0;
+    return m_classifier.ClassifyModule(m_report, m_level.Group(), m_level.Class(), mode, 0) ? 1 : 0;
 }
 
 int ZRK_ClsResultsPane::UpdateProgress()
@@ -179,8 +180,7 @@ int ZRK_ClsResultsPane::ResetCategories()
     StopCategories();
     SetCategoriesState(0, "File Categories", 0);
     m_progressBar->setValue(0);
-    m_filterActive = 0;
-    m_filterDepth = 0;
+    m_level.SetFilter(0);
     m_clearFilterButton->setEnabled(false);
     return 1;
 }
@@ -216,7 +216,7 @@ int ZRK_ClsResultsPane::FillCategories()
     rows.reserve(int(count));
     for (uint32_t i = 0; i < count; ++i) {
         const tagZRK_CLS_CATEGORY* c = all[i];
-        auto* row = new QTreeWidgetItem(kGroupRow);
+        auto* row = new QTreeWidgetItem(int(WPQ_ClsRowKind::Group));
         QIcon icon = modeIcon;
         ZRK_Pixmap* picture = nullptr;
         if (c->key && i < kIconRows) {
@@ -245,12 +245,7 @@ void ZRK_ClsResultsPane::SetRowTexts(QTreeWidgetItem* row, const char* name, uin
     row->setText(2, QString::fromUtf8(text));
     ZRK_FormatSize(space, text, sizeof text);
     row->setText(3, QString::fromUtf8(text));
-    row->setData(4, WPQ_PercentDelegate::kPercentRole, Share(space, base));
-}
-
-double ZRK_ClsResultsPane::Share(uint64_t space, uint64_t base)
-{
-    return space && base ? double(space) * 100.0 / double(base) : 0.0;
+    row->setData(4, WPQ_PercentDelegate::kPercentRole, WPQ_Share(space, base));
 }
 
 int ZRK_ClsResultsPane::MarkSelectedCategories()
@@ -306,7 +301,7 @@ int ZRK_ClsResultsPane::FilterViewContextMenu(QContextMenuEvent* event)
         ->setEnabled(any);
     menu.addAction(WPQ_Style::Icon(":/images/clear_16px.png"), "Clear Selected Filters", this,
                    &ZRK_ClsResultsPane::ClsClearFilters)
-        ->setEnabled(m_filterActive != 0);
+        ->setEnabled(m_level.IsFilterActive() != 0);
     if (mode == 13) {
         menu.addSeparator();
         menu.addAction(WPQ_Style::Icon(":/images/options_16px.png"), "Edit Custom Filters ...", this,
@@ -319,7 +314,7 @@ int ZRK_ClsResultsPane::FilterViewContextMenu(QContextMenuEvent* event)
 int ZRK_ClsResultsPane::FilterViewKeyPress(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (m_filterActive && m_program.escapeClearsFilter)
+        if (m_level.IsFilterActive() && m_program.escapeClearsFilter)
             ClsClearFilters();
         else
             m_filterView->clearSelection();

@@ -24,10 +24,12 @@
 #include "engine/WPQ_Product.h"
 #include "report/ZRK_ClsReport.h"
 #include "reports/ZRK_ClsBatchReporter.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "rules/ZRK_SearchRuleSet.h"
 #include "sql/ZRK_SqlManager.h"
+#include "widgets/WPQ_PercentBar.h"
 #include "writers/WPQ_ReportWriter.h"
 #include "writers/ZRK_CatExporter.h"
 #include "writers/ZRK_ClsReporter.h"
@@ -137,7 +139,8 @@ std::vector<ZRK_ClsResultsPane::SqlRow> ZRK_ClsResultsPane::SelectedCategoryRows
     for (int i = 0; i < m_filterView->topLevelItemCount(); ++i) {
         QTreeWidgetItem* row = m_filterView->topLevelItem(i);
         auto* c = static_cast<tagZRK_CLS_CATEGORY*>(row->data(0, Qt::UserRole).value<void*>());
-        if (row->isSelected() && c) rows.push_back({c->name ? c->name : "", c->files, c->space, Share(c->space, base)});
+        if (row->isSelected() && c)
+            rows.push_back({c->name ? c->name : "", c->files, c->space, WPQ_Share(c->space, base)});
     }
     return rows;
 }
@@ -194,35 +197,23 @@ int ZRK_ClsResultsPane::WriteRows(WPQ_SqlTableExport* sql, const char* columns, 
     return sql->Commit();
 }
 
-std::vector<ZRK_ClsResultsPane::SqlRow> ZRK_ClsResultsPane::SelectedLevelRows(int rowType) const
+std::vector<ZRK_ClsResultsPane::SqlRow> ZRK_ClsResultsPane::SelectedLevelRows(WPQ_ClsRowKind kind) const
 {
+    // The rows as the tree shows them: their figures and bars are the ones
+    // the level's fill computed.
+    const WPQ_ClsLevelModel* model = m_clsView->GetModel();
     std::vector<SqlRow> rows;
-    if (!m_resultsModule) return rows;
-    const uint64_t base = m_currentGroup
-                              ? SpaceOf(m_currentGroup)
-                              : (m_filterActive ? m_resultsModule->GetFilterSpace() : m_resultsModule->GetTotalSpace());
-    const uint64_t classSpace = m_currentClass ? SpaceOf(m_currentClass) : 0;
     for (int row : SelectedRows()) {
-        if (RowType(row) != rowType) continue;
-        void* object = RowObject(row);
-        if (rowType == kGroupRow) {
-            auto* group = static_cast<ZRK_ClsResultsGroup*>(object);
-            rows.push_back({group->GetGroupName(), FilesOf(group), SpaceOf(group), Share(SpaceOf(group), base)});
-        } else if (rowType == kClassRow) {
-            auto* cls = static_cast<ZRK_ClsResultsClass*>(object);
-            rows.push_back({cls->GetClassName() ? cls->GetClassName() : "", FilesOf(cls), SpaceOf(cls),
-                            Share(SpaceOf(cls), base)});
-        } else {
-            const tagWPQ_FILE_EX* e = FileOf(row);
-            if (e) rows.push_back({FilePathOf(row), 1, e->size, Share(e->size, classSpace)});
-        }
+        if (model->Kind(row) != kind) continue;
+        const std::string name = kind == WPQ_ClsRowKind::File ? FilePathOf(row) : model->RowName(row);
+        rows.push_back({name, model->FilesAt(row), model->SpaceAt(row), model->ShareAt(row)});
     }
     return rows;
 }
 
-int ZRK_ClsResultsPane::ExportLevelRows(WPQ_SqlTableExport* sql, int rowType)
+int ZRK_ClsResultsPane::ExportLevelRows(WPQ_SqlTableExport* sql, WPQ_ClsRowKind kind)
 {
-    const std::vector<SqlRow> rows = SelectedLevelRows(rowType);
+    const std::vector<SqlRow> rows = SelectedLevelRows(kind);
     if (!WriteRows(sql, kLevelColumns, kLevelInsert, rows)) return 0;
     char text[260];
     ZRK_Format(text, sizeof text, "%lu Categor%s Exported to SQL Database", (unsigned long)rows.size(),
@@ -233,17 +224,17 @@ int ZRK_ClsResultsPane::ExportLevelRows(WPQ_SqlTableExport* sql, int rowType)
 
 int ZRK_ClsResultsPane::ExportGroupsToDatabase(WPQ_SqlTableExport* sql)
 {
-    return ExportLevelRows(sql, kGroupRow);
+    return ExportLevelRows(sql, WPQ_ClsRowKind::Group);
 }
 
 int ZRK_ClsResultsPane::ExportClassesToDatabase(WPQ_SqlTableExport* sql)
 {
-    return ExportLevelRows(sql, kClassRow);
+    return ExportLevelRows(sql, WPQ_ClsRowKind::Class);
 }
 
 int ZRK_ClsResultsPane::ExportFilesToDatabase(WPQ_SqlTableExport* sql)
 {
-    if (!m_currentGroup || !m_currentClass) return 0;
+    if (!m_level.Group() || !m_level.Class()) return 0;
     if (!sql->BeginTable(kFileColumns)) return 0;
     unsigned long count = 0;
     for (int row : SelectedRows()) {
@@ -277,13 +268,11 @@ void ZRK_ClsResultsPane::ExportToDatabase()
     }
     WPQ_SqlTableExport sql(Dialogs(), m_config, m_userConfig, m_options);
     if (!sql.Connect() || !sql.AskTableName()) return;
-    switch (m_viewMode) {
-    case 1: ExportFilesToDatabase(&sql); break;
-    case 0:
-        if (RowType(current) == kGroupRow) ExportGroupsToDatabase(&sql);
-        if (RowType(current) == kClassRow) ExportClassesToDatabase(&sql);
-        break;
-    default: ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
+    switch (RowKind(current)) {
+    case WPQ_ClsRowKind::File: ExportFilesToDatabase(&sql); return;
+    case WPQ_ClsRowKind::Group: ExportGroupsToDatabase(&sql); return;
+    case WPQ_ClsRowKind::Class: ExportClassesToDatabase(&sql); return;
+    case WPQ_ClsRowKind::None: return;
     }
 }
 
@@ -295,31 +284,25 @@ void ZRK_ClsResultsPane::CopyDetailsToClipboard()
         WPQ_Prompter::Information(Dialogs(), "Select one or more categories or files to copy to the clipboard.");
         return;
     }
-    const uint64_t base = LevelSpace();
+    // Name, the files (a file's modification time), size and share of each
+    // selected row, as the tree shows them.
+    const WPQ_ClsLevelModel* model = m_clsView->GetModel();
     std::string text;
-    auto line = [&text](const std::string& name, const char* second, uint64_t space, double percent) {
-        char size[64], share[64];
-        ZRK_FormatSize(space, size, sizeof size);
-        ZRK_FormatPercent(percent, share, sizeof share);
-        text += name + "\t" + second + "\t" + size + "\t" + share + "\n";
-    };
     for (int row : SelectedRows()) {
-        void* object = RowObject(row);
-        char second[260];
-        if (RowType(row) == kFileRow) {
-            const tagWPQ_FILE_EX* e = FileOf(row);
-            if (!e) continue;
+        char second[260], size[64], share[64];
+        std::string name;
+        if (const tagWPQ_FILE_EX* e = FileOf(row)) {
             ZRK_FormatAbsTime(e->fileDate.modificationTime, second, sizeof second);
-            line(FilePathOf(row), second, e->size, Share(e->size, base));
-        } else if (RowType(row) == kClassRow) {
-            auto* cls = static_cast<ZRK_ClsResultsClass*>(object);
-            ZRK_Format(second, sizeof second, "%lu Files", (unsigned long)FilesOf(cls));
-            line(cls->GetClassName() ? cls->GetClassName() : "", second, SpaceOf(cls), Share(SpaceOf(cls), base));
-        } else if (RowType(row) == kGroupRow) {
-            auto* group = static_cast<ZRK_ClsResultsGroup*>(object);
-            ZRK_Format(second, sizeof second, "%lu Files", (unsigned long)FilesOf(group));
-            line(group->GetGroupName(), second, SpaceOf(group), Share(SpaceOf(group), base));
+            name = FilePathOf(row);
+        } else if (model->Kind(row) != WPQ_ClsRowKind::None) {
+            ZRK_Format(second, sizeof second, "%lu Files", (unsigned long)model->FilesAt(row));
+            name = model->RowName(row);
+        } else {
+            continue;
         }
+        ZRK_FormatSize(model->SpaceAt(row), size, sizeof size);
+        ZRK_FormatPercent(model->ShareAt(row), share, sizeof share);
+        text += name + "\t" + second + "\t" + size + "\t" + share + "\n";
     }
     if (text.empty()) {
         WarnNothingCopied(Dialogs());
@@ -333,28 +316,19 @@ void ZRK_ClsResultsPane::CopyToClipboard()
 {
     const int current = SelectedCurrent();
     if (current < 0) return;
-    int rowType = kFileRow;
-    switch (m_viewMode) {
-    case 1:
-        if (!m_currentGroup || !m_currentClass) return;
-        break;
-    case 0: rowType = RowType(current); break;
-    default:
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Invalid view mode - %ld", long(m_viewMode));
-        return;
-    }
-    CopyRows(SelectedLevelRows(rowType), "Selected information copied to the clipboard.");
+    // The selected rows of the current row's kind.
+    CopyRows(SelectedLevelRows(RowKind(current)), "Selected information copied to the clipboard.");
 }
 
 void ZRK_ClsResultsPane::CopyFileNamesToClipboard()
 {
-    if (SelectedCurrent() < 0 || !m_currentClass) {
+    if (SelectedCurrent() < 0 || !m_level.Class()) {
         WPQ_Prompter::Information(Dialogs(), "Select one or more files to copy to the clipboard.");
         return;
     }
     std::string text;
     for (int row : SelectedRows())
-        if (RowType(row) == kFileRow) text += FilePathOf(row) + "\n";
+        if (FileOf(row)) text += FilePathOf(row) + "\n";
     if (text.empty()) {
         WarnNothingCopied(Dialogs());
         return;
@@ -404,7 +378,7 @@ int ZRK_ClsResultsPane::DoSaveReport(const char* path, uint32_t format, uint32_t
 {
     ZRK_ClsReporter reporter(m_config, m_userConfig, m_options);
     reporter.SetCompress(compress);
-    reporter.SetFilterActive(m_filterActive);
+    reporter.SetFilterActive(m_level.IsFilterActive());
     reporter.SetExportLevels(exportLevels);
     reporter.SetFilesPerClass(filesPerClass);
     // The report carries the categories of the pane.
@@ -436,7 +410,7 @@ void ZRK_ClsResultsPane::SaveReport()
     char title[260] = "";
     dialog.GetReportTitle(title, sizeof title);
     m_report->SetReportTitle(title[0] ? title : "File Classification Report");
-    m_report->SetExportGroup(m_currentGroup && dialog.GetExportScope() != 3 ? m_currentGroup : nullptr);
+    m_report->SetExportGroup(m_level.Group() && dialog.GetExportScope() != 3 ? m_level.Group() : nullptr);
     int compress = dialog.GetCompress();
     if (format == 3 || format == 4) compress = 0;
     if (compress) {

@@ -24,13 +24,12 @@ void ZRK_ClsResultsPane::ClsSetFilters()
     MarkSelectedCategories();
     if (!m_filterRules.Init(m_config, m_userConfig, m_options)) return;
     ZRK_ClsFilter filter(m_config, m_userConfig, m_options);
-    if (!filter.SetClsFilter(m_report, m_currentGroup, m_currentClass, &m_filterRules)) return;
+    if (!filter.SetClsFilter(m_report, m_level.Group(), m_level.Class(), &m_filterRules)) return;
     ZRK_FilterProgressDlg progress(Dialogs(), &filter);
     const int accepted = progress.StartProcess() && progress.exec() == QDialog::Accepted;
     filter.StopProcess();
     if (!accepted) return;
-    m_filterActive = 1;
-    m_filterDepth = m_depth;
+    m_level.SetFilter(1);
     SetCategoriesState(3, "File Filter is Active", 0);
     UpdateItemList(0);
     UpdateStatusLine();
@@ -39,7 +38,7 @@ void ZRK_ClsResultsPane::ClsSetFilters()
 
 void ZRK_ClsResultsPane::ClsClearFilters()
 {
-    m_filterActive = 0;
+    m_level.SetFilter(0);
     m_clearFilterButton->setEnabled(false);
     SetCategoriesState(0, "File Categories", 0);
     m_filterView->clearSelection();

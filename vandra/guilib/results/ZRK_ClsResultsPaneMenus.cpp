@@ -20,14 +20,16 @@
 
 int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
 {
-    const int type = RowType(SelectedCurrent());
-    if (type != kGroupRow && type != kClassRow && type != kFileRow) return 0;
+    const WPQ_ClsRowKind kind = RowKind(SelectedCurrent());
     QMenu menu(this);
+    // The desktop's menu has its entries for every row, and those of the
+    // current row's kind first; the client's needs a selected current row.
     if (m_program.desktopTree) {
-        BuildDesktopMenu(&menu, type);
+        BuildDesktopMenu(&menu, kind);
         menu.exec(event->globalPos());
         return 1;
     }
+    if (kind == WPQ_ClsRowKind::None) return 0;
     auto add = [&](QMenu* m, const char* icon, const char* text, void (ZRK_ClsResultsPane::*slot)()) {
         if (icon)
             m->addAction(WPQ_Style::Icon(icon), text, this, slot);
@@ -52,7 +54,7 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
     menu.addSeparator();
     add(&menu, ":/images/file_delete_16px.png", "Delete Selected Files ...", &ZRK_ClsResultsPane::DeleteFiles);
     menu.addSeparator();
-    if (type == kFileRow) {
+    if (kind == WPQ_ClsRowKind::File) {
         add(&menu, nullptr, "Open With ...", &ZRK_ClsResultsPane::OpenFileWith);
         add(&menu, nullptr, "Open Location ...", &ZRK_ClsResultsPane::OpenFileLocation);
         menu.addSeparator();
@@ -64,13 +66,13 @@ int ZRK_ClsResultsPane::ClsViewContextMenu(QContextMenuEvent* event)
         add(&menu, ":/images/database_16px.png", "Export To SQL Database", &ZRK_ClsResultsPane::ExportToDatabase);
         add(&menu, nullptr, "Copy Details To Clipboard ...", &ZRK_ClsResultsPane::CopyDetailsToClipboard);
         add(&menu, nullptr, "Open Category ...",
-            type == kGroupRow ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
+            kind == WPQ_ClsRowKind::Group ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
     }
     menu.exec(event->globalPos());
     return 1;
 }
 
-void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, int rowType)
+void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, WPQ_ClsRowKind kind)
 {
     auto add = [&](QMenu* m, const char* icon, const char* text, void (ZRK_ClsResultsPane::*slot)()) {
         if (icon)
@@ -78,15 +80,23 @@ void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, int rowType)
         else
             m->addAction(text, this, slot);
     };
-    if (rowType == kFileRow) {
+    switch (kind) {
+    case WPQ_ClsRowKind::File:
         add(menu, nullptr, "Open File", &ZRK_ClsResultsPane::OpenFile);
         add(menu, nullptr, "Open File With ...", &ZRK_ClsResultsPane::OpenFileWith);
         add(menu, ":/images/dir_16px.png", "Open File Location ...", &ZRK_ClsResultsPane::OpenFileLocation);
-    } else {
-        add(menu, nullptr, "Open Category",
-            rowType == kGroupRow ? &ZRK_ClsResultsPane::OpenGroup : &ZRK_ClsResultsPane::OpenClass);
+        menu->addSeparator();
+        break;
+    case WPQ_ClsRowKind::Group:
+        add(menu, nullptr, "Open Category", &ZRK_ClsResultsPane::OpenGroup);
+        menu->addSeparator();
+        break;
+    case WPQ_ClsRowKind::Class:
+        add(menu, nullptr, "Open Category", &ZRK_ClsResultsPane::OpenClass);
+        menu->addSeparator();
+        break;
+    case WPQ_ClsRowKind::None: break;
     }
-    menu->addSeparator();
     add(menu, ":/images/search_16px.png", "Search ...", &ZRK_ClsResultsPane::SearchFiles);
     add(menu, ":/images/analyze_16px.png", "Analyze ...", &ZRK_ClsResultsPane::AnalyzeFiles);
     menu->addSeparator();
@@ -110,7 +120,7 @@ void ZRK_ClsResultsPane::BuildDesktopMenu(QMenu* menu, int rowType)
     add(menu, ":/images/gzip_move_16px.png", "Compress and Move To ...", &ZRK_ClsResultsPane::MoveFilesGZip);
     menu->addSeparator();
     add(menu, ":/images/file_delete_16px.png", "Delete ...", &ZRK_ClsResultsPane::DeleteFiles);
-    if (rowType == kFileRow) {
+    if (kind == WPQ_ClsRowKind::File) {
         menu->addSeparator();
         add(menu, nullptr, "Properties ...", &ZRK_ClsResultsPane::FileProperties);
     }
@@ -188,8 +198,8 @@ void ZRK_ClsResultsPane::ChartsMenuTriggered(QAction* action)
     const uint32_t kind = action->data().toUInt();
     if (kind == 1) {
         ZRK_ChartDlg chart(Dialogs(), m_config);
-        if (!chart.AddChart("Disk Space Usage Per Class", m_report, m_currentGroup, m_filterActive, 0) ||
-            !chart.AddChart("Number of Files Per Class", m_report, m_currentGroup, m_filterActive, 1))
+        if (!chart.AddChart("Disk Space Usage Per Class", m_report, m_level.Group(), m_level.IsFilterActive(), 0) ||
+            !chart.AddChart("Number of Files Per Class", m_report, m_level.Group(), m_level.IsFilterActive(), 1))
             return;
         chart.FillDialog();
         chart.exec();
@@ -220,7 +230,7 @@ void ZRK_ClsResultsPane::ChartsMenuTriggered(QAction* action)
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "Cannot init classifier");
         return;
     }
-    if (!classifier.ClassifyModule(m_report, m_currentGroup, m_currentClass, kind, m_filterActive)) return;
+    if (!classifier.ClassifyModule(m_report, m_level.Group(), m_level.Class(), kind, m_level.IsFilterActive())) return;
     ZRK_FilterProgressDlg progress(Dialogs(), &classifier);
     if (progress.StartProcess()) progress.exec();
     // A cancelled run still shows the categories found so far.
@@ -240,9 +250,9 @@ void ZRK_ClsResultsPane::ChartsMenuTriggered(QAction* action)
         return;
     }
     ZRK_ChartDlg chart(Dialogs(), m_config);
-    if (!chart.AddChart(space, m_report, m_currentGroup, classifier.GetCatHash(), classifier.GetClsModeDescription(),
+    if (!chart.AddChart(space, m_report, m_level.Group(), classifier.GetCatHash(), classifier.GetClsModeDescription(),
                         0) ||
-        !chart.AddChart(files, m_report, m_currentGroup, classifier.GetCatHash(), classifier.GetClsModeDescription(),
+        !chart.AddChart(files, m_report, m_level.Group(), classifier.GetCatHash(), classifier.GetClsModeDescription(),
                         1))
         return;
     chart.FillDialog();

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-ZRK_ClsView::ZRK_ClsView(QWidget* parent, ZRK_ClsResultsPane* owner, ZRK_PixmapFactory* pixmaps)
-    : QTreeView(parent), m_owner(owner), m_model(new WPQ_ClsLevelModel(this, pixmaps))
+ZRK_ClsView::ZRK_ClsView(QWidget* parent, ZRK_ClsResultsPane* owner)
+    : QTreeView(parent), m_owner(owner), m_model(new WPQ_ClsLevelModel(this))
 {
     setModel(m_model);
 }
@@ -38,9 +38,9 @@ std::vector<int> ZRK_ClsView::SelectedRows() const
     return rows;
 }
 
-int ZRK_ClsView::RowType(int row) const
+WPQ_ClsRowKind ZRK_ClsView::RowKind(int row) const
 {
-    return m_model->RowType(row);
+    return m_model->Kind(row);
 }
 
 std::string ZRK_ClsView::RowName(int row) const

@@ -9,8 +9,10 @@
 //
 // The design's tree is a tree widget with an item per row; this one is a
 // tree view over a model, so that a class of any size costs a pointer per
-// file (the rows' kinds, objects and names come from the model). GUI thread
-// only.
+// file (the rows' kinds, objects and names come from the model; a class's
+// files are given to it by ZRK_ClsViewLoader). GUI thread only.
+#include "widgets/WPQ_RowKind.h"
+
 #include <QTreeView>
 
 #include <functional>
@@ -19,16 +21,14 @@
 
 class WPQ_ClsLevelModel;
 class ZRK_ClsResultsPane;
-class ZRK_PixmapFactory;
 
 class ZRK_ClsView : public QTreeView
 {
     Q_OBJECT
 
   public:
-    // The view owns its model; owner (may be null) gets the context menus,
-    // pixmaps (may be null) draws the files' pictures.
-    ZRK_ClsView(QWidget* parent, ZRK_ClsResultsPane* owner, ZRK_PixmapFactory* pixmaps);
+    // The view owns its model; owner (may be null) gets the context menus.
+    ZRK_ClsView(QWidget* parent, ZRK_ClsResultsPane* owner);
     ~ZRK_ClsView() override;
 
     WPQ_ClsLevelModel* GetModel() const { return m_model; }
@@ -37,8 +37,8 @@ class ZRK_ClsView : public QTreeView
     int CurrentRow() const;
     // The selected rows, in the view's order.
     std::vector<int> SelectedRows() const;
-    // The kind (1000, 1001, 1002; 0 for no row) and column 1's text of a row.
-    int RowType(int row) const;
+    // The kind and column 1's text of a row.
+    WPQ_ClsRowKind RowKind(int row) const;
     std::string RowName(int row) const;
     // Makes row current and selected alone (what a click does); with add,
     // selects it beside the others (what a Ctrl+click does).

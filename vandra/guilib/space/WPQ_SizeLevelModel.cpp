@@ -4,6 +4,7 @@
 #include "ZRK_String.h"
 #include "base/WPQ_Style.h"
 #include "size/ZRK_SizeTree.h"
+#include "widgets/WPQ_PercentBar.h"
 #include "widgets/WPQ_PercentDelegate.h"
 
 namespace
@@ -33,10 +34,11 @@ const tagZRK_SIZE_LIST_ITEM* WPQ_SizeLevelModel::Entry(int row) const
     return row >= 0 && size_t(row) < m_entries.size() ? m_entries[size_t(row)] : nullptr;
 }
 
-int WPQ_SizeLevelModel::RowType(int row) const
+WPQ_SizeRowKind WPQ_SizeLevelModel::RowKind(int row) const
 {
     const tagZRK_SIZE_LIST_ITEM* e = Entry(row);
-    return e ? (e->subtree ? kDirRow : kFileRow) : 0;
+    if (!e) return WPQ_SizeRowKind::None;
+    return e->subtree ? WPQ_SizeRowKind::Folder : WPQ_SizeRowKind::File;
 }
 
 QByteArray WPQ_SizeLevelModel::RowName(int row) const
@@ -70,11 +72,11 @@ QVariant WPQ_SizeLevelModel::data(const QModelIndex& index, int role) const
     if (!e) return QVariant();
     const int column = index.column();
     switch (role) {
-    case kTypeRole: return e->subtree ? int(kDirRow) : int(kFileRow);
+    case kTypeRole: return int(RowKind(index.row()));
     case kNameRole: return QByteArray(e->name);
     case WPQ_PercentDelegate::kPercentRole:
         if (column != 4) return QVariant();
-        return e->size && m_total ? double(e->size) / double(m_total) * 100.0 : 0.0;
+        return WPQ_Share(e->size, m_total);
     case Qt::DecorationRole:
         if (column != 0) return QVariant();
         return e->subtree ? WPQ_Style::Icon("folder_16px.png") : FileIcon(index.row());

@@ -8,12 +8,13 @@
 //
 // Rows hold no names of their own: the raw bytes of an entry's name come
 // back under kNameRole (names are bytes; the shown text is their UTF-8
-// reading), its kind under kTypeRole (1000 a folder, 1001 a file), its
+// reading), its kind under kTypeRole (WPQ_SizeRowKind's number), its
 // share of the level in percent under WPQ_PercentDelegate::kPercentRole.
 //
 // The model borrows the tree and the picture factory: SetLevel again (or
 // Clear) before the tree changes. GUI thread only.
 #include "widgets/WPQ_RowFileIcons.h"
+#include "widgets/WPQ_RowKind.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
@@ -34,8 +35,6 @@ class WPQ_SizeLevelModel : public QAbstractTableModel
         kTypeRole = Qt::UserRole + 1,
         kNameRole = Qt::UserRole + 2,
     };
-    // Row kinds, the item types of the design's rows.
-    enum : int { kDirRow = 1000, kFileRow = 1001 };
     enum : int { kColumns = 5 };
 
     WPQ_SizeLevelModel(QObject* parent, ZRK_PixmapFactory* pixmaps);
@@ -47,8 +46,8 @@ class WPQ_SizeLevelModel : public QAbstractTableModel
     void Clear() { SetLevel({}, std::string(), 0); }
 
     const tagZRK_SIZE_LIST_ITEM* Entry(int row) const;
-    // kDirRow or kFileRow; 0 for a row that is not there.
-    int RowType(int row) const;
+    // Folder or File; None for a row that is not there.
+    WPQ_SizeRowKind RowKind(int row) const;
     QByteArray RowName(int row) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -221,10 +221,10 @@ tagZRK_SIZE_LIST_ITEM* ZRK_SizeResultsDlg::FindEntry(const QByteArray& name) con
     return entry;
 }
 
-tagZRK_SIZE_LIST_ITEM* ZRK_SizeResultsDlg::CurrentEntry(int type) const
+tagZRK_SIZE_LIST_ITEM* ZRK_SizeResultsDlg::CurrentEntry(WPQ_SizeRowKind kind) const
 {
     const int row = m_sizeView->CurrentRow();
-    if (!m_shownNode || row < 0 || m_sizeView->RowType(row) != type) return nullptr;
+    if (!m_shownNode || row < 0 || m_sizeView->RowKind(row) != kind) return nullptr;
     const QByteArray name = m_sizeView->RowName(row);
     tagZRK_SIZE_LIST_ITEM* entry = FindEntry(name);
     if (!entry)
@@ -237,7 +237,7 @@ void ZRK_SizeResultsDlg::ItemClicked(const QModelIndex&)
     const int row = m_sizeView->CurrentRow();
     if (!m_shownNode || row < 0) return;
     const QByteArray name = m_sizeView->RowName(row);
-    if (m_sizeView->RowType(row) == WPQ_SizeLevelModel::kDirRow) {
+    if (m_sizeView->RowKind(row) == WPQ_SizeRowKind::Folder) {
         OpenDirectory(name.constData());
         return;
     }
@@ -258,7 +258,7 @@ void ZRK_SizeResultsDlg::ItemClicked(const QModelIndex&)
 
 void ZRK_SizeResultsDlg::OpenDirectory()
 {
-    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeLevelModel::kDirRow);
+    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeRowKind::Folder);
     if (entry) OpenDirectory(entry->name);
 }
 

@@ -37,6 +37,7 @@
 //
 // GUI thread only.
 #include "ZRK_List.h"
+#include "widgets/WPQ_RowKind.h"
 #include "widgets/ZRK_PixmapFactory.h"
 
 #include <QDialog>
@@ -126,7 +127,7 @@ class ZRK_SizeResultsDlg : public QDialog
     tagZRK_SIZE_LIST_ITEM* FindEntry(const QByteArray& name) const;
     // The current selected row's entry when it is of that kind (1000 folder,
     // 1001 file), else null (a missing entry is logged).
-    tagZRK_SIZE_LIST_ITEM* CurrentEntry(int type) const;
+    tagZRK_SIZE_LIST_ITEM* CurrentEntry(WPQ_SizeRowKind kind) const;
     // The shown node's full path ("" at the root).
     std::string ShownPath() const;
     // path joined with an entry's name ("" path: the name, a full path).

@@ -53,7 +53,7 @@ int ZRK_SizeResultsDlg::ContextMenuEvent(QContextMenuEvent* event)
 {
     const int row = m_sizeView->CurrentRow();
     if (row < 0) return 0;
-    const bool folder = m_sizeView->RowType(row) == WPQ_SizeLevelModel::kDirRow;
+    const bool folder = m_sizeView->RowKind(row) == WPQ_SizeRowKind::Folder;
     QMenu menu(this);
     using Slot = void (ZRK_SizeResultsDlg::*)();
     auto add = [&](const char* text, const char* icon, Slot slot) {
@@ -86,7 +86,7 @@ int ZRK_SizeResultsDlg::ContextMenuEvent(QContextMenuEvent* event)
 
 void ZRK_SizeResultsDlg::FileProperties()
 {
-    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeLevelModel::kFileRow);
+    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeRowKind::File);
     if (!entry) return;
     ZRK_FilePropDlg dialog(this);
     if (dialog.Init(Join(ShownPath(), entry->name).c_str(), 0)) dialog.exec();
@@ -94,7 +94,7 @@ void ZRK_SizeResultsDlg::FileProperties()
 
 void ZRK_SizeResultsDlg::OpenFile()
 {
-    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeLevelModel::kFileRow);
+    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeRowKind::File);
     if (!entry) return;
     const std::string dir = ShownPath();
     if (!ZRK_ShellExecute(Join(dir, entry->name).c_str(), dir.c_str()))
@@ -103,7 +103,7 @@ void ZRK_SizeResultsDlg::OpenFile()
 
 void ZRK_SizeResultsDlg::OpenFileWith()
 {
-    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeLevelModel::kFileRow);
+    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeRowKind::File);
     if (!entry) return;
     const std::string dir = ShownPath();
     ZRK_ShellExecuteEx(Join(dir, entry->name).c_str(), dir.c_str());
@@ -111,18 +111,18 @@ void ZRK_SizeResultsDlg::OpenFileWith()
 
 void ZRK_SizeResultsDlg::OpenFileLocation()
 {
-    if (CurrentEntry(WPQ_SizeLevelModel::kFileRow)) ZRK_ShellExecute(ShownPath().c_str(), nullptr);
+    if (CurrentEntry(WPQ_SizeRowKind::File)) ZRK_ShellExecute(ShownPath().c_str(), nullptr);
 }
 
 void ZRK_SizeResultsDlg::OpenDirLocation()
 {
-    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeLevelModel::kDirRow);
+    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeRowKind::Folder);
     if (entry && entry->subtree) ZRK_ShellExecute(entry->subtree->FullPath().c_str(), nullptr);
 }
 
 void ZRK_SizeResultsDlg::DirProperties()
 {
-    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeLevelModel::kDirRow);
+    tagZRK_SIZE_LIST_ITEM* entry = CurrentEntry(WPQ_SizeRowKind::Folder);
     if (!entry) return;
     char path[ZRK_PATH_SIZE];
     if (!ZRK_NormalizePath(Join(ShownPath(), entry->name).c_str(), path, sizeof path, 1)) return;

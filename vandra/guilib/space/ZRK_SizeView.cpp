@@ -35,9 +35,9 @@ std::vector<int> ZRK_SizeView::SelectedRows() const
     return rows;
 }
 
-int ZRK_SizeView::RowType(int row) const
+WPQ_SizeRowKind ZRK_SizeView::RowKind(int row) const
 {
-    return m_model->RowType(row);
+    return m_model->RowKind(row);
 }
 
 QByteArray ZRK_SizeView::RowName(int row) const

@@ -7,6 +7,8 @@
 // tree view over WPQ_SizeLevelModel, so that a level of any width costs a
 // pointer per entry (the rows' kinds, 1000 folder and 1001 file, and their
 // names come from the model). GUI thread only.
+#include "widgets/WPQ_RowKind.h"
+
 #include <QByteArray>
 #include <QTreeView>
 
@@ -29,7 +31,7 @@ class ZRK_SizeView : public QTreeView
     // The selected rows, in view order.
     std::vector<int> SelectedRows() const;
     // The kind (1000, 1001; 0 for no row) and the name bytes of a row.
-    int RowType(int row) const;
+    WPQ_SizeRowKind RowKind(int row) const;
     QByteArray RowName(int row) const;
     // Makes row current and selected alone (what a click does).
     void SelectRow(int row);

@@ -2,7 +2,9 @@
 
 #include "base/WPQ_DialogKit.h"
 
+#include "ZRK_Format.h"
 #include "ZRK_ProcessStatus.h"
+#include "ZRK_SqlStatement.h"
 #include "ZrkTestSupport.h"
 #include "commands/ZRK_ClsCommand.h"
 #include "dialogs/ZRK_ProcessDlg.h"
@@ -12,6 +14,7 @@
 #include "rules/ZRK_SearchRuleExt.h"
 #include "rules/ZRK_SearchRuleFactory.h"
 #include "rules/ZRK_SearchRuleSize.h"
+#include "sql/ZRK_SqlManager.h"
 #include "widgets/WPQ_PercentDelegate.h"
 #include "widgets/ZRK_StatusLabel.h"
 
@@ -194,8 +197,12 @@ std::map<std::string, PythonFile> PythonFiles(const std::string& root)
     return files;
 }
 
-ServerRun::ServerRun()
+ServerRun::ServerRun(const std::string& module)
 {
+    if (!module.empty()) {
+        std::filesystem::create_directories(server.Home() + "/modules");
+        std::ofstream(server.Home() + "/modules/test.vcm") << module;
+    }
     EXPECT_TRUE(server.StartReady()) << server.Home();
     uint32_t err = 0, status = 0, user = 0, permissions = 0;
     EXPECT_TRUE(client.ConnectLocal(server.LocalSocket().c_str(), 1000, &err)) << err;
@@ -298,21 +305,23 @@ QVariant Cell(ZRK_ClsResultsPane* pane, int row, int column, int role)
 
 Count TreeRows(ZRK_ClsResultsPane* pane)
 {
+    // The files as column 2 reads them, the bytes of the row's own object.
+    const WPQ_ClsLevelModel* model = pane->GetClsView()->GetModel();
+    const bool filtered = pane->IsFilterActive();
     Count sum;
     for (int i = 0; i < pane->GetClsView()->RowCount(); ++i) {
-        const int type = Cell(pane, i, 0, WPQ_ClsLevelModel::kTypeRole).toInt();
-        void* object = Cell(pane, i, 0, Qt::UserRole).value<void*>();
-        if (type == ZRK_ClsResultsPane::kFileRow) {
+        if (const tagWPQ_FILE_EX* file = model->FileAt(i)) {
             sum.files += 1;
-            sum.bytes += static_cast<tagWPQ_FILE_EX*>(object)->size;
+            sum.bytes += file->size;
             continue;
         }
         sum.files += Cell(pane, i, 2, Qt::DisplayRole).toULongLong();
-        sum.bytes += type == ZRK_ClsResultsPane::kGroupRow
-                         ? (pane->IsFilterActive() ? static_cast<ZRK_ClsResultsGroup*>(object)->GetFilterSpace()
-                                                   : static_cast<ZRK_ClsResultsGroup*>(object)->GetTotalSize())
-                         : (pane->IsFilterActive() ? static_cast<ZRK_ClsResultsClass*>(object)->GetFilterSpace()
-                                                   : static_cast<ZRK_ClsResultsClass*>(object)->GetTotalSize());
+        if (const ZRK_ClsResultsGroup* group = model->GroupAt(i))
+            sum.bytes += filtered ? group->GetFilterSpace() : group->GetTotalSize();
+        else if (const ZRK_ClsResultsClass* cls = model->ClassAt(i))
+            sum.bytes += filtered ? cls->GetFilterSpace() : cls->GetTotalSize();
+        else
+            ADD_FAILURE() << "row " << i << " shows no group, class or file";
     }
     return sum;
 }
@@ -322,7 +331,7 @@ std::vector<LevelRow> LevelRows(ZRK_ClsResultsPane* pane)
     std::vector<LevelRow> rows;
     for (int i = 0; i < pane->GetClsView()->RowCount(); ++i) {
         LevelRow row;
-        row.type = Cell(pane, i, 0, WPQ_ClsLevelModel::kTypeRole).toInt();
+        row.kind = WPQ_ClsRowKind(Cell(pane, i, 0, WPQ_ClsLevelModel::kTypeRole).toInt());
         row.name = Cell(pane, i, 1, Qt::DisplayRole).toString().toStdString();
         row.files = Cell(pane, i, 2, Qt::DisplayRole).toString().toStdString();
         row.space = Cell(pane, i, 3, Qt::DisplayRole).toString().toStdString();
@@ -338,6 +347,27 @@ int RowNamed(ZRK_ClsResultsPane* pane, const std::string& name)
     for (int i = 0; i < pane->GetClsView()->RowCount(); ++i)
         if (pane->GetClsView()->RowName(i) == name) return i;
     return -1;
+}
+
+void ToTop(ZRK_ClsResultsPane* pane)
+{
+    // A report's levels are its groups' depth and a class: 64 is far more.
+    for (int step = 0; step < 64 && !pane->GetLevel().AtTop(); ++step)
+        pane->GoUp();
+    ASSERT_TRUE(pane->GetLevel().AtTop()) << "Up got to the top";
+}
+
+std::string CountText(const Count& c)
+{
+    char size[64], text[128];
+    ZRK_FormatSize(c.bytes, size, sizeof size);
+    ZRK_Format(text, sizeof text, "%ld File%s, %s", long(c.files), c.files > 1 ? "s" : "", size);
+    return text;
+}
+
+double Share(uint64_t part, uint64_t whole)
+{
+    return part && whole ? double(part) * 100.0 / double(whole) : 0.0;
 }
 
 Count Sum(const Counts& counts)
@@ -367,15 +397,20 @@ bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name)
         }
         return false;
     }
-    std::vector<std::pair<int, std::string>> rows;
+    // The rows' objects first: opening one refills the tree.
+    const WPQ_ClsLevelModel* model = tree->GetModel();
+    std::vector<std::pair<ZRK_ClsResultsGroup*, ZRK_ClsResultsClass*>> rows;
     for (int i = 0; i < tree->RowCount(); ++i)
-        rows.emplace_back(tree->RowType(i), tree->RowName(i));
-    for (const auto& [type, text] : rows) {
-        const int opened = type == ZRK_ClsResultsPane::kGroupRow ? pane->OpenGroupByName(text.c_str())
-                                                                 : pane->OpenClassByName(text.c_str());
-        if (!opened) continue;
+        rows.emplace_back(model->GroupAt(i), model->ClassAt(i));
+    for (const auto& [group, cls] : rows) {
+        const uint32_t depth = pane->GetDepth();
+        if (!(group ? pane->EnterGroup(group) : pane->EnterClass(cls))) continue;
         if (OpenClassHolding(pane, name)) return true;
         pane->GoUp();
+        if (pane->GetDepth() != depth) {
+            ADD_FAILURE() << "Up went back to the level it came from";
+            return false;
+        }
     }
     return false;
 }
@@ -410,6 +445,27 @@ void CloseProgressWhenDone(QString* shown)
         if (shown && progress) *shown = progress->GetStatusLabel()->GetText();
         if (close) close->click();
     });
+}
+
+std::vector<std::vector<std::string>> SelectRows(ZRK_SqlManager* db, const std::string& columns, const char* table,
+                                                 const std::string& rest)
+{
+    char quoted[300];
+    EXPECT_TRUE(db->QuoteName(table, quoted, sizeof quoted)) << table;
+    const std::string sql = "SELECT " + columns + " FROM " + quoted + rest;
+    std::vector<std::vector<std::string>> rows;
+    ZRK_SqlStatement statement(db);
+    EXPECT_TRUE(statement.ExecuteSql(sql.c_str())) << db->GetLastError();
+    while (statement.Fetch()) {
+        std::vector<std::string> row;
+        for (uint16_t c = 1; c <= 4; ++c) {
+            std::string text;
+            statement.GetText(c, text);
+            row.push_back(text);
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::string Capture(const std::string& command)

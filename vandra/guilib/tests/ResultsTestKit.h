@@ -18,8 +18,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+class ZRK_SqlManager;
 
 namespace resultstest
 {
@@ -29,6 +32,11 @@ struct Count {
     uint64_t files = 0;
     uint64_t bytes = 0;
     bool operator==(const Count& other) const { return files == other.files && bytes == other.bytes; }
+    // How a failed comparison shows it.
+    friend std::ostream& operator<<(std::ostream& out, const Count& c)
+    {
+        return out << "{" << c.files << " files, " << c.bytes << " bytes}";
+    }
 };
 using Counts = std::map<std::string, Count>;
 
@@ -63,7 +71,9 @@ std::map<std::string, PythonFile> PythonFiles(const std::string& root);
 class ServerRun
 {
   public:
-    ServerRun();
+    // module (when given): the text of a classification module the server
+    // finds among its own (its home's "modules" folder) from its start.
+    explicit ServerRun(const std::string& module = "");
     // Classifies tree with the command name (and the plug-in of that name,
     // when given); 1 when the report is in report.
     int Classify(const std::string& tree, const char* name, ZRK_ClsReport* report, const char* plugin = nullptr);
@@ -100,7 +110,7 @@ Count TreeRows(ZRK_ClsResultsPane* pane);
 // A row of the results tree as the user sees it: its kind, the texts of
 // columns 1 to 3, the share its bar shows and the picture of column 0.
 struct LevelRow {
-    int type = 0;
+    WPQ_ClsRowKind kind = WPQ_ClsRowKind::None;
     std::string name, files, space;
     double percent = 0;
     QImage icon;
@@ -108,10 +118,18 @@ struct LevelRow {
 std::vector<LevelRow> LevelRows(ZRK_ClsResultsPane* pane);
 // The row of the results tree whose column 1 reads name; -1 when none.
 int RowNamed(ZRK_ClsResultsPane* pane, const std::string& name);
+// Goes up to the report's top level; fails the test when Up has not got
+// there after as many steps as a report has levels.
+void ToTop(ZRK_ClsResultsPane* pane);
 // The count of the whole of counts.
 Count Sum(const Counts& counts);
+// The status line's text of a count ("%ld File%s, %s").
+std::string CountText(const Count& c);
+// part of whole in per cent, worked out here (0 when either is 0).
+double Share(uint64_t part, uint64_t whole);
 // Opens, from the level shown, the class whose files hold a file of that
-// name; true with the class's file rows shown.
+// name (each group and class by its row's object); true with the class's
+// file rows shown.
 bool OpenClassHolding(ZRK_ClsResultsPane* pane, const std::string& name);
 // Runs action once the active modal window is the one that is(window)
 // tells (checked every 50 ms from the event loops that run meanwhile), for
@@ -125,5 +143,10 @@ std::unique_ptr<QObject> WhenModal(const std::function<bool(QWidget*)>& is,
 void CloseProgressWhenDone(QString* shown = nullptr);
 // What a shell command prints.
 std::string Capture(const std::string& command);
+// The first four columns of the rows "SELECT columns FROM table rest" reads
+// (the table's name quoted as the program quotes it); a failing statement
+// fails the test.
+std::vector<std::vector<std::string>> SelectRows(ZRK_SqlManager* db, const std::string& columns, const char* table,
+                                                 const std::string& rest = "");
 
 } // namespace resultstest

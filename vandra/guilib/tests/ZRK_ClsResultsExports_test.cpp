@@ -120,8 +120,7 @@ class ResultsExports : public ::testing::Test
         pane = m_dialog->pane;
         ASSERT_EQ(pane->FillDialog(), 1);
         WaitForCategories(pane);
-        while (pane->GetCurrentGroup() || pane->GetCurrentClass())
-            pane->GoUp();
+        ToTop(pane);
         WaitForCategories(pane);
     }
     void TearDown() override
@@ -355,22 +354,7 @@ TEST_P(ResultsSql, CategoriesGroupsAndFilesIntoTables)
     m_configs.user.SetOdbcDataSource(source.c_str());
     // columns FROM table ORDER BY ...: the table's name quoted as the program quotes it.
     auto select = [&](const std::string& columns, const char* table, const std::string& rest = "") {
-        char quoted[300];
-        EXPECT_TRUE(db.QuoteName(table, quoted, sizeof quoted));
-        const std::string sql = "SELECT " + columns + " FROM " + quoted + rest;
-        std::vector<std::vector<std::string>> rows;
-        ZRK_SqlStatement statement(&db);
-        EXPECT_TRUE(statement.ExecuteSql(sql.c_str())) << db.GetLastError();
-        while (statement.Fetch()) {
-            std::vector<std::string> row;
-            for (uint16_t c = 1; c <= 4; ++c) {
-                std::string text;
-                statement.GetText(c, text);
-                row.push_back(text);
-            }
-            rows.push_back(row);
-        }
-        return rows;
+        return SelectRows(&db, columns, table, rest);
     };
 
     CategorizeBy(pane, 16);

@@ -10,6 +10,7 @@
 #include "dialogs/ZRK_ChartDlg.h"
 #include "dialogs/ZRK_ReportInfoDlg.h"
 #include "report/ZRK_ClsResultsModule.h"
+#include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
 #include "results/ZRK_FilterView.h"
 #include "widgets/ZRK_PixmapFactory.h"
@@ -21,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QSplitter>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -78,11 +80,7 @@ class ResultsPane : public ::testing::Test
     }
 
     // Back to the report's top level.
-    void ToTop()
-    {
-        while (pane->GetCurrentGroup() || pane->GetCurrentClass())
-            pane->GoUp();
-    }
+    void ToTop() { resultstest::ToTop(pane); }
 
     static ServerRun* s_run;
     static std::string* s_tree;
@@ -98,24 +96,11 @@ std::string* ResultsPane::s_tree;
 ZRK_ClsReport* ResultsPane::s_report;
 ZRK_SearchRuleSet* ResultsPane::s_custom;
 
-std::string CountText(const Count& c)
-{
-    char size[64], text[128];
-    ZRK_FormatSize(c.bytes, size, sizeof size);
-    ZRK_Format(text, sizeof text, "%ld File%s, %s", long(c.files), c.files > 1 ? "s" : "", size);
-    return text;
-}
-
 std::string SizeText(uint64_t bytes)
 {
     char size[64];
     ZRK_FormatSize(bytes, size, sizeof size);
     return size;
-}
-
-double Share(uint64_t part, uint64_t whole)
-{
-    return part && whole ? double(part) * 100.0 / double(whole) : 0.0;
 }
 
 // The names of the groups and the class from the top to a level.
@@ -157,17 +142,24 @@ void WalkLevels(ZRK_ClsResultsPane* pane, NodePath* path, const std::function<vo
 {
     visit(*path);
     if (pane->GetCurrentClass()) return;
-    std::vector<std::pair<int, std::string>> rows;
-    for (const LevelRow& row : LevelRows(pane))
-        rows.emplace_back(row.type, row.name);
-    for (const auto& [type, name] : rows) {
-        const int opened = type == ZRK_ClsResultsPane::kGroupRow ? pane->OpenGroupByName(name.c_str())
-                                                                 : pane->OpenClassByName(name.c_str());
-        ASSERT_EQ(opened, 1) << name;
-        path->push_back(name);
+    // The rows' objects and names first: opening one refills the tree.
+    const WPQ_ClsLevelModel* model = pane->GetClsView()->GetModel();
+    struct Node {
+        ZRK_ClsResultsGroup* group;
+        ZRK_ClsResultsClass* cls;
+        std::string name;
+    };
+    std::vector<Node> rows;
+    for (int i = 0; i < model->rowCount(); ++i)
+        rows.push_back({model->GroupAt(i), model->ClassAt(i), model->RowName(i)});
+    const uint32_t depth = pane->GetDepth();
+    for (const Node& node : rows) {
+        ASSERT_EQ(node.group ? pane->EnterGroup(node.group) : pane->EnterClass(node.cls), 1) << node.name;
+        path->push_back(node.name);
         WalkLevels(pane, path, visit);
         path->pop_back();
         pane->GoUp();
+        ASSERT_EQ(pane->GetDepth(), depth) << "Up goes back to " << node.name << "'s level";
     }
 }
 
@@ -189,7 +181,7 @@ void CheckLevel(ZRK_ClsResultsPane* pane, const NodePath& path, const Expected& 
         FileSet shown;
         for (const LevelRow& row : rows) {
             SCOPED_TRACE(row.name);
-            EXPECT_EQ(row.type, ZRK_ClsResultsPane::kFileRow);
+            EXPECT_EQ(row.kind, WPQ_ClsRowKind::File);
             shown.insert(row.name);
             const auto file = e.tree.find(row.name);
             ASSERT_NE(file, e.tree.end()) << "a file of the tree";
@@ -200,17 +192,16 @@ void CheckLevel(ZRK_ClsResultsPane* pane, const NodePath& path, const Expected& 
         EXPECT_EQ(shown, level);
         return;
     }
-    std::map<std::string, int> expected, shown;
+    std::map<std::string, WPQ_ClsRowKind> expected, shown;
     for (const auto& [node, files] : e.classes) {
         if (node.size() <= path.size() || !std::equal(path.begin(), path.end(), node.begin())) continue;
         const NodePath child(node.begin(), node.begin() + std::ptrdiff_t(path.size()) + 1);
         if (!e.Under(child).empty())
-            expected[child.back()] =
-                node.size() == child.size() ? ZRK_ClsResultsPane::kClassRow : ZRK_ClsResultsPane::kGroupRow;
+            expected[child.back()] = node.size() == child.size() ? WPQ_ClsRowKind::Class : WPQ_ClsRowKind::Group;
     }
     for (const LevelRow& row : rows) {
         SCOPED_TRACE(row.name);
-        shown[row.name] = row.type;
+        shown[row.name] = row.kind;
         NodePath child = path;
         child.push_back(row.name);
         const Count c = e.CountOf(e.Under(child));
@@ -245,12 +236,12 @@ TEST_F(ResultsPane, CountsAtEveryLevelEqualTheReportsTotalsThread)
             files.bytes += level.bytes;
             return;
         }
-        std::vector<std::pair<int, std::string>> rows;
+        std::vector<std::pair<WPQ_ClsRowKind, std::string>> rows;
         for (int i = 0; i < pane->GetClsView()->RowCount(); ++i)
-            rows.emplace_back(pane->GetClsView()->RowType(i), pane->GetClsView()->RowName(i));
-        for (const auto& [type, name] : rows) {
+            rows.emplace_back(pane->GetClsView()->RowKind(i), pane->GetClsView()->RowName(i));
+        for (const auto& [kind, name] : rows) {
             const uint32_t depth = pane->GetDepth();
-            if (type == ZRK_ClsResultsPane::kGroupRow)
+            if (kind == WPQ_ClsRowKind::Group)
                 ASSERT_EQ(pane->OpenGroupByName(name.c_str()), 1) << name;
             else
                 ASSERT_EQ(pane->OpenClassByName(name.c_str()), 1) << name;
@@ -584,7 +575,8 @@ TEST_F(ResultsPane, EveryRowOfEveryLevelCountsItsOwnFilesWithAndWithoutAFilterTh
 }
 
 // What each program has of its own in the results tree: the name column's
-// header, the columns' widths, the categories status label's width, and
+// header, the columns' widths, the first sizes of the splitter of the trees,
+// the categories status label's width, and
 // "Up" at the report's only group, which both open at once (a report by
 // owners: one group, "File Owners").
 TEST_F(ResultsPane, EachProgramsHeaderWidthsAndUpAtTheOnlyGroupThread)
@@ -596,12 +588,13 @@ TEST_F(ResultsPane, EachProgramsHeaderWidthsAndUpAtTheOnlyGroupThread)
         const WPQ_ResultsProgram& program;
         const char* header;
         std::vector<int> widths; // columns 2 and 3 (the icon column is at least the style's least)
+        double trees;            // the results tree's height over the categories tree's
         int statusWidth;
         bool upAtTheGroup;
     };
     const Case cases[] = {
-        {WPQ_ResultsProgram::Client(), "Name", {100, 110}, 220, false},
-        {WPQ_ResultsProgram::Desktop(), "Category", {103, 103}, 200, true},
+        {WPQ_ResultsProgram::Client(), "Name", {100, 110}, 400.0 / 180, 220, false},
+        {WPQ_ResultsProgram::Desktop(), "Category", {103, 103}, 400.0 / 175, 200, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
@@ -612,6 +605,12 @@ TEST_F(ResultsPane, EachProgramsHeaderWidthsAndUpAtTheOnlyGroupThread)
         ZRK_ClsView* tree = dialog.pane->GetClsView();
         EXPECT_EQ(tree->model()->headerData(1, Qt::Horizontal).toString(), c.header);
         EXPECT_EQ(std::vector<int>({tree->header()->sectionSize(2), tree->header()->sectionSize(3)}), c.widths);
+        // The splitter's first sizes, shared out over the room the shown
+        // dialog gives the two trees.
+        dialog.show();
+        QApplication::processEvents();
+        const double trees = double(tree->height()) / double(dialog.pane->GetFilterView()->height());
+        EXPECT_NEAR(trees, c.trees, 0.02) << tree->height() << " over " << dialog.pane->GetFilterView()->height();
         // The program's width, wider while a longer sentence needs it.
         EXPECT_GE(dialog.pane->GetCategoriesStatus()->width(), c.statusWidth);
         ASSERT_NE(dialog.pane->GetCurrentGroup(), nullptr) << "the only group is shown at once";
@@ -624,7 +623,7 @@ TEST_F(ResultsPane, EachProgramsHeaderWidthsAndUpAtTheOnlyGroupThread)
         EXPECT_FALSE(up.back()) << "nothing above the top";
         ASSERT_EQ(dialog.pane->OpenGroupByName(tree->RowName(0).c_str()), 1);
         EXPECT_TRUE(up.back()) << "opened by the user, it can be left";
-        if (tree->RowCount() && tree->RowType(0) == ZRK_ClsResultsPane::kClassRow) {
+        if (tree->RowCount() && tree->RowKind(0) == WPQ_ClsRowKind::Class) {
             ASSERT_EQ(dialog.pane->OpenClassByName(tree->RowName(0).c_str()), 1);
             dialog.pane->GoUp();
             EXPECT_EQ(up.back(), c.upAtTheGroup) << "back at the only group";

@@ -25,8 +25,7 @@ TEST(ScreensResults, EveryPaneOfTheResultsDialog)
     ASSERT_EQ(pane->FillDialog(), 1);
     dialog.show();
     WaitForCategories(pane);
-    while (pane->GetCurrentGroup())
-        pane->GoUp();
+    ToTop(pane);
     WaitForCategories(pane);
     QApplication::processEvents();
     guitest::Shoot(&dialog, "results_top_level");
@@ -42,8 +41,7 @@ TEST(ScreensResults, EveryPaneOfTheResultsDialog)
     CategorizeBy(pane, 2);
     guitest::Shoot(&dialog, "results_class_files");
 
-    while (pane->GetCurrentGroup() || pane->GetCurrentClass())
-        pane->GoUp();
+    ToTop(pane);
     CategorizeBy(pane, 0);
     SelectCategories(pane, {"PDF", "JPG"});
     pane->ClsSetFilters();

@@ -146,14 +146,14 @@ void WalkEveryFolder(ZRK_SizeResultsDlg& d, const std::string& path, int* folder
     ++*folders;
     WPQ_SizeLevelModel* model = d.GetSizeView()->GetModel();
     for (int row = 0; row < model->rowCount(); ++row) {
-        if (model->RowType(row) != WPQ_SizeLevelModel::kFileRow) continue;
+        if (model->RowKind(row) != WPQ_SizeRowKind::File) continue;
         EXPECT_TRUE(IconImage(model->index(row, 0).data(Qt::DecorationRole).value<QIcon>()) ==
                     TypeIcon(icons, path + "/" + model->RowName(row).toStdString()))
             << path << " row " << row << ": the picture of its own type";
     }
     for (const std::string& name : Rows(d)) {
         const int row = RowOf(d, name);
-        if (d.GetSizeView()->RowType(row) != WPQ_SizeLevelModel::kDirRow) continue;
+        if (d.GetSizeView()->RowKind(row) != WPQ_SizeRowKind::Folder) continue;
         EXPECT_EQ(EntrySize(d, name), Du(path + "/" + name)) << path << "/" << name;
         DoubleClick(d, name);
         WalkEveryFolder(d, path + "/" + name, folders, icons);
