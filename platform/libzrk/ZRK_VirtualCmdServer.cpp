@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace
 {
@@ -238,39 +239,87 @@ uint32_t ZRK_VirtualCmdServer::ThreadFunc()
     return 0;
 }
 
-void ZRK_VirtualCmdServer::ReportThrottled(const char* text, const char* address)
+void ZRK_VirtualCmdServer::ReportThrottled(const char* text, const char* address, int quiet)
 {
     uint32_t count = 0;
-    if (!m_reports.Note(std::string(text) + "\n" + address, &count)) return;
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s - %s (%u in the last minute)", text, address,
-                                              count);
+    if (!(quiet ? m_quietReports : m_reports).Note(std::string(text) + "\n" + address, &count)) return;
+    ZRK_GetReportFunction(__FILE__, __LINE__)(quiet ? ZRK_LEVEL_DEBUG : ZRK_LEVEL_WARNING,
+                                              "%s - %s (%u in the last minute)", text, address, count);
 }
 
 void ZRK_VirtualCmdServer::ReportDue()
 {
-    for (const auto& [key, count] : m_reports.TakeDue()) {
-        const size_t split = key.find('\n');
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s - %s (%u more in the last minute)",
-                                                  key.substr(0, split).c_str(), key.substr(split + 1).c_str(), count);
-    }
+    for (int quiet = 0; quiet < 2; ++quiet)
+        for (const auto& [key, count] : (quiet ? m_quietReports : m_reports).TakeDue()) {
+            const size_t split = key.find('\n');
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                quiet ? ZRK_LEVEL_DEBUG : ZRK_LEVEL_WARNING, "%s - %s (%u more in the last minute)",
+                key.substr(0, split).c_str(), key.substr(split + 1).c_str(), count);
+        }
 }
 
-const char* ZRK_VirtualCmdServer::Refusal(const char* address, bool local)
+const char* ZRK_VirtualCmdServer::Admission(const char* address, bool local)
 {
-    // The last slots are the local socket's: a crowd on the network port
-    // never locks the administrator on this machine out.
-    uint32_t all = 0, pending = 0;
+    ZRK_NetServerAgent* dropped = nullptr;
     {
         ZRK_StdLock guard(m_agentsLock);
+        uint32_t all = 0, pending = 0;
         for (const auto& agent : m_agents) {
-            if (agent->IsFinished()) continue;
+            if (agent->IsFinished() || agent->IsDropped()) continue;
             ++all;
             if (!agent->IsAdmitted() && agent->GetAddress() == address) ++pending;
         }
+        if (pending >= m_options.maxPendingPerAddress) return "connection refused: too many connections not logged in";
+        // The last slots are the local socket's: a crowd on the network
+        // port never locks the administrator on this machine out.
+        const uint32_t reserve = local ? 0 : m_options.localReserve;
+        if (all + reserve < m_options.maxConnections) return nullptr;
+        dropped = DropForNewcomer(local);
+        if (!dropped) return "connection refused: no free slot";
     }
-    const uint32_t reserve = local ? 0 : m_options.localReserve;
-    if (all + reserve >= m_options.maxConnections) return "connection refused: no free slot";
-    if (pending >= m_options.maxPendingPerAddress) return "connection refused: too many connections not logged in";
+    // Not under the agents lock (the stop takes the link lock); only this
+    // thread reaps agents, so the dropped one lives until it is reaped.
+    const std::string where = dropped->GetAddress();
+    dropped->RequestStop();
+    ReportThrottled("connection dropped before a login: a newer one took its slot", where.c_str());
+    return nullptr;
+}
+
+ZRK_NetServerAgent* ZRK_VirtualCmdServer::DropForNewcomer(bool local)
+{
+    // A full table refuses nobody while connections wait for their login:
+    // one of those goes, so that a crowd that never logs in cannot keep a
+    // login out. A network connection goes before a local one (a network
+    // newcomer never takes a local one's slot), then one of the address
+    // that holds the most of them (a flood loses its own connections
+    // first), one that has not finished its TLS handshake and greeting
+    // before one that has, the oldest first. Logged-in connections and one
+    // whose login is being checked never go.
+    std::unordered_map<std::string, uint32_t> pendingOf;
+    std::vector<ZRK_NetServerAgent*> candidates;
+    for (const auto& agent : m_agents) {
+        if (agent->IsFinished() || agent->IsDropped() || agent->IsAdmitted()) continue;
+        ++pendingOf[agent->GetAddress()];
+        if (local || !agent->IsLocal()) candidates.push_back(agent.get());
+    }
+    struct Rank {
+        int local;
+        uint32_t pendingOfAddress;
+        int greeted;
+        uint64_t since;
+    };
+    auto rank = [&](const ZRK_NetServerAgent* agent) {
+        return Rank{agent->IsLocal(), pendingOf[agent->GetAddress()], agent->IsGreeted(), agent->GetPendingSinceMs()};
+    };
+    std::sort(candidates.begin(), candidates.end(), [&](const ZRK_NetServerAgent* a, const ZRK_NetServerAgent* b) {
+        const Rank x = rank(a), y = rank(b);
+        if (x.local != y.local) return x.local < y.local;
+        if (x.pendingOfAddress != y.pendingOfAddress) return x.pendingOfAddress > y.pendingOfAddress;
+        if (x.greeted != y.greeted) return x.greeted < y.greeted;
+        return x.since < y.since;
+    });
+    for (ZRK_NetServerAgent* agent : candidates)
+        if (agent->Drop()) return agent;
     return nullptr;
 }
 
@@ -284,7 +333,7 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
     std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::FromAccepted(std::move(fd), m_tls.get(), &err);
     if (!link) return;
     const bool local = link->IsLocal() != 0;
-    if (const char* why = Refusal(link->GetPeerAddress(), local)) {
+    if (const char* why = Admission(link->GetPeerAddress(), local)) {
         ReportThrottled(why, link->GetPeerAddress());
         return;
     }
@@ -292,6 +341,7 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
     auto transport = std::make_unique<ZRK_NetTransport>(std::move(link), true);
     transport->SetServerStartTime(m_startTime);
     transport->SetFileFolder(m_fileFolder.c_str());
+    transport->SetUploadPace(m_options.uploadMinRate, m_options.uploadWindowMs);
     transport->SetReceiveLimits(m_options.pendingLimits);
     auto agent = std::make_unique<ZRK_NetServerAgent>(this, std::move(transport));
     uint32_t id = m_nextId.fetch_add(1) + 1;

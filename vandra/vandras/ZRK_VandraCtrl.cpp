@@ -59,9 +59,9 @@ struct NumberOption {
     const char* meaning;
 };
 constexpr NumberOption kNumberOptions[] = {
-    {"control_port", 0, 65535, "a port number"},
-    {"web_access_port", 0, 65535, "a port number"},
-    {"login_timeout", 1, 3600, "seconds"},
+    {"control_port", 0, 65535, "a port number"}, {"web_access_port", 0, 65535, "a port number"},
+    {"login_timeout", 1, 3600, "seconds"},       {"max_connections", 64, 65535, "a number of connections"},
+    {"upload_rate", 1, 1048576, "KiB a second"}, {"upload_window", 1, 3600, "seconds"},
 };
 
 const NumberOption* FindNumberOption(const char* name)
@@ -422,6 +422,9 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     ZRK_NetServerOptions options;
     options.openLater = true; // OpenControlServer, once the report store is ready
     options.loginDeadlineMs = GetLoginTimeoutSeconds() * 1000;
+    options.maxConnections = ReadNumberOption("max_connections", options.maxConnections);
+    options.uploadMinRate = ReadNumberOption("upload_rate", options.uploadMinRate / 1024) * 1024;
+    options.uploadWindowMs = ReadNumberOption("upload_window", options.uploadWindowMs / 1000) * 1000;
     options.connectionNiceness = kConnectionNiceness;
     uint32_t err = 0;
     if (ZRK_GetLocalSocketFile(m_localSocket, sizeof m_localSocket, &err))

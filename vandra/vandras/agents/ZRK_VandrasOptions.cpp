@@ -15,14 +15,15 @@ struct Option {
 // Every option of the program ("-name"; the help spellings are read before
 // the options are parsed).
 constexpr Option kOptions[] = {
-    {"console", 0}, {"control_port", 0}, {"web_access_port", 0}, {"login_timeout", 0}, {"conf_name", 0},
-    {"setup", 0},   {"web", 1},
+    {"console", 0},     {"control_port", 0},  {"web_access_port", 0}, {"login_timeout", 0}, {"max_connections", 0},
+    {"upload_rate", 0}, {"upload_window", 0}, {"conf_name", 0},       {"setup", 0},         {"web", 1},
 };
 
 constexpr const char* kHelpWords[] = {"-help", "--help", "-h"};
 
 constexpr const char* kUsage =
-    "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]\n"
+    "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-max_connections N] "
+    "[-upload_rate K] [-upload_window S] [-conf_name NAME]\n"
     "  or:  vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]\n"
     "  or:  vandras -help\n"
     "\n"
@@ -42,6 +43,14 @@ constexpr const char* kUsage =
     "  -login_timeout S     seconds a client may take to log in on the control port,\n"
     "                       or to send a request's head to the web interface, before\n"
     "                       its connection is closed (1 to 3600, default 10)\n"
+    "  -max_connections N   connections the control port and the local socket hold\n"
+    "                       together (64 to 65535, default 1000); when all are taken\n"
+    "                       a new one takes the place of one that has not logged in\n"
+    "  -upload_rate K       KiB a second an upload of a report must move at least,\n"
+    "                       over each -upload_window, or it is ended (1 to 1048576,\n"
+    "                       default 64)\n"
+    "  -upload_window S     seconds over which that rate is measured (1 to 3600,\n"
+    "                       default 60)\n"
     "  -conf_name NAME      the product configuration's name (default vandrag)\n"
     "  -setup               write the configuration and the administrative password\n"
     "                       and exit, without starting the server (the first\n"

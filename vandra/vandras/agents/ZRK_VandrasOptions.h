@@ -3,7 +3,8 @@
 // (-help, --help, -h; also the source of its manual page) and the check that
 // refuses an option the program does not know.
 //
-//   vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]
+//   vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S]
+//           [-max_connections N] [-upload_rate K] [-upload_window S] [-conf_name NAME]
 //   vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]
 //   vandras -help | --help | -h
 //
