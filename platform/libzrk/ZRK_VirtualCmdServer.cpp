@@ -27,6 +27,11 @@
 namespace
 {
 constexpr int kPollMs = 100; // how soon the process thread sees a stop
+// Connections the kernel keeps for the process thread to accept (the most it
+// allows, net.core.somaxconn): a burst of a crowd must not fill the queue,
+// where the kernel drops a newcomer's handshake and its client tries again
+// only a second or more later.
+constexpr int kListenQueue = SOMAXCONN;
 
 } // namespace
 
@@ -151,7 +156,7 @@ int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_
             reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = htons(bound);
         else
             reinterpret_cast<sockaddr_in*>(&addr)->sin_port = htons(bound);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 128) != 0) {
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, kListenQueue) != 0) {
             int e = errno;
             if (want.any && want.family == AF_INET6 && (e == EADDRNOTAVAIL || e == EAFNOSUPPORT)) continue;
             ZRK_SetErr(err, ZRK_ErrorFromErrno(e));
@@ -201,7 +206,7 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
     if (!fd.IsOpen()) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         return ZRK_Fail(err, ZRK_ErrorFromErrno());
-    if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd.Get(), 128) != 0) {
+    if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd.Get(), kListenQueue) != 0) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
         unlink(path);
         return 0;
@@ -296,30 +301,38 @@ ZRK_NetServerAgent* ZRK_VirtualCmdServer::DropForNewcomer(bool local)
     // before one that has, the oldest first. Logged-in connections and one
     // whose login is being checked never go.
     std::unordered_map<std::string, uint32_t> pendingOf;
-    std::vector<ZRK_NetServerAgent*> candidates;
-    for (const auto& agent : m_agents) {
-        if (agent->IsFinished() || agent->IsDropped() || agent->IsAdmitted()) continue;
-        ++pendingOf[agent->GetAddress()];
-        if (local || !agent->IsLocal()) candidates.push_back(agent.get());
-    }
-    struct Rank {
+    for (const auto& agent : m_agents)
+        if (!agent->IsFinished() && !agent->IsDropped() && !agent->IsAdmitted()) ++pendingOf[agent->GetAddress()];
+    struct Candidate {
+        ZRK_NetServerAgent* agent;
         int local;
         uint32_t pendingOfAddress;
         int greeted;
         uint64_t since;
+        bool Before(const Candidate& other) const
+        {
+            if (local != other.local) return local < other.local;
+            if (pendingOfAddress != other.pendingOfAddress) return pendingOfAddress > other.pendingOfAddress;
+            if (greeted != other.greeted) return greeted < other.greeted;
+            return since < other.since;
+        }
     };
-    auto rank = [&](const ZRK_NetServerAgent* agent) {
-        return Rank{agent->IsLocal(), pendingOf[agent->GetAddress()], agent->IsGreeted(), agent->GetPendingSinceMs()};
-    };
-    std::sort(candidates.begin(), candidates.end(), [&](const ZRK_NetServerAgent* a, const ZRK_NetServerAgent* b) {
-        const Rank x = rank(a), y = rank(b);
-        if (x.local != y.local) return x.local < y.local;
-        if (x.pendingOfAddress != y.pendingOfAddress) return x.pendingOfAddress > y.pendingOfAddress;
-        if (x.greeted != y.greeted) return x.greeted < y.greeted;
-        return x.since < y.since;
-    });
-    for (ZRK_NetServerAgent* agent : candidates)
-        if (agent->Drop()) return agent;
+    std::vector<Candidate> candidates;
+    candidates.reserve(m_agents.size());
+    for (const auto& agent : m_agents) {
+        if (agent->IsFinished() || agent->IsDropped() || agent->IsAdmitted() || (!local && agent->IsLocal())) continue;
+        candidates.push_back({agent.get(), agent->IsLocal(), pendingOf[agent->GetAddress()], agent->IsGreeted(),
+                              agent->GetPendingSinceMs()});
+    }
+    // The first in that order goes, unless it is being served just now:
+    // then the next (one pass each, as that is rare).
+    while (!candidates.empty()) {
+        auto first = std::min_element(candidates.begin(), candidates.end(),
+                                      [](const Candidate& a, const Candidate& b) { return a.Before(b); });
+        if (first->agent->Drop()) return first->agent;
+        *first = candidates.back();
+        candidates.pop_back();
+    }
     return nullptr;
 }
 

@@ -79,7 +79,7 @@ struct ZRK_NetServerOptions {
     // the port is taken at once, and clients wait in the listen queue until
     // what they need is ready.
     bool openLater = false;
-    uint32_t maxConnections = 1000;        // further connections are closed at once
+    uint32_t maxConnections = 1000;        // beyond: a newcomer takes a pending one's place, or is closed
     uint32_t handshakeMs = 10000;          // TLS handshake and greeting of a new connection
     uint32_t loginDeadlineMs = 10000;      // a pending connection is closed this long after its accept
     uint32_t maxPendingPerAddress = 16;    // pending connections of one client address (the port left out)
