@@ -8,6 +8,7 @@
 #include "ZRK_Time.h"
 #include "protocol/ZRK_VandraInterface.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -124,13 +125,17 @@ inline int ConnectFrom(const char* source, uint16_t port, bool nonblocking = fal
 
 // perAddress plain TCP connections from each of the loopback addresses
 // sources that never speak TLS and never log in: each one is made again
-// reconnectMs after the server closed it (or refused it), on a thread of the
-// crowd's own, until the crowd ends.
+// reconnectMs after the server closed it (or refused it), at most perSecond
+// connections a second (0: as fast as it can), on a thread of the crowd's
+// own, until the crowd ends. A crowd that connects no faster than the server
+// accepts never fills the kernel's listen queue, whose overflow would hold
+// its connections back by seconds.
 class PlainCrowd
 {
   public:
-    PlainCrowd(uint16_t port, std::vector<std::string> sources, int perAddress, uint32_t reconnectMs)
-        : m_port(port), m_reconnectMs(reconnectMs)
+    PlainCrowd(uint16_t port, std::vector<std::string> sources, int perAddress, uint32_t reconnectMs,
+               uint32_t perSecond = 0)
+        : m_port(port), m_reconnectMs(reconnectMs), m_perSecond(perSecond)
     {
         for (const std::string& source : sources)
             for (int i = 0; i < perAddress; ++i)
@@ -165,13 +170,21 @@ class PlainCrowd
     {
         std::vector<pollfd> polls;
         std::vector<Slot*> polled;
+        double allowance = 0;
+        uint64_t last = ZRK_MonotonicMs();
         while (!m_stop) {
             const uint64_t now = ZRK_MonotonicMs();
+            // Tokens of the rate, at most a tenth of a second's.
+            allowance = m_perSecond ? std::min(allowance + double(now - last) * m_perSecond / 1000.0,
+                                               std::max(1.0, m_perSecond / 10.0))
+                                    : 1e18;
+            last = now;
             polls.clear();
             polled.clear();
             int open = 0;
             for (Slot& slot : m_slots) {
-                if (slot.fd < 0 && now - slot.closedAtMs >= m_reconnectMs) {
+                if (slot.fd < 0 && now - slot.closedAtMs >= m_reconnectMs && allowance >= 1) {
+                    allowance -= 1;
                     slot.fd = ConnectFrom(slot.source.c_str(), m_port, true);
                     slot.connected = false;
                     slot.closedAtMs = now;
@@ -206,6 +219,7 @@ class PlainCrowd
 
     const uint16_t m_port;
     const uint32_t m_reconnectMs;
+    const uint32_t m_perSecond;
     std::vector<Slot> m_slots;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_open{0};
