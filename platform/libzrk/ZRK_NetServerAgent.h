@@ -17,7 +17,10 @@
 // may refuse it a slot), reads within the admitted limits (the plain ones
 // when its session may send no request with a large body) and takes from
 // its account's part of the budget. A session whose login ends (a refused
-// second login) makes it pending again, with a new deadline.
+// second login) makes it pending again, with a new deadline. While every
+// slot of the server is taken, a pending connection may be dropped for a
+// newer one (Drop), but never while one of its requests (a login) is being
+// served.
 //
 // Ownership: the server (ZRK_VirtualCmdServer) makes, starts, stops and
 // deletes its agents; the agent owns its transport.

@@ -66,6 +66,13 @@ bool IsUploadName(const char* name)
     return strcmp(name + prefix + kUploadDigits, ".qzr") == 0;
 }
 
+// The key of an upload: its file name, without the folder.
+std::string UploadKey(const char* path)
+{
+    const char* slash = path ? strrchr(path, '/') : nullptr;
+    return slash ? slash + 1 : path ? path : "";
+}
+
 // The id of a report file name "report_<digits>.qzr"; false for other names.
 bool ParseReportFileName(const char* name, uint32_t* id)
 {
@@ -147,6 +154,11 @@ int ZRK_ClsReportManager::ClearAll()
 
 int ZRK_ClsReportManager::Init()
 {
+    {
+        // The finished uploads go with their files (see RemoveUnfinishedFiles).
+        ZRK_StdLock quota(m_uploadLock);
+        std::erase_if(m_uploads, [](const auto& upload) { return upload.second.whole; });
+    }
     ZRK_MutexLock lock(m_lock);
     if (!m_userConfig || !ChooseReportsFolder()) return 0;
     RemoveUnfinishedFiles();
@@ -379,16 +391,6 @@ uint64_t ZRK_ClsReportManager::UploadedBytes()
     closedir(dir);
     return bytes;
 }
-
-namespace
-{
-// The key of an upload: its file name, without the folder.
-std::string UploadKey(const char* path)
-{
-    const char* slash = path ? strrchr(path, '/') : nullptr;
-    return slash ? slash + 1 : path ? path : "";
-}
-} // namespace
 
 uint64_t ZRK_ClsReportManager::AccountUploadBytes(const std::string& account)
 {
