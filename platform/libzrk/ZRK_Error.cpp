@@ -47,6 +47,7 @@ const char* OwnText(uint32_t err)
     case ZRK_ERR_NOT_REGULAR: return "Not a regular file (FIFO, socket or device)";
     case ZRK_ERR_UNCLOSED_QUOTE: return "A quote is not closed";
     case ZRK_ERR_MAIL_FAILED: return "The mail server refused the request";
+    case ZRK_ERR_TOO_SLOW: return "The transfer was slower than the least rate allowed";
     default: return nullptr;
     }
 }

@@ -43,6 +43,7 @@ enum : uint32_t {
     ZRK_ERR_NOT_REGULAR,                    // the entry is a FIFO, socket or device, not a regular file
     ZRK_ERR_UNCLOSED_QUOTE,                 // a command line ends inside a quoted word
     ZRK_ERR_MAIL_FAILED,                    // a mail server refused a command or the message
+    ZRK_ERR_TOO_SLOW,                       // a transfer moved less than the least rate asked of it
     ZRK_ERR_LAST
 };
 

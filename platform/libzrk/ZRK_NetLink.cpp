@@ -45,6 +45,28 @@ bool SetNonBlocking(int fd)
     return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+// Why a TLS call of a handshake failed (sslError from SSL_get_error, e the
+// errno right after the call): a peer that closed the connection before or
+// during the handshake (the end of the stream, a reset, a broken pipe) is
+// ZRK_ERR_DISCONNECTED, a client that gave up and no failed handshake; a
+// message that breaks the protocol is ZRK_ERR_TLS.
+uint32_t HandshakeFailure(int sslError, int e)
+{
+    const unsigned long queued = ERR_peek_last_error();
+    switch (sslError) {
+    case SSL_ERROR_ZERO_RETURN: return ZRK_ERR_DISCONNECTED;
+    case SSL_ERROR_SYSCALL:
+        if (queued == 0 && (e == 0 || e == EPIPE || e == ECONNRESET)) return ZRK_ERR_DISCONNECTED;
+        break;
+    case SSL_ERROR_SSL:
+        if (ERR_GET_LIB(queued) == ERR_LIB_SSL && ERR_GET_REASON(queued) == SSL_R_UNEXPECTED_EOF_WHILE_READING)
+            return ZRK_ERR_DISCONNECTED;
+        break;
+    default: break;
+    }
+    return ZRK_ERR_TLS;
+}
+
 void SetNoDelay(int fd)
 {
     int one = 1;
@@ -285,13 +307,16 @@ int ZRK_NetLink::Handshake(bool server, uint32_t timeoutMs, uint32_t* err)
     int64_t deadline = int64_t(ZRK_MonotonicMs()) + timeoutMs;
     for (;;) {
         ERR_clear_error();
+        errno = 0;
         int r = server ? SSL_accept(m_ssl) : SSL_connect(m_ssl);
+        const int callErrno = errno;
         if (r == 1) return 1;
         int e = SSL_get_error(m_ssl, r);
         if (e != SSL_ERROR_WANT_READ && e != SSL_ERROR_WANT_WRITE) {
             m_broken = true;
+            const uint32_t why = m_shutdown.load() ? uint32_t(ZRK_ERR_CANCELED) : HandshakeFailure(e, callErrno);
             ERR_clear_error();
-            ZRK_SetErr(err, m_shutdown.load() ? ZRK_ERR_CANCELED : ZRK_ERR_TLS);
+            ZRK_SetErr(err, why);
             return 0;
         }
         if (!WaitSocket(e, deadline, err)) return 0;

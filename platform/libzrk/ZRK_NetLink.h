@@ -73,6 +73,11 @@ class ZRK_NetLink : public ZRK_Object
     // now on, also when null is returned (err set: TLS cannot be set up).
     // AcceptHandshake then runs the TLS handshake; Shutdown ends it early.
     // A local socket's peer account is read here (see GetPeerUid).
+    // A handshake (also the client's of Connect) fails with
+    // ZRK_ERR_DISCONNECTED when the peer closed the connection before or
+    // during it, ZRK_ERR_TLS when the peer broke the protocol,
+    // ZRK_ERR_TIMEOUT when it did not end in time and ZRK_ERR_CANCELED
+    // after a Shutdown.
     static std::unique_ptr<ZRK_NetLink> FromAccepted(ZRK_Fd fd, ZRK_NetTlsContext* tls, uint32_t* err);
     int AcceptHandshake(uint32_t timeoutMs, uint32_t* err);
 

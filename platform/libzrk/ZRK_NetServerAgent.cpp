@@ -14,6 +14,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -29,7 +30,8 @@ ZRK_NetServerAgent::ZRK_NetServerAgent(ZRK_VirtualCmdServer* server, std::unique
     if (!m_startEvent.IsValidObject() || !m_transport) m_valid = 0;
     if (m_transport && m_transport->GetLink()) {
         m_address = m_transport->GetLink()->GetPeerAddress();
-        m_transport->GetLink()->SetReadDeadline(m_pendingSinceMs + server->GetLoginDeadlineMs());
+        m_local = m_transport->GetLink()->IsLocal() != 0;
+        m_transport->GetLink()->SetReadDeadline(m_pendingSinceMs.load() + server->GetLoginDeadlineMs());
         m_transport->SetBudget(server->GetBudget(), server->GetBudget()->Join("address\n" + m_address));
     }
 }
@@ -75,9 +77,9 @@ void ZRK_NetServerAgent::RefuseRequest(const char* why)
     ReportThrottled("request refused before a login");
 }
 
-void ZRK_NetServerAgent::ReportThrottled(const char* text)
+void ZRK_NetServerAgent::ReportThrottled(const char* text, int quiet)
 {
-    m_server->ReportThrottled(text, m_address.c_str());
+    m_server->ReportThrottled(text, m_address.c_str(), quiet);
 }
 
 void ZRK_NetServerAgent::MakePending()
@@ -86,14 +88,14 @@ void ZRK_NetServerAgent::MakePending()
     m_server->Unadmit(this);
     m_admitted.store(false);
     m_transport->SetReceiveLimits(m_server->GetPendingLimits());
-    m_pendingSinceMs = ZRK_MonotonicMs();
-    m_transport->GetLink()->SetReadDeadline(m_pendingSinceMs + m_server->GetLoginDeadlineMs());
+    m_pendingSinceMs.store(ZRK_MonotonicMs());
+    m_transport->GetLink()->SetReadDeadline(m_pendingSinceMs.load() + m_server->GetLoginDeadlineMs());
     m_transport->SetBudget(m_server->GetBudget(), m_server->GetBudget()->Join("address\n" + m_address));
 }
 
 bool ZRK_NetServerAgent::LoginTimeOver()
 {
-    if (IsAdmitted() || ZRK_MonotonicMs() - m_pendingSinceMs < m_server->GetLoginDeadlineMs()) return false;
+    if (IsAdmitted() || ZRK_MonotonicMs() - m_pendingSinceMs.load() < m_server->GetLoginDeadlineMs()) return false;
     ReportThrottled("connection closed: no login in time");
     return true;
 }
@@ -106,6 +108,37 @@ void ZRK_NetServerAgent::ForgetRequest(ZRK_NetMessage* request, ZRK_NetMessage* 
     // The freed tree of a large request stays in this thread's heap arena
     // unless it is handed back: many such requests would keep it all.
     if (large) malloc_trim(0);
+}
+
+int ZRK_NetServerAgent::Drop()
+{
+    int expected = kFree;
+    if (IsAdmitted() || !m_hold.compare_exchange_strong(expected, kDropped)) return 0;
+    // A login admitted between the look and the mark stays: it finished
+    // its request (the hold was free again) after the admission.
+    if (IsAdmitted()) {
+        m_hold.store(kFree);
+        return 0;
+    }
+    return 1;
+}
+
+bool ZRK_NetServerAgent::HoldForRequest()
+{
+    for (;;) {
+        int expected = kFree;
+        if (m_hold.compare_exchange_strong(expected, kServing)) return true;
+        // Dropped: for good, unless the dropper marked a connection that a
+        // login admitted just before, which it gives back at once.
+        if (!IsAdmitted()) return false;
+        std::this_thread::yield();
+    }
+}
+
+void ZRK_NetServerAgent::ReleaseHold()
+{
+    int expected = kServing;
+    m_hold.compare_exchange_strong(expected, kFree);
 }
 
 bool ZRK_NetServerAgent::Stopping() const
@@ -166,18 +199,14 @@ void ZRK_NetServerAgent::Serve()
 {
     uint32_t err = 0;
     if (!m_transport->GetLink() || !m_transport->GetLink()->AcceptHandshake(m_server->GetHandshakeMs(), &err)) {
-        // A port scanner or a client that speaks no TLS: one line a minute
-        // per address, however many come.
-        if (err != ZRK_ERR_CANCELED)
-            ReportThrottled(
-                (std::string("connection closed: TLS handshake failed (") + ZRK_GetErrorDescr(err) + ")").c_str());
+        ReportUnopened("TLS handshake failed", err);
         return;
     }
     if (!m_transport->ReadHello(m_server->GetHandshakeMs(), &err)) {
-        if (err != ZRK_ERR_CANCELED)
-            ReportThrottled((std::string("connection closed: no greeting (") + ZRK_GetErrorDescr(err) + ")").c_str());
+        ReportUnopened("no greeting", err);
         return;
     }
+    m_greeted.store(true);
     if (!m_server->ConnectEvent(this)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING,
                                                   "The connection from %s was closed: no session could be made for it",
@@ -193,6 +222,9 @@ void ZRK_NetServerAgent::Serve()
                 ReportClosed(m_transport->GetLastError());
                 break;
             }
+            // A connection being served (its login checked) is not dropped
+            // for a newer one; one dropped already ends here.
+            if (!HoldForRequest()) break;
             reply.Init("ERR");
             // A refused request tells the client why: the last error its
             // handler reported on this thread (no message holds a secret).
@@ -208,11 +240,30 @@ void ZRK_NetServerAgent::Serve()
                 reply.Init("ERR");
                 if (!m_transport->SendMessageA(0, &reply)) break;
             }
+            ReleaseHold();
             ForgetRequest(&request, &reply);
         }
     }
     m_server->Unadmit(this);
     m_server->DisconnectEvent(this);
+}
+
+void ZRK_NetServerAgent::ReportUnopened(const char* failure, uint32_t err)
+{
+    switch (err) {
+    case ZRK_ERR_CANCELED: return; // the server stops or dropped it
+    case ZRK_ERR_DISCONNECTED:
+        // A client that gave up before the connection was set up, such as
+        // one whose own time-out ended while the server was busy: no
+        // failure of the server's, told only in the debug messages.
+        ReportThrottled("connection closed by the client before it was set up", 1);
+        return;
+    default:
+        // A port scanner or a client that speaks no TLS: one line a minute
+        // per address, however many come.
+        ReportThrottled((std::string("connection closed: ") + failure + " (" + ZRK_GetErrorDescr(err) + ")").c_str());
+        return;
+    }
 }
 
 void ZRK_NetServerAgent::ReportClosed(uint32_t err)

@@ -17,7 +17,10 @@
 // may refuse it a slot), reads within the admitted limits (the plain ones
 // when its session may send no request with a large body) and takes from
 // its account's part of the budget. A session whose login ends (a refused
-// second login) makes it pending again, with a new deadline.
+// second login) makes it pending again, with a new deadline. While every
+// slot of the server is taken, a pending connection may be dropped for a
+// newer one (Drop), but never while one of its requests (a login) is being
+// served.
 //
 // Ownership: the server (ZRK_VirtualCmdServer) makes, starts, stops and
 // deletes its agents; the agent owns its transport.
@@ -73,10 +76,25 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     // reported once a minute per address with a count.
     void RefuseRequest(const char* why);
     // Reports text with the client's address, once a minute per address and
-    // text with the count (ZRK_VirtualCmdServer::ReportThrottled).
-    void ReportThrottled(const char* text);
+    // text with the count (ZRK_VirtualCmdServer::ReportThrottled; quiet 1:
+    // at level 2).
+    void ReportThrottled(const char* text, int quiet = 0);
     // Any thread.
     int IsAdmitted() const { return m_admitted.load() ? 1 : 0; }
+    // 1 once the connection has finished its TLS handshake and greeting
+    // (any thread).
+    int IsGreeted() const { return m_greeted.load() ? 1 : 0; }
+    // 1 over the server's local socket (fixed at the accept).
+    int IsLocal() const { return m_local ? 1 : 0; }
+    // When the connection became pending (its accept, or the end of its
+    // last login), in ZRK_MonotonicMs; any thread.
+    uint64_t GetPendingSinceMs() const { return m_pendingSinceMs.load(); }
+    // Takes the connection out of the table for a newer one (the server's
+    // process thread, when every slot is taken): 1 when it was pending and
+    // not serving a request (a login being checked), and is now dropped;
+    // the caller then stops it (RequestStop). 0 leaves it as it was.
+    int Drop();
+    int IsDropped() const { return m_hold.load() == kDropped ? 1 : 0; }
 
     // 1 for the codes 2 to 10: the internal frames of the transport
     // (greeting and file transfer), which never reach DoCommand.
@@ -106,10 +124,17 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     bool Stopping() const;
     // 1 when a pending connection's time to log in is over (reported).
     bool LoginTimeOver();
+    // Marks the request that has come as being served, so that no newer
+    // connection drops this one meanwhile: 0 when it was dropped already.
+    bool HoldForRequest();
+    void ReleaseHold();
     // Frees the memory of a large request now, so the heap shrinks back.
     void ForgetRequest(ZRK_NetMessage* request, ZRK_NetMessage* reply);
     // Reads the pending connection's messages as such again.
     void MakePending();
+    // Why a connection ended before it was set up (failure: the step, err:
+    // its error): a client that closed it is no failure of the protocol.
+    void ReportUnopened(const char* failure, uint32_t err);
     // Why the connection ended (err), when it is worth telling.
     void ReportClosed(uint32_t err);
 
@@ -119,8 +144,14 @@ class ZRK_NetServerAgent : public ZRK_ThreadObj
     ZRK_VirtualCmdServer* m_server;
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_admitted{false};
-    bool m_largeBodies = false; // connection thread
-    uint64_t m_pendingSinceMs;  // the accept, or the end of the last login
+    std::atomic<bool> m_greeted{false};
+    // Whether a request is being served (the connection thread) or the
+    // connection was dropped (the process thread): whichever comes first.
+    enum : int { kFree, kServing, kDropped };
+    std::atomic<int> m_hold{kFree};
+    bool m_largeBodies = false;             // connection thread
+    std::atomic<uint64_t> m_pendingSinceMs; // the accept, or the end of the last login
+    bool m_local = false;
     std::string m_address;
     // Orders a stop from another thread (the transport's Shutdown) against
     // the end of the connection (its Disconnect): the link is never shut

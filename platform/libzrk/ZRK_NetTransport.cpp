@@ -80,6 +80,49 @@ class Reader
     bool m_ok = true;
 };
 
+// The pace an upload must keep (ZRK_NetTransport::SetUploadPace), checked
+// at the end of each window against what the window moved.
+class UploadPace
+{
+  public:
+    UploadPace(uint32_t bytesPerSecond, uint32_t windowMs, uint64_t size)
+        : m_windowMs(bytesPerSecond ? windowMs : 0), m_perWindow(uint64_t(bytesPerSecond) * windowMs / 1000),
+          m_size(size), m_windowEndMs(ZRK_MonotonicMs() + m_windowMs)
+    {
+    }
+    // The longest wait for the next frame: at most ms, and no later than
+    // the window's end.
+    uint32_t Wait(uint32_t ms) const
+    {
+        if (!m_windowMs) return ms;
+        const uint64_t now = ZRK_MonotonicMs();
+        const uint64_t left = m_windowEndMs > now ? m_windowEndMs - now : 0;
+        return left < ms ? uint32_t(left) : ms;
+    }
+    // false once a window has ended in which the upload (got bytes so far)
+    // moved less than it must; then the next window begins.
+    bool Kept(uint64_t got)
+    {
+        const uint64_t now = ZRK_MonotonicMs();
+        if (!m_windowMs || now < m_windowEndMs) return true;
+        // The rest of the file may be less than a window's share; once all
+        // of it came, the end frame is due within the window.
+        const uint64_t rest = m_size - m_windowStartBytes;
+        const uint64_t moved = got - m_windowStartBytes;
+        if (rest == 0 || moved < (rest < m_perWindow ? rest : m_perWindow)) return false;
+        m_windowStartBytes = got;
+        m_windowEndMs = now + m_windowMs;
+        return true;
+    }
+
+  private:
+    const uint32_t m_windowMs; // 0: no pace asked
+    const uint64_t m_perWindow;
+    const uint64_t m_size;
+    uint64_t m_windowEndMs;
+    uint64_t m_windowStartBytes = 0;
+};
+
 // A path of a request names a file: no NUL inside, not empty, fits a path buffer.
 bool IsPathText(const std::string& path)
 {
@@ -674,10 +717,10 @@ int ZRK_NetTransport::ServeUpload(const ZRK_NetFrame& request)
     return SendStatus(request.correlationId, writeErr, got);
 }
 
-int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err)
+int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err, uint32_t ms)
 {
     for (;;) {
-        if (!m_link->ReadFrame(kFileFrameMs, frame, err)) return 0;
+        if (!m_link->ReadFrame(ms, frame, err)) return 0;
         if (frame->correlationId == id && (frame->type == ZRK_FRAME_FILE_DATA || frame->type == ZRK_FRAME_FILE_END ||
                                            frame->type == ZRK_FRAME_FILE_STATUS))
             return 1;
@@ -686,7 +729,7 @@ int ZRK_NetTransport::ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* 
         if (!m_serverEnd && frame->type == ZRK_FRAME_REPLY) {
             // Skip the rest of a long late reply.
             while (frame->flags & ZRK_FRAME_MORE)
-                if (!m_link->ReadFrame(kFileFrameMs, frame, err)) return 0;
+                if (!m_link->ReadFrame(ms, frame, err)) return 0;
             continue;
         }
         ZRK_SetErr(err, ZRK_ERR_PROTOCOL);
@@ -699,9 +742,20 @@ int ZRK_NetTransport::ReceiveFileData(uint32_t id, int fd, uint64_t size, uint32
 {
     // Take the whole stream even after a write error, so the connection stays in step.
     uint32_t told = 0xFFFFFFFF;
+    // Only what a client uploads keeps a pace: the server reserved its size.
+    UploadPace pace(m_serverEnd ? m_uploadRate : 0, m_uploadWindowMs, size);
     for (;;) {
+        if (!pace.Kept(*got)) {
+            ZRK_SetErr(linkErr, ZRK_ERR_TOO_SLOW);
+            return 0;
+        }
         ZRK_NetFrame frame;
-        if (!ReadFileFrame(id, &frame, linkErr)) return 0;
+        const uint32_t wait = pace.Wait(kFileFrameMs);
+        if (!ReadFileFrame(id, &frame, linkErr, wait)) {
+            // A wait cut at the window's end is no pause of the stream.
+            if (*linkErr == ZRK_ERR_TIMEOUT && wait < kFileFrameMs) continue;
+            return 0;
+        }
         if (frame.type == ZRK_FRAME_FILE_DATA) {
             // Never more than the sender announced: an upload past its size
             // would fill the disk whatever quota allowed it.
@@ -774,7 +828,7 @@ int ZRK_NetTransport::DownloadFile(const char* remote, const char* local, int re
         return Fail(code);
     }
     ZRK_NetFrame frame;
-    if (!ReadFileFrame(id, &frame, &code)) {
+    if (!ReadFileFrame(id, &frame, &code, kFileFrameMs)) {
         ZRK_SetErr(err, code);
         return Fail(code);
     }
@@ -817,7 +871,7 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
     put.insert(put.end(), remote, remote + strlen(remote));
     ZRK_NetFrame frame;
     if (!m_link->SendFrame(ZRK_FRAME_FILE_PUT, id, put.data(), put.size(), &code) ||
-        !ReadFileFrame(id, &frame, &code)) {
+        !ReadFileFrame(id, &frame, &code, kFileFrameMs)) {
         ZRK_SetErr(err, code);
         return Fail(code);
     }
@@ -829,7 +883,7 @@ int ZRK_NetTransport::UploadFile(const char* local, const char* remote, int repl
         return Fail(code);
     }
     fd.Reset();
-    if (!SendFileEnd(id, readErr, sent, &code) || !ReadFileFrame(id, &frame, &code)) {
+    if (!SendFileEnd(id, readErr, sent, &code) || !ReadFileFrame(id, &frame, &code, kFileFrameMs)) {
         ZRK_SetErr(err, code);
         return Fail(code);
     }

@@ -89,6 +89,20 @@ class ZRK_NetTransport : public ZRK_Object
         m_budget = budget;
         m_account = std::move(account);
     }
+    // Server: the least an upload must move: bytesPerSecond over each
+    // window of windowMs, or the rest of its file within the window; an
+    // upload whose end frame has not come one window after its last bytes
+    // is too slow as well. A slower upload ends with ZRK_ERR_TOO_SLOW (told
+    // to the gate) and closes the connection, which is then out of step.
+    // 0 for either: no such bound (only the pause of one minute between
+    // two frames).
+    void SetUploadPace(uint32_t bytesPerSecond, uint32_t windowMs)
+    {
+        m_uploadRate = bytesPerSecond;
+        m_uploadWindowMs = windowMs;
+    }
+    uint32_t GetUploadRate() const { return m_uploadRate; }
+    uint32_t GetUploadWindowMs() const { return m_uploadWindowMs; }
     // Server: bytes of the last request's payload (what it cost to read).
     size_t GetLastMessageSize() const { return m_lastMessageSize; }
 
@@ -158,7 +172,8 @@ class ZRK_NetTransport : public ZRK_Object
                      ZRK_ProgressObj* progress);
     // The end frame of transfer id: the sender's error and the bytes sent.
     int SendFileEnd(uint32_t id, uint32_t readErr, uint64_t sent, uint32_t* linkErr);
-    int ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err);
+    // ms: the longest wait for the frame.
+    int ReadFileFrame(uint32_t id, ZRK_NetFrame* frame, uint32_t* err, uint32_t ms);
     // Whether a client end may transfer between these two paths now; else 0
     // with err (not connected, or a path that is no path text).
     int CanTransfer(const char* remote, const char* local, uint32_t* err);
@@ -194,6 +209,8 @@ class ZRK_NetTransport : public ZRK_Object
     ZRK_NetBudget* m_budget = nullptr;
     std::shared_ptr<ZRK_NetBudget::Account> m_account;
     ZRK_NetBudget::Claim m_claim; // what the request being served took from the budget
+    uint32_t m_uploadRate = 0;    // server: see SetUploadPace
+    uint32_t m_uploadWindowMs = 0;
     size_t m_lastMessageSize = 0;
 
     uint32_t m_loginMode = 0;

@@ -22,10 +22,16 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace
 {
 constexpr int kPollMs = 100; // how soon the process thread sees a stop
+// Connections the kernel keeps for the process thread to accept (the most it
+// allows, net.core.somaxconn): a burst of a crowd must not fill the queue,
+// where the kernel drops a newcomer's handshake and its client tries again
+// only a second or more later.
+constexpr int kListenQueue = SOMAXCONN;
 
 } // namespace
 
@@ -150,7 +156,7 @@ int ZRK_VirtualCmdServer::ListenOnce(const char* address, uint16_t port, uint32_
             reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port = htons(bound);
         else
             reinterpret_cast<sockaddr_in*>(&addr)->sin_port = htons(bound);
-        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, 128) != 0) {
+        if (bind(fd, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(fd, kListenQueue) != 0) {
             int e = errno;
             if (want.any && want.family == AF_INET6 && (e == EADDRNOTAVAIL || e == EAFNOSUPPORT)) continue;
             ZRK_SetErr(err, ZRK_ErrorFromErrno(e));
@@ -200,7 +206,7 @@ int ZRK_VirtualCmdServer::ListenLocal(const char* path, uint32_t* err)
     if (!fd.IsOpen()) return ZRK_Fail(err, ZRK_ErrorFromErrno());
     if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         return ZRK_Fail(err, ZRK_ErrorFromErrno());
-    if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd.Get(), 128) != 0) {
+    if (chmod(path, 0666) != 0 || lstat(path, &st) != 0 || listen(fd.Get(), kListenQueue) != 0) {
         ZRK_SetErr(err, ZRK_ErrorFromErrno());
         unlink(path);
         return 0;
@@ -238,39 +244,95 @@ uint32_t ZRK_VirtualCmdServer::ThreadFunc()
     return 0;
 }
 
-void ZRK_VirtualCmdServer::ReportThrottled(const char* text, const char* address)
+void ZRK_VirtualCmdServer::ReportThrottled(const char* text, const char* address, int quiet)
 {
     uint32_t count = 0;
-    if (!m_reports.Note(std::string(text) + "\n" + address, &count)) return;
-    ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s - %s (%u in the last minute)", text, address,
-                                              count);
+    if (!(quiet ? m_quietReports : m_reports).Note(std::string(text) + "\n" + address, &count)) return;
+    ZRK_GetReportFunction(__FILE__, __LINE__)(quiet ? ZRK_LEVEL_DEBUG : ZRK_LEVEL_WARNING,
+                                              "%s - %s (%u in the last minute)", text, address, count);
 }
 
 void ZRK_VirtualCmdServer::ReportDue()
 {
-    for (const auto& [key, count] : m_reports.TakeDue()) {
-        const size_t split = key.find('\n');
-        ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_WARNING, "%s - %s (%u more in the last minute)",
-                                                  key.substr(0, split).c_str(), key.substr(split + 1).c_str(), count);
-    }
+    for (int quiet = 0; quiet < 2; ++quiet)
+        for (const auto& [key, count] : (quiet ? m_quietReports : m_reports).TakeDue()) {
+            const size_t split = key.find('\n');
+            ZRK_GetReportFunction(__FILE__, __LINE__)(
+                quiet ? ZRK_LEVEL_DEBUG : ZRK_LEVEL_WARNING, "%s - %s (%u more in the last minute)",
+                key.substr(0, split).c_str(), key.substr(split + 1).c_str(), count);
+        }
 }
 
-const char* ZRK_VirtualCmdServer::Refusal(const char* address, bool local)
+const char* ZRK_VirtualCmdServer::Admission(const char* address, bool local)
 {
-    // The last slots are the local socket's: a crowd on the network port
-    // never locks the administrator on this machine out.
-    uint32_t all = 0, pending = 0;
+    ZRK_NetServerAgent* dropped = nullptr;
     {
         ZRK_StdLock guard(m_agentsLock);
+        uint32_t all = 0, pending = 0;
         for (const auto& agent : m_agents) {
-            if (agent->IsFinished()) continue;
+            if (agent->IsFinished() || agent->IsDropped()) continue;
             ++all;
             if (!agent->IsAdmitted() && agent->GetAddress() == address) ++pending;
         }
+        if (pending >= m_options.maxPendingPerAddress) return "connection refused: too many connections not logged in";
+        // The last slots are the local socket's: a crowd on the network
+        // port never locks the administrator on this machine out.
+        const uint32_t reserve = local ? 0 : m_options.localReserve;
+        if (all + reserve < m_options.maxConnections) return nullptr;
+        dropped = DropForNewcomer(local);
+        if (!dropped) return "connection refused: no free slot";
     }
-    const uint32_t reserve = local ? 0 : m_options.localReserve;
-    if (all + reserve >= m_options.maxConnections) return "connection refused: no free slot";
-    if (pending >= m_options.maxPendingPerAddress) return "connection refused: too many connections not logged in";
+    // Not under the agents lock (the stop takes the link lock); only this
+    // thread reaps agents, so the dropped one lives until it is reaped.
+    const std::string where = dropped->GetAddress();
+    dropped->RequestStop();
+    ReportThrottled("connection dropped before a login: a newer one took its slot", where.c_str());
+    return nullptr;
+}
+
+ZRK_NetServerAgent* ZRK_VirtualCmdServer::DropForNewcomer(bool local)
+{
+    // A full table refuses nobody while connections wait for their login:
+    // one of those goes, so that a crowd that never logs in cannot keep a
+    // login out. A network connection goes before a local one (a network
+    // newcomer never takes a local one's slot), then one of the address
+    // that holds the most of them (a flood loses its own connections
+    // first), one that has not finished its TLS handshake and greeting
+    // before one that has, the oldest first. Logged-in connections and one
+    // whose login is being checked never go.
+    std::unordered_map<std::string, uint32_t> pendingOf;
+    for (const auto& agent : m_agents)
+        if (!agent->IsFinished() && !agent->IsDropped() && !agent->IsAdmitted()) ++pendingOf[agent->GetAddress()];
+    struct Candidate {
+        ZRK_NetServerAgent* agent;
+        int local;
+        uint32_t pendingOfAddress;
+        int greeted;
+        uint64_t since;
+        bool Before(const Candidate& other) const
+        {
+            if (local != other.local) return local < other.local;
+            if (pendingOfAddress != other.pendingOfAddress) return pendingOfAddress > other.pendingOfAddress;
+            if (greeted != other.greeted) return greeted < other.greeted;
+            return since < other.since;
+        }
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(m_agents.size());
+    for (const auto& agent : m_agents) {
+        if (agent->IsFinished() || agent->IsDropped() || agent->IsAdmitted() || (!local && agent->IsLocal())) continue;
+        candidates.push_back({agent.get(), agent->IsLocal(), pendingOf[agent->GetAddress()], agent->IsGreeted(),
+                              agent->GetPendingSinceMs()});
+    }
+    // The first in that order goes, unless it is being served just now:
+    // then the next (one pass each, as that is rare).
+    while (!candidates.empty()) {
+        auto first = std::min_element(candidates.begin(), candidates.end(),
+                                      [](const Candidate& a, const Candidate& b) { return a.Before(b); });
+        if (first->agent->Drop()) return first->agent;
+        *first = candidates.back();
+        candidates.pop_back();
+    }
     return nullptr;
 }
 
@@ -284,7 +346,7 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
     std::unique_ptr<ZRK_NetLink> link = ZRK_NetLink::FromAccepted(std::move(fd), m_tls.get(), &err);
     if (!link) return;
     const bool local = link->IsLocal() != 0;
-    if (const char* why = Refusal(link->GetPeerAddress(), local)) {
+    if (const char* why = Admission(link->GetPeerAddress(), local)) {
         ReportThrottled(why, link->GetPeerAddress());
         return;
     }
@@ -292,6 +354,7 @@ void ZRK_VirtualCmdServer::AcceptOne(int listenFd)
     auto transport = std::make_unique<ZRK_NetTransport>(std::move(link), true);
     transport->SetServerStartTime(m_startTime);
     transport->SetFileFolder(m_fileFolder.c_str());
+    transport->SetUploadPace(m_options.uploadMinRate, m_options.uploadWindowMs);
     transport->SetReceiveLimits(m_options.pendingLimits);
     auto agent = std::make_unique<ZRK_NetServerAgent>(this, std::move(transport));
     uint32_t id = m_nextId.fetch_add(1) + 1;

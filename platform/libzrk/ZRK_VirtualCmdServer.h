@@ -15,7 +15,14 @@
 // connection gets the small pending limits for its messages, must be
 // admitted within loginDeadlineMs of its accept or is closed, and one client
 // address may hold only maxPendingPerAddress of them; the last localReserve
-// slots of maxConnections are kept for the local socket.
+// slots of maxConnections are kept for the local socket. When every slot is
+// taken, a newcomer takes the place of a pending connection rather than
+// being refused: a network connection before a local one (a network
+// newcomer never takes a local one's place), one of the address that holds
+// the most pending connections, one still in its TLS handshake or greeting
+// before one that has greeted, the oldest first; never a logged-in
+// connection nor one whose login is being checked. So a crowd that never
+// logs in, from however many addresses, cannot keep a login out.
 //
 // After a login: one account holds at most maxLoggedInPerAccount admitted
 // connections and one address maxLoggedInPerAddress (every account
@@ -72,7 +79,7 @@ struct ZRK_NetServerOptions {
     // the port is taken at once, and clients wait in the listen queue until
     // what they need is ready.
     bool openLater = false;
-    uint32_t maxConnections = 1000;        // further connections are closed at once
+    uint32_t maxConnections = 1000;        // beyond: a newcomer takes a pending one's place, or is closed
     uint32_t handshakeMs = 10000;          // TLS handshake and greeting of a new connection
     uint32_t loginDeadlineMs = 10000;      // a pending connection is closed this long after its accept
     uint32_t maxPendingPerAddress = 16;    // pending connections of one client address (the port left out)
@@ -80,6 +87,12 @@ struct ZRK_NetServerOptions {
     uint64_t messageBudget = 1ull << 30;   // bytes of all messages in flight together
     uint64_t accountBudget = 256ull << 20; // of them, the messages of one account (a quarter)
     uint32_t messageDeadlineMs = 60000;    // a message is whole this long after its first bytes
+    // An upload moves at least uploadMinRate bytes a second over each
+    // window of uploadWindowMs (or the rest of its file in it, and ends in
+    // the window after its last bytes), or it is ended with its connection:
+    // a trickle never holds what it announced for long.
+    uint32_t uploadMinRate = 64u << 10;
+    uint32_t uploadWindowMs = 60000;
     // Admitted connections of one ordinary account, and of one address
     // (every account together: twice an account's, so that one account
     // never fills what its address may hold).
@@ -161,9 +174,12 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     int Admit(ZRK_NetServerAgent* agent, const Login& login, std::string* why);
     // The connection is no longer logged in.
     void Unadmit(ZRK_NetServerAgent* agent);
-    // Reports an event of a connection (level 4, text and the client's
-    // address) at most once a minute per address and text, with the count.
-    void ReportThrottled(const char* text, const char* address);
+    // Reports an event of a connection (text and the client's address) at
+    // most once a minute per address and text, with the count: level 4 for
+    // what an administrator should see, level 2 (quiet 1) for what a client
+    // does in the normal run of things, such as giving up a connection
+    // before its TLS handshake ended.
+    void ReportThrottled(const char* text, const char* address, int quiet = 0);
 
   private:
     int Listen(const char* address, uint16_t port, uint32_t* err);
@@ -172,8 +188,12 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     int ListenLocal(const char* path, uint32_t* err);
     void RemoveLocalSocket();
     void AcceptOne(int listenFd);
-    // Why a new connection from address may not be served (null: it may).
-    const char* Refusal(const char* address, bool local);
+    // Why a new connection from address may not be served (null: it may,
+    // also after a pending connection was dropped to make room for it).
+    const char* Admission(const char* address, bool local);
+    // Drops the pending connection whose slot a newcomer takes when every
+    // slot is taken (see the class comment); null when none may go.
+    ZRK_NetServerAgent* DropForNewcomer(bool local) ZRK_REQUIRES(m_agentsLock);
     void ReapFinished();
     // Why login may not take a slot now (null: it may); under the agents lock.
     const char* LoginRefusal(const Login& login, const std::string& address, uint32_t* count)
@@ -191,7 +211,8 @@ class ZRK_VirtualCmdServer : public ZRK_ThreadObj
     std::unique_ptr<ZRK_NetTlsContext> m_tls;
     std::vector<ZRK_Fd> m_listeners;
     std::unique_ptr<ZRK_NetBudget> m_budget;
-    ZRK_ReportThrottle m_reports;
+    ZRK_ReportThrottle m_reports;      // level 4
+    ZRK_ReportThrottle m_quietReports; // level 2
 
     std::atomic<uint32_t> m_nextId{0};
     // One StopAll at a time; it takes the agents' lock after it (and then

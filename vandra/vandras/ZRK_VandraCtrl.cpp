@@ -331,6 +331,9 @@ int ZRK_VandraCtrl::StartControlServer(uint16_t port)
     ZRK_NetServerOptions options;
     options.openLater = true; // OpenControlServer, once the report store is ready
     options.loginDeadlineMs = GetLoginTimeoutSeconds() * 1000;
+    options.maxConnections = ReadNumberOption("max_connections", options.maxConnections);
+    options.uploadMinRate = ReadNumberOption("upload_rate", options.uploadMinRate / 1024) * 1024;
+    options.uploadWindowMs = ReadNumberOption("upload_window", options.uploadWindowMs / 1000) * 1000;
     options.connectionNiceness = kConnectionNiceness;
     uint32_t err = 0;
     char account[ZRK_VANDRA_OPTION_SIZE] = "";

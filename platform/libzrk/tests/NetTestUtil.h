@@ -103,6 +103,7 @@ class EchoServer : public ZRK_NetServer<EchoServer>
     }
     int Sleep(ZRK_NetServerAgent* agent, ZRK_NetMessage* request, ZRK_NetMessage* reply)
     {
+        ++sleeping;
         uint32_t ms = 0;
         request->GetData()->GetField("Ms", &ms);
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -146,6 +147,7 @@ class EchoServer : public ZRK_NetServer<EchoServer>
     }
 
     OpenFileGate gate;
+    std::atomic<int> sleeping{0}; // Sleep requests begun
     std::atomic<bool> admit{true};
     std::atomic<bool> gateFiles{true};
     std::atomic<uint32_t> loginMode{2};

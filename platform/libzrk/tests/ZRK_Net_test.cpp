@@ -2,6 +2,7 @@
 // TLS connections on loopback.
 #include "NetTestUtil.h"
 #include "ZRK_Error.h"
+#include "ZRK_Fd.h"
 #include "ZRK_NetKnownHosts.h"
 #include "ZRK_NetLink.h"
 #include "ZRK_NetMessage.h"
@@ -13,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -766,52 +769,6 @@ TEST(NetServer, APendingConnectionHasSmallLimitsAndADeadline)
     EXPECT_FALSE(Ended(*admitted)) << "an admitted connection has no deadline";
 }
 
-TEST(NetServer, PendingConnectionsPerAddressAndTheSlotsOfTheLocalSocket)
-{
-    ScratchDir dir;
-    const std::string socketPath = dir / "s.sock";
-    ZRK_NetServerOptions options;
-    options.maxPendingPerAddress = 2;
-    options.maxConnections = 5;
-    options.localReserve = 2;
-    options.localSocket = socketPath.c_str();
-    uint32_t err = 0;
-    EchoServer server(&err, &options);
-    ASSERT_TRUE(server.IsValidObject());
-    server.admit = false;
-    std::vector<std::unique_ptr<ZRK_NetTransport>> held;
-    for (int i = 0; i < 2; ++i) {
-        held.push_back(ConnectHost("127.0.0.1", server.GetPort()));
-        ASSERT_TRUE(held.back());
-    }
-    EXPECT_FALSE(ConnectHost("127.0.0.1", server.GetPort())) << "a third pending connection of the address";
-    // Another address is not held back, up to the slots the network may take.
-    auto other = ConnectHost("::1", server.GetPort());
-    if (other) {
-        held.push_back(std::move(other));
-        EXPECT_FALSE(ConnectHost("::1", server.GetPort())) << "the last two slots are the local socket's";
-    }
-    server.admit = true; // the local socket's slots, each connection then logged in
-    for (size_t i = held.size(); i < 5; ++i) {
-        auto local = std::make_unique<ZRK_NetTransport>();
-        EXPECT_EQ(local->ConnectLocal(socketPath.c_str(), 5000, &err), 1) << i;
-        held.push_back(std::move(local));
-    }
-    auto full = std::make_unique<ZRK_NetTransport>();
-    EXPECT_EQ(full->ConnectLocal(socketPath.c_str(), 5000, &err) && !Ended(*full), false) << "every slot is taken";
-    // An admitted connection no longer counts for its address.
-    held.clear();
-    full.reset();
-    EXPECT_TRUE(WaitFor([&] { return server.GetAgentCount() == 0; }));
-    std::vector<std::unique_ptr<ZRK_NetTransport>> admitted;
-    for (int i = 0; i < 3; ++i) {
-        admitted.push_back(ConnectHost("127.0.0.1", server.GetPort()));
-        ASSERT_TRUE(admitted.back()) << i;
-        ZRK_NetMessage reply;
-        EXPECT_EQ(Call(*admitted.back(), "Echo", reply), "OK");
-    }
-}
-
 TEST(NetServer, AllMessagesInFlightShareTheServersBudget)
 {
     ZRK_NetServerOptions options;
@@ -906,6 +863,110 @@ TEST(NetServer, LoggedInSlotsPerAccountAndAddressAndThoseOnlyThePrivilegedTake)
     // A connection that ends gives its slot back.
     held.erase(held.begin());
     EXPECT_TRUE(WaitFor([&] { return LogIn(server, "127.0.0.1", "alice") != nullptr; }));
+}
+
+// A plain TCP connection (no TLS) to 127.0.0.1:port from the loopback
+// address source.
+ZRK_Fd PlainFrom(const char* source, uint16_t port)
+{
+    ZRK_Fd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    inet_pton(AF_INET, source, &from.sin_addr);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(fd.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+        fd.Reset();
+    return fd;
+}
+
+// 1 when the server closed the plain connection fd within 3 s.
+bool PlainEnded(const ZRK_Fd& fd)
+{
+    pollfd p{fd.Get(), POLLIN, 0};
+    char byte;
+    return poll(&p, 1, 3000) == 1 && recv(fd.Get(), &byte, 1, MSG_DONTWAIT) <= 0;
+}
+
+TEST(NetServer, AFullTableDropsAConnectionNotLoggedInForANewOne)
+{
+    ScratchDir dir;
+    const std::string socketPath = dir / "s.sock";
+    ZRK_NetServerOptions options;
+    options.maxPendingPerAddress = 3;
+    options.maxConnections = 6; // 4 on the network, 2 kept for the local socket
+    options.localReserve = 2;
+    options.privilegedReserve = 0;
+    options.localSocket = socketPath.c_str();
+    // No connection ends by a time-out here, however slow the machine.
+    options.handshakeMs = options.loginDeadlineMs = 120000;
+    uint32_t err = 0;
+    EchoServer server(&err, &options);
+    ASSERT_TRUE(server.IsValidObject());
+    server.admit = false;
+    auto taken = [&](uint32_t count) { return WaitFor([&] { return server.GetAgentCount() == count; }); };
+
+    // One address holds 3 connections not logged in, whatever room is left.
+    {
+        std::vector<ZRK_Fd> three;
+        for (int i = 0; i < 3; ++i)
+            three.push_back(PlainFrom("127.0.0.3", server.GetPort()));
+        ASSERT_TRUE(taken(3));
+        ZRK_Fd fourth = PlainFrom("127.0.0.3", server.GetPort());
+        EXPECT_TRUE(PlainEnded(fourth)) << "a fourth of the address";
+    }
+    ASSERT_TRUE(taken(0));
+
+    // The network's 4 slots: a logged-in connection, one whose request is
+    // being served, and two that never speak TLS, 127.0.0.2's the older.
+    auto alice = LogIn(server, "127.0.0.1", "alice");
+    ASSERT_TRUE(alice);
+    auto busy = ConnectHost("127.0.0.1", server.GetPort());
+    ASSERT_TRUE(busy);
+    ZRK_NetMessage sleep;
+    sleep.Init("Sleep");
+    sleep.GetData()->AddField("Ms", uint32_t(5000), 0);
+    ASSERT_TRUE(busy->SendMessageA(0, &sleep));
+    ASSERT_TRUE(WaitFor([&] { return server.sleeping.load() == 1; }));
+    ZRK_Fd older = PlainFrom("127.0.0.2", server.GetPort());
+    ASSERT_TRUE(taken(3));
+    ZRK_Fd plain = PlainFrom("127.0.0.1", server.GetPort());
+    ASSERT_TRUE(taken(4));
+
+    // A newcomer takes a slot of the address that holds the most
+    // connections not logged in, from one that has not greeted first.
+    auto first = ConnectHost("127.0.0.1", server.GetPort());
+    ASSERT_TRUE(first) << "a full table takes the newcomer";
+    EXPECT_TRUE(PlainEnded(plain));
+    // The next one takes the first's, as the connection being served stays,
+    // and the older one of the other address stays too.
+    auto second = ConnectHost("127.0.0.1", server.GetPort());
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(Ended(*first));
+
+    // The local socket's connections are no network newcomer's to take; a
+    // local one takes a network one's place when every slot is taken.
+    std::vector<std::unique_ptr<ZRK_NetTransport>> locals;
+    for (int i = 0; i < 2; ++i) {
+        locals.push_back(std::make_unique<ZRK_NetTransport>());
+        ASSERT_EQ(locals.back()->ConnectLocal(socketPath.c_str(), 5000, &err), 1) << i;
+    }
+    auto third = ConnectHost("127.0.0.1", server.GetPort());
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(Ended(*second));
+    auto local = std::make_unique<ZRK_NetTransport>();
+    ASSERT_EQ(local->ConnectLocal(socketPath.c_str(), 5000, &err), 1);
+    ZRK_NetMessage reply;
+    EXPECT_EQ(Call(*local, "Echo", reply), "OK");
+    EXPECT_TRUE(Ended(*third));
+    for (auto& one : locals)
+        EXPECT_EQ(Call(*one, "Echo", reply), "OK");
+
+    // Neither the logged-in connection nor the one being served went.
+    EXPECT_EQ(Call(*alice, "Echo", reply), "OK");
+    ASSERT_TRUE(busy->WaitForMessage(30000, &reply));
+    EXPECT_STREQ(reply.GetCommandName(), "OK");
 }
 
 TEST(NetServer, AnAccountTakesItsPartOfTheBudgetAndAMessageComesWholeInTime)

@@ -67,6 +67,13 @@ bool IsUploadName(const char* name)
     return strcmp(name + prefix + kUploadDigits, ".qzr") == 0;
 }
 
+// The key of an upload: its file name, without the folder.
+std::string UploadKey(const char* path)
+{
+    const char* slash = path ? strrchr(path, '/') : nullptr;
+    return slash ? slash + 1 : path ? path : "";
+}
+
 // The id of a report file name "report_<digits>.qzr"; false for other names.
 bool ParseReportFileName(const char* name, uint32_t* id)
 {
@@ -148,6 +155,11 @@ int ZRK_ClsReportManager::ClearAll()
 
 int ZRK_ClsReportManager::Init()
 {
+    {
+        // The finished uploads go with their files (see RemoveUnfinishedFiles).
+        ZRK_StdLock quota(m_uploadLock);
+        std::erase_if(m_uploads, [](const auto& upload) { return upload.second.whole; });
+    }
     ZRK_MutexLock lock(m_lock);
     if (!m_userConfig || !ChooseReportsFolder()) return 0;
     RemoveUnfinishedFiles();
@@ -381,19 +393,47 @@ uint64_t ZRK_ClsReportManager::UploadedBytes()
     return bytes;
 }
 
-int ZRK_ClsReportManager::ReserveUpload(uint64_t bytes, uint64_t quota, uint64_t* held)
+uint64_t ZRK_ClsReportManager::AccountUploadBytes(const std::string& account)
+{
+    uint64_t bytes = 0;
+    for (const auto& [name, upload] : m_uploads)
+        if (upload.account == account) bytes += upload.bytes;
+    return bytes;
+}
+
+ZRK_ClsReportManager::UploadRefusal ZRK_ClsReportManager::ReserveUpload(const char* path, const std::string& account,
+                                                                        uint64_t bytes, uint64_t quota,
+                                                                        uint64_t accountQuota, uint64_t* held)
 {
     ZRK_StdLock lock(m_uploadLock);
     *held = UploadedBytes() + m_uploadReserved;
-    if (bytes > quota || *held > quota - bytes) return 0;
+    if (bytes > quota || *held > quota - bytes) return kUploadQuotaFull;
+    *held = AccountUploadBytes(account);
+    if (bytes > accountQuota || *held > accountQuota - bytes) return kUploadAccountFull;
     m_uploadReserved += bytes;
-    return 1;
+    m_uploads[UploadKey(path)] = Upload{account, bytes, false};
+    return kUploadReserved;
 }
 
-void ZRK_ClsReportManager::ReleaseUpload(uint64_t bytes)
+void ZRK_ClsReportManager::EndUpload(const char* path, int whole, uint64_t bytes)
 {
     ZRK_StdLock lock(m_uploadLock);
-    m_uploadReserved -= bytes < m_uploadReserved ? bytes : m_uploadReserved;
+    auto found = m_uploads.find(UploadKey(path));
+    if (found == m_uploads.end() || found->second.whole) return;
+    m_uploadReserved -= found->second.bytes < m_uploadReserved ? found->second.bytes : m_uploadReserved;
+    if (!whole) {
+        m_uploads.erase(found);
+        return;
+    }
+    found->second.whole = true;
+    found->second.bytes = bytes;
+}
+
+int ZRK_ClsReportManager::IsUploadOf(const char* path, const std::string& account)
+{
+    ZRK_StdLock lock(m_uploadLock);
+    auto found = m_uploads.find(UploadKey(path));
+    return found != m_uploads.end() && found->second.whole && found->second.account == account ? 1 : 0;
 }
 
 int ZRK_ClsReportManager::BuildReportFileName(uint32_t reportId, char* buffer, uint32_t size)
@@ -582,6 +622,11 @@ int ZRK_ClsReportManager::ImportReport(uint32_t, const char* path, uint32_t* err
                    upload.c_str(), ZRK_GetErrorDescr(code));
             return fail(code);
         }
+    }
+    {
+        // Taken: the upload holds nothing of the quota any more.
+        ZRK_StdLock quota(m_uploadLock);
+        m_uploads.erase(UploadKey(upload.c_str()));
     }
     // 3. Check the whole file, without the lock.
     ZRK_ClsReport report(m_config, m_userConfig);

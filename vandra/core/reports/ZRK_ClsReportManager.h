@@ -20,7 +20,11 @@
 // ImportReport accepts only such a name, checks the whole file, takes the next
 // id and renames the file to that id's name under the store's lock, so two
 // imports never share an id or a file. A path that a client sends is never
-// used to build another path.
+// used to build another path. An upload belongs to the account that made it:
+// the store keeps, by upload name, its account and what it holds of the
+// upload quota (what it announced while under way, its file's size once
+// whole) until it is imported or fails, so that one account holds at most
+// its share of the quota and imports only its own uploads.
 //
 // Threads: every public operation holds the store's lock (one recursive
 // ZRK_Mutex) for its whole run; saving a new report file is the one long step
@@ -43,6 +47,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class WPQ_ConfigUser;
@@ -154,13 +159,22 @@ class ZRK_ClsReportManager : public ZRK_Object
     // Bytes of the uploads in the reports folder not yet imported, and what
     // the uploads under way announced (reserved): what the upload quota counts.
     uint64_t GetUploadBytes();
-    // Reserves bytes of the quota for an upload that announced them, until
-    // ReleaseUpload (when it ends, whole or not): 1 when the uploads not yet
-    // imported and those under way stay within quota with it; else 0 with
-    // *held, what they take now. Uploads that ask at once are counted one
-    // after the other.
-    int ReserveUpload(uint64_t bytes, uint64_t quota, uint64_t* held);
-    void ReleaseUpload(uint64_t bytes);
+    // Why ReserveUpload refused an upload (kUploadReserved: it did not).
+    enum UploadRefusal { kUploadReserved, kUploadQuotaFull, kUploadAccountFull };
+    // Reserves bytes of the quota for an upload to path (an upload name) by
+    // account, until EndUpload: kUploadReserved when the uploads not yet
+    // imported and those under way stay within quota with it, and account's
+    // within accountQuota; else why not, with *held what all uploads
+    // (kUploadQuotaFull) or the account's (kUploadAccountFull) take now.
+    // Uploads that ask at once are counted one after the other.
+    UploadRefusal ReserveUpload(const char* path, const std::string& account, uint64_t bytes, uint64_t quota,
+                                uint64_t accountQuota, uint64_t* held);
+    // The end of an upload that ReserveUpload let in: whole, its file of
+    // bytes stays its account's until it is imported; cut short, nothing of
+    // it is held any more.
+    void EndUpload(const char* path, int whole, uint64_t bytes);
+    // 1 when path names a whole upload of account not yet imported.
+    int IsUploadOf(const char* path, const std::string& account);
 
     // Needs a Holder (null without one).
     ZRK_ClsReportIndex* GetReportIndex();
@@ -241,7 +255,16 @@ class ZRK_ClsReportManager : public ZRK_Object
     mutable ZRK_Mutex m_lock;
     // Orders the quota checks of uploads; taken before m_lock.
     ZRK_StdMutex m_uploadLock ZRK_ACQUIRED_BEFORE(m_lock);
-    uint64_t m_uploadReserved ZRK_GUARDED_BY(m_uploadLock) = 0;
+    uint64_t m_uploadReserved ZRK_GUARDED_BY(m_uploadLock) = 0; // of the uploads under way
+    struct Upload {
+        std::string account;
+        uint64_t bytes = 0; // announced while under way; the file's size once whole
+        bool whole = false;
+    };
+    // The uploads under way and those not yet imported, by file name.
+    std::unordered_map<std::string, Upload> m_uploads ZRK_GUARDED_BY(m_uploadLock);
+    // What account's uploads hold of the quota.
+    uint64_t AccountUploadBytes(const std::string& account) ZRK_REQUIRES(m_uploadLock);
     std::atomic<std::thread::id> m_holder{};
     uint32_t m_holdDepth = 0; // written by the holding thread only
     ZRK_ClsReportIndex m_index ZRK_GUARDED_BY(m_lock);

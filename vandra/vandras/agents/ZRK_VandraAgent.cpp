@@ -35,12 +35,23 @@ ZRK_VandraAgent::ZRK_VandraAgent(WPQ_Config* config, ZRK_ClsConfigUser* userConf
       m_connection(connection), m_controller(controller)
 {
     if (m_connection && m_connection->GetTransport()) m_connection->GetTransport()->SetFileGate(this);
+    if (m_connection) m_address = m_connection->GetAddress();
 }
 
 ZRK_VandraAgent::~ZRK_VandraAgent()
 {
-    if (m_uploadReserved) m_controller->GetReportManager()->ReleaseUpload(m_uploadReserved);
-    if (m_userName[0] && m_hostName[0]) AddMessage("%s@%s - Disconnected", m_userName, m_hostName);
+    // An upload ends before its connection does; should one not have, it
+    // holds nothing once its session is gone.
+    if (!m_uploading.empty()) m_controller->GetReportManager()->EndUpload(m_uploading.c_str(), 0, 0);
+    if (m_connectedTold)
+        AddMessage("%s@%s - Disconnected", m_userName, m_hostName);
+    else if (m_userName[0] && m_hostName[0])
+        // Only a session that logged in was told as connected: the ends of
+        // those whose login failed or was refused are counted per address,
+        // as the refusals are, so that a guesser's loop fills no log.
+        m_controller->ReportRefusedLogin(
+            "control", "disconnected without a login", m_address.c_str(),
+            (WPQ_Escape::Printable(m_userName) + "@" + WPQ_Escape::Printable(m_hostName)).c_str());
 }
 
 int ZRK_VandraAgent::AddMessage(const char* format, ...)
@@ -165,7 +176,7 @@ int ZRK_VandraAgent::CheckBatchCommands(const char* request, ZRK_BatchCommand* b
 
 const char* ZRK_VandraAgent::ClientAddress() const
 {
-    return m_connection->GetAddress().c_str();
+    return m_address.c_str();
 }
 
 void ZRK_VandraAgent::LogOut()
@@ -237,6 +248,7 @@ int ZRK_VandraAgent::LoginEx2(ZRK_ConfigObj* loginData, ZRK_ConfigObj** loginRes
     m_clientUserId = check.GetClientUserId();
     m_permissions = permissions;
     m_loggedIn = 1;
+    m_connectedTold = 1;
     AddMessage("%s@%s - Connected", m_userName, m_hostName);
     return 1;
 }

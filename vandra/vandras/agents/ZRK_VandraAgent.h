@@ -25,8 +25,10 @@
 // before a login; a download needs the right to view reports and names the
 // file of a stored report; an upload needs the right to add reports, goes
 // only to an upload name this session was given (GetNextReportFileName),
-// never replaces a file and must fit the upload quota. Every transfer is
-// reported with user, address, file and size.
+// never replaces a file, must fit the upload quota and its account's share
+// of it, and keeps the transport's pace (ZRK_NetTransport::SetUploadPace).
+// An upload belongs to the account that made it: only that account imports
+// it. Every transfer is reported with user, address, file and size.
 //
 // Requests by family: this file's .cpp holds the life, login and guards;
 // ZRK_VandraAgentServer.cpp status, configuration and control;
@@ -66,8 +68,10 @@ class ZRK_SqlManager;
 class ZRK_VandraCtrl;
 class ZRK_VandraServer;
 
-// Bytes that the uploads not yet imported may take in the reports folder together.
+// Bytes that the uploads not yet imported may take in the reports folder
+// together, and those of one account (a quarter).
 constexpr uint64_t ZRK_VANDRA_UPLOAD_QUOTA = 4ull << 30;
+constexpr uint64_t ZRK_VANDRA_UPLOAD_ACCOUNT_QUOTA = ZRK_VANDRA_UPLOAD_QUOTA / 4;
 // What one GetDirectory may list: levels of sub-directories, entries read
 // and bytes of names (ZRK_Directory::SetLimits).
 constexpr uint32_t ZRK_VANDRA_DIRECTORY_DEPTH = 4;
@@ -79,7 +83,9 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
   public:
     ZRK_VandraAgent(WPQ_Config* config, ZRK_ClsConfigUser* userConfig, ZRK_DebugLog* debugLog, ZRK_Event* stopEvent,
                     ZRK_VandraServer* server, ZRK_NetServerAgent* connection, ZRK_VandraCtrl* controller);
-    // Reports "%s@%s - Disconnected" when a login named the user and host.
+    // Reports "%s@%s - Disconnected" when the session logged in (it told
+    // "Connected"); the end of a session whose login failed or was refused
+    // is counted once a minute per address with the refused logins.
     ~ZRK_VandraAgent() override;
     ZRK_VandraAgent(const ZRK_VandraAgent&) = delete;
     ZRK_VandraAgent& operator=(const ZRK_VandraAgent&) = delete;
@@ -225,11 +231,13 @@ class ZRK_VandraAgent : public ZRK_VandraVirtual, public ZRK_NetFileGate
     ZRK_NetServerAgent* m_connection;
     ZRK_VandraCtrl* m_controller;
     int m_loggedIn = 0;
+    int m_connectedTold = 0; // "Connected" was reported: its end is too
+    std::string m_address;   // the client's (ZRK_NetServerAgent::GetAddress)
     char m_hostName[ZRK_NAME_SIZE] = "";
     char m_userName[ZRK_NAME_SIZE] = "";
     // The upload names given to this session and not yet uploaded to, the
     // newest last (the oldest go beyond a few).
     std::deque<std::string> m_uploadNames;
-    // What the uploads of this session under way announced (reserved).
-    uint64_t m_uploadReserved = 0;
+    // The upload of this session under way (its reservation ends with it).
+    std::string m_uploading;
 };

@@ -8,6 +8,7 @@
 
 #include "ZRK_Error.h"
 #include "ZRK_NetServerAgent.h"
+#include "ZRK_NetTransport.h"
 #include "ZRK_Report.h"
 #include "agents/ZRK_VandraCtrl.h"
 #include "config/ZRK_ClsConfigUser.h"
@@ -66,28 +67,49 @@ int ZRK_VandraAgent::AllowFileTransfer(ZRK_NetFileTransfer* transfer, uint32_t* 
     }
     transfer->replace = 0;
     // What the upload announces is held from now until it ends, so that
-    // uploads under way cannot together pass the quota.
+    // uploads under way cannot together pass the quota, nor one account's
+    // take more than its share of it.
     uint64_t held = 0;
-    if (!store->ReserveUpload(transfer->size, ZRK_VANDRA_UPLOAD_QUOTA, &held)) {
+    switch (store->ReserveUpload(transfer->path, m_userName, transfer->size, ZRK_VANDRA_UPLOAD_QUOTA,
+                                 ZRK_VANDRA_UPLOAD_ACCOUNT_QUOTA, &held)) {
+    case ZRK_ClsReportManager::kUploadReserved: m_uploading = transfer->path; return 1;
+    case ZRK_ClsReportManager::kUploadQuotaFull:
         REPORT(ZRK_LEVEL_WARNING,
                "Upload refused - %" PRIu64 " bytes would pass the upload quota of %" PRIu64 " bytes (%" PRIu64
                " held) - %s (%s@%s)",
                transfer->size, ZRK_VANDRA_UPLOAD_QUOTA, held, transfer->path, m_userName, ClientAddress());
-        *code = EFBIG;
-        return 0;
+        break;
+    case ZRK_ClsReportManager::kUploadAccountFull:
+        REPORT(ZRK_LEVEL_WARNING,
+               "Upload refused - %" PRIu64 " bytes would pass the %" PRIu64
+               " bytes one account may hold of the upload quota (%" PRIu64 " held by %s) - %s (%s@%s)",
+               transfer->size, ZRK_VANDRA_UPLOAD_ACCOUNT_QUOTA, held, m_userName, transfer->path, m_userName,
+               ClientAddress());
+        break;
     }
-    m_uploadReserved += transfer->size;
-    return 1;
+    *code = EFBIG;
+    return 0;
 }
 
 void ZRK_VandraAgent::FileTransferred(const ZRK_NetFileTransfer& transfer, uint64_t bytes, uint32_t err)
 {
     if (transfer.upload) {
-        // Whole, its file counts now; cut short, nothing of it stays.
-        m_controller->GetReportManager()->ReleaseUpload(transfer.size);
-        m_uploadReserved -= transfer.size;
+        // Whole, its file counts now, as its account's; cut short, nothing
+        // of it stays.
+        m_controller->GetReportManager()->EndUpload(transfer.path, err == 0, bytes);
+        m_uploading.clear();
     }
-    if (err)
+    if (err == ZRK_ERR_TOO_SLOW) {
+        const ZRK_NetTransport* t = m_connection->GetTransport();
+        const std::string why = bytes < transfer.size
+                                    ? "it moved less than " + std::to_string(t->GetUploadRate() / 1024) +
+                                          " KiB a second over " + std::to_string(t->GetUploadWindowMs() / 1000) + " s"
+                                    : "its end did not come within " + std::to_string(t->GetUploadWindowMs() / 1000) +
+                                          " s of its last bytes";
+        REPORT(ZRK_LEVEL_WARNING,
+               "%s@%s - upload of %s ended after %" PRIu64 " of %" PRIu64 " bytes: %s; what it announced is free again",
+               m_userName, ClientAddress(), transfer.path, bytes, transfer.size, why.c_str());
+    } else if (err)
         REPORT(ZRK_LEVEL_WARNING, "%s@%s - %s of %s failed after %" PRIu64 " bytes: %s", m_userName, ClientAddress(),
                transfer.upload ? "upload" : "download", transfer.path, bytes, ZRK_GetErrorDescr(err));
     else
@@ -266,8 +288,16 @@ int ZRK_VandraAgent::AddReportObj(uint32_t reportsMode, ZRK_ConfigObj* reportObj
 int ZRK_VandraAgent::ImportReport(uint32_t reportsMode, const char* fileName, uint32_t* pStatus, uint32_t* pReportId)
 {
     if (!Guard(__func__)) return 0;
+    ZRK_ClsReportManager* store = m_controller->GetReportManager();
+    // An upload is its account's: a name another account was given is
+    // not imported, however it was learnt.
+    if (!store->IsUploadOf(fileName, m_userName)) {
+        REPORT(ZRK_LEVEL_ERROR, "Import refused - %s is no finished upload of the account %s (%s@%s)", fileName,
+               m_userName, m_userName, ClientAddress());
+        return 0;
+    }
     uint32_t err = 0, id = 0xFFFFFFFF;
-    if (!m_controller->GetReportManager()->ImportReport(reportsMode, fileName, &err, &id)) return 0;
+    if (!store->ImportReport(reportsMode, fileName, &err, &id)) return 0;
     *pStatus = 1;
     *pReportId = id;
     return 1;

@@ -34,6 +34,9 @@ constexpr Option kOptions[] = {
     {"control_port", Value::kNumber, 0, 0, 65535, "a port number"},
     {"web_access_port", Value::kNumber, 0, 0, 65535, "a port number"},
     {"login_timeout", Value::kNumber, 0, 1, 3600, "seconds"},
+    {"max_connections", Value::kNumber, 0, 64, 65535, "a number of connections"},
+    {"upload_rate", Value::kNumber, 0, 1, 1048576, "KiB a second"},
+    {"upload_window", Value::kNumber, 0, 1, 3600, "seconds"},
     {"conf_name", Value::kWords, 0, 0, 0, nullptr},
     {"account", Value::kName, 0, 0, 0, "the name of the server's account"},
     {"setup", Value::kNone, 0, 0, 0, nullptr},
@@ -43,8 +46,8 @@ constexpr Option kOptions[] = {
 constexpr const char* kHelpWords[] = {"-help", "--help", "-h"};
 
 constexpr const char* kUsage =
-    "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]\n"
-    "               [-account NAME]\n"
+    "Usage: vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-max_connections N]\n"
+    "               [-upload_rate K] [-upload_window S] [-conf_name NAME] [-account NAME]\n"
     "  or:  vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME]\n"
     "               [-account NAME]\n"
     "  or:  vandras -help\n"
@@ -65,6 +68,14 @@ constexpr const char* kUsage =
     "  -login_timeout S     seconds a client may take to log in on the control port,\n"
     "                       or to send a request's head to the web interface, before\n"
     "                       its connection is closed (1 to 3600, default 10)\n"
+    "  -max_connections N   connections the control port and the local socket hold\n"
+    "                       together (64 to 65535, default 1000); when all are taken\n"
+    "                       a new one takes the place of one that has not logged in\n"
+    "  -upload_rate K       KiB a second an upload of a report must move at least,\n"
+    "                       over each -upload_window, or it is ended (1 to 1048576,\n"
+    "                       default 64)\n"
+    "  -upload_window S     seconds over which that rate is measured (1 to 3600,\n"
+    "                       default 60)\n"
     "  -conf_name NAME      the product configuration's name (default vandrag); the\n"
     "                       words after it up to the next option make the name,\n"
     "                       joined by blanks\n"

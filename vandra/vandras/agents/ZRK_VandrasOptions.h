@@ -4,8 +4,8 @@
 // manual page), the parse of the words into the options object and the check
 // of the whole line.
 //
-//   vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S] [-conf_name NAME]
-//           [-account NAME]
+//   vandras [-console] [-control_port N] [-web_access_port N] [-login_timeout S]
+//           [-max_connections N] [-upload_rate K] [-upload_window S] [-conf_name NAME] [-account NAME]
 //   vandras -setup [-web on|off] [-web_access_port N] [-control_port N] [-conf_name NAME] [-account NAME]
 //   vandras -help | --help | -h
 //

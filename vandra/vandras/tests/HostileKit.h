@@ -1,17 +1,27 @@
 #pragma once
 // What the hostile clients of the control port share: frames sent by hand
 // on a transport, so that a test can do what no well-behaved client does,
-// and a crowd of logins of another local account.
+// a crowd of logins of another local account, and a crowd of plain
+// connections from many loopback addresses that never log in.
 #include "ZRK_NetLink.h"
 #include "ZRK_NetTransport.h"
+#include "ZRK_Time.h"
 #include "protocol/ZRK_VandraInterface.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <netinet/in.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -92,6 +102,129 @@ class LocalCrowd
     pid_t m_pid = -1;
     int m_release = -1;
     int m_count = -1;
+};
+
+// A socket connected (or connecting, nonblocking: 0 from connect's
+// EINPROGRESS on) to 127.0.0.1:port from the loopback address source; -1
+// when it cannot be made.
+inline int ConnectFrom(const char* source, uint16_t port, bool nonblocking = false)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonblocking ? SOCK_NONBLOCK : 0), 0);
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    if (fd < 0 || inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// perAddress plain TCP connections from each of the loopback addresses
+// sources that never speak TLS and never log in: each one is made again
+// reconnectMs after the server closed it (or refused it), at most perSecond
+// connections a second (0: as fast as it can), on a thread of the crowd's
+// own, until the crowd ends. A crowd that connects no faster than the server
+// accepts never fills the kernel's listen queue, whose overflow would hold
+// its connections back by seconds.
+class PlainCrowd
+{
+  public:
+    PlainCrowd(uint16_t port, std::vector<std::string> sources, int perAddress, uint32_t reconnectMs,
+               uint32_t perSecond = 0)
+        : m_port(port), m_reconnectMs(reconnectMs), m_perSecond(perSecond)
+    {
+        for (const std::string& source : sources)
+            for (int i = 0; i < perAddress; ++i)
+                m_slots.push_back(Slot{source, -1, false, 0});
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~PlainCrowd()
+    {
+        m_stop = true;
+        m_thread.join();
+        for (Slot& slot : m_slots)
+            if (slot.fd >= 0) close(slot.fd);
+    }
+    PlainCrowd(const PlainCrowd&) = delete;
+    PlainCrowd& operator=(const PlainCrowd&) = delete;
+
+    // Connections the server has taken and not closed.
+    int Open() const { return m_open.load(); }
+    // Connections made and connections the server closed, since the start.
+    uint64_t Made() const { return m_made.load(); }
+    uint64_t Closed() const { return m_closed.load(); }
+
+  private:
+    struct Slot {
+        std::string source;
+        int fd;
+        bool connected;
+        uint64_t closedAtMs;
+    };
+
+    void Run()
+    {
+        std::vector<pollfd> polls;
+        std::vector<Slot*> polled;
+        double allowance = 0;
+        uint64_t last = ZRK_MonotonicMs();
+        while (!m_stop) {
+            const uint64_t now = ZRK_MonotonicMs();
+            // Tokens of the rate, at most a tenth of a second's.
+            allowance = m_perSecond ? std::min(allowance + double(now - last) * m_perSecond / 1000.0,
+                                               std::max(1.0, m_perSecond / 10.0))
+                                    : 1e18;
+            last = now;
+            polls.clear();
+            polled.clear();
+            int open = 0;
+            for (Slot& slot : m_slots) {
+                if (slot.fd < 0 && now - slot.closedAtMs >= m_reconnectMs && allowance >= 1) {
+                    allowance -= 1;
+                    slot.fd = ConnectFrom(slot.source.c_str(), m_port, true);
+                    slot.connected = false;
+                    slot.closedAtMs = now;
+                    if (slot.fd >= 0) ++m_made;
+                }
+                if (slot.fd < 0) continue;
+                open += slot.connected;
+                polls.push_back({slot.fd, short(slot.connected ? POLLIN : POLLOUT), 0});
+                polled.push_back(&slot);
+            }
+            m_open.store(open);
+            if (poll(polls.data(), polls.size(), 10) <= 0) continue;
+            for (size_t i = 0; i < polls.size(); ++i) {
+                if (!polls[i].revents) continue;
+                Slot& slot = *polled[i];
+                int err = 0;
+                socklen_t length = sizeof err;
+                char byte;
+                if (!slot.connected && !(polls[i].revents & (POLLERR | POLLHUP)) &&
+                    getsockopt(slot.fd, SOL_SOCKET, SO_ERROR, &err, &length) == 0 && err == 0) {
+                    slot.connected = true;
+                    continue;
+                }
+                if (slot.connected && recv(slot.fd, &byte, 1, MSG_DONTWAIT) > 0) continue;
+                close(slot.fd);
+                slot.fd = -1;
+                slot.closedAtMs = ZRK_MonotonicMs();
+                ++m_closed;
+            }
+        }
+    }
+
+    const uint16_t m_port;
+    const uint32_t m_reconnectMs;
+    const uint32_t m_perSecond;
+    std::vector<Slot> m_slots;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_open{0};
+    std::atomic<uint64_t> m_made{0}, m_closed{0};
+    std::thread m_thread;
 };
 
 } // namespace vandratest

@@ -196,16 +196,18 @@ class VandrasGuards : public ::testing::Test
         ZRK_ConfigObj* report = nullptr;
         ASSERT_EQ(admin->GetReportObj(0, m_reportId, &report), 1);
         m_report.reset(report);
-        // A report file uploaded under a fresh name, for ImportReport.
+        // A report file uploaded under a fresh name, for ImportReport: by
+        // the account that imports it (an upload is its account's).
         char stored[260] = "";
         ASSERT_EQ(admin->GetReportFileName(m_reportId, stored), 1);
         std::string local = m_server.Base() + "/copy.qzr";
         uint32_t err = 0;
         ASSERT_TRUE(Admin()->GetNetTransport()->DownloadFile(stored, local.c_str(), 1, &err, nullptr));
+        ZRK_VandraInterface* importer = m_sessions[UserFor("only", ZRK_PERMISSION_ADD_REPORTS)].get();
         char upload[260] = "";
-        ASSERT_EQ(admin->GetNextReportFileName(upload), 1);
+        ASSERT_EQ(importer->GetNextReportFileName(upload), 1);
         m_upload = upload;
-        ASSERT_TRUE(Admin()->GetNetTransport()->UploadFile(local.c_str(), upload, 1, &err, nullptr));
+        ASSERT_TRUE(importer->GetNetTransport()->UploadFile(local.c_str(), upload, 1, &err, nullptr));
         for (uint32_t* view : {&m_viewId, &m_viewToDelete})
             ASSERT_EQ(admin->AddReportView(0, 0, 0, 0, "", view), 1);
         for (const char* name : {"Batch", "BatchToDelete"})

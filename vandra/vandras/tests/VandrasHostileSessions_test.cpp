@@ -1,8 +1,9 @@
 // Hostile clients of the real vandras that log in first: an account that
 // opens many connections, large messages that never end, uploads that
-// announce more than the quota and send nothing; and the log lines of a
-// flood of requests before a login and of connections that never finish
-// their TLS handshake; the delay of failed logins, by address and name.
+// announce more than the quota and send nothing or trickle; and the log
+// lines of a flood of requests before a login, of failed logins and of
+// connections that never finish their TLS handshake (or whose clients give
+// them up); the delay of failed logins, by address and name.
 #include "HostileKit.h"
 #include "VandrasTestKit.h"
 #include "ZRK_Error.h"
@@ -15,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <netinet/in.h>
@@ -93,8 +95,13 @@ size_t Occurrences(const std::string& text, const std::string& part)
     return n;
 }
 
+std::string SessionPassword(const std::string& user)
+{
+    return user + "-pw-1";
+}
+
 // A server with users of no rights, one who may set configurations (whose
-// requests carry large bodies) and one who may add reports.
+// requests carry large bodies) and five who may add reports.
 class HostileSessions : public ::testing::Test
 {
   protected:
@@ -105,7 +112,9 @@ class HostileSessions : public ::testing::Test
             user.GetUserList()->AddUser(kNobody, kNobodyPassword, 0, &added);
             user.GetUserList()->AddUser("other", "other-pw-1", 0, &added);
             user.GetUserList()->AddUser("editor", "editor-pw-1", ZRK_PERMISSION_MODIFY_CONFIG, &added);
-            user.GetUserList()->AddUser("importer", "importer-pw-1", ZRK_PERMISSION_ADD_REPORTS, &added);
+            for (const char* importer : {"importer", "importer2", "importer3", "importer4", "importer5"})
+                user.GetUserList()->AddUser(importer, SessionPassword(importer).c_str(), ZRK_PERMISSION_ADD_REPORTS,
+                                            &added);
         }));
         // 20,000 requests before a login on one connection outlast the 10 s
         // a client has to log in when a sanitizer slows the server; that
@@ -191,29 +200,46 @@ TEST_F(HostileSessions, LargeMessagesOnlyForRequestsThatNeedThemAndOneAccountTak
     delete status;
 }
 
-TEST_F(HostileSessions, UploadsReserveWhatTheyAnnounceUntilTheyEnd)
+TEST_F(HostileSessions, UploadsHoldTheQuotaUntilTheyEndAndOneAccountAQuarterOfIt)
 {
-    // The quota of uploads not yet imported is 4 GiB: of three uploads that
-    // announce 3 GiB and send nothing, one is let in.
-    std::vector<std::unique_ptr<ZRK_VandraInterface>> importers;
-    std::vector<uint32_t> answers;
-    for (int i = 0; i < 3; ++i) {
-        importers.push_back(SessionOf(Port(), "importer", "importer-pw-1"));
-        ASSERT_TRUE(importers.back());
+    // The uploads not yet imported may hold 4 GiB, those of one account
+    // 1 GiB; what an upload announces is held while it runs (none of these
+    // sends a byte).
+    struct Case {
+        const char* account;
+        uint64_t size;
+        uint32_t answer;
+        const char* what;
+    } cases[] = {
+        {"importer", (1ull << 30) + 1, uint32_t(EFBIG), "more than an account's share"},
+        {"importer", 1ull << 30, 0, "an account's whole share"},
+        {"importer", 1, uint32_t(EFBIG), "the share is held, also for the account's other connections"},
+        {"importer2", 1ull << 30, 0, "another account's share"},
+        {"importer3", 1ull << 30, 0, "a third"},
+        {"importer4", (1ull << 30) - 1, 0, "a fourth, a byte short"},
+        {"importer5", 2, uint32_t(EFBIG), "the quota is full"},
+    };
+    std::vector<std::unique_ptr<ZRK_VandraInterface>> sessions;
+    for (const Case& c : cases) {
+        sessions.push_back(SessionOf(Port(), c.account, SessionPassword(c.account).c_str()));
+        ASSERT_TRUE(sessions.back()) << c.what;
         char name[260] = "";
-        ASSERT_EQ(importers.back()->GetNextReportFileName(name), 1);
-        answers.push_back(AnnounceUpload(importers.back()->GetNetTransport(), name, 3ull << 30));
+        ASSERT_EQ(sessions.back()->GetNextReportFileName(name), 1);
+        EXPECT_EQ(AnnounceUpload(sessions.back()->GetNetTransport(), name, c.size), c.answer) << c.what;
     }
-    EXPECT_EQ(answers, (std::vector<uint32_t>{0, uint32_t(EFBIG), uint32_t(EFBIG)}));
-    EXPECT_TRUE(m_server.OutputHas("would pass the upload quota")) << m_server.Output();
+    EXPECT_TRUE(m_server.OutputHas("bytes would pass the 1073741824 bytes one account may hold of the upload quota "
+                                   "(1073741824 held by importer)"))
+        << m_server.Output();
+    EXPECT_TRUE(m_server.OutputHas("bytes would pass the upload quota of 4294967296 bytes"));
 
-    // A dropped upload gives its reservation back.
-    importers.front().reset();
+    // A dropped upload gives its reservation back: the account's share is
+    // free again for its other connection.
+    sessions[1].reset();
     EXPECT_TRUE(WaitFor(
         [&] {
             char name[260] = "";
-            return importers[1]->GetNextReportFileName(name) == 1 &&
-                   AnnounceUpload(importers[1]->GetNetTransport(), name, 3ull << 30) == 0;
+            return sessions[2]->GetNextReportFileName(name) == 1 &&
+                   AnnounceUpload(sessions[2]->GetNetTransport(), name, 1ull << 30) == 0;
         },
         5000))
         << m_server.Output();
@@ -277,4 +303,63 @@ TEST_F(HostileSessions, AGuesserOfOneNameNeverHoldsBackAnotherNameFromItsAddress
     EXPECT_FALSE(SessionOf(Port(), kNobody, kNobodyPassword));
     EXPECT_TRUE(m_server.OutputHas("control login: too many failed logins from 127.0.0.1: nobits"))
         << m_server.Output();
+}
+
+TEST_F(HostileSessions, OnlySessionsThatLoggedInAreToldDisconnected)
+{
+    // Failed logins, then tries refused unchecked (the name waits), each on
+    // a connection of its own that then ends.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(SessionOf(Port(), kNobody, ("guess-" + std::to_string(i)).c_str())) << i;
+    // A session that logged in and then failed a login was told as
+    // connected: its end is told too.
+    auto relogin = SessionOf(Port(), "other", "other-pw-1");
+    ASSERT_TRUE(relogin);
+    uint32_t status = 1, id = 0, permissions = 0;
+    relogin->Login("other", "wrong-pw", &status, &id, &permissions);
+    EXPECT_EQ(status, 0u);
+    relogin.reset();
+    EXPECT_TRUE(SessionOf(Port(), kAdmin, kAdminPassword));
+    // Once the server has stopped, every connection's end has been told.
+    EXPECT_EQ(m_server.Stop(), 0);
+    const std::string output = m_server.Output();
+    EXPECT_EQ(Occurrences(output, " - Connected"), 2u) << output;
+    EXPECT_EQ(Occurrences(output, " - Disconnected"), 2u) << output;
+    EXPECT_EQ(Occurrences(output, "other@"), 2u) << output;
+    // The eight others: one line for the address and the minute.
+    EXPECT_EQ(Occurrences(output, "nobits@"), 1u) << output;
+    EXPECT_EQ(Occurrences(output, "control login: disconnected without a login from 127.0.0.1: nobits@"), 1u) << output;
+}
+
+TEST(HostileHandshakes, AClientThatGivesUpBeforeTheConnectionIsSetUpIsNoFailedHandshake)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    ASSERT_TRUE(server.StartReady()) << server.Output();
+    // While the server does not answer (its process stopped), clients give
+    // up: vandrac reconnecting over the local socket, as any client over
+    // TCP, sends its TLS hello and closes when its time runs out; another
+    // connects and closes at once. A fourth sends what is no TLS at all.
+    ASSERT_EQ(kill(server.Pid(), SIGSTOP), 0);
+    uint32_t err = 0;
+    EXPECT_FALSE(ZRK_NetLink::ConnectLocal(server.LocalSocket().c_str(), 5000, 300, &err));
+    EXPECT_EQ(err, uint32_t(ZRK_ERR_TIMEOUT));
+    EXPECT_FALSE(ZRK_NetLink::Connect("127.0.0.1", server.Port(), 5000, 300, &err));
+    EXPECT_EQ(err, uint32_t(ZRK_ERR_TIMEOUT));
+    const int plain = ConnectFrom("127.0.0.22", server.Port());
+    const int junk = ConnectFrom("127.0.0.23", server.Port());
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(junk, 0);
+    const char http[] = "GET / HTTP/1.0\r\n\r\n";
+    EXPECT_EQ(send(junk, http, sizeof http - 1, MSG_NOSIGNAL), ssize_t(sizeof http - 1));
+    close(plain);
+    close(junk);
+    ASSERT_EQ(kill(server.Pid(), SIGCONT), 0);
+
+    const std::string gaveUp = "connection closed by the client before it was set up - ";
+    for (const std::string& line : {gaveUp + "local uid 0 (", gaveUp + "127.0.0.1 (", gaveUp + "127.0.0.22 (",
+                                    std::string("connection closed: TLS handshake failed (Secure connection failed) "
+                                                "- 127.0.0.23 (")})
+        EXPECT_TRUE(server.WaitOutput(line, 10000)) << line << "\n" << server.Output();
+    EXPECT_EQ(Occurrences(server.Output(), "TLS handshake failed"), 1u) << server.Output();
 }

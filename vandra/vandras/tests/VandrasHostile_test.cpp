@@ -1,7 +1,8 @@
 // A hostile client on the control port of the real vandras: a small client
 // of the transport that greets and then moves files or sends messages
-// without a login (or with a login that lacks the right), and a crowd of
-// connections that never log in.
+// without a login (or with a login that lacks the right, or another
+// account's upload name), uploads that trickle, and crowds of connections
+// that never log in.
 #include "HostileKit.h"
 #include "VandrasTestKit.h"
 #include "ZRK_Error.h"
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace vandratest;
@@ -56,6 +58,33 @@ std::string Send(ZRK_NetTransport* t, const char* name, size_t bytes, uint32_t f
     return reply.GetCommandName();
 }
 
+// Sends the data of an upload announced by hand (id 4242, as
+// AnnounceUpload): chunks of chunk bytes pauseMs apart, then its end frame
+// unless end is false. "status N" with the server's last word, "closed" when
+// it ended the connection, "waiting" when neither came within 10 s.
+std::string UploadPaced(ZRK_NetTransport* t, size_t chunk, int chunks, uint32_t pauseMs, bool end)
+{
+    uint32_t err = 0;
+    const std::vector<uint8_t> data(chunk, 'd');
+    uint64_t sent = 0;
+    bool open = true;
+    for (int i = 0; i < chunks && open; ++i) {
+        if (i) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+        open = t->GetLink()->SendFrame(ZRK_FRAME_FILE_DATA, 4242, data.data(), data.size(), &err) != 0;
+        sent += open ? chunk : 0;
+    }
+    if (open && end) {
+        std::vector<uint8_t> last(12, 0);
+        for (int i = 0; i < 8; ++i)
+            last[4 + i] = uint8_t(sent >> (8 * i));
+        open = t->GetLink()->SendFrame(ZRK_FRAME_FILE_END, 4242, last.data(), last.size(), &err) != 0;
+    }
+    ZRK_NetFrame status;
+    if (!t->GetLink()->ReadFrame(10000, &status, &err)) return err == ZRK_ERR_TIMEOUT ? "waiting" : "closed";
+    if (status.type != ZRK_FRAME_FILE_STATUS || status.payload.size() < 4) return "no status";
+    return "status " + std::to_string(status.payload[0] | status.payload[1] << 8);
+}
+
 long RssKb(pid_t pid)
 {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -78,6 +107,7 @@ class HostileClient : public ::testing::Test
             ZRK_WpqUser* added = nullptr;
             user.GetUserList()->AddUser("viewer", "viewer-pw-1", ZRK_PERMISSION_VIEW_REPORTS, &added);
             user.GetUserList()->AddUser("importer", "importer-pw-1", ZRK_PERMISSION_ADD_REPORTS, &added);
+            user.GetUserList()->AddUser("importer2", "importer2-pw-1", ZRK_PERMISSION_ADD_REPORTS, &added);
             user.GetUserList()->AddUser("nobits", "nobits-pw-1", 0, &added);
         }));
         ASSERT_TRUE(m_server.StartReady()) << m_server.Output();
@@ -178,6 +208,36 @@ TEST_F(HostileClient, TransfersFollowTheRightsAndTheNamesTheServerGave)
     EXPECT_TRUE(m_server.OutputHas("importer@127.0.0.1 - uploaded " + std::string(given) + " (" + size + " bytes)"));
 }
 
+TEST_F(HostileClient, AnUploadIsImportedOnlyByTheAccountThatMadeIt)
+{
+    uint32_t err = 0, status = 0, imported = 0;
+    const std::string copy = m_local + "/copy.qzr";
+    ASSERT_EQ(m_admin->GetNetTransport()->DownloadFile(m_report.c_str(), copy.c_str(), 1, &err, nullptr), 1);
+    auto importer = LoginClient(m_server.Port(), "importer", "importer-pw-1");
+    ASSERT_TRUE(importer);
+    char name[260] = "";
+    ASSERT_EQ(importer->GetNextReportFileName(name), 1);
+    ASSERT_EQ(importer->GetNetTransport()->UploadFile(copy.c_str(), name, 1, &err, nullptr), 1);
+
+    // Another account that knows the name, the administrator's among them,
+    // imports nothing, and the upload stays.
+    auto other = LoginClient(m_server.Port(), "importer2", "importer2-pw-1");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->ImportReport(0, name, &status, &imported), 0);
+    EXPECT_NE(std::string(other->GetServerError()).find("is no finished upload of the account importer2"),
+              std::string::npos)
+        << other->GetServerError();
+    EXPECT_EQ(m_admin->ImportReport(0, name, &status, &imported), 0);
+    EXPECT_EQ(ReadWhole(name), ReadWhole(copy));
+
+    // The upload is the account's, not its connection's.
+    importer.reset();
+    auto again = LoginClient(m_server.Port(), "importer", "importer-pw-1");
+    ASSERT_TRUE(again);
+    m_admin->DeleteReport(0, m_reportId); // the same report may then be stored again
+    EXPECT_EQ(again->ImportReport(0, name, &status, &imported), 1) << m_server.Output();
+}
+
 TEST_F(HostileClient, MessagesBeforeALoginAreSmall)
 {
     const long before = RssKb(m_server.Pid());
@@ -248,4 +308,84 @@ TEST(HostileCrowd, ConnectionsThatNeverLogInAreCappedAndEndInTime)
     auto admin = LoginClient(server.Port());
     ASSERT_TRUE(admin) << server.Output();
     EXPECT_TRUE(server.OutputHas("connection closed: no login in time - 127.0.0.1"));
+}
+
+TEST(HostileCrowd, ACrowdThatNeverLogsInMakesRoomForTheAdministrator)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home()));
+    VandrasServer::Launch launch;
+    launch.args = {"-max_connections", "64"}; // 48 on the network, 16 kept for the local socket
+    ASSERT_TRUE(server.StartReady(launch)) << server.Output();
+    // 16 plain connections from each of 4 addresses, more than the table
+    // holds, each made again 50 ms after the server closed it.
+    PlainCrowd crowd(server.Port(), {"127.0.0.11", "127.0.0.12", "127.0.0.13", "127.0.0.14"}, 16, 50);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return server.OutputHas("connection refused: no free slot") ||
+                   server.OutputHas("connection dropped before a login: a newer one took its slot");
+        },
+        20000))
+        << "the table is full\n"
+        << server.Output();
+
+    // The administrator logs in again and again meanwhile; what is logged in
+    // stays.
+    std::vector<std::unique_ptr<ZRK_VandraInterface>> admins;
+    for (int i = 0; i < 10; ++i) {
+        admins.push_back(LoginClient(server.Port()));
+        EXPECT_TRUE(admins.back()) << "login " << i << "\n" << server.Output().substr(0, 4000);
+    }
+    uint32_t count = 0;
+    for (auto& admin : admins)
+        EXPECT_TRUE(admin && admin->GetCommandCount(&count) == 1);
+    EXPECT_GT(crowd.Closed(), 0u);
+    EXPECT_TRUE(server.OutputHas("connection dropped before a login: a newer one took its slot - 127.0.0.1"))
+        << server.Output().substr(0, 4000);
+}
+
+TEST(HostileUploads, AnUploadThatDoesNotKeepItsPaceEndsAndFreesWhatItHeld)
+{
+    VandrasServer server;
+    ASSERT_TRUE(WriteServerConfig(server.Home(), [&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        ZRK_WpqUser* added = nullptr;
+        user.GetUserList()->AddUser("importer", "importer-pw-1", ZRK_PERMISSION_ADD_REPORTS, &added);
+    }));
+    VandrasServer::Launch launch;
+    launch.args = {"-upload_window", "2"}; // at least 64 KiB a second over each 2 s
+    ASSERT_TRUE(server.StartReady(launch)) << server.Output();
+    struct Case {
+        const char* what;
+        uint64_t size;
+        size_t chunk;
+        int chunks;
+        uint32_t pauseMs;
+        bool end;
+        const char* answer;
+    } cases[] = {
+        {"keeps the pace", 1u << 20, 128 << 10, 8, 250, true, "status 0"},
+        {"trickles", 512u << 20, 1, 60, 100, false, "closed"},
+        {"sends all its bytes but never its end", 64 << 10, 64 << 10, 1, 0, false, "closed"},
+    };
+    for (const Case& c : cases) {
+        auto importer = LoginClient(server.Port(), "importer", "importer-pw-1");
+        ASSERT_TRUE(importer) << c.what;
+        char name[260] = "";
+        ASSERT_EQ(importer->GetNextReportFileName(name), 1);
+        ASSERT_EQ(AnnounceUpload(importer->GetNetTransport(), name, c.size), 0u) << c.what;
+        EXPECT_EQ(UploadPaced(importer->GetNetTransport(), c.chunk, c.chunks, c.pauseMs, c.end), c.answer)
+            << c.what << "\n"
+            << server.Output();
+    }
+    for (const char* why : {"of 536870912 bytes: it moved less than 64 KiB a second over 2 s; what it announced is "
+                            "free again",
+                            "65536 of 65536 bytes: its end did not come within 2 s of its last bytes"})
+        EXPECT_TRUE(server.OutputHas(why)) << why << "\n" << server.Output();
+    // What the two slow ones announced is free again: the account holds
+    // only the first one's file of its 1 GiB.
+    auto importer = LoginClient(server.Port(), "importer", "importer-pw-1");
+    ASSERT_TRUE(importer);
+    char name[260] = "";
+    ASSERT_EQ(importer->GetNextReportFileName(name), 1);
+    EXPECT_EQ(AnnounceUpload(importer->GetNetTransport(), name, (1ull << 30) - (1u << 20)), 0u) << server.Output();
 }

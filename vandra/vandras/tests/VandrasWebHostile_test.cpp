@@ -3,6 +3,7 @@
 // sprayer of one password over many names,
 // clients that trickle their request heads, and forms posted from a page of
 // another site under a name that leads here (DNS rebinding).
+#include "HostileKit.h"
 #include "HttpTestClient.h"
 #include "VandrasTestKit.h"
 
@@ -21,24 +22,6 @@ using namespace vandratest;
 
 namespace
 {
-
-// A TCP connection to 127.0.0.1:port from the loopback address source; -1
-// when it cannot be made.
-int ConnectFrom(const char* source, uint16_t port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in local{}, server{};
-    local.sin_family = server.sin_family = AF_INET;
-    inet_pton(AF_INET, source, &local.sin_addr);
-    inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-    server.sin_port = htons(port);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // 1 when the server has closed the connection (end of stream or reset)
 // within ms; 0 while it stays open.
