@@ -78,9 +78,8 @@ void ZRK_VandraCln::timerEvent(QTimerEvent* event)
             return;
         }
     }
-    // The connection lent to another thread (a report download) is the
-    // loader's alone: no poll and no connect until it is back.
-    if (m_session->IsLent()) return;
+    // A connection lent to another thread (a report download) is polled
+    // again when it is back: the session refuses the poll meanwhile.
     if (m_session->IsConnected() && tickCount % 2 == 0) StartPoll();
     m_session->CheckSlowPoll();
     if (autoReconnect && !m_session->IsConnected() && !connectDialogOpen && tickCount != 0 && tickCount % 6 == 0 &&
