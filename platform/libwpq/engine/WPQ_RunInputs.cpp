@@ -40,12 +40,18 @@ int WPQ_RunInputs::IsInside(const std::string& inner, const std::string& outer)
 
 std::string WPQ_RunInputs::OutputFolder(ZRK_ClsCommand* command)
 {
+    const std::string folder = OutputFolderAsGiven(command);
+    return folder.empty() ? std::string() : Resolve(folder.c_str());
+}
+
+std::string WPQ_RunInputs::OutputFolderAsGiven(const ZRK_ClsCommand* command)
+{
     const char* value = command->GetActionValue();
     switch (command->GetProcessMode()) {
     case ZRK_PROCESS_LINK:
     case ZRK_PROCESS_COPY:
     case ZRK_PROCESS_MOVE:
-    case ZRK_PROCESS_MOVE_AND_LINK: return Resolve(value);
+    case ZRK_PROCESS_MOVE_AND_LINK: return value;
     case ZRK_PROCESS_ZIP_COPY:
     case ZRK_PROCESS_ZIP_MOVE: {
         // A value naming a ".zip" file is one archive the user chose; any
@@ -54,7 +60,7 @@ std::string WPQ_RunInputs::OutputFolder(ZRK_ClsCommand* command)
         struct stat st;
         bool zipName = len > 4 && strcasecmp(value + len - 4, ".zip") == 0;
         if (zipName && !(stat(value, &st) == 0 && S_ISDIR(st.st_mode))) return "";
-        return Resolve(value);
+        return value;
     }
     default: return "";
     }

@@ -28,4 +28,8 @@ class WPQ_RunInputs
     // The folder the command's action writes into, resolved; "" when the
     // action writes no folder or it does not exist yet.
     static std::string OutputFolder(ZRK_ClsCommand* command);
+    // The same folder as the command's value names it (not resolved: it may
+    // not exist yet, the action makes it); "" when the action writes no
+    // folder (it writes none, or one ".zip" archive the value names).
+    static std::string OutputFolderAsGiven(const ZRK_ClsCommand* command);
 };

@@ -11,12 +11,33 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace WPQ_DialogKit;
+
+namespace
+{
+
+// Why path cannot be the destination; empty when it can. A folder that does
+// not exist yet is made by the run (WPQ_FileAction, ZRK_CopyManager), as a
+// profile's own action makes its destination: only something that is no
+// folder on the way stands against it.
+QString RefusalOf(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return "Select a destination folder: a full path, beginning with \"/\".";
+    QFileInfo at(QDir::cleanPath(path));
+    while (!at.exists() && !at.isSymLink() && !at.isRoot())
+        at = QFileInfo(at.path());
+    if (at.isDir()) return QString();
+    return QString("The destination folder cannot be made: %1 is not a folder.").arg(at.filePath());
+}
+
+} // namespace
 
 ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_ConfigObj*, ZRK_CopyCommand* command,
                          const char* title, uint32_t mask)
@@ -48,7 +69,8 @@ ZRK_CopyDlg::ZRK_CopyDlg(QWidget* parent, WPQ_Config*, WPQ_ConfigUser*, ZRK_Conf
             m_times = new QCheckBox("Modification and access times", this);
             m_owner = new QCheckBox("Owner and group (needs the right to change owners)", this);
             m_acl = new QCheckBox("Access control lists", this);
-            for (QCheckBox* box : {m_attributes, m_times, m_owner, m_acl})
+            m_xattrs = new QCheckBox("Extended attributes", this);
+            for (QCheckBox* box : {m_attributes, m_times, m_owner, m_acl, m_xattrs})
                 keep->addRow(box);
         }
         if (mask & (kVerify | kMetadataAndVerify)) {
@@ -75,15 +97,16 @@ void ZRK_CopyDlg::FillDialog()
     if (m_times) m_times->setChecked(flags & ZRK_COPY_TIMESTAMPS);
     if (m_owner) m_owner->setChecked(flags & ZRK_COPY_OWNER);
     if (m_acl) m_acl->setChecked(flags & ZRK_COPY_DACL);
+    if (m_xattrs) m_xattrs->setChecked(flags & ZRK_COPY_SACL);
     if (m_verify) m_verify->setChecked(flags & ZRK_COPY_VERIFY);
     m_speed.Show(m_command);
 }
 
 void ZRK_CopyDlg::accept()
 {
-    QString path = m_destination->GetPath();
-    if (path.isEmpty() || !QFileInfo(path).isAbsolute() || !QFileInfo(path).isDir()) {
-        WPQ_Prompter::Information(this, "Select an existing destination folder.");
+    const QString refusal = RefusalOf(m_destination->GetPath());
+    if (!refusal.isEmpty()) {
+        WPQ_Prompter::Information(this, refusal);
         return;
     }
     QDialog::accept();
@@ -102,6 +125,7 @@ int ZRK_CopyDlg::UpdateCommand()
     set(m_times, ZRK_COPY_TIMESTAMPS);
     set(m_owner, ZRK_COPY_OWNER);
     set(m_acl, ZRK_COPY_DACL);
+    set(m_xattrs, ZRK_COPY_SACL);
     set(m_verify, ZRK_COPY_VERIFY);
     m_command->SetCopyMetaData(flags);
     if (m_existing) m_command->SetOverwriteMode(CurrentCode(m_existing));

@@ -2,7 +2,10 @@
 // The options of a copy, move or link of files, edited in a ZRK_CopyCommand
 // the caller owns: the destination folder and, as the option mask selects,
 // what happens to existing names, which metadata go along, verification and
-// the performance mode with the number of worker threads.
+// the performance mode with the number of worker threads. The metadata
+// choices are every copy flag a profile's action carries (permissions,
+// times, owner, access control lists, extended attributes); the flags the
+// dialog does not show (a compressed copy) stay as the command has them.
 //
 // Option mask: 0x02 existing names, 0x04 metadata, 0x08 verification, 0x10
 // metadata and verification, 0x20 performance. The callers pass 14 (copy
@@ -11,8 +14,10 @@
 //
 // Built as (parent, configuration, user configuration, options or results,
 // command, title, mask); nothing is owned. The status label is the caller's
-// to set. OK is refused (with a message) until the destination is an
-// existing folder; UpdateCommand then writes the choices into the command.
+// to set. OK is refused (with a message) until the destination is a full
+// path that is a folder or can be made one: a missing folder is made by the
+// run, as a profile's action makes its own (WPQ_FileAction, ZRK_CopyManager).
+// UpdateCommand then writes the choices into the command.
 // GUI thread only.
 #include "base/WPQ_PerformanceFields.h"
 
@@ -65,6 +70,7 @@ class ZRK_CopyDlg : public QDialog
     QCheckBox* m_owner = nullptr;
     QCheckBox* m_times = nullptr;
     QCheckBox* m_acl = nullptr;
+    QCheckBox* m_xattrs = nullptr;
     QCheckBox* m_verify = nullptr;
     WPQ_PerformanceFields m_speed;
 };

@@ -20,6 +20,8 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -40,7 +42,7 @@ template <class T> T* Find(QWidget* parent, const QString& text)
 TEST(Screens, CopyDialogEditsTheCopyCommand)
 {
     ZRK_CopyCommand command;
-    command.SetCopyMetaData(ZRK_COPY_ATTRIBUTES | ZRK_COPY_TIMESTAMPS | ZRK_COPY_COMPRESSED);
+    command.SetCopyMetaData(ZRK_COPY_ATTRIBUTES | ZRK_COPY_TIMESTAMPS | ZRK_COPY_SACL | ZRK_COPY_COMPRESSED);
     command.SetStreamCount(3);
     command.SetMove(1);
     const std::string home = getenv("VANDRA_HOME");
@@ -57,18 +59,21 @@ TEST(Screens, CopyDialogEditsTheCopyCommand)
         Find<QCheckBox>(d, "Owner and group (needs the right to change owners)")->click();
         Find<QCheckBox>(d, "Verify every copy (size and SHA-256)")->click();
         Find<QCheckBox>(d, "Modification and access times")->click();
+        EXPECT_TRUE(Find<QCheckBox>(d, "Extended attributes")->isChecked()) << "as the command carries it";
+        Find<QCheckBox>(d, "Access control lists")->click();
+        Find<QCheckBox>(d, "Extended attributes")->click();
         d->findChild<QComboBox*>()->setCurrentIndex(2);
         guitest::Shoot(d, "copy_dialog");
         Button(d, QDialogButtonBox::Ok)->click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(prompts.Texts(), QStringList{"Select an existing destination folder."});
+    EXPECT_EQ(prompts.Texts(), QStringList{"Select a destination folder: a full path, beginning with \"/\"."});
     ASSERT_EQ(chooser.prompts.size(), 1u);
     EXPECT_EQ(chooser.prompts[0].kind, WPQ_PathKind::Directory);
     ASSERT_TRUE(dialog.UpdateCommand());
     EXPECT_EQ(command.GetDestDir(), home);
     EXPECT_EQ(command.GetCopyMetaData(),
-              uint32_t(ZRK_COPY_ATTRIBUTES | ZRK_COPY_OWNER | ZRK_COPY_VERIFY | ZRK_COPY_COMPRESSED))
+              uint32_t(ZRK_COPY_ATTRIBUTES | ZRK_COPY_OWNER | ZRK_COPY_DACL | ZRK_COPY_VERIFY | ZRK_COPY_COMPRESSED))
         << "the bits the dialog does not show stay as they were";
     EXPECT_EQ(command.GetOverwriteMode(), 2u);
     EXPECT_EQ(command.GetStreamCount(), 3u);
@@ -97,6 +102,45 @@ TEST(Screens, CopyDialogEditsTheCopyCommand)
     linkDialog.GetDestination()->SetPath(QString("/") + QString(5000, 'd'));
     EXPECT_EQ(linkDialog.UpdateCommand(), 0);
     EXPECT_EQ(link.GetDestDir(), home);
+}
+
+// A destination that does not exist yet is taken: the run makes it (as a
+// profile's action makes its own); only what cannot become a folder is
+// refused, with the reason.
+TEST(CopyDialog, TakesADestinationTheRunCanMake)
+{
+    const std::string home = getenv("VANDRA_HOME");
+    const std::string file = home + "/plain file";
+    std::ofstream(file) << "x";
+    const QString fullPath = "Select a destination folder: a full path, beginning with \"/\".";
+    const QString notFolder =
+        QString("The destination folder cannot be made: %1 is not a folder.").arg(QString::fromStdString(file));
+    struct Case {
+        std::string path;
+        QString refusal; // empty: accepted
+    };
+    const Case cases[] = {
+        {"", fullPath},
+        {"relative/folder", fullPath},
+        {file, notFolder},
+        {file + "/below", notFolder},
+        {home + "/not yet/made", ""},
+        {home, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ZRK_CopyCommand command;
+        ZRK_CopyDlg dialog(nullptr, nullptr, nullptr, nullptr, &command, "Copy", 0x30);
+        dialog.GetDestination()->SetPath(QString::fromStdString(c.path));
+        guitest::PromptRecorder prompts;
+        const int result = guitest::ExecWith(&dialog, [&](QDialog* d) {
+            Button(d, QDialogButtonBox::Ok)->click();
+            if (d->isVisible()) d->reject();
+        });
+        EXPECT_EQ(result, c.refusal.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(prompts.Texts().join("|").toStdString(), c.refusal.toStdString());
+    }
+    EXPECT_FALSE(std::filesystem::exists(home + "/not yet")) << "the dialog makes nothing itself";
 }
 
 TEST(Screens, DeleteDialogIsTheConfirmation)

@@ -33,8 +33,9 @@
 // ZRK_ClsReportLoader thread over the session's connection, lent to it (a
 // Loan: no status poll meanwhile), and a progress dialog follows it; its
 // Cancel stops the loader between reports, and a loader that does not stop
-// within a moment (a server that stopped answering) has its connection shut
-// down, which the window then makes again.
+// within a moment (a server that stopped answering) has its connection
+// dropped (the session shuts its transport down at once and deletes it when
+// the loan ends), which the window then makes again.
 //
 // Use: construct on the caller's stack with configurations that stay as
 // they are while it lives (ViewReports gives copies of the server's), call

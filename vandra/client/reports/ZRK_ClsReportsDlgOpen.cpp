@@ -76,25 +76,24 @@ ZRK_ClsReportsDlg::RunEnd ZRK_ClsReportsDlg::RunLoader(const char* statusText,
     // The loader's thread has the connection to itself: the session polls
     // nothing (and makes no connection anew) until the run is over.
     ZRK_ClnSession::Loan loan(m_session);
-    ZRK_VandraInterface* server = loan.GetServer();
-    ZRK_ClsReportLoader loader(m_config, m_userConfig, m_results, server);
+    if (!loan.GetServer()) return RunEnd::Failed;
+    ZRK_ClsReportLoader loader(m_config, m_userConfig, m_results, loan.GetServer());
     loader.SetStatusString("%s", statusText);
     if (!start(&loader)) {
         ZRK_GetReportFunction(__FILE__, __LINE__)(ZRK_LEVEL_ERROR, "%s", startFailure);
         return RunEnd::Failed;
     }
     // Cancelled: the loader stops between two reports. One that does not
-    // stop in time waits on a server that no longer answers; its connection
-    // is shut down so that it ends, and the window makes one anew once the
-    // dialog is closed.
+    // stop in time waits on a server that no longer answers: the session
+    // drops the connection, whose transport it shuts down at once so that
+    // the loader ends (the connection goes with the loan), and the window
+    // makes one anew once the dialog is closed.
     WPQ_ProgressRun::Look look;
     look.stop = [&] {
         loader.GetStopEvent()->Set();
-        const bool stuck = loader.Wait(kCancelGraceMs) != ZRK_WAIT_OK;
-        if (stuck) server->GetNetTransport()->Shutdown();
-        loader.StopAll();
-        if (stuck)
+        if (loader.Wait(kCancelGraceMs) != ZRK_WAIT_OK)
             m_session->Drop(QString("The request to Vandra Server @ %1 was cancelled").arg(m_session->GetPlace()));
+        loader.StopAll();
     };
     const RunEnd end = WPQ_ProgressRun::Follow(this, &loader, look);
     if (end == RunEnd::Failed) runFailure(loader.GetStatusCode());

@@ -38,34 +38,53 @@ ZRK_ClnSession::ZRK_ClnSession(WPQ_MainWindow* window, ZRK_ConfigObj* options)
 ZRK_ClnSession::~ZRK_ClnSession()
 {
     // The connection's thread goes first: no job of it may outlive what it
-    // uses. Work in hand ends soon (the transport is shut), and no job's
+    // uses. Work in hand ends soon (the transports are shut), and no job's
     // done runs any more (the serial moves on, and the thread object takes
     // its undelivered jobs with it).
     ++m_serial;
     if (m_server) m_server->GetNetTransport()->Shutdown();
+    for (auto& dropped : m_dropped)
+        dropped.second->GetNetTransport()->Shutdown();
     m_thread.reset();
-    m_pollRunning = 0;
     delete m_watch;
     m_watch = nullptr;
-    delete m_server;
-    m_server = nullptr;
+    m_server.reset();
+    m_dropped.clear();
+    m_link = Link::kDown;
 }
 
 // ---- the connection ----------------------------------------------------------------
 
-int ZRK_ClnSession::CheckConnected(int showMessage)
+int ZRK_ClnSession::WaitForConnection(int everyJob)
 {
     // A poll in hand ends within its time-out; its result (maybe a dropped
     // connection) is taken before the answer. The window stays painted
     // meanwhile: the poll may be waiting for a server that stopped answering.
-    // The caller's request goes before the next poll.
-    if (m_pollRunning) {
-        ++m_pollsHeld;
+    // A request of a nested event loop may let a poll start once it went
+    // first itself: the wait then goes round again.
+    for (int round = 0; round < 3; ++round) {
+        const bool poll = m_link == Link::kPolling || m_link == Link::kAwaited;
+        const bool work = everyJob && (m_link == Link::kIdle || m_link == Link::kClaimed) && m_thread->IsBusy();
+        if (!poll && !work) break;
+        m_link = poll ? Link::kAwaited : Link::kClaimed;
         m_thread->Settle(int(kPollTimeoutMs) + 2000);
-        --m_pollsHeld;
+        switch (m_link) {
+        case Link::kAwaited: m_link = Link::kPolling; return 0; // the poll did not end in time
+        case Link::kClaimed: m_link = Link::kIdle; break;
+        case Link::kDown:
+        case Link::kIdle:
+        case Link::kPolling:
+        case Link::kLent: break;
+        }
     }
-    if (m_server && !m_pollRunning) return 1;
-    if (showMessage)
+    return m_link == Link::kIdle || m_link == Link::kClaimed ? 1 : 0;
+}
+
+int ZRK_ClnSession::CheckConnected(int showMessage)
+{
+    if (WaitForConnection(0)) return 1;
+    // A lent connection is the other thread's until the loan ends.
+    if (showMessage && m_link == Link::kDown)
         WPQ_Prompter::Information(m_window, "The Vandra Client GUI application is not connected.\nPress the 'Connect' "
                                             "button to connect to a server.");
     return 0;
@@ -74,38 +93,45 @@ int ZRK_ClnSession::CheckConnected(int showMessage)
 int ZRK_ClnSession::ServerRequest(const Request& request)
 {
     if (!CheckConnected(0)) return 0;
-    ZRK_VandraInterface* server = m_server;
+    ZRK_VandraInterface* server = m_server.get();
+    const uint32_t serial = m_serial;
     if (m_watch) m_watch->setEnabled(false);
     int result = 0;
+    // A drop meanwhile waits for the work (Drop); Cancel shuts down the
+    // transport of this request's connection only, while it is the session's.
     int waited = m_thread->Run([server, &result, &request] { result = request(server); }, m_window,
                                QString("Waiting for Vandra Server @ %1 ...").arg(m_place),
-                               [server] { server->GetNetTransport()->Shutdown(); });
+                               [this, serial] {
+                                   if (serial == m_serial && m_server) m_server->GetNetTransport()->Shutdown();
+                               });
     if (!waited) {
-        // Cut short: what the server did is not known.
-        Drop(QString("The request to Vandra Server @ %1 was cancelled").arg(m_place));
+        // Cut short: what the server did is not known (unless the connection
+        // went meanwhile anyway).
+        if (serial == m_serial) Drop(QString("The request to Vandra Server @ %1 was cancelled").arg(m_place));
         return 0;
     }
-    if (m_watch) m_watch->setEnabled(true);
+    // The request's own result, also when the connection went after it.
+    if (serial == m_serial) ResumeWatch();
     return result;
 }
 
 void ZRK_ClnSession::StartRequest(QObject* context, Request request, Done done)
 {
     // A connection lent to another thread is not shared.
-    if (!m_server || m_loanCount > 0) {
+    if (m_link == Link::kDown || m_link == Link::kLent) {
         done(0, 0);
         return;
     }
     // The work owns what it fills: the session may drop the connection (and
     // the context go) before its done runs. A drop ends the work first
-    // (Drop), so the interface outlives it.
+    // (Drop), and a loan waits for it (Lend), so the interface outlives it.
     struct Outcome {
         int result = 0;
         int answered = 0;
         int timedOut = 0;
     };
     auto outcome = std::make_shared<Outcome>();
-    ZRK_VandraInterface* server = m_server;
+    ZRK_VandraInterface* server = m_server.get();
     const uint32_t serial = m_serial;
     QPointer<QObject> guard(context);
     if (m_watch) m_watch->setEnabled(false);
@@ -117,7 +143,7 @@ void ZRK_ClnSession::StartRequest(QObject* context, Request request, Done done)
                 !outcome->answered && server->GetNetTransport()->GetLastError() == ZRK_ERR_TIMEOUT ? 1 : 0;
         },
         [this, guard, serial, outcome, done = std::move(done)] {
-            if (serial == m_serial && m_watch && !m_pollRunning) m_watch->setEnabled(true);
+            if (serial == m_serial) ResumeWatch();
             if (!guard) return;
             if (serial == m_serial && outcome->timedOut) LoseServer(1);
             if (serial != m_serial) {
@@ -128,12 +154,18 @@ void ZRK_ClnSession::StartRequest(QObject* context, Request request, Done done)
         });
 }
 
+void ZRK_ClnSession::ResumeWatch()
+{
+    // The poll and a loan read the connection themselves.
+    if (m_watch && (m_link == Link::kIdle || m_link == Link::kClaimed)) m_watch->setEnabled(true);
+}
+
 int ZRK_ClnSession::Attach(ZRK_ClnConnectJob* job)
 {
-    if (m_server) Drop();
-    m_server = job->server.release();
+    if (IsConnected()) Drop();
+    m_server = std::move(job->server);
+    m_link = Link::kIdle;
     ++m_serial;
-    m_slowShown = 0;
     m_trouble.clear();
     const ZRK_VandraLoginRoute& route = job->GetRoute();
     m_login = job->login;
@@ -164,23 +196,27 @@ void ZRK_ClnSession::TakePendingCopies()
 
 int ZRK_ClnSession::Drop(const QString& state)
 {
-    ++m_serial;
+    const uint32_t serial = m_serial++;
     delete m_watch;
     m_watch = nullptr;
     if (m_server) {
         // Work in hand uses the connection: it ends now, and its result is
         // no longer the session's (the serial moved on).
         m_server->GetNetTransport()->Shutdown();
-        if (m_thread->IsBusy()) m_thread->Finish(0xFFFFFFFF);
+        if (m_link == Link::kLent) {
+            // The thread it is lent to may still be in it: it goes when the
+            // loan ends.
+            m_dropped.emplace_back(serial, std::move(m_server));
+        } else {
+            if (m_thread->IsBusy()) m_thread->Finish(0xFFFFFFFF);
+            m_server.reset();
+        }
     }
-    m_pollRunning = 0;
-    delete m_server;
-    m_server = nullptr;
+    m_link = Link::kDown;
     m_login = ZRK_ClnConnectJob::Login();
     m_login.clientUserId = 0xFFFFFFFF;
     m_localServer = 0;
     m_localLogin = 0;
-    m_slowShown = 0;
     if (m_trouble.isEmpty())
         m_trouble = state.isEmpty() ? QString("The client is not connected to Vandra Server") : state;
     SetState(state.isEmpty() ? nullptr : "error_16px.png", state);
@@ -236,10 +272,10 @@ QString ZRK_ClnSession::GetStateText() const
 
 int ZRK_ClnSession::StartPoll(uint32_t lastDebugMessageId)
 {
-    if (!m_server || m_pollRunning || m_pollsHeld > 0 || m_loanCount > 0) return 0;
-    auto job = std::make_shared<ZRK_ClnPollJob>(m_server, lastDebugMessageId, kPollTimeoutMs);
+    if (m_link != Link::kIdle) return 0;
+    auto job = std::make_shared<ZRK_ClnPollJob>(m_server.get(), lastDebugMessageId, kPollTimeoutMs);
     const uint32_t serial = m_serial;
-    m_pollRunning = 1;
+    m_link = Link::kPolling;
     m_pollClock.start();
     if (m_watch) m_watch->setEnabled(false);
     // Queued behind the requests of dialogs in hand: the clock counts their
@@ -247,16 +283,28 @@ int ZRK_ClnSession::StartPoll(uint32_t lastDebugMessageId)
     m_thread->Start([job] { job->Run(); },
                     [this, job, serial] {
                         if (serial != m_serial) return;
-                        m_pollRunning = 0;
+                        PollEnded();
                         FinishPoll(job.get(), serial);
                     });
     return 1;
 }
 
+void ZRK_ClnSession::PollEnded()
+{
+    switch (m_link) {
+    case Link::kPolling: m_link = Link::kIdle; return;
+    case Link::kAwaited: m_link = Link::kClaimed; return;
+    case Link::kDown:
+    case Link::kIdle:
+    case Link::kClaimed:
+    case Link::kLent: return;
+    }
+}
+
 int ZRK_ClnSession::PollNow(uint32_t lastDebugMessageId)
 {
     if (!CheckConnected(1)) return 0;
-    auto job = std::make_shared<ZRK_ClnPollJob>(m_server, lastDebugMessageId, kPollTimeoutMs);
+    auto job = std::make_shared<ZRK_ClnPollJob>(m_server.get(), lastDebugMessageId, kPollTimeoutMs);
     const uint32_t serial = m_serial;
     if (!ServerRequest([job](ZRK_VandraInterface*) {
             job->Run();
@@ -278,8 +326,7 @@ void ZRK_ClnSession::LoseServer(int timedOut)
 
 void ZRK_ClnSession::CheckSlowPoll()
 {
-    if (!m_pollRunning || m_slowShown || m_pollClock.elapsed() <= kSlowPollMs) return;
-    m_slowShown = 1;
+    if (!IsPollRunning() || !m_trouble.isEmpty() || m_pollClock.elapsed() <= kSlowPollMs) return;
     m_trouble = QString("Vandra Server @ %1 is not responding").arg(m_place);
     SetState("warning_16px.png", QString("Vandra Server @ %1 is not responding ...").arg(m_place));
 }
@@ -292,13 +339,13 @@ int ZRK_ClnSession::FinishPoll(ZRK_ClnPollJob* job, uint32_t serial)
         LoseServer(job->timedOut);
         return 0;
     }
-    if (m_slowShown) {
-        m_slowShown = 0;
+    // It answered: the server responds again.
+    if (!m_trouble.isEmpty()) {
         m_trouble.clear();
         SetState("ready_16px.png", QString("Connected To: %1@%2").arg(m_loginUser, m_place));
     }
     emit Polled(job);
-    if (m_watch && serial == m_serial) m_watch->setEnabled(true);
+    if (serial == m_serial) ResumeWatch();
     return 1;
 }
 
@@ -343,12 +390,45 @@ int ZRK_ClnSession::Borrow::IsSameConnection() const
     return m_session->m_server && m_session->m_serial == m_serial ? 1 : 0;
 }
 
-ZRK_ClnSession::Loan::Loan(ZRK_ClnSession* session) : m_session(session), m_server(session->m_server)
+ZRK_ClnSession::Loan::Loan(ZRK_ClnSession* session) : m_session(session)
 {
-    ++m_session->m_loanCount;
+    m_lent = m_session->Lend(&m_serial) == 1;
 }
 
 ZRK_ClnSession::Loan::~Loan()
 {
-    --m_session->m_loanCount;
+    if (m_lent) m_session->EndLoan(m_serial);
+}
+
+ZRK_VandraInterface* ZRK_ClnSession::Loan::GetServer() const
+{
+    return m_lent ? m_session->LentServer(m_serial) : nullptr;
+}
+
+int ZRK_ClnSession::Lend(uint32_t* serial)
+{
+    // The thread it goes to is alone on the connection: the poll and every
+    // request in hand end first.
+    if (!WaitForConnection(1) || m_link != Link::kIdle || m_thread->IsBusy()) return 0;
+    m_link = Link::kLent;
+    *serial = m_serial;
+    // The other thread reads the connection: what comes is its own.
+    if (m_watch) m_watch->setEnabled(false);
+    return 1;
+}
+
+void ZRK_ClnSession::EndLoan(uint32_t serial)
+{
+    if (serial == m_serial && m_link == Link::kLent) {
+        m_link = Link::kIdle;
+        ResumeWatch();
+        return;
+    }
+    // Dropped while lent: no thread holds it any more.
+    std::erase_if(m_dropped, [serial](const auto& dropped) { return dropped.first == serial; });
+}
+
+ZRK_VandraInterface* ZRK_ClnSession::LentServer(uint32_t serial) const
+{
+    return serial == m_serial && m_link == Link::kLent ? m_server.get() : nullptr;
 }

@@ -18,14 +18,13 @@
 // Threads and the connection. Everything here runs on the GUI thread but
 // the network work, which runs on the connection's thread
 // (ZRK_ClnServerThread), one job at a time, so that a server that stops
-// answering never freezes a window. What keeps the connection safe:
-// - It exists exactly while IsConnected, and is used by one thread at a
-//   time: by the connection's thread for the jobs queued there, else by the
-//   GUI thread. CheckConnected finishes a poll in hand (running an event
-//   loop while it waits), so once it returned 1 the GUI thread may send.
-//   ServerRequest sends one request and waits for it with the window
-//   painted; StartRequest queues one and returns at once (for a dialog's
-//   poll, which must not wait).
+// answering never freezes a window. Who may use the connection is one state
+// (Link), and the session keeps its rules itself:
+// - The connection exists exactly while IsConnected. Requests go through the
+//   connection's thread: ServerRequest sends one and waits for it with the
+//   window painted; StartRequest queues one and returns at once (for a
+//   dialog's poll, which must not wait). A request waits for a poll in hand
+//   (CheckConnected), and no poll starts meanwhile: it goes first.
 // - The connection may be dropped (a failed poll) whenever the GUI thread
 //   runs an event loop: a dialog's exec, a wait in ServerRequest or in
 //   CheckConnected itself. Code that runs one calls CheckConnected again
@@ -34,8 +33,11 @@
 //   a connection made anew meanwhile leaves the copies as they are (the new
 //   server's come in when the last Borrow ends), and IsSameConnection tells
 //   the action that its edits may not go back.
-// - A Loan hands the connection to another thread (the report loader): the
-//   poll and the connects wait until it ends.
+// - A Loan hands the connection to another thread (the report loader), once
+//   the poll and the requests in hand have ended. Until it ends no poll
+//   starts and requests are refused (ServerRequest 0, StartRequest done(0,
+//   0)); a drop meanwhile shuts the connection's transport down at once (the
+//   thread's work on it fails) and deletes it when the loan ends.
 #include "config/WPQ_Config.h"
 #include "config/ZRK_ClsConfigUser.h"
 #include "engine/WPQ_Product.h"
@@ -48,6 +50,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QSocketNotifier;
 class WPQ_MainWindow;
@@ -81,29 +85,46 @@ class ZRK_ClnSession : public QObject
     ZRK_ClnSession(const ZRK_ClnSession&) = delete;
     ZRK_ClnSession& operator=(const ZRK_ClnSession&) = delete;
 
+    // Who may use the connection: the session's one state.
+    enum class Link {
+        kDown,    // no connection
+        kIdle,    // connected; requests go through the connection's thread
+        kPolling, // the status poll is on the connection's thread
+        kAwaited, // ... and a request of the GUI thread waits for it: no poll starts
+        kClaimed, // the caller that waited (for the poll, or a loan for every
+                  // job in hand) goes first: no poll starts
+        kLent,    // a Loan has the connection: no poll, no request
+    };
+    Link GetLink() const { return m_link; }
+
     // ---- the connection ----------------------------------------------------------
-    int IsConnected() const { return m_server ? 1 : 0; }
-    // 1 when connected (after a poll in hand has ended); otherwise 0, after
-    // the "not connected" box when showMessage is not 0.
+    // 1 while there is a connection, also while it is lent.
+    int IsConnected() const { return m_link != Link::kDown ? 1 : 0; }
+    // 1 when the GUI thread may send (after a poll in hand has ended);
+    // otherwise 0: while the connection is lent, or after the "not
+    // connected" box when showMessage is not 0 and there is none.
     int CheckConnected(int showMessage);
     // Runs request on the connection's thread and returns its result, the
-    // window painted meanwhile (ZRK_ClnServerThread::Run). 0 when not
-    // connected or when the user cancelled the wait (the connection is then
-    // dropped: its state is unknown). Call CheckConnected again afterwards
-    // before the next request.
+    // window painted meanwhile (ZRK_ClnServerThread::Run). 0 without running
+    // it when not connected or lent; 0 when the user cancelled the wait (the
+    // connection is then dropped: its state is unknown). Call CheckConnected
+    // again afterwards before the next request.
     int ServerRequest(const Request& request);
     // Queues request on the connection's thread and returns at once; done
     // runs on the GUI thread afterwards unless context was destroyed
-    // meanwhile. Not connected: done(0, 0) at once. The request may only use
-    // what it owns and the interface it is given. A request that timed out
-    // tells what a poll that timed out tells: the server is not responding,
-    // and the connection is dropped (to be made anew).
+    // meanwhile. Not connected or lent: done(0, 0) at once. The request may
+    // only use what it owns and the interface it is given. A request that
+    // timed out tells what a poll that timed out tells: the server is not
+    // responding, and the connection is dropped (to be made anew).
     void StartRequest(QObject* context, Request request, Done done);
-    // Takes the connection of a job that connected and what its login told.
-    // The server copies come in at once, or when the last Borrow ends. 1.
+    // Takes the connection of a job that connected and what its login told
+    // (a connection in hand is dropped first). The server copies come in at
+    // once, or when the last Borrow ends. 1.
     int Attach(ZRK_ClnConnectJob* job);
-    // Drops the connection (work in hand on it ends first) and shows state
-    // (the invitation to connect when empty); Dropped follows. 1.
+    // Drops the connection and shows state (the invitation to connect when
+    // empty); Dropped follows. Work in hand on it ends first; a lent
+    // connection has its transport shut down now and is deleted when its
+    // loan ends. 1.
     int Drop(const QString& state = QString());
     // Reads the server's two configurations into the copies. 1 when both
     // were read.
@@ -125,7 +146,7 @@ class ZRK_ClnSession : public QObject
     // The state's text, the invitation to connect when none was set.
     QString GetStateText() const;
     // 1 while connected and no poll waits longer than kSlowPollMs.
-    int IsResponding() const { return m_server && !m_slowShown ? 1 : 0; }
+    int IsResponding() const { return IsConnected() && m_trouble.isEmpty() ? 1 : 0; }
     // Why the server is not heard from ("Vandra Server @ ... is not
     // responding", "The connection to Vandra Server @ ... was lost"), from
     // the moment a poll waits too long or failed until a poll answers or a
@@ -134,8 +155,9 @@ class ZRK_ClnSession : public QObject
 
     // ---- the poll ----------------------------------------------------------------
     // Queues one status poll (debug log after lastDebugMessageId) unless one
-    // is in hand, the connection is lent or there is none. Its end: Polled
-    // with the results, or the connection dropped. 1 when queued.
+    // is in hand, a request waits to go first, the connection is lent or
+    // there is none (Link kIdle only). Its end: Polled with the results, or
+    // the connection dropped. 1 when queued.
     int StartPoll(uint32_t lastDebugMessageId);
     // One poll, waited for: 1 after Polled, 0 when not connected or it
     // failed (the connection is then dropped).
@@ -143,7 +165,7 @@ class ZRK_ClnSession : public QObject
     // Shows a poll in hand for longer than kSlowPollMs as not responding
     // (once). Called by the window's tick.
     void CheckSlowPoll();
-    int IsPollRunning() const { return m_pollRunning; }
+    int IsPollRunning() const { return m_link == Link::kPolling || m_link == Link::kAwaited ? 1 : 0; }
 
     // Holds off replacing the server copies while an action lends them to a
     // dialog (see above). Made on the action's stack.
@@ -162,24 +184,32 @@ class ZRK_ClnSession : public QObject
         uint32_t m_serial;
     };
 
-    // Hands the connection to another thread while it lives: no poll and no
-    // connect meanwhile. Made on the stack of the one who starts the thread.
+    // Hands the connection to another thread while it lives. Made on the
+    // stack of the one who starts the thread, before it.
     class Loan
     {
       public:
+        // Waits for the work in hand on the connection (the poll, requests
+        // of dialogs; the window painted, no poll starting meanwhile), then
+        // takes the connection: none when there is none or it is lent.
         explicit Loan(ZRK_ClnSession* session);
+        // Gives the connection back; one the session dropped meanwhile is
+        // deleted now. The thread it was lent to has ended.
         ~Loan();
         Loan(const Loan&) = delete;
         Loan& operator=(const Loan&) = delete;
-        // The connection lent (null when there was none).
-        ZRK_VandraInterface* GetServer() const { return m_server; }
+        // The connection lent; null when none was, and once the session
+        // dropped it (the object lives on until the loan ends, its transport
+        // shut down, so a thread that still holds it ends on an error).
+        ZRK_VandraInterface* GetServer() const;
 
       private:
         ZRK_ClnSession* m_session;
-        ZRK_VandraInterface* m_server;
+        uint32_t m_serial = 0; // the connection's, when one was lent
+        bool m_lent = false;
     };
-    // 1 while a Loan lives.
-    int IsLent() const { return m_loanCount > 0 ? 1 : 0; }
+    // 1 while a Loan has the connection.
+    int IsLent() const { return m_link == Link::kLent ? 1 : 0; }
 
     // ---- what the login told ---------------------------------------------------------
     WPQ_Config* GetServerConfig() { return &m_serverConfig; }
@@ -223,6 +253,18 @@ class ZRK_ClnSession : public QObject
     void Activity();
 
   private:
+    // Waits, the window painted and no poll starting, until the poll in
+    // hand has ended (everyJob: every job of the connection's thread). 1
+    // when the GUI thread may send then.
+    int WaitForConnection(int everyJob);
+    // The poll's end on the GUI thread: a request that waited goes first.
+    void PollEnded();
+    // The loans: the connection taken (1, its serial) and given back.
+    int Lend(uint32_t* serial);
+    void EndLoan(uint32_t serial);
+    ZRK_VandraInterface* LentServer(uint32_t serial) const;
+    // The watch of the connection on again, unless something else uses it.
+    void ResumeWatch();
     int FinishPoll(ZRK_ClnPollJob* job, uint32_t serial);
     void WatchConnection();
     void ConnectionActivity();
@@ -233,17 +275,18 @@ class ZRK_ClnSession : public QObject
     ZRK_ConfigObj* m_options;
     ZRK_ClnActions* m_actions = nullptr;
     std::unique_ptr<ZRK_ClnServerThread> m_thread;
-    ZRK_VandraInterface* m_server = nullptr;
+    Link m_link = Link::kDown;
+    // The connection, while not kDown.
+    std::unique_ptr<ZRK_VandraInterface> m_server;
+    // Connections dropped while lent, by the serial they were lent under:
+    // each goes when its loan ends.
+    std::vector<std::pair<uint32_t, std::unique_ptr<ZRK_VandraInterface>>> m_dropped;
     uint32_t m_serial = 0;
+    // The Borrows of the server copies (not of the connection).
     int m_borrowCount = 0;
-    int m_loanCount = 0;
-    // A poll in hand, and since when.
-    int m_pollRunning = 0;
+    // Since when the poll in hand runs; the server shows as not responding
+    // (m_trouble) once it waits longer than kSlowPollMs.
     QElapsedTimer m_pollClock;
-    // While a request waits for the poll in hand to end, no new poll starts
-    // (the window's timer keeps running in that wait).
-    int m_pollsHeld = 0;
-    int m_slowShown = 0;
     QSocketNotifier* m_watch = nullptr;
     QElapsedTimer m_lastActivity;
 

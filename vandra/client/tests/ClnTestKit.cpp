@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <QSocketNotifier>
 #include <QStatusBar>
 #include <QtTest/QTest>
 
@@ -297,6 +298,27 @@ std::vector<std::string> InputsOf(const vandratest::VandrasServer& server, const
         for (auto* item = command.GetInputs()->GetHead(); item; item = item->GetNext())
             inputs.push_back(std::to_string(item->GetValue()) + ":" + item->GetName());
     return inputs;
+}
+
+PollsHeld::PollsHeld(ZRK_VandraCln* window) : m_window(window)
+{
+    QApplication::instance()->installEventFilter(this);
+}
+
+PollsHeld::~PollsHeld()
+{
+    QApplication::instance()->removeEventFilter(this);
+}
+
+bool PollsHeld::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Timer && watched == m_window) return true;
+    if (event->type() == QEvent::SockAct && watched->parent() == m_window->GetSession()) {
+        // Off until the session turns it on again after its next request.
+        if (auto* watch = qobject_cast<QSocketNotifier*>(watched)) watch->setEnabled(false);
+        return true;
+    }
+    return false;
 }
 
 ResultsCloser::ResultsCloser()

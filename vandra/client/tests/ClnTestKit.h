@@ -171,6 +171,26 @@ CommandState StateOf(const vandratest::VandrasServer& server, const char* name);
 // The inputs of a server command as "kind:path" texts.
 std::vector<std::string> InputsOf(const vandratest::VandrasServer& server, const char* name);
 
+// Holds the window's own polls while it lives, for a test whose requests
+// must follow each other without a poll between them: the window's tick
+// (which polls and connects) gets no timer events, and the session's watch
+// of the connection (which polls when the server sends unasked) is turned
+// off whenever it fires. The session's rules are untouched.
+class PollsHeld : public QObject
+{
+  public:
+    explicit PollsHeld(ZRK_VandraCln* window);
+    ~PollsHeld() override;
+    PollsHeld(const PollsHeld&) = delete;
+    PollsHeld& operator=(const PollsHeld&) = delete;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    ZRK_VandraCln* m_window;
+};
+
 // Closes every results dialog that opens while it lives (a run that ends
 // with a report opens one) and keeps the file count of each one's report.
 class ResultsCloser

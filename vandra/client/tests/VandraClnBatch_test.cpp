@@ -198,7 +198,7 @@ TEST_F(ClnBatchTest, ADeleteThatStopsShowsWhatTheServerKept)
                                 m_window->GetSession()->GetServerUserConfig(), m_window->GetSession());
     ASSERT_EQ(dialog.FillDialog(), 1);
     ASSERT_EQ(Column(dialog.GetList(), 1), QStringList({"One", "Two", "Three"}));
-    ZRK_ClnSession::Loan hold(m_window->GetSession());
+    clntest::PollsHeld hold(m_window.get());
     ASSERT_EQ(m_window->CheckConnected(0), 1);
     auto other = clntest::Admin(*m_server);
     relay.Before(1, [&] { other->DeleteUser("operator"); });
@@ -326,7 +326,7 @@ TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)
     clnadmin::Relay relay(m_server->Port());
     OpenWindow(relay.Port(), vandratest::kAdmin, vandratest::kAdminPassword);
     // No poll of the window's own between the dialog's requests.
-    auto hold = std::make_unique<ZRK_ClnSession::Loan>(m_window->GetSession());
+    auto hold = std::make_unique<clntest::PollsHeld>(m_window.get());
     ASSERT_EQ(m_window->CheckConnected(0), 1);
 
     for (int passed : {1, 0}) {
@@ -336,7 +336,7 @@ TEST_F(ClnBatchTest, ARunDialogEndedByItsFirstRefreshIsNotRun)
             hold.reset();
             ASSERT_TRUE(clntest::WaitDisconnected(m_window.get()));
             ASSERT_TRUE(clntest::WaitConnected(m_window.get(), 15000));
-            hold = std::make_unique<ZRK_ClnSession::Loan>(m_window->GetSession());
+            hold = std::make_unique<clntest::PollsHeld>(m_window.get());
             ASSERT_EQ(m_window->CheckConnected(0), 1);
         }
         relay.CutAfter(passed);

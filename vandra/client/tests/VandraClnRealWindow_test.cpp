@@ -4,13 +4,20 @@
 // vandras stops (SIGSTOP) and goes on (SIGCONT). The main window keeps
 // polling while the dialog is open, the dialog and the status bar say that
 // the server does not respond, the dialog waits until it answers, and the
-// run is followed to its end and its results.
+// run is followed to its end and its results. And a single click of the
+// mouse (xdotool) selects the command row under it through the window's
+// polls.
 #include "ClnTestKit.h"
 #include "admin/ZRK_ClsProcessDlg.h"
+#include "commands/ZRK_ClsCommand.h"
+#include "protocol/ZRK_VandraInterface.h"
+#include "session/ZRK_ClnPollJob.h"
 #include "widgets/ZRK_StatusLabel.h"
 #include "window/ZRK_ClsCmdView.h"
 
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include <cstdlib>
@@ -97,4 +104,81 @@ TEST(ClnRealWindow, AFrozenServerDuringARunIsToldAndWaitedFor)
     EXPECT_EQ(clntest::StateOf(*server, "Slow").status, 1u);
     printf("frozen: said in the dialog after %lld ms; resumed %lld ms after the server went on\n",
            static_cast<long long>(read.frozenShownMs), static_cast<long long>(read.resumedMs));
+}
+
+namespace
+{
+
+// The names of the selected command rows, and of the current one.
+QString Chosen(ZRK_ClsCmdView* view)
+{
+    QStringList names;
+    for (QTreeWidgetItem* item : view->selectedItems())
+        names << item->text(1);
+    QTreeWidgetItem* current = view->currentItem();
+    return names.join(",") + " / current " + (current ? current->text(1) : QString("none"));
+}
+
+// A click of the left button at a point of the screen, as a hand makes it:
+// the button held down a moment, the window's events going on meanwhile.
+bool ClickAt(const QPoint& at)
+{
+    QProcess xdotool;
+    xdotool.start("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "sleep", "0.05",
+                              "mousedown", "1", "sleep", "0.15", "mouseup", "1"});
+    return guitest::WaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 10000) &&
+           xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+} // namespace
+
+// A single click selects the row under it, whichever row, and it stays
+// selected through the window's polls, also while the server's command list
+// changes under it (another administrator edits a command): each poll after
+// such a change shows the list anew.
+TEST(ClnRealWindow, AClickSelectsAnyRowThroughThePolls)
+{
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "a real window only (vandrac_frozen_xvfb.sh)";
+    clntest::Scratch scratch;
+    auto server = clntest::StartServer([&](WPQ_Config&, ZRK_ClsConfigUser& user) {
+        for (const char* name : {"Alpha", "Beta", "Gamma"})
+            vandratest::AddCommand(&user, name, scratch.Path());
+    });
+    clntest::EnvScope socket("VANDRA_SOCKET", server->LocalSocket());
+    auto window = clntest::StartWindow({});
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(clntest::WaitConnected(window.get()));
+    ZRK_ClsCmdView* view = clntest::CommandView(window.get());
+    const std::vector<std::string> rows = clntest::ServerCommands(*server);
+    ASSERT_EQ(rows.size(), 4u) << "the default profile and three";
+    ASSERT_TRUE(guitest::WaitFor([&] { return clntest::ShownCommands(window.get()) == rows; }));
+    window->activateWindow();
+    ASSERT_TRUE(guitest::WaitFor([&] { return window->isActiveWindow(); }));
+
+    // The other administrator saves the first command again and again.
+    auto admin = clntest::Admin(*server);
+    ZRK_ClsCommand edited(nullptr);
+    ASSERT_TRUE(admin->GetCommand(rows[0].c_str(), &edited));
+    QTimer editor;
+    int edits = 0;
+    QObject::connect(&editor, &QTimer::timeout, [&] { edits += admin->SetCommand(rows[0].c_str(), &edited); });
+    editor.start(300);
+    int polls = 0;
+    QObject::connect(window->GetSession(), &ZRK_ClnSession::Polled, &editor, [&] { ++polls; });
+
+    // Not twice in a row on one row: that would be a double click.
+    const int order[] = {1, 2, 3, 0, 2, 1, 3};
+    for (size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
+        const int row = order[i];
+        SCOPED_TRACE(testing::Message() << "click " << i << " on " << rows[size_t(row)]);
+        const QPoint at = view->viewport()->mapToGlobal(view->visualItemRect(view->topLevelItem(row)).center());
+        ASSERT_TRUE(ClickAt(at));
+        // Two polls later, with the list changed meanwhile.
+        const int after = polls, editsBefore = edits;
+        ASSERT_TRUE(guitest::WaitFor([&] { return polls >= after + 2 && edits > editsBefore; }));
+        const QString name = QString::fromStdString(rows[size_t(row)]);
+        EXPECT_EQ(Chosen(view).toStdString(), (name + " / current " + name).toStdString());
+    }
+    EXPECT_EQ(clntest::ShownCommands(window.get()), rows);
+    ShootScreen("vandrac_xvfb_command_clicked");
 }

@@ -111,7 +111,7 @@ TEST_F(ClnReportsOpenTest, CancelEndsWithOperationCanceledAndLeavesNothing)
     Select(dialog.get(), {m_bigId});
     // The server stops answering once no poll is in hand: the download
     // waits for it until the user cancels.
-    auto hold = std::make_unique<ZRK_ClnSession::Loan>(m_window->GetSession());
+    auto hold = std::make_unique<clntest::PollsHeld>(m_window.get());
     ASSERT_TRUE(m_window->CheckConnected(0));
     ASSERT_EQ(kill(m_server->Pid(), SIGSTOP), 0);
     ASSERT_TRUE(WaitStopped(m_server->Pid()));

@@ -151,6 +151,9 @@ class ZRK_VandraCln : public WPQ_MainWindow, public ZRK_ClnActions
     // One status poll, waited for. 1 after a poll; 0 when not connected or
     // when it failed (the connection is then dropped).
     int PollServerStatus();
+    // The rows become the list's, in its order; a row whose command (by id)
+    // is still there stays with its selection, so that a refresh never takes
+    // the row a click is on. 1.
     int FillCommandList(ZRK_ConfigObj* list);
     int UpdateCommandItems(ZRK_ConfigObj* list);
     int UpdateCommandItem(QTreeWidgetItem* row, ZRK_ConfigObj* entry, int force);

@@ -98,8 +98,8 @@ void ZRK_VandraCln::DefaultConnect()
 
 void ZRK_VandraCln::StartConnect()
 {
-    // A connection lent to another thread is not replaced under it.
-    if (m_session->IsConnected() || m_connectRunning || m_session->IsLent()) return;
+    // A connection lent to another thread is one in hand too.
+    if (m_session->IsConnected() || m_connectRunning) return;
     ConnectValues values;
     GetConnectValues(&values);
     int needsPassword = 0;

@@ -86,8 +86,8 @@ int ZRK_VandraCln::LoadReport(uint32_t reportId, ZRK_ClsReport* report)
     }
     // A large report comes on the loader's thread, followed by a progress
     // dialog; the connection is lent to it (no status poll meanwhile).
-    if (!CheckConnected(0)) return 0;
     ZRK_ClnSession::Loan loan(m_session);
+    if (!loan.GetServer()) return 0;
     ZRK_ClsReportLoader loader(m_session->GetServerConfig(), m_session->GetServerUserConfig(), &commandLine,
                                loan.GetServer());
     loader.SetStatusString("Loading File Classification Report ...");

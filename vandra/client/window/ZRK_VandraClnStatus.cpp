@@ -18,8 +18,12 @@
 
 #include <QTimer>
 #include <QTimerEvent>
+#include <QTreeWidgetItem>
 
 #include <cstdio>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -78,9 +82,8 @@ void ZRK_VandraCln::timerEvent(QTimerEvent* event)
             return;
         }
     }
-    // The connection lent to another thread (a report download) is the
-    // loader's alone: no poll and no connect until it is back.
-    if (m_session->IsLent()) return;
+    // A connection lent to another thread (a report download) is polled
+    // again when it is back: the session refuses the poll meanwhile.
     if (m_session->IsConnected() && tickCount % 2 == 0) StartPoll();
     m_session->CheckSlowPoll();
     if (autoReconnect && !m_session->IsConnected() && !connectDialogOpen && tickCount != 0 && tickCount % 6 == 0 &&
@@ -142,18 +145,47 @@ void ZRK_VandraCln::ShowCounters(ZRK_ConfigObj* status)
 
 int ZRK_VandraCln::FillCommandList(ZRK_ConfigObj* list)
 {
-    commandView->clear();
-    if (!list) return 1;
-    for (ZRK_Field* f = list->GetFieldList()->GetHead(); f; f = f->GetNext()) {
+    // A row that still stands for a command of the list stays: a poll that
+    // shows a changed list never deletes the row a click is on (its press
+    // and release went to nothing, and the selection was gone), nor what the
+    // user selected.
+    std::vector<std::pair<uint32_t, ZRK_ConfigObj*>> entries;
+    std::unordered_set<uint32_t> ids;
+    for (ZRK_Field* f = list ? list->GetFieldList()->GetHead() : nullptr; f; f = f->GetNext()) {
         ZRK_ConfigObj* entry = f->AsConfigObj();
         if (!entry) continue;
-        auto* row = new QTreeWidgetItem(commandView);
-        uint32_t id = 0, status = 0;
-        if (entry->GetField("Id", &id)) row->setData(0, Qt::UserRole, id);
+        uint32_t id = 0;
+        entry->GetField("Id", &id);
+        entries.emplace_back(id, entry);
+        ids.insert(id);
+    }
+    for (int i = commandView->topLevelItemCount() - 1; i >= 0; --i)
+        if (!ids.count(commandView->topLevelItem(i)->data(0, Qt::UserRole).toUInt()))
+            delete commandView->takeTopLevelItem(i);
+    for (int i = 0; i < int(entries.size()); ++i) {
+        const auto [id, entry] = entries[size_t(i)];
+        QTreeWidgetItem* row = nullptr;
+        for (int at = i; at < commandView->topLevelItemCount() && !row; ++at)
+            if (commandView->topLevelItem(at)->data(0, Qt::UserRole).toUInt() == id)
+                row = commandView->topLevelItem(at);
+        const bool added = row == nullptr;
+        if (added) {
+            row = new QTreeWidgetItem();
+            row->setData(0, Qt::UserRole, id);
+            commandView->insertTopLevelItem(i, row);
+        } else if (commandView->indexOfTopLevelItem(row) != i) {
+            // Moved in the server's order: it keeps its selection.
+            const bool selected = row->isSelected(), current = commandView->currentItem() == row;
+            commandView->takeTopLevelItem(commandView->indexOfTopLevelItem(row));
+            commandView->insertTopLevelItem(i, row);
+            row->setSelected(selected);
+            if (current) commandView->setCurrentItem(row, 0, QItemSelectionModel::NoUpdate);
+        }
         char name[260] = "";
         if (entry->GetField("Name", name, sizeof name)) row->setText(1, QString::fromUtf8(name));
-        if (entry->GetField("Status", &status)) row->setData(1, Qt::UserRole, status);
-        UpdateCommandItem(row, entry, 1);
+        uint32_t status = 0;
+        if (added && entry->GetField("Status", &status)) row->setData(1, Qt::UserRole, status);
+        UpdateCommandItem(row, entry, added ? 1 : 0);
     }
     return 1;
 }

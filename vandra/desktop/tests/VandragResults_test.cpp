@@ -41,6 +41,7 @@
 #include <linux/fs.h>
 #include <map>
 #include <sys/ioctl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -360,6 +361,81 @@ TEST(VandragResultsConcurrency, MoveAndLinkLeavesALinkBehind)
     ASSERT_TRUE(fs::is_symlink(tree + "/docs/a.txt"));
     EXPECT_EQ(fs::canonical(tree + "/docs/a.txt"), fs::canonical(arrived));
     EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), classFiles - 1);
+}
+
+// Copy and Move from the window's results start from the profile's own
+// action: its destination folder, and every copy flag it carries shown
+// (extended attributes among them). A destination that is gone since the
+// run is made again, as the profile's action makes it.
+TEST(VandragResultsConcurrency, CopyAndMoveTakeTheProfilesDestinationAndFlags)
+{
+    struct Case {
+        const char* name;
+        void (ZRK_ClsGui::*action)();
+        bool sourceStays;
+    };
+    const Case cases[] = {{"Copy", &ZRK_ClsGui::CopyFiles, true}, {"Move", &ZRK_ClsGui::MoveFiles, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dsktest::Home home;
+        auto window = dsktest::Start({});
+        const std::string tree = resultstest::MakeTree(home.Path() + "/tree");
+        const std::string source = tree + "/docs/a.txt";
+        ASSERT_EQ(setxattr(source.c_str(), "user.origin", "tree", 4, 0), 0);
+        const std::string destination = home.Path() + "/copies/of the profile";
+        ZRK_ClsCommand* profile = nullptr;
+        ASSERT_TRUE(window->GetClsUserConfig()->GetCommand(ZRK_DEFAULT_PROFILE, &profile) && profile);
+        profile->SetProcessMode(ZRK_PROCESS_COPY);
+        ASSERT_TRUE(profile->SetActionValue(destination.c_str()));
+        profile->GetCopyCommand()->SetCopyMetaData(ZRK_COPY_ATTRIBUTES | ZRK_COPY_TIMESTAMPS | ZRK_COPY_SACL);
+        {
+            // Yes to the question before a run that copies files.
+            guitest::PromptRecorder yes(QMessageBox::Yes);
+            RunOver(window.get(), tree);
+        }
+        ZRK_ClsResultsPane* pane = dsktest::ResultsPane(&*window);
+        resultstest::WaitForCategories(pane);
+        // The run's own copies go: the destination no longer exists.
+        fs::remove_all(home.Path() + "/copies");
+        ASSERT_TRUE(resultstest::OpenClassHolding(pane, "a.txt"));
+        const uint32_t classFiles = pane->GetCurrentClass()->GetFileCount();
+        ZRK_ClsView* view = pane->GetClsView();
+        view->clearSelection();
+        for (int i = 0; i < view->RowCount(); ++i)
+            if (QString::fromStdString(view->RowName(i)).endsWith("/docs/a.txt")) view->SelectRow(i, true);
+
+        QString shownDestination;
+        std::map<std::string, bool> boxes;
+        guitest::WhenOpened([&](QWidget* top) {
+            auto* dialog = qobject_cast<ZRK_CopyDlg*>(top);
+            ASSERT_NE(dialog, nullptr) << "the copy dialog opened";
+            shownDestination = dialog->GetDestination()->GetEntry()->text();
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                boxes[box->text().toStdString()] = box->isChecked();
+            guitest::Ok(dialog)->click();
+        });
+        guitest::PromptRecorder prompts;
+        (window.get()->*c.action)();
+        EXPECT_EQ(shownDestination.toStdString(), destination);
+        EXPECT_EQ(boxes, (std::map<std::string, bool>{{"Permissions and attributes", true},
+                                                      {"Modification and access times", true},
+                                                      {"Owner and group (needs the right to change owners)", false},
+                                                      {"Access control lists", false},
+                                                      {"Extended attributes", true},
+                                                      {"Verify every copy (size and SHA-256)", false}}));
+        EXPECT_TRUE(prompts.Texts().isEmpty()) << prompts.Texts().join("|").toStdString();
+        std::string arrived;
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(destination, error))
+            if (entry.is_regular_file()) arrived = entry.path().string();
+        ASSERT_FALSE(arrived.empty()) << "the destination was made and the file arrived";
+        EXPECT_EQ(fs::path(arrived).filename(), "a.txt");
+        char origin[16] = "";
+        EXPECT_EQ(getxattr(arrived.c_str(), "user.origin", origin, sizeof origin - 1), 4);
+        EXPECT_STREQ(origin, "tree");
+        EXPECT_EQ(fs::exists(source), c.sourceStays);
+        EXPECT_EQ(pane->GetCurrentClass()->GetFileCount(), c.sourceStays ? classFiles : classFiles - 1);
+    }
 }
 
 namespace

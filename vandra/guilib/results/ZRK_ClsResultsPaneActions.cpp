@@ -25,6 +25,7 @@
 #include "dialogs/ZRK_FindDialog.h"
 #include "dialogs/ZRK_ProcessDlg.h"
 #include "dialogs/ZRK_SearchResultsDlg.h"
+#include "engine/WPQ_RunInputs.h"
 #include "report/ZRK_ClsReport.h"
 #include "results/WPQ_ClsLevelModel.h"
 #include "results/ZRK_ClsView.h"
@@ -153,6 +154,9 @@ int ZRK_ClsResultsPane::ProcessFiles(const char* name, uint32_t processMode, int
     if (!SelectionForAction("Select one or more groups, classes or files to process.", &select)) return 0;
     StartFileCommand(&command);
     ZRK_CopyCommand* copy = command.GetCopyCommand();
+    // A profile whose own action writes into a folder offers that folder.
+    const std::string destination = WPQ_RunInputs::OutputFolderAsGiven(&command);
+    if (!destination.empty()) copy->SetDestDir(destination.c_str());
     copy->SetMove(move);
     copy->SetCompressedCopy(compress);
     ZRK_CopyDlg dialog(Dialogs(), m_config, m_userConfig, m_options, copy, name,
