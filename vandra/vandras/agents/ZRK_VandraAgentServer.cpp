@@ -169,8 +169,11 @@ int ZRK_VandraAgent::BuildStatus(ZRK_StatusShare::Snapshot* snapshot)
     if (!BuildCommandStatusList(&snapshot->commands, &snapshot->commandsStatusId)) return 0;
     ZRK_VandraCtrl::ConfigHold hold(m_controller, 1);
     ZRK_ClsCommandList* list = m_userConfig->GetCommandList();
+    // The id of the rows copied above, not the list's id now: a change made
+    // since would give the client the new id with the old rows, and it would
+    // not ask for the rows again until the next change.
     int ok =
-        status->AddField("ServerStatus", 1, 0) && status->AddField("CommandsStatusId", list->GetCommandsStatus(), 0) &&
+        status->AddField("ServerStatus", 1, 0) && status->AddField("CommandsStatusId", snapshot->commandsStatusId, 0) &&
         status->AddField("CommandCount", list->Count(), 0) && status->AddField("TaskCount", tasks->GetTaskCount(), 0) &&
         status->AddField("RunningTasks", tasks->GetActiveCount(), 0) &&
         status->AddField("PendingTasks", tasks->GetPendingCount(), 0) &&
