@@ -16,6 +16,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -247,6 +248,14 @@ TEST_F(HostileSessions, UploadsHoldTheQuotaUntilTheyEndAndOneAccountAQuarterOfIt
 
 TEST_F(HostileSessions, ErrorsBeforeALoginAndFailedHandshakesAreToldOnceAMinutePerAddress)
 {
+    // Each kind is told once a minute: a slow machine (a sanitizer build)
+    // that takes longer than a minute over either part gets one line more
+    // for each minute begun.
+    const auto start = std::chrono::steady_clock::now();
+    auto linesAllowed = [](std::chrono::steady_clock::time_point from) {
+        return size_t(
+            1 + std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now() - from).count());
+    };
     // 20,000 requests that need a login, on one connection.
     auto client = std::make_unique<ZRK_NetTransport>();
     uint32_t err = 0;
@@ -264,6 +273,7 @@ TEST_F(HostileSessions, ErrorsBeforeALoginAndFailedHandshakesAreToldOnceAMinuteP
     EXPECT_STREQ(reason, "Please, login with a valid user name and password.") << "each refusal still says why";
 
     // 5,000 connections that never finish their TLS handshake.
+    const auto handshakes = std::chrono::steady_clock::now();
     for (int i = 0; i < 5000; ++i) {
         int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in server{};
@@ -281,8 +291,12 @@ TEST_F(HostileSessions, ErrorsBeforeALoginAndFailedHandshakesAreToldOnceAMinuteP
     const std::string output = m_server.Output();
     EXPECT_LE(Occurrences(output, "Please, login"), 1u) << output.substr(0, 4000);
     EXPECT_LE(Occurrences(output, "authentication failed"), 1u);
-    EXPECT_EQ(Occurrences(output, "request refused before a login - 127.0.0.1"), 1u) << output.substr(0, 4000);
-    EXPECT_EQ(Occurrences(output, "handshake"), 1u) << output.substr(0, 4000);
+    const size_t refusals = Occurrences(output, "request refused before a login - 127.0.0.1");
+    EXPECT_GE(refusals, 1u) << output.substr(0, 4000);
+    EXPECT_LE(refusals, linesAllowed(start)) << output.substr(0, 4000);
+    const size_t failedHandshakes = Occurrences(output, "handshake");
+    EXPECT_GE(failedHandshakes, 1u) << output.substr(0, 4000);
+    EXPECT_LE(failedHandshakes, linesAllowed(handshakes)) << output.substr(0, 4000);
     EXPECT_LT(Occurrences(output, "\n"), 50u) << "lines for 25,000 hostile events";
     EXPECT_EQ(output.find("ZRK_"), std::string::npos) << "no class names in what a user reads";
 }
