@@ -505,11 +505,13 @@ int ZRK_NetLink::ReadMessage(uint32_t timeoutMs, size_t maxSize, ZRK_NetFrame* f
     auto late = [&] { return m_messageStartMs && ZRK_MonotonicMs() >= m_messageStartMs + m_messageDeadlineMs; };
     if (late()) return fail(ETIMEDOUT);
     if (!ReadFrame(BoundedByMessage(timeoutMs), frame, err)) {
-        if (m_messageDeadlineMs && !m_messageStartMs && m_in.size() > m_inStart) m_messageStartMs = now;
+        // Its first bytes came while this call waited, not when it began:
+        // counting from the call's start would cut the message short.
+        if (m_messageDeadlineMs && !m_messageStartMs && m_in.size() > m_inStart) m_messageStartMs = ZRK_MonotonicMs();
         if (!m_broken && late()) return fail(ETIMEDOUT);
         return 0;
     }
-    if (m_messageDeadlineMs && !m_messageStartMs) m_messageStartMs = now;
+    if (m_messageDeadlineMs && !m_messageStartMs) m_messageStartMs = ZRK_MonotonicMs();
     // Each frame's bytes come out of the budget before the message grows by them.
     if (claim && !claim->Take(frame->payload.size())) return fail(ENOBUFS);
     ZRK_NetFrame part;
