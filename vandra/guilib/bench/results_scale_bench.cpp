@@ -680,6 +680,51 @@ void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& tex
     fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
+// The tree, its report and the passes; the exit status.
+int Measure(const std::string& tree, const uint32_t sizes[3], const std::string& programs, const std::string& home,
+            const Settings& settings)
+{
+    printf("results_scale_bench: %u photos in one folder, %u files over %u folders\n", sizes[0], sizes[1], sizes[2]);
+    if (!MakeTree(tree, sizes[0], sizes[1], sizes[2])) {
+        fprintf(stderr, "cannot make the tree in %s: %s\n", tree.c_str(), strerror(errno));
+        return 1;
+    }
+    const std::string reportFile = home + "/results.qzr";
+    {
+        ZRK_ClsCommand command;
+        command.SetName("Scale");
+        command.AddInput(0, tree.c_str());
+        command.SetShowUsers(1);
+        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
+        const auto start = Clock::now();
+        if (!manager.Init(&command) || !manager.StartProcess()) {
+            fprintf(stderr, "the classification did not start\n");
+            return 1;
+        }
+        while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
+            usleep(5000);
+        manager.StopProcess(0);
+        printf("classified %u files in %.2f s\n", manager.GetClsReport()->GetTotalFiles(), Since(start));
+        uint32_t err = 0;
+        if (manager.GetClsReport()->Save(reportFile.c_str(), nullptr, &err) != 1) {
+            fprintf(stderr, "cannot save the report\n");
+            return 1;
+        }
+    }
+    Warm(reportFile);
+    malloc_trim(0);
+    Peers(tree + "/photos");
+    int status = 0;
+    if (programs == "client" || programs == "both")
+        status |= Pass("client (vandrac's results dialog)", WPQ_ResultsProgram::Client(), reportFile, tree + "/photos",
+                       settings);
+    if (programs == "desktop" || programs == "both")
+        status |= Pass("desktop (vandrag's main window)", WPQ_ResultsProgram::Desktop(), reportFile, tree + "/photos",
+                       settings);
+    Peers(tree + "/photos");
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -729,44 +774,7 @@ int main(int argc, char** argv)
     qInstallMessageHandler(Quiet);
     QApplication app(argc, argv);
     benchkit::PrintLoad("start");
-    printf("results_scale_bench: %u photos in one folder, %u files over %u folders\n", sizes[0], sizes[1], sizes[2]);
-    if (!MakeTree(tree, sizes[0], sizes[1], sizes[2])) {
-        fprintf(stderr, "cannot make the tree in %s: %s\n", tree.c_str(), strerror(errno));
-        return 1;
-    }
-    const std::string reportFile = home + "/results.qzr";
-    {
-        ZRK_ClsCommand command;
-        command.SetName("Scale");
-        command.AddInput(0, tree.c_str());
-        command.SetShowUsers(1);
-        ZRK_ClsManager manager(nullptr, nullptr, nullptr);
-        const auto start = Clock::now();
-        if (!manager.Init(&command) || !manager.StartProcess()) {
-            fprintf(stderr, "the classification did not start\n");
-            return 1;
-        }
-        while (manager.GetProcessStatus() == ZRK_STATUS_RUNNING)
-            usleep(5000);
-        manager.StopProcess(0);
-        printf("classified %u files in %.2f s\n", manager.GetClsReport()->GetTotalFiles(), Since(start));
-        uint32_t err = 0;
-        if (manager.GetClsReport()->Save(reportFile.c_str(), nullptr, &err) != 1) {
-            fprintf(stderr, "cannot save the report\n");
-            return 1;
-        }
-    }
-    Warm(reportFile);
-    malloc_trim(0);
-    Peers(tree + "/photos");
-    int status = 0;
-    if (programs == "client" || programs == "both")
-        status |= Pass("client (vandrac's results dialog)", WPQ_ResultsProgram::Client(), reportFile, tree + "/photos",
-                       settings);
-    if (programs == "desktop" || programs == "both")
-        status |= Pass("desktop (vandrag's main window)", WPQ_ResultsProgram::Desktop(), reportFile, tree + "/photos",
-                       settings);
-    Peers(tree + "/photos");
+    const int status = Measure(tree, sizes, programs, home, settings);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored); // the report file and the scratch configuration
     benchkit::PrintLoad("end");
