@@ -5,7 +5,8 @@
 #include <sys/mman.h>
 
 ZRK_MemChunks::ZRK_MemChunks(size_t pageBytes)
-    : m_pageBytes(pageBytes), m_pagesPerChunk(uint32_t(pageBytes && pageBytes <= kChunkBytes ? kChunkBytes / pageBytes : 0))
+    : m_pageBytes(pageBytes),
+      m_pagesPerChunk(uint32_t(pageBytes && pageBytes <= kChunkBytes ? kChunkBytes / pageBytes : 0))
 {
 }
 
@@ -24,7 +25,8 @@ void* ZRK_MemChunks::MapChunk()
     const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
     const uintptr_t aligned = (start + kChunkBytes - 1) & ~uintptr_t(kChunkBytes - 1);
     if (aligned > start) munmap(mapped, aligned - start);
-    if (const size_t tail = start + span - (aligned + kChunkBytes)) munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
+    if (const size_t tail = start + span - (aligned + kChunkBytes))
+        munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
     void* chunk = reinterpret_cast<void*>(aligned);
     // Both are advice: a kernel without them leaves the chunk as mapped.
     const bool huge = madvise(chunk, kChunkBytes, MADV_HUGEPAGE) == 0;

@@ -666,7 +666,7 @@ int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string
     report.reset();
     Idle(1);
     const double kept = ResidentMb() - base;
-    printf("  close +%.1f MB (anonymous +%.1f MB; %s; goal: at most 30 MB)\n", kept, AnonymousMb() - baseAnonymous,
+    printf("  close %+.1f MB (anonymous %+.1f MB; %s; goal: at most 30 MB)\n", kept, AnonymousMb() - baseAnonymous,
            HeapState().c_str());
     fflush(stdout);
     return analysed ? 0 : 1;
