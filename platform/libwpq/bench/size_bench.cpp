@@ -41,6 +41,14 @@ std::vector<std::string> FilesIn(const char* folder)
     return names;
 }
 
+// The processor time of the process so far, in seconds.
+double CpuSeconds()
+{
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,10 +74,7 @@ int main(int argc, char** argv)
     else
         command.AddInputDir(argv[1]);
     if (argc > 2) command.SetMaxScanThreads(uint32_t(atoi(argv[2])));
-    struct rusage before;
-    getrusage(RUSAGE_SELF, &before);
-    const double cpuBefore = double(before.ru_utime.tv_sec + before.ru_stime.tv_sec) +
-                             double(before.ru_utime.tv_usec + before.ru_stime.tv_usec) / 1e6;
+    const double cpuBefore = CpuSeconds();
     auto t0 = std::chrono::steady_clock::now();
     if (!manager.Init(&command) || !manager.StartProcess()) {
         fprintf(stderr, "size_bench: cannot start\n");
@@ -82,8 +87,7 @@ int main(int argc, char** argv)
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
     ZRK_SizeTree* tree = manager.GetSizeTree();
-    const double cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-                       double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6 - cpuBefore;
+    const double cpu = CpuSeconds() - cpuBefore;
     printf("vandra analysis%s threads=%-4s %7.3f s (CPU %.2f s)  files=%u bytes=%llu dirs=%u status=%u peak=%ld MB "
            "tree=%llu MB "
            "cores=%u\n",
