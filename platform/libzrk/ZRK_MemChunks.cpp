@@ -28,9 +28,13 @@ void* ZRK_MemChunks::MapChunk()
     if (const size_t tail = start + span - (aligned + kChunkBytes))
         munmap(reinterpret_cast<void*>(aligned + kChunkBytes), tail);
     void* chunk = reinterpret_cast<void*>(aligned);
-    // Both are advice: a kernel without them leaves the chunk as mapped.
-    const bool huge = madvise(chunk, kChunkBytes, MADV_HUGEPAGE) == 0;
-    if (!huge && !m_chunks.empty()) madvise(chunk, kChunkBytes, MADV_POPULATE_WRITE);
+    // The first chunk is faulted in a page at a time as it is used: a pool
+    // per thread that fills part of one chunk costs what it uses. Later
+    // chunks, of a pool that is large, are one huge page each, or
+    // populated where there are none. Both are advice: a kernel without
+    // them leaves the chunk as mapped.
+    if (!m_chunks.empty() && madvise(chunk, kChunkBytes, MADV_HUGEPAGE) != 0)
+        madvise(chunk, kChunkBytes, MADV_POPULATE_WRITE);
     return chunk;
 }
 

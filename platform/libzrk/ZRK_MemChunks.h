@@ -6,14 +6,13 @@
 // Why: filling fresh heap memory costs a page fault for every 4 KB, which
 // dominates the cost of filling a large pool, most of all in a virtual
 // machine (about 25 us a fault on the machines we measure on, 0.6 s for 64
-// MB). A chunk lies on a 2 MiB boundary and is marked for the kernel's
-// transparent huge pages, so that it costs one fault where they are on (for
-// such regions, the default), and memory given back by unmapping leaves
-// nothing behind in the heap of the thread that filled the pool (a thread's
-// heap keeps its freed top). Where huge pages are off, the chunks after the
-// first are populated when they are mapped (the first is faulted in as it is
-// used, so that a pool per thread that fills part of one chunk only costs no
-// more than heap pages).
+// MB). A chunk lies on a 2 MiB boundary; every chunk after a pool's first is
+// marked for the kernel's transparent huge pages, so that it costs one fault
+// where they are on (for such regions, the default), or populated when it is
+// mapped where they are not. The first is faulted in as it is used, so that
+// a pool per thread that fills part of one chunk costs no more than heap
+// pages. Memory given back by unmapping leaves nothing behind in the heap of
+// the thread that filled the pool (a thread's heap keeps its freed top).
 //
 // Not copyable; no lock: the owning pool serialises all use.
 #include <cstddef>
