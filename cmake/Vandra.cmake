@@ -119,13 +119,26 @@ function(vandra_folder library folder)
     set_target_properties(${library}_${folder} PROPERTIES AUTOMOC ON)
   endif()
   set_property(GLOBAL PROPERTY VANDRA_FOLDER_USES_${library}_${folder} "${ARG_USES}")
+  # The libraries of this tree it links (third-party ones are imported
+  # targets), for the manifest.
+  set(links)
+  foreach(link ${ARG_LINKS})
+    if(TARGET ${link})
+      get_target_property(imported ${link} IMPORTED)
+      if(NOT imported)
+        list(APPEND links lib${link})
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY VANDRA_FOLDER_LINKS_${library}_${folder} "${links}")
   set(${library}_folders ${${library}_folders} ${folder} PARENT_SCOPE)
 endfunction()
 
 # vandra_folder_manifest(<library> [NAME name] [OUTSIDE folders...])
 # Writes layering/<library>.folders into the build tree: the library's source
-# folder, its folders with the folders each may use, and the folders beside
-# them that are not part of the library (OUTSIDE: tests, build tools, data).
+# folder, its folders with the folders each may use and the libraries of this
+# tree each links ("links <folder> libzrk ..."), and the folders beside them
+# that are not part of the library (OUTSIDE: tests, build tools, data).
 # The architecture test (scripts/check-architecture.py) compares it with the
 # folder tables of docs/ARCHITECTURE.md and with the folders on disk. The
 # table is "lib<library>'s folders", or "<name>'s folders" for a program's
@@ -141,6 +154,11 @@ function(vandra_folder_manifest library)
     get_property(uses GLOBAL PROPERTY VANDRA_FOLDER_USES_${library}_${folder})
     string(REPLACE ";" " " uses "${uses}")
     string(APPEND text "folder ${folder} ${uses}\n")
+    get_property(links GLOBAL PROPERTY VANDRA_FOLDER_LINKS_${library}_${folder})
+    if(links)
+      string(REPLACE ";" " " links "${links}")
+      string(APPEND text "links ${folder} ${links}\n")
+    endif()
   endforeach()
   foreach(folder ${ARG_OUTSIDE})
     string(APPEND text "outside ${folder}\n")

@@ -13,14 +13,17 @@ a program's folders name the program):
     source platform/libwpq
     name <program>          (only for a program: its table is "<program>'s folders")
     folder <name> <the folders it may use ...>
+    links <name> <the libraries of the tree it links: libzrk ...>
     outside <name>          (a folder beside them that is not the library's)
 
 For each, the section of ARCHITECTURE.md whose heading names "<libname>'s
 folders" (or "<program>'s folders") must hold a table
 "| folder | ... | may use |" with exactly one row per folder (a folder listed
 twice is an error, whatever its rows say) whose "may use" cell lists exactly
-the folders the build lets it use (a cell may also name the layers below,
-"libzrk", "libwpq"). Every folder of
+the folders the build lets it use, and the libraries of the tree ("libzrk",
+"libwpq", ...) it links: the libraries named must be libraries of the build,
+and together with those they rest on (what their folders link) they must be
+what the folder's links reach, no more and no less. Every folder of
 the library's source folder that holds C or C++ files must be a folder of the
 build or declared outside it. Exit code 0 when all agree, else 1 with one
 line per disagreement.
@@ -32,10 +35,21 @@ the row's class, so that a caller that stopped using it, or moved away,
 fails the check instead of staying in the table.
 
 --self-test checks the checker: a row dropped, a folder added on disk without
-a row, a changed "may use" cell and a folder listed twice (with the build's
-row last, so that a dictionary would keep it, and as an exact copy) must each
-be reported; with --callers, a caller that does not use the class and a
-caller that is no class must be.
+a row, a changed "may use" cell, a library that does not exist, one dropped
+and one in place of another in a "may use" cell, and a folder listed twice
+(with the build's row last, so that a dictionary would keep it, and as an
+exact copy) must each be reported; with --callers, a caller that does not use
+the class and a caller that is no class must be.
+
+    check-architecture.py SOURCE-DIR --includes [--self-test]
+
+--includes refuses an include whose path climbs with ".." in the sources of
+platform/ and vandra/ outside the folders of tests, benchmarks and fuzz
+targets (tests, bench, fuzz, testsupport): a file finds its own folder's
+headers by their names and another folder's as "folder/X.h", which the build
+allows only where the layering does, while "../window/X.h" is found beside the
+including file whatever the layering says. With --self-test: planted includes
+of that kind are each reported, and the same in a tests folder is not.
 """
 import os
 import re
@@ -45,7 +59,7 @@ SOURCE_SUFFIXES = (".c", ".cpp", ".h", ".hpp")
 
 
 def read_manifest(path):
-    manifest = {"source": None, "name": None, "folders": {}, "outside": set()}
+    manifest = {"source": None, "name": None, "folders": {}, "links": {}, "outside": set()}
     with open(path, encoding="utf-8") as f:
         for line in f:
             words = line.split()
@@ -57,6 +71,8 @@ def read_manifest(path):
                 manifest["name"] = words[1]
             elif words[0] == "folder":
                 manifest["folders"][words[1]] = set(words[2:])
+            elif words[0] == "links":
+                manifest["links"][words[1]] = set(words[2:])
             elif words[0] == "outside":
                 manifest["outside"].add(words[1])
     return manifest
@@ -109,10 +125,52 @@ def folder_tables(doc):
     return tables, doubled
 
 
+LIBRARY = re.compile(r"lib\w+")
+
+
+def library_closures(manifests):
+    """{library: the libraries it rests on, itself included}: a library built
+    from folders rests on what its folders link (and on what those rest on);
+    one that is not (libzrk) on nothing else."""
+    direct = {}
+    for manifest in manifests:
+        if manifest["name"] is None:
+            direct[manifest["library"]] = set().union(*manifest["links"].values())
+        for links in manifest["links"].values():
+            for library in links:
+                direct.setdefault(library, set())
+
+    def closure(library, seen):
+        if library in seen:
+            return set()
+        seen.add(library)
+        reached = {library}
+        for below in direct.get(library, ()):
+            reached |= closure(below, seen)
+        return reached
+
+    return {library: closure(library, set()) for library in direct}
+
+
+def library_errors(library, folder, named, links, closures):
+    """What is wrong with the libraries a "may use" cell names against the
+    ones the folder links, one text each."""
+    unknown = sorted(n for n in named if n not in closures)
+    if unknown:
+        return [f"docs/ARCHITECTURE.md: {library}'s {folder}/ may use {', '.join(unknown)}, "
+                f"which the build has no library of"]
+    reach = lambda libraries: set().union(set(), *(closures[l] for l in libraries))
+    if reach(named) != reach(links):
+        return [f"docs/ARCHITECTURE.md: {library}'s {folder}/ may use the libraries "
+                f"{', '.join(sorted(named)) or 'none'}; the build links {', '.join(sorted(links)) or 'none'}"]
+    return []
+
+
 def check(doc, manifests, disk):
     """Disagreements between the doc text, the manifests and the folders on
     disk ({source: set of folders}), one text each."""
     errors = []
+    closures = library_closures(manifests)
     tables, doubled = folder_tables(doc)
     for library, folder in doubled:
         errors.append(f"docs/ARCHITECTURE.md: {library}'s table lists {folder}/ more than once "
@@ -138,11 +196,13 @@ def check(doc, manifests, disk):
                           "which the build does not declare")
         for folder in sorted(set(table) & set(declared)):
             listed = {t for t in table[folder] if t in declared}
-            others = {t for t in table[folder] if t not in declared and not re.fullmatch(r"lib\w+", t)}
+            named = {t for t in table[folder] if t not in declared and LIBRARY.fullmatch(t)}
+            others = table[folder] - listed - named
             if listed != declared[folder] or others:
                 errors.append(f"docs/ARCHITECTURE.md: {library}'s {folder}/ may use "
                               f"{', '.join(sorted(table[folder])) or 'nothing'}; the build says "
                               f"{', '.join(sorted(declared[folder])) or 'no folder'}")
+            errors += library_errors(library, folder, named, manifest["links"].get(folder, set()), closures)
     return errors
 
 
@@ -184,6 +244,7 @@ def self_test(doc, manifests, disk):
     folders[name] = uses | {next(f for f in sorted(folders) if f != name and f not in uses)}
     if not reported(doc, [dict(subject, folders=folders)] + others, disk):
         failures.append("a changed \"may use\" is not reported")
+    failures += self_test_libraries(doc, manifests, reported, disk)
     # A folder listed twice, in every table: a stale row before the build's
     # one (so that a reader keeping the last row would see agreement), and an
     # exact copy.
@@ -196,6 +257,49 @@ def self_test(doc, manifests, disk):
             if not reported(doc.replace(row, row + "\n" + row, 1), manifests, disk):
                 failures.append(f"{library}: a folder listed twice alike is not reported")
     return failures
+
+def with_may_use(row, cell):
+    """The row line with its last cell ("may use") replaced by cell."""
+    return row.rstrip().rstrip("|").rsplit("|", 1)[0] + "| " + cell + " |"
+
+
+def self_test_libraries(doc, manifests, reported, disk):
+    """The library names of the "may use" cells are checked: one that does
+    not exist, one dropped, and one in place of another it rests on are each
+    reported; returns the failures."""
+    failures = []
+    closures = library_closures(manifests)
+    rows = [(row, cells(row)[-1]) for m in manifests for row in table_rows(doc, m["library"])]
+    naming = [(row, cell) for row, cell in rows if any(LIBRARY.fullmatch(t.strip()) for t in cell.split(","))]
+    if not naming:
+        return ["no \"may use\" cell names a library: the library check is not tried"]
+    row, cell = rows[0]
+    if not reported(doc.replace(row, with_may_use(row, cell + ", libnothing"), 1), manifests, disk):
+        failures.append("a library that does not exist (libnothing) is not reported")
+    row, cell = naming[0]
+    kept = ", ".join(t.strip() for t in cell.split(",") if not LIBRARY.fullmatch(t.strip()))
+    if not reported(doc.replace(row, with_may_use(row, kept), 1), manifests, disk):
+        failures.append("a library dropped from a \"may use\" is not reported")
+    # A library named in place of one it rests on: libwpqg's folders link
+    # libwpq, which a cell naming libwpqg also reaches.
+    swapped = False
+    for row, cell in naming:
+        tokens = [t.strip() for t in cell.split(",")]
+        for i, token in enumerate(tokens):
+            lower = sorted(closures.get(token, set()) - {token})
+            if not lower:
+                continue
+            changed = with_may_use(row, ", ".join(tokens[:i] + [lower[0]] + tokens[i + 1:]))
+            swapped = True
+            if not reported(doc.replace(row, changed, 1), manifests, disk):
+                failures.append(f"{lower[0]} in place of {token} in a \"may use\" is not reported")
+            break
+        if swapped:
+            break
+    if not swapped:
+        failures.append("no \"may use\" cell names a library that rests on another: the swap is not tried")
+    return failures
+
 
 CALLER_ROOTS = ("platform", "vandra")
 SKIPPED_FOLDERS = {"tests", "bench", "fuzz"}
@@ -296,6 +400,62 @@ def self_test_callers(doc, classes):
     return failures
 
 
+TEST_SIDE_FOLDERS = {"tests", "bench", "fuzz", "testsupport"}
+INCLUDE_LINE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*([<"])([^">\n]*)[">]', re.M)
+
+
+def tree_sources(source_dir):
+    """{path relative to source_dir: text} of every C or C++ source of
+    platform/ and vandra/, build trees and hidden folders left out."""
+    texts = {}
+    for top in CALLER_ROOTS:
+        for root, dirs, files in os.walk(os.path.join(source_dir, top)):
+            dirs[:] = sorted(d for d in dirs if not d.startswith(".")
+                             and not os.path.exists(os.path.join(root, d, "CMakeCache.txt")))
+            for name in sorted(files):
+                if name.endswith(SOURCE_SUFFIXES):
+                    path = os.path.join(root, name)
+                    with open(path, encoding="utf-8", errors="replace") as f:
+                        texts[os.path.relpath(path, source_dir)] = f.read()
+    return texts
+
+
+def check_includes(texts):
+    """Includes that climb with ".." outside the test side, one text each."""
+    errors = []
+    for path, text in sorted(texts.items()):
+        if TEST_SIDE_FOLDERS & set(path.split(os.sep)[:-1]):
+            continue
+        for match in INCLUDE_LINE.finditer(text):
+            if ".." in match.group(2).split("/"):
+                line = text.count("\n", 0, match.start()) + 1
+                quoted = match.group(1) + match.group(2) + (">" if match.group(1) == "<" else '"')
+                errors.append(f"{path}:{line}: #include {quoted} climbs out of its folder; name the folder "
+                              "(\"folder/X.h\"), as the layering allows")
+    return errors
+
+
+def self_test_includes(texts):
+    """Planted climbing includes are each reported, and not in a tests
+    folder; returns the failures."""
+    failures = []
+    baseline = set(check_includes(texts))
+    subject = os.path.join("vandra", "client", "session", "ZRK_ClnSession.cpp")
+    if subject not in texts:
+        subject = next(p for p in sorted(texts) if not TEST_SIDE_FOLDERS & set(p.split(os.sep)))
+    planted = ('#include "../window/ZRK_VandraCln.h"',
+               '#  include <../window/window/ZRK_VandraCln.h>',
+               '#include "session/../../client/window/ZRK_VandraCln.h"')
+    for include in planted:
+        changed = dict(texts, **{subject: texts[subject] + "\n" + include + "\n"})
+        if not set(check_includes(changed)) - baseline:
+            failures.append(f"{include} in {subject} is not reported")
+    beside = os.path.join(os.path.dirname(os.path.dirname(subject)), "tests", "Planted_test.cpp")
+    if set(check_includes(dict(texts, **{beside: planted[0] + "\n"}))) - baseline:
+        failures.append(f"{planted[0]} in {beside} is reported, which a test may include")
+    return failures
+
+
 def read_doc(source_dir, name):
     with open(os.path.join(source_dir, "docs", name), encoding="utf-8") as f:
         return f.read()
@@ -316,6 +476,15 @@ def main():
         return 2
     source_dir = sys.argv[1]
     testing = "--self-test" in sys.argv[3:]
+    if sys.argv[2] == "--includes":
+        texts = tree_sources(source_dir)
+        if testing:
+            return finish(self_test_includes(texts),
+                          "check-architecture --includes --self-test: includes that climb with \"..\" are each "
+                          "reported, and not in a tests folder")
+        return finish(check_includes(texts),
+                      f"check-architecture: no include of the {len(texts)} sources climbs with \"..\" "
+                      "outside tests")
     if sys.argv[2] == "--callers":
         doc = read_doc(source_dir, "LIBWPQG.md")
         classes = class_sources(source_dir)
@@ -341,7 +510,8 @@ def main():
     if testing:
         return finish(self_test(doc, manifests, disk),
                       "check-architecture --self-test: a dropped row, a folder without a row, a changed "
-                      "\"may use\" and a folder listed twice (in every table) are each reported")
+                      "\"may use\", a library that does not exist, one dropped and one in place of another, "
+                      "and a folder listed twice (in every table) are each reported")
     return finish(check(doc, manifests, disk),
                   f"check-architecture: {', '.join(m['library'] for m in manifests)} agree")
 

@@ -10,6 +10,7 @@
 #include "ZRK_Event.h"
 #include "ZRK_Heap.h"
 #include "ZRK_List.h"
+#include "ZRK_MemChunks.h"
 #include "ZRK_Object.h"
 #include "ZRK_Report.h"
 
@@ -41,23 +42,35 @@ class ZRK_MemPool : public ZRK_Object
     // Rounds a block's length up so that the next block stays 8-aligned.
     static uint32_t AlignedLength(uint32_t length) { return (length + 7u) & ~7u; }
 
-    // The page chain both pool kinds keep. A Page has data[], pageId,
-    // usedBytes and freeBytes.
+    // The page chain both pool kinds keep. A Page has data[], lead (where
+    // it came from), pageId, usedBytes and freeBytes.
+    enum : uint32_t {
+        kFromHeap = 0,
+        kFromChunk = 1,
+    };
 
-    // Allocates a fresh, empty page at the tail of pages; null (reported)
-    // when no memory.
-    template <class Page> static Page* AppendPage(ZRK_List<Page*>& pages)
+    // A fresh page: from the heap while pages holds fewer than heapPages,
+    // else the next page of chunks (the heap again when no chunk can be
+    // mapped); null when no memory. Not yet listed.
+    template <class Page> static Page* NewPage(const ZRK_List<Page*>& pages, uint32_t heapPages, ZRK_MemChunks& chunks)
     {
-        return ListPage(pages, static_cast<Page*>(ZRK_HeapAlloc(sizeof(Page))), true);
+        if (pages.Count() >= heapPages)
+            if (auto* page = static_cast<Page*>(chunks.TakePage())) {
+                page->lead = kFromChunk;
+                return page;
+            }
+        auto* page = static_cast<Page*>(ZRK_HeapAlloc(sizeof(Page)));
+        if (page) page->lead = kFromHeap;
+        return page;
     }
     // Lists page (null: it could not be had) empty at the tail of pages and
-    // returns it; null (reported) when either fails. A page that cannot be
-    // listed is given back to the heap when it came from there (fromHeap).
-    template <class Page> static Page* ListPage(ZRK_List<Page*>& pages, Page* page, bool fromHeap)
+    // returns it; null (reported) when either fails. A heap page that cannot
+    // be listed is given back; a chunk page stays unused until its chunk goes.
+    template <class Page> static Page* ListPage(ZRK_List<Page*>& pages, Page* page)
     {
         uint32_t id = 0;
         if (page && !pages.AddItemToTail(page, &id)) {
-            if (fromHeap) ZRK_HeapFree(page);
+            if (page->lead == kFromHeap) ZRK_HeapFree(page);
             page = nullptr;
         }
         if (!page) {
@@ -69,31 +82,25 @@ class ZRK_MemPool : public ZRK_Object
         EmptyPage(page);
         return page;
     }
+    // Frees every page but keep (which stays listed; null: none), which must
+    // be a heap page, and unmaps every chunk.
+    template <class Page> static void FreePagesBut(ZRK_List<Page*>& pages, Page* keep, ZRK_MemChunks& chunks)
+    {
+        for (auto* item = pages.GetHead(); item;) {
+            auto* next = item->GetNext();
+            Page* page = item->GetValue();
+            if (page != keep) {
+                if (page->lead == kFromHeap) ZRK_HeapFree(page);
+                pages.DeleteListItem(item);
+            }
+            item = next;
+        }
+        chunks.UnmapAll();
+    }
     template <class Page> static void EmptyPage(Page* page)
     {
         page->usedBytes = 0;
         page->freeBytes = sizeof page->data;
-    }
-
-    template <class Page> static void FreePages(ZRK_List<Page*>& pages)
-    {
-        for (auto* item = pages.GetHead(); item; item = item->GetNext())
-            ZRK_HeapFree(item->GetValue());
-        pages.Clear();
-    }
-
-    // Frees every page but the first and empties that one; null when there
-    // is no page.
-    template <class Page> static Page* KeepFirstPage(ZRK_List<Page*>& pages)
-    {
-        auto* first = pages.GetHead();
-        if (!first) return nullptr;
-        while (first->GetNext()) {
-            ZRK_HeapFree(first->GetNext()->GetValue());
-            pages.DeleteListItem(first->GetNext());
-        }
-        EmptyPage(first->GetValue());
-        return first->GetValue();
     }
 
     // Takes span bytes, rounded up so that the next span starts 8 bytes on,

@@ -9,7 +9,7 @@ ZRK_MemPool1::~ZRK_MemPool1()
 
 int ZRK_MemPool1::AddPage()
 {
-    auto* page = AppendPage(m_pages);
+    auto* page = ListPage(m_pages, NewPage(m_pages, kHeapPages, m_chunks));
     if (!page) return 0;
     m_current = page;
     return 1;
@@ -34,7 +34,7 @@ int ZRK_MemPool1::ReleaseBuffer(void*)
 
 int ZRK_MemPool1::ClearAll()
 {
-    FreePages(m_pages);
+    FreePagesBut(m_pages, static_cast<Page*>(nullptr), m_chunks);
     m_current = nullptr;
     m_allocatedLength = 0;
     return 1;
@@ -42,8 +42,12 @@ int ZRK_MemPool1::ClearAll()
 
 int ZRK_MemPool1::Reset()
 {
-    if (!m_pages.GetHead()) return ClearAll();
-    m_current = KeepFirstPage(m_pages);
+    // The first page is a heap page: the pool keeps it for the next blocks.
+    Page* first = m_pages.GetHead() ? m_pages.GetHead()->GetValue() : nullptr;
+    if (!first || first->lead != kFromHeap) return ClearAll();
+    FreePagesBut(m_pages, first, m_chunks);
+    EmptyPage(first);
+    m_current = first;
     m_allocatedLength = 0;
     return 1;
 }

@@ -4,6 +4,10 @@
 // A block is cut from the current page; when the page has too little room
 // left, the rest is abandoned and a fresh page is started. The allocated
 // length counts the lengths asked for; padding for alignment is not counted.
+// The first pages come from the heap; a pool that grows beyond them takes
+// its pages from mapped chunks of 2 MiB (ZRK_MemChunks), so that a large
+// pool costs a few dozen mappings instead of tens of thousands of page
+// faults, and leaves nothing in a thread's heap once it is cleared.
 #include "ZRK_List.h"
 #include "ZRK_MemPool.h"
 
@@ -11,6 +15,7 @@
 
 struct tagZRK_QUIL_MEM_PAGE {
     unsigned char data[32768]; // first, so the heap's alignment carries over to the blocks
+    uint32_t lead;             // where the page came from (heap or chunk)
     uint32_t pageId;           // the id of its item in the page list
     uint32_t usedBytes;
     uint32_t freeBytes;
@@ -38,10 +43,15 @@ class ZRK_MemPool1 : public ZRK_MemPool
     int AddPage();
     uint32_t GetPageCount() const { return m_pages.Count(); }
 
+    // Pages taken from the heap before chunks are mapped.
+    static constexpr uint32_t kHeapPages = 4;
+
   private:
+    using Page = tagZRK_QUIL_MEM_PAGE;
     ZRK_List<tagZRK_QUIL_MEM_PAGE*> m_pages;
     tagZRK_QUIL_MEM_PAGE* m_current = nullptr;
     uint64_t m_allocatedLength = 0;
+    ZRK_MemChunks m_chunks{sizeof(Page)};
 };
 
 static_assert(offsetof(tagZRK_QUIL_MEM_PAGE, data) == 0, "blocks take the heap block's alignment");

@@ -4,18 +4,6 @@
 #include "ZRK_Report.h"
 
 #include <cstring>
-#include <new>
-#include <sys/mman.h>
-
-namespace
-{
-
-enum : uint32_t {
-    kFromHeap = 0,
-    kFromChunk = 1,
-};
-
-} // namespace
 
 using ReleasedPage = tagZRK_QUIL_MEMPOOL2_RELEASED_PAGE;
 
@@ -35,72 +23,10 @@ uint32_t ZRK_MemPool2::StoredLength(const void* block)
 
 int ZRK_MemPool2::AddPage()
 {
-    // A chunk page that cannot be listed stays unused until its chunk goes.
-    Page* fresh = NewPage();
-    Page* page = ListPage(m_pages, fresh, fresh && fresh->lead == kFromHeap);
+    Page* page = ListPage(m_pages, NewPage(m_pages, kHeapPages, m_chunks));
     if (!page) return 0;
     m_current = page;
     return 1;
-}
-
-// A heap page while the pool is small, else the next page of a chunk; a chunk
-// that cannot be mapped leaves the pool on heap pages.
-ZRK_MemPool2::Page* ZRK_MemPool2::NewPage()
-{
-    Page* page = m_pages.Count() >= kHeapPages ? TakeChunkPage() : nullptr;
-    if (page) return page;
-    page = static_cast<Page*>(ZRK_HeapAlloc(sizeof(Page)));
-    if (page) page->lead = kFromHeap;
-    return page;
-}
-
-ZRK_MemPool2::Page* ZRK_MemPool2::TakeChunkPage()
-{
-    if (m_chunkPagesLeft == 0) {
-        const size_t bytes = size_t(kChunkPages) * sizeof(Page);
-        // Filling fresh memory costs a page fault a page, which mapping a
-        // chunk populated saves; but a run has a pool per thread, and many
-        // threads (a walk waiting on the disk has dozens) fill part of one
-        // chunk only. So the first chunk faults its pages in as they are
-        // used, and only a pool that has filled it gets populated chunks.
-        const int populate = m_chunks.empty() ? 0 : MAP_POPULATE;
-        void* base = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
-        if (base == MAP_FAILED) return nullptr;
-        try {
-            m_chunks.push_back({base, bytes});
-        } catch (const std::bad_alloc&) {
-            munmap(base, bytes);
-            return nullptr;
-        }
-        m_chunkPagesLeft = kChunkPages;
-    }
-    const Chunk& chunk = m_chunks.back();
-    // sizeof(Page) is a multiple of 8 and the chunk is page-aligned, so every
-    // page keeps the layout a heap page has.
-    auto* page = reinterpret_cast<Page*>(static_cast<unsigned char*>(chunk.base) +
-                                         size_t(kChunkPages - m_chunkPagesLeft) * sizeof(Page));
-    --m_chunkPagesLeft;
-    page->lead = kFromChunk;
-    return page;
-}
-
-// Frees every page but keep (which stays listed, or nothing when null) and
-// unmaps every chunk; keep must be a heap page.
-void ZRK_MemPool2::FreeAllPages(Page* keep)
-{
-    for (auto* item = m_pages.GetHead(); item;) {
-        auto* next = item->GetNext();
-        Page* page = item->GetValue();
-        if (page != keep) {
-            if (page->lead == kFromHeap) ZRK_HeapFree(page);
-            m_pages.DeleteListItem(item);
-        }
-        item = next;
-    }
-    for (const Chunk& chunk : m_chunks)
-        munmap(chunk.base, chunk.bytes);
-    m_chunks.clear();
-    m_chunkPagesLeft = 0;
 }
 
 unsigned char* ZRK_MemPool2::AllocBuffer(uint32_t length)
@@ -247,7 +173,7 @@ void ZRK_MemPool2::DropReleasedLists()
 int ZRK_MemPool2::ClearAll()
 {
     DropReleasedLists();
-    FreeAllPages(nullptr);
+    FreePagesBut(m_pages, static_cast<Page*>(nullptr), m_chunks);
     m_current = nullptr;
     m_allocCount = m_reuseCount = 0;
     m_allocatedLength = 0;
@@ -262,7 +188,7 @@ int ZRK_MemPool2::Reset()
     if (!first) return ClearAll();
     if (first->lead != kFromHeap) return ClearAll() && Init();
     DropReleasedLists();
-    FreeAllPages(first);
+    FreePagesBut(m_pages, first, m_chunks);
     EmptyPage(first);
     m_current = first;
     m_allocCount = m_reuseCount = 0;
@@ -273,14 +199,8 @@ int ZRK_MemPool2::Reset()
 int ZRK_MemPool2::AdoptPages(ZRK_MemPool2* other)
 {
     if (!other || other == this) return 0;
-    try {
-        m_chunks.insert(m_chunks.end(), other->m_chunks.begin(), other->m_chunks.end());
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
     // The chunks are this pool's now; other's unused chunk pages go unused.
-    other->m_chunks.clear();
-    other->m_chunkPagesLeft = 0;
+    if (!m_chunks.TakeOver(&other->m_chunks)) return 0;
     while (auto* item = other->m_pages.GetHead()) {
         tagZRK_QUIL_MEMPOOL2_PAGE* page = item->GetValue();
         uint32_t id = 0;

@@ -10,16 +10,16 @@
 // once. Blocks are padded so that every block starts 8-aligned.
 //
 // The first pages come from the heap; a pool that grows beyond them takes its
-// pages from chunks of about 1 MiB that are mapped with their memory already
-// populated. A report of millions of files then costs a few dozen mappings
-// instead of tens of thousands of page faults, which dominate the cost of
-// filling fresh memory (most of all in virtual machines); a small pool stays
-// small. Pages are only ever freed all together (ClearAll, Reset, destructor).
+// pages from mapped chunks of 2 MiB (ZRK_MemChunks). A report of millions of
+// files then costs a few dozen mappings instead of tens of thousands of page
+// faults, which dominate the cost of filling fresh memory (most of all in
+// virtual machines); a small pool stays small. Pages are only ever freed all
+// together (ClearAll, Reset, destructor).
 #include "ZRK_List.h"
+#include "ZRK_MemChunks.h"
 #include "ZRK_MemPool.h"
 
 #include <cstddef>
-#include <vector>
 
 struct tagZRK_QUIL_MEMPOOL2_PAGE {
     uint32_t lead;             // where the page came from (heap or chunk); also puts data at 4 mod 8,
@@ -87,19 +87,10 @@ class ZRK_MemPool2 : public ZRK_MemPool
 
     // Pages taken from the heap before chunks are mapped.
     static constexpr uint32_t kHeapPages = 16;
-    // Pages per mapped chunk (64 pages, 1,049,600 bytes).
-    static constexpr uint32_t kChunkPages = 64;
 
   private:
     using Page = tagZRK_QUIL_MEMPOOL2_PAGE;
-    struct Chunk {
-        void* base;
-        size_t bytes;
-    };
     void DropReleasedLists();
-    Page* NewPage();
-    Page* TakeChunkPage();
-    void FreeAllPages(Page* keep);
 
     ReleasedList* m_released[kClasses] = {};
     ZRK_List<tagZRK_QUIL_MEMPOOL2_PAGE*> m_pages;
@@ -108,8 +99,7 @@ class ZRK_MemPool2 : public ZRK_MemPool
     uint32_t m_allocCount = 0;
     uint32_t m_reuseCount = 0;
     uint64_t m_allocatedLength = 0;
-    std::vector<Chunk> m_chunks;
-    uint32_t m_chunkPagesLeft = 0; // unused pages at the end of the newest chunk
+    ZRK_MemChunks m_chunks{sizeof(Page)};
 };
 
 static_assert(offsetof(tagZRK_QUIL_MEMPOOL2_PAGE, data) % 8 == 4, "a block after its length prefix must be 8-aligned");

@@ -10,8 +10,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string>
-#include <utility>
 
 enum : uint32_t {
     ZRK_SCAN_TASK_STARTED = 0,
@@ -22,10 +20,12 @@ enum : uint32_t {
 class ZRK_FileScanTask
 {
   public:
+    // path is borrowed: its owner (the scanner) keeps it while the task lives.
     explicit ZRK_FileScanTask(const char* path) : m_path(path ? path : "") {}
-    explicit ZRK_FileScanTask(std::string path) : m_path(std::move(path)) {}
+    ZRK_FileScanTask(const ZRK_FileScanTask&) = delete;
+    ZRK_FileScanTask& operator=(const ZRK_FileScanTask&) = delete;
 
-    const char* GetPath() const { return m_path.c_str(); }
+    const char* GetPath() const { return m_path; }
     // 10 idle, 11 running, 1 completed, 0 failed, 17 canceled.
     uint32_t GetStatus() const { return m_status; }
     void SetStatus(uint32_t status) { m_status = status; }
@@ -38,7 +38,7 @@ class ZRK_FileScanTask
     ZRK_FileScanTask* GetParent() const { return m_parent; }
 
   private:
-    std::string m_path;
+    const char* m_path;
     uint32_t m_status = ZRK_STATUS_IDLE;
     uint32_t m_errorCode = 0;
     std::atomic<uint32_t> m_errors{0};

@@ -89,14 +89,6 @@ std::string_view ParentOf(const char* path)
     return slash == path ? std::string_view("/") : std::string_view(path, size_t(slash - path));
 }
 
-std::string TrimTrailingSlashes(const char* path)
-{
-    std::string p(path);
-    while (p.size() > 1 && p.back() == '/')
-        p.pop_back();
-    return p;
-}
-
 // The device of a statx record as one number, the form the walk compares.
 uint64_t DeviceOf(const struct statx& sx)
 {
@@ -135,25 +127,62 @@ ZRK_FileScanner::~ZRK_FileScanner()
 
 int ZRK_FileScanner::AddInput(const char* path)
 {
-    return AddInputOf(path, false);
+    return AddInputOf(path, false, false);
 }
 
 int ZRK_FileScanner::AddFileInput(const char* path)
 {
-    return AddInputOf(path, true);
+    return AddInputOf(path, true, false);
 }
 
-int ZRK_FileScanner::AddInputOf(const char* path, bool isFile)
+int ZRK_FileScanner::LendFileInput(const char* path)
 {
-    if (!path || !*path || strlen(path) >= kPathSize || m_running.load()) return 0;
+    return AddInputOf(path, true, true);
+}
+
+int ZRK_FileScanner::AddInputOf(const char* path, bool isFile, bool lent)
+{
+    const size_t length = path ? strlen(path) : 0;
+    if (!length || length >= kPathSize || m_running.load()) return 0;
     // A share is named in the system's one spelling ("smb://h/s/" walks as "//h/s").
     WPQ_NetworkPath network;
-    auto task = std::make_unique<ZRK_FileScanTask>(network.Parse(path) ? std::string(network.Text())
-                                                                       : TrimTrailingSlashes(path));
-    if (!m_taskList.AddItemToTail(task.get())) return 0;
-    m_tasks.push_back(std::move(task));
-    m_fileInputs.push_back(isFile);
+    std::string shareText;
+    std::string_view text(path);
+    if (network.Parse(path)) {
+        shareText = network.Text();
+        text = shareText;
+    } else {
+        while (text.size() > 1 && text.back() == '/')
+            text.remove_suffix(1);
+    }
+    // The paths lie side by side in the scanner's pool: a selection of a
+    // million files costs no allocation of its own for each.
+    const char* kept = path;
+    if (!lent || text.size() != length || text.data() != path) {
+        auto* copy = reinterpret_cast<char*>(m_paths.AllocBuffer(uint32_t(text.size() + 1)));
+        if (!copy) return 0;
+        memcpy(copy, text.data(), text.size());
+        copy[text.size()] = '\0';
+        kept = copy;
+    }
+    try {
+        m_tasks.emplace_back(kept);
+        m_fileInputs.push_back(isFile);
+    } catch (const std::bad_alloc&) {
+        if (m_tasks.size() > m_fileInputs.size()) m_tasks.pop_back();
+        return 0;
+    }
     return 1;
+}
+
+ZRK_List<ZRK_FileScanTask*>* ZRK_FileScanner::GetTaskList()
+{
+    if (m_taskList.Count() != m_tasks.size()) {
+        m_taskList.Clear();
+        for (ZRK_FileScanTask& task : m_tasks)
+            if (!m_taskList.AddItemToTail(&task)) break;
+    }
+    return &m_taskList;
 }
 
 int ZRK_FileScanner::AddExcludeDir(const char* pathOrMask)
@@ -168,6 +197,7 @@ void ZRK_FileScanner::ClearInputs()
     m_taskList.Clear();
     m_tasks.clear();
     m_fileInputs.clear();
+    m_paths.ClearAll();
 }
 
 uint32_t ZRK_FileScanner::GetFileDelay() const
@@ -187,7 +217,9 @@ void ZRK_FileScanner::SetScanDescription(const char* text)
 
 ZRK_FileScanTask* ZRK_FileScanner::GetScanTask(uint32_t index) const
 {
-    return index < m_tasks.size() ? m_tasks[index].get() : nullptr;
+    // The tasks are handed out to be written as before (the run's own
+    // bookkeeping); the scanner stays the one that owns them.
+    return index < m_tasks.size() ? const_cast<ZRK_FileScanTask*>(&m_tasks[index]) : nullptr;
 }
 
 void ZRK_FileScanner::SetDirScanThreads(uint32_t count)
@@ -251,11 +283,15 @@ void ZRK_FileScanner::PlanProgress()
     uint32_t err = 0;
     if (!WPQ_MountTable::Read(&mounts, &err)) mounts.clear();
     m_mounts.Load(mounts);
+    // A single file is no walk to measure: only the folders (and shares,
+    // which have no figure) are looked at, so that a selection of a million
+    // files costs no million stats.
     std::vector<std::string> inputs;
     std::vector<bool> network;
-    for (const auto& task : m_tasks) {
-        inputs.emplace_back(task->GetPath());
-        network.push_back(WPQ_NetworkPath::IsNetworkPath(task->GetPath()) != 0);
+    for (size_t i = 0; i < m_tasks.size(); ++i) {
+        if (m_fileInputs[i] && !WPQ_NetworkPath::IsNetworkPath(m_tasks[i].GetPath())) continue;
+        inputs.emplace_back(m_tasks[i].GetPath());
+        network.push_back(WPQ_NetworkPath::IsNetworkPath(m_tasks[i].GetPath()) != 0);
     }
     WPQ_ScanProgress::Walk walk;
     walk.inputs = &inputs;
@@ -297,7 +333,7 @@ int ZRK_FileScanner::Start(uint32_t* err)
         m_inputPending.assign(m_tasks.size(), 1);
         m_network.assign(m_tasks.size(), false);
         for (size_t i = 0; i < m_tasks.size(); ++i)
-            m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i]->GetPath()) != 0;
+            m_network[i] = WPQ_NetworkPath::IsNetworkPath(m_tasks[i].GetPath()) != 0;
         QueueInputs();
     }
     m_running = true;
@@ -423,12 +459,12 @@ void ZRK_FileScanner::QueueInputs()
 {
     std::vector<std::unique_ptr<DirTask>> tasks;
     for (size_t i = 0; i < m_tasks.size(); ++i) {
-        m_tasks[i]->SetStatus(ZRK_STATUS_IDLE);
-        m_tasks[i]->SetErrorCode(0);
+        m_tasks[i].SetStatus(ZRK_STATUS_IDLE);
+        m_tasks[i].SetErrorCode(0);
         // A single file joins the run before it when both lie in one local folder.
         DirTask* run = tasks.empty() ? nullptr : tasks.back().get();
         if (run && run->inputs < kFileRun && m_fileInputs[i] && m_fileInputs[run->input] && !m_network[i] &&
-            !m_network[run->input] && ParentOf(m_tasks[i]->GetPath()) == ParentOf(m_tasks[run->input]->GetPath())) {
+            !m_network[run->input] && ParentOf(m_tasks[i].GetPath()) == ParentOf(m_tasks[run->input].GetPath())) {
             ++run->inputs;
             continue;
         }
@@ -490,7 +526,7 @@ bool ZRK_FileScanner::TakeTask(std::unique_ptr<DirTask>* task)
 
 void ZRK_FileScanner::InputDone(uint32_t input)
 {
-    ZRK_FileScanTask* task = m_tasks[input].get();
+    ZRK_FileScanTask* task = &m_tasks[input];
     if (m_stop.load() && task->GetErrorCode() == 0) {
         task->SetStatus(ZRK_STATUS_CANCELED);
         task->SetErrorCode(ZRK_SCAN_TASK_CANCELED);
@@ -585,7 +621,7 @@ void ZRK_FileScanner::ReportError(const char* path, uint32_t err, const char* wh
 // An input: a directory is walked, anything else is one file in its directory.
 void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
 {
-    ZRK_FileScanTask* task = m_tasks[index].get();
+    ZRK_FileScanTask* task = &m_tasks[index];
     task->SetStatus(ZRK_STATUS_RUNNING);
     if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
     if (m_network[index]) {
@@ -638,7 +674,7 @@ void ZRK_FileScanner::ScanInput(Worker& w, uint32_t index)
 void ZRK_FileScanner::ScanFileRun(Worker& w, uint32_t first, uint32_t count)
 {
     // The inputs of a run share their folder, so the name starts at one place.
-    const std::string dir(ParentOf(m_tasks[first]->GetPath()));
+    const std::string dir(ParentOf(m_tasks[first].GetPath()));
     const size_t nameAt = dir.empty() ? 0 : (dir == "/" ? 1 : dir.size() + 1);
     ZRK_Fd dirFd(open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int openErrno = dirFd.IsOpen() ? 0 : errno;
@@ -646,7 +682,7 @@ void ZRK_FileScanner::ScanFileRun(Worker& w, uint32_t first, uint32_t count)
     uint32_t batchInput = first;
     uint64_t space = 0;
     for (uint32_t i = first; i < first + count && !m_stop.load(); ++i) {
-        ZRK_FileScanTask* task = m_tasks[i].get();
+        ZRK_FileScanTask* task = &m_tasks[i];
         task->SetStatus(ZRK_STATUS_RUNNING);
         if (m_callback) m_callback(task, ZRK_SCAN_TASK_STARTED, m_callbackData);
         const char* path = task->GetPath();
@@ -681,7 +717,7 @@ void ZRK_FileScanner::ScanFileRun(Worker& w, uint32_t first, uint32_t count)
     d.path = dir.empty() ? "." : dir.c_str();
     d.pathLength = uint32_t(strlen(d.path));
     d.inputIndex = batchInput;
-    d.root = m_tasks[batchInput]->GetPath();
+    d.root = m_tasks[batchInput].GetPath();
     d.fd = dirFd.Get();
     d.attributes = ZRK_ATTR_DIRECTORY;
     m_totalFiles.fetch_add(uint32_t(w.runEntries.size()));
@@ -750,7 +786,7 @@ int ZRK_FileScanner::ReadEntries(Worker& w, int fd, const DirTask& task, uint64_
 // is the input itself, else one more error below it.
 void ZRK_FileScanner::DirectoryFailed(const DirTask& task, uint32_t err, const char* what)
 {
-    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    ZRK_FileScanTask* input = &m_tasks[task.input];
     m_errorTasks.fetch_add(1);
     m_processedDirs.fetch_add(1);
     if (task.path == input->GetPath())
@@ -788,7 +824,7 @@ void ZRK_FileScanner::QueueSubDirs(const DirTask& task, const std::vector<char>&
                                    const std::shared_ptr<const NetFolder>& netParent,
                                    const std::shared_ptr<const LocalFolder>& localParent)
 {
-    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    ZRK_FileScanTask* input = &m_tasks[task.input];
     uint32_t subDirs = uint32_t(offsets.size());
     if (subDirs) {
         m_totalDirs.fetch_add(subDirs);
@@ -879,7 +915,7 @@ bool ZRK_FileScanner::IsPseudoFileSystem(const DirTask& task, int fd, const stru
 void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
 {
     const char* path = task.path.c_str();
-    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    ZRK_FileScanTask* input = &m_tasks[task.input];
     bool isRoot = task.path == input->GetPath();
     m_totalDirs.fetch_add(isRoot ? 1 : 0);
     int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (isRoot || m_walk.followLinks ? 0 : O_NOFOLLOW);
@@ -993,7 +1029,7 @@ void ZRK_FileScanner::ScanDirectory(Worker& w, const DirTask& task)
 // folder, as locally.
 void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
 {
-    ZRK_FileScanTask* task = m_tasks[index].get();
+    ZRK_FileScanTask* task = &m_tasks[index];
     const std::string path = task->GetPath();
     if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);
     bool isDir = false;
@@ -1034,7 +1070,7 @@ void ZRK_FileScanner::ScanNetworkInput(Worker& w, uint32_t index)
 void ZRK_FileScanner::ScanNetworkDirectory(Worker& w, const DirTask& task)
 {
     const char* path = task.path.c_str();
-    ZRK_FileScanTask* input = m_tasks[task.input].get();
+    ZRK_FileScanTask* input = &m_tasks[task.input];
     bool isRoot = task.path == input->GetPath();
     m_totalDirs.fetch_add(isRoot ? 1 : 0);
     if (!w.net) w.net = std::make_unique<WPQ_NetDirReader>(m_netTimeout);

@@ -33,6 +33,7 @@
 // the task callback are called on the worker threads. Not copyable.
 #include "ZRK_FastDataQueue.h"
 #include "ZRK_List.h"
+#include "ZRK_MemPool1.h"
 #include "ZRK_Object.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_StdMutex.h"
@@ -49,6 +50,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +93,12 @@ class ZRK_FileScanner : public ZRK_Object
     // first of them that is a file. Each input still starts, ends and fails
     // on its own; one that has become a folder is walked as AddInput's is.
     int AddFileInput(const char* path);
+    // The same for a path its caller keeps, unchanged, until the inputs are
+    // cleared (ClearInputs, or the scanner's end): it is not copied, so that
+    // a selection of a million files costs no second copy of its paths. A
+    // path that is walked in another spelling (a share, trailing slashes)
+    // is copied all the same.
+    int LendFileInput(const char* path);
     // A directory not to walk (with everything under it): a path, or a
     // wildcard mask over the whole path (ZRK_ExcludeDirs decides). 0 for an
     // empty text or a mask that does not compile.
@@ -100,7 +108,8 @@ class ZRK_FileScanner : public ZRK_Object
     uint32_t GetInputCount() const { return uint32_t(m_tasks.size()); }
     ZRK_FileScanTask* GetScanTask(uint32_t index) const;
     // The scan tasks (one per input) in input order; the scanner owns them.
-    ZRK_List<ZRK_FileScanTask*>* GetTaskList() { return &m_taskList; }
+    // Made when asked for: only while no scan runs.
+    ZRK_List<ZRK_FileScanTask*>* GetTaskList();
 
     void SetSink(WPQ_ScanSink* sink) { m_sink = sink; }
     // The optional fields the sink reads, as statx bits: STATX_UID (the
@@ -295,7 +304,7 @@ class ZRK_FileScanner : public ZRK_Object
     bool IsLinkToFolder(int fd, const char* name) const;
     int ReadEntries(Worker& w, int fd, const DirTask& task, uint64_t dirSize, uint32_t* subDirs);
     bool IsExcluded(const std::string& parent, const char* name) const;
-    int AddInputOf(const char* path, bool isFile);
+    int AddInputOf(const char* path, bool isFile, bool lent);
     void ScanInput(Worker& w, uint32_t index);
     void ScanFileRun(Worker& w, uint32_t first, uint32_t count);
     // The tasks of the inputs: one per input, one per run of single files.
@@ -306,9 +315,10 @@ class ZRK_FileScanner : public ZRK_Object
     void ResetCounters();
     void PlanProgress();
 
-    std::vector<std::unique_ptr<ZRK_FileScanTask>> m_tasks;
+    std::deque<ZRK_FileScanTask> m_tasks;   // a task stays where it is made
+    ZRK_MemPool1 m_paths;                   // the tasks' paths
     std::vector<bool> m_fileInputs;         // which inputs AddFileInput gave
-    ZRK_List<ZRK_FileScanTask*> m_taskList; // the same tasks, for GetTaskList
+    ZRK_List<ZRK_FileScanTask*> m_taskList; // the same tasks, made by GetTaskList
     ZRK_ExcludeDirs m_exclusions;
     WPQ_ScanSink* m_sink = nullptr;
     uint32_t m_threadCount = 1; // 0: automatic

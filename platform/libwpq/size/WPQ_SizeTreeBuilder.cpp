@@ -37,7 +37,12 @@ WPQ_SizeTreeBuilder::WPQ_SizeTreeBuilder(ZRK_SizeReport* report, uint32_t sortin
 void WPQ_SizeTreeBuilder::AddInput(const char* path, int isFile)
 {
     // A file's batches name its folder: its own path is never looked at.
-    m_inputs.push_back({isFile ? std::string() : ZRK_TrimTrailingSlashes(path), isFile ? 1 : 0});
+    if (isFile) {
+        m_inputs.push_back(kFileInput);
+        return;
+    }
+    m_inputs.push_back(uint32_t(m_folders.size()));
+    m_folders.push_back({ZRK_TrimTrailingSlashes(path), 0});
 }
 
 tagZRK_SIZE_LIST_ITEM* WPQ_SizeTreeBuilder::CopyEntry(const tagZRK_SIZE_LIST_ITEM& from, ZRK_MemPool1* pool)
@@ -111,7 +116,7 @@ WPQ_SizeTreeBuilder::Node* WPQ_SizeTreeBuilder::FindOrMake(std::string_view path
 void WPQ_SizeTreeBuilder::OnDirectory(const WPQ_ScanDir& dir, const WPQ_ScanEntry* entries, uint32_t count)
 {
     if (dir.inputIndex >= m_inputs.size()) return;
-    const Input& input = m_inputs[dir.inputIndex];
+    const Input& input = m_inputs[dir.inputIndex] == kFileInput ? m_fileInput : m_folders[m_inputs[dir.inputIndex]];
     ZRK_MemPool1* pool = ThreadPool();
     if (!pool) {
         m_outOfMemory = 1;
@@ -188,8 +193,7 @@ const WPQ_SizeTreeBuilder::Input* WPQ_SizeTreeBuilder::InputOf(const char* path)
 {
     const Input* best = nullptr;
     size_t length = strlen(path);
-    for (const Input& in : m_inputs) {
-        if (in.isFile) continue;
+    for (const Input& in : m_folders) {
         size_t n = in.path.size();
         if (n > length || in.path.compare(0, n, path, n) != 0) continue;
         if ((n == length || path[n] == '/' || in.path == "/") && (!best || n > best->path.size())) best = &in;
@@ -240,29 +244,6 @@ void WPQ_SizeTreeBuilder::Complete(Node& node)
     tree->SetTotalFiles(files);
     tree->SetTotalSpace(space);
     if (node.entry) node.entry->size = space;
-}
-
-void WPQ_SizeTreeBuilder::LayOutInOrder(Node& node)
-{
-    tagZRK_SIZE_LIST* items = node.tree->GetItemList();
-    if (items->count < 2) return;
-    ZRK_MemPool1* pool = m_report->NewPool();
-    tagZRK_SIZE_LIST_ITEM* first = nullptr;
-    tagZRK_SIZE_LIST_ITEM* last = nullptr;
-    for (const tagZRK_SIZE_LIST_ITEM* e = items->first; e && pool; e = e->next) {
-        auto* item = reinterpret_cast<tagZRK_SIZE_LIST_ITEM*>(pool->AllocBuffer(sizeof(tagZRK_SIZE_LIST_ITEM)));
-        if (!item) return; // no memory: the list stays as it is, in order all the same
-        *item = *e;
-        item->next = nullptr;
-        if (last)
-            last->next = item;
-        else
-            first = item;
-        last = item;
-    }
-    if (!first) return;
-    items->first = first;
-    items->last = last;
 }
 
 void WPQ_SizeTreeBuilder::CompleteLevels(std::vector<std::vector<Node*>>& levels)
@@ -324,10 +305,6 @@ int WPQ_SizeTreeBuilder::Finish()
         levels.clear();
     }
     CompleteLevels(levels);
-    // The folders of single files are root entries (depth 1).
-    if (!levels.empty())
-        for (Node* node : levels.front())
-            if (node->unsorted) LayOutInOrder(*node);
     Complete(m_root);
     m_nodes.Clear();
     m_root = Node{m_report->GetSizeTree()};

@@ -88,11 +88,6 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
     ZRK_MemPool1* ThreadPool();
     // A copy of an entry (its name too) cut from pool; null when no memory.
     static tagZRK_SIZE_LIST_ITEM* CopyEntry(const tagZRK_SIZE_LIST_ITEM& from, ZRK_MemPool1* pool);
-    // The entries of a folder of single files, which came in runs and were
-    // ordered by Complete, cut again in their order from one pool (their
-    // names stay): a walk of the list then reads memory from start to end,
-    // for the price of the entries once more. Under the lock, after Complete.
-    void LayOutInOrder(Node& node) ZRK_REQUIRES(m_lock);
     Node* FindOrMake(std::string_view path, const Input& input, ZRK_MemPool1* pool) ZRK_REQUIRES(m_lock);
     const Input* InputOf(const char* path) const;
     // The node's totals from its files and its sub-directories (complete by
@@ -107,7 +102,13 @@ class WPQ_SizeTreeBuilder : public WPQ_ScanSink
     ZRK_SizeReport* m_report;
     const uint32_t m_sortingMode;
     ErrorFn m_errors;
-    std::vector<Input> m_inputs; // fixed once the scan runs
+    // The scanner's inputs by index, fixed once the scan runs: a folder's
+    // place in m_folders, or kFileInput for a single file, of which only the
+    // kind is kept (a selection of a million files is a number each).
+    enum : uint32_t { kFileInput = 0xFFFFFFFF };
+    std::vector<uint32_t> m_inputs;
+    std::vector<Input> m_folders;
+    const Input m_fileInput{std::string(), 1};
     const uint64_t m_generation; // tells this builder's thread pools from another's
     ZRK_StdMutex m_lock;
     WPQ_PathTable<Node> m_nodes ZRK_GUARDED_BY(m_lock); // every directory below the root, by full path

@@ -44,6 +44,9 @@ ZRK_SizeManager::ZRK_SizeManager(WPQ_Config* config, WPQ_ConfigUser* userConfig,
 ZRK_SizeManager::~ZRK_SizeManager()
 {
     EndThread();
+    // The scanner (the base's) outlives the report, whose input paths its
+    // inputs borrow.
+    m_scanner.ClearInputs();
 }
 
 int ZRK_SizeManager::Init(ZRK_SizeCommand* command)
@@ -90,6 +93,9 @@ int ZRK_SizeManager::UpdateStatusString()
 
 int ZRK_SizeManager::PrepareRun()
 {
+    // A run that ended before its walk may have left inputs that borrow the
+    // report's paths.
+    m_scanner.ClearInputs();
     m_report.ClearAll();
     FillReportHeader();
     m_builder = std::make_unique<WPQ_SizeTreeBuilder>(
@@ -152,7 +158,9 @@ int ZRK_SizeManager::AddInputs()
         for (const std::string& folder : folders)
             inside = inside || IsInside(path, folder);
         if (inside || (position < own && !files.insert(path).second)) continue;
-        if (!m_scanner.AddFileInput(path)) {
+        // The report's list keeps the path until the next run, the scanner
+        // its inputs until this run ends.
+        if (!m_scanner.LendFileInput(path)) {
             LogError(path, ZRK_ERR_PATH_TOO_LONG, "input path too long");
             continue;
         }

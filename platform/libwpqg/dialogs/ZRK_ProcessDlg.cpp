@@ -60,6 +60,7 @@ ZRK_ProcessDlg::ZRK_ProcessDlg(QWidget* parent, uint32_t windowFlags, WPQ_MainWi
     row->setSpacing(6);
     if (m_mode & kShowErrors) {
         m_errors = new QPushButton(WPQ_Style::Icon("error_log_16px.png"), "View Errors ...", this);
+        m_errors->setObjectName("errors");
         m_errors->setAutoDefault(false);
         m_errors->setEnabled(false);
         connect(m_errors, &QPushButton::clicked, this, &ZRK_ProcessDlg::ViewErrors);
@@ -68,12 +69,14 @@ ZRK_ProcessDlg::ZRK_ProcessDlg(QWidget* parent, uint32_t windowFlags, WPQ_MainWi
     row->addStretch(1);
     if (m_mode & kShowPause) {
         m_pause = new QPushButton(WPQ_Style::Icon("pause_16px.png"), "Pause", this);
+        m_pause->setObjectName("pause");
         m_pause->setAutoDefault(false);
         m_pause->setMinimumWidth(96);
         connect(m_pause, &QPushButton::clicked, this, &ZRK_ProcessDlg::PauseOrContinue);
         row->addWidget(m_pause);
     }
     m_stop = new QPushButton(WPQ_Style::Icon("stop_16px.png"), "Stop", this);
+    m_stop->setObjectName("stop");
     m_stop->setAutoDefault(false);
     m_stop->setMinimumWidth(96);
     connect(m_stop, &QPushButton::clicked, this, [this] {

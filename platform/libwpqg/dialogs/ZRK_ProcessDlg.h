@@ -24,7 +24,9 @@
 // dialog that shows the outcome. Stop (also Escape and the window's close
 // button) stops the run with StopProcess(1), waits until its thread has
 // ended and returns Rejected. Everything given is borrowed and must outlive
-// the dialog. GUI thread only.
+// the dialog. GUI thread only. The buttons are found by their object names,
+// whatever they say: "errors", "pause" (or Continue) and "stop" (Close once
+// the run has ended).
 #include <QDialog>
 #include <QTimer>
 

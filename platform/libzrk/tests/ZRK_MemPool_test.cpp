@@ -1,15 +1,19 @@
 // Page pools: limits, page growth, alignment and integrity of every block,
-// reuse of released blocks by size class, and emptying.
+// reuse of released blocks by size class, emptying, and the memory a large
+// pool gives back.
 #include "ZRK_Heap.h"
 #include "ZRK_MemPool1.h"
 #include "ZRK_MemPool2.h"
 #include "ZRK_Report.h"
+#include "ZRK_System.h"
 #include "ZrkTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -217,4 +221,47 @@ TEST(MemPool, ClearAllResetAndInitServeAgain)
     EXPECT_EQ(pool1.GetPageCount(), 0u);
     EXPECT_EQ(pool1.Init(), 1);
     EXPECT_EQ(pool1.GetPageCount(), 1u);
+}
+
+// Pools filled by threads of their own (the allocator gives each such
+// thread a heap of its own, whose freed top it keeps) and cleared give their
+// memory back to the system, though the programs keep freed heap for the
+// next large set (ZRK_InitSystem): what an analysis of a walk's threads
+// leaves is their pools' first pages, however many analyses ran.
+TEST(MemPoolConcurrency, ClearedPoolsLeaveNothingInTheirThreadsHeaps)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers bring an allocator of their own";
+#endif
+    ASSERT_TRUE(ZRK_InitSystem(0xFFFFFFFF));
+    enum : uint64_t { kThreads = 8, kFilled = 6u << 20 };
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        std::vector<std::unique_ptr<ZRK_MemPool>> pools;
+        for (uint64_t i = 0; i < kThreads; ++i)
+            pools.push_back(kind == 1 ? std::unique_ptr<ZRK_MemPool>(new ZRK_MemPool1)
+                                      : std::unique_ptr<ZRK_MemPool>(new ZRK_MemPool2));
+        uint32_t err = 0;
+        uint64_t before = 0, filled = 0, after = 0;
+        ASSERT_TRUE(ZRK_GetMemoryUsage(&before, nullptr, &err));
+        std::vector<std::thread> threads;
+        for (auto& pool : pools)
+            threads.emplace_back([&pool] {
+                for (uint64_t used = 0; used < kFilled; used += 1000) {
+                    unsigned char* block = pool->AllocBuffer(1000);
+                    if (!block) return;
+                    memset(block, 1, 1000);
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_TRUE(ZRK_GetMemoryUsage(&filled, nullptr, &err));
+        EXPECT_GE(filled, before + kThreads * kFilled * 9 / 10) << "the pools' memory is in use";
+        for (auto& pool : pools)
+            pool->ClearAll();
+        ZRK_ReleaseFreedMemory();
+        ASSERT_TRUE(ZRK_GetMemoryUsage(&after, nullptr, &err));
+        EXPECT_LT(after, before + (8u << 20)) << "resident before " << (before >> 20) << " MB, filled "
+                                              << (filled >> 20) << " MB, cleared " << (after >> 20) << " MB";
+    }
 }

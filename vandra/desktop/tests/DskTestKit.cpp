@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +95,22 @@ void AcceptClassifyDialog()
         ASSERT_NE(dialog, nullptr) << "the classification dialog opened";
         dialog->GetMainButton()->click();
     });
+}
+
+bool ClassifyToEnd(ZRK_ClsGui* window, int timeoutMs)
+{
+    auto accepted = std::make_shared<bool>(false);
+    guitest::WhenOpened([accepted](QWidget* top) {
+        auto* dialog = qobject_cast<ZRK_ClsDlg*>(top);
+        ASSERT_NE(dialog, nullptr) << "the classification dialog opened";
+        dialog->GetMainButton()->click();
+        *accepted = true;
+    });
+    window->GetClassifyAction()->trigger();
+    // Once accepted, the run is on before the event loop comes back here:
+    // what ends it then is this run's end.
+    return guitest::WaitFor([&] { return *accepted && !window->IsRunActive(); }, timeoutMs) &&
+           WaitForRunDone(window, timeoutMs);
 }
 
 bool StartSlowRun(ZRK_ClsGui* window, const std::string& tree)

@@ -75,6 +75,11 @@ void MakeSlow(ZRK_ClsGui* window, const char* profile);
 
 // Clicks "Classify" of the classification dialog that the next action opens.
 void AcceptClassifyDialog();
+// Runs the selected profile through the Classify action and its dialog and
+// waits for the end of that run: the window still shows the end of an
+// earlier run until the action's start, which comes from the event loop, so
+// the wait begins once the dialog was accepted. true when the run ended.
+bool ClassifyToEnd(ZRK_ClsGui* window, int timeoutMs = guitest::kPatienceMs);
 // Runs the default profile over tree slowly (MakeSlow) through the Classify
 // action and its dialog; 1 once the run is on.
 bool StartSlowRun(ZRK_ClsGui* window, const std::string& tree);

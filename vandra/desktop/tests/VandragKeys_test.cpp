@@ -123,9 +123,7 @@ TEST(VandragKeysConcurrency, EachListedKeyRunsItsActionAndNoOtherIsListed)
     steps[ZRK_KEY_SAVE] = {[&] {
                                // A whole run's results to save.
                                dsktest::SetInputs(window.get(), ZRK_DEFAULT_PROFILE, {quick});
-                               dsktest::AcceptClassifyDialog();
-                               window->GetClassifyAction()->trigger();
-                               EXPECT_TRUE(dsktest::WaitForRunDone(window.get()));
+                               EXPECT_TRUE(dsktest::ClassifyToEnd(window.get()));
                                EXPECT_TRUE(guitest::WaitFor(
                                    [&] { return dsktest::ResultsPane(window.get())->GetClsView()->RowCount() > 0; }));
                                opened = NextWindow();
@@ -144,11 +142,12 @@ TEST(VandragKeysConcurrency, EachListedKeyRunsItsActionAndNoOtherIsListed)
                               [&] { return window->GetMessageConsole() && window->GetMessageConsole()->isVisible(); }};
     steps[ZRK_KEY_ERRORS] = dialog("ZRK_ProcessLogDlg");
     steps[ZRK_KEY_LAYOUT] = {[] {}, [&] { return window->GetLayout() == 1; }};
-    // The configured help address goes to the desktop's opener.
+    // The configured help address goes to the desktop's opener (read once
+    // it came: a wait asks again after the answer).
     std::string helped;
     steps[ZRK_KEY_HELP] = {[&] { window->productConfig.SetOnlineHelpUrl("https://help.vandra.example/"); },
                            [&] {
-                               helped += opener.Next();
+                               if (helped.empty() && !opener.Nothing()) helped = opener.Next();
                                return helped == "https://help.vandra.example/\n";
                            }};
     steps[ZRK_KEY_EXIT] = {[] {}, [&] { return !window->isVisible(); }};

@@ -5,7 +5,7 @@
 //
 //   results_scale_bench [PHOTOS [FILES [FOLDERS]]] [--tree DIR] [--idle S]
 //                       [--program client|desktop|both] [--analyze-limit S]
-//                       [--stalls]
+//                       [--analyses N] [--cold] [--stalls]
 //
 // The tree (made once in DIR, default /tmp/vandra-bench-scale-P-F-D, sparse
 // files): PHOTOS photos in one folder (500,000) and FILES files of common
@@ -28,12 +28,19 @@
 //                      same less the time the thread stood ready without a
 //                      core (its run-queue wait: what a loaded machine adds)
 //   analyze S s        "Analyze" on the class's row: until the results of
-//                      the analysis show (its own stall beside it)
-//   close +M MB        the pane and its report closed: what stays of them
+//                      the analysis show (its own stall beside it), N times
+//                      (3 by default), each followed by ncdu on the photo
+//                      folder; with --cold the page cache is dropped before
+//                      each (as root); then the best of each and their ratio
+//   close +M MB        the pane and its report closed after all of that:
+//                      what stays of them (the goal: at most 30 MB)
 //
-// ncdu and gdu measure the photo folder in the same run (best of two each,
-// warm). Prints the core count and the load average first and last; with
+// ncdu and gdu also measure the photo folder before and after the passes
+// (best of two each, warm). --analyze-limit S stops an analysis that runs
+// longer. Prints the core count and the load average first and last; with
 // --stalls every time the GUI thread went more than 50 ms without an event.
+// Exits with 1 when a step did not come to its end (an analysis without its
+// results, say), so that a run at a small size checks the program whole.
 #include "BenchKit.h"
 #include "ZRK_ProcessStatus.h"
 #include "ZRK_System.h"
@@ -166,7 +173,8 @@ bool MakeTree(const std::string& root, uint32_t photos, uint32_t files, uint32_t
     printf("making the tree in %s ...\n", root.c_str());
     fflush(stdout);
     const auto start = Clock::now();
-    mkdir(root.c_str(), 0755);
+    std::error_code made;
+    std::filesystem::create_directories(root, made);
     const std::string photoDir = root + "/photos";
     mkdir(photoDir.c_str(), 0755);
     int dir = open(photoDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -282,8 +290,9 @@ Gap RunUntil(const std::function<bool()>& done, double limitSeconds = 600)
     };
     QObject::connect(&tick, &QTimer::timeout, measure);
     tick.start(5);
+    // The tick wakes the wait at least every 5 ms to look at done() again.
     while (!done() && Since(begun) < limitSeconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     measure();
     return longest;
 }
@@ -363,9 +372,14 @@ bool SelectRow(ZRK_ClsResultsPane* pane, const std::string& name)
     return false;
 }
 
-// Answers the dialogs of an analysis: Yes to a question, Close on the
-// process dialog once its run has ended, and records when the analysis'
-// results dialog shows (then closes it).
+// Answers the dialogs of an analysis in whatever event loop runs (its
+// timer fires in a dialog's own loop too): Yes to a question (any other box
+// its default button, its text told), the process dialog's Stop once it says
+// Close (found by its object name, whatever its text), and records when the
+// analysis' results dialog shows (then closes it). Past the limit it stops
+// the run with that button; a modal window it does not know that is still
+// open a minute after the limit is closed and the analysis counted as
+// failed, so that the benchmark always ends.
 class AnalysisDriver : public QObject
 {
   public:
@@ -377,6 +391,7 @@ class AnalysisDriver : public QObject
     }
     bool shown = false;
     bool stopped = false;
+    bool abandoned = false;
 
   private:
     void Poll()
@@ -384,7 +399,15 @@ class AnalysisDriver : public QObject
         QWidget* top = QApplication::activeModalWidget();
         if (!top) return;
         if (auto* box = qobject_cast<QMessageBox*>(top)) {
-            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+            QAbstractButton* answer = box->button(QMessageBox::Yes);
+            if (!answer) {
+                printf("  (asked: %s)\n", box->text().toUtf8().constData());
+                answer = box->defaultButton() ? box->defaultButton() : box->escapeButton();
+            }
+            if (answer)
+                answer->click();
+            else
+                box->reject();
             return;
         }
         if (qobject_cast<ZRK_SizeResultsDlg*>(top)) {
@@ -392,19 +415,25 @@ class AnalysisDriver : public QObject
             static_cast<QDialog*>(top)->reject();
             return;
         }
-        if (!qobject_cast<ZRK_ProcessDlg*>(top)) return;
-        for (QPushButton* b : top->findChildren<QPushButton*>()) {
-            if (b->text() == "Close" && b->isEnabled()) {
-                b->click();
-                return;
-            }
-            // Too long: stopped, so that the rest of the run is measured.
-            if (!stopped && Since(m_start) > m_limit && (b->text() == "Stop" || b->text() == "Cancel") &&
-                b->isEnabled()) {
+        if (auto* progress = qobject_cast<ZRK_ProcessDlg*>(top)) {
+            auto* stop = progress->findChild<QPushButton*>("stop");
+            if (!stop || !stop->isEnabled()) return;
+            if (progress->IsFinished()) {
+                stop->click(); // "Close"
+            } else if (!stopped && Since(m_start) > m_limit) {
+                // Too long: stopped, so that the rest of the run is measured.
                 stopped = true;
-                b->click();
-                return;
+                stop->click();
             }
+            return;
+        }
+        if (Since(m_start) > m_limit + 60) {
+            printf("  (closed an unexpected window: %s)\n", top->metaObject()->className());
+            abandoned = true;
+            if (auto* dialog = qobject_cast<QDialog*>(top))
+                dialog->reject();
+            else
+                top->close();
         }
     }
     QTimer m_timer;
@@ -415,7 +444,95 @@ class AnalysisDriver : public QObject
 struct Settings {
     double idle = 35;
     double analyzeLimit = 900;
+    int analyses = 3;
+    bool cold = false;
 };
+
+// Empties the page cache (as root), so that the next walk reads the disk;
+// false, said once, where that is not allowed.
+bool DropCaches()
+{
+    sync();
+    std::ofstream drop("/proc/sys/vm/drop_caches");
+    if (drop << "3\n" << std::flush) return true;
+    static bool told = false;
+    if (!told) printf("  (the page cache cannot be dropped here: warm figures)\n");
+    told = true;
+    return false;
+}
+
+// When the analysis' results dialog was first shown.
+class ShownWatch : public QObject
+{
+  public:
+    ShownWatch() { qApp->installEventFilter(this); }
+    ~ShownWatch() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+    Clock::time_point at;
+
+  protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (!seen && event->type() == QEvent::Show && qobject_cast<ZRK_SizeResultsDlg*>(object)) {
+            seen = true;
+            at = Clock::now();
+        }
+        return false;
+    }
+};
+
+// settings.analyses analyses of the class's files from its row (selected at
+// the pane's group level), each until its results show, and ncdu on the
+// folder after each (interleaved: both meet the same load and the same
+// cache, dropped before each with --cold). 0 when an analysis did not show
+// its results.
+int Analyses(ZRK_ClsResultsPane* pane, const std::string& className, const std::string& folder,
+             const Settings& settings)
+{
+    const double before = ResidentMb();
+    double bestAnalysis = -1, bestNcdu = -1;
+    int ok = 1;
+    for (int round = 1; round <= settings.analyses; ++round) {
+        if (!SelectRow(pane, className)) {
+            fprintf(stderr, "no row %s\n", className.c_str());
+            return 0;
+        }
+        const bool cold = settings.cold && DropCaches();
+        ShownWatch watch;
+        AnalysisDriver driver(settings.analyzeLimit);
+        const auto start = Clock::now();
+        const Step analysis = Run([&] { pane->AnalyzeFiles(); }, [&] { return driver.shown || driver.abandoned; },
+                                  settings.analyzeLimit + 120);
+        const double seconds = watch.seen ? std::chrono::duration<double>(watch.at - start).count() : -1;
+        // The analysis is freed on a helper thread: its memory is measured
+        // once the window has been idle a moment.
+        Idle(1);
+        const char* kind = cold ? "cold" : "warm";
+        if (!driver.shown || driver.abandoned) {
+            printf("  analyze: no results shown (%s)\n", StallText(analysis.stall).c_str());
+            ok = 0;
+        } else if (driver.stopped) {
+            printf("  analyze >%.0f s (stopped; %s)\n", settings.analyzeLimit, StallText(analysis.stall).c_str());
+        } else {
+            printf("  analyze %.2f s, %s (%s; %+.1f MB since before the first)\n", seconds, kind,
+                   StallText(analysis.stall).c_str(), ResidentMb() - before);
+            if (bestAnalysis < 0 || seconds < bestAnalysis) bestAnalysis = seconds;
+        }
+        if (settings.cold) DropCaches();
+        const double ncdu = Timed({"ncdu", "-x", "-o", "/dev/null", folder});
+        if (ncdu < 0) {
+            printf("  ncdu: not measured (missing or failed)\n");
+        } else {
+            printf("  ncdu %.2f s, %s (%s)\n", ncdu, kind, folder.c_str());
+            if (bestNcdu < 0 || ncdu < bestNcdu) bestNcdu = ncdu;
+        }
+        fflush(stdout);
+    }
+    if (bestAnalysis > 0 && bestNcdu > 0)
+        printf("  analyze best %.2f s, ncdu best %.2f s: %.2fx ncdu's time (goal: at most 1)\n", bestAnalysis, bestNcdu,
+               bestAnalysis / bestNcdu);
+    return ok;
+}
 
 // What a running program has paid already (fonts, styles, the MIME
 // database behind the file pictures), paid once before anything is
@@ -447,7 +564,8 @@ void Warm(const std::string& reportFile)
     dialog.repaint();
 }
 
-int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string& reportFile, const Settings& settings)
+int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string& reportFile, const std::string& folder,
+         const Settings& settings)
 {
     printf("%s:\n", label);
     WPQ_Config config(WPQ_PRODUCT_SERVER);
@@ -539,27 +657,19 @@ int Pass(const char* label, const WPQ_ResultsProgram& program, const std::string
     printf("  stall %lld ms (%lld ms of its own)\n", (long long)stall.ms, (long long)stall.ownMs);
     fflush(stdout);
 
-    // The analysis of the class's files from its row.
+    // The analyses of the class's files from its row.
     up();
-    if (!SelectRow(pane, className)) {
-        fprintf(stderr, "no row %s\n", className.c_str());
-        return 1;
-    }
-    AnalysisDriver driver(settings.analyzeLimit);
-    const Step analysis = Run([&] { pane->AnalyzeFiles(); }, [&] { return driver.shown; }, settings.analyzeLimit + 60);
-    if (driver.stopped)
-        printf("  analyze >%.0f s (stopped; %s)\n", settings.analyzeLimit, StallText(analysis.stall).c_str());
-    else
-        printf("  analyze %.2f s (%s)\n", analysis.seconds, StallText(analysis.stall).c_str());
+    const int analysed = Analyses(pane, className, folder, settings);
     (void)atGroup;
 
     dialog.reset();
     report.reset();
     Idle(1);
-    printf("  close +%.1f MB (anonymous +%.1f MB; %s)\n", ResidentMb() - base, AnonymousMb() - baseAnonymous,
+    const double kept = ResidentMb() - base;
+    printf("  close %+.1f MB (anonymous %+.1f MB; %s; goal: at most 30 MB)\n", kept, AnonymousMb() - baseAnonymous,
            HeapState().c_str());
     fflush(stdout);
-    return 0;
+    return analysed ? 0 : 1;
 }
 
 // The offscreen screen cannot size windows to their hints: said once per
@@ -570,50 +680,10 @@ void Quiet(QtMsgType type, const QMessageLogContext& context, const QString& tex
     fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The tree, its report and the passes; the exit status.
+int Measure(const std::string& tree, const uint32_t sizes[3], const std::string& programs, const std::string& home,
+            const Settings& settings)
 {
-    uint32_t sizes[3] = {500000, 500000, 25000};
-    int positional = 0;
-    std::string tree, programs = "both";
-    Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--tree" && i + 1 < argc)
-            tree = argv[++i];
-        else if (arg == "--idle" && i + 1 < argc)
-            settings.idle = atof(argv[++i]);
-        else if (arg == "--program" && i + 1 < argc)
-            programs = argv[++i];
-        else if (arg == "--stalls")
-            g_tellStalls = true;
-        else if (arg == "--analyze-limit" && i + 1 < argc)
-            settings.analyzeLimit = atof(argv[++i]);
-        else if (positional < 3 && !arg.empty() && arg[0] != '-')
-            sizes[positional++] = uint32_t(strtoul(arg.c_str(), nullptr, 10));
-        else {
-            fprintf(stderr, "usage: results_scale_bench [PHOTOS [FILES [FOLDERS]]] [--tree DIR] [--idle S] "
-                            "[--program client|desktop|both] [--analyze-limit S] [--stalls]\n");
-            return 2;
-        }
-    }
-    if (tree.empty())
-        tree = "/tmp/vandra-bench-scale-" + std::to_string(sizes[0]) + "-" + std::to_string(sizes[1]) + "-" +
-               std::to_string(sizes[2]);
-    // As the programs start: the allocator keeps what they free for the next use.
-    if (!ZRK_InitSystem(0xFFFFFFFF)) return 1;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::string home = benchkit::MakeFolder("vandra-bench-scale-home");
-    setenv("VANDRA_HOME", home.c_str(), 1);
-    if (!getenv("XDG_RUNTIME_DIR")) {
-        const std::string runtime = home + "/runtime";
-        mkdir(runtime.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    qInstallMessageHandler(Quiet);
-    QApplication app(argc, argv);
-    benchkit::PrintLoad("start");
     printf("results_scale_bench: %u photos in one folder, %u files over %u folders\n", sizes[0], sizes[1], sizes[2]);
     if (!MakeTree(tree, sizes[0], sizes[1], sizes[2])) {
         fprintf(stderr, "cannot make the tree in %s: %s\n", tree.c_str(), strerror(errno));
@@ -646,10 +716,65 @@ int main(int argc, char** argv)
     Peers(tree + "/photos");
     int status = 0;
     if (programs == "client" || programs == "both")
-        status |= Pass("client (vandrac's results dialog)", WPQ_ResultsProgram::Client(), reportFile, settings);
+        status |= Pass("client (vandrac's results dialog)", WPQ_ResultsProgram::Client(), reportFile, tree + "/photos",
+                       settings);
     if (programs == "desktop" || programs == "both")
-        status |= Pass("desktop (vandrag's main window)", WPQ_ResultsProgram::Desktop(), reportFile, settings);
+        status |= Pass("desktop (vandrag's main window)", WPQ_ResultsProgram::Desktop(), reportFile, tree + "/photos",
+                       settings);
     Peers(tree + "/photos");
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uint32_t sizes[3] = {500000, 500000, 25000};
+    int positional = 0;
+    std::string tree, programs = "both";
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--tree" && i + 1 < argc)
+            tree = argv[++i];
+        else if (arg == "--idle" && i + 1 < argc)
+            settings.idle = atof(argv[++i]);
+        else if (arg == "--program" && i + 1 < argc)
+            programs = argv[++i];
+        else if (arg == "--stalls")
+            g_tellStalls = true;
+        else if (arg == "--analyze-limit" && i + 1 < argc)
+            settings.analyzeLimit = atof(argv[++i]);
+        else if (arg == "--analyses" && i + 1 < argc)
+            settings.analyses = std::max(1, atoi(argv[++i]));
+        else if (arg == "--cold")
+            settings.cold = true;
+        else if (positional < 3 && !arg.empty() && arg[0] != '-')
+            sizes[positional++] = uint32_t(strtoul(arg.c_str(), nullptr, 10));
+        else {
+            fprintf(stderr, "usage: results_scale_bench [PHOTOS [FILES [FOLDERS]]] [--tree DIR] [--idle S] "
+                            "[--program client|desktop|both] [--analyze-limit S] [--analyses N] [--cold] "
+                            "[--stalls]\n");
+            return 2;
+        }
+    }
+    if (tree.empty())
+        tree = "/tmp/vandra-bench-scale-" + std::to_string(sizes[0]) + "-" + std::to_string(sizes[1]) + "-" +
+               std::to_string(sizes[2]);
+    // As the programs start: the allocator keeps what they free for the next use.
+    if (!ZRK_InitSystem(0xFFFFFFFF)) return 1;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const std::string home = benchkit::MakeFolder("vandra-bench-scale-home");
+    setenv("VANDRA_HOME", home.c_str(), 1);
+    if (!getenv("XDG_RUNTIME_DIR")) {
+        const std::string runtime = home + "/runtime";
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    }
+    qInstallMessageHandler(Quiet);
+    QApplication app(argc, argv);
+    benchkit::PrintLoad("start");
+    const int status = Measure(tree, sizes, programs, home, settings);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored); // the report file and the scratch configuration
     benchkit::PrintLoad("end");

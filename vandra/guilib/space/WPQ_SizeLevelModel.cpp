@@ -47,6 +47,20 @@ QByteArray WPQ_SizeLevelModel::RowName(int row) const
     return e ? QByteArray(e->name) : QByteArray();
 }
 
+QModelIndex WPQ_SizeLevelModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || size_t(row) >= m_entries.size() || column >= kColumns)
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
+Qt::ItemFlags WPQ_SizeLevelModel::flags(const QModelIndex& index) const
+{
+    // What a table model gives a row of its own; the rows have no children.
+    if (!index.isValid() || index.model() != this) return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 int WPQ_SizeLevelModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_entries.size());

@@ -50,6 +50,11 @@ class WPQ_SizeLevelModel : public QAbstractTableModel
     WPQ_SizeRowKind RowKind(int row) const;
     QByteArray RowName(int row) const;
 
+    // index and flags answer without asking rowCount and columnCount again:
+    // a view lays out every row of a level once it is shown (half a million
+    // for a folder of single files), and asks both for each.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;

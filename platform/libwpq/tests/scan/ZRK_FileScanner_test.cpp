@@ -369,7 +369,10 @@ int CountTaskEvents(ZRK_FileScanTask* task, uint32_t kind, void* data)
 // Single files of one folder, given as such, are read a run at a time: one
 // batch of at most kFileRun files under the first one's input, each input
 // started and ended once; a file that is missing fails alone, one that has
-// become a folder is walked, a link counts as its target.
+// become a folder is walked, a link counts as its target. The same whether
+// the scanner copies the paths or borrows them (LendFileInput): a borrowed
+// path is the caller's text, one walked in another spelling (a trailing
+// slash) a copy of that spelling.
 TEST(ZRK_FileScanner, SingleFilesOfAFolderComeInRunsAndEachInputEndsOnItsOwn)
 {
     const std::string dir = Scratch("scan-runs");
@@ -389,60 +392,72 @@ TEST(ZRK_FileScanner, SingleFilesOfAFolderComeInRunsAndEachInputEndsOnItsOwn)
     inputs.push_back(b + "/g0"); // another folder ends the run
     for (int i = 300; i < 600; ++i)
         inputs.push_back(a + "/f" + std::to_string(i));
-    for (const char* name : {"/missing", "/sub", "/link"})
+    for (const char* name : {"/missing", "/sub/", "/link"})
         inputs.push_back(a + name);
     inputs.push_back(b + "/g1");
     inputs.push_back(b + "/g2");
 
-    BatchSink sink;
-    std::map<std::string, std::pair<int, int>> events;
-    ZRK_FileScanner scanner;
-    scanner.SetSink(&sink);
-    scanner.SetDirScanThreads(3);
-    scanner.SetTaskCallback(CountTaskEvents, &events);
-    for (const std::string& input : inputs)
-        ASSERT_TRUE(scanner.AddFileInput(input.c_str()));
-    uint32_t err = 0;
-    ASSERT_TRUE(scanner.Run(&err));
+    for (bool lend : {false, true}) {
+        SCOPED_TRACE(lend ? "borrowed" : "copied");
+        BatchSink sink;
+        std::map<std::string, std::pair<int, int>> events;
+        ZRK_FileScanner scanner;
+        scanner.SetSink(&sink);
+        scanner.SetDirScanThreads(3);
+        scanner.SetTaskCallback(CountTaskEvents, &events);
+        for (const std::string& input : inputs)
+            ASSERT_TRUE(lend ? scanner.LendFileInput(input.c_str()) : scanner.AddFileInput(input.c_str()));
+        ZRK_List<ZRK_FileScanTask*>* listed = scanner.GetTaskList();
+        ASSERT_EQ(listed->Count(), inputs.size());
+        size_t at = 0;
+        for (auto* item = listed->GetHead(); item; item = item->GetNext(), ++at) {
+            const std::string& given = inputs[at];
+            const bool spelt = given.back() != '/';
+            EXPECT_EQ(item->GetValue()->GetPath(), spelt ? given : given.substr(0, given.size() - 1));
+            EXPECT_EQ(item->GetValue()->GetPath() == given.c_str(), lend && spelt) << given;
+        }
+        uint32_t err = 0;
+        ASSERT_TRUE(scanner.Run(&err));
 
-    std::map<std::string, uint64_t> seen;
-    for (const BatchSink::Batch& batch : sink.batches) {
-        SCOPED_TRACE(batch.folder);
-        ASSERT_LT(batch.input, inputs.size());
-        if (batch.folder == a + "/sub") continue; // the walk of the input that is a folder
-        EXPECT_LE(batch.files.size(), size_t(ZRK_FileScanner::kFileRun));
-        ASSERT_EQ(inputs[batch.input].rfind(batch.folder + "/", 0), 0u) << "an input of the batch's folder";
-        EXPECT_EQ(batch.files.count(inputs[batch.input].substr(batch.folder.size() + 1)), 1u)
-            << "named by the first of its files";
-        for (const auto& [name, size] : batch.files)
-            EXPECT_TRUE(seen.emplace(batch.folder + "/" + name, size).second) << name << " comes once";
-    }
-    EXPECT_EQ(seen.size(), 600u + 3 + 1) << "every file and the link";
-    for (int i = 0; i < 600; ++i)
-        EXPECT_EQ(seen[a + "/f" + std::to_string(i)], uint64_t(i % 50));
-    EXPECT_EQ(seen[a + "/link"], 7u) << "a link counts as its target";
-    EXPECT_EQ(scanner.GetTotalFiles(), 600u + 3 + 1 + 1) << "and the file of the folder walked";
-    bool walked = false;
-    for (const BatchSink::Batch& batch : sink.batches)
-        walked = walked || (batch.folder == a + "/sub" && batch.files.count("inner"));
-    EXPECT_TRUE(walked) << "an input that is a folder is walked";
-    // f0..f299, then f300..f599 with the last three inputs of a: two runs,
-    // each cut at kFileRun.
-    size_t runsOfA = 0;
-    for (const BatchSink::Batch& batch : sink.batches)
-        runsOfA += batch.folder == a ? 1 : 0;
-    EXPECT_EQ(runsOfA, 4u);
+        std::map<std::string, uint64_t> seen;
+        for (const BatchSink::Batch& batch : sink.batches) {
+            SCOPED_TRACE(batch.folder);
+            ASSERT_LT(batch.input, inputs.size());
+            if (batch.folder == a + "/sub") continue; // the walk of the input that is a folder
+            EXPECT_LE(batch.files.size(), size_t(ZRK_FileScanner::kFileRun));
+            ASSERT_EQ(inputs[batch.input].rfind(batch.folder + "/", 0), 0u) << "an input of the batch's folder";
+            EXPECT_EQ(batch.files.count(inputs[batch.input].substr(batch.folder.size() + 1)), 1u)
+                << "named by the first of its files";
+            for (const auto& [name, size] : batch.files)
+                EXPECT_TRUE(seen.emplace(batch.folder + "/" + name, size).second) << name << " comes once";
+        }
+        EXPECT_EQ(seen.size(), 600u + 3 + 1) << "every file and the link";
+        for (int i = 0; i < 600; ++i)
+            EXPECT_EQ(seen[a + "/f" + std::to_string(i)], uint64_t(i % 50));
+        EXPECT_EQ(seen[a + "/link"], 7u) << "a link counts as its target";
+        EXPECT_EQ(scanner.GetTotalFiles(), 600u + 3 + 1 + 1) << "and the file of the folder walked";
+        bool walked = false;
+        for (const BatchSink::Batch& batch : sink.batches)
+            walked = walked || (batch.folder == a + "/sub" && batch.files.count("inner"));
+        EXPECT_TRUE(walked) << "an input that is a folder is walked";
+        // f0..f299, then f300..f599 with the last three inputs of a: two runs,
+        // each cut at kFileRun.
+        size_t runsOfA = 0;
+        for (const BatchSink::Batch& batch : sink.batches)
+            runsOfA += batch.folder == a ? 1 : 0;
+        EXPECT_EQ(runsOfA, 4u);
 
-    EXPECT_EQ(sink.errors, std::vector<std::string>{a + "/missing"});
-    ASSERT_EQ(events.size(), inputs.size());
-    for (const auto& [path, counts] : events)
-        EXPECT_EQ(counts, std::make_pair(1, 1)) << path;
-    for (uint32_t i = 0; i < scanner.GetInputCount(); ++i) {
-        ZRK_FileScanTask* task = scanner.GetScanTask(i);
-        const bool missing = inputs[i] == a + "/missing";
-        EXPECT_EQ(task->GetStatus(), missing ? uint32_t(ZRK_STATUS_FAILED) : uint32_t(ZRK_STATUS_COMPLETED))
-            << inputs[i];
-        EXPECT_EQ(task->GetErrorCode() != 0, missing) << inputs[i];
+        EXPECT_EQ(sink.errors, std::vector<std::string>{a + "/missing"});
+        ASSERT_EQ(events.size(), inputs.size());
+        for (const auto& [path, counts] : events)
+            EXPECT_EQ(counts, std::make_pair(1, 1)) << path;
+        for (uint32_t i = 0; i < scanner.GetInputCount(); ++i) {
+            ZRK_FileScanTask* task = scanner.GetScanTask(i);
+            const bool missing = inputs[i] == a + "/missing";
+            EXPECT_EQ(task->GetStatus(), missing ? uint32_t(ZRK_STATUS_FAILED) : uint32_t(ZRK_STATUS_COMPLETED))
+                << inputs[i];
+            EXPECT_EQ(task->GetErrorCode() != 0, missing) << inputs[i];
+        }
     }
     std::filesystem::remove_all(dir);
 }

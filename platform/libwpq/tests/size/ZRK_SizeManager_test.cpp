@@ -271,7 +271,9 @@ TEST(ZRK_SizeManagerConcurrency, MissingInputsAndStop)
 // from an input source on the run's thread, thousands of single files of
 // one folder in any order (sizes repeat, so ties go by name). The folder
 // holds exactly them, in the order of each mode, and the report lists every
-// input; a source that fails fails the run.
+// input, also when the same manager runs again (the walk borrows the paths
+// of the report's list, which each run makes anew); a source that fails
+// fails the run.
 TEST(ZRK_SizeManagerConcurrency, AnInputSourcesFilesOfOneFolderInTheOrderOfEachMode)
 {
     const std::string root = EngineTempDir();
@@ -294,12 +296,17 @@ TEST(ZRK_SizeManagerConcurrency, AnInputSourcesFilesOfOneFolderInTheOrderOfEachM
         const int byName = strcmp(a->name, b->name);
         return mode == ZRK_SIZE_SORT_BY_SIZE ? a->size > b->size || (a->size == b->size && byName < 0) : byName < 0;
     };
-    for (uint32_t mode : {ZRK_SIZE_SORT_BY_SIZE, ZRK_SIZE_SORT_BY_FILES, ZRK_SIZE_SORT_BY_NAME}) {
+    ZRK_SizeManager again(nullptr, nullptr, nullptr);
+    for (uint32_t mode :
+         {ZRK_SIZE_SORT_BY_SIZE, ZRK_SIZE_SORT_BY_FILES, ZRK_SIZE_SORT_BY_NAME, ZRK_SIZE_SORT_BY_SIZE}) {
         SCOPED_TRACE(mode);
         ZRK_SizeCommand command;
         command.SetSortingMode(mode);
         command.SetMaxScanThreads(4);
-        ZRK_SizeManager manager(nullptr, nullptr, nullptr);
+        ZRK_SizeManager fresh(nullptr, nullptr, nullptr);
+        // The other modes on a manager of their own; the first runs twice
+        // on one manager, first and last.
+        ZRK_SizeManager& manager = mode == ZRK_SIZE_SORT_BY_SIZE ? again : fresh;
         manager.SetInputSource([&](ZRK_List<uint32_t>* inputs) {
             for (const std::string& path : given)
                 if (!WPQ_Command::AddInput(inputs, WPQ_INPUT_FILE, path.c_str())) return 0;
