@@ -133,7 +133,8 @@ class ZRK_ClsGui : public WPQ_MainWindow
     // twice the scale) they shrink to their texts, so that the message
     // keeps its whole sentence.
     int InitStatusBar();
-    // Column 1 of both trees takes what the other columns leave. 1.
+    // Column 1 of both trees takes what the other columns leave, never less
+    // than its header's text (ZRK_ClsResultsPane::FitColumns). 1.
     int AdjustColumns();
     int BuildChartsMenu(QMenu* menu);
     int BuildTopFilesMenu(QMenu* menu);

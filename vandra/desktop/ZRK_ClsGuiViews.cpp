@@ -303,7 +303,8 @@ int ZRK_ClsGui::InitStatusBar()
 
 int ZRK_ClsGui::AdjustColumns()
 {
-    for (QTreeView* tree : {static_cast<QTreeView*>(m_resultsView), static_cast<QTreeView*>(m_filterView)})
-        if (tree) tree->setColumnWidth(1, qMax(40, tree->width() - 382));
+    // Both trees share the results tree's width; the pane keeps every
+    // header's text whole where the window is narrow.
+    if (m_resultsPane) m_resultsPane->FitColumns(m_resultsView->width() - 382);
     return 1;
 }

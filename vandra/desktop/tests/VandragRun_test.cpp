@@ -483,8 +483,11 @@ TEST(Screens, MainWindowIdleRunningAndDone)
 
 // The window as it opens on a screen of 1366 x 768 at twice the scale (683
 // x 384 logical pixels): the status bar's sentence whole beside the
-// figures, which are 140 pixels wide on a window of the usual size.
-TEST(Screens, StatusBarOnASmallScreen)
+// figures, which are 140 pixels wide on a window of the usual size, and
+// every other text of the window whole: beside the profiles the results
+// have some 400 pixels, where the categories bar takes two rows and the
+// name column its header's width.
+TEST(Screens, MainWindowOnASmallScreen)
 {
     dsktest::Home home;
     auto window = dsktest::Start({});
@@ -496,5 +499,5 @@ TEST(Screens, StatusBarOnASmallScreen)
     window->statusBar()->layout()->activate();
     EXPECT_EQ(dsktest::StatusBarLabel(&*window, "messageLabel")->text().toStdString(),
               "Press the 'Classify' button to start file classification");
-    guitest::Shoot(window->statusBar(), "vandrag_small_screen_status_bar");
+    guitest::Shoot(window.get(), "vandrag_small_screen");
 }

@@ -20,12 +20,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSplitter>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 
 namespace
 {
@@ -335,7 +339,33 @@ int ZRK_ClsResultsPane::UpdateStatusLine()
 void ZRK_ClsResultsPane::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int width = window()->width() - 386;
-    m_clsView->header()->resizeSection(1, width);
-    m_filterView->header()->resizeSection(1, width);
+    FitColumns(window()->width() - 386);
+}
+
+void ZRK_ClsResultsPane::FitColumns(int nameWidth)
+{
+    // The categories tree has the results tree's columns, so that its rows
+    // stand under the results tree's header; the header's texts decide.
+    QHeaderView* header = m_clsView->header();
+    std::array<int, 5> least{}, widths{};
+    for (int i = 0; i < 5; ++i) {
+        // The icon column has no text and keeps its width (at least the
+        // style's least section).
+        least[i] = i == 0 ? std::max(m_program.treeWidths[0], header->minimumSectionSize()) : header->sectionSizeHint(i);
+        widths[i] = std::max(i == 1 ? nameWidth : m_program.treeWidths[i], least[i]);
+    }
+    // The room with a vertical scroll bar shown, so that the rows that
+    // bring one cut no header. The trees are as wide as the pane, which
+    // knows its width in its resize event before its layout has placed them.
+    const int room = width() - 2 * m_clsView->frameWidth() -
+                     m_clsView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_clsView);
+    int excess = std::accumulate(widths.begin(), widths.end(), 0) - room;
+    for (int i : {1, 4, 3, 2}) {
+        const int given = std::clamp(excess, 0, widths[i] - least[i]);
+        widths[i] -= given;
+        excess -= given;
+    }
+    for (QTreeView* tree : {static_cast<QTreeView*>(m_clsView), static_cast<QTreeView*>(m_filterView)})
+        for (int i = 0; i < 5; ++i)
+            tree->header()->resizeSection(i, widths[i]);
 }

@@ -138,6 +138,15 @@ class ZRK_ClsResultsPane : public QWidget
     // the first categories run and the 100 ms timer. 1; 0 when the timer
     // cannot be started ("Cannot start update timer"; the pane still works).
     int FillDialog();
+    // Column 1 of both trees nameWidth wide and the others as wide as the
+    // program's widths, where the trees have the room (a vertical scroll
+    // bar's width kept free); where they have not, column 1 and then the
+    // figure columns, the last first, give up what they have beyond their
+    // headers' texts. No column is ever narrower than its header's text
+    // (the trees then scroll sideways). The pane calls it on each resize
+    // with its window's width less 386; a program with a rule of its own
+    // calls it after that (vandrag: the tree's width less 382).
+    void FitColumns(int nameWidth);
     int CreateClsView();
     int CreateFilterView();
     // The client's tool bar row (Search, Analyze, Copy, Move, Delete, Up,
@@ -355,6 +364,8 @@ class ZRK_ClsResultsPane : public QWidget
   protected:
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The categories bar's resizes and layout requests (FitCategoriesBar).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // The common frame of the builders: every selected category's text
@@ -369,6 +380,11 @@ class ZRK_ClsResultsPane : public QWidget
     int BuildPlainFilters(ZRK_SearchRuleSet* set, PlainRule rule);
     int BuildDatedFilters(ZRK_SearchRuleSet* set, uint32_t mode, DatedRule rule);
     uint32_t ComboMode() const;
+    // The categories bar in one row where the pane is wide enough for its
+    // widgets' least widths, else in two: the box, and below it the state,
+    // progress and clear-filter group. Decided anew as the pane's width or
+    // a widget's least width (a longer state sentence) changes.
+    void FitCategoriesBar();
     // The categories bar's state: kind 0 plain, 3 filter active, 4 busy.
     void SetCategoriesState(uint32_t kind, const char* text, int busy);
     // Columns 1 to 4 of a category row.
@@ -463,6 +479,10 @@ class ZRK_ClsResultsPane : public QWidget
     ZRK_ClsView* m_clsView = nullptr;
     ZRK_FilterView* m_filterView = nullptr;
     QFrame* m_filterPane = nullptr;
+    // The categories bar's layout and its two groups (the box; the state).
+    QBoxLayout* m_filterBar = nullptr;
+    QBoxLayout* m_modeGroup = nullptr;
+    QBoxLayout* m_stateGroup = nullptr;
     QComboBox* m_modeBox = nullptr;
     ZRK_StatusLabel* m_categoriesStatus = nullptr;
     QProgressBar* m_progressBar = nullptr;

@@ -18,6 +18,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMenu>
@@ -26,6 +27,7 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -35,6 +37,9 @@ namespace
 
 // File-type icons are looked up for the first rows of a fill only.
 const uint32_t kIconRows = 100;
+
+// The height of a row of the categories bar.
+const int kBarRowHeight = 24;
 
 QFrame* NewSeparator(QWidget* parent)
 {
@@ -75,25 +80,35 @@ const char* ModeIcon(uint32_t mode, const char* other)
 int ZRK_ClsResultsPane::CreateFilterPane()
 {
     m_filterPane = new QFrame(m_splitter);
-    m_filterPane->setFixedHeight(24);
-    auto* bar = new QBoxLayout(QBoxLayout::LeftToRight, m_filterPane);
-    bar->setSpacing(0);
-    bar->setContentsMargins(0, 0, 0, 0);
+    m_filterPane->setFixedHeight(kBarRowHeight);
+    // Two groups side by side, the state's taking the room to spare; on a
+    // pane too narrow for both the state's group goes below the box
+    // (FitCategoriesBar).
+    m_filterBar = new QBoxLayout(QBoxLayout::LeftToRight, m_filterPane);
+    m_filterBar->setSpacing(0);
+    m_filterBar->setContentsMargins(0, 0, 0, 0);
+    m_modeGroup = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_modeGroup->setSpacing(0);
+    m_stateGroup = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_stateGroup->setSpacing(0);
+    m_filterBar->addLayout(m_modeGroup, 0);
+    m_filterBar->addLayout(m_stateGroup, 1);
 
     m_modeBox = new QComboBox(m_filterPane);
     m_modeBox->setFixedHeight(22);
-    // The design's 200 pixels, or the longest entry where it needs more.
-    m_modeBox->setMinimumWidth(200);
     m_modeBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const WPQ_CategorizeEntry& entry : m_program.modes)
         m_modeBox->addItem(WPQ_Style::Icon(entry.icon), QString::fromUtf8(entry.text), QVariant(entry.mode));
     m_modeBox->setMaxVisibleItems(20);
-    bar->addWidget(m_modeBox, 0);
-    bar->addSpacing(10);
+    m_modeGroup->addWidget(m_modeBox, 0);
+    m_modeGroup->addSpacing(10);
+    // Empty in one row (the group is as wide as the box); on a row of its
+    // own it keeps the box at its width.
+    m_modeGroup->addStretch(1);
     connect(m_modeBox, &QComboBox::currentIndexChanged, this, &ZRK_ClsResultsPane::ClsModeChanged);
 
-    bar->addWidget(NewSeparator(m_filterPane), 1);
-    bar->addSpacing(10);
+    m_stateGroup->addWidget(NewSeparator(m_filterPane), 1);
+    m_stateGroup->addSpacing(10);
     m_categoriesStatus = new ZRK_StatusLabel(m_filterPane);
     m_categoriesStatus->setFixedHeight(20);
     // The program's width, wider for a sentence that needs more
@@ -102,10 +117,10 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     m_categoriesStatus->SetFontSize(11);
     m_categoriesStatus->SetBoldFont(0);
     m_categoriesStatus->SetStatusString(ZRK_StatusLabel::kInfo, "File Categories", 0);
-    bar->addWidget(m_categoriesStatus, 0, Qt::AlignCenter);
-    bar->addSpacing(10);
-    bar->addWidget(NewSeparator(m_filterPane), 1);
-    bar->addSpacing(10);
+    m_stateGroup->addWidget(m_categoriesStatus, 0, Qt::AlignCenter);
+    m_stateGroup->addSpacing(10);
+    m_stateGroup->addWidget(NewSeparator(m_filterPane), 1);
+    m_stateGroup->addSpacing(10);
 
     m_progressBar = new QProgressBar(m_filterPane);
     m_progressBar->setFixedHeight(18);
@@ -117,8 +132,8 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     m_progressBar->setValue(0);
     m_progressBar->setTextVisible(true);
     m_progressBar->setStyleSheet(WPQ_Style::kProgressIdle);
-    bar->addWidget(m_progressBar, 0);
-    bar->addSpacing(4);
+    m_stateGroup->addWidget(m_progressBar, 0);
+    m_stateGroup->addSpacing(4);
 
     m_clearFilterButton = new QToolButton(m_filterPane);
     m_clearFilterButton->setAutoRaise(true);
@@ -128,9 +143,39 @@ int ZRK_ClsResultsPane::CreateFilterPane()
     m_clearFilterButton->setToolTip("Clear File Filter");
     m_clearFilterButton->setEnabled(false);
     connect(m_clearFilterButton, &QToolButton::clicked, this, &ZRK_ClsResultsPane::ClsClearFilters);
-    bar->addWidget(m_clearFilterButton, 0);
-    bar->addSpacing(3);
+    m_stateGroup->addWidget(m_clearFilterButton, 0);
+    m_stateGroup->addSpacing(3);
+    // The pane's least width is the bar's in two rows from the start.
+    FitCategoriesBar();
+    m_filterPane->installEventFilter(this);
     return 1;
+}
+
+bool ZRK_ClsResultsPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // Before the bar's layout places its widgets for the new width or the
+    // new least widths.
+    if (watched == m_filterPane && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        FitCategoriesBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ZRK_ClsResultsPane::FitCategoriesBar()
+{
+    // The box is the design's 200 pixels, or its longest entry's width where
+    // that needs more, so that any mode chosen reads whole; with the fonts
+    // of the shown pane.
+    m_modeBox->setMinimumWidth(std::max(200, m_modeBox->minimumSizeHint().width()));
+    const int mode = m_modeGroup->minimumSize().width();
+    const int state = m_stateGroup->minimumSize().width();
+    const bool oneRow = m_filterPane->width() >= mode + state;
+    // The pane may be as narrow as the wider group: the bar then takes two
+    // rows (the least width of its layout in one row would keep it wide).
+    m_filterPane->setMinimumWidth(std::max(mode, state));
+    const QBoxLayout::Direction direction = oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_filterBar->direction() == direction) return;
+    m_filterBar->setDirection(direction);
+    m_filterPane->setFixedHeight(oneRow ? kBarRowHeight : 2 * kBarRowHeight);
 }
 
 uint32_t ZRK_ClsResultsPane::ComboMode() const
