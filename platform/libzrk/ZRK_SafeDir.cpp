@@ -130,7 +130,7 @@ int ZRK_SafeDir::OpenParent(const char* path, const char* trustedRoot, const cha
     const char* last = slash ? slash + 1 : path;
     if (!IsPlainName(last)) return ZRK_Fail(err, ZRK_ERR_UNSAFE_PATH);
     std::string dir = slash ? std::string(path, static_cast<size_t>(slash - path)) : std::string(".");
-    if (dir.empty()) dir = "/";
+    if (dir.empty()) dir.assign(1, '/');
     if (!Open(dir.c_str(), trustedRoot, err)) return 0;
     *name = last;
     return 1;

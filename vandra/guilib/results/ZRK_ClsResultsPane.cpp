@@ -351,7 +351,8 @@ void ZRK_ClsResultsPane::FitColumns(int nameWidth)
     for (int i = 0; i < 5; ++i) {
         // The icon column has no text and keeps its width (at least the
         // style's least section).
-        least[i] = i == 0 ? std::max(m_program.treeWidths[0], header->minimumSectionSize()) : header->sectionSizeHint(i);
+        least[i] =
+            i == 0 ? std::max(m_program.treeWidths[0], header->minimumSectionSize()) : header->sectionSizeHint(i);
         widths[i] = std::max(i == 1 ? nameWidth : m_program.treeWidths[i], least[i]);
     }
     // The room with a vertical scroll bar shown, so that the rows that
