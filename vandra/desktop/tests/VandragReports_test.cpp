@@ -562,8 +562,12 @@ TEST(VandragReportsConcurrency, ReportsAfterAFileActionMatchTheResults)
                 resultstest::CloseProgressWhenDone();
                 guitest::Ok(dialog)->click();
             });
+            // A box the save opens is answered and named with the failures
+            // it explains (a save that failed shows why in one).
+            guitest::PromptRecorder said(QMessageBox::Ok);
             window->SaveReport();
             ASSERT_TRUE(guitest::WaitFor([] { return !QApplication::activeModalWidget(); }, 30000));
+            SCOPED_TRACE("the save's boxes: " + said.Texts().join(" | ").toStdString());
             const bool summary = WPQ_ReportWriter::IsSummaryFormat(f.code);
             if (f.code == 4)
                 check(ReadDatabase(database, title), true, source.empty() ? "SQLite" : "PostgreSQL");

@@ -249,7 +249,11 @@ class ZRK_ClsResultsPane : public QWidget
     int ExportFilesToDatabase(WPQ_SqlTableExport* sql);
     // The report into the report database with at most exportLevels levels
     // (0: all) and filesPerClass files of each class, as the save dialog
-    // has them; 1 when it was stored. (Also DoExportDatabase.)
+    // has them; 1 when it was stored. (Also DoExportDatabase.) A report the
+    // database holds already (same moment to the 100 ns, host, label and
+    // inputs, as the store's identity index) is refused with "This report is
+    // already in the database."; the date, time and host alone would refuse
+    // another run's report of the same second, which would then be lost.
     int DoSaveToDatabase(uint32_t exportLevels, uint32_t filesPerClass);
     int DoSaveReport(const char* path, uint32_t format, uint32_t exportLevels, uint32_t filesPerClass, int compress);
 

@@ -360,8 +360,11 @@ int ZRK_ClsResultsPane::DoSaveToDatabase(uint32_t exportLevels, uint32_t filesPe
     if (!sql.Connect(m_program.databaseSaveConnectFailure)) return 0;
     ZRK_SqlManager& manager = *sql.GetManager();
     uint32_t id = 0;
-    if (manager.IsReportExists(ZRK_CLS_REPORT_TYPE, m_report->GetDate(), m_report->GetTime(), m_report->GetHostName(),
-                               &id)) {
+    // The report's identity, as the store's own index has it: two runs of one
+    // host in the same second (other inputs or another label) are two
+    // reports, and only a report saved again is refused.
+    if (manager.IsReportExists(ZRK_CLS_REPORT_TYPE, m_report->GetAbsTime(), m_report->GetHostName(),
+                               m_report->GetLabel(), m_report->GetInputSignature(), &id)) {
         WPQ_Prompter::Information(Dialogs(), "This report is already in the database.");
         return 0;
     }

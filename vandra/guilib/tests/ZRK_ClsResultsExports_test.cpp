@@ -277,6 +277,16 @@ TEST_F(ResultsExports, SavedAsZippedHtmlAsANativeFileAndInTheReportDatabase)
     EXPECT_GT(std::accumulate(kept.begin(), kept.end(), 0u), 0u);
     save("Report Database (ODBC)", "", false, false);
     EXPECT_EQ(prompts.Texts().back(), "This report is already in the database.");
+    // Another run's report of the same host and second (another label) is no
+    // copy: it is stored beside the first.
+    const std::string label = g_shared->report.GetLabel();
+    g_shared->report.SetLabel("Another Run");
+    save("Report Database (ODBC)", "", false);
+    g_shared->report.SetLabel(label.c_str());
+    uint32_t other = 0;
+    EXPECT_TRUE(db.IsReportExists(203, g_shared->report.GetAbsTime(), g_shared->report.GetHostName(), "Another Run",
+                                  g_shared->report.GetInputSignature(), &other));
+    EXPECT_NE(other, id);
 
     // A database that cannot be reached: the client's words, then the desktop's.
     m_configs.user.SetOdbcDataSource("Driver=No Such Driver;Database=/nowhere");
