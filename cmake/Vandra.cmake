@@ -374,7 +374,9 @@ endfunction()
 
 # vandra_benchmarks([LINKS libs...])
 # One program per bench/*.cpp (in bench/ of the build tree); benchmarks are
-# run by hand or by the scripts/bench-*.sh that drive them, never by CTest.
+# run for their figures by hand or by the scripts/bench-*.sh that drive them.
+# CTest runs each once at a small size (vandra_bench_test), so that they keep
+# running to their end.
 function(vandra_benchmarks)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   if(NOT VANDRA_BUILD_BENCHMARKS)
@@ -387,4 +389,34 @@ function(vandra_benchmarks)
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} Threads::Threads)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endforeach()
+endfunction()
+
+# vandra_bench_test(TARGET NAME [TREE] [TIMEOUT s] [LABEL label] ARGS args...)
+# The test Bench.<NAME>: the benchmark TARGET run once at a small size with
+# ARGS, labelled "bench" (and LABEL). With TREE the small generated tree
+# (2,000 files in 100 folders, ${VANDRA_BENCH_TREE}) is made first; ARGS may
+# name it. A machine of fewer than four cores runs them as any other test.
+set(VANDRA_BENCH_TREE ${CMAKE_BINARY_DIR}/test-home/bench-tree)
+function(vandra_bench_test target name)
+  cmake_parse_arguments(ARG "TREE" "TIMEOUT;LABEL" "ARGS" ${ARGN})
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_test(NAME Bench.${name} COMMAND ${target} ${ARG_ARGS})
+  set_tests_properties(Bench.${name} PROPERTIES LABELS "bench;${ARG_LABEL}" TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_TREE)
+    set_tests_properties(Bench.${name} PROPERTIES FIXTURES_REQUIRED bench_tree)
+    # Tests belong to their folder: one folder makes the tree for all.
+    get_property(made GLOBAL PROPERTY VANDRA_BENCH_TREE_MADE)
+    if(NOT made)
+      set_property(GLOBAL PROPERTY VANDRA_BENCH_TREE_MADE 1)
+      add_test(NAME Bench.SmallTree
+               COMMAND sh -c "rm -rf '${VANDRA_BENCH_TREE}' && mkdir -p '${VANDRA_BENCH_TREE}/..' && \
+python3 '${PROJECT_SOURCE_DIR}/scripts/gen-tree.py' '${VANDRA_BENCH_TREE}' --files 2000 --dirs 100")
+      set_tests_properties(Bench.SmallTree PROPERTIES LABELS bench FIXTURES_SETUP bench_tree)
+    endif()
+  endif()
 endfunction()
