@@ -123,6 +123,16 @@ std::unique_ptr<ZRK_VandraCln> StartWindow(const std::vector<std::string>& args)
     return window;
 }
 
+void ConnectedWindowTest::SetUp()
+{
+    m_server =
+        StartServer([](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Alpha", "/tmp"); });
+    m_socket = std::make_unique<EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
+    m_window = StartWindow({});
+    ASSERT_TRUE(m_window);
+    ASSERT_TRUE(WaitConnected(m_window.get()));
+}
+
 bool WaitConnected(ZRK_VandraCln* window, int ms)
 {
     return guitest::WaitFor([window] { return window->GetSession()->IsConnected() != 0; }, ms);

@@ -9,6 +9,8 @@
 #include "session/ZRK_ClnSession.h"
 #include "window/ZRK_VandraCln.h"
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
@@ -80,6 +82,19 @@ std::unique_ptr<ZRK_VandraCln> StartWindow(const std::vector<std::string>& args)
 bool WaitConnected(ZRK_VandraCln* window, int ms = 10000);
 bool WaitDisconnected(ZRK_VandraCln* window, int ms = 10000);
 QString StatusText(ZRK_VandraCln* window);
+
+// A window logged in over the local socket to a server of its own that
+// holds one command, "Alpha" (/tmp), in a scratch home.
+class ConnectedWindowTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override;
+
+    Scratch m_scratch;
+    std::unique_ptr<vandratest::VandrasServer> m_server;
+    std::unique_ptr<EnvScope> m_socket;
+    std::unique_ptr<ZRK_VandraCln> m_window;
+};
 
 // The window's views, found by their object names.
 ZRK_ClsCmdView* CommandView(ZRK_VandraCln* window);

@@ -24,17 +24,13 @@
 namespace
 {
 
-class ClnPollTest : public ::testing::Test
+class ClnPollTest : public clntest::ConnectedWindowTest
 {
   protected:
     void SetUp() override
     {
-        m_server = clntest::StartServer(
-            [](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Alpha", "/tmp"); });
-        m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
-        m_window = clntest::StartWindow({});
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+        ConnectedWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(Filled());
     }
     void TearDown() override
@@ -53,11 +49,6 @@ class ClnPollTest : public ::testing::Test
             },
             ms);
     }
-
-    clntest::Scratch m_scratch;
-    std::unique_ptr<vandratest::VandrasServer> m_server;
-    std::unique_ptr<clntest::EnvScope> m_socket;
-    std::unique_ptr<ZRK_VandraCln> m_window;
 };
 
 // Measures the longest wait of a 20 ms timer on the GUI thread.

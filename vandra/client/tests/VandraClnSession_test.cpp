@@ -16,24 +16,16 @@
 namespace
 {
 
-class ClnSessionTest : public ::testing::Test
+class ClnSessionTest : public clntest::ConnectedWindowTest
 {
   protected:
     void SetUp() override
     {
-        m_server = clntest::StartServer(
-            [](WPQ_Config&, ZRK_ClsConfigUser& user) { vandratest::AddCommand(&user, "Alpha", "/tmp"); });
-        m_socket = std::make_unique<clntest::EnvScope>("VANDRA_SOCKET", m_server->LocalSocket());
-        m_window = clntest::StartWindow({});
-        ASSERT_TRUE(m_window);
-        ASSERT_TRUE(clntest::WaitConnected(m_window.get()));
+        ConnectedWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         m_session = m_window->GetSession();
     }
 
-    clntest::Scratch m_scratch;
-    std::unique_ptr<vandratest::VandrasServer> m_server;
-    std::unique_ptr<clntest::EnvScope> m_socket;
-    std::unique_ptr<ZRK_VandraCln> m_window;
     ZRK_ClnSession* m_session = nullptr;
 };
 
