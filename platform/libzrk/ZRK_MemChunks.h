@@ -39,8 +39,6 @@ class ZRK_MemChunks
     // Takes over other's chunks (their pages now live as long as this one's);
     // other's unused pages go unused. 0 when no memory (nothing changed).
     int TakeOver(ZRK_MemChunks* other);
-    // Pages a chunk holds.
-    uint32_t PagesPerChunk() const { return m_pagesPerChunk; }
 
   private:
     // A chunk of kChunkBytes on a kChunkBytes boundary; null when none can

@@ -97,6 +97,22 @@ class ZRK_MemPool : public ZRK_Object
         }
         chunks.UnmapAll();
     }
+    // Frees every page and unmaps every chunk.
+    template <class Page> static void FreePages(ZRK_List<Page*>& pages, ZRK_MemChunks& chunks)
+    {
+        FreePagesBut(pages, static_cast<Page*>(nullptr), chunks);
+    }
+    // Frees every page but the first, which stays listed and emptied, when it
+    // is a heap page, and unmaps every chunk; returns that page. Null, with
+    // every page freed, when there is none or the first lies in a chunk.
+    template <class Page> static Page* KeepFirstPage(ZRK_List<Page*>& pages, ZRK_MemChunks& chunks)
+    {
+        Page* first = pages.GetHead() ? pages.GetHead()->GetValue() : nullptr;
+        if (first && first->lead != kFromHeap) first = nullptr;
+        FreePagesBut(pages, first, chunks);
+        if (first) EmptyPage(first);
+        return first;
+    }
     template <class Page> static void EmptyPage(Page* page)
     {
         page->usedBytes = 0;

@@ -34,7 +34,7 @@ int ZRK_MemPool1::ReleaseBuffer(void*)
 
 int ZRK_MemPool1::ClearAll()
 {
-    FreePagesBut(m_pages, static_cast<Page*>(nullptr), m_chunks);
+    FreePages(m_pages, m_chunks);
     m_current = nullptr;
     m_allocatedLength = 0;
     return 1;
@@ -43,11 +43,7 @@ int ZRK_MemPool1::ClearAll()
 int ZRK_MemPool1::Reset()
 {
     // The first page is a heap page: the pool keeps it for the next blocks.
-    Page* first = m_pages.GetHead() ? m_pages.GetHead()->GetValue() : nullptr;
-    if (!first || first->lead != kFromHeap) return ClearAll();
-    FreePagesBut(m_pages, first, m_chunks);
-    EmptyPage(first);
-    m_current = first;
+    m_current = KeepFirstPage(m_pages, m_chunks);
     m_allocatedLength = 0;
     return 1;
 }

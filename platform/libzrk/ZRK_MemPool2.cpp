@@ -173,7 +173,7 @@ void ZRK_MemPool2::DropReleasedLists()
 int ZRK_MemPool2::ClearAll()
 {
     DropReleasedLists();
-    FreePagesBut(m_pages, static_cast<Page*>(nullptr), m_chunks);
+    FreePages(m_pages, m_chunks);
     m_current = nullptr;
     m_allocCount = m_reuseCount = 0;
     m_allocatedLength = 0;
@@ -182,18 +182,14 @@ int ZRK_MemPool2::ClearAll()
 
 int ZRK_MemPool2::Reset()
 {
-    Page* first = m_pages.GetHead() ? m_pages.GetHead()->GetValue() : nullptr;
-    // A first page that lies in a chunk (taken over from another pool) goes
-    // with its chunk: the pool starts again from a fresh heap page.
-    if (!first) return ClearAll();
-    if (first->lead != kFromHeap) return ClearAll() && Init();
+    const bool hadPages = m_pages.GetHead() != nullptr;
     DropReleasedLists();
-    FreePagesBut(m_pages, first, m_chunks);
-    EmptyPage(first);
-    m_current = first;
+    m_current = KeepFirstPage(m_pages, m_chunks);
     m_allocCount = m_reuseCount = 0;
     m_allocatedLength = 0;
-    return 1;
+    // A first page that lay in a chunk (taken over from another pool) went
+    // with its chunk: the pool starts again from a fresh heap page.
+    return m_current || !hadPages ? 1 : Init();
 }
 
 int ZRK_MemPool2::AdoptPages(ZRK_MemPool2* other)

@@ -16,7 +16,6 @@
 // virtual machines); a small pool stays small. Pages are only ever freed all
 // together (ClearAll, Reset, destructor).
 #include "ZRK_List.h"
-#include "ZRK_MemChunks.h"
 #include "ZRK_MemPool.h"
 
 #include <cstddef>

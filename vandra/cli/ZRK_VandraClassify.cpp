@@ -305,10 +305,12 @@ int ZRK_Vandra::WaitProcess()
         // take a missing report for a saved one.
         // A run with nothing to report saves nothing: a script (cron) that
         // keeps only standard error learns that too.
-        if (ZRK_VandraSupport::HasSaveOption(GetOptions()) && m_manager.GetProcessedFiles() == 0)
-            Error("\nNo report saved: the run found no file to classify in its inputs.\n");
-        else if (ZRK_VandraSupport::HasSaveOption(GetOptions()) && !SaveReports())
-            ok = 0;
+        if (ZRK_VandraSupport::HasSaveOption(GetOptions())) {
+            if (m_manager.GetProcessedFiles() == 0)
+                Error("\nNo report saved: the run found no file to classify in its inputs.\n");
+            else if (!SaveReports())
+                ok = 0;
+        }
     } else if (m_manager.GetProcessedFiles() != 0) {
         ok = ReportAction();
     }

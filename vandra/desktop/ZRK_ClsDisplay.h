@@ -24,7 +24,6 @@
 #include "ZRK_Object.h"
 #include "ZRK_ThreadSafety.h"
 #include "analysis/WPQ_CategoryTable.h"
-#include "widgets/WPQ_RowKind.h"
 
 #include <cstdint>
 #include <unordered_map>

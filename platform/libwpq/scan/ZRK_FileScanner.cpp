@@ -289,9 +289,10 @@ void ZRK_FileScanner::PlanProgress()
     std::vector<std::string> inputs;
     std::vector<bool> network;
     for (size_t i = 0; i < m_tasks.size(); ++i) {
-        if (m_fileInputs[i] && !WPQ_NetworkPath::IsNetworkPath(m_tasks[i].GetPath())) continue;
+        const bool share = WPQ_NetworkPath::IsNetworkPath(m_tasks[i].GetPath()) != 0;
+        if (m_fileInputs[i] && !share) continue;
         inputs.emplace_back(m_tasks[i].GetPath());
-        network.push_back(WPQ_NetworkPath::IsNetworkPath(m_tasks[i].GetPath()) != 0);
+        network.push_back(share);
     }
     WPQ_ScanProgress::Walk walk;
     walk.inputs = &inputs;

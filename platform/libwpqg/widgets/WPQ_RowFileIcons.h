@@ -29,6 +29,7 @@ class WPQ_RowFileIcons
     QIcon Icon(int row, const std::function<std::string()>& path);
     // Forgets the rows' pictures (the icons of the pictures stay).
     void Clear() { m_rowPictures.clear(); }
+    ZRK_PixmapFactory* Factory() const { return m_factory; }
 
   private:
     ZRK_PixmapFactory* m_factory;

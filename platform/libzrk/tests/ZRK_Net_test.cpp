@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -869,16 +868,7 @@ TEST(NetServer, LoggedInSlotsPerAccountAndAddressAndThoseOnlyThePrivilegedTake)
 // address source.
 ZRK_Fd PlainFrom(const char* source, uint16_t port)
 {
-    ZRK_Fd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in from{}, to{};
-    from.sin_family = to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    inet_pton(AF_INET, source, &from.sin_addr);
-    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    if (bind(fd.Get(), reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        connect(fd.Get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
-        fd.Reset();
-    return fd;
+    return ZRK_Fd(zrktest::ConnectFrom(source, port));
 }
 
 // 1 when the server closed the plain connection fd within 3 s.

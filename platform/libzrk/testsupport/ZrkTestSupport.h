@@ -3,12 +3,16 @@
 // reported while it is installed, and a scratch folder of a test's own.
 #include "ZRK_Report.h"
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -185,5 +189,24 @@ class TmpfsMount
     std::string m_at;
     bool m_mounted = false;
 };
+
+// A socket connected (or connecting, nonblocking: 0 from connect's
+// EINPROGRESS on) to 127.0.0.1:port from the loopback address source; -1
+// when it cannot be made.
+inline int ConnectFrom(const char* source, uint16_t port, bool nonblocking = false)
+{
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonblocking ? SOCK_NONBLOCK : 0), 0);
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    if (fd < 0 || inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) != 1 ||
+        bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 } // namespace zrktest

@@ -183,8 +183,6 @@ int ZRK_VandraCln::FillCommandList(ZRK_ConfigObj* list)
         }
         char name[260] = "";
         if (entry->GetField("Name", name, sizeof name)) row->setText(1, QString::fromUtf8(name));
-        uint32_t status = 0;
-        if (added && entry->GetField("Status", &status)) row->setData(1, Qt::UserRole, status);
         UpdateCommandItem(row, entry, added ? 1 : 0);
     }
     return 1;

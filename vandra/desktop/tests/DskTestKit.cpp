@@ -88,24 +88,20 @@ void MakeSlow(ZRK_ClsGui* window, const char* profile)
     command->SetDirScanThreads(1);
 }
 
-void AcceptClassifyDialog()
+void AcceptClassifyDialog(std::shared_ptr<bool> accepted)
 {
-    guitest::WhenOpened([](QWidget* top) {
+    guitest::WhenOpened([accepted](QWidget* top) {
         auto* dialog = qobject_cast<ZRK_ClsDlg*>(top);
         ASSERT_NE(dialog, nullptr) << "the classification dialog opened";
         dialog->GetMainButton()->click();
+        if (accepted) *accepted = true;
     });
 }
 
 bool ClassifyToEnd(ZRK_ClsGui* window, int timeoutMs)
 {
     auto accepted = std::make_shared<bool>(false);
-    guitest::WhenOpened([accepted](QWidget* top) {
-        auto* dialog = qobject_cast<ZRK_ClsDlg*>(top);
-        ASSERT_NE(dialog, nullptr) << "the classification dialog opened";
-        dialog->GetMainButton()->click();
-        *accepted = true;
-    });
+    AcceptClassifyDialog(accepted);
     window->GetClassifyAction()->trigger();
     // Once accepted, the run is on before the event loop comes back here:
     // what ends it then is this run's end.

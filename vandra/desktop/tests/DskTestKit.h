@@ -73,8 +73,9 @@ void SetInputs(ZRK_ClsGui* window, const char* profile, std::initializer_list<st
 // that a test sees the run while it goes.
 void MakeSlow(ZRK_ClsGui* window, const char* profile);
 
-// Clicks "Classify" of the classification dialog that the next action opens.
-void AcceptClassifyDialog();
+// Clicks "Classify" of the classification dialog that the next action opens
+// (and sets *accepted then, when given).
+void AcceptClassifyDialog(std::shared_ptr<bool> accepted = nullptr);
 // Runs the selected profile through the Classify action and its dialog and
 // waits for the end of that run: the window still shows the end of an
 // earlier run until the action's start, which comes from the event loop, so

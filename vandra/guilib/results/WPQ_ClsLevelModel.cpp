@@ -93,7 +93,9 @@ void WPQ_ClsLevelModel::SetFiles(ZRK_ClsReport* report, ZRK_ClsResultsClass* cls
     m_report = report;
     m_class = cls;
     m_filterActive = filterActive;
-    m_icons = WPQ_RowFileIcons(pixmaps);
+    // The icons of the pictures stay while the factory does (Reset forgot
+    // the rows' pictures).
+    if (m_icons.Factory() != pixmaps) m_icons = WPQ_RowFileIcons(pixmaps);
     endResetModel();
 }
 
@@ -154,13 +156,6 @@ int WPQ_ClsLevelModel::RowOf(const ZRK_ClsResultsGroup* group) const
 int WPQ_ClsLevelModel::RowOf(const ZRK_ClsResultsClass* cls) const
 {
     return RowOfObject(WPQ_ClsRowKind::Class, cls);
-}
-
-int WPQ_ClsLevelModel::RowOf(const tagWPQ_FILE_EX* entry) const
-{
-    for (size_t i = 0; entry && i < m_files.size(); ++i)
-        if (m_files[i] == entry) return int(i);
-    return -1;
 }
 
 std::string WPQ_ClsLevelModel::RowName(int row) const

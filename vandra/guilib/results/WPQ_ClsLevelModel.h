@@ -100,10 +100,9 @@ class WPQ_ClsLevelModel : public QAbstractTableModel
     ZRK_ClsResultsGroup* GroupAt(int row) const;
     ZRK_ClsResultsClass* ClassAt(int row) const;
     const tagWPQ_FILE_EX* FileAt(int row) const;
-    // The row that shows a group, a class or a file entry; -1 when none.
+    // The row that shows a group or a class; -1 when none.
     int RowOf(const ZRK_ClsResultsGroup* group) const;
     int RowOf(const ZRK_ClsResultsClass* cls) const;
-    int RowOf(const tagWPQ_FILE_EX* entry) const;
     // Column 1 as UTF-8: a group's or class's name, a file's full path
     // (its folder from the report's path table, then its name).
     std::string RowName(int row) const;

@@ -108,9 +108,7 @@ int ZRK_ClsViewLoader::UpdateFileView(QWidget* parent, ZRK_ClsView* view, ZRK_Cl
         m_processStatus.store(ZRK_STATUS_FAILED);
         return 0;
     }
-    WPQ_ProgressRun::Look look;
-    look.stop = [this] { StopAll(); };
-    WPQ_ProgressRun::FollowProgress(parent, this, look);
+    WPQ_ProgressRun::Follow(parent, this);
     // Collects the thread (a cancel has stopped it already).
     Unlock("ZRK_ClsViewLoader");
     Show(view);

@@ -1,6 +1,7 @@
 #include "agents/ZRK_VandraAccount.h"
 
 #include "ZRK_Capabilities.h"
+#include "ZRK_ConfigObj.h"
 #include "ZRK_Error.h"
 #include "ZRK_FileSys.h"
 #include "ZRK_Home.h"
@@ -225,27 +226,21 @@ int AdoptFolderOwner(const std::string& name, int listens, uint32_t* code)
 
 int ZRK_VandraAccount::ReadAccount(int argc, char** argv, std::string* account, std::string* why)
 {
-    // As ZRK_VandraCtrl::ParseCommandLine reads it: the words up to the next
-    // option, a repeated option's joined to its first.
-    int given = 0;
-    std::string value;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "-account") != 0) continue;
-        given = 1;
-        for (; i + 1 < argc && argv[i + 1][0] != '-'; ++i)
-            value += (value.empty() ? "" : " ") + std::string(argv[i + 1]);
-    }
-    if (!given) {
+    // The option as the server's own parser reads every option.
+    ZRK_ConfigObj options("Params");
+    if (!ZRK_VandrasOptions::Parse(argc, argv, &options, why)) return 0;
+    char value[ZRK_VANDRA_OPTION_SIZE] = "";
+    if (!options.IsFieldExists("account")) {
         *account = kDefaultAccount;
         return 1;
     }
     Account found;
-    if (value.empty()) {
+    if (!options.GetField("account", value, sizeof value) || !*value) {
         *why = "-account needs the name of the server's account";
         return 0;
     }
-    if (!FindAccount(value.c_str(), &found)) {
-        *why = "-account names no account of this system - " + value;
+    if (!FindAccount(value, &found)) {
+        *why = std::string("-account names no account of this system - ") + value;
         return 0;
     }
     *account = value;

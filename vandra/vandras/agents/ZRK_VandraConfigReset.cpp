@@ -8,10 +8,9 @@
 #include "agents/ZRK_VandraAdminAccount.h"
 #include "config/ZRK_ClsConfigUser.h"
 
-#include <fstream>
-#include <iterator>
 #include <openssl/crypto.h>
 #include <string>
+#include <vector>
 
 #define REPORT ZRK_GetReportFunction("ZRK_VandraConfigReset", __LINE__)
 
@@ -27,9 +26,9 @@ std::string KeepPasswordFile()
     char file[ZRK_PATH_SIZE];
     uint32_t err = 0;
     if (!ZRK_GetConfigFile(ZRK_ADMIN_PASSWORD_FILE, file, sizeof file, &err)) return "";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return "";
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> text;
+    // The file holds one password: anything larger is no file of ours.
+    if (!ZRK_ReadWholeFile(file, 64 * 1024, text, &err)) return "";
     const std::string copy = std::string(file) + ".bak";
     const int kept = ZRK_WriteFileAtomic(copy.c_str(), text.data(), text.size(), 0600, &err);
     OPENSSL_cleanse(text.data(), text.size());

@@ -6,6 +6,7 @@
 #include "ZRK_NetLink.h"
 #include "ZRK_NetTransport.h"
 #include "ZRK_Time.h"
+#include "ZrkTestSupport.h"
 #include "protocol/ZRK_VandraInterface.h"
 
 #include <algorithm>
@@ -104,24 +105,7 @@ class LocalCrowd
     int m_count = -1;
 };
 
-// A socket connected (or connecting, nonblocking: 0 from connect's
-// EINPROGRESS on) to 127.0.0.1:port from the loopback address source; -1
-// when it cannot be made.
-inline int ConnectFrom(const char* source, uint16_t port, bool nonblocking = false)
-{
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (nonblocking ? SOCK_NONBLOCK : 0), 0);
-    sockaddr_in from{}, to{};
-    from.sin_family = to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    if (fd < 0 || inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
-        inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) != 1 ||
-        bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
-        (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS)) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    return fd;
-}
+using zrktest::ConnectFrom;
 
 // perAddress plain TCP connections from each of the loopback addresses
 // sources that never speak TLS and never log in: each one is made again
@@ -152,8 +136,6 @@ class PlainCrowd
     PlainCrowd(const PlainCrowd&) = delete;
     PlainCrowd& operator=(const PlainCrowd&) = delete;
 
-    // Connections the server has taken and not closed.
-    int Open() const { return m_open.load(); }
     // Connections made and connections the server closed, since the start.
     uint64_t Made() const { return m_made.load(); }
     uint64_t Closed() const { return m_closed.load(); }
@@ -181,7 +163,6 @@ class PlainCrowd
             last = now;
             polls.clear();
             polled.clear();
-            int open = 0;
             for (Slot& slot : m_slots) {
                 if (slot.fd < 0 && now - slot.closedAtMs >= m_reconnectMs && allowance >= 1) {
                     allowance -= 1;
@@ -191,11 +172,9 @@ class PlainCrowd
                     if (slot.fd >= 0) ++m_made;
                 }
                 if (slot.fd < 0) continue;
-                open += slot.connected;
                 polls.push_back({slot.fd, short(slot.connected ? POLLIN : POLLOUT), 0});
                 polled.push_back(&slot);
             }
-            m_open.store(open);
             if (poll(polls.data(), polls.size(), 10) <= 0) continue;
             for (size_t i = 0; i < polls.size(); ++i) {
                 if (!polls[i].revents) continue;
@@ -222,7 +201,6 @@ class PlainCrowd
     const uint32_t m_perSecond;
     std::vector<Slot> m_slots;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_open{0};
     std::atomic<uint64_t> m_made{0}, m_closed{0};
     std::thread m_thread;
 };
