@@ -413,8 +413,9 @@ function(vandra_bench_test target name)
     get_property(made GLOBAL PROPERTY VANDRA_BENCH_TREE_MADE)
     if(NOT made)
       set_property(GLOBAL PROPERTY VANDRA_BENCH_TREE_MADE 1)
+      get_filename_component(parent ${VANDRA_BENCH_TREE} DIRECTORY)
       add_test(NAME Bench.SmallTree
-               COMMAND sh -c "rm -rf '${VANDRA_BENCH_TREE}' && mkdir -p '${VANDRA_BENCH_TREE}/..' && \
+               COMMAND sh -c "rm -rf '${VANDRA_BENCH_TREE}' && mkdir -p '${parent}' && \
 python3 '${PROJECT_SOURCE_DIR}/scripts/gen-tree.py' '${VANDRA_BENCH_TREE}' --files 2000 --dirs 100")
       set_tests_properties(Bench.SmallTree PROPERTIES LABELS bench FIXTURES_SETUP bench_tree)
     endif()
