@@ -3,7 +3,8 @@
 // disk, and prints files/s and MB/s of both with the core count; then the
 // paced performance modes (MEDIUM, LOW) on one stream.
 //
-//   file_action_bench [work folder]   (default: ./file-action-bench)
+//   file_action_bench [work folder] [files]
+//   (default: ./file-action-bench, 10,000 files; fewer files for a quick run)
 #include "ZRK_Time.h"
 #include "actions/ZRK_ClsProc.h"
 #include "commands/ZRK_ClsCommand.h"
@@ -21,7 +22,7 @@
 
 namespace
 {
-constexpr int kFiles = 10000;
+int g_files = 10000; // the files argument, when given
 constexpr int kDirs = 100;
 constexpr size_t kSize = 64 * 1024;
 constexpr int kGroups = 8;
@@ -60,7 +61,7 @@ bool Generate(const std::string& src, ZRK_ClsReport& report)
         std::string dir = src + "/dir" + std::to_string(d);
         if (mkdir(dir.c_str(), 0755) != 0) return false;
         uint32_t dirId = report.GetPathHash()->GetPathId(dir.c_str());
-        for (int f = d; f < kFiles; f += kDirs) {
+        for (int f = d; f < g_files; f += kDirs) {
             std::string name = "file" + std::to_string(f) + ".bin";
             std::string path = dir + "/" + name;
             data[0] = char(f);
@@ -86,8 +87,8 @@ bool Generate(const std::string& src, ZRK_ClsReport& report)
 
 void Print(const char* label, double seconds)
 {
-    double mb = double(kFiles) * kSize / 1048576.0;
-    printf("%-34s %8.3f s %10.0f files/s %9.1f MB/s\n", label, seconds, kFiles / seconds, mb / seconds);
+    double mb = double(g_files) * kSize / 1048576.0;
+    printf("%-34s %8.3f s %10.0f files/s %9.1f MB/s\n", label, seconds, g_files / seconds, mb / seconds);
 }
 
 } // namespace
@@ -95,6 +96,13 @@ void Print(const char* label, double seconds)
 int main(int argc, char** argv)
 {
     std::string work = argc > 1 ? argv[1] : "./file-action-bench";
+    if (argc > 2) {
+        g_files = atoi(argv[2]);
+        if (g_files < 1) {
+            fprintf(stderr, "usage: file_action_bench [work folder] [files]\n");
+            return 2;
+        }
+    }
     Shell("rm -rf '" + work + "'");
     if (mkdir(work.c_str(), 0755) != 0) {
         perror(work.c_str());
@@ -110,8 +118,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const unsigned cores = std::thread::hardware_concurrency();
-    printf("cores: %u, files: %d of %zu KiB (%.0f MB), folder: %s\n", cores, kFiles, kSize / 1024,
-           double(kFiles) * kSize / 1048576.0, work.c_str());
+    printf("cores: %u, files: %d of %zu KiB (%.0f MB), folder: %s\n", cores, g_files, kSize / 1024,
+           double(g_files) * kSize / 1048576.0, work.c_str());
 
     // Warm the cache for both: one untimed copy.
     Shell("cp -r '" + src + "' '" + work + "/warm' && rm -rf '" + work + "/warm' && sync");
@@ -155,8 +163,8 @@ int main(int argc, char** argv)
             while (proc.Wait(5) != ZRK_WAIT_OK) {
             }
             double seconds = Seconds(start);
-            if (proc.GetDoneFiles() != uint32_t(kFiles)) {
-                fprintf(stderr, "copied %u of %d files\n", proc.GetDoneFiles(), kFiles);
+            if (proc.GetDoneFiles() != uint32_t(g_files)) {
+                fprintf(stderr, "copied %u of %d files\n", proc.GetDoneFiles(), g_files);
                 return 1;
             }
             char label[64];
