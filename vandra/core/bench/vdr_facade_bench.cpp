@@ -3,9 +3,10 @@
 // GetCommandList of 1,000 commands deserialised into a command list, from 1
 // and from 16 clients; then the download of a stored 1,000,000-entry report
 // (GetLocalReport: download and load) beside a local copy of the same file.
-// Usage: vdr_facade_bench [seconds per figure] [inprocess|commandlist]
+// Usage: vdr_facade_bench [seconds per figure] [inprocess|commandlist|all [entries]]
 // (inprocess: only the command list's compact image and read, in a loop;
-// commandlist: only GetCommandList from one client; both for a profiler)
+// commandlist: only GetCommandList from one client; both for a profiler;
+// all, the default: every figure, the report of entries, 1,000,000 by default)
 #include "../tests/VandraTestReports.h"
 #include "../tests/VandraTestSession.h"
 #include "ZRK_ConfigImageSink.h"
@@ -253,6 +254,7 @@ int main(int argc, char** argv)
     double seconds = argc > 1 ? atof(argv[1]) : 3.0;
     const bool phasesOnly = argc > 2 && strcmp(argv[2], "inprocess") == 0;
     const bool listOnly = argc > 2 && strcmp(argv[2], "commandlist") == 0;
+    const uint32_t entries = argc > 3 ? uint32_t(atol(argv[3])) : 1000000;
     char base[] = "/tmp/vdr-facade-bench-XXXXXX";
     if (!mkdtemp(base)) return 1;
     std::string dir = base;
@@ -316,12 +318,12 @@ int main(int argc, char** argv)
     }
 
     ZRK_ClsReport report;
-    vdrtest::FillReport(report, 1000000);
+    vdrtest::FillReport(report, entries);
     BenchSession::reportFile = folder + "/report_000001.qzr";
     if (!report.Save(BenchSession::reportFile.c_str(), nullptr, &err)) return 1;
     struct stat st = {};
     stat(BenchSession::reportFile.c_str(), &st);
-    printf("report of 1,000,000 entries: %.1f MB\n", double(st.st_size) / (1 << 20));
+    printf("report of %u entries: %.1f MB\n", entries, double(st.st_size) / (1 << 20));
 
     ZRK_VandraInterface facade;
     if (!facade.Connect("127.0.0.1", server.GetPort(), 5000, &err)) return 1;

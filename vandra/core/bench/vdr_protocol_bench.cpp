@@ -1,5 +1,6 @@
 // Control-protocol throughput on loopback TLS: round trips per second of a
 // small request from 1 and from 16 clients, and MB/s of a 200 MB download.
+// Usage: vdr_protocol_bench [seconds per figure] [MB]      (3, 200)
 #include "../tests/VandraTestSession.h"
 #include "ZRK_Error.h"
 #include "protocol/ZRK_VandraClient.h"
@@ -47,8 +48,10 @@ double RoundTrips(uint16_t port, int clients, double seconds)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const double seconds = argc > 1 ? atof(argv[1]) : 3.0;
+    const size_t megabytes = argc > 2 ? size_t(atol(argv[2])) : 200;
     char base[] = "/tmp/vdr-bench-XXXXXX";
     if (!mkdtemp(base)) return 1;
     std::string dir = base;
@@ -57,8 +60,8 @@ int main()
     std::string cmd = "mkdir -p '" + folder + "'";
     if (system(cmd.c_str()) != 0) return 1;
 
-    // 200 MB of incompressible-looking data.
-    const size_t kSize = 200u << 20;
+    // MB megabytes of incompressible-looking data.
+    const size_t kSize = megabytes << 20;
     std::string big = folder + "/big.qzr";
     {
         FILE* f = fopen(big.c_str(), "wb");
@@ -86,8 +89,8 @@ int main()
         return 1;
     }
     printf("cores: %u\n", std::thread::hardware_concurrency());
-    printf("round trips/s, 1 client (GetStatus):   %.0f\n", RoundTrips(server.GetPort(), 1, 3.0));
-    printf("round trips/s, 16 clients (GetStatus): %.0f\n", RoundTrips(server.GetPort(), 16, 3.0));
+    printf("round trips/s, 1 client (GetStatus):   %.0f\n", RoundTrips(server.GetPort(), 1, seconds));
+    printf("round trips/s, 16 clients (GetStatus): %.0f\n", RoundTrips(server.GetPort(), 16, seconds));
 
     ZRK_VandraClient client;
     if (!client.Connect("127.0.0.1", server.GetPort(), 5000, &err)) return 1;
@@ -95,7 +98,7 @@ int main()
     auto start = Clock::now();
     int ok = client.GetNetTransport()->DownloadFile(big.c_str(), local.c_str(), 1, &err, nullptr);
     double took = Seconds(start);
-    printf("download of 200 MB: %s, %.2f s, %.0f MB/s\n", ok ? "ok" : ZRK_GetErrorDescr(err), took,
+    printf("download of %zu MB: %s, %.2f s, %.0f MB/s\n", megabytes, ok ? "ok" : ZRK_GetErrorDescr(err), took,
            double(kSize) / (1 << 20) / took);
     std::string clean = "rm -rf '" + dir + "'";
     return system(clean.c_str()) == 0 && ok ? 0 : 1;
