@@ -6,7 +6,8 @@
 # prints its tables (see its header): rows per second of 1, 4, 16 and 32
 # concurrent "vandra -classify -save_to_database" writers beside concurrent
 # COPY, and the database time of one save into a database of 1,000, 10,000
-# and 100,000 reports beside saves into a 1,000-report database (interleaved).
+# and 100,000 (BENCH_REPORTS: the largest) reports beside saves into a
+# 1,000-report database (interleaved).
 #   scripts/bench-database.sh [build dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -25,7 +25,8 @@
 //    1,000 such reports (the peer: both see the same load): the median and
 //    the least database time of BENCH_RUNS (9) saves of tree t0 into each,
 //    after one unmeasured, at the default settings (3 levels, 20 files per
-//    class) and with every file, and the ratio of the medians.
+//    class) and with every file, and the ratio of the medians (the largest
+//    database BENCH_REPORTS, default 100,000).
 // Every table is printed with the machine's cores and load.
 #include "ZRK_SqlInterface.h"
 #include "ZRK_SqlStatement.h"
@@ -422,7 +423,11 @@ int main(int argc, char** argv)
            "fsync off\n",
            Runs());
     printf("%9s %27s %27s   %s\n", "reports", "default save s: N / 1,000", "every file s: N / 1,000", "machine");
+    // BENCH_REPORTS: the largest database (100,000; a smaller figure for a
+    // short run).
+    const int64_t largest = getenv("BENCH_REPORTS") ? atoll(getenv("BENCH_REPORTS")) : 100000;
     for (int64_t level : {1000, 10000, 100000}) {
+        if (level > largest && level > 1000) break;
         if (!Fill(db, level)) return 1;
         std::string load = Load();
         std::vector<Times> small, whole;

@@ -9,7 +9,8 @@
 // Default settings throughout (the command is added with
 // -server_add_command, the local run has no tuning option). Warm: best of
 // BENCH_RUNS (3) after one unmeasured run; cold (root only): page cache,
-// dentries and inodes dropped before each of BENCH_COLD_RUNS (2) runs. The
+// dentries and inodes dropped before each of BENCH_COLD_RUNS (2) runs
+// (BENCH_DROP_CACHES=0 keeps them: a run beside other work). The
 // tree is kept in /tmp/vandra-bench-tree-FILES for the next run.
 #include "VandrasServer.h"
 #include "agents/ZRK_VandraCtrl.h"
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -96,6 +98,8 @@ double RunSeconds(const std::string& command)
 
 void DropCaches()
 {
+    const char* drop = getenv("BENCH_DROP_CACHES");
+    if (drop && strcmp(drop, "0") == 0) return;
     sync();
     std::ofstream("/proc/sys/vm/drop_caches") << "3\n";
 }

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,6 +59,9 @@ double RunSeconds(const std::string& command)
 
 void DropCaches()
 {
+    // BENCH_DROP_CACHES=0 keeps them: a run beside other work.
+    const char* drop = getenv("BENCH_DROP_CACHES");
+    if (drop && strcmp(drop, "0") == 0) return;
     sync();
     std::ofstream("/proc/sys/vm/drop_caches") << "3\n";
 }
